@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace olvu {
+
+// The app's own container folders, named by the bundle identifier and honouring the XDG
+// variables: Application Support = $XDG_DATA_HOME/com.brinmoor.olvu, Caches =
+// $XDG_CACHE_HOME/com.brinmoor.olvu, preferences = $XDG_CONFIG_HOME/com.brinmoor.olvu.
+// Each getter creates its folder with mode 0700 when missing.
+namespace AppPaths {
+
+inline constexpr const char* kBundleIdentifier = "com.brinmoor.olvu";
+
+QString applicationSupport();
+QString caches();
+QString preferences();
+// $XDG_RUNTIME_DIR when set and usable, else a private folder under the cache.
+QString runtime();
+
+// Creates `path` (and parents) and restricts it to the owner (0700). Returns false when the
+// folder cannot be made.
+bool ensurePrivateFolder(const QString& path);
+
+} // namespace AppPaths
+} // namespace olvu

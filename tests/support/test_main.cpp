@@ -1,0 +1,39 @@
+// Shared main for every test program: a QApplication on Qt's offscreen platform (or on the
+// private X server for x11 programs), private preference and data folders, then GoogleTest.
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Qt and fontconfig keep process-lifetime allocations that LeakSanitizer would report.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+
+int main(int argc, char** argv) {
+#ifndef OLVU_X11_TESTS
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+#else
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    // x11 programs need the private server that scripts/test starts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("OLVU_NO_DISPLAY", "1");
+  } else {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+#endif
+  // Keep every test away from the user's real folders.
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  qputenv("OLVU_TEST", "1");
+  QStandardPaths::setTestModeEnabled(true);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Olvu");
+  QApplication::setOrganizationDomain("brinmoor.com");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
