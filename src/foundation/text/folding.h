@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace olvu::text {
+
+// What a fold ignores. Options combine with `|`.
+enum class FoldOption : unsigned {
+  None = 0,
+  CaseInsensitive = 1u << 0,      // full Unicode case folding ("Straße" and "STRASSE" agree)
+  DiacriticInsensitive = 1u << 1, // combining marks removed ("é" -> "e")
+  WidthInsensitive = 1u << 2,     // full-width Latin -> ASCII, half-width kana -> kana
+};
+
+constexpr FoldOption operator|(FoldOption a, FoldOption b) {
+  return static_cast<FoldOption>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool hasOption(FoldOption set, FoldOption option) {
+  return (static_cast<unsigned>(set) & static_cast<unsigned>(option)) != 0;
+}
+
+// The fold locale used when none is given: locale-neutral rules.
+inline constexpr const char* kPosixFoldLocale = "en_US_POSIX";
+
+// Folds the text so that texts differing only in what `options` ignores compare equal.
+// The locale decides the language-specific rules (Turkish and Azerbaijani dotted and
+// dotless i). The result is in NFC, so canonically equivalent inputs fold alike.
+QString folded(const QString& text, FoldOption options, const QString& localeId = QString());
+
+// The process's current locale identifier (ICU form, e.g. "zh_CN"), for folds "in the
+// user's current locale".
+QString currentFoldLocale();
+
+} // namespace olvu::text

@@ -1,0 +1,93 @@
+#include "foundation/text/folding.h"
+#include "foundation/text/normalization.h"
+#include "foundation/text/trimming.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu::text {
+namespace {
+
+constexpr auto kCase = FoldOption::CaseInsensitive;
+constexpr auto kDiacritic = FoldOption::DiacriticInsensitive;
+constexpr auto kWidth = FoldOption::WidthInsensitive;
+
+struct FoldCase {
+  const char* name;
+  QString text;
+  FoldOption options;
+  const char* locale;
+  QString expected;
+};
+
+class FoldTest : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldTest, Folds) {
+  const FoldCase& c = GetParam();
+  EXPECT_EQ(folded(c.text, c.options, QString::fromLatin1(c.locale)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FoldTest,
+    ::testing::Values(
+        FoldCase{"none", "AbC", FoldOption::None, kPosixFoldLocale, "AbC"},
+        FoldCase{"caseAscii", "HeLLo", kCase, kPosixFoldLocale, "hello"},
+        FoldCase{"caseSharpS", QString::fromUtf8("Straße"), kCase, kPosixFoldLocale, "strasse"},
+        FoldCase{"caseGreek", QString::fromUtf8("ΣΊΣΥΦΟΣ"), kCase, kPosixFoldLocale,
+                 QString::fromUtf8("σίσυφοσ")},
+        FoldCase{"caseKeepsAccent", QString::fromUtf8("CAFÉ"), kCase, kPosixFoldLocale,
+                 QString::fromUtf8("café")},
+        FoldCase{"turkishDottedI", QString::fromUtf8("İI"), kCase, "tr_TR",
+                 QString::fromUtf8("iı")},
+        FoldCase{"posixDottedI", "I", kCase, kPosixFoldLocale, "i"},
+        FoldCase{"diacritics", QString::fromUtf8("Crème Brûlée"), kDiacritic, "", "Creme Brulee"},
+        FoldCase{"diacriticsDecomposedInput", QString::fromUtf8("e\xCC\x81"), kDiacritic, "", "e"},
+        FoldCase{"caseAndDiacritics", QString::fromUtf8("ÉCOLE"), kCase | kDiacritic, "", "ecole"},
+        FoldCase{"caseDoesNotFoldWidth", QString::fromUtf8("ＡＢＣ"), kCase, "",
+                 QString::fromUtf8("ａｂｃ")},
+        FoldCase{"widthLatin", QString::fromUtf8("ＡＢＣ１２３"), kWidth, "", "ABC123"},
+        FoldCase{"widthHalfKatakana", QString::fromUtf8("ｶﾀｶﾅ"), kWidth, "",
+                 QString::fromUtf8("カタカナ")},
+        FoldCase{"widthVoicedKatakana", QString::fromUtf8("ｶﾞｷﾞ"), kWidth, "",
+                 QString::fromUtf8("ガギ")},
+        FoldCase{"widthKeepsLigature", QString::fromUtf8("ﬁ²"), kWidth, "",
+                 QString::fromUtf8("ﬁ²")},
+        FoldCase{"widthAndCase", QString::fromUtf8("ＨＥＬＬＯ"), kCase | kWidth, "", "hello"},
+        FoldCase{"composesResult", QString::fromUtf8("E\xCC\x81"), kCase, "",
+                 QString::fromUtf8("é")},
+        FoldCase{"han", QString::fromUtf8("中文"), kCase | kDiacritic | kWidth, "",
+                 QString::fromUtf8("中文")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NormalizationTest, ComposesAndDecomposes) {
+  const QString decomposed = QString::fromUtf8("e\xCC\x81");
+  const QString composed = QString::fromUtf8("é");
+  EXPECT_EQ(composedNfc(decomposed), composed);
+  EXPECT_EQ(decomposedNfd(composed), decomposed);
+  EXPECT_EQ(composedNfc(QString()), QString());
+}
+
+struct TrimCase {
+  const char* name;
+  QString text;
+  QString expected;
+};
+
+class TrimTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimTest, TrimsUnicodeWhitespaceAndNewlines) {
+  EXPECT_EQ(trimmedWhitespaceAndNewlines(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrimTest,
+    ::testing::Values(
+        TrimCase{"ascii", " \t\r\n a b \n", "a b"},
+        TrimCase{"ideographicSpace", QString::fromUtf8("\u3000中\u3000"), QString::fromUtf8("中")},
+        TrimCase{"noBreakAndNel", QString::fromUtf8("\u00a0x\u0085"), "x"},
+        TrimCase{"lineSeparators", QString::fromUtf8("\u2028x\u2029"), "x"},
+        TrimCase{"zeroWidthKept", QString::fromUtf8("\u200bx"), QString::fromUtf8("\u200bx")},
+        TrimCase{"onlyBlanks", " \n\t ", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace olvu::text
