@@ -1,0 +1,233 @@
+#include "foundation/preferences.h"
+
+#include "foundation/app_paths.h"
+#include "foundation/json_date.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUuid>
+#include <QtGlobal>
+
+#include <cmath>
+#include <limits>
+
+namespace olvu {
+namespace {
+
+constexpr qint64 kMaxPreferencesFileBytes = 64 * 1024 * 1024;
+const QString kDateTag = QStringLiteral("$date");
+const QString kDataTag = QStringLiteral("$data");
+
+QJsonValue tagged(const QString& tag, const QJsonValue& inner) {
+  return QJsonObject{{tag, inner}};
+}
+
+std::optional<QJsonValue> untag(const QJsonValue& value, const QString& tag) {
+  if (!value.isObject()) return std::nullopt;
+  const QJsonObject object = value.toObject();
+  if (object.size() != 1 || !object.contains(tag)) return std::nullopt;
+  return object.value(tag);
+}
+
+std::optional<double> numberFrom(const QJsonValue& value) {
+  if (value.isDouble()) return value.toDouble();
+  if (value.isBool()) return value.toBool() ? 1.0 : 0.0;
+  if (value.isString()) {
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (ok && std::isfinite(number)) return number;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+Preferences& Preferences::standard() {
+  static Preferences shared(QString::fromLatin1(AppPaths::kBundleIdentifier));
+  return shared;
+}
+
+std::unique_ptr<Preferences> Preferences::makePrivate() {
+  const QString domain = QStringLiteral("%1.private-%2")
+                             .arg(QLatin1String(AppPaths::kBundleIdentifier),
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces));
+  auto preferences = std::make_unique<Preferences>(domain);
+  preferences->removeOnDestruction_ = true;
+  return preferences;
+}
+
+Preferences::Preferences(const QString& domain, const QString& folder)
+    : domain_(domain),
+      filePath_((folder.isEmpty() ? AppPaths::preferences() : folder) + QLatin1Char('/') +
+                domain + QLatin1String(".json")) {
+  QMutexLocker lock(&mutex_);
+  loadLocked();
+}
+
+Preferences::~Preferences() {
+  if (removeOnDestruction_) QFile::remove(filePath_);
+}
+
+void Preferences::reload() {
+  QMutexLocker lock(&mutex_);
+  loadLocked();
+}
+
+void Preferences::loadLocked() {
+  values_ = {};
+  QFile file(filePath_);
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPreferencesFileBytes) {
+    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot read %1").arg(filePath_)));
+    return;
+  }
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("ignoring unreadable %1: %2").arg(filePath_, error.errorString())));
+    return;
+  }
+  values_ = document.object();
+}
+
+bool Preferences::writeLocked() {
+  QSaveFile file(filePath_);
+  if (!file.open(QIODevice::WriteOnly)) {
+    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(filePath_, file.errorString())));
+    return false;
+  }
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
+  if (!file.commit()) {
+    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(filePath_, file.errorString())));
+    return false;
+  }
+  return true;
+}
+
+bool Preferences::store(const QString& key, const QJsonValue& value) {
+  QMutexLocker lock(&mutex_);
+  values_.insert(key, value);
+  return writeLocked();
+}
+
+bool Preferences::contains(const QString& key) const {
+  QMutexLocker lock(&mutex_);
+  return values_.contains(key);
+}
+
+QStringList Preferences::keys() const {
+  QMutexLocker lock(&mutex_);
+  return values_.keys();
+}
+
+QJsonValue Preferences::value(const QString& key) const {
+  QMutexLocker lock(&mutex_);
+  return values_.value(key);
+}
+
+std::optional<QString> Preferences::string(const QString& key) const {
+  const QJsonValue v = value(key);
+  if (v.isString()) return v.toString();
+  return std::nullopt;
+}
+
+std::optional<qint64> Preferences::integer(const QString& key) const {
+  const QJsonValue v = value(key);
+  if (v.isDouble()) {
+    // Integers beyond 2^53 keep their exact value.
+    constexpr qint64 kSentinel = std::numeric_limits<qint64>::min();
+    const qint64 exact = v.toInteger(kSentinel);
+    if (exact != kSentinel) return exact;
+  }
+  const std::optional<double> number = numberFrom(v);
+  if (!number) return std::nullopt;
+  // Out-of-range values saturate instead of overflowing.
+  if (*number >= 9.2e18) return std::numeric_limits<qint64>::max();
+  if (*number <= -9.2e18) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(*number);
+}
+
+std::optional<double> Preferences::realNumber(const QString& key) const {
+  return numberFrom(value(key));
+}
+
+std::optional<bool> Preferences::boolean(const QString& key) const {
+  const QJsonValue v = value(key);
+  if (v.isBool()) return v.toBool();
+  if (v.isDouble()) return v.toDouble() != 0.0;
+  if (v.isString()) {
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("yes") || text == QLatin1String("true")) return true;
+    if (text == QLatin1String("no") || text == QLatin1String("false")) return false;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (ok) return number != 0.0;
+  }
+  return std::nullopt;
+}
+
+std::optional<QDateTime> Preferences::date(const QString& key) const {
+  const std::optional<QJsonValue> inner = untag(value(key), kDateTag);
+  if (!inner) return std::nullopt;
+  return JsonDate::fromJson(*inner);
+}
+
+std::optional<QByteArray> Preferences::data(const QString& key) const {
+  const std::optional<QJsonValue> inner = untag(value(key), kDataTag);
+  if (!inner || !inner->isString()) return std::nullopt;
+  auto decoded = QByteArray::fromBase64Encoding(inner->toString().toLatin1(),
+                                                QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return std::nullopt;
+  return *decoded;
+}
+
+std::optional<QStringList> Preferences::stringList(const QString& key) const {
+  const QJsonValue v = value(key);
+  if (!v.isArray()) return std::nullopt;
+  QStringList list;
+  for (const QJsonValue& element : v.toArray()) {
+    if (!element.isString()) return std::nullopt;
+    list.append(element.toString());
+  }
+  return list;
+}
+
+bool Preferences::set(const QString& key, const QString& value) { return store(key, value); }
+bool Preferences::set(const QString& key, qint64 value) { return store(key, value); }
+bool Preferences::set(const QString& key, double value) { return store(key, value); }
+bool Preferences::set(const QString& key, bool value) { return store(key, value); }
+
+bool Preferences::set(const QString& key, const QDateTime& value) {
+  return store(key, tagged(kDateTag, JsonDate::toJson(value)));
+}
+
+bool Preferences::set(const QString& key, const QByteArray& value) {
+  return store(key, tagged(kDataTag, QString::fromLatin1(value.toBase64())));
+}
+
+bool Preferences::set(const QString& key, const QStringList& value) {
+  return store(key, QJsonArray::fromStringList(value));
+}
+
+bool Preferences::setValue(const QString& key, const QJsonValue& value) {
+  if (value.isUndefined()) return remove(key);
+  return store(key, value);
+}
+
+bool Preferences::remove(const QString& key) {
+  QMutexLocker lock(&mutex_);
+  if (!values_.contains(key)) return true;
+  values_.remove(key);
+  return writeLocked();
+}
+
+void Preferences::resetDomain() {
+  QMutexLocker lock(&mutex_);
+  values_ = {};
+  QFile::remove(filePath_);
+}
+
+} // namespace olvu

@@ -1,0 +1,78 @@
+#include "foundation/serial_executor.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace olvu {
+namespace {
+
+TEST(SerialExecutorTest, RunsJobsOneAtATimeInOrderOffTheGuiThread) {
+  SerialExecutor executor(QStringLiteral("test"));
+  std::vector<int> order;
+  QMutex mutex;
+  std::atomic<int> running{0};
+  std::atomic<bool> overlapped{false};
+  std::atomic<bool> onGuiThread{false};
+  QThread* gui = QThread::currentThread();
+  for (int i = 0; i < 200; ++i) {
+    executor.post([&, i] {
+      if (running.fetch_add(1) != 0) overlapped = true;
+      if (QThread::currentThread() == gui) onGuiThread = true;
+      {
+        QMutexLocker lock(&mutex);
+        order.push_back(i);
+      }
+      running.fetch_sub(1);
+    });
+  }
+  executor.waitForIdle();
+  ASSERT_EQ(order.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+  EXPECT_FALSE(overlapped);
+  EXPECT_FALSE(onGuiThread);
+}
+
+TEST(SerialExecutorTest, ResultsArriveOnTheReceiverThreadAndAreDroppedWhenItIsGone) {
+  SerialExecutor executor(QStringLiteral("test"));
+  QObject receiver;
+  std::vector<int> applied;
+  QThread* appliedOn = nullptr;
+  for (int i = 1; i <= 3; ++i) {
+    executor.submit([i] { return i * 10; }, &receiver, [&](int value) {
+      applied.push_back(value);
+      appliedOn = QThread::currentThread();
+    });
+  }
+  bool voidApplied = false;
+  executor.submit([] {}, &receiver, [&] { voidApplied = true; });
+
+  int droppedRuns = 0;
+  auto gone = std::make_unique<QObject>();
+  executor.submit([] { return 1; }, gone.get(), [&](int) { ++droppedRuns; });
+  gone.reset();
+
+  executor.waitForIdle();
+  QTRY_VERIFY_WITH_TIMEOUT(voidApplied, 5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(applied, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(appliedOn, QThread::currentThread());
+  EXPECT_EQ(droppedRuns, 0);
+}
+
+TEST(RequestTokenTest, OnlyTheLatestTokenIsCurrent) {
+  RequestToken tokens;
+  const quint64 first = tokens.next();
+  const quint64 second = tokens.next();
+  EXPECT_FALSE(tokens.isCurrent(first));
+  EXPECT_TRUE(tokens.isCurrent(second));
+  tokens.invalidate();
+  EXPECT_FALSE(tokens.isCurrent(second));
+}
+
+} // namespace
+} // namespace olvu
