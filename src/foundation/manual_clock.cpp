@@ -1,5 +1,7 @@
 #include "foundation/manual_clock.h"
 
+#include <QMutex>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -16,6 +18,7 @@ struct ManualTimerEntry {
 };
 
 struct ManualClock::State {
+  mutable QMutex mutex;
   QDateTime wall;
   std::chrono::milliseconds monotonic{0};
   quint64 nextSequence = 0;
@@ -31,21 +34,41 @@ public:
       : state_(std::move(state)) {
     entry_.mode = mode;
     entry_.onFire = std::move(onFire);
-    if (auto s = state_.lock()) s->timers.push_back(&entry_);
+    if (auto s = state_.lock()) {
+      QMutexLocker lock(&s->mutex);
+      s->timers.push_back(&entry_);
+    }
   }
   ~ManualTimer() override {
-    if (auto s = state_.lock()) std::erase(s->timers, &entry_);
+    if (auto s = state_.lock()) {
+      QMutexLocker lock(&s->mutex);
+      std::erase(s->timers, &entry_);
+    }
   }
   void start(std::chrono::milliseconds interval) override {
     auto s = state_.lock();
     if (!s) return;
+    QMutexLocker lock(&s->mutex);
     entry_.active = true;
     entry_.interval = std::max(interval, std::chrono::milliseconds(0));
     entry_.due = s->monotonic + entry_.interval;
     entry_.sequence = s->nextSequence++;
   }
-  void stop() override { entry_.active = false; }
-  bool isActive() const override { return entry_.active; }
+  void stop() override {
+    auto s = state_.lock();
+    if (!s) {
+      entry_.active = false;
+      return;
+    }
+    QMutexLocker lock(&s->mutex);
+    entry_.active = false;
+  }
+  bool isActive() const override {
+    auto s = state_.lock();
+    if (!s) return entry_.active;
+    QMutexLocker lock(&s->mutex);
+    return entry_.active;
+  }
 
 private:
   std::weak_ptr<ManualClock::State> state_;
@@ -60,22 +83,33 @@ ManualClock::ManualClock(QDateTime start) : state_(std::make_shared<State>()) {
 
 ManualClock::~ManualClock() = default;
 
-QDateTime ManualClock::now() const { return state_->wall; }
+QDateTime ManualClock::now() const {
+  QMutexLocker lock(&state_->mutex);
+  return state_->wall;
+}
 
-std::chrono::milliseconds ManualClock::monotonic() const { return state_->monotonic; }
+std::chrono::milliseconds ManualClock::monotonic() const {
+  QMutexLocker lock(&state_->mutex);
+  return state_->monotonic;
+}
 
 std::unique_ptr<Timer> ManualClock::createTimer(Timer::Mode mode, std::function<void()> onFire) {
   return std::make_unique<ManualTimer>(state_, mode, std::move(onFire));
 }
 
-void ManualClock::setNow(const QDateTime& now) { state_->wall = now.toUTC(); }
+void ManualClock::setNow(const QDateTime& now) {
+  QMutexLocker lock(&state_->mutex);
+  state_->wall = now.toUTC();
+}
 
 int ManualClock::activeTimerCount() const {
+  QMutexLocker lock(&state_->mutex);
   return static_cast<int>(std::count_if(state_->timers.begin(), state_->timers.end(),
                                         [](const ManualTimerEntry* t) { return t->active; }));
 }
 
 void ManualClock::advance(std::chrono::milliseconds by) {
+  QMutexLocker lock(&state_->mutex);
   const std::chrono::milliseconds target = state_->monotonic + by;
   for (;;) {
     // Timers may be created, stopped or destroyed by callbacks: search afresh each round.
@@ -97,7 +131,9 @@ void ManualClock::advance(std::chrono::milliseconds by) {
     }
     // Copy: the callback may destroy the timer that owns the entry.
     const std::function<void()> callback = next->onFire;
+    lock.unlock();
     callback();
+    lock.relock();
   }
   state_->wall = state_->wall.addMSecs((target - state_->monotonic).count());
   state_->monotonic = target;

@@ -8,7 +8,8 @@ namespace olvu {
 
 // A clock that moves only when told, for tests. advance() walks time forward and fires the
 // timers that fall due, in order of their due time (ties: the one started first), with now()
-// reading each timer's due time while it runs. Single-thread use only.
+// reading each timer's due time while it runs. Timers may be made and started on any
+// thread; their callbacks run on the thread that calls advance(), outside the clock's lock.
 class ManualClock final : public Clock {
 public:
   explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));

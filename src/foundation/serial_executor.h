@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -21,9 +21,10 @@ Q_SIGNALS:
 };
 } // namespace detail
 
-// Runs jobs one at a time, in the order they were posted, on a worker thread of its own.
-// Results go back to a receiver's thread (normally the GUI thread) and are dropped when the
-// receiver is gone. Destroying the executor waits for the queued jobs to finish.
+// Runs jobs one at a time, in the order they were posted, on a thread of its own that runs
+// an event loop (so jobs may create timers there). Results go back to a receiver's thread
+// (normally the GUI thread) and are dropped when the receiver is gone. Destroying the
+// executor runs the jobs already posted, then stops the thread.
 class SerialExecutor {
 public:
   explicit SerialExecutor(const QString& name);
@@ -32,9 +33,16 @@ public:
   SerialExecutor& operator=(const SerialExecutor&) = delete;
 
   void post(std::function<void()> job);
+  // Runs `job` on the worker and waits for it, after every job posted before it. Must not be
+  // called from the worker itself (it would wait for itself): such a call runs `job` inline.
+  void runAndWait(const std::function<void()>& job);
+  bool isCurrentThread() const { return QThread::currentThread() == thread_.get(); }
+  // The object living on the worker thread (a context for connections and timers).
+  QObject* context() const { return context_; }
 
   // Runs `work()` on the worker, then `apply(result)` (or `apply()` for void work) on the
-  // receiver's thread, unless the receiver was destroyed meanwhile.
+  // receiver's thread, unless the receiver was destroyed meanwhile. Call it on a thread with
+  // an event loop (the receiver's).
   template <typename Work, typename Apply>
   void submit(Work work, QObject* receiver, Apply apply) {
     using Result = std::invoke_result_t<Work>;
@@ -65,7 +73,8 @@ public:
   void waitForIdle();
 
 private:
-  QThreadPool pool_;
+  std::unique_ptr<QThread> thread_;
+  QObject* context_ = nullptr; // lives on thread_, deleted when it finishes
 };
 
 // Guards results of superseded requests: take a token when a request starts and apply its

@@ -64,6 +64,17 @@ TEST(SerialExecutorTest, ResultsArriveOnTheReceiverThreadAndAreDroppedWhenItIsGo
   EXPECT_EQ(droppedRuns, 0);
 }
 
+TEST(SerialExecutorTest, RunAndWaitFollowsPostedJobsAndRunsInlineOnTheWorker) {
+  SerialExecutor executor(QStringLiteral("test"));
+  std::vector<int> order;
+  executor.post([&] { order.push_back(1); });
+  executor.runAndWait([&] {
+    order.push_back(2);
+    executor.runAndWait([&] { order.push_back(3); }); // from the worker: inline, no deadlock
+  });
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
 TEST(RequestTokenTest, OnlyTheLatestTokenIsCurrent) {
   RequestToken tokens;
   const quint64 first = tokens.next();
