@@ -1,0 +1,52 @@
+#include "platform/linux/qt_screens.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+
+namespace olvu {
+
+QtScreens::QtScreens(QObject* parent) : Screens(parent) {
+  for (QScreen* screen : QGuiApplication::screens())
+    watch(screen);
+  connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+    watch(screen);
+    Q_EMIT displaysChanged();
+  });
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, &Screens::displaysChanged);
+  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &Screens::displaysChanged);
+}
+
+void QtScreens::watch(QScreen* screen) {
+  connect(screen, &QScreen::geometryChanged, this, &Screens::displaysChanged);
+  connect(screen, &QScreen::availableGeometryChanged, this, &Screens::displaysChanged);
+  connect(screen, &QScreen::physicalDotsPerInchChanged, this, &Screens::displaysChanged);
+}
+
+QRectF QtScreens::primaryQtGeometry() const {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? QRectF(primary->geometry()) : QRectF();
+}
+
+QList<DisplayInfo> QtScreens::displays() const {
+  const QRectF reference = primaryQtGeometry();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  QList<DisplayInfo> result;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    DisplayInfo info;
+    info.id = static_cast<quint32>(qHash(screen->name(), 0));
+    info.name = screen->name();
+    info.frame = ScreenSpace::fromQt(QRectF(screen->geometry()), reference);
+    info.visibleFrame = ScreenSpace::fromQt(QRectF(screen->availableGeometry()), reference);
+    info.scale = screen->devicePixelRatio();
+    info.isPrimary = screen == primary;
+    if (info.isPrimary) {
+      result.prepend(info);
+    } else {
+      result.append(info);
+    }
+  }
+  return result;
+}
+
+} // namespace olvu

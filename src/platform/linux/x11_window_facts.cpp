@@ -1,0 +1,132 @@
+#include "platform/linux/x11_window_facts.h"
+
+#include <QFile>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace olvu {
+namespace {
+
+// Longest text property read, in 32-bit units (1 KiB); ids and class names are far shorter.
+constexpr uint32_t kMaxTextLongs = 256;
+constexpr uint32_t kMaxClientListLongs = 4096;
+
+struct ReplyDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, ReplyDeleter>;
+
+xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom,
+                                      xcb_atom_t type, uint32_t longs) {
+  return xcb_get_property(c, 0, w, atom, type, 0, longs);
+}
+
+Reply<xcb_get_property_reply_t> take(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+  return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie, nullptr));
+}
+
+QByteArray bytesOf(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 8) return {};
+  const int length = xcb_get_property_value_length(reply);
+  return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
+}
+
+QString textOf(const xcb_get_property_reply_t* reply) {
+  QByteArray bytes = bytesOf(reply);
+  const qsizetype nul = bytes.indexOf('\0');
+  if (nul >= 0) bytes.truncate(nul);
+  return QString::fromUtf8(bytes);
+}
+
+std::optional<uint32_t> cardinalOf(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) < 4) return {};
+  uint32_t value = 0;
+  std::memcpy(&value, xcb_get_property_value(reply), sizeof(value));
+  return value;
+}
+
+xcb_atom_t internOne(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+} // namespace
+
+X11WorkspaceAtoms X11WorkspaceAtoms::intern(xcb_connection_t* c) {
+  auto ask = [c](const char* name) {
+    return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  };
+  const std::array cookies{ask("_NET_ACTIVE_WINDOW"), ask("_NET_CLIENT_LIST"), ask("_NET_WM_PID"),
+                           ask("_GTK_APPLICATION_ID"), ask("_KDE_NET_WM_DESKTOP_FILE")};
+  X11WorkspaceAtoms atoms;
+  atoms.netActiveWindow = internOne(c, cookies[0]);
+  atoms.netClientList = internOne(c, cookies[1]);
+  atoms.netWmPid = internOne(c, cookies[2]);
+  atoms.gtkApplicationId = internOne(c, cookies[3]);
+  atoms.kdeDesktopFile = internOne(c, cookies[4]);
+  return atoms;
+}
+
+std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* c, const X11WorkspaceAtoms& atoms,
+                                             xcb_window_t root) {
+  auto reply = take(c, askProperty(c, root, atoms.netActiveWindow, XCB_ATOM_WINDOW, 1));
+  const auto window = cardinalOf(reply.get());
+  if (!window || *window == XCB_WINDOW_NONE) return std::nullopt;
+  return *window;
+}
+
+QList<xcb_window_t> readClientList(xcb_connection_t* c, const X11WorkspaceAtoms& atoms,
+                                   xcb_window_t root) {
+  auto reply =
+      take(c, askProperty(c, root, atoms.netClientList, XCB_ATOM_WINDOW, kMaxClientListLongs));
+  QList<xcb_window_t> windows;
+  if (!reply || reply->format != 32) return windows;
+  const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  const int count = xcb_get_property_value_length(reply.get()) / 4;
+  windows.reserve(count);
+  for (int i = 0; i < count; ++i)
+    windows.append(values[i]);
+  return windows;
+}
+
+QList<WindowFacts> readWindowFacts(xcb_connection_t* c, const X11WorkspaceAtoms& atoms,
+                                   const QList<xcb_window_t>& windows) {
+  struct Cookies {
+    xcb_get_property_cookie_t wmClass, pid, gtk, kde;
+  };
+  QList<Cookies> cookies;
+  cookies.reserve(windows.size());
+  for (xcb_window_t w : windows) {
+    cookies.append(
+        {askProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, kMaxTextLongs),
+         askProperty(c, w, atoms.netWmPid, XCB_ATOM_CARDINAL, 1),
+         askProperty(c, w, atoms.gtkApplicationId, XCB_GET_PROPERTY_TYPE_ANY, kMaxTextLongs),
+         askProperty(c, w, atoms.kdeDesktopFile, XCB_GET_PROPERTY_TYPE_ANY, kMaxTextLongs)});
+  }
+  QList<WindowFacts> result;
+  result.reserve(windows.size());
+  for (const Cookies& k : cookies) {
+    WindowFacts facts;
+    auto wmClass = take(c, k.wmClass);
+    const QList<QByteArray> parts = bytesOf(wmClass.get()).split('\0');
+    if (!parts.isEmpty()) facts.wmClassInstance = QString::fromLatin1(parts.value(0));
+    if (parts.size() > 1) facts.wmClassClass = QString::fromLatin1(parts.value(1));
+    auto pid = take(c, k.pid);
+    facts.processId = cardinalOf(pid.get()).value_or(0);
+    auto gtk = take(c, k.gtk);
+    facts.gtkApplicationId = textOf(gtk.get());
+    auto kde = take(c, k.kde);
+    facts.kdeDesktopFile = textOf(kde.get());
+    if (facts.processId > 0) {
+      facts.executablePath =
+          QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(facts.processId));
+    }
+    result.append(facts);
+  }
+  return result;
+}
+
+} // namespace olvu

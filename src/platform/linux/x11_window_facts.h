@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/application_identity.h"
+
+#include <QList>
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+namespace olvu {
+
+// The atoms the workspace backend reads, interned once per connection.
+struct X11WorkspaceAtoms {
+  xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
+  xcb_atom_t netClientList = XCB_ATOM_NONE;
+  xcb_atom_t netWmPid = XCB_ATOM_NONE;
+  xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
+  xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
+
+  static X11WorkspaceAtoms intern(xcb_connection_t* connection);
+};
+
+// The window named by the root's _NET_ACTIVE_WINDOW; nothing when it is unset or None.
+std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection,
+                                             const X11WorkspaceAtoms& atoms, xcb_window_t root);
+// The managed top-level windows (_NET_CLIENT_LIST) in mapping order.
+QList<xcb_window_t> readClientList(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
+                                   xcb_window_t root);
+// The identity facts of each window, asked for in one pipelined round of requests. The
+// executable comes from /proc/<pid>/exe.
+QList<WindowFacts> readWindowFacts(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
+                                   const QList<xcb_window_t>& windows);
+
+} // namespace olvu

@@ -1,0 +1,99 @@
+#include "platform/linux/x11_workspace.h"
+
+#include "support/temp_dir.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(15000)) return {};
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+quint32 windowOfClass(const QString& wmClass) {
+  const QString out = run("xdotool", {"search", "--sync", "--class", wmClass});
+  return out.split('\n').value(0).toUInt();
+}
+
+class WorkspaceX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+    savedDataDirs_ = qgetenv("XDG_DATA_DIRS");
+    dir_.write(
+        "share/applications/org.olvu.TestTerminal.desktop",
+        "[Desktop Entry]\nType=Application\nName=Olvu Test Terminal\nIcon=utilities-terminal\n"
+        "Exec=olvu-test-terminal\nStartupWMClass=OlvuTestA\n");
+    qputenv("XDG_DATA_DIRS", dir_.file("share").toUtf8());
+  }
+  void TearDown() override {
+    for (QProcess* p : {&clientA_, &clientB_}) {
+      p->kill();
+      p->waitForFinished(5000);
+    }
+    qputenv("XDG_DATA_DIRS", savedDataDirs_);
+  }
+
+  test::TempDir dir_;
+  QByteArray savedDataDirs_;
+  QProcess clientA_;
+  QProcess clientB_;
+};
+
+TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange) {
+  X11Workspace workspace;
+  clientA_.start("xterm", {"-class", "OlvuTestA"});
+  clientB_.start("xterm", {"-class", "OlvuTestB"});
+  const quint32 windowA = windowOfClass("OlvuTestA");
+  const quint32 windowB = windowOfClass("OlvuTestB");
+  ASSERT_NE(windowA, 0u);
+  ASSERT_NE(windowB, 0u);
+
+  auto frontmostIs = [&](quint32 window) {
+    return QTest::qWaitFor(
+        [&] {
+          const auto front = workspace.frontmostApplication();
+          return front && front->windowId == window;
+        },
+        10000);
+  };
+
+  run("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
+  ASSERT_TRUE(frontmostIs(windowA));
+  const RunningApplication a = *workspace.frontmostApplication();
+  EXPECT_EQ(a.bundleId(), "org.olvu.TestTerminal");
+  EXPECT_EQ(a.name(), "Olvu Test Terminal");
+  EXPECT_EQ(a.identity.iconName, "utilities-terminal");
+  EXPECT_EQ(a.processId, clientA_.processId());
+
+  QSignalSpy spy(&workspace, &Workspace::applicationActivated);
+  run("xdotool", {"windowactivate", "--sync", QString::number(windowB)});
+  ASSERT_TRUE(frontmostIs(windowB));
+  QTest::qWait(300); // late or repeated property changes would show up here
+  ASSERT_EQ(spy.count(), 1);
+  const RunningApplication b = spy.at(0).at(0).value<RunningApplication>();
+  EXPECT_EQ(b.bundleId(), "OlvuTestB");
+  EXPECT_EQ(b.processId, clientB_.processId());
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.runningApplications().size() >= 2; }, 5000));
+  bool listsA = false;
+  for (const RunningApplication& app : workspace.runningApplications()) {
+    listsA = listsA || app.isSameApplication(a);
+  }
+  EXPECT_TRUE(listsA);
+
+  // Activating through the workspace itself brings the first client back.
+  ASSERT_TRUE(workspace.activateApplication(a));
+  ASSERT_TRUE(frontmostIs(windowA));
+  EXPECT_EQ(spy.count(), 2);
+}
+
+} // namespace
+} // namespace olvu
