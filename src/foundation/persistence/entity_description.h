@@ -1,14 +1,30 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace olvu::persistence {
 
 // The stored type of one attribute. Dates are stored as seconds since 2001-01-01 UTC and
 // UUIDs as upper-case text without braces.
-enum class AttributeType { String, Integer16, Integer32, Integer64, Double, Boolean, Date, Binary, Uuid };
+enum class AttributeType {
+  String,
+  Integer16,
+  Integer32,
+  Integer64,
+  Double,
+  Boolean,
+  Date,
+  Binary,
+  Uuid
+};
 
 // One persisted attribute of a model, declared once by the model and mapped to a column by
 // the persistence layer: the column is "Z" + the upper-cased name (contentByteCount ->
@@ -16,9 +32,10 @@ enum class AttributeType { String, Integer16, Integer32, Integer64, Double, Bool
 struct AttributeDescription {
   const char* name;
   AttributeType type;
-  QVariant defaultValue;        // null QVariant = no default (nil for optionals)
+  QVariant defaultValue; // null QVariant = no default (nil for optionals)
   bool optional = false;
   bool externalStorage = false; // large payload: never read by list fetches, loaded on demand
+  bool unique = false;          // the schema declares the attribute unique
 };
 
 // A persisted model: its entity name (table "Z" + upper-cased name), the store
@@ -28,5 +45,96 @@ struct EntityDescription {
   const char* configuration;
   std::vector<AttributeDescription> attributes;
 };
+
+// ---------------------------------------------------------------------------------------
+// Binding attributes to the members of a model struct.
+//
+// A model declares its fields once (usually as an X-macro table, see model/clipboard_item.h)
+// and derives from that table both its members and an `EntitySchema<Model>`, whose
+// bindings read and write each member as a QVariant. The persistence layer maps rows to
+// models through the bindings only, so it never restates a model's fields.
+//
+// QVariant forms: String -> QString, integers -> qint64, Double -> double, Boolean -> bool,
+// Date -> QDateTime (UTC), Binary -> QByteArray, Uuid -> QUuid. An absent optional is a
+// null QVariant.
+
+template <class T> struct AttributeCodec {
+  static QVariant toVariant(const T& value) { return QVariant::fromValue(value); }
+  static T fromVariant(const QVariant& value) { return value.value<T>(); }
+};
+
+template <> struct AttributeCodec<QDateTime> {
+  static QVariant toVariant(const QDateTime& value) { return QVariant(value); }
+  static QDateTime fromVariant(const QVariant& value) { return value.toDateTime().toUTC(); }
+};
+
+template <class T> struct AttributeCodec<std::optional<T>> {
+  static QVariant toVariant(const std::optional<T>& value) {
+    return value ? AttributeCodec<T>::toVariant(*value) : QVariant();
+  }
+  static std::optional<T> fromVariant(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    return AttributeCodec<T>::fromVariant(value);
+  }
+};
+
+template <class Model> struct AttributeBinding {
+  AttributeDescription description;
+  std::function<QVariant(const Model&)> read;
+  std::function<void(Model&, const QVariant&)> write;
+};
+
+template <class Model, class T>
+AttributeBinding<Model> bindAttribute(const char* name, T Model::*member, AttributeType type,
+                                      bool optional, bool externalStorage, bool unique,
+                                      QVariant defaultValue) {
+  return AttributeBinding<Model>{
+      AttributeDescription{name, type, std::move(defaultValue), optional, externalStorage, unique},
+      [member](const Model& model) { return AttributeCodec<T>::toVariant(model.*member); },
+      [member](Model& model, const QVariant& value) {
+        model.*member = AttributeCodec<T>::fromVariant(value);
+      }};
+}
+
+template <class Model> struct EntitySchema {
+  const char* name;
+  const char* configuration;
+  std::vector<AttributeBinding<Model>> attributes;
+
+  EntityDescription description() const {
+    EntityDescription entity{name, configuration, {}};
+    entity.attributes.reserve(attributes.size());
+    for (const auto& a : attributes)
+      entity.attributes.push_back(a.description);
+    return entity;
+  }
+
+  // Index of the attribute with this name, or -1.
+  int indexOf(QLatin1StringView attributeName) const {
+    for (size_t i = 0; i < attributes.size(); ++i) {
+      if (attributeName == QLatin1StringView(attributes[i].description.name)) return int(i);
+    }
+    return -1;
+  }
+};
+
+// Helpers for X-macro field tables: the C++ type of an attribute, by stored type and
+// optionality.
+template <AttributeType> struct AttributeValueType;
+template <> struct AttributeValueType<AttributeType::String> { using type = QString; };
+template <> struct AttributeValueType<AttributeType::Integer64> { using type = qint64; };
+template <> struct AttributeValueType<AttributeType::Double> { using type = double; };
+template <> struct AttributeValueType<AttributeType::Boolean> { using type = bool; };
+template <> struct AttributeValueType<AttributeType::Date> { using type = QDateTime; };
+template <> struct AttributeValueType<AttributeType::Binary> { using type = QByteArray; };
+template <> struct AttributeValueType<AttributeType::Uuid> { using type = QUuid; };
+
+enum class Optionality { Required, Optional };
+enum class Storage { Inline, External };
+
+template <AttributeType Type, Optionality Opt>
+using FieldType = std::conditional_t<Opt == Optionality::Optional,
+                                     std::optional<typename AttributeValueType<Type>::type>,
+                                     typename AttributeValueType<Type>::type>;
 
 } // namespace olvu::persistence
