@@ -8,17 +8,13 @@
 
 namespace olvu {
 
-QDateTime distantPastDate() {
-  return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
-}
-
 ClipboardItem::ClipboardItem(const ClipboardItemValues& v)
     : id(v.id), content(v.content), contentByteCount(v.content.size()),
       contentTypeRaw(toRaw(v.contentType)), plainText(v.plainText),
       detectedLinkURLString(v.detectedLinkURLString), filePath(v.filePath),
       fileBookmarkData(v.fileBookmarkData), appBundleId(v.appBundleId), appName(v.appName),
       timestamp(v.timestamp), isFavorite(v.isFavorite), isPinned(v.isPinned),
-      pinnedAt(v.isPinned ? v.pinnedAt.value_or(v.timestamp) : distantPastDate()),
+      pinnedAt(v.isPinned ? v.pinnedAt.value_or(v.timestamp) : JsonDate::distantPast()),
       customCategoryIDsRaw(v.customCategoryIDsRaw), isFormatted(v.isFormatted),
       contentHash(v.contentHash), richTextData(v.richTextData),
       searchableFileText(v.searchableFileText), searchableFileKind(v.searchableFileKind),

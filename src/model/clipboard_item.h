@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json_date.h"
 #include "foundation/persistence/model_fields.h"
 #include "model/content_enums.h"
 
@@ -28,7 +29,7 @@ struct QuickPasteItemSnapshot;
   X(timestamp, Date, Required, Inline, QDateTime::currentDateTimeUtc())                            \
   X(isFavorite, Boolean, Required, Inline, false)                                                  \
   X(isPinned, Boolean, Required, Inline, false)                                                    \
-  X(pinnedAt, Date, Required, Inline, ::olvu::distantPastDate())                                   \
+  X(pinnedAt, Date, Required, Inline, ::olvu::JsonDate::distantPast())                             \
   X(customCategoryIDsRaw, String, Optional, Inline, std::nullopt)                                  \
   X(isFormatted, Boolean, Required, Inline, false)                                                 \
   X(contentHash, String, Required, Inline, QString())                                              \
@@ -45,9 +46,6 @@ struct QuickPasteItemSnapshot;
   X(syncLastModifiedByDeviceID, String, Optional, Inline, std::nullopt)                            \
   X(syncDeletedAt, Date, Optional, Inline, std::nullopt)                                           \
   X(syncLastSyncedAt, Date, Optional, Inline, std::nullopt)
-
-// 0001-01-01T00:00:00Z, the pin date of an item that is not pinned.
-QDateTime distantPastDate();
 
 // The values a new item is made from (capture, welcome items, derived pastes, undo, backup
 // import, store merge). There is no byte count: it is always the size of `content`.

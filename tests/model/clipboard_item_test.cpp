@@ -41,8 +41,7 @@ TEST(ClipboardItemTest, DefaultsAreTheDeclaredOnes) {
   EXPECT_FALSE(item.id.isNull());
   EXPECT_EQ(item.contentTypeRaw, "text");
   EXPECT_EQ(item.contentByteCount, std::nullopt);
-  EXPECT_EQ(item.pinnedAt, distantPastDate());
-  EXPECT_EQ(distantPastDate().toString(Qt::ISODate), "0001-01-01T00:00:00Z");
+  EXPECT_EQ(item.pinnedAt, JsonDate::distantPast());
   EXPECT_EQ(item.ocrStatusRaw, "notNeeded");
 }
 
@@ -55,8 +54,8 @@ struct PinCase {
 
 TEST(ClipboardItemTest, InitialiserStoresPinDateAndByteCount) {
   const PinCase cases[] = {
-      {"unpinnedWithDate", false, kPinTime, distantPastDate()},
-      {"unpinnedWithout", false, std::nullopt, distantPastDate()},
+      {"unpinnedWithDate", false, kPinTime, JsonDate::distantPast()},
+      {"unpinnedWithout", false, std::nullopt, JsonDate::distantPast()},
       {"pinnedWithDate", true, kPinTime, kPinTime},
       {"pinnedWithoutTakesTimestamp", true, std::nullopt, kTime},
   };
@@ -204,8 +203,8 @@ TEST(QuickPasteSnapshotTest, CopiesFieldsWithoutPayloadRules) {
   EXPECT_EQ(s.customCategoryIDs, QList<QUuid>{cat});
 
   item.isPinned = true;
-  item.pinnedAt = distantPastDate();
-  EXPECT_EQ(item.quickPasteSnapshot().pinnedAt, distantPastDate());
+  item.pinnedAt = JsonDate::distantPast();
+  EXPECT_EQ(item.quickPasteSnapshot().pinnedAt, JsonDate::distantPast());
 }
 
 TEST(QuickPasteSnapshotTest, EqualityAndHashFollowEveryField) {
