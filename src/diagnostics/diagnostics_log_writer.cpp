@@ -1,0 +1,130 @@
+#include "diagnostics/diagnostics_log_writer.h"
+
+#include "platform/system_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <cerrno>
+
+namespace olvu {
+namespace {
+
+const QString kCategory = QStringLiteral("diagnostics");
+
+Error fileError(const QFileDevice& file, const QString& what) {
+  return Error::file(kFileWriteUnknown, QStringLiteral("%1 %2: %3")
+                                            .arg(what, file.fileName(), file.errorString()));
+}
+
+} // namespace
+
+std::optional<QByteArray> strictUtf8(const QString& text) {
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  QByteArray bytes = encoder.encode(text);
+  if (encoder.hasError()) return std::nullopt;
+  return bytes;
+}
+
+std::expected<void, Error> DiagnosticsLogWriter::ensureFolder() const {
+  const QFileInfo info(folder_);
+  if (info.isDir()) return {};
+  if (!QDir().mkpath(folder_) || !QFileInfo(folder_).isDir()) {
+    return std::unexpected(Error::posix(info.exists() ? EEXIST : ENOTDIR, folder_)
+                               .withUnderlying(Error::file(kFileWriteUnknown, folder_)));
+  }
+  return {};
+}
+
+std::expected<void, Error> DiagnosticsLogWriter::appendBytes(const QString& path,
+                                                             const QByteArray& bytes) {
+  if (QFileInfo::exists(path)) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+      return std::unexpected(fileError(file, QStringLiteral("cannot open")));
+    if (file.write(bytes) != bytes.size())
+      return std::unexpected(fileError(file, QStringLiteral("cannot write")));
+    return {};
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return std::unexpected(fileError(file, QStringLiteral("cannot create")));
+  file.write(bytes);
+  if (!file.commit()) return std::unexpected(fileError(file, QStringLiteral("cannot write")));
+  return {};
+}
+
+std::expected<void, Error> DiagnosticsLogWriter::rotateIfNeeded(const QDateTime& now) const {
+  const QFileInfo active(filePath(kActiveLogName));
+  if (!active.exists() || active.size() < kRotationBytes) return {};
+  const QString rotated = filePath(QStringLiteral("screenshot-diagnostics-%1.log")
+                                       .arg(DiagnosticsLine::fileNameTimestamp(now)));
+  if (QFileInfo::exists(rotated)) QFile::remove(rotated);
+  QFile file(active.filePath());
+  if (!file.rename(rotated)) return std::unexpected(fileError(file, QStringLiteral("cannot rotate")));
+  return {};
+}
+
+std::expected<QList<DiagnosticLogFile>, Error> DiagnosticsLogWriter::logFiles() const {
+  QDir dir(folder_);
+  if (!dir.exists()) return std::unexpected(Error::posix(ENOENT, folder_));
+  QList<DiagnosticLogFile> files;
+  const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries) {
+    const QString name = entry.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (!name.startsWith(QLatin1String("screenshot-diagnostics")) || dot < 0 ||
+        name.mid(dot + 1) != QLatin1String("log"))
+      continue;
+    QDateTime modified = entry.lastModified().toUTC();
+    if (!modified.isValid()) modified = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    files.append({entry.filePath(), modified});
+  }
+  return files;
+}
+
+std::expected<void, Error> DiagnosticsLogWriter::prune() const {
+  auto files = logFiles();
+  if (!files) return std::unexpected(files.error());
+  for (const DiagnosticLogFile& file : DiagnosticLogRetention::filesToRemove(*files, kMaximumLogFiles))
+    QFile::remove(file.path);
+  return {};
+}
+
+namespace {
+
+std::expected<void, Error> appendLine(const QString& path, const QDateTime& now,
+                                      const QString& event, const DiagnosticsMetadata& metadata) {
+  const auto bytes = strictUtf8(DiagnosticsLine::line(now, event, metadata));
+  if (!bytes) return {}; // text UTF-8 cannot carry: the line is dropped silently
+  return DiagnosticsLogWriter::appendBytes(path, *bytes);
+}
+
+} // namespace
+
+void DiagnosticsLogWriter::append(const QDateTime& now, const QString& event,
+                                  const DiagnosticsMetadata& metadata) {
+  std::expected<void, Error> result = ensureFolder();
+  if (result) result = rotateIfNeeded(now);
+  if (result) result = prune();
+  if (result) result = appendLine(filePath(kActiveLogName), now, event, metadata);
+  if (!result) {
+    SystemLog::error(kCategory, QStringLiteral("Screenshot diagnostics write failed: %1")
+                                    .arg(result.error().description));
+  }
+}
+
+void DiagnosticsLogWriter::appendTerminationLog(const QDateTime& now, const QString& event,
+                                                const DiagnosticsMetadata& metadata) {
+  std::expected<void, Error> result = ensureFolder();
+  if (result) result = appendLine(filePath(kTerminationLogName), now, event, metadata);
+  if (!result) {
+    SystemLog::error(kCategory, QStringLiteral("Screenshot termination diagnostics write failed: %1")
+                                    .arg(result.error().description));
+  }
+}
+
+} // namespace olvu

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "diagnostics/diagnostics_line.h"
+#include "diagnostics/log_retention.h"
+#include "foundation/error.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <expected>
+
+namespace olvu {
+
+// The file work of the diagnostics log, for one diagnostics folder. Not thread-safe: the
+// diagnostics queue is its only user. Failures go to the system log, never to the caller.
+class DiagnosticsLogWriter {
+public:
+  static constexpr qint64 kRotationBytes = 524288;
+  static constexpr int kMaximumLogFiles = 5;
+  static inline const QString kActiveLogName = QStringLiteral("screenshot-diagnostics.log");
+  static inline const QString kTerminationLogName = QStringLiteral("termination.log");
+
+  explicit DiagnosticsLogWriter(QString folder) : folder_(std::move(folder)) {}
+
+  const QString& folder() const { return folder_; }
+  QString filePath(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
+
+  std::expected<void, Error> ensureFolder() const;
+  // Rotates at 512 KiB, keeps the five newest logs, then appends one line.
+  void append(const QDateTime& now, const QString& event, const DiagnosticsMetadata& metadata);
+  // The same line in "termination.log": no rotation, no retention.
+  void appendTerminationLog(const QDateTime& now, const QString& event,
+                            const DiagnosticsMetadata& metadata);
+
+  // The active and rotated logs in the folder.
+  std::expected<QList<DiagnosticLogFile>, Error> logFiles() const;
+
+  // Appends `bytes` to the file (or writes it as a new file atomically).
+  static std::expected<void, Error> appendBytes(const QString& path, const QByteArray& bytes);
+
+private:
+  std::expected<void, Error> rotateIfNeeded(const QDateTime& now) const;
+  std::expected<void, Error> prune() const;
+
+  QString folder_;
+};
+
+// Encodes text as UTF-8; no value when it holds text UTF-8 cannot carry (lone surrogates).
+std::optional<QByteArray> strictUtf8(const QString& text);
+
+} // namespace olvu

@@ -1,0 +1,131 @@
+#include "diagnostics/diagnostics_line.h"
+#include "diagnostics/diagnostics_log_writer.h"
+#include "diagnostics/log_retention.h"
+#include "diagnostics/screenshot_diagnostics.h"
+#include "diagnostics_fixture.h"
+#include "platform/system_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utime.h>
+
+namespace olvu {
+namespace {
+
+using test::DiagnosticsTest;
+const QString kActive = "screenshot-diagnostics.log";
+
+TEST(DiagnosticsLineTest, FormatsSortedEscapedMetadata) {
+  struct Case {
+    DiagnosticsMetadata metadata;
+    QString suffix;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{{"b", "2"}, {"a", "x y"}}, " a=x y b=2"},
+      {{{"v", "one\ntwo\tthree"}}, " v=one\\ntwo three"},
+      {{{"v", "a\rb=\"q\""}}, " v=a\\rb=\"q\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DiagnosticsLine::formattedMetadata(c.metadata), c.suffix) << c.suffix.toStdString();
+}
+
+TEST_F(DiagnosticsTest, FirstEventCreatesTheFolderAndOneLine) {
+  ScreenshotDiagnostics::record("sample-event", {{"b", "2"}, {"a", "line\ttab\nnext"}});
+  EXPECT_EQ(contents(kActive), "[2026-01-01T09:00:00.000Z] sample-event a=line tab\\nnext b=2\n");
+  ScreenshotDiagnostics::record([] { return QString("deferred"); }, nullptr);
+  EXPECT_EQ(lines(kActive).last(), "[2026-01-01T09:00:00.000Z] deferred");
+}
+
+TEST_F(DiagnosticsTest, RotatesAtExactly512KiB) {
+  for (const qint64 size : {qint64(524287), qint64(524288)}) {
+    QDir(diagnosticsFile("")).removeRecursively();
+    QDir().mkpath(diagnosticsFile(""));
+    QFile active(diagnosticsFile(kActive));
+    ASSERT_TRUE(active.open(QIODevice::WriteOnly));
+    active.write(QByteArray(size, 'x'));
+    active.close();
+    ScreenshotDiagnostics::record("next");
+    const QString rotated = "screenshot-diagnostics-" +
+                            DiagnosticsLine::fileNameTimestamp(clock_.now()) + ".log";
+    ScreenshotDiagnostics::waitForIdle();
+    if (size < 524288) {
+      EXPECT_FALSE(QFileInfo::exists(diagnosticsFile(rotated)));
+      EXPECT_GT(QFileInfo(diagnosticsFile(kActive)).size(), size);
+    } else {
+      EXPECT_EQ(QFileInfo(diagnosticsFile(rotated)).size(), size);
+      EXPECT_EQ(lines(kActive), QStringList{"[2026-01-01T09:00:00.000Z] next"});
+    }
+  }
+}
+
+void setModified(const QString& path, qint64 secondsSinceEpoch) {
+  struct utimbuf times{secondsSinceEpoch, secondsSinceEpoch};
+  ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+TEST_F(DiagnosticsTest, KeepsTheFiveNewestLogsAndNothingElse) {
+  QDir().mkpath(diagnosticsFile(""));
+  auto make = [&](const QString& name, qint64 when) {
+    QFile file(diagnosticsFile(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\n");
+    file.close();
+    setModified(diagnosticsFile(name), when);
+  };
+  make(kActive, 2000);
+  make("screenshot-diagnostics-1.log", 1600);
+  make("screenshot-diagnostics-2.log", 1500);
+  make("screenshot-diagnostics-3.log", 1400);
+  make("screenshot-diagnostics-4b.log", 1300); // tie: "4a" sorts first, counts as newer
+  make("screenshot-diagnostics-4a.log", 1300);
+  make("screenshot-diagnostics-5.log", 1000);
+  make("screenshot-diagnostics.txt", 1);
+  make("Screenshot-diagnostics-0.log", 1);
+  make("termination.log", 1);
+  ScreenshotDiagnostics::record("after");
+  ScreenshotDiagnostics::waitForIdle();
+  QStringList names = QDir(diagnosticsFile("")).entryList(QDir::Files);
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"Screenshot-diagnostics-0.log", "screenshot-diagnostics-1.log",
+                                "screenshot-diagnostics-2.log", "screenshot-diagnostics-3.log",
+                                "screenshot-diagnostics-4a.log", "screenshot-diagnostics.log",
+                                "screenshot-diagnostics.txt", "termination.log"}));
+}
+
+TEST(DiagnosticLogRetentionTest, ZeroOrShortListsRemoveNothing) {
+  QList<DiagnosticLogFile> files;
+  for (int i = 0; i < 20; ++i)
+    files.append({QString("/d/screenshot-diagnostics-%1.log").arg(i), QDateTime::fromSecsSinceEpoch(i)});
+  EXPECT_TRUE(DiagnosticLogRetention::filesToRemove(files, 0).isEmpty());
+  EXPECT_TRUE(DiagnosticLogRetention::filesToRemove(files.mid(0, 5), 5).isEmpty());
+  EXPECT_EQ(DiagnosticLogRetention::filesToRemove(files, 19), QList<DiagnosticLogFile>{files.first()});
+}
+
+QStringList g_systemLog;
+void captureSystemLog(SystemLog::Level, const QString&, const QString& message) {
+  g_systemLog << message;
+}
+
+TEST_F(DiagnosticsTest, BlockedFolderReportsEachFailedWriteToTheSystemLogOnly) {
+  QDir().mkpath(home_.path() + "/com.brinmoor.olvu/Olvu");
+  home_.write("com.brinmoor.olvu/Olvu/Diagnostics", "in the way");
+  g_systemLog.clear();
+  SystemLog::setSinkForTesting(captureSystemLog);
+  ScreenshotDiagnostics::record("one");
+  ScreenshotDiagnostics::record("two");
+  ScreenshotDiagnostics::waitForIdle();
+  SystemLog::setSinkForTesting(nullptr);
+  ASSERT_EQ(g_systemLog.size(), 2);
+  EXPECT_TRUE(g_systemLog[0].startsWith("Screenshot diagnostics write failed: "));
+}
+
+TEST(DiagnosticsErrorMetadataTest, CodeDomainAndType) {
+  EXPECT_EQ(ScreenshotDiagnostics::errorMetadata(Error::posix(ENOENT, "/x")),
+            (DiagnosticsMetadata{{"errorCode", "2"}, {"errorDomain", "POSIX"}, {"errorType", "PosixError"}}));
+}
+
+} // namespace
+} // namespace olvu
