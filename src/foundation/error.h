@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <expected>
 #include <memory>
 #include <vector>
 
@@ -40,5 +41,11 @@ struct Error {
 
   Error withUnderlying(Error cause) const;
 };
+
+template <class T> using Expected = std::expected<T, Error>;
+
+inline std::unexpected<Error> makeError(QString domain, qint64 code, QString description) {
+  return std::unexpected(Error{std::move(domain), code, std::move(description)});
+}
 
 } // namespace olvu

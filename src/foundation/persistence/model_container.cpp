@@ -1,0 +1,210 @@
+#include "foundation/persistence/model_container.h"
+
+#include "foundation/persistence/model_context.h"
+#include "foundation/persistence/schema_mapping.h"
+#include "foundation/persistence/sqlite_database.h"
+
+#include <QSet>
+
+namespace olvu::persistence {
+namespace {
+
+constexpr const char* kDomain = "OlvuPersistence";
+
+QString schemaNameFor(size_t configurationIndex) {
+  return configurationIndex == 0 ? QStringLiteral("main")
+                                 : QStringLiteral("c%1").arg(configurationIndex);
+}
+
+Expected<QSet<QString>> existingColumns(Database& db, const QString& schemaName,
+                                        const QString& table) {
+  auto stmt = db.prepare(QStringLiteral("PRAGMA %1.table_info(%2)")
+                             .arg(quoted(schemaName), quoted(table)));
+  if (!stmt) return std::unexpected(stmt.error());
+  QSet<QString> columns;
+  while (true) {
+    auto row = stmt->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    columns.insert(stmt->text(1));
+  }
+  return columns;
+}
+
+// Creates the entity's table when missing, else adds the columns it lacks (attributes added
+// by later versions are optional, so older rows read them as absent).
+Expected<void> ensureTable(Database& db, const QString& schemaName,
+                           const EntityDescription& entity) {
+  const QString table = tableName(entity);
+  auto columns = existingColumns(db, schemaName, table);
+  if (!columns) return std::unexpected(columns.error());
+  const QString qualified = quoted(schemaName) + QLatin1Char('.') + quoted(table);
+  if (columns->isEmpty()) {
+    QString sql = QStringLiteral("CREATE TABLE ") + qualified +
+                  QStringLiteral(" (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, Z_ENT INTEGER, "
+                                 "Z_OPT INTEGER");
+    for (const auto& attribute : entity.attributes) {
+      sql += QStringLiteral(", ") + quoted(columnName(attribute)) + QLatin1Char(' ') +
+             sqlType(attribute.type);
+    }
+    sql += QLatin1Char(')');
+    return db.exec(sql);
+  }
+  for (const auto& attribute : entity.attributes) {
+    if (columns->contains(columnName(attribute))) continue;
+    auto added = db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(qualified, quoted(columnName(attribute)),
+                                  sqlType(attribute.type)));
+    if (!added) return added;
+  }
+  return {};
+}
+
+Expected<void> ensureIndex(Database& db, const QString& schemaName,
+                           const EntityDescription& entity, const IndexDescription& index) {
+  QString name = tableName(entity);
+  QStringList columns;
+  for (const char* attributeName : index.attributes) {
+    const int i = attributeIndex(entity, QString::fromLatin1(attributeName));
+    if (i < 0) {
+      return makeError(kDomain, 2,
+                       QStringLiteral("Index names unknown attribute %1")
+                           .arg(QString::fromLatin1(attributeName)));
+    }
+    const QString column = columnName(entity.attributes[static_cast<size_t>(i)]);
+    name += QLatin1Char('_') + column;
+    columns << quoted(column);
+  }
+  return db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+                     .arg(quoted(schemaName), quoted(name), quoted(tableName(entity)),
+                          columns.join(QStringLiteral(", "))));
+}
+
+Expected<void> prepareStore(Database& db, const StoreLayout& layout, size_t configurationIndex) {
+  const ModelConfiguration& configuration = layout.configurations[configurationIndex];
+  const QString schemaName = schemaNameFor(configurationIndex);
+  auto mode = db.scalar(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(quoted(schemaName)));
+  if (!mode) return std::unexpected(mode.error());
+
+  if (auto begun = db.exec(QStringLiteral("BEGIN IMMEDIATE")); !begun) return begun;
+  auto body = [&]() -> Expected<void> {
+    auto version = db.scalar(QStringLiteral("PRAGMA %1.user_version").arg(quoted(schemaName)));
+    if (!version) return std::unexpected(version.error());
+    const int stored = version->toInt();
+    if (stored > layout.schema.version) {
+      return makeError(kDomain, 3,
+                       QStringLiteral("The store %1 was written by a newer version of Olvu.")
+                           .arg(configuration.path));
+    }
+    if (stored > 0) {
+      for (const auto& step : layout.schema.migrations) {
+        if (step.fromVersion < stored || step.fromVersion >= layout.schema.version) continue;
+        if (auto migrated = step.migrate(db, schemaName, configuration.name); !migrated) return migrated;
+      }
+    }
+    for (const EntityDescription* entity : configuration.entities) {
+      if (auto ensured = ensureTable(db, schemaName, *entity); !ensured) return ensured;
+    }
+    for (const auto& index : configuration.indexes) {
+      const auto it = layout.placements.constFind(QString::fromLatin1(index.entity));
+      if (it == layout.placements.constEnd() || it->schemaName != schemaName) continue;
+      if (auto made = ensureIndex(db, schemaName, *it->entity, index); !made) return made;
+    }
+    return db.exec(QStringLiteral("PRAGMA %1.user_version = %2")
+                       .arg(quoted(schemaName))
+                       .arg(layout.schema.version));
+  };
+  auto result = body();
+  if (!result) {
+    (void)db.exec(QStringLiteral("ROLLBACK"));
+    return result;
+  }
+  if (auto committed = db.exec(QStringLiteral("COMMIT")); !committed) {
+    (void)db.exec(QStringLiteral("ROLLBACK"));
+    return committed;
+  }
+  return {};
+}
+
+} // namespace
+
+const StoreLayout::Placement* StoreLayout::placement(const EntityDescription& entity) const {
+  auto it = placements.constFind(QString::fromLatin1(entity.name));
+  return it == placements.constEnd() ? nullptr : &it.value();
+}
+
+Expected<Database> StoreLayout::connect() const {
+  if (configurations.empty()) return makeError(kDomain, 4, QStringLiteral("No configuration"));
+  auto db = Database::open(configurations.front().path);
+  if (!db) return std::unexpected(db.error());
+  for (size_t i = 1; i < configurations.size(); ++i) {
+    if (auto attached = db->attach(configurations[i].path, schemaNameFor(i)); !attached) {
+      return std::unexpected(attached.error());
+    }
+  }
+  for (size_t i = 0; i < configurations.size(); ++i) {
+    // NORMAL is durable enough in WAL mode: a power cut can lose the last commits, never
+    // corrupt the store.
+    (void)db->exec(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(quoted(schemaNameFor(i))));
+  }
+  return db;
+}
+
+ModelContainer::ModelContainer(std::shared_ptr<const StoreLayout> layout)
+    : layout_(std::move(layout)) {}
+
+ModelContainer::~ModelContainer() = default;
+
+Expected<std::shared_ptr<ModelContainer>>
+ModelContainer::open(Schema schema, std::vector<ModelConfiguration> configs) {
+  qRegisterMetaType<ChangeSet>();
+  auto layout = std::make_shared<StoreLayout>();
+  layout->schema = std::move(schema);
+  layout->configurations = std::move(configs);
+  for (size_t c = 0; c < layout->configurations.size(); ++c) {
+    for (const EntityDescription* entity : layout->configurations[c].entities) {
+      const auto& all = layout->schema.entities;
+      const auto found = std::find(all.begin(), all.end(), entity);
+      if (found == all.end()) {
+        return makeError(kDomain, 5,
+                         QStringLiteral("Entity %1 is not in the schema")
+                             .arg(QString::fromLatin1(entity->name)));
+      }
+      StoreLayout::Placement placement;
+      placement.entity = entity;
+      placement.entityNumber = static_cast<int>(found - all.begin()) + 1;
+      placement.schemaName = schemaNameFor(c);
+      placement.table = quoted(placement.schemaName) + QLatin1Char('.') + quoted(tableName(*entity));
+      layout->placements.insert(QString::fromLatin1(entity->name), placement);
+    }
+  }
+
+  auto db = layout->connect();
+  if (!db) return std::unexpected(db.error());
+  for (size_t c = 0; c < layout->configurations.size(); ++c) {
+    if (auto prepared = prepareStore(*db, *layout, c); !prepared) {
+      return std::unexpected(prepared.error());
+    }
+  }
+  return std::shared_ptr<ModelContainer>(new ModelContainer(std::move(layout)));
+}
+
+Expected<ModelContext*> ModelContainer::mainContext() {
+  if (!mainContext_) {
+    auto context = makeContext();
+    if (!context) return std::unexpected(context.error());
+    mainContext_ = std::move(*context);
+  }
+  return mainContext_.get();
+}
+
+Expected<std::unique_ptr<ModelContext>> ModelContainer::makeContext() {
+  auto db = layout_->connect();
+  if (!db) return std::unexpected(db.error());
+  auto context = std::unique_ptr<ModelContext>(new ModelContext(layout_, std::move(*db)));
+  connect(context.get(), &ModelContext::didSave, this, &ModelContainer::didSave,
+          Qt::DirectConnection);
+  return context;
+}
+
+} // namespace olvu::persistence

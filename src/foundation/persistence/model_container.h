@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/error.h"
+#include "foundation/persistence/fetch_request.h"
+#include "foundation/persistence/model_configuration.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+namespace olvu::persistence {
+
+class Database;
+class ModelContext;
+
+// Where each entity of a container lives: its entity number, the schema name of its store
+// on a context's connection and the qualified table name.
+struct StoreLayout {
+  struct Placement {
+    const EntityDescription* entity = nullptr;
+    int entityNumber = 0;
+    QString schemaName;
+    QString table; // schema-qualified and quoted
+  };
+  Schema schema;
+  std::vector<ModelConfiguration> configurations;
+  QHash<QString, Placement> placements; // by entity name
+
+  const Placement* placement(const EntityDescription& entity) const;
+  // Opens a connection with every configuration's file (the first as "main", the others
+  // attached), ready for a context.
+  Expected<Database> connect() const;
+};
+
+// The stand-in for a model container: one SQLite file per configuration, in WAL mode, with
+// the tables of its entities created or migrated when it opens. Contexts made from it each
+// own a connection and belong to the thread that uses them.
+class ModelContainer : public QObject {
+  Q_OBJECT
+public:
+  static Expected<std::shared_ptr<ModelContainer>> open(Schema schema,
+                                                        std::vector<ModelConfiguration> configs);
+  ~ModelContainer() override;
+
+  // The context of the thread that opened the container (the GUI thread in the app).
+  Expected<ModelContext*> mainContext();
+  // A new context for the calling thread; the caller owns it.
+  Expected<std::unique_ptr<ModelContext>> makeContext();
+
+  const std::vector<ModelConfiguration>& configurations() const { return layout_->configurations; }
+  const Schema& schema() const { return layout_->schema; }
+
+Q_SIGNALS:
+  // Emitted (on the saving thread) after any context of this container saved changes.
+  void didSave(const olvu::persistence::ChangeSet& changes);
+
+private:
+  explicit ModelContainer(std::shared_ptr<const StoreLayout> layout);
+  std::shared_ptr<const StoreLayout> layout_;
+  std::unique_ptr<ModelContext> mainContext_;
+};
+
+} // namespace olvu::persistence

@@ -1,0 +1,360 @@
+#include "foundation/persistence/model_context.h"
+
+#include "foundation/persistence/model_container.h"
+#include "foundation/persistence/schema_mapping.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace olvu::persistence {
+namespace {
+
+constexpr const char* kDomain = "OlvuPersistence";
+
+Error unknownEntity(const EntityDescription& entity) {
+  return Error{kDomain, 6,
+               QStringLiteral("Entity %1 is not in this container")
+                   .arg(QString::fromLatin1(entity.name))};
+}
+
+QUuid uuidOf(const EntityDescription& entity, const std::vector<QVariant>& values) {
+  const int index = attributeIndex(entity, QStringLiteral("id"));
+  if (index < 0 || entity.attributes[static_cast<size_t>(index)].type != AttributeType::Uuid ||
+      static_cast<size_t>(index) >= values.size()) {
+    return {};
+  }
+  return values[static_cast<size_t>(index)].toUuid();
+}
+
+// Steps a statement to its end, collecting nothing; resets it so that no read snapshot stays
+// open on the connection.
+Expected<void> runToEnd(Statement& statement) {
+  auto result = statement.run();
+  statement.reset();
+  return result;
+}
+
+} // namespace
+
+ModelContext::ModelContext(std::shared_ptr<const StoreLayout> layout, Database db)
+    : layout_(std::move(layout)), db_(std::move(db)), thread_(QThread::currentThread()) {}
+
+ModelContext::~ModelContext() {
+  // Unsaved changes of a context that goes away are discarded, as its owner never saved them.
+  statements_.clear();
+  if (db_.inTransaction()) (void)db_.exec(QStringLiteral("ROLLBACK"));
+}
+
+void ModelContext::checkThread() const {
+  Q_ASSERT_X(QThread::currentThread() == thread_, "ModelContext",
+             "a model context is used only by the thread that made it");
+}
+
+Expected<Statement*> ModelContext::cached(const QString& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return &it->second;
+  auto statement = db_.prepare(sql);
+  if (!statement) return std::unexpected(statement.error());
+  auto [inserted, ok] = statements_.emplace(sql, std::move(*statement));
+  return &inserted->second;
+}
+
+Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
+  checkThread();
+  const auto* placement = request.entity ? layout_->placement(*request.entity) : nullptr;
+  if (!placement) return std::unexpected(unknownEntity(*request.entity));
+  const EntityDescription& entity = *placement->entity;
+
+  std::vector<int> selected;
+  std::vector<int> unloaded;
+  QString sql = QStringLiteral("SELECT t.Z_PK");
+  for (size_t i = 0; i < entity.attributes.size(); ++i) {
+    if (entity.attributes[i].externalStorage && !request.includePayload) {
+      unloaded.push_back(static_cast<int>(i));
+      continue;
+    }
+    selected.push_back(static_cast<int>(i));
+    sql += QStringLiteral(", t.") + quoted(columnName(entity.attributes[i]));
+  }
+  sql += QStringLiteral(" FROM ") + placement->table + QStringLiteral(" AS t");
+  QVariantList binds;
+  if (!request.predicate.matchesAll()) {
+    sql += QStringLiteral(" WHERE ");
+    if (auto compiled = request.predicate.compile(entity, sql, binds); !compiled) {
+      return std::unexpected(compiled.error());
+    }
+  }
+  sql += QStringLiteral(" ORDER BY ");
+  for (const auto& sort : request.sortBy) {
+    const int index = attributeIndex(entity, sort.attribute);
+    if (index < 0) {
+      return makeError(kDomain, 1,
+                       QStringLiteral("Unknown attribute %1 of %2")
+                           .arg(sort.attribute, QString::fromLatin1(entity.name)));
+    }
+    sql += QStringLiteral("t.") + quoted(columnName(entity.attributes[static_cast<size_t>(index)])) +
+           (sort.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "));
+  }
+  // The row key breaks ties, so equal sort keys come back in insertion order every time.
+  sql += QStringLiteral("t.Z_PK ASC");
+  if (request.limit || request.offset > 0) {
+    sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    binds << QVariant::fromValue<qlonglong>(request.limit ? *request.limit : -1)
+          << QVariant::fromValue<qlonglong>(request.offset);
+  }
+
+  auto statement = cached(sql);
+  if (!statement) return std::unexpected(statement.error());
+  Statement& stmt = **statement;
+  stmt.bindAll(binds);
+  std::vector<Record> records;
+  while (true) {
+    auto row = stmt.step();
+    if (!row) {
+      stmt.reset();
+      return std::unexpected(row.error());
+    }
+    if (!*row) break;
+    Record record;
+    record.objectID = stmt.int64(0);
+    record.values.resize(entity.attributes.size());
+    for (size_t k = 0; k < selected.size(); ++k) {
+      const auto index = static_cast<size_t>(selected[k]);
+      record.values[index] = fromSqlColumn(entity.attributes[index].type, stmt,
+                                           static_cast<int>(k) + 1);
+    }
+    record.unloaded = unloaded;
+    records.push_back(std::move(record));
+  }
+  stmt.reset();
+  return records;
+}
+
+Expected<qint64> ModelContext::fetchCount(const FetchRequest& request) {
+  checkThread();
+  const auto* placement = request.entity ? layout_->placement(*request.entity) : nullptr;
+  if (!placement) return std::unexpected(unknownEntity(*request.entity));
+  QString sql = QStringLiteral("SELECT count(*) FROM ") + placement->table + QStringLiteral(" AS t");
+  QVariantList binds;
+  if (!request.predicate.matchesAll()) {
+    sql += QStringLiteral(" WHERE ");
+    if (auto compiled = request.predicate.compile(*placement->entity, sql, binds); !compiled) {
+      return std::unexpected(compiled.error());
+    }
+  }
+  auto statement = cached(sql);
+  if (!statement) return std::unexpected(statement.error());
+  (*statement)->bindAll(binds);
+  auto row = (*statement)->step();
+  const qint64 count = row && *row ? (*statement)->int64(0) : 0;
+  (*statement)->reset();
+  if (!row) return std::unexpected(row.error());
+  qint64 total = std::max<qint64>(0, count - request.offset);
+  if (request.limit) total = std::min<qint64>(total, *request.limit);
+  return total;
+}
+
+bool ModelContext::beginWriting() {
+  checkThread();
+  if (pendingError_) return false; // the next save fails anyway; write nothing more
+  if (writing_) {
+    if (db_.inTransaction()) return true;
+    // SQLite ended the transaction on its own after an error: everything since the last
+    // save is gone, so this context must not go on writing in autocommit mode.
+    fail(Error{kDomain, 7, QStringLiteral("The transaction was rolled back by the store")});
+    return false;
+  }
+  if (auto begun = db_.exec(QStringLiteral("BEGIN IMMEDIATE")); !begun) {
+    fail(begun.error());
+    return false;
+  }
+  writing_ = true;
+  return true;
+}
+
+void ModelContext::fail(const Error& error) {
+  if (!pendingError_) pendingError_ = error;
+}
+
+void ModelContext::note(Change change, const EntityDescription& entity, qint64 objectID,
+                        const QUuid& id) {
+  const QPair<QString, qint64> key(QString::fromLatin1(entity.name), objectID);
+  auto it = pending_.find(key);
+  if (it == pending_.end()) {
+    pending_.insert(key, PendingChange{change, ObjectID{key.first, objectID, id}});
+    return;
+  }
+  if (change == Change::Deleted) {
+    if (it->change == Change::Inserted) {
+      pending_.erase(it); // inserted and deleted before a save: nothing happened
+    } else {
+      it->change = Change::Deleted;
+    }
+  }
+  // An update of an inserted or updated object stays what it was.
+}
+
+qint64 ModelContext::insert(const EntityDescription& entity, const std::vector<QVariant>& values) {
+  const auto* placement = layout_->placement(entity);
+  if (!placement) {
+    fail(unknownEntity(entity));
+    return 0;
+  }
+  if (!beginWriting()) return 0;
+  QString sql = QStringLiteral("INSERT INTO ") + placement->table + QStringLiteral(" (Z_ENT, Z_OPT");
+  QString marks = QStringLiteral("?, 1");
+  for (const auto& attribute : entity.attributes) {
+    sql += QStringLiteral(", ") + quoted(columnName(attribute));
+    marks += QStringLiteral(", ?");
+  }
+  sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+  auto statement = cached(sql);
+  if (!statement) {
+    fail(statement.error());
+    return 0;
+  }
+  Statement& stmt = **statement;
+  stmt.bind(1, placement->entityNumber);
+  for (size_t i = 0; i < entity.attributes.size(); ++i) {
+    stmt.bind(static_cast<int>(i) + 2,
+              i < values.size() ? toSqlValue(entity.attributes[i].type, values[i]) : QVariant());
+  }
+  if (auto ran = runToEnd(stmt); !ran) {
+    fail(ran.error());
+    return 0;
+  }
+  const qint64 objectID = db_.lastInsertRowId();
+  note(Change::Inserted, entity, objectID, uuidOf(entity, values));
+  return objectID;
+}
+
+void ModelContext::update(const EntityDescription& entity, const Record& record) {
+  const auto* placement = layout_->placement(entity);
+  if (!placement) {
+    fail(unknownEntity(entity));
+    return;
+  }
+  if (record.objectID == 0) return; // never inserted (or its insert failed)
+  if (!beginWriting()) return;
+  QString sql = QStringLiteral("UPDATE ") + placement->table + QStringLiteral(" SET Z_OPT = Z_OPT + 1");
+  QVariantList binds;
+  for (size_t i = 0; i < entity.attributes.size() && i < record.values.size(); ++i) {
+    if (std::find(record.unloaded.begin(), record.unloaded.end(), static_cast<int>(i)) !=
+        record.unloaded.end()) {
+      continue;
+    }
+    sql += QStringLiteral(", ") + quoted(columnName(entity.attributes[i])) + QStringLiteral(" = ?");
+    binds << toSqlValue(entity.attributes[i].type, record.values[i]);
+  }
+  sql += QStringLiteral(" WHERE Z_PK = ?");
+  binds << QVariant::fromValue<qlonglong>(record.objectID);
+  auto statement = cached(sql);
+  if (!statement) {
+    fail(statement.error());
+    return;
+  }
+  (*statement)->bindAll(binds);
+  if (auto ran = runToEnd(**statement); !ran) {
+    fail(ran.error());
+    return;
+  }
+  note(Change::Updated, entity, record.objectID, uuidOf(entity, record.values));
+}
+
+void ModelContext::remove(const EntityDescription& entity, qint64 objectID, const QUuid& id) {
+  const auto* placement = layout_->placement(entity);
+  if (!placement) {
+    fail(unknownEntity(entity));
+    return;
+  }
+  if (objectID == 0) return;
+  if (!beginWriting()) return;
+  auto statement = cached(QStringLiteral("DELETE FROM ") + placement->table +
+                          QStringLiteral(" WHERE Z_PK = ?"));
+  if (!statement) {
+    fail(statement.error());
+    return;
+  }
+  (*statement)->bind(1, QVariant::fromValue<qlonglong>(objectID));
+  if (auto ran = runToEnd(**statement); !ran) {
+    fail(ran.error());
+    return;
+  }
+  note(Change::Deleted, entity, objectID, id);
+}
+
+Expected<QVariant> ModelContext::loadAttribute(const EntityDescription& entity, qint64 objectID,
+                                               int attribute) {
+  checkThread();
+  const auto* placement = layout_->placement(entity);
+  if (!placement) return std::unexpected(unknownEntity(entity));
+  if (attribute < 0 || static_cast<size_t>(attribute) >= entity.attributes.size()) {
+    return makeError(kDomain, 1, QStringLiteral("Unknown attribute"));
+  }
+  const auto& description = entity.attributes[static_cast<size_t>(attribute)];
+  auto statement = cached(QStringLiteral("SELECT ") + quoted(columnName(description)) +
+                          QStringLiteral(" FROM ") + placement->table +
+                          QStringLiteral(" WHERE Z_PK = ?"));
+  if (!statement) return std::unexpected(statement.error());
+  Statement& stmt = **statement;
+  stmt.bind(1, QVariant::fromValue<qlonglong>(objectID));
+  auto row = stmt.step();
+  QVariant value;
+  if (row && *row) value = fromSqlColumn(description.type, stmt, 0);
+  stmt.reset();
+  if (!row) return std::unexpected(row.error());
+  return value;
+}
+
+bool ModelContext::hasChanges() const { return writing_ || pendingError_.has_value(); }
+
+void ModelContext::clearPending() {
+  pending_.clear();
+  pendingError_.reset();
+  writing_ = false;
+}
+
+Expected<void> ModelContext::save() {
+  checkThread();
+  if (pendingError_) {
+    const Error error = *pendingError_;
+    rollback();
+    return std::unexpected(error);
+  }
+  if (!writing_) return {};
+  if (auto committed = db_.exec(QStringLiteral("COMMIT")); !committed) {
+    rollback();
+    return std::unexpected(committed.error());
+  }
+  ChangeSet changes;
+  for (const PendingChange& change : std::as_const(pending_)) {
+    switch (change.change) {
+    case Change::Inserted:
+      changes.inserted.push_back(change.object);
+      break;
+    case Change::Updated:
+      changes.updated.push_back(change.object);
+      break;
+    case Change::Deleted:
+      changes.deleted.push_back(change.object);
+      break;
+    }
+  }
+  for (auto* list : {&changes.inserted, &changes.updated, &changes.deleted}) {
+    std::sort(list->begin(), list->end(), [](const ObjectID& a, const ObjectID& b) {
+      return a.entity != b.entity ? a.entity < b.entity : a.objectID < b.objectID;
+    });
+  }
+  clearPending();
+  if (!changes.isEmpty()) Q_EMIT didSave(changes);
+  return {};
+}
+
+void ModelContext::rollback() {
+  checkThread();
+  if (db_.inTransaction()) (void)db_.exec(QStringLiteral("ROLLBACK"));
+  clearPending();
+}
+
+} // namespace olvu::persistence

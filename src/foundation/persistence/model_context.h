@@ -1,0 +1,113 @@
+#pragma once
+
+#include "foundation/error.h"
+#include "foundation/persistence/fetch_request.h"
+#include "foundation/persistence/persistent_model.h"
+#include "foundation/persistence/sqlite_database.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QThread;
+
+namespace olvu::persistence {
+
+struct StoreLayout;
+
+// A unit of work on a container, used by one thread. The first change opens a write
+// transaction and every change is written through at once, so this context's fetches see
+// its pending inserts, updates and deletions while other contexts see only saved data.
+// `save()` commits and emits `didSave` with what changed; `rollback()` discards everything
+// since the last save. Inserting, updating and deleting never fail on the spot: the first
+// write error is kept and reported by the next `save()`, which then rolls back.
+class ModelContext : public QObject {
+  Q_OBJECT
+public:
+  ~ModelContext() override;
+
+  // --- Typed access (models that meet PersistentModel) -----------------------------------
+  template <PersistentModel T> Expected<std::vector<Stored<T>>> fetch(const FetchDescriptor<T>& d) {
+    auto records = fetch(static_cast<const FetchRequest&>(d));
+    if (!records) return std::unexpected(records.error());
+    std::vector<Stored<T>> objects;
+    objects.reserve(records->size());
+    for (Record& record : *records) objects.push_back(Stored<T>::fromRecord(std::move(record)));
+    return objects;
+  }
+  template <PersistentModel T> Expected<qint64> fetchCount(const FetchDescriptor<T>& d) {
+    return fetchCount(static_cast<const FetchRequest&>(d));
+  }
+  template <PersistentModel T> Stored<T> insert(T object) {
+    Stored<T> stored(std::move(object));
+    stored.objectID = insert(PersistenceTraits<T>::entity(), stored.values());
+    return stored;
+  }
+  template <PersistentModel T> void update(const Stored<T>& object) {
+    update(PersistenceTraits<T>::entity(), object.toRecord());
+  }
+  template <PersistentModel T> void remove(const Stored<T>& object) {
+    remove(PersistenceTraits<T>::entity(), object.objectID, object.uuid());
+  }
+  // Reads the payload attributes a list fetch left out.
+  template <PersistentModel T> Expected<void> loadPayload(Stored<T>& object) {
+    const EntityDescription& entity = PersistenceTraits<T>::entity();
+    for (int attribute : std::vector<int>(object.unloaded)) {
+      auto value = loadAttribute(entity, object.objectID, attribute);
+      if (!value) return std::unexpected(value.error());
+      object.setLoaded(attribute, *value);
+    }
+    return {};
+  }
+
+  // --- Record access ---------------------------------------------------------------------
+  Expected<std::vector<Record>> fetch(const FetchRequest& request);
+  Expected<qint64> fetchCount(const FetchRequest& request);
+  // Returns the new row key (0 when the write failed; the error comes with `save()`).
+  qint64 insert(const EntityDescription& entity, const std::vector<QVariant>& values);
+  // Writes every loaded attribute of the record.
+  void update(const EntityDescription& entity, const Record& record);
+  void remove(const EntityDescription& entity, qint64 objectID, const QUuid& id = {});
+  Expected<QVariant> loadAttribute(const EntityDescription& entity, qint64 objectID, int attribute);
+
+  // Commits pending changes; on failure rolls back and returns the error.
+  Expected<void> save();
+  void rollback();
+  bool hasChanges() const;
+
+  // The connection, for tests that need to provoke store failures.
+  Database& databaseForTesting() { return db_; }
+
+Q_SIGNALS:
+  void didSave(const olvu::persistence::ChangeSet& changes);
+
+private:
+  friend class ModelContainer;
+  ModelContext(std::shared_ptr<const StoreLayout> layout, Database db);
+
+  enum class Change { Inserted, Updated, Deleted };
+  struct PendingChange {
+    Change change;
+    ObjectID object;
+  };
+
+  Expected<Statement*> cached(const QString& sql);
+  bool beginWriting();
+  void fail(const Error& error);
+  void note(Change change, const EntityDescription& entity, qint64 objectID, const QUuid& id);
+  void clearPending();
+  void checkThread() const;
+
+  std::shared_ptr<const StoreLayout> layout_;
+  Database db_;
+  QThread* thread_ = nullptr;
+  std::unordered_map<QString, Statement> statements_;
+  std::optional<Error> pendingError_;
+  QHash<QPair<QString, qint64>, PendingChange> pending_;
+  bool writing_ = false;
+};
+
+} // namespace olvu::persistence

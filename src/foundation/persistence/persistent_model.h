@@ -1,0 +1,148 @@
+#pragma once
+
+#include "foundation/persistence/entity_description.h"
+#include "foundation/persistence/fetch_request.h"
+#include "foundation/persistence/schema_mapping.h"
+
+#include <QUuid>
+#include <QVariant>
+
+#include <concepts>
+#include <vector>
+
+namespace olvu::persistence {
+
+// How a model type is read and written by index of its attribute list. By default the model
+// provides:
+//   static const EntityDescription& entityDescription();
+//   QVariant persistedValue(int attribute) const;                // invalid QVariant = absent
+//   void setPersistedValue(int attribute, const QVariant& value);
+// with values typed as the attribute says (QString, qlonglong, double, bool, QDateTime in
+// UTC, QByteArray, QUuid). A model that cannot provide these specialises the traits.
+template <class T> struct PersistenceTraits {
+  static const EntityDescription& entity() { return T::entityDescription(); }
+  static QVariant value(const T& object, int attribute) { return object.persistedValue(attribute); }
+  static void setValue(T& object, int attribute, const QVariant& value) {
+    object.setPersistedValue(attribute, value);
+  }
+};
+
+template <class T>
+concept PersistentModel =
+    std::default_initializable<T> && requires(const T& c, T& m, int i, const QVariant& v) {
+      { PersistenceTraits<T>::entity() } -> std::convertible_to<const EntityDescription&>;
+      { PersistenceTraits<T>::value(c, i) } -> std::convertible_to<QVariant>;
+      PersistenceTraits<T>::setValue(m, i, v);
+    };
+
+// A model object together with its row in a store: `objectID` is the row key (0 until
+// inserted). A list fetch leaves payload attributes unloaded; the object then holds its
+// default value for them. Setting such an attribute to another value still gets written;
+// load the payload first to read or compare it.
+template <class T> struct Stored {
+  T object;
+  qint64 objectID = 0;
+  std::vector<int> unloaded;
+  std::vector<QVariant> placeholders; // the values the unloaded attributes held when fetched
+
+  Stored() = default;
+  explicit Stored(T value) : object(std::move(value)) {}
+
+  T* operator->() { return &object; }
+  const T* operator->() const { return &object; }
+  T& operator*() { return object; }
+  const T& operator*() const { return object; }
+
+  bool isInserted() const { return objectID != 0; }
+  bool isLoaded(int attribute) const {
+    return std::find(unloaded.begin(), unloaded.end(), attribute) == unloaded.end();
+  }
+
+  static const EntityDescription& entity() { return PersistenceTraits<T>::entity(); }
+
+  std::vector<QVariant> values() const {
+    const auto count = static_cast<int>(entity().attributes.size());
+    std::vector<QVariant> result;
+    result.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) result.push_back(PersistenceTraits<T>::value(object, i));
+    return result;
+  }
+
+  // The record to write: unloaded attributes stay out unless the object now holds another
+  // value than it was fetched with.
+  Record toRecord() const {
+    Record record{objectID, values(), {}};
+    for (size_t k = 0; k < unloaded.size(); ++k) {
+      if (record.values[static_cast<size_t>(unloaded[k])] == placeholders[k]) {
+        record.unloaded.push_back(unloaded[k]);
+      }
+    }
+    return record;
+  }
+
+  static Stored fromRecord(Record record) {
+    Stored stored;
+    stored.objectID = record.objectID;
+    for (size_t i = 0; i < record.values.size(); ++i) {
+      if (std::find(record.unloaded.begin(), record.unloaded.end(), static_cast<int>(i)) !=
+          record.unloaded.end()) {
+        continue;
+      }
+      PersistenceTraits<T>::setValue(stored.object, static_cast<int>(i), record.values[i]);
+    }
+    stored.unloaded = std::move(record.unloaded);
+    for (int attribute : stored.unloaded) {
+      stored.placeholders.push_back(PersistenceTraits<T>::value(stored.object, attribute));
+    }
+    return stored;
+  }
+
+  void setLoaded(int attribute, const QVariant& value) {
+    const auto it = std::find(unloaded.begin(), unloaded.end(), attribute);
+    if (it == unloaded.end()) return;
+    placeholders.erase(placeholders.begin() + (it - unloaded.begin()));
+    unloaded.erase(it);
+    PersistenceTraits<T>::setValue(object, attribute, value);
+  }
+
+  // The model's "id" when it has a UUID attribute of that name.
+  QUuid uuid() const {
+    static const int index = [] {
+      const int i = attributeIndex(entity(), QStringLiteral("id"));
+      return i >= 0 && entity().attributes[static_cast<size_t>(i)].type == AttributeType::Uuid ? i
+                                                                                               : -1;
+    }();
+    return index < 0 ? QUuid() : PersistenceTraits<T>::value(object, index).toUuid();
+  }
+};
+
+// A fetch request for one model type, built fluently:
+//   FetchDescriptor<Item>().where(key("isPinned") == true).sortedBy("timestamp", false)
+//       .limitedTo(30)
+template <class T> struct FetchDescriptor : FetchRequest {
+  FetchDescriptor() { entity = &PersistenceTraits<T>::entity(); }
+  explicit FetchDescriptor(Predicate p) : FetchDescriptor() { predicate = std::move(p); }
+
+  FetchDescriptor& where(Predicate p) {
+    predicate = std::move(p);
+    return *this;
+  }
+  FetchDescriptor& sortedBy(QString attribute, bool ascending = true) {
+    sortBy.push_back({std::move(attribute), ascending});
+    return *this;
+  }
+  FetchDescriptor& limitedTo(int count) {
+    limit = count;
+    return *this;
+  }
+  FetchDescriptor& offsetBy(int count) {
+    offset = count;
+    return *this;
+  }
+  FetchDescriptor& withPayload(bool include = true) {
+    includePayload = include;
+    return *this;
+  }
+};
+
+} // namespace olvu::persistence

@@ -1,0 +1,107 @@
+#include "foundation/persistence/schema_mapping.h"
+
+#include "foundation/persistence/sqlite_database.h"
+
+#include <QUuid>
+
+namespace olvu::persistence {
+namespace {
+
+constexpr qint64 kReferenceDateMSecs = 978307200000; // 2001-01-01T00:00:00Z since 1970
+
+QString prefixed(const char* name) { return QLatin1Char('Z') + QString::fromLatin1(name).toUpper(); }
+
+} // namespace
+
+QString tableName(const EntityDescription& entity) { return prefixed(entity.name); }
+QString columnName(const AttributeDescription& attribute) { return prefixed(attribute.name); }
+
+QString sqlType(AttributeType type) {
+  switch (type) {
+  case AttributeType::String:
+  case AttributeType::Uuid:
+    return QStringLiteral("VARCHAR");
+  case AttributeType::Integer16:
+  case AttributeType::Integer32:
+  case AttributeType::Integer64:
+  case AttributeType::Boolean:
+    return QStringLiteral("INTEGER");
+  case AttributeType::Double:
+    return QStringLiteral("FLOAT");
+  case AttributeType::Date:
+    return QStringLiteral("TIMESTAMP");
+  case AttributeType::Binary:
+    return QStringLiteral("BLOB");
+  }
+  return QStringLiteral("BLOB");
+}
+
+int attributeIndex(const EntityDescription& entity, const QString& name) {
+  for (size_t i = 0; i < entity.attributes.size(); ++i) {
+    if (name == QLatin1String(entity.attributes[i].name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+double secondsSinceReferenceDate(const QDateTime& date) {
+  return static_cast<double>(date.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0;
+}
+
+QDateTime dateFromReferenceSeconds(double seconds) {
+  return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0) + kReferenceDateMSecs,
+                                        Qt::UTC);
+}
+
+QVariant toSqlValue(AttributeType type, const QVariant& value) {
+  // An absent value (an invalid QVariant) is NULL; empty texts and blobs stay present.
+  if (!value.isValid()) return QVariant();
+  switch (type) {
+  case AttributeType::String:
+    return value.toString();
+  case AttributeType::Integer16:
+  case AttributeType::Integer32:
+  case AttributeType::Integer64:
+    return QVariant::fromValue<qlonglong>(value.toLongLong());
+  case AttributeType::Boolean:
+    return QVariant::fromValue<qlonglong>(value.toBool() ? 1 : 0);
+  case AttributeType::Double:
+    return value.toDouble();
+  case AttributeType::Date: {
+    const QDateTime date = value.toDateTime();
+    return date.isValid() ? QVariant(secondsSinceReferenceDate(date)) : QVariant();
+  }
+  case AttributeType::Binary:
+    return value.toByteArray();
+  case AttributeType::Uuid: {
+    const QUuid uuid = value.typeId() == QMetaType::QUuid ? value.toUuid()
+                                                          : QUuid::fromString(value.toString());
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+  }
+  }
+  return QVariant();
+}
+
+QVariant fromSqlColumn(AttributeType type, const Statement& statement, int column) {
+  if (statement.isNull(column)) return QVariant();
+  switch (type) {
+  case AttributeType::String:
+    return statement.text(column);
+  case AttributeType::Integer16:
+  case AttributeType::Integer32:
+  case AttributeType::Integer64:
+    return QVariant::fromValue<qlonglong>(statement.int64(column));
+  case AttributeType::Boolean:
+    return statement.int64(column) != 0;
+  case AttributeType::Double:
+    return statement.real(column);
+  case AttributeType::Date:
+    return dateFromReferenceSeconds(statement.real(column));
+  case AttributeType::Binary:
+    return statement.blob(column);
+  case AttributeType::Uuid:
+    return QUuid::fromString(statement.text(column));
+  }
+  return QVariant();
+}
+
+} // namespace olvu::persistence

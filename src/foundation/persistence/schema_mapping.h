@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/persistence/entity_description.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace olvu::persistence {
+
+class Statement;
+
+// How entities and attributes map onto SQLite: the Core Data layout (table "Z" + upper-cased
+// entity name, column "Z" + upper-cased attribute name, row key Z_PK, entity number Z_ENT,
+// change counter Z_OPT), so that SQL written against that layout works on our stores.
+QString tableName(const EntityDescription& entity);
+QString columnName(const AttributeDescription& attribute);
+QString sqlType(AttributeType type);
+
+// The index of the attribute called `name`, or -1.
+int attributeIndex(const EntityDescription& entity, const QString& name);
+
+// Dates are stored as seconds since 2001-01-01T00:00:00Z (REAL), kept to the millisecond.
+double secondsSinceReferenceDate(const QDateTime& date);
+QDateTime dateFromReferenceSeconds(double seconds);
+
+// Converts a model value (QString, qint64, double, bool, QDateTime, QByteArray, QUuid; null
+// for absent) to the value bound for its column, and a column back to a model value. UUIDs
+// are stored as upper-case text without braces.
+QVariant toSqlValue(AttributeType type, const QVariant& modelValue);
+QVariant fromSqlColumn(AttributeType type, const Statement& statement, int column);
+
+} // namespace olvu::persistence

@@ -1,0 +1,221 @@
+#include "foundation/persistence/persistence_fixture.h"
+#include "support/temp_dir.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace olvu::test {
+namespace {
+using namespace olvu::persistence;
+
+class ModelContextTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    container = openTestContainer(dir.path());
+    ASSERT_TRUE(container);
+    auto a = container->makeContext();
+    auto b = container->makeContext();
+    ASSERT_TRUE(a && b);
+    mine = std::move(*a);
+    other = std::move(*b);
+  }
+
+  static QStringList titles(ModelContext& context) {
+    auto notes = context.fetch(FetchDescriptor<Note>().sortedBy("title"));
+    EXPECT_TRUE(notes.has_value());
+    QStringList result;
+    for (const auto& note : notes.value_or(std::vector<Stored<Note>>{})) result << note->title;
+    return result;
+  }
+
+  Stored<Note> insertNote(const QString& title) {
+    Note note;
+    note.title = title;
+    return mine->insert(note);
+  }
+
+  TempDir dir;
+  std::shared_ptr<ModelContainer> container;
+  std::unique_ptr<ModelContext> mine;
+  std::unique_ptr<ModelContext> other;
+};
+
+TEST_F(ModelContextTest, PendingChangesAreVisibleToTheSameContextOnlyUntilSave) {
+  auto a = insertNote("a");
+  insertNote("b");
+  ASSERT_TRUE(mine->save());
+
+  a->title = "a2";
+  mine->update(a);
+  insertNote("c");
+  auto found = mine->fetch(FetchDescriptor<Note>(key("title") == "b"));
+  ASSERT_TRUE(found && found->size() == 1);
+  mine->remove(found->front());
+
+  EXPECT_EQ(titles(*mine), QStringList({"a2", "c"}));
+  EXPECT_EQ(titles(*other), QStringList({"a", "b"}));
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(titles(*other), QStringList({"a2", "c"}));
+}
+
+TEST_F(ModelContextTest, RollbackRestoresTheSavedState) {
+  auto a = insertNote("a");
+  ASSERT_TRUE(mine->save());
+  a->title = "changed";
+  mine->update(a);
+  mine->remove(a);
+  insertNote("new");
+  EXPECT_TRUE(mine->hasChanges());
+  mine->rollback();
+  EXPECT_FALSE(mine->hasChanges());
+  EXPECT_EQ(titles(*mine), QStringList({"a"}));
+  // The context keeps working after a rollback.
+  insertNote("after");
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(titles(*other), QStringList({"a", "after"}));
+}
+
+TEST_F(ModelContextTest, DidSaveCarriesTheChangedIds) {
+  auto kept = insertNote("kept");
+  auto gone = insertNote("gone");
+  ASSERT_TRUE(mine->save());
+
+  QSignalSpy spy(container.get(), &ModelContainer::didSave);
+  kept->title = "kept2";
+  mine->update(kept);
+  mine->remove(gone);
+  auto added = insertNote("added");
+  auto transient = insertNote("transient");
+  mine->remove(transient); // inserted and deleted before the save: not reported
+  ASSERT_TRUE(mine->save());
+
+  ASSERT_EQ(spy.count(), 1);
+  const auto changes = spy.at(0).at(0).value<ChangeSet>();
+  ASSERT_EQ(changes.inserted.size(), 1u);
+  EXPECT_EQ(changes.inserted[0].id, added->id);
+  EXPECT_EQ(changes.inserted[0].objectID, added.objectID);
+  ASSERT_EQ(changes.updated.size(), 1u);
+  EXPECT_EQ(changes.updated[0].id, kept->id);
+  ASSERT_EQ(changes.deleted.size(), 1u);
+  EXPECT_EQ(changes.deleted[0].id, gone->id);
+
+  ASSERT_TRUE(mine->save()); // nothing pending: no second signal
+  EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(ModelContextTest, FullStoreFailsTheSaveAndRollsBack) {
+  insertNote("saved");
+  ASSERT_TRUE(mine->save());
+  auto pages = mine->databaseForTesting().scalar("PRAGMA c1.page_count");
+  ASSERT_TRUE(pages);
+  ASSERT_TRUE(mine->databaseForTesting().exec(
+      QStringLiteral("PRAGMA c1.max_page_count = %1").arg(pages->toInt())));
+
+  QSignalSpy spy(container.get(), &ModelContainer::didSave);
+  for (int i = 0; i < 20; ++i) {
+    Note big;
+    big.title = QString("big %1").arg(i);
+    big.body = QByteArray(64 * 1024, 'x');
+    mine->insert(big);
+  }
+  auto saved = mine->save();
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().domain, "SQLite");
+  EXPECT_EQ(saved.error().code, 13);
+  EXPECT_EQ(saved.error().description, "database or disk is full");
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_FALSE(mine->hasChanges());
+  EXPECT_EQ(titles(*mine), QStringList({"saved"}));
+  EXPECT_EQ(titles(*other), QStringList({"saved"}));
+}
+
+TEST_F(ModelContextTest, OneSaveCommitsBothConfigurations) {
+  Pref pref{"theme", "dark"};
+  mine->insert(pref);
+  insertNote("n");
+  EXPECT_EQ(other->fetchCount(FetchDescriptor<Pref>()).value(), 0);
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(other->fetchCount(FetchDescriptor<Pref>()).value(), 1);
+  EXPECT_EQ(other->fetchCount(FetchDescriptor<Note>()).value(), 1);
+}
+
+TEST_F(ModelContextTest, ValuesRoundTripIncludingAbsentOnes) {
+  Note note;
+  note.title = QString::fromUtf8("日本 \"quoted\" ' x");
+  note.count = -(1ll << 40);
+  note.score = 2.5;
+  note.flag = true;
+  note.createdAt = QDateTime::fromMSecsSinceEpoch(1234567890123, Qt::UTC);
+  note.deletedAt = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); // the distant past
+  note.body = QByteArray("\0\1\2", 3);
+  mine->insert(note);
+  Note empty; // absent optionals, empty text and payload
+  empty.title = "";
+  mine->insert(empty);
+  ASSERT_TRUE(mine->save());
+
+  auto fetched = other->fetch(FetchDescriptor<Note>().withPayload().sortedBy("count"));
+  ASSERT_TRUE(fetched && fetched->size() == 2);
+  EXPECT_EQ(fetched->at(0).object, note);
+  EXPECT_EQ(fetched->at(1).object, empty);
+}
+
+TEST_F(ModelContextTest, ListFetchesLeavePayloadOutAndLoadItOnDemand) {
+  Note note;
+  note.title = "with body";
+  note.body = "payload bytes";
+  mine->insert(note);
+  ASSERT_TRUE(mine->save());
+
+  QStringList statements;
+  Database::setStatementObserverForTesting([&](const QString& sql) { statements << sql; });
+  auto page = other->fetch(FetchDescriptor<Note>().sortedBy("createdAt", false).limitedTo(30));
+  Database::setStatementObserverForTesting(nullptr);
+  ASSERT_TRUE(page && page->size() == 1);
+  ASSERT_EQ(statements.size(), 1);
+  EXPECT_FALSE(statements[0].contains("ZBODY")) << statements[0].toStdString();
+  Stored<Note>& listed = page->front();
+  EXPECT_TRUE(listed->body.isEmpty());
+  EXPECT_FALSE(listed.isLoaded(7));
+
+  // Changing other fields of a listed object keeps the stored payload.
+  listed->title = "renamed";
+  other->update(listed);
+  ASSERT_TRUE(other->save());
+  ASSERT_TRUE(other->loadPayload(listed));
+  EXPECT_EQ(listed->body, "payload bytes");
+
+  // Setting the payload of a listed object writes it.
+  auto again = other->fetch(FetchDescriptor<Note>());
+  ASSERT_TRUE(again && again->size() == 1);
+  again->front()->body = "new payload";
+  other->update(again->front());
+  ASSERT_TRUE(other->save());
+  auto full = mine->fetch(FetchDescriptor<Note>().withPayload());
+  EXPECT_EQ(full->front()->body, "new payload");
+  EXPECT_EQ(full->front()->title, "renamed");
+}
+
+TEST_F(ModelContextTest, SortLimitAndOffsetPage) {
+  for (int i = 0; i < 7; ++i) {
+    Note note;
+    note.title = QString::number(i);
+    note.flag = i % 3 == 0;
+    note.count = i;
+    mine->insert(note);
+  }
+  ASSERT_TRUE(mine->save());
+  auto page = other->fetch(FetchDescriptor<Note>()
+                               .sortedBy("flag", false)
+                               .sortedBy("count", false)
+                               .limitedTo(3)
+                               .offsetBy(2));
+  ASSERT_TRUE(page);
+  QStringList got;
+  for (const auto& note : *page) got << note->title;
+  EXPECT_EQ(got, QStringList({"0", "5", "4"})); // flagged 6, 3, 0 first, then the rest
+  EXPECT_EQ(other->fetchCount(FetchDescriptor<Note>(key("flag") == true)).value(), 3);
+}
+
+} // namespace
+} // namespace olvu::test
