@@ -1,13 +1,12 @@
 #include "foundation/persistence/schema_mapping.h"
 
+#include "foundation/json_date.h"
 #include "foundation/persistence/sqlite_database.h"
 
 #include <QUuid>
 
 namespace olvu::persistence {
 namespace {
-
-constexpr qint64 kReferenceDateMSecs = 978307200000; // 2001-01-01T00:00:00Z since 1970
 
 QString prefixed(const char* name) { return QLatin1Char('Z') + QString::fromLatin1(name).toUpper(); }
 
@@ -43,15 +42,6 @@ int attributeIndex(const EntityDescription& entity, const QString& name) {
   return -1;
 }
 
-double secondsSinceReferenceDate(const QDateTime& date) {
-  return static_cast<double>(date.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0;
-}
-
-QDateTime dateFromReferenceSeconds(double seconds) {
-  return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0) + kReferenceDateMSecs,
-                                        Qt::UTC);
-}
-
 QVariant toSqlValue(AttributeType type, const QVariant& value) {
   // An absent value (an invalid QVariant) is NULL; empty texts and blobs stay present.
   if (!value.isValid()) return QVariant();
@@ -68,7 +58,7 @@ QVariant toSqlValue(AttributeType type, const QVariant& value) {
     return value.toDouble();
   case AttributeType::Date: {
     const QDateTime date = value.toDateTime();
-    return date.isValid() ? QVariant(secondsSinceReferenceDate(date)) : QVariant();
+    return date.isValid() ? QVariant(JsonDate::toSeconds(date)) : QVariant();
   }
   case AttributeType::Binary:
     return value.toByteArray();
@@ -95,7 +85,7 @@ QVariant fromSqlColumn(AttributeType type, const Statement& statement, int colum
   case AttributeType::Double:
     return statement.real(column);
   case AttributeType::Date:
-    return dateFromReferenceSeconds(statement.real(column));
+    return JsonDate::fromSeconds(statement.real(column));
   case AttributeType::Binary:
     return statement.blob(column);
   case AttributeType::Uuid:

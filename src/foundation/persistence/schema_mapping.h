@@ -20,10 +20,7 @@ QString sqlType(AttributeType type);
 // The index of the attribute called `name`, or -1.
 int attributeIndex(const EntityDescription& entity, const QString& name);
 
-// Dates are stored as seconds since 2001-01-01T00:00:00Z (REAL), kept to the millisecond.
-double secondsSinceReferenceDate(const QDateTime& date);
-QDateTime dateFromReferenceSeconds(double seconds);
-
+// Dates are stored as REAL seconds since 2001-01-01T00:00:00Z (JsonDate's count).
 // Converts a model value (QString, qint64, double, bool, QDateTime, QByteArray, QUuid; null
 // for absent) to the value bound for its column, and a column back to a model value. UUIDs
 // are stored as upper-case text without braces.
