@@ -12,28 +12,27 @@
 
 namespace olvu::persistence {
 
-// How a model type is read and written by index of its attribute list. By default the model
-// provides:
-//   static const EntityDescription& entityDescription();
-//   QVariant persistedValue(int attribute) const;                // invalid QVariant = absent
-//   void setPersistedValue(int attribute, const QVariant& value);
-// with values typed as the attribute says (QString, qlonglong, double, bool, QDateTime in
-// UTC, QByteArray, QUuid). A model that cannot provide these specialises the traits.
+// How a model type is read and written by index of its attribute list: through the
+// `EntitySchema<T>` bindings that `static const EntitySchema<T>& T::schema()` returns (see
+// model_fields.h). Values are typed as the attribute says (QString, qint64, double, bool,
+// QDateTime in UTC, QByteArray, QUuid; an invalid QVariant is absent).
 template <class T> struct PersistenceTraits {
-  static const EntityDescription& entity() { return T::entityDescription(); }
-  static QVariant value(const T& object, int attribute) { return object.persistedValue(attribute); }
+  static const EntityDescription& entity() {
+    static const EntityDescription description = T::schema().description();
+    return description;
+  }
+  static QVariant value(const T& object, int attribute) {
+    return T::schema().attributes[static_cast<size_t>(attribute)].read(object);
+  }
   static void setValue(T& object, int attribute, const QVariant& value) {
-    object.setPersistedValue(attribute, value);
+    T::schema().attributes[static_cast<size_t>(attribute)].write(object, value);
   }
 };
 
 template <class T>
-concept PersistentModel =
-    std::default_initializable<T> && requires(const T& c, T& m, int i, const QVariant& v) {
-      { PersistenceTraits<T>::entity() } -> std::convertible_to<const EntityDescription&>;
-      { PersistenceTraits<T>::value(c, i) } -> std::convertible_to<QVariant>;
-      PersistenceTraits<T>::setValue(m, i, v);
-    };
+concept PersistentModel = std::default_initializable<T> && requires {
+  { T::schema().description() } -> std::convertible_to<EntityDescription>;
+};
 
 // A model object together with its row in a store: `objectID` is the row key (0 until
 // inserted). A list fetch leaves payload attributes unloaded; the object then holds its

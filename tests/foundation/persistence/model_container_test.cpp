@@ -71,8 +71,8 @@ TEST(ModelContainerTest, MigratesOlderStoresAndRefusesNewerOnes) {
        }});
   auto open = [&] {
     return ModelContainer::open(
-        schema, {{"settings", dir.file("settings.store"), {&Pref::entityDescription()}, {}},
-                 {"clipboard", dir.file("clipboard.store"), {&Note::entityDescription()}, {}}});
+        schema, {{"settings", dir.file("settings.store"), {&prefEntity()}, {}},
+                 {"clipboard", dir.file("clipboard.store"), {&noteEntity()}, {}}});
   };
   {
     auto container = open();
@@ -86,7 +86,7 @@ TEST(ModelContainerTest, MigratesOlderStoresAndRefusesNewerOnes) {
   EXPECT_EQ(stepsRun, 2); // once per store file at version 1, never again
 
   auto refused = ModelContainer::open(
-      testSchema(1), {{"clipboard", dir.file("clipboard.store"), {&Note::entityDescription()}, {}}});
+      testSchema(1), {{"clipboard", dir.file("clipboard.store"), {&noteEntity()}, {}}});
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().description.contains("newer version"));
 }

@@ -3,68 +3,20 @@
 #include <gtest/gtest.h>
 
 namespace olvu::test {
-using persistence::AttributeType;
 
-const persistence::EntityDescription& Note::entityDescription() {
-  static const persistence::EntityDescription entity{
-      "Note",
-      "clipboard",
-      {
-          {"id", AttributeType::Uuid, {}},
-          {"title", AttributeType::String, QString()},
-          {"count", AttributeType::Integer64, 0},
-          {"score", AttributeType::Double, {}, true},
-          {"flag", AttributeType::Boolean, false},
-          {"createdAt", AttributeType::Date, {}},
-          {"deletedAt", AttributeType::Date, {}, true},
-          {"body", AttributeType::Binary, QByteArray(), false, true},
-      }};
-  return entity;
+const persistence::EntitySchema<Note>& Note::schema() {
+  static const auto schema = OLVU_MODEL_SCHEMA(Note, "Note", "clipboard", OLVU_TEST_NOTE_FIELDS);
+  return schema;
 }
 
-QVariant Note::persistedValue(int attribute) const {
-  switch (attribute) {
-  case 0: return id;
-  case 1: return title;
-  case 2: return QVariant::fromValue<qlonglong>(count);
-  case 3: return score ? QVariant(*score) : QVariant();
-  case 4: return flag;
-  case 5: return createdAt;
-  case 6: return deletedAt ? QVariant(*deletedAt) : QVariant();
-  case 7: return body;
-  }
-  return {};
-}
-
-void Note::setPersistedValue(int attribute, const QVariant& v) {
-  switch (attribute) {
-  case 0: id = v.toUuid(); break;
-  case 1: title = v.toString(); break;
-  case 2: count = v.toLongLong(); break;
-  case 3: score = v.isValid() ? std::optional(v.toDouble()) : std::nullopt; break;
-  case 4: flag = v.toBool(); break;
-  case 5: createdAt = v.toDateTime(); break;
-  case 6: deletedAt = v.isValid() ? std::optional(v.toDateTime()) : std::nullopt; break;
-  case 7: body = v.toByteArray(); break;
-  }
-}
-
-const persistence::EntityDescription& Pref::entityDescription() {
-  static const persistence::EntityDescription entity{
-      "Pref", "settings",
-      {{"name", AttributeType::String, QString()}, {"value", AttributeType::String, QString()}}};
-  return entity;
-}
-
-QVariant Pref::persistedValue(int attribute) const { return attribute == 0 ? name : value; }
-
-void Pref::setPersistedValue(int attribute, const QVariant& v) {
-  (attribute == 0 ? name : value) = v.toString();
+const persistence::EntitySchema<Pref>& Pref::schema() {
+  static const auto schema = OLVU_MODEL_SCHEMA(Pref, "Pref", "settings", OLVU_TEST_PREF_FIELDS);
+  return schema;
 }
 
 persistence::Schema testSchema(int version) {
   persistence::Schema schema;
-  schema.entities = {&Note::entityDescription(), &Pref::entityDescription()};
+  schema.entities = {&noteEntity(), &prefEntity()};
   schema.version = version;
   return schema;
 }
@@ -72,11 +24,11 @@ persistence::Schema testSchema(int version) {
 std::shared_ptr<persistence::ModelContainer> openTestContainer(const QString& folder,
                                                                int version) {
   auto container = persistence::ModelContainer::open(
-      testSchema(version),
-      {{"settings", folder + "/settings.store", {&Pref::entityDescription()}, {}},
-       {"clipboard", folder + "/clipboard.store", {&Note::entityDescription()},
-        {{"Note", {"flag", "createdAt"}}}}});
-  EXPECT_TRUE(container.has_value()) << (container ? "" : container.error().description.toStdString());
+      testSchema(version), {{"settings", folder + "/settings.store", {&prefEntity()}, {}},
+                            {"clipboard", folder + "/clipboard.store", {&noteEntity()},
+                             {{"Note", {"flag", "createdAt"}}}}});
+  EXPECT_TRUE(container.has_value())
+      << (container ? "" : container.error().description.toStdString());
   return container ? *container : nullptr;
 }
 

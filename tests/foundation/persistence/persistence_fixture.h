@@ -2,44 +2,44 @@
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/persistence/model_fields.h"
 #include "foundation/persistence/persistent_model.h"
-
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
-#include <QUuid>
-
-#include <optional>
 
 namespace olvu::test {
 
 // A small model with one attribute of each kind, living in the "clipboard" configuration.
+#define OLVU_TEST_NOTE_FIELDS(X)                                                                   \
+  X(id, Uuid, Required, Inline, QUuid::createUuid())                                               \
+  X(title, String, Required, Inline, QString())                                                    \
+  X(count, Integer64, Required, Inline, 0)                                                         \
+  X(score, Double, Optional, Inline, std::nullopt)                                                 \
+  X(flag, Boolean, Required, Inline, false)                                                        \
+  X(createdAt, Date, Required, Inline, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC))         \
+  X(deletedAt, Date, Optional, Inline, std::nullopt)                                               \
+  X(body, Binary, Required, External, QByteArray())
+
 struct Note {
-  QUuid id = QUuid::createUuid();
-  QString title;
-  qint64 count = 0;
-  std::optional<double> score;
-  bool flag = false;
-  QDateTime createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-  std::optional<QDateTime> deletedAt;
-  QByteArray body; // payload
-
+  OLVU_TEST_NOTE_FIELDS(OLVU_MODEL_FIELD_MEMBER)
   bool operator==(const Note&) const = default;
-
-  static const persistence::EntityDescription& entityDescription();
-  QVariant persistedValue(int attribute) const;
-  void setPersistedValue(int attribute, const QVariant& value);
+  static const persistence::EntitySchema<Note>& schema();
 };
 
 // A model of the "settings" configuration.
-struct Pref {
-  QString name;
-  QString value;
+#define OLVU_TEST_PREF_FIELDS(X)                                                                   \
+  X(name, String, Required, Inline, QString())                                                     \
+  X(value, String, Required, Inline, QString())
 
-  static const persistence::EntityDescription& entityDescription();
-  QVariant persistedValue(int attribute) const;
-  void setPersistedValue(int attribute, const QVariant& value);
+struct Pref {
+  OLVU_TEST_PREF_FIELDS(OLVU_MODEL_FIELD_MEMBER)
+  static const persistence::EntitySchema<Pref>& schema();
 };
+
+inline const persistence::EntityDescription& noteEntity() {
+  return persistence::PersistenceTraits<Note>::entity();
+}
+inline const persistence::EntityDescription& prefEntity() {
+  return persistence::PersistenceTraits<Pref>::entity();
+}
 
 persistence::Schema testSchema(int version = 1);
 // A container over "settings.store" (Pref) and "clipboard.store" (Note) in `folder`.

@@ -38,7 +38,7 @@ TEST(PredicateTest, CompilesToBoundParameters) {
   for (const Case& c : cases) {
     QString sql;
     QVariantList binds;
-    ASSERT_TRUE(c.predicate.compile(Note::entityDescription(), sql, binds)) << c.name;
+    ASSERT_TRUE(c.predicate.compile(noteEntity(), sql, binds)) << c.name;
     EXPECT_EQ(sql, c.sql) << c.name;
     EXPECT_EQ(binds, c.binds) << c.name;
   }
@@ -47,7 +47,7 @@ TEST(PredicateTest, CompilesToBoundParameters) {
 TEST(PredicateTest, UnknownAttributeIsAnError) {
   QString sql;
   QVariantList binds;
-  auto compiled = (key("title; DROP") == 1).compile(Note::entityDescription(), sql, binds);
+  auto compiled = (key("title; DROP") == 1).compile(noteEntity(), sql, binds);
   ASSERT_FALSE(compiled);
   EXPECT_EQ(compiled.error().code, 1);
 }
