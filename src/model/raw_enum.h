@@ -27,6 +27,10 @@ template <class E> std::optional<E> enumFromRaw(QStringView text) {
   return std::nullopt;
 }
 
+template <class E> std::optional<E> enumFromRaw(const QString& text) {
+  return enumFromRaw<E>(QStringView(text));
+}
+
 template <class E> std::optional<E> enumFromRaw(const std::optional<QString>& text) {
   return text ? enumFromRaw<E>(QStringView(*text)) : std::nullopt;
 }

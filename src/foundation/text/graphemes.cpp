@@ -31,6 +31,16 @@ qsizetype graphemeCount(const QString& text) {
 
 QString graphemePrefix(const QString& text, qsizetype count) {
   if (count <= 0) return {};
+  // The boundary finder works over its whole text, so a short prefix of a long text is cut
+  // from a window first. A boundary depends only on what precedes it and the character
+  // after it, so one found before the window's end is final.
+  const qsizetype window = count * 8 + 64;
+  if (text.size() > window) {
+    // Never end the window between the halves of a surrogate pair.
+    const QString head = text.left(text.at(window - 1).isHighSurrogate() ? window - 1 : window);
+    const QString cut = graphemePrefix(head, count);
+    if (cut.size() < head.size()) return cut;
+  }
   qsizetype cut = 0;
   qsizetype seen = 0;
   forEachGrapheme(text, [&](qsizetype, qsizetype end) {

@@ -45,5 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    QString::fromUtf8("中文名字测试")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Long texts are cut from a window; the result must match cutting the whole text, also
+// when the window ends inside a cluster or a surrogate pair.
+TEST(GraphemePrefixTest, LongTextsCutLikeShortOnes) {
+  const QString thumbs = kThumb.repeated(2000); // 4 UTF-16 units per cluster
+  EXPECT_EQ(graphemePrefix(thumbs, 300), kThumb.repeated(300));
+  EXPECT_EQ(graphemePrefix("a" + thumbs, 17), "a" + kThumb.repeated(16));
+  EXPECT_EQ(graphemePrefix(thumbs, 5000), thumbs);
+  const QString marks = "a" + QString(500, QChar(0x0301)) + "b";
+  EXPECT_EQ(graphemePrefix(marks, 1), marks.left(501));
+  EXPECT_EQ(graphemePrefix(QString(10000, 'x'), 256).size(), 256);
+}
+
 } // namespace
 } // namespace olvu::text
