@@ -10,7 +10,9 @@ namespace {
 std::atomic<Sink> g_sink{nullptr};
 }
 
-void setSinkForTesting(Sink sink) { g_sink.store(sink); }
+void setSinkForTesting(Sink sink) {
+  g_sink.store(sink);
+}
 
 void write(Level level, const QString& category, const QString& message) {
   if (Sink sink = g_sink.load()) {

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_window_facts.h"
 
+#include "platform/linux/x11_connection.h"
+
 #include <QFile>
 
 #include <array>
@@ -14,10 +16,7 @@ namespace {
 constexpr uint32_t kMaxTextLongs = 256;
 constexpr uint32_t kMaxClientListLongs = 4096;
 
-struct ReplyDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, ReplyDeleter>;
+template <typename T> using Reply = X11Reply<T>;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom,
                                       xcb_atom_t type, uint32_t longs) {

@@ -28,23 +28,17 @@ X11WorkspaceWatcher::X11WorkspaceWatcher(qint64 ownProcessId) : ownProcessId_(ow
 
 X11WorkspaceWatcher::~X11WorkspaceWatcher() {
   delete notifier_;
-  if (connection_) xcb_disconnect(connection_);
 }
 
 void X11WorkspaceWatcher::start() {
-  int screenNumber = 0;
-  connection_ = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(connection_)) {
+  x11_ = std::make_unique<X11Connection>();
+  if (!x11_->isValid()) {
     SystemLog::warning(QStringLiteral("workspace"),
                        QStringLiteral("No X display; the frontmost application is unknown"));
-    xcb_disconnect(connection_);
-    connection_ = nullptr;
     return;
   }
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-  for (int i = 0; i < screenNumber && it.rem; ++i)
-    xcb_screen_next(&it);
-  root_ = it.data->root;
+  connection_ = x11_->get();
+  root_ = x11_->root();
   atoms_ = X11WorkspaceAtoms::intern(connection_);
   const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);

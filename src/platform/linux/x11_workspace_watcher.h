@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_facts.h"
 #include "platform/workspace.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+
+#include <memory>
 
 #include <xcb/xcb.h>
 
@@ -44,6 +47,7 @@ private:
                                    const DesktopFileIndex& index) const;
 
   qint64 ownProcessId_;
+  std::unique_ptr<X11Connection> x11_;
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   X11WorkspaceAtoms atoms_;

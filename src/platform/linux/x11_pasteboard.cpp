@@ -1,0 +1,92 @@
+#include "platform/linux/x11_pasteboard.h"
+
+#include "platform/linux/x11_clipboard_worker.h"
+#include "platform/pasteboard_formats.h"
+
+#include <QThread>
+
+namespace olvu {
+X11Pasteboard::X11Pasteboard(QObject* parent)
+    : Pasteboard(parent), shared_(std::make_shared<X11PasteboardShared>()) {
+  thread_ = new QThread(this);
+  thread_->setObjectName(QStringLiteral("olvu-pasteboard"));
+  worker_ = new X11ClipboardWorker(shared_);
+  worker_->moveToThread(thread_);
+  connect(thread_, &QThread::started, worker_, &X11ClipboardWorker::start);
+  connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  thread_->start();
+}
+
+X11Pasteboard::~X11Pasteboard() {
+  thread_->quit();
+  thread_->wait();
+}
+
+int X11Pasteboard::changeCount() const {
+  return shared_->state().changeCount;
+}
+
+PasteboardState X11Pasteboard::state() const {
+  return shared_->state();
+}
+
+std::optional<QByteArray> X11Pasteboard::readData(const QString& type, int expectedChangeCount) {
+  auto changed = [this, expectedChangeCount] {
+    return shared_->rawCount.load() != expectedChangeCount;
+  };
+  const PasteboardState state = shared_->state();
+  if (changed() || state.changeCount != expectedChangeCount ||
+      !state.contents.types.contains(type)) {
+    return std::nullopt;
+  }
+  // A connection of this thread's own, so a long transfer never holds up the X thread.
+  X11Connection x11;
+  if (!x11.isValid()) return std::nullopt;
+  X11SelectionReader reader(x11.get(), x11.createHiddenWindow(), x11.intern("OLVU_IMAGE_READ"),
+                            x11.intern("INCR"));
+  auto data =
+      reader.read(x11.intern("CLIPBOARD"), x11.intern(type.toLatin1()), X11ReadLimits{}, changed);
+  if (changed()) return std::nullopt;
+  return data;
+}
+
+int X11Pasteboard::write(const PasteboardWriteItem& item) {
+  using namespace PasteboardType;
+  X11ClipboardWorker::Offer offer;
+  PasteboardContents contents;
+  if (!item.filePaths.isEmpty()) {
+    offer.append({UriList, PasteboardFormats::uriListFromFilePaths(item.filePaths)});
+    offer.append(
+        {GnomeCopiedFiles, PasteboardFormats::gnomeCopiedFilesFromFilePaths(item.filePaths)});
+    contents.filePaths = item.filePaths;
+  }
+  if (item.png) offer.append({Png, *item.png});
+  if (item.rtf) {
+    offer.append({Rtf, *item.rtf});
+    contents.richText = item.rtf;
+  }
+  // Files also go out as their paths, one a line, for applications that only take text.
+  std::optional<QString> text = item.text;
+  if (!text && !item.filePaths.isEmpty()) text = item.filePaths.join(QLatin1Char('\n'));
+  if (text) {
+    const QByteArray utf8 = text->toUtf8();
+    for (const char* type : {Utf8String, PlainTextUtf8, PlainText})
+      offer.append({type, utf8});
+    offer.append({Latin1String, text->toLatin1()});
+    contents.string = text;
+  }
+  for (const auto& [name, data] : offer)
+    contents.types.append(QString::fromLatin1(name));
+
+  int count = 0;
+  {
+    std::lock_guard lock(shared_->mutex);
+    count = shared_->rawCount.fetch_add(1) + 1;
+    shared_->published = {count, contents};
+  }
+  QMetaObject::invokeMethod(
+      worker_, [w = worker_, offer] { w->own(offer); }, Qt::QueuedConnection);
+  return count;
+}
+
+} // namespace olvu

@@ -1,0 +1,111 @@
+#include "platform/linux/x11_selection_reader.h"
+
+#include "platform/linux/x11_connection.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace olvu {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kChunkLongs = 1024 * 1024; // 4 MiB per GetProperty reply
+
+} // namespace
+
+xcb_generic_event_t* waitForX11Event(xcb_connection_t* connection, Clock::time_point deadline,
+                                     const std::function<bool()>& shouldAbort) {
+  for (;;) {
+    if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) return event;
+    if (xcb_connection_has_error(connection)) return nullptr;
+    if (shouldAbort && shouldAbort()) return nullptr;
+    const auto now = Clock::now();
+    if (now >= deadline) return nullptr;
+    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(std::min<qint64>(remaining.count() + 1, 50)));
+  }
+}
+
+X11SelectionReader::X11SelectionReader(xcb_connection_t* connection, xcb_window_t window,
+                                       xcb_atom_t property, xcb_atom_t incrAtom)
+    : connection_(connection), window_(window), property_(property), incr_(incrAtom) {}
+
+std::optional<QByteArray> X11SelectionReader::takeProperty(xcb_atom_t* type, qint64 maxBytes) {
+  QByteArray data;
+  uint32_t offset = 0;
+  for (;;) {
+    X11Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, window_, property_,
+                                                XCB_GET_PROPERTY_TYPE_ANY, offset, kChunkLongs),
+                               nullptr));
+    if (!reply) return std::nullopt;
+    if (type) *type = reply->type;
+    const int length = xcb_get_property_value_length(reply.get());
+    if (data.size() + length > maxBytes) return std::nullopt;
+    data.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+    offset += static_cast<uint32_t>(length) / 4;
+    if (reply->bytes_after == 0) break;
+  }
+  xcb_delete_property(connection_, window_, property_);
+  xcb_flush(connection_);
+  return data;
+}
+
+std::optional<QByteArray> X11SelectionReader::read(xcb_atom_t selection, xcb_atom_t target,
+                                                   const X11ReadLimits& limits,
+                                                   const std::function<bool()>& shouldAbort,
+                                                   const EventSink& otherEvents) {
+  xcb_delete_property(connection_, window_, property_);
+  xcb_convert_selection(connection_, window_, selection, target, property_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+
+  bool incremental = false;
+  QByteArray data;
+  auto deadline = Clock::now() + limits.idleTimeout;
+  for (;;) {
+    X11Reply<xcb_generic_event_t> event(waitForX11Event(connection_, deadline, shouldAbort));
+    if (!event) return std::nullopt;
+    const uint8_t kind = event->response_type & 0x7f;
+    if (!incremental && kind == XCB_SELECTION_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+      if (notify->requestor != window_ || notify->selection != selection ||
+          notify->target != target) {
+        continue; // a late answer to an earlier, abandoned read
+      }
+      if (notify->property == XCB_ATOM_NONE) return std::nullopt; // refused
+      xcb_atom_t type = XCB_ATOM_NONE;
+      auto bytes = takeProperty(&type, limits.maxBytes);
+      if (!bytes) return std::nullopt;
+      if (type != incr_) return bytes;
+      // The owner sends the data in chunks, each after we delete the previous one.
+      incremental = true;
+      deadline = Clock::now() + limits.idleTimeout;
+      continue;
+    }
+    if (incremental && kind == XCB_PROPERTY_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+      if (notify->window != window_ || notify->atom != property_ ||
+          notify->state != XCB_PROPERTY_NEW_VALUE) {
+        continue;
+      }
+      auto chunk = takeProperty(nullptr, limits.maxBytes - data.size());
+      if (!chunk) return std::nullopt;
+      if (chunk->isEmpty()) return data;
+      data.append(*chunk);
+      deadline = Clock::now() + limits.idleTimeout;
+      continue;
+    }
+    if (kind == XCB_PROPERTY_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+      if (notify->window == window_) continue; // our own property going and coming
+    }
+    if (otherEvents) otherEvents(event.get());
+  }
+}
+
+} // namespace olvu

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace olvu {
+
+// Type names on the pasteboard: MIME types as X11 selection owners offer them.
+namespace PasteboardType {
+inline constexpr const char* UriList = "text/uri-list";
+inline constexpr const char* GnomeCopiedFiles = "x-special/gnome-copied-files";
+inline constexpr const char* Utf8String = "UTF8_STRING";
+inline constexpr const char* PlainTextUtf8 = "text/plain;charset=utf-8";
+inline constexpr const char* PlainText = "text/plain";
+inline constexpr const char* Latin1String = "STRING";
+inline constexpr const char* Rtf = "text/rtf";
+inline constexpr const char* ApplicationRtf = "application/rtf";
+inline constexpr const char* Html = "text/html";
+inline constexpr const char* Png = "image/png";
+inline constexpr const char* Tiff = "image/tiff";
+inline constexpr const char* Jpeg = "image/jpeg";
+inline constexpr const char* Gif = "image/gif";
+inline constexpr const char* Heic = "image/heic";
+inline constexpr const char* Heif = "image/heif";
+inline constexpr const char* Webp = "image/webp";
+// Marks content that arrived from another device; such content may be skipped.
+inline constexpr const char* RemoteClipboardMarker = "com.apple.is-remote-clipboard";
+} // namespace PasteboardType
+
+// What the pasteboard holds, read once per change. Large image data is not part of it: it is
+// read on demand with Pasteboard::readData.
+struct PasteboardContents {
+  QStringList types;                  // every type the owner offers
+  std::optional<QString> string;      // the plain text, when offered
+  std::optional<QByteArray> richText; // RTF; HTML when that is the only rich form offered
+  QStringList filePaths;              // local files, in the order offered
+
+  bool operator==(const PasteboardContents&) const = default;
+};
+
+// The contents together with the change count they belong to.
+struct PasteboardState {
+  int changeCount = 0;
+  PasteboardContents contents;
+  bool operator==(const PasteboardState&) const = default;
+};
+
+// One item written to the pasteboard. Images always go out as PNG.
+struct PasteboardWriteItem {
+  std::optional<QString> text;
+  std::optional<QByteArray> rtf;
+  std::optional<QByteArray> png;
+  QStringList filePaths;
+};
+
+// The general pasteboard (the CLIPBOARD selection on X11). The change count rises with every
+// change of content, including Olvu's own writes.
+class Pasteboard : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+
+  // Thread-safe and cheap: no round trip to the display server.
+  virtual int changeCount() const = 0;
+  // The latest contents with their change count; thread-safe and cheap.
+  virtual PasteboardState state() const = 0;
+  // Reads the bytes of one offered type. Blocks, so call it off the GUI thread. Gives up
+  // (nothing) when the change count is not `expectedChangeCount` at the start or changes
+  // during the read, when the owner does not answer in time, or when the type is missing.
+  virtual std::optional<QByteArray> readData(const QString& type, int expectedChangeCount) = 0;
+  // Writes `item` as the new content and returns the new change count, which the caller
+  // reports so capture can skip it. GUI thread.
+  virtual int write(const PasteboardWriteItem& item) = 0;
+};
+
+// The offered image types in the order capture prefers them: PNG, TIFF, JPEG, GIF, HEIC,
+// WebP, then any other image type.
+QStringList preferredImageTypes(const QStringList& offered);
+bool isHeicType(const QString& type);
+
+} // namespace olvu
