@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace olvu {
+
+// Where a paste goes: into the application in front, or only onto the clipboard.
+enum class PasteDestinationMode { ActiveApplication, Clipboard };
+// "activeApplication" / "clipboard"; the stored text "clipboard" (exactly) reads as Clipboard,
+// anything else as ActiveApplication.
+QString toRaw(PasteDestinationMode mode);
+PasteDestinationMode pasteDestinationModeFromStored(const std::optional<QString>& stored);
+
+enum class QuickPasteAutomationDecision { Paste, Prompt, CopyOnly };
+
+struct QuickPasteAutomationPolicy {
+  // A clipboard destination only copies; otherwise paste when keystrokes may be posted, else
+  // ask for the permission unless the prompt was suppressed, else only copy.
+  static constexpr QuickPasteAutomationDecision decision(bool hasPostEventAccess, bool canPrompt,
+                                                         PasteDestinationMode destinationMode) {
+    if (destinationMode == PasteDestinationMode::Clipboard) return QuickPasteAutomationDecision::CopyOnly;
+    if (hasPostEventAccess) return QuickPasteAutomationDecision::Paste;
+    if (canPrompt) return QuickPasteAutomationDecision::Prompt;
+    return QuickPasteAutomationDecision::CopyOnly;
+  }
+};
+
+} // namespace olvu

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace olvu {
+
+// One Olvu per user. The first instance holds a lock file and listens on a local socket in
+// the user's runtime folder ($XDG_RUNTIME_DIR, 0700); a later launch finds the lock taken,
+// hands "activate" to the running instance over the socket and exits. Peers are this user's
+// own processes only: the folder and the socket are the user's alone, and anything but the
+// one known message is ignored.
+class SingleInstance final : public QObject {
+  Q_OBJECT
+public:
+  enum class Role {
+    Primary,   // this process is the running instance and listens for activations
+    Secondary, // another instance runs; `activationDelivered()` says whether it heard us
+    Failed,    // the runtime folder is unusable: run without single-instance protection
+  };
+
+  explicit SingleInstance(QString folder, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // Claims the instance role. A secondary tries for up to `connectTimeoutMs` to reach the
+  // primary (which may still be starting).
+  Role claim(int connectTimeoutMs = 3000);
+  bool activationDelivered() const { return activationDelivered_; }
+
+  QString lockPath() const;
+  QString socketPath() const;
+
+Q_SIGNALS:
+  // A later launch asked this instance to come forward.
+  void activationRequested();
+
+private:
+  bool listen();
+  bool deliverActivation(int connectTimeoutMs);
+
+  QString folder_;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer* server_ = nullptr;
+  bool activationDelivered_ = false;
+};
+
+} // namespace olvu
