@@ -8,7 +8,7 @@ find_package(Threads REQUIRED)
 find_package(Qt6Keychain REQUIRED)
 pkg_check_modules(OLVU_PKG REQUIRED IMPORTED_TARGET
   libzip libheif tesseract lept libqrencode
-  x11 xtst xfixes x11-xcb xcb xcb-xfixes xcb-xtest xcb-xinput xcb-ewmh xcb-icccm xcb-res)
+  x11 xtst xfixes x11-xcb xcb xcb-xfixes xcb-xtest xcb-xinput xcb-ewmh xcb-icccm xcb-res zlib)
 find_library(PAM_LIBRARY pam REQUIRED)
 
 add_library(olvu_deps INTERFACE)

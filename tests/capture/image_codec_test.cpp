@@ -1,0 +1,103 @@
+#include "capture/image_decoding.h"
+#include "capture/raster_image_encoding.h"
+
+#include "capture/image_fixture.h"
+#include "platform/system_log.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+QStringList g_logLines;
+void captureLog(SystemLog::Level, const QString&, const QString& message) {
+  g_logLines << message;
+}
+
+TEST(RasterImageEncoding, HeicRoundTripKeepsSizeAndAlpha) {
+  for (bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+    const QImage image = test::gradientImage(65, 47, alpha); // odd sizes on purpose
+    const auto heic =
+        RasterImageEncoding::heicData(image, RasterImageEncoding::kCaptureHeicQuality);
+    ASSERT_TRUE(heic.has_value());
+    EXPECT_EQ(RasterImageEncoding::contentType(*heic), QString("image/heic"));
+    const auto decoded = ImageDecoding::decode(*heic);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->size(), image.size());
+    EXPECT_EQ(decoded->hasAlphaChannel(), alpha);
+    if (alpha) {
+      EXPECT_EQ(qAlpha(decoded->pixel(2, 20)), 0);
+    }
+  }
+}
+
+TEST(RasterImageEncoding, PngKeepsAlphaAndOpaquePngDropsIt) {
+  const QImage image = test::gradientImage(40, 20, true);
+  const auto png = RasterImageEncoding::pngData(image);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_TRUE(ImageDecoding::decode(*png)->hasAlphaChannel());
+  const auto opaque = RasterImageEncoding::opaquePngData(image);
+  ASSERT_TRUE(opaque.has_value());
+  const QImage decoded = *ImageDecoding::decode(*opaque);
+  EXPECT_FALSE(decoded.hasAlphaChannel());
+  EXPECT_EQ(decoded.pixel(1, 1), qRgb(0, 0, 0));       // was transparent
+  EXPECT_EQ(decoded.pixel(39, 0), image.pixel(39, 0)); // opaque pixels unchanged
+  EXPECT_EQ(RasterImageEncoding::pngData(QImage()), std::nullopt);
+}
+
+TEST(RasterImageEncoding, ContentTypeSniffing) {
+  const QImage image = test::gradientImage(8, 8);
+  const QList<std::pair<QByteArray, std::optional<QString>>> cases = {
+      {{}, std::nullopt},
+      {"just some text, not an image", std::nullopt},
+      {test::encoded(image, "PNG"), "image/png"},
+      {test::encoded(image, "JPEG"), "image/jpeg"},
+      {QByteArray::fromHex("4749463839610100010080000000000000ffffff21f90401000000002c"
+                           "00000000010001000002024401003b"),
+       "image/gif"},
+      {test::encoded(image, "WEBP"), "image/webp"},
+  };
+  for (const auto& [bytes, type] : cases)
+    EXPECT_EQ(RasterImageEncoding::contentType(bytes), type);
+}
+
+TEST(ImageDecoding, DecompressionBombIsNeverDecodedWhole) {
+  g_logLines.clear();
+  SystemLog::setSinkForTesting(captureLog);
+  const QByteArray bomb = test::pngBomb(20000, 20000); // 1.6 GB of pixels when decoded
+  const auto image = ImageDecoding::decode(bomb);
+  SystemLog::setSinkForTesting(nullptr);
+  if (image) {
+    EXPECT_LE(qint64(image->width()) * image->height(), 50'000'000);
+  } else {
+    ASSERT_EQ(g_logLines.size(), 1);
+    EXPECT_TRUE(g_logLines.at(0).contains("20000x20000"));
+  }
+}
+
+TEST(ImageDecoding, LargeImagesAreScaledWithinTheCap) {
+  const QByteArray jpeg = test::encoded(test::gradientImage(4000, 3000), "JPEG", 80);
+  const auto capped = ImageDecoding::decode(jpeg, {.maxPixels = 3'000'000});
+  ASSERT_TRUE(capped.has_value());
+  EXPECT_LE(qint64(capped->width()) * capped->height(), 3'000'000);
+  EXPECT_NEAR(double(capped->width()) / capped->height(), 4.0 / 3.0, 0.01);
+  const auto thumb = ImageDecoding::decode(jpeg, {.maxPixelSize = 240});
+  ASSERT_TRUE(thumb.has_value());
+  EXPECT_EQ(thumb->size(), QSize(240, 180));
+}
+
+TEST(ImageDecoding, OrientationIsApplied) {
+  const QByteArray jpeg = test::jpegWithOrientation(test::gradientImage(80, 40), 6);
+  const auto image = ImageDecoding::decode(jpeg);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->size(), QSize(40, 80));
+}
+
+TEST(ImageDecoding, GarbageGivesNothing) {
+  EXPECT_EQ(ImageDecoding::decode("not an image"), std::nullopt);
+  EXPECT_EQ(ImageDecoding::decode({}), std::nullopt);
+}
+
+} // namespace
+} // namespace olvu

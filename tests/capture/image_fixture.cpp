@@ -1,0 +1,101 @@
+#include "capture/image_fixture.h"
+
+#include <QBuffer>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace olvu::test {
+namespace {
+
+void appendChunk(QByteArray& png, const char* type, const QByteArray& data) {
+  QByteArray chunk(type, 4);
+  chunk += data;
+  char length[4];
+  qToBigEndian<quint32>(quint32(data.size()), length);
+  png.append(length, 4);
+  png += chunk;
+  char crc[4];
+  qToBigEndian<quint32>(
+      quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()))),
+      crc);
+  png.append(crc, 4);
+}
+
+} // namespace
+
+QImage gradientImage(int width, int height, bool transparentLeftHalf) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int alpha = transparentLeftHalf && x < width / 2 ? 0 : 255;
+      line[x] =
+          qRgba(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1), 128, alpha);
+    }
+  }
+  return transparentLeftHalf ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, quality);
+  return bytes;
+}
+
+QByteArray pngBomb(int width, int height) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  QByteArray header(13, '\0');
+  qToBigEndian<quint32>(quint32(width), header.data());
+  qToBigEndian<quint32>(quint32(height), header.data() + 4);
+  header[8] = 8; // bit depth
+  header[9] = 6; // RGBA
+  appendChunk(png, "IHDR", header);
+
+  z_stream stream{};
+  deflateInit(&stream, 1);
+  const std::vector<Bytef> row(size_t(width) * 4 + 1, 0); // filter byte + pixels
+  std::vector<Bytef> out(1 << 16);
+  QByteArray compressed;
+  for (int y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    stream.next_in = const_cast<Bytef*>(row.data());
+    stream.avail_in = last ? 0 : uInt(row.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = uInt(out.size());
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      compressed.append(reinterpret_cast<const char*>(out.data()),
+                        qsizetype(out.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  appendChunk(png, "IDAT", compressed);
+  appendChunk(png, "IEND", {});
+  return png;
+}
+
+QByteArray jpegWithOrientation(const QImage& image, quint16 orientation) {
+  const QByteArray jpeg = encoded(image, "JPEG", 90);
+  // APP1 "Exif": big-endian TIFF header, one IFD with one entry (0x0112 Orientation, SHORT).
+  QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
+  QByteArray ifd(2 + 12 + 4, '\0');
+  qToBigEndian<quint16>(1, ifd.data());
+  qToBigEndian<quint16>(0x0112, ifd.data() + 2);
+  qToBigEndian<quint16>(3, ifd.data() + 4);
+  qToBigEndian<quint32>(1, ifd.data() + 6);
+  qToBigEndian<quint16>(orientation, ifd.data() + 10);
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff + ifd;
+  QByteArray segment("\xff\xe1", 2);
+  char length[2];
+  qToBigEndian<quint16>(quint16(payload.size() + 2), length);
+  segment.append(length, 2);
+  segment += payload;
+  return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+} // namespace olvu::test
