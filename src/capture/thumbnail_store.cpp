@@ -1,0 +1,190 @@
+#include "capture/thumbnail_store.h"
+
+#include "capture/image_decoding.h"
+#include "foundation/app_paths.h"
+#include "foundation/regular_file.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace olvu {
+namespace {
+
+constexpr qint64 kMaxSourceFileBytes = qint64(512) * 1024 * 1024;
+constexpr qint64 kMaxThumbnailFileBytes = qint64(16) * 1024 * 1024;
+
+QString keyOf(const QUuid& id) {
+  return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Runs `apply` on the GUI thread unless `context` (or the store) was destroyed meanwhile.
+template <typename Apply> void deliver(QObject* context, Apply apply) {
+  QMetaObject::invokeMethod(context, std::move(apply), Qt::QueuedConnection);
+}
+
+} // namespace
+
+ThumbnailStore::ThumbnailStore(const QString& directory, QObject* parent)
+    : QObject(parent), directory_(directory), pool_(new QThreadPool(this)) {
+  pool_->setThreadPriority(QThread::LowPriority);
+  pool_->setMaxThreadCount(2);
+  AppPaths::ensurePrivateFolder(directory_);
+}
+
+ThumbnailStore::~ThumbnailStore() {
+  pool_->waitForDone();
+}
+
+ThumbnailStore& ThumbnailStore::shared() {
+  static ThumbnailStore* store =
+      new ThumbnailStore(defaultDirectory(), QCoreApplication::instance());
+  return *store;
+}
+
+QString ThumbnailStore::defaultDirectory() {
+  return AppPaths::applicationSupport() + QLatin1String("/olvu-thumbnails");
+}
+
+QString ThumbnailStore::thumbnailPath(const QUuid& itemId) const {
+  return directory_ + QLatin1Char('/') + keyOf(itemId) + QLatin1String(".jpg");
+}
+
+bool ThumbnailStore::exists(const QUuid& itemId) const {
+  return QFileInfo::exists(thumbnailPath(itemId));
+}
+
+void ThumbnailStore::generateThumbnailIfNeeded(const QByteArray& imageData, const QString& filePath,
+                                               const QUuid& itemId) {
+  if (exists(itemId)) return;
+  generateAndSave(imageData, filePath, itemId, {});
+}
+
+void ThumbnailStore::generateAndSave(const QByteArray& imageData, const QString& filePath,
+                                     const QUuid& itemId, std::function<void()> then) {
+  const QString destination = thumbnailPath(itemId);
+  QPointer<ThumbnailStore> self(this);
+  pool_->start([self, imageData, filePath, destination, itemId, then = std::move(then)] {
+    std::optional<QImage> thumbnail = makeThumbnail(imageData, filePath, kMaxSize);
+    std::optional<QByteArray> jpeg =
+        thumbnail ? encodeJpeg(*thumbnail, kJpegQuality) : std::nullopt;
+    if (jpeg) {
+      QSaveFile file(destination);
+      if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(*jpeg);
+        file.commit(); // a failed write leaves no file; the image is still cached
+      }
+    } else {
+      thumbnail.reset();
+    }
+    if (!self) return;
+    deliver(self.data(), [self, itemId, thumbnail, then] {
+      if (thumbnail) self->cache_.insert(keyOf(itemId), *thumbnail, memoryCost(*thumbnail));
+      if (then) then();
+    });
+  });
+}
+
+void ThumbnailStore::thumbnailAsync(const QUuid& itemId, QObject* context, Callback done) {
+  const QImage cached = cache_.object(keyOf(itemId));
+  if (!cached.isNull()) {
+    done(cached);
+    return;
+  }
+  loadFromDisk(itemId, context, std::move(done));
+}
+
+void ThumbnailStore::loadFromDisk(const QUuid& itemId, QObject* context, Callback done) {
+  const QString path = thumbnailPath(itemId);
+  QPointer<ThumbnailStore> self(this);
+  QPointer<QObject> receiver(context);
+  pool_->start([self, receiver, path, itemId, done = std::move(done)] {
+    QImage image;
+    if (const auto bytes = readRegularFile(path, kMaxThumbnailFileBytes)) {
+      image = ImageDecoding::decode(*bytes).value_or(QImage());
+    }
+    if (!self) return;
+    deliver(self.data(), [self, receiver, itemId, image, done] {
+      if (!image.isNull()) self->cache_.insert(keyOf(itemId), image, memoryCost(image));
+      if (receiver) done(image);
+    });
+  });
+}
+
+void ThumbnailStore::generateAndFetch(const QByteArray& imageData, const QString& filePath,
+                                      const QUuid& itemId, QObject* context, Callback done) {
+  QPointer<QObject> receiver(context);
+  thumbnailAsync(itemId, this,
+                 [this, imageData, filePath, itemId, receiver, done](const QImage& found) {
+                   if (!found.isNull()) {
+                     if (receiver) done(found);
+                     return;
+                   }
+                   generateAndSave(imageData, filePath, itemId, [this, itemId, receiver, done] {
+                     const QImage cached = cache_.object(keyOf(itemId));
+                     if (!cached.isNull()) {
+                       if (receiver) done(cached);
+                       return;
+                     }
+                     if (receiver) thumbnailAsync(itemId, receiver, done);
+                   });
+                 });
+}
+
+void ThumbnailStore::deleteThumbnails(const QList<QUuid>& itemIds) {
+  for (const QUuid& id : itemIds) {
+    cache_.remove(keyOf(id));
+    QFile::remove(thumbnailPath(id));
+  }
+}
+
+void ThumbnailStore::deleteAllThumbnails() {
+  cache_.clear();
+  QDir(directory_).removeRecursively();
+  AppPaths::ensurePrivateFolder(directory_);
+}
+
+void ThumbnailStore::waitForBackgroundWork() {
+  pool_->waitForDone();
+}
+
+std::optional<QImage> ThumbnailStore::makeThumbnail(const QByteArray& imageData,
+                                                    const QString& filePath, int maxPixelSize) {
+  const ImageDecodeOptions options{.maxPixelSize = maxPixelSize};
+  if (!imageData.isEmpty()) return ImageDecoding::decode(imageData, options);
+  if (filePath.isEmpty()) return std::nullopt;
+  // Only regular files: a FIFO or device handed over as an "image file" never blocks us.
+  const auto bytes = readRegularFile(filePath, kMaxSourceFileBytes);
+  if (!bytes) return std::nullopt;
+  return ImageDecoding::decode(*bytes, options);
+}
+
+std::optional<QByteArray> ThumbnailStore::encodeJpeg(const QImage& image, int quality) {
+  if (image.isNull()) return std::nullopt;
+  QImage opaque = image;
+  if (image.hasAlphaChannel()) {
+    // JPEG has no alpha: transparency is flattened onto white.
+    opaque = QImage(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(0, 0, image);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!opaque.save(&buffer, "JPEG", quality)) return std::nullopt;
+  return bytes;
+}
+
+qint64 ThumbnailStore::memoryCost(const QImage& image) {
+  return qint64(std::max(image.width(), 1)) * std::max(image.height(), 1) * 4;
+}
+
+} // namespace olvu

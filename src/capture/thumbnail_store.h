@@ -1,0 +1,72 @@
+#pragma once
+
+#include "capture/lru_image_cache.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QThreadPool;
+
+namespace olvu {
+
+// One small JPEG preview per image item, on disk ("olvu-thumbnails" in Application Support,
+// named by the item id) and in a memory cache, so cards never decode full images. Rendering,
+// encoding and disk reads run on a low-priority pool; the store itself and its callbacks live
+// on the GUI thread.
+class ThumbnailStore final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int kMaxSize = 240;
+  static constexpr int kJpegQuality = 75;
+  static constexpr int kCacheCountLimit = 180;
+  static constexpr qint64 kCacheCostLimit = 25'165'824;
+
+  // A null image means "no thumbnail".
+  using Callback = std::function<void(const QImage&)>;
+
+  explicit ThumbnailStore(const QString& directory, QObject* parent = nullptr);
+  ~ThumbnailStore() override;
+  // The process-wide store over the Application Support folder, made on first use.
+  static ThumbnailStore& shared();
+  static QString defaultDirectory();
+
+  QString directory() const { return directory_; }
+  QString thumbnailPath(const QUuid& itemId) const;
+  bool exists(const QUuid& itemId) const;
+
+  // Renders and writes the thumbnail in the background unless its file exists. Bytes win over
+  // the file path; with neither nothing happens.
+  void generateThumbnailIfNeeded(const QByteArray& imageData, const QString& filePath,
+                                 const QUuid& itemId);
+  // From memory, else from disk; `done` runs on the GUI thread unless `context` is gone.
+  void thumbnailAsync(const QUuid& itemId, QObject* context, Callback done);
+  // The thumbnail, rendered first when it is missing.
+  void generateAndFetch(const QByteArray& imageData, const QString& filePath, const QUuid& itemId,
+                        QObject* context, Callback done);
+  void deleteThumbnails(const QList<QUuid>& itemIds);
+  void deleteAllThumbnails();
+  // Waits for background work (tests and shutdown); results are delivered by the event loop.
+  void waitForBackgroundWork();
+
+  // The pure steps, any thread.
+  static std::optional<QImage> makeThumbnail(const QByteArray& imageData, const QString& filePath,
+                                             int maxPixelSize);
+  static std::optional<QByteArray> encodeJpeg(const QImage& image, int quality);
+  static qint64 memoryCost(const QImage& image);
+
+private:
+  void generateAndSave(const QByteArray& imageData, const QString& filePath, const QUuid& itemId,
+                       std::function<void()> then);
+  void loadFromDisk(const QUuid& itemId, QObject* context, Callback done);
+
+  QString directory_;
+  LruImageCache cache_{kCacheCountLimit, kCacheCostLimit};
+  QThreadPool* pool_;
+};
+
+} // namespace olvu

@@ -1,0 +1,143 @@
+#include "capture/thumbnail_store.h"
+
+#include "capture/image_decoding.h"
+#include "capture/image_fixture.h"
+#include "capture/raster_image_encoding.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace olvu {
+namespace {
+
+class ThumbnailStoreTest : public ::testing::Test {
+protected:
+  QString folder() const { return dir_.file("olvu-thumbnails"); }
+  // Generates and returns the thumbnail file's decoded image (null when there is none).
+  QImage generate(ThumbnailStore& store, const QByteArray& bytes, const QString& path,
+                  const QUuid& id) {
+    store.generateThumbnailIfNeeded(bytes, path, id);
+    store.waitForBackgroundWork();
+    QCoreApplication::processEvents();
+    if (!QFileInfo::exists(store.thumbnailPath(id))) return {};
+    QFile f(store.thumbnailPath(id));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray jpeg = f.readAll();
+    EXPECT_EQ(RasterImageEncoding::contentType(jpeg), QString("image/jpeg"));
+    return ImageDecoding::decode(jpeg).value_or(QImage());
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ThumbnailStoreTest, RendersBoundedJpegs) {
+  ThumbnailStore store(folder());
+  const QImage large = test::gradientImage(4000, 3000);
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+    QSize expected;
+  };
+  const QList<Case> cases = {
+      {"large JPEG", test::encoded(large, "JPEG", 85), {240, 180}},
+      {"large PNG", test::encoded(large, "PNG"), {240, 180}},
+      {"large HEIC", *RasterImageEncoding::heicData(large, 0.85), {240, 180}},
+      {"small image keeps its size", test::encoded(test::gradientImage(100, 50), "PNG"), {100, 50}},
+      {"orientation tag", test::jpegWithOrientation(test::gradientImage(480, 240), 6), {120, 240}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(generate(store, c.bytes, {}, QUuid::createUuid()).size(), c.expected);
+  }
+}
+
+TEST_F(ThumbnailStoreTest, TransparencyBecomesWhite) {
+  ThumbnailStore store(folder());
+  const QImage thumb = generate(store, test::encoded(test::gradientImage(200, 100, true), "PNG"),
+                                {}, QUuid::createUuid());
+  ASSERT_FALSE(thumb.isNull());
+  const QColor left = thumb.pixelColor(20, 50);
+  EXPECT_GT(left.red(), 245);
+  EXPECT_GT(left.green(), 245);
+  EXPECT_GT(left.blue(), 245);
+}
+
+TEST_F(ThumbnailStoreTest, SourcesAndPrivacy) {
+  ThumbnailStore store(folder());
+  const QString file = dir_.write("photo.png", test::encoded(test::gradientImage(480, 360), "PNG"));
+  const QUuid fromFile = QUuid::createUuid();
+  EXPECT_EQ(generate(store, {}, file, fromFile).size(), QSize(240, 180));
+  EXPECT_TRUE(generate(store, {}, {}, QUuid::createUuid()).isNull()); // neither bytes nor file
+  const QString fifo = dir_.file("pipe.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_TRUE(generate(store, {}, fifo, QUuid::createUuid()).isNull()); // never blocks
+  EXPECT_TRUE(generate(store, "not an image", {}, QUuid::createUuid()).isNull());
+
+  EXPECT_EQ(QFileInfo(folder()).permissions() & 0x0077, 0);
+  EXPECT_EQ(QFileInfo(store.thumbnailPath(fromFile)).permissions() & 0x0077, 0);
+  EXPECT_TRUE(store.thumbnailPath(fromFile).endsWith(
+      fromFile.toString(QUuid::WithoutBraces).toUpper() + ".jpg"));
+}
+
+TEST_F(ThumbnailStoreTest, FetchesFromMemoryThenDiskAndDeletes) {
+  const QByteArray png = test::encoded(test::gradientImage(400, 300), "PNG");
+  const QUuid a = QUuid::createUuid();
+  const QUuid b = QUuid::createUuid();
+  {
+    ThumbnailStore store(folder());
+    QImage fetched;
+    store.generateAndFetch(png, {}, a, &store, [&](const QImage& image) { fetched = image; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fetched.isNull(); }, 10000));
+    EXPECT_EQ(fetched.size(), QSize(240, 180));
+    EXPECT_EQ(ThumbnailStore::memoryCost(fetched), 172800);
+    generate(store, png, {}, b);
+  }
+  ThumbnailStore reopened(folder()); // empty memory cache: read back from disk
+  bool called = false;
+  QImage fromDisk;
+  reopened.thumbnailAsync(a, &reopened, [&](const QImage& image) {
+    called = true;
+    fromDisk = image;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+  EXPECT_EQ(fromDisk.size(), QSize(240, 180));
+
+  reopened.deleteThumbnails({a, QUuid::createUuid()});
+  EXPECT_FALSE(reopened.exists(a));
+  EXPECT_TRUE(reopened.exists(b));
+  called = false;
+  reopened.thumbnailAsync(a, &reopened, [&](const QImage& image) {
+    called = true;
+    fromDisk = image;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+  EXPECT_TRUE(fromDisk.isNull());
+
+  reopened.deleteAllThumbnails();
+  EXPECT_TRUE(QFileInfo(folder()).isDir());
+  EXPECT_TRUE(QDir(folder()).isEmpty());
+}
+
+TEST(LruImageCache, CountAndCostLimits) {
+  LruImageCache cache(2, 100);
+  const QImage image(1, 1, QImage::Format_RGB32);
+  cache.insert("a", image, 40);
+  cache.insert("b", image, 40);
+  EXPECT_FALSE(cache.object("a").isNull()); // a is now the most recent
+  cache.insert("c", image, 10);             // count limit: b goes
+  EXPECT_TRUE(cache.object("b").isNull());
+  cache.insert("d", image, 90); // cost limit: the least recent (a) goes
+  EXPECT_TRUE(cache.object("a").isNull());
+  EXPECT_EQ(cache.count(), 2);
+  EXPECT_EQ(cache.totalCost(), 100);
+  cache.insert("huge", image, 101); // never fits
+  EXPECT_TRUE(cache.object("huge").isNull());
+}
+
+} // namespace
+} // namespace olvu
