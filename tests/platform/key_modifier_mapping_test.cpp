@@ -1,0 +1,58 @@
+#include "platform/key_modifier_mapping.h"
+#include "platform/virtual_key_codes.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace ShortcutModifierFlag;
+
+struct MappingCase {
+  quint32 flags;
+  Qt::KeyboardModifiers global;
+  Qt::KeyboardModifiers inApp;
+  quint16 x11;
+};
+
+// ⌘ is Super for global grabs and Ctrl inside Olvu; ⌃ the other way round.
+TEST(KeyModifierMappingTest, BothContextsBothDirections) {
+  const MappingCase cases[] = {
+      {0, Qt::NoModifier, Qt::NoModifier, 0},
+      {kCommand, Qt::MetaModifier, Qt::ControlModifier, 0x40},
+      {kControl, Qt::ControlModifier, Qt::MetaModifier, 0x04},
+      {kOption, Qt::AltModifier, Qt::AltModifier, 0x08},
+      {kShift, Qt::ShiftModifier, Qt::ShiftModifier, 0x01},
+      {kCommand | kShift, Qt::MetaModifier | Qt::ShiftModifier,
+       Qt::ControlModifier | Qt::ShiftModifier, 0x41},
+      {kMask, Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+       Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, 0x4D},
+  };
+  for (const MappingCase& c : cases) {
+    EXPECT_EQ(qtModifiersForShortcutFlags(c.flags, KeyMappingContext::Global), c.global) << c.flags;
+    EXPECT_EQ(qtModifiersForShortcutFlags(c.flags, KeyMappingContext::InApp), c.inApp) << c.flags;
+    EXPECT_EQ(shortcutFlagsForQtModifiers(c.global, KeyMappingContext::Global), c.flags);
+    EXPECT_EQ(shortcutFlagsForQtModifiers(c.inApp, KeyMappingContext::InApp), c.flags);
+    EXPECT_EQ(x11ModifierMaskForShortcutFlags(c.flags), c.x11);
+    EXPECT_EQ(shortcutFlagsForX11ModifierMask(c.x11), c.flags);
+  }
+  // Keypad and Num Lock / Caps Lock take no part.
+  EXPECT_EQ(shortcutFlagsForQtModifiers(Qt::KeypadModifier | Qt::ControlModifier,
+                                        KeyMappingContext::InApp),
+            kCommand);
+  EXPECT_EQ(shortcutFlagsForX11ModifierMask(0x02 | 0x10 | 0x40), kCommand);
+}
+
+TEST(VirtualKeyCodesTest, TableLookups) {
+  EXPECT_EQ(virtualKeyForCharacter("V")->code, 9u);
+  EXPECT_EQ(virtualKeyForCharacter("0")->code, 29u);
+  EXPECT_FALSE(virtualKeyForCharacter("v").has_value());
+  EXPECT_FALSE(virtualKeyForCharacter("VV").has_value());
+  EXPECT_EQ(virtualKeyForQtKey(Qt::Key_Backspace)->code, VirtualKeyCode::kDelete);
+  EXPECT_EQ(virtualKeyForCode(117)->qtKey, Qt::Key_Delete);
+  EXPECT_EQ(virtualKeyForCode(0)->x11Keysym, quint32('a'));
+  EXPECT_FALSE(virtualKeyForQtKey(Qt::Key_F1).has_value());
+}
+
+} // namespace
+} // namespace olvu
