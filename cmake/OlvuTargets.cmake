@@ -34,6 +34,14 @@ function(olvu_add_folder_library folder)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  # With Ninja, CMake's automoc step re-runs only when a file it parsed before changes, so a
+  # newly added Q_OBJECT header would never get its moc. When the file list changes, drop the
+  # step's time stamp so the next build runs it again.
+  string(SHA1 files_hash "${sources}")
+  if(NOT "${files_hash}" STREQUAL "${OLVU_FILES_HASH_${name}}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    set(OLVU_FILES_HASH_${name} "${files_hash}" CACHE INTERNAL "")
+  endif()
   target_link_libraries(${name} PUBLIC olvu_common olvu_resources)
   set(OLVU_LIBRARIES ${OLVU_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "diagnostics/disk_space_policy.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace olvu {
+
+// Texts (already looked up in the interface language) and accent of one alert.
+struct DiskSpaceAlertContent {
+  QString title; // window title and heading
+  QString message;
+  QString buttonTitle;
+  QColor accent;
+};
+DiskSpaceAlertContent diskSpaceAlertContent(DiskSpaceMonitoringPolicy::Alert alert);
+
+// The content of the alert panel: the app icon with an accent badge, heading, message and
+// one full-width default button.
+class DiskSpaceAlertView final : public QWidget {
+  Q_OBJECT
+public:
+  explicit DiskSpaceAlertView(QWidget* parent = nullptr);
+  void setAlert(DiskSpaceMonitoringPolicy::Alert alert, std::function<void()> onDismiss);
+
+  QLabel* headingLabel() const { return heading_; }
+  QLabel* messageLabel() const { return message_; }
+  QPushButton* button() const { return button_; }
+  QColor accent() const { return accent_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QLabel* icon_;
+  QLabel* heading_;
+  QLabel* message_;
+  QPushButton* button_;
+  QColor accent_;
+  std::function<void()> onDismiss_;
+};
+
+// The floating disk-space alert panel, made once and reused for every alert: a new alert
+// replaces the texts in place. Return or the button closes it; closing only hides it.
+class DiskSpaceAlertWindowController final : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int kWidth = 456;
+  static constexpr int kHeight = 330;
+
+  explicit DiskSpaceAlertWindowController(QWidget* parent = nullptr);
+  void show(DiskSpaceMonitoringPolicy::Alert alert);
+  DiskSpaceAlertView* view() const { return view_; }
+
+private:
+  DiskSpaceAlertView* view_;
+};
+
+} // namespace olvu

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/clock.h"
+#include "platform/system_wake.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <memory>
+
+namespace olvu {
+
+// Resume from suspend on Linux: logind's PrepareForSleep(false) on the system bus. Without
+// a system bus (containers, minimal sessions) a coarse check every minute notices a wall
+// clock that moved much further than the monotonic clock, which does not count suspend.
+class LogindWakeNotifier final : public SystemWakeNotifier {
+  Q_OBJECT
+public:
+  explicit LogindWakeNotifier(Clock& clock = Clock::system(), QObject* parent = nullptr);
+  ~LogindWakeNotifier() override;
+
+  bool usesLogind() const { return usesLogind_; }
+
+  // The fallback rule: a wall-clock step this much beyond the monotonic one means a suspend.
+  static bool looksLikeResume(std::chrono::milliseconds wallElapsed,
+                              std::chrono::milliseconds monotonicElapsed);
+
+private Q_SLOTS:
+  void onPrepareForSleep(bool sleeping);
+
+private:
+  void startCoarseCheck();
+  void coarseCheck();
+
+  Clock& clock_;
+  bool usesLogind_ = false;
+  std::unique_ptr<Timer> coarseTimer_;
+  QDateTime lastWall_;
+  std::chrono::milliseconds lastMonotonic_{0};
+};
+
+} // namespace olvu

@@ -1,0 +1,139 @@
+#include "diagnostics/disk_space_alert_window.h"
+#include "diagnostics/disk_space_guard.h"
+#include "foundation/app_localization.h"
+#include "foundation/manual_clock.h"
+#include "foundation/preferences.h"
+#include "platform/fake/fake_system_wake_notifier.h"
+#include "platform/system_log.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace olvu {
+namespace {
+
+using DiskSpaceMonitoringPolicy::Alert;
+using DiskSpaceMonitoringPolicy::State;
+
+// Texts are checked in their source language.
+class ChineseInterface : public ::testing::Test {
+protected:
+  void SetUp() override { setSystemPreferredLanguagesForTesting(QStringList{"zh-Hans"}); }
+  void TearDown() override { setSystemPreferredLanguagesForTesting(std::nullopt); }
+};
+
+class DiskSpaceGuardTest : public ChineseInterface {
+protected:
+  std::unique_ptr<Preferences> prefs_ = Preferences::makePrivate();
+  ManualClock clock_;
+  std::expected<qint64, Error> available_ = 50'000'000'000;
+  int reads_ = 0;
+  DiskSpaceMonitor::CapacityProvider provider() {
+    return [this] {
+      ++reads_;
+      return available_;
+    };
+  }
+};
+
+TEST_F(DiskSpaceGuardTest, ChecksOnScheduleOnWakeAndPersistsTheState) {
+  FakeSystemWakeNotifier wake;
+  DiskSpaceGuard guard(*prefs_, provider(), clock_);
+  guard.startDiskSpaceMonitoring(&wake);
+  EXPECT_EQ(reads_, 1);
+  EXPECT_EQ(guard.monitor().scheduledCheckInterval(), 18000);
+  available_ = 1'500'000'000;
+  clock_.advance(18000s);
+  EXPECT_EQ(reads_, 2);
+  EXPECT_EQ(guard.monitor().scheduledCheckInterval(), 600);
+  EXPECT_EQ(DiskSpaceMonitor::loadState(*prefs_), (State{true, false, false}));
+  wake.simulateWake();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reads_, 3);
+  clock_.advance(599s); // the wake check replaced the pending one
+  EXPECT_EQ(reads_, 3);
+  clock_.advance(1s);
+  EXPECT_EQ(reads_, 4);
+  guard.alertWindow()->close();
+}
+
+TEST_F(DiskSpaceGuardTest, ReadFailureKeepsTheStateAndRetries) {
+  SystemLog::setSinkForTesting([](SystemLog::Level, const QString&, const QString&) {});
+  for (const bool inEpisode : {false, true}) {
+    prefs_->resetDomain();
+    if (inEpisode) prefs_->set(DiskSpaceMonitor::kStateKey, DiskSpaceMonitoringPolicy::encodeState({true, false, false}));
+    available_ = std::unexpected(Error::posix(EIO));
+    DiskSpaceMonitor monitor(*prefs_, provider(), clock_);
+    int evaluations = 0;
+    monitor.onEvaluation = [&](const DiskSpaceMonitor::Evaluation&) { ++evaluations; };
+    monitor.checkNow();
+    EXPECT_EQ(monitor.scheduledCheckInterval(), inEpisode ? 600 : 18000);
+    EXPECT_EQ(evaluations, 0);
+  }
+  SystemLog::setSinkForTesting(nullptr);
+}
+
+TEST_F(DiskSpaceGuardTest, ForcedOutOfSpaceWritePausesAndAlertsOncePerEpisode) {
+  DiskSpaceGuard guard(*prefs_, provider(), clock_);
+  guard.startDiskSpaceMonitoring(nullptr);
+  QSignalSpy changes(&guard, &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged);
+  QFile full("/dev/full");
+  ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  ASSERT_EQ(full.write("x"), -1);
+  const Error failure = Error::file(kFileWriteUnknown, full.errorString());
+  EXPECT_TRUE(guard.handleWriteFailure(failure)) << full.errorString().toStdString();
+  EXPECT_TRUE(guard.isClipboardStoragePausedForLowDiskSpace());
+  ASSERT_NE(guard.alertWindow(), nullptr);
+  EXPECT_TRUE(guard.alertWindow()->isVisible());
+  EXPECT_EQ(guard.alertWindow()->windowTitle(), "磁盘空间不足");
+  guard.alertWindow()->close();
+  EXPECT_TRUE(guard.handleWriteFailure(Error::posix(ENOSPC)));
+  EXPECT_FALSE(guard.alertWindow()->isVisible()); // already shown in this episode
+  EXPECT_FALSE(guard.handleWriteFailure(Error::posix(EACCES)));
+  EXPECT_EQ(changes.size(), 1); // paused once; the repeat changed nothing
+  EXPECT_EQ(guard.monitor().scheduledCheckInterval(), 600);
+  clock_.advance(600s); // plenty of space again: the pause lifts
+  EXPECT_FALSE(guard.isClipboardStoragePausedForLowDiskSpace());
+  EXPECT_EQ(changes.size(), 2);
+}
+
+using DiskSpaceAlertWindowTest = ChineseInterface;
+
+TEST_F(DiskSpaceAlertWindowTest, SwitchesTextsInPlaceAndReturnCloses) {
+  DiskSpaceAlertWindowController window;
+  window.show(Alert::LowSpace);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.windowTitle(), "磁盘空间偏低");
+  EXPECT_EQ(window.view()->headingLabel()->text(), "磁盘空间偏低");
+  EXPECT_EQ(window.view()->accent(), QColor(0xFF, 0x95, 0x00));
+  window.show(Alert::CriticalSpace);
+  EXPECT_EQ(window.windowTitle(), "磁盘空间不足");
+  EXPECT_EQ(window.view()->messageLabel()->text(),
+            "剩余磁盘空间不足 512 MB，Olvu 已暂停记录新的剪贴板内容，现有内容不会受到影响。");
+  EXPECT_EQ(window.view()->button()->text(), "知道了");
+  EXPECT_EQ(window.view()->accent(), QColor(0xFF, 0x3B, 0x30));
+  EXPECT_EQ(window.size(), QSize(456, 330));
+  QTest::keyClick(&window, Qt::Key_Return);
+  EXPECT_FALSE(window.isVisible());
+  window.show(Alert::LowSpace); // the same panel comes back
+  EXPECT_TRUE(window.isVisible());
+  window.close();
+}
+
+TEST_F(DiskSpaceAlertWindowTest, TextsFollowTheInterfaceLanguage) {
+  AppLocalization::saveInterfaceLanguagePreference(AppInterfaceLanguage::English, Preferences::standard());
+  const DiskSpaceAlertContent content = diskSpaceAlertContent(Alert::CriticalSpace);
+  Preferences::standard().remove(AppLocalization::kInterfaceLanguageKey);
+  EXPECT_EQ(content.title, "Not Enough Disk Space");
+  EXPECT_EQ(content.buttonTitle, "Got It");
+}
+
+} // namespace
+} // namespace olvu
