@@ -1,4 +1,5 @@
 #include "foundation/text/folding.h"
+#include "foundation/text/localized_compare.h"
 #include "foundation/text/normalization.h"
 #include "foundation/text/trimming.h"
 
@@ -88,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"zeroWidthKept", QString::fromUtf8("\u200bx"), QString::fromUtf8("\u200bx")},
         TrimCase{"onlyBlanks", " \n\t ", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalizedCompareTest, NumbersByValueCaseIgnored) {
+  EXPECT_LT(localizedStandardCompare("App 2", "App 10", "en_US"), 0);
+  EXPECT_LT(localizedStandardCompare("App 2", "App 10", "C"), 0);
+  EXPECT_EQ(localizedStandardCompare("readme", "README", "en_US"), 0);
+  EXPECT_NE(localizedStandardCompare("cafe", QString::fromUtf8("café"), "en_US"), 0);
+  EXPECT_LT(localizedStandardCompare("apple", "Banana", ""), 0);
+}
 
 } // namespace
 } // namespace olvu::text
