@@ -65,9 +65,11 @@ class Pasteboard : public QObject {
 public:
   using QObject::QObject;
 
-  // Thread-safe and cheap: no round trip to the display server.
+  // Raised the moment a change is seen. Thread-safe and cheap: no round trip to the display
+  // server.
   virtual int changeCount() const = 0;
-  // The latest contents with their change count; thread-safe and cheap.
+  // The latest contents with their change count; thread-safe and cheap. It may trail
+  // changeCount() for a moment while the new contents are being read.
   virtual PasteboardState state() const = 0;
   // Reads the bytes of one offered type. Blocks, so call it off the GUI thread. Gives up
   // (nothing) when the change count is not `expectedChangeCount` at the start or changes

@@ -49,7 +49,7 @@ protected:
     if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
   }
   bool waitForCountAbove(const Pasteboard& pasteboard, int count) {
-    return QTest::qWaitFor([&] { return pasteboard.changeCount() > count; }, 10000);
+    return QTest::qWaitFor([&] { return pasteboard.state().changeCount > count; }, 10000);
   }
 };
 

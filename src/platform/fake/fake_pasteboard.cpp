@@ -9,6 +9,7 @@ int FakePasteboard::changeCount() const {
 
 PasteboardState FakePasteboard::state() const {
   std::lock_guard lock(mutex_);
+  ++stateReads_;
   return state_;
 }
 
@@ -59,6 +60,11 @@ void FakePasteboard::setReadHook(std::function<void()> hook) {
 QList<PasteboardWriteItem> FakePasteboard::writes() const {
   std::lock_guard lock(mutex_);
   return writes_;
+}
+
+int FakePasteboard::stateReadCount() const {
+  std::lock_guard lock(mutex_);
+  return stateReads_;
 }
 
 int FakePasteboard::readCount() const {

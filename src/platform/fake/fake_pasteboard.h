@@ -28,6 +28,7 @@ public:
   void setReadHook(std::function<void()> hook);
   QList<PasteboardWriteItem> writes() const;
   int readCount() const;
+  int stateReadCount() const;
 
 private:
   mutable std::recursive_mutex mutex_;
@@ -36,6 +37,7 @@ private:
   std::function<void()> readHook_;
   QList<PasteboardWriteItem> writes_;
   int reads_ = 0;
+  mutable int stateReads_ = 0;
 };
 
 } // namespace olvu

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/clock.h"
+#include "model/clipboard_snapshot.h"
+#include "platform/pasteboard.h"
+#include "platform/workspace.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThreadPool;
+
+namespace olvu {
+
+// The entry of every copy: polls the pasteboard's change count twice a second, skips Olvu's
+// own writes and (when asked) content from other devices, builds one snapshot per change (a
+// file, else an image read and encoded in the background, else text), drops an immediate
+// repeat of the last snapshot and hands the rest to `onSnapshot`. GUI thread.
+class ClipboardMonitor final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kPollInterval{500};
+  static constexpr std::chrono::milliseconds kRepeatWindow{800};
+
+  ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
+                   QObject* parent = nullptr);
+  ~ClipboardMonitor() override;
+
+  std::function<void(const ClipboardSnapshot&)> onSnapshot;
+  bool enableImageCompression = true;
+  bool storeIOSClipboardContent = true;
+  std::function<std::optional<RunningApplication>()> sourceApplicationProvider;
+
+  // (Re)starts polling from the pasteboard's current change count: what was copied while the
+  // monitor was stopped is never captured.
+  void start();
+  void stop();
+  bool isRunning() const { return timer_ && timer_->isActive(); }
+  // Change counts of Olvu's own pasteboard writes, skipped when they come up.
+  void insertIgnoredChangeCount(int changeCount) { ignoredChangeCounts_.insert(changeCount); }
+  const QSet<int>& ignoredChangeCounts() const { return ignoredChangeCounts_; }
+  // Waits for background image reads (tests, shutdown); their results still need the event loop.
+  void waitForImageReads();
+
+  // Snapshot building: pure over the pasteboard's contents and the source application.
+  static std::optional<ClipboardSnapshot>
+  parseFileURLSnapshot(const PasteboardContents& contents,
+                       const std::optional<RunningApplication>& sourceApplication);
+  static std::optional<ClipboardSnapshot>
+  parseTextSnapshot(const PasteboardContents& contents,
+                    const std::optional<RunningApplication>& sourceApplication);
+  static ClipboardSnapshot makeImageSnapshot(const QByteArray& data,
+                                             const std::optional<QString>& bundleId,
+                                             const std::optional<QString>& appName);
+  static bool canReadImage(const PasteboardContents& contents);
+  // Reads, decodes and encodes the first readable image of the pasteboard; runs off the GUI
+  // thread. Nothing when the change count moves away from `expectedChangeCount`.
+  static std::optional<QByteArray> readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
+                                                                         int expectedChangeCount,
+                                                                         bool compress);
+  // HEIC (when `compress`), else PNG, else the bytes as copied.
+  static QByteArray encodeImage(const QImage& image, const QByteArray& original, bool compress);
+  static QString snapshotDeduplicationKey(const ClipboardSnapshot& snapshot);
+  // "245 KB": decimal units, as file sizes are shown.
+  static QString fileSizeText(qint64 bytes);
+
+private:
+  void pollPasteboard();
+  bool shouldEmitSnapshot(const ClipboardSnapshot& snapshot);
+  void emitImageSnapshot(const QByteArray& data, const std::optional<QString>& bundleId,
+                         const std::optional<QString>& appName);
+  void emitIfAllowed(const ClipboardSnapshot& snapshot);
+
+  Pasteboard& pasteboard_;
+  Workspace& workspace_;
+  Clock& clock_;
+  std::unique_ptr<Timer> timer_;
+  int lastChangeCount_ = 0;
+  std::optional<QString> lastEmittedSnapshotKey_;
+  QDateTime lastEmittedAt_;
+  QSet<int> ignoredChangeCounts_;
+  QThreadPool* imagePool_;
+};
+
+} // namespace olvu

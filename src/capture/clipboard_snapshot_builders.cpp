@@ -1,0 +1,148 @@
+#include "capture/clipboard_monitor.h"
+
+#include "capture/image_decoding.h"
+#include "capture/raster_image_encoding.h"
+#include "model/clipboard_content_hashing.h"
+#include "platform/file_bookmark.h"
+#include "platform/system_log.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace olvu {
+namespace {
+
+void fillSource(ClipboardSnapshot& snapshot, const std::optional<RunningApplication>& source) {
+  if (!source) return;
+  if (!source->bundleId().isEmpty()) snapshot.appBundleId = source->bundleId();
+  if (!source->name().isEmpty()) snapshot.appName = source->name();
+}
+
+} // namespace
+
+std::optional<ClipboardSnapshot>
+ClipboardMonitor::parseFileURLSnapshot(const PasteboardContents& contents,
+                                       const std::optional<RunningApplication>& sourceApplication) {
+  if (contents.filePaths.isEmpty()) return std::nullopt;
+  const QString path = contents.filePaths.first(); // further files are ignored
+  ClipboardSnapshot snapshot;
+  snapshot.content = path.toUtf8();
+  snapshot.contentType = ClipboardContentType::File;
+  snapshot.plainText = QFileInfo(path).fileName();
+  snapshot.filePath = path;
+  const QByteArray bookmark = makeFileBookmark(path);
+  if (bookmark.isEmpty()) {
+    SystemLog::error(QStringLiteral("capture"),
+                     QStringLiteral("创建 security-scoped bookmark 失败: %1").arg(path));
+  } else {
+    snapshot.fileBookmarkData = bookmark;
+  }
+  fillSource(snapshot, sourceApplication);
+  snapshot.contentHash = ClipboardContentHashing::bytesHash(snapshot.content);
+  snapshot.origin = ClipboardCaptureOrigin::Clipboard;
+  return snapshot;
+}
+
+std::optional<ClipboardSnapshot>
+ClipboardMonitor::parseTextSnapshot(const PasteboardContents& contents,
+                                    const std::optional<RunningApplication>& sourceApplication) {
+  if (!contents.string || contents.string->isEmpty()) return std::nullopt;
+  ClipboardSnapshot snapshot;
+  snapshot.content = contents.string->toUtf8();
+  snapshot.contentType = ClipboardContentType::Text;
+  snapshot.plainText = *contents.string; // exactly as read, not trimmed
+  if (contents.richText && !contents.richText->isEmpty()) snapshot.richTextData = contents.richText;
+  fillSource(snapshot, sourceApplication);
+  snapshot.contentHash = ClipboardContentHashing::stableTextHash(*contents.string);
+  snapshot.origin = ClipboardCaptureOrigin::Clipboard;
+  return snapshot;
+}
+
+ClipboardSnapshot ClipboardMonitor::makeImageSnapshot(const QByteArray& data,
+                                                      const std::optional<QString>& bundleId,
+                                                      const std::optional<QString>& appName) {
+  ClipboardSnapshot snapshot;
+  snapshot.content = data;
+  snapshot.contentType = ClipboardContentType::Image;
+  snapshot.plainText = QStringLiteral("Image · ") + fileSizeText(data.size());
+  snapshot.appBundleId = bundleId;
+  snapshot.appName = appName;
+  snapshot.contentHash = ClipboardContentHashing::bytesHash(data);
+  snapshot.origin = ClipboardCaptureOrigin::Clipboard;
+  return snapshot;
+}
+
+bool ClipboardMonitor::canReadImage(const PasteboardContents& contents) {
+  return !preferredImageTypes(contents.types).isEmpty();
+}
+
+std::optional<QByteArray>
+ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
+                                                        int expectedChangeCount, bool compress) {
+  if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
+  const QStringList types = preferredImageTypes(pasteboard.state().contents.types);
+  for (const QString& type : types) {
+    const auto data = pasteboard.readData(type, expectedChangeCount);
+    if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
+    if (!data || data->isEmpty()) continue;
+    const auto image = ImageDecoding::decode(*data);
+    if (!image) continue;
+    if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
+    // HEIC is kept byte for byte, whatever the compression setting.
+    if (isHeicType(type) || ImageDecoding::isHeif(*data)) return data;
+    return encodeImage(*image, *data, compress);
+  }
+  return std::nullopt;
+}
+
+QByteArray ClipboardMonitor::encodeImage(const QImage& image, const QByteArray& original,
+                                         bool compress) {
+  if (compress) {
+    if (auto heic =
+            RasterImageEncoding::heicData(image, RasterImageEncoding::kCaptureHeicQuality)) {
+      return *heic;
+    }
+  }
+  if (auto png = RasterImageEncoding::pngData(image)) return *png;
+  return original;
+}
+
+QString ClipboardMonitor::snapshotDeduplicationKey(const ClipboardSnapshot& snapshot) {
+  QString prefix;
+  switch (snapshot.contentType) {
+  case ClipboardContentType::Text:
+  case ClipboardContentType::Link:
+    prefix = QStringLiteral("text:");
+    break;
+  case ClipboardContentType::Image:
+    prefix = QStringLiteral("image:");
+    break;
+  case ClipboardContentType::Code:
+    prefix = QStringLiteral("code:");
+    break;
+  case ClipboardContentType::File:
+    prefix = QStringLiteral("file:");
+    break;
+  }
+  QString key = prefix + snapshot.appBundleId.value_or(QStringLiteral("unknown")) +
+                QLatin1Char(':') + snapshot.contentHash;
+  if (snapshot.contentType == ClipboardContentType::File) {
+    key += QLatin1Char(':') + snapshot.filePath.value_or(snapshot.plainText);
+  }
+  return key;
+}
+
+QString ClipboardMonitor::fileSizeText(qint64 bytes) {
+  // Decimal multiples, as file sizes are shown: whole KB, one decimal for MB, two for GB.
+  const QLocale locale;
+  if (bytes < 1000) return QStringLiteral("%1 bytes").arg(locale.toString(bytes));
+  if (bytes < 1'000'000) {
+    return QStringLiteral("%1 KB").arg(locale.toString(qRound64(double(bytes) / 1e3)));
+  }
+  if (bytes < 1'000'000'000) {
+    return QStringLiteral("%1 MB").arg(locale.toString(double(bytes) / 1e6, 'f', 1));
+  }
+  return QStringLiteral("%1 GB").arg(locale.toString(double(bytes) / 1e9, 'f', 2));
+}
+
+} // namespace olvu

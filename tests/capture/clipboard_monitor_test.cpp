@@ -1,0 +1,276 @@
+#include "capture/clipboard_monitor.h"
+
+#include "capture/image_decoding.h"
+#include "capture/image_fixture.h"
+#include "capture/raster_image_encoding.h"
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_workspace.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+RunningApplication app(const char* id) {
+  return {{id, QString(id).toUpper(), {}, {}}, 1, 1};
+}
+
+PasteboardContents text(const QString& string, std::optional<QByteArray> rtf = std::nullopt) {
+  return {.types = {"UTF8_STRING"}, .string = string, .richText = rtf};
+}
+
+class ClipboardMonitorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    workspace_.setFrontmostApplication(app("org.example.Front"));
+    monitor_.onSnapshot = [this](const ClipboardSnapshot& s) { snapshots_.append(s); };
+    monitor_.start();
+  }
+  void tick() { clock_.advance(500ms); }
+  // Lets a background image read finish and its result arrive.
+  void settleImages() {
+    monitor_.waitForImageReads();
+    QCoreApplication::processEvents();
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (const auto& s : snapshots_)
+      out << s.plainText;
+    return out;
+  }
+
+  FakePasteboard pasteboard_;
+  FakeWorkspace workspace_;
+  ManualClock clock_;
+  ClipboardMonitor monitor_{pasteboard_, workspace_, clock_};
+  QList<ClipboardSnapshot> snapshots_;
+};
+
+TEST_F(ClipboardMonitorTest, UnchangedTicksReadNothing) {
+  const int before = pasteboard_.stateReadCount();
+  for (int i = 0; i < 5; ++i)
+    tick();
+  EXPECT_EQ(pasteboard_.stateReadCount(), before);
+  EXPECT_TRUE(snapshots_.isEmpty());
+}
+
+TEST_F(ClipboardMonitorTest, OwnWritesAreSkippedAndPruned) {
+  monitor_.insertIgnoredChangeCount(pasteboard_.write({.text = QString("ours 1")}));
+  monitor_.insertIgnoredChangeCount(pasteboard_.write({.text = QString("ours 2")}));
+  tick();
+  EXPECT_TRUE(snapshots_.isEmpty());
+  EXPECT_TRUE(monitor_.ignoredChangeCounts().isEmpty());
+
+  // An own write reported late, while another application already changed the pasteboard.
+  const int own = pasteboard_.write({.text = QString("ours 3")});
+  pasteboard_.setContents(text("theirs"));
+  monitor_.insertIgnoredChangeCount(own);
+  tick();
+  EXPECT_EQ(texts(), QStringList({"theirs"}));
+  EXPECT_TRUE(monitor_.ignoredChangeCounts().isEmpty());
+}
+
+TEST_F(ClipboardMonitorTest, FileBeforeImageBeforeText) {
+  const QByteArray png = test::encoded(test::gradientImage(20, 10), "PNG");
+  pasteboard_.setContents({.types = {"text/uri-list", "image/png", "UTF8_STRING"},
+                           .string = QString("/a/first.txt"),
+                           .filePaths = {"/a/first.txt", "/b/second.txt"}},
+                          {{"image/png", png}});
+  tick();
+  settleImages();
+  ASSERT_EQ(snapshots_.size(), 1);
+  EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::File);
+  EXPECT_EQ(snapshots_.at(0).filePath, QString("/a/first.txt"));
+  EXPECT_EQ(pasteboard_.readCount(), 0); // no image read for a file copy
+
+  // Text and an image together are text.
+  pasteboard_.setContents({.types = {"image/png", "UTF8_STRING"}, .string = QString("caption")},
+                          {{"image/png", png}});
+  tick();
+  settleImages();
+  ASSERT_EQ(snapshots_.size(), 2);
+  EXPECT_EQ(snapshots_.at(1).contentType, ClipboardContentType::Text);
+
+  // An image alone is read in the background.
+  pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
+  tick();
+  settleImages();
+  ASSERT_EQ(snapshots_.size(), 3);
+  EXPECT_EQ(snapshots_.at(2).contentType, ClipboardContentType::Image);
+  EXPECT_EQ(snapshots_.at(2).appBundleId, QString("org.example.Front"));
+  EXPECT_EQ(RasterImageEncoding::contentType(snapshots_.at(2).content), QString("image/heic"));
+}
+
+TEST_F(ClipboardMonitorTest, ImageEncodingFollowsTheSettings) {
+  const QImage image = test::gradientImage(30, 20);
+  const QByteArray heic = *RasterImageEncoding::heicData(image, 0.5);
+  struct Case {
+    const char* label;
+    QString type;
+    QByteArray bytes;
+    bool compress;
+    QString storedType;
+    bool keptAsCopied;
+  };
+  const QList<Case> cases = {
+      {"PNG compressed", "image/png", test::encoded(image, "PNG"), true, "image/heic", false},
+      {"PNG uncompressed", "image/png", test::encoded(image, "PNG"), false, "image/png", false},
+      {"JPEG uncompressed", "image/jpeg", test::encoded(image, "JPEG"), false, "image/png", false},
+      {"HEIC kept", "image/heic", heic, true, "image/heic", true},
+      {"HEIC kept without compression", "image/heic", heic, false, "image/heic", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    snapshots_.clear();
+    clock_.advance(1s); // out of the repeat window of the case before
+    monitor_.enableImageCompression = c.compress;
+    pasteboard_.setContents({.types = {c.type}}, {{c.type, c.bytes}});
+    tick();
+    settleImages();
+    ASSERT_EQ(snapshots_.size(), 1);
+    EXPECT_EQ(RasterImageEncoding::contentType(snapshots_.at(0).content), c.storedType);
+    if (c.keptAsCopied) {
+      EXPECT_EQ(snapshots_.at(0).content, c.bytes);
+    }
+    EXPECT_EQ(ImageDecoding::decode(snapshots_.at(0).content)->size(), image.size());
+  }
+}
+
+TEST_F(ClipboardMonitorTest, ImageReadGivesUpWhenThePasteboardChanges) {
+  const QByteArray png = test::encoded(test::gradientImage(20, 10), "PNG");
+  pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
+  pasteboard_.setReadHook([this] { pasteboard_.setContents(text("newer text")); });
+  tick();
+  settleImages();
+  pasteboard_.setReadHook({});
+  EXPECT_TRUE(snapshots_.isEmpty());
+  tick();
+  EXPECT_EQ(texts(), QStringList({"newer text"}));
+}
+
+TEST_F(ClipboardMonitorTest, RepeatsWithinTheWindowAreDropped) {
+  pasteboard_.setContents(text("same"));
+  tick(); // emitted at T
+  ASSERT_EQ(snapshots_.size(), 1);
+  clock_.advance(300ms);
+  monitor_.start();
+  pasteboard_.setContents(text("same"));
+  tick(); // T + 0.8 s: dropped
+  EXPECT_EQ(snapshots_.size(), 1);
+  clock_.advance(100ms);
+  pasteboard_.setContents(text("same"));
+  tick(); // T + 1.4 s
+  EXPECT_EQ(snapshots_.size(), 2);
+
+  clock_.advance(400ms);
+  monitor_.start();
+  pasteboard_.setContents(text("same"));
+  tick(); // 0.9 s after the last emission
+  EXPECT_EQ(snapshots_.size(), 3);
+}
+
+TEST_F(ClipboardMonitorTest, DifferentApplicationsAndAlternationsAreEmitted) {
+  workspace_.setFrontmostApplication(app("a"));
+  pasteboard_.setContents(text("x"));
+  tick();
+  workspace_.setFrontmostApplication(app("b"));
+  pasteboard_.setContents(text("x"));
+  tick();
+  workspace_.setFrontmostApplication(app("a"));
+  for (const char* t : {"A", "B", "A"}) {
+    pasteboard_.setContents(text(t));
+    tick();
+  }
+  EXPECT_EQ(texts(), QStringList({"x", "x", "A", "B", "A"}));
+  EXPECT_EQ(snapshots_.at(1).appBundleId, QString("b"));
+}
+
+TEST_F(ClipboardMonitorTest, CopiesWhileStoppedAreNeverCaptured) {
+  monitor_.stop();
+  pasteboard_.setContents(text("during the pause"));
+  tick();
+  monitor_.start();
+  tick();
+  EXPECT_TRUE(snapshots_.isEmpty());
+  pasteboard_.setContents(text("after"));
+  tick();
+  EXPECT_EQ(texts(), QStringList({"after"}));
+}
+
+TEST_F(ClipboardMonitorTest, RemoteContentAndSourceApplication) {
+  monitor_.storeIOSClipboardContent = false;
+  pasteboard_.setContents({.types = {"UTF8_STRING", PasteboardType::RemoteClipboardMarker},
+                           .string = QString("from the phone")});
+  tick();
+  monitor_.storeIOSClipboardContent = true; // the skipped change stays skipped
+  tick();
+  EXPECT_TRUE(snapshots_.isEmpty());
+
+  monitor_.sourceApplicationProvider = [] { return std::optional(app("org.example.Tracked")); };
+  pasteboard_.setContents(text("tracked"));
+  tick();
+  monitor_.sourceApplicationProvider = [] { return std::optional<RunningApplication>(); };
+  workspace_.setFrontmostApplication(std::nullopt);
+  pasteboard_.setContents(text("nobody"));
+  tick();
+  ASSERT_EQ(snapshots_.size(), 2);
+  EXPECT_EQ(snapshots_.at(0).appBundleId, QString("org.example.Tracked"));
+  EXPECT_EQ(snapshots_.at(0).appName, QString("ORG.EXAMPLE.TRACKED"));
+  EXPECT_EQ(snapshots_.at(1).appBundleId, std::nullopt);
+}
+
+TEST(ClipboardSnapshotBuilders, TextSnapshots) {
+  const auto hashOf = [](const QString& s) {
+    return ClipboardMonitor::parseTextSnapshot(text(s), std::nullopt)->contentHash;
+  };
+  const QString hello = hashOf("Hello");
+  for (const QString& same : {QString("hello"), QString(" hello\n"), QString("ｈｅｌｌｏ")}) {
+    EXPECT_EQ(hashOf(same), hello) << qPrintable(same);
+  }
+  EXPECT_NE(hashOf("café"), hashOf("cafe"));
+  EXPECT_EQ(hashOf("caf\u00e9"), hashOf("cafe\u0301"));
+
+  const auto snapshot =
+      ClipboardMonitor::parseTextSnapshot(text("  spaced  ", QByteArray()), app("x"));
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(snapshot->plainText, "  spaced  ");
+  EXPECT_EQ(snapshot->content, QByteArray("  spaced  "));
+  EXPECT_EQ(snapshot->richTextData, std::nullopt); // empty RTF is no rich text
+  EXPECT_EQ(ClipboardMonitor::parseTextSnapshot(text("t", QByteArray("{\\rtf1 t}")), std::nullopt)
+                ->richTextData,
+            QByteArray("{\\rtf1 t}"));
+  EXPECT_EQ(ClipboardMonitor::parseTextSnapshot(text(""), std::nullopt), std::nullopt);
+  EXPECT_TRUE(ClipboardMonitor::parseTextSnapshot(text("   "), std::nullopt).has_value());
+  EXPECT_EQ(ClipboardMonitor::snapshotDeduplicationKey(*snapshot),
+            "text:x:" + snapshot->contentHash);
+}
+
+TEST(ClipboardSnapshotBuilders, FileAndImageSnapshots) {
+  const auto file = ClipboardMonitor::parseFileURLSnapshot(
+      {.filePaths = {"/home/u/文档/a.txt", "/b.txt"}}, std::nullopt);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->plainText, "a.txt");
+  EXPECT_EQ(file->content, QString("/home/u/文档/a.txt").toUtf8());
+  EXPECT_EQ(file->contentHash.size(), 32);
+  EXPECT_EQ(file->fileBookmarkData, QByteArray("file:///home/u/%E6%96%87%E6%A1%A3/a.txt"));
+  EXPECT_EQ(ClipboardMonitor::snapshotDeduplicationKey(*file),
+            "file:unknown:" + file->contentHash + ":/home/u/文档/a.txt");
+  const auto other =
+      ClipboardMonitor::parseFileURLSnapshot({.filePaths = {"/other/a.txt"}}, std::nullopt);
+  EXPECT_NE(other->contentHash, file->contentHash);
+
+  const auto image =
+      ClipboardMonitor::makeImageSnapshot(QByteArray(245'000, 'x'), QString("b"), std::nullopt);
+  EXPECT_EQ(image.plainText, QString("Image · 245 KB"));
+  EXPECT_EQ(image.contentType, ClipboardContentType::Image);
+  EXPECT_TRUE(ClipboardMonitor::snapshotDeduplicationKey(image).startsWith("image:b:"));
+  EXPECT_EQ(ClipboardMonitor::fileSizeText(999), "999 bytes");
+  EXPECT_EQ(ClipboardMonitor::fileSizeText(2'450'000), "2.5 MB");
+}
+
+} // namespace
+} // namespace olvu
