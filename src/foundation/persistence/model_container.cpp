@@ -110,6 +110,8 @@ Expected<void> prepareStore(Database& db, const StoreLayout& layout, size_t conf
       if (it == layout.placements.constEnd() || it->schemaName != schemaName) continue;
       if (auto made = ensureIndex(db, schemaName, *it->entity, index); !made) return made;
     }
+    // An up-to-date store is left untouched: opening it must not change its file.
+    if (stored == layout.schema.version) return {};
     return db.exec(QStringLiteral("PRAGMA %1.user_version = %2")
                        .arg(quoted(schemaName))
                        .arg(layout.schema.version));

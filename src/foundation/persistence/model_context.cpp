@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
 
 namespace olvu::persistence {
 namespace {
@@ -35,7 +36,20 @@ Expected<void> runToEnd(Statement& statement) {
   return result;
 }
 
+std::mutex g_faultMutex;
+ModelContext::FetchFault g_fetchFault;
+
+std::optional<Error> injectedFault(const FetchRequest& request) {
+  std::lock_guard lock(g_faultMutex);
+  return g_fetchFault ? g_fetchFault(request) : std::nullopt;
+}
+
 } // namespace
+
+void ModelContext::setFetchFaultForTesting(FetchFault fault) {
+  std::lock_guard lock(g_faultMutex);
+  g_fetchFault = std::move(fault);
+}
 
 ModelContext::ModelContext(std::shared_ptr<const StoreLayout> layout, Database db)
     : layout_(std::move(layout)), db_(std::move(db)), thread_(QThread::currentThread()) {}
@@ -64,6 +78,7 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
   checkThread();
   const auto* placement = request.entity ? layout_->placement(*request.entity) : nullptr;
   if (!placement) return std::unexpected(unknownEntity(*request.entity));
+  if (auto fault = injectedFault(request)) return std::unexpected(*fault);
   const EntityDescription& entity = *placement->entity;
 
   std::vector<int> selected;

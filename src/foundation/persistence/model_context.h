@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -80,6 +81,10 @@ public:
 
   // The connection, for tests that need to provoke store failures.
   Database& databaseForTesting() { return db_; }
+  // Makes fetches fail: the hook sees each request (of any context) and returns the error
+  // to fail it with, or nothing. Pass nullptr to remove it.
+  using FetchFault = std::function<std::optional<Error>(const FetchRequest& request)>;
+  static void setFetchFaultForTesting(FetchFault fault);
 
 Q_SIGNALS:
   void didSave(const olvu::persistence::ChangeSet& changes);

@@ -1,0 +1,251 @@
+#include "store/store_merge.h"
+
+#include "foundation/persistence/model_context.h"
+#include "model/blacklist_app.h"
+#include "model/custom_category_id_list.h"
+#include "model/quick_paste_custom_category.h"
+#include "store/merge_working_set.h"
+
+namespace olvu::StoreMerge {
+using persistence::FetchDescriptor;
+using persistence::ModelContext;
+
+namespace {
+
+template <class V> void fill(std::optional<V>& target, const std::optional<V>& source) {
+  if (!target) target = source;
+}
+
+QList<QUuid> mapped(const std::optional<QString>& raw, const CategoryIDMap& map) {
+  QList<QUuid> ids = QuickPasteCustomCategoryIDList::ids(raw);
+  for (QUuid& id : ids) id = map.value(id, id);
+  return QuickPasteCustomCategoryIDList::normalized(ids);
+}
+
+// What the source last changed, for comparing with a deletion in the target.
+QDateTime lastChange(const ClipboardItem& item) {
+  return item.syncLastModifiedAt.value_or(item.timestamp);
+}
+
+template <persistence::PersistentModel T> Expected<void> removeAll(ModelContext& context) {
+  auto rows = context.fetch(FetchDescriptor<T>());
+  if (!rows) return std::unexpected(rows.error());
+  for (const auto& row : *rows) context.remove(row);
+  return {};
+}
+
+struct TargetItems {
+  QHash<QUuid, ClipboardItem*> byId;
+  std::vector<ClipboardItem*> live; // one per id, in fetch order
+  QHash<QUuid, QDateTime> tombstones; // latest deletion time per id
+};
+
+// Indexes the target's live items by id; a later live item with an id already indexed is
+// merged into the first and becomes a tombstone stamped with `repairDate`.
+Expected<TargetItems> reconcileDuplicateClipboardItems(ModelContext& target,
+                                                       MergeWorkingSet<ClipboardItem>& working,
+                                                       const QDateTime& repairDate) {
+  auto rows = target.fetch(FetchDescriptor<ClipboardItem>().withPayload());
+  if (!rows) return std::unexpected(rows.error());
+  TargetItems items;
+  for (auto& row : *rows) {
+    if (row->syncDeletedAt) {
+      auto it = items.tombstones.find(row->id);
+      if (it == items.tombstones.end() || *it < *row->syncDeletedAt) {
+        items.tombstones.insert(row->id, *row->syncDeletedAt);
+      }
+      continue;
+    }
+    ClipboardItem* item = working.adopt(std::move(row));
+    if (ClipboardItem* first = items.byId.value(item->id)) {
+      mergeClipboardItem(*item, *first, {});
+      item->syncDeletedAt = repairDate;
+      item->syncLastModifiedAt = repairDate;
+      item->syncLastSyncedAt.reset();
+      continue;
+    }
+    items.byId.insert(item->id, item);
+    items.live.push_back(item);
+  }
+  return items;
+}
+
+Expected<void> mergeBlacklist(ModelContext& source, ModelContext& target) {
+  auto targetRows = target.fetch(FetchDescriptor<BlacklistApp>());
+  if (!targetRows) return std::unexpected(targetRows.error());
+  MergeWorkingSet<BlacklistApp> working;
+  QHash<QString, BlacklistApp*> byBundle;
+  for (auto& row : *targetRows) {
+    if (BlacklistApp* first = byBundle.value(row->bundleId)) {
+      if (row->addedDate >= first->addedDate) first->appName = row->appName;
+      first->addedDate = std::max(first->addedDate, row->addedDate);
+      target.remove(row);
+      continue;
+    }
+    byBundle.insert(row->bundleId, working.adopt(std::move(row)));
+  }
+  auto sourceRows = source.fetch(FetchDescriptor<BlacklistApp>());
+  if (!sourceRows) return std::unexpected(sourceRows.error());
+  for (const auto& row : *sourceRows) {
+    if (BlacklistApp* match = byBundle.value(row->bundleId)) {
+      match->appName = row->appName;
+      match->addedDate = std::max(match->addedDate, row->addedDate);
+      continue;
+    }
+    byBundle.insert(row->bundleId,
+                    working.create(BlacklistApp(row->bundleId, row->appName, row->addedDate)));
+  }
+  working.writeBack(target);
+  return {};
+}
+
+} // namespace
+
+void mergePinnedState(const ClipboardItem& source, ClipboardItem& target) {
+  if (!source.isPinned) return;
+  if (!target.isPinned) {
+    target.isPinned = true;
+    target.pinnedAt = source.pinnedAt;
+  } else if (source.pinnedAt > target.pinnedAt) {
+    target.pinnedAt = source.pinnedAt;
+  }
+}
+
+void mergeClipboardItem(const ClipboardItem& source, ClipboardItem& target,
+                        const CategoryIDMap& categoryIDMap) {
+  QList<QUuid> categories = QuickPasteCustomCategoryIDList::ids(target.customCategoryIDsRaw);
+  categories += mapped(source.customCategoryIDsRaw, categoryIDMap);
+  target.customCategoryIDsRaw = QuickPasteCustomCategoryIDList::rawValue(categories);
+
+  if (source.timestamp >= target.timestamp) {
+    target.content = source.content;
+    target.contentHash = source.contentHash;
+    target.setContentType(source.contentType());
+    target.plainText = source.plainText;
+    target.detectedLinkURLString = source.detectedLinkURLString;
+    target.filePath = source.filePath;
+    target.fileBookmarkData = source.fileBookmarkData;
+    target.appBundleId = source.appBundleId;
+    target.appName = source.appName;
+    target.isFormatted = source.isFormatted;
+    target.richTextData = source.richTextData;
+    target.searchableFileText = source.searchableFileText;
+    target.searchableFileKind = source.searchableFileKind;
+    target.setFileTextExtractionStatus(source.fileTextExtractionStatus());
+    target.fileTextExtractedAt = source.fileTextExtractedAt;
+    target.ocrText = source.ocrText;
+    target.setOcrStatus(source.ocrStatus());
+    target.setOcrSourceType(source.ocrSourceType());
+    target.ocrExtractedAt = source.ocrExtractedAt;
+    target.syncLastModifiedAt = source.syncLastModifiedAt;
+    target.syncLastModifiedByDeviceID = source.syncLastModifiedByDeviceID;
+    target.syncDeletedAt = source.syncDeletedAt;
+    target.syncLastSyncedAt = source.syncLastSyncedAt;
+  } else {
+    // The target keeps its content and with it its own content hash.
+    fill(target.detectedLinkURLString, source.detectedLinkURLString);
+    fill(target.filePath, source.filePath);
+    fill(target.fileBookmarkData, source.fileBookmarkData);
+    fill(target.appBundleId, source.appBundleId);
+    fill(target.appName, source.appName);
+    fill(target.richTextData, source.richTextData);
+    fill(target.searchableFileText, source.searchableFileText);
+    fill(target.searchableFileKind, source.searchableFileKind);
+    fill(target.fileTextExtractedAt, source.fileTextExtractedAt);
+    fill(target.ocrText, source.ocrText);
+    fill(target.ocrExtractedAt, source.ocrExtractedAt);
+    fill(target.syncLastModifiedAt, source.syncLastModifiedAt);
+    fill(target.syncLastModifiedByDeviceID, source.syncLastModifiedByDeviceID);
+    fill(target.syncDeletedAt, source.syncDeletedAt);
+    fill(target.syncLastSyncedAt, source.syncLastSyncedAt);
+  }
+  target.contentByteCount = target.content.size();
+  target.timestamp = std::max(source.timestamp, target.timestamp);
+  target.isFavorite = source.isFavorite || target.isFavorite;
+  mergePinnedState(source, target);
+}
+
+ClipboardItem clonedClipboardItem(const ClipboardItem& source, const CategoryIDMap& categoryIDMap) {
+  ClipboardItemValues v;
+  v.id = source.id;
+  v.content = source.content;
+  v.contentType = source.contentType();
+  v.plainText = source.plainText;
+  v.detectedLinkURLString = source.detectedLinkURLString;
+  v.filePath = source.filePath;
+  v.fileBookmarkData = source.fileBookmarkData;
+  v.appBundleId = source.appBundleId;
+  v.appName = source.appName;
+  v.timestamp = source.timestamp;
+  v.isFavorite = source.isFavorite;
+  v.isPinned = source.isPinned;
+  v.pinnedAt = source.isPinned ? std::optional(source.pinnedAt) : std::nullopt;
+  v.customCategoryIDsRaw =
+      QuickPasteCustomCategoryIDList::rawValue(mapped(source.customCategoryIDsRaw, categoryIDMap));
+  v.isFormatted = source.isFormatted;
+  v.contentHash = source.contentHash;
+  v.richTextData = source.richTextData;
+  v.searchableFileText = source.searchableFileText;
+  v.searchableFileKind = source.searchableFileKind;
+  v.fileTextExtractionStatus = source.fileTextExtractionStatus();
+  v.fileTextExtractedAt = source.fileTextExtractedAt;
+  v.ocrText = source.ocrText;
+  v.ocrStatus = source.ocrStatus();
+  v.ocrSourceType = source.ocrSourceType();
+  v.ocrExtractedAt = source.ocrExtractedAt;
+  v.syncLastModifiedAt = source.syncLastModifiedAt;
+  v.syncLastModifiedByDeviceID = source.syncLastModifiedByDeviceID;
+  v.syncDeletedAt = source.syncDeletedAt;
+  v.syncLastSyncedAt = source.syncLastSyncedAt;
+  return ClipboardItem(v);
+}
+
+Expected<void> mergeData(ModelContext& source, ModelContext& target, bool replaceTarget,
+                         const QDateTime& now) {
+  if (replaceTarget) {
+    if (auto r = removeAll<ClipboardItem>(target); !r) return r;
+    if (auto r = removeAll<BlacklistApp>(target); !r) return r;
+    if (auto r = removeAll<QuickPasteCustomCategory>(target); !r) return r;
+  }
+  auto categoryIDMap = CustomCategoryMerge::mergeQuickPasteCustomCategories(source, target, now);
+  if (!categoryIDMap) return std::unexpected(categoryIDMap.error());
+
+  MergeWorkingSet<ClipboardItem> working;
+  auto targetItems = reconcileDuplicateClipboardItems(target, working, now);
+  if (!targetItems) return std::unexpected(targetItems.error());
+  QHash<QUuid, ClipboardItem*>& byId = targetItems->byId;
+  // Items without a content hash match by id only: an empty hash says nothing about content.
+  QHash<QString, ClipboardItem*> byHash;
+  for (ClipboardItem* item : targetItems->live) {
+    if (!item->contentHash.isEmpty() && !byHash.contains(item->contentHash)) {
+      byHash.insert(item->contentHash, item);
+    }
+  }
+
+  auto sourceItems = source.fetch(FetchDescriptor<ClipboardItem>(persistence::key("syncDeletedAt").isNull())
+                                      .withPayload()
+                                      .sortedBy(QStringLiteral("timestamp")));
+  if (!sourceItems) return std::unexpected(sourceItems.error());
+  for (const auto& stored : *sourceItems) {
+    const ClipboardItem& item = stored.object;
+    ClipboardItem* match = byId.value(item.id);
+    if (!match) {
+      const auto tombstone = targetItems->tombstones.constFind(item.id);
+      if (tombstone != targetItems->tombstones.constEnd() && *tombstone >= lastChange(item)) {
+        continue; // deleted in the target after the source last changed it
+      }
+      if (!item.contentHash.isEmpty()) match = byHash.value(item.contentHash);
+    }
+    if (match) {
+      mergeClipboardItem(item, *match, *categoryIDMap);
+      continue;
+    }
+    ClipboardItem* copy = working.create(clonedClipboardItem(item, *categoryIDMap));
+    byId.insert(copy->id, copy);
+    if (!copy->contentHash.isEmpty()) byHash.insert(copy->contentHash, copy);
+  }
+  working.writeBack(target);
+  return mergeBlacklist(source, target);
+}
+
+} // namespace olvu::StoreMerge
