@@ -82,7 +82,8 @@ Expected<void> mergeBlacklist(ModelContext& source, ModelContext& target) {
       target.remove(row);
       continue;
     }
-    byBundle.insert(row->bundleId, working.adopt(std::move(row)));
+    const QString bundleId = row->bundleId;
+    byBundle.insert(bundleId, working.adopt(std::move(row)));
   }
   auto sourceRows = source.fetch(FetchDescriptor<BlacklistApp>());
   if (!sourceRows) return std::unexpected(sourceRows.error());
