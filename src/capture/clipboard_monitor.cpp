@@ -73,11 +73,10 @@ void ClipboardMonitor::pollPasteboard() {
     imagePool_->start([self, pasteboard, changeCount, compress, bundleId, appName] {
       const auto data = readEncodedImageFromGeneralPasteboard(*pasteboard, changeCount, compress);
       if (!data || data->isEmpty() || !self) return;
+      // Hashing the bytes happens here too, so the GUI thread only runs the repeat gate.
+      ClipboardSnapshot snapshot = makeImageSnapshot(*data, bundleId, appName);
       QMetaObject::invokeMethod(
-          self.data(),
-          [self, bytes = *data, bundleId, appName] {
-            self->emitImageSnapshot(bytes, bundleId, appName);
-          },
+          self.data(), [self, snapshot] { self->emitImageSnapshot(snapshot); },
           Qt::QueuedConnection);
     });
     return;
@@ -91,10 +90,8 @@ void ClipboardMonitor::emitIfAllowed(const ClipboardSnapshot& snapshot) {
   if (shouldEmitSnapshot(snapshot) && onSnapshot) onSnapshot(snapshot);
 }
 
-void ClipboardMonitor::emitImageSnapshot(const QByteArray& data,
-                                         const std::optional<QString>& bundleId,
-                                         const std::optional<QString>& appName) {
-  emitIfAllowed(makeImageSnapshot(data, bundleId, appName));
+void ClipboardMonitor::emitImageSnapshot(const ClipboardSnapshot& snapshot) {
+  emitIfAllowed(snapshot);
 }
 
 bool ClipboardMonitor::shouldEmitSnapshot(const ClipboardSnapshot& snapshot) {

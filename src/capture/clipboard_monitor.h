@@ -72,8 +72,7 @@ public:
 private:
   void pollPasteboard();
   bool shouldEmitSnapshot(const ClipboardSnapshot& snapshot);
-  void emitImageSnapshot(const QByteArray& data, const std::optional<QString>& bundleId,
-                         const std::optional<QString>& appName);
+  void emitImageSnapshot(const ClipboardSnapshot& snapshot);
   void emitIfAllowed(const ClipboardSnapshot& snapshot);
 
   Pasteboard& pasteboard_;
