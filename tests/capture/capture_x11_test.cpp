@@ -5,6 +5,7 @@
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "support/temp_dir.h"
+#include "support/x11_clipboard_tools.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,24 +18,8 @@
 namespace olvu {
 namespace {
 
-void xclipIn(const QString& type, const QByteArray& bytes) {
-  QProcess xclip;
-  xclip.start("xclip", {"-selection", "clipboard", "-t", type, "-i"});
-  xclip.write(bytes);
-  xclip.closeWriteChannel();
-  xclip.waitForFinished(20000);
-}
-
-QByteArray noisePng(int side) {
-  QImage image(side, side, QImage::Format_RGB32);
-  auto* rng = QRandomGenerator::global();
-  for (int y = 0; y < side; ++y) {
-    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-    for (int x = 0; x < side; ++x)
-      line[x] = rng->generate() | 0xff000000u;
-  }
-  return test::encoded(image, "PNG");
-}
+using test::noisePng;
+using test::xclipIn;
 
 class CaptureX11Test : public ::testing::Test {
 protected:

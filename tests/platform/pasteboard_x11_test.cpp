@@ -1,6 +1,7 @@
 #include "platform/linux/x11_pasteboard.h"
 
 #include "support/temp_dir.h"
+#include "support/x11_clipboard_tools.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,36 +13,9 @@
 namespace olvu {
 namespace {
 
-// Puts bytes on CLIPBOARD as another application would; xclip stays to serve them.
-void xclipIn(const QString& type, const QByteArray& bytes) {
-  QProcess xclip;
-  xclip.start("xclip", {"-selection", "clipboard", "-t", type, "-i"});
-  xclip.write(bytes);
-  xclip.closeWriteChannel();
-  xclip.waitForFinished(10000);
-}
-
-QByteArray xclipOut(const QString& type) {
-  QProcess xclip;
-  xclip.start("xclip", {"-selection", "clipboard", "-t", type, "-o"});
-  xclip.waitForFinished(10000);
-  return xclip.readAllStandardOutput();
-}
-
-QByteArray noisePng(int side) {
-  QImage image(side, side, QImage::Format_RGB32);
-  auto* rng = QRandomGenerator::global();
-  for (int y = 0; y < side; ++y) {
-    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-    for (int x = 0; x < side; ++x)
-      line[x] = rng->generate();
-  }
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
-}
+using test::noisePng;
+using test::xclipIn;
+using test::xclipOut;
 
 class PasteboardX11Test : public ::testing::Test {
 protected:
