@@ -1,0 +1,156 @@
+#include "capture/ocr/ocr_extraction_service.h"
+
+#include "capture/image_decoding.h"
+#include "capture/ocr/ocr_image_filters.h"
+#include "capture/ocr/ocr_recognition_languages.h"
+#include "capture/ocr/ocr_time_budget.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <mutex>
+
+namespace olvu {
+
+QThreadPool& ocrWorkerPool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    // Each worker keeps its own recogniser engines, so the pool stays small; idle workers
+    // (and their engines) go away after a few minutes.
+    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    p->setExpiryTimeout(5 * 60 * 1000);
+    p->setObjectName(QStringLiteral("ocr-workers"));
+    return p;
+  }();
+  return *pool;
+}
+
+const QStringList& OCRExtractionService::supportedImageExtensions() {
+  static const QStringList extensions{
+      QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+      QStringLiteral("bmp"),  QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("heic"),
+      QStringLiteral("heif"), QStringLiteral("webp")};
+  return extensions;
+}
+
+OCRExtractionService::OCRExtractionService(const TextRecognizer& recognizer,
+                                           const QStringList& preferredLanguages,
+                                           const Clock& clock)
+    : recognizer_(recognizer),
+      recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock) {}
+
+std::optional<OCRSourceType> OCRExtractionService::canExtractText(const QString& filePath) const {
+  const QString extension = QFileInfo(filePath).suffix().toLower();
+  if (extension.isEmpty()) return std::nullopt;
+  if (supportedImageExtensions().contains(extension)) return OCRSourceType::Image;
+  if (extension == u"pdf") return OCRSourceType::Pdf;
+  return std::nullopt;
+}
+
+TextRecognitionRequest OCRExtractionService::request(const OCRRecognitionPass& pass,
+                                                     const OCRTimeBudget& budget) const {
+  return {pass.level, pass.usesLanguageCorrection, pass.minimumTextHeight, recognitionLanguages_,
+          budget.remaining()};
+}
+
+std::optional<QString> OCRExtractionService::recognizeText(const QImage& image,
+                                                           const OCRRecognitionPass& pass,
+                                                           const OCRTimeBudget& budget) const {
+  if (budget.isExhausted()) return std::nullopt;
+  const auto lines = recognizer_.recognize(image, request(pass, budget));
+  if (!lines) return std::nullopt;
+  QStringList texts;
+  for (const RecognizedTextLine& line : *lines)
+    texts.append(line.text);
+  return normalize(texts.join(u' '));
+}
+
+namespace {
+
+// Pixels the image's header announces; 0 when the reader cannot tell (HEIC images, which
+// the decoder itself refuses above the cap).
+qint64 announcedPixelCount(const QByteArray& data) {
+  QByteArray shared = data;
+  QBuffer buffer(&shared);
+  buffer.open(QIODevice::ReadOnly);
+  const QSize size = QImageReader(&buffer).size();
+  return size.isValid() ? static_cast<qint64>(size.width()) * size.height() : 0;
+}
+
+// The comparison every "best reading" choice uses: an empty best takes any reading with a
+// positive score; a later reading replaces the best only with a strictly greater score.
+bool replacesBest(const std::optional<QString>& best, int candidateScore) {
+  if (!best || best->isEmpty()) return candidateScore > 0;
+  return candidateScore > OCRExtractionService::score(*best);
+}
+
+} // namespace
+
+std::optional<QString> OCRExtractionService::recognizeText(const QImage& image,
+                                                           const OCRTimeBudget& budget) const {
+  std::optional<QString> best;
+  for (const OCRRecognitionPass& pass : recognitionPasses) {
+    const std::optional<QString> text = recognizeText(image, pass, budget);
+    if (text && replacesBest(best, score(*text))) best = text;
+  }
+  return best;
+}
+
+std::optional<QString> OCRExtractionService::bestRecognizedText(
+    const QImage& image, const std::vector<OCRImageVariant>& variants, std::optional<QString> seed,
+    const OCRTimeBudget& budget) const {
+  if (variants.empty()) return seed;
+  std::mutex mutex;
+  std::optional<QString> best = std::move(seed);
+  // Each variant is rendered inside its own iteration, so only as many variants exist at
+  // once as there are workers.
+  QtConcurrent::blockingMap(&ocrWorkerPool(), variants, [&](const OCRImageVariant variant) {
+    if (budget.isExhausted()) return;
+    const std::optional<QImage> rendered = renderVariant(image, variant);
+    if (!rendered) return;
+    const std::optional<QString> text = recognizeText(*rendered, budget);
+    if (!text) return;
+    const int candidateScore = score(*text);
+    std::lock_guard lock(mutex);
+    if (replacesBest(best, candidateScore)) best = text;
+  });
+  return best;
+}
+
+std::optional<OCRExtractionResult> OCRExtractionService::extractText(const QImage& image) const {
+  const OCRTimeBudget budget(clock_, imageTimeBudget);
+  return extractText(image, budget);
+}
+
+std::optional<OCRExtractionResult>
+OCRExtractionService::extractText(const QImage& image, const OCRTimeBudget& budget) const {
+  if (image.isNull()) return std::nullopt;
+  const QImage input = opaqueRgbImage(image);
+  const std::optional<QString> first = recognizeText(input, recognitionPasses[0], budget);
+  if (first && score(*first) >= fastPathScoreThreshold)
+    return OCRExtractionResult{*first, OCRSourceType::Image};
+  const std::optional<QString> best =
+      bestRecognizedText(input, imageVariants(input.size()), first, budget);
+  const std::optional<QString> text = best ? normalize(*best) : std::nullopt;
+  if (!text) return std::nullopt;
+  return OCRExtractionResult{*text, OCRSourceType::Image};
+}
+
+std::optional<OCRExtractionResult>
+OCRExtractionService::extractText(const QByteArray& imageData,
+                                  std::optional<qint64> maxInputBytes) const {
+  const bool overBytes = maxInputBytes && imageData.size() > *maxInputBytes;
+  if (overBytes || announcedPixelCount(imageData) > maxDecodedPixels) {
+    if (const auto downsampled =
+            ImageDecoding::decode(imageData, {maxDecodedPixels, downsampleMaxPixelDimension}))
+      return extractText(*downsampled);
+  }
+  const std::optional<QImage> image = ImageDecoding::decode(imageData, {maxDecodedPixels, 0});
+  if (!image) return std::nullopt;
+  return extractText(*image);
+}
+
+} // namespace olvu

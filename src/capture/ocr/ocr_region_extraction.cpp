@@ -1,0 +1,62 @@
+// Positioned text blocks for translation overlays.
+#include "capture/ocr/ocr_extraction_service.h"
+
+#include "capture/ocr/ocr_image_filters.h"
+#include "capture/ocr/ocr_time_budget.h"
+
+namespace olvu {
+
+std::optional<OCRRegionExtractionResult>
+OCRExtractionService::recognizeTextRegions(const QImage& image, QSizeF imageSize,
+                                           const OCRRecognitionPass& pass,
+                                           const OCRTimeBudget& budget) const {
+  if (budget.isExhausted()) return std::nullopt;
+  const auto lines = recognizer_.recognize(image, request(pass, budget));
+  if (!lines) return std::nullopt;
+  // The recogniser reports pixels; regions are in image points, clamped to the image.
+  const double sx = imageSize.width() / std::max(image.width(), 1);
+  const double sy = imageSize.height() / std::max(image.height(), 1);
+  const QRectF bounds(QPointF(0, 0), imageSize);
+  std::vector<OCRRecognizedTextRegion> regions;
+  for (const RecognizedTextLine& line : *lines) {
+    const std::optional<QString> text = normalize(line.text);
+    if (!text) continue;
+    const QRectF rect = QRectF(line.rect.x() * sx, line.rect.y() * sy, line.rect.width() * sx,
+                               line.rect.height() * sy)
+                            .intersected(bounds);
+    if (!(rect.width() > 0 && rect.height() > 0)) continue;
+    regions.push_back({*text, rect, std::max(rect.height(), 1.0)});
+  }
+  std::vector<OCRRecognizedTextRegion> blocks = groupedTextRegions(regions);
+  if (blocks.empty()) return std::nullopt;
+  QStringList texts;
+  for (const auto& block : blocks)
+    texts.append(block.text);
+  const std::optional<QString> text = normalize(texts.join(u' '));
+  if (!text) return std::nullopt;
+  return OCRRegionExtractionResult{*text, std::move(blocks), imageSize};
+}
+
+std::optional<OCRRegionExtractionResult>
+OCRExtractionService::extractTextRegions(const QImage& image) const {
+  if (image.isNull()) return std::nullopt;
+  const QImage input = opaqueRgbImage(image);
+  const QSizeF size(std::max(input.width(), 1), std::max(input.height(), 1));
+  const OCRTimeBudget budget(clock_, imageTimeBudget);
+  std::optional<OCRRegionExtractionResult> best;
+  for (const OCRRecognitionPass& pass : recognitionPasses) {
+    auto result = recognizeTextRegions(input, size, pass, budget);
+    if (!result) continue;
+    const int candidate = score(result->text);
+    if (best ? candidate > score(best->text) : candidate > 0) best = std::move(result);
+  }
+  if (best) return best;
+  const std::optional<OCRExtractionResult> fallback = extractText(input, budget);
+  if (!fallback) return std::nullopt;
+  return OCRRegionExtractionResult{
+      fallback->text,
+      {{fallback->text, QRectF(QPointF(0, 0), size), std::max(size.height(), 1.0)}},
+      size};
+}
+
+} // namespace olvu

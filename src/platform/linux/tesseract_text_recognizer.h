@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/text_recognizer.h"
+
+#include <QSet>
+#include <QString>
+
+namespace olvu {
+
+// Text recognition with Tesseract 5 (LSTM engine). Each thread keeps its own started engines
+// (one per model list and dictionary setting) for as long as it lives, because starting an
+// engine with the Chinese models takes a large part of a second; the image goes in as
+// pixels, never through a file.
+class TesseractTextRecognizer final : public TextRecognizer {
+public:
+  // `tessdataFolder` empty: $TESSDATA_PREFIX, else the Debian model folder.
+  explicit TesseractTextRecognizer(QString tessdataFolder = QString());
+
+  std::optional<std::vector<RecognizedTextLine>>
+  recognize(const QImage& image, const TextRecognitionRequest& request) const override;
+
+  // Models found in the model folder ("eng", "chi_sim", ...).
+  const QSet<QString>& installedModels() const { return installedModels_; }
+
+private:
+  QString tessdataFolder_;
+  QSet<QString> installedModels_;
+};
+
+} // namespace olvu

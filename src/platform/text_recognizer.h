@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace olvu {
+
+// How hard the recogniser works: `Accurate` reads with every recognition language, `Fast`
+// trades quality for speed.
+enum class TextRecognitionLevel { Accurate, Fast };
+
+struct TextRecognitionRequest {
+  TextRecognitionLevel level = TextRecognitionLevel::Accurate;
+  bool usesLanguageCorrection = true;
+  // Lines shorter than this fraction of the image height are ignored.
+  double minimumTextHeight = 0.0;
+  // Recognition languages in priority order, as language tags ("zh-Hans", "en-US", ...).
+  QStringList languages;
+  // Recognition stops (and fails) after this long.
+  std::chrono::milliseconds timeLimit{std::chrono::minutes(1)};
+
+  bool operator==(const TextRecognitionRequest&) const = default;
+};
+
+// One recognised line of text: its best reading and its box in image pixels, origin at the
+// top left.
+struct RecognizedTextLine {
+  QString text;
+  QRectF rect;
+
+  bool operator==(const RecognizedTextLine&) const = default;
+};
+
+// The host's text recogniser. `recognize` may be called from several threads at once; it
+// never keeps the image. nullopt means the recognition failed (the engine could not start,
+// the time limit ran out); an image without text gives an empty list.
+class TextRecognizer {
+public:
+  virtual ~TextRecognizer() = default;
+  virtual std::optional<std::vector<RecognizedTextLine>>
+  recognize(const QImage& image, const TextRecognitionRequest& request) const = 0;
+};
+
+} // namespace olvu

@@ -1,0 +1,288 @@
+#include "capture/ocr/ocr_extraction_service.h"
+
+#include "capture/ocr/ocr_time_budget.h"
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_text_recognizer.h"
+#include "support/temp_dir.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace olvu {
+namespace {
+
+using Lines = std::vector<RecognizedTextLine>;
+
+Lines oneLine(const QString& text) {
+  return {{text, QRectF(0, 0, 10, 10)}};
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QImage noisyImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  auto* random = QRandomGenerator::global();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      row[x] = random->generate() | 0xFF000000u;
+  }
+  return image;
+}
+
+class OCRExtractionServiceTest : public ::testing::Test {
+protected:
+  FakeTextRecognizer recognizer;
+  ManualClock clock;
+  OCRExtractionService service{recognizer, {"en-GB"}, clock};
+};
+
+TEST_F(OCRExtractionServiceTest, TellsImagesAndPdfsByExtension) {
+  const struct {
+    const char* path;
+    std::optional<OCRSourceType> type;
+  } cases[] = {
+      {"/tmp/Report.PDF", OCRSourceType::Pdf}, {"/tmp/photo.JPG", OCRSourceType::Image},
+      {"/tmp/a.heic", OCRSourceType::Image},   {"/tmp/a.webp", OCRSourceType::Image},
+      {"/tmp/scan.svg", std::nullopt},         {"/tmp/noextension", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(service.canExtractText(c.path), c.type) << c.path;
+}
+
+TEST_F(OCRExtractionServiceTest, ReturnsALongFirstReadingAtOnce) {
+  recognizer.setResponder([](const QImage&, const TextRecognitionRequest&) {
+    return oneLine("thirty latin characters here..");
+  });
+  const auto result = service.extractText(QImage(400, 300, QImage::Format_RGB32));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text, "thirty latin characters here..");
+  EXPECT_EQ(result->sourceType, OCRSourceType::Image);
+  const auto calls = recognizer.calls();
+  ASSERT_EQ(calls.size(), 1);
+  const TextRecognitionRequest& request = calls[0].request;
+  EXPECT_EQ(request.level, TextRecognitionLevel::Accurate);
+  EXPECT_TRUE(request.usesLanguageCorrection);
+  EXPECT_DOUBLE_EQ(request.minimumTextHeight, 0.004);
+  EXPECT_EQ(request.languages.first(), "en-US");
+  EXPECT_EQ(request.timeLimit, OCRExtractionService::imageTimeBudget);
+}
+
+TEST_F(OCRExtractionServiceTest, ShortFirstReadingRunsEveryVariantAndPassAndKeepsTheBest) {
+  // 20 characters: below the fast-path score. The doubled image reads Chinese, which scores
+  // highest.
+  recognizer.setResponder([](const QImage& image, const TextRecognitionRequest&) {
+    if (image.width() == 2000) return oneLine("识别中文");
+    return oneLine("twenty characters ok");
+  });
+  const auto result = service.extractText(QImage(1000, 1500, QImage::Format_RGB32));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text, "识别中文");
+  EXPECT_EQ(recognizer.calls().size(), 1 + 8 * 3);
+}
+
+TEST_F(OCRExtractionServiceTest, NothingReadAnywhereGivesNothing) {
+  EXPECT_FALSE(service.extractText(QImage(50, 50, QImage::Format_RGB32)));
+  EXPECT_FALSE(service.extractText(QImage()));
+}
+
+TEST_F(OCRExtractionServiceTest, BestPassNeedsAStrictlyGreaterScore) {
+  recognizer.setResponder([](const QImage&, const TextRecognitionRequest& request) {
+    if (request.level == TextRecognitionLevel::Fast) return oneLine("xyz");
+    return oneLine(request.usesLanguageCorrection ? "ab" : "abc");
+  });
+  const OCRTimeBudget budget(clock, std::chrono::seconds(5));
+  EXPECT_EQ(service.recognizeText(QImage(10, 10, QImage::Format_RGB32), budget), "abc");
+}
+
+TEST_F(OCRExtractionServiceTest, VariantsDependOnTheShortSide) {
+  using V = OCRImageVariant;
+  const struct {
+    QSize size;
+    std::vector<V> variants;
+  } cases[] = {
+      {{1000, 1500},
+       {V::Input, V::ScaledBy2, V::ScaledBy3, V::Enhanced, V::Thresholded, V::RedChannel,
+        V::RedChannelScaledBy1_8, V::GreenChannel}},
+      {{1500, 3000},
+       {V::Input, V::ScaledBy2, V::Enhanced, V::Thresholded, V::RedChannel,
+        V::RedChannelScaledBy1_8, V::GreenChannel}},
+      {{2500, 4000}, {V::Input, V::Enhanced, V::Thresholded, V::RedChannel, V::GreenChannel}},
+      // A long screenshot: upscaled copies would pass the pixel cap.
+      {{1000, 20000}, {V::Input, V::Enhanced, V::Thresholded, V::RedChannel, V::GreenChannel}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OCRExtractionService::imageVariants(c.size), c.variants) << c.size.width();
+}
+
+TEST_F(OCRExtractionServiceTest, VariantsRenderAtTheirSizes) {
+  const QImage image(100, 60, QImage::Format_ARGB32);
+  const struct {
+    OCRImageVariant variant;
+    QSize size;
+  } cases[] = {
+      {OCRImageVariant::Input, {100, 60}},
+      {OCRImageVariant::ScaledBy2, {200, 120}},
+      {OCRImageVariant::ScaledBy3, {300, 180}},
+      {OCRImageVariant::Enhanced, {100, 60}},
+      {OCRImageVariant::RedChannelScaledBy1_8, {180, 108}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OCRExtractionService::renderVariant(image, c.variant)->size(), c.size);
+}
+
+TEST_F(OCRExtractionServiceTest, FiltersKeepDarkTextDarkOnLightGround) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(QColor(230, 230, 230));
+  image.setPixel(20, 10, qRgb(40, 40, 40));
+  for (const auto variant : {OCRImageVariant::Enhanced, OCRImageVariant::Thresholded,
+                             OCRImageVariant::RedChannel, OCRImageVariant::GreenChannel}) {
+    const QImage out = *OCRExtractionService::renderVariant(image, variant);
+    EXPECT_EQ(out.format(), QImage::Format_Grayscale8);
+    EXPECT_LT(qGray(out.pixel(20, 10)), 60);
+    EXPECT_GT(qGray(out.pixel(3, 3)), 240);
+  }
+}
+
+TEST_F(OCRExtractionServiceTest, DataOverTheByteLimitIsReadScaledDown) {
+  const QByteArray png = encoded(noisyImage(3600, 600), "PNG");
+  recognizer.setResponder([](const QImage&, const TextRecognitionRequest&) {
+    return oneLine("a reading long enough to stop at once");
+  });
+  ASSERT_TRUE(service.extractText(png, png.size() - 1));
+  ASSERT_TRUE(service.extractText(png, std::nullopt));
+  ASSERT_TRUE(service.extractText(png, png.size()));
+  const auto calls = recognizer.calls();
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_EQ(calls[0].imageSize, QSize(3000, 500));
+  EXPECT_EQ(calls[1].imageSize, QSize(3600, 600));
+  EXPECT_EQ(calls[2].imageSize, QSize(3600, 600));
+  EXPECT_FALSE(service.extractText(QByteArray("not an image"), std::nullopt));
+}
+
+TEST_F(OCRExtractionServiceTest, HugeDimensionsAreNeverDecodedWhole) {
+  recognizer.setResponder([](const QImage&, const TextRecognitionRequest&) {
+    return oneLine("a reading long enough to stop at once");
+  });
+  QImage huge(8000, 5001, QImage::Format_Grayscale8); // 40.008 megapixels
+  huge.fill(255);
+  // A PNG cannot be decoded at a reduced size: refused, even without a byte limit.
+  const QByteArray png = encoded(huge, "PNG");
+  EXPECT_LT(png.size(), 200 * 1024);
+  EXPECT_FALSE(service.extractText(png, std::nullopt));
+  EXPECT_TRUE(recognizer.calls().isEmpty());
+  // A JPEG is decoded straight to the downsampled size.
+  ASSERT_TRUE(service.extractText(encoded(huge, "JPEG"), std::nullopt));
+  ASSERT_EQ(recognizer.calls().size(), 1);
+  EXPECT_EQ(recognizer.calls()[0].imageSize, QSize(3000, 1875));
+}
+
+TEST_F(OCRExtractionServiceTest, StopsRecognisingWhenTheImageBudgetIsSpent) {
+  recognizer.setResponder([this](const QImage&, const TextRecognitionRequest&) {
+    clock.advance(OCRExtractionService::imageTimeBudget);
+    return oneLine("short reading");
+  });
+  const auto result = service.extractText(QImage(800, 600, QImage::Format_RGB32));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text, "short reading");
+  EXPECT_EQ(recognizer.calls().size(), 1);
+}
+
+TEST_F(OCRExtractionServiceTest, PdfPageScaleAimsAt2000PixelsUpTo1_8) {
+  EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({595, 842}), 1.8);
+  EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({2000, 3000}), 2000.0 / 3000.0);
+  EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({0, 0}), 1.8);
+}
+
+QString writePdf(const test::TempDir& dir, int pages, QSizeF pointSize) {
+  const QString path = dir.file("doc.pdf");
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(pointSize, QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter(&writer);
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    painter.drawRect(100, 100, 500, 500);
+  }
+  painter.end();
+  return path;
+}
+
+TEST_F(OCRExtractionServiceTest, PdfPagesAreReadUpToTheLimitAtTheirScale) {
+  test::TempDir dir;
+  const QString a4 = writePdf(dir, 17, {595, 842});
+  std::atomic<int> page = 0;
+  recognizer.setResponder([&page](const QImage&, const TextRecognitionRequest&) {
+    return oneLine(QStringLiteral("page %1 reads long enough").arg(++page));
+  });
+  const auto result = service.extractTextFromPDF(a4, 15);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->sourceType, OCRSourceType::Pdf);
+  EXPECT_TRUE(result->text.startsWith("page 1 reads long enough page 2 "));
+  EXPECT_TRUE(result->text.endsWith("page 15 reads long enough"));
+  const auto calls = recognizer.calls();
+  ASSERT_EQ(calls.size(), 15);
+  EXPECT_EQ(calls[0].imageSize, QSize(1071, 1516));
+
+  ASSERT_TRUE(service.extractTextFromPDF(a4, 0));
+  EXPECT_EQ(recognizer.calls().size(), 16);
+
+  const QString large = writePdf(dir, 1, {2000, 3000});
+  ASSERT_TRUE(service.extractTextFromPDF(large, 15));
+  EXPECT_EQ(recognizer.calls().back().imageSize, QSize(1333, 2000));
+}
+
+TEST_F(OCRExtractionServiceTest, PdfWithoutTextOrNotAPdfGivesNothing) {
+  test::TempDir dir;
+  EXPECT_FALSE(service.extractTextFromPDF(writePdf(dir, 2, {595, 842}), 15));
+  EXPECT_FALSE(service.extractTextFromPDF(dir.write("fake.pdf", "%PDF-1.4 broken"), 15));
+  EXPECT_FALSE(service.extractTextFromPDF(dir.path(), 15));
+}
+
+TEST_F(OCRExtractionServiceTest, RegionsComeFromTheBestPassInImagePoints) {
+  recognizer.setResponder([](const QImage&, const TextRecognitionRequest& request) {
+    if (request.level == TextRecognitionLevel::Fast) return Lines{};
+    return Lines{{"First line", QRectF(10, 10, 200, 20)},
+                 {"second line", QRectF(10, 36, 180, 20)},
+                 {"far right", QRectF(700, 10, 150, 20)},
+                 {"  ", QRectF(10, 80, 100, 20)},
+                 {"flat", QRectF(10, 90, 100, 0)}};
+  });
+  const auto result = service.extractTextRegions(QImage(900, 300, QImage::Format_RGB32));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->imageSize, QSizeF(900, 300));
+  ASSERT_EQ(result->regions.size(), 2u);
+  EXPECT_EQ(result->regions[0].text, "First line second line");
+  EXPECT_EQ(result->regions[0].rect, QRectF(10, 10, 200, 46));
+  EXPECT_EQ(result->regions[1].text, "far right");
+  EXPECT_EQ(result->text, "First line second line far right");
+}
+
+TEST_F(OCRExtractionServiceTest, RegionsFallBackToTheFullPipelineAsOneRegion) {
+  std::atomic<int> call = 0;
+  recognizer.setResponder([&call](const QImage&, const TextRecognitionRequest&) {
+    return ++call <= 3 ? Lines{} : oneLine("found by the full pipeline\nat last");
+  });
+  const auto result = service.extractTextRegions(QImage(640, 480, QImage::Format_RGB32));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text, "found by the full pipeline at last");
+  ASSERT_EQ(result->regions.size(), 1u);
+  EXPECT_EQ(result->regions[0].rect, QRectF(0, 0, 640, 480));
+  EXPECT_EQ(result->regions[0].sourceLineHeight, 480);
+}
+
+} // namespace
+} // namespace olvu
