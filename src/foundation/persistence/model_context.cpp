@@ -111,8 +111,10 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
     sql += QStringLiteral("t.") + quoted(columnName(entity.attributes[static_cast<size_t>(index)])) +
            (sort.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "));
   }
-  // The row key breaks ties, so equal sort keys come back in insertion order every time.
-  sql += QStringLiteral("t.Z_PK ASC");
+  // The row key breaks ties, so equal sort keys always come back in one order. It runs the
+  // way the last sort key runs, so an index over the sort keys serves the whole ORDER BY.
+  const bool descending = !request.sortBy.empty() && !request.sortBy.back().ascending;
+  sql += descending ? QStringLiteral("t.Z_PK DESC") : QStringLiteral("t.Z_PK ASC");
   if (request.limit || request.offset > 0) {
     sql += QStringLiteral(" LIMIT ? OFFSET ?");
     binds << QVariant::fromValue<qlonglong>(request.limit ? *request.limit : -1)
