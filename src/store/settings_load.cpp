@@ -1,6 +1,7 @@
 #include "store/settings_load.h"
 
 #include "foundation/text/trimming.h"
+#include "model/hot_key_option.h"
 #include "model/quick_paste_appearance.h"
 
 #include <QSet>
@@ -35,9 +36,8 @@ private:
   }
 
   QString label(const std::optional<QString>& text, const QString& fallback) const {
-    if (!text || text->isEmpty()) return fallback;
-    if (!inputs_.shortcutLabel) return *text;
-    return inputs_.shortcutLabel(*text).value_or(fallback);
+    const auto option = text ? HotKeyOption::parse(*text) : std::nullopt;
+    return option ? option->label : fallback;
   }
 
   template <class Field> void plainShortcut(Field AppSettings::*field, const QString& fallback) {

@@ -10,9 +10,6 @@
 
 namespace olvu {
 
-// The canonical glyph label of a shortcut text, or none when the text names no shortcut.
-using ShortcutLabelFunction = std::function<std::optional<QString>(const QString&)>;
-
 // What the settings load needs besides the row. Everything here is read before the load and
 // handed in, so the load itself is a pure function of its inputs.
 struct SettingsLoadInputs {
@@ -23,7 +20,6 @@ struct SettingsLoadInputs {
   bool imageCompressionMigrationApplied = false;
   bool searchModeOrderMigrationApplied = false;
   QDateTime now;
-  ShortcutLabelFunction shortcutLabel;
   // Whether a text names one of the pet's decorations. Without it a stored selection is
   // shown and kept as it is, never cleared on a guess.
   std::function<bool(const QString&)> isPetDecorationIdentifier;

@@ -1,5 +1,6 @@
 #include "store/settings_save.h"
 
+#include "model/hot_key_option.h"
 #include "model/quick_paste_appearance.h"
 
 #include <algorithm>
@@ -7,11 +8,9 @@
 namespace olvu::SettingsSave {
 namespace {
 
-QString shortcutOr(const QString& text, const QString& fallback,
-                   const ShortcutLabelFunction& shortcutLabel) {
-  if (text.isEmpty()) return fallback;
-  if (!shortcutLabel) return text;
-  return shortcutLabel(text).value_or(fallback);
+QString shortcutOr(const QString& text, const QString& fallback) {
+  const auto option = HotKeyOption::parse(text);
+  return option ? option->label : fallback;
 }
 
 // Values that are assigned (and normalised) only when a control passes them.
@@ -29,16 +28,15 @@ bool assignedOnlyWhenGiven(SettingsSaveField field) {
 
 } // namespace
 
-SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit,
-                              const ShortcutLabelFunction& shortcutLabel) {
+SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit) {
   SettingsSaveValues v = mirror;
 #define OLVU_SAVE_OVERLAY(name, Type)                                                              \
   if (edit.name) v.name = *edit.name;
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_OVERLAY)
 #undef OLVU_SAVE_OVERLAY
 
-  v.pasteShortcut = shortcutOr(v.pasteShortcut, QStringLiteral("⌘⇧V"), shortcutLabel);
-  v.stackShortcut = shortcutOr(v.stackShortcut, QStringLiteral("⌥D"), shortcutLabel);
+  v.pasteShortcut = shortcutOr(v.pasteShortcut, QStringLiteral("⌘⇧V"));
+  v.stackShortcut = shortcutOr(v.stackShortcut, QStringLiteral("⌥D"));
   if (v.stackShortcut == v.pasteShortcut) v.stackShortcut = QStringLiteral("⌥D");
 
   v.maxIndexedFileSizeMB = std::max<qint64>(v.maxIndexedFileSizeMB, 1);
@@ -88,10 +86,9 @@ bool needsReindex(const SettingsSaveValues& before, const SettingsSaveValues& af
          before.maxOCRPDFPageCount != after.maxOCRPDFPageCount;
 }
 
-bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit,
-         const ShortcutLabelFunction& shortcutLabel) {
+bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit) {
   const SettingsSaveValues before = host.settingsMirror();
-  const SettingsSaveValues target = normalized(before, edit, shortcutLabel);
+  const SettingsSaveValues target = normalized(before, edit);
   const QList<SettingsSaveField> order = assignmentOrder(edit);
   for (const SettingsSaveField field : order)
     host.assignSettingsMirror(field, target);

@@ -40,8 +40,7 @@ namespace SettingsSave {
 // and the stack shortcut to "⌥D" as well when it equals the paste shortcut; the three
 // search limits are at least 1; opacities are clamped to 0...100, tints to 0...10, the
 // card text to 10...20 and the corner radius to 0...40.
-SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit,
-                              const ShortcutLabelFunction& shortcutLabel);
+SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit);
 
 // The mirror assignments of a save, in their order.
 QList<SettingsSaveField> assignmentOrder(const SettingsSaveEdit& edit);
@@ -94,8 +93,7 @@ namespace SettingsSave {
 // when a search value changed, one re-index. After a failed save the mirror gets back the
 // values it held before, the failure is reported and none of those side effects run.
 // Returns whether the row was stored.
-bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit,
-         const ShortcutLabelFunction& shortcutLabel);
+bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit);
 
 } // namespace SettingsSave
 } // namespace olvu

@@ -1,7 +1,5 @@
 #include "store/settings_load.h"
 
-#include "shortcut_label_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -16,7 +14,6 @@ SettingsLoadInputs migratedInputs() {
   inputs.imageCompressionMigrationApplied = true;
   inputs.searchModeOrderMigrationApplied = true;
   inputs.now = kNow;
-  inputs.shortcutLabel = test::fakeShortcutLabel;
   inputs.isPetDecorationIdentifier = [](const QString& id) { return id == "birthday"; };
   return inputs;
 }

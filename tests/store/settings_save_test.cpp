@@ -1,7 +1,5 @@
 #include "store/settings_save.h"
 
-#include "shortcut_label_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -98,7 +96,7 @@ TEST(SettingsSaveTest, ShortcutNormalisation) {
     SettingsSaveEdit edit;
     edit.pasteShortcut = c.paste;
     edit.stackShortcut = c.stack;
-    const auto v = SettingsSave::normalized(defaultMirror(), edit, test::fakeShortcutLabel);
+    const auto v = SettingsSave::normalized(defaultMirror(), edit);
     EXPECT_EQ(v.pasteShortcut, c.wantPaste) << c.paste.toStdString();
     EXPECT_EQ(v.stackShortcut, c.wantStack) << c.stack.toStdString();
   }
@@ -132,14 +130,14 @@ TEST(SettingsSaveTest, NumberNormalisation) {
       {with(&SettingsSaveEdit::maxStorageMB, -1), &SettingsSaveValues::maxStorageMB, -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SettingsSave::normalized(defaultMirror(), c.edit, test::fakeShortcutLabel).*c.field,
+    EXPECT_EQ(SettingsSave::normalized(defaultMirror(), c.edit).*c.field,
               c.want);
 
   // Values that are assigned only when passed stay as the mirror holds them otherwise.
   SettingsSaveValues mirror = defaultMirror();
   mirror.quickPasteWindowCornerRadius = 55;
   mirror.quickPasteDarkPanelOpacity = 150;
-  const auto v = SettingsSave::normalized(mirror, {}, test::fakeShortcutLabel);
+  const auto v = SettingsSave::normalized(mirror, {});
   EXPECT_EQ(v.quickPasteWindowCornerRadius, 55);
   EXPECT_EQ(v.quickPasteDarkPanelOpacity, 150);
 }
@@ -210,13 +208,13 @@ TEST(SettingsSaveTest, ReindexOnlyWhenASearchValueChanges) {
   };
   for (const Case& c : cases) {
     RecordingHost host;
-    SettingsSave::run(host, c.edit, test::fakeShortcutLabel);
+    SettingsSave::run(host, c.edit);
     EXPECT_EQ(host.log.count("reindex"), c.reindex ? 1 : 0) << c.name;
   }
   // A mirror value below 1 that the save raises counts as a change.
   RecordingHost host;
   host.mirror.maxOCRPDFPageCount = 0;
-  SettingsSave::run(host, {}, test::fakeShortcutLabel);
+  SettingsSave::run(host, {});
   EXPECT_EQ(host.log.count("reindex"), 1);
 }
 
@@ -225,7 +223,7 @@ TEST(SettingsSaveTest, AssignsInOrderThenSavesThenAppliesSideEffects) {
   SettingsSaveEdit edit;
   edit.quickPasteDarkPanelOpacity = 150;
   edit.quickPasteWindowCornerRadius = 12;
-  ASSERT_TRUE(SettingsSave::run(host, edit, test::fakeShortcutLabel));
+  ASSERT_TRUE(SettingsSave::run(host, edit));
   const QStringList expected = {
       "pasteShortcut", "stackShortcut", "autoCleanupDays", "syncProvider",
       "storeIOSClipboardContent", "enableImageCompression", "maxStorageMB",
@@ -243,7 +241,7 @@ TEST(SettingsSaveTest, ChangedSyncProviderIsRecordedAsTheDesiredOne) {
   RecordingHost host;
   SettingsSaveEdit edit;
   edit.syncProvider = SyncProvider::ICloud;
-  SettingsSave::run(host, edit, test::fakeShortcutLabel);
+  SettingsSave::run(host, edit);
   EXPECT_EQ(host.sideEffects().mid(1, 3),
             (QStringList{"desired:icloud", "relaunch:1", "accountStatus"}));
   EXPECT_EQ(host.row.syncProviderRaw, "icloud");
@@ -252,7 +250,7 @@ TEST(SettingsSaveTest, ChangedSyncProviderIsRecordedAsTheDesiredOne) {
   host.mirror.syncProvider = SyncProvider::Local;
   edit.syncProvider = SyncProvider::ICloud;
   host.log.clear();
-  SettingsSave::run(host, edit, test::fakeShortcutLabel);
+  SettingsSave::run(host, edit);
   EXPECT_TRUE(host.log.contains("relaunch:0"));
 }
 
@@ -265,7 +263,7 @@ TEST(SettingsSaveTest, FailedSaveRevertsTheMirrorAndAppliesNothing) {
   edit.autoCleanupDays = 7;
   edit.maxIndexedFileSizeMB = 50;
   edit.syncProvider = SyncProvider::ICloud;
-  EXPECT_FALSE(SettingsSave::run(host, edit, test::fakeShortcutLabel));
+  EXPECT_FALSE(SettingsSave::run(host, edit));
   EXPECT_EQ(host.mirror, before);
   EXPECT_EQ(host.row.autoCleanupDays, 90);
   EXPECT_EQ(host.saveFailed, true);
@@ -276,7 +274,7 @@ TEST(SettingsSaveTest, FailedSaveRevertsTheMirrorAndAppliesNothing) {
 
   // The next successful save clears the reported failure.
   host.saveSucceeds = true;
-  SettingsSave::run(host, edit, test::fakeShortcutLabel);
+  SettingsSave::run(host, edit);
   EXPECT_EQ(host.saveFailed, false);
   EXPECT_EQ(host.row.autoCleanupDays, 7);
 }
