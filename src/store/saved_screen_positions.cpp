@@ -36,9 +36,8 @@ std::optional<ScreenPoint> screenPoint(const QJsonValue& element) {
 }
 
 QJsonObject objectOf(const QString& screenID, double x, double y) {
-  return QJsonObject{{QLatin1String("screenID"), screenID},
-                     {QLatin1String("x"), x},
-                     {QLatin1String("y"), y}};
+  return QJsonObject{
+      {QLatin1String("screenID"), screenID}, {QLatin1String("x"), x}, {QLatin1String("y"), y}};
 }
 
 QByteArray compact(const QJsonArray& array) {

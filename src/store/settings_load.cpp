@@ -14,10 +14,16 @@ namespace {
 using text::trimmedWhitespaceAndNewlines;
 
 // Required and optional row fields read alike: a required one is always present.
-template <class T> std::optional<T> present(const T& value) { return value; }
-template <class T> std::optional<T> present(const std::optional<T>& value) { return value; }
+template <class T> std::optional<T> present(const T& value) {
+  return value;
+}
+template <class T> std::optional<T> present(const std::optional<T>& value) {
+  return value;
+}
 
-template <class T> qint64 clamped(T value, T low, T high) { return std::clamp(value, low, high); }
+template <class T> qint64 clamped(T value, T low, T high) {
+  return std::clamp(value, low, high);
+}
 
 // One pass over the row: each rule fills the shown value and, where the rule says so,
 // writes the repaired value into the row.
@@ -184,7 +190,8 @@ void Loader::colours() {
   repair(&AppSettings::quickPasteColorModeRaw, toRaw(mode));
 
   clampedInteger(&AppSettings::quickPasteDarkPanelOpacity, 1, 0, 100);
-  const QString darkPanel = colour(&AppSettings::quickPasteDarkPanelBgColor, QStringLiteral("343638"));
+  const QString darkPanel =
+      colour(&AppSettings::quickPasteDarkPanelBgColor, QStringLiteral("343638"));
   clampedInteger(&AppSettings::quickPasteDarkPanelTintOpacity, 1, 0, 10);
 
   searchModeOrder();
@@ -238,7 +245,8 @@ void Loader::stackSoundPrivacyAndLock() {
   clampedInteger(&AppSettings::quickPasteSoundVolume, 2, 0, 100);
   onByDefault(&AppSettings::enableDelayedClipboardDeletion, true);
   shown_.enableSensitiveContentMasking = row_.resolvedSensitiveContentMaskingEnabled();
-  repair(&AppSettings::enableSensitiveContentMasking, row_.resolvedSensitiveContentMaskingEnabled());
+  repair(&AppSettings::enableSensitiveContentMasking,
+         row_.resolvedSensitiveContentMaskingEnabled());
   onByDefault(&AppSettings::enableMagicFollow, false);
 
   static const QSet<QString> durations{QStringLiteral("5"), QStringLiteral("10"),
@@ -254,8 +262,7 @@ void Loader::stackSoundPrivacyAndLock() {
   offByDefault(&AppSettings::quickPasteLockArmed, false);
   offByDefault(&AppSettings::lockQuickPasteOnSystemRestart, true);
 
-  if (inputs_.armLockAfterSystemRestart && inputs_.armLockAfterSystemRestart(row_))
-    changed_ = true;
+  if (inputs_.armLockAfterSystemRestart && inputs_.armLockAfterSystemRestart(row_)) changed_ = true;
   // Unlocking always asks again after a launch.
   repair(&AppSettings::quickPastePasswordUnlockEnabled, false);
   repair(&AppSettings::quickPasteTouchIDUnlockEnabled, false);

@@ -81,8 +81,8 @@ TEST(DesktopPetPlacementBookTest, UnencodablePlacementClearsTheField) {
   AppSettings row;
   DesktopPetPlacementBook book;
   book.record(QStringLiteral("a"), {1, 2, DesktopPetDockEdge::Left}, row);
-  book.record(QStringLiteral("b"), {std::numeric_limits<double>::infinity(), 0, DesktopPetDockEdge::Left},
-              row);
+  book.record(QStringLiteral("b"),
+              {std::numeric_limits<double>::infinity(), 0, DesktopPetDockEdge::Left}, row);
   EXPECT_FALSE(row.desktopPetSavedPlacementsData);
   EXPECT_EQ(book.placements.size(), 2); // the book keeps working
 }

@@ -166,7 +166,7 @@ TEST(SettingsLoadTest, OneTimeMigrationsRunOnlyBeforeTheirMarkers) {
     bool changed;
   };
   for (const Case& c : {Case{false, true, "clipboard,application,file", true},
-                       Case{true, false, legacyOrder, false}}) {
+                        Case{true, false, legacyOrder, false}}) {
     AppSettings stored;
     stored.enableImageCompression = false;
     stored.quickPasteSearchModeOrderRaw = legacyOrder;
@@ -220,7 +220,8 @@ TEST(SettingsLoadTest, PetPlacementsAreReadFromTheRow) {
   stored.desktopPetLastScreenID = "A";
   const auto result = SettingsLoad::resolve(stored, migratedInputs());
   ASSERT_EQ(result.pet.placements.size(), 1);
-  EXPECT_EQ(result.pet.placements.value("A"), (DesktopPetPlacement{1, 2, DesktopPetDockEdge::Left}));
+  EXPECT_EQ(result.pet.placements.value("A"),
+            (DesktopPetPlacement{1, 2, DesktopPetDockEdge::Left}));
   EXPECT_EQ(result.pet.lastScreenID, "A");
   EXPECT_FALSE(result.rowChanged);
 }

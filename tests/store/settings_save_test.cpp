@@ -30,6 +30,13 @@ QString fieldName(SettingsSaveField field) {
   return names.at(int(field));
 }
 
+// An edit that changes one value.
+template <class Member, class Value> SettingsSaveEdit editing(Member member, Value value) {
+  SettingsSaveEdit edit;
+  edit.*member = value;
+  return edit;
+}
+
 // Records what the save does, in order.
 class RecordingHost final : public SettingsSaveHost {
 public:
@@ -59,19 +66,39 @@ public:
     log << QStringLiteral("save");
     return saveSucceeds;
   }
-  void setSettingsSaveFailed(bool failed) override { saveFailed = failed; }
-  SyncProvider activeSyncProvider() const override { return active; }
-  void setDesiredSyncProvider(SyncProvider p) override { log << "desired:" + toRaw(p); }
-  void setSyncRequiresRelaunch(bool r) override { log << QStringLiteral("relaunch:%1").arg(r); }
-  void refreshICloudAccountStatus() override { log << "accountStatus"; }
-  void refreshSyncPresentation() override { log << "syncPresentation"; }
+  void setSettingsSaveFailed(bool failed) override {
+    saveFailed = failed;
+  }
+  SyncProvider activeSyncProvider() const override {
+    return active;
+  }
+  void setDesiredSyncProvider(SyncProvider p) override {
+    log << "desired:" + toRaw(p);
+  }
+  void setSyncRequiresRelaunch(bool r) override {
+    log << QStringLiteral("relaunch:%1").arg(r);
+  }
+  void refreshICloudAccountStatus() override {
+    log << "accountStatus";
+  }
+  void refreshSyncPresentation() override {
+    log << "syncPresentation";
+  }
   void setCaptureFlags(bool compression, bool remote) override {
     log << QStringLiteral("flags:%1,%2").arg(compression).arg(remote);
   }
-  void applyHotKeyRegistration() override { log << "hotKeys"; }
-  void runAutoCleanupIfNeeded(bool force) override { log << QStringLiteral("cleanup:%1").arg(force); }
-  void enforceStorageLimit() override { log << "storageLimit"; }
-  void reindexEligibleFileItems() override { log << "reindex"; }
+  void applyHotKeyRegistration() override {
+    log << "hotKeys";
+  }
+  void runAutoCleanupIfNeeded(bool force) override {
+    log << QStringLiteral("cleanup:%1").arg(force);
+  }
+  void enforceStorageLimit() override {
+    log << "storageLimit";
+  }
+  void reindexEligibleFileItems() override {
+    log << "reindex";
+  }
 
   QStringList sideEffects() const {
     QStringList effects = log;
@@ -86,9 +113,9 @@ TEST(SettingsSaveTest, ShortcutNormalisation) {
   };
   const Case cases[] = {
       {"⇧⌘v", "⌥D", "⌘⇧V", "⌥D"},
-      {"V", "⌥D", "⌘⇧V", "⌥D"},       // a letter without a modifier
+      {"V", "⌥D", "⌘⇧V", "⌥D"}, // a letter without a modifier
       {"", "", "⌘⇧V", "⌥D"},
-      {"⌘⇧V", "⌘⇧V", "⌘⇧V", "⌥D"},    // the stack shortcut may not equal the paste shortcut
+      {"⌘⇧V", "⌘⇧V", "⌘⇧V", "⌥D"}, // the stack shortcut may not equal the paste shortcut
       {"⌥D", "⇧⌘V", "⌥D", "⌘⇧V"},
       {"⌃Space", "⌥⌘K", "⌃Space", "⌘⌥K"},
   };
@@ -108,30 +135,35 @@ TEST(SettingsSaveTest, NumberNormalisation) {
     qint64 SettingsSaveValues::*field;
     qint64 want;
   };
-  const auto with = [](auto member, qint64 value) {
-    SettingsSaveEdit edit;
-    edit.*member = value;
-    return edit;
-  };
   const Case cases[] = {
-      {with(&SettingsSaveEdit::quickPasteCardTextSize, 21), &SettingsSaveValues::quickPasteCardTextSize, 20},
-      {with(&SettingsSaveEdit::quickPasteCardTextSize, 9), &SettingsSaveValues::quickPasteCardTextSize, 10},
-      {with(&SettingsSaveEdit::quickPasteWindowCornerRadius, -5), &SettingsSaveValues::quickPasteWindowCornerRadius, 0},
-      {with(&SettingsSaveEdit::quickPasteWindowCornerRadius, 55), &SettingsSaveValues::quickPasteWindowCornerRadius, 40},
-      {with(&SettingsSaveEdit::quickPastePanelTintOpacity, 12), &SettingsSaveValues::quickPastePanelTintOpacity, 10},
-      {with(&SettingsSaveEdit::quickPasteDarkPanelTintOpacity, -1), &SettingsSaveValues::quickPasteDarkPanelTintOpacity, 0},
-      {with(&SettingsSaveEdit::quickPasteDarkPanelOpacity, 150), &SettingsSaveValues::quickPasteDarkPanelOpacity, 100},
-      {with(&SettingsSaveEdit::panelOpacity, 101), &SettingsSaveValues::panelOpacity, 100},
-      {with(&SettingsSaveEdit::stackPanelOpacity, -3), &SettingsSaveValues::stackPanelOpacity, 0},
-      {with(&SettingsSaveEdit::maxIndexedFileSizeMB, 0), &SettingsSaveValues::maxIndexedFileSizeMB, 1},
-      {with(&SettingsSaveEdit::maxOCRImageSizeMB, -7), &SettingsSaveValues::maxOCRImageSizeMB, 1},
-      {with(&SettingsSaveEdit::maxOCRPDFPageCount, 5000), &SettingsSaveValues::maxOCRPDFPageCount, 5000},
-      {with(&SettingsSaveEdit::autoCleanupDays, -4), &SettingsSaveValues::autoCleanupDays, -4},
-      {with(&SettingsSaveEdit::maxStorageMB, -1), &SettingsSaveValues::maxStorageMB, -1},
+      {editing(&SettingsSaveEdit::quickPasteCardTextSize, 21),
+       &SettingsSaveValues::quickPasteCardTextSize, 20},
+      {editing(&SettingsSaveEdit::quickPasteCardTextSize, 9),
+       &SettingsSaveValues::quickPasteCardTextSize, 10},
+      {editing(&SettingsSaveEdit::quickPasteWindowCornerRadius, -5),
+       &SettingsSaveValues::quickPasteWindowCornerRadius, 0},
+      {editing(&SettingsSaveEdit::quickPasteWindowCornerRadius, 55),
+       &SettingsSaveValues::quickPasteWindowCornerRadius, 40},
+      {editing(&SettingsSaveEdit::quickPastePanelTintOpacity, 12),
+       &SettingsSaveValues::quickPastePanelTintOpacity, 10},
+      {editing(&SettingsSaveEdit::quickPasteDarkPanelTintOpacity, -1),
+       &SettingsSaveValues::quickPasteDarkPanelTintOpacity, 0},
+      {editing(&SettingsSaveEdit::quickPasteDarkPanelOpacity, 150),
+       &SettingsSaveValues::quickPasteDarkPanelOpacity, 100},
+      {editing(&SettingsSaveEdit::panelOpacity, 101), &SettingsSaveValues::panelOpacity, 100},
+      {editing(&SettingsSaveEdit::stackPanelOpacity, -3), &SettingsSaveValues::stackPanelOpacity,
+       0},
+      {editing(&SettingsSaveEdit::maxIndexedFileSizeMB, 0),
+       &SettingsSaveValues::maxIndexedFileSizeMB, 1},
+      {editing(&SettingsSaveEdit::maxOCRImageSizeMB, -7), &SettingsSaveValues::maxOCRImageSizeMB,
+       1},
+      {editing(&SettingsSaveEdit::maxOCRPDFPageCount, 5000),
+       &SettingsSaveValues::maxOCRPDFPageCount, 5000},
+      {editing(&SettingsSaveEdit::autoCleanupDays, -4), &SettingsSaveValues::autoCleanupDays, -4},
+      {editing(&SettingsSaveEdit::maxStorageMB, -1), &SettingsSaveValues::maxStorageMB, -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SettingsSave::normalized(defaultMirror(), c.edit).*c.field,
-              c.want);
+    EXPECT_EQ(SettingsSave::normalized(defaultMirror(), c.edit).*c.field, c.want);
 
   // Values that are assigned only when passed stay as the mirror holds them otherwise.
   SettingsSaveValues mirror = defaultMirror();
@@ -148,10 +180,14 @@ TEST(SettingsSaveTest, CopiesEveryFieldOfTheTableAndNothingElse) {
   int next = 1;
   const auto distinct = [&next](auto& member) {
     using T = std::decay_t<decltype(member)>;
-    if constexpr (std::is_same_v<T, QString>) member = QStringLiteral("V%1").arg(next);
-    else if constexpr (std::is_same_v<T, bool>) member = (next % 2 == 0);
-    else if constexpr (std::is_same_v<T, SyncProvider>) member = SyncProvider::ICloud;
-    else member = 1000 + next;
+    if constexpr (std::is_same_v<T, QString>)
+      member = QStringLiteral("V%1").arg(next);
+    else if constexpr (std::is_same_v<T, bool>)
+      member = (next % 2 == 0);
+    else if constexpr (std::is_same_v<T, SyncProvider>)
+      member = SyncProvider::ICloud;
+    else
+      member = 1000 + next;
     ++next;
   };
 #define OLVU_TEST_DISTINCT(name, Type, kind) distinct(values.name);
@@ -191,20 +227,15 @@ TEST(SettingsSaveTest, ReindexOnlyWhenASearchValueChanges) {
     SettingsSaveEdit edit;
     bool reindex;
   };
-  const auto edit = [](auto member, auto value) {
-    SettingsSaveEdit e;
-    e.*member = value;
-    return e;
-  };
   const Case cases[] = {
-      {"panel opacity", edit(&SettingsSaveEdit::panelOpacity, qint64(50)), false},
-      {"cleanup days", edit(&SettingsSaveEdit::autoCleanupDays, qint64(7)), false},
-      {"same file size", edit(&SettingsSaveEdit::maxIndexedFileSizeMB, qint64(20)), false},
-      {"file size", edit(&SettingsSaveEdit::maxIndexedFileSizeMB, qint64(50)), true},
-      {"file search off", edit(&SettingsSaveEdit::enableFileContentSearch, false), true},
-      {"OCR off", edit(&SettingsSaveEdit::enableOCRSearch, false), true},
-      {"OCR image size", edit(&SettingsSaveEdit::maxOCRImageSizeMB, qint64(1)), true},
-      {"PDF pages", edit(&SettingsSaveEdit::maxOCRPDFPageCount, qint64(30)), true},
+      {"panel opacity", editing(&SettingsSaveEdit::panelOpacity, qint64(50)), false},
+      {"cleanup days", editing(&SettingsSaveEdit::autoCleanupDays, qint64(7)), false},
+      {"same file size", editing(&SettingsSaveEdit::maxIndexedFileSizeMB, qint64(20)), false},
+      {"file size", editing(&SettingsSaveEdit::maxIndexedFileSizeMB, qint64(50)), true},
+      {"file search off", editing(&SettingsSaveEdit::enableFileContentSearch, false), true},
+      {"OCR off", editing(&SettingsSaveEdit::enableOCRSearch, false), true},
+      {"OCR image size", editing(&SettingsSaveEdit::maxOCRImageSizeMB, qint64(1)), true},
+      {"PDF pages", editing(&SettingsSaveEdit::maxOCRPDFPageCount, qint64(30)), true},
   };
   for (const Case& c : cases) {
     RecordingHost host;
@@ -224,13 +255,29 @@ TEST(SettingsSaveTest, AssignsInOrderThenSavesThenAppliesSideEffects) {
   edit.quickPasteDarkPanelOpacity = 150;
   edit.quickPasteWindowCornerRadius = 12;
   ASSERT_TRUE(SettingsSave::run(host, edit));
-  const QStringList expected = {
-      "pasteShortcut", "stackShortcut", "autoCleanupDays", "syncProvider",
-      "storeIOSClipboardContent", "enableImageCompression", "maxStorageMB",
-      "enableFileContentSearch", "maxIndexedFileSizeMB", "enableOCRSearch", "maxOCRImageSizeMB",
-      "maxOCRPDFPageCount", "panelOpacity", "quickPasteWindowCornerRadius",
-      "quickPasteCardTextSize", "quickPasteDarkPanelOpacity", "stackPanelOpacity", "save",
-      "syncPresentation", "flags:1,1", "hotKeys", "cleanup:1", "storageLimit"};
+  const QStringList expected = {"pasteShortcut",
+                                "stackShortcut",
+                                "autoCleanupDays",
+                                "syncProvider",
+                                "storeIOSClipboardContent",
+                                "enableImageCompression",
+                                "maxStorageMB",
+                                "enableFileContentSearch",
+                                "maxIndexedFileSizeMB",
+                                "enableOCRSearch",
+                                "maxOCRImageSizeMB",
+                                "maxOCRPDFPageCount",
+                                "panelOpacity",
+                                "quickPasteWindowCornerRadius",
+                                "quickPasteCardTextSize",
+                                "quickPasteDarkPanelOpacity",
+                                "stackPanelOpacity",
+                                "save",
+                                "syncPresentation",
+                                "flags:1,1",
+                                "hotKeys",
+                                "cleanup:1",
+                                "storageLimit"};
   EXPECT_EQ(host.log, expected);
   EXPECT_EQ(host.row.quickPasteDarkPanelOpacity, 100);
   EXPECT_EQ(host.row.quickPasteWindowCornerRadius, 12);
@@ -268,8 +315,8 @@ TEST(SettingsSaveTest, FailedSaveRevertsTheMirrorAndAppliesNothing) {
   EXPECT_EQ(host.row.autoCleanupDays, 90);
   EXPECT_EQ(host.saveFailed, true);
   const QStringList afterSave = host.sideEffects();
-  for (const char* effect : {"desired:icloud", "syncPresentation", "hotKeys", "cleanup:1",
-                             "storageLimit", "reindex"})
+  for (const char* effect :
+       {"desired:icloud", "syncPresentation", "hotKeys", "cleanup:1", "storageLimit", "reindex"})
     EXPECT_FALSE(afterSave.contains(effect)) << effect;
 
   // The next successful save clears the reported failure.
