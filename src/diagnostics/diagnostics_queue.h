@@ -6,6 +6,7 @@
 #include "diagnostics/diagnostics_log_writer.h"
 #include "foundation/clock.h"
 #include "foundation/serial_executor.h"
+#include "foundation/uuid_text.h"
 
 #include <QHash>
 #include <QUuid>
@@ -41,7 +42,6 @@ DiagnosticsLogWriter writer();
 // Milliseconds truncated toward zero, as decimal text.
 QString milliseconds(double seconds);
 QString milliseconds(std::chrono::milliseconds duration);
-QString uuidText(const QUuid& id);
 
 // The descriptor of "termination.log" that the signal handler writes to, or -1.
 extern std::atomic<int> g_terminationLogDescriptor;

@@ -30,8 +30,6 @@ QString milliseconds(double seconds) {
 
 QString milliseconds(std::chrono::milliseconds duration) { return QString::number(duration.count()); }
 
-QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
 } // namespace diagnostics_detail
 
 using namespace diagnostics_detail;

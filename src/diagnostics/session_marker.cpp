@@ -1,5 +1,7 @@
 #include "diagnostics/session_marker.h"
 
+#include "foundation/uuid_text.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,8 +15,6 @@ std::optional<QDateTime> parseDate(const QJsonValue& value) {
   date.setTimeSpec(Qt::UTC);
   return date;
 }
-
-QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 } // namespace
 
@@ -42,11 +42,11 @@ std::optional<DiagnosticSessionMarker> DiagnosticSessionMarker::fromJson(const Q
   const QJsonObject object = document.object();
   DiagnosticSessionMarker marker;
   const QJsonValue id = object.value(QStringLiteral("sessionID"));
-  marker.sessionID = QUuid::fromString(id.toString());
+  const std::optional<QUuid> sessionID = uuidFromText(id.toString());
   const auto startedAt = parseDate(object.value(QStringLiteral("startedAt")));
   const QJsonValue pid = object.value(QStringLiteral("processID"));
-  if (!id.isString() || marker.sessionID.isNull() || !startedAt || !pid.isDouble())
-    return std::nullopt;
+  if (!sessionID || !startedAt || !pid.isDouble()) return std::nullopt;
+  marker.sessionID = *sessionID;
   marker.startedAt = *startedAt;
   marker.processID = pid.toInt();
   const QJsonValue checkpoint = object.value(QStringLiteral("lastCheckpoint"));
