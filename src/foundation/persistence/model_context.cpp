@@ -324,6 +324,30 @@ Expected<QVariant> ModelContext::loadAttribute(const EntityDescription& entity, 
   return value;
 }
 
+Expected<std::vector<QVariantList>> ModelContext::queryRows(const QString& sql,
+                                                           const QVariantList& binds) {
+  checkThread();
+  auto statement = cached(sql);
+  if (!statement) return std::unexpected(statement.error());
+  (*statement)->bindAll(binds);
+  std::vector<QVariantList> rows;
+  const int columns = (*statement)->columnCount();
+  for (;;) {
+    auto row = (*statement)->step();
+    if (!row) {
+      (*statement)->reset();
+      return std::unexpected(row.error());
+    }
+    if (!*row) break;
+    QVariantList values;
+    values.reserve(columns);
+    for (int c = 0; c < columns; ++c) values.push_back((*statement)->value(c));
+    rows.push_back(std::move(values));
+  }
+  (*statement)->reset();
+  return rows;
+}
+
 bool ModelContext::hasChanges() const { return writing_ || pendingError_.has_value(); }
 
 void ModelContext::clearPending() {

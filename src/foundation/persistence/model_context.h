@@ -73,6 +73,10 @@ public:
   void update(const EntityDescription& entity, const Record& record);
   void remove(const EntityDescription& entity, qint64 objectID, const QUuid& id = {});
   Expected<QVariant> loadAttribute(const EntityDescription& entity, qint64 objectID, int attribute);
+  // Runs one read-only query of the app's own fixed text (values only as binds) on this
+  // context's connection, so it sees the pending changes; for aggregates the fetch
+  // descriptors cannot express. Rows hold the columns as stored SQL values.
+  Expected<std::vector<QVariantList>> queryRows(const QString& sql, const QVariantList& binds = {});
 
   // Commits pending changes; on failure rolls back and returns the error.
   Expected<void> save();

@@ -1,0 +1,135 @@
+// Capture ingest into stores of different sizes, the storage summary query and a limit pass.
+#include "foundation/persistence/model_container.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "model/blacklist_app.h"
+#include "model/quick_paste_custom_category.h"
+#include "store/capture_ingest.h"
+#include "store/clipboard_cleanup.h"
+#include "store/extraction_queue.h"
+#include "store/stack_list.h"
+#include "store/storage_summary.h"
+#include "store/usage_order.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace olvu {
+namespace {
+
+class NoOcr final : public ItemOcrService {
+public:
+  std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
+  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override { return {}; }
+  std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return {}; }
+};
+class NoText final : public ItemTextExtractor {
+public:
+  bool canExtractText(const QUrl&) const override { return false; }
+  std::optional<QString> kindLabel(const QUrl&) const override { return {}; }
+  std::optional<FileTextResult> extractText(const QString&, qint64) override { return {}; }
+};
+
+QString md5(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// A clipboard store with everything ingest needs, filled with `count` text items of about
+// 1 KB each, spread over the last 30 days.
+struct Store {
+  explicit Store(int count, int maxStorageMB = -1) : maxMB(maxStorageMB) {
+    using persistence::PersistenceTraits;
+    const auto* item = &PersistenceTraits<ClipboardItem>::entity();
+    const auto* blacklist = &PersistenceTraits<BlacklistApp>::entity();
+    const auto* category = &PersistenceTraits<QuickPasteCustomCategory>::entity();
+    path = dir.filePath(QStringLiteral("clipboard-local.store"));
+    container = *persistence::ModelContainer::open(
+        {{item, blacklist, category}, 1, {}},
+        {{QStringLiteral("clipboard"), path, {item, blacklist, category},
+          {{"ClipboardItem", {"timestamp"}}, {"ClipboardItem", {"id"}},
+           {"ClipboardItem", {"contentHash"}}}}});
+    context = *container->mainContext();
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
+    for (int n = 0; n < count; ++n) {
+      ClipboardItemValues v;
+      v.plainText = QStringLiteral("history entry %1 ").arg(n).repeated(40).left(1000);
+      v.content = v.plainText.toUtf8();
+      v.contentHash = md5(v.plainText);
+      v.timestamp = start.addSecs(n);
+      context->insert(ClipboardItem(v));
+    }
+    (void)context->save();
+
+    stack = std::make_unique<StackList>(
+        [this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
+    usage = std::make_unique<QuickPasteUsageOrderList>(*preferences);
+    auto save = [this] { return context->save().has_value(); };
+    queue = std::make_unique<ClipboardIndexingQueue>(
+        *context, Clock::system(), std::make_shared<NoOcr>(), std::make_shared<NoText>(),
+        ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}});
+    cleanup = std::make_unique<ClipboardCleanup>(
+        *context, *preferences, Clock::system(), *stack, summary,
+        ClipboardCleanup::Hooks{[] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}});
+    CaptureIngest::Hooks hooks;
+    hooks.saveContext = save;
+    ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, *stack,
+                                             *usage, hooks);
+  }
+
+  QTemporaryDir dir;
+  QString path;
+  int maxMB;
+  std::shared_ptr<persistence::ModelContainer> container;
+  persistence::ModelContext* context = nullptr;
+  std::unique_ptr<Preferences> preferences = Preferences::makePrivate();
+  StorageSummaryModel summary;
+  std::unique_ptr<StackList> stack;
+  std::unique_ptr<QuickPasteUsageOrderList> usage;
+  std::unique_ptr<ClipboardIndexingQueue> queue;
+  std::unique_ptr<ClipboardCleanup> cleanup;
+  std::unique_ptr<CaptureIngest> ingest;
+};
+
+void BM_ConsumeText(benchmark::State& state) {
+  Store store(static_cast<int>(state.range(0)));
+  int n = 0;
+  for (auto _ : state) {
+    ClipboardSnapshot s;
+    s.plainText = QStringLiteral("copied text number %1").arg(n++);
+    s.content = s.plainText.toUtf8();
+    s.contentHash = md5(s.plainText);
+    benchmark::DoNotOptimize(store.ingest->consume(s));
+    if (n % 64 == 0) QCoreApplication::processEvents(); // the deferred follow-ups
+  }
+  QCoreApplication::processEvents();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConsumeText)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+void BM_SummarySql(benchmark::State& state) {
+  Store store(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ClipboardStorageSummarySQLCalculator::summary(store.path));
+  }
+}
+BENCHMARK(BM_SummarySql)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_LimitPassDeleting10k(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    // 20,000 items of about 2 KB (content + text) over a 20 MB limit: about 10,000 go.
+    Store store(20'000, 20);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(store.cleanup->enforceStorageLimit());
+    state.PauseTiming();
+    store.ingest.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LimitPassDeleting10k)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,115 @@
+#include "store/clipboard_cleanup.h"
+
+#include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "foundation/uuid_text.h"
+#include "model/clipboard_item.h"
+#include "model/custom_category_id_list.h"
+#include "platform/system_log.h"
+#include "store/stack_list.h"
+#include "store/storage_summary.h"
+
+namespace olvu {
+namespace {
+using persistence::FetchDescriptor;
+using persistence::key;
+
+constexpr qint64 kBytesPerMB = 1'048'576;
+
+} // namespace
+
+ClipboardCleanup::ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences,
+                                   Clock& clock, StackList& stack, StorageSummaryModel& summary,
+                                   Hooks hooks, QObject* parent)
+    : QObject(parent), context_(context), preferences_(preferences), clock_(clock), stack_(stack),
+      summary_(summary), hooks_(std::move(hooks)) {}
+
+ClipboardCleanup::~ClipboardCleanup() = default;
+
+void ClipboardCleanup::startCleanupScheduler() {
+  timer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { runAutoCleanupIfNeeded(false); });
+  timer_->start(kCleanupInterval);
+}
+
+void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
+  const int days = hooks_.autoCleanupDays ? hooks_.autoCleanupDays() : 0;
+  if (days <= 0) return;
+  const QDateTime now = clock_.now();
+  const QDateTime localNow = now.toTimeZone(timeZone_);
+  if (!force) {
+    const std::optional<QDateTime> lastRun = preferences_.date(kLastCleanupRunKey);
+    if (lastRun && lastRun->toTimeZone(timeZone_).date() == localNow.date()) return;
+  }
+  const QDateTime cutoff = localNow.addDays(-days);
+  if (!cutoff.isValid()) return;
+
+  auto rows = context_.fetch(FetchDescriptor<ClipboardItem>().where(
+      key("timestamp") < cutoff.toUTC() && key("syncDeletedAt").isNull()));
+  std::vector<Doomed> doomed;
+  if (rows) {
+    for (const auto& row : *rows) {
+      if (row->isQuickPasteRetentionProtected()) continue;
+      doomed.push_back({row.objectID, row->id, row->contentType()});
+    }
+  }
+  if (!doomed.empty() && !commitDeletions(doomed)) return; // the day is tried again
+  preferences_.set(kLastCleanupRunKey, now);
+}
+
+int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
+  const int megabytes = hooks_.maxStorageMB ? hooks_.maxStorageMB() : 0;
+  if (megabytes <= 0) return 0;
+  const qint64 limit = static_cast<qint64>(megabytes) * kBytesPerMB;
+  qint64 usage = summary_.currentClipboardStorageUsageBytes(context_);
+  if (usage <= limit) return 0;
+
+  // Oldest first, with each row's estimate; no payload is read.
+  auto rows = context_.queryRows(
+      QStringLiteral("SELECT Z_PK, ZID, ZCONTENTTYPERAW, ZISFAVORITE, ZCUSTOMCATEGORYIDSRAW, ") +
+      ClipboardStorageSummarySQLCalculator::rowEstimateExpression() +
+      QStringLiteral(" FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
+                     " ORDER BY ZTIMESTAMP ASC, Z_PK DESC"));
+  if (!rows) return 0;
+  std::vector<Doomed> doomed;
+  for (const QVariantList& row : *rows) {
+    if (limit >= usage) break;
+    const std::optional<QUuid> id = uuidFromText(row[1].toString());
+    if (!id || (keep && *id == *keep)) continue;
+    const bool favourite = row[3].toLongLong() != 0;
+    const std::optional<QString> categories =
+        row[4].isNull() ? std::nullopt : std::optional<QString>(row[4].toString());
+    if (favourite || !QuickPasteCustomCategoryIDList::ids(categories).isEmpty()) continue;
+    const auto type = enumFromRaw<ClipboardContentType>(row[2].toString())
+                          .value_or(ClipboardContentType::Text);
+    doomed.push_back({row[0].toLongLong(), *id, type});
+    usage -= row[5].toLongLong();
+  }
+  if (doomed.empty() || !commitDeletions(doomed)) return 0;
+  SystemLog::info(QStringLiteral("store"), QStringLiteral("存储空间超限，已自动删除 ") +
+                                               QString::number(doomed.size()) +
+                                               QStringLiteral(" 个最旧的条目"));
+  summary_.refreshClipboardStorageSummary(context_);
+  return static_cast<int>(doomed.size());
+}
+
+bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
+  const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
+  for (const Doomed& item : doomed) context_.remove(entity, item.objectID, item.id);
+  if (!(hooks_.saveContext ? hooks_.saveContext() : context_.save().has_value())) return false;
+
+  QList<QUuid> ids;
+  ids.reserve(static_cast<qsizetype>(doomed.size()));
+  for (const Doomed& item : doomed) {
+    ids.push_back(item.id);
+    if (hooks_.removeMaterializedImageArtifacts) {
+      hooks_.removeMaterializedImageArtifacts(item.id, item.type);
+    }
+  }
+  stack_.removeItems(ids);
+  if (hooks_.deleteThumbnails) hooks_.deleteThumbnails(ids);
+  if (hooks_.itemsDeleted) hooks_.itemsDeleted();
+  stack_.reconcileStackItems();
+  return true;
+}
+
+} // namespace olvu

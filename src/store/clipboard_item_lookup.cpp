@@ -1,0 +1,62 @@
+#include "store/clipboard_item_lookup.h"
+
+#include "foundation/persistence/model_context.h"
+#include "foundation/uuid_text.h"
+#include "platform/system_log.h"
+
+namespace olvu::ClipboardItemLookup {
+namespace {
+using persistence::FetchDescriptor;
+using persistence::key;
+
+const QString kLogCategory = QStringLiteral("store");
+
+Expected<std::optional<StoredClipboardItem>> first(persistence::ModelContext& context,
+                                                   const FetchDescriptor<ClipboardItem>& request) {
+  auto rows = context.fetch(request);
+  if (!rows) return std::unexpected(rows.error());
+  if (rows->empty()) return std::optional<StoredClipboardItem>();
+  return std::optional<StoredClipboardItem>(std::move(rows->front()));
+}
+
+} // namespace
+
+Expected<std::optional<StoredClipboardItem>> liveItem(persistence::ModelContext& context,
+                                                      const QUuid& id) {
+  return first(context, FetchDescriptor<ClipboardItem>()
+                            .where(key("id") == id && key("syncDeletedAt").isNull())
+                            .limitedTo(1));
+}
+
+std::optional<StoredClipboardItem> clipboardItem(persistence::ModelContext& context,
+                                                 const QUuid& id) {
+  auto found = liveItem(context, id);
+  if (found) return std::move(*found);
+  SystemLog::error(kLogCategory, QStringLiteral("Failed to fetch clipboard item ") + uuidText(id) +
+                                     QStringLiteral(": ") + found.error().description);
+  return std::nullopt;
+}
+
+Expected<std::optional<StoredClipboardItem>> duplicateItem(persistence::ModelContext& context,
+                                                           const QString& contentHash) {
+  return first(context, FetchDescriptor<ClipboardItem>()
+                            .where(key("contentHash") == contentHash &&
+                                   key("syncDeletedAt").isNull())
+                            .sortedBy(QStringLiteral("timestamp"), false)
+                            .limitedTo(1));
+}
+
+std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext& context,
+                                                      int limit) {
+  if (limit < 1) return {};
+  auto rows = context.fetch(FetchDescriptor<ClipboardItem>()
+                                .where(key("syncDeletedAt").isNull())
+                                .sortedBy(QStringLiteral("timestamp"), false)
+                                .limitedTo(limit));
+  if (rows) return std::move(*rows);
+  SystemLog::error(kLogCategory,
+                   QStringLiteral("Failed to fetch recent clipboard items: ") + rows.error().description);
+  return {};
+}
+
+} // namespace olvu::ClipboardItemLookup

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/error.h"
+#include "foundation/persistence/persistent_model.h"
+#include "model/clipboard_item.h"
+
+#include <optional>
+#include <vector>
+
+namespace olvu {
+
+namespace persistence {
+class ModelContext;
+}
+
+using StoredClipboardItem = persistence::Stored<ClipboardItem>;
+
+// The look-ups of history items that capture, indexing, cleanup and the stack list share.
+// Every one of them ignores items that sync has marked deleted.
+namespace ClipboardItemLookup {
+
+// The live item with this id (payloads not loaded), or none.
+Expected<std::optional<StoredClipboardItem>> liveItem(persistence::ModelContext& context,
+                                                      const QUuid& id);
+
+// As liveItem; a failed fetch writes "Failed to fetch clipboard item <id>: <description>"
+// to the system log and gives none.
+std::optional<StoredClipboardItem> clipboardItem(persistence::ModelContext& context,
+                                                 const QUuid& id);
+
+// The most recent live item with this content hash (payloads not loaded), or none.
+Expected<std::optional<StoredClipboardItem>> duplicateItem(persistence::ModelContext& context,
+                                                           const QString& contentHash);
+
+// The newest `limit` live items, newest first; none for a limit below 1. A failed fetch
+// writes "Failed to fetch recent clipboard items: <description>" to the system log.
+std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext& context,
+                                                      int limit);
+
+} // namespace ClipboardItemLookup
+} // namespace olvu

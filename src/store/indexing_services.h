@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/content_enums.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace olvu {
+
+// Recognised text and what it was read from.
+struct OCRResult {
+  QString text;
+  OCRSourceType sourceType = OCRSourceType::Image;
+  bool operator==(const OCRResult&) const = default;
+};
+
+// Text extracted from a document, with the document's kind label ("PDF", "Word", ...).
+struct FileTextResult {
+  QString kindLabel;
+  QString text;
+  bool operator==(const FileTextResult&) const = default;
+};
+
+// What the indexing queue needs of text recognition. The extract calls run on the queue's
+// OCR thread, one at a time; the others on the GUI thread without touching files.
+class ItemOcrService {
+public:
+  virtual ~ItemOcrService() = default;
+  // image or pdf by the lower-cased extension, none otherwise.
+  virtual std::optional<OCRSourceType> canExtractText(const QUrl& url) const = 0;
+  // Bytes above `maxInputBytes` are scaled down before recognition rather than refused.
+  virtual std::optional<OCRResult> extractText(const QByteArray& imageData,
+                                               std::optional<qint64> maxInputBytes) = 0;
+  // At most `maxPages` pages (at least one) of a regular PDF file.
+  virtual std::optional<OCRResult> extractTextFromPDF(const QString& path, int maxPages) = 0;
+};
+
+// What the indexing queue needs of document text extraction. extractText runs on worker
+// threads, possibly several at once; the others on the GUI thread without touching files.
+class ItemTextExtractor {
+public:
+  virtual ~ItemTextExtractor() = default;
+  virtual bool canExtractText(const QUrl& url) const = 0;
+  virtual std::optional<QString> kindLabel(const QUrl& url) const = 0;
+  // Reads a regular file of at most `maxBytes`.
+  virtual std::optional<FileTextResult> extractText(const QString& path, qint64 maxBytes) = 0;
+};
+
+} // namespace olvu

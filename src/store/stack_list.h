@@ -1,0 +1,66 @@
+#pragma once
+
+#include "store/clipboard_item_lookup.h"
+
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <vector>
+
+namespace olvu {
+
+namespace StackPanelContentPolicy {
+// The list with every occurrence of `id` removed and `id` appended at the end.
+QList<QUuid> appendingCapturedItem(const QUuid& id, QList<QUuid> ids);
+} // namespace StackPanelContentPolicy
+
+// The stack panel's list: the ordered ids of its items, the items resolved for them and the
+// selected row. Lives on the GUI thread for the life of the process; never persisted. Both
+// lists stay free of repeated ids.
+class StackList final : public QObject {
+  Q_OBJECT
+public:
+  // Finds the live stored item with an id (none when missing, sync-deleted or unreadable).
+  using Resolver = std::function<std::optional<StoredClipboardItem>(const QUuid& id)>;
+
+  explicit StackList(Resolver resolver, QObject* parent = nullptr);
+
+  const QList<QUuid>& stackItemIDs() const { return ids_; }
+  const std::vector<StoredClipboardItem>& stackItems() const { return items_; }
+  int stackSelectedIndex() const { return selectedIndex_; }
+  int stackAutoScrollToken() const { return autoScrollToken_; }
+
+  void setStackSelectedIndex(int index);
+  // Replaces both lists (the panel's own edits); repeated ids keep their first occurrence.
+  void setStack(const std::vector<StoredClipboardItem>& items);
+
+  // Puts a just-captured item at the end and selects it; an id that no longer resolves
+  // leaves both lists instead.
+  void pushToStack(const QUuid& itemID);
+  // Resolves every id against the store again, so deleted and sync-deleted items leave the
+  // list and the others show their stored state; then clamps the selection.
+  void reconcileStackItems();
+  // Takes the items of a deleting pass out of both lists.
+  void removeItems(const QList<QUuid>& itemIDs);
+  // Selects the last row (0 when empty); `scroll` asks the panel to scroll to it.
+  void focusLatestStackItem(bool scroll);
+
+Q_SIGNALS:
+  void stackItemsChanged();
+  void stackItemIDsChanged();
+  void stackSelectedIndexChanged(int index);
+  void stackAutoScrollTokenChanged(int token);
+
+private:
+  void publish(std::vector<StoredClipboardItem> items, QList<QUuid> ids);
+
+  Resolver resolver_;
+  QList<QUuid> ids_;
+  std::vector<StoredClipboardItem> items_;
+  int selectedIndex_ = 0;
+  int autoScrollToken_ = 0;
+};
+
+} // namespace olvu
