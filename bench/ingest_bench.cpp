@@ -2,17 +2,16 @@
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
-#include "model/blacklist_app.h"
-#include "model/quick_paste_custom_category.h"
+#include "model/clipboard_content_hashing.h"
 #include "store/capture_ingest.h"
 #include "store/clipboard_cleanup.h"
 #include "store/extraction_queue.h"
 #include "store/stack_list.h"
 #include "store/storage_summary.h"
+#include "store/store_schema.h"
 #include "store/usage_order.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,31 +32,19 @@ public:
   std::optional<FileTextResult> extractText(const QString&, qint64) override { return {}; }
 };
 
-QString md5(const QString& text) {
-  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 // A clipboard store with everything ingest needs, filled with `count` text items of about
 // 1 KB each, spread over the last 30 days.
 struct Store {
   explicit Store(int count, int maxStorageMB = -1) : maxMB(maxStorageMB) {
-    using persistence::PersistenceTraits;
-    const auto* item = &PersistenceTraits<ClipboardItem>::entity();
-    const auto* blacklist = &PersistenceTraits<BlacklistApp>::entity();
-    const auto* category = &PersistenceTraits<QuickPasteCustomCategory>::entity();
     path = dir.filePath(QStringLiteral("clipboard-local.store"));
-    container = *persistence::ModelContainer::open(
-        {{item, blacklist, category}, 1, {}},
-        {{QStringLiteral("clipboard"), path, {item, blacklist, category},
-          {{"ClipboardItem", {"timestamp"}}, {"ClipboardItem", {"id"}},
-           {"ClipboardItem", {"contentHash"}}}}});
+    container = *StoreSchema::makeDataContainer(path);
     context = *container->mainContext();
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
     for (int n = 0; n < count; ++n) {
       ClipboardItemValues v;
       v.plainText = QStringLiteral("history entry %1 ").arg(n).repeated(40).left(1000);
       v.content = v.plainText.toUtf8();
-      v.contentHash = md5(v.plainText);
+      v.contentHash = ClipboardContentHashing::stableTextHash(v.plainText);
       v.timestamp = start.addSecs(n);
       context->insert(ClipboardItem(v));
     }
@@ -100,7 +87,7 @@ void BM_ConsumeText(benchmark::State& state) {
     ClipboardSnapshot s;
     s.plainText = QStringLiteral("copied text number %1").arg(n++);
     s.content = s.plainText.toUtf8();
-    s.contentHash = md5(s.plainText);
+    s.contentHash = ClipboardContentHashing::stableTextHash(s.plainText);
     benchmark::DoNotOptimize(store.ingest->consume(s));
     if (n % 64 == 0) QCoreApplication::processEvents(); // the deferred follow-ups
   }

@@ -155,13 +155,13 @@ TEST(CaptureIngestTest, ImagesAndImageFilesGetThumbnailsOnlyWhenNew) {
 
 TEST(CaptureIngestTest, TheSameTextAgainRefreshesTheItem) {
   IngestHarness h;
-  auto first = h.ingest->consume(h.text(QStringLiteral("Hello"), QStringLiteral("same")));
+  auto first = h.ingest->consume(h.text(QStringLiteral("Hello")));
   auto other = h.ingest->consume(h.text(QStringLiteral("other")));
   ASSERT_TRUE(first && other);
   QCoreApplication::processEvents(); // their deferred turns ran while the panel was hidden
   h.stackVisible = true;
   h.clock.advance(std::chrono::seconds(30));
-  auto again = h.ingest->consume(h.text(QStringLiteral("  hello "), QStringLiteral("same")));
+  auto again = h.ingest->consume(h.text(QStringLiteral("  hello ")));
   ASSERT_TRUE(again);
   EXPECT_EQ((*again)->id, (*first)->id);
   const auto items = h.all();

@@ -1,7 +1,6 @@
 #include "store/clipboard_store_fixture.h"
 
-#include "model/blacklist_app.h"
-#include "model/quick_paste_custom_category.h"
+#include "store/store_schema.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,19 +19,7 @@ QUuid uuid(int n) {
 
 ClipboardStoreFixture::ClipboardStoreFixture() : clock(baseTime()) {
   storePath = dir.file(QStringLiteral("clipboard-local.store"));
-  using persistence::PersistenceTraits;
-  auto opened = persistence::ModelContainer::open(
-      {{&PersistenceTraits<ClipboardItem>::entity(), &PersistenceTraits<BlacklistApp>::entity(),
-        &PersistenceTraits<QuickPasteCustomCategory>::entity()},
-       1,
-       {}},
-      {{QStringLiteral("clipboard"),
-        storePath,
-        {&PersistenceTraits<ClipboardItem>::entity(), &PersistenceTraits<BlacklistApp>::entity(),
-         &PersistenceTraits<QuickPasteCustomCategory>::entity()},
-        {{"ClipboardItem", {"timestamp"}},
-         {"ClipboardItem", {"id"}},
-         {"ClipboardItem", {"contentHash"}}}}});
+  auto opened = StoreSchema::makeDataContainer(storePath);
   if (!opened) ADD_FAILURE() << opened.error().description.toStdString();
   container = *opened;
   context = *container->mainContext();

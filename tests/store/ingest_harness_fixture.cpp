@@ -2,7 +2,7 @@
 
 #include "foundation/text/trimming.h"
 
-#include <QCryptographicHash>
+#include "model/clipboard_content_hashing.h"
 
 namespace olvu::test {
 
@@ -59,10 +59,7 @@ ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) 
   ClipboardSnapshot snapshot;
   snapshot.content = text.toUtf8();
   snapshot.plainText = text;
-  snapshot.contentHash =
-      hash.isEmpty()
-          ? QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex())
-          : hash;
+  snapshot.contentHash = hash.isEmpty() ? ClipboardContentHashing::stableTextHash(text) : hash;
   snapshot.appBundleId = QStringLiteral("org.example.Editor");
   snapshot.appName = QStringLiteral("Editor");
   return snapshot;
