@@ -10,7 +10,7 @@ namespace olvu {
 namespace {
 
 using test::IngestHarness;
-using test::uuid;
+using test::itemId;
 using test::waitFor;
 
 ClipboardSnapshot snapshotOf(ClipboardContentType type, const QString& text,
@@ -184,17 +184,17 @@ TEST(CaptureIngestTest, SyncDeletedItemsAreNotRefreshedAndTheNewestLiveOneIs) {
   tombstone.timestamp = test::baseTime().addSecs(-10);
   h.add(tombstone);
   ClipboardItemValues older = tombstone;
-  older.id = uuid(1);
+  older.id = itemId(1);
   older.syncDeletedAt.reset();
   older.timestamp = test::baseTime().addSecs(-100);
   h.add(older);
   ClipboardItemValues newer = older;
-  newer.id = uuid(2);
+  newer.id = itemId(2);
   newer.timestamp = test::baseTime().addSecs(-50);
   h.add(newer);
   auto stored = h.ingest->consume(h.text(QStringLiteral("a"), QStringLiteral("h")));
   ASSERT_TRUE(stored);
-  EXPECT_EQ((*stored)->id, uuid(2));
+  EXPECT_EQ((*stored)->id, itemId(2));
 }
 
 TEST(CaptureIngestTest, OwnWritesAndBlacklistedSourcesAreDropped) {

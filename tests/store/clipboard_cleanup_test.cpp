@@ -8,14 +8,14 @@ namespace olvu {
 namespace {
 
 using test::IngestHarness;
-using test::uuid;
+using test::itemId;
 
 QStringList logLines;
 void captureLog(SystemLog::Level, const QString&, const QString& message) { logLines << message; }
 
 ClipboardItemValues aged(int n, double daysAgo) {
   ClipboardItemValues v;
-  v.id = uuid(n);
+  v.id = itemId(n);
   v.plainText = QStringLiteral("item %1").arg(n);
   v.content = QByteArray(1000, 'x');
   v.contentHash = QString::number(n);
@@ -40,7 +40,7 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   favourite.isFavorite = true;
   h.add(favourite);
   auto filed = aged(5, 200);
-  filed.customCategoryIDsRaw = uuid(99).toString(QUuid::WithoutBraces).toUpper();
+  filed.customCategoryIDsRaw = itemId(99).toString(QUuid::WithoutBraces).toUpper();
   h.add(filed);
   auto invalid = aged(6, 200);
   invalid.customCategoryIDsRaw = QStringLiteral("not-a-category");
@@ -49,7 +49,7 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   tombstone.syncDeletedAt = test::baseTime();
   h.add(tombstone);
   h.stack.setStack({h.context->fetch(persistence::FetchDescriptor<ClipboardItem>()).value()[1]});
-  ASSERT_EQ(h.stack.stackItemIDs(), QList<QUuid>{uuid(2)});
+  ASSERT_EQ(h.stack.stackItemIDs(), QList<QUuid>{itemId(2)});
 
   h.cleanup->runAutoCleanupIfNeeded(true);
   EXPECT_EQ(survivors(h), (std::set<int>{1, 4, 5, 7}));
@@ -105,7 +105,7 @@ TEST(ClipboardCleanupTest, TheLimitPassDeletesOldestUnprotectedItemsDownToTheLim
   h.maxStorageMB = 1;
   SystemLog::setSinkForTesting(captureLog);
   logLines.clear();
-  const int deleted = h.cleanup->enforceStorageLimit(uuid(4));
+  const int deleted = h.cleanup->enforceStorageLimit(itemId(4));
   SystemLog::setSinkForTesting(nullptr);
 
   const std::set<int> left = survivors(h);

@@ -13,7 +13,7 @@ namespace olvu::test {
 
 QDateTime baseTime() { return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); }
 
-QUuid uuid(int n) {
+QUuid itemId(int n) {
   return QUuid(QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')));
 }
 

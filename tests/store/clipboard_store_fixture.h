@@ -65,7 +65,7 @@ public:
 };
 
 QDateTime baseTime();
-QUuid uuid(int n);
+QUuid itemId(int n);
 
 // Waits (processing events) until `done` holds, at most a few seconds.
 bool waitFor(const std::function<bool()>& done);

@@ -8,11 +8,11 @@ namespace olvu {
 namespace {
 
 using test::IngestHarness;
-using test::uuid;
+using test::itemId;
 
 StoredClipboardItem addItem(IngestHarness& h, int n, int minutes) {
   ClipboardItemValues v;
-  v.id = uuid(n);
+  v.id = itemId(n);
   v.plainText = QString::number(n);
   v.timestamp = test::baseTime().addSecs(minutes * 60);
   return h.add(v);
@@ -22,11 +22,11 @@ TEST(StackListTest, PushMovesToTheEndAndDropsItemsThatAreGone) {
   IngestHarness h;
   auto a = addItem(h, 1, 1);
   addItem(h, 2, 2);
-  h.stack.pushToStack(uuid(1));
-  h.stack.pushToStack(uuid(2));
-  h.stack.pushToStack(uuid(1));
-  EXPECT_EQ(h.stack.stackItemIDs(), (QList<QUuid>{uuid(2), uuid(1)}));
-  EXPECT_EQ(h.stack.stackItems().back()->id, uuid(1));
+  h.stack.pushToStack(itemId(1));
+  h.stack.pushToStack(itemId(2));
+  h.stack.pushToStack(itemId(1));
+  EXPECT_EQ(h.stack.stackItemIDs(), (QList<QUuid>{itemId(2), itemId(1)}));
+  EXPECT_EQ(h.stack.stackItems().back()->id, itemId(1));
   EXPECT_EQ(h.stack.stackSelectedIndex(), 1);
   EXPECT_EQ(h.stack.stackAutoScrollToken(), 3);
 
@@ -34,8 +34,8 @@ TEST(StackListTest, PushMovesToTheEndAndDropsItemsThatAreGone) {
   h.context->update(a);
   ASSERT_TRUE(h.context->save());
   h.stack.setStackSelectedIndex(0);
-  h.stack.pushToStack(uuid(1));
-  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{uuid(2)});
+  h.stack.pushToStack(itemId(1));
+  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{itemId(2)});
   EXPECT_EQ(h.stack.stackItems().size(), 1u);
   EXPECT_EQ(h.stack.stackSelectedIndex(), 0); // not touched
 }
@@ -45,15 +45,15 @@ TEST(StackListTest, ReconcileResolvesEveryIdAndClampsTheSelection) {
   auto a = addItem(h, 1, 1);
   auto b = addItem(h, 2, 2);
   addItem(h, 3, 3);
-  h.stack.pushToStack(uuid(1));
-  h.stack.pushToStack(uuid(2));
-  h.stack.pushToStack(uuid(3));
+  h.stack.pushToStack(itemId(1));
+  h.stack.pushToStack(itemId(2));
+  h.stack.pushToStack(itemId(3));
   h.stack.setStackSelectedIndex(2);
   h.context->remove(b); // deleted from the store while it still shows in the panel
   h.context->remove(a);
   ASSERT_TRUE(h.context->save());
   h.stack.reconcileStackItems();
-  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{uuid(3)});
+  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{itemId(3)});
   EXPECT_EQ(h.stack.stackSelectedIndex(), 0);
 
   h.stack.setStackSelectedIndex(-1);
@@ -67,32 +67,32 @@ TEST(StackListTest, RecentItemsAreTheNewestLiveOnes) {
   EXPECT_TRUE(ClipboardItemLookup::recentClipboardItems(*h.context, 0).empty());
   const auto recent = ClipboardItemLookup::recentClipboardItems(*h.context, 20);
   ASSERT_EQ(recent.size(), 5u);
-  EXPECT_EQ(recent.front()->id, uuid(5));
-  EXPECT_EQ(recent.back()->id, uuid(1));
+  EXPECT_EQ(recent.front()->id, itemId(5));
+  EXPECT_EQ(recent.back()->id, itemId(1));
 }
 
 TEST(UsageOrderTest, MarkingKeepsOneFrontEntryAndTheBound) {
-  QList<QUuid> order{uuid(1), uuid(2)};
-  order = QuickPasteUsageOrder::marked(order, uuid(2));
-  order = QuickPasteUsageOrder::marked(order, uuid(2));
-  EXPECT_EQ(order, (QList<QUuid>{uuid(2), uuid(1)}));
+  QList<QUuid> order{itemId(1), itemId(2)};
+  order = QuickPasteUsageOrder::marked(order, itemId(2));
+  order = QuickPasteUsageOrder::marked(order, itemId(2));
+  EXPECT_EQ(order, (QList<QUuid>{itemId(2), itemId(1)}));
 
   QList<QUuid> full;
-  for (int n = 0; n < 10'000; ++n) full.push_back(uuid(n + 10));
-  full = QuickPasteUsageOrder::marked(full, uuid(1));
+  for (int n = 0; n < 10'000; ++n) full.push_back(itemId(n + 10));
+  full = QuickPasteUsageOrder::marked(full, itemId(1));
   EXPECT_EQ(full.size(), 10'000);
-  EXPECT_EQ(full.front(), uuid(1));
-  EXPECT_EQ(full.back(), uuid(10'008)); // the oldest went
+  EXPECT_EQ(full.front(), itemId(1));
+  EXPECT_EQ(full.back(), itemId(10'008)); // the oldest went
 }
 
 TEST(UsageOrderTest, TheOrderSurvivesAReloadAndUnreadableDataReadsEmpty) {
   auto preferences = Preferences::makePrivate();
   QuickPasteUsageOrderList list(*preferences);
-  list.markQuickPasteUsage(uuid(1));
-  list.markQuickPasteUsage(uuid(2));
+  list.markQuickPasteUsage(itemId(1));
+  list.markQuickPasteUsage(itemId(2));
   QuickPasteUsageOrderList reloaded(*preferences);
   reloaded.loadQuickPasteUsageOrder();
-  EXPECT_EQ(reloaded.ids(), (QList<QUuid>{uuid(2), uuid(1)}));
+  EXPECT_EQ(reloaded.ids(), (QList<QUuid>{itemId(2), itemId(1)}));
   EXPECT_EQ(preferences->stringList(QuickPasteUsageOrder::kKey)->front(),
             QStringLiteral("00000000-0000-0000-0000-000000000002"));
 
