@@ -1,16 +1,15 @@
 #pragma once
 
+#include "model/shared_enums.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace olvu {
 
-// Where a paste goes: into the application in front, or only onto the clipboard.
-enum class PasteDestinationMode { ActiveApplication, Clipboard };
-// "activeApplication" / "clipboard"; the stored text "clipboard" (exactly) reads as Clipboard,
-// anything else as ActiveApplication.
-QString toRaw(PasteDestinationMode mode);
+// The stored text "clipboard" (exactly) reads as Clipboard, anything else (absent,
+// "activeApplication", "Clipboard") as ActiveApplication.
 PasteDestinationMode pasteDestinationModeFromStored(const std::optional<QString>& stored);
 
 enum class QuickPasteAutomationDecision { Paste, Prompt, CopyOnly };

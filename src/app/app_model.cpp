@@ -1,0 +1,468 @@
+#include "app/app_model.h"
+
+#include "foundation/app_localization.h"
+#include "foundation/app_paths.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "platform/system_log.h"
+#include "store/settings_access.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace olvu {
+
+namespace {
+const QString kRowModeKey = QStringLiteral("olvu.quickPastePanelRowMode");
+const QString kPasteDestinationModeKey = QStringLiteral("olvu.pasteDestinationMode");
+constexpr std::chrono::milliseconds kRetryDelay{1000};
+
+template <class T, class U> T valueOr(const std::optional<U>& value, const T& fallback) {
+  return value ? T(*value) : fallback;
+}
+template <class T, class U> T valueOr(const U& value, const T&) { return T(value); }
+} // namespace
+
+AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
+                                               ClipboardMonitorPort& monitor, AppModelFeatures& features) {
+  AppModelEnvironment env;
+  env.clock = &Clock::system();
+  env.defaults = &Preferences::standard();
+  env.workspace = &workspace;
+  env.screens = &screens;
+  env.clipboardMonitor = &monitor;
+  env.features = &features;
+  env.ownBundleId = QString::fromLatin1(AppPaths::kBundleIdentifier);
+  env.pointerLocation = [&screens]() -> std::optional<QPointF> {
+    return ScreenSpace::fromQt(QPointF(QCursor::pos()), screens.primaryQtGeometry());
+  };
+  return env;
+}
+
+AppModel::AppModel(AppModelEnvironment environment, std::shared_ptr<persistence::ModelContainer> container,
+                   SyncProvider activeSyncProvider, std::optional<SyncProvider> desiredSyncProvider,
+                   QObject* parent)
+    : QObject(parent), env_(std::move(environment)), recordingPause_(*env_.clock) {
+  AppModelFeatures& features = *env_.features;
+
+  // 1. Values kept in user defaults and the localised initial texts.
+  Preferences& defaults = *env_.defaults;
+  quickPastePanelRowMode.set(quickPastePanelRowModeFromStored(defaults.integer(kRowModeKey)));
+  pasteDestinationMode.set(pasteDestinationModeFromStored(defaults.string(kPasteDestinationModeKey)));
+  interfaceLanguagePreference.set(AppLocalization::storedInterfaceLanguage(defaults));
+  screenshotTranslationTargetLanguage.set(AppLocalization::loadScreenshotTranslationTargetLanguage(defaults));
+  launchAtLoginStatusText.set(AppLocalization::currentString(QStringLiteral("未启用")));
+  fileNotFoundErrorMessage.set(AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
+  syncStatusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
+
+  // 2-3. Owned services and controllers.
+  features.createServices(*this);
+  features.createScreenshotServices(*this);
+
+  // 4-5. The store and the providers.
+  container_ = std::move(container);
+  if (container_) {
+    if (auto context = container_->mainContext()) context_ = *context;
+  }
+  this->activeSyncProvider.set(activeSyncProvider);
+  syncProvider.set(desiredSyncProvider.value_or(activeSyncProvider));
+
+  // 6. Start-up calls, in this order: the seed decision looks at the store before the
+  // default settings row is inserted.
+  const bool shouldInstallSeed = features.shouldInstallDefaultQuickPasteSeedContent(*this);
+  ensureDefaultSettings();
+  features.loadQuickPasteUsageOrder(*this);
+  features.reloadQuickPasteCustomCategories(*this);
+  features.installDefaultQuickPasteSeedContentIfNeeded(*this, shouldInstallSeed);
+  if (context_) features.loadStoredRecentAppCollections(*this, fetchSettings().object);
+  features.refreshBlacklistApps(*this);
+  configureMonitor();
+  features.configureHotKey(*this);
+  configureFrontmostTracking();
+  features.refreshTypingActivityMonitors(*this);
+  features.refreshSelectedTextCopyMonitoring(*this);
+  configureModelRefreshObservers();
+  features.configureICloudSyncMonitor(*this);
+  features.setupPanelIfNeeded(*this);
+  features.startCleanupScheduler(*this);
+  connect(&recordingPause_, &ClipboardRecordingPause::stateChanged, this, [this] {
+    clipboardRecordingPauseState.set(recordingPause_.state());
+    refreshClipboardMonitorRunningState();
+  });
+  refreshClipboardMonitorRunningState();
+
+  // 7. Callbacks of the screenshot and pinned-item services.
+  features.installServiceCallbacks(*this);
+
+  // 8. The start-up task runs after the caller's current work.
+  QTimer::singleShot(0, this, [self = QPointer(this)] {
+    if (self) self->runStartupTask();
+  });
+}
+
+AppModel::~AppModel() {
+  disconnect(workspaceObserver_);
+  disconnect(modelContextObserver_);
+  disconnect(applicationActivationObserver_);
+  ++warmupGeneration_;
+}
+
+QMetaObject::Connection AppModel::observe(AppModelField field, QObject* context, std::function<void()> handler) {
+  handler();
+  return connect(this, &AppModel::fieldChanged, context, [field, handler = std::move(handler)](AppModelField changed) {
+    if (changed == field) handler();
+  });
+}
+
+// ---- settings row ----
+
+persistence::Stored<AppSettings> AppModel::fetchSettings() { return SettingsAccess::fetchSettings(*context_); }
+
+bool AppModel::saveContext() { return context_ && SettingsAccess::saveContext(*context_); }
+
+void AppModel::ensureDefaultSettings() {
+  if (context_) SettingsAccess::ensureDefaultSettings(*context_);
+}
+
+void AppModel::loadSettingsState() {
+  if (!context_) return;
+  const AppSettings row = fetchSettings().object;
+#define OLVU_COPY_Same(name, initial) name.set(valueOr(row.name, decltype(name())(initial)));
+#define OLVU_COPY_Custom(name, initial)
+#define OLVU_COPY_MIRROR(name, Type, initial, copy) OLVU_COPY_##copy(name, initial)
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_COPY_MIRROR)
+#undef OLVU_COPY_MIRROR
+#undef OLVU_COPY_Custom
+#undef OLVU_COPY_Same
+  syncProvider.set(row.syncProvider());
+  quickPasteColorMode.set(row.quickPasteColorMode());
+  quickPasteSearchModeOrder.set(row.quickPasteSearchModeOrder());
+  showTodayInstalledSection.set(row.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
+  quickPasteApplicationsBrowserHideAppleApps.set(!row.quickPasteApplicationsBrowserShowAppleApps.value_or(false));
+  quickPasteApplicationsBrowserHideRunningApps.set(!row.quickPasteApplicationsBrowserShowRunningApps.value_or(false));
+  desktopPetEyeExpressionRawValue.set(row.desktopPetEyeExpressionRaw.value_or(QStringLiteral("regular")));
+  desktopPetEmojiDebugSelectionRawValue.set(row.desktopPetEmojiDebugSelection.value_or(QString()));
+  enableSensitiveContentMasking.set(row.resolvedSensitiveContentMaskingEnabled());
+  if (row.quickPastePositionX && row.quickPastePositionY)
+    quickPasteSavedOrigin.set(QPointF(*row.quickPastePositionX, *row.quickPastePositionY));
+  desktopPetLastScreenID = row.desktopPetLastScreenID;
+  // The capture flags follow the stored settings, not the defaults the monitor started with.
+  env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
+  env_.clipboardMonitor->setStoreIOSClipboardContent(storeIOSClipboardContent());
+}
+
+// ---- start-up task and warm-up ----
+
+void AppModel::runStartupTask() {
+  loadSettingsState();
+  env_.features->refreshSelectedTextCopyMonitoring(*this);
+  env_.features->configureOlvuAppUpdates(*this);
+  env_.features->applyHotKeyRegistration(*this);
+  env_.features->refreshSyncPresentation(*this);
+  scheduleDeferredStartupWarmup(std::chrono::seconds(2));
+}
+
+void AppModel::scheduleDeferredStartupWarmup(std::chrono::milliseconds delay) {
+  const quint64 generation = ++warmupGeneration_;
+  warmupTimer_ = env_.clock->createTimer(Timer::Mode::SingleShot, [this, generation] {
+    // Run outside the timer's own callback: a retry replaces the timer.
+    QTimer::singleShot(0, this, [this, generation] {
+      if (generation == warmupGeneration_) runWarmupSteps(0);
+    });
+  });
+  warmupTimer_->start(delay);
+}
+
+bool AppModel::isStartupWarmupPending() const { return warmupTimer_ && warmupTimer_->isActive(); }
+
+void AppModel::runWarmupSteps(int step) {
+  AppModelFeatures& features = *env_.features;
+  const quint64 generation = warmupGeneration_;
+  if (step == 0) {
+    if (features.isQuickPastePanelShown(*this) || isQuickPasteRecentAppsDrawerVisible() ||
+        isQuickPasteFullscreenBrowserVisible()) {
+      scheduleDeferredStartupWarmup(kRetryDelay);
+      return;
+    }
+    warmupTimer_.reset();
+  }
+  switch (step) {
+  case 0: features.configureDesktopPet(*this); break;
+  case 1: features.setupStackPanelIfNeeded(*this); break;
+  case 2:
+    if (!features.isQuickPastePanelShown(*this)) {
+      if (!isQuickPasteRecentAppsDrawerVisible() && !isQuickPasteFullscreenBrowserVisible() &&
+          !features.hasPrefetchedQuickPasteItems(*this))
+        features.prefetchQuickPasteItemsInBackground(*this);
+      if (enableQuickPasteSound()) features.prepareQuickPasteSoundPlayer(*this);
+    }
+    break;
+  case 3: features.refreshICloudAccountStatus(*this); break;
+  case 4: features.sanitizeUninstalledApps(*this); break;
+  case 5:
+    features.runAutoCleanupIfNeeded(*this, true);
+    warmupCompleted_ = true;
+    return;
+  }
+  // Yield to other GUI-thread work between steps; a newer schedule cancels this run.
+  QTimer::singleShot(0, this, [this, step, generation] {
+    if (generation == warmupGeneration_) runWarmupSteps(step + 1);
+  });
+}
+
+// ---- wiring ----
+
+void AppModel::configureMonitor() {
+  ClipboardMonitorPort& monitor = *env_.clipboardMonitor;
+  monitor.setEnableImageCompression(enableImageCompression());
+  monitor.setStoreIOSClipboardContent(storeIOSClipboardContent());
+  QPointer self(this);
+  monitor.setSourceApplicationProvider([self]() -> std::optional<RunningApplication> {
+    return self ? self->resolveClipboardSourceApplication() : std::nullopt;
+  });
+  monitor.setOnSnapshot([self](const ClipboardSnapshot& snapshot) {
+    if (self) self->onSnapshot(snapshot);
+  });
+}
+
+void AppModel::onSnapshot(const ClipboardSnapshot& snapshot) {
+  // A copy made while recording or storage is paused is dropped without trace.
+  if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace()) return;
+  if (env_.features->consume(*this, snapshot)) env_.features->armMagicFollowIfNeeded(*this);
+}
+
+void AppModel::noteOwnPasteboardWrite(int changeCount) { env_.clipboardMonitor->ignoreChangeCount(changeCount); }
+
+void AppModel::configureFrontmostTracking() {
+  refreshLastExternalFrontmostApplication();
+  disconnect(workspaceObserver_);
+  workspaceObserver_ = connect(env_.workspace, &Workspace::applicationActivated, this,
+                               [this](const RunningApplication& application) {
+                                 // Handled after the current GUI work, like a queued task.
+                                 QTimer::singleShot(0, this, [this, application] {
+                                   handleApplicationActivated(application);
+                                 });
+                               });
+}
+
+void AppModel::handleApplicationActivated(const RunningApplication& application) {
+  if (isThisApplication(application)) return;
+  if (application.processId > 0) lastExternalFrontmostProcessID_ = application.processId;
+  env_.features->recordRecentApp(*this, application, env_.clock->now());
+}
+
+void AppModel::configureModelRefreshObservers() {
+  disconnect(modelContextObserver_);
+  disconnect(applicationActivationObserver_);
+  if (context_) {
+    modelContextObserver_ = connect(context_, &persistence::ModelContext::didSave, this, [this] {
+      QTimer::singleShot(0, this, [this] { refreshAfterSave(); });
+    });
+  }
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    applicationActivationObserver_ =
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+          if (state != Qt::ApplicationActive) return;
+          QTimer::singleShot(0, this, [this] { refreshAfterActivation(); });
+        });
+  }
+}
+
+void AppModel::refreshAfterSave() {
+  AppModelFeatures& features = *env_.features;
+  features.cancelClipboardItemsRelease(*this);
+  features.reconcileStackItems(*this);
+  features.reloadQuickPasteCustomCategories(*this);
+  features.refreshBlacklistApps(*this);
+  quickPasteBiometricAvailability.set(features.biometricAvailability(*this));
+  const bool browserVisible = isQuickPasteFullscreenBrowserVisible();
+  features.resetQuickPasteFullscreenBrowserPagination(*this);
+  if (browserVisible) features.loadNextQuickPasteFullscreenBrowserPage(*this);
+  features.scheduleVisibleQuickPasteCollectionsRefresh(*this, false, std::chrono::milliseconds(120));
+  if (!features.isQuickPastePanelShown(*this) && !isQuickPasteRecentAppsDrawerVisible() && !browserVisible)
+    features.prefetchQuickPasteItemsInBackground(*this);
+}
+
+void AppModel::refreshAfterActivation() {
+  AppModelFeatures& features = *env_.features;
+  features.cancelClipboardItemsRelease(*this);
+  features.reconcileStackItems(*this);
+  features.reloadQuickPasteCustomCategories(*this);
+  features.refreshBlacklistApps(*this);
+  features.refreshICloudAccountStatus(*this);
+  quickPasteBiometricAvailability.set(features.biometricAvailability(*this));
+  features.refreshTypingActivityMonitors(*this);
+  features.refreshSelectedTextCopyMonitoring(*this);
+  features.refreshOlvuAppUpdateReminder(*this);
+  recordingPause_.recheckDeadline();
+}
+
+// ---- recording pause ----
+
+void AppModel::pauseClipboardRecording(ClipboardRecordingPausePreset preset) { recordingPause_.pause(preset); }
+void AppModel::resumeClipboardRecording() { recordingPause_.resume(); }
+
+std::optional<QString> AppModel::clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const {
+  return recordingPause_.remainingTimeText(referenceDate);
+}
+
+void AppModel::refreshClipboardMonitorRunningState() {
+  if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
+    env_.clipboardMonitor->stop();
+  else
+    env_.clipboardMonitor->start();
+}
+
+void AppModel::setClipboardStoragePausedForLowDiskSpace(bool paused) {
+  isClipboardStoragePausedForLowDiskSpace.set(paused);
+  refreshClipboardMonitorRunningState();
+}
+
+// ---- frontmost application and presentation screen ----
+
+bool AppModel::isThisApplication(const RunningApplication& application) const {
+  return application.bundleId() == env_.ownBundleId;
+}
+
+void AppModel::refreshLastExternalFrontmostApplication() {
+  const auto front = env_.workspace->frontmostApplication();
+  if (!front || isThisApplication(*front) || front->processId <= 0) return;
+  lastExternalFrontmostProcessID_ = front->processId;
+}
+
+namespace {
+std::optional<RunningApplication> runningApplicationWithProcessID(const Workspace& workspace, qint64 pid) {
+  for (const RunningApplication& application : workspace.runningApplications()) {
+    if (application.processId == pid) return application;
+  }
+  return std::nullopt;
+}
+} // namespace
+
+std::optional<RunningApplication> AppModel::resolveClipboardSourceApplication() const {
+  const auto front = env_.workspace->frontmostApplication();
+  if (front && !isThisApplication(*front)) return front;
+  if (!lastExternalFrontmostProcessID_) return std::nullopt;
+  auto last = runningApplicationWithProcessID(*env_.workspace, *lastExternalFrontmostProcessID_);
+  if (!last || isThisApplication(*last)) return std::nullopt;
+  return last;
+}
+
+std::optional<RunningApplication> AppModel::resolvePasteTargetApplication() const {
+  if (lastExternalFrontmostProcessID_) {
+    auto last = runningApplicationWithProcessID(*env_.workspace, *lastExternalFrontmostProcessID_);
+    if (last && !isThisApplication(*last)) return last;
+  }
+  const auto front = env_.workspace->frontmostApplication();
+  if (front && !isThisApplication(*front)) return front;
+  return std::nullopt;
+}
+
+std::optional<DisplayInfo> AppModel::resolveQuickPastePresentationScreen() const {
+  if (!env_.screens) return std::nullopt;
+  const QList<DisplayInfo> displays = env_.screens->displays();
+  if (const auto pointer = env_.pointerLocation ? env_.pointerLocation() : std::nullopt) {
+    for (const DisplayInfo& display : displays) {
+      // Mouse-in-rectangle: the left and bottom edges belong to the screen.
+      const QRectF& f = display.frame;
+      if (pointer->x() >= f.left() && pointer->x() < f.right() && pointer->y() >= f.top() &&
+          pointer->y() < f.bottom())
+        return display;
+    }
+  }
+  for (const DisplayInfo& display : displays) {
+    if (display.isPrimary) return display;
+  }
+  return std::nullopt;
+}
+
+// ---- small state operations ----
+
+QLocale AppModel::interfaceLocale() const { return localeFor(interfaceLanguagePreference()); }
+
+void AppModel::requestQuickPasteAnimatedDeletion(const QUuid& id) {
+  quickPasteDeleteAnimationItemID_ = id;
+  quickPasteDeleteAnimationTick.set(quickPasteDeleteAnimationTick() + 1);
+}
+
+template <class Apply> void AppModel::storeSetting(Apply apply) {
+  if (!context_) return;
+  auto row = fetchSettings();
+  apply(row.object);
+  context_->update(row);
+  saveContext();
+}
+
+void AppModel::setQuickPasteSoundEnabled(bool enabled) {
+  enableQuickPasteSound.set(enabled);
+  storeSetting([&](AppSettings& row) { row.enableQuickPasteSound = enabled; });
+}
+
+void AppModel::setDelayedClipboardDeletionEnabled(bool enabled) {
+  enableDelayedClipboardDeletion.set(enabled);
+  storeSetting([&](AppSettings& row) { row.enableDelayedClipboardDeletion = enabled; });
+}
+
+void AppModel::setSensitiveContentMaskingEnabled(bool enabled) {
+  enableSensitiveContentMasking.set(enabled);
+  storeSetting([&](AppSettings& row) { row.enableSensitiveContentMasking = enabled; });
+}
+
+void AppModel::setQuickPasteSoundVolume(qint64 volume) {
+  const qint64 clamped = std::clamp<qint64>(volume, 0, 100);
+  quickPasteSoundVolume.set(clamped);
+  storeSetting([&](AppSettings& row) { row.quickPasteSoundVolume = clamped; });
+}
+
+void AppModel::setQuickPastePanelRowMode(QuickPastePanelRowMode mode) {
+  if (mode == quickPastePanelRowMode()) return;
+  quickPastePanelRowMode.set(mode);
+  env_.features->hideAttachedQuickPastePetDuringPanelTransition(*this, 0.34, quickPastePanelWindowHeight(mode));
+}
+
+void AppModel::afterSet(AppModelField field) {
+  AppModelFeatures& features = *env_.features;
+  const auto clampOpacity = [&](Published<qint64>& value, qint64 high) {
+    const qint64 clamped = std::clamp<qint64>(value(), 0, high);
+    if (clamped == value()) {
+      features.refreshPanelAppearance(*this);
+      features.refreshVisibleQuickPastePreviewAppearance(*this);
+    } else {
+      value.set(clamped);
+    }
+  };
+  switch (field) {
+  case AppModelField::forcesQuickPasteActiveAppearanceForSettingsPreview:
+  case AppModelField::isQuickPastePinnedDisplay:
+  case AppModelField::quickPasteInteractionLocked:
+    features.applyPanelFlags(*this);
+    break;
+  case AppModelField::quickPastePanelRowMode:
+    env_.defaults->set(kRowModeKey, static_cast<qint64>(quickPastePanelRowMode()));
+    break;
+  case AppModelField::panelOpacity:
+  case AppModelField::quickPasteDarkPanelBgColor:
+  case AppModelField::quickPastePanelBgColor:
+    features.refreshPanelAppearance(*this);
+    features.refreshVisibleQuickPastePreviewAppearance(*this);
+    break;
+  case AppModelField::quickPasteWindowCornerRadius:
+    features.applyPanelCornerRadius(*this, std::clamp<double>(quickPasteWindowCornerRadius(), 0, 40));
+    break;
+  case AppModelField::quickPasteDarkPanelOpacity: clampOpacity(quickPasteDarkPanelOpacity, 100); break;
+  case AppModelField::quickPastePanelTintOpacity: clampOpacity(quickPastePanelTintOpacity, 10); break;
+  case AppModelField::quickPasteDarkPanelTintOpacity: clampOpacity(quickPasteDarkPanelTintOpacity, 10); break;
+  case AppModelField::quickPastePreviewBgColor:
+  case AppModelField::quickPasteDarkPreviewBgColor:
+  case AppModelField::quickPasteCardSelectedTopBarColor:
+  case AppModelField::quickPasteDarkCardSelectedTopBarColor:
+    features.refreshVisibleQuickPastePreviewAppearance(*this);
+    break;
+  default: break;
+  }
+}
+
+} // namespace olvu

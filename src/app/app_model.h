@@ -1,0 +1,205 @@
+#pragma once
+
+#include "app/app_model_features.h"
+#include "app/app_model_fields.h"
+#include "app/clipboard_monitor_port.h"
+#include "app/clipboard_recording_pause.h"
+#include "app/quick_paste_automation_policy.h"
+#include "app/quick_paste_lock_policy.h"
+#include "app/quick_paste_panel_row_mode.h"
+#include "foundation/app_interface_language.h"
+#include "foundation/clock.h"
+#include "foundation/persistence/model_container.h"
+#include "foundation/persistence/persistent_model.h"
+#include "model/app_settings.h"
+#include "model/quick_paste_appearance.h"
+#include "model/quick_paste_item_snapshot.h"
+#include "model/quick_paste_search_mode.h"
+#include "model/sync_provider.h"
+#include "platform/screens.h"
+#include "platform/workspace.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class Preferences;
+namespace persistence {
+class ModelContext;
+}
+
+// One entry per published field, for change notifications.
+enum class AppModelField {
+#define OLVU_FIELD_ENUM_MIRROR(name, Type, initial, copy) name,
+#define OLVU_FIELD_ENUM(name, Type, initial) name,
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR) OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
+#undef OLVU_FIELD_ENUM_MIRROR
+#undef OLVU_FIELD_ENUM
+};
+
+// A published field of AppModel: read with `field()`, change with `field.set(value)`. A
+// change that alters the value announces itself (AppModel::fieldChanged) and then runs the
+// model's after-set rule for the field, if it has one.
+template <class T> class Published {
+public:
+  Published(AppModel* owner, AppModelField field, T initial)
+      : owner_(owner), field_(field), value_(std::move(initial)) {}
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+  const T& operator()() const { return value_; }
+  void set(T value);
+
+private:
+  AppModel* owner_;
+  AppModelField field_;
+  T value_;
+};
+
+// Where the model runs: the clock for its delays, the preferences holding the user-default
+// values, the workspace and screens, the pasteboard monitor and the feature areas. Tests
+// pass fakes; the app passes the real services.
+struct AppModelEnvironment {
+  Clock* clock = nullptr;
+  Preferences* defaults = nullptr;
+  Workspace* workspace = nullptr;
+  Screens* screens = nullptr;
+  ClipboardMonitorPort* clipboardMonitor = nullptr;
+  AppModelFeatures* features = nullptr;
+  // The pointer in Olvu's screen space (bottom-left origin); empty means "unknown".
+  std::function<std::optional<QPointF>()> pointerLocation;
+  // Olvu's own bundle identifier ("com.brinmoor.olvu").
+  QString ownBundleId;
+};
+
+// The hub of the running app: the published state (settings mirrors, panel and status
+// state), the services it owns and the wiring between them. Feature areas reach one another
+// through it. It lives on the GUI thread for the life of the process.
+class AppModel final : public QObject {
+  Q_OBJECT
+public:
+  AppModel(AppModelEnvironment environment, std::shared_ptr<persistence::ModelContainer> container,
+           SyncProvider activeSyncProvider, std::optional<SyncProvider> desiredSyncProvider,
+           QObject* parent = nullptr);
+  ~AppModel() override;
+
+#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy) Published<Type> name{this, AppModelField::name, initial};
+#define OLVU_PUBLISHED(name, Type, initial) Published<Type> name{this, AppModelField::name, initial};
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_PUBLISHED_MIRROR)
+  OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_PUBLISHED)
+#undef OLVU_PUBLISHED_MIRROR
+#undef OLVU_PUBLISHED
+
+  // Calls `handler` now with nothing changed yet, then after every change of `field`.
+  QMetaObject::Connection observe(AppModelField field, QObject* context, std::function<void()> handler);
+
+  // Services and environment.
+  Clock& clock() const { return *env_.clock; }
+  Preferences& defaults() const { return *env_.defaults; }
+  Workspace& workspace() const { return *env_.workspace; }
+  Screens* screens() const { return env_.screens; }
+  ClipboardMonitorPort& clipboardMonitor() const { return *env_.clipboardMonitor; }
+  AppModelFeatures& features() const { return *env_.features; }
+  const QString& ownBundleId() const { return env_.ownBundleId; }
+  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const { return container_; }
+  persistence::ModelContext* modelContext() const { return context_; }
+
+  // Settings row access (the store's settings access on the main context).
+  persistence::Stored<AppSettings> fetchSettings();
+  bool saveContext();
+  void ensureDefaultSettings();
+  // Copies the settings row into the mirrors and pushes the capture flags to the monitor.
+  void loadSettingsState();
+
+  // Start-up wiring.
+  void configureMonitor();
+  void configureFrontmostTracking();
+  void configureModelRefreshObservers();
+  void scheduleDeferredStartupWarmup(std::chrono::milliseconds delay);
+  bool isStartupWarmupPending() const;
+  bool startupWarmupCompleted() const { return warmupCompleted_; }
+  // A write of Olvu's own to the pasteboard; capture skips that change.
+  void noteOwnPasteboardWrite(int changeCount);
+
+  // Recording pause.
+  void pauseClipboardRecording(ClipboardRecordingPausePreset preset);
+  void resumeClipboardRecording();
+  void refreshClipboardMonitorRunningState();
+  std::optional<QString> clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const;
+  void setClipboardStoragePausedForLowDiskSpace(bool paused);
+  void startDiskSpaceMonitoring() { env_.features->startDiskSpaceMonitoring(*this); }
+
+  // Frontmost application, presentation screen.
+  std::optional<qint64> lastExternalFrontmostProcessID() const { return lastExternalFrontmostProcessID_; }
+  bool isThisApplication(const RunningApplication& application) const;
+  void refreshLastExternalFrontmostApplication();
+  std::optional<RunningApplication> resolveClipboardSourceApplication() const;
+  std::optional<RunningApplication> resolvePasteTargetApplication() const;
+  std::optional<DisplayInfo> resolveQuickPastePresentationScreen() const;
+
+  // Small state operations.
+  QLocale interfaceLocale() const;
+  QString stackCounterText() const { return QString::number(stackItemIDs().size()); }
+  double quickPasteCurrentPanelWindowHeight() const { return quickPastePanelWindowHeight(quickPastePanelRowMode()); }
+  bool quickPasteShowsLockOverlay() const { return quickPasteLockArmed(); }
+  std::optional<QUuid> quickPasteDeleteAnimationItemID() const { return quickPasteDeleteAnimationItemID_; }
+  void requestQuickPasteAnimatedDeletion(const QUuid& id);
+  void setQuickPasteSoundEnabled(bool enabled);
+  void setDelayedClipboardDeletionEnabled(bool enabled);
+  void setSensitiveContentMaskingEnabled(bool enabled);
+  void setQuickPasteSoundVolume(qint64 volume);
+  void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
+
+  // Plain copies of settings the loader fills (not published).
+  std::optional<QString> desktopPetLastScreenID;
+
+Q_SIGNALS:
+  void fieldChanged(olvu::AppModelField field);
+
+private:
+  template <class T> friend class Published;
+  void afterSet(AppModelField field);
+  void runStartupTask();
+  void runWarmupSteps(int firstStep);
+  void handleApplicationActivated(const RunningApplication& application);
+  void refreshAfterSave();
+  void refreshAfterActivation();
+  void onSnapshot(const ClipboardSnapshot& snapshot);
+  template <class Apply> void storeSetting(Apply apply);
+
+  AppModelEnvironment env_;
+  std::shared_ptr<persistence::ModelContainer> container_;
+  persistence::ModelContext* context_ = nullptr;
+  ClipboardRecordingPause recordingPause_;
+  std::optional<qint64> lastExternalFrontmostProcessID_;
+  std::optional<QUuid> quickPasteDeleteAnimationItemID_;
+  QMetaObject::Connection workspaceObserver_;
+  QMetaObject::Connection modelContextObserver_;
+  QMetaObject::Connection applicationActivationObserver_;
+  std::unique_ptr<Timer> warmupTimer_;
+  quint64 warmupGeneration_ = 0;
+  bool warmupCompleted_ = false;
+};
+
+template <class T> void Published<T>::set(T value) {
+  if (value_ == value) return;
+  value_ = std::move(value);
+  Q_EMIT owner_->fieldChanged(field_);
+  owner_->afterSet(field_);
+}
+
+// The standard environment pieces of the running app.
+AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
+                                               ClipboardMonitorPort& monitor, AppModelFeatures& features);
+
+} // namespace olvu
