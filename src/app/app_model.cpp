@@ -163,6 +163,7 @@ void AppModel::runStartupTask() {
   env_.features->applyHotKeyRegistration(*this);
   env_.features->refreshSyncPresentation(*this);
   scheduleDeferredStartupWarmup(std::chrono::seconds(2));
+  Q_EMIT startupTaskFinished();
 }
 
 void AppModel::scheduleDeferredStartupWarmup(std::chrono::milliseconds delay) {

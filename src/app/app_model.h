@@ -165,6 +165,8 @@ public:
 
 Q_SIGNALS:
   void fieldChanged(olvu::AppModelField field);
+  // The start-up task ran: settings loaded, hot keys registered, warm-up scheduled.
+  void startupTaskFinished();
 
 private:
   template <class T> friend class Published;

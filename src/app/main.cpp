@@ -1,5 +1,4 @@
-#include "app/status_item.h"
-#include "platform/system_log.h"
+#include "app/olvu_app.h"
 
 #include <QApplication>
 
@@ -10,11 +9,6 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("com.brinmoor.olvu"));
   // An accessory app: closing a panel or the settings window never ends the process.
   QApplication::setQuitOnLastWindowClosed(false);
-
-  olvu::StatusItem statusItem;
-  QObject::connect(&statusItem, &olvu::StatusItem::quitRequested, &app, &QApplication::quit);
-  olvu::SystemLog::info(QStringLiteral("app"),
-                        statusItem.isVisibleInTray() ? QStringLiteral("ready (status item shown)")
-                                                     : QStringLiteral("ready (no tray host)"));
-  return app.exec();
+  olvu::OlvuApp olvuApp;
+  return olvuApp.run();
 }

@@ -104,6 +104,7 @@ public:
     petTransitions << height;
   }
   bool isQuickPastePanelShown(const AppModel&) const override { return panelShown; }
+  void startDiskSpaceMonitoring(AppModel&) override { ++diskMonitoringStarts; }
 
   QStringList calls;
   QStringList consumed;
@@ -111,6 +112,7 @@ public:
   QList<double> petTransitions;
   double panelCornerRadius = -1;
   bool panelShown = false;
+  int diskMonitoringStarts = 0;
 };
 
 // A model over a fresh split store in a temporary folder, with fakes everywhere.

@@ -1,0 +1,238 @@
+#include "app/olvu_app.h"
+
+#include "app/app_delegate.h"
+#include "app/app_model.h"
+#include "app/app_relauncher.h"
+#include "app/olvu_runtime_environment.h"
+#include "app/onboarding_placeholder.h"
+#include "app/single_instance.h"
+#include "app/startup_repairs.h"
+#include "app/status_item.h"
+#include "diagnostics/screenshot_diagnostics.h"
+#include "foundation/app_localization.h"
+#include "foundation/app_paths.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "platform/linux/qt_screens.h"
+#include "platform/linux/unavailable_cloud_mirror.h"
+#include "platform/linux/x11_workspace.h"
+#include "platform/system_log.h"
+#include "store/store_artifacts.h"
+#include "store/store_bootstrap.h"
+#include "store/store_environment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace olvu {
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::chrono::milliseconds kRelaunchDelay = 400ms;
+
+QString tr(const char* key) { return AppLocalization::currentString(QString::fromUtf8(key)); }
+
+// Ctrl+C in the terminal that started Olvu quits it the orderly way (termination records,
+// session end) instead of killing it. The handler only writes one byte to a socket.
+int g_quitSignalFd[2] = {-1, -1};
+extern "C" void quitSignalHandler(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(g_quitSignalFd[0], &byte, 1);
+}
+
+void installQuitOnInterrupt(QObject* owner) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_quitSignalFd) != 0) return;
+  auto* notifier = new QSocketNotifier(g_quitSignalFd[1], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t got = ::read(g_quitSignalFd[1], &byte, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction action = {};
+  action.sa_handler = quitSignalHandler;
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool isApplicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+} // namespace
+
+struct OlvuApp::Parts {
+  QElapsedTimer sinceStart;
+  bool runningTests = OlvuRuntimeEnvironment::isRunningTests();
+  std::unique_ptr<AppDelegate> delegate;
+  std::unique_ptr<SingleInstance> instance;
+  UnavailableCloudMirror mirror;
+  StoreEnvironment storeEnvironment;
+  std::shared_ptr<persistence::ModelContainer> container;
+  std::unique_ptr<X11Workspace> workspace;
+  std::unique_ptr<QtScreens> screens;
+  InertClipboardMonitor monitor;
+  AppModelFeatures features;
+  std::unique_ptr<AppModel> model;
+  OnboardingPlaceholder onboarding;
+  bool launchCompleted = false;
+  bool startupTaskFinished = false;
+};
+
+OlvuApp::OlvuApp() : parts_(std::make_unique<Parts>()) { parts_->sinceStart.start(); }
+
+OlvuApp::~OlvuApp() {
+  // The model goes before the services it holds references to.
+  parts_->model.reset();
+}
+
+int OlvuApp::run() {
+  Parts& p = *parts_;
+
+  // A relaunched instance first lets the one that started it finish ending.
+  if (auto request = AppRelauncher::requestFromArguments(QCoreApplication::arguments())) {
+    if (!AppRelauncher::waitForTurn(*request))
+      SystemLog::warning(QStringLiteral("app"), QStringLiteral("The previous instance is still running"));
+  }
+
+  // 1. The delegate, before anything else.
+  AppDelegateEnvironment delegateEnvironment;
+  delegateEnvironment.clock = &Clock::system();
+  delegateEnvironment.defaults = &Preferences::standard();
+  delegateEnvironment.runningTests = p.runningTests;
+  delegateEnvironment.isApplicationActive = isApplicationActive;
+  delegateEnvironment.scheduleRelaunch = [] { return AppRelauncher::scheduleRelaunch(kRelaunchDelay); };
+  delegateEnvironment.recordSessionStart = [] {
+    ScreenshotDiagnostics::installTerminationSignalDiagnostics();
+    ScreenshotDiagnostics::recordSessionStart();
+  };
+  delegateEnvironment.recordTermination = [](const QString& reason) {
+    ScreenshotDiagnostics::recordTerminationEvent(reason);
+    ScreenshotDiagnostics::recordSessionEnd(reason);
+  };
+  delegateEnvironment.makeStatusBarController = [this](AppModel&) -> std::unique_ptr<QObject> {
+    auto item = std::make_unique<StatusItem>();
+    connect(item.get(), &StatusItem::quitRequested, this, [] {
+      // A quit the user asks for inside the app never relaunches.
+      if (AppDelegate* delegate = AppDelegate::shared()) delegate->systemPermissionRelaunchDeadline.reset();
+      QCoreApplication::quit();
+    });
+    return item;
+  };
+  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel&, std::function<void()> onFinish) {
+    p.onboarding.present(std::move(onFinish));
+  };
+  delegateEnvironment.openSettingsWindow = [](AppModel&) {
+    SystemLog::info(QStringLiteral("app"), QStringLiteral("The settings window is not available yet"));
+  };
+  p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
+
+  // 2. One Olvu per user: a second launch hands "activate" over and ends before any store
+  // file is touched.
+  if (!p.runningTests) {
+    p.instance = std::make_unique<SingleInstance>(AppPaths::runtime());
+    const SingleInstance::Role role = p.instance->claim();
+    if (role == SingleInstance::Role::Secondary) return 0;
+    if (role == SingleInstance::Role::Failed)
+      SystemLog::warning(QStringLiteral("app"), QStringLiteral("Running without the single-instance check"));
+    connect(p.instance.get(), &SingleInstance::activationRequested, this, [] {
+      SystemLog::info(QStringLiteral("app"), QStringLiteral("activated by another launch"));
+    });
+  }
+
+  // 3-7. The store bootstrap.
+  p.storeEnvironment = applicationStoreEnvironment(p.runningTests, p.mirror, Clock::system());
+  auto opened = ICloudSyncStoreBootstrap::openAtLaunch(p.storeEnvironment);
+  if (!opened) {
+    std::fprintf(stdout, "⚠️ 数据库迁移失败: %s\n", qPrintable(opened.error().description));
+    std::fflush(stdout);
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(tr("数据库升级失败"));
+    alert.setInformativeText(tr("由于应用升级，需要重置数据库。这将清空所有剪贴板历史记录。") + QStringLiteral("\n\n") +
+                          tr("建议：如果需要保留数据，请点击") + u'"' + tr("取消") + u'"' +
+                             tr("，然后手动备份数据库文件。"));
+    QPushButton* reset = alert.addButton(tr("重置数据库"), QMessageBox::AcceptRole);
+    alert.addButton(tr("取消"), QMessageBox::RejectRole);
+    alert.exec();
+    if (alert.clickedButton() == reset) {
+      auto marked = StoreArtifacts::requestManagedStoreResetOnNextLaunch(p.storeEnvironment);
+      auto relaunched = marked ? AppRelauncher::scheduleRelaunch(kRelaunchDelay) : std::expected<void, Error>();
+      if (!marked || !relaunched) {
+        const Error& error = !marked ? marked.error() : relaunched.error();
+        std::fprintf(stderr, "Could not schedule database reset: %s\n", qPrintable(error.description));
+        return 1;
+      }
+      return 0;
+    }
+    p.delegate->systemPermissionRelaunchDeadline.reset();
+    return 0;
+  }
+  p.container = opened->container;
+
+  // 8. Repair zero search limits of a stored settings row (errors are ignored).
+  if (auto context = p.container->mainContext()) {
+    auto rows = (*context)->fetch(persistence::FetchDescriptor<AppSettings>());
+    if (rows && !rows->empty()) {
+      auto& row = rows->front();
+      if (repairZeroSearchLimits(row.object)) (*context)->update(row);
+      if (!(*context)->save()) (*context)->rollback();
+    }
+  }
+
+  // 9. The model.
+  p.workspace = std::make_unique<X11Workspace>();
+  p.screens = std::make_unique<QtScreens>();
+  p.model = std::make_unique<AppModel>(defaultAppModelEnvironment(*p.workspace, *p.screens, p.monitor, p.features),
+                                       p.container, opened->activeProvider, opened->desiredProvider);
+
+  const auto logReadyWhenBothDone = [this] {
+    Parts& parts = *parts_;
+    if (!parts.launchCompleted || !parts.startupTaskFinished) return;
+    auto* item = qobject_cast<StatusItem*>(parts.delegate->statusBarController());
+    const qint64 elapsed = parts.sinceStart.elapsed();
+    ScreenshotDiagnostics::record(QStringLiteral("app-ready"), {{QStringLiteral("elapsedMs"), QString::number(elapsed)}});
+    SystemLog::info(QStringLiteral("app"), item && item->isVisibleInTray() ? QStringLiteral("ready (status item shown)")
+                                                                           : QStringLiteral("ready (no tray host)"));
+  };
+  connect(p.model.get(), &AppModel::startupTaskFinished, this, [this, logReadyWhenBothDone] {
+    parts_->startupTaskFinished = true;
+    logReadyWhenBothDone();
+  });
+  connect(p.delegate.get(), &AppDelegate::launchCompleted, this, [this, logReadyWhenBothDone] {
+    parts_->launchCompleted = true;
+    logReadyWhenBothDone();
+  });
+
+  // 10. The delegate's configuration runs after this sequence; then the launch callback.
+  QTimer::singleShot(0, this, [this] {
+    if (AppDelegate* delegate = AppDelegate::shared()) delegate->configure(*parts_->model, parts_->container);
+  });
+  QTimer::singleShot(0, this, [this] { parts_->delegate->applicationDidFinishLaunching(); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    parts_->delegate->applicationShouldTerminate();
+    parts_->delegate->applicationWillTerminate();
+  });
+  installQuitOnInterrupt(this);
+
+  // 11. iCloud could not be used: say so; the app runs on the local store.
+  if (opened->fallbackMessage) {
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(tr("iCloud 同步未启用"));
+    alert.setInformativeText(*opened->fallbackMessage);
+    alert.exec();
+  }
+
+  return QCoreApplication::exec();
+}
+
+} // namespace olvu
