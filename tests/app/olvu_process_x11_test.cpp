@@ -1,10 +1,15 @@
 // Starts the real `olvu` program on the private display, with and without a tray host.
 #include "support/temp_dir.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace olvu {
 namespace {
@@ -15,24 +20,48 @@ protected:
     if (!test::hasDisplay()) GTEST_SKIP() << "needs the private X display";
   }
 
-  // Starts olvu and waits for its ready line on stderr; returns the line.
-  QString startOlvu(QProcess& olvu) {
+  QProcessEnvironment environment(const QString& dataFolder = "data") const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home_.file("data"));
+    env.insert("XDG_DATA_HOME", home_.file(dataFolder));
     env.insert("XDG_CACHE_HOME", home_.file("cache"));
     env.insert("XDG_CONFIG_HOME", home_.file("config"));
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    olvu.setProcessEnvironment(env);
+    // The guide would take the focus; these tests are about start-up and quitting.
+    return env;
+  }
+
+  // Starts olvu and waits for its ready line on stderr; returns what it wrote.
+  QString startOlvu(QProcess& olvu, const QStringList& arguments = {}, int waitMs = 30000) {
+    olvu.setProcessEnvironment(environment());
     olvu.setProgram(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"));
+    olvu.setArguments(arguments);
     olvu.start();
     if (!olvu.waitForStarted(10000)) return {};
+    return readUntil(olvu, "ready", waitMs);
+  }
+
+  static QString readUntil(QProcess& olvu, const QByteArray& text, int waitMs) {
     QByteArray err;
-    for (int i = 0; i < 300 && !err.contains("ready"); ++i) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < waitMs && !err.contains(text) && olvu.state() == QProcess::Running) {
       olvu.waitForReadyRead(100);
       err += olvu.readAllStandardError();
     }
+    err += olvu.readAllStandardError();
     return QString::fromUtf8(err);
+  }
+
+  QString diagnosticsLog(const QString& dataFolder = "data") const {
+    QFile file(home_.file(dataFolder + "/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  static void quitCleanly(QProcess& olvu) {
+    ::kill(static_cast<pid_t>(olvu.processId()), SIGINT);
+    olvu.waitForFinished(15000);
   }
 
   void stop(QProcess& olvu) {
@@ -41,6 +70,7 @@ protected:
   }
 
   test::TempDir home_;
+  test::TempDir runtime_;
 };
 
 TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
@@ -71,6 +101,51 @@ TEST_F(OlvuProcessTest, ShowsStatusItemWhenTrayHostRuns) {
   stop(olvu);
   tray.terminate();
   tray.waitForFinished(5000);
+}
+
+TEST_F(OlvuProcessTest, StartsThroughTheWholeSequenceAndQuitsWithTheSessionRecords) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  EXPECT_TRUE(QFile::exists(home_.file("data/com.brinmoor.olvu/OlvuStores/settings.store")));
+  EXPECT_TRUE(QFile::exists(home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store")));
+  EXPECT_TRUE(diagnosticsLog().contains("session-start"));
+  quitCleanly(olvu);
+  EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(olvu.exitCode(), 0);
+  const QString log = diagnosticsLog();
+  EXPECT_TRUE(log.contains("termination-event processID=") && log.contains("reason=applicationWillTerminate"))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains("session-end reason=applicationWillTerminate")) << log.toStdString();
+}
+
+TEST_F(OlvuProcessTest, SecondLaunchActivatesTheFirstAndExitsBeforeTouchingStores) {
+  QProcess first;
+  ASSERT_TRUE(startOlvu(first).contains("ready"));
+  QProcess second;
+  second.setProcessEnvironment(environment("second-data"));
+  second.start(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"), {});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_FALSE(QDir(home_.file("second-data/com.brinmoor.olvu/OlvuStores")).exists());
+  EXPECT_TRUE(readUntil(first, "activated by another launch", 10000).contains("activated by another launch"));
+  quitCleanly(first);
+}
+
+// A relaunched instance waits for the one that started it instead of handing over to it.
+TEST_F(OlvuProcessTest, RelaunchedInstanceWaitsForThePreviousOneToEnd) {
+  QProcess first;
+  ASSERT_TRUE(startOlvu(first).contains("ready"));
+  QProcess relaunched;
+  const QString early = startOlvu(relaunched,
+                                  {"--relaunch-after-pid=" + QString::number(first.processId()),
+                                   "--relaunch-delay-ms=400"},
+                                  1500);
+  EXPECT_FALSE(early.contains("ready"));
+  EXPECT_EQ(relaunched.state(), QProcess::Running);
+  quitCleanly(first);
+  EXPECT_TRUE(readUntil(relaunched, "ready", 30000).contains("ready"));
+  EXPECT_EQ(relaunched.state(), QProcess::Running);
+  quitCleanly(relaunched);
 }
 
 } // namespace
