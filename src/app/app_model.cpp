@@ -59,6 +59,9 @@ AppModel::AppModel(AppModelEnvironment environment, std::shared_ptr<persistence:
   syncStatusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
 
   // 2-3. Owned services and controllers.
+  diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(defaults, env_.diskCapacity, *env_.clock);
+  connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged, this,
+          [this](bool paused) { setClipboardStoragePausedForLowDiskSpace(paused); });
   features.createServices(*this);
   features.createScreenshotServices(*this);
 
@@ -316,6 +319,8 @@ void AppModel::refreshClipboardMonitorRunningState() {
   else
     env_.clipboardMonitor->start();
 }
+
+void AppModel::startDiskSpaceMonitoring() { diskSpaceGuard_->startDiskSpaceMonitoring(env_.wakeNotifier); }
 
 void AppModel::setClipboardStoragePausedForLowDiskSpace(bool paused) {
   isClipboardStoragePausedForLowDiskSpace.set(paused);

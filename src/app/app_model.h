@@ -7,6 +7,7 @@
 #include "app/quick_paste_automation_policy.h"
 #include "app/quick_paste_lock_policy.h"
 #include "app/quick_paste_panel_row_mode.h"
+#include "diagnostics/disk_space_guard.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
 #include "foundation/persistence/model_container.h"
@@ -80,6 +81,9 @@ struct AppModelEnvironment {
   std::function<std::optional<QPointF>()> pointerLocation;
   // Olvu's own bundle identifier ("com.brinmoor.olvu").
   QString ownBundleId;
+  // Free space of the home volume, and the resume notices that trigger a new check.
+  DiskSpaceMonitor::CapacityProvider diskCapacity = DiskSpaceMonitor::systemAvailableCapacity;
+  SystemWakeNotifier* wakeNotifier = nullptr;
 };
 
 // The hub of the running app: the published state (settings mirrors, panel and status
@@ -137,7 +141,8 @@ public:
   void refreshClipboardMonitorRunningState();
   std::optional<QString> clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const;
   void setClipboardStoragePausedForLowDiskSpace(bool paused);
-  void startDiskSpaceMonitoring() { env_.features->startDiskSpaceMonitoring(*this); }
+  void startDiskSpaceMonitoring();
+  DiskSpaceGuard& diskSpaceGuard() const { return *diskSpaceGuard_; }
 
   // Frontmost application, presentation screen.
   std::optional<qint64> lastExternalFrontmostProcessID() const { return lastExternalFrontmostProcessID_; }
@@ -183,6 +188,7 @@ private:
   std::shared_ptr<persistence::ModelContainer> container_;
   persistence::ModelContext* context_ = nullptr;
   ClipboardRecordingPause recordingPause_;
+  std::unique_ptr<DiskSpaceGuard> diskSpaceGuard_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   std::optional<QUuid> quickPasteDeleteAnimationItemID_;
   QMetaObject::Connection workspaceObserver_;

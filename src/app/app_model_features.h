@@ -79,7 +79,6 @@ public:
   virtual void applyPanelCornerRadius(AppModel&, double /*clampedRadius*/) {}
   virtual void hideAttachedQuickPastePetDuringPanelTransition(AppModel&, double /*duration*/,
                                                               double /*anchorHeight*/) {}
-  virtual void startDiskSpaceMonitoring(AppModel&) {}
 };
 
 } // namespace olvu

@@ -13,6 +13,7 @@
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
 #include "platform/linux/x11_workspace.h"
@@ -79,6 +80,7 @@ struct OlvuApp::Parts {
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<X11Workspace> workspace;
   std::unique_ptr<QtScreens> screens;
+  std::unique_ptr<LogindWakeNotifier> wakeNotifier;
   InertClipboardMonitor monitor;
   AppModelFeatures features;
   std::unique_ptr<AppModel> model;
@@ -191,8 +193,11 @@ int OlvuApp::run() {
   // 9. The model.
   p.workspace = std::make_unique<X11Workspace>();
   p.screens = std::make_unique<QtScreens>();
-  p.model = std::make_unique<AppModel>(defaultAppModelEnvironment(*p.workspace, *p.screens, p.monitor, p.features),
-                                       p.container, opened->activeProvider, opened->desiredProvider);
+  p.wakeNotifier = std::make_unique<LogindWakeNotifier>();
+  AppModelEnvironment modelEnvironment = defaultAppModelEnvironment(*p.workspace, *p.screens, p.monitor, p.features);
+  modelEnvironment.wakeNotifier = p.wakeNotifier.get();
+  p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container, opened->activeProvider,
+                                       opened->desiredProvider);
 
   const auto logReadyWhenBothDone = [this] {
     Parts& parts = *parts_;

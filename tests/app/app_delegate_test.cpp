@@ -57,7 +57,7 @@ TEST_F(AppDelegateTest, BothOrdersStartDiskMonitoringAndTheGuideOnce) {
       delegate.configure(model, harness.container);
     }
     delegate.configure(model, harness.container);
-    EXPECT_EQ(harness.features.diskMonitoringStarts, 1) << configureFirst;
+    EXPECT_TRUE(model.diskSpaceGuard().monitor().scheduledCheckInterval()) << configureFirst;
     EXPECT_EQ(statusItems, 1);
     statusItems = 0;
     h.clock.advance(349ms);
@@ -77,7 +77,7 @@ TEST_F(AppDelegateTest, UnderTheTestRunnerNoDiskMonitoringButTheGuideIsScheduled
   AppDelegate delegate(environment(/*runningTests=*/true));
   delegate.applicationDidFinishLaunching();
   delegate.configure(model, h.container);
-  EXPECT_EQ(h.features.diskMonitoringStarts, 0);
+  EXPECT_FALSE(model.diskSpaceGuard().monitor().scheduledCheckInterval());
   EXPECT_TRUE(delegate.isFirstLaunchOnboardingScheduled());
 }
 

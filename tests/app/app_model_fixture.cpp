@@ -24,6 +24,7 @@ AppModel& AppModelHarness::build(SyncProvider active, std::optional<SyncProvider
   env.features = &features;
   env.ownBundleId = QStringLiteral("com.brinmoor.olvu");
   env.pointerLocation = [this] { return pointer; };
+  env.diskCapacity = [this]() -> std::expected<qint64, Error> { return freeDiskBytes; };
   model = std::make_unique<AppModel>(env, container, active, desired);
   return *model;
 }

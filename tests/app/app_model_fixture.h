@@ -104,7 +104,6 @@ public:
     petTransitions << height;
   }
   bool isQuickPastePanelShown(const AppModel&) const override { return panelShown; }
-  void startDiskSpaceMonitoring(AppModel&) override { ++diskMonitoringStarts; }
 
   QStringList calls;
   QStringList consumed;
@@ -112,7 +111,6 @@ public:
   QList<double> petTransitions;
   double panelCornerRadius = -1;
   bool panelShown = false;
-  int diskMonitoringStarts = 0;
 };
 
 // A model over a fresh split store in a temporary folder, with fakes everywhere.
@@ -133,6 +131,7 @@ struct AppModelHarness {
   FakeClipboardMonitor monitor;
   RecordingFeatures features;
   std::optional<QPointF> pointer;
+  qint64 freeDiskBytes = 50'000'000'000;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
 };

@@ -154,6 +154,18 @@ TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   EXPECT_EQ(h.features.calls.count("armMagicFollowIfNeeded"), 2);
 }
 
+TEST(AppModelTest, LowDiskSpaceFromTheGuardStopsRecording) {
+  AppModelHarness h;
+  h.freeDiskBytes = 100'000'000;
+  AppModel& model = h.build();
+  h.settle();
+  model.startDiskSpaceMonitoring();
+  EXPECT_TRUE(model.isClipboardStoragePausedForLowDiskSpace());
+  EXPECT_FALSE(h.monitor.running);
+  h.monitor.onSnapshot(textSnapshot("copied while the disk is full"));
+  EXPECT_TRUE(h.features.consumed.isEmpty());
+}
+
 TEST(AppModelTest, OwnPasteboardWriteIsNotRecorded) {
   AppModelHarness h;
   AppModel& model = h.build();
