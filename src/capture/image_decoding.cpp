@@ -61,10 +61,7 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const ImageDecodeOpt
   if (size.isValid()) {
     const QSize target = targetSize(size, options);
     const bool tooLarge = qint64(size.width()) * size.height() > options.maxPixels;
-    // Only the JPEG reader decodes at a reduced size; other readers that accept a scaled
-    // size decode whole and scale afterwards.
-    const bool decodesReduced = reader.format() == "jpeg" || reader.format() == "jpg";
-    if (target != size && (decodesReduced || !tooLarge)) {
+    if (target != size && reader.supportsOption(QImageIOHandler::ScaledSize)) {
       reader.setScaledSize(target);
     } else if (tooLarge) {
       logRefused(size, options.maxPixels);

@@ -179,15 +179,15 @@ TEST_F(OCRExtractionServiceTest, HugeDimensionsAreNeverDecodedWhole) {
   });
   QImage huge(8000, 5001, QImage::Format_Grayscale8); // 40.008 megapixels
   huge.fill(255);
-  // A PNG cannot be decoded at a reduced size: refused, even without a byte limit.
+  // Both are decoded straight to the downsampled size, without a byte limit.
   const QByteArray png = encoded(huge, "PNG");
   EXPECT_LT(png.size(), 200 * 1024);
-  EXPECT_FALSE(service.extractText(png, std::nullopt));
-  EXPECT_TRUE(recognizer.calls().isEmpty());
-  // A JPEG is decoded straight to the downsampled size.
+  ASSERT_TRUE(service.extractText(png, std::nullopt));
   ASSERT_TRUE(service.extractText(encoded(huge, "JPEG"), std::nullopt));
-  ASSERT_EQ(recognizer.calls().size(), 1);
-  EXPECT_EQ(recognizer.calls()[0].imageSize, QSize(3000, 1875));
+  const auto calls = recognizer.calls();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[0].imageSize, QSize(3000, 1875));
+  EXPECT_EQ(calls[1].imageSize, QSize(3000, 1875));
 }
 
 TEST_F(OCRExtractionServiceTest, StopsRecognisingWhenTheImageBudgetIsSpent) {
