@@ -5,6 +5,8 @@
 #include "platform/linux/x11_workspace.h"
 
 #include <QCoreApplication>
+#include "support/x11_clipboard_tools.h"
+
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,12 +18,7 @@
 namespace olvu {
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(15000)) return {};
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using test::runTool;
 
 // A top-level window of this process (the test programs run Qt offscreen, so it is made with
 // xcb directly): its _NET_WM_PID says it is Olvu's own.
@@ -71,9 +68,9 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
 
   QProcess client;
   client.start("xterm", {"-class", "OlvuFrontmostClient"});
-  const quint32 window = run("xdotool", {"search", "--sync", "--class", "OlvuFrontmostClient"}).split('\n').value(0).toUInt();
+  const quint32 window = runTool("xdotool", {"search", "--sync", "--class", "OlvuFrontmostClient"}).split('\n').value(0).toUInt();
   ASSERT_NE(window, 0u);
-  run("xdotool", {"windowactivate", "--sync", QString::number(window)});
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(window)});
   EXPECT_TRUE(QTest::qWaitFor([&] { return model.lastExternalFrontmostProcessID() == client.processId(); }, 10000));
   ASSERT_TRUE(workspace.frontmostApplication());
   EXPECT_TRUE(h.features.recentApps.contains(workspace.frontmostApplication()->bundleId()))
@@ -81,8 +78,8 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
 
   const qsizetype recorded = h.features.recentApps.size();
   OwnWindow own;
-  run("xdotool", {"search", "--sync", "--class", "Olvu"});
-  run("xdotool", {"windowactivate", "--sync", QString::number(own.id())});
+  runTool("xdotool", {"search", "--sync", "--class", "Olvu"});
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(own.id())});
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         const auto front = workspace.frontmostApplication();

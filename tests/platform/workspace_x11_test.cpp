@@ -1,6 +1,7 @@
 #include "platform/linux/x11_workspace.h"
 
 #include "support/temp_dir.h"
+#include "support/x11_clipboard_tools.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -10,15 +11,10 @@
 namespace olvu {
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(15000)) return {};
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using test::runTool;
 
 quint32 windowOfClass(const QString& wmClass) {
-  const QString out = run("xdotool", {"search", "--sync", "--class", wmClass});
+  const QString out = runTool("xdotool", {"search", "--sync", "--class", wmClass});
   return out.split('\n').value(0).toUInt();
 }
 
@@ -65,7 +61,7 @@ TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange)
         10000);
   };
 
-  run("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
   ASSERT_TRUE(frontmostIs(windowA));
   const RunningApplication a = *workspace.frontmostApplication();
   EXPECT_EQ(a.bundleId(), "org.olvu.TestTerminal");
@@ -74,7 +70,7 @@ TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange)
   EXPECT_EQ(a.processId, clientA_.processId());
 
   QSignalSpy spy(&workspace, &Workspace::applicationActivated);
-  run("xdotool", {"windowactivate", "--sync", QString::number(windowB)});
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(windowB)});
   ASSERT_TRUE(frontmostIs(windowB));
   QTest::qWait(300); // late or repeated property changes would show up here
   ASSERT_EQ(spy.count(), 1);

@@ -7,6 +7,13 @@
 
 namespace olvu::test {
 
+QString runTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(15000)) return {};
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
 void xclipIn(const QString& type, const QByteArray& bytes) {
   QProcess xclip;
   xclip.start("xclip", {"-selection", "clipboard", "-t", type, "-i"});

@@ -2,8 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace olvu::test {
+
+// Runs a command-line tool (xdotool, xprop...) and returns its trimmed standard output, or
+// nothing when it does not finish within 15 s.
+QString runTool(const QString& program, const QStringList& args);
 
 // Puts bytes on CLIPBOARD as another application would (xclip stays behind to serve them).
 void xclipIn(const QString& type, const QByteArray& bytes);
