@@ -20,10 +20,6 @@ const QString kRowModeKey = QStringLiteral("olvu.quickPastePanelRowMode");
 const QString kPasteDestinationModeKey = QStringLiteral("olvu.pasteDestinationMode");
 constexpr std::chrono::milliseconds kRetryDelay{1000};
 
-template <class T, class U> T valueOr(const std::optional<U>& value, const T& fallback) {
-  return value ? T(*value) : fallback;
-}
-template <class T, class U> T valueOr(const U& value, const T&) { return T(value); }
 } // namespace
 
 AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
@@ -70,8 +66,10 @@ AppModel::AppModel(AppModelEnvironment environment, std::shared_ptr<persistence:
   if (container_) {
     if (auto context = container_->mainContext()) context_ = *context;
   }
+  desiredSyncProvider_ = desiredSyncProvider;
   this->activeSyncProvider.set(activeSyncProvider);
   syncProvider.set(desiredSyncProvider.value_or(activeSyncProvider));
+  features.storeAttached(*this);
 
   // 6. Start-up calls, in this order: the seed decision looks at the store before the
   // default settings row is inserted.
@@ -130,33 +128,6 @@ void AppModel::ensureDefaultSettings() {
   if (context_) SettingsAccess::ensureDefaultSettings(*context_);
 }
 
-void AppModel::loadSettingsState() {
-  if (!context_) return;
-  const AppSettings row = fetchSettings().object;
-#define OLVU_COPY_Same(name, initial) name.set(valueOr(row.name, decltype(name())(initial)));
-#define OLVU_COPY_Custom(name, initial)
-#define OLVU_COPY_MIRROR(name, Type, initial, copy) OLVU_COPY_##copy(name, initial)
-  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_COPY_MIRROR)
-#undef OLVU_COPY_MIRROR
-#undef OLVU_COPY_Custom
-#undef OLVU_COPY_Same
-  syncProvider.set(row.syncProvider());
-  quickPasteColorMode.set(row.quickPasteColorMode());
-  quickPasteSearchModeOrder.set(row.quickPasteSearchModeOrder());
-  showTodayInstalledSection.set(row.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
-  quickPasteApplicationsBrowserHideAppleApps.set(!row.quickPasteApplicationsBrowserShowAppleApps.value_or(false));
-  quickPasteApplicationsBrowserHideRunningApps.set(!row.quickPasteApplicationsBrowserShowRunningApps.value_or(false));
-  desktopPetEyeExpressionRawValue.set(row.desktopPetEyeExpressionRaw.value_or(QStringLiteral("regular")));
-  desktopPetEmojiDebugSelectionRawValue.set(row.desktopPetEmojiDebugSelection.value_or(QString()));
-  enableSensitiveContentMasking.set(row.resolvedSensitiveContentMaskingEnabled());
-  if (row.quickPastePositionX && row.quickPastePositionY)
-    quickPasteSavedOrigin.set(QPointF(*row.quickPastePositionX, *row.quickPastePositionY));
-  desktopPetLastScreenID = row.desktopPetLastScreenID;
-  // The capture flags follow the stored settings, not the defaults the monitor started with.
-  env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
-  env_.clipboardMonitor->setStoreIOSClipboardContent(storeIOSClipboardContent());
-}
-
 // ---- start-up task and warm-up ----
 
 void AppModel::runStartupTask() {
@@ -207,6 +178,7 @@ void AppModel::runWarmupSteps(int step) {
   case 3: features.refreshICloudAccountStatus(*this); break;
   case 4: features.sanitizeUninstalledApps(*this); break;
   case 5:
+    features.requeuePendingIndexing(*this);
     features.runAutoCleanupIfNeeded(*this, true);
     warmupCompleted_ = true;
     return;

@@ -19,6 +19,8 @@
 #include "model/sync_provider.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
+#include "store/saved_screen_positions.h"
+#include "store/settings_save.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -84,6 +86,9 @@ struct AppModelEnvironment {
   // Free space of the home volume, and the resume notices that trigger a new check.
   DiskSpaceMonitor::CapacityProvider diskCapacity = DiskSpaceMonitor::systemAvailableCapacity;
   SystemWakeNotifier* wakeNotifier = nullptr;
+  // Records the storage provider the user chose, for the next launch (the provider
+  // preferences of the store bootstrap). Tests leave it empty.
+  std::function<void(SyncProvider)> recordDesiredSyncProvider;
 };
 
 // The hub of the running app: the published state (settings mirrors, panel and status
@@ -122,8 +127,13 @@ public:
   persistence::Stored<AppSettings> fetchSettings();
   bool saveContext();
   void ensureDefaultSettings();
-  // Copies the settings row into the mirrors and pushes the capture flags to the monitor.
+  // Reads the settings row into the mirrors with the start-up repairs (saving the row only
+  // when something was repaired), then pushes the capture flags to the monitor.
   void loadSettingsState();
+  // The shared save of the storage, search, shortcut and panel-appearance settings: the
+  // edit laid over the mirror, normalised, assigned, stored, then its side effects. After a
+  // failed save the mirror shows the stored values again and `settingsSaveFailed` is set.
+  bool saveSettings(const SettingsSaveEdit& edit);
 
   // Start-up wiring.
   void configureMonitor();
@@ -167,6 +177,7 @@ public:
 
   // Plain copies of settings the loader fills (not published).
   std::optional<QString> desktopPetLastScreenID;
+  DesktopPetPlacementBook desktopPetPlacements;
 
 Q_SIGNALS:
   void fieldChanged(olvu::AppModelField field);
@@ -183,12 +194,15 @@ private:
   void refreshAfterActivation();
   void onSnapshot(const ClipboardSnapshot& snapshot);
   template <class Apply> void storeSetting(Apply apply);
+  void applyShownSettings(const AppSettings& shown);
+  friend class AppModelSettingsSaveHost;
 
   AppModelEnvironment env_;
   std::shared_ptr<persistence::ModelContainer> container_;
   persistence::ModelContext* context_ = nullptr;
   ClipboardRecordingPause recordingPause_;
   std::unique_ptr<DiskSpaceGuard> diskSpaceGuard_;
+  std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   std::optional<QUuid> quickPasteDeleteAnimationItemID_;
   QMetaObject::Connection workspaceObserver_;

@@ -24,6 +24,8 @@ public:
   // Construction: services, then the start-up calls, then the service callbacks.
   virtual void createServices(AppModel&) {}
   virtual void createScreenshotServices(AppModel&) {}
+  // The model holds its store now (services are created before it does).
+  virtual void storeAttached(AppModel&) {}
   virtual bool shouldInstallDefaultQuickPasteSeedContent(AppModel&) { return false; }
   virtual void loadQuickPasteUsageOrder(AppModel&) {}
   virtual void reloadQuickPasteCustomCategories(AppModel&) {}
@@ -54,6 +56,12 @@ public:
   virtual void refreshICloudAccountStatus(AppModel&) {}
   virtual void sanitizeUninstalledApps(AppModel&) {}
   virtual void runAutoCleanupIfNeeded(AppModel&, bool /*force*/) {}
+  // Indexing work an earlier run left pending (it quit before the results were stored).
+  virtual void requeuePendingIndexing(AppModel&) {}
+
+  // The history upkeep the settings save asks for; each saves its own changes.
+  virtual void enforceStorageLimit(AppModel&) {}
+  virtual void reindexEligibleFileItems(AppModel&) {}
 
   // The road of a copy: stores the snapshot (blacklist, classification, save...) and says
   // whether an item was stored.

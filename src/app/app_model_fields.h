@@ -195,6 +195,8 @@
   X(cloudRemoteCleanupStatusIsError, bool, false)                                                  \
   X(cloudRemoteCleanupStatusAutoDismisses, bool, false)                                            \
   X(isSwitchingSyncProvider, bool, false)                                                          \
+  /* true after a settings save that could not be stored (the mirror shows the stored values) */   \
+  X(settingsSaveFailed, bool, false)                                                               \
   X(olvuAppUpdateAutomaticallyDownloads, bool, true)                                               \
   X(olvuAppUpdateAllowsAutomaticDownloads, bool, true)                                             \
   X(olvuAppUpdateCanCheckForUpdates, bool, false)

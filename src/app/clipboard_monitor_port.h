@@ -28,20 +28,4 @@ public:
   virtual bool isRunning() const = 0;
 };
 
-// Stands in until the capture monitor is wired in: records the settings and never captures.
-class InertClipboardMonitor final : public ClipboardMonitorPort {
-public:
-  void setEnableImageCompression(bool) override {}
-  void setStoreIOSClipboardContent(bool) override {}
-  void setSourceApplicationProvider(SourceApplicationProvider) override {}
-  void setOnSnapshot(SnapshotHandler) override {}
-  void ignoreChangeCount(int) override {}
-  void start() override { running_ = true; }
-  void stop() override { running_ = false; }
-  bool isRunning() const override { return running_; }
-
-private:
-  bool running_ = false;
-};
-
 } // namespace olvu

@@ -3,24 +3,35 @@
 #include "app/app_delegate.h"
 #include "app/app_model.h"
 #include "app/app_relauncher.h"
+#include "app/clipboard_monitor_adapter.h"
+#include "app/indexing_service_adapters.h"
+#include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/onboarding_placeholder.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
 #include "app/status_item.h"
+#include "capture/clipboard_monitor.h"
+#include "capture/ocr/ocr_extraction_service.h"
+#include "capture/thumbnail_store.h"
 #include "diagnostics/screenshot_diagnostics.h"
+#include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/tesseract_text_recognizer.h"
+#include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/system_log.h"
 #include "store/store_artifacts.h"
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
+#include "store/sync_preferences.h"
+#include "search/file_text_extraction_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,8 +92,12 @@ struct OlvuApp::Parts {
   std::unique_ptr<X11Workspace> workspace;
   std::unique_ptr<QtScreens> screens;
   std::unique_ptr<LogindWakeNotifier> wakeNotifier;
-  InertClipboardMonitor monitor;
-  AppModelFeatures features;
+  std::unique_ptr<X11Pasteboard> pasteboard;
+  std::unique_ptr<ClipboardMonitor> clipboardMonitor;
+  std::unique_ptr<ClipboardMonitorAdapter> monitor;
+  // The recogniser outlives the recognition service that refers to it.
+  std::unique_ptr<TesseractTextRecognizer> recognizer;
+  std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -194,8 +209,22 @@ int OlvuApp::run() {
   p.workspace = std::make_unique<X11Workspace>();
   p.screens = std::make_unique<QtScreens>();
   p.wakeNotifier = std::make_unique<LogindWakeNotifier>();
-  AppModelEnvironment modelEnvironment = defaultAppModelEnvironment(*p.workspace, *p.screens, p.monitor, p.features);
+  p.pasteboard = std::make_unique<X11Pasteboard>();
+  p.clipboardMonitor = std::make_unique<ClipboardMonitor>(*p.pasteboard, *p.workspace, Clock::system());
+  p.monitor = std::make_unique<ClipboardMonitorAdapter>(*p.clipboardMonitor);
+  p.recognizer = std::make_unique<TesseractTextRecognizer>();
+  ClipboardHistoryFeature::Services history;
+  history.ocr = std::make_shared<RecognitionItemOcrService>(
+      std::make_shared<OCRExtractionService>(*p.recognizer, systemPreferredLanguages()));
+  history.textExtractor = std::make_shared<DocumentItemTextExtractor>(std::make_shared<FileTextExtractionService>());
+  history.thumbnails = &ThumbnailStore::shared();
+  p.features = std::make_unique<OlvuFeatures>(std::move(history));
+  AppModelEnvironment modelEnvironment =
+      defaultAppModelEnvironment(*p.workspace, *p.screens, *p.monitor, *p.features);
   modelEnvironment.wakeNotifier = p.wakeNotifier.get();
+  modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
+    SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
+  };
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container, opened->activeProvider,
                                        opened->desiredProvider);
 

@@ -21,7 +21,7 @@ AppModel& AppModelHarness::build(SyncProvider active, std::optional<SyncProvider
   env.workspace = &workspace;
   env.screens = &screens;
   env.clipboardMonitor = &monitor;
-  env.features = &features;
+  env.features = featuresOverride ? featuresOverride : &features;
   env.ownBundleId = QStringLiteral("com.brinmoor.olvu");
   env.pointerLocation = [this] { return pointer; };
   env.diskCapacity = [this]() -> std::expected<qint64, Error> { return freeDiskBytes; };

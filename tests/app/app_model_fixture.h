@@ -47,6 +47,8 @@ public:
   void name(AppModel&) override { calls << QStringLiteral(#name); }
   OLVU_RECORD(createServices)
   OLVU_RECORD(createScreenshotServices)
+  OLVU_RECORD(storeAttached)
+  OLVU_RECORD(requeuePendingIndexing)
   OLVU_RECORD(loadQuickPasteUsageOrder)
   OLVU_RECORD(reloadQuickPasteCustomCategories)
   OLVU_RECORD(refreshBlacklistApps)
@@ -130,6 +132,8 @@ struct AppModelHarness {
   FakeScreens screens;
   FakeClipboardMonitor monitor;
   RecordingFeatures features;
+  // Feature areas to build the model with instead of the recording ones.
+  AppModelFeatures* featuresOverride = nullptr;
   std::optional<QPointF> pointer;
   qint64 freeDiskBytes = 50'000'000'000;
   std::shared_ptr<persistence::ModelContainer> container;

@@ -18,6 +18,7 @@ TEST(AppModelTest, BuildsInTheFixedOrderThenLoadsSettingsThenWarmsUp) {
   EXPECT_EQ(h.features.calls, (QStringList{
                                   "createServices",
                                   "createScreenshotServices",
+                                  "storeAttached",
                                   "shouldInstallDefaultQuickPasteSeedContent",
                                   "loadQuickPasteUsageOrder",
                                   "reloadQuickPasteCustomCategories",
@@ -49,7 +50,7 @@ TEST(AppModelTest, BuildsInTheFixedOrderThenLoadsSettingsThenWarmsUp) {
   EXPECT_EQ(h.features.calls,
             (QStringList{"configureDesktopPet", "setupStackPanelIfNeeded", "prefetchQuickPasteItemsInBackground",
                          "prepareQuickPasteSoundPlayer", "refreshICloudAccountStatus", "sanitizeUninstalledApps",
-                         "runAutoCleanupIfNeeded(1)"}));
+                         "requeuePendingIndexing", "runAutoCleanupIfNeeded(1)"}));
   EXPECT_TRUE(h.model->startupWarmupCompleted());
 }
 
@@ -111,6 +112,8 @@ TEST(AppModelTest, StoredCaptureFlagsReachTheMonitorAfterTheSettingsLoad) {
       row.storeIOSClipboardContent = false;
     });
   }
+  // Past the one-time migration that turns compression on.
+  h.defaults->set("olvu.migration.imageCompressionDefaultOn", true);
   AppModel& model = h.build();
   EXPECT_TRUE(h.monitor.imageCompression); // the defaults, until the settings are loaded
   h.settle();

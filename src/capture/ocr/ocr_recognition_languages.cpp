@@ -41,15 +41,4 @@ QStringList recognitionLanguages(const QStringList& preferredLanguages) {
   return result;
 }
 
-QStringList systemPreferredLanguages() {
-  QStringList languages;
-  // LANGUAGE is the desktop's ordered preference list ("zh_CN:en_GB"); the locale follows.
-  for (const QString& entry : qEnvironmentVariable("LANGUAGE").split(u':', Qt::SkipEmptyParts))
-    languages.append(entry.section(u'.', 0, 0));
-  for (const QString& entry : QLocale::system().uiLanguages()) {
-    if (!languages.contains(entry)) languages.append(entry);
-  }
-  return languages;
-}
-
 } // namespace olvu

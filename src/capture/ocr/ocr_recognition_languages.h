@@ -13,7 +13,4 @@ const QStringList& supportedRecognitionLanguages();
 // supported language not yet listed, in the supported order.
 QStringList recognitionLanguages(const QStringList& preferredLanguages);
 
-// The desktop's preferred languages, most preferred first ("en-GB", "zh-CN", ...).
-QStringList systemPreferredLanguages();
-
 } // namespace olvu

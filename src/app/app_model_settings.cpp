@@ -1,0 +1,129 @@
+// The settings row and the model's mirror of it: the start-up load and the shared save.
+#include "app/app_model.h"
+
+#include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "store/settings_access.h"
+#include "store/settings_load.h"
+
+namespace olvu {
+
+namespace {
+const QString kImageCompressionMigrationKey = QStringLiteral("olvu.migration.imageCompressionDefaultOn");
+const QString kSearchModeOrderMigrationKey = QStringLiteral("quickPasteSearchModeOrderDefaultMigrationApplied");
+
+template <class T, class U> T valueOr(const std::optional<U>& value, const T& fallback) {
+  return value ? T(*value) : fallback;
+}
+template <class T, class U> T valueOr(const U& value, const T&) { return T(value); }
+} // namespace
+
+// ---- start-up load ----
+
+void AppModel::loadSettingsState() {
+  if (!context_) return;
+  persistence::Stored<AppSettings> stored = fetchSettings();
+  Preferences& defaults = *env_.defaults;
+
+  SettingsLoadInputs inputs;
+  inputs.desiredSyncProvider = desiredSyncProvider_;
+  inputs.imageCompressionMigrationApplied = defaults.boolean(kImageCompressionMigrationKey).value_or(false);
+  inputs.searchModeOrderMigrationApplied = defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
+  inputs.now = env_.clock->now();
+  const SettingsLoadResult result = SettingsLoad::resolve(stored.object, inputs);
+
+  applyShownSettings(result.shown);
+  desktopPetPlacements = result.pet;
+  if (!inputs.imageCompressionMigrationApplied) defaults.set(kImageCompressionMigrationKey, true);
+  if (!inputs.searchModeOrderMigrationApplied) defaults.set(kSearchModeOrderMigrationKey, true);
+  if (result.rowChanged) {
+    stored.object = result.row;
+    context_->update(stored);
+    saveContext();
+  }
+  // The capture flags follow the stored settings, not the defaults the monitor started with,
+  // so a user's "compression off" holds after a relaunch.
+  env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
+  env_.clipboardMonitor->setStoreIOSClipboardContent(storeIOSClipboardContent());
+}
+
+void AppModel::applyShownSettings(const AppSettings& shown) {
+#define OLVU_COPY_Same(name, initial) name.set(valueOr(shown.name, decltype(name())(initial)));
+#define OLVU_COPY_Custom(name, initial)
+#define OLVU_COPY_MIRROR(name, Type, initial, copy) OLVU_COPY_##copy(name, initial)
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_COPY_MIRROR)
+#undef OLVU_COPY_MIRROR
+#undef OLVU_COPY_Custom
+#undef OLVU_COPY_Same
+  syncProvider.set(shown.syncProvider());
+  quickPasteColorMode.set(shown.quickPasteColorMode());
+  quickPasteSearchModeOrder.set(shown.quickPasteSearchModeOrder());
+  showTodayInstalledSection.set(shown.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
+  quickPasteApplicationsBrowserHideAppleApps.set(!shown.quickPasteApplicationsBrowserShowAppleApps.value_or(false));
+  quickPasteApplicationsBrowserHideRunningApps.set(!shown.quickPasteApplicationsBrowserShowRunningApps.value_or(false));
+  desktopPetEyeExpressionRawValue.set(shown.desktopPetEyeExpressionRaw.value_or(QStringLiteral("regular")));
+  desktopPetEmojiDebugSelectionRawValue.set(shown.desktopPetEmojiDebugSelection.value_or(QString()));
+  enableSensitiveContentMasking.set(shown.resolvedSensitiveContentMaskingEnabled());
+  if (shown.quickPastePositionX && shown.quickPastePositionY)
+    quickPasteSavedOrigin.set(QPointF(*shown.quickPastePositionX, *shown.quickPastePositionY));
+  desktopPetLastScreenID = shown.desktopPetLastScreenID;
+}
+
+// ---- shared save ----
+
+// The model as the shared save sees it: the mirror, the row and the side effects.
+class AppModelSettingsSaveHost final : public SettingsSaveHost {
+public:
+  explicit AppModelSettingsSaveHost(AppModel& model) : m_(model) {}
+
+  SettingsSaveValues settingsMirror() const override {
+    SettingsSaveValues values;
+#define OLVU_READ_MIRROR(name, Type, kind) values.name = m_.name();
+    OLVU_SETTINGS_SAVE_FIELDS(OLVU_READ_MIRROR)
+#undef OLVU_READ_MIRROR
+    return values;
+  }
+
+  void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
+    switch (field) {
+#define OLVU_ASSIGN_MIRROR(name, Type, kind)                                                       \
+  case SettingsSaveField::name: m_.name.set(values.name); break;
+      OLVU_SETTINGS_SAVE_FIELDS(OLVU_ASSIGN_MIRROR)
+#undef OLVU_ASSIGN_MIRROR
+    }
+  }
+
+  bool writeSettingsRow(const std::function<void(AppSettings&)>& write) override {
+    if (!m_.context_) return false;
+    return SettingsAccess::changeSettings(*m_.context_, write).saved;
+  }
+  void setSettingsSaveFailed(bool failed) override { m_.settingsSaveFailed.set(failed); }
+
+  SyncProvider activeSyncProvider() const override { return m_.activeSyncProvider(); }
+  void setDesiredSyncProvider(SyncProvider provider) override {
+    m_.desiredSyncProvider_ = provider;
+    if (m_.env_.recordDesiredSyncProvider) m_.env_.recordDesiredSyncProvider(provider);
+  }
+  void setSyncRequiresRelaunch(bool required) override { m_.syncRequiresRelaunch.set(required); }
+  void refreshICloudAccountStatus() override { m_.features().refreshICloudAccountStatus(m_); }
+  void refreshSyncPresentation() override { m_.features().refreshSyncPresentation(m_); }
+
+  void setCaptureFlags(bool enableImageCompression, bool storeIOSClipboardContent) override {
+    m_.clipboardMonitor().setEnableImageCompression(enableImageCompression);
+    m_.clipboardMonitor().setStoreIOSClipboardContent(storeIOSClipboardContent);
+  }
+  void applyHotKeyRegistration() override { m_.features().applyHotKeyRegistration(m_); }
+  void runAutoCleanupIfNeeded(bool force) override { m_.features().runAutoCleanupIfNeeded(m_, force); }
+  void enforceStorageLimit() override { m_.features().enforceStorageLimit(m_); }
+  void reindexEligibleFileItems() override { m_.features().reindexEligibleFileItems(m_); }
+
+private:
+  AppModel& m_;
+};
+
+bool AppModel::saveSettings(const SettingsSaveEdit& edit) {
+  AppModelSettingsSaveHost host(*this);
+  return SettingsSave::run(host, edit);
+}
+
+} // namespace olvu

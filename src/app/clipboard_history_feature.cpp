@@ -1,0 +1,151 @@
+#include "app/clipboard_history_feature.h"
+
+#include "app/app_model.h"
+#include "capture/thumbnail_store.h"
+#include "foundation/persistence/model_context.h"
+#include "model/link_detection.h"
+#include "store/capture_ingest.h"
+#include "store/clipboard_cleanup.h"
+#include "store/clipboard_item_lookup.h"
+#include "store/extraction_queue.h"
+#include "store/settings_access.h"
+#include "store/stack_list.h"
+#include "store/storage_summary.h"
+#include "store/usage_order.h"
+
+namespace olvu {
+
+ClipboardHistoryFeature::ClipboardHistoryFeature(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
+
+ClipboardHistoryFeature::~ClipboardHistoryFeature() {
+  // The ingest refers to the others; it goes first.
+  ingest_.reset();
+  cleanup_.reset();
+  indexing_.reset();
+}
+
+bool ClipboardHistoryFeature::save() {
+  return model_ && model_->modelContext() && SettingsAccess::saveContext(*model_->modelContext());
+}
+
+void ClipboardHistoryFeature::create(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  if (!context || ingest_) return;
+  model_ = &model;
+  AppModel* m = &model;
+  ThumbnailStore* thumbnails = services_.thumbnails;
+
+  stack_ = std::make_unique<StackList>(
+      [context](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
+  connect(stack_.get(), &StackList::stackItemIDsChanged, this, [this] { model_->stackItemIDs.set(stack_->stackItemIDs()); });
+  connect(stack_.get(), &StackList::stackSelectedIndexChanged, this,
+          [this](int index) { model_->stackSelectedIndex.set(index); });
+  connect(stack_.get(), &StackList::stackAutoScrollTokenChanged, this,
+          [this](int token) { model_->stackAutoScrollToken.set(token); });
+
+  usageOrder_ = std::make_unique<QuickPasteUsageOrderList>(model.defaults());
+
+  summary_ = std::make_unique<StorageSummaryModel>();
+  connect(summary_.get(), &StorageSummaryModel::clipboardStorageItemCountChanged, this,
+          [this](qint64 count) { model_->clipboardStorageItemCount.set(count); });
+  connect(summary_.get(), &StorageSummaryModel::clipboardStorageUsageBytesChanged, this,
+          [this](qint64 bytes) { model_->clipboardStorageUsageBytes.set(bytes); });
+  connect(summary_.get(), &StorageSummaryModel::clipboardStorageSummaryLoadingChanged, this,
+          [this](bool loading) { model_->isClipboardStorageSummaryLoading.set(loading); });
+
+  auto save = [this] { return this->save(); };
+  ClipboardIndexingQueue::Hooks indexingHooks;
+  indexingHooks.settings = [m] {
+    IndexingSettings settings;
+    settings.enableFileContentSearch = m->enableFileContentSearch();
+    settings.maxIndexedFileSizeMB = int(m->maxIndexedFileSizeMB());
+    settings.enableOCRSearch = m->enableOCRSearch();
+    settings.maxOCRImageSizeMB = int(m->maxOCRImageSizeMB());
+    settings.maxOCRPDFPageCount = int(m->maxOCRPDFPageCount());
+    return settings;
+  };
+  indexingHooks.saveContext = save;
+  indexingHooks.itemsChanged = [this] { stack_->reconcileStackItems(); };
+  indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
+                                                       services_.textExtractor, indexingHooks);
+
+  ClipboardCleanup::Hooks cleanupHooks;
+  cleanupHooks.autoCleanupDays = [m] { return int(m->autoCleanupDays()); };
+  cleanupHooks.maxStorageMB = [m] { return int(m->maxStorageMB()); };
+  cleanupHooks.saveContext = save;
+  if (thumbnails) cleanupHooks.deleteThumbnails = [thumbnails](const QList<QUuid>& ids) { thumbnails->deleteThumbnails(ids); };
+  cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(), *stack_, *summary_,
+                                                cleanupHooks);
+
+  CaptureIngest::Hooks hooks;
+  hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
+  hooks.shouldIgnoreCapturedSnapshot = [this](const ClipboardSnapshot& snapshot) {
+    return suppressedContentHashes_.remove(snapshot.contentHash);
+  };
+  hooks.blacklistedBundleIDs = services_.blacklistedBundleIDs;
+  hooks.saveContext = save;
+  hooks.handleWriteFailure = [m](const Error& error) { m->diskSpaceGuard().handleWriteFailure(error); };
+  if (thumbnails) {
+    hooks.generateThumbnail = [thumbnails](const std::optional<QByteArray>& imageData,
+                                           const std::optional<QUrl>& fileURL, const QUuid& id) {
+      thumbnails->generateThumbnailIfNeeded(imageData.value_or(QByteArray()),
+                                            fileURL && fileURL->isLocalFile() ? fileURL->toLocalFile() : QString(),
+                                            id);
+    };
+  }
+  hooks.isStackPanelVisible = [m] { return m->isStackPanelVisible(); };
+  ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, *stack_, *usageOrder_,
+                                            hooks);
+  connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
+          [this](bool pulse) { model_->lastCapturePulse.set(pulse); });
+}
+
+void ClipboardHistoryFeature::loadUsageOrder() {
+  if (usageOrder_) usageOrder_->loadQuickPasteUsageOrder();
+}
+
+void ClipboardHistoryFeature::startCleanupScheduler() {
+  if (cleanup_) cleanup_->startCleanupScheduler();
+}
+
+void ClipboardHistoryFeature::refreshStorageSummary() {
+  if (!summary_ || !model_) return;
+  const auto& container = model_->modelContainer();
+  for (const auto& configuration : container->configurations()) {
+    if (configuration.name == QLatin1String("clipboard")) {
+      summary_->refreshClipboardStorageSummaryInBackground(container, configuration.path);
+      return;
+    }
+  }
+}
+
+bool ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {
+  return ingest_ && ingest_->consume(snapshot).has_value();
+}
+
+void ClipboardHistoryFeature::reconcileStackItems() {
+  if (stack_) stack_->reconcileStackItems();
+}
+
+void ClipboardHistoryFeature::runAutoCleanupIfNeeded(bool force) {
+  if (cleanup_) cleanup_->runAutoCleanupIfNeeded(force);
+}
+
+void ClipboardHistoryFeature::enforceStorageLimit() {
+  if (cleanup_) cleanup_->enforceStorageLimit();
+}
+
+void ClipboardHistoryFeature::reindexEligibleFileItems() {
+  if (indexing_) indexing_->reindexEligibleFileItems();
+}
+
+void ClipboardHistoryFeature::requeuePendingIndexing() {
+  if (indexing_) indexing_->requeuePendingItems();
+}
+
+void ClipboardHistoryFeature::suppressCaptureOfContentHash(const QString& contentHash) {
+  suppressedContentHashes_.insert(contentHash);
+}
+
+} // namespace olvu

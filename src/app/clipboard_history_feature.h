@@ -1,0 +1,77 @@
+#pragma once
+
+#include "store/indexing_services.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+class AppModel;
+class CaptureIngest;
+class ClipboardCleanup;
+class ClipboardIndexingQueue;
+class QuickPasteUsageOrderList;
+class StackList;
+class StorageSummaryModel;
+class ThumbnailStore;
+struct ClipboardSnapshot;
+
+// The clipboard history as the running app keeps it: capture ingest, the indexing queue
+// (document text and OCR), age cleanup and the storage limit, the storage summary, the
+// stack list and the usage order, built over the model's main context and wired to the
+// model's published state. GUI thread.
+class ClipboardHistoryFeature final : public QObject {
+  Q_OBJECT
+public:
+  struct Services {
+    std::shared_ptr<ItemOcrService> ocr;
+    std::shared_ptr<ItemTextExtractor> textExtractor;
+    ThumbnailStore* thumbnails = nullptr; // none: no thumbnails
+    // Bundle ids whose copies are never recorded.
+    std::function<QSet<QString>()> blacklistedBundleIDs;
+  };
+
+  explicit ClipboardHistoryFeature(Services services, QObject* parent = nullptr);
+  ~ClipboardHistoryFeature() override;
+
+  // Builds the services over the model's store; does nothing without a store.
+  void create(AppModel& model);
+  bool isCreated() const { return ingest_ != nullptr; }
+
+  void loadUsageOrder();
+  void startCleanupScheduler();
+  void refreshStorageSummary();
+  // True when the snapshot became a stored item (new or refreshed).
+  bool consume(const ClipboardSnapshot& snapshot);
+  void reconcileStackItems();
+  void runAutoCleanupIfNeeded(bool force);
+  void enforceStorageLimit();
+  void reindexEligibleFileItems();
+  void requeuePendingIndexing();
+  // A text Olvu writes to the pasteboard itself: its capture is skipped once.
+  void suppressCaptureOfContentHash(const QString& contentHash);
+
+  CaptureIngest* ingest() const { return ingest_.get(); }
+  ClipboardIndexingQueue* indexingQueue() const { return indexing_.get(); }
+  StackList* stack() const { return stack_.get(); }
+
+private:
+  bool save();
+
+  Services services_;
+  AppModel* model_ = nullptr;
+  QSet<QString> suppressedContentHashes_;
+  std::unique_ptr<StackList> stack_;
+  std::unique_ptr<QuickPasteUsageOrderList> usageOrder_;
+  std::unique_ptr<StorageSummaryModel> summary_;
+  std::unique_ptr<ClipboardIndexingQueue> indexing_;
+  std::unique_ptr<ClipboardCleanup> cleanup_;
+  std::unique_ptr<CaptureIngest> ingest_;
+};
+
+} // namespace olvu

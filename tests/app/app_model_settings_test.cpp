@@ -1,0 +1,97 @@
+#include "app_model_fixture.h"
+
+#include "foundation/persistence/model_context.h"
+#include "store/settings_access.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::AppModelHarness;
+
+const QString kCompressionMarker = QStringLiteral("olvu.migration.imageCompressionDefaultOn");
+
+AppSettings storedRow(AppModelHarness& h) {
+  auto context = h.container->makeContext().value();
+  return SettingsAccess::fetchSettings(*context).object;
+}
+
+void storeRow(AppModelHarness& h, const std::function<void(AppSettings&)>& change) {
+  auto context = h.container->makeContext().value();
+  SettingsAccess::changeSettings(*context, change);
+}
+
+TEST(AppModelSettingsTest, LoadRunsTheOneTimeMigrationOnceAndSavesOnlyARepairedRow) {
+  struct Case {
+    bool markerSet;
+    bool wantCompression;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    AppModelHarness h;
+    storeRow(h, [](AppSettings& row) {
+      row.enableImageCompression = false;
+      row.pasteShortcut = QStringLiteral("⇧⌘V"); // shown canonically, the row keeps its text
+    });
+    if (c.markerSet) h.defaults->set(kCompressionMarker, true);
+    AppModel& model = h.build();
+    h.settle();
+    EXPECT_EQ(model.enableImageCompression(), c.wantCompression) << c.markerSet;
+    EXPECT_EQ(h.monitor.imageCompression, c.wantCompression) << c.markerSet;
+    EXPECT_EQ(storedRow(h).enableImageCompression, c.wantCompression) << c.markerSet;
+    EXPECT_EQ(model.pasteShortcut(), QStringLiteral("⌘⇧V"));
+    EXPECT_EQ(storedRow(h).pasteShortcut, QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(h.defaults->boolean(kCompressionMarker), true);
+  }
+}
+
+TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
+  AppModelHarness h;
+  h.defaults->set(kCompressionMarker, true);
+  AppModel& model = h.build();
+  h.settle();
+  h.features.calls.clear();
+
+  SettingsSaveEdit edit;
+  edit.enableImageCompression = false;
+  edit.panelOpacity = 140;
+  ASSERT_TRUE(model.saveSettings(edit));
+
+  EXPECT_FALSE(model.enableImageCompression());
+  EXPECT_EQ(model.panelOpacity(), 100);
+  EXPECT_FALSE(h.monitor.imageCompression);
+  const AppSettings row = storedRow(h);
+  EXPECT_EQ(row.enableImageCompression, false);
+  EXPECT_EQ(row.panelOpacity, 100);
+  EXPECT_FALSE(model.settingsSaveFailed());
+  EXPECT_TRUE(h.features.calls.contains(QStringLiteral("applyHotKeyRegistration")));
+  EXPECT_TRUE(h.features.calls.contains(QStringLiteral("runAutoCleanupIfNeeded(1)")));
+}
+
+TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEffects) {
+  AppModelHarness h;
+  h.defaults->set(kCompressionMarker, true);
+  AppModel& model = h.build();
+  h.settle();
+  h.features.calls.clear();
+  const qint64 opacityBefore = model.panelOpacity();
+  ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
+      "CREATE TEMP TRIGGER refuse_settings BEFORE UPDATE ON ZAPPSETTINGS "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+  SettingsSaveEdit edit;
+  edit.panelOpacity = 40;
+  edit.enableImageCompression = false;
+  EXPECT_FALSE(model.saveSettings(edit));
+
+  EXPECT_EQ(model.panelOpacity(), opacityBefore);
+  EXPECT_TRUE(model.enableImageCompression());
+  EXPECT_TRUE(h.monitor.imageCompression);
+  EXPECT_TRUE(model.settingsSaveFailed());
+  EXPECT_FALSE(h.features.calls.contains(QStringLiteral("applyHotKeyRegistration")));
+  EXPECT_EQ(storedRow(h).panelOpacity, AppSettings().panelOpacity);
+  EXPECT_FALSE(model.modelContext()->hasChanges());
+}
+
+} // namespace
+} // namespace olvu

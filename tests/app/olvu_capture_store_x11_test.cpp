@@ -1,0 +1,89 @@
+// Copies made by other X clients end up in the running olvu's history store.
+#include "olvu_process_fixture.h"
+
+#include "support/x11_clipboard_tools.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+
+namespace olvu {
+namespace {
+
+using test::OlvuProcessTest;
+
+class OlvuCaptureStoreTest : public OlvuProcessTest {
+protected:
+  QString storePath() const { return home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store"); }
+
+  // Rows of the live history as "type|plain text", oldest first, read with the sqlite3 tool
+  // while olvu keeps the store open.
+  QStringList rows() const {
+    const QString out = test::runTool(
+        "sqlite3", {"-readonly", storePath(),
+                    "SELECT ZCONTENTTYPERAW || '|' || ZPLAINTEXT FROM ZCLIPBOARDITEM "
+                    "WHERE ZSYNCDELETEDAT IS NULL ORDER BY Z_PK"});
+    return out.isEmpty() ? QStringList() : out.split(u'\n');
+  }
+
+  QString query(const QString& sql) const { return test::runTool("sqlite3", {"-readonly", storePath(), sql}); }
+
+  // Waits (up to 20 s) until `done` holds; the monitor polls twice a second, so copies closer
+  // together than that would be seen as one.
+  static bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+      if (elapsed.elapsed() > 20000) return false;
+      QThread::msleep(100);
+    }
+    return true;
+  }
+
+  QStringList copyAndWait(const QString& type, const QByteArray& bytes, qsizetype expectedRows) {
+    test::xclipIn(type, bytes);
+    waitUntil([&] { return rows().size() >= expectedRows; });
+    return rows();
+  }
+};
+
+QByteArray smallPng() {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesIt) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  QFile file(home_.file("notes.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("some notes\n");
+  file.close();
+
+  EXPECT_EQ(copyAndWait("UTF8_STRING", "hello from another client", 1),
+            QStringList({"text|hello from another client"}));
+  EXPECT_EQ(copyAndWait("UTF8_STRING", "https://example.org/olvu", 2).value(1),
+            "link|https://example.org/olvu");
+  EXPECT_TRUE(copyAndWait("image/png", smallPng(), 3).value(2).startsWith("image|"));
+  const QByteArray uri = QUrl::fromLocalFile(file.fileName()).toEncoded() + "\r\n";
+  EXPECT_TRUE(copyAndWait("text/uri-list", uri, 4).value(3).startsWith("file|")) << rows().join('\n').toStdString();
+
+  // The same text again: the first item is refreshed (a newer time stamp), nothing is added.
+  const QString firstStamp = QStringLiteral("SELECT ZTIMESTAMP FROM ZCLIPBOARDITEM ORDER BY Z_PK LIMIT 1");
+  const QString before = query(firstStamp);
+  test::xclipIn("UTF8_STRING", "hello from another client");
+  EXPECT_TRUE(waitUntil([&] { return query(firstStamp) != before; }));
+  EXPECT_EQ(rows().size(), 4) << rows().join('\n').toStdString();
+  quitCleanly(olvu);
+}
+
+} // namespace
+} // namespace olvu

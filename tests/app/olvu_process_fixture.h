@@ -1,0 +1,74 @@
+#pragma once
+
+// Runs the real `olvu` program with private folders on the private X display.
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace olvu::test {
+
+class OlvuProcessTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    if (!test::hasDisplay()) GTEST_SKIP() << "needs the private X display";
+  }
+
+  QProcessEnvironment environment(const QString& dataFolder = "data") const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home_.file(dataFolder));
+    env.insert("XDG_CACHE_HOME", home_.file("cache"));
+    env.insert("XDG_CONFIG_HOME", home_.file("config"));
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    // The guide would take the focus; these tests are about start-up and quitting.
+    return env;
+  }
+
+  // Starts olvu and waits for its ready line on stderr; returns what it wrote.
+  QString startOlvu(QProcess& olvu, const QStringList& arguments = {}, int waitMs = 30000) {
+    olvu.setProcessEnvironment(environment());
+    olvu.setProgram(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"));
+    olvu.setArguments(arguments);
+    olvu.start();
+    if (!olvu.waitForStarted(10000)) return {};
+    return readUntil(olvu, "ready", waitMs);
+  }
+
+  static QString readUntil(QProcess& olvu, const QByteArray& text, int waitMs) {
+    QByteArray err;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < waitMs && !err.contains(text) && olvu.state() == QProcess::Running) {
+      olvu.waitForReadyRead(100);
+      err += olvu.readAllStandardError();
+    }
+    err += olvu.readAllStandardError();
+    return QString::fromUtf8(err);
+  }
+
+  QString diagnosticsLog(const QString& dataFolder = "data") const {
+    QFile file(home_.file(dataFolder + "/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  static void quitCleanly(QProcess& olvu) {
+    ::kill(static_cast<pid_t>(olvu.processId()), SIGINT);
+    olvu.waitForFinished(15000);
+  }
+
+  void stop(QProcess& olvu) {
+    olvu.terminate();
+    if (!olvu.waitForFinished(10000)) olvu.kill();
+  }
+
+  test::TempDir home_;
+  test::TempDir runtime_;
+};
+
+} // namespace olvu::test
