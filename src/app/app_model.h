@@ -16,6 +16,7 @@
 #include "model/quick_paste_appearance.h"
 #include "model/quick_paste_item_snapshot.h"
 #include "model/quick_paste_search_mode.h"
+#include "model/recent_app_record.h"
 #include "model/sync_provider.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"

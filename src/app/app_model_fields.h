@@ -181,6 +181,9 @@
   X(quickPasteIsLoading, bool, false)                                                              \
   X(quickPasteHasMore, bool, false)                                                                \
   X(stackItemIDs, QList<QUuid>, {})                                                                \
+  /* applications the user switched to (newest first, at most 30) and the ones hidden */         \
+  X(recentApps, QList<RecentAppRecord>, {})                                                        \
+  X(hiddenRecentApps, QList<RecentAppRecord>, {})                                                  \
   /* storage, sync and update status */                                                            \
   X(clipboardStorageItemCount, qint64, 0)                                                          \
   X(clipboardStorageUsageBytes, qint64, 0)                                                         \

@@ -3,7 +3,9 @@
 #include "app/olvu_features.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
+#include "model/blacklist_app.h"
 #include "model/clipboard_item.h"
+#include "search/recent_app_collections.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +45,12 @@ struct HistoryHarness : AppModelHarness {
     ClipboardHistoryFeature::Services services;
     services.ocr = std::make_shared<NoOcr>();
     services.textExtractor = std::make_shared<NoText>();
-    services.blacklistedBundleIDs = [] { return QSet<QString>{QStringLiteral("org.example.Vault")}; };
-    olvuFeatures = std::make_unique<OlvuFeatures>(std::move(services));
+    {
+      auto context = container->makeContext().value();
+      context->insert(BlacklistApp(QStringLiteral("org.example.Vault"), QStringLiteral("Vault"), clock.now()));
+      EXPECT_TRUE(context->save());
+    }
+    olvuFeatures = std::make_unique<OlvuFeatures>(std::move(services), dir.file("icons"));
     featuresOverride = olvuFeatures.get();
     build();
     settle();
@@ -85,6 +91,18 @@ TEST(ClipboardHistoryFeatureTest, BlacklistedSourcesAndOwnWritesAreNotStored) {
   h.monitor.capture(3, copied(QStringLiteral("pasted by Olvu")));
   h.settle();
   EXPECT_EQ(h.items().size(), 1u);
+}
+
+TEST(ClipboardHistoryFeatureTest, ActivatedApplicationsAreRecordedAndKeptInTheSettingsRow) {
+  HistoryHarness h;
+  h.workspace.setFrontmostApplication(test::application(QStringLiteral("org.example.Editor"), 42));
+  h.workspace.setFrontmostApplication(test::application(QStringLiteral("com.brinmoor.olvu"), 7));
+  h.settle();
+  ASSERT_EQ(h.model->recentApps().size(), 1);
+  EXPECT_EQ(h.model->recentApps().front().bundleId, QStringLiteral("org.example.Editor"));
+  // A new launch reads the list back from the row.
+  h.olvuFeatures->recentApps()->loadStoredRecentAppCollections(h.model->fetchSettings().object);
+  EXPECT_EQ(h.olvuFeatures->recentApps()->recentApps().size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,186 @@
+#include "search/application_icon_cache.h"
+
+#include "foundation/app_paths.h"
+#include "foundation/regular_file.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QSaveFile>
+
+namespace olvu {
+namespace {
+
+// Icons larger than this (either side, as the file announces it) are refused before decoding.
+constexpr int kMaxDecodedSide = 4096;
+
+QImage fittedIcon(const QImage& image, int size) {
+  if (image.isNull()) return {};
+  if (image.width() <= size && image.height() <= size) return image;
+  return image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// An icon file named by absolute path in a desktop file: read bounded (regular files only)
+// and decoded at most kIconSize on its longer side. Runs on the worker.
+QImage decodeIconFile(const QString& path, int size) {
+  const auto bytes = readRegularFile(path, ApplicationIconCache::kMaxIconFileBytes);
+  if (!bytes) return {};
+  QBuffer buffer;
+  buffer.setData(*bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize announced = reader.size();
+  if (!announced.isValid() || announced.width() > kMaxDecodedSide ||
+      announced.height() > kMaxDecodedSide) {
+    return {};
+  }
+  if (announced.width() > size || announced.height() > size) {
+    reader.setScaledSize(announced.scaled(size, size, Qt::KeepAspectRatio));
+  }
+  return fittedIcon(reader.read(), size);
+}
+
+bool writePrivateFile(const QString& directory, const QString& path, const QByteArray& bytes) {
+  if (!AppPaths::ensurePrivateFolder(directory)) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+QImage readIconFile(const QString& path) {
+  const auto bytes = readRegularFile(path, ApplicationIconCache::kMaxIconFileBytes);
+  if (!bytes) return {};
+  QImage image;
+  if (!image.loadFromData(*bytes, "PNG")) return {};
+  return image;
+}
+
+} // namespace
+
+ApplicationIconCache::ApplicationIconCache(QString directory, ThemeIconRenderer renderer,
+                                           QObject* parent)
+    : QObject(parent), directory_(std::move(directory)),
+      renderer_(renderer ? std::move(renderer) : ThemeIconRenderer(&renderThemeIcon)) {}
+
+ApplicationIconCache::~ApplicationIconCache() { worker_.waitForIdle(); }
+
+QString ApplicationIconCache::defaultDirectory() {
+  return AppPaths::caches() + QLatin1String("/olvu-app-icons");
+}
+
+QImage ApplicationIconCache::renderThemeIcon(const QString& iconName, int size) {
+  QIcon icon = QIcon::fromTheme(iconName);
+  if (icon.isNull()) {
+    // Some desktop files name a theme icon with its file extension.
+    static const QStringList suffixes{QStringLiteral(".png"), QStringLiteral(".svg"),
+                                      QStringLiteral(".xpm")};
+    for (const QString& suffix : suffixes) {
+      if (!iconName.endsWith(suffix, Qt::CaseInsensitive)) continue;
+      icon = QIcon::fromTheme(iconName.chopped(suffix.size()));
+      break;
+    }
+  }
+  if (icon.isNull()) return {};
+  return fittedIcon(icon.pixmap(QSize(size, size)).toImage(), size);
+}
+
+QString ApplicationIconCache::iconFileName(const QString& bundleId) {
+  return QString::fromLatin1(
+             QCryptographicHash::hash(bundleId.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+         QLatin1String(".png");
+}
+
+QString ApplicationIconCache::iconFilePath(const QString& bundleId) const {
+  return directory_ + QLatin1Char('/') + iconFileName(bundleId);
+}
+
+QImage ApplicationIconCache::icon(const QString& bundleId) { return memory_.object(bundleId); }
+
+void ApplicationIconCache::insertInMemory(const QImage& icon, const QString& bundleId) {
+  const qint64 cost = std::max<qint64>(qint64(icon.width()) * icon.height() * 4, 1);
+  memory_.insert(bundleId, icon, cost);
+}
+
+void ApplicationIconCache::cacheIconInMemory(const QImage& icon, const QString& bundleId) {
+  if (icon.isNull() || bundleId.isEmpty()) return;
+  insertInMemory(icon, bundleId);
+}
+
+void ApplicationIconCache::bumpRenderTick() {
+  ++renderTick_;
+  Q_EMIT renderTickChanged(renderTick_);
+}
+
+void ApplicationIconCache::cacheIcon(const QImage& icon, const QString& bundleId) {
+  if (icon.isNull() || bundleId.isEmpty()) return;
+  insertInMemory(icon, bundleId);
+  const QString directory = directory_;
+  const QString path = iconFilePath(bundleId);
+  worker_.post([directory, path, icon] {
+    const QByteArray png = encodePng(icon);
+    if (!png.isEmpty()) writePrivateFile(directory, path, png);
+  });
+  bumpRenderTick();
+}
+
+void ApplicationIconCache::cacheApplicationIconIfNeeded(const QString& bundleId,
+                                                        const QString& iconName) {
+  if (bundleId.isEmpty() || iconName.isEmpty() || contains(bundleId)) return;
+  if (!QDir::isAbsolutePath(iconName)) {
+    cacheIcon(renderer_(iconName, kIconSize), bundleId);
+    return;
+  }
+  if (pendingLoads_.contains(bundleId)) return;
+  pendingLoads_.insert(bundleId);
+  worker_.submit([iconName] { return decodeIconFile(iconName, kIconSize); }, this,
+                 [this, bundleId](QImage image) {
+                   pendingLoads_.remove(bundleId);
+                   if (contains(bundleId)) return;
+                   cacheIcon(image, bundleId);
+                 });
+}
+
+void ApplicationIconCache::persistIconPng(const QByteArray& png, const QString& bundleId) {
+  if (png.isEmpty() || bundleId.isEmpty()) return;
+  const QString directory = directory_;
+  const QString path = iconFilePath(bundleId);
+  worker_.post([directory, path, png] { writePrivateFile(directory, path, png); });
+}
+
+void ApplicationIconCache::loadIconFromDisk(const QString& bundleId, QObject* context,
+                                            std::function<void(const QImage&)> done) {
+  if (bundleId.isEmpty()) {
+    if (done) done(QImage());
+    return;
+  }
+  const QString path = iconFilePath(bundleId);
+  worker_.submit([path] { return readIconFile(path); }, context,
+                 [done = std::move(done)](QImage image) {
+                   if (done) done(image);
+                 });
+}
+
+void ApplicationIconCache::waitForBackgroundWork() { worker_.waitForIdle(); }
+
+QByteArray ApplicationIconCache::encodePng(const QImage& image) {
+  if (image.isNull()) return {};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "PNG");
+  if (!writer.write(image)) return {};
+  return png;
+}
+
+} // namespace olvu

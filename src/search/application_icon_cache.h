@@ -1,0 +1,95 @@
+#pragma once
+
+#include "capture/lru_image_cache.h"
+#include "foundation/serial_executor.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+namespace olvu {
+
+// Application icons by bundle id: a memory cache (the app model's `appIconCache`), the
+// render tick views watch to redraw icons (`appIconRenderTick`) and one PNG per application
+// in the icon cache folder ("olvu-app-icons" in the Caches folder). On Linux an application's
+// icon is the one its desktop file names: a theme icon rendered through QIcon::fromTheme on
+// the GUI thread (Qt's icon loader belongs to it), or an absolute image path read and decoded
+// on the cache's worker. Files are named by the SHA-256 of the bundle id, never by the id
+// itself; the folder is 0700 and the files 0600. Every file operation runs on the worker
+// ("com.brinmoor.olvu.app-icons"); results come back on the GUI thread.
+class ApplicationIconCache final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int kIconSize = 64;              // pixels of a rendered icon
+  static constexpr int kCacheCountLimit = 192;      // memory cache entries
+  static constexpr qint64 kCacheCostLimit = 20'971'520;
+  static constexpr qint64 kMaxIconFileBytes = 8 * 1024 * 1024;
+
+  // Renders the theme icon `iconName` at `size` pixels; a null image when there is none.
+  // Runs on the GUI thread.
+  using ThemeIconRenderer = std::function<QImage(const QString& iconName, int size)>;
+
+  // `directory` is not touched until the first write or read. An empty renderer uses
+  // QIcon::fromTheme.
+  explicit ApplicationIconCache(QString directory, ThemeIconRenderer renderer = {},
+                                QObject* parent = nullptr);
+  ~ApplicationIconCache() override;
+
+  // "olvu-app-icons" in Olvu's Caches folder ($XDG_CACHE_HOME/com.brinmoor.olvu).
+  static QString defaultDirectory();
+  static QImage renderThemeIcon(const QString& iconName, int size);
+
+  QString directory() const { return directory_; }
+  // The icon file of a bundle id: the SHA-256 of its UTF-8 text in hex, ".png".
+  QString iconFilePath(const QString& bundleId) const;
+  static QString iconFileName(const QString& bundleId);
+
+  // --- Memory cache --------------------------------------------------------------------
+  bool contains(const QString& bundleId) { return !memory_.object(bundleId).isNull(); }
+  // The cached icon, marked as just used; a null image when absent.
+  QImage icon(const QString& bundleId);
+  // Memory cost width x height x 4, at least 1.
+  void cacheIconInMemory(const QImage& icon, const QString& bundleId);
+  quint64 renderTick() const { return renderTick_; }
+
+  // --- icons of blacklisted and recently used applications -------------------------------
+  // Stores a non-null icon in memory, writes its PNG in the
+  // background and raises the render tick.
+  void cacheIcon(const QImage& icon, const QString& bundleId);
+  // The icon step of recording a use (12.141 step 4) on Linux: unless the memory cache holds
+  // the id already, renders the icon the desktop file names and caches it as above. Nothing
+  // happens for an empty id or icon name, or an icon that cannot be rendered.
+  void cacheApplicationIconIfNeeded(const QString& bundleId, const QString& iconName);
+
+  // --- Disk ------------------------------------------------------------------------------
+  // Writes the PNG bytes in the background.
+  void persistIconPng(const QByteArray& png, const QString& bundleId);
+  // loadAppIconFromDisk(for:), in the background; `done` gets a null image when the file is
+  // missing or unreadable, on the GUI thread unless `context` is gone.
+  void loadIconFromDisk(const QString& bundleId, QObject* context,
+                        std::function<void(const QImage&)> done);
+  // Blocks until the background work posted so far is done (tests, shutdown).
+  void waitForBackgroundWork();
+
+  static QByteArray encodePng(const QImage& image);
+
+Q_SIGNALS:
+  void renderTickChanged(quint64 tick);
+
+private:
+  void insertInMemory(const QImage& icon, const QString& bundleId);
+  void bumpRenderTick();
+
+  QString directory_;
+  ThemeIconRenderer renderer_;
+  LruImageCache memory_{kCacheCountLimit, kCacheCostLimit};
+  QSet<QString> pendingLoads_; // ids whose icon file is being read and decoded
+  quint64 renderTick_ = 0;
+  SerialExecutor worker_{QStringLiteral("com.brinmoor.olvu.app-icons")};
+};
+
+} // namespace olvu
