@@ -1,6 +1,9 @@
 // Copies made by other X clients end up in the running olvu's history store.
 #include "olvu_process_fixture.h"
 
+#include "foundation/persistence/model_context.h"
+#include "model/blacklist_app.h"
+#include "store/store_schema.h"
 #include "support/x11_clipboard_tools.h"
 
 #include <QBuffer>
@@ -82,6 +85,46 @@ TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesI
   test::xclipIn("UTF8_STRING", "hello from another client");
   EXPECT_TRUE(waitUntil([&] { return query(firstStamp) != before; }));
   EXPECT_EQ(rows().size(), 4) << rows().join('\n').toStdString();
+  quitCleanly(olvu);
+}
+
+// A terminal in front is the source of copies; once it is blacklisted its copies are dropped.
+TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
+  QProcess terminal;
+  terminal.start("xterm", {"-class", "OlvuSecretSource"});
+  const QString window = test::runTool("xdotool", {"search", "--sync", "--class", "OlvuSecretSource"}).split('\n').value(0);
+  ASSERT_FALSE(window.isEmpty());
+  test::runTool("xdotool", {"windowactivate", "--sync", window});
+
+  // First run: learn the id olvu gives the terminal.
+  QString sourceId;
+  {
+    QProcess olvu;
+    ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+    copyAndWait("UTF8_STRING", "copied in the terminal", 1);
+    sourceId = query("SELECT ZAPPBUNDLEID FROM ZCLIPBOARDITEM");
+    quitCleanly(olvu);
+  }
+  ASSERT_FALSE(sourceId.isEmpty());
+  {
+    const QString stores = home_.file("data/com.brinmoor.olvu/OlvuStores");
+    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store", stores + "/clipboard-local.store");
+    ASSERT_TRUE(container);
+    auto context = (*container)->makeContext().value();
+    context->insert(BlacklistApp(sourceId, QStringLiteral("Terminal"), QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(context->save());
+  }
+
+  // Second run: the terminal's copy is dropped, while a copy made after the terminal has
+  // gone (no source) is stored, so the poll was running all along.
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::xclipIn("UTF8_STRING", "a secret from the terminal");
+  QThread::msleep(1500);
+  terminal.kill();
+  terminal.waitForFinished(5000);
+  EXPECT_EQ(copyAndWait("UTF8_STRING", "after the terminal", 2),
+            QStringList({"text|copied in the terminal", "text|after the terminal"}));
   quitCleanly(olvu);
 }
 
