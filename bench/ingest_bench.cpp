@@ -19,19 +19,6 @@
 namespace olvu {
 namespace {
 
-class NoOcr final : public ItemOcrService {
-public:
-  std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
-  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override { return {}; }
-  std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return {}; }
-};
-class NoText final : public ItemTextExtractor {
-public:
-  bool canExtractText(const QUrl&) const override { return false; }
-  std::optional<QString> kindLabel(const QUrl&) const override { return {}; }
-  std::optional<FileTextResult> extractText(const QString&, qint64) override { return {}; }
-};
-
 // A clipboard store with everything ingest needs, filled with `count` text items of about
 // 1 KB each, spread over the last 30 days.
 struct Store {
@@ -55,7 +42,7 @@ struct Store {
     usage = std::make_unique<QuickPasteUsageOrderList>(*preferences);
     auto save = [this] { return context->save().has_value(); };
     queue = std::make_unique<ClipboardIndexingQueue>(
-        *context, Clock::system(), std::make_shared<NoOcr>(), std::make_shared<NoText>(),
+        *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(), std::make_shared<UnavailableItemTextExtractor>(),
         ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}});
     cleanup = std::make_unique<ClipboardCleanup>(
         *context, *preferences, Clock::system(), *stack, summary,

@@ -49,4 +49,20 @@ public:
   virtual std::optional<FileTextResult> extractText(const QString& path, qint64 maxBytes) = 0;
 };
 
+// Services that read nothing: indexing marks items but finds no text (no recogniser
+// installed, benchmarks and tests of other parts).
+class UnavailableItemOcrService final : public ItemOcrService {
+public:
+  std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
+  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override { return std::nullopt; }
+  std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return std::nullopt; }
+};
+
+class UnavailableItemTextExtractor final : public ItemTextExtractor {
+public:
+  bool canExtractText(const QUrl&) const override { return false; }
+  std::optional<QString> kindLabel(const QUrl&) const override { return std::nullopt; }
+  std::optional<FileTextResult> extractText(const QString&, qint64) override { return std::nullopt; }
+};
+
 } // namespace olvu

@@ -16,20 +16,6 @@ namespace {
 
 using test::AppModelHarness;
 
-class NoOcr final : public ItemOcrService {
-public:
-  std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
-  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override { return {}; }
-  std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return {}; }
-};
-
-class NoText final : public ItemTextExtractor {
-public:
-  bool canExtractText(const QUrl&) const override { return false; }
-  std::optional<QString> kindLabel(const QUrl&) const override { return {}; }
-  std::optional<FileTextResult> extractText(const QString&, qint64) override { return {}; }
-};
-
 ClipboardSnapshot copied(const QString& text, const QString& bundleId = QStringLiteral("org.example.Editor")) {
   ClipboardSnapshot snapshot;
   snapshot.plainText = text;
@@ -43,8 +29,8 @@ ClipboardSnapshot copied(const QString& text, const QString& bundleId = QStringL
 struct HistoryHarness : AppModelHarness {
   HistoryHarness() {
     ClipboardHistoryFeature::Services services;
-    services.ocr = std::make_shared<NoOcr>();
-    services.textExtractor = std::make_shared<NoText>();
+    services.ocr = std::make_shared<UnavailableItemOcrService>();
+    services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
     {
       auto context = container->makeContext().value();
       context->insert(BlacklistApp(QStringLiteral("org.example.Vault"), QStringLiteral("Vault"), clock.now()));
