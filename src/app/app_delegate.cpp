@@ -1,5 +1,8 @@
 #include "app/app_delegate.h"
 
+#include "app/status_item.h"
+#include "foundation/app_localization.h"
+
 #include "app/app_model.h"
 #include "foundation/notification_center.h"
 #include "foundation/preferences.h"
@@ -47,10 +50,20 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::configure(AppModel& appModel, std::shared_ptr<persistence::ModelContainer> modelContainer) {
   appModel_ = &appModel;
   modelContainer_ = std::move(modelContainer);
+  observeAppModel(appModel);
   if (!statusBarController_ && env_.makeStatusBarController)
     statusBarController_ = env_.makeStatusBarController(appModel);
   startWhenBothGatesAreOpen();
   scheduleFirstLaunchOnboardingPresentation();
+}
+
+void AppDelegate::observeAppModel(AppModel& appModel) {
+  disconnect(languageObserver_);
+  // Runs now (before the status item exists, which titles itself) and after each change.
+  languageObserver_ = appModel.observe(AppModelField::interfaceLanguagePreference, this, [this] {
+    if (auto* item = qobject_cast<StatusItem*>(statusBarController_.get()); item && appModel_)
+      item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"), appModel_->interfaceLanguagePreference()));
+  });
 }
 
 void AppDelegate::startWhenBothGatesAreOpen() {

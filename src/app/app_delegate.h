@@ -78,6 +78,7 @@ Q_SIGNALS:
 
 private:
   void startWhenBothGatesAreOpen();
+  void observeAppModel(AppModel& appModel);
   void scheduleOpenSettingsWindow();
   void scheduleFirstLaunchOnboardingPresentation();
   void presentFirstLaunchOnboarding();
@@ -91,6 +92,8 @@ private:
   std::unique_ptr<QObject> statusBarController_;
   std::unique_ptr<Timer> onboardingTimer_;
   QMetaObject::Connection openSettingsObserver_;
+  // The interface language retitles the status item.
+  QMetaObject::Connection languageObserver_;
   QMetaObject::Connection openFirstLaunchOnboardingObserver_;
 };
 

@@ -135,8 +135,9 @@ int OlvuApp::run() {
     ScreenshotDiagnostics::recordTerminationEvent(reason);
     ScreenshotDiagnostics::recordSessionEnd(reason);
   };
-  delegateEnvironment.makeStatusBarController = [this](AppModel&) -> std::unique_ptr<QObject> {
+  delegateEnvironment.makeStatusBarController = [this](AppModel& model) -> std::unique_ptr<QObject> {
     auto item = std::make_unique<StatusItem>();
+    item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"), model.interfaceLanguagePreference()));
     connect(item.get(), &StatusItem::quitRequested, this, [] {
       // A quit the user asks for inside the app never relaunches.
       if (AppDelegate* delegate = AppDelegate::shared()) delegate->systemPermissionRelaunchDeadline.reset();

@@ -21,4 +21,8 @@ StatusItem::~StatusItem() = default;
 
 bool StatusItem::isVisibleInTray() const { return icon_ && icon_->isVisible(); }
 
+QString StatusItem::toolTip() const { return icon_->toolTip(); }
+
+void StatusItem::setToolTip(const QString& text) { icon_->setToolTip(text); }
+
 } // namespace olvu

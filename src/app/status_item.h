@@ -18,6 +18,8 @@ public:
   ~StatusItem() override;
 
   bool isVisibleInTray() const;
+  QString toolTip() const;
+  void setToolTip(const QString& text);
   QMenu* menu() const { return menu_.get(); }
 
 Q_SIGNALS:

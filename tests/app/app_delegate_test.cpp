@@ -1,5 +1,7 @@
 #include "app/app_delegate.h"
+#include "app/status_item.h"
 #include "app_model_fixture.h"
+#include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
 
 #include <QCoreApplication>
@@ -140,6 +142,20 @@ TEST_F(AppDelegateTest, TerminationRelaunchesOnlyForASystemQuitBeforeTheDeadline
     EXPECT_EQ(records, QStringList{"termination applicationWillTerminate"}) << c.name;
     if (c.activeAtQuit || c.relaunches) EXPECT_FALSE(delegate.systemPermissionRelaunchDeadline) << c.name;
   }
+}
+
+TEST_F(AppDelegateTest, InterfaceLanguageRetitlesTheStatusItem) {
+  AppDelegateEnvironment env = environment(true);
+  env.makeStatusBarController = [](AppModel&) { return std::make_unique<StatusItem>(); };
+  AppDelegate delegate(std::move(env));
+  AppModel& model = h.build();
+  delegate.configure(model, h.container);
+  auto* item = qobject_cast<StatusItem*>(delegate.statusBarController());
+  ASSERT_NE(item, nullptr);
+  model.interfaceLanguagePreference.set(AppInterfaceLanguage::English);
+  EXPECT_EQ(item->toolTip(), AppLocalization::string(QStringLiteral("快速粘贴"), AppInterfaceLanguage::English));
+  model.interfaceLanguagePreference.set(AppInterfaceLanguage::Chinese);
+  EXPECT_EQ(item->toolTip(), QStringLiteral("快速粘贴"));
 }
 
 } // namespace
