@@ -109,7 +109,9 @@ void BM_Thumbnail4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_Thumbnail4000x3000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// One poll step on the GUI thread that finds a new text copy and emits its snapshot.
+// The GUI-thread part of a text capture: the poll that hands the new text to the build thread
+// and the delivery of the finished snapshot; building (the hash over the whole text) runs
+// elsewhere and is not timed. It should not grow with the text.
 void BM_GuiThreadPerTextCapture(benchmark::State& state) {
   FakePasteboard pasteboard;
   FakeWorkspace workspace;
@@ -125,10 +127,21 @@ void BM_GuiThreadPerTextCapture(benchmark::State& state) {
     pasteboard.setContents({.types = {"UTF8_STRING"}, .string = base + QString::number(++n)});
     state.ResumeTiming();
     clock.advance(500ms);
+    state.PauseTiming();
+    monitor.waitForBackgroundWork();
+    state.ResumeTiming();
+    QCoreApplication::processEvents();
   }
   state.counters["captured"] = double(captured);
 }
-BENCHMARK(BM_GuiThreadPerTextCapture)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+// Fixed iteration counts: each one also builds the snapshot untimed (about 85 ms at 1 MB and
+// 9 s at 50 MB), which an automatic count, chosen on the timed part alone, would multiply.
+BENCHMARK(BM_GuiThreadPerTextCapture)
+    ->Arg(1 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
+BENCHMARK(BM_GuiThreadPerTextCapture)->Arg(50 << 20)->Unit(benchmark::kMicrosecond)->Iterations(2);
 
 // The GUI-thread part of an image capture: the poll that hands the read to the background and
 // the delivery of the finished snapshot; reading and encoding run elsewhere.
@@ -147,7 +160,7 @@ void BM_GuiThreadPerImageCapture(benchmark::State& state) {
     state.ResumeTiming();
     clock.advance(1000ms);
     state.PauseTiming();
-    monitor.waitForImageReads();
+    monitor.waitForBackgroundWork();
     state.ResumeTiming();
     QCoreApplication::processEvents();
   }

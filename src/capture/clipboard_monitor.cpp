@@ -2,7 +2,6 @@
 
 #include "foundation/json_date.h"
 
-#include <QPointer>
 #include <QThreadPool>
 
 namespace olvu {
@@ -11,12 +10,15 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
                                    QObject* parent)
     : QObject(parent), pasteboard_(pasteboard), workspace_(workspace), clock_(clock),
       lastChangeCount_(pasteboard.state().changeCount), lastEmittedAt_(JsonDate::distantPast()),
-      imagePool_(new QThreadPool(this)) {
-  imagePool_->setMaxThreadCount(1);
+      buildPool_(new QThreadPool(this)) {
+  buildPool_->setMaxThreadCount(1);
 }
 
 ClipboardMonitor::~ClipboardMonitor() {
-  imagePool_->waitForDone();
+  // Builds not started yet would be delivered nowhere; the one running is waited for, as it
+  // uses the pasteboard.
+  buildPool_->clear();
+  buildPool_->waitForDone();
 }
 
 void ClipboardMonitor::start() {
@@ -30,8 +32,8 @@ void ClipboardMonitor::stop() {
   timer_.reset();
 }
 
-void ClipboardMonitor::waitForImageReads() {
-  imagePool_->waitForDone();
+void ClipboardMonitor::waitForBackgroundWork() {
+  buildPool_->waitForDone();
 }
 
 void ClipboardMonitor::pollPasteboard() {
@@ -53,45 +55,33 @@ void ClipboardMonitor::pollPasteboard() {
     return;
   }
 
+  // The source is looked up now, on the GUI thread: the provider and the workspace live here.
   std::optional<RunningApplication> source;
   if (sourceApplicationProvider) source = sourceApplicationProvider();
   if (!source) source = workspace_.frontmostApplication();
 
-  if (auto file = parseFileURLSnapshot(contents, source)) {
-    emitIfAllowed(*file);
-    return;
-  }
-
-  if ((!contents.string || contents.string->isEmpty()) && canReadImage(contents)) {
-    std::optional<QString> bundleId;
-    std::optional<QString> appName;
-    if (source && !source->bundleId().isEmpty()) bundleId = source->bundleId();
-    if (source && !source->name().isEmpty()) appName = source->name();
-    const bool compress = enableImageCompression;
-    QPointer<ClipboardMonitor> self(this);
-    Pasteboard* pasteboard = &pasteboard_;
-    imagePool_->start([self, pasteboard, changeCount, compress, bundleId, appName] {
-      const auto data = readEncodedImageFromGeneralPasteboard(*pasteboard, changeCount, compress);
-      if (!data || data->isEmpty() || !self) return;
-      // Hashing the bytes happens here too, so the GUI thread only runs the repeat gate.
-      ClipboardSnapshot snapshot = makeImageSnapshot(*data, bundleId, appName);
-      QMetaObject::invokeMethod(
-          self.data(), [self, snapshot] { self->emitImageSnapshot(snapshot); },
-          Qt::QueuedConnection);
-    });
-    return;
-  }
-
-  if (auto text = parseTextSnapshot(contents, source)) emitIfAllowed(*text);
+  // Everything else (the text hash over the whole string, the image read and encoding) runs
+  // on the one build thread, so the poll costs the same for 1 KB as for 50 MB, and changes
+  // come out in the order they were copied. The contents are implicitly shared, not copied.
+  // A build is delivered even when a newer change came meanwhile (what was copied was
+  // copied), except an image read, which gives up when the change count moves.
+  Pasteboard* pasteboard = &pasteboard_;
+  const bool compress = enableImageCompression;
+  buildPool_->start([this, pasteboard, changeCount, contents, source, compress] {
+    std::optional<ClipboardSnapshot> snapshot =
+        buildSnapshot(*pasteboard, changeCount, contents, source, compress);
+    if (!snapshot) return;
+    // The destructor waits for this task, so `this` is alive here; the queued call is dropped
+    // if the monitor is gone before the event loop delivers it.
+    QMetaObject::invokeMethod(
+        this, [this, built = std::move(*snapshot)] { emitIfAllowed(built); }, Qt::QueuedConnection);
+  });
 }
 
 void ClipboardMonitor::emitIfAllowed(const ClipboardSnapshot& snapshot) {
-  // The gate runs first, so a snapshot that passes without a consumer still counts.
+  // GUI thread, when the build comes back: the repeat window counts from this moment. The
+  // gate runs first, so a snapshot that passes without a consumer still counts.
   if (shouldEmitSnapshot(snapshot) && onSnapshot) onSnapshot(snapshot);
-}
-
-void ClipboardMonitor::emitImageSnapshot(const ClipboardSnapshot& snapshot) {
-  emitIfAllowed(snapshot);
 }
 
 bool ClipboardMonitor::shouldEmitSnapshot(const ClipboardSnapshot& snapshot) {

@@ -19,8 +19,9 @@ namespace olvu {
 
 // The entry of every copy: polls the pasteboard's change count twice a second, skips Olvu's
 // own writes and (when asked) content from other devices, builds one snapshot per change (a
-// file, else an image read and encoded in the background, else text), drops an immediate
-// repeat of the last snapshot and hands the rest to `onSnapshot`. GUI thread.
+// file, else an image read and encoded, else text) on its one background thread, drops an
+// immediate repeat of the last snapshot and hands the rest to `onSnapshot`, in copy order.
+// GUI thread, except the builders.
 class ClipboardMonitor final : public QObject {
   Q_OBJECT
 public:
@@ -44,10 +45,18 @@ public:
   // Change counts of Olvu's own pasteboard writes, skipped when they come up.
   void insertIgnoredChangeCount(int changeCount) { ignoredChangeCounts_.insert(changeCount); }
   const QSet<int>& ignoredChangeCounts() const { return ignoredChangeCounts_; }
-  // Waits for background image reads (tests, shutdown); their results still need the event loop.
-  void waitForImageReads();
+  // Waits until the snapshots of the changes polled so far are built (tests, benchmarks);
+  // their delivery to `onSnapshot` still needs the GUI thread's event loop.
+  void waitForBackgroundWork();
 
-  // Snapshot building: pure over the pasteboard's contents and the source application.
+  // The snapshot of one change, as the background thread builds it: the first file, else
+  // (only without a non-empty string) the image read from `pasteboard`, else the text. Any
+  // thread; only the image read touches the pasteboard.
+  static std::optional<ClipboardSnapshot>
+  buildSnapshot(Pasteboard& pasteboard, int changeCount, const PasteboardContents& contents,
+                const std::optional<RunningApplication>& sourceApplication, bool compressImages);
+  // Snapshot building: pure over the pasteboard's contents and the source application; any
+  // thread.
   static std::optional<ClipboardSnapshot>
   parseFileURLSnapshot(const PasteboardContents& contents,
                        const std::optional<RunningApplication>& sourceApplication);
@@ -72,7 +81,6 @@ public:
 private:
   void pollPasteboard();
   bool shouldEmitSnapshot(const ClipboardSnapshot& snapshot);
-  void emitImageSnapshot(const ClipboardSnapshot& snapshot);
   void emitIfAllowed(const ClipboardSnapshot& snapshot);
 
   Pasteboard& pasteboard_;
@@ -83,7 +91,8 @@ private:
   std::optional<QString> lastEmittedSnapshotKey_;
   QDateTime lastEmittedAt_;
   QSet<int> ignoredChangeCounts_;
-  QThreadPool* imagePool_;
+  // One thread, so snapshots are built and delivered in the order of their changes.
+  QThreadPool* buildPool_;
 };
 
 } // namespace olvu

@@ -20,6 +20,27 @@ void fillSource(ClipboardSnapshot& snapshot, const std::optional<RunningApplicat
 
 } // namespace
 
+std::optional<ClipboardSnapshot> ClipboardMonitor::buildSnapshot(
+    Pasteboard& pasteboard, int changeCount, const PasteboardContents& contents,
+    const std::optional<RunningApplication>& sourceApplication, bool compressImages) {
+  if (auto file = parseFileURLSnapshot(contents, sourceApplication)) return file;
+  if ((!contents.string || contents.string->isEmpty()) && canReadImage(contents)) {
+    const auto data =
+        readEncodedImageFromGeneralPasteboard(pasteboard, changeCount, compressImages);
+    if (!data || data->isEmpty()) return std::nullopt;
+    std::optional<QString> bundleId;
+    std::optional<QString> appName;
+    if (sourceApplication && !sourceApplication->bundleId().isEmpty()) {
+      bundleId = sourceApplication->bundleId();
+    }
+    if (sourceApplication && !sourceApplication->name().isEmpty()) {
+      appName = sourceApplication->name();
+    }
+    return makeImageSnapshot(*data, bundleId, appName);
+  }
+  return parseTextSnapshot(contents, sourceApplication);
+}
+
 std::optional<ClipboardSnapshot>
 ClipboardMonitor::parseFileURLSnapshot(const PasteboardContents& contents,
                                        const std::optional<RunningApplication>& sourceApplication) {

@@ -2,7 +2,9 @@
 
 #include "capture/image_fixture.h"
 #include "capture/raster_image_encoding.h"
+#include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pasteboard.h"
+#include "platform/linux/x11_selection_reader.h"
 #include "platform/linux/x11_workspace.h"
 #include "support/temp_dir.h"
 #include "support/x11_clipboard_tools.h"
@@ -15,11 +17,133 @@
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace olvu {
 namespace {
 
+using namespace std::chrono_literals;
 using test::noisePng;
 using test::xclipIn;
+
+// Another X client that owns CLIPBOARD with one PNG and serves it with INCR, but holds the
+// transfer once the reader has taken the first chunk: from then on it sends a few bytes every
+// 100 ms (so the reader never reaches its idle time-out) until release(). A read of it is
+// certainly under way at that point and cannot end by itself.
+class HeldImageOwner {
+public:
+  explicit HeldImageOwner(QByteArray png) : png_(std::move(png)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~HeldImageOwner() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool isOwner() const { return owner_; }
+  // The reader has taken the first chunk and waits for the next.
+  bool transferHeld() const { return held_; }
+  // Sends the rest of the bytes at full speed.
+  void release() { released_ = true; }
+
+private:
+  static constexpr qsizetype kChunk = 256 * 1024;
+  static constexpr qsizetype kTrickle = 16;
+
+  struct Transfer {
+    xcb_window_t requestor = XCB_WINDOW_NONE;
+    xcb_atom_t property = XCB_ATOM_NONE;
+    qsizetype sent = 0;
+    bool mayWrite = false; // the reader deleted what we wrote last
+    std::chrono::steady_clock::time_point due;
+  };
+
+  void run() {
+    using Clock = std::chrono::steady_clock;
+    X11Connection x11;
+    if (!x11.isValid()) return;
+    xcb_connection_t* c = x11.get();
+    const xcb_window_t window = x11.createHiddenWindow();
+    const xcb_atom_t clipboard = x11.intern("CLIPBOARD");
+    const xcb_atom_t targets = x11.intern("TARGETS");
+    const xcb_atom_t incr = x11.intern("INCR");
+    const xcb_atom_t png = x11.intern("image/png");
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    X11Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
+    if (!owner || owner->owner != window) return;
+    owner_ = true;
+
+    std::optional<Transfer> transfer; // one image transfer at a time
+    while (!stop_) {
+      auto deadline = Clock::now() + 50ms;
+      if (transfer && transfer->mayWrite) deadline = std::min(deadline, transfer->due);
+      X11Reply<xcb_generic_event_t> event(
+          waitForX11Event(c, deadline, [this] { return stop_.load(); }));
+      if (transfer && transfer->mayWrite && Clock::now() >= transfer->due) {
+        const QByteArray chunk = png_.mid(transfer->sent, released_ ? kChunk : kTrickle);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, transfer->requestor, transfer->property, png,
+                            8, static_cast<uint32_t>(chunk.size()), chunk.constData());
+        xcb_flush(c);
+        transfer->sent += chunk.size();
+        transfer->mayWrite = false;
+        if (chunk.isEmpty()) transfer.reset(); // the empty chunk ends the transfer
+      }
+      if (!event) {
+        if (xcb_connection_has_error(c)) return;
+        continue;
+      }
+      const uint8_t kind = event->response_type & 0x7f;
+      if (kind == XCB_SELECTION_REQUEST) {
+        const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
+        const xcb_atom_t property =
+            request->property == XCB_ATOM_NONE ? request->target : request->property;
+        xcb_selection_notify_event_t reply{};
+        reply.response_type = XCB_SELECTION_NOTIFY;
+        reply.time = request->time;
+        reply.requestor = request->requestor;
+        reply.selection = request->selection;
+        reply.target = request->target;
+        reply.property = XCB_ATOM_NONE;
+        if (request->target == targets) {
+          const xcb_atom_t offered[] = {targets, png};
+          xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
+                              32, 2, offered);
+          reply.property = property;
+        } else if (request->target == png && !transfer) {
+          const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+          xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, &mask);
+          const uint32_t size = static_cast<uint32_t>(png_.size());
+          xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, incr, 32, 1,
+                              &size);
+          transfer = Transfer{request->requestor, property};
+          reply.property = property;
+        }
+        xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&reply));
+        xcb_flush(c);
+      } else if (kind == XCB_PROPERTY_NOTIFY && transfer) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (notify->window != transfer->requestor || notify->atom != transfer->property ||
+            notify->state != XCB_PROPERTY_DELETE) {
+          continue;
+        }
+        // The reader took the INCR header (the first chunk goes out at once) or a chunk.
+        const bool first = transfer->sent == 0;
+        if (!first && !released_) held_ = true;
+        transfer->mayWrite = true;
+        transfer->due = first || released_ ? Clock::now() : Clock::now() + 100ms;
+      }
+    }
+  }
+
+  const QByteArray png_;
+  std::atomic<bool> owner_{false};
+  std::atomic<bool> held_{false};
+  std::atomic<bool> released_{false};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 class CaptureX11Test : public ::testing::Test {
 protected:
@@ -115,18 +239,33 @@ TEST_F(CaptureX11Test, LargeImageReadKeepsTheGuiThreadTurning) {
 
 TEST_F(CaptureX11Test, ChangeDuringAReadAbandonsIt) {
   monitor_.stop();
-  xclipIn("image/png", noisePng(2600));
+  // What an earlier test left on the clipboard may be an image too: wait for our owner's change.
+  const int before = pasteboard_.state().changeCount;
+  HeldImageOwner owner(noisePng(900));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOwner(); }, 10000));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return pasteboard_.state().contents.types.contains("image/png"); }, 10000));
+      [&] {
+        const PasteboardState state = pasteboard_.state();
+        return state.changeCount > before && state.contents.types.contains("image/png");
+      },
+      10000));
   const int count = pasteboard_.state().changeCount;
   auto read = QtConcurrent::run([&] {
     return ClipboardMonitor::readEncodedImageFromGeneralPasteboard(pasteboard_, count, false);
   });
-  QTest::qWait(20);
+  // The read is under way, and the owner keeps it from ending by itself (no end, no idle
+  // time-out): only the change can stop it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.transferHeld(); }, 10000));
+  EXPECT_FALSE(read.isFinished());
   xclipIn("UTF8_STRING", "newer");
+  const bool gaveUp = QTest::qWaitFor([&] { return read.isFinished(); }, 20000);
+  owner.release(); // a read that did not give up ends now, so a failure does not hang
   read.waitForFinished();
+  EXPECT_TRUE(gaveUp);
   EXPECT_EQ(read.result(), std::nullopt);
-  EXPECT_GT(pasteboard_.changeCount(), count);
+  // The read gives up on the raw count; the published count follows once the X thread has
+  // read the new contents.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pasteboard_.changeCount() > count; }, 10000));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_workspace.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,11 +32,16 @@ protected:
     monitor_.onSnapshot = [this](const ClipboardSnapshot& s) { snapshots_.append(s); };
     monitor_.start();
   }
-  void tick() { clock_.advance(500ms); }
-  // Lets a background image read finish and its result arrive.
-  void settleImages() {
-    monitor_.waitForImageReads();
+  // One poll interval; the snapshot of a change it finds is only handed to the build thread.
+  void pollOnly() { clock_.advance(500ms); }
+  // Lets the builds finish and their snapshots arrive through the event loop.
+  void settle() {
+    monitor_.waitForBackgroundWork();
     QCoreApplication::processEvents();
+  }
+  void tick() {
+    pollOnly();
+    settle();
   }
   QStringList texts() const {
     QStringList out;
@@ -81,7 +88,6 @@ TEST_F(ClipboardMonitorTest, FileBeforeImageBeforeText) {
                            .filePaths = {"/a/first.txt", "/b/second.txt"}},
                           {{"image/png", png}});
   tick();
-  settleImages();
   ASSERT_EQ(snapshots_.size(), 1);
   EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::File);
   EXPECT_EQ(snapshots_.at(0).filePath, QString("/a/first.txt"));
@@ -91,14 +97,12 @@ TEST_F(ClipboardMonitorTest, FileBeforeImageBeforeText) {
   pasteboard_.setContents({.types = {"image/png", "UTF8_STRING"}, .string = QString("caption")},
                           {{"image/png", png}});
   tick();
-  settleImages();
   ASSERT_EQ(snapshots_.size(), 2);
   EXPECT_EQ(snapshots_.at(1).contentType, ClipboardContentType::Text);
 
   // An image alone is read in the background.
   pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
   tick();
-  settleImages();
   ASSERT_EQ(snapshots_.size(), 3);
   EXPECT_EQ(snapshots_.at(2).contentType, ClipboardContentType::Image);
   EXPECT_EQ(snapshots_.at(2).appBundleId, QString("org.example.Front"));
@@ -130,7 +134,6 @@ TEST_F(ClipboardMonitorTest, ImageEncodingFollowsTheSettings) {
     monitor_.enableImageCompression = c.compress;
     pasteboard_.setContents({.types = {c.type}}, {{c.type, c.bytes}});
     tick();
-    settleImages();
     ASSERT_EQ(snapshots_.size(), 1);
     EXPECT_EQ(RasterImageEncoding::contentType(snapshots_.at(0).content), c.storedType);
     if (c.keptAsCopied) {
@@ -145,11 +148,73 @@ TEST_F(ClipboardMonitorTest, ImageReadGivesUpWhenThePasteboardChanges) {
   pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
   pasteboard_.setReadHook([this] { pasteboard_.setContents(text("newer text")); });
   tick();
-  settleImages();
   pasteboard_.setReadHook({});
   EXPECT_TRUE(snapshots_.isEmpty());
   tick();
   EXPECT_EQ(texts(), QStringList({"newer text"}));
+}
+
+TEST_F(ClipboardMonitorTest, SnapshotsArriveThroughTheEventLoopInCopyOrder) {
+  const QByteArray png = test::encoded(test::gradientImage(20, 10), "PNG");
+  pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
+  pollOnly();
+  monitor_.waitForBackgroundWork(); // the image is read and encoded, not yet delivered
+  EXPECT_TRUE(snapshots_.isEmpty());
+
+  // A text copied after the image: the poll hands it on and returns, emitting nothing.
+  pasteboard_.setContents(text("after the image"));
+  pollOnly();
+  EXPECT_TRUE(snapshots_.isEmpty());
+  monitor_.waitForBackgroundWork();
+  EXPECT_TRUE(snapshots_.isEmpty()); // built, but delivered only by the GUI thread's event loop
+
+  QCoreApplication::processEvents();
+  ASSERT_EQ(snapshots_.size(), 2);
+  EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Image);
+  EXPECT_EQ(snapshots_.at(1).plainText, "after the image");
+}
+
+TEST_F(ClipboardMonitorTest, TextIsBuiltByTheBuildThreadNotByThePoll) {
+  // Hold the build thread inside an image read. The text snapshot (the hash over the whole
+  // string) is made by that thread, so nothing of the text comes out until it is let go.
+  QSemaphore inRead;
+  QSemaphore gate;
+  pasteboard_.setReadHook([&] {
+    inRead.release();
+    gate.acquire();
+  });
+  const auto release = qScopeGuard([&] {
+    gate.release(100);
+    monitor_.waitForBackgroundWork();
+  });
+  const QByteArray png = test::encoded(test::gradientImage(20, 10), "PNG");
+  pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
+  pollOnly();
+  ASSERT_TRUE(inRead.tryAcquire(1, 10000));
+
+  // The text copy makes the held image read give up once it goes on. Its poll returns while
+  // the build thread is still held, and the event loop has nothing to deliver.
+  const QString copied("copied while the build thread is busy");
+  pasteboard_.setContents(text(copied));
+  pollOnly();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(snapshots_.isEmpty());
+
+  gate.release();
+  settle();
+  ASSERT_EQ(texts(), QStringList({copied}));
+  EXPECT_EQ(snapshots_.at(0).contentHash,
+            ClipboardMonitor::parseTextSnapshot(text(copied), std::nullopt)->contentHash);
+}
+
+TEST_F(ClipboardMonitorTest, SupersededTextIsStillEmitted) {
+  // Two texts polled before either build is delivered: both were copied, both come out.
+  pasteboard_.setContents(text("first"));
+  pollOnly();
+  pasteboard_.setContents(text("second"));
+  pollOnly();
+  settle();
+  EXPECT_EQ(texts(), QStringList({"first", "second"}));
 }
 
 TEST_F(ClipboardMonitorTest, RepeatsWithinTheWindowAreDropped) {

@@ -23,7 +23,7 @@ X11Pasteboard::~X11Pasteboard() {
 }
 
 int X11Pasteboard::changeCount() const {
-  return shared_->state().changeCount;
+  return shared_->rawCount.load();
 }
 
 PasteboardState X11Pasteboard::state() const {
