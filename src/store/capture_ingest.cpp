@@ -63,8 +63,10 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
 
   usageOrder_.markQuickPasteUsage(item->id);
   indexing_.queueIndexing(item);
-  if (isNew) cleanup_.enforceStorageLimit(item->id);
   if (hooks_.saveContext) hooks_.saveContext();
+  // After the follow-up save: with no unsaved changes the limit pass measures the history
+  // from its kept per-row figures instead of reading every row again.
+  if (isNew) cleanup_.enforceStorageLimit(item->id);
   if (hooks_.noteClipboardCapture) hooks_.noteClipboardCapture();
   if (isNew) {
     const bool image = item->contentType() == ClipboardContentType::Image;

@@ -14,6 +14,7 @@
 
 namespace olvu {
 
+class ClipboardStorageUsageTracker;
 class Preferences;
 class StackList;
 class StorageSummaryModel;
@@ -66,6 +67,9 @@ private:
   };
   // Saves the deletions, then removes the files and list entries that belong to them.
   bool commitDeletions(const std::vector<Doomed>& doomed);
+  // The estimated bytes of the live history; on failure logs and returns the last
+  // published figure.
+  qint64 currentUsageBytes();
 
   persistence::ModelContext& context_;
   Preferences& preferences_;
@@ -75,6 +79,9 @@ private:
   Hooks hooks_;
   QTimeZone timeZone_ = QTimeZone::systemTimeZone();
   std::unique_ptr<Timer> timer_;
+  // The limit pass runs after every new capture and every settings save: it measures the
+  // history through a tracker that reads only what changed since its last measurement.
+  std::unique_ptr<ClipboardStorageUsageTracker> usage_;
 };
 
 } // namespace olvu

@@ -131,6 +131,32 @@ TEST(CaptureIngestTest, NewItemsTakeTheirFieldsFromTheCapture) {
   EXPECT_TRUE(h.thumbnailsMade.empty());
 }
 
+TEST(CaptureIngestTest, ANewCaptureOverTheStorageLimitMakesRoomWithoutGoingItself) {
+  IngestHarness h;
+  for (int n = 1; n <= 3; ++n) {
+    ClipboardItemValues v;
+    v.id = test::itemId(n);
+    v.content = QByteArray(400'000, 'x');
+    v.contentHash = QString::number(n);
+    v.timestamp = test::baseTime().addSecs(-100 + n);
+    h.add(v);
+  }
+  h.maxStorageMB = 1;
+  auto stored = h.ingest->consume(h.text(QString(300'000, QLatin1Char('a'))));
+  ASSERT_TRUE(stored);
+  // 3 x 400,000 + 2 x 300,000 bytes: the two oldest go, the capture stays.
+  std::set<QUuid> left;
+  for (const auto& item : h.all()) left.insert(item.id);
+  EXPECT_EQ(left, (std::set<QUuid>{test::itemId(3), (*stored)->id}));
+  EXPECT_EQ(h.summary.clipboardStorageUsageBytes(), 1'000'000);
+  EXPECT_EQ(h.summary.clipboardStorageItemCount(), 2);
+  EXPECT_FALSE(h.context->hasChanges());
+
+  // The same text again refreshes the item and runs no limit pass.
+  EXPECT_TRUE(h.ingest->consume(h.text(QString(300'000, QLatin1Char('a')))));
+  EXPECT_EQ(h.all().size(), 2u);
+}
+
 TEST(CaptureIngestTest, ImagesAndImageFilesGetThumbnailsOnlyWhenNew) {
   IngestHarness h;
   h.indexing.enableOCRSearch = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace olvu {
 namespace {
 
@@ -119,6 +121,38 @@ TEST(ClipboardCleanupTest, TheLimitPassDeletesOldestUnprotectedItemsDownToTheLim
   ASSERT_EQ(logLines.size(), 1);
   EXPECT_EQ(logLines[0], QStringLiteral("存储空间超限，已自动删除 %1 个最旧的条目").arg(deleted));
   EXPECT_EQ(h.deletedThumbnails.size(), deleted);
+}
+
+TEST(ClipboardCleanupTest, TheLimitPassReadsPageAfterPageUntilTheHistoryFits) {
+  IngestHarness h;
+  // 1000 items of 3000 content bytes + 7 or 8 text bytes; 1 MB holds 348 of them, so about
+  // 650 go, more than the first two pages hold. Every tenth is a favourite.
+  for (int n = 1; n <= 1000; ++n) {
+    auto v = aged(n, 10 + (1000 - n) / 1000.0);
+    v.content = QByteArray(3000, 'x');
+    v.isFavorite = n % 10 == 0;
+    h.context->insert(ClipboardItem(v));
+  }
+  ASSERT_TRUE(h.context->save());
+  h.maxStorageMB = 1;
+  const int deleted = h.cleanup->enforceStorageLimit();
+
+  const std::set<int> left = survivors(h);
+  EXPECT_EQ(static_cast<int>(left.size()), 1000 - deleted);
+  EXPECT_GT(deleted, 600);
+  for (int n = 10; n <= 1000; n += 10) EXPECT_TRUE(left.count(n)) << n;
+  // The oldest unprotected items went, and nothing newer than the oldest survivor did.
+  const int oldestKept = *std::find_if(left.begin(), left.end(), [](int n) { return n % 10; });
+  for (int n = oldestKept; n <= 1000; ++n) EXPECT_TRUE(left.count(n)) << n;
+  const qint64 usage = h.summary.clipboardStorageUsageBytes();
+  EXPECT_LE(usage, 1'048'576);
+  EXPECT_GT(usage, 1'048'576 - 3009);
+  EXPECT_EQ(h.summary.clipboardStorageItemCount(), 1000 - deleted);
+  EXPECT_EQ(ClipboardStorageSummarySQLCalculator::summary(*h.context).value(),
+            (ClipboardStorageSummary{h.summary.clipboardStorageItemCount(), usage}));
+
+  // The next pass finds the history within the limit without deleting anything.
+  EXPECT_EQ(h.cleanup->enforceStorageLimit(), 0);
 }
 
 TEST(ClipboardCleanupTest, TheLimitPassLeavesAHistoryOfProtectedItemsAlone) {
