@@ -83,6 +83,50 @@ void BM_ConsumeText(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsumeText)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
+// The same with a storage limit set (1 GB, above what the history takes): every new capture
+// also runs the limit pass, which measures the history. The first pass on a store reads every
+// row's estimate once; after that only the rows each save changed.
+void BM_ConsumeTextWithStorageLimit(benchmark::State& state) {
+  Store store(static_cast<int>(state.range(0)), 1024);
+  int n = 0;
+  for (auto _ : state) {
+    ClipboardSnapshot s;
+    s.plainText = QStringLiteral("copied text number %1").arg(n++);
+    s.content = s.plainText.toUtf8();
+    s.contentHash = ClipboardContentHashing::stableTextHash(s.plainText);
+    benchmark::DoNotOptimize(store.ingest->consume(s));
+    if (n % 64 == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConsumeTextWithStorageLimit)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+
+// The same at 100k items once the QuickPaste usage order is at its bound (10,000 ids, as a
+// long-used history has it): every capture writes the whole order to the preferences file.
+void BM_ConsumeTextWithFullUsageOrder(benchmark::State& state) {
+  Store store(static_cast<int>(state.range(0)));
+  QList<QUuid> order;
+  for (qsizetype i = 0; i < QuickPasteUsageOrder::kLimit; ++i) order.push_back(QUuid::createUuid());
+  store.usage->setOrder(order);
+  int n = 0;
+  for (auto _ : state) {
+    ClipboardSnapshot s;
+    s.plainText = QStringLiteral("copied text number %1").arg(n++);
+    s.content = s.plainText.toUtf8();
+    s.contentHash = ClipboardContentHashing::stableTextHash(s.plainText);
+    benchmark::DoNotOptimize(store.ingest->consume(s));
+    if (n % 64 == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConsumeTextWithFullUsageOrder)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
 void BM_SummarySql(benchmark::State& state) {
   Store store(static_cast<int>(state.range(0)));
   for (auto _ : state) {

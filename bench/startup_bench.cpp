@@ -2,6 +2,7 @@
 // display with private folders, and times the launch until the "app-ready" line appears in
 // its diagnostics log; then quits it the orderly way (SIGINT). Needs DISPLAY (scripts/bench
 // is run from a desktop session or under scripts/xvfb-session).
+#include "foundation/persistence/model_context.h"
 #include "model/clipboard_item.h"
 #include "store/store_schema.h"
 
