@@ -4,29 +4,15 @@
 #include "capture/ocr/ocr_image_filters.h"
 #include "capture/ocr/ocr_recognition_languages.h"
 #include "capture/ocr/ocr_time_budget.h"
+#include "capture/ocr/ocr_worker_pool.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <mutex>
 
 namespace olvu {
-
-QThreadPool& ocrWorkerPool() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    // Each worker keeps its own recogniser engines, so the pool stays small; idle workers
-    // (and their engines) go away after a few minutes.
-    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
-    p->setExpiryTimeout(5 * 60 * 1000);
-    p->setObjectName(QStringLiteral("ocr-workers"));
-    return p;
-  }();
-  return *pool;
-}
 
 const QStringList& OCRExtractionService::supportedImageExtensions() {
   static const QStringList extensions{
@@ -92,10 +78,10 @@ bool replacesBest(const std::optional<QString>& best, int candidateScore) {
 std::optional<QString> OCRExtractionService::recognizeText(const QImage& image,
                                                            const OCRTimeBudget& budget) const {
   std::optional<QString> best;
-  for (const OCRRecognitionPass& pass : recognitionPasses) {
+  forEachPassWithinBudget(recognitionPasses, budget, [&](const OCRRecognitionPass& pass) {
     const std::optional<QString> text = recognizeText(image, pass, budget);
     if (text && replacesBest(best, score(*text))) best = text;
-  }
+  });
   return best;
 }
 
@@ -107,7 +93,7 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   std::optional<QString> best = std::move(seed);
   // Each variant is rendered inside its own iteration, so only as many variants exist at
   // once as there are workers.
-  QtConcurrent::blockingMap(&ocrWorkerPool(), variants, [&](const OCRImageVariant variant) {
+  runEachOnOCRWorkers(variants, [&](const OCRImageVariant variant) {
     if (budget.isExhausted()) return;
     const std::optional<QImage> rendered = renderVariant(image, variant);
     if (!rendered) return;
@@ -129,7 +115,8 @@ std::optional<OCRExtractionResult>
 OCRExtractionService::extractText(const QImage& image, const OCRTimeBudget& budget) const {
   if (image.isNull()) return std::nullopt;
   const QImage input = opaqueRgbImage(image);
-  const std::optional<QString> first = recognizeText(input, recognitionPasses[0], budget);
+  const std::optional<QString> first =
+      runOnOCRWorker([&] { return recognizeText(input, recognitionPasses[0], budget); });
   if (first && score(*first) >= fastPathScoreThreshold)
     return OCRExtractionResult{*first, OCRSourceType::Image};
   const std::optional<QString> best =

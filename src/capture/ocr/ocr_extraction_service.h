@@ -16,8 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QThreadPool;
-
 namespace olvu {
 
 class OCRTimeBudget;
@@ -52,7 +50,9 @@ enum class OCRImageVariant {
 // returned at once when it is long enough; otherwise up to eight pre-processed variants are
 // recognised with three passes each, concurrently, and the reading with the best score
 // wins. Operations are synchronous, slow and never throw; callers run them off the GUI
-// thread. The service never changes after creation and may be used from several threads.
+// thread. The extract operations run every recognition on the OCR workers
+// (`ocr_worker_pool.h`) while the caller waits, so they are never called from a worker. The
+// service never changes after creation and may be used from several threads.
 class OCRExtractionService {
 public:
   static constexpr qsizetype maxOCRTextBytes = 122880;
@@ -128,9 +128,5 @@ private:
   QStringList recognitionLanguages_;
   const Clock& clock_;
 };
-
-// The worker threads that recognise image variants in parallel. Shared by every service so
-// that their recogniser engines stay started between images.
-QThreadPool& ocrWorkerPool();
 
 } // namespace olvu

@@ -3,6 +3,7 @@
 
 #include "capture/ocr/ocr_image_filters.h"
 #include "capture/ocr/ocr_time_budget.h"
+#include "capture/ocr/ocr_worker_pool.h"
 
 namespace olvu {
 
@@ -43,13 +44,17 @@ OCRExtractionService::extractTextRegions(const QImage& image) const {
   const QImage input = opaqueRgbImage(image);
   const QSizeF size(std::max(input.width(), 1), std::max(input.height(), 1));
   const OCRTimeBudget budget(clock_, imageTimeBudget);
-  std::optional<OCRRegionExtractionResult> best;
-  for (const OCRRecognitionPass& pass : recognitionPasses) {
-    auto result = recognizeTextRegions(input, size, pass, budget);
-    if (!result) continue;
-    const int candidate = score(result->text);
-    if (best ? candidate > score(best->text) : candidate > 0) best = std::move(result);
-  }
+  std::optional<OCRRegionExtractionResult> best = runOnOCRWorker([&] {
+    std::optional<OCRRegionExtractionResult> bestOfPasses;
+    forEachPassWithinBudget(recognitionPasses, budget, [&](const OCRRecognitionPass& pass) {
+      auto result = recognizeTextRegions(input, size, pass, budget);
+      if (!result) return;
+      const int candidate = score(result->text);
+      if (bestOfPasses ? candidate > score(bestOfPasses->text) : candidate > 0)
+        bestOfPasses = std::move(result);
+    });
+    return bestOfPasses;
+  });
   if (best) return best;
   const std::optional<OCRExtractionResult> fallback = extractText(input, budget);
   if (!fallback) return std::nullopt;

@@ -4,6 +4,7 @@
 #include "platform/linux/tesseract_languages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -124,6 +125,10 @@ std::optional<std::vector<RecognizedTextLine>>
 TesseractTextRecognizer::recognize(const QImage& image,
                                    const TextRecognitionRequest& request) const {
   if (image.isNull() || request.timeLimit.count() <= 0) return std::nullopt;
+  // The time limit counts from this call: starting an engine and copying a large image in
+  // take a good part of a second.
+  QElapsedTimer sinceCall;
+  sinceCall.start();
   const QString languages =
       tesseractLanguageString(request.languages, request.level, installedModels_);
   if (languages.isEmpty()) return std::nullopt;
@@ -131,19 +136,28 @@ TesseractTextRecognizer::recognize(const QImage& image,
       engineFor({tessdataFolder_, languages, request.usesLanguageCorrection});
   if (engine == nullptr) return std::nullopt;
 
-  const QImage input = engineInput(image);
-  engine->SetImage(input.constBits(), input.width(), input.height(),
-                   input.format() == QImage::Format_Grayscale8 ? 1 : 3,
-                   static_cast<int>(input.bytesPerLine()));
+  {
+    // Tesseract keeps its own copy of the pixels, so a converted copy of ours (52 MB for
+    // a 4800x3600 variant) goes away before the long page layout.
+    const QImage input = engineInput(image);
+    engine->SetImage(input.constBits(), input.width(), input.height(),
+                     input.format() == QImage::Format_Grayscale8 ? 1 : 3,
+                     static_cast<int>(input.bytesPerLine()));
+  }
+  const std::chrono::milliseconds::rep left = request.timeLimit.count() - sinceCall.elapsed();
+  if (left <= 0) {
+    engine->Clear();
+    return std::nullopt;
+  }
   tesseract::ETEXT_DESC monitor;
-  monitor.set_deadline_msecs(static_cast<int32_t>(
-      std::min<std::chrono::milliseconds::rep>(request.timeLimit.count(), INT32_MAX)));
+  monitor.set_deadline_msecs(
+      static_cast<int32_t>(std::min<std::chrono::milliseconds::rep>(left, INT32_MAX)));
   if (engine->Recognize(&monitor) != 0) {
     engine->Clear();
     return std::nullopt;
   }
 
-  const double minimumHeight = request.minimumTextHeight * input.height();
+  const double minimumHeight = request.minimumTextHeight * image.height();
   std::vector<RecognizedTextLine> lines;
   std::vector<RecognizedWord> words;
   const auto flushLine = [&] {

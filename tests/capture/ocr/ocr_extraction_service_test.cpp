@@ -201,6 +201,28 @@ TEST_F(OCRExtractionServiceTest, StopsRecognisingWhenTheImageBudgetIsSpent) {
   EXPECT_EQ(recognizer.calls().size(), 1);
 }
 
+TEST_F(OCRExtractionServiceTest, SkipsAPassThatCannotFinishInWhatIsLeftAndKeepsTheBestSoFar) {
+  // Each pass takes 8 s of a 20 s budget: after two, 4 s are left, less than a pass takes.
+  recognizer.setResponder([this](const QImage&, const TextRecognitionRequest& request) {
+    clock.advance(std::chrono::seconds(8));
+    return oneLine(request.usesLanguageCorrection ? "ab" : "abc");
+  });
+  const OCRTimeBudget budget(clock, OCRExtractionService::imageTimeBudget);
+  EXPECT_EQ(service.recognizeText(QImage(10, 10, QImage::Format_RGB32), budget), "abc");
+  EXPECT_EQ(recognizer.calls().size(), 2);
+}
+
+TEST_F(OCRExtractionServiceTest, RegionPassesStopWhenThePreviousTookLongerThanWhatIsLeft) {
+  recognizer.setResponder([this](const QImage&, const TextRecognitionRequest&) {
+    clock.advance(std::chrono::seconds(12));
+    return oneLine("one region");
+  });
+  const auto result = service.extractTextRegions(QImage(400, 300, QImage::Format_RGB32));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text, "one region");
+  EXPECT_EQ(recognizer.calls().size(), 1);
+}
+
 TEST_F(OCRExtractionServiceTest, PdfPageScaleAimsAt2000PixelsUpTo1_8) {
   EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({595, 842}), 1.8);
   EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({2000, 3000}), 2000.0 / 3000.0);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QThreadPool>
+
+#include <future>
+#include <latch>
+#include <type_traits>
+
+namespace olvu {
+
+// The worker threads that run every text recognition, shared by every service. Recogniser
+// engines are started per thread and kept with it, so recognitions run here only: the
+// engines then exist on these few threads and go away with them when they sit idle,
+// instead of living for as long as a caller's thread does (the OCR job thread never ends).
+QThreadPool& ocrWorkerPool();
+
+// The waits below never run the work on the calling thread (as QFuture's waits do when the
+// workers are busy), so they must not be called from an OCR worker itself.
+
+// Runs `work` on an OCR worker and waits for its result.
+template <typename Work> std::invoke_result_t<Work&> runOnOCRWorker(Work&& work) {
+  std::promise<std::invoke_result_t<Work&>> promise;
+  std::future<std::invoke_result_t<Work&>> result = promise.get_future();
+  ocrWorkerPool().start([&] { promise.set_value(work()); });
+  return result.get();
+}
+
+// Runs `work(item)` for every item on the OCR workers, in order as workers come free, and
+// waits until all have finished.
+template <typename Items, typename Work> void runEachOnOCRWorkers(const Items& items, Work&& work) {
+  std::latch done(static_cast<std::ptrdiff_t>(std::size(items)));
+  for (const auto& item : items) {
+    ocrWorkerPool().start([&] {
+      work(item);
+      done.count_down();
+    });
+  }
+  done.wait();
+}
+
+} // namespace olvu
