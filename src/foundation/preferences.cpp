@@ -67,12 +67,26 @@ Preferences::Preferences(const QString& domain, const QString& folder)
 }
 
 Preferences::~Preferences() {
+  {
+    QMutexLocker lock(&mutex_);
+    stopping_ = true;
+    changed_.wakeAll();
+  }
+  // The writer finishes what is pending before it ends.
+  if (writer_.joinable()) writer_.join();
   if (removeOnDestruction_) QFile::remove(filePath_);
 }
 
 void Preferences::reload() {
+  flush();
   QMutexLocker lock(&mutex_);
   loadLocked();
+}
+
+void Preferences::flush() {
+  QMutexLocker lock(&mutex_);
+  while (dirty_ || writing_)
+    written_.wait(&mutex_);
 }
 
 void Preferences::loadLocked() {
@@ -92,25 +106,48 @@ void Preferences::loadLocked() {
   values_ = document.object();
 }
 
-bool Preferences::writeLocked() {
-  QSaveFile file(filePath_);
+namespace {
+void writeDomainFile(const QString& path, const QJsonObject& values) {
+  QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(filePath_, file.errorString())));
-    return false;
+    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
+    return;
   }
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
-  if (!file.commit()) {
-    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(filePath_, file.errorString())));
-    return false;
+  file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
+  if (!file.commit())
+    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
+}
+} // namespace
+
+void Preferences::scheduleWriteLocked() {
+  dirty_ = true;
+  if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+  changed_.wakeAll();
+}
+
+void Preferences::writerLoop() {
+  QMutexLocker lock(&mutex_);
+  for (;;) {
+    while (!dirty_ && !stopping_)
+      changed_.wait(&mutex_);
+    if (!dirty_) return; // stopping with nothing left to write
+    const QJsonObject snapshot = values_;
+    dirty_ = false;
+    writing_ = true;
+    lock.unlock();
+    writeDomainFile(filePath_, snapshot);
+    lock.relock();
+    writing_ = false;
+    written_.wakeAll();
   }
-  return true;
 }
 
 bool Preferences::store(const QString& key, const QJsonValue& value) {
   QMutexLocker lock(&mutex_);
   values_.insert(key, value);
-  return writeLocked();
+  scheduleWriteLocked();
+  return true;
 }
 
 bool Preferences::contains(const QString& key) const {
@@ -221,10 +258,12 @@ bool Preferences::remove(const QString& key) {
   QMutexLocker lock(&mutex_);
   if (!values_.contains(key)) return true;
   values_.remove(key);
-  return writeLocked();
+  scheduleWriteLocked();
+  return true;
 }
 
 void Preferences::resetDomain() {
+  flush();
   QMutexLocker lock(&mutex_);
   values_ = {};
   QFile::remove(filePath_);

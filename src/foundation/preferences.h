@@ -3,19 +3,24 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QWaitCondition>
 #include <QJsonValue>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <thread>
 #include <optional>
 
 namespace olvu {
 
 // The user-defaults stand-in: one JSON file per domain in the preferences folder, rewritten
-// atomically on every change. Keys are used exactly as given ("olvu.…"). Safe to use from
-// any thread.
+// atomically after every change. Keys are used exactly as given ("olvu.…"). Safe to use from
+// any thread. Values live in memory; the file is written by the domain's own writer thread,
+// so a change never waits for the disk (a large value such as the usage order would cost the
+// GUI thread a rewrite and a sync per change). Changes made while a write runs are written
+// together by the next one.
 //
 // Texts, numbers, booleans and text arrays are stored as plain JSON; dates as
 // {"$date": seconds since 2001-01-01 UTC} and bytes as {"$data": base64}.
@@ -50,8 +55,9 @@ public:
   std::optional<QByteArray> data(const QString& key) const;
   std::optional<QStringList> stringList(const QString& key) const;
 
-  // Each setter writes the domain file before it returns; false when the write failed (the
-  // value is kept in memory and written with the next change).
+  // Each setter changes the value at once and has the domain file rewritten in the
+  // background; a failed write is logged and retried with the next change. True always
+  // (kept for callers that treat a setter as a write).
   bool set(const QString& key, const QString& value);
   bool set(const QString& key, const char* value) { return set(key, QString::fromUtf8(value)); }
   bool set(const QString& key, qint64 value);
@@ -67,12 +73,15 @@ public:
   // Forgets every key and removes the domain file.
   void resetDomain();
 
-  // Re-reads the file (another process may have rewritten it).
+  // Re-reads the file (another process may have rewritten it), after writing what is pending.
   void reload();
+  // Waits until every change made so far is in the file.
+  void flush();
 
 private:
   bool store(const QString& key, const QJsonValue& value);
-  bool writeLocked();
+  void scheduleWriteLocked();
+  void writerLoop();
   void loadLocked();
 
   const QString domain_;
@@ -80,6 +89,13 @@ private:
   bool removeOnDestruction_ = false;
   mutable QMutex mutex_;
   QJsonObject values_;
+  // The writer: started with the first change, ended (after its last write) by the destructor.
+  std::thread writer_;
+  QWaitCondition changed_;
+  QWaitCondition written_;
+  bool dirty_ = false;
+  bool writing_ = false;
+  bool stopping_ = false;
 };
 
 } // namespace olvu

@@ -83,6 +83,7 @@ TEST(PreferencesTest, RewriteIsAtomicAndPrivate) {
   Preferences prefs(QStringLiteral("com.example.b"), dir.path());
   prefs.set("olvu.first", "1");
   prefs.set("olvu.second", "2");
+  prefs.flush();
   // Only the domain file is left behind (no temporary files), readable by the owner only.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"com.example.b.json"});
   QFile file(prefs.filePath());
@@ -99,8 +100,26 @@ TEST(PreferencesTest, CorruptFileReadsAsEmptyAndIsReplacedOnWrite) {
   Preferences prefs(QStringLiteral("com.example.c"), dir.path());
   EXPECT_TRUE(prefs.keys().isEmpty());
   EXPECT_TRUE(prefs.set("olvu.k", 3));
+  prefs.flush();
   Preferences reread(QStringLiteral("com.example.c"), dir.path());
   EXPECT_EQ(reread.integer("olvu.k"), 3);
+}
+
+TEST(PreferencesTest, ChangesMadeDuringWritesAllReachTheFile) {
+  test::TempDir dir;
+  {
+    Preferences prefs(QStringLiteral("com.example.d"), dir.path());
+    for (int n = 0; n < 300; ++n) {
+      prefs.set("olvu.counter", n);
+      prefs.set(QStringLiteral("olvu.key%1").arg(n % 7), n);
+    }
+    prefs.remove("olvu.key0");
+    EXPECT_EQ(prefs.integer("olvu.counter"), 299); // readers never wait for the file
+  } // the writer finishes before the object goes
+  Preferences reread(QStringLiteral("com.example.d"), dir.path());
+  EXPECT_EQ(reread.integer("olvu.counter"), 299);
+  EXPECT_EQ(reread.integer("olvu.key6"), 293);
+  EXPECT_FALSE(reread.contains("olvu.key0"));
 }
 
 TEST(PreferencesTest, PrivateDomainIsSeparateAndRemovedWithIt) {
@@ -112,6 +131,7 @@ TEST(PreferencesTest, PrivateDomainIsSeparateAndRemovedWithIt) {
     EXPECT_FALSE(b->contains("olvu.k"));
     EXPECT_NE(a->domain(), Preferences::standard().domain());
     path = a->filePath();
+    a->flush();
     EXPECT_TRUE(QFileInfo::exists(path));
   }
   EXPECT_FALSE(QFileInfo::exists(path));
