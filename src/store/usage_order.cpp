@@ -27,33 +27,53 @@ QList<QUuid> load(const Preferences& preferences) {
   return order;
 }
 
-bool persist(Preferences& preferences, const QList<QUuid>& order) {
-  QStringList texts;
-  texts.reserve(order.size());
-  for (const QUuid& id : order) texts.push_back(uuidText(id));
-  return preferences.set(kKey, texts);
-}
-
 } // namespace olvu::QuickPasteUsageOrder
 
 namespace olvu {
 
+namespace {
+QJsonArray storedForm(const QList<QUuid>& order) {
+  QJsonArray texts;
+  for (const QUuid& id : order) texts.append(uuidText(id));
+  return texts;
+}
+
+void removeAll(QJsonArray& texts, const QString& text) {
+  for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+    if (texts.at(i).toString() == text) texts.removeAt(i);
+  }
+}
+} // namespace
+
 void QuickPasteUsageOrderList::loadQuickPasteUsageOrder() {
   order_ = QuickPasteUsageOrder::load(preferences_);
+  stored_ = storedForm(order_);
 }
 
 void QuickPasteUsageOrderList::persistQuickPasteUsageOrder() {
-  QuickPasteUsageOrder::persist(preferences_, order_);
+  stored_ = storedForm(order_);
+  preferences_.setValue(QuickPasteUsageOrder::kKey, stored_);
 }
 
 void QuickPasteUsageOrderList::markQuickPasteUsage(const QUuid& itemID) {
   order_ = QuickPasteUsageOrder::marked(std::move(order_), itemID);
-  persistQuickPasteUsageOrder();
+  // The same edit on the stored form: every occurrence out, the id in front, the bound.
+  const QString text = uuidText(itemID);
+  removeAll(stored_, text);
+  stored_.prepend(text);
+  while (stored_.size() > QuickPasteUsageOrder::kLimit)
+    stored_.removeLast();
+  preferences_.setValue(QuickPasteUsageOrder::kKey, stored_);
 }
 
 void QuickPasteUsageOrderList::setOrder(QList<QUuid> order) {
   order_ = std::move(order);
   persistQuickPasteUsageOrder();
+}
+
+void QuickPasteUsageOrderList::forget(const QUuid& itemID) {
+  order_.removeAll(itemID);
+  removeAll(stored_, uuidText(itemID));
 }
 
 } // namespace olvu

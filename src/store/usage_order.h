@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -21,11 +22,12 @@ QList<QUuid> marked(QList<QUuid> order, const QUuid& id);
 // The stored order: empty when missing or when any element is not a text; texts that are
 // not UUIDs are skipped. Repeats and the bound are left as stored.
 QList<QUuid> load(const Preferences& preferences);
-bool persist(Preferences& preferences, const QList<QUuid>& order);
 
 } // namespace QuickPasteUsageOrder
 
-// The model's usage order: loaded once, written back in full after every mark.
+// The model's usage order: loaded once, written back in full after every mark. The stored
+// form (the array of texts) is kept beside the ids and edited the same way, so a mark does
+// not format up to 10,000 ids again on the GUI thread.
 class QuickPasteUsageOrderList {
 public:
   explicit QuickPasteUsageOrderList(Preferences& preferences) : preferences_(preferences) {}
@@ -37,11 +39,13 @@ public:
   // Replaces the order (the welcome items' installation) and persists it.
   void setOrder(QList<QUuid> order);
   // A deleted item leaves the order in memory; the next mark writes the shorter list.
-  void forget(const QUuid& itemID) { order_.removeAll(itemID); }
+  void forget(const QUuid& itemID);
 
 private:
   Preferences& preferences_;
   QList<QUuid> order_;
+  QJsonArray stored_; // order_ as UUID texts
+
 };
 
 } // namespace olvu

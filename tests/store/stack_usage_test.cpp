@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include "foundation/uuid_text.h"
+
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -103,6 +105,27 @@ TEST(UsageOrderTest, TheOrderSurvivesAReloadAndUnreadableDataReadsEmpty) {
                         QJsonArray{QStringLiteral("nope"),
                                    QStringLiteral("00000000-0000-0000-0000-00000000000a")});
   EXPECT_EQ(QuickPasteUsageOrder::load(*preferences), QList<QUuid>{QUuid("{00000000-0000-0000-0000-00000000000a}")});
+}
+
+TEST(UsageOrderTest, TheStoredTextsFollowTheIdsThroughEveryEdit) {
+  auto preferences = Preferences::makePrivate();
+  QJsonArray stored;
+  stored.append(QStringLiteral("00000000-0000-0000-0000-000000000003"));
+  for (int n = 0; n < QuickPasteUsageOrder::kLimit; ++n) stored.append(uuidText(itemId(n)));
+  preferences->setValue(QuickPasteUsageOrder::kKey, stored); // a repeat of 3, one over the bound
+  QuickPasteUsageOrderList list(*preferences);
+  list.loadQuickPasteUsageOrder();
+  list.markQuickPasteUsage(itemId(3));
+  list.forget(itemId(5));
+  list.markQuickPasteUsage(itemId(20'000));
+  list.markQuickPasteUsage(itemId(7));
+
+  const QStringList written = preferences->stringList(QuickPasteUsageOrder::kKey).value();
+  QList<QUuid> writtenIds;
+  for (const QString& text : written) writtenIds << QUuid(text);
+  EXPECT_EQ(writtenIds, list.ids());
+  EXPECT_EQ(list.ids().size(), QuickPasteUsageOrder::kLimit); // 3 once, 5 gone, 20000 added
+  EXPECT_EQ(list.ids().mid(0, 3), (QList<QUuid>{itemId(7), itemId(20'000), itemId(3)}));
 }
 
 } // namespace
