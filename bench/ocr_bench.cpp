@@ -7,6 +7,7 @@
 // before any timed work): run one benchmark per process (--benchmark_filter) to read its own.
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/ocr/ocr_time_budget.h"
+#include "capture/ocr/ocr_worker_pool.h"
 #include "foundation/clock.h"
 #include "peak_memory.h"
 #include "platform/linux/tesseract_text_recognizer.h"
@@ -201,11 +202,15 @@ struct Recognition {
   OCRExtractionService service{recognizer, {QStringLiteral("en-US")}};
 };
 
-// Whether the first pass alone passes the fast-path score, and that score.
+// Whether the first pass alone passes the fast-path score, and that score. It runs on an
+// OCR worker, as the service's recognitions do, so that it reuses a started engine instead
+// of starting one on this thread (which would count in `peak_MB`).
 void reportFirstPass(benchmark::State& state, const OCRExtractionService& service,
                      const QImage& image) {
   const OCRTimeBudget budget(Clock::system(), OCRExtractionService::imageTimeBudget);
-  const auto first = service.recognizeText(image, OCRExtractionService::recognitionPasses[0], budget);
+  const auto first = runOnOCRWorker([&] {
+    return service.recognizeText(image, OCRExtractionService::recognitionPasses[0], budget);
+  });
   const int score = first ? OCRExtractionService::score(*first) : 0;
   state.counters["first_score"] = score;
   state.counters["fast_path"] = score >= OCRExtractionService::fastPathScoreThreshold ? 1 : 0;
