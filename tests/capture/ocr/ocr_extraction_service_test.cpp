@@ -10,10 +10,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace olvu {
 namespace {
@@ -221,6 +224,21 @@ TEST_F(OCRExtractionServiceTest, RegionPassesStopWhenThePreviousTookLongerThanWh
   ASSERT_TRUE(result);
   EXPECT_EQ(result->text, "one region");
   EXPECT_EQ(recognizer.calls().size(), 1);
+}
+
+TEST_F(OCRExtractionServiceTest, RecognitionsRunOnTheOCRWorkersOnly) {
+  // Engines stay with the thread that started them, so none may start on the caller's.
+  std::mutex mutex;
+  QSet<QThread*> threads;
+  recognizer.setResponder([&](const QImage&, const TextRecognitionRequest&) {
+    std::lock_guard lock(mutex);
+    threads.insert(QThread::currentThread());
+    return oneLine("short");
+  });
+  ASSERT_TRUE(service.extractText(QImage(400, 300, QImage::Format_RGB32)));
+  ASSERT_TRUE(service.extractTextRegions(QImage(400, 300, QImage::Format_RGB32)));
+  EXPECT_EQ(recognizer.calls().size(), 1 + 8 * 3 + 3);
+  EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }
 
 TEST_F(OCRExtractionServiceTest, PdfPageScaleAimsAt2000PixelsUpTo1_8) {
