@@ -17,11 +17,13 @@ QThreadPool& ocrWorkerPool();
 // The waits below never run the work on the calling thread (as QFuture's waits do when the
 // workers are busy), so they must not be called from an OCR worker itself.
 
-// Runs `work` on an OCR worker and waits for its result.
+// Runs `work` on an OCR worker and waits for its result. It goes ahead of variants queued
+// for another image (a screenshot being translated while a copied photo is read), so it
+// waits only for the recognitions already running.
 template <typename Work> std::invoke_result_t<Work&> runOnOCRWorker(Work&& work) {
   std::promise<std::invoke_result_t<Work&>> promise;
   std::future<std::invoke_result_t<Work&>> result = promise.get_future();
-  ocrWorkerPool().start([&] { promise.set_value(work()); });
+  ocrWorkerPool().start([&] { promise.set_value(work()); }, 1);
   return result.get();
 }
 
