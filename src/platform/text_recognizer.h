@@ -38,13 +38,16 @@ struct RecognizedTextLine {
 };
 
 // The host's text recogniser. `recognize` may be called from several threads at once; it
-// never keeps the image. nullopt means the recognition failed (the engine could not start,
-// the time limit ran out); an image without text gives an empty list.
+// never keeps the image. It takes the image by value: a caller that hands over its only
+// reference (std::move) lets the recogniser drop the pixels as soon as the engine has its
+// own copy, before the long part of the work. nullopt means the recognition failed (the
+// engine could not start, the time limit ran out); an image without text gives an empty
+// list.
 class TextRecognizer {
 public:
   virtual ~TextRecognizer() = default;
   virtual std::optional<std::vector<RecognizedTextLine>>
-  recognize(const QImage& image, const TextRecognitionRequest& request) const = 0;
+  recognize(QImage image, const TextRecognitionRequest& request) const = 0;
 };
 
 } // namespace olvu

@@ -42,11 +42,11 @@ TextRecognitionRequest OCRExtractionService::request(const OCRRecognitionPass& p
           budget.remaining()};
 }
 
-std::optional<QString> OCRExtractionService::recognizeText(const QImage& image,
+std::optional<QString> OCRExtractionService::recognizeText(QImage image,
                                                            const OCRRecognitionPass& pass,
                                                            const OCRTimeBudget& budget) const {
   if (budget.isExhausted()) return std::nullopt;
-  const auto lines = recognizer_.recognize(image, request(pass, budget));
+  const auto lines = recognizer_.recognize(std::move(image), request(pass, budget));
   if (!lines) return std::nullopt;
   QStringList texts;
   for (const RecognizedTextLine& line : *lines)
@@ -75,14 +75,22 @@ bool replacesBest(const std::optional<QString>& best, int candidateScore) {
 
 } // namespace
 
-std::optional<QString> OCRExtractionService::recognizeText(const QImage& image,
-                                                           const OCRTimeBudget& budget) const {
+std::optional<QString>
+OCRExtractionService::bestOfPasses(const std::function<std::optional<QImage>()>& render,
+                                   const OCRTimeBudget& budget) const {
   std::optional<QString> best;
   forEachPassWithinBudget(recognitionPasses, budget, [&](const OCRRecognitionPass& pass) {
-    const std::optional<QString> text = recognizeText(image, pass, budget);
+    std::optional<QImage> image = render();
+    if (!image) return;
+    const std::optional<QString> text = recognizeText(std::move(*image), pass, budget);
     if (text && replacesBest(best, score(*text))) best = text;
   });
   return best;
+}
+
+std::optional<QString> OCRExtractionService::recognizeText(const QImage& image,
+                                                           const OCRTimeBudget& budget) const {
+  return bestOfPasses([&] { return std::optional<QImage>(image); }, budget);
 }
 
 std::optional<QString> OCRExtractionService::bestRecognizedText(
@@ -94,10 +102,11 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   // Each variant is rendered inside its own iteration, so only as many variants exist at
   // once as there are workers.
   runEachOnOCRWorkers(variants, [&](const OCRImageVariant variant) {
-    if (budget.isExhausted()) return;
-    const std::optional<QImage> rendered = renderVariant(image, variant);
-    if (!rendered) return;
-    const std::optional<QString> text = recognizeText(*rendered, budget);
+    // The variant is made again for each pass rather than kept: the recogniser copies it
+    // in, and a kept copy (69 MB for a 3x photo) would sit idle through every pass's page
+    // layout. Making it takes a few tens of milliseconds, a pass a second or more.
+    const std::optional<QString> text =
+        bestOfPasses([&] { return renderVariant(image, variant); }, budget);
     if (!text) return;
     const int candidateScore = score(*text);
     std::lock_guard lock(mutex);

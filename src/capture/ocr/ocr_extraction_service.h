@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -95,7 +96,7 @@ public:
   std::optional<OCRRegionExtractionResult> extractTextRegions(const QImage& image) const;
 
   // The building blocks, exposed for tests and benchmarks.
-  std::optional<QString> recognizeText(const QImage& image, const OCRRecognitionPass& pass,
+  std::optional<QString> recognizeText(QImage image, const OCRRecognitionPass& pass,
                                        const OCRTimeBudget& budget) const;
   std::optional<QString> recognizeText(const QImage& image, const OCRTimeBudget& budget) const;
   std::optional<QString> bestRecognizedText(const QImage& image,
@@ -123,6 +124,9 @@ private:
   std::optional<OCRExtractionResult> extractText(const QImage& image,
                                                  const OCRTimeBudget& budget) const;
   TextRecognitionRequest request(const OCRRecognitionPass& pass, const OCRTimeBudget& budget) const;
+  // The best reading of the passes over one image, which `render` makes for each pass.
+  std::optional<QString> bestOfPasses(const std::function<std::optional<QImage>()>& render,
+                                      const OCRTimeBudget& budget) const;
 
   const TextRecognizer& recognizer_;
   QStringList recognitionLanguages_;

@@ -13,7 +13,7 @@ QList<FakeTextRecognizer::Call> FakeTextRecognizer::calls() const {
 }
 
 std::optional<std::vector<RecognizedTextLine>>
-FakeTextRecognizer::recognize(const QImage& image, const TextRecognitionRequest& request) const {
+FakeTextRecognizer::recognize(QImage image, const TextRecognitionRequest& request) const {
   Responder responder;
   {
     std::lock_guard lock(mutex_);

@@ -27,7 +27,7 @@ public:
   QList<Call> calls() const;
 
   std::optional<std::vector<RecognizedTextLine>>
-  recognize(const QImage& image, const TextRecognitionRequest& request) const override;
+  recognize(QImage image, const TextRecognitionRequest& request) const override;
 
 private:
   mutable std::mutex mutex_;

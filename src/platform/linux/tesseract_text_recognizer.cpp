@@ -13,6 +13,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <leptonica/allheaders.h>
+
 #include <memory>
 #include <mutex>
 
@@ -88,6 +90,36 @@ QImage engineInput(const QImage& image) {
   return image.convertToFormat(QImage::Format_RGB888);
 }
 
+// Hands the image to the engine, which keeps its own copy. Tesseract holds colour as 32-bit
+// pixels, so a 32-bit image of ours fills that buffer directly (red, green, blue and a zero
+// byte, as Tesseract fills it from packed RGB) instead of going through a packed copy first:
+// for a 4800x3600 variant, 52 MB less while the engine takes it.
+void setEngineImage(tesseract::TessBaseAPI& engine, const QImage& image) {
+  if (image.format() == QImage::Format_RGB32 && !image.isGrayscale()) {
+    Pix* pix = pixCreate(image.width(), image.height(), 32);
+    if (pix != nullptr) {
+      l_uint32* const data = pixGetData(pix);
+      const l_int32 wordsPerLine = pixGetWpl(pix);
+      for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        l_uint32* out = data + static_cast<qsizetype>(y) * wordsPerLine;
+        for (int x = 0; x < image.width(); ++x) {
+          out[x] = (static_cast<l_uint32>(qRed(in[x])) << L_RED_SHIFT) |
+                   (static_cast<l_uint32>(qGreen(in[x])) << L_GREEN_SHIFT) |
+                   (static_cast<l_uint32>(qBlue(in[x])) << L_BLUE_SHIFT);
+        }
+      }
+      engine.SetImage(pix);
+      pixDestroy(&pix);
+      return;
+    }
+  }
+  const QImage input = engineInput(image);
+  engine.SetImage(input.constBits(), input.width(), input.height(),
+                  input.format() == QImage::Format_Grayscale8 ? 1 : 3,
+                  static_cast<int>(input.bytesPerLine()));
+}
+
 QString takeText(char* text) {
   QString result = QString::fromUtf8(text);
   delete[] text;
@@ -122,8 +154,7 @@ TesseractTextRecognizer::TesseractTextRecognizer(QString tessdataFolder)
 }
 
 std::optional<std::vector<RecognizedTextLine>>
-TesseractTextRecognizer::recognize(const QImage& image,
-                                   const TextRecognitionRequest& request) const {
+TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& request) const {
   if (image.isNull() || request.timeLimit.count() <= 0) return std::nullopt;
   // The time limit counts from this call: starting an engine and copying a large image in
   // take a good part of a second.
@@ -136,14 +167,9 @@ TesseractTextRecognizer::recognize(const QImage& image,
       engineFor({tessdataFolder_, languages, request.usesLanguageCorrection});
   if (engine == nullptr) return std::nullopt;
 
-  {
-    // Tesseract keeps its own copy of the pixels, so a converted copy of ours (52 MB for
-    // a 4800x3600 variant) goes away before the long page layout.
-    const QImage input = engineInput(image);
-    engine->SetImage(input.constBits(), input.width(), input.height(),
-                     input.format() == QImage::Format_Grayscale8 ? 1 : 3,
-                     static_cast<int>(input.bytesPerLine()));
-  }
+  setEngineImage(*engine, image);
+  const int imageHeight = image.height();
+  image = QImage(); // the engine has its own copy
   const std::chrono::milliseconds::rep left = request.timeLimit.count() - sinceCall.elapsed();
   if (left <= 0) {
     engine->Clear();
@@ -157,7 +183,7 @@ TesseractTextRecognizer::recognize(const QImage& image,
     return std::nullopt;
   }
 
-  const double minimumHeight = request.minimumTextHeight * image.height();
+  const double minimumHeight = request.minimumTextHeight * imageHeight;
   std::vector<RecognizedTextLine> lines;
   std::vector<RecognizedWord> words;
   const auto flushLine = [&] {

@@ -17,7 +17,7 @@ public:
   explicit TesseractTextRecognizer(QString tessdataFolder = QString());
 
   std::optional<std::vector<RecognizedTextLine>>
-  recognize(const QImage& image, const TextRecognitionRequest& request) const override;
+  recognize(QImage image, const TextRecognitionRequest& request) const override;
 
   // Models found in the model folder ("eng", "chi_sim", ...).
   const QSet<QString>& installedModels() const { return installedModels_; }

@@ -241,6 +241,26 @@ TEST_F(OCRExtractionServiceTest, RecognitionsRunOnTheOCRWorkersOnly) {
   EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }
 
+TEST_F(OCRExtractionServiceTest, RenderedVariantsReachTheRecogniserAsTheOnlyCopy) {
+  // Only then can the recogniser drop the pixels once its engine has its own copy; a
+  // variant kept by the service would sit in memory through the whole pass.
+  const QSize inputSize(400, 300);
+  std::mutex mutex;
+  int rendered = 0;
+  int shared = 0;
+  recognizer.setResponder([&](const QImage& image, const TextRecognitionRequest&) {
+    std::lock_guard lock(mutex);
+    if (image.size() != inputSize || image.format() == QImage::Format_Grayscale8) {
+      ++rendered;
+      if (!image.isDetached()) ++shared;
+    }
+    return oneLine("short");
+  });
+  ASSERT_TRUE(service.extractText(QImage(inputSize, QImage::Format_RGB32)));
+  EXPECT_EQ(rendered, 7 * 3); // every variant but the input itself, three passes each
+  EXPECT_EQ(shared, 0);
+}
+
 TEST_F(OCRExtractionServiceTest, PdfPageScaleAimsAt2000PixelsUpTo1_8) {
   EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({595, 842}), 1.8);
   EXPECT_DOUBLE_EQ(OCRExtractionService::pdfPageScale({2000, 3000}), 2000.0 / 3000.0);
