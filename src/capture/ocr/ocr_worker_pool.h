@@ -32,7 +32,7 @@ template <typename Work> std::invoke_result_t<Work&> runOnOCRWorker(Work&& work)
 template <typename Items, typename Work> void runEachOnOCRWorkers(const Items& items, Work&& work) {
   std::latch done(static_cast<std::ptrdiff_t>(std::size(items)));
   for (const auto& item : items) {
-    ocrWorkerPool().start([&] {
+    ocrWorkerPool().start([&work, &done, &item] {
       work(item);
       done.count_down();
     });
