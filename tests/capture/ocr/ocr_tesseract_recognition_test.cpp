@@ -1,6 +1,7 @@
 // Recognition with the real Tesseract engine on images drawn here, so that the engine
 // setup, language models, word joining and the service's passes are checked end to end.
 #include "capture/ocr/ocr_extraction_service.h"
+#include "foundation/manual_clock.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 
 #include <QFont>
@@ -27,12 +28,15 @@ QImage renderedLines(const QStringList& lines, int pixelSize = 34) {
 class OCRTesseractRecognitionTest : public ::testing::Test {
 protected:
   TesseractTextRecognizer recognizer;
+  // The image budget stands still: these tests check what is read, and a loaded test machine
+  // (sanitizers, many tests at once) must not turn a slow read into an empty one.
+  ManualClock clock;
 };
 
 TEST_F(OCRTesseractRecognitionTest, ReadsEnglishAndChineseLines) {
   ASSERT_TRUE(recognizer.installedModels().contains("eng"));
   ASSERT_TRUE(recognizer.installedModels().contains("chi_sim"));
-  const OCRExtractionService service(recognizer, {"en-US"});
+  const OCRExtractionService service(recognizer, {"en-US"}, clock);
   const auto result = service.extractText(renderedLines(
       {"The quick brown fox jumps over the lazy dog", "今天天气很好，我们去公园散步"}));
   ASSERT_TRUE(result);
@@ -41,7 +45,7 @@ TEST_F(OCRTesseractRecognitionTest, ReadsEnglishAndChineseLines) {
 }
 
 TEST_F(OCRTesseractRecognitionTest, ReadsMixedLinesWithChineseFirst) {
-  const OCRExtractionService service(recognizer, {"zh-CN"});
+  const OCRExtractionService service(recognizer, {"zh-CN"}, clock);
   const auto result = service.extractText(renderedLines(
       {"我们使用 Tesseract 识别中文和 English 文本", "今天天气很好，我们去公园散步"}));
   ASSERT_TRUE(result);
@@ -50,7 +54,7 @@ TEST_F(OCRTesseractRecognitionTest, ReadsMixedLinesWithChineseFirst) {
 }
 
 TEST_F(OCRTesseractRecognitionTest, ReadsRegionsAsBlocks) {
-  const OCRExtractionService service(recognizer, {"en-US"});
+  const OCRExtractionService service(recognizer, {"en-US"}, clock);
   QImage image(1200, 300, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
