@@ -99,6 +99,12 @@ void ClipboardHistoryFeature::create(AppModel& model) {
                                             hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
           [this](bool pulse) { model_->lastCapturePulse.set(pulse); });
+
+  // With a storage limit every capture measures the history; the first measurement reads
+  // every row, so it is made on a worker as soon as the limit is known (the settings load).
+  model.observe(AppModelField::maxStorageMB, this, [this] {
+    if (model_->maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
+  });
 }
 
 void ClipboardHistoryFeature::loadUsageOrder() {
@@ -109,15 +115,17 @@ void ClipboardHistoryFeature::startCleanupScheduler() {
   if (cleanup_) cleanup_->startCleanupScheduler();
 }
 
+QString ClipboardHistoryFeature::clipboardStorePath() const {
+  for (const auto& configuration : model_->modelContainer()->configurations()) {
+    if (configuration.name == QLatin1String("clipboard")) return configuration.path;
+  }
+  return {};
+}
+
 void ClipboardHistoryFeature::refreshStorageSummary() {
   if (!summary_ || !model_) return;
-  const auto& container = model_->modelContainer();
-  for (const auto& configuration : container->configurations()) {
-    if (configuration.name == QLatin1String("clipboard")) {
-      summary_->refreshClipboardStorageSummaryInBackground(container, configuration.path);
-      return;
-    }
-  }
+  const QString path = clipboardStorePath();
+  if (!path.isEmpty()) summary_->refreshClipboardStorageSummaryInBackground(model_->modelContainer(), path);
 }
 
 bool ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {

@@ -62,6 +62,7 @@ public:
 
 private:
   bool save();
+  QString clipboardStorePath() const;
 
   Services services_;
   AppModel* model_ = nullptr;

@@ -136,4 +136,6 @@ bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
   return true;
 }
 
+void ClipboardCleanup::primeStorageUsage(const QString& storePath) { usage_->primeInBackground(storePath); }
+
 } // namespace olvu

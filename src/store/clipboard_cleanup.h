@@ -58,6 +58,9 @@ public:
   // Deletes the oldest unprotected items while the history is over the limit, never the
   // item `keep` (the one just captured). Returns how many items went.
   int enforceStorageLimit(const std::optional<QUuid>& keep = std::nullopt);
+  // Measures the history for the limit pass on a worker ahead of the first pass, so that
+  // pass does not read every row on the GUI thread.
+  void primeStorageUsage(const QString& storePath);
 
 private:
   struct Doomed {

@@ -1,6 +1,8 @@
 #include "store/storage_usage_tracker.h"
 
+#include "foundation/detached_task.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/persistence/sqlite_database.h"
 
 namespace olvu {
 namespace {
@@ -41,13 +43,55 @@ void ClipboardStorageUsageTracker::invalidate() {
 }
 
 void ClipboardStorageUsageTracker::noteSaved(const persistence::ChangeSet& changes) {
-  if (!valid_) return;
+  if (!valid_ && !priming_) return;
+  QSet<qint64>& changed = valid_ ? changed_ : changedWhilePriming_;
   for (const auto* list : {&changes.inserted, &changes.updated, &changes.deleted}) {
     for (const persistence::ObjectID& object : *list) {
-      if (object.entity == kItemEntity) changed_.insert(object.objectID);
+      if (object.entity == kItemEntity) changed.insert(object.objectID);
     }
   }
   if (changed_.size() > kMaxChangedRows) invalidate();
+}
+
+void ClipboardStorageUsageTracker::primeInBackground(const QString& storePath) {
+  if (valid_ || priming_ || storePath.isEmpty()) return;
+  auto versions = storeVersions();
+  if (!versions) return;
+  priming_ = true;
+  primingVersions_ = *versions;
+  changedWhilePriming_.clear();
+  runDetached(
+      [storePath]() -> Expected<QHash<qint64, qint64>> {
+        // A connection of the worker's own; it only reads, so it never blocks the app's.
+        auto db = persistence::Database::open(storePath, false);
+        if (!db) return std::unexpected(db.error());
+        auto statement = db->prepare(allRowsQuery());
+        if (!statement) return std::unexpected(statement.error());
+        QHash<qint64, qint64> estimates;
+        for (;;) {
+          auto row = statement->step();
+          if (!row) return std::unexpected(row.error());
+          if (!*row) break;
+          estimates.insert(statement->value(0).toLongLong(), statement->value(1).toLongLong());
+        }
+        return estimates;
+      },
+      this, [this](const Expected<QHash<qint64, qint64>>& rows) { adoptPrimed(rows); });
+}
+
+void ClipboardStorageUsageTracker::adoptPrimed(const Expected<QHash<qint64, qint64>>& rows) {
+  priming_ = false;
+  QSet<qint64> changed = std::exchange(changedWhilePriming_, {});
+  // A measurement on this thread got there first, or the read failed: nothing to take.
+  if (valid_ || !rows || changed.size() > kMaxChangedRows) return;
+  auto versions = storeVersions();
+  if (!versions || *versions != primingVersions_) return; // another connection committed
+  rowBytes_ = *rows;
+  totalBytes_ = 0;
+  for (const qint64 bytes : std::as_const(rowBytes_)) totalBytes_ += bytes;
+  changed_ = std::move(changed);
+  versions_ = *versions;
+  valid_ = true;
 }
 
 // PRAGMA data_version of every store on the connection: it changes when another connection

@@ -36,9 +36,17 @@ public:
   Expected<ClipboardStorageSummary> summary();
   // Forgets the kept figures; the next measurement reads everything.
   void invalidate();
+  // Reads every live row's estimate from the store file on a worker, so the first
+  // measurement does not read the whole history on the GUI thread. The result is taken when
+  // nothing else has been measured meanwhile and no other connection committed; rows this
+  // context saved meanwhile are read again at the next measurement.
+  void primeInBackground(const QString& storePath);
+  // Whether figures are kept (the next measurement reads only changed rows).
+  bool isMeasured() const { return valid_; }
 
 private:
   void noteSaved(const persistence::ChangeSet& changes);
+  void adoptPrimed(const Expected<QHash<qint64, qint64>>& rows);
   Expected<QList<qint64>> storeVersions();
   Expected<void> readAll();
   Expected<void> readChanged();
@@ -49,6 +57,9 @@ private:
   QHash<qint64, qint64> rowBytes_; // live row key -> estimate
   qint64 totalBytes_ = 0;
   QSet<qint64> changed_;
+  bool priming_ = false;
+  QList<qint64> primingVersions_;
+  QSet<qint64> changedWhilePriming_;
 };
 
 } // namespace olvu

@@ -100,5 +100,21 @@ TEST(StorageUsageTrackerTest, ManyChangedRowsAreReadAgainInOnePass) {
   EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{count, count * 10}));
 }
 
+TEST(StorageUsageTrackerTest, APrimedMeasurementIsTakenWithTheRowsSavedMeanwhile) {
+  ClipboardStoreFixture f;
+  ClipboardStorageUsageTracker tracker(*f.context);
+  f.add(sized(1, 100, QString()));
+  auto second = f.add(sized(2, 100, QString()));
+  tracker.primeInBackground(f.storePath);
+  // Saved before the worker's result is taken (it comes through the event loop).
+  f.add(sized(3, 40, QStringLiteral("ab")));
+  f.context->remove(second);
+  ASSERT_TRUE(f.context->save());
+  EXPECT_FALSE(tracker.isMeasured());
+  ASSERT_TRUE(test::waitFor([&] { return tracker.isMeasured(); }));
+  EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{2, 142}));
+  EXPECT_EQ(tracker.summary().value(), sql(f));
+}
+
 } // namespace
 } // namespace olvu
