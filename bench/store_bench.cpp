@@ -1,5 +1,7 @@
 // Store hot paths at history sizes: batch inserts, the first QuickPaste page and the store
 // merge. Run one benchmark per process (--benchmark_filter) to read its own peak memory.
+#include "peak_memory.h"
+
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_item.h"
 #include "model/quick_paste_item_snapshot.h"
@@ -9,18 +11,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 using namespace olvu;
 using persistence::FetchDescriptor;
 using persistence::key;
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 ClipboardItem benchItem(int i) {
   ClipboardItemValues v;
@@ -50,7 +45,7 @@ void BM_Insert100kInBatches(benchmark::State& state) {
     state.ResumeTiming();
     fill(*context, 100000, static_cast<int>(state.range(0)));
   }
-  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["peak_MB"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_Insert100kInBatches)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -70,7 +65,7 @@ void BM_FirstPageOf100k(benchmark::State& state) {
     for (const auto& stored : items) snapshots.push_back(stored->quickPasteSnapshot());
     benchmark::DoNotOptimize(snapshots);
   }
-  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["peak_MB"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_FirstPageOf100k)->Unit(benchmark::kMicrosecond);
 
@@ -95,7 +90,7 @@ void BM_Merge50k(benchmark::State& state) {
     (void)StoreMerge::mergeData(*from, *to, false, now);
     (void)to->save();
   }
-  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["peak_MB"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_Merge50k)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -367,11 +367,7 @@ void AppModel::requestQuickPasteAnimatedDeletion(const QUuid& id) {
 }
 
 template <class Apply> void AppModel::storeSetting(Apply apply) {
-  if (!context_) return;
-  auto row = fetchSettings();
-  apply(row.object);
-  context_->update(row);
-  saveContext();
+  if (context_) SettingsAccess::changeSettings(*context_, apply);
 }
 
 void AppModel::setQuickPasteSoundEnabled(bool enabled) {

@@ -8,7 +8,6 @@
 #include "store/clipboard_cleanup.h"
 #include "store/clipboard_item_lookup.h"
 #include "store/extraction_queue.h"
-#include "store/settings_access.h"
 #include "store/stack_list.h"
 #include "store/storage_summary.h"
 #include "store/usage_order.h"
@@ -25,9 +24,7 @@ ClipboardHistoryFeature::~ClipboardHistoryFeature() {
   indexing_.reset();
 }
 
-bool ClipboardHistoryFeature::save() {
-  return model_ && model_->modelContext() && SettingsAccess::saveContext(*model_->modelContext());
-}
+bool ClipboardHistoryFeature::save() { return model_ && model_->saveContext(); }
 
 void ClipboardHistoryFeature::create(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
@@ -120,12 +117,6 @@ QString ClipboardHistoryFeature::clipboardStorePath() const {
     if (configuration.name == QLatin1String("clipboard")) return configuration.path;
   }
   return {};
-}
-
-void ClipboardHistoryFeature::refreshStorageSummary() {
-  if (!summary_ || !model_) return;
-  const QString path = clipboardStorePath();
-  if (!path.isEmpty()) summary_->refreshClipboardStorageSummaryInBackground(model_->modelContainer(), path);
 }
 
 bool ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {

@@ -45,7 +45,6 @@ public:
 
   void loadUsageOrder();
   void startCleanupScheduler();
-  void refreshStorageSummary();
   // True when the snapshot became a stored item (new or refreshed).
   bool consume(const ClipboardSnapshot& snapshot);
   void reconcileStackItems();

@@ -26,7 +26,6 @@ OlvuFeatures::~OlvuFeatures() = default;
 
 void OlvuFeatures::storeAttached(AppModel& model) {
   history_.create(model);
-  history_.refreshStorageSummary();
   persistence::ModelContext* context = model.modelContext();
   if (!context) return;
   AppModel* m = &model;
