@@ -1,0 +1,70 @@
+# Included by ctest (through the directory's TEST_INCLUDE_FILES, see tests/CMakeLists.txt)
+# for one GoogleTest program: adds one test per suite, run as `program --gtest_filter=Suite.*`.
+# Starting a sanitizer build of a program costs about a second, so one process per case
+# spent most of the test time starting processes; per suite keeps ctest -j busy while each
+# start serves a whole table of cases. A failing case is still named in the test's output
+# ("[  FAILED  ] Suite.Case").
+#
+# Suites named in OLVU_SUITES_EACH_CASE run one test per case instead (<prefix>.<Suite>.<Case>):
+# for suites whose every case takes long, which would otherwise hold one ctest slot alone.
+#
+# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _EACH_CASE, _WORKING_DIRECTORY, _SETTINGS (the
+# file that sets them) and _LIST (the generated list, rewritten whenever the program, the
+# settings or this script are newer than it).
+
+if(NOT EXISTS "${OLVU_SUITES_PROGRAM}")
+  add_test("${OLVU_SUITES_PREFIX}.NOT_BUILT" "${OLVU_SUITES_PROGRAM}")
+  set_tests_properties("${OLVU_SUITES_PREFIX}.NOT_BUILT" PROPERTIES LABELS "${OLVU_SUITES_LABELS}")
+  return()
+endif()
+
+if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "${OLVU_SUITES_LIST}"
+    OR "${OLVU_SUITES_SETTINGS}" IS_NEWER_THAN "${OLVU_SUITES_LIST}"
+    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${OLVU_SUITES_LIST}")
+  execute_process(COMMAND "${OLVU_SUITES_PROGRAM}" --gtest_list_tests
+    WORKING_DIRECTORY "${OLVU_SUITES_WORKING_DIRECTORY}"
+    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    file(REMOVE "${OLVU_SUITES_LIST}")
+    # Reported as a failing test, so that a program that cannot list its suites is not
+    # silently skipped; the next ctest run tries again.
+    message(WARNING "${OLVU_SUITES_PROGRAM} --gtest_list_tests failed (${result}):\n${errors}")
+    add_test("${OLVU_SUITES_PREFIX}.LIST_FAILED" "${CMAKE_COMMAND}" -E false)
+    set_tests_properties("${OLVU_SUITES_PREFIX}.LIST_FAILED" PROPERTIES
+      LABELS "${OLVU_SUITES_LABELS}")
+    return()
+  endif()
+  # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...");
+  # case lines are indented.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(text "")
+  set(suite "")
+  set(each_case FALSE)
+  foreach(line IN LISTS lines)
+    set(filter "")
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      set(suite "${CMAKE_MATCH_1}")
+      # (list(FIND), not IN_LIST: ctest reads this file without a cmake_minimum_required.)
+      list(FIND OLVU_SUITES_EACH_CASE "${suite}" at)
+      if(at EQUAL -1)
+        set(each_case FALSE)
+        set(name "${OLVU_SUITES_PREFIX}.${suite}")
+        set(filter "${suite}.*")
+      else()
+        set(each_case TRUE)
+      endif()
+    elseif(each_case AND line MATCHES "^  ([^ ]+)")
+      set(name "${OLVU_SUITES_PREFIX}.${suite}.${CMAKE_MATCH_1}")
+      set(filter "${suite}.${CMAKE_MATCH_1}")
+    endif()
+    if(filter)
+      string(APPEND text
+        "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${filter}\")\n"
+        "set_tests_properties(\"${name}\" PROPERTIES LABELS \"${OLVU_SUITES_LABELS}\" "
+        "TIMEOUT 600 WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
+    endif()
+  endforeach()
+  file(WRITE "${OLVU_SUITES_LIST}" "${text}")
+endif()
+include("${OLVU_SUITES_LIST}")
