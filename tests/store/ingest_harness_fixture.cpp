@@ -53,7 +53,7 @@ IngestHarness::IngestHarness()
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, stack, usage, hooks);
 }
 
-IngestHarness::~IngestHarness() { waitFor([this] { return queue->isIdle(); }); }
+IngestHarness::~IngestHarness() { waitUntil([this] { return queue->isIdle(); }); }
 
 ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) {
   ClipboardSnapshot snapshot;
