@@ -31,7 +31,7 @@
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
 #include "store/sync_preferences.h"
-#include "search/file_text_extraction_service.h"
+#include "capture/document_text/file_text_extraction_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -168,7 +168,7 @@ int OlvuApp::run() {
 
   // 3-7. The store bootstrap.
   p.storeEnvironment = applicationStoreEnvironment(p.runningTests, p.mirror, Clock::system());
-  auto opened = ICloudSyncStoreBootstrap::openAtLaunch(p.storeEnvironment);
+  auto opened = StoreBootstrap::openAtLaunch(p.storeEnvironment);
   if (!opened) {
     std::fprintf(stdout, "⚠️ 数据库迁移失败: %s\n", qPrintable(opened.error().description));
     std::fflush(stdout);

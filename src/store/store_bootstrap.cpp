@@ -5,7 +5,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "platform/cloud_mirror.h"
-#include "store/settings_copy.h"
+#include "settings/settings_copy.h"
 #include "store/store_artifacts.h"
 #include "store/store_environment.h"
 #include "store/store_merge.h"
@@ -19,7 +19,7 @@
 
 #include <atomic>
 
-namespace olvu::ICloudSyncStoreBootstrap {
+namespace olvu::StoreBootstrap {
 namespace {
 
 std::atomic<bool> g_hadManagedStores{false};
@@ -229,4 +229,4 @@ void clearICloudData(const StoreEnvironment& environment,
   });
 }
 
-} // namespace olvu::ICloudSyncStoreBootstrap
+} // namespace olvu::StoreBootstrap
