@@ -5,7 +5,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "platform/cloud_mirror.h"
-#include "settings/settings_copy.h"
+#include "store/settings_copy.h"
 #include "store/store_artifacts.h"
 #include "store/store_environment.h"
 #include "store/store_merge.h"

@@ -1,7 +1,7 @@
 #include "settings/settings_access.h"
 
 #include "platform/system_log.h"
-#include "settings/settings_copy.h"
+#include "store/settings_copy.h"
 #include "store/store_fixture.h"
 #include "store/store_schema.h"
 

@@ -1,4 +1,4 @@
-#include "settings/settings_copy.h"
+#include "store/settings_copy.h"
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
