@@ -5,33 +5,21 @@
 # same declarations the build links (src/CMakeLists.txt, tests/CMakeLists.txt):
 # - src/<F>/...: may include F itself and every folder F reaches through USES;
 # - tests/<T>/...: may include what T may, the backends T's test folder USES, tests/support
-#   and the fixtures of its own test folder;
-# - tests/support: only itself.
+#   and the fixtures of its own test folder and of those it names in FIXTURES;
+# - tests/support: only itself;
+# - a file named in olvu_layer_exception may also include from the folders named there, and
+#   must still do so (a stale exception fails too).
 # Includes resolve as the compiler sees them: next to the including file first, then from the
 # include roots src/ and tests/. Includes that resolve to no project file (generated headers)
 # are not checked.
 cmake_minimum_required(VERSION 3.25)
 include(${OLVU_LAYERS})
 
-# Longest declared folder that holds `path` (relative to src/ or tests/), or "".
-function(olvu_owner out path folders)
-  set(best "")
-  set(best_length 0)
-  foreach(folder IN LISTS folders)
-    string(LENGTH "${folder}" length)
-    if(length GREATER best_length)
-      string(FIND "${path}" "${folder}/" at)
-      if(at EQUAL 0)
-        set(best ${folder})
-        set(best_length ${length})
-      endif()
-    endif()
-  endforeach()
-  set(${out} "${best}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/OlvuLayerOwner.cmake)
 
 set(problems "")
 set(checked 0)
+set(exceptions_used "")
 
 foreach(root IN ITEMS src tests)
   file(GLOB_RECURSE files RELATIVE ${OLVU_SOURCE_DIR}/${root}
@@ -40,6 +28,7 @@ foreach(root IN ITEMS src tests)
     set(path ${OLVU_SOURCE_DIR}/${root}/${file})
     if(root STREQUAL "tests" AND file MATCHES "^support/")
       set(from support)
+      set(from_id "")
       set(allowed "")
     else()
       olvu_owner(from "${file}" "${OLVU_${root}_FOLDERS}")
@@ -75,13 +64,18 @@ foreach(root IN ITEMS src tests)
           continue()
         endif()
         olvu_owner(to "${test_path}" "${OLVU_tests_FOLDERS}")
-        if(NOT to STREQUAL from)
+        set(fixtures ${OLVU_tests_FIXTURES_${from_id}})
+        if(NOT to STREQUAL from AND NOT to IN_LIST fixtures)
           string(APPEND problems "${root}/${file}: includes \"${included}\", a test helper of "
-            "tests/${to}; only tests/support and the folder's own fixtures are shared\n")
+            "tests/${to}; only tests/support, the folder's own fixtures and those it names in "
+            "FIXTURES are shared\n")
         endif()
       elseif(target MATCHES "^src/(.*)$")
         olvu_owner(to "${CMAKE_MATCH_1}" "${OLVU_src_FOLDERS}")
-        if(NOT to IN_LIST allowed)
+        string(MAKE_C_IDENTIFIER "${root}/${file}" key)
+        if(NOT to IN_LIST allowed AND to IN_LIST OLVU_EXCEPTION_${key})
+          list(APPEND exceptions_used "${key}:${to}")
+        elseif(NOT to IN_LIST allowed)
           list(JOIN allowed ", " allowed_text)
           if(allowed_text STREQUAL "")
             set(allowed_text "no project folder")
@@ -91,6 +85,16 @@ foreach(root IN ITEMS src tests)
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+foreach(file IN LISTS OLVU_EXCEPTION_FILES)
+  string(MAKE_C_IDENTIFIER "${file}" key)
+  foreach(folder IN LISTS OLVU_EXCEPTION_${key})
+    if(NOT "${key}:${folder}" IN_LIST exceptions_used)
+      string(APPEND problems "${file} no longer includes from ${folder}/ outside its layers: "
+        "remove that from its olvu_layer_exception\n")
+    endif()
   endforeach()
 endforeach()
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/lru_image_cache.h"
+#include "foundation/lru_image_cache.h"
 
 #include <QByteArray>
 #include <QImage>
