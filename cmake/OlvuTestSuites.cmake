@@ -5,11 +5,12 @@
 # start serves a whole table of cases. A failing case is still named in the test's output
 # ("[  FAILED  ] Suite.Case").
 #
-# Suites named in OLVU_SUITES_EACH_CASE run one test per case instead (<prefix>.<Suite>.<Case>):
-# for suites whose every case takes long, which would otherwise hold one ctest slot alone.
+# Each test runs with OMP_THREAD_LIMIT=1: Tesseract parallelises with OpenMP, whose waiting
+# threads spin; with ctest running several programs at once they starved each other, and a
+# recognition that takes 4 s alone took over 10 minutes. ctest -j gives the parallelism.
 #
-# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _EACH_CASE, _WORKING_DIRECTORY, _SETTINGS (the
-# file that sets them) and _LIST (the generated list, rewritten whenever the program, the
+# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _WORKING_DIRECTORY, _SETTINGS (the file that
+# sets them) and _LIST (the generated list, rewritten whenever the program, the
 # settings or this script are newer than it).
 
 if(NOT EXISTS "${OLVU_SUITES_PROGRAM}")
@@ -39,30 +40,15 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(text "")
-  set(suite "")
-  set(each_case FALSE)
   foreach(line IN LISTS lines)
-    set(filter "")
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(suite "${CMAKE_MATCH_1}")
-      # (list(FIND), not IN_LIST: ctest reads this file without a cmake_minimum_required.)
-      list(FIND OLVU_SUITES_EACH_CASE "${suite}" at)
-      if(at EQUAL -1)
-        set(each_case FALSE)
-        set(name "${OLVU_SUITES_PREFIX}.${suite}")
-        set(filter "${suite}.*")
-      else()
-        set(each_case TRUE)
-      endif()
-    elseif(each_case AND line MATCHES "^  ([^ ]+)")
-      set(name "${OLVU_SUITES_PREFIX}.${suite}.${CMAKE_MATCH_1}")
-      set(filter "${suite}.${CMAKE_MATCH_1}")
-    endif()
-    if(filter)
+      set(name "${OLVU_SUITES_PREFIX}.${suite}")
       string(APPEND text
-        "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${filter}\")\n"
+        "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
         "set_tests_properties(\"${name}\" PROPERTIES LABELS \"${OLVU_SUITES_LABELS}\" "
-        "TIMEOUT 600 WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
+        "TIMEOUT 300 ENVIRONMENT OMP_THREAD_LIMIT=1 "
+        "WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
     endif()
   endforeach()
   file(WRITE "${OLVU_SUITES_LIST}" "${text}")
