@@ -3,13 +3,13 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "model/clipboard_content_hashing.h"
-#include "store/capture_ingest.h"
-#include "store/clipboard_cleanup.h"
-#include "store/extraction_queue.h"
-#include "store/stack_list.h"
-#include "store/storage_summary.h"
+#include "history/capture_ingest.h"
+#include "history/clipboard_cleanup.h"
+#include "history/clipboard_indexing_queue.h"
+#include "features/stack/stack_list.h"
+#include "history/storage_summary.h"
 #include "store/store_schema.h"
-#include "store/usage_order.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -45,12 +45,13 @@ struct Store {
         *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(), std::make_shared<UnavailableItemTextExtractor>(),
         ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}});
     cleanup = std::make_unique<ClipboardCleanup>(
-        *context, *preferences, Clock::system(), *stack, summary,
-        ClipboardCleanup::Hooks{[] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}});
+        *context, *preferences, Clock::system(), summary,
+        ClipboardCleanup::Hooks{[] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}, {}});
     CaptureIngest::Hooks hooks;
     hooks.saveContext = save;
-    ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, *stack,
-                                             *usage, hooks);
+    hooks.markUsage = [this](const QUuid& id) { usage->markQuickPasteUsage(id); };
+    hooks.updateStack = [this](const QUuid&) { stack->reconcileStackItems(); };
+    ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, hooks);
   }
 
   QTemporaryDir dir;

@@ -11,7 +11,7 @@
 #include "foundation/clock.h"
 #include "peak_memory.h"
 #include "platform/linux/tesseract_text_recognizer.h"
-#include "search/file_text_extraction_service.h"
+#include "capture/document_text/file_text_extraction_service.h"
 
 #include <QFile>
 #include <QFileInfo>

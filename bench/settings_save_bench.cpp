@@ -10,12 +10,12 @@
 #include "foundation/preferences.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
-#include "store/clipboard_cleanup.h"
+#include "history/clipboard_cleanup.h"
 #include "store/clipboard_item_lookup.h"
-#include "store/settings_access.h"
-#include "store/settings_save.h"
-#include "store/stack_list.h"
-#include "store/storage_summary.h"
+#include "settings/settings_access.h"
+#include "settings/settings_save.h"
+#include "features/stack/stack_list.h"
+#include "history/storage_summary.h"
 #include "store/store_schema.h"
 
 #include <QCoreApplication>
@@ -71,11 +71,11 @@ public:
     stack = std::make_unique<StackList>(
         [this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
     cleanup = std::make_unique<ClipboardCleanup>(
-        *context, *preferences, Clock::system(), *stack, summary,
+        *context, *preferences, Clock::system(), summary,
         ClipboardCleanup::Hooks{[this] { return int(mirror.autoCleanupDays); },
                                 [this] { return int(mirror.maxStorageMB); },
                                 [this] { return SettingsAccess::saveContext(*context); },
-                                {}, {}, {}});
+                                {}, {}, {}, {}});
   }
 
   // --- SettingsSaveHost --------------------------------------------------------------------

@@ -38,7 +38,7 @@ struct AppDelegateEnvironment {
   // The first-launch guide: shows it (or brings it forward) and calls `onFinish` when the
   // user completes it.
   std::function<void(AppModel&, std::function<void()> onFinish)> presentFirstLaunchOnboarding;
-  // The settings window (built by the settings issue).
+  // The settings window.
   std::function<void(AppModel&)> openSettingsWindow;
 };
 

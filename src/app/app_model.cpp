@@ -5,7 +5,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "platform/system_log.h"
-#include "store/settings_access.h"
+#include "settings/settings_access.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 #include "app/app_model_fields.h"
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
-#include "app/quick_paste_automation_policy.h"
-#include "app/quick_paste_lock_policy.h"
-#include "app/quick_paste_panel_row_mode.h"
+#include "quickpaste/data/quick_paste_automation_policy.h"
+#include "quickpaste/data/quick_paste_lock_policy.h"
+#include "quickpaste/data/quick_paste_panel_row_mode.h"
 #include "diagnostics/disk_space_guard.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
@@ -20,8 +20,8 @@
 #include "model/sync_provider.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
-#include "store/saved_screen_positions.h"
-#include "store/settings_save.h"
+#include "settings/saved_screen_positions.h"
+#include "settings/settings_save.h"
 
 #include <QDateTime>
 #include <QLocale>

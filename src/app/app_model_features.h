@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/quick_paste_lock_policy.h"
+#include "quickpaste/data/quick_paste_lock_policy.h"
 #include "model/app_settings.h"
 #include "model/clipboard_snapshot.h"
 #include "platform/workspace.h"

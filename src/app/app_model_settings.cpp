@@ -3,8 +3,8 @@
 
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
-#include "store/settings_access.h"
-#include "store/settings_load.h"
+#include "settings/settings_access.h"
+#include "settings/settings_load.h"
 
 namespace olvu {
 

@@ -4,13 +4,13 @@
 #include "capture/thumbnail_store.h"
 #include "foundation/persistence/model_context.h"
 #include "model/link_detection.h"
-#include "store/capture_ingest.h"
-#include "store/clipboard_cleanup.h"
+#include "history/capture_ingest.h"
+#include "history/clipboard_cleanup.h"
 #include "store/clipboard_item_lookup.h"
-#include "store/extraction_queue.h"
-#include "store/stack_list.h"
-#include "store/storage_summary.h"
-#include "store/usage_order.h"
+#include "history/clipboard_indexing_queue.h"
+#include "features/stack/stack_list.h"
+#include "history/storage_summary.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
 
 namespace olvu {
 
@@ -72,8 +72,11 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   cleanupHooks.maxStorageMB = [m] { return int(m->maxStorageMB()); };
   cleanupHooks.saveContext = save;
   if (thumbnails) cleanupHooks.deleteThumbnails = [thumbnails](const QList<QUuid>& ids) { thumbnails->deleteThumbnails(ids); };
-  cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(), *stack_, *summary_,
-                                                cleanupHooks);
+  cleanupHooks.removeFromStack = [this](const QList<QUuid>& ids) {
+    stack_->removeItems(ids);
+    stack_->reconcileStackItems();
+  };
+  cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(), *summary_, cleanupHooks);
 
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
@@ -91,9 +94,12 @@ void ClipboardHistoryFeature::create(AppModel& model) {
                                             id);
     };
   }
-  hooks.isStackPanelVisible = [m] { return m->isStackPanelVisible(); };
-  ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, *stack_, *usageOrder_,
-                                            hooks);
+  hooks.markUsage = [this](const QUuid& id) { usageOrder_->markQuickPasteUsage(id); };
+  hooks.updateStack = [this, m](const QUuid& id) {
+    stack_->reconcileStackItems();
+    if (m->isStackPanelVisible()) stack_->pushToStack(id);
+  };
+  ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
           [this](bool pulse) { model_->lastCapturePulse.set(pulse); });
 

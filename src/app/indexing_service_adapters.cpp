@@ -1,7 +1,7 @@
 #include "app/indexing_service_adapters.h"
 
 #include "capture/ocr/ocr_extraction_service.h"
-#include "search/file_text_extraction_service.h"
+#include "capture/document_text/file_text_extraction_service.h"
 
 #include <QFileInfo>
 

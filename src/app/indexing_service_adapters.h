@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/indexing_services.h"
+#include "history/indexing_services.h"
 
 #include <memory>
 

@@ -31,7 +31,7 @@
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
 #include "store/sync_preferences.h"
-#include "search/file_text_extraction_service.h"
+#include "capture/document_text/file_text_extraction_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,7 +52,9 @@ namespace {
 using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kRelaunchDelay = 400ms;
 
-QString tr(const char* key) { return AppLocalization::currentString(QString::fromUtf8(key)); }
+// Alert texts in the interface language. (Inside OlvuApp, a plain tr() would be QObject::tr,
+// which knows nothing of Olvu's string tables.)
+QString localized(const char* key) { return AppLocalization::currentString(QString::fromUtf8(key)); }
 
 // Ctrl+C in the terminal that started Olvu quits it the orderly way (termination records,
 // session end) instead of killing it. The handler only writes one byte to a socket.
@@ -120,7 +122,7 @@ int OlvuApp::run() {
       SystemLog::warning(QStringLiteral("app"), QStringLiteral("The previous instance is still running"));
   }
 
-  // 1. The delegate, before anything else.
+  // The delegate, before anything else.
   AppDelegateEnvironment delegateEnvironment;
   delegateEnvironment.clock = &Clock::system();
   delegateEnvironment.defaults = &Preferences::standard();
@@ -153,7 +155,7 @@ int OlvuApp::run() {
   };
   p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
 
-  // 2. One Olvu per user: a second launch hands "activate" over and ends before any store
+  // One Olvu per user: a second launch hands "activate" over and ends before any store
   // file is touched.
   if (!p.runningTests) {
     p.instance = std::make_unique<SingleInstance>(AppPaths::runtime());
@@ -166,20 +168,20 @@ int OlvuApp::run() {
     });
   }
 
-  // 3-7. The store bootstrap.
+  // The stores: migrations, the provider decision and its fallbacks, the reset marker.
   p.storeEnvironment = applicationStoreEnvironment(p.runningTests, p.mirror, Clock::system());
-  auto opened = ICloudSyncStoreBootstrap::openAtLaunch(p.storeEnvironment);
+  auto opened = StoreBootstrap::openAtLaunch(p.storeEnvironment);
   if (!opened) {
     std::fprintf(stdout, "⚠️ 数据库迁移失败: %s\n", qPrintable(opened.error().description));
     std::fflush(stdout);
     QMessageBox alert;
     alert.setIcon(QMessageBox::Warning);
-    alert.setText(tr("数据库升级失败"));
-    alert.setInformativeText(tr("由于应用升级，需要重置数据库。这将清空所有剪贴板历史记录。") + QStringLiteral("\n\n") +
-                          tr("建议：如果需要保留数据，请点击") + u'"' + tr("取消") + u'"' +
-                             tr("，然后手动备份数据库文件。"));
-    QPushButton* reset = alert.addButton(tr("重置数据库"), QMessageBox::AcceptRole);
-    alert.addButton(tr("取消"), QMessageBox::RejectRole);
+    alert.setText(localized("数据库升级失败"));
+    alert.setInformativeText(localized("由于应用升级，需要重置数据库。这将清空所有剪贴板历史记录。") + QStringLiteral("\n\n") +
+                          localized("建议：如果需要保留数据，请点击") + u'"' + localized("取消") + u'"' +
+                             localized("，然后手动备份数据库文件。"));
+    QPushButton* reset = alert.addButton(localized("重置数据库"), QMessageBox::AcceptRole);
+    alert.addButton(localized("取消"), QMessageBox::RejectRole);
     alert.exec();
     if (alert.clickedButton() == reset) {
       auto marked = StoreArtifacts::requestManagedStoreResetOnNextLaunch(p.storeEnvironment);
@@ -196,7 +198,7 @@ int OlvuApp::run() {
   }
   p.container = opened->container;
 
-  // 8. Repair zero search limits of a stored settings row (errors are ignored).
+  // Repair zero search limits of a stored settings row (errors are ignored).
   if (auto context = p.container->mainContext()) {
     auto rows = (*context)->fetch(persistence::FetchDescriptor<AppSettings>());
     if (rows && !rows->empty()) {
@@ -206,7 +208,7 @@ int OlvuApp::run() {
     }
   }
 
-  // 9. The model.
+  // The platform services and the model hub.
   p.workspace = std::make_unique<X11Workspace>();
   p.screens = std::make_unique<QtScreens>();
   p.wakeNotifier = std::make_unique<LogindWakeNotifier>();
@@ -247,7 +249,7 @@ int OlvuApp::run() {
     logReadyWhenBothDone();
   });
 
-  // 10. The delegate's configuration runs after this sequence; then the launch callback.
+  // The delegate's configuration runs after this sequence; then the launch callback.
   QTimer::singleShot(0, this, [this] {
     if (AppDelegate* delegate = AppDelegate::shared()) delegate->configure(*parts_->model, parts_->container);
   });
@@ -258,11 +260,11 @@ int OlvuApp::run() {
   });
   installQuitOnInterrupt(this);
 
-  // 11. iCloud could not be used: say so; the app runs on the local store.
+  // iCloud could not be used: say so; the app runs on the local store.
   if (opened->fallbackMessage) {
     QMessageBox alert;
     alert.setIcon(QMessageBox::Warning);
-    alert.setText(tr("iCloud 同步未启用"));
+    alert.setText(localized("iCloud 同步未启用"));
     alert.setInformativeText(*opened->fallbackMessage);
     alert.exec();
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/lru_image_cache.h"
+#include "foundation/lru_image_cache.h"
 #include "foundation/worker_lane.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/lru_image_cache.h"
+#include "foundation/lru_image_cache.h"
 #include "foundation/serial_executor.h"
 
 #include <QByteArray>
@@ -60,7 +60,7 @@ public:
   // Stores a non-null icon in memory, writes its PNG in the
   // background and raises the render tick.
   void cacheIcon(const QImage& icon, const QString& bundleId);
-  // The icon step of recording a use (12.141 step 4) on Linux: unless the memory cache holds
+  // Recording a use of an application caches its icon: unless the memory cache holds
   // the id already, renders the icon the desktop file names and caches it as above. Nothing
   // happens for an empty id or icon name, or an icon that cannot be rendered.
   void cacheApplicationIconIfNeeded(const QString& bundleId, const QString& iconName);
@@ -68,7 +68,7 @@ public:
   // --- Disk ------------------------------------------------------------------------------
   // Writes the PNG bytes in the background.
   void persistIconPng(const QByteArray& png, const QString& bundleId);
-  // loadAppIconFromDisk(for:), in the background; `done` gets a null image when the file is
+  // Reads a stored icon in the background; `done` gets a null image when the file is
   // missing or unreadable, on the GUI thread unless `context` is gone.
   void loadIconFromDisk(const QString& bundleId, QObject* context,
                         std::function<void(const QImage&)> done);

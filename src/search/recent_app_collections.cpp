@@ -2,7 +2,7 @@
 
 #include "foundation/persistence/model_context.h"
 #include "search/application_icon_cache.h"
-#include "store/settings_access.h"
+#include "settings/settings_access.h"
 
 #include <QSet>
 

@@ -9,8 +9,8 @@
 #include "platform/desktop_file_index.h"
 #include "platform/system_log.h"
 #include "search/application_icon_cache.h"
-#include "store/capture_ingest_rules.h"
-#include "store/settings_access.h"
+#include "history/capture_ingest_rules.h"
+#include "settings/settings_access.h"
 
 #include <QDir>
 #include <QFileInfo>

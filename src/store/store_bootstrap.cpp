@@ -19,7 +19,7 @@
 
 #include <atomic>
 
-namespace olvu::ICloudSyncStoreBootstrap {
+namespace olvu::StoreBootstrap {
 namespace {
 
 std::atomic<bool> g_hadManagedStores{false};
@@ -229,4 +229,4 @@ void clearICloudData(const StoreEnvironment& environment,
   });
 }
 
-} // namespace olvu::ICloudSyncStoreBootstrap
+} // namespace olvu::StoreBootstrap

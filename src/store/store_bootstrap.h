@@ -18,7 +18,7 @@ struct StoreEnvironment;
 // the provider changed, and falls back to the local store with a message when iCloud cannot
 // be opened. Every container and context made here lives only for the call, except the
 // returned split container.
-namespace ICloudSyncStoreBootstrap {
+namespace StoreBootstrap {
 
 struct Result {
   std::shared_ptr<persistence::ModelContainer> container;
@@ -73,5 +73,5 @@ Expected<Result> openAtLaunch(const StoreEnvironment& environment);
 void clearICloudData(const StoreEnvironment& environment,
                      std::function<void(Expected<void> result)> done);
 
-} // namespace ICloudSyncStoreBootstrap
+} // namespace StoreBootstrap
 } // namespace olvu

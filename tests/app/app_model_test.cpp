@@ -1,7 +1,7 @@
 #include "app_model_fixture.h"
 
 #include "foundation/persistence/model_context.h"
-#include "store/settings_access.h"
+#include "settings/settings_access.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

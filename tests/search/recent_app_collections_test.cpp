@@ -2,7 +2,7 @@
 
 #include "search/application_icon_cache.h"
 #include "search/search_store_fixture.h"
-#include "store/settings_access.h"
+#include "settings/settings_access.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

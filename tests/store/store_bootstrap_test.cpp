@@ -2,7 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "model/app_settings.h"
-#include "store/settings_access.h"
+#include "settings/settings_access.h"
 #include "store/store_artifacts.h"
 #include "store/store_fixture.h"
 #include "store/store_locations.h"
@@ -16,7 +16,7 @@
 
 namespace olvu::test {
 namespace {
-using namespace ICloudSyncStoreBootstrap;
+using namespace StoreBootstrap;
 namespace L = StoreLocations;
 
 QByteArray digest(const QString& path) {

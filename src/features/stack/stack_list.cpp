@@ -1,0 +1,94 @@
+#include "features/stack/stack_list.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace olvu {
+
+QList<QUuid> StackPanelContentPolicy::appendingCapturedItem(const QUuid& id, QList<QUuid> ids) {
+  ids.removeAll(id);
+  ids.push_back(id);
+  return ids;
+}
+
+StackList::StackList(Resolver resolver, QObject* parent)
+    : QObject(parent), resolver_(std::move(resolver)) {}
+
+void StackList::setStackSelectedIndex(int index) {
+  if (selectedIndex_ == index) return;
+  selectedIndex_ = index;
+  Q_EMIT stackSelectedIndexChanged(index);
+}
+
+void StackList::setStack(const std::vector<StoredClipboardItem>& items) {
+  std::vector<StoredClipboardItem> unique;
+  QList<QUuid> ids;
+  for (const auto& item : items) {
+    if (ids.contains(item->id)) continue;
+    ids.push_back(item->id);
+    unique.push_back(item);
+  }
+  publish(std::move(unique), std::move(ids));
+}
+
+void StackList::publish(std::vector<StoredClipboardItem> items, QList<QUuid> ids) {
+  items_ = std::move(items);
+  Q_EMIT stackItemsChanged();
+  ids_ = std::move(ids);
+  Q_EMIT stackItemIDsChanged();
+}
+
+void StackList::pushToStack(const QUuid& itemID) {
+  std::optional<StoredClipboardItem> found = resolver_(itemID);
+  std::vector<StoredClipboardItem> items = items_;
+  std::erase_if(items, [&](const StoredClipboardItem& item) { return item->id == itemID; });
+  if (!found) {
+    QList<QUuid> ids = ids_;
+    ids.removeAll(itemID);
+    publish(std::move(items), std::move(ids));
+    return;
+  }
+  items.push_back(std::move(*found));
+  publish(std::move(items), StackPanelContentPolicy::appendingCapturedItem(itemID, ids_));
+  focusLatestStackItem(true);
+}
+
+void StackList::reconcileStackItems() {
+  std::vector<StoredClipboardItem> items;
+  QList<QUuid> ids;
+  for (const QUuid& id : std::as_const(ids_)) {
+    if (ids.contains(id)) continue;
+    if (std::optional<StoredClipboardItem> found = resolver_(id)) {
+      items.push_back(std::move(*found));
+      ids.push_back(id);
+    }
+  }
+  publish(std::move(items), std::move(ids));
+  if (selectedIndex_ >= 0) {
+    const int last = std::max(static_cast<int>(items_.size()) - 1, 0);
+    setStackSelectedIndex(std::min(selectedIndex_, last));
+  }
+}
+
+void StackList::removeItems(const QList<QUuid>& itemIDs) {
+  if (itemIDs.isEmpty() || ids_.isEmpty()) return;
+  const QSet<QUuid> gone(itemIDs.begin(), itemIDs.end());
+  std::vector<StoredClipboardItem> items = items_;
+  std::erase_if(items, [&](const StoredClipboardItem& item) { return gone.contains(item->id); });
+  QList<QUuid> ids = ids_;
+  ids.removeIf([&](const QUuid& id) { return gone.contains(id); });
+  if (ids.size() == ids_.size() && items.size() == items_.size()) return;
+  publish(std::move(items), std::move(ids));
+}
+
+void StackList::focusLatestStackItem(bool scroll) {
+  if (items_.empty()) {
+    setStackSelectedIndex(0);
+    return;
+  }
+  setStackSelectedIndex(static_cast<int>(items_.size()) - 1);
+  if (scroll) Q_EMIT stackAutoScrollTokenChanged(++autoScrollToken_);
+}
+
+} // namespace olvu

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/clock.h"
+#include "model/content_enums.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class ClipboardStorageUsageTracker;
+class Preferences;
+class StorageSummaryModel;
+
+namespace persistence {
+class ModelContext;
+}
+
+// The two pruning passes of the history: by age (once a day, or forced) and by the storage
+// limit. Favourites and items in a custom category are spared; sync-deleted items are never
+// touched. Deletions are saved at once, and thumbnails and cached image files go only after
+// that save succeeded. GUI thread only, against the main context.
+class ClipboardCleanup final : public QObject {
+  Q_OBJECT
+public:
+  inline static const QString kLastCleanupRunKey = QStringLiteral("olvu.lastCleanupRunDate");
+  static constexpr std::chrono::seconds kCleanupInterval{600};
+
+  struct Hooks {
+    std::function<int()> autoCleanupDays; // 0 or less: age cleanup off
+    std::function<int()> maxStorageMB;    // 0 or less: unlimited
+    // Commits the main context; logs and rolls back on failure.
+    std::function<bool()> saveContext;
+    std::function<void(const QUuid& id, ClipboardContentType type)> removeMaterializedImageArtifacts;
+    std::function<void(const QList<QUuid>& ids)> deleteThumbnails;
+    // After deletions were saved (keeps the loaded card lists, refreshes views).
+    std::function<void()> itemsDeleted;
+    // The stack list drops the deleted items and resolves the rest again.
+    std::function<void(const QList<QUuid>& ids)> removeFromStack;
+  };
+
+  ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences, Clock& clock,
+                   StorageSummaryModel& summary, Hooks hooks,
+                   QObject* parent = nullptr);
+  ~ClipboardCleanup() override;
+
+  // The calendar whose days the once-a-day rule and the retention count in.
+  void setTimeZoneForTesting(const QTimeZone& zone) { timeZone_ = zone; }
+
+  // (Re)starts the repeating 600 s timer whose ticks run the unforced age cleanup.
+  void startCleanupScheduler();
+  void runAutoCleanupIfNeeded(bool force);
+  // Deletes the oldest unprotected items while the history is over the limit, never the
+  // item `keep` (the one just captured). Returns how many items went.
+  int enforceStorageLimit(const std::optional<QUuid>& keep = std::nullopt);
+  // Measures the history for the limit pass on a worker ahead of the first pass, so that
+  // pass does not read every row on the GUI thread.
+  void primeStorageUsage(const QString& storePath);
+
+private:
+  struct Doomed {
+    qint64 objectID = 0;
+    QUuid id;
+    ClipboardContentType type = ClipboardContentType::Text;
+  };
+  // Saves the deletions, then removes the files and list entries that belong to them.
+  bool commitDeletions(const std::vector<Doomed>& doomed);
+  // The estimated bytes of the live history; on failure logs and returns the last
+  // published figure.
+  qint64 currentUsageBytes();
+
+  persistence::ModelContext& context_;
+  Preferences& preferences_;
+  Clock& clock_;
+  StorageSummaryModel& summary_;
+  Hooks hooks_;
+  QTimeZone timeZone_ = QTimeZone::systemTimeZone();
+  std::unique_ptr<Timer> timer_;
+  // The limit pass runs after every new capture and every settings save: it measures the
+  // history through a tracker that reads only what changed since its last measurement.
+  std::unique_ptr<ClipboardStorageUsageTracker> usage_;
+};
+
+} // namespace olvu

@@ -1,0 +1,328 @@
+#include "history/clipboard_indexing_queue.h"
+
+#include "foundation/persistence/model_context.h"
+#include "foundation/regular_file.h"
+#include "foundation/uuid_text.h"
+#include "foundation/worker_pool.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace olvu {
+namespace {
+
+IndexedFileFacts fileFacts(const QUrl& url, const ItemOcrService& ocr,
+                           const ItemTextExtractor& extractor) {
+  IndexedFileFacts facts;
+  const QFileInfo info(url.toLocalFile());
+  facts.exists = info.exists();
+  if (facts.exists) facts.size = info.size();
+  facts.isPdf = info.suffix().toLower() == QLatin1String("pdf");
+  facts.ocrSourceType = ocr.canExtractText(url);
+  facts.textExtractable = extractor.canExtractText(url);
+  facts.kindLabel = extractor.kindLabel(url);
+  return facts;
+}
+
+} // namespace
+
+ClipboardIndexingQueue::ClipboardIndexingQueue(persistence::ModelContext& context, Clock& clock,
+                                               std::shared_ptr<ItemOcrService> ocr,
+                                               std::shared_ptr<ItemTextExtractor> extractor,
+                                               Hooks hooks, QObject* parent)
+    : QObject(parent), context_(context), clock_(clock), ocr_(std::move(ocr)),
+      extractor_(std::move(extractor)), hooks_(std::move(hooks)) {}
+
+ClipboardIndexingQueue::~ClipboardIndexingQueue() = default;
+
+RequestToken& ClipboardIndexingQueue::token(const QUuid& id, Kind kind) {
+  ItemTokens& tokens = tokens_[id];
+  return kind == Kind::FileText ? tokens.fileText : tokens.ocr;
+}
+
+quint64 ClipboardIndexingQueue::currentToken(const QUuid& id, Kind kind) const {
+  const auto it = tokens_.constFind(id);
+  if (it == tokens_.cend()) return 0;
+  return (kind == Kind::FileText ? it->fileText : it->ocr).current();
+}
+
+bool ClipboardIndexingQueue::isCurrent(const QUuid& id, Kind kind, quint64 token) const {
+  return currentToken(id, kind) == token;
+}
+
+void ClipboardIndexingQueue::clearOCRState(StoredClipboardItem& item, OCRExtractionStatus status,
+                                           std::optional<OCRSourceType> sourceType) {
+  item->setOcrStatus(status);
+  item->ocrText.reset();
+  item->setOcrSourceType(sourceType);
+  item->ocrExtractedAt.reset();
+  token(item->id, Kind::OCR).next();
+  context_.update(item);
+}
+
+void ClipboardIndexingQueue::clearFileExtractionState(StoredClipboardItem& item,
+                                                      FileTextExtractionStatus status,
+                                                      const std::optional<QString>& kind) {
+  item->setFileTextExtractionStatus(status);
+  item->searchableFileText.reset();
+  item->searchableFileKind = kind;
+  item->fileTextExtractedAt.reset();
+  token(item->id, Kind::FileText).next();
+  context_.update(item);
+}
+
+void ClipboardIndexingQueue::queueIndexing(StoredClipboardItem& item) {
+  switch (item->contentType()) {
+  case ClipboardContentType::Image:
+    queueImageOCRIfNeeded(item);
+    break;
+  case ClipboardContentType::File:
+    queueFileSearchExtractionIfNeeded(item);
+    break;
+  default:
+    applyPlan(item, IndexingPlanner::planNothing());
+    break;
+  }
+}
+
+void ClipboardIndexingQueue::queueImageOCRIfNeeded(StoredClipboardItem& item) {
+  applyPlan(item, IndexingPlanner::planImage(hooks_.settings()));
+}
+
+void ClipboardIndexingQueue::queueFileSearchExtractionIfNeeded(StoredClipboardItem& item) {
+  std::optional<IndexedFileFacts> facts;
+  if (context_.loadPayload(item)) {
+    if (const std::optional<QUrl> url = item->resolvedStoredFileURL()) {
+      facts = fileFacts(*url, *ocr_, *extractor_);
+    }
+  }
+  applyPlan(item, IndexingPlanner::planFile(facts, hooks_.settings()));
+}
+
+void ClipboardIndexingQueue::applyPlan(StoredClipboardItem& item, const IndexingPlan& plan) {
+  const IndexingSettings settings = hooks_.settings();
+  clearFileExtractionState(item, plan.fileTextStatus, plan.fileTextKind);
+  clearOCRState(item, plan.ocrStatus, plan.ocrSourceType);
+
+  Job job;
+  job.id = item->id;
+  job.textToken = currentToken(item->id, Kind::FileText);
+  job.ocrToken = currentToken(item->id, Kind::OCR);
+  if (const auto url = item->contentType() == ClipboardContentType::File
+                           ? item->resolvedStoredFileURL()
+                           : std::nullopt) {
+    job.path = url->toLocalFile();
+  }
+  job.maxPages = settings.maxOCRPDFPageCount;
+  if (plan.recognizeImage) {
+    job.type = JobType::ImageOCR;
+    job.maxBytes = settings.maxOCRImageBytes();
+    ocrJobs_.push_back(job);
+  }
+  if (plan.extractText) {
+    Job text = job;
+    text.type = plan.viaPdfExtraction ? JobType::Pdf : JobType::Text;
+    text.maxBytes = settings.maxIndexedFileBytes();
+    text.ocrFallback = plan.ocrFallback;
+    extractionJobs_.push_back(text);
+  }
+  if (plan.recognizeFile) {
+    Job file = job;
+    file.type = JobType::FileOCR;
+    file.ocrSourceType = plan.ocrSourceType.value_or(OCRSourceType::Image);
+    file.maxBytes = settings.maxOCRImageBytes();
+    ocrJobs_.push_back(file);
+  }
+  if (plan.recognizeImage || plan.extractText || plan.recognizeFile) schedulePump();
+}
+
+void ClipboardIndexingQueue::reindexEligibleFileItems() {
+  enqueueIdsForIndexing(QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
+                                       " AND ZCONTENTTYPERAW IN ('image', 'file') ORDER BY Z_PK"));
+}
+
+void ClipboardIndexingQueue::requeuePendingItems() {
+  enqueueIdsForIndexing(QStringLiteral(
+      "SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
+      " AND ZCONTENTTYPERAW IN ('image', 'file')"
+      " AND (ZOCRSTATUSRAW = 'pending' OR ZFILETEXTEXTRACTIONSTATUSRAW = 'pending')"
+      " ORDER BY Z_PK"));
+}
+
+void ClipboardIndexingQueue::enqueueIdsForIndexing(const QString& idQuery) {
+  auto rows = context_.queryRows(idQuery);
+  if (!rows) return;
+  for (const QVariantList& row : *rows) {
+    if (auto id = uuidFromText(row[0].toString())) reindexIds_.push_back(*id);
+  }
+  if (reindexScheduled_ || reindexIds_.empty()) return;
+  reindexScheduled_ = true;
+  QTimer::singleShot(0, this, &ClipboardIndexingQueue::processReindexChunk);
+}
+
+void ClipboardIndexingQueue::processReindexChunk() {
+  reindexScheduled_ = false;
+  for (int n = 0; n < kReindexChunk && !reindexIds_.empty(); ++n) {
+    const QUuid id = reindexIds_.front();
+    reindexIds_.pop_front();
+    auto found = ClipboardItemLookup::liveItem(context_, id);
+    if (found && *found) queueIndexing(**found);
+  }
+  if (hooks_.saveContext) hooks_.saveContext();
+  if (hooks_.itemsChanged) hooks_.itemsChanged();
+  if (!reindexIds_.empty()) {
+    reindexScheduled_ = true;
+    QTimer::singleShot(0, this, &ClipboardIndexingQueue::processReindexChunk);
+  }
+  checkIdle();
+}
+
+void ClipboardIndexingQueue::schedulePump() {
+  if (pumpScheduled_) return;
+  pumpScheduled_ = true;
+  QTimer::singleShot(0, this, &ClipboardIndexingQueue::pump);
+}
+
+void ClipboardIndexingQueue::pump() {
+  pumpScheduled_ = false;
+  while (!ocrRunning_ && !ocrJobs_.empty()) {
+    Job job = ocrJobs_.front();
+    ocrJobs_.pop_front();
+    startOcr(std::move(job));
+  }
+  while (extractionsRunning_ < kMaxConcurrentExtractions && !extractionJobs_.empty()) {
+    Job job = extractionJobs_.front();
+    extractionJobs_.pop_front();
+    startExtraction(std::move(job));
+  }
+  checkIdle();
+}
+
+void ClipboardIndexingQueue::startOcr(Job job) {
+  if (!isCurrent(job.id, Kind::OCR, job.ocrToken)) return; // superseded before it ran
+  QByteArray imageData;
+  if (job.type == JobType::ImageOCR) {
+    auto found = ClipboardItemLookup::liveItem(context_, job.id);
+    if (!found || !*found || !context_.loadPayload(**found)) return;
+    imageData = (**found)->content;
+  }
+  ocrRunning_ = true;
+  ocrRunner_.run(
+      [ocr = ocr_, job, imageData = std::move(imageData)]() -> std::optional<OCRResult> {
+        if (job.type == JobType::ImageOCR) return ocr->extractText(imageData, job.maxBytes);
+        if (ocr->canExtractText(QUrl::fromLocalFile(job.path)) == OCRSourceType::Pdf) {
+          if (!isRegularFile(job.path)) return std::nullopt;
+          return ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1));
+        }
+        const std::optional<QByteArray> bytes = readRegularFile(job.path, job.maxBytes);
+        if (!bytes) return std::nullopt;
+        return ocr->extractText(*bytes, std::nullopt);
+      },
+      this,
+      [this, job](std::optional<OCRResult> result) {
+        ocrRunning_ = false;
+        finishOcr(job, result);
+        pump();
+      });
+}
+
+void ClipboardIndexingQueue::startExtraction(Job job) {
+  if (!isCurrent(job.id, Kind::FileText, job.textToken)) return;
+  ++extractionsRunning_;
+  workerPool().submit(
+      [extractor = extractor_, job]() -> std::optional<FileTextResult> {
+        if (!isRegularFile(job.path)) return std::nullopt;
+        return extractor->extractText(job.path, job.maxBytes);
+      },
+      this,
+      [this, job](std::optional<FileTextResult> result) {
+        --extractionsRunning_;
+        finishExtraction(job, result);
+        pump();
+      });
+}
+
+void ClipboardIndexingQueue::finishOcr(const Job& job, const std::optional<OCRResult>& result) {
+  writeBack(job.id, [&](StoredClipboardItem& item) {
+    if (!isCurrent(job.id, Kind::OCR, job.ocrToken) ||
+        item->ocrStatus() != OCRExtractionStatus::Pending) {
+      return false;
+    }
+    if (result) {
+      item->ocrText = result->text;
+      item->setOcrStatus(OCRExtractionStatus::Ready);
+      item->setOcrSourceType(result->sourceType);
+      item->ocrExtractedAt = clock_.now();
+    } else {
+      item->setOcrStatus(OCRExtractionStatus::Failed);
+      item->ocrText.reset();
+      item->setOcrSourceType(job.ocrSourceType);
+      item->ocrExtractedAt.reset();
+    }
+    token(job.id, Kind::OCR).next();
+    return true;
+  });
+}
+
+void ClipboardIndexingQueue::finishExtraction(const Job& job,
+                                              const std::optional<FileTextResult>& result) {
+  bool recognizeNext = false;
+  writeBack(job.id, [&](StoredClipboardItem& item) {
+    if (!isCurrent(job.id, Kind::FileText, job.textToken) ||
+        item->fileTextExtractionStatus() != FileTextExtractionStatus::Pending) {
+      return false;
+    }
+    if (result) {
+      item->searchableFileText = result->text;
+      item->searchableFileKind = result->kindLabel;
+      item->setFileTextExtractionStatus(FileTextExtractionStatus::Ready);
+      item->fileTextExtractedAt = clock_.now();
+    } else {
+      item->setFileTextExtractionStatus(FileTextExtractionStatus::Failed);
+      item->searchableFileText.reset();
+      item->fileTextExtractedAt.reset();
+    }
+    token(job.id, Kind::FileText).next();
+    const bool ocrCurrent = isCurrent(job.id, Kind::OCR, job.ocrToken);
+    if (job.type == JobType::Pdf && ocrCurrent) {
+      if (result) {
+        item->setOcrStatus(OCRExtractionStatus::NotNeeded);
+        item->ocrText.reset();
+        item->setOcrSourceType(OCRSourceType::Pdf);
+        item->ocrExtractedAt.reset();
+        token(job.id, Kind::OCR).next();
+      } else {
+        recognizeNext = job.ocrFallback && item->ocrStatus() == OCRExtractionStatus::Pending;
+      }
+    }
+    return true;
+  });
+  if (recognizeNext) {
+    // The PDF had no text layer: its pages are recognised next, ahead of queued work.
+    Job pages = job;
+    pages.type = JobType::FileOCR;
+    pages.ocrSourceType = OCRSourceType::Pdf;
+    ocrJobs_.push_front(pages);
+  }
+}
+
+void ClipboardIndexingQueue::writeBack(const QUuid& id,
+                                       const std::function<bool(StoredClipboardItem&)>& write) {
+  auto found = ClipboardItemLookup::liveItem(context_, id);
+  if (!found || !*found) return; // deleted meanwhile: no trace, no save
+  if (!write(**found)) return;
+  context_.update(**found);
+  if (hooks_.saveContext) hooks_.saveContext();
+  if (hooks_.itemsChanged) hooks_.itemsChanged();
+}
+
+bool ClipboardIndexingQueue::isIdle() const {
+  return !ocrRunning_ && extractionsRunning_ == 0 && ocrJobs_.empty() && extractionJobs_.empty() &&
+         reindexIds_.empty() && !pumpScheduled_ && !reindexScheduled_;
+}
+
+void ClipboardIndexingQueue::checkIdle() {
+  if (isIdle()) Q_EMIT idle();
+}
+
+} // namespace olvu

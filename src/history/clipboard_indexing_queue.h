@@ -1,0 +1,125 @@
+#pragma once
+
+#include "capture/ocr/ocr_job_runner.h"
+#include "foundation/clock.h"
+#include "foundation/request_token.h"
+#include "store/clipboard_item_lookup.h"
+#include "history/indexing_plan.h"
+#include "history/indexing_services.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+namespace persistence {
+class ModelContext;
+}
+
+// The search text of copied documents and the recognised text of images and PDFs. Decides
+// and marks an item's states on the GUI thread, runs extraction on the app-wide pool (a few
+// at a time) and every recognition through the OCR job runner (one at a time), and writes
+// each result back to the item found again by id. Payloads are read when a job starts, so a re-index of
+// the whole history never holds more than the running jobs' bytes.
+//
+// Every state write takes a new request token of the item for that kind (file text, OCR); a
+// result applies only when its job's token is still current and the state still pending, so
+// an outdated result never overwrites a newer state.
+class ClipboardIndexingQueue final : public QObject {
+  Q_OBJECT
+public:
+  struct Hooks {
+    std::function<IndexingSettings()> settings;
+    // Commits the main context; logs and rolls back on failure.
+    std::function<bool()> saveContext;
+    // After results were saved: keep the loaded lists, reconcile the stack.
+    std::function<void()> itemsChanged;
+  };
+
+  static constexpr int kMaxConcurrentExtractions = 2;
+  static constexpr int kReindexChunk = 64;
+
+  ClipboardIndexingQueue(persistence::ModelContext& context, Clock& clock,
+                         std::shared_ptr<ItemOcrService> ocr,
+                         std::shared_ptr<ItemTextExtractor> extractor, Hooks hooks,
+                         QObject* parent = nullptr);
+  ~ClipboardIndexingQueue() override;
+
+  // Decides and marks the item's states by its content type and queues its work. Writes the
+  // item to the context without saving. A file item gets its payloads loaded here.
+  void queueIndexing(StoredClipboardItem& item);
+  void queueImageOCRIfNeeded(StoredClipboardItem& item);
+  void queueFileSearchExtractionIfNeeded(StoredClipboardItem& item);
+  void clearOCRState(StoredClipboardItem& item, OCRExtractionStatus status,
+                     std::optional<OCRSourceType> sourceType);
+  void clearFileExtractionState(StoredClipboardItem& item, FileTextExtractionStatus status,
+                                const std::optional<QString>& kind);
+
+  // Queues every live image and file item again, in chunks between event-loop turns.
+  void reindexEligibleFileItems();
+  // Queues the items left pending by an earlier run (at the deferred warm-up).
+  void requeuePendingItems();
+
+  bool isIdle() const;
+
+Q_SIGNALS:
+  // The queue ran dry after work.
+  void idle();
+
+private:
+  enum class Kind { FileText, OCR };
+  enum class JobType { ImageOCR, FileOCR, Text, Pdf };
+  struct Job {
+    JobType type = JobType::Text;
+    QUuid id;
+    quint64 textToken = 0;
+    quint64 ocrToken = 0;
+    QString path;
+    OCRSourceType ocrSourceType = OCRSourceType::Image;
+    qint64 maxBytes = 0;
+    int maxPages = 1;
+    bool ocrFallback = false;
+  };
+
+  struct ItemTokens {
+    RequestToken fileText;
+    RequestToken ocr;
+  };
+
+  RequestToken& token(const QUuid& id, Kind kind);
+  quint64 currentToken(const QUuid& id, Kind kind) const;
+  bool isCurrent(const QUuid& id, Kind kind, quint64 token) const;
+  void applyPlan(StoredClipboardItem& item, const IndexingPlan& plan);
+  // Queues the ids the query selects (its first column) for indexing.
+  void enqueueIdsForIndexing(const QString& idQuery);
+  void processReindexChunk();
+  void schedulePump();
+  void pump();
+  void startOcr(Job job);
+  void startExtraction(Job job);
+  void finishOcr(const Job& job, const std::optional<OCRResult>& result);
+  void finishExtraction(const Job& job, const std::optional<FileTextResult>& result);
+  void writeBack(const QUuid& id, const std::function<bool(StoredClipboardItem&)>& write);
+  void checkIdle();
+
+  persistence::ModelContext& context_;
+  Clock& clock_;
+  std::shared_ptr<ItemOcrService> ocr_;
+  std::shared_ptr<ItemTextExtractor> extractor_;
+  Hooks hooks_;
+  OCRJobRunner ocrRunner_;
+  QHash<QUuid, ItemTokens> tokens_;
+  std::deque<Job> ocrJobs_;
+  std::deque<Job> extractionJobs_;
+  std::deque<QUuid> reindexIds_;
+  bool ocrRunning_ = false;
+  int extractionsRunning_ = 0;
+  bool pumpScheduled_ = false;
+  bool reindexScheduled_ = false;
+};
+
+} // namespace olvu

@@ -1,0 +1,51 @@
+#include "quickpaste/data/application_browser_records.h"
+
+#include "foundation/text/folding.h"
+#include "foundation/text/graphemes.h"
+
+namespace olvu {
+namespace {
+
+constexpr auto kCaseAndDiacritics =
+    text::FoldOption::CaseInsensitive | text::FoldOption::DiacriticInsensitive;
+
+bool isToday(const std::optional<QDateTime>& date, const QDateTime& now, const QTimeZone& zone) {
+  return date && date->toTimeZone(zone).date() == now.toTimeZone(zone).date();
+}
+
+} // namespace
+
+QString InstalledApplicationRecord::normalizedDisplayNameFor(const QString& appName) {
+  return text::folded(appName, kCaseAndDiacritics, text::currentFoldLocale()).toLower();
+}
+
+std::optional<QDateTime> InstalledApplicationBrowserEntry::latestInstallOrUpdateAt() const {
+  const auto& installed = installedApp.installedAt;
+  const auto& updated = installedApp.updatedAt;
+  if (!installed) return updated;
+  if (!updated) return installed;
+  return *installed > *updated ? installed : updated;
+}
+
+bool InstalledApplicationBrowserEntry::isNewInstallToday(const QDateTime& now,
+                                                         const QTimeZone& zone) const {
+  return isToday(installedApp.installedAt, now, zone) &&
+         isToday(installedApp.bundleCreatedAt, now, zone);
+}
+
+bool InstalledApplicationBrowserEntry::isUpdatedToday(const QDateTime& now,
+                                                      const QTimeZone& zone) const {
+  return isToday(installedApp.updatedAt, now, zone) &&
+         !isToday(installedApp.bundleCreatedAt, now, zone);
+}
+
+QString InstalledApplicationBrowserEntry::initialLetterFor(const PinyinToken& token) {
+  const QString source = token.initials.isEmpty() ? token.full : token.initials;
+  const QString first = text::graphemePrefix(source, 1);
+  const QString letter =
+      text::folded(first, kCaseAndDiacritics, text::currentFoldLocale()).toUpper();
+  if (text::graphemeCount(letter) == 1 && letter.at(0).isLetter()) return letter;
+  return QStringLiteral("#");
+}
+
+} // namespace olvu

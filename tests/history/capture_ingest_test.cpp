@@ -1,0 +1,256 @@
+#include "history/ingest_harness_fixture.h"
+
+#include "foundation/persistence/sqlite_database.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::IngestHarness;
+using test::itemId;
+using test::waitFor;
+
+ClipboardSnapshot snapshotOf(ClipboardContentType type, const QString& text,
+                             const QByteArray& content = {}) {
+  ClipboardSnapshot s;
+  s.contentType = type;
+  s.plainText = text;
+  s.content = content.isEmpty() ? text.toUtf8() : content;
+  s.contentHash = QStringLiteral("hash-") + text;
+  return s;
+}
+
+TEST(CaptureIngestRulesTest, BlankTextIsDroppedOnlyForTextAndLinks) {
+  struct Case {
+    ClipboardContentType type;
+    QString text;
+    bool blank;
+  } cases[] = {
+      {ClipboardContentType::Text, " \t\n ", true},
+      {ClipboardContentType::Link, "\n", true},
+      {ClipboardContentType::Text, " a ", false},
+      {ClipboardContentType::Image, "", false},
+      {ClipboardContentType::File, "", false},
+      {ClipboardContentType::Code, "  ", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CaptureIngestRules::isBlankText(snapshotOf(c.type, c.text)), c.blank)
+        << toRaw(c.type).toStdString();
+  }
+}
+
+TEST(CaptureIngestRulesTest, BlacklistAppliesToClipboardCapturesWithAnId) {
+  const QSet<QString> blacklist{QStringLiteral("org.example.Vault")};
+  ClipboardSnapshot s = snapshotOf(ClipboardContentType::Text, "x");
+  s.appBundleId = QStringLiteral("org.example.Vault");
+  EXPECT_TRUE(CaptureIngestRules::shouldIgnoreBlacklistedSnapshot(s, blacklist));
+  s.origin = ClipboardCaptureOrigin::Screenshot;
+  EXPECT_FALSE(CaptureIngestRules::shouldIgnoreBlacklistedSnapshot(s, blacklist));
+  s.origin = ClipboardCaptureOrigin::Clipboard;
+  s.appBundleId = QString();
+  EXPECT_FALSE(CaptureIngestRules::shouldIgnoreBlacklistedSnapshot(s, {QString()}));
+}
+
+TEST(CaptureIngestRulesTest, DuplicateRefreshWritesWhatEachContentTypeAllows) {
+  const QDateTime now = test::baseTime().addSecs(60);
+  ClipboardItemValues stored;
+  stored.content = "old";
+  stored.plainText = QStringLiteral("old");
+  stored.filePath = QStringLiteral("/old/path");
+  stored.fileBookmarkData = QByteArray("file:///old/path");
+  stored.appBundleId = QStringLiteral("org.example.Old");
+  stored.appName = QStringLiteral("Old");
+  stored.richTextData = QByteArray("{\\rtf old}");
+  stored.isFavorite = true;
+
+  struct Case {
+    ClipboardContentType type;
+    std::optional<QString> newPath;
+    std::optional<QByteArray> newBookmark;
+    QByteArray content;
+    std::optional<QString> path;
+    std::optional<QByteArray> bookmark;
+    QString plainText;
+  } cases[] = {
+      {ClipboardContentType::Text, {}, {}, "New", std::nullopt, std::nullopt, "New"},
+      {ClipboardContentType::Code, {}, {}, "New", std::nullopt, std::nullopt, "New"},
+      {ClipboardContentType::File, "/new/path", QByteArray(), "old", "/new/path",
+       QByteArray("file:///old/path"), "New"},
+      {ClipboardContentType::File, std::nullopt, QByteArray("file:///n"), "old", "/old/path",
+       QByteArray("file:///n"), "New"},
+      {ClipboardContentType::Image, {}, {}, "old", "/old/path", QByteArray("file:///old/path"),
+       "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(toRaw(c.type).toStdString());
+    ClipboardItem item(stored);
+    const QUuid id = item.id;
+    ClipboardSnapshot s = snapshotOf(c.type, QStringLiteral("New"));
+    s.filePath = c.newPath;
+    s.fileBookmarkData = c.newBookmark;
+    s.contentHash = QStringLiteral("h2");
+    CaptureIngestRules::applyDuplicateRefresh(item, s, now);
+    EXPECT_EQ(item.id, id);
+    EXPECT_TRUE(item.isFavorite);
+    EXPECT_EQ(item.timestamp, now);
+    EXPECT_EQ(item.appBundleId, std::nullopt); // the new copy has no source
+    EXPECT_EQ(item.contentHash, QStringLiteral("h2"));
+    EXPECT_EQ(item.content, c.content);
+    EXPECT_EQ(item.filePath, c.path);
+    EXPECT_EQ(item.fileBookmarkData, c.bookmark);
+    EXPECT_EQ(item.plainText, c.plainText);
+    EXPECT_EQ(item.richTextData, QByteArray("{\\rtf old}")); // kept without new rich text
+  }
+}
+
+TEST(CaptureIngestTest, NewItemsTakeTheirFieldsFromTheCapture) {
+  IngestHarness h;
+  ClipboardSnapshot link = h.text(QStringLiteral("https://example.org/a"));
+  link.filePath = QStringLiteral("/ignored");
+  link.richTextData = QByteArray("{\\rtf1 x}");
+  auto stored = h.ingest->consume(link);
+  ASSERT_TRUE(stored);
+  const auto item = h.find((*stored)->id);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->contentTypeRaw, QStringLiteral("link"));
+  EXPECT_EQ(item->detectedLinkURLString, QStringLiteral("https://example.org/a"));
+  EXPECT_EQ(item->plainText, QStringLiteral("https://example.org/a"));
+  EXPECT_EQ(item->filePath, std::nullopt);
+  EXPECT_EQ(item->contentByteCount, 21);
+  EXPECT_EQ(item->timestamp, test::baseTime());
+  EXPECT_EQ(item->appBundleId, QStringLiteral("org.example.Editor"));
+  EXPECT_EQ(item->richTextData, QByteArray("{\\rtf1 x}"));
+  EXPECT_EQ(item->fileTextExtractionStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(item->ocrSourceTypeRaw, std::nullopt);
+  EXPECT_EQ(h.usage.ids(), QList<QUuid>{item->id});
+  EXPECT_EQ(h.petNotes, 1);
+  EXPECT_TRUE(h.thumbnailsMade.empty());
+}
+
+TEST(CaptureIngestTest, ANewCaptureOverTheStorageLimitMakesRoomWithoutGoingItself) {
+  IngestHarness h;
+  for (int n = 1; n <= 3; ++n) {
+    ClipboardItemValues v;
+    v.id = test::itemId(n);
+    v.content = QByteArray(400'000, 'x');
+    v.contentHash = QString::number(n);
+    v.timestamp = test::baseTime().addSecs(-100 + n);
+    h.add(v);
+  }
+  h.maxStorageMB = 1;
+  auto stored = h.ingest->consume(h.text(QString(300'000, QLatin1Char('a'))));
+  ASSERT_TRUE(stored);
+  // 3 x 400,000 + 2 x 300,000 bytes: the two oldest go, the capture stays.
+  std::set<QUuid> left;
+  for (const auto& item : h.all()) left.insert(item.id);
+  EXPECT_EQ(left, (std::set<QUuid>{test::itemId(3), (*stored)->id}));
+  EXPECT_EQ(h.summary.clipboardStorageUsageBytes(), 1'000'000);
+  EXPECT_EQ(h.summary.clipboardStorageItemCount(), 2);
+  EXPECT_FALSE(h.context->hasChanges());
+
+  // The same text again refreshes the item and runs no limit pass.
+  EXPECT_TRUE(h.ingest->consume(h.text(QString(300'000, QLatin1Char('a')))));
+  EXPECT_EQ(h.all().size(), 2u);
+}
+
+TEST(CaptureIngestTest, ImagesAndImageFilesGetThumbnailsOnlyWhenNew) {
+  IngestHarness h;
+  h.indexing.enableOCRSearch = false;
+  ClipboardSnapshot image = snapshotOf(ClipboardContentType::Image, "", "\x89PNG");
+  image.contentHash = QStringLiteral("img");
+  ClipboardSnapshot heic = snapshotOf(ClipboardContentType::File, "/tmp/a.HEIC");
+  heic.filePath = QStringLiteral("/tmp/a.HEIC");
+  ClipboardSnapshot pdf = snapshotOf(ClipboardContentType::File, "/tmp/a.pdf");
+  pdf.filePath = QStringLiteral("/tmp/a.pdf");
+  const auto first = h.ingest->consume(image);
+  h.ingest->consume(heic);
+  h.ingest->consume(pdf);
+  h.clock.advance(std::chrono::seconds(5));
+  const auto again = h.ingest->consume(image);
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ((*again)->id, (*first)->id);
+  EXPECT_EQ(h.thumbnailsMade.size(), 2u);
+  const auto item = h.find((*first)->id);
+  EXPECT_EQ(item->content, QByteArray("\x89PNG"));
+  EXPECT_EQ(item->timestamp, test::baseTime().addSecs(5));
+}
+
+TEST(CaptureIngestTest, TheSameTextAgainRefreshesTheItem) {
+  IngestHarness h;
+  auto first = h.ingest->consume(h.text(QStringLiteral("Hello")));
+  auto other = h.ingest->consume(h.text(QStringLiteral("other")));
+  ASSERT_TRUE(first && other);
+  QCoreApplication::processEvents(); // their deferred turns ran while the panel was hidden
+  h.stackVisible = true;
+  h.clock.advance(std::chrono::seconds(30));
+  auto again = h.ingest->consume(h.text(QStringLiteral("  hello ")));
+  ASSERT_TRUE(again);
+  EXPECT_EQ((*again)->id, (*first)->id);
+  const auto items = h.all();
+  ASSERT_EQ(items.size(), 2u);
+  const auto item = h.find((*first)->id);
+  EXPECT_EQ(item->plainText, QStringLiteral("  hello "));
+  EXPECT_EQ(item->content, QByteArray("  hello "));
+  EXPECT_EQ(item->timestamp, test::baseTime().addSecs(30));
+  EXPECT_EQ(h.usage.ids().front(), (*first)->id);
+  ASSERT_TRUE(waitFor([&] { return !h.stack.stackItemIDs().isEmpty(); }));
+  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{(*first)->id});
+}
+
+TEST(CaptureIngestTest, SyncDeletedItemsAreNotRefreshedAndTheNewestLiveOneIs) {
+  IngestHarness h;
+  ClipboardItemValues tombstone;
+  tombstone.contentHash = QStringLiteral("h");
+  tombstone.plainText = QStringLiteral("a");
+  tombstone.syncDeletedAt = test::baseTime();
+  tombstone.timestamp = test::baseTime().addSecs(-10);
+  h.add(tombstone);
+  ClipboardItemValues older = tombstone;
+  older.id = itemId(1);
+  older.syncDeletedAt.reset();
+  older.timestamp = test::baseTime().addSecs(-100);
+  h.add(older);
+  ClipboardItemValues newer = older;
+  newer.id = itemId(2);
+  newer.timestamp = test::baseTime().addSecs(-50);
+  h.add(newer);
+  auto stored = h.ingest->consume(h.text(QStringLiteral("a"), QStringLiteral("h")));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)->id, itemId(2));
+}
+
+TEST(CaptureIngestTest, OwnWritesAndBlacklistedSourcesAreDropped) {
+  IngestHarness h;
+  h.suppressedHashes.insert(QStringLiteral("own"));
+  h.blacklist.insert(QStringLiteral("org.example.Vault"));
+  EXPECT_FALSE(h.ingest->consume(h.text(QStringLiteral("mine"), QStringLiteral("own"))));
+  EXPECT_TRUE(h.ingest->consume(h.text(QStringLiteral("mine"), QStringLiteral("own"))));
+  ClipboardSnapshot secret = h.text(QStringLiteral("secret"));
+  secret.appBundleId = QStringLiteral("org.example.Vault");
+  EXPECT_FALSE(h.ingest->consume(secret));
+  secret.origin = ClipboardCaptureOrigin::Screenshot;
+  EXPECT_TRUE(h.ingest->consume(secret));
+  EXPECT_FALSE(h.ingest->consume(h.text(QStringLiteral(" \n\t"))));
+  EXPECT_EQ(h.all().size(), 2u);
+}
+
+TEST(CaptureIngestTest, AFullDiskStoresNothingAndReportsTheFailure) {
+  IngestHarness h;
+  auto& db = h.context->databaseForTesting();
+  const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).value().toLongLong();
+  ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)).has_value());
+  ClipboardSnapshot big = h.text(QString(200'000, QLatin1Char('x')));
+  EXPECT_FALSE(h.ingest->consume(big));
+  ASSERT_EQ(h.writeFailures.size(), 1u);
+  EXPECT_EQ(h.writeFailures[0].code & 0xff, 13); // SQLITE_FULL
+  EXPECT_TRUE(h.all().empty());
+  EXPECT_TRUE(h.usage.ids().isEmpty());
+  EXPECT_EQ(h.petNotes, 0);
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,183 @@
+#include "history/ingest_harness_fixture.h"
+
+#include "platform/file_bookmark.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::IngestHarness;
+using test::waitFor;
+
+struct QueueTest : ::testing::Test {
+  IngestHarness h;
+
+  std::optional<ClipboardItem> copyFile(const QString& path) {
+    ClipboardSnapshot s;
+    s.contentType = ClipboardContentType::File;
+    s.filePath = path;
+    s.plainText = path;
+    s.content = path.toUtf8();
+    s.contentHash = QStringLiteral("file:") + path;
+    auto stored = h.ingest->consume(s);
+    if (!stored) return std::nullopt;
+    return settle((*stored)->id);
+  }
+  std::optional<ClipboardItem> copyImage(const QByteArray& bytes) {
+    ClipboardSnapshot s;
+    s.contentType = ClipboardContentType::Image;
+    s.content = bytes;
+    s.contentHash = QStringLiteral("image:") + QString::number(qHash(bytes));
+    auto stored = h.ingest->consume(s);
+    if (!stored) return std::nullopt;
+    return settle((*stored)->id);
+  }
+  // A copied image whose recognition has started and waits for release.
+  std::optional<StoredClipboardItem> startHeldRecognition() {
+    h.ocr->holdCalls = true;
+    ClipboardSnapshot s;
+    s.contentType = ClipboardContentType::Image;
+    s.content = "pixels";
+    s.contentHash = QStringLiteral("img");
+    auto stored = h.ingest->consume(s);
+    if (!waitFor([&] { return h.ocr->calls == 1; })) return std::nullopt;
+    return stored;
+  }
+  std::optional<ClipboardItem> settle(const QUuid& id) {
+    EXPECT_TRUE(waitFor([&] { return h.queue->isIdle(); }));
+    return h.find(id);
+  }
+};
+
+TEST_F(QueueTest, TextItemsNeedNothing) {
+  auto stored = h.ingest->consume(h.text(QStringLiteral("plain")));
+  auto item = settle((*stored)->id);
+  EXPECT_EQ(item->fileTextExtractionStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(item->ocrSourceTypeRaw, std::nullopt);
+  EXPECT_EQ(h.ocr->calls, 0);
+}
+
+TEST_F(QueueTest, CopiedImagesAreRecognisedWithTheScaleLimit) {
+  h.indexing.maxOCRImageSizeMB = 1;
+  auto item = copyImage(QByteArray(1'100'000, 'i')); // over the limit: scaled, not skipped
+  EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(item->ocrText, QStringLiteral("recognised"));
+  EXPECT_EQ(item->ocrSourceTypeRaw, QStringLiteral("image"));
+  EXPECT_EQ(item->ocrExtractedAt, test::baseTime());
+  EXPECT_EQ(h.ocr->lastMaxInputBytes, 1'048'576);
+
+  h.indexing.enableOCRSearch = false;
+  auto off = copyImage("other");
+  EXPECT_EQ(off->ocrStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(off->ocrSourceTypeRaw, QStringLiteral("image"));
+  EXPECT_EQ(off->fileTextExtractionStatusRaw, QStringLiteral("notNeeded"));
+}
+
+TEST_F(QueueTest, FilesGetTheirStatesFromSizeAndKind) {
+  const QString txt = h.dir.write(QStringLiteral("notes.txt"), "words");
+  const QString pdf = h.dir.write(QStringLiteral("scan.pdf"), "%PDF");
+  const QString bigImage = h.dir.write(QStringLiteral("big.png"), QByteArray(2 * 1'048'576 + 1, 'p'));
+  const QString smallImage = h.dir.write(QStringLiteral("small.png"), "png");
+  const QString folder = h.dir.file(QStringLiteral("folder"));
+  QDir().mkpath(folder);
+  h.indexing.maxOCRImageSizeMB = 2;
+
+  auto text = copyFile(txt);
+  EXPECT_EQ(text->fileTextExtractionStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(text->searchableFileText, QStringLiteral("file words"));
+  EXPECT_EQ(text->searchableFileKind, QStringLiteral("Text"));
+
+  auto scan = copyFile(pdf);
+  EXPECT_EQ(scan->fileTextExtractionStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(scan->ocrStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(scan->ocrSourceTypeRaw, QStringLiteral("pdf"));
+  EXPECT_EQ(h.ocr->calls, 0);
+
+  EXPECT_EQ(copyFile(bigImage)->ocrStatusRaw, QStringLiteral("skipped"));
+  auto small = copyFile(smallImage);
+  EXPECT_EQ(small->ocrStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(h.ocr->lastMaxInputBytes, -1); // a file is recognised as it is
+
+  auto dir = copyFile(folder);
+  EXPECT_EQ(dir->fileTextExtractionStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(dir->searchableFileKind, std::nullopt);
+  EXPECT_EQ(dir->ocrStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(dir->ocrSourceTypeRaw, std::nullopt);
+}
+
+TEST_F(QueueTest, APdfWithoutTextIsRecognisedPageByPage) {
+  h.extractor->pdfHasText = false;
+  h.indexing.maxOCRPDFPageCount = 3;
+  auto scan = copyFile(h.dir.write(QStringLiteral("scan.pdf"), "%PDF"));
+  EXPECT_EQ(scan->fileTextExtractionStatusRaw, QStringLiteral("failed"));
+  EXPECT_EQ(scan->searchableFileKind, QStringLiteral("PDF"));
+  EXPECT_EQ(scan->ocrStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(scan->ocrText, QStringLiteral("page text"));
+  EXPECT_EQ(scan->ocrSourceTypeRaw, QStringLiteral("pdf"));
+  EXPECT_EQ(h.ocr->lastMaxPages, 3);
+
+  h.ocr->pdfText.reset();
+  auto blank = copyFile(h.dir.write(QStringLiteral("blank.pdf"), "%PDF blank"));
+  EXPECT_EQ(blank->ocrStatusRaw, QStringLiteral("failed"));
+  EXPECT_EQ(blank->ocrSourceTypeRaw, QStringLiteral("pdf"));
+}
+
+TEST_F(QueueTest, AMissingFileFailsAtOnce) {
+  const QString path = h.dir.file(QStringLiteral("gone.pdf"));
+  ClipboardSnapshot s;
+  s.contentType = ClipboardContentType::File;
+  s.filePath = path;
+  s.fileBookmarkData = makeFileBookmark(path);
+  s.plainText = path;
+  s.contentHash = QStringLiteral("gone");
+  auto stored = h.ingest->consume(s);
+  auto item = settle((*stored)->id);
+  EXPECT_EQ(item->fileTextExtractionStatusRaw, QStringLiteral("failed"));
+  EXPECT_EQ(item->searchableFileKind, std::nullopt);
+  EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("failed"));
+  EXPECT_EQ(item->ocrSourceTypeRaw, QStringLiteral("pdf"));
+  EXPECT_EQ(h.extractor->calls, 0);
+}
+
+TEST_F(QueueTest, AnOutdatedResultNeverOverwritesANewerState) {
+  auto stored = startHeldRecognition();
+  ASSERT_TRUE(stored);
+  // OCR search is turned off while the recognition runs: the re-index writes notNeeded.
+  h.indexing.enableOCRSearch = false;
+  h.queue->reindexEligibleFileItems();
+  ASSERT_TRUE(waitFor([&] {
+    return h.find((*stored)->id)->ocrStatusRaw == QStringLiteral("notNeeded");
+  }));
+  h.ocr->released.release();
+  auto item = settle((*stored)->id);
+  EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("notNeeded"));
+  EXPECT_EQ(item->ocrText, std::nullopt);
+}
+
+TEST_F(QueueTest, AnItemDeletedWhileRecognisedGetsNothing) {
+  auto stored = startHeldRecognition();
+  ASSERT_TRUE(stored);
+  h.context->remove(*stored);
+  ASSERT_TRUE(h.context->save());
+  h.ocr->released.release();
+  EXPECT_TRUE(waitFor([&] { return h.queue->isIdle(); }));
+  EXPECT_TRUE(h.all().empty());
+  EXPECT_FALSE(h.context->hasChanges());
+}
+
+TEST_F(QueueTest, PendingItemsAreQueuedAgainAtWarmUp) {
+  ClipboardItemValues left;
+  left.contentType = ClipboardContentType::Image;
+  left.content = "pixels";
+  left.ocrStatus = OCRExtractionStatus::Pending;
+  left.ocrSourceType = OCRSourceType::Image;
+  auto stored = h.add(left);
+  h.queue->requeuePendingItems();
+  auto item = settle(stored->id);
+  EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("ready"));
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,76 @@
+#include "history/ingest_harness_fixture.h"
+
+#include "foundation/text/trimming.h"
+
+#include "model/clipboard_content_hashing.h"
+
+namespace olvu::test {
+
+IngestHarness::IngestHarness()
+    : stack([this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); }),
+      usage(*preferences) {
+  auto save = [this] {
+    if (failNextSave) {
+      failNextSave = false;
+      context->rollback();
+      return false;
+    }
+    return context->save().has_value();
+  };
+  queue = std::make_unique<ClipboardIndexingQueue>(
+      *context, clock, ocr, extractor,
+      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [this] {
+                                      stack.reconcileStackItems();
+                                    }});
+  cleanup = std::make_unique<ClipboardCleanup>(
+      *context, *preferences, clock, summary,
+      ClipboardCleanup::Hooks{[this] { return autoCleanupDays; }, [this] { return maxStorageMB; },
+                              save,
+                              [this](const QUuid& id, ClipboardContentType) {
+                                removedArtifacts.push_back(id);
+                              },
+                              [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
+                              {},
+                              [this](const QList<QUuid>& ids) {
+                                stack.removeItems(ids);
+                                stack.reconcileStackItems();
+                              }});
+  cleanup->setTimeZoneForTesting(QTimeZone::utc());
+  CaptureIngest::Hooks hooks;
+  hooks.detectLink = [](const QString& text) -> std::optional<QString> {
+    const QString trimmed = olvu::text::trimmedWhitespaceAndNewlines(text);
+    if (trimmed.startsWith(QLatin1String("https://")) && !trimmed.contains(QLatin1Char(' '))) {
+      return trimmed;
+    }
+    return std::nullopt;
+  };
+  hooks.shouldIgnoreCapturedSnapshot = [this](const ClipboardSnapshot& s) {
+    return suppressedHashes.remove(s.contentHash);
+  };
+  hooks.blacklistedBundleIDs = [this] { return blacklist; };
+  hooks.saveContext = save;
+  hooks.handleWriteFailure = [this](const Error& e) { writeFailures.push_back(e); };
+  hooks.noteClipboardCapture = [this] { ++petNotes; };
+  hooks.generateThumbnail = [this](const std::optional<QByteArray>&, const std::optional<QUrl>&,
+                                   const QUuid& id) { thumbnailsMade.push_back(id); };
+  hooks.markUsage = [this](const QUuid& id) { usage.markQuickPasteUsage(id); };
+  hooks.updateStack = [this](const QUuid& id) {
+    stack.reconcileStackItems();
+    if (stackVisible) stack.pushToStack(id);
+  };
+  ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
+}
+
+IngestHarness::~IngestHarness() { waitFor([this] { return queue->isIdle(); }); }
+
+ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) {
+  ClipboardSnapshot snapshot;
+  snapshot.content = text.toUtf8();
+  snapshot.plainText = text;
+  snapshot.contentHash = hash.isEmpty() ? ClipboardContentHashing::stableTextHash(text) : hash;
+  snapshot.appBundleId = QStringLiteral("org.example.Editor");
+  snapshot.appName = QStringLiteral("Editor");
+  return snapshot;
+}
+
+} // namespace olvu::test

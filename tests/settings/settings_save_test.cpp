@@ -1,0 +1,330 @@
+#include "settings/settings_save.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QStringList>
+
+namespace olvu {
+namespace {
+
+SettingsSaveValues defaultMirror() {
+  SettingsSaveValues values;
+  const AppSettings row;
+#define OLVU_TEST_FROM_ROW_Row(name) values.name = *std::optional(row.name);
+#define OLVU_TEST_FROM_ROW_Computed(name) values.name = row.syncProvider();
+#define OLVU_TEST_FROM_ROW(name, Type, kind) OLVU_TEST_FROM_ROW_##kind(name)
+  OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_FROM_ROW)
+#undef OLVU_TEST_FROM_ROW
+#undef OLVU_TEST_FROM_ROW_Computed
+#undef OLVU_TEST_FROM_ROW_Row
+  return values;
+}
+
+QString fieldName(SettingsSaveField field) {
+  static const QStringList names = {
+#define OLVU_TEST_NAME(name, Type, kind) QStringLiteral(#name),
+      OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_NAME)
+#undef OLVU_TEST_NAME
+  };
+  return names.at(int(field));
+}
+
+// An edit that changes one value.
+template <class Member, class Value> SettingsSaveEdit editing(Member member, Value value) {
+  SettingsSaveEdit edit;
+  edit.*member = value;
+  return edit;
+}
+
+// Records what the save does, in order.
+class RecordingHost final : public SettingsSaveHost {
+public:
+  SettingsSaveValues mirror = defaultMirror();
+  AppSettings row;
+  bool saveSucceeds = true;
+  std::optional<bool> saveFailed;
+  SyncProvider active = SyncProvider::Local;
+  QStringList log;
+
+  SettingsSaveValues settingsMirror() const override { return mirror; }
+  void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
+    switch (field) {
+#define OLVU_TEST_ASSIGN(name, Type, kind)                                                         \
+  case SettingsSaveField::name:                                                                    \
+    mirror.name = values.name;                                                                     \
+    break;
+      OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_ASSIGN)
+#undef OLVU_TEST_ASSIGN
+    }
+    log << fieldName(field);
+  }
+  bool writeSettingsRow(const std::function<void(AppSettings&)>& write) override {
+    AppSettings changed = row;
+    write(changed);
+    if (saveSucceeds) row = changed;
+    log << QStringLiteral("save");
+    return saveSucceeds;
+  }
+  void setSettingsSaveFailed(bool failed) override {
+    saveFailed = failed;
+  }
+  SyncProvider activeSyncProvider() const override {
+    return active;
+  }
+  void setDesiredSyncProvider(SyncProvider p) override {
+    log << "desired:" + toRaw(p);
+  }
+  void setSyncRequiresRelaunch(bool r) override {
+    log << QStringLiteral("relaunch:%1").arg(r);
+  }
+  void refreshICloudAccountStatus() override {
+    log << "accountStatus";
+  }
+  void refreshSyncPresentation() override {
+    log << "syncPresentation";
+  }
+  void setCaptureFlags(bool compression, bool remote) override {
+    log << QStringLiteral("flags:%1,%2").arg(compression).arg(remote);
+  }
+  void applyHotKeyRegistration() override {
+    log << "hotKeys";
+  }
+  void runAutoCleanupIfNeeded(bool force) override {
+    log << QStringLiteral("cleanup:%1").arg(force);
+  }
+  void enforceStorageLimit() override {
+    log << "storageLimit";
+  }
+  void reindexEligibleFileItems() override {
+    log << "reindex";
+  }
+
+  QStringList sideEffects() const {
+    QStringList effects = log;
+    effects.erase(effects.begin(), std::find(effects.begin(), effects.end(), "save"));
+    return effects;
+  }
+};
+
+TEST(SettingsSaveTest, ShortcutNormalisation) {
+  struct Case {
+    QString paste, stack, wantPaste, wantStack;
+  };
+  const Case cases[] = {
+      {"⇧⌘v", "⌥D", "⌘⇧V", "⌥D"},
+      {"V", "⌥D", "⌘⇧V", "⌥D"}, // a letter without a modifier
+      {"", "", "⌘⇧V", "⌥D"},
+      {"⌘⇧V", "⌘⇧V", "⌘⇧V", "⌥D"}, // the stack shortcut may not equal the paste shortcut
+      {"⌥D", "⇧⌘V", "⌥D", "⌘⇧V"},
+      {"⌃Space", "⌥⌘K", "⌃Space", "⌘⌥K"},
+  };
+  for (const Case& c : cases) {
+    SettingsSaveEdit edit;
+    edit.pasteShortcut = c.paste;
+    edit.stackShortcut = c.stack;
+    const auto v = SettingsSave::normalized(defaultMirror(), edit);
+    EXPECT_EQ(v.pasteShortcut, c.wantPaste) << c.paste.toStdString();
+    EXPECT_EQ(v.stackShortcut, c.wantStack) << c.stack.toStdString();
+  }
+}
+
+TEST(SettingsSaveTest, NumberNormalisation) {
+  struct Case {
+    SettingsSaveEdit edit;
+    qint64 SettingsSaveValues::*field;
+    qint64 want;
+  };
+  const Case cases[] = {
+      {editing(&SettingsSaveEdit::quickPasteCardTextSize, 21),
+       &SettingsSaveValues::quickPasteCardTextSize, 20},
+      {editing(&SettingsSaveEdit::quickPasteCardTextSize, 9),
+       &SettingsSaveValues::quickPasteCardTextSize, 10},
+      {editing(&SettingsSaveEdit::quickPasteWindowCornerRadius, -5),
+       &SettingsSaveValues::quickPasteWindowCornerRadius, 0},
+      {editing(&SettingsSaveEdit::quickPasteWindowCornerRadius, 55),
+       &SettingsSaveValues::quickPasteWindowCornerRadius, 40},
+      {editing(&SettingsSaveEdit::quickPastePanelTintOpacity, 12),
+       &SettingsSaveValues::quickPastePanelTintOpacity, 10},
+      {editing(&SettingsSaveEdit::quickPasteDarkPanelTintOpacity, -1),
+       &SettingsSaveValues::quickPasteDarkPanelTintOpacity, 0},
+      {editing(&SettingsSaveEdit::quickPasteDarkPanelOpacity, 150),
+       &SettingsSaveValues::quickPasteDarkPanelOpacity, 100},
+      {editing(&SettingsSaveEdit::panelOpacity, 101), &SettingsSaveValues::panelOpacity, 100},
+      {editing(&SettingsSaveEdit::stackPanelOpacity, -3), &SettingsSaveValues::stackPanelOpacity,
+       0},
+      {editing(&SettingsSaveEdit::maxIndexedFileSizeMB, 0),
+       &SettingsSaveValues::maxIndexedFileSizeMB, 1},
+      {editing(&SettingsSaveEdit::maxOCRImageSizeMB, -7), &SettingsSaveValues::maxOCRImageSizeMB,
+       1},
+      {editing(&SettingsSaveEdit::maxOCRPDFPageCount, 5000),
+       &SettingsSaveValues::maxOCRPDFPageCount, 5000},
+      {editing(&SettingsSaveEdit::autoCleanupDays, -4), &SettingsSaveValues::autoCleanupDays, -4},
+      {editing(&SettingsSaveEdit::maxStorageMB, -1), &SettingsSaveValues::maxStorageMB, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SettingsSave::normalized(defaultMirror(), c.edit).*c.field, c.want);
+
+  // Values that are assigned only when passed stay as the mirror holds them otherwise.
+  SettingsSaveValues mirror = defaultMirror();
+  mirror.quickPasteWindowCornerRadius = 55;
+  mirror.quickPasteDarkPanelOpacity = 150;
+  const auto v = SettingsSave::normalized(mirror, {});
+  EXPECT_EQ(v.quickPasteWindowCornerRadius, 55);
+  EXPECT_EQ(v.quickPasteDarkPanelOpacity, 150);
+}
+
+TEST(SettingsSaveTest, CopiesEveryFieldOfTheTableAndNothingElse) {
+  // A distinct value per field, generated from the table.
+  SettingsSaveValues values;
+  int next = 1;
+  const auto distinct = [&next](auto& member) {
+    using T = std::decay_t<decltype(member)>;
+    if constexpr (std::is_same_v<T, QString>)
+      member = QStringLiteral("V%1").arg(next);
+    else if constexpr (std::is_same_v<T, bool>)
+      member = (next % 2 == 0);
+    else if constexpr (std::is_same_v<T, SyncProvider>)
+      member = SyncProvider::ICloud;
+    else
+      member = 1000 + next;
+    ++next;
+  };
+#define OLVU_TEST_DISTINCT(name, Type, kind) distinct(values.name);
+  OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_DISTINCT)
+#undef OLVU_TEST_DISTINCT
+  // Booleans that equal the defaults would hide a missing copy; flip them against the row.
+  const AppSettings original;
+  values.enableImageCompression = !original.enableImageCompression;
+  values.enableFileContentSearch = !original.enableFileContentSearch;
+  values.enableOCRSearch = !original.enableOCRSearch;
+  values.storeIOSClipboardContent = !*original.storeIOSClipboardContent;
+
+  AppSettings row;
+  SettingsSave::copyInto(values, row);
+  QSet<QString> written{QStringLiteral("syncProviderRaw"), QStringLiteral("enableiCloudSync")};
+#define OLVU_TEST_CHECK_Row(name)                                                                  \
+  EXPECT_EQ(*std::optional(row.name), values.name) << #name;                                       \
+  written.insert(QStringLiteral(#name));
+#define OLVU_TEST_CHECK_Computed(name) EXPECT_EQ(row.syncProvider(), values.name);
+#define OLVU_TEST_CHECK(name, Type, kind) OLVU_TEST_CHECK_##kind(name)
+  OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_CHECK)
+#undef OLVU_TEST_CHECK
+#undef OLVU_TEST_CHECK_Computed
+#undef OLVU_TEST_CHECK_Row
+  EXPECT_EQ(written.size(), 39 + 2);
+  EXPECT_EQ(row.syncProviderRaw, "icloud");
+  EXPECT_TRUE(row.enableiCloudSync);
+  for (const auto& attribute : AppSettings::schema().attributes) {
+    if (written.contains(QLatin1StringView(attribute.description.name))) continue;
+    EXPECT_EQ(attribute.read(row), attribute.read(original)) << attribute.description.name;
+  }
+}
+
+TEST(SettingsSaveTest, ReindexOnlyWhenASearchValueChanges) {
+  struct Case {
+    const char* name;
+    SettingsSaveEdit edit;
+    bool reindex;
+  };
+  const Case cases[] = {
+      {"panel opacity", editing(&SettingsSaveEdit::panelOpacity, qint64(50)), false},
+      {"cleanup days", editing(&SettingsSaveEdit::autoCleanupDays, qint64(7)), false},
+      {"same file size", editing(&SettingsSaveEdit::maxIndexedFileSizeMB, qint64(20)), false},
+      {"file size", editing(&SettingsSaveEdit::maxIndexedFileSizeMB, qint64(50)), true},
+      {"file search off", editing(&SettingsSaveEdit::enableFileContentSearch, false), true},
+      {"OCR off", editing(&SettingsSaveEdit::enableOCRSearch, false), true},
+      {"OCR image size", editing(&SettingsSaveEdit::maxOCRImageSizeMB, qint64(1)), true},
+      {"PDF pages", editing(&SettingsSaveEdit::maxOCRPDFPageCount, qint64(30)), true},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    SettingsSave::run(host, c.edit);
+    EXPECT_EQ(host.log.count("reindex"), c.reindex ? 1 : 0) << c.name;
+  }
+  // A mirror value below 1 that the save raises counts as a change.
+  RecordingHost host;
+  host.mirror.maxOCRPDFPageCount = 0;
+  SettingsSave::run(host, {});
+  EXPECT_EQ(host.log.count("reindex"), 1);
+}
+
+TEST(SettingsSaveTest, AssignsInOrderThenSavesThenAppliesSideEffects) {
+  RecordingHost host;
+  SettingsSaveEdit edit;
+  edit.quickPasteDarkPanelOpacity = 150;
+  edit.quickPasteWindowCornerRadius = 12;
+  ASSERT_TRUE(SettingsSave::run(host, edit));
+  const QStringList expected = {"pasteShortcut",
+                                "stackShortcut",
+                                "autoCleanupDays",
+                                "syncProvider",
+                                "storeIOSClipboardContent",
+                                "enableImageCompression",
+                                "maxStorageMB",
+                                "enableFileContentSearch",
+                                "maxIndexedFileSizeMB",
+                                "enableOCRSearch",
+                                "maxOCRImageSizeMB",
+                                "maxOCRPDFPageCount",
+                                "panelOpacity",
+                                "quickPasteWindowCornerRadius",
+                                "quickPasteCardTextSize",
+                                "quickPasteDarkPanelOpacity",
+                                "stackPanelOpacity",
+                                "save",
+                                "syncPresentation",
+                                "flags:1,1",
+                                "hotKeys",
+                                "cleanup:1",
+                                "storageLimit"};
+  EXPECT_EQ(host.log, expected);
+  EXPECT_EQ(host.row.quickPasteDarkPanelOpacity, 100);
+  EXPECT_EQ(host.row.quickPasteWindowCornerRadius, 12);
+  EXPECT_EQ(host.saveFailed, false);
+}
+
+TEST(SettingsSaveTest, ChangedSyncProviderIsRecordedAsTheDesiredOne) {
+  RecordingHost host;
+  SettingsSaveEdit edit;
+  edit.syncProvider = SyncProvider::ICloud;
+  SettingsSave::run(host, edit);
+  EXPECT_EQ(host.sideEffects().mid(1, 3),
+            (QStringList{"desired:icloud", "relaunch:1", "accountStatus"}));
+  EXPECT_EQ(host.row.syncProviderRaw, "icloud");
+
+  host.active = SyncProvider::ICloud;
+  host.mirror.syncProvider = SyncProvider::Local;
+  edit.syncProvider = SyncProvider::ICloud;
+  host.log.clear();
+  SettingsSave::run(host, edit);
+  EXPECT_TRUE(host.log.contains("relaunch:0"));
+}
+
+TEST(SettingsSaveTest, FailedSaveRevertsTheMirrorAndAppliesNothing) {
+  RecordingHost host;
+  host.row.autoCleanupDays = 90;
+  host.saveSucceeds = false;
+  const SettingsSaveValues before = host.mirror;
+  SettingsSaveEdit edit;
+  edit.autoCleanupDays = 7;
+  edit.maxIndexedFileSizeMB = 50;
+  edit.syncProvider = SyncProvider::ICloud;
+  EXPECT_FALSE(SettingsSave::run(host, edit));
+  EXPECT_EQ(host.mirror, before);
+  EXPECT_EQ(host.row.autoCleanupDays, 90);
+  EXPECT_EQ(host.saveFailed, true);
+  const QStringList afterSave = host.sideEffects();
+  for (const char* effect :
+       {"desired:icloud", "syncPresentation", "hotKeys", "cleanup:1", "storageLimit", "reindex"})
+    EXPECT_FALSE(afterSave.contains(effect)) << effect;
+
+  // The next successful save clears the reported failure.
+  host.saveSucceeds = true;
+  SettingsSave::run(host, edit);
+  EXPECT_EQ(host.saveFailed, false);
+  EXPECT_EQ(host.row.autoCleanupDays, 7);
+}
+
+} // namespace
+} // namespace olvu
