@@ -23,8 +23,8 @@ class ModelContext;
 // The search text of copied documents and the recognised text of images and PDFs. Decides
 // and marks an item's states on the GUI thread, runs extraction on the app-wide pool (a few
 // at a time) and every recognition through the OCR job runner (one at a time), and writes
-// each result back to the item found again by id. Payloads are read when a job starts, so a re-index of
-// the whole history never holds more than the running jobs' bytes.
+// each result back to the item found again by id. Payloads are read when a job starts, so a
+// re-index of the whole history never holds more than the running jobs' bytes.
 //
 // Every state write takes a new request token of the item for that kind (file text, OCR); a
 // result applies only when its job's token is still current and the state still pending, so
