@@ -1,10 +1,20 @@
-# Shared compile settings and the helpers that turn each source folder into one library and
-# each test folder into test programs. Sources are globbed so that adding a file needs no
-# CMake change.
+# Shared compile settings and the helpers that turn each source folder into one library that
+# links only the folders and third-party libraries it declares. The same declarations are
+# written to olvu_layers.cmake in the build folder, which the `layers` test reads to reject
+# an include that points to a folder the including folder may not use (cmake/CheckLayers.cmake).
+# Sources are globbed so that adding a file needs no CMake change.
+
+include(${CMAKE_CURRENT_LIST_DIR}/OlvuLayerOwner.cmake)
+
+option(OLVU_WARNINGS_AS_ERRORS "Turn compiler warnings in the project's own code into errors" OFF)
 
 add_library(olvu_common INTERFACE)
 target_include_directories(olvu_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(olvu_common INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(OLVU_WARNINGS_AS_ERRORS)
+  # Third-party headers come in as system headers, so this applies to our own code only.
+  target_compile_options(olvu_common INTERFACE -Werror)
+endif()
 target_compile_definitions(olvu_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
   OLVU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(OLVU_SANITIZE)
@@ -12,16 +22,56 @@ if(OLVU_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(olvu_common INTERFACE -fsanitize=address,undefined)
 endif()
-target_link_libraries(olvu_common INTERFACE olvu_deps)
+target_link_libraries(olvu_common INTERFACE Threads::Threads)
 
-# Libraries in dependency order, lowest first. The final programs link them as one group,
-# because feature folders reach the hub (app/app_model.h) and the hub builds the features.
-set(OLVU_LIBRARIES "" CACHE INTERNAL "")
+# "platform/linux" -> "platform_linux": the folder's part of target and variable names.
+function(olvu_folder_id out folder)
+  string(REPLACE "/" "_" id "${folder}")
+  set(${out} ${id} PARENT_SCOPE)
+endfunction()
 
+# The library target of a declared folder.
+function(olvu_folder_target out folder)
+  olvu_folder_id(id ${folder})
+  get_property(declared GLOBAL PROPERTY OLVU_REACH_${id} SET)
+  if(NOT declared)
+    message(FATAL_ERROR "\"${folder}\" is not a declared folder library (src/CMakeLists.txt); "
+      "a folder may only use folders declared before it")
+  endif()
+  set(${out} olvu_${id} PARENT_SCOPE)
+endfunction()
+
+# olvu_add_folder_library(<folder> [USES <folder>...] [LIBS <target>...]
+#                         [PRIVATE_LIBS <target>...] [EXCLUDE <subfolder>...])
+#
+# Declares src/<folder> as the library olvu_<folder> (slashes become underscores).
+# USES: the folder libraries its code may include, linked PUBLIC, so what they may use is
+#   reachable too. Each must be declared earlier, which keeps the graph free of cycles.
+# LIBS: third-party libraries its headers expose (PUBLIC). PRIVATE_LIBS: third-party
+#   libraries used inside its .cpp files only.
+# EXCLUDE: subfolders that are libraries of their own.
 function(olvu_add_folder_library folder)
-  string(REPLACE "/" "_" name "olvu_${folder}")
-  set(options "")
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "USES;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "olvu_add_folder_library(${folder}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  olvu_folder_id(id ${folder})
+  set(name olvu_${id})
+
+  set(reach "")
+  set(used_targets "")
+  foreach(used IN LISTS ARG_USES)
+    olvu_folder_target(used_target ${used})
+    olvu_folder_id(used_id ${used})
+    get_property(used_reach GLOBAL PROPERTY OLVU_REACH_${used_id})
+    list(APPEND reach ${used} ${used_reach})
+    list(APPEND used_targets ${used_target})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY OLVU_REACH_${id} "${reach}")
+  set_property(GLOBAL APPEND PROPERTY OLVU_src_FOLDERS ${folder})
+  set_property(GLOBAL PROPERTY OLVU_src_ALLOWED_${id} ${folder} ${reach})
+
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
   foreach(ex IN LISTS ARG_EXCLUDE)
@@ -31,6 +81,10 @@ function(olvu_add_folder_library folder)
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
+    # Headers only: still a target, so that users link it like any other folder.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE olvu_common ${used_targets} ${ARG_LIBS}
+      ${ARG_PRIVATE_LIBS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
@@ -42,12 +96,80 @@ function(olvu_add_folder_library folder)
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
     set(OLVU_FILES_HASH_${name} "${files_hash}" CACHE INTERNAL "")
   endif()
-  target_link_libraries(${name} PUBLIC olvu_common olvu_resources)
-  set(OLVU_LIBRARIES ${OLVU_LIBRARIES} ${name} CACHE INTERNAL "")
+  target_link_libraries(${name} PUBLIC olvu_common olvu_resources ${used_targets} ${ARG_LIBS}
+    PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# Links every project library (as one rescanned group) into a program.
-function(olvu_link_all target)
-  string(REPLACE ";" "," group "${OLVU_LIBRARIES}")
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>" olvu_common)
+# olvu_link_folders(<target> <folder>...): links a program to the given folder libraries.
+function(olvu_link_folders target)
+  foreach(folder IN LISTS ARGN)
+    olvu_folder_target(folder_target ${folder})
+    target_link_libraries(${target} PRIVATE ${folder_target})
+  endforeach()
+  target_link_libraries(${target} PRIVATE olvu_common)
+endfunction()
+
+# olvu_layer_exception(<file> <folder>...): a known breach of the layers. <file> (a path
+# starting with src/ or tests/) includes from <folder>s its own folder may not use; its library
+# or test program links them, and the `layers` test lets exactly these includes pass. The test
+# fails once the file no longer reaches such a folder, so the exception goes with the breach.
+function(olvu_layer_exception file)
+  set_property(GLOBAL APPEND PROPERTY OLVU_EXCEPTION_FILES ${file})
+  string(MAKE_C_IDENTIFIER "${file}" key)
+  set_property(GLOBAL PROPERTY OLVU_EXCEPTION_${key} ${ARGN})
+endfunction()
+
+# Called once at the end of the configure step: links what the layer exceptions need and
+# writes the declarations (folders, what each may use, test fixtures shared, exceptions) to
+# `path` for the `layers` test, rewriting the file only on change.
+function(olvu_finish_layers path)
+  set(text "# Generated by olvu_finish_layers (cmake/OlvuTargets.cmake) from the declarations.\n")
+  foreach(kind IN ITEMS src tests)
+    get_property(folders GLOBAL PROPERTY OLVU_${kind}_FOLDERS)
+    string(APPEND text "set(OLVU_${kind}_FOLDERS \"${folders}\")\n")
+    foreach(folder IN LISTS folders)
+      olvu_folder_id(id ${folder})
+      get_property(allowed GLOBAL PROPERTY OLVU_${kind}_ALLOWED_${id})
+      string(APPEND text "set(OLVU_${kind}_ALLOWED_${id} \"${allowed}\")\n")
+      get_property(fixtures GLOBAL PROPERTY OLVU_${kind}_FIXTURES_${id})
+      if(fixtures)
+        string(APPEND text "set(OLVU_${kind}_FIXTURES_${id} \"${fixtures}\")\n")
+      endif()
+    endforeach()
+  endforeach()
+
+  get_property(files GLOBAL PROPERTY OLVU_EXCEPTION_FILES)
+  string(APPEND text "set(OLVU_EXCEPTION_FILES \"${files}\")\n")
+  foreach(file IN LISTS files)
+    string(MAKE_C_IDENTIFIER "${file}" key)
+    get_property(reached GLOBAL PROPERTY OLVU_EXCEPTION_${key})
+    string(APPEND text "set(OLVU_EXCEPTION_${key} \"${reached}\")\n")
+    if(NOT file MATCHES "^(src|tests)/(.*)$")
+      message(FATAL_ERROR "olvu_layer_exception(${file}): the path starts with src/ or tests/")
+    endif()
+    set(kind ${CMAKE_MATCH_1})
+    get_property(folders GLOBAL PROPERTY OLVU_${kind}_FOLDERS)
+    olvu_owner(owner "${CMAKE_MATCH_2}" "${folders}")
+    olvu_folder_id(id "${owner}")
+    set(targets olvu_${id})
+    if(kind STREQUAL "tests")
+      set(targets olvu_${id}_tests olvu_${id}_x11_tests)
+    endif()
+    foreach(target IN LISTS targets)
+      if(TARGET ${target})
+        foreach(folder IN LISTS reached)
+          olvu_folder_target(folder_target ${folder})
+          target_link_libraries(${target} PUBLIC ${folder_target})
+        endforeach()
+      endif()
+    endforeach()
+  endforeach()
+
+  set(old "")
+  if(EXISTS ${path})
+    file(READ ${path} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${path} "${text}")
+  endif()
 endfunction()

@@ -140,7 +140,9 @@ TEST_F(AppDelegateTest, TerminationRelaunchesOnlyForASystemQuitBeforeTheDeadline
     delegate.applicationWillTerminate();
     EXPECT_EQ(relaunches, c.relaunches) << c.name;
     EXPECT_EQ(records, QStringList{"termination applicationWillTerminate"}) << c.name;
-    if (c.activeAtQuit || c.relaunches) EXPECT_FALSE(delegate.systemPermissionRelaunchDeadline) << c.name;
+    if (c.activeAtQuit || c.relaunches) {
+      EXPECT_FALSE(delegate.systemPermissionRelaunchDeadline) << c.name;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/persistence/model_context.h"
 #include "model/blacklist_app.h"
 #include "store/store_schema.h"
+#include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
 #include <QBuffer>
@@ -34,21 +35,15 @@ protected:
 
   QString query(const QString& sql) const { return test::runTool("sqlite3", {"-readonly", storePath(), sql}); }
 
-  // Waits (up to 20 s) until `done` holds; the monitor polls twice a second, so copies closer
-  // together than that would be seen as one.
-  static bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-      if (elapsed.elapsed() > 20000) return false;
-      QThread::msleep(100);
-    }
-    return true;
+  // Waits (up to 20 s, asking the store every 100 ms) until `done` holds; the monitor polls
+  // twice a second, so copies closer together than that would be seen as one.
+  static bool waitForStore(const std::function<bool()>& done) {
+    return test::waitUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(100));
   }
 
   QStringList copyAndWait(const QString& type, const QByteArray& bytes, qsizetype expectedRows) {
     test::xclipIn(type, bytes);
-    waitUntil([&] { return rows().size() >= expectedRows; });
+    waitForStore([&] { return rows().size() >= expectedRows; });
     return rows();
   }
 };
@@ -83,7 +78,7 @@ TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesI
   const QString firstStamp = QStringLiteral("SELECT ZTIMESTAMP FROM ZCLIPBOARDITEM ORDER BY Z_PK LIMIT 1");
   const QString before = query(firstStamp);
   test::xclipIn("UTF8_STRING", "hello from another client");
-  EXPECT_TRUE(waitUntil([&] { return query(firstStamp) != before; }));
+  EXPECT_TRUE(waitForStore([&] { return query(firstStamp) != before; }));
   EXPECT_EQ(rows().size(), 4) << rows().join('\n').toStdString();
   quitCleanly(olvu);
 }

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(ThumbnailStoreTest, RendersBoundedJpegs) {
   ThumbnailStore store(folder());
-  const QImage large = test::gradientImage(4000, 3000);
+  // Four times the bound: scaling down does not depend on how much larger the source is.
+  const QImage large = test::gradientImage(960, 720);
   struct Case {
     const char* label;
     QByteArray bytes;

@@ -11,7 +11,7 @@ namespace {
 
 using test::IngestHarness;
 using test::itemId;
-using test::waitFor;
+using test::waitUntil;
 
 ClipboardSnapshot snapshotOf(ClipboardContentType type, const QString& text,
                              const QByteArray& content = {}) {
@@ -197,7 +197,7 @@ TEST(CaptureIngestTest, TheSameTextAgainRefreshesTheItem) {
   EXPECT_EQ(item->content, QByteArray("  hello "));
   EXPECT_EQ(item->timestamp, test::baseTime().addSecs(30));
   EXPECT_EQ(h.usage.ids().front(), (*first)->id);
-  ASSERT_TRUE(waitFor([&] { return !h.stack.stackItemIDs().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !h.stack.stackItemIDs().isEmpty(); }));
   EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{(*first)->id});
 }
 

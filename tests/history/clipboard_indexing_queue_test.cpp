@@ -8,7 +8,7 @@ namespace olvu {
 namespace {
 
 using test::IngestHarness;
-using test::waitFor;
+using test::waitUntil;
 
 struct QueueTest : ::testing::Test {
   IngestHarness h;
@@ -41,11 +41,11 @@ struct QueueTest : ::testing::Test {
     s.content = "pixels";
     s.contentHash = QStringLiteral("img");
     auto stored = h.ingest->consume(s);
-    if (!waitFor([&] { return h.ocr->calls == 1; })) return std::nullopt;
+    if (!waitUntil([&] { return h.ocr->calls == 1; })) return std::nullopt;
     return stored;
   }
   std::optional<ClipboardItem> settle(const QUuid& id) {
-    EXPECT_TRUE(waitFor([&] { return h.queue->isIdle(); }));
+    EXPECT_TRUE(waitUntil([&] { return h.queue->isIdle(); }));
     return h.find(id);
   }
 };
@@ -147,7 +147,7 @@ TEST_F(QueueTest, AnOutdatedResultNeverOverwritesANewerState) {
   // OCR search is turned off while the recognition runs: the re-index writes notNeeded.
   h.indexing.enableOCRSearch = false;
   h.queue->reindexEligibleFileItems();
-  ASSERT_TRUE(waitFor([&] {
+  ASSERT_TRUE(waitUntil([&] {
     return h.find((*stored)->id)->ocrStatusRaw == QStringLiteral("notNeeded");
   }));
   h.ocr->released.release();
@@ -162,7 +162,7 @@ TEST_F(QueueTest, AnItemDeletedWhileRecognisedGetsNothing) {
   h.context->remove(*stored);
   ASSERT_TRUE(h.context->save());
   h.ocr->released.release();
-  EXPECT_TRUE(waitFor([&] { return h.queue->isIdle(); }));
+  EXPECT_TRUE(waitUntil([&] { return h.queue->isIdle(); }));
   EXPECT_TRUE(h.all().empty());
   EXPECT_FALSE(h.context->hasChanges());
 }

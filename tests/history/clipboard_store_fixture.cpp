@@ -2,10 +2,7 @@
 
 #include "store/store_schema.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -86,16 +83,6 @@ std::optional<FileTextResult> FakeExtractor::extractText(const QString& path, qi
     return FileTextResult{QStringLiteral("PDF"), QStringLiteral("pdf words")};
   }
   return std::nullopt;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(10000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(1);
-  }
-  return true;
 }
 
 } // namespace olvu::test

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <memory>
 
@@ -66,8 +67,5 @@ public:
 
 QDateTime baseTime();
 QUuid itemId(int n);
-
-// Waits (processing events) until `done` holds, at most a few seconds.
-bool waitFor(const std::function<bool()>& done);
 
 } // namespace olvu::test

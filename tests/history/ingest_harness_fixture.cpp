@@ -61,7 +61,7 @@ IngestHarness::IngestHarness()
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
 }
 
-IngestHarness::~IngestHarness() { waitFor([this] { return queue->isIdle(); }); }
+IngestHarness::~IngestHarness() { waitUntil([this] { return queue->isIdle(); }); }
 
 ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) {
   ClipboardSnapshot snapshot;

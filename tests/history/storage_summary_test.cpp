@@ -11,7 +11,7 @@ namespace olvu {
 namespace {
 
 using test::ClipboardStoreFixture;
-using test::waitFor;
+using test::waitUntil;
 
 TEST(StorageSummaryTest, TheQueryIsExactlyTheStoredForm) {
   EXPECT_EQ(ClipboardStorageSummarySQLCalculator::query(),
@@ -80,7 +80,7 @@ TEST(StorageSummaryTest, OnlyTheLatestBackgroundRequestPublishes) {
   model.refreshClipboardStorageSummaryInBackground(f.container,
                                                    f.dir.file(QStringLiteral("no.store")));
   EXPECT_TRUE(model.isClipboardStorageSummaryLoading());
-  ASSERT_TRUE(waitFor([&] { return !model.isClipboardStorageSummaryLoading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model.isClipboardStorageSummaryLoading(); }));
   EXPECT_EQ(model.clipboardStorageItemCount(), 1);
   EXPECT_EQ(model.clipboardStorageUsageBytes(), 10);
   // Let the superseded answer arrive too: it changes nothing.

@@ -111,7 +111,7 @@ TEST(StorageUsageTrackerTest, APrimedMeasurementIsTakenWithTheRowsSavedMeanwhile
   f.context->remove(second);
   ASSERT_TRUE(f.context->save());
   EXPECT_FALSE(tracker.isMeasured());
-  ASSERT_TRUE(test::waitFor([&] { return tracker.isMeasured(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return tracker.isMeasured(); }));
   EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{2, 142}));
   EXPECT_EQ(tracker.summary().value(), sql(f));
 }

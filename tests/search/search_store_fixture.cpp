@@ -3,10 +3,6 @@
 #include "foundation/persistence/persistent_model.h"
 #include "store/store_schema.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 namespace olvu::test {
@@ -42,16 +38,6 @@ RunningApplication runningApp(const QString& bundleId, const QString& name, qint
   app.identity.iconName = iconName;
   app.processId = processId;
   return app;
-}
-
-bool waitUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
 }
 
 } // namespace olvu::test

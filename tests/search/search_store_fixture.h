@@ -7,10 +7,10 @@
 #include "platform/fake/fake_workspace.h"
 #include "platform/workspace.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QDateTime>
 
-#include <functional>
 #include <memory>
 
 namespace olvu::test {
@@ -40,8 +40,5 @@ QDateTime searchBaseTime();
 RunningApplication runningApp(const QString& bundleId, const QString& name = {},
                               qint64 processId = 100, const QString& desktopFilePath = {},
                               const QString& iconName = {});
-
-// Processes events until `done` holds, at most a few seconds.
-bool waitUntil(const std::function<bool()>& done);
 
 } // namespace olvu::test

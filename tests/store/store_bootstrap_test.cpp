@@ -50,7 +50,9 @@ TEST_F(StoreBootstrapTest, PendingResetRemovesEveryStoreAndSideFileBeforeOpening
   for (const QString& store : L::managedStores(env())) {
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
       QFile file(store + suffix);
-      if (!file.exists()) ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("stale") == 5);
+      if (!file.exists()) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("stale") == 5);
+      }
     }
   }
   ASSERT_TRUE(StoreArtifacts::requestManagedStoreResetOnNextLaunch(env()));

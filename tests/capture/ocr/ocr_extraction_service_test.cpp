@@ -307,7 +307,8 @@ TEST_F(OCRExtractionServiceTest, PdfPagesAreReadUpToTheLimitAtTheirScale) {
 
 TEST_F(OCRExtractionServiceTest, PdfWithoutTextOrNotAPdfGivesNothing) {
   test::TempDir dir;
-  EXPECT_FALSE(service.extractTextFromPDF(writePdf(dir, 2, {595, 842}), 15));
+  // Small pages: rendering and reading blank pages at A4 size finds nothing either, only slower.
+  EXPECT_FALSE(service.extractTextFromPDF(writePdf(dir, 2, {200, 283}), 15));
   EXPECT_FALSE(service.extractTextFromPDF(dir.write("fake.pdf", "%PDF-1.4 broken"), 15));
   EXPECT_FALSE(service.extractTextFromPDF(dir.path(), 15));
 }
