@@ -2,23 +2,18 @@
 
 #include "foundation/json_date.h"
 
-#include <QThreadPool>
-
 namespace olvu {
 
 ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
                                    QObject* parent)
     : QObject(parent), pasteboard_(pasteboard), workspace_(workspace), clock_(clock),
-      lastChangeCount_(pasteboard.state().changeCount), lastEmittedAt_(JsonDate::distantPast()),
-      buildPool_(new QThreadPool(this)) {
-  buildPool_->setMaxThreadCount(1);
-}
+      lastChangeCount_(pasteboard.state().changeCount), lastEmittedAt_(JsonDate::distantPast()) {}
 
 ClipboardMonitor::~ClipboardMonitor() {
   // Builds not started yet would be delivered nowhere; the one running is waited for, as it
   // uses the pasteboard.
-  buildPool_->clear();
-  buildPool_->waitForDone();
+  closing_->store(true);
+  builds_.waitForIdle();
 }
 
 void ClipboardMonitor::start() {
@@ -33,7 +28,7 @@ void ClipboardMonitor::stop() {
 }
 
 void ClipboardMonitor::waitForBackgroundWork() {
-  buildPool_->waitForDone();
+  builds_.waitForIdle();
 }
 
 void ClipboardMonitor::pollPasteboard() {
@@ -67,15 +62,18 @@ void ClipboardMonitor::pollPasteboard() {
   // copied), except an image read, which gives up when the change count moves.
   Pasteboard* pasteboard = &pasteboard_;
   const bool compress = enableImageCompression;
-  buildPool_->start([this, pasteboard, changeCount, contents, source, compress] {
-    std::optional<ClipboardSnapshot> snapshot =
-        buildSnapshot(*pasteboard, changeCount, contents, source, compress);
-    if (!snapshot) return;
-    // The destructor waits for this task, so `this` is alive here; the queued call is dropped
-    // if the monitor is gone before the event loop delivers it.
-    QMetaObject::invokeMethod(
-        this, [this, built = std::move(*snapshot)] { emitIfAllowed(built); }, Qt::QueuedConnection);
-  });
+  // The destructor waits for a running build, as it uses the pasteboard; the result is
+  // dropped if the monitor is gone before the event loop delivers it.
+  builds_.submit(
+      [closing = closing_, pasteboard, changeCount, contents, source,
+       compress]() -> std::optional<ClipboardSnapshot> {
+        if (closing->load()) return std::nullopt;
+        return buildSnapshot(*pasteboard, changeCount, contents, source, compress);
+      },
+      this,
+      [this](const std::optional<ClipboardSnapshot>& snapshot) {
+        if (snapshot) emitIfAllowed(*snapshot);
+      });
 }
 
 void ClipboardMonitor::emitIfAllowed(const ClipboardSnapshot& snapshot) {

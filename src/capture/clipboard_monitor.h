@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/clock.h"
+#include "foundation/serial_executor.h"
 #include "model/clipboard_snapshot.h"
 #include "platform/pasteboard.h"
 #include "platform/workspace.h"
@@ -9,11 +10,10 @@
 #include <QObject>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QThreadPool;
 
 namespace olvu {
 
@@ -91,8 +91,11 @@ private:
   std::optional<QString> lastEmittedSnapshotKey_;
   QDateTime lastEmittedAt_;
   QSet<int> ignoredChangeCounts_;
-  // One thread, so snapshots are built and delivered in the order of their changes.
-  QThreadPool* buildPool_;
+  // Set by the destructor: builds not started yet would be delivered nowhere.
+  std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
+  // One thread of its own, so snapshots are built and delivered in the order of their
+  // changes and a copy never waits behind other background work.
+  SerialExecutor builds_{QStringLiteral("com.brinmoor.olvu.clipboard-builds")};
 };
 
 } // namespace olvu

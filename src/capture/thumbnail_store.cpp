@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
-#include <QThreadPool>
 
 namespace olvu {
 namespace {
@@ -23,23 +22,15 @@ QString keyOf(const QUuid& id) {
   return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-// Runs `apply` on the GUI thread unless `context` (or the store) was destroyed meanwhile.
-template <typename Apply> void deliver(QObject* context, Apply apply) {
-  QMetaObject::invokeMethod(context, std::move(apply), Qt::QueuedConnection);
-}
-
 } // namespace
 
 ThumbnailStore::ThumbnailStore(const QString& directory, QObject* parent)
-    : QObject(parent), directory_(directory), pool_(new QThreadPool(this)) {
-  pool_->setThreadPriority(QThread::LowPriority);
-  pool_->setMaxThreadCount(2);
+    : QObject(parent), directory_(directory) {
   AppPaths::ensurePrivateFolder(directory_);
 }
 
-ThumbnailStore::~ThumbnailStore() {
-  pool_->waitForDone();
-}
+// The lane waits for the store's background work as it goes.
+ThumbnailStore::~ThumbnailStore() = default;
 
 ThumbnailStore& ThumbnailStore::shared() {
   static ThumbnailStore* store =
@@ -68,27 +59,25 @@ void ThumbnailStore::generateThumbnailIfNeeded(const QByteArray& imageData, cons
 void ThumbnailStore::generateAndSave(const QByteArray& imageData, const QString& filePath,
                                      const QUuid& itemId, std::function<void()> then) {
   const QString destination = thumbnailPath(itemId);
-  QPointer<ThumbnailStore> self(this);
-  pool_->start([self, imageData, filePath, destination, itemId, then = std::move(then)] {
-    std::optional<QImage> thumbnail = makeThumbnail(imageData, filePath, kMaxSize);
-    std::optional<QByteArray> jpeg =
-        thumbnail ? encodeJpeg(*thumbnail, kJpegQuality) : std::nullopt;
-    if (jpeg) {
-      QSaveFile file(destination);
-      if (file.open(QIODevice::WriteOnly)) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(*jpeg);
-        file.commit(); // a failed write leaves no file; the image is still cached
-      }
-    } else {
-      thumbnail.reset();
-    }
-    if (!self) return;
-    deliver(self.data(), [self, itemId, thumbnail, then] {
-      if (thumbnail) self->cache_.insert(keyOf(itemId), *thumbnail, memoryCost(*thumbnail));
-      if (then) then();
-    });
-  });
+  lane_.submit(
+      [imageData, filePath, destination]() -> std::optional<QImage> {
+        std::optional<QImage> thumbnail = makeThumbnail(imageData, filePath, kMaxSize);
+        std::optional<QByteArray> jpeg =
+            thumbnail ? encodeJpeg(*thumbnail, kJpegQuality) : std::nullopt;
+        if (!jpeg) return std::nullopt;
+        QSaveFile file(destination);
+        if (file.open(QIODevice::WriteOnly)) {
+          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+          file.write(*jpeg);
+          file.commit(); // a failed write leaves no file; the image is still cached
+        }
+        return thumbnail;
+      },
+      this,
+      [this, itemId, then = std::move(then)](const std::optional<QImage>& thumbnail) {
+        if (thumbnail) cache_.insert(keyOf(itemId), *thumbnail, memoryCost(*thumbnail));
+        if (then) then();
+      });
 }
 
 void ThumbnailStore::thumbnailAsync(const QUuid& itemId, QObject* context, Callback done) {
@@ -102,19 +91,20 @@ void ThumbnailStore::thumbnailAsync(const QUuid& itemId, QObject* context, Callb
 
 void ThumbnailStore::loadFromDisk(const QUuid& itemId, QObject* context, Callback done) {
   const QString path = thumbnailPath(itemId);
-  QPointer<ThumbnailStore> self(this);
   QPointer<QObject> receiver(context);
-  pool_->start([self, receiver, path, itemId, done = std::move(done)] {
-    QImage image;
-    if (const auto bytes = readRegularFile(path, kMaxThumbnailFileBytes)) {
-      image = ImageDecoding::decode(*bytes).value_or(QImage());
-    }
-    if (!self) return;
-    deliver(self.data(), [self, receiver, itemId, image, done] {
-      if (!image.isNull()) self->cache_.insert(keyOf(itemId), image, memoryCost(image));
-      if (receiver) done(image);
-    });
-  });
+  lane_.submit(
+      [path] {
+        QImage image;
+        if (const auto bytes = readRegularFile(path, kMaxThumbnailFileBytes)) {
+          image = ImageDecoding::decode(*bytes).value_or(QImage());
+        }
+        return image;
+      },
+      this,
+      [this, receiver, itemId, done = std::move(done)](const QImage& image) {
+        if (!image.isNull()) cache_.insert(keyOf(itemId), image, memoryCost(image));
+        if (receiver) done(image);
+      });
 }
 
 void ThumbnailStore::generateAndFetch(const QByteArray& imageData, const QString& filePath,
@@ -151,7 +141,7 @@ void ThumbnailStore::deleteAllThumbnails() {
 }
 
 void ThumbnailStore::waitForBackgroundWork() {
-  pool_->waitForDone();
+  lane_.waitForIdle();
 }
 
 std::optional<QImage> ThumbnailStore::makeThumbnail(const QByteArray& imageData,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/lru_image_cache.h"
+#include "foundation/worker_lane.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -10,14 +11,13 @@
 #include <functional>
 #include <optional>
 
-class QThreadPool;
-
 namespace olvu {
 
 // One small JPEG preview per image item, on disk ("olvu-thumbnails" in Application Support,
 // named by the item id) and in a memory cache, so cards never decode full images. Rendering,
-// encoding and disk reads run on a low-priority pool; the store itself and its callbacks live
-// on the GUI thread.
+// encoding and disk reads run in the background on the app-wide pool, two at a time (a source
+// file may be read whole, up to 512 MB); the store itself and its callbacks live on the GUI
+// thread.
 class ThumbnailStore final : public QObject {
   Q_OBJECT
 public:
@@ -66,7 +66,7 @@ private:
 
   QString directory_;
   LruImageCache cache_{kCacheCountLimit, kCacheCostLimit};
-  QThreadPool* pool_;
+  WorkerLane lane_{workerPool(), 2, WorkPriority::Background};
 };
 
 } // namespace olvu

@@ -5,17 +5,15 @@
 #include "diagnostics/screenshot_diagnostics.h"
 #include "diagnostics/zip_writer.h"
 #include "foundation/app_paths.h"
+#include "foundation/worker_pool.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QProcessEnvironment>
 #include <QSaveFile>
-#include <QThread>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
@@ -184,20 +182,9 @@ void exportAsync(const QString& destination, QObject* receiver,
                  std::function<void(std::expected<QString, Error>)> done) {
   const DiagnosticEnvironmentReport report = DiagnosticEnvironmentReport::current();
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  using Result = std::expected<QString, Error>;
-  // The watcher is the receiver's child: destroying the receiver drops the result.
-  auto* watcher = new QFutureWatcher<Result>(receiver);
-  QObject::connect(watcher, &QFutureWatcher<Result>::finished, watcher, [watcher, done = std::move(done)] {
-    done(watcher->result());
-    watcher->deleteLater();
-  });
-  watcher->setFuture(QtConcurrent::run([destination, report, now] {
-    // Background work: give the interactive threads the processor first.
-    QThread::currentThread()->setPriority(QThread::LowPriority);
-    Result result = exportLocked(destination, report, now);
-    QThread::currentThread()->setPriority(QThread::NormalPriority);
-    return result;
-  }));
+  // Background work: the interactive threads get the processor first.
+  workerPool().submit([destination, report, now] { return exportLocked(destination, report, now); },
+                      receiver, std::move(done), WorkPriority::Background);
 }
 
 } // namespace DiagnosticPackage

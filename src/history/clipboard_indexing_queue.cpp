@@ -1,9 +1,9 @@
 #include "history/clipboard_indexing_queue.h"
 
-#include "foundation/detached_task.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/regular_file.h"
 #include "foundation/uuid_text.h"
+#include "foundation/worker_pool.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -31,20 +31,23 @@ ClipboardIndexingQueue::ClipboardIndexingQueue(persistence::ModelContext& contex
                                                std::shared_ptr<ItemTextExtractor> extractor,
                                                Hooks hooks, QObject* parent)
     : QObject(parent), context_(context), clock_(clock), ocr_(std::move(ocr)),
-      extractor_(std::move(extractor)), hooks_(std::move(hooks)),
-      ocrRunner_(QStringLiteral("com.brinmoor.olvu.ocr-jobs")) {}
+      extractor_(std::move(extractor)), hooks_(std::move(hooks)) {}
 
 ClipboardIndexingQueue::~ClipboardIndexingQueue() = default;
 
-quint64 ClipboardIndexingQueue::bump(const QUuid& id, Kind kind) {
-  auto& pair = generations_[id];
-  return (kind == Kind::FileText ? pair.first : pair.second) = ++nextGeneration_;
+RequestToken& ClipboardIndexingQueue::token(const QUuid& id, Kind kind) {
+  ItemTokens& tokens = tokens_[id];
+  return kind == Kind::FileText ? tokens.fileText : tokens.ocr;
 }
 
-quint64 ClipboardIndexingQueue::generation(const QUuid& id, Kind kind) const {
-  const auto it = generations_.constFind(id);
-  if (it == generations_.cend()) return 0;
-  return kind == Kind::FileText ? it->first : it->second;
+quint64 ClipboardIndexingQueue::currentToken(const QUuid& id, Kind kind) const {
+  const auto it = tokens_.constFind(id);
+  if (it == tokens_.cend()) return 0;
+  return (kind == Kind::FileText ? it->fileText : it->ocr).current();
+}
+
+bool ClipboardIndexingQueue::isCurrent(const QUuid& id, Kind kind, quint64 token) const {
+  return currentToken(id, kind) == token;
 }
 
 void ClipboardIndexingQueue::clearOCRState(StoredClipboardItem& item, OCRExtractionStatus status,
@@ -53,7 +56,7 @@ void ClipboardIndexingQueue::clearOCRState(StoredClipboardItem& item, OCRExtract
   item->ocrText.reset();
   item->setOcrSourceType(sourceType);
   item->ocrExtractedAt.reset();
-  bump(item->id, Kind::OCR);
+  token(item->id, Kind::OCR).next();
   context_.update(item);
 }
 
@@ -64,7 +67,7 @@ void ClipboardIndexingQueue::clearFileExtractionState(StoredClipboardItem& item,
   item->searchableFileText.reset();
   item->searchableFileKind = kind;
   item->fileTextExtractedAt.reset();
-  bump(item->id, Kind::FileText);
+  token(item->id, Kind::FileText).next();
   context_.update(item);
 }
 
@@ -103,8 +106,8 @@ void ClipboardIndexingQueue::applyPlan(StoredClipboardItem& item, const Indexing
 
   Job job;
   job.id = item->id;
-  job.textGeneration = generation(item->id, Kind::FileText);
-  job.ocrGeneration = generation(item->id, Kind::OCR);
+  job.textToken = currentToken(item->id, Kind::FileText);
+  job.ocrToken = currentToken(item->id, Kind::OCR);
   if (const auto url = item->contentType() == ClipboardContentType::File
                            ? item->resolvedStoredFileURL()
                            : std::nullopt) {
@@ -196,7 +199,7 @@ void ClipboardIndexingQueue::pump() {
 }
 
 void ClipboardIndexingQueue::startOcr(Job job) {
-  if (generation(job.id, Kind::OCR) != job.ocrGeneration) return; // superseded before it ran
+  if (!isCurrent(job.id, Kind::OCR, job.ocrToken)) return; // superseded before it ran
   QByteArray imageData;
   if (job.type == JobType::ImageOCR) {
     auto found = ClipboardItemLookup::liveItem(context_, job.id);
@@ -204,7 +207,7 @@ void ClipboardIndexingQueue::startOcr(Job job) {
     imageData = (**found)->content;
   }
   ocrRunning_ = true;
-  ocrRunner_.submit(
+  ocrRunner_.run(
       [ocr = ocr_, job, imageData = std::move(imageData)]() -> std::optional<OCRResult> {
         if (job.type == JobType::ImageOCR) return ocr->extractText(imageData, job.maxBytes);
         if (ocr->canExtractText(QUrl::fromLocalFile(job.path)) == OCRSourceType::Pdf) {
@@ -224,9 +227,9 @@ void ClipboardIndexingQueue::startOcr(Job job) {
 }
 
 void ClipboardIndexingQueue::startExtraction(Job job) {
-  if (generation(job.id, Kind::FileText) != job.textGeneration) return;
+  if (!isCurrent(job.id, Kind::FileText, job.textToken)) return;
   ++extractionsRunning_;
-  runDetached(
+  workerPool().submit(
       [extractor = extractor_, job]() -> std::optional<FileTextResult> {
         if (!isRegularFile(job.path)) return std::nullopt;
         return extractor->extractText(job.path, job.maxBytes);
@@ -241,7 +244,7 @@ void ClipboardIndexingQueue::startExtraction(Job job) {
 
 void ClipboardIndexingQueue::finishOcr(const Job& job, const std::optional<OCRResult>& result) {
   writeBack(job.id, [&](StoredClipboardItem& item) {
-    if (generation(job.id, Kind::OCR) != job.ocrGeneration ||
+    if (!isCurrent(job.id, Kind::OCR, job.ocrToken) ||
         item->ocrStatus() != OCRExtractionStatus::Pending) {
       return false;
     }
@@ -256,7 +259,7 @@ void ClipboardIndexingQueue::finishOcr(const Job& job, const std::optional<OCRRe
       item->setOcrSourceType(job.ocrSourceType);
       item->ocrExtractedAt.reset();
     }
-    bump(job.id, Kind::OCR);
+    token(job.id, Kind::OCR).next();
     return true;
   });
 }
@@ -265,7 +268,7 @@ void ClipboardIndexingQueue::finishExtraction(const Job& job,
                                               const std::optional<FileTextResult>& result) {
   bool recognizeNext = false;
   writeBack(job.id, [&](StoredClipboardItem& item) {
-    if (generation(job.id, Kind::FileText) != job.textGeneration ||
+    if (!isCurrent(job.id, Kind::FileText, job.textToken) ||
         item->fileTextExtractionStatus() != FileTextExtractionStatus::Pending) {
       return false;
     }
@@ -279,15 +282,15 @@ void ClipboardIndexingQueue::finishExtraction(const Job& job,
       item->searchableFileText.reset();
       item->fileTextExtractedAt.reset();
     }
-    bump(job.id, Kind::FileText);
-    const bool ocrCurrent = generation(job.id, Kind::OCR) == job.ocrGeneration;
+    token(job.id, Kind::FileText).next();
+    const bool ocrCurrent = isCurrent(job.id, Kind::OCR, job.ocrToken);
     if (job.type == JobType::Pdf && ocrCurrent) {
       if (result) {
         item->setOcrStatus(OCRExtractionStatus::NotNeeded);
         item->ocrText.reset();
         item->setOcrSourceType(OCRSourceType::Pdf);
         item->ocrExtractedAt.reset();
-        bump(job.id, Kind::OCR);
+        token(job.id, Kind::OCR).next();
       } else {
         recognizeNext = job.ocrFallback && item->ocrStatus() == OCRExtractionStatus::Pending;
       }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "capture/ocr/ocr_job_runner.h"
 #include "foundation/clock.h"
-#include "foundation/serial_executor.h"
+#include "foundation/request_token.h"
 #include "store/clipboard_item_lookup.h"
 #include "history/indexing_plan.h"
 #include "history/indexing_services.h"
@@ -20,14 +21,14 @@ class ModelContext;
 }
 
 // The search text of copied documents and the recognised text of images and PDFs. Decides
-// and marks an item's states on the GUI thread, runs extraction on the worker pool (a few at
-// a time) and every recognition on one OCR thread (one at a time), and writes each result
-// back to the item found again by id. Payloads are read when a job starts, so a re-index of
-// the whole history never holds more than the running jobs' bytes.
+// and marks an item's states on the GUI thread, runs extraction on the app-wide pool (a few
+// at a time) and every recognition through the OCR job runner (one at a time), and writes
+// each result back to the item found again by id. Payloads are read when a job starts, so a
+// re-index of the whole history never holds more than the running jobs' bytes.
 //
-// Every state write raises the item's generation for that kind (file text, OCR); a result
-// applies only when its job's generation is still current and the state still pending, so an
-// outdated result never overwrites a newer state.
+// Every state write takes a new request token of the item for that kind (file text, OCR); a
+// result applies only when its job's token is still current and the state still pending, so
+// an outdated result never overwrites a newer state.
 class ClipboardIndexingQueue final : public QObject {
   Q_OBJECT
 public:
@@ -75,8 +76,8 @@ private:
   struct Job {
     JobType type = JobType::Text;
     QUuid id;
-    quint64 textGeneration = 0;
-    quint64 ocrGeneration = 0;
+    quint64 textToken = 0;
+    quint64 ocrToken = 0;
     QString path;
     OCRSourceType ocrSourceType = OCRSourceType::Image;
     qint64 maxBytes = 0;
@@ -84,8 +85,14 @@ private:
     bool ocrFallback = false;
   };
 
-  quint64 bump(const QUuid& id, Kind kind);
-  quint64 generation(const QUuid& id, Kind kind) const;
+  struct ItemTokens {
+    RequestToken fileText;
+    RequestToken ocr;
+  };
+
+  RequestToken& token(const QUuid& id, Kind kind);
+  quint64 currentToken(const QUuid& id, Kind kind) const;
+  bool isCurrent(const QUuid& id, Kind kind, quint64 token) const;
   void applyPlan(StoredClipboardItem& item, const IndexingPlan& plan);
   // Queues the ids the query selects (its first column) for indexing.
   void enqueueIdsForIndexing(const QString& idQuery);
@@ -104,9 +111,8 @@ private:
   std::shared_ptr<ItemOcrService> ocr_;
   std::shared_ptr<ItemTextExtractor> extractor_;
   Hooks hooks_;
-  SerialExecutor ocrRunner_;
-  QHash<QUuid, std::pair<quint64, quint64>> generations_; // file text, OCR
-  quint64 nextGeneration_ = 0;
+  OCRJobRunner ocrRunner_;
+  QHash<QUuid, ItemTokens> tokens_;
   std::deque<Job> ocrJobs_;
   std::deque<Job> extractionJobs_;
   std::deque<QUuid> reindexIds_;

@@ -1,8 +1,8 @@
 #include "history/storage_summary.h"
 
-#include "foundation/detached_task.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
 #include "platform/system_log.h"
 
 #include <sqlite3.h>
@@ -141,9 +141,9 @@ void StorageSummaryModel::refreshClipboardStorageSummary(persistence::ModelConte
 
 void StorageSummaryModel::refreshClipboardStorageSummaryInBackground(
     std::shared_ptr<persistence::ModelContainer> container, const QString& storePath) {
-  const quint64 token = ++refreshToken_;
+  const quint64 token = refreshToken_.next();
   setLoading(true);
-  runDetached(
+  workerPool().submit(
       [container = std::move(container), storePath]() -> Expected<ClipboardStorageSummary> {
         if (auto viaSql = ClipboardStorageSummarySQLCalculator::summary(storePath)) return viaSql;
         if (!container) return std::unexpected(Error{kLogCategory, 0, QStringLiteral("No store")});
@@ -153,7 +153,7 @@ void StorageSummaryModel::refreshClipboardStorageSummaryInBackground(
       },
       this,
       [this, token](Expected<ClipboardStorageSummary> result) {
-        if (token != refreshToken_) return; // a newer request owns the loading state
+        if (!refreshToken_.isCurrent(token)) return; // a newer request owns the loading state
         if (result) {
           applyClipboardStorageSummary(*result);
           return;

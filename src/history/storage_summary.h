@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/error.h"
+#include "foundation/request_token.h"
 #include "model/clipboard_item.h"
 
 #include <QObject>
@@ -77,7 +78,7 @@ private:
   qint64 itemCount_ = 0;
   qint64 usageBytes_ = 0;
   bool loading_ = true;
-  quint64 refreshToken_ = 0;
+  RequestToken refreshToken_;
 };
 
 } // namespace olvu

@@ -1,8 +1,8 @@
 #include "history/storage_usage_tracker.h"
 
-#include "foundation/detached_task.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/persistence/sqlite_database.h"
+#include "foundation/worker_pool.h"
 
 namespace olvu {
 namespace {
@@ -60,7 +60,7 @@ void ClipboardStorageUsageTracker::primeInBackground(const QString& storePath) {
   priming_ = true;
   primingVersions_ = *versions;
   changedWhilePriming_.clear();
-  runDetached(
+  workerPool().submit(
       [storePath]() -> Expected<QHash<qint64, qint64>> {
         // A connection of the worker's own; it only reads, so it never blocks the app's.
         auto db = persistence::Database::open(storePath, false);

@@ -1,9 +1,9 @@
 #include "search/recording_blacklist.h"
 
-#include "foundation/detached_task.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/regular_file.h"
 #include "foundation/text/trimming.h"
+#include "foundation/worker_pool.h"
 #include "platform/application_identity.h"
 #include "platform/desktop_entry.h"
 #include "platform/desktop_file_index.h"
@@ -113,16 +113,17 @@ void RecordingBlacklist::addDesktopFileToBlacklist(const QString& desktopFilePat
                                                    std::function<void(bool)> done) {
   const QStringList directories = DesktopFileIndex::applicationDirectories();
   QPointer<RecordingBlacklist> self(this);
-  runDetached([desktopFilePath, directories] { return readDesktopFile(desktopFilePath, directories); },
-              context ? context : this,
-              [self, done = std::move(done)](std::optional<ChosenApplication> chosen) {
-                bool added = false;
-                if (self && chosen) {
-                  added = self->addAppToBlacklist(chosen->bundleId, chosen->name, QImage(),
-                                                  chosen->iconName);
-                }
-                if (done) done(added);
-              });
+  workerPool().submit(
+      [desktopFilePath, directories] { return readDesktopFile(desktopFilePath, directories); },
+      context ? context : this,
+      [self, done = std::move(done)](std::optional<ChosenApplication> chosen) {
+        bool added = false;
+        if (self && chosen) {
+          added =
+              self->addAppToBlacklist(chosen->bundleId, chosen->name, QImage(), chosen->iconName);
+        }
+        if (done) done(added);
+      });
 }
 
 void RecordingBlacklist::removeAppFromBlacklist(const QString& bundleId) {

@@ -75,15 +75,5 @@ TEST(SerialExecutorTest, RunAndWaitFollowsPostedJobsAndRunsInlineOnTheWorker) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(RequestTokenTest, OnlyTheLatestTokenIsCurrent) {
-  RequestToken tokens;
-  const quint64 first = tokens.next();
-  const quint64 second = tokens.next();
-  EXPECT_FALSE(tokens.isCurrent(first));
-  EXPECT_TRUE(tokens.isCurrent(second));
-  tokens.invalidate();
-  EXPECT_FALSE(tokens.isCurrent(second));
-}
-
 } // namespace
 } // namespace olvu

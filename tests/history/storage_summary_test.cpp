@@ -1,9 +1,9 @@
+#include "foundation/worker_pool.h"
 #include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST(StorageSummaryTest, OnlyTheLatestBackgroundRequestPublishes) {
   EXPECT_EQ(model.clipboardStorageItemCount(), 1);
   EXPECT_EQ(model.clipboardStorageUsageBytes(), 10);
   // Let the superseded answer arrive too: it changes nothing.
-  QThreadPool::globalInstance()->waitForDone();
+  workerPool().waitForIdle();
   QCoreApplication::processEvents();
   EXPECT_EQ(model.clipboardStorageItemCount(), 1);
   EXPECT_EQ(loading.count(), 3); // false (applied), true (requested), false (latest result)

@@ -12,7 +12,7 @@ namespace olvu {
 // its result goes to `apply` on the receiver's thread (dropped when the receiver is gone).
 class OCRJobRunner {
 public:
-  OCRJobRunner() : executor_(QStringLiteral("ocr-jobs")) {}
+  OCRJobRunner() : executor_(QStringLiteral("com.brinmoor.olvu.ocr-jobs")) {}
 
   template <typename Job, typename Apply> void run(Job job, QObject* receiver, Apply apply) {
     executor_.submit(std::move(job), receiver, std::move(apply));

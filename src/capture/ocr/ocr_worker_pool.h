@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QThreadPool>
+#include "foundation/worker_pool.h"
 
 #include <future>
 #include <latch>
@@ -11,8 +11,9 @@ namespace olvu {
 // The worker threads that run every text recognition, shared by every service. Recogniser
 // engines are started per thread and kept with it, so recognitions run here only: the
 // engines then exist on these few threads and go away with them when they sit idle,
-// instead of living for as long as a caller's thread does (the OCR job thread never ends).
-QThreadPool& ocrWorkerPool();
+// instead of living for as long as a caller's thread does (the OCR job thread never ends)
+// or starting on every thread of the app-wide pool.
+WorkerPool& ocrWorkerPool();
 
 // The waits below never run the work on the calling thread (as QFuture's waits do when the
 // workers are busy), so they must not be called from an OCR worker itself.
@@ -23,7 +24,7 @@ QThreadPool& ocrWorkerPool();
 template <typename Work> std::invoke_result_t<Work&> runOnOCRWorker(Work&& work) {
   std::promise<std::invoke_result_t<Work&>> promise;
   std::future<std::invoke_result_t<Work&>> result = promise.get_future();
-  ocrWorkerPool().start([&] { promise.set_value(work()); }, 1);
+  ocrWorkerPool().start([&] { promise.set_value(work()); }, WorkPriority::Interactive);
   return result.get();
 }
 
