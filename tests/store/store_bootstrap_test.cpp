@@ -2,7 +2,6 @@
 
 #include "foundation/app_localization.h"
 #include "model/app_settings.h"
-#include "settings/settings_access.h"
 #include "store/store_artifacts.h"
 #include "store/store_fixture.h"
 #include "store/store_locations.h"
@@ -16,6 +15,13 @@
 
 namespace olvu::test {
 namespace {
+
+// The one settings row the bootstrap leaves in the settings store.
+AppSettings storedSettings(persistence::ModelContext& context) {
+  auto rows = context.fetch(persistence::FetchDescriptor<AppSettings>());
+  return rows && !rows->empty() ? rows->front().object : AppSettings();
+}
+
 using namespace StoreBootstrap;
 namespace L = StoreLocations;
 
@@ -132,7 +138,7 @@ TEST_F(StoreBootstrapTest, ProviderDecisionTable) {
     EXPECT_EQ(ids(*result), row.expectedIds) << row.name;
     EXPECT_EQ(SyncPreferences::activeSyncProvider(e), row.expectedActive) << row.name;
     auto context = result->container->makeContext();
-    EXPECT_EQ(SettingsAccess::fetchSettings(**context)->syncProvider(), row.expectedActive)
+    EXPECT_EQ(storedSettings(**context).syncProvider(), row.expectedActive)
         << row.name;
     if (row.fallbackFormat.isEmpty()) {
       EXPECT_FALSE(result->fallbackMessage) << row.name;
@@ -178,7 +184,7 @@ TEST_F(StoreBootstrapTest, LegacyStoreIsCopiedOnceAndNeverChanged) {
   ASSERT_TRUE(result);
   EXPECT_EQ(ids(*result), QList<QUuid>{uuid(1)});
   auto context = result->container->makeContext();
-  EXPECT_EQ(SettingsAccess::fetchSettings(**context)->pasteShortcut, QStringLiteral("⌥V"));
+  EXPECT_EQ(storedSettings(**context).pasteShortcut, QStringLiteral("⌥V"));
   EXPECT_EQ(SyncPreferences::desiredSyncProvider(env()), SyncProvider::Local);
   EXPECT_EQ(SyncPreferences::activeSyncProvider(env()), SyncProvider::Local);
   EXPECT_EQ(digest(L::legacyStore(env())), before);

@@ -1,4 +1,3 @@
-#include "app/olvu_runtime_environment.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
@@ -82,15 +81,6 @@ TEST(QuickPastePanelRowModeTest, RawAndStoredValues) {
   EXPECT_DOUBLE_EQ(quickPastePanelWindowHeight(QuickPastePanelRowMode::Single), 635.0 / 3.0);
 }
 
-TEST(OlvuRuntimeEnvironmentTest, EitherVariableMarksATestRun) {
-  QProcessEnvironment env;
-  EXPECT_FALSE(OlvuRuntimeEnvironment::isRunningTests(env));
-  env.insert("XCTestSessionIdentifier", "");
-  EXPECT_TRUE(OlvuRuntimeEnvironment::isRunningTests(env));
-  QProcessEnvironment other;
-  other.insert("XCTestConfigurationFilePath", "x");
-  EXPECT_TRUE(OlvuRuntimeEnvironment::isRunningTests(other));
-}
 
 } // namespace
 } // namespace olvu
