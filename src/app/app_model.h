@@ -1,12 +1,9 @@
 #pragma once
 
-#include "app/app_model_features.h"
 #include "app/app_model_fields.h"
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
-#include "quickpaste/data/quick_paste_automation_policy.h"
-#include "quickpaste/data/quick_paste_lock_policy.h"
-#include "quickpaste/data/quick_paste_panel_row_mode.h"
+#include "app/olvu_features.h"
 #include "diagnostics/disk_space_guard.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
@@ -20,6 +17,9 @@
 #include "model/sync_provider.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
+#include "quickpaste/data/quick_paste_automation_policy.h"
+#include "quickpaste/data/quick_paste_lock_policy.h"
+#include "quickpaste/data/quick_paste_panel_row_mode.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
 
@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,7 +47,8 @@ class ModelContext;
 enum class AppModelField {
 #define OLVU_FIELD_ENUM_MIRROR(name, Type, initial, copy) name,
 #define OLVU_FIELD_ENUM(name, Type, initial) name,
-  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR) OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR)
+      OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
 #undef OLVU_FIELD_ENUM_MIRROR
 #undef OLVU_FIELD_ENUM
 };
@@ -79,7 +81,8 @@ struct AppModelEnvironment {
   Workspace* workspace = nullptr;
   Screens* screens = nullptr;
   ClipboardMonitorPort* clipboardMonitor = nullptr;
-  AppModelFeatures* features = nullptr;
+  // The feature areas the model drives through their phases.
+  OlvuFeatures* features = nullptr;
   // The pointer in Olvu's screen space (bottom-left origin); empty means "unknown".
   std::function<std::optional<QPointF>()> pointerLocation;
   // Olvu's own bundle identifier ("com.brinmoor.olvu").
@@ -103,26 +106,44 @@ public:
            QObject* parent = nullptr);
   ~AppModel() override;
 
-#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy) Published<Type> name{this, AppModelField::name, initial};
-#define OLVU_PUBLISHED(name, Type, initial) Published<Type> name{this, AppModelField::name, initial};
+#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy)                                           \
+  Published<Type> name{this, AppModelField::name, initial};
+#define OLVU_PUBLISHED(name, Type, initial)                                                        \
+  Published<Type> name{this, AppModelField::name, initial};
   OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_PUBLISHED_MIRROR)
   OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_PUBLISHED)
 #undef OLVU_PUBLISHED_MIRROR
 #undef OLVU_PUBLISHED
 
   // Calls `handler` now with nothing changed yet, then after every change of `field`.
-  QMetaObject::Connection observe(AppModelField field, QObject* context, std::function<void()> handler);
+  QMetaObject::Connection observe(AppModelField field, QObject* context,
+                                  std::function<void()> handler);
 
   // Services and environment.
-  Clock& clock() const { return *env_.clock; }
-  Preferences& defaults() const { return *env_.defaults; }
-  Workspace& workspace() const { return *env_.workspace; }
-  Screens* screens() const { return env_.screens; }
-  ClipboardMonitorPort& clipboardMonitor() const { return *env_.clipboardMonitor; }
-  AppModelFeatures& features() const { return *env_.features; }
-  const QString& ownBundleId() const { return env_.ownBundleId; }
-  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const { return container_; }
-  persistence::ModelContext* modelContext() const { return context_; }
+  Clock& clock() const {
+    return *env_.clock;
+  }
+  Preferences& defaults() const {
+    return *env_.defaults;
+  }
+  Workspace& workspace() const {
+    return *env_.workspace;
+  }
+  Screens* screens() const {
+    return env_.screens;
+  }
+  ClipboardMonitorPort& clipboardMonitor() const {
+    return *env_.clipboardMonitor;
+  }
+  const QString& ownBundleId() const {
+    return env_.ownBundleId;
+  }
+  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const {
+    return container_;
+  }
+  persistence::ModelContext* modelContext() const {
+    return context_;
+  }
 
   // Settings row access (the store's settings access on the main context).
   persistence::Stored<AppSettings> fetchSettings();
@@ -136,13 +157,19 @@ public:
   // failed save the mirror shows the stored values again and `settingsSaveFailed` is set.
   bool saveSettings(const SettingsSaveEdit& edit);
 
-  // Start-up wiring.
-  void configureMonitor();
-  void configureFrontmostTracking();
-  void configureModelRefreshObservers();
-  void scheduleDeferredStartupWarmup(std::chrono::milliseconds delay);
+  // The feature areas.
+  ClipboardHistoryFeature& history() const {
+    return env_.features->history();
+  }
+  ApplicationsFeature& applications() const {
+    return env_.features->applications();
+  }
+
+  // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
-  bool startupWarmupCompleted() const { return warmupCompleted_; }
+  bool startupWarmupCompleted() const {
+    return warmupCompleted_;
+  }
   // A write of Olvu's own to the pasteboard; capture skips that change.
   void noteOwnPasteboardWrite(int changeCount);
 
@@ -153,10 +180,14 @@ public:
   std::optional<QString> clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const;
   void setClipboardStoragePausedForLowDiskSpace(bool paused);
   void startDiskSpaceMonitoring();
-  DiskSpaceGuard& diskSpaceGuard() const { return *diskSpaceGuard_; }
+  DiskSpaceGuard& diskSpaceGuard() const {
+    return *diskSpaceGuard_;
+  }
 
   // Frontmost application, presentation screen.
-  std::optional<qint64> lastExternalFrontmostProcessID() const { return lastExternalFrontmostProcessID_; }
+  std::optional<qint64> lastExternalFrontmostProcessID() const {
+    return lastExternalFrontmostProcessID_;
+  }
   bool isThisApplication(const RunningApplication& application) const;
   void refreshLastExternalFrontmostApplication();
   std::optional<RunningApplication> resolveClipboardSourceApplication() const;
@@ -165,10 +196,22 @@ public:
 
   // Small state operations.
   QLocale interfaceLocale() const;
-  QString stackCounterText() const { return QString::number(stackItemIDs().size()); }
-  double quickPasteCurrentPanelWindowHeight() const { return quickPastePanelWindowHeight(quickPastePanelRowMode()); }
-  bool quickPasteShowsLockOverlay() const { return quickPasteLockArmed(); }
-  std::optional<QUuid> quickPasteDeleteAnimationItemID() const { return quickPasteDeleteAnimationItemID_; }
+  QString stackCounterText() const {
+    return QString::number(stackItemIDs().size());
+  }
+  double quickPasteCurrentPanelWindowHeight() const {
+    return quickPastePanelWindowHeight(quickPastePanelRowMode());
+  }
+  // The corner radius the panel is drawn with (the mirror keeps what the user set).
+  double quickPastePanelCornerRadius() const {
+    return std::clamp<double>(quickPasteWindowCornerRadius(), 0, 40);
+  }
+  bool quickPasteShowsLockOverlay() const {
+    return quickPasteLockArmed();
+  }
+  std::optional<QUuid> quickPasteDeleteAnimationItemID() const {
+    return quickPasteDeleteAnimationItemID_;
+  }
   void requestQuickPasteAnimatedDeletion(const QUuid& id);
   void setQuickPasteSoundEnabled(bool enabled);
   void setDelayedClipboardDeletionEnabled(bool enabled);
@@ -182,13 +225,21 @@ public:
 
 Q_SIGNALS:
   void fieldChanged(olvu::AppModelField field);
-  // The start-up task ran: settings loaded, hot keys registered, warm-up scheduled.
+  // The start-up task ran: settings loaded, features started, warm-up scheduled.
   void startupTaskFinished();
+  // Another application became frontmost (Olvu's own activations are not announced).
+  void externalApplicationActivated(const olvu::RunningApplication& application,
+                                    const QDateTime& at);
 
 private:
   template <class T> friend class Published;
   void afterSet(AppModelField field);
+  template <class Phase> void forEachFeature(Phase phase);
+  void configureMonitor();
+  void configureFrontmostTracking();
+  void configureModelRefreshObservers();
   void runStartupTask();
+  void scheduleDeferredStartupWarmup(std::chrono::milliseconds delay);
   void runWarmupSteps(int firstStep);
   void handleApplicationActivated(const RunningApplication& application);
   void refreshAfterSave();
@@ -214,6 +265,12 @@ private:
   bool warmupCompleted_ = false;
 };
 
+template <class Phase> void AppModel::forEachFeature(Phase phase) {
+  if (!env_.features) return;
+  for (Feature* feature : env_.features->all())
+    phase(*feature);
+}
+
 template <class T> void Published<T>::set(T value) {
   if (value_ == value) return;
   value_ = std::move(value);
@@ -223,6 +280,7 @@ template <class T> void Published<T>::set(T value) {
 
 // The standard environment pieces of the running app.
 AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
-                                               ClipboardMonitorPort& monitor, AppModelFeatures& features);
+                                               ClipboardMonitorPort& monitor,
+                                               OlvuFeatures& features);
 
 } // namespace olvu

@@ -111,6 +111,8 @@
   X(screenshotTranslationTargetLanguage, AppInterfaceLanguage, AppInterfaceLanguage::English)      \
   /* QuickPaste panel and transient interface state */                                             \
   X(searchText, QString, QString())                                                                \
+  /* the panel is built, visible and not logically hidden */                                       \
+  X(isQuickPastePanelShown, bool, false)                                                           \
   X(quickPasteFocusTick, qint64, 0)                                                                \
   X(forcesQuickPasteActiveAppearanceForSettingsPreview, bool, false)                               \
   X(quickPasteSearchRefocusTick, qint64, 0)                                                        \
@@ -157,7 +159,6 @@
   X(launchAtLoginRequiresApproval, bool, false)                                                    \
   X(launchAtLoginStatusText, QString, QString())                                                   \
   X(launchAtLoginErrorMessage, std::optional<QString>, std::nullopt)                               \
-  X(appIconRenderTick, qint64, 0)                                                                  \
   X(lastCapturePulse, bool, false)                                                                 \
   X(showFileNotFoundError, bool, false)                                                            \
   X(fileNotFoundErrorMessage, QString, QString())                                                  \
@@ -181,9 +182,6 @@
   X(quickPasteIsLoading, bool, false)                                                              \
   X(quickPasteHasMore, bool, false)                                                                \
   X(stackItemIDs, QList<QUuid>, {})                                                                \
-  /* applications the user switched to (newest first, at most 30) and the ones hidden */         \
-  X(recentApps, QList<RecentAppRecord>, {})                                                        \
-  X(hiddenRecentApps, QList<RecentAppRecord>, {})                                                  \
   /* storage, sync and update status */                                                            \
   X(clipboardStorageItemCount, qint64, 0)                                                          \
   X(clipboardStorageUsageBytes, qint64, 0)                                                         \

@@ -105,17 +105,21 @@ public:
     if (m_.env_.recordDesiredSyncProvider) m_.env_.recordDesiredSyncProvider(provider);
   }
   void setSyncRequiresRelaunch(bool required) override { m_.syncRequiresRelaunch.set(required); }
-  void refreshICloudAccountStatus() override { m_.features().refreshICloudAccountStatus(m_); }
-  void refreshSyncPresentation() override { m_.features().refreshSyncPresentation(m_); }
+  // The account status, the sync presentation, the hot keys and the history upkeep are the
+  // features' part: they run in the features' `settingsSaved` phase once the save is done.
+  void refreshICloudAccountStatus() override { saved.syncProviderChanged = true; }
+  void refreshSyncPresentation() override {}
 
   void setCaptureFlags(bool enableImageCompression, bool storeIOSClipboardContent) override {
     m_.clipboardMonitor().setEnableImageCompression(enableImageCompression);
     m_.clipboardMonitor().setStoreIOSClipboardContent(storeIOSClipboardContent);
   }
-  void applyHotKeyRegistration() override { m_.features().applyHotKeyRegistration(m_); }
-  void runAutoCleanupIfNeeded(bool force) override { m_.features().runAutoCleanupIfNeeded(m_, force); }
-  void enforceStorageLimit() override { m_.features().enforceStorageLimit(m_); }
-  void reindexEligibleFileItems() override { m_.features().reindexEligibleFileItems(m_); }
+  void applyHotKeyRegistration() override {}
+  void runAutoCleanupIfNeeded(bool) override {}
+  void enforceStorageLimit() override {}
+  void reindexEligibleFileItems() override { saved.searchLimitsChanged = true; }
+
+  SettingsSaved saved;
 
 private:
   AppModel& m_;
@@ -123,7 +127,9 @@ private:
 
 bool AppModel::saveSettings(const SettingsSaveEdit& edit) {
   AppModelSettingsSaveHost host(*this);
-  return SettingsSave::run(host, edit);
+  if (!SettingsSave::run(host, edit)) return false;
+  forEachFeature([this, &host](Feature& feature) { feature.settingsSaved(*this, host.saved); });
+  return true;
 }
 
 } // namespace olvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/feature.h"
 #include "history/indexing_services.h"
 
 #include <QObject>
@@ -25,7 +26,7 @@ struct ClipboardSnapshot;
 // (document text and OCR), age cleanup and the storage limit, the storage summary, the
 // stack list and the usage order, built over the model's main context and wired to the
 // model's published state. GUI thread.
-class ClipboardHistoryFeature final : public QObject {
+class ClipboardHistoryFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
   struct Services {
@@ -39,19 +40,23 @@ public:
   explicit ClipboardHistoryFeature(Services services, QObject* parent = nullptr);
   ~ClipboardHistoryFeature() override;
 
-  // Builds the services over the model's store; does nothing without a store.
-  void create(AppModel& model);
   bool isCreated() const { return ingest_ != nullptr; }
 
-  void loadUsageOrder();
-  void startCleanupScheduler();
-  // True when the snapshot became a stored item (new or refreshed).
-  bool consume(const ClipboardSnapshot& snapshot);
-  void reconcileStackItems();
-  void runAutoCleanupIfNeeded(bool force);
-  void enforceStorageLimit();
-  void reindexEligibleFileItems();
-  void requeuePendingIndexing();
+  // The services are built over the model's store (nothing without a store).
+  void storeAttached(AppModel& model) override;
+  void configured(AppModel& model, const AppSettings& row) override;
+  // Indexing an earlier run left pending (it quit before the results were stored) is queued
+  // again, then a forced cleanup runs.
+  void warmedUp(AppModel& model) override;
+  // A forced cleanup, the storage limit and, after a search limit changed, one re-index;
+  // each saves its own changes.
+  void settingsSaved(AppModel& model, const SettingsSaved& saved) override;
+  void historySaved(AppModel& model) override;
+  void appActivated(AppModel& model) override;
+
+  // Stores the snapshot (blacklist, classification, save...): the stored item, new or
+  // refreshed, or nothing.
+  std::optional<StoredClipboardItem> consume(const ClipboardSnapshot& snapshot);
   // A text Olvu writes to the pasteboard itself: its capture is skipped once.
   void suppressCaptureOfContentHash(const QString& contentHash);
 
@@ -61,6 +66,7 @@ public:
 
 private:
   bool save();
+  void create(AppModel& model);
   QString clipboardStorePath() const;
 
   Services services_;

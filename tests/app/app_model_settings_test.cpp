@@ -50,7 +50,7 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   h.defaults->set(kCompressionMarker, true);
   AppModel& model = h.build();
   h.settle();
-  h.features.calls.clear();
+  h.recording.clear();
 
   SettingsSaveEdit edit;
   edit.enableImageCompression = false;
@@ -64,8 +64,11 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   EXPECT_EQ(row.enableImageCompression, false);
   EXPECT_EQ(row.panelOpacity, 100);
   EXPECT_FALSE(model.settingsSaveFailed());
-  EXPECT_TRUE(h.features.calls.contains(QStringLiteral("applyHotKeyRegistration")));
-  EXPECT_TRUE(h.features.calls.contains(QStringLiteral("runAutoCleanupIfNeeded(1)")));
+  // The features run their part once the row is stored; no search limit changed.
+  EXPECT_EQ(h.recording.phases(), QStringList{"settingsSaved"});
+  ASSERT_TRUE(h.recording.lastSave);
+  EXPECT_FALSE(h.recording.lastSave->searchLimitsChanged);
+  EXPECT_FALSE(h.recording.lastSave->syncProviderChanged);
 }
 
 TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEffects) {
@@ -73,7 +76,7 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
   h.defaults->set(kCompressionMarker, true);
   AppModel& model = h.build();
   h.settle();
-  h.features.calls.clear();
+  h.recording.clear();
   const qint64 opacityBefore = model.panelOpacity();
   ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
       "CREATE TEMP TRIGGER refuse_settings BEFORE UPDATE ON ZAPPSETTINGS "
@@ -88,7 +91,7 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
   EXPECT_TRUE(model.enableImageCompression());
   EXPECT_TRUE(h.monitor.imageCompression);
   EXPECT_TRUE(model.settingsSaveFailed());
-  EXPECT_FALSE(h.features.calls.contains(QStringLiteral("applyHotKeyRegistration")));
+  EXPECT_FALSE(h.recording.phases().contains(QStringLiteral("settingsSaved")));
   EXPECT_EQ(storedRow(h).panelOpacity, AppSettings().panelOpacity);
   EXPECT_FALSE(model.modelContext()->hasChanges());
 }
