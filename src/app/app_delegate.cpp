@@ -60,7 +60,7 @@ void AppDelegate::configure(AppModel& appModel, std::shared_ptr<persistence::Mod
 void AppDelegate::observeAppModel(AppModel& appModel) {
   disconnect(languageObserver_);
   // Runs now (before the status item exists, which titles itself) and after each change.
-  languageObserver_ = appModel.observe(AppModelField::interfaceLanguagePreference, this, [this] {
+  languageObserver_ = appModel.interfaceLanguagePreference.observe(this, [this] {
     if (auto* item = qobject_cast<StatusItem*>(statusBarController_.get()); item && appModel_)
       item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"), appModel_->interfaceLanguagePreference()));
   });

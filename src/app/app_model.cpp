@@ -44,6 +44,15 @@ AppModel::AppModel(AppModelEnvironment environment,
                    SyncProvider activeSyncProvider, std::optional<SyncProvider> desiredSyncProvider,
                    QObject* parent)
     : QObject(parent), env_(std::move(environment)), recordingPause_(*env_.clock) {
+#define OLVU_AFTER_SET_MIRROR(name, Type, initial, copy)                                           \
+  name.setAfterSet([this] { afterSet(AppModelField::name); });
+#define OLVU_AFTER_SET(name, Type, initial)                                                        \
+  name.setAfterSet([this] { afterSet(AppModelField::name); });
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_AFTER_SET_MIRROR)
+  OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_AFTER_SET)
+#undef OLVU_AFTER_SET_MIRROR
+#undef OLVU_AFTER_SET
+
   // Values kept in user defaults and the localised initial texts.
   Preferences& defaults = *env_.defaults;
   quickPastePanelRowMode.set(quickPastePanelRowModeFromStored(defaults.integer(kRowModeKey)));
@@ -53,9 +62,9 @@ AppModel::AppModel(AppModelEnvironment environment,
   screenshotTranslationTargetLanguage.set(
       AppLocalization::loadScreenshotTranslationTargetLanguage(defaults));
   launchAtLoginStatusText.set(AppLocalization::currentString(QStringLiteral("未启用")));
-  fileNotFoundErrorMessage.set(
+  quickPaste_.fileNotFoundErrorMessage.set(
       AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
-  syncStatusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
+  sync_.statusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
 
   // The model's own services, then the features' (before the store: they must not need it).
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(defaults, env_.diskCapacity, *env_.clock);
@@ -69,7 +78,7 @@ AppModel::AppModel(AppModelEnvironment environment,
     if (auto context = container_->mainContext()) context_ = *context;
   }
   desiredSyncProvider_ = desiredSyncProvider;
-  this->activeSyncProvider.set(activeSyncProvider);
+  sync_.activeProvider.set(activeSyncProvider);
   syncProvider.set(desiredSyncProvider.value_or(activeSyncProvider));
   forEachFeature([this](Feature& feature) { feature.storeAttached(*this); });
 
@@ -98,15 +107,6 @@ AppModel::~AppModel() {
   disconnect(applicationActivationObserver_);
   ++warmupGeneration_;
   forEachFeature([this](Feature& feature) { feature.shuttingDown(*this); });
-}
-
-QMetaObject::Connection AppModel::observe(AppModelField field, QObject* context,
-                                          std::function<void()> handler) {
-  handler();
-  return connect(this, &AppModel::fieldChanged, context,
-                 [field, handler = std::move(handler)](AppModelField changed) {
-                   if (changed == field) handler();
-                 });
 }
 
 // ---- settings row ----
@@ -151,8 +151,7 @@ void AppModel::runWarmupSteps(int step) {
   const quint64 generation = warmupGeneration_;
   if (step == 0) {
     // The panels stay responsive: the warm-up waits while one is in use.
-    if (isQuickPastePanelShown() || isQuickPasteRecentAppsDrawerVisible() ||
-        isQuickPasteFullscreenBrowserVisible()) {
+    if (quickPaste_.inUse()) {
       scheduleDeferredStartupWarmup(kRetryDelay);
       return;
     }
@@ -335,11 +334,6 @@ std::optional<DisplayInfo> AppModel::resolveQuickPastePresentationScreen() const
 
 QLocale AppModel::interfaceLocale() const {
   return localeFor(interfaceLanguagePreference());
-}
-
-void AppModel::requestQuickPasteAnimatedDeletion(const QUuid& id) {
-  quickPasteDeleteAnimationItemID_ = id;
-  quickPasteDeleteAnimationTick.set(quickPasteDeleteAnimationTick() + 1);
 }
 
 template <class Apply> void AppModel::storeSetting(Apply apply) {

@@ -5,10 +5,13 @@
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
 #include "diagnostics/disk_space_guard.h"
+#include "features/stack/stack_state.h"
+#include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/persistent_model.h"
+#include "foundation/published.h"
 #include "model/app_settings.h"
 #include "model/quick_paste_appearance.h"
 #include "model/quick_paste_item_snapshot.h"
@@ -20,6 +23,7 @@
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
+#include "quickpaste/data/quick_paste_state.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
 
@@ -43,7 +47,7 @@ namespace persistence {
 class ModelContext;
 }
 
-// One entry per published field, for change notifications.
+// One entry per published field of the model, naming the field in its after-set rules.
 enum class AppModelField {
 #define OLVU_FIELD_ENUM_MIRROR(name, Type, initial, copy) name,
 #define OLVU_FIELD_ENUM(name, Type, initial) name,
@@ -51,25 +55,6 @@ enum class AppModelField {
       OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
 #undef OLVU_FIELD_ENUM_MIRROR
 #undef OLVU_FIELD_ENUM
-};
-
-// A published field of AppModel: read with `field()`, change with `field.set(value)`. A
-// change that alters the value announces itself (AppModel::fieldChanged) and then runs the
-// model's after-set rule for the field, if it has one.
-template <class T> class Published {
-public:
-  Published(AppModel* owner, AppModelField field, T initial)
-      : owner_(owner), field_(field), value_(std::move(initial)) {}
-  Published(const Published&) = delete;
-  Published& operator=(const Published&) = delete;
-
-  const T& operator()() const { return value_; }
-  void set(T value);
-
-private:
-  AppModel* owner_;
-  AppModelField field_;
-  T value_;
 };
 
 // Where the model runs: the clock for its delays, the preferences holding the user-default
@@ -106,18 +91,12 @@ public:
            QObject* parent = nullptr);
   ~AppModel() override;
 
-#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy)                                           \
-  Published<Type> name{this, AppModelField::name, initial};
-#define OLVU_PUBLISHED(name, Type, initial)                                                        \
-  Published<Type> name{this, AppModelField::name, initial};
+#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy) Published<Type> name{initial};
+#define OLVU_PUBLISHED(name, Type, initial) Published<Type> name{initial};
   OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_PUBLISHED_MIRROR)
   OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_PUBLISHED)
 #undef OLVU_PUBLISHED_MIRROR
 #undef OLVU_PUBLISHED
-
-  // Calls `handler` now with nothing changed yet, then after every change of `field`.
-  QMetaObject::Connection observe(AppModelField field, QObject* context,
-                                  std::function<void()> handler);
 
   // Services and environment.
   Clock& clock() const {
@@ -164,6 +143,16 @@ public:
   ApplicationsFeature& applications() const {
     return env_.features->applications();
   }
+  // The state of the feature areas that have no object of their own yet.
+  QuickPasteState& quickPaste() {
+    return quickPaste_;
+  }
+  StackState& stack() {
+    return stack_;
+  }
+  SyncState& sync() {
+    return sync_;
+  }
 
   // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
@@ -196,9 +185,6 @@ public:
 
   // Small state operations.
   QLocale interfaceLocale() const;
-  QString stackCounterText() const {
-    return QString::number(stackItemIDs().size());
-  }
   double quickPasteCurrentPanelWindowHeight() const {
     return quickPastePanelWindowHeight(quickPastePanelRowMode());
   }
@@ -209,10 +195,6 @@ public:
   bool quickPasteShowsLockOverlay() const {
     return quickPasteLockArmed();
   }
-  std::optional<QUuid> quickPasteDeleteAnimationItemID() const {
-    return quickPasteDeleteAnimationItemID_;
-  }
-  void requestQuickPasteAnimatedDeletion(const QUuid& id);
   void setQuickPasteSoundEnabled(bool enabled);
   void setDelayedClipboardDeletionEnabled(bool enabled);
   void setSensitiveContentMaskingEnabled(bool enabled);
@@ -224,7 +206,6 @@ public:
   DesktopPetPlacementBook desktopPetPlacements;
 
 Q_SIGNALS:
-  void fieldChanged(olvu::AppModelField field);
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
   void startupTaskFinished();
   // Another application became frontmost (Olvu's own activations are not announced).
@@ -232,7 +213,6 @@ Q_SIGNALS:
                                     const QDateTime& at);
 
 private:
-  template <class T> friend class Published;
   void afterSet(AppModelField field);
   template <class Phase> void forEachFeature(Phase phase);
   void configureMonitor();
@@ -256,7 +236,9 @@ private:
   std::unique_ptr<DiskSpaceGuard> diskSpaceGuard_;
   std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
-  std::optional<QUuid> quickPasteDeleteAnimationItemID_;
+  QuickPasteState quickPaste_;
+  StackState stack_;
+  SyncState sync_;
   QMetaObject::Connection workspaceObserver_;
   QMetaObject::Connection modelContextObserver_;
   QMetaObject::Connection applicationActivationObserver_;
@@ -269,13 +251,6 @@ template <class Phase> void AppModel::forEachFeature(Phase phase) {
   if (!env_.features) return;
   for (Feature* feature : env_.features->all())
     phase(*feature);
-}
-
-template <class T> void Published<T>::set(T value) {
-  if (value_ == value) return;
-  value_ = std::move(value);
-  Q_EMIT owner_->fieldChanged(field_);
-  owner_->afterSet(field_);
 }
 
 // The standard environment pieces of the running app.

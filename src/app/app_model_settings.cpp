@@ -99,12 +99,12 @@ public:
   }
   void setSettingsSaveFailed(bool failed) override { m_.settingsSaveFailed.set(failed); }
 
-  SyncProvider activeSyncProvider() const override { return m_.activeSyncProvider(); }
+  SyncProvider activeSyncProvider() const override { return m_.sync_.activeProvider(); }
   void setDesiredSyncProvider(SyncProvider provider) override {
     m_.desiredSyncProvider_ = provider;
     if (m_.env_.recordDesiredSyncProvider) m_.env_.recordDesiredSyncProvider(provider);
   }
-  void setSyncRequiresRelaunch(bool required) override { m_.syncRequiresRelaunch.set(required); }
+  void setSyncRequiresRelaunch(bool required) override { m_.sync_.requiresRelaunch.set(required); }
   // The account status, the sync presentation, the hot keys and the history upkeep are the
   // features' part: they run in the features' `settingsSaved` phase once the save is done.
   void refreshICloudAccountStatus() override { saved.syncProviderChanged = true; }

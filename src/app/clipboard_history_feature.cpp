@@ -37,22 +37,24 @@ void ClipboardHistoryFeature::create(AppModel& model) {
 
   stack_ = std::make_unique<StackList>(
       [context](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
-  connect(stack_.get(), &StackList::stackItemIDsChanged, this,
-          [this] { model_->stackItemIDs.set(stack_->stackItemIDs()); });
-  connect(stack_.get(), &StackList::stackSelectedIndexChanged, this,
-          [this](int index) { model_->stackSelectedIndex.set(index); });
-  connect(stack_.get(), &StackList::stackAutoScrollTokenChanged, this,
-          [this](int token) { model_->stackAutoScrollToken.set(token); });
+  // The list publishes into the model's stack state while the model lives.
+  StackState& stackState = model.stack();
+  connect(stack_.get(), &StackList::stackItemIDsChanged, &model,
+          [this, &stackState] { stackState.ids.set(stack_->stackItemIDs()); });
+  connect(stack_.get(), &StackList::stackSelectedIndexChanged, &model,
+          [&stackState](int index) { stackState.selectedIndex.set(index); });
+  connect(stack_.get(), &StackList::stackAutoScrollTokenChanged, &model,
+          [&stackState] { Q_EMIT stackState.autoScrollRequested(); });
 
   usageOrder_ = std::make_unique<QuickPasteUsageOrderList>(model.defaults());
 
   summary_ = std::make_unique<StorageSummaryModel>();
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageItemCountChanged, this,
-          [this](qint64 count) { model_->clipboardStorageItemCount.set(count); });
+          [this](qint64 count) { storageItemCount.set(count); });
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageUsageBytesChanged, this,
-          [this](qint64 bytes) { model_->clipboardStorageUsageBytes.set(bytes); });
+          [this](qint64 bytes) { storageUsageBytes.set(bytes); });
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageSummaryLoadingChanged, this,
-          [this](bool loading) { model_->isClipboardStorageSummaryLoading.set(loading); });
+          [this](bool loading) { storageSummaryLoading.set(loading); });
 
   auto save = [this] { return this->save(); };
   ClipboardIndexingQueue::Hooks indexingHooks;
@@ -106,15 +108,15 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   hooks.markUsage = [this](const QUuid& id) { usageOrder_->markQuickPasteUsage(id); };
   hooks.updateStack = [this, m](const QUuid& id) {
     stack_->reconcileStackItems();
-    if (m->isStackPanelVisible()) stack_->pushToStack(id);
+    if (m->stack().panelVisible()) stack_->pushToStack(id);
   };
   ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
-          [this](bool pulse) { model_->lastCapturePulse.set(pulse); });
+          [this] { Q_EMIT capturePulsed(); });
 
   // With a storage limit every capture measures the history; the first measurement reads
   // every row, so it is made on a worker as soon as the limit is known (the settings load).
-  model.observe(AppModelField::maxStorageMB, this, [this] {
+  model.maxStorageMB.observe(this, [this] {
     if (model_->maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
   });
 }

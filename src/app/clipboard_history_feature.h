@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/feature.h"
+#include "foundation/published.h"
 #include "history/indexing_services.h"
 
 #include <QObject>
@@ -60,9 +61,18 @@ public:
   // A text Olvu writes to the pasteboard itself: its capture is skipped once.
   void suppressCaptureOfContentHash(const QString& contentHash);
 
+  // The storage summary the settings pages show.
+  Published<qint64> storageItemCount{0};
+  Published<qint64> storageUsageBytes{0};
+  Published<bool> storageSummaryLoading{true};
+
   CaptureIngest* ingest() const { return ingest_.get(); }
   ClipboardIndexingQueue* indexingQueue() const { return indexing_.get(); }
   StackList* stack() const { return stack_.get(); }
+
+Q_SIGNALS:
+  // A capture was taken in (the status item flashes); a deferred follow-up pulses again.
+  void capturePulsed();
 
 private:
   bool save();

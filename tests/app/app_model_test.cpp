@@ -71,7 +71,7 @@ TEST(AppModelTest, FeaturesStartWithTheStoredSettingsShown) {
 TEST(AppModelTest, WarmUpWaitsWhileThePanelIsShownAndRunsOnTheFirstRetryAfter) {
   AppModelHarness h;
   h.build();
-  h.model->isQuickPastePanelShown.set(true);
+  h.model->quickPaste().panelShown.set(true);
   h.settle();
   h.recording.clear();
   h.clock.advance(2s);
@@ -82,7 +82,7 @@ TEST(AppModelTest, WarmUpWaitsWhileThePanelIsShownAndRunsOnTheFirstRetryAfter) {
   }
   EXPECT_FALSE(h.recording.phases().contains("warmedUp"));
   EXPECT_TRUE(h.model->isStartupWarmupPending());
-  h.model->isQuickPastePanelShown.set(false);
+  h.model->quickPaste().panelShown.set(false);
   h.clock.advance(999ms);
   h.settle();
   EXPECT_FALSE(h.recording.phases().contains("warmedUp"));
@@ -98,7 +98,7 @@ TEST(AppModelTest, ProvidersAndUserDefaultValuesAtConstruction) {
     h.defaults->set("olvu.quickPastePanelRowMode", qint64(2));
     h.defaults->set("olvu.pasteDestinationMode", "clipboard");
     AppModel& model = h.build(SyncProvider::Local, SyncProvider::ICloud);
-    EXPECT_EQ(model.activeSyncProvider(), SyncProvider::Local);
+    EXPECT_EQ(model.sync().activeProvider(), SyncProvider::Local);
     EXPECT_EQ(model.syncProvider(), SyncProvider::ICloud);
     EXPECT_EQ(model.quickPastePanelRowMode(), QuickPastePanelRowMode::Double);
     EXPECT_EQ(model.pasteDestinationMode(), PasteDestinationMode::Clipboard);
@@ -111,7 +111,7 @@ TEST(AppModelTest, ProvidersAndUserDefaultValuesAtConstruction) {
   EXPECT_TRUE(model.clipboardRecordingPauseState().isActive());
 
   int rowModeChanges = 0;
-  model.observe(AppModelField::quickPastePanelRowMode, &model, [&] { ++rowModeChanges; });
+  model.quickPastePanelRowMode.observe(&model, [&] { ++rowModeChanges; });
   model.setQuickPastePanelRowMode(QuickPastePanelRowMode::Double);
   model.setQuickPastePanelRowMode(QuickPastePanelRowMode::Double);
   EXPECT_EQ(h.defaults->integer("olvu.quickPastePanelRowMode"), 2);
@@ -202,8 +202,8 @@ TEST(AppModelTest, ClampedOpacitiesAnnounceTheGivenThenTheClampedValue) {
   AppModel& model = h.build();
   h.settle();
   QList<qint64> seen;
-  model.observe(AppModelField::quickPasteDarkPanelOpacity, &model,
-                [&] { seen << model.quickPasteDarkPanelOpacity(); });
+  model.quickPasteDarkPanelOpacity.observe(&model,
+                                           [&] { seen << model.quickPasteDarkPanelOpacity(); });
   model.quickPasteDarkPanelOpacity.set(150);
   EXPECT_EQ(seen, (QList<qint64>{1, 150, 100}));
   model.quickPastePanelTintOpacity.set(11);
@@ -235,12 +235,13 @@ TEST(AppModelTest, SmallStateOperations) {
   AppModelHarness h;
   AppModel& model = h.build();
   const QUuid id = QUuid::createUuid();
-  model.requestQuickPasteAnimatedDeletion(id);
-  model.requestQuickPasteAnimatedDeletion(id);
-  EXPECT_EQ(model.quickPasteDeleteAnimationTick(), 2);
-  EXPECT_EQ(model.quickPasteDeleteAnimationItemID(), id);
-  model.stackItemIDs.set({QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()});
-  EXPECT_EQ(model.stackCounterText(), "3");
+  QSignalSpy deletions(&model.quickPaste(), &QuickPasteState::animatedDeletionRequested);
+  model.quickPaste().requestAnimatedDeletion(id);
+  model.quickPaste().requestAnimatedDeletion(id);
+  EXPECT_EQ(deletions.count(), 2); // each request plays, the same item again too
+  EXPECT_EQ(model.quickPaste().deleteAnimationItemID(), id);
+  model.stack().ids.set({QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()});
+  EXPECT_EQ(model.stack().counterText(), "3");
   EXPECT_FALSE(model.quickPasteShowsLockOverlay());
   model.quickPasteLockArmed.set(true);
   EXPECT_TRUE(model.quickPasteShowsLockOverlay());
