@@ -39,11 +39,11 @@ void ClipboardHistoryFeature::create(AppModel& model) {
       [context](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
   // The list publishes into the model's stack state while the model lives.
   StackState& stackState = model.stack();
-  connect(stack_.get(), &StackList::stackItemIDsChanged, &model,
-          [this, &stackState] { stackState.ids.set(stack_->stackItemIDs()); });
-  connect(stack_.get(), &StackList::stackSelectedIndexChanged, &model,
+  connect(stack_.get(), &StackList::idsChanged, &model,
+          [this, &stackState] { stackState.ids.set(stack_->ids()); });
+  connect(stack_.get(), &StackList::selectedIndexChanged, &model,
           [&stackState](int index) { stackState.selectedIndex.set(index); });
-  connect(stack_.get(), &StackList::stackAutoScrollTokenChanged, &model,
+  connect(stack_.get(), &StackList::autoScrollTokenChanged, &model,
           [&stackState] { Q_EMIT stackState.autoScrollRequested(); });
 
   usageOrder_ = std::make_unique<QuickPasteUsageOrderList>(model.defaults());
@@ -68,7 +68,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
     return settings;
   };
   indexingHooks.saveContext = save;
-  indexingHooks.itemsChanged = [this] { stack_->reconcileStackItems(); };
+  indexingHooks.itemsChanged = [this] { stack_->reconcile(); };
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
 
@@ -82,7 +82,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
     };
   cleanupHooks.removeFromStack = [this](const QList<QUuid>& ids) {
     stack_->removeItems(ids);
-    stack_->reconcileStackItems();
+    stack_->reconcile();
   };
   cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
                                                 *summary_, cleanupHooks);
@@ -105,10 +105,10 @@ void ClipboardHistoryFeature::create(AppModel& model) {
           fileURL && fileURL->isLocalFile() ? fileURL->toLocalFile() : QString(), id);
     };
   }
-  hooks.markUsage = [this](const QUuid& id) { usageOrder_->markQuickPasteUsage(id); };
+  hooks.markUsage = [this](const QUuid& id) { usageOrder_->mark(id); };
   hooks.updateStack = [this, m](const QUuid& id) {
-    stack_->reconcileStackItems();
-    if (m->stack().panelVisible()) stack_->pushToStack(id);
+    stack_->reconcile();
+    if (m->stack().panelVisible()) stack_->push(id);
   };
   ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
@@ -127,7 +127,7 @@ void ClipboardHistoryFeature::storeAttached(AppModel& model) {
 
 void ClipboardHistoryFeature::configured(AppModel&, const AppSettings&) {
   if (!isCreated()) return;
-  usageOrder_->loadQuickPasteUsageOrder();
+  usageOrder_->load();
   cleanup_->startCleanupScheduler();
 }
 
@@ -145,11 +145,11 @@ void ClipboardHistoryFeature::settingsSaved(AppModel&, const SettingsSaved& save
 }
 
 void ClipboardHistoryFeature::historySaved(AppModel&) {
-  if (stack_) stack_->reconcileStackItems();
+  if (stack_) stack_->reconcile();
 }
 
 void ClipboardHistoryFeature::appActivated(AppModel&) {
-  if (stack_) stack_->reconcileStackItems();
+  if (stack_) stack_->reconcile();
 }
 
 QString ClipboardHistoryFeature::clipboardStorePath() const {
