@@ -71,6 +71,32 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   EXPECT_FALSE(h.recording.lastSave->syncProviderChanged);
 }
 
+TEST(AppModelSettingsTest, TheFeaturesHearWhatTheSaveChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(SettingsSaveEdit&)> edit;
+    bool syncProviderChanged;
+    bool searchLimitsChanged;
+  };
+  const Case cases[] = {
+      {"appearance only", [](SettingsSaveEdit& e) { e.panelOpacity = 50; }, false, false},
+      {"another provider", [](SettingsSaveEdit& e) { e.syncProvider = SyncProvider::ICloud; }, true,
+       false},
+      {"an OCR limit", [](SettingsSaveEdit& e) { e.maxOCRImageSizeMB = 3; }, false, true},
+  };
+  for (const Case& c : cases) {
+    AppModelHarness h;
+    AppModel& model = h.build();
+    h.settle();
+    SettingsSaveEdit edit;
+    c.edit(edit);
+    ASSERT_TRUE(model.saveSettings(edit)) << c.name;
+    ASSERT_TRUE(h.recording.lastSave) << c.name;
+    EXPECT_EQ(h.recording.lastSave->syncProviderChanged, c.syncProviderChanged) << c.name;
+    EXPECT_EQ(h.recording.lastSave->searchLimitsChanged, c.searchLimitsChanged) << c.name;
+  }
+}
+
 TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEffects) {
   AppModelHarness h;
   h.defaults->set(kCompressionMarker, true);

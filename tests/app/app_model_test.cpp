@@ -175,6 +175,19 @@ TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   EXPECT_EQ(stored[1].items, 2);
 }
 
+TEST(AppModelTest, AStoreSaveRefreshesTheFeaturesOnALaterTurn) {
+  AppModelHarness h;
+  h.build();
+  h.settle();
+  h.recording.clear();
+  h.monitor.capture(1, textSnapshot("copied"));
+  // The capture is announced at once; the refresh after its save comes later.
+  EXPECT_EQ(h.recording.phases(), QStringList{"captureStored"});
+  h.settle();
+  ASSERT_TRUE(h.recording.phases().contains("historySaved"));
+  EXPECT_EQ(h.recording.phases().first(), "captureStored");
+}
+
 TEST(AppModelTest, LowDiskSpaceFromTheGuardStopsRecording) {
   AppModelHarness h;
   h.freeDiskBytes = 100'000'000;
