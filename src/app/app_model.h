@@ -5,6 +5,7 @@
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
 #include "diagnostics/disk_space_guard.h"
+#include "features/pet/pet_state.h"
 #include "features/stack/stack_state.h"
 #include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
@@ -153,6 +154,9 @@ public:
   SyncState& sync() {
     return sync_;
   }
+  PetState& pet() {
+    return pet_;
+  }
 
   // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
@@ -201,9 +205,6 @@ public:
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
 
-  // Plain copies of settings the loader fills (not published).
-  std::optional<QString> desktopPetLastScreenID;
-  DesktopPetPlacementBook desktopPetPlacements;
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -239,6 +240,7 @@ private:
   QuickPasteState quickPaste_;
   StackState stack_;
   SyncState sync_;
+  PetState pet_;
   QMetaObject::Connection workspaceObserver_;
   QMetaObject::Connection modelContextObserver_;
   QMetaObject::Connection applicationActivationObserver_;

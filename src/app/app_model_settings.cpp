@@ -33,7 +33,7 @@ void AppModel::loadSettingsState() {
   const SettingsLoadResult result = SettingsLoad::resolve(stored.object, inputs);
 
   applyShownSettings(result.shown);
-  desktopPetPlacements = result.pet;
+  pet_.placements = result.pet;
   if (!inputs.imageCompressionMigrationApplied) defaults.set(kImageCompressionMigrationKey, true);
   if (!inputs.searchModeOrderMigrationApplied) defaults.set(kSearchModeOrderMigrationKey, true);
   if (result.rowChanged) {
@@ -66,7 +66,7 @@ void AppModel::applyShownSettings(const AppSettings& shown) {
   enableSensitiveContentMasking.set(shown.resolvedSensitiveContentMaskingEnabled());
   if (shown.quickPastePositionX && shown.quickPastePositionY)
     quickPasteSavedOrigin.set(QPointF(*shown.quickPastePositionX, *shown.quickPastePositionY));
-  desktopPetLastScreenID = shown.desktopPetLastScreenID;
+  pet_.lastScreenID = shown.desktopPetLastScreenID;
 }
 
 // ---- shared save ----
