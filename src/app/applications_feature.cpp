@@ -26,21 +26,21 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
                                                    model.ownBundleId(), icons_.get());
   connect(&model, &AppModel::externalApplicationActivated, this,
           [this](const RunningApplication& application, const QDateTime& at) {
-            recent_->recordRecentApp(application, at);
+            recent_->record(application, at);
           });
 }
 
 void ApplicationsFeature::configured(AppModel&, const AppSettings& row) {
-  if (recent_) recent_->loadStoredRecentAppCollections(row);
-  if (blacklist_) blacklist_->refreshBlacklistApps();
+  if (recent_) recent_->load(row);
+  if (blacklist_) blacklist_->refresh();
 }
 
 void ApplicationsFeature::historySaved(AppModel&) {
-  if (blacklist_) blacklist_->refreshBlacklistApps();
+  if (blacklist_) blacklist_->refresh();
 }
 
 void ApplicationsFeature::appActivated(AppModel&) {
-  if (blacklist_) blacklist_->refreshBlacklistApps();
+  if (blacklist_) blacklist_->refresh();
 }
 
 } // namespace olvu
