@@ -81,9 +81,11 @@ struct AppModelEnvironment {
   std::function<void(SyncProvider)> recordDesiredSyncProvider;
 };
 
-// The hub of the running app: the published state (settings mirrors, panel and status
-// state), the services it owns and the wiring between them. Feature areas reach one another
-// through it. It lives on the GUI thread for the life of the process.
+// The hub of the running app: the app-wide published state (settings mirrors, recording
+// pause, disk guard, frontmost tracking, language), the services it owns, the state objects
+// of the feature areas and typed access to the feature objects, which it drives through
+// their lifecycle phases (feature.h). Feature areas reach one another through it. It lives
+// on the GUI thread for the life of the process.
 class AppModel final : public QObject {
   Q_OBJECT
 public:

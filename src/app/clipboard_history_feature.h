@@ -25,8 +25,9 @@ struct ClipboardSnapshot;
 
 // The clipboard history as the running app keeps it: capture ingest, the indexing queue
 // (document text and OCR), age cleanup and the storage limit, the storage summary, the
-// stack list and the usage order, built over the model's main context and wired to the
-// model's published state. GUI thread.
+// stack list and the usage order, built over the model's main context when the store is
+// attached. It publishes the storage summary and writes the stack list into the model's
+// stack state. GUI thread.
 class ClipboardHistoryFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
