@@ -23,7 +23,7 @@ class ModelContext;
 
 // The recording blacklist's model side: the `BlacklistApp` rows mirrored as a
 // list for the settings page and as a set of bundle ids for capture ingest, and adding and
-// removing applications. The app model owns one, calls `refresh()` at creation,
+// removing applications. The applications feature owns one, calls `refresh()` once configured,
 // after every save of the main context and on activation, and hands
 // `blacklistedBundleIDs()` to ingest. The mirrors are rebuilt by every refresh and never
 // edited directly. GUI thread only, except that reading a chosen desktop file runs on the
