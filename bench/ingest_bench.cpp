@@ -49,8 +49,8 @@ struct Store {
         ClipboardCleanup::Hooks{[] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}, {}});
     CaptureIngest::Hooks hooks;
     hooks.saveContext = save;
-    hooks.markUsage = [this](const QUuid& id) { usage->markQuickPasteUsage(id); };
-    hooks.updateStack = [this](const QUuid&) { stack->reconcileStackItems(); };
+    hooks.markUsage = [this](const QUuid& id) { usage->mark(id); };
+    hooks.updateStack = [this](const QUuid&) { stack->reconcile(); };
     ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, hooks);
   }
 

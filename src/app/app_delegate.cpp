@@ -31,8 +31,8 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::shared() { return g_shared; }
 
-void AppDelegate::applicationDidFinishLaunching() {
-  didFinishLaunching_ = true;
+void AppDelegate::start() {
+  started_ = true;
   if (env_.recordSessionStart) env_.recordSessionStart();
   // Accessory: there is no main window, and closing any window never ends the process.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -60,14 +60,14 @@ void AppDelegate::configure(AppModel& appModel, std::shared_ptr<persistence::Mod
 void AppDelegate::observeAppModel(AppModel& appModel) {
   disconnect(languageObserver_);
   // Runs now (before the status item exists, which titles itself) and after each change.
-  languageObserver_ = appModel.observe(AppModelField::interfaceLanguagePreference, this, [this] {
+  languageObserver_ = appModel.interfaceLanguagePreference.observe(this, [this] {
     if (auto* item = qobject_cast<StatusItem*>(statusBarController_.get()); item && appModel_)
       item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"), appModel_->interfaceLanguagePreference()));
   });
 }
 
 void AppDelegate::startWhenBothGatesAreOpen() {
-  if (!didFinishLaunching_ || !appModel_ || diskSpaceMonitoringStarted_) return;
+  if (!started_ || !appModel_ || diskSpaceMonitoringStarted_) return;
   diskSpaceMonitoringStarted_ = true;
   if (!env_.runningTests) appModel_->startDiskSpaceMonitoring();
   Q_EMIT launchCompleted();
@@ -85,32 +85,32 @@ bool AppDelegate::onboardingCompleted() const {
 }
 
 void AppDelegate::scheduleFirstLaunchOnboardingPresentation() {
-  if (!didFinishLaunching_ || !appModel_ || onboardingCompleted()) return;
+  if (!started_ || !appModel_ || onboardingCompleted()) return;
   if (isFirstLaunchOnboardingScheduled()) return;
   onboardingTimer_ = env_.clock->createTimer(Timer::Mode::SingleShot, [this] {
     QTimer::singleShot(0, this, [this] {
-      if (didFinishLaunching_ && appModel_ && !onboardingCompleted()) presentFirstLaunchOnboarding();
+      if (started_ && appModel_ && !onboardingCompleted()) presentFirstLaunchOnboarding();
     });
   });
   onboardingTimer_->start(kOnboardingDelay);
 }
 
 void AppDelegate::presentFirstLaunchOnboarding() {
-  if (!didFinishLaunching_ || !appModel_ || !env_.presentFirstLaunchOnboarding) return;
+  if (!started_ || !appModel_ || !env_.presentFirstLaunchOnboarding) return;
   QPointer self(this);
   env_.presentFirstLaunchOnboarding(*appModel_, [self] {
     if (self) self->env_.defaults->set(kFirstLaunchOnboardingCompletedKey, true);
   });
 }
 
-void AppDelegate::applicationShouldTerminate() {
-  if (env_.isApplicationActive && env_.isApplicationActive()) systemPermissionRelaunchDeadline.reset();
-}
-
-void AppDelegate::applicationWillTerminate() {
+void AppDelegate::aboutToQuit() {
+  // A quit while Olvu is active was asked for inside the app: it never relaunches.
+  const bool active = env_.isApplicationActive && env_.isApplicationActive();
+  if (active) systemPermissionRelaunchDeadline.reset();
+  // The reason keeps the name the diagnostics records have always carried.
   const QString reason = QStringLiteral("applicationWillTerminate");
   if (env_.recordTermination) env_.recordTermination(reason);
-  if (env_.isApplicationActive && env_.isApplicationActive()) return;
+  if (active) return;
   if (!systemPermissionRelaunchDeadline || *systemPermissionRelaunchDeadline <= env_.clock->now()) return;
   if (env_.scheduleRelaunch) {
     if (auto scheduled = env_.scheduleRelaunch(); !scheduled) {

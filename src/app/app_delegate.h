@@ -61,19 +61,21 @@ public:
 
   std::optional<QDateTime> systemPermissionRelaunchDeadline;
 
-  void applicationDidFinishLaunching();
+  // The event loop runs: the app becomes an accessory and the diagnostics session opens.
+  void start();
   void configure(AppModel& appModel, std::shared_ptr<persistence::ModelContainer> modelContainer);
+  // The app is quitting: the termination is recorded and, when the system quit Olvu (it was
+  // not active) during a permission grant before the deadline, a new instance is scheduled.
   // A quit asked for inside the app (or any quit while Olvu is active) clears the deadline.
-  void applicationShouldTerminate();
-  void applicationWillTerminate();
+  void aboutToQuit();
 
-  bool didFinishLaunching() const { return didFinishLaunching_; }
+  bool started() const { return started_; }
   AppModel* appModel() const { return appModel_; }
   QObject* statusBarController() const { return statusBarController_.get(); }
   bool isFirstLaunchOnboardingScheduled() const { return onboardingTimer_ && onboardingTimer_->isActive(); }
 
 Q_SIGNALS:
-  // Both the launch callback and the configuration have happened.
+  // Both the start and the configuration have happened.
   void launchCompleted();
 
 private:
@@ -85,7 +87,7 @@ private:
   bool onboardingCompleted() const;
 
   AppDelegateEnvironment env_;
-  bool didFinishLaunching_ = false;
+  bool started_ = false;
   bool diskSpaceMonitoringStarted_ = false;
   QPointer<AppModel> appModel_;
   std::shared_ptr<persistence::ModelContainer> modelContainer_;

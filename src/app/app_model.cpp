@@ -23,7 +23,8 @@ constexpr std::chrono::milliseconds kRetryDelay{1000};
 } // namespace
 
 AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
-                                               ClipboardMonitorPort& monitor, AppModelFeatures& features) {
+                                               ClipboardMonitorPort& monitor,
+                                               OlvuFeatures& features) {
   AppModelEnvironment env;
   env.clock = &Clock::system();
   env.defaults = &Preferences::standard();
@@ -38,67 +39,63 @@ AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& sc
   return env;
 }
 
-AppModel::AppModel(AppModelEnvironment environment, std::shared_ptr<persistence::ModelContainer> container,
+AppModel::AppModel(AppModelEnvironment environment,
+                   std::shared_ptr<persistence::ModelContainer> container,
                    SyncProvider activeSyncProvider, std::optional<SyncProvider> desiredSyncProvider,
                    QObject* parent)
     : QObject(parent), env_(std::move(environment)), recordingPause_(*env_.clock) {
-  AppModelFeatures& features = *env_.features;
+#define OLVU_AFTER_SET_MIRROR(name, Type, initial, copy)                                           \
+  name.setAfterSet([this] { afterSet(AppModelField::name); });
+#define OLVU_AFTER_SET(name, Type, initial)                                                        \
+  name.setAfterSet([this] { afterSet(AppModelField::name); });
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_AFTER_SET_MIRROR)
+  OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_AFTER_SET)
+#undef OLVU_AFTER_SET_MIRROR
+#undef OLVU_AFTER_SET
 
-  // 1. Values kept in user defaults and the localised initial texts.
+  // Values kept in user defaults and the localised initial texts.
   Preferences& defaults = *env_.defaults;
   quickPastePanelRowMode.set(quickPastePanelRowModeFromStored(defaults.integer(kRowModeKey)));
-  pasteDestinationMode.set(pasteDestinationModeFromStored(defaults.string(kPasteDestinationModeKey)));
+  pasteDestinationMode.set(
+      pasteDestinationModeFromStored(defaults.string(kPasteDestinationModeKey)));
   interfaceLanguagePreference.set(AppLocalization::storedInterfaceLanguage(defaults));
-  screenshotTranslationTargetLanguage.set(AppLocalization::loadScreenshotTranslationTargetLanguage(defaults));
+  screenshotTranslationTargetLanguage.set(
+      AppLocalization::loadScreenshotTranslationTargetLanguage(defaults));
   launchAtLoginStatusText.set(AppLocalization::currentString(QStringLiteral("未启用")));
-  fileNotFoundErrorMessage.set(AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
-  syncStatusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
+  quickPaste_.fileNotFoundErrorMessage.set(
+      AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
+  sync_.statusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
 
-  // 2-3. Owned services and controllers.
+  // The model's own services, then the features' (before the store: they must not need it).
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(defaults, env_.diskCapacity, *env_.clock);
-  connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged, this,
-          [this](bool paused) { setClipboardStoragePausedForLowDiskSpace(paused); });
-  features.createServices(*this);
-  features.createScreenshotServices(*this);
+  connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged,
+          this, [this](bool paused) { setClipboardStoragePausedForLowDiskSpace(paused); });
+  forEachFeature([this](Feature& feature) { feature.created(*this); });
 
-  // 4-5. The store and the providers.
+  // The store and the providers.
   container_ = std::move(container);
   if (container_) {
     if (auto context = container_->mainContext()) context_ = *context;
   }
   desiredSyncProvider_ = desiredSyncProvider;
-  this->activeSyncProvider.set(activeSyncProvider);
+  sync_.activeProvider.set(activeSyncProvider);
   syncProvider.set(desiredSyncProvider.value_or(activeSyncProvider));
-  features.storeAttached(*this);
+  forEachFeature([this](Feature& feature) { feature.storeAttached(*this); });
 
-  // 6. Start-up calls, in this order: the seed decision looks at the store before the
-  // default settings row is inserted.
-  const bool shouldInstallSeed = features.shouldInstallDefaultQuickPasteSeedContent(*this);
+  // The default settings row goes in only after the features saw the untouched store.
   ensureDefaultSettings();
-  features.loadQuickPasteUsageOrder(*this);
-  features.reloadQuickPasteCustomCategories(*this);
-  features.installDefaultQuickPasteSeedContentIfNeeded(*this, shouldInstallSeed);
-  if (context_) features.loadStoredRecentAppCollections(*this, fetchSettings().object);
-  features.refreshBlacklistApps(*this);
   configureMonitor();
-  features.configureHotKey(*this);
   configureFrontmostTracking();
-  features.refreshTypingActivityMonitors(*this);
-  features.refreshSelectedTextCopyMonitoring(*this);
   configureModelRefreshObservers();
-  features.configureICloudSyncMonitor(*this);
-  features.setupPanelIfNeeded(*this);
-  features.startCleanupScheduler(*this);
+  const AppSettings row = context_ ? fetchSettings().object : AppSettings();
+  forEachFeature([this, &row](Feature& feature) { feature.configured(*this, row); });
   connect(&recordingPause_, &ClipboardRecordingPause::stateChanged, this, [this] {
     clipboardRecordingPauseState.set(recordingPause_.state());
     refreshClipboardMonitorRunningState();
   });
   refreshClipboardMonitorRunningState();
 
-  // 7. Callbacks of the screenshot and pinned-item services.
-  features.installServiceCallbacks(*this);
-
-  // 8. The start-up task runs after the caller's current work.
+  // The start-up task runs after the caller's current work.
   QTimer::singleShot(0, this, [self = QPointer(this)] {
     if (self) self->runStartupTask();
   });
@@ -109,20 +106,18 @@ AppModel::~AppModel() {
   disconnect(modelContextObserver_);
   disconnect(applicationActivationObserver_);
   ++warmupGeneration_;
-}
-
-QMetaObject::Connection AppModel::observe(AppModelField field, QObject* context, std::function<void()> handler) {
-  handler();
-  return connect(this, &AppModel::fieldChanged, context, [field, handler = std::move(handler)](AppModelField changed) {
-    if (changed == field) handler();
-  });
+  forEachFeature([this](Feature& feature) { feature.shuttingDown(*this); });
 }
 
 // ---- settings row ----
 
-persistence::Stored<AppSettings> AppModel::fetchSettings() { return SettingsAccess::fetchSettings(*context_); }
+persistence::Stored<AppSettings> AppModel::fetchSettings() {
+  return SettingsAccess::fetchSettings(*context_);
+}
 
-bool AppModel::saveContext() { return context_ && SettingsAccess::saveContext(*context_); }
+bool AppModel::saveContext() {
+  return context_ && SettingsAccess::saveContext(*context_);
+}
 
 void AppModel::ensureDefaultSettings() {
   if (context_) SettingsAccess::ensureDefaultSettings(*context_);
@@ -132,10 +127,7 @@ void AppModel::ensureDefaultSettings() {
 
 void AppModel::runStartupTask() {
   loadSettingsState();
-  env_.features->refreshSelectedTextCopyMonitoring(*this);
-  env_.features->configureOlvuAppUpdates(*this);
-  env_.features->applyHotKeyRegistration(*this);
-  env_.features->refreshSyncPresentation(*this);
+  forEachFeature([this](Feature& feature) { feature.started(*this); });
   scheduleDeferredStartupWarmup(std::chrono::seconds(2));
   Q_EMIT startupTaskFinished();
 }
@@ -151,39 +143,27 @@ void AppModel::scheduleDeferredStartupWarmup(std::chrono::milliseconds delay) {
   warmupTimer_->start(delay);
 }
 
-bool AppModel::isStartupWarmupPending() const { return warmupTimer_ && warmupTimer_->isActive(); }
+bool AppModel::isStartupWarmupPending() const {
+  return warmupTimer_ && warmupTimer_->isActive();
+}
 
 void AppModel::runWarmupSteps(int step) {
-  AppModelFeatures& features = *env_.features;
   const quint64 generation = warmupGeneration_;
   if (step == 0) {
-    if (features.isQuickPastePanelShown(*this) || isQuickPasteRecentAppsDrawerVisible() ||
-        isQuickPasteFullscreenBrowserVisible()) {
+    // The panels stay responsive: the warm-up waits while one is in use.
+    if (quickPaste_.inUse()) {
       scheduleDeferredStartupWarmup(kRetryDelay);
       return;
     }
     warmupTimer_.reset();
   }
-  switch (step) {
-  case 0: features.configureDesktopPet(*this); break;
-  case 1: features.setupStackPanelIfNeeded(*this); break;
-  case 2:
-    if (!features.isQuickPastePanelShown(*this)) {
-      if (!isQuickPasteRecentAppsDrawerVisible() && !isQuickPasteFullscreenBrowserVisible() &&
-          !features.hasPrefetchedQuickPasteItems(*this))
-        features.prefetchQuickPasteItemsInBackground(*this);
-      if (enableQuickPasteSound()) features.prepareQuickPasteSoundPlayer(*this);
-    }
-    break;
-  case 3: features.refreshICloudAccountStatus(*this); break;
-  case 4: features.sanitizeUninstalledApps(*this); break;
-  case 5:
-    features.requeuePendingIndexing(*this);
-    features.runAutoCleanupIfNeeded(*this, true);
+  const QList<Feature*> features = env_.features ? env_.features->all() : QList<Feature*>();
+  if (step >= features.size()) {
     warmupCompleted_ = true;
     return;
   }
-  // Yield to other GUI-thread work between steps; a newer schedule cancels this run.
+  features[step]->warmedUp(*this);
+  // Yield to other GUI-thread work between features; a newer schedule cancels this run.
   QTimer::singleShot(0, this, [this, step, generation] {
     if (generation == warmupGeneration_) runWarmupSteps(step + 1);
   });
@@ -206,11 +186,16 @@ void AppModel::configureMonitor() {
 
 void AppModel::onSnapshot(const ClipboardSnapshot& snapshot) {
   // A copy made while recording or storage is paused is dropped without trace.
-  if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace()) return;
-  if (env_.features->consume(*this, snapshot)) env_.features->armMagicFollowIfNeeded(*this);
+  if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
+    return;
+  if (!env_.features) return;
+  if (const auto item = history().consume(snapshot))
+    forEachFeature([this, &item](Feature& feature) { feature.captureStored(*this, *item); });
 }
 
-void AppModel::noteOwnPasteboardWrite(int changeCount) { env_.clipboardMonitor->ignoreChangeCount(changeCount); }
+void AppModel::noteOwnPasteboardWrite(int changeCount) {
+  env_.clipboardMonitor->ignoreChangeCount(changeCount);
+}
 
 void AppModel::configureFrontmostTracking() {
   refreshLastExternalFrontmostApplication();
@@ -227,7 +212,7 @@ void AppModel::configureFrontmostTracking() {
 void AppModel::handleApplicationActivated(const RunningApplication& application) {
   if (isThisApplication(application)) return;
   if (application.processId > 0) lastExternalFrontmostProcessID_ = application.processId;
-  env_.features->recordRecentApp(*this, application, env_.clock->now());
+  Q_EMIT externalApplicationActivated(application, env_.clock->now());
 }
 
 void AppModel::configureModelRefreshObservers() {
@@ -239,8 +224,8 @@ void AppModel::configureModelRefreshObservers() {
     });
   }
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    applicationActivationObserver_ =
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    applicationActivationObserver_ = connect(
+        app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
           if (state != Qt::ApplicationActive) return;
           QTimer::singleShot(0, this, [this] { refreshAfterActivation(); });
         });
@@ -248,40 +233,25 @@ void AppModel::configureModelRefreshObservers() {
 }
 
 void AppModel::refreshAfterSave() {
-  AppModelFeatures& features = *env_.features;
-  features.cancelClipboardItemsRelease(*this);
-  features.reconcileStackItems(*this);
-  features.reloadQuickPasteCustomCategories(*this);
-  features.refreshBlacklistApps(*this);
-  quickPasteBiometricAvailability.set(features.biometricAvailability(*this));
-  const bool browserVisible = isQuickPasteFullscreenBrowserVisible();
-  features.resetQuickPasteFullscreenBrowserPagination(*this);
-  if (browserVisible) features.loadNextQuickPasteFullscreenBrowserPage(*this);
-  features.scheduleVisibleQuickPasteCollectionsRefresh(*this, false, std::chrono::milliseconds(120));
-  if (!features.isQuickPastePanelShown(*this) && !isQuickPasteRecentAppsDrawerVisible() && !browserVisible)
-    features.prefetchQuickPasteItemsInBackground(*this);
+  forEachFeature([this](Feature& feature) { feature.historySaved(*this); });
 }
 
 void AppModel::refreshAfterActivation() {
-  AppModelFeatures& features = *env_.features;
-  features.cancelClipboardItemsRelease(*this);
-  features.reconcileStackItems(*this);
-  features.reloadQuickPasteCustomCategories(*this);
-  features.refreshBlacklistApps(*this);
-  features.refreshICloudAccountStatus(*this);
-  quickPasteBiometricAvailability.set(features.biometricAvailability(*this));
-  features.refreshTypingActivityMonitors(*this);
-  features.refreshSelectedTextCopyMonitoring(*this);
-  features.refreshOlvuAppUpdateReminder(*this);
+  forEachFeature([this](Feature& feature) { feature.appActivated(*this); });
   recordingPause_.recheckDeadline();
 }
 
 // ---- recording pause ----
 
-void AppModel::pauseClipboardRecording(ClipboardRecordingPausePreset preset) { recordingPause_.pause(preset); }
-void AppModel::resumeClipboardRecording() { recordingPause_.resume(); }
+void AppModel::pauseClipboardRecording(ClipboardRecordingPausePreset preset) {
+  recordingPause_.pause(preset);
+}
+void AppModel::resumeClipboardRecording() {
+  recordingPause_.resume();
+}
 
-std::optional<QString> AppModel::clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const {
+std::optional<QString>
+AppModel::clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const {
   return recordingPause_.remainingTimeText(referenceDate);
 }
 
@@ -292,7 +262,9 @@ void AppModel::refreshClipboardMonitorRunningState() {
     env_.clipboardMonitor->start();
 }
 
-void AppModel::startDiskSpaceMonitoring() { diskSpaceGuard_->startDiskSpaceMonitoring(env_.wakeNotifier); }
+void AppModel::startDiskSpaceMonitoring() {
+  diskSpaceGuard_->startDiskSpaceMonitoring(env_.wakeNotifier);
+}
 
 void AppModel::setClipboardStoragePausedForLowDiskSpace(bool paused) {
   isClipboardStoragePausedForLowDiskSpace.set(paused);
@@ -312,7 +284,8 @@ void AppModel::refreshLastExternalFrontmostApplication() {
 }
 
 namespace {
-std::optional<RunningApplication> runningApplicationWithProcessID(const Workspace& workspace, qint64 pid) {
+std::optional<RunningApplication> runningApplicationWithProcessID(const Workspace& workspace,
+                                                                  qint64 pid) {
   for (const RunningApplication& application : workspace.runningApplications()) {
     if (application.processId == pid) return application;
   }
@@ -359,11 +332,8 @@ std::optional<DisplayInfo> AppModel::resolveQuickPastePresentationScreen() const
 
 // ---- small state operations ----
 
-QLocale AppModel::interfaceLocale() const { return localeFor(interfaceLanguagePreference()); }
-
-void AppModel::requestQuickPasteAnimatedDeletion(const QUuid& id) {
-  quickPasteDeleteAnimationItemID_ = id;
-  quickPasteDeleteAnimationTick.set(quickPasteDeleteAnimationTick() + 1);
+QLocale AppModel::interfaceLocale() const {
+  return localeFor(interfaceLanguagePreference());
 }
 
 template <class Apply> void AppModel::storeSetting(Apply apply) {
@@ -394,48 +364,28 @@ void AppModel::setQuickPasteSoundVolume(qint64 volume) {
 void AppModel::setQuickPastePanelRowMode(QuickPastePanelRowMode mode) {
   if (mode == quickPastePanelRowMode()) return;
   quickPastePanelRowMode.set(mode);
-  env_.features->hideAttachedQuickPastePetDuringPanelTransition(*this, 0.34, quickPastePanelWindowHeight(mode));
 }
 
 void AppModel::afterSet(AppModelField field) {
-  AppModelFeatures& features = *env_.features;
   const auto clampOpacity = [&](Published<qint64>& value, qint64 high) {
     const qint64 clamped = std::clamp<qint64>(value(), 0, high);
-    if (clamped == value()) {
-      features.refreshPanelAppearance(*this);
-      features.refreshVisibleQuickPastePreviewAppearance(*this);
-    } else {
-      value.set(clamped);
-    }
+    if (clamped != value()) value.set(clamped);
   };
   switch (field) {
-  case AppModelField::forcesQuickPasteActiveAppearanceForSettingsPreview:
-  case AppModelField::isQuickPastePinnedDisplay:
-  case AppModelField::quickPasteInteractionLocked:
-    features.applyPanelFlags(*this);
-    break;
   case AppModelField::quickPastePanelRowMode:
     env_.defaults->set(kRowModeKey, static_cast<qint64>(quickPastePanelRowMode()));
     break;
-  case AppModelField::panelOpacity:
-  case AppModelField::quickPasteDarkPanelBgColor:
-  case AppModelField::quickPastePanelBgColor:
-    features.refreshPanelAppearance(*this);
-    features.refreshVisibleQuickPastePreviewAppearance(*this);
+  case AppModelField::quickPasteDarkPanelOpacity:
+    clampOpacity(quickPasteDarkPanelOpacity, 100);
     break;
-  case AppModelField::quickPasteWindowCornerRadius:
-    features.applyPanelCornerRadius(*this, std::clamp<double>(quickPasteWindowCornerRadius(), 0, 40));
+  case AppModelField::quickPastePanelTintOpacity:
+    clampOpacity(quickPastePanelTintOpacity, 10);
     break;
-  case AppModelField::quickPasteDarkPanelOpacity: clampOpacity(quickPasteDarkPanelOpacity, 100); break;
-  case AppModelField::quickPastePanelTintOpacity: clampOpacity(quickPastePanelTintOpacity, 10); break;
-  case AppModelField::quickPasteDarkPanelTintOpacity: clampOpacity(quickPasteDarkPanelTintOpacity, 10); break;
-  case AppModelField::quickPastePreviewBgColor:
-  case AppModelField::quickPasteDarkPreviewBgColor:
-  case AppModelField::quickPasteCardSelectedTopBarColor:
-  case AppModelField::quickPasteDarkCardSelectedTopBarColor:
-    features.refreshVisibleQuickPastePreviewAppearance(*this);
+  case AppModelField::quickPasteDarkPanelTintOpacity:
+    clampOpacity(quickPasteDarkPanelTintOpacity, 10);
     break;
-  default: break;
+  default:
+    break;
   }
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "app/app_model_features.h"
 #include "app/app_model_fields.h"
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
-#include "quickpaste/data/quick_paste_automation_policy.h"
-#include "quickpaste/data/quick_paste_lock_policy.h"
-#include "quickpaste/data/quick_paste_panel_row_mode.h"
+#include "app/olvu_features.h"
 #include "diagnostics/disk_space_guard.h"
+#include "features/pet/pet_state.h"
+#include "features/stack/stack_state.h"
+#include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/persistent_model.h"
+#include "foundation/published.h"
 #include "model/app_settings.h"
 #include "model/quick_paste_appearance.h"
 #include "model/quick_paste_item_snapshot.h"
@@ -20,6 +21,10 @@
 #include "model/sync_provider.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
+#include "quickpaste/data/quick_paste_automation_policy.h"
+#include "quickpaste/data/quick_paste_lock_policy.h"
+#include "quickpaste/data/quick_paste_panel_row_mode.h"
+#include "quickpaste/data/quick_paste_state.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
 
@@ -31,6 +36,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,32 +48,14 @@ namespace persistence {
 class ModelContext;
 }
 
-// One entry per published field, for change notifications.
+// One entry per published field of the model, naming the field in its after-set rules.
 enum class AppModelField {
 #define OLVU_FIELD_ENUM_MIRROR(name, Type, initial, copy) name,
 #define OLVU_FIELD_ENUM(name, Type, initial) name,
-  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR) OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR)
+      OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
 #undef OLVU_FIELD_ENUM_MIRROR
 #undef OLVU_FIELD_ENUM
-};
-
-// A published field of AppModel: read with `field()`, change with `field.set(value)`. A
-// change that alters the value announces itself (AppModel::fieldChanged) and then runs the
-// model's after-set rule for the field, if it has one.
-template <class T> class Published {
-public:
-  Published(AppModel* owner, AppModelField field, T initial)
-      : owner_(owner), field_(field), value_(std::move(initial)) {}
-  Published(const Published&) = delete;
-  Published& operator=(const Published&) = delete;
-
-  const T& operator()() const { return value_; }
-  void set(T value);
-
-private:
-  AppModel* owner_;
-  AppModelField field_;
-  T value_;
 };
 
 // Where the model runs: the clock for its delays, the preferences holding the user-default
@@ -79,7 +67,8 @@ struct AppModelEnvironment {
   Workspace* workspace = nullptr;
   Screens* screens = nullptr;
   ClipboardMonitorPort* clipboardMonitor = nullptr;
-  AppModelFeatures* features = nullptr;
+  // The feature areas the model drives through their phases.
+  OlvuFeatures* features = nullptr;
   // The pointer in Olvu's screen space (bottom-left origin); empty means "unknown".
   std::function<std::optional<QPointF>()> pointerLocation;
   // Olvu's own bundle identifier ("com.brinmoor.olvu").
@@ -92,9 +81,11 @@ struct AppModelEnvironment {
   std::function<void(SyncProvider)> recordDesiredSyncProvider;
 };
 
-// The hub of the running app: the published state (settings mirrors, panel and status
-// state), the services it owns and the wiring between them. Feature areas reach one another
-// through it. It lives on the GUI thread for the life of the process.
+// The hub of the running app: the app-wide published state (settings mirrors, recording
+// pause, disk guard, frontmost tracking, language), the services it owns, the state objects
+// of the feature areas and typed access to the feature objects, which it drives through
+// their lifecycle phases (feature.h). Feature areas reach one another through it. It lives
+// on the GUI thread for the life of the process.
 class AppModel final : public QObject {
   Q_OBJECT
 public:
@@ -103,26 +94,38 @@ public:
            QObject* parent = nullptr);
   ~AppModel() override;
 
-#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy) Published<Type> name{this, AppModelField::name, initial};
-#define OLVU_PUBLISHED(name, Type, initial) Published<Type> name{this, AppModelField::name, initial};
+#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy) Published<Type> name{initial};
+#define OLVU_PUBLISHED(name, Type, initial) Published<Type> name{initial};
   OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_PUBLISHED_MIRROR)
   OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_PUBLISHED)
 #undef OLVU_PUBLISHED_MIRROR
 #undef OLVU_PUBLISHED
 
-  // Calls `handler` now with nothing changed yet, then after every change of `field`.
-  QMetaObject::Connection observe(AppModelField field, QObject* context, std::function<void()> handler);
-
   // Services and environment.
-  Clock& clock() const { return *env_.clock; }
-  Preferences& defaults() const { return *env_.defaults; }
-  Workspace& workspace() const { return *env_.workspace; }
-  Screens* screens() const { return env_.screens; }
-  ClipboardMonitorPort& clipboardMonitor() const { return *env_.clipboardMonitor; }
-  AppModelFeatures& features() const { return *env_.features; }
-  const QString& ownBundleId() const { return env_.ownBundleId; }
-  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const { return container_; }
-  persistence::ModelContext* modelContext() const { return context_; }
+  Clock& clock() const {
+    return *env_.clock;
+  }
+  Preferences& defaults() const {
+    return *env_.defaults;
+  }
+  Workspace& workspace() const {
+    return *env_.workspace;
+  }
+  Screens* screens() const {
+    return env_.screens;
+  }
+  ClipboardMonitorPort& clipboardMonitor() const {
+    return *env_.clipboardMonitor;
+  }
+  const QString& ownBundleId() const {
+    return env_.ownBundleId;
+  }
+  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const {
+    return container_;
+  }
+  persistence::ModelContext* modelContext() const {
+    return context_;
+  }
 
   // Settings row access (the store's settings access on the main context).
   persistence::Stored<AppSettings> fetchSettings();
@@ -136,13 +139,32 @@ public:
   // failed save the mirror shows the stored values again and `settingsSaveFailed` is set.
   bool saveSettings(const SettingsSaveEdit& edit);
 
-  // Start-up wiring.
-  void configureMonitor();
-  void configureFrontmostTracking();
-  void configureModelRefreshObservers();
-  void scheduleDeferredStartupWarmup(std::chrono::milliseconds delay);
+  // The feature areas.
+  ClipboardHistoryFeature& history() const {
+    return env_.features->history();
+  }
+  ApplicationsFeature& applications() const {
+    return env_.features->applications();
+  }
+  // The state of the feature areas that have no object of their own yet.
+  QuickPasteState& quickPaste() {
+    return quickPaste_;
+  }
+  StackState& stack() {
+    return stack_;
+  }
+  SyncState& sync() {
+    return sync_;
+  }
+  PetState& pet() {
+    return pet_;
+  }
+
+  // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
-  bool startupWarmupCompleted() const { return warmupCompleted_; }
+  bool startupWarmupCompleted() const {
+    return warmupCompleted_;
+  }
   // A write of Olvu's own to the pasteboard; capture skips that change.
   void noteOwnPasteboardWrite(int changeCount);
 
@@ -153,10 +175,14 @@ public:
   std::optional<QString> clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) const;
   void setClipboardStoragePausedForLowDiskSpace(bool paused);
   void startDiskSpaceMonitoring();
-  DiskSpaceGuard& diskSpaceGuard() const { return *diskSpaceGuard_; }
+  DiskSpaceGuard& diskSpaceGuard() const {
+    return *diskSpaceGuard_;
+  }
 
   // Frontmost application, presentation screen.
-  std::optional<qint64> lastExternalFrontmostProcessID() const { return lastExternalFrontmostProcessID_; }
+  std::optional<qint64> lastExternalFrontmostProcessID() const {
+    return lastExternalFrontmostProcessID_;
+  }
   bool isThisApplication(const RunningApplication& application) const;
   void refreshLastExternalFrontmostApplication();
   std::optional<RunningApplication> resolveClipboardSourceApplication() const;
@@ -165,30 +191,38 @@ public:
 
   // Small state operations.
   QLocale interfaceLocale() const;
-  QString stackCounterText() const { return QString::number(stackItemIDs().size()); }
-  double quickPasteCurrentPanelWindowHeight() const { return quickPastePanelWindowHeight(quickPastePanelRowMode()); }
-  bool quickPasteShowsLockOverlay() const { return quickPasteLockArmed(); }
-  std::optional<QUuid> quickPasteDeleteAnimationItemID() const { return quickPasteDeleteAnimationItemID_; }
-  void requestQuickPasteAnimatedDeletion(const QUuid& id);
+  double quickPasteCurrentPanelWindowHeight() const {
+    return quickPastePanelWindowHeight(quickPastePanelRowMode());
+  }
+  // The corner radius the panel is drawn with (the mirror keeps what the user set).
+  double quickPastePanelCornerRadius() const {
+    return std::clamp<double>(quickPasteWindowCornerRadius(), 0, 40);
+  }
+  bool quickPasteShowsLockOverlay() const {
+    return quickPasteLockArmed();
+  }
   void setQuickPasteSoundEnabled(bool enabled);
   void setDelayedClipboardDeletionEnabled(bool enabled);
   void setSensitiveContentMaskingEnabled(bool enabled);
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
 
-  // Plain copies of settings the loader fills (not published).
-  std::optional<QString> desktopPetLastScreenID;
-  DesktopPetPlacementBook desktopPetPlacements;
 
 Q_SIGNALS:
-  void fieldChanged(olvu::AppModelField field);
-  // The start-up task ran: settings loaded, hot keys registered, warm-up scheduled.
+  // The start-up task ran: settings loaded, features started, warm-up scheduled.
   void startupTaskFinished();
+  // Another application became frontmost (Olvu's own activations are not announced).
+  void externalApplicationActivated(const olvu::RunningApplication& application,
+                                    const QDateTime& at);
 
 private:
-  template <class T> friend class Published;
   void afterSet(AppModelField field);
+  template <class Phase> void forEachFeature(Phase phase);
+  void configureMonitor();
+  void configureFrontmostTracking();
+  void configureModelRefreshObservers();
   void runStartupTask();
+  void scheduleDeferredStartupWarmup(std::chrono::milliseconds delay);
   void runWarmupSteps(int firstStep);
   void handleApplicationActivated(const RunningApplication& application);
   void refreshAfterSave();
@@ -205,7 +239,10 @@ private:
   std::unique_ptr<DiskSpaceGuard> diskSpaceGuard_;
   std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
-  std::optional<QUuid> quickPasteDeleteAnimationItemID_;
+  QuickPasteState quickPaste_;
+  StackState stack_;
+  SyncState sync_;
+  PetState pet_;
   QMetaObject::Connection workspaceObserver_;
   QMetaObject::Connection modelContextObserver_;
   QMetaObject::Connection applicationActivationObserver_;
@@ -214,15 +251,15 @@ private:
   bool warmupCompleted_ = false;
 };
 
-template <class T> void Published<T>::set(T value) {
-  if (value_ == value) return;
-  value_ = std::move(value);
-  Q_EMIT owner_->fieldChanged(field_);
-  owner_->afterSet(field_);
+template <class Phase> void AppModel::forEachFeature(Phase phase) {
+  if (!env_.features) return;
+  for (Feature* feature : env_.features->all())
+    phase(*feature);
 }
 
 // The standard environment pieces of the running app.
 AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
-                                               ClipboardMonitorPort& monitor, AppModelFeatures& features);
+                                               ClipboardMonitorPort& monitor,
+                                               OlvuFeatures& features);
 
 } // namespace olvu

@@ -33,7 +33,7 @@ void AppModel::loadSettingsState() {
   const SettingsLoadResult result = SettingsLoad::resolve(stored.object, inputs);
 
   applyShownSettings(result.shown);
-  desktopPetPlacements = result.pet;
+  pet_.placements = result.pet;
   if (!inputs.imageCompressionMigrationApplied) defaults.set(kImageCompressionMigrationKey, true);
   if (!inputs.searchModeOrderMigrationApplied) defaults.set(kSearchModeOrderMigrationKey, true);
   if (result.rowChanged) {
@@ -66,7 +66,7 @@ void AppModel::applyShownSettings(const AppSettings& shown) {
   enableSensitiveContentMasking.set(shown.resolvedSensitiveContentMaskingEnabled());
   if (shown.quickPastePositionX && shown.quickPastePositionY)
     quickPasteSavedOrigin.set(QPointF(*shown.quickPastePositionX, *shown.quickPastePositionY));
-  desktopPetLastScreenID = shown.desktopPetLastScreenID;
+  pet_.lastScreenID = shown.desktopPetLastScreenID;
 }
 
 // ---- shared save ----
@@ -99,23 +99,27 @@ public:
   }
   void setSettingsSaveFailed(bool failed) override { m_.settingsSaveFailed.set(failed); }
 
-  SyncProvider activeSyncProvider() const override { return m_.activeSyncProvider(); }
+  SyncProvider activeSyncProvider() const override { return m_.sync_.activeProvider(); }
   void setDesiredSyncProvider(SyncProvider provider) override {
     m_.desiredSyncProvider_ = provider;
     if (m_.env_.recordDesiredSyncProvider) m_.env_.recordDesiredSyncProvider(provider);
   }
-  void setSyncRequiresRelaunch(bool required) override { m_.syncRequiresRelaunch.set(required); }
-  void refreshICloudAccountStatus() override { m_.features().refreshICloudAccountStatus(m_); }
-  void refreshSyncPresentation() override { m_.features().refreshSyncPresentation(m_); }
+  void setSyncRequiresRelaunch(bool required) override { m_.sync_.requiresRelaunch.set(required); }
+  // The account status, the sync presentation, the hot keys and the history upkeep are the
+  // features' part: they run in the features' `settingsSaved` phase once the save is done.
+  void refreshICloudAccountStatus() override { saved.syncProviderChanged = true; }
+  void refreshSyncPresentation() override {}
 
   void setCaptureFlags(bool enableImageCompression, bool storeIOSClipboardContent) override {
     m_.clipboardMonitor().setEnableImageCompression(enableImageCompression);
     m_.clipboardMonitor().setStoreIOSClipboardContent(storeIOSClipboardContent);
   }
-  void applyHotKeyRegistration() override { m_.features().applyHotKeyRegistration(m_); }
-  void runAutoCleanupIfNeeded(bool force) override { m_.features().runAutoCleanupIfNeeded(m_, force); }
-  void enforceStorageLimit() override { m_.features().enforceStorageLimit(m_); }
-  void reindexEligibleFileItems() override { m_.features().reindexEligibleFileItems(m_); }
+  void applyHotKeyRegistration() override {}
+  void runAutoCleanupIfNeeded(bool) override {}
+  void enforceStorageLimit() override {}
+  void reindexEligibleFileItems() override { saved.searchLimitsChanged = true; }
+
+  SettingsSaved saved;
 
 private:
   AppModel& m_;
@@ -123,7 +127,9 @@ private:
 
 bool AppModel::saveSettings(const SettingsSaveEdit& edit) {
   AppModelSettingsSaveHost host(*this);
-  return SettingsSave::run(host, edit);
+  if (!SettingsSave::run(host, edit)) return false;
+  forEachFeature([this, &host](Feature& feature) { feature.settingsSaved(*this, host.saved); });
+  return true;
 }
 
 } // namespace olvu

@@ -2,15 +2,15 @@
 
 #include "app/app_model.h"
 #include "capture/thumbnail_store.h"
+#include "features/stack/stack_list.h"
 #include "foundation/persistence/model_context.h"
-#include "model/link_detection.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
-#include "store/clipboard_item_lookup.h"
 #include "history/clipboard_indexing_queue.h"
-#include "features/stack/stack_list.h"
 #include "history/storage_summary.h"
+#include "model/link_detection.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "store/clipboard_item_lookup.h"
 
 namespace olvu {
 
@@ -24,7 +24,9 @@ ClipboardHistoryFeature::~ClipboardHistoryFeature() {
   indexing_.reset();
 }
 
-bool ClipboardHistoryFeature::save() { return model_ && model_->saveContext(); }
+bool ClipboardHistoryFeature::save() {
+  return model_ && model_->saveContext();
+}
 
 void ClipboardHistoryFeature::create(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
@@ -35,21 +37,24 @@ void ClipboardHistoryFeature::create(AppModel& model) {
 
   stack_ = std::make_unique<StackList>(
       [context](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
-  connect(stack_.get(), &StackList::stackItemIDsChanged, this, [this] { model_->stackItemIDs.set(stack_->stackItemIDs()); });
-  connect(stack_.get(), &StackList::stackSelectedIndexChanged, this,
-          [this](int index) { model_->stackSelectedIndex.set(index); });
-  connect(stack_.get(), &StackList::stackAutoScrollTokenChanged, this,
-          [this](int token) { model_->stackAutoScrollToken.set(token); });
+  // The list publishes into the model's stack state while the model lives.
+  StackState& stackState = model.stack();
+  connect(stack_.get(), &StackList::idsChanged, &model,
+          [this, &stackState] { stackState.ids.set(stack_->ids()); });
+  connect(stack_.get(), &StackList::selectedIndexChanged, &model,
+          [&stackState](int index) { stackState.selectedIndex.set(index); });
+  connect(stack_.get(), &StackList::autoScrollTokenChanged, &model,
+          [&stackState] { Q_EMIT stackState.autoScrollRequested(); });
 
   usageOrder_ = std::make_unique<QuickPasteUsageOrderList>(model.defaults());
 
   summary_ = std::make_unique<StorageSummaryModel>();
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageItemCountChanged, this,
-          [this](qint64 count) { model_->clipboardStorageItemCount.set(count); });
+          [this](qint64 count) { storageItemCount.set(count); });
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageUsageBytesChanged, this,
-          [this](qint64 bytes) { model_->clipboardStorageUsageBytes.set(bytes); });
+          [this](qint64 bytes) { storageUsageBytes.set(bytes); });
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageSummaryLoadingChanged, this,
-          [this](bool loading) { model_->isClipboardStorageSummaryLoading.set(loading); });
+          [this](bool loading) { storageSummaryLoading.set(loading); });
 
   auto save = [this] { return this->save(); };
   ClipboardIndexingQueue::Hooks indexingHooks;
@@ -63,7 +68,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
     return settings;
   };
   indexingHooks.saveContext = save;
-  indexingHooks.itemsChanged = [this] { stack_->reconcileStackItems(); };
+  indexingHooks.itemsChanged = [this] { stack_->reconcile(); };
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
 
@@ -71,12 +76,16 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   cleanupHooks.autoCleanupDays = [m] { return int(m->autoCleanupDays()); };
   cleanupHooks.maxStorageMB = [m] { return int(m->maxStorageMB()); };
   cleanupHooks.saveContext = save;
-  if (thumbnails) cleanupHooks.deleteThumbnails = [thumbnails](const QList<QUuid>& ids) { thumbnails->deleteThumbnails(ids); };
+  if (thumbnails)
+    cleanupHooks.deleteThumbnails = [thumbnails](const QList<QUuid>& ids) {
+      thumbnails->deleteThumbnails(ids);
+    };
   cleanupHooks.removeFromStack = [this](const QList<QUuid>& ids) {
     stack_->removeItems(ids);
-    stack_->reconcileStackItems();
+    stack_->reconcile();
   };
-  cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(), *summary_, cleanupHooks);
+  cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
+                                                *summary_, cleanupHooks);
 
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
@@ -85,37 +94,62 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   };
   hooks.blacklistedBundleIDs = services_.blacklistedBundleIDs;
   hooks.saveContext = save;
-  hooks.handleWriteFailure = [m](const Error& error) { m->diskSpaceGuard().handleWriteFailure(error); };
+  hooks.handleWriteFailure = [m](const Error& error) {
+    m->diskSpaceGuard().handleWriteFailure(error);
+  };
   if (thumbnails) {
     hooks.generateThumbnail = [thumbnails](const std::optional<QByteArray>& imageData,
                                            const std::optional<QUrl>& fileURL, const QUuid& id) {
-      thumbnails->generateThumbnailIfNeeded(imageData.value_or(QByteArray()),
-                                            fileURL && fileURL->isLocalFile() ? fileURL->toLocalFile() : QString(),
-                                            id);
+      thumbnails->generateThumbnailIfNeeded(
+          imageData.value_or(QByteArray()),
+          fileURL && fileURL->isLocalFile() ? fileURL->toLocalFile() : QString(), id);
     };
   }
-  hooks.markUsage = [this](const QUuid& id) { usageOrder_->markQuickPasteUsage(id); };
+  hooks.markUsage = [this](const QUuid& id) { usageOrder_->mark(id); };
   hooks.updateStack = [this, m](const QUuid& id) {
-    stack_->reconcileStackItems();
-    if (m->isStackPanelVisible()) stack_->pushToStack(id);
+    stack_->reconcile();
+    if (m->stack().panelVisible()) stack_->push(id);
   };
   ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
-          [this](bool pulse) { model_->lastCapturePulse.set(pulse); });
+          [this] { Q_EMIT capturePulsed(); });
 
   // With a storage limit every capture measures the history; the first measurement reads
   // every row, so it is made on a worker as soon as the limit is known (the settings load).
-  model.observe(AppModelField::maxStorageMB, this, [this] {
+  model.maxStorageMB.observe(this, [this] {
     if (model_->maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
   });
 }
 
-void ClipboardHistoryFeature::loadUsageOrder() {
-  if (usageOrder_) usageOrder_->loadQuickPasteUsageOrder();
+void ClipboardHistoryFeature::storeAttached(AppModel& model) {
+  create(model);
 }
 
-void ClipboardHistoryFeature::startCleanupScheduler() {
-  if (cleanup_) cleanup_->startCleanupScheduler();
+void ClipboardHistoryFeature::configured(AppModel&, const AppSettings&) {
+  if (!isCreated()) return;
+  usageOrder_->load();
+  cleanup_->startCleanupScheduler();
+}
+
+void ClipboardHistoryFeature::warmedUp(AppModel&) {
+  if (!isCreated()) return;
+  indexing_->requeuePendingItems();
+  cleanup_->runAutoCleanupIfNeeded(true);
+}
+
+void ClipboardHistoryFeature::settingsSaved(AppModel&, const SettingsSaved& saved) {
+  if (!isCreated()) return;
+  cleanup_->runAutoCleanupIfNeeded(true);
+  cleanup_->enforceStorageLimit();
+  if (saved.searchLimitsChanged) indexing_->reindexEligibleFileItems();
+}
+
+void ClipboardHistoryFeature::historySaved(AppModel&) {
+  if (stack_) stack_->reconcile();
+}
+
+void ClipboardHistoryFeature::appActivated(AppModel&) {
+  if (stack_) stack_->reconcile();
 }
 
 QString ClipboardHistoryFeature::clipboardStorePath() const {
@@ -125,28 +159,10 @@ QString ClipboardHistoryFeature::clipboardStorePath() const {
   return {};
 }
 
-bool ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {
-  return ingest_ && ingest_->consume(snapshot).has_value();
-}
-
-void ClipboardHistoryFeature::reconcileStackItems() {
-  if (stack_) stack_->reconcileStackItems();
-}
-
-void ClipboardHistoryFeature::runAutoCleanupIfNeeded(bool force) {
-  if (cleanup_) cleanup_->runAutoCleanupIfNeeded(force);
-}
-
-void ClipboardHistoryFeature::enforceStorageLimit() {
-  if (cleanup_) cleanup_->enforceStorageLimit();
-}
-
-void ClipboardHistoryFeature::reindexEligibleFileItems() {
-  if (indexing_) indexing_->reindexEligibleFileItems();
-}
-
-void ClipboardHistoryFeature::requeuePendingIndexing() {
-  if (indexing_) indexing_->requeuePendingItems();
+std::optional<StoredClipboardItem>
+ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {
+  if (!ingest_) return std::nullopt;
+  return ingest_->consume(snapshot);
 }
 
 void ClipboardHistoryFeature::suppressCaptureOfContentHash(const QString& contentHash) {

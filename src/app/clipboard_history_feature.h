@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/feature.h"
+#include "foundation/published.h"
 #include "history/indexing_services.h"
 
 #include <QObject>
@@ -23,9 +25,10 @@ struct ClipboardSnapshot;
 
 // The clipboard history as the running app keeps it: capture ingest, the indexing queue
 // (document text and OCR), age cleanup and the storage limit, the storage summary, the
-// stack list and the usage order, built over the model's main context and wired to the
-// model's published state. GUI thread.
-class ClipboardHistoryFeature final : public QObject {
+// stack list and the usage order, built over the model's main context when the store is
+// attached. It publishes the storage summary and writes the stack list into the model's
+// stack state. GUI thread.
+class ClipboardHistoryFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
   struct Services {
@@ -39,28 +42,42 @@ public:
   explicit ClipboardHistoryFeature(Services services, QObject* parent = nullptr);
   ~ClipboardHistoryFeature() override;
 
-  // Builds the services over the model's store; does nothing without a store.
-  void create(AppModel& model);
   bool isCreated() const { return ingest_ != nullptr; }
 
-  void loadUsageOrder();
-  void startCleanupScheduler();
-  // True when the snapshot became a stored item (new or refreshed).
-  bool consume(const ClipboardSnapshot& snapshot);
-  void reconcileStackItems();
-  void runAutoCleanupIfNeeded(bool force);
-  void enforceStorageLimit();
-  void reindexEligibleFileItems();
-  void requeuePendingIndexing();
+  // The services are built over the model's store (nothing without a store).
+  void storeAttached(AppModel& model) override;
+  void configured(AppModel& model, const AppSettings& row) override;
+  // Indexing an earlier run left pending (it quit before the results were stored) is queued
+  // again, then a forced cleanup runs.
+  void warmedUp(AppModel& model) override;
+  // A forced cleanup, the storage limit and, after a search limit changed, one re-index;
+  // each saves its own changes.
+  void settingsSaved(AppModel& model, const SettingsSaved& saved) override;
+  void historySaved(AppModel& model) override;
+  void appActivated(AppModel& model) override;
+
+  // Stores the snapshot (blacklist, classification, save...): the stored item, new or
+  // refreshed, or nothing.
+  std::optional<StoredClipboardItem> consume(const ClipboardSnapshot& snapshot);
   // A text Olvu writes to the pasteboard itself: its capture is skipped once.
   void suppressCaptureOfContentHash(const QString& contentHash);
+
+  // The storage summary the settings pages show.
+  Published<qint64> storageItemCount{0};
+  Published<qint64> storageUsageBytes{0};
+  Published<bool> storageSummaryLoading{true};
 
   CaptureIngest* ingest() const { return ingest_.get(); }
   ClipboardIndexingQueue* indexingQueue() const { return indexing_.get(); }
   StackList* stack() const { return stack_.get(); }
 
+Q_SIGNALS:
+  // A capture was taken in (the status item flashes); a deferred follow-up pulses again.
+  void capturePulsed();
+
 private:
   bool save();
+  void create(AppModel& model);
   QString clipboardStorePath() const;
 
   Services services_;

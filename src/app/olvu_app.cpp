@@ -249,15 +249,12 @@ int OlvuApp::run() {
     logReadyWhenBothDone();
   });
 
-  // The delegate's configuration runs after this sequence; then the launch callback.
+  // The delegate's configuration runs after this sequence; then its start.
   QTimer::singleShot(0, this, [this] {
     if (AppDelegate* delegate = AppDelegate::shared()) delegate->configure(*parts_->model, parts_->container);
   });
-  QTimer::singleShot(0, this, [this] { parts_->delegate->applicationDidFinishLaunching(); });
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-    parts_->delegate->applicationShouldTerminate();
-    parts_->delegate->applicationWillTerminate();
-  });
+  QTimer::singleShot(0, this, [this] { parts_->delegate->start(); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { parts_->delegate->aboutToQuit(); });
   installQuitOnInterrupt(this);
 
   // iCloud could not be used: say so; the app runs on the local store.

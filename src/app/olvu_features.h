@@ -1,46 +1,36 @@
 #pragma once
 
-#include "app/app_model_features.h"
+#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 
-#include <memory>
+#include <QList>
 
 namespace olvu {
 
-class ApplicationIconCache;
-class RecentAppCollections;
-class RecordingBlacklist;
+class Feature;
 
-// The feature areas of the running app behind the model's seams. Each area is one object;
-// the seams forward to it. Areas not built yet keep the base class's empty operations.
-class OlvuFeatures final : public AppModelFeatures {
+// The feature areas of the running app, one object each, in the order the model drives
+// them through their phases: the clipboard history, then the applications.
+class OlvuFeatures final {
 public:
   // `iconDirectory`: where application icons are cached (empty: the default folder).
-  explicit OlvuFeatures(ClipboardHistoryFeature::Services history, const QString& iconDirectory = {});
-  ~OlvuFeatures() override;
+  explicit OlvuFeatures(ClipboardHistoryFeature::Services history,
+                        const QString& iconDirectory = {});
+  ~OlvuFeatures();
+  OlvuFeatures(const OlvuFeatures&) = delete;
+  OlvuFeatures& operator=(const OlvuFeatures&) = delete;
 
   ClipboardHistoryFeature& history() { return history_; }
-  RecentAppCollections* recentApps() const { return recent_.get(); }
-  RecordingBlacklist* blacklist() const { return blacklist_.get(); }
-
-  void storeAttached(AppModel& model) override;
-  void loadQuickPasteUsageOrder(AppModel&) override { history_.loadUsageOrder(); }
-  void loadStoredRecentAppCollections(AppModel&, const AppSettings& row) override;
-  void refreshBlacklistApps(AppModel&) override;
-  void startCleanupScheduler(AppModel&) override { history_.startCleanupScheduler(); }
-  bool consume(AppModel&, const ClipboardSnapshot& snapshot) override { return history_.consume(snapshot); }
-  void recordRecentApp(AppModel&, const RunningApplication& application, const QDateTime& usedAt) override;
-  void reconcileStackItems(AppModel&) override { history_.reconcileStackItems(); }
-  void runAutoCleanupIfNeeded(AppModel&, bool force) override { history_.runAutoCleanupIfNeeded(force); }
-  void requeuePendingIndexing(AppModel&) override { history_.requeuePendingIndexing(); }
-  void enforceStorageLimit(AppModel&) override { history_.enforceStorageLimit(); }
-  void reindexEligibleFileItems(AppModel&) override { history_.reindexEligibleFileItems(); }
+  ApplicationsFeature& applications() { return applications_; }
+  // Every feature, in phase order.
+  const QList<Feature*>& all() const { return all_; }
+  // Adds a feature after the others (before the model is built).
+  void add(Feature& feature) { all_.append(&feature); }
 
 private:
-  std::unique_ptr<ApplicationIconCache> icons_;
-  std::unique_ptr<RecordingBlacklist> blacklist_;
-  std::unique_ptr<RecentAppCollections> recent_;
+  ApplicationsFeature applications_;
   ClipboardHistoryFeature history_;
+  QList<Feature*> all_;
 };
 
 } // namespace olvu

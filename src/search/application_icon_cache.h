@@ -13,8 +13,8 @@
 
 namespace olvu {
 
-// Application icons by bundle id: a memory cache (the app model's `appIconCache`), the
-// render tick views watch to redraw icons (`appIconRenderTick`) and one PNG per application
+// Application icons by bundle id: a memory cache (the applications feature's `icons()`), the
+// render tick views watch to redraw icons (`renderTickChanged`) and one PNG per application
 // in the icon cache folder ("olvu-app-icons" in the Caches folder). On Linux an application's
 // icon is the one its desktop file names: a theme icon rendered through QIcon::fromTheme on
 // the GUI thread (Qt's icon loader belongs to it), or an absolute image path read and decoded

@@ -26,13 +26,13 @@ void RecentAppCollections::assign(QList<RecentAppRecord> recent, QList<RecentApp
   if (hiddenChanged) Q_EMIT hiddenRecentAppsChanged();
 }
 
-void RecentAppCollections::loadStoredRecentAppCollections(const AppSettings& row) {
+void RecentAppCollections::load(const AppSettings& row) {
   auto stored = RecentAppRules::decodeStoredCollections(row.recentAppsData, row.hiddenRecentAppsData,
                                                         clock_.now(), ownBundleId_);
   assign(std::move(stored.recentApps), std::move(stored.hiddenRecentApps));
 }
 
-bool RecentAppCollections::saveStoredRecentAppCollections() {
+bool RecentAppCollections::save() {
   persistence::Stored<AppSettings> row = SettingsAccess::fetchSettings(context_);
   RecentAppRules::encodeStoredCollections(recentApps_, hiddenRecentApps_, row.object);
   context_.update(row);
@@ -129,7 +129,7 @@ void RecentAppCollections::moveRecentApps(const QStringList& bundleIds, bool toH
     hidden = sanitizeStoredAppRecords(hidden, std::nullopt);
   }
   assign(std::move(recent), std::move(hidden));
-  saveStoredRecentAppCollections();
+  save();
 }
 
 qsizetype RecentAppCollections::removeRecords(
@@ -139,11 +139,11 @@ qsizetype RecentAppCollections::removeRecords(
   const qsizetype removed = recent.removeIf(isGone) + hidden.removeIf(isGone);
   if (removed == 0) return 0;
   assign(std::move(recent), std::move(hidden));
-  saveStoredRecentAppCollections();
+  save();
   return removed;
 }
 
-void RecentAppCollections::recordRecentApp(const RunningApplication& application,
+void RecentAppCollections::record(const RunningApplication& application,
                                            const QDateTime& usedAt) {
   if (!RecentAppRules::isRegularExternalApplication(application, ownBundleId_)) return;
   const QString& bundleId = application.bundleId();
@@ -151,7 +151,7 @@ void RecentAppCollections::recordRecentApp(const RunningApplication& application
   if (isRecentAppTrackingDisabled(bundleId)) return;
   const RecentAppRecord incoming = RecentAppRules::incomingUseRecord(
       application, usedAt, clock_.now(), storedRecentAppRecord(bundleId));
-  upsertRecentApp(incoming, 1);
+  upsert(incoming, 1);
 }
 
 void RecentAppCollections::recordApplicationLaunch(const QString& bundleId, const QString& appPath,
@@ -159,17 +159,17 @@ void RecentAppCollections::recordApplicationLaunch(const QString& bundleId, cons
   if (bundleId.isEmpty() || isRecentAppTrackingDisabled(bundleId)) return;
   const RecentAppRecord incoming = RecentAppRules::incomingLaunchRecord(
       bundleId, displayName, appPath, clock_.now(), storedRecentAppRecord(bundleId));
-  upsertRecentApp(incoming, 0);
+  upsert(incoming, 0);
 }
 
-void RecentAppCollections::upsertRecentApp(const RecentAppRecord& record, qint64 usageIncrement) {
+void RecentAppCollections::upsert(const RecentAppRecord& record, qint64 usageIncrement) {
   const RecentAppRecord merged = RecentAppRules::mergedRecentAppRecord(
       record, storedRecentAppRecord(record.bundleId), usageIncrement, clock_.now());
   QList<RecentAppRecord> recent = recentApps_;
   recent.removeIf([&](const RecentAppRecord& r) { return r.bundleId == merged.bundleId; });
   recent.prepend(merged);
   assign(sanitizeStoredAppRecords(recent, kMaxRecentAppsCount), hiddenRecentApps_);
-  saveStoredRecentAppCollections();
+  save();
 }
 
 } // namespace olvu

@@ -24,7 +24,7 @@ class ModelContext;
 
 // The recent and hidden application lists and the recording of uses and
 // launches into them: the app model owns one and forwards `recentApps`,
-// `hiddenRecentApps`, `loadStoredRecentAppCollections`, `recordRecentApp`
+// `hiddenRecentApps`, `load`, `record`
 // and the rest to it. Both lists live in the settings row (`recentAppsData`,
 // `hiddenRecentAppsData`); every change except a load writes both back and saves the main
 // context. GUI thread only.
@@ -44,10 +44,10 @@ public:
 
   // --- the two lists ------------------------------------------------------------------------
   // Replaces both lists with the row's; writes nothing back.
-  void loadStoredRecentAppCollections(const AppSettings& row);
+  void load(const AppSettings& row);
   // Writes both lists into the settings row and saves the context (false: the save failed
   // and was rolled back; the lists keep their contents).
-  bool saveStoredRecentAppCollections();
+  bool save();
   // The sanitising rule with this object's clock and own id.
   QList<RecentAppRecord> sanitizeStoredAppRecords(const QList<RecentAppRecord>& records,
                                                   std::optional<qsizetype> limit) const;
@@ -68,13 +68,13 @@ public:
   // One activation of a running application (the frontmost-application tracking calls it
   // with the current date). Skips applications without id and Olvu; caches the icon even
   // for hidden applications; merges a use unless tracking is disabled.
-  void recordRecentApp(const RunningApplication& application, const QDateTime& usedAt);
+  void record(const RunningApplication& application, const QDateTime& usedAt);
   // The record update that starts every launch:
   // unless tracking is disabled, merges a launch (no count added) with the path and name.
   void recordApplicationLaunch(const QString& bundleId, const QString& appPath,
                                const QString& displayName);
   // Merges one record into the recent list and saves.
-  void upsertRecentApp(const RecentAppRecord& record, qint64 usageIncrement);
+  void upsert(const RecentAppRecord& record, qint64 usageIncrement);
 
 Q_SIGNALS:
   void recentAppsChanged();

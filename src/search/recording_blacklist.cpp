@@ -63,7 +63,7 @@ RecordingBlacklist::RecordingBlacklist(persistence::ModelContext& context, Clock
     : QObject(parent), context_(context), clock_(clock), ownBundleId_(std::move(ownBundleId)),
       icons_(icons) {}
 
-void RecordingBlacklist::refreshBlacklistApps() {
+void RecordingBlacklist::refresh() {
   QList<BlacklistApp> rows;
   auto fetched = context_.fetch(FetchDescriptor<BlacklistApp>().sortedBy(QStringLiteral("addedDate"),
                                                                         false));
@@ -82,11 +82,11 @@ void RecordingBlacklist::refreshBlacklistApps() {
   if (changed) Q_EMIT blacklistedAppsChanged();
 }
 
-bool RecordingBlacklist::shouldIgnoreBlacklistedSnapshot(const ClipboardSnapshot& snapshot) const {
+bool RecordingBlacklist::shouldIgnore(const ClipboardSnapshot& snapshot) const {
   return CaptureIngestRules::shouldIgnoreBlacklistedSnapshot(snapshot, blacklistedBundleIDs_);
 }
 
-bool RecordingBlacklist::addAppToBlacklist(const QString& bundleId, const QString& appName,
+bool RecordingBlacklist::add(const QString& bundleId, const QString& appName,
                                            const QImage& icon, const QString& iconName) {
   const QString id = text::trimmedWhitespaceAndNewlines(bundleId);
   if (id.isEmpty()) return false;
@@ -104,11 +104,11 @@ bool RecordingBlacklist::addAppToBlacklist(const QString& bundleId, const QStrin
     }
   }
   SettingsAccess::saveContext(context_);
-  refreshBlacklistApps();
+  refresh();
   return true;
 }
 
-void RecordingBlacklist::addDesktopFileToBlacklist(const QString& desktopFilePath,
+void RecordingBlacklist::addDesktopFile(const QString& desktopFilePath,
                                                    QObject* context,
                                                    std::function<void(bool)> done) {
   const QStringList directories = DesktopFileIndex::applicationDirectories();
@@ -120,20 +120,20 @@ void RecordingBlacklist::addDesktopFileToBlacklist(const QString& desktopFilePat
         bool added = false;
         if (self && chosen) {
           added =
-              self->addAppToBlacklist(chosen->bundleId, chosen->name, QImage(), chosen->iconName);
+              self->add(chosen->bundleId, chosen->name, QImage(), chosen->iconName);
         }
         if (done) done(added);
       });
 }
 
-void RecordingBlacklist::removeAppFromBlacklist(const QString& bundleId) {
+void RecordingBlacklist::remove(const QString& bundleId) {
   const QString id = text::trimmedWhitespaceAndNewlines(bundleId);
   if (id.isEmpty()) return;
   auto rows = context_.fetch(FetchDescriptor<BlacklistApp>().where(key("bundleId") == id));
   if (!rows || rows->empty()) return;
   context_.remove(rows->front());
   SettingsAccess::saveContext(context_);
-  refreshBlacklistApps();
+  refresh();
 }
 
 QString RecordingBlacklist::preferredApplicationsDirectory() {

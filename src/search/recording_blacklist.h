@@ -23,7 +23,7 @@ class ModelContext;
 
 // The recording blacklist's model side: the `BlacklistApp` rows mirrored as a
 // list for the settings page and as a set of bundle ids for capture ingest, and adding and
-// removing applications. The app model owns one, calls `refreshBlacklistApps()` at creation,
+// removing applications. The applications feature owns one, calls `refresh()` once configured,
 // after every save of the main context and on activation, and hands
 // `blacklistedBundleIDs()` to ingest. The mirrors are rebuilt by every refresh and never
 // edited directly. GUI thread only, except that reading a chosen desktop file runs on the
@@ -41,29 +41,29 @@ public:
   const QSet<QString>& blacklistedBundleIDs() const { return blacklistedBundleIDs_; }
 
   // Re-reads every row (newest added first); a failed fetch leaves both mirrors empty.
-  void refreshBlacklistApps();
+  void refresh();
   // A clipboard capture whose non-empty source id is blacklisted (exact match). Screenshots
   // and manual captures never are.
-  bool shouldIgnoreBlacklistedSnapshot(const ClipboardSnapshot& snapshot) const;
+  bool shouldIgnore(const ClipboardSnapshot& snapshot) const;
 
   // Trims the id (false when empty, Olvu's
   // own or already listed), names it by the trimmed name or else the id, inserts the row,
   // caches the icon (the given image, else the icon the desktop file names), saves and
   // refreshes. True when a row was added (even when the save then failed: the refresh shows
   // the store as it is).
-  bool addAppToBlacklist(const QString& bundleId, const QString& appName,
+  bool add(const QString& bundleId, const QString& appName,
                          const QImage& icon = {}, const QString& iconName = {});
   // The application of a desktop file the user
   // chose. The file is read on the worker pool (regular files only, bounded); its id is the
   // desktop-file id (the path below an applications folder with "/" as "-", else the file
   // name without ".desktop"), its name the localised Name, its icon the Icon key. `done` gets
-  // the answer of addAppToBlacklist on the GUI thread (false for an unreadable file, one that
+  // the answer of add on the GUI thread (false for an unreadable file, one that
   // is not an application, or an unsafe id), unless `context` is gone.
-  void addDesktopFileToBlacklist(const QString& desktopFilePath, QObject* context,
+  void addDesktopFile(const QString& desktopFilePath, QObject* context,
                                  std::function<void(bool)> done);
   // Trims the id; removes the first row with exactly that id, saves and refreshes. Nothing
   // changes (and nothing is saved) when no row has it.
-  void removeAppFromBlacklist(const QString& bundleId);
+  void remove(const QString& bundleId);
 
   // Where an open dialog for choosing an application starts: "/usr/share/applications" when
   // it exists, else the user's applications folder ($XDG_DATA_HOME/applications).

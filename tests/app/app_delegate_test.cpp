@@ -53,9 +53,9 @@ TEST_F(AppDelegateTest, BothOrdersStartDiskMonitoringAndTheGuideOnce) {
     EXPECT_EQ(AppDelegate::shared(), &delegate);
     if (configureFirst) {
       delegate.configure(model, harness.container);
-      delegate.applicationDidFinishLaunching();
+      delegate.start();
     } else {
-      delegate.applicationDidFinishLaunching();
+      delegate.start();
       delegate.configure(model, harness.container);
     }
     delegate.configure(model, harness.container);
@@ -77,7 +77,7 @@ TEST_F(AppDelegateTest, BothOrdersStartDiskMonitoringAndTheGuideOnce) {
 TEST_F(AppDelegateTest, UnderTheTestRunnerNoDiskMonitoringButTheGuideIsScheduled) {
   AppModel& model = h.build();
   AppDelegate delegate(environment(/*runningTests=*/true));
-  delegate.applicationDidFinishLaunching();
+  delegate.start();
   delegate.configure(model, h.container);
   EXPECT_FALSE(model.diskSpaceGuard().monitor().scheduledCheckInterval());
   EXPECT_TRUE(delegate.isFirstLaunchOnboardingScheduled());
@@ -87,7 +87,7 @@ TEST_F(AppDelegateTest, FinishedGuideIsNotShownAtLaunchButTheNotificationShowsIt
   AppModel& model = h.build();
   {
     AppDelegate delegate(environment());
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.configure(model, h.container);
     h.clock.advance(350ms);
     QCoreApplication::processEvents();
@@ -97,7 +97,7 @@ TEST_F(AppDelegateTest, FinishedGuideIsNotShownAtLaunchButTheNotificationShowsIt
   EXPECT_EQ(h.defaults->boolean("olvu.firstLaunchOnboardingCompleted"), true);
 
   AppDelegate next(environment());
-  next.applicationDidFinishLaunching();
+  next.start();
   next.configure(model, h.container);
   EXPECT_FALSE(next.isFirstLaunchOnboardingScheduled());
   NotificationCenter::defaultCenter().post(Notifications::kOpenFirstLaunchOnboarding);
@@ -107,7 +107,7 @@ TEST_F(AppDelegateTest, FinishedGuideIsNotShownAtLaunchButTheNotificationShowsIt
 
 TEST_F(AppDelegateTest, OpenSettingsNeedsTheModelAndRunsOutsideTheCallback) {
   AppDelegate delegate(environment());
-  delegate.applicationDidFinishLaunching();
+  delegate.start();
   NotificationCenter::defaultCenter().post(Notifications::kOpenSettings);
   QCoreApplication::processEvents();
   EXPECT_EQ(settingsOpened, 0);
@@ -136,8 +136,7 @@ TEST_F(AppDelegateTest, TerminationRelaunchesOnlyForASystemQuitBeforeTheDeadline
     AppDelegate delegate(environment());
     if (c.deadlineIn) delegate.systemPermissionRelaunchDeadline = h.clock.now().addSecs(c.deadlineIn->count());
     active = c.activeAtQuit;
-    delegate.applicationShouldTerminate();
-    delegate.applicationWillTerminate();
+    delegate.aboutToQuit();
     EXPECT_EQ(relaunches, c.relaunches) << c.name;
     EXPECT_EQ(records, QStringList{"termination applicationWillTerminate"}) << c.name;
     if (c.activeAtQuit || c.relaunches) {

@@ -1,5 +1,8 @@
 #include "app_model_fixture.h"
 
+#include "foundation/persistence/model_context.h"
+#include "model/clipboard_content_hashing.h"
+#include "model/clipboard_item.h"
 #include "store/store_schema.h"
 
 #include <QCoreApplication>
@@ -7,26 +10,61 @@
 
 namespace olvu::test {
 
-AppModelHarness::AppModelHarness() {
-  auto opened = StoreSchema::makeSplitContainer(dir.file("settings.store"), dir.file("clipboard-local.store"));
+namespace {
+ClipboardHistoryFeature::Services unavailableServices() {
+  ClipboardHistoryFeature::Services services;
+  services.ocr = std::make_shared<UnavailableItemOcrService>();
+  services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
+  return services;
+}
+} // namespace
+
+QStringList RecordingFeature::phases() const {
+  QStringList names;
+  for (const Call& call : calls)
+    names << call.phase;
+  return names;
+}
+
+void RecordingFeature::record(const char* phase, AppModel& model) {
+  Call call{.phase = QString::fromLatin1(phase)};
+  if (persistence::ModelContext* context = model.modelContext()) {
+    call.storeAttached = true;
+    call.settingsRows =
+        context->fetchCount(persistence::FetchDescriptor<AppSettings>()).value_or(-1);
+    call.items = context->fetchCount(persistence::FetchDescriptor<ClipboardItem>()).value_or(-1);
+  }
+  calls << call;
+}
+
+AppModelHarness::AppModelHarness() : features(unavailableServices(), dir.file("icons")) {
+  features.add(recording);
+  auto opened = StoreSchema::makeSplitContainer(dir.file("settings.store"),
+                                                dir.file("clipboard-local.store"));
   container = opened.value();
 }
 
-AppModelHarness::~AppModelHarness() { model.reset(); }
+AppModelHarness::~AppModelHarness() {
+  model.reset();
+}
 
 AppModel& AppModelHarness::build(SyncProvider active, std::optional<SyncProvider> desired) {
+  model = std::make_unique<AppModel>(environment(), container, active, desired);
+  return *model;
+}
+
+AppModelEnvironment AppModelHarness::environment() {
   AppModelEnvironment env;
   env.clock = &clock;
   env.defaults = defaults.get();
   env.workspace = &workspace;
   env.screens = &screens;
   env.clipboardMonitor = &monitor;
-  env.features = featuresOverride ? featuresOverride : &features;
+  env.features = &features;
   env.ownBundleId = QStringLiteral("com.brinmoor.olvu");
   env.pointerLocation = [this] { return pointer; };
   env.diskCapacity = [this]() -> std::expected<qint64, Error> { return freeDiskBytes; };
-  model = std::make_unique<AppModel>(env, container, active, desired);
-  return *model;
+  return env;
 }
 
 void AppModelHarness::settle() {
@@ -40,6 +78,15 @@ RunningApplication application(const QString& bundleId, qint64 pid) {
   app.identity.name = bundleId;
   app.processId = pid;
   return app;
+}
+
+ClipboardSnapshot textSnapshot(const QString& text, const QString& bundleId) {
+  ClipboardSnapshot snapshot;
+  snapshot.plainText = text;
+  snapshot.content = text.toUtf8();
+  snapshot.contentHash = ClipboardContentHashing::stableTextHash(text);
+  snapshot.appBundleId = bundleId;
+  return snapshot;
 }
 
 } // namespace olvu::test

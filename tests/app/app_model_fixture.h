@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_model.h"
+#include "app/feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "platform/fake/fake_screens.h"
@@ -20,7 +21,9 @@ class FakeClipboardMonitor final : public ClipboardMonitorPort {
 public:
   void setEnableImageCompression(bool enabled) override { imageCompression = enabled; }
   void setStoreIOSClipboardContent(bool enabled) override { storeOtherDevices = enabled; }
-  void setSourceApplicationProvider(SourceApplicationProvider provider) override { source = std::move(provider); }
+  void setSourceApplicationProvider(SourceApplicationProvider provider) override {
+    source = std::move(provider);
+  }
   void setOnSnapshot(SnapshotHandler handler) override { onSnapshot = std::move(handler); }
   void ignoreChangeCount(int changeCount) override { ignored.insert(changeCount); }
   void start() override { running = true; }
@@ -40,79 +43,42 @@ public:
   SnapshotHandler onSnapshot;
 };
 
-// Feature operations that only record that (and in which order) they were called.
-class RecordingFeatures final : public AppModelFeatures {
+// A feature that records the phases it is driven through, and in each what the model
+// looked like then (whether it held a store, how many settings rows and items there were).
+class RecordingFeature final : public Feature {
 public:
-#define OLVU_RECORD(name)                                                                          \
-  void name(AppModel&) override { calls << QStringLiteral(#name); }
-  OLVU_RECORD(createServices)
-  OLVU_RECORD(createScreenshotServices)
-  OLVU_RECORD(storeAttached)
-  OLVU_RECORD(requeuePendingIndexing)
-  OLVU_RECORD(loadQuickPasteUsageOrder)
-  OLVU_RECORD(reloadQuickPasteCustomCategories)
-  OLVU_RECORD(refreshBlacklistApps)
-  OLVU_RECORD(configureHotKey)
-  OLVU_RECORD(refreshTypingActivityMonitors)
-  OLVU_RECORD(refreshSelectedTextCopyMonitoring)
-  OLVU_RECORD(configureICloudSyncMonitor)
-  OLVU_RECORD(setupPanelIfNeeded)
-  OLVU_RECORD(startCleanupScheduler)
-  OLVU_RECORD(installServiceCallbacks)
-  OLVU_RECORD(configureOlvuAppUpdates)
-  OLVU_RECORD(applyHotKeyRegistration)
-  OLVU_RECORD(refreshSyncPresentation)
-  OLVU_RECORD(configureDesktopPet)
-  OLVU_RECORD(setupStackPanelIfNeeded)
-  OLVU_RECORD(prefetchQuickPasteItemsInBackground)
-  OLVU_RECORD(prepareQuickPasteSoundPlayer)
-  OLVU_RECORD(refreshICloudAccountStatus)
-  OLVU_RECORD(sanitizeUninstalledApps)
-  OLVU_RECORD(armMagicFollowIfNeeded)
-  OLVU_RECORD(cancelClipboardItemsRelease)
-  OLVU_RECORD(reconcileStackItems)
-  OLVU_RECORD(resetQuickPasteFullscreenBrowserPagination)
-  OLVU_RECORD(loadNextQuickPasteFullscreenBrowserPage)
-  OLVU_RECORD(refreshOlvuAppUpdateReminder)
-  OLVU_RECORD(refreshPanelAppearance)
-  OLVU_RECORD(refreshVisibleQuickPastePreviewAppearance)
-  OLVU_RECORD(applyPanelFlags)
-#undef OLVU_RECORD
-  bool shouldInstallDefaultQuickPasteSeedContent(AppModel&) override {
-    calls << QStringLiteral("shouldInstallDefaultQuickPasteSeedContent");
-    return true;
-  }
-  void installDefaultQuickPasteSeedContentIfNeeded(AppModel&, bool shouldInstall) override {
-    calls << QStringLiteral("installDefaultQuickPasteSeedContentIfNeeded(%1)").arg(shouldInstall);
-  }
-  void loadStoredRecentAppCollections(AppModel&, const AppSettings&) override {
-    calls << QStringLiteral("loadStoredRecentAppCollections");
-  }
-  void runAutoCleanupIfNeeded(AppModel&, bool force) override {
-    calls << QStringLiteral("runAutoCleanupIfNeeded(%1)").arg(force);
-  }
-  bool consume(AppModel&, const ClipboardSnapshot& snapshot) override {
-    consumed << snapshot.plainText;
-    return true;
-  }
-  void recordRecentApp(AppModel&, const RunningApplication& application, const QDateTime&) override {
-    recentApps << application.bundleId();
-  }
-  void scheduleVisibleQuickPasteCollectionsRefresh(AppModel&, bool, std::chrono::milliseconds) override {
-    calls << QStringLiteral("scheduleVisibleQuickPasteCollectionsRefresh");
-  }
-  void applyPanelCornerRadius(AppModel&, double radius) override { panelCornerRadius = radius; }
-  void hideAttachedQuickPastePetDuringPanelTransition(AppModel&, double, double height) override {
-    petTransitions << height;
-  }
-  bool isQuickPastePanelShown(const AppModel&) const override { return panelShown; }
+  struct Call {
+    QString phase;
+    bool storeAttached = false;
+    qint64 settingsRows = 0;
+    qint64 items = 0;
+  };
 
-  QStringList calls;
-  QStringList consumed;
-  QStringList recentApps;
-  QList<double> petTransitions;
-  double panelCornerRadius = -1;
-  bool panelShown = false;
+  void created(AppModel& model) override { record("created", model); }
+  void storeAttached(AppModel& model) override { record("storeAttached", model); }
+  void configured(AppModel& model, const AppSettings&) override { record("configured", model); }
+  void started(AppModel& model) override { record("started", model); }
+  void warmedUp(AppModel& model) override { record("warmedUp", model); }
+  void captureStored(AppModel& model, const StoredClipboardItem& item) override {
+    record("captureStored", model);
+    stored << item.object.plainText;
+  }
+  void settingsSaved(AppModel& model, const SettingsSaved& saved) override {
+    record("settingsSaved", model);
+    lastSave = saved;
+  }
+  void historySaved(AppModel& model) override { record("historySaved", model); }
+  void appActivated(AppModel& model) override { record("appActivated", model); }
+
+  QStringList phases() const;
+  void clear() { calls.clear(); }
+
+  QList<Call> calls;
+  QStringList stored;
+  std::optional<SettingsSaved> lastSave;
+
+private:
+  void record(const char* phase, AppModel& model);
 };
 
 // A model over a fresh split store in a temporary folder, with fakes everywhere.
@@ -122,6 +88,8 @@ struct AppModelHarness {
   // Builds the model (call after setting preferences the initialiser reads).
   AppModel& build(SyncProvider active = SyncProvider::Local,
                   std::optional<SyncProvider> desired = std::nullopt);
+  // The environment `build` uses.
+  AppModelEnvironment environment();
   // Lets the model's queued work (start-up task, yields, observers) run.
   void settle();
 
@@ -131,9 +99,10 @@ struct AppModelHarness {
   FakeWorkspace workspace;
   FakeScreens screens;
   FakeClipboardMonitor monitor;
-  RecordingFeatures features;
-  // Feature areas to build the model with instead of the recording ones.
-  AppModelFeatures* featuresOverride = nullptr;
+  // The app's feature areas over unavailable recognition and document-text services, with
+  // the recording feature last.
+  OlvuFeatures features;
+  RecordingFeature recording;
   std::optional<QPointF> pointer;
   qint64 freeDiskBytes = 50'000'000'000;
   std::shared_ptr<persistence::ModelContainer> container;
@@ -141,5 +110,8 @@ struct AppModelHarness {
 };
 
 RunningApplication application(const QString& bundleId, qint64 pid);
+// A copy of plain text, as the monitor hands it over.
+ClipboardSnapshot textSnapshot(const QString& text,
+                               const QString& bundleId = QStringLiteral("org.example.Editor"));
 
 } // namespace olvu::test

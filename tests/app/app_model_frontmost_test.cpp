@@ -14,6 +14,9 @@ TEST(AppModelFrontmostTest, ActivationsOfOtherApplicationsAreTrackedAndRecorded)
   AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
+  QStringList announced;
+  QObject::connect(&model, &AppModel::externalApplicationActivated,
+                   [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
   EXPECT_EQ(model.lastExternalFrontmostProcessID(), std::nullopt);
 
   h.workspace.setFrontmostApplication(application("org.gnome.TextEditor", 100));
@@ -22,7 +25,7 @@ TEST(AppModelFrontmostTest, ActivationsOfOtherApplicationsAreTrackedAndRecorded)
   h.workspace.setFrontmostApplication(application(kOlvu, 50));
   h.settle();
   EXPECT_EQ(model.lastExternalFrontmostProcessID(), 100);
-  EXPECT_EQ(h.features.recentApps, QStringList{"org.gnome.TextEditor"});
+  EXPECT_EQ(announced, QStringList{"org.gnome.TextEditor"});
 }
 
 TEST(AppModelFrontmostTest, SourceAndTargetResolution) {

@@ -57,14 +57,13 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
   X11Workspace workspace;
   test::AppModelHarness h;
-  AppModelEnvironment env;
-  env.clock = &h.clock;
-  env.defaults = h.defaults.get();
+  AppModelEnvironment env = h.environment();
   env.workspace = &workspace;
-  env.clipboardMonitor = &h.monitor;
-  env.features = &h.features;
-  env.ownBundleId = QStringLiteral("com.brinmoor.olvu");
+  env.screens = nullptr;
   AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
+  QStringList announced;
+  QObject::connect(&model, &AppModel::externalApplicationActivated,
+                   [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
 
   QProcess client;
   client.start("xterm", {"-class", "OlvuFrontmostClient"});
@@ -73,10 +72,10 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
   runTool("xdotool", {"windowactivate", "--sync", QString::number(window)});
   EXPECT_TRUE(QTest::qWaitFor([&] { return model.lastExternalFrontmostProcessID() == client.processId(); }, 10000));
   ASSERT_TRUE(workspace.frontmostApplication());
-  EXPECT_TRUE(h.features.recentApps.contains(workspace.frontmostApplication()->bundleId()))
-      << h.features.recentApps.join(",").toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return announced.contains(workspace.frontmostApplication()->bundleId()); }, 1000))
+      << announced.join(",").toStdString();
 
-  const qsizetype recorded = h.features.recentApps.size();
+  const qsizetype recorded = announced.size();
   OwnWindow own;
   runTool("xdotool", {"search", "--sync", "--class", "Olvu"});
   runTool("xdotool", {"windowactivate", "--sync", QString::number(own.id())});
@@ -90,7 +89,7 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
       << " pid " << (workspace.frontmostApplication() ? workspace.frontmostApplication()->processId : 0);
   QTest::qWait(300);
   EXPECT_EQ(model.lastExternalFrontmostProcessID(), client.processId());
-  EXPECT_EQ(h.features.recentApps.size(), recorded);
+  EXPECT_EQ(announced.size(), recorded);
   client.kill();
   client.waitForFinished(5000);
 }

@@ -50,7 +50,7 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   h.defaults->set(kCompressionMarker, true);
   AppModel& model = h.build();
   h.settle();
-  h.features.calls.clear();
+  h.recording.clear();
 
   SettingsSaveEdit edit;
   edit.enableImageCompression = false;
@@ -64,8 +64,37 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   EXPECT_EQ(row.enableImageCompression, false);
   EXPECT_EQ(row.panelOpacity, 100);
   EXPECT_FALSE(model.settingsSaveFailed());
-  EXPECT_TRUE(h.features.calls.contains(QStringLiteral("applyHotKeyRegistration")));
-  EXPECT_TRUE(h.features.calls.contains(QStringLiteral("runAutoCleanupIfNeeded(1)")));
+  // The features run their part once the row is stored; no search limit changed.
+  EXPECT_EQ(h.recording.phases(), QStringList{"settingsSaved"});
+  ASSERT_TRUE(h.recording.lastSave);
+  EXPECT_FALSE(h.recording.lastSave->searchLimitsChanged);
+  EXPECT_FALSE(h.recording.lastSave->syncProviderChanged);
+}
+
+TEST(AppModelSettingsTest, TheFeaturesHearWhatTheSaveChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(SettingsSaveEdit&)> edit;
+    bool syncProviderChanged;
+    bool searchLimitsChanged;
+  };
+  const Case cases[] = {
+      {"appearance only", [](SettingsSaveEdit& e) { e.panelOpacity = 50; }, false, false},
+      {"another provider", [](SettingsSaveEdit& e) { e.syncProvider = SyncProvider::ICloud; }, true,
+       false},
+      {"an OCR limit", [](SettingsSaveEdit& e) { e.maxOCRImageSizeMB = 3; }, false, true},
+  };
+  for (const Case& c : cases) {
+    AppModelHarness h;
+    AppModel& model = h.build();
+    h.settle();
+    SettingsSaveEdit edit;
+    c.edit(edit);
+    ASSERT_TRUE(model.saveSettings(edit)) << c.name;
+    ASSERT_TRUE(h.recording.lastSave) << c.name;
+    EXPECT_EQ(h.recording.lastSave->syncProviderChanged, c.syncProviderChanged) << c.name;
+    EXPECT_EQ(h.recording.lastSave->searchLimitsChanged, c.searchLimitsChanged) << c.name;
+  }
 }
 
 TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEffects) {
@@ -73,7 +102,7 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
   h.defaults->set(kCompressionMarker, true);
   AppModel& model = h.build();
   h.settle();
-  h.features.calls.clear();
+  h.recording.clear();
   const qint64 opacityBefore = model.panelOpacity();
   ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
       "CREATE TEMP TRIGGER refuse_settings BEFORE UPDATE ON ZAPPSETTINGS "
@@ -88,7 +117,7 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
   EXPECT_TRUE(model.enableImageCompression());
   EXPECT_TRUE(h.monitor.imageCompression);
   EXPECT_TRUE(model.settingsSaveFailed());
-  EXPECT_FALSE(h.features.calls.contains(QStringLiteral("applyHotKeyRegistration")));
+  EXPECT_FALSE(h.recording.phases().contains(QStringLiteral("settingsSaved")));
   EXPECT_EQ(storedRow(h).panelOpacity, AppSettings().panelOpacity);
   EXPECT_FALSE(model.modelContext()->hasChanges());
 }

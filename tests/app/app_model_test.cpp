@@ -12,69 +12,83 @@ namespace {
 using namespace std::chrono_literals;
 using test::AppModelHarness;
 
-TEST(AppModelTest, BuildsInTheFixedOrderThenLoadsSettingsThenWarmsUp) {
+using Call = test::RecordingFeature::Call;
+
+const Call* firstCall(const test::RecordingFeature& feature, const QString& phase) {
+  for (const Call& call : feature.calls) {
+    if (call.phase == phase) return &call;
+  }
+  return nullptr;
+}
+
+TEST(AppModelTest, TheOrdersThatMatterAtStartUp) {
   AppModelHarness h;
   h.build();
-  EXPECT_EQ(h.features.calls, (QStringList{
-                                  "createServices",
-                                  "createScreenshotServices",
-                                  "storeAttached",
-                                  "shouldInstallDefaultQuickPasteSeedContent",
-                                  "loadQuickPasteUsageOrder",
-                                  "reloadQuickPasteCustomCategories",
-                                  "installDefaultQuickPasteSeedContentIfNeeded(1)",
-                                  "loadStoredRecentAppCollections",
-                                  "refreshBlacklistApps",
-                                  "configureHotKey",
-                                  "refreshTypingActivityMonitors",
-                                  "refreshSelectedTextCopyMonitoring",
-                                  "configureICloudSyncMonitor",
-                                  "setupPanelIfNeeded",
-                                  "startCleanupScheduler",
-                                  "installServiceCallbacks",
-                              }));
-  // The default row exists by now (inserted after the seed decision) and the poll runs.
-  EXPECT_TRUE(h.monitor.running);
-  EXPECT_EQ(h.model->modelContext()->fetchCount(persistence::FetchDescriptor<AppSettings>()).value(), 1);
-
-  h.features.calls.clear();
   h.settle();
-  EXPECT_EQ(h.features.calls, (QStringList{"refreshSelectedTextCopyMonitoring", "configureOlvuAppUpdates",
-                                           "applyHotKeyRegistration", "refreshSyncPresentation"}));
-  h.features.calls.clear();
   h.clock.advance(1999ms);
   h.settle();
-  EXPECT_TRUE(h.features.calls.isEmpty());
+  const QStringList beforeWarmUp = h.recording.phases();
   h.clock.advance(1ms);
   h.settle();
-  EXPECT_EQ(h.features.calls,
-            (QStringList{"configureDesktopPet", "setupStackPanelIfNeeded", "prefetchQuickPasteItemsInBackground",
-                         "prepareQuickPasteSoundPlayer", "refreshICloudAccountStatus", "sanitizeUninstalledApps",
-                         "requeuePendingIndexing", "runAutoCleanupIfNeeded(1)"}));
+
+  const Call* created = firstCall(h.recording, "created");
+  const Call* attached = firstCall(h.recording, "storeAttached");
+  const Call* configured = firstCall(h.recording, "configured");
+  ASSERT_TRUE(created && attached && configured);
+  // The features' services come before the store.
+  EXPECT_FALSE(created->storeAttached);
+  // The store is attached before the default settings row: a store never used before
+  // can be told from one that was.
+  EXPECT_TRUE(attached->storeAttached);
+  EXPECT_EQ(attached->settingsRows, 0);
+  EXPECT_EQ(configured->settingsRows, 1);
+  // The start-up task runs on a later turn, after construction; the warm-up 2 s after it.
+  EXPECT_EQ(beforeWarmUp, (QStringList{"created", "storeAttached", "configured", "started"}));
+  EXPECT_EQ(h.recording.phases().mid(4), QStringList{"warmedUp"});
   EXPECT_TRUE(h.model->startupWarmupCompleted());
+}
+
+TEST(AppModelTest, FeaturesStartWithTheStoredSettingsShown) {
+  // Declared before the harness: the model goes first.
+  bool shownAtStart = false;
+  struct Probe final : Feature {
+    bool* shown;
+    explicit Probe(bool* s) : shown(s) {}
+    void started(AppModel& model) override { *shown = model.autoCleanupDays() == 7; }
+  } probe(&shownAtStart);
+  AppModelHarness h;
+  {
+    auto context = h.container->makeContext().value();
+    SettingsAccess::changeSettings(*context, [](AppSettings& row) { row.autoCleanupDays = 7; });
+  }
+  h.features.add(probe);
+  h.build();
+  EXPECT_EQ(h.model->autoCleanupDays(), 90); // not loaded during construction
+  h.settle();
+  EXPECT_TRUE(shownAtStart);
 }
 
 TEST(AppModelTest, WarmUpWaitsWhileThePanelIsShownAndRunsOnTheFirstRetryAfter) {
   AppModelHarness h;
-  h.features.panelShown = true;
   h.build();
+  h.model->quickPaste().panelShown.set(true);
   h.settle();
-  h.features.calls.clear();
+  h.recording.clear();
   h.clock.advance(2s);
   h.settle();
   for (int second = 0; second < 3; ++second) {
     h.clock.advance(1s);
     h.settle();
   }
-  EXPECT_FALSE(h.features.calls.contains("configureDesktopPet"));
+  EXPECT_FALSE(h.recording.phases().contains("warmedUp"));
   EXPECT_TRUE(h.model->isStartupWarmupPending());
-  h.features.panelShown = false;
+  h.model->quickPaste().panelShown.set(false);
   h.clock.advance(999ms);
   h.settle();
-  EXPECT_FALSE(h.features.calls.contains("configureDesktopPet"));
+  EXPECT_FALSE(h.recording.phases().contains("warmedUp"));
   h.clock.advance(1ms);
   h.settle();
-  EXPECT_EQ(h.features.calls.first(), "configureDesktopPet");
+  EXPECT_EQ(h.recording.phases(), QStringList{"warmedUp"});
   EXPECT_TRUE(h.model->startupWarmupCompleted());
 }
 
@@ -84,7 +98,7 @@ TEST(AppModelTest, ProvidersAndUserDefaultValuesAtConstruction) {
     h.defaults->set("olvu.quickPastePanelRowMode", qint64(2));
     h.defaults->set("olvu.pasteDestinationMode", "clipboard");
     AppModel& model = h.build(SyncProvider::Local, SyncProvider::ICloud);
-    EXPECT_EQ(model.activeSyncProvider(), SyncProvider::Local);
+    EXPECT_EQ(model.sync().activeProvider(), SyncProvider::Local);
     EXPECT_EQ(model.syncProvider(), SyncProvider::ICloud);
     EXPECT_EQ(model.quickPastePanelRowMode(), QuickPastePanelRowMode::Double);
     EXPECT_EQ(model.pasteDestinationMode(), PasteDestinationMode::Clipboard);
@@ -96,11 +110,13 @@ TEST(AppModelTest, ProvidersAndUserDefaultValuesAtConstruction) {
   EXPECT_EQ(model.quickPastePanelRowMode(), QuickPastePanelRowMode::Single);
   EXPECT_TRUE(model.clipboardRecordingPauseState().isActive());
 
+  int rowModeChanges = 0;
+  model.quickPastePanelRowMode.observe(&model, [&] { ++rowModeChanges; });
   model.setQuickPastePanelRowMode(QuickPastePanelRowMode::Double);
   model.setQuickPastePanelRowMode(QuickPastePanelRowMode::Double);
   EXPECT_EQ(h.defaults->integer("olvu.quickPastePanelRowMode"), 2);
-  ASSERT_EQ(h.features.petTransitions.size(), 1);
-  EXPECT_DOUBLE_EQ(h.features.petTransitions[0], 1091.0 / 3.0);
+  EXPECT_EQ(rowModeChanges, 2); // now, and the one change
+  EXPECT_DOUBLE_EQ(model.quickPasteCurrentPanelWindowHeight(), 1091.0 / 3.0);
 }
 
 TEST(AppModelTest, StoredCaptureFlagsReachTheMonitorAfterTheSettingsLoad) {
@@ -122,12 +138,7 @@ TEST(AppModelTest, StoredCaptureFlagsReachTheMonitorAfterTheSettingsLoad) {
   EXPECT_FALSE(h.monitor.storeOtherDevices);
 }
 
-ClipboardSnapshot textSnapshot(const QString& text) {
-  ClipboardSnapshot snapshot;
-  snapshot.plainText = text;
-  snapshot.content = text.toUtf8();
-  return snapshot;
-}
+using test::textSnapshot;
 
 TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   AppModelHarness h;
@@ -153,8 +164,28 @@ TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   EXPECT_TRUE(h.monitor.running);
   h.monitor.capture(2, textSnapshot("recorded again"));
 
-  EXPECT_EQ(h.features.consumed, (QStringList{"recorded", "recorded again"}));
-  EXPECT_EQ(h.features.calls.count("armMagicFollowIfNeeded"), 2);
+  // Each stored copy reaches the features after it is in the store.
+  EXPECT_EQ(h.recording.stored, (QStringList{"recorded", "recorded again"}));
+  QList<Call> stored;
+  for (const Call& call : h.recording.calls) {
+    if (call.phase == "captureStored") stored << call;
+  }
+  ASSERT_EQ(stored.size(), 2);
+  EXPECT_EQ(stored[0].items, 1);
+  EXPECT_EQ(stored[1].items, 2);
+}
+
+TEST(AppModelTest, AStoreSaveRefreshesTheFeaturesOnALaterTurn) {
+  AppModelHarness h;
+  h.build();
+  h.settle();
+  h.recording.clear();
+  h.monitor.capture(1, textSnapshot("copied"));
+  // The capture is announced at once; the refresh after its save comes later.
+  EXPECT_EQ(h.recording.phases(), QStringList{"captureStored"});
+  h.settle();
+  ASSERT_TRUE(h.recording.phases().contains("historySaved"));
+  EXPECT_EQ(h.recording.phases().first(), "captureStored");
 }
 
 TEST(AppModelTest, LowDiskSpaceFromTheGuardStopsRecording) {
@@ -166,7 +197,7 @@ TEST(AppModelTest, LowDiskSpaceFromTheGuardStopsRecording) {
   EXPECT_TRUE(model.isClipboardStoragePausedForLowDiskSpace());
   EXPECT_FALSE(h.monitor.running);
   h.monitor.onSnapshot(textSnapshot("copied while the disk is full"));
-  EXPECT_TRUE(h.features.consumed.isEmpty());
+  EXPECT_TRUE(h.recording.stored.isEmpty());
 }
 
 TEST(AppModelTest, OwnPasteboardWriteIsNotRecorded) {
@@ -176,19 +207,18 @@ TEST(AppModelTest, OwnPasteboardWriteIsNotRecorded) {
   model.noteOwnPasteboardWrite(7);
   h.monitor.capture(7, textSnapshot("written by Olvu"));
   h.monitor.capture(8, textSnapshot("copied elsewhere"));
-  EXPECT_EQ(h.features.consumed, QStringList{"copied elsewhere"});
+  EXPECT_EQ(h.recording.stored, QStringList{"copied elsewhere"});
 }
 
-TEST(AppModelTest, ClampedOpacitiesAnnounceTwiceAndRefreshOnce) {
+TEST(AppModelTest, ClampedOpacitiesAnnounceTheGivenThenTheClampedValue) {
   AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  h.features.calls.clear();
   QList<qint64> seen;
-  model.observe(AppModelField::quickPasteDarkPanelOpacity, &model, [&] { seen << model.quickPasteDarkPanelOpacity(); });
+  model.quickPasteDarkPanelOpacity.observe(&model,
+                                           [&] { seen << model.quickPasteDarkPanelOpacity(); });
   model.quickPasteDarkPanelOpacity.set(150);
   EXPECT_EQ(seen, (QList<qint64>{1, 150, 100}));
-  EXPECT_EQ(h.features.calls.count("refreshPanelAppearance"), 1);
   model.quickPastePanelTintOpacity.set(11);
   EXPECT_EQ(model.quickPastePanelTintOpacity(), 10);
   model.quickPasteDarkPanelTintOpacity.set(-5);
@@ -196,9 +226,9 @@ TEST(AppModelTest, ClampedOpacitiesAnnounceTwiceAndRefreshOnce) {
 
   model.quickPasteWindowCornerRadius.set(55);
   EXPECT_EQ(model.quickPasteWindowCornerRadius(), 55);
-  EXPECT_DOUBLE_EQ(h.features.panelCornerRadius, 40);
+  EXPECT_DOUBLE_EQ(model.quickPastePanelCornerRadius(), 40);
   model.quickPasteWindowCornerRadius.set(-3);
-  EXPECT_DOUBLE_EQ(h.features.panelCornerRadius, 0);
+  EXPECT_DOUBLE_EQ(model.quickPastePanelCornerRadius(), 0);
 }
 
 TEST(AppModelTest, SoundVolumeIsClampedInTheModelAndTheRow) {
@@ -209,7 +239,8 @@ TEST(AppModelTest, SoundVolumeIsClampedInTheModelAndTheRow) {
     model.setQuickPasteSoundVolume(given);
     EXPECT_EQ(model.quickPasteSoundVolume(), stored);
     auto context = h.container->makeContext().value();
-    EXPECT_EQ(SettingsAccess::fetchSettings(*context).object.quickPasteSoundVolume, stored) << given;
+    EXPECT_EQ(SettingsAccess::fetchSettings(*context).object.quickPasteSoundVolume, stored)
+        << given;
   }
 }
 
@@ -217,12 +248,13 @@ TEST(AppModelTest, SmallStateOperations) {
   AppModelHarness h;
   AppModel& model = h.build();
   const QUuid id = QUuid::createUuid();
-  model.requestQuickPasteAnimatedDeletion(id);
-  model.requestQuickPasteAnimatedDeletion(id);
-  EXPECT_EQ(model.quickPasteDeleteAnimationTick(), 2);
-  EXPECT_EQ(model.quickPasteDeleteAnimationItemID(), id);
-  model.stackItemIDs.set({QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()});
-  EXPECT_EQ(model.stackCounterText(), "3");
+  QSignalSpy deletions(&model.quickPaste(), &QuickPasteState::animatedDeletionRequested);
+  model.quickPaste().requestAnimatedDeletion(id);
+  model.quickPaste().requestAnimatedDeletion(id);
+  EXPECT_EQ(deletions.count(), 2); // each request plays, the same item again too
+  EXPECT_EQ(model.quickPaste().deleteAnimationItemID(), id);
+  model.stack().ids.set({QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()});
+  EXPECT_EQ(model.stack().counterText(), "3");
   EXPECT_FALSE(model.quickPasteShowsLockOverlay());
   model.quickPasteLockArmed.set(true);
   EXPECT_TRUE(model.quickPasteShowsLockOverlay());

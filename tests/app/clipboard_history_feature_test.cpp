@@ -17,38 +17,25 @@ namespace {
 using test::AppModelHarness;
 
 ClipboardSnapshot copied(const QString& text, const QString& bundleId = QStringLiteral("org.example.Editor")) {
-  ClipboardSnapshot snapshot;
-  snapshot.plainText = text;
-  snapshot.content = text.toUtf8();
-  snapshot.contentHash = ClipboardContentHashing::stableTextHash(text);
-  snapshot.appBundleId = bundleId;
-  return snapshot;
+  return test::textSnapshot(text, bundleId);
 }
 
-// The model with the real history services behind its seams, over a test store.
+// The model with the app's history and applications features, over a test store.
 struct HistoryHarness : AppModelHarness {
   HistoryHarness() {
-    ClipboardHistoryFeature::Services services;
-    services.ocr = std::make_shared<UnavailableItemOcrService>();
-    services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
     {
       auto context = container->makeContext().value();
       context->insert(BlacklistApp(QStringLiteral("org.example.Vault"), QStringLiteral("Vault"), clock.now()));
       EXPECT_TRUE(context->save());
     }
-    olvuFeatures = std::make_unique<OlvuFeatures>(std::move(services), dir.file("icons"));
-    featuresOverride = olvuFeatures.get();
     build();
     settle();
   }
-  ~HistoryHarness() { model.reset(); }
 
   std::vector<persistence::Stored<ClipboardItem>> items() {
     auto context = container->makeContext().value();
     return context->fetch(persistence::FetchDescriptor<ClipboardItem>()).value();
   }
-
-  std::unique_ptr<OlvuFeatures> olvuFeatures;
 };
 
 TEST(ClipboardHistoryFeatureTest, CopiesBecomeStoredItemsAndARepeatRefreshesTheFirst) {
@@ -68,7 +55,7 @@ TEST(ClipboardHistoryFeatureTest, CopiesBecomeStoredItemsAndARepeatRefreshesTheF
 TEST(ClipboardHistoryFeatureTest, BlacklistedSourcesAndOwnWritesAreNotStored) {
   HistoryHarness h;
   h.monitor.capture(1, copied(QStringLiteral("a password"), QStringLiteral("org.example.Vault")));
-  h.olvuFeatures->history().suppressCaptureOfContentHash(ClipboardContentHashing::stableTextHash("pasted by Olvu"));
+  h.model->history().suppressCaptureOfContentHash(ClipboardContentHashing::stableTextHash("pasted by Olvu"));
   h.monitor.capture(2, copied(QStringLiteral("pasted by Olvu")));
   h.settle();
   EXPECT_TRUE(h.items().empty());
@@ -84,11 +71,12 @@ TEST(ClipboardHistoryFeatureTest, ActivatedApplicationsAreRecordedAndKeptInTheSe
   h.workspace.setFrontmostApplication(test::application(QStringLiteral("org.example.Editor"), 42));
   h.workspace.setFrontmostApplication(test::application(QStringLiteral("com.brinmoor.olvu"), 7));
   h.settle();
-  ASSERT_EQ(h.model->recentApps().size(), 1);
-  EXPECT_EQ(h.model->recentApps().front().bundleId, QStringLiteral("org.example.Editor"));
+  RecentAppCollections& recent = *h.model->applications().recentApps();
+  ASSERT_EQ(recent.recentApps().size(), 1);
+  EXPECT_EQ(recent.recentApps().front().bundleId, QStringLiteral("org.example.Editor"));
   // A new launch reads the list back from the row.
-  h.olvuFeatures->recentApps()->loadStoredRecentAppCollections(h.model->fetchSettings().object);
-  EXPECT_EQ(h.olvuFeatures->recentApps()->recentApps().size(), 1);
+  recent.load(h.model->fetchSettings().object);
+  EXPECT_EQ(recent.recentApps().size(), 1);
 }
 
 } // namespace

@@ -197,8 +197,8 @@ TEST(CaptureIngestTest, TheSameTextAgainRefreshesTheItem) {
   EXPECT_EQ(item->content, QByteArray("  hello "));
   EXPECT_EQ(item->timestamp, test::baseTime().addSecs(30));
   EXPECT_EQ(h.usage.ids().front(), (*first)->id);
-  ASSERT_TRUE(waitUntil([&] { return !h.stack.stackItemIDs().isEmpty(); }));
-  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{(*first)->id});
+  ASSERT_TRUE(waitUntil([&] { return !h.stack.ids().isEmpty(); }));
+  EXPECT_EQ(h.stack.ids(), QList<QUuid>{(*first)->id});
 }
 
 TEST(CaptureIngestTest, SyncDeletedItemsAreNotRefreshedAndTheNewestLiveOneIs) {

@@ -50,12 +50,12 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   auto tombstone = aged(7, 200);
   tombstone.syncDeletedAt = test::baseTime();
   h.add(tombstone);
-  h.stack.setStack({h.context->fetch(persistence::FetchDescriptor<ClipboardItem>()).value()[1]});
-  ASSERT_EQ(h.stack.stackItemIDs(), QList<QUuid>{itemId(2)});
+  h.stack.setItems({h.context->fetch(persistence::FetchDescriptor<ClipboardItem>()).value()[1]});
+  ASSERT_EQ(h.stack.ids(), QList<QUuid>{itemId(2)});
 
   h.cleanup->runAutoCleanupIfNeeded(true);
   EXPECT_EQ(survivors(h), (std::set<int>{1, 4, 5, 7}));
-  EXPECT_TRUE(h.stack.stackItemIDs().isEmpty());
+  EXPECT_TRUE(h.stack.ids().isEmpty());
   EXPECT_EQ(h.deletedThumbnails.size(), 3);
   EXPECT_EQ(h.preferences->date(ClipboardCleanup::kLastCleanupRunKey), test::baseTime());
 }

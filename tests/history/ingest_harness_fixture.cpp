@@ -20,7 +20,7 @@ IngestHarness::IngestHarness()
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
       ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [this] {
-                                      stack.reconcileStackItems();
+                                      stack.reconcile();
                                     }});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
@@ -33,7 +33,7 @@ IngestHarness::IngestHarness()
                               {},
                               [this](const QList<QUuid>& ids) {
                                 stack.removeItems(ids);
-                                stack.reconcileStackItems();
+                                stack.reconcile();
                               }});
   cleanup->setTimeZoneForTesting(QTimeZone::utc());
   CaptureIngest::Hooks hooks;
@@ -53,10 +53,10 @@ IngestHarness::IngestHarness()
   hooks.noteClipboardCapture = [this] { ++petNotes; };
   hooks.generateThumbnail = [this](const std::optional<QByteArray>&, const std::optional<QUrl>&,
                                    const QUuid& id) { thumbnailsMade.push_back(id); };
-  hooks.markUsage = [this](const QUuid& id) { usage.markQuickPasteUsage(id); };
+  hooks.markUsage = [this](const QUuid& id) { usage.mark(id); };
   hooks.updateStack = [this](const QUuid& id) {
-    stack.reconcileStackItems();
-    if (stackVisible) stack.pushToStack(id);
+    stack.reconcile();
+    if (stackVisible) stack.push(id);
   };
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
 }

@@ -24,22 +24,22 @@ TEST(StackListTest, PushMovesToTheEndAndDropsItemsThatAreGone) {
   IngestHarness h;
   auto a = addItem(h, 1, 1);
   addItem(h, 2, 2);
-  h.stack.pushToStack(itemId(1));
-  h.stack.pushToStack(itemId(2));
-  h.stack.pushToStack(itemId(1));
-  EXPECT_EQ(h.stack.stackItemIDs(), (QList<QUuid>{itemId(2), itemId(1)}));
-  EXPECT_EQ(h.stack.stackItems().back()->id, itemId(1));
-  EXPECT_EQ(h.stack.stackSelectedIndex(), 1);
-  EXPECT_EQ(h.stack.stackAutoScrollToken(), 3);
+  h.stack.push(itemId(1));
+  h.stack.push(itemId(2));
+  h.stack.push(itemId(1));
+  EXPECT_EQ(h.stack.ids(), (QList<QUuid>{itemId(2), itemId(1)}));
+  EXPECT_EQ(h.stack.items().back()->id, itemId(1));
+  EXPECT_EQ(h.stack.selectedIndex(), 1);
+  EXPECT_EQ(h.stack.autoScrollToken(), 3);
 
   a->syncDeletedAt = test::baseTime();
   h.context->update(a);
   ASSERT_TRUE(h.context->save());
-  h.stack.setStackSelectedIndex(0);
-  h.stack.pushToStack(itemId(1));
-  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{itemId(2)});
-  EXPECT_EQ(h.stack.stackItems().size(), 1u);
-  EXPECT_EQ(h.stack.stackSelectedIndex(), 0); // not touched
+  h.stack.setSelectedIndex(0);
+  h.stack.push(itemId(1));
+  EXPECT_EQ(h.stack.ids(), QList<QUuid>{itemId(2)});
+  EXPECT_EQ(h.stack.items().size(), 1u);
+  EXPECT_EQ(h.stack.selectedIndex(), 0); // not touched
 }
 
 TEST(StackListTest, ReconcileResolvesEveryIdAndClampsTheSelection) {
@@ -47,20 +47,20 @@ TEST(StackListTest, ReconcileResolvesEveryIdAndClampsTheSelection) {
   auto a = addItem(h, 1, 1);
   auto b = addItem(h, 2, 2);
   addItem(h, 3, 3);
-  h.stack.pushToStack(itemId(1));
-  h.stack.pushToStack(itemId(2));
-  h.stack.pushToStack(itemId(3));
-  h.stack.setStackSelectedIndex(2);
+  h.stack.push(itemId(1));
+  h.stack.push(itemId(2));
+  h.stack.push(itemId(3));
+  h.stack.setSelectedIndex(2);
   h.context->remove(b); // deleted from the store while it still shows in the panel
   h.context->remove(a);
   ASSERT_TRUE(h.context->save());
-  h.stack.reconcileStackItems();
-  EXPECT_EQ(h.stack.stackItemIDs(), QList<QUuid>{itemId(3)});
-  EXPECT_EQ(h.stack.stackSelectedIndex(), 0);
+  h.stack.reconcile();
+  EXPECT_EQ(h.stack.ids(), QList<QUuid>{itemId(3)});
+  EXPECT_EQ(h.stack.selectedIndex(), 0);
 
-  h.stack.setStackSelectedIndex(-1);
-  h.stack.reconcileStackItems();
-  EXPECT_EQ(h.stack.stackSelectedIndex(), -1); // a negative selection stays
+  h.stack.setSelectedIndex(-1);
+  h.stack.reconcile();
+  EXPECT_EQ(h.stack.selectedIndex(), -1); // a negative selection stays
 }
 
 TEST(StackListTest, RecentItemsAreTheNewestLiveOnes) {
@@ -90,10 +90,10 @@ TEST(UsageOrderTest, MarkingKeepsOneFrontEntryAndTheBound) {
 TEST(UsageOrderTest, TheOrderSurvivesAReloadAndUnreadableDataReadsEmpty) {
   auto preferences = Preferences::makePrivate();
   QuickPasteUsageOrderList list(*preferences);
-  list.markQuickPasteUsage(itemId(1));
-  list.markQuickPasteUsage(itemId(2));
+  list.mark(itemId(1));
+  list.mark(itemId(2));
   QuickPasteUsageOrderList reloaded(*preferences);
-  reloaded.loadQuickPasteUsageOrder();
+  reloaded.load();
   EXPECT_EQ(reloaded.ids(), (QList<QUuid>{itemId(2), itemId(1)}));
   EXPECT_EQ(preferences->stringList(QuickPasteUsageOrder::kKey)->front(),
             QStringLiteral("00000000-0000-0000-0000-000000000002"));
@@ -114,11 +114,11 @@ TEST(UsageOrderTest, TheStoredTextsFollowTheIdsThroughEveryEdit) {
   for (int n = 0; n < QuickPasteUsageOrder::kLimit; ++n) stored.append(uuidText(itemId(n)));
   preferences->setValue(QuickPasteUsageOrder::kKey, stored); // a repeat of 3, one over the bound
   QuickPasteUsageOrderList list(*preferences);
-  list.loadQuickPasteUsageOrder();
-  list.markQuickPasteUsage(itemId(3));
+  list.load();
+  list.mark(itemId(3));
   list.forget(itemId(5));
-  list.markQuickPasteUsage(itemId(20'000));
-  list.markQuickPasteUsage(itemId(7));
+  list.mark(itemId(20'000));
+  list.mark(itemId(7));
 
   const QStringList written = preferences->stringList(QuickPasteUsageOrder::kKey).value();
   QList<QUuid> writtenIds;

@@ -54,7 +54,7 @@ protected:
   std::unique_ptr<RecentAppCollections> make(ApplicationIconCache* icons = nullptr) {
     auto collections = std::make_unique<RecentAppCollections>(
         *store.context, store.workspace, store.clock, test::kOwnBundleId, icons);
-    collections->loadStoredRecentAppCollections(store.storedSettings());
+    collections->load(store.storedSettings());
     return collections;
   }
 
@@ -80,17 +80,17 @@ TEST_F(RecentAppCollectionsTest, LoadFillsBothListsAndWritesNothingBack) {
 
 TEST_F(RecentAppCollectionsTest, RoundTripThroughTheSettingsRow) {
   auto collections = make();
-  collections->recordRecentApp(runningApp("org.gnome.gedit", "Text Editor", 10,
+  collections->record(runningApp("org.gnome.gedit", "Text Editor", 10,
                                           "/usr/share/applications/org.gnome.gedit.desktop"),
                                store.clock.now());
   advanceMinutes(1);
-  collections->recordRecentApp(runningApp("firefox", "Firefox", 11), store.clock.now());
+  collections->record(runningApp("firefox", "Firefox", 11), store.clock.now());
   advanceMinutes(1);
   collections->moveRecentApps({"firefox"}, true);
   EXPECT_GE(store.saves, 3);
 
   RecentAppCollections reloaded(*store.context, store.workspace, store.clock, test::kOwnBundleId);
-  reloaded.loadStoredRecentAppCollections(store.storedSettings());
+  reloaded.load(store.storedSettings());
   EXPECT_EQ(reloaded.recentApps(), collections->recentApps());
   EXPECT_EQ(reloaded.hiddenRecentApps(), collections->hiddenRecentApps());
   ASSERT_EQ(reloaded.recentApps().size(), 1);
@@ -104,7 +104,7 @@ TEST_F(RecentAppCollectionsTest, SavingEmptyListsStoresAnEmptyArrayAndNoHiddenDa
            encodeRecentAppRecords({rec("b", "B", store.clock.now())}));
   RecentAppCollections collections(*store.context, store.workspace, store.clock,
                                    test::kOwnBundleId);
-  EXPECT_TRUE(collections.saveStoredRecentAppCollections());
+  EXPECT_TRUE(collections.save());
   const AppSettings row = store.storedSettings();
   ASSERT_TRUE(row.recentAppsData);
   EXPECT_TRUE(QJsonDocument::fromJson(*row.recentAppsData).isArray());
@@ -115,8 +115,8 @@ TEST_F(RecentAppCollectionsTest, SavingEmptyListsStoresAnEmptyArrayAndNoHiddenDa
 TEST_F(RecentAppCollectionsTest, RecordingIgnoresOlvuAndApplicationsWithoutId) {
   auto collections = make();
   QSignalSpy changed(collections.get(), &RecentAppCollections::recentAppsChanged);
-  collections->recordRecentApp(runningApp(test::kOwnBundleId, "Olvu"), store.clock.now());
-  collections->recordRecentApp(runningApp("", "Nameless"), store.clock.now());
+  collections->record(runningApp(test::kOwnBundleId, "Olvu"), store.clock.now());
+  collections->record(runningApp("", "Nameless"), store.clock.now());
   EXPECT_TRUE(collections->recentApps().isEmpty());
   EXPECT_EQ(store.saves, 0);
   EXPECT_EQ(changed.count(), 0);
@@ -127,7 +127,7 @@ TEST_F(RecentAppCollectionsTest, RecordingCountsUsesAndWeeks) {
   QSignalSpy changed(collections.get(), &RecentAppCollections::recentAppsChanged);
   const auto gedit = runningApp("gedit", "Gedit");
   const QDateTime start = store.clock.now();
-  collections->recordRecentApp(gedit, store.clock.now());
+  collections->record(gedit, store.clock.now());
   ASSERT_EQ(collections->recentApps().size(), 1);
   EXPECT_EQ(collections->recentApps()[0].usageCount, 2);
   EXPECT_EQ(collections->recentApps()[0].weeklyUsageCount, 1);
@@ -136,13 +136,13 @@ TEST_F(RecentAppCollectionsTest, RecordingCountsUsesAndWeeks) {
   EXPECT_EQ(store.saves, 1);
 
   store.clock.advance(std::chrono::seconds(604'799));
-  collections->recordRecentApp(gedit, store.clock.now());
+  collections->record(gedit, store.clock.now());
   EXPECT_EQ(collections->recentApps()[0].usageCount, 3);
   EXPECT_EQ(collections->recentApps()[0].weeklyUsageCount, 2);
   EXPECT_EQ(collections->recentApps()[0].weekStartDate, start);
 
   store.clock.advance(std::chrono::seconds(1));
-  collections->recordRecentApp(gedit, store.clock.now());
+  collections->record(gedit, store.clock.now());
   EXPECT_EQ(collections->recentApps()[0].usageCount, 4);
   EXPECT_EQ(collections->recentApps()[0].weeklyUsageCount, 1);
   EXPECT_EQ(collections->recentApps()[0].weekStartDate, store.clock.now());
@@ -151,7 +151,7 @@ TEST_F(RecentAppCollectionsTest, RecordingCountsUsesAndWeeks) {
 TEST_F(RecentAppCollectionsTest, TheThirtyFirstApplicationDropsTheOldest) {
   auto collections = make();
   for (int i = 0; i < 31; ++i) {
-    collections->recordRecentApp(runningApp(QStringLiteral("app%1").arg(i), "App"),
+    collections->record(runningApp(QStringLiteral("app%1").arg(i), "App"),
                                  store.clock.now());
     advanceMinutes(1);
   }
@@ -160,7 +160,7 @@ TEST_F(RecentAppCollectionsTest, TheThirtyFirstApplicationDropsTheOldest) {
   EXPECT_FALSE(collections->storedRecentAppRecord(QStringLiteral("app0")));
 
   // Used again, an application moves to the front.
-  collections->recordRecentApp(runningApp("app5", "App"), store.clock.now());
+  collections->record(runningApp("app5", "App"), store.clock.now());
   EXPECT_EQ(collections->recentApps().front().bundleId, QStringLiteral("app5"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(RecentAppCollectionsTest, HiddenApplicationsAreNotRecordedButTheirIconIsC
   auto collections = make(&icons);
   EXPECT_TRUE(collections->isRecentAppTrackingDisabled(QStringLiteral("secret")));
 
-  collections->recordRecentApp(runningApp("secret", "Secret", 7, {}, "secret-icon"),
+  collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"),
                                store.clock.now());
   EXPECT_TRUE(collections->recentApps().isEmpty());
   EXPECT_EQ(store.saves, 0);
@@ -188,7 +188,7 @@ TEST_F(RecentAppCollectionsTest, HiddenApplicationsAreNotRecordedButTheirIconIsC
   EXPECT_TRUE(QFileInfo::exists(icons.iconFilePath(QStringLiteral("secret"))));
 
   // Cached once: later activations skip the icon step.
-  collections->recordRecentApp(runningApp("secret", "Secret", 7, {}, "secret-icon"),
+  collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"),
                                store.clock.now());
   EXPECT_EQ(renders, 1);
   EXPECT_EQ(icons.renderTick(), 1u);
@@ -221,7 +221,7 @@ TEST_F(RecentAppCollectionsTest, HidingARunningApplicationNotInTheRecentList) {
 
 TEST_F(RecentAppCollectionsTest, HidingAnUnknownIdChangesAndSavesNothing) {
   auto collections = make();
-  collections->recordRecentApp(runningApp("gedit", "Gedit"), store.clock.now());
+  collections->record(runningApp("gedit", "Gedit"), store.clock.now());
   store.saves = 0;
   QSignalSpy recentChanged(collections.get(), &RecentAppCollections::recentAppsChanged);
   collections->moveRecentApps({"nowhere", ""}, true);
@@ -234,8 +234,8 @@ TEST_F(RecentAppCollectionsTest, HidingAnUnknownIdChangesAndSavesNothing) {
 
 TEST_F(RecentAppCollectionsTest, HidingARecentApplicationKeepsItsCountsAndStopsTracking) {
   auto collections = make();
-  collections->recordRecentApp(runningApp("gedit", "Gedit"), store.clock.now());
-  collections->recordRecentApp(runningApp("gedit", "Gedit"), store.clock.now());
+  collections->record(runningApp("gedit", "Gedit"), store.clock.now());
+  collections->record(runningApp("gedit", "Gedit"), store.clock.now());
   const RecentAppRecord before = collections->recentApps()[0];
   collections->moveRecentApps({"gedit"}, true);
   EXPECT_TRUE(collections->recentApps().isEmpty());
@@ -244,7 +244,7 @@ TEST_F(RecentAppCollectionsTest, HidingARecentApplicationKeepsItsCountsAndStopsT
 
   store.saves = 0;
   advanceMinutes(5);
-  collections->recordRecentApp(runningApp("gedit", "Gedit"), store.clock.now());
+  collections->record(runningApp("gedit", "Gedit"), store.clock.now());
   EXPECT_TRUE(collections->recentApps().isEmpty());
   EXPECT_EQ(store.saves, 0);
   collections->recordApplicationLaunch("gedit", "/x.desktop", "Gedit");
@@ -279,7 +279,7 @@ TEST_F(RecentAppCollectionsTest, LaunchesUpdateNameAndPathWithoutCounting) {
   EXPECT_EQ(collections->recentApps()[0].weeklyUsageCount, 0);
 
   advanceMinutes(1);
-  collections->recordRecentApp(runningApp("gedit", ""), store.clock.now());
+  collections->record(runningApp("gedit", ""), store.clock.now());
   EXPECT_EQ(collections->recentApps()[0].usageCount, 2);
   EXPECT_EQ(collections->recentApps()[0].weeklyUsageCount, 1);
   // The activation had no name (its id stands in) and no desktop file (the launch's stays).

@@ -52,22 +52,22 @@ TEST_F(RecordingBlacklistTest, RefreshMirrorsTheRowsNewestFirst) {
   addRow("newest", "Newest", 1);
   addRow("middle", "Middle", 10);
   QSignalSpy changed(&blacklist, &RecordingBlacklist::blacklistedAppsChanged);
-  blacklist.refreshBlacklistApps();
+  blacklist.refresh();
   EXPECT_EQ(bundleIds(blacklist.blacklistedApps()), (QStringList{"newest", "middle", "older"}));
   EXPECT_EQ(blacklist.blacklistedBundleIDs(), (QSet<QString>{"newest", "middle", "older"}));
   EXPECT_EQ(changed.count(), 1);
-  blacklist.refreshBlacklistApps();
+  blacklist.refresh();
   EXPECT_EQ(changed.count(), 1); // nothing changed
   EXPECT_EQ(store.saves, 0);
 }
 
 TEST_F(RecordingBlacklistTest, AFailedFetchEmptiesTheMirrors) {
   addRow("gedit", "Gedit", 1);
-  blacklist.refreshBlacklistApps();
+  blacklist.refresh();
   persistence::ModelContext::setFetchFaultForTesting([](const persistence::FetchRequest&) {
     return std::optional<Error>(Error{QStringLiteral("SQLite"), 1, QStringLiteral("fault")});
   });
-  blacklist.refreshBlacklistApps();
+  blacklist.refresh();
   persistence::ModelContext::setFetchFaultForTesting(nullptr);
   EXPECT_TRUE(blacklist.blacklistedApps().isEmpty());
   EXPECT_TRUE(blacklist.blacklistedBundleIDs().isEmpty());
@@ -85,9 +85,9 @@ class BlacklistIgnoreTest : public RecordingBlacklistTest,
 
 TEST_P(BlacklistIgnoreTest, CaptureTest) {
   addRow("org.keepassxc.KeePassXC", "KeePassXC", 1);
-  blacklist.refreshBlacklistApps();
+  blacklist.refresh();
   const IgnoreCase& c = GetParam();
-  EXPECT_EQ(blacklist.shouldIgnoreBlacklistedSnapshot(snapshotFrom(c.appBundleId, c.origin)),
+  EXPECT_EQ(blacklist.shouldIgnore(snapshotFrom(c.appBundleId, c.origin)),
             c.ignored);
 }
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingBlacklistTest, AddingTrimsAndRefusesDuplicates) {
-  EXPECT_TRUE(blacklist.addAppToBlacklist(QStringLiteral("  org.keepassxc.KeePassXC \n"),
+  EXPECT_TRUE(blacklist.add(QStringLiteral("  org.keepassxc.KeePassXC \n"),
                                           QStringLiteral(" KeePassXC ")));
   EXPECT_EQ(store.saves, 1);
   ASSERT_EQ(blacklist.blacklistedApps().size(), 1);
@@ -119,23 +119,23 @@ TEST_F(RecordingBlacklistTest, AddingTrimsAndRefusesDuplicates) {
   EXPECT_EQ(blacklist.blacklistedApps()[0].appName, QStringLiteral("KeePassXC"));
   EXPECT_EQ(blacklist.blacklistedApps()[0].addedDate, store.clock.now());
 
-  EXPECT_FALSE(blacklist.addAppToBlacklist(QStringLiteral("org.keepassxc.KeePassXC"), "Again"));
-  EXPECT_FALSE(blacklist.addAppToBlacklist(QStringLiteral(" org.keepassxc.KeePassXC "), "Again"));
+  EXPECT_FALSE(blacklist.add(QStringLiteral("org.keepassxc.KeePassXC"), "Again"));
+  EXPECT_FALSE(blacklist.add(QStringLiteral(" org.keepassxc.KeePassXC "), "Again"));
   EXPECT_EQ(rows().size(), 1u);
   EXPECT_EQ(store.saves, 1);
 }
 
 TEST_F(RecordingBlacklistTest, AddingRefusesEmptyIdsAndOlvu) {
-  EXPECT_FALSE(blacklist.addAppToBlacklist(QStringLiteral(" \t "), QStringLiteral("Blank")));
-  EXPECT_FALSE(blacklist.addAppToBlacklist(test::kOwnBundleId, QStringLiteral("Olvu")));
+  EXPECT_FALSE(blacklist.add(QStringLiteral(" \t "), QStringLiteral("Blank")));
+  EXPECT_FALSE(blacklist.add(test::kOwnBundleId, QStringLiteral("Olvu")));
   EXPECT_TRUE(rows().empty());
   EXPECT_EQ(store.saves, 0);
 }
 
 TEST_F(RecordingBlacklistTest, AnEmptyNameStoresTheIdAndTheNewestComesFirst) {
-  EXPECT_TRUE(blacklist.addAppToBlacklist(QStringLiteral("first"), QStringLiteral("First")));
+  EXPECT_TRUE(blacklist.add(QStringLiteral("first"), QStringLiteral("First")));
   store.clock.advance(std::chrono::minutes(1));
-  EXPECT_TRUE(blacklist.addAppToBlacklist(QStringLiteral("second"), QStringLiteral("  ")));
+  EXPECT_TRUE(blacklist.add(QStringLiteral("second"), QStringLiteral("  ")));
   EXPECT_EQ(bundleIds(blacklist.blacklistedApps()), (QStringList{"second", "first"}));
   EXPECT_EQ(blacklist.blacklistedApps()[0].appName, QStringLiteral("second"));
 }
@@ -151,10 +151,10 @@ TEST_F(RecordingBlacklistTest, AddingCachesTheIcon) {
   RecordingBlacklist withIcons(*store.context, store.clock, test::kOwnBundleId, &icons);
   QImage given(16, 16, QImage::Format_ARGB32);
   given.fill(Qt::green);
-  EXPECT_TRUE(withIcons.addAppToBlacklist(QStringLiteral("given"), "Given", given));
-  EXPECT_TRUE(withIcons.addAppToBlacklist(QStringLiteral("gedit"), "Gedit", QImage(),
+  EXPECT_TRUE(withIcons.add(QStringLiteral("given"), "Given", given));
+  EXPECT_TRUE(withIcons.add(QStringLiteral("gedit"), "Gedit", QImage(),
                                           QStringLiteral("gedit-icon")));
-  EXPECT_TRUE(withIcons.addAppToBlacklist(QStringLiteral("iconless"), "Iconless"));
+  EXPECT_TRUE(withIcons.add(QStringLiteral("iconless"), "Iconless"));
   EXPECT_EQ(icons.icon(QStringLiteral("given")).size(), QSize(16, 16));
   EXPECT_EQ(icons.icon(QStringLiteral("gedit")).size(), QSize(64, 64));
   EXPECT_TRUE(icons.icon(QStringLiteral("iconless")).isNull());
@@ -164,14 +164,14 @@ TEST_F(RecordingBlacklistTest, AddingCachesTheIcon) {
 TEST_F(RecordingBlacklistTest, RemovingTrimsAndIgnoresUnknownIds) {
   addRow("gedit", "Gedit", 2);
   addRow("firefox", "Firefox", 1);
-  blacklist.refreshBlacklistApps();
+  blacklist.refresh();
 
-  blacklist.removeAppFromBlacklist(QStringLiteral("unknown"));
-  blacklist.removeAppFromBlacklist(QStringLiteral("   "));
+  blacklist.remove(QStringLiteral("unknown"));
+  blacklist.remove(QStringLiteral("   "));
   EXPECT_EQ(store.saves, 0);
   EXPECT_EQ(rows().size(), 2u);
 
-  blacklist.removeAppFromBlacklist(QStringLiteral(" gedit\n"));
+  blacklist.remove(QStringLiteral(" gedit\n"));
   EXPECT_EQ(store.saves, 1);
   EXPECT_EQ(bundleIds(blacklist.blacklistedApps()), QStringList{"firefox"});
   EXPECT_EQ(rows().size(), 1u);
@@ -180,8 +180,8 @@ TEST_F(RecordingBlacklistTest, RemovingTrimsAndIgnoresUnknownIds) {
 TEST_F(RecordingBlacklistTest, RemovingDeletesOnlyTheFirstOfDuplicateRows) {
   addRow("gedit", "Gedit", 2);
   addRow("gedit", "Gedit again", 1);
-  blacklist.refreshBlacklistApps();
-  blacklist.removeAppFromBlacklist(QStringLiteral("gedit"));
+  blacklist.refresh();
+  blacklist.remove(QStringLiteral("gedit"));
   EXPECT_EQ(rows().size(), 1u);
   EXPECT_TRUE(blacklist.blacklistedBundleIDs().contains(QStringLiteral("gedit")));
 }
@@ -217,7 +217,7 @@ TEST_F(RecordingBlacklistTest, AddingAChosenDesktopFile) {
       QStringLiteral("apps/org.example.Vault.desktop"),
       "[Desktop Entry]\nType=Application\nName=Vault\nExec=vault %U\nIcon=vault\n");
   std::optional<bool> answer;
-  blacklist.addDesktopFileToBlacklist(path, nullptr, [&](bool added) { answer = added; });
+  blacklist.addDesktopFile(path, nullptr, [&](bool added) { answer = added; });
   ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
   EXPECT_TRUE(*answer);
   ASSERT_EQ(blacklist.blacklistedApps().size(), 1);
@@ -229,7 +229,7 @@ TEST_F(RecordingBlacklistTest, AddingAChosenDesktopFile) {
                                        "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\n");
   for (const QString& chosen : {path, link, store.dir.file(QStringLiteral("apps/none.desktop"))}) {
     answer.reset();
-    blacklist.addDesktopFileToBlacklist(chosen, nullptr, [&](bool added) { answer = added; });
+    blacklist.addDesktopFile(chosen, nullptr, [&](bool added) { answer = added; });
     ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer) << chosen.toStdString();
   }
@@ -241,7 +241,7 @@ TEST_F(RecordingBlacklistTest, ChoosingOlvusOwnDesktopFileAddsNothing) {
       store.dir.write(QStringLiteral("com.brinmoor.olvu.desktop"),
                       "[Desktop Entry]\nType=Application\nName=Olvu\nExec=olvu\n");
   std::optional<bool> answer;
-  blacklist.addDesktopFileToBlacklist(path, nullptr, [&](bool added) { answer = added; });
+  blacklist.addDesktopFile(path, nullptr, [&](bool added) { answer = added; });
   ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
   EXPECT_FALSE(*answer);
   EXPECT_TRUE(rows().empty());

@@ -15,13 +15,13 @@ QList<QUuid> StackPanelContentPolicy::appendingCapturedItem(const QUuid& id, QLi
 StackList::StackList(Resolver resolver, QObject* parent)
     : QObject(parent), resolver_(std::move(resolver)) {}
 
-void StackList::setStackSelectedIndex(int index) {
+void StackList::setSelectedIndex(int index) {
   if (selectedIndex_ == index) return;
   selectedIndex_ = index;
-  Q_EMIT stackSelectedIndexChanged(index);
+  Q_EMIT selectedIndexChanged(index);
 }
 
-void StackList::setStack(const std::vector<StoredClipboardItem>& items) {
+void StackList::setItems(const std::vector<StoredClipboardItem>& items) {
   std::vector<StoredClipboardItem> unique;
   QList<QUuid> ids;
   for (const auto& item : items) {
@@ -34,12 +34,12 @@ void StackList::setStack(const std::vector<StoredClipboardItem>& items) {
 
 void StackList::publish(std::vector<StoredClipboardItem> items, QList<QUuid> ids) {
   items_ = std::move(items);
-  Q_EMIT stackItemsChanged();
+  Q_EMIT itemsChanged();
   ids_ = std::move(ids);
-  Q_EMIT stackItemIDsChanged();
+  Q_EMIT idsChanged();
 }
 
-void StackList::pushToStack(const QUuid& itemID) {
+void StackList::push(const QUuid& itemID) {
   std::optional<StoredClipboardItem> found = resolver_(itemID);
   std::vector<StoredClipboardItem> items = items_;
   std::erase_if(items, [&](const StoredClipboardItem& item) { return item->id == itemID; });
@@ -51,10 +51,10 @@ void StackList::pushToStack(const QUuid& itemID) {
   }
   items.push_back(std::move(*found));
   publish(std::move(items), StackPanelContentPolicy::appendingCapturedItem(itemID, ids_));
-  focusLatestStackItem(true);
+  focusLatest(true);
 }
 
-void StackList::reconcileStackItems() {
+void StackList::reconcile() {
   std::vector<StoredClipboardItem> items;
   QList<QUuid> ids;
   for (const QUuid& id : std::as_const(ids_)) {
@@ -67,7 +67,7 @@ void StackList::reconcileStackItems() {
   publish(std::move(items), std::move(ids));
   if (selectedIndex_ >= 0) {
     const int last = std::max(static_cast<int>(items_.size()) - 1, 0);
-    setStackSelectedIndex(std::min(selectedIndex_, last));
+    setSelectedIndex(std::min(selectedIndex_, last));
   }
 }
 
@@ -82,13 +82,13 @@ void StackList::removeItems(const QList<QUuid>& itemIDs) {
   publish(std::move(items), std::move(ids));
 }
 
-void StackList::focusLatestStackItem(bool scroll) {
+void StackList::focusLatest(bool scroll) {
   if (items_.empty()) {
-    setStackSelectedIndex(0);
+    setSelectedIndex(0);
     return;
   }
-  setStackSelectedIndex(static_cast<int>(items_.size()) - 1);
-  if (scroll) Q_EMIT stackAutoScrollTokenChanged(++autoScrollToken_);
+  setSelectedIndex(static_cast<int>(items_.size()) - 1);
+  if (scroll) Q_EMIT autoScrollTokenChanged(++autoScrollToken_);
 }
 
 } // namespace olvu

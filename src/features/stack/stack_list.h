@@ -27,31 +27,31 @@ public:
 
   explicit StackList(Resolver resolver, QObject* parent = nullptr);
 
-  const QList<QUuid>& stackItemIDs() const { return ids_; }
-  const std::vector<StoredClipboardItem>& stackItems() const { return items_; }
-  int stackSelectedIndex() const { return selectedIndex_; }
-  int stackAutoScrollToken() const { return autoScrollToken_; }
+  const QList<QUuid>& ids() const { return ids_; }
+  const std::vector<StoredClipboardItem>& items() const { return items_; }
+  int selectedIndex() const { return selectedIndex_; }
+  int autoScrollToken() const { return autoScrollToken_; }
 
-  void setStackSelectedIndex(int index);
+  void setSelectedIndex(int index);
   // Replaces both lists (the panel's own edits); repeated ids keep their first occurrence.
-  void setStack(const std::vector<StoredClipboardItem>& items);
+  void setItems(const std::vector<StoredClipboardItem>& items);
 
   // Puts a just-captured item at the end and selects it; an id that no longer resolves
   // leaves both lists instead.
-  void pushToStack(const QUuid& itemID);
+  void push(const QUuid& itemID);
   // Resolves every id against the store again, so deleted and sync-deleted items leave the
   // list and the others show their stored state; then clamps the selection.
-  void reconcileStackItems();
+  void reconcile();
   // Takes the items of a deleting pass out of both lists.
   void removeItems(const QList<QUuid>& itemIDs);
   // Selects the last row (0 when empty); `scroll` asks the panel to scroll to it.
-  void focusLatestStackItem(bool scroll);
+  void focusLatest(bool scroll);
 
 Q_SIGNALS:
-  void stackItemsChanged();
-  void stackItemIDsChanged();
-  void stackSelectedIndexChanged(int index);
-  void stackAutoScrollTokenChanged(int token);
+  void itemsChanged();
+  void idsChanged();
+  void selectedIndexChanged(int index);
+  void autoScrollTokenChanged(int token);
 
 private:
   void publish(std::vector<StoredClipboardItem> items, QList<QUuid> ids);

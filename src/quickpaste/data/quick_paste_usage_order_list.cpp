@@ -45,17 +45,17 @@ void removeAll(QJsonArray& texts, const QString& text) {
 }
 } // namespace
 
-void QuickPasteUsageOrderList::loadQuickPasteUsageOrder() {
+void QuickPasteUsageOrderList::load() {
   order_ = QuickPasteUsageOrder::load(preferences_);
   stored_ = storedForm(order_);
 }
 
-void QuickPasteUsageOrderList::persistQuickPasteUsageOrder() {
+void QuickPasteUsageOrderList::persist() {
   stored_ = storedForm(order_);
   preferences_.setValue(QuickPasteUsageOrder::kKey, stored_);
 }
 
-void QuickPasteUsageOrderList::markQuickPasteUsage(const QUuid& itemID) {
+void QuickPasteUsageOrderList::mark(const QUuid& itemID) {
   order_ = QuickPasteUsageOrder::marked(std::move(order_), itemID);
   // The same edit on the stored form: every occurrence out, the id in front, the bound.
   const QString text = uuidText(itemID);
@@ -68,7 +68,7 @@ void QuickPasteUsageOrderList::markQuickPasteUsage(const QUuid& itemID) {
 
 void QuickPasteUsageOrderList::setOrder(QList<QUuid> order) {
   order_ = std::move(order);
-  persistQuickPasteUsageOrder();
+  persist();
 }
 
 void QuickPasteUsageOrderList::forget(const QUuid& itemID) {

@@ -33,9 +33,9 @@ public:
   explicit QuickPasteUsageOrderList(Preferences& preferences) : preferences_(preferences) {}
 
   const QList<QUuid>& ids() const { return order_; }
-  void loadQuickPasteUsageOrder();
-  void persistQuickPasteUsageOrder();
-  void markQuickPasteUsage(const QUuid& itemID);
+  void load();
+  void persist();
+  void mark(const QUuid& itemID);
   // Replaces the order (the welcome items' installation) and persists it.
   void setOrder(QList<QUuid> order);
   // A deleted item leaves the order in memory; the next mark writes the shorter list.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/app_settings.h"
+#include "store/clipboard_item_lookup.h"
+
+namespace olvu {
+
+class AppModel;
+
+// What a stored settings edit asks of the feature areas.
+struct SettingsSaved {
+  // The user chose another storage provider (it takes effect at the next launch).
+  bool syncProviderChanged = false;
+  // A document-text or OCR limit changed: eligible items are indexed again.
+  bool searchLimitsChanged = false;
+};
+
+// A feature area as the hub drives it: the phases of the app's life. The hub calls each
+// phase on every feature, in the order the features were given, on the GUI thread. A feature
+// overrides the phases it takes part in and reaches its siblings and the app-wide state
+// through the model; anything else it needs it observes itself.
+class Feature {
+public:
+  virtual ~Feature() = default;
+
+  // The model's own services exist; it holds no store yet.
+  virtual void created(AppModel&) {}
+  // The model holds its store. The default settings row is not inserted yet, so what is
+  // decided from a store never used before (the welcome items) is decided here.
+  virtual void storeAttached(AppModel&) {}
+  // The settings row exists: load what the feature keeps in the store and in the row, set up
+  // its monitors and panels.
+  virtual void configured(AppModel&, const AppSettings& /*row*/) {}
+  // The start-up task, on the next event-loop turn: the mirrors show the stored settings.
+  virtual void started(AppModel&) {}
+  // The deferred warm-up, one feature per event-loop turn, once no panel is in use.
+  virtual void warmedUp(AppModel&) {}
+  // A copy became a stored item (new or refreshed).
+  virtual void captureStored(AppModel&, const StoredClipboardItem&) {}
+  // A settings edit was stored.
+  virtual void settingsSaved(AppModel&, const SettingsSaved&) {}
+  // The main store saved; what is shown from it is refreshed.
+  virtual void historySaved(AppModel&) {}
+  // Olvu became the active application.
+  virtual void appActivated(AppModel&) {}
+  // The model goes away; the feature lets go of what refers to it.
+  virtual void shuttingDown(AppModel&) {}
+};
+
+} // namespace olvu

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "settings/saved_screen_positions.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace olvu {
+
+// The desktop pet's placements per screen and the screen it was last on, as the settings
+// load read them from the row; the pet writes them back through the placement book. Plain
+// copies: nothing shows them, so nothing observes them.
+struct PetState {
+  DesktopPetPlacementBook placements;
+  std::optional<QString> lastScreenID;
+};
+
+} // namespace olvu

@@ -1,0 +1,1 @@
+#include "features/sync/sync_state.h"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/published.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace olvu {
+
+// The QuickPaste panel's transient state as the rest of the app sees it, one published value
+// each: the panel and its companions set what they show, others read or observe it. GUI thread.
+class QuickPasteState final : public QObject {
+  Q_OBJECT
+public:
+  explicit QuickPasteState(QObject* parent = nullptr) : QObject(parent) {}
+
+  // The panel is built, visible and not logically hidden.
+  Published<bool> panelShown{false};
+  Published<bool> recentAppsDrawerVisible{false};
+  Published<bool> fullscreenBrowserVisible{false};
+  // What a paste of a file that no longer exists says (localised at launch).
+  Published<QString> fileNotFoundErrorMessage{QString()};
+
+  // The panel, the recent-apps drawer or the fullscreen browser is in use.
+  bool inUse() const {
+    return panelShown() || recentAppsDrawerVisible() || fullscreenBrowserVisible();
+  }
+
+  // The card of `id` plays its deletion animation (the item goes once it has played).
+  void requestAnimatedDeletion(const QUuid& id) {
+    deleteAnimationItemID_ = id;
+    Q_EMIT animatedDeletionRequested(id);
+  }
+  std::optional<QUuid> deleteAnimationItemID() const { return deleteAnimationItemID_; }
+
+Q_SIGNALS:
+  void animatedDeletionRequested(const QUuid& id);
+
+private:
+  std::optional<QUuid> deleteAnimationItemID_;
+};
+
+} // namespace olvu
