@@ -194,7 +194,7 @@ void AppModel::runWarmupSteps(int step) {
 void AppModel::configureMonitor() {
   ClipboardMonitorPort& monitor = *env_.clipboardMonitor;
   monitor.setEnableImageCompression(enableImageCompression());
-  monitor.setStoreIOSClipboardContent(storeIOSClipboardContent());
+  monitor.setRecordOtherDeviceCopies(recordOtherDeviceCopies());
   QPointer self(this);
   monitor.setSourceApplicationProvider([self]() -> std::optional<RunningApplication> {
     return self ? self->resolveClipboardSourceApplication() : std::nullopt;

@@ -19,7 +19,7 @@ namespace olvu::test {
 class FakeClipboardMonitor final : public ClipboardMonitorPort {
 public:
   void setEnableImageCompression(bool enabled) override { imageCompression = enabled; }
-  void setStoreIOSClipboardContent(bool enabled) override { storeOtherDevices = enabled; }
+  void setRecordOtherDeviceCopies(bool enabled) override { storeOtherDevices = enabled; }
   void setSourceApplicationProvider(SourceApplicationProvider provider) override { source = std::move(provider); }
   void setOnSnapshot(SnapshotHandler handler) override { onSnapshot = std::move(handler); }
   void ignoreChangeCount(int changeCount) override { ignored.insert(changeCount); }
