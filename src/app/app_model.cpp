@@ -4,6 +4,7 @@
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "model/app_settings_ranges.h"
 #include "platform/system_log.h"
 #include "settings/settings_access.h"
 
@@ -386,7 +387,7 @@ void AppModel::setSensitiveContentMaskingEnabled(bool enabled) {
 }
 
 void AppModel::setQuickPasteSoundVolume(qint64 volume) {
-  const qint64 clamped = std::clamp<qint64>(volume, 0, 100);
+  const qint64 clamped = clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume);
   quickPasteSoundVolume.set(clamped);
   storeSetting([&](AppSettings& row) { row.quickPasteSoundVolume = clamped; });
 }
@@ -399,8 +400,8 @@ void AppModel::setQuickPastePanelRowMode(QuickPastePanelRowMode mode) {
 
 void AppModel::afterSet(AppModelField field) {
   AppModelFeatures& features = *env_.features;
-  const auto clampOpacity = [&](Published<qint64>& value, qint64 high) {
-    const qint64 clamped = std::clamp<qint64>(value(), 0, high);
+  const auto clampOpacity = [&](Published<qint64>& value, const SettingRange<qint64>& range) {
+    const qint64 clamped = clampedSetting(range, value());
     if (clamped == value()) {
       features.refreshPanelAppearance(*this);
       features.refreshVisibleQuickPastePreviewAppearance(*this);
@@ -424,11 +425,18 @@ void AppModel::afterSet(AppModelField field) {
     features.refreshVisibleQuickPastePreviewAppearance(*this);
     break;
   case AppModelField::quickPasteWindowCornerRadius:
-    features.applyPanelCornerRadius(*this, std::clamp<double>(quickPasteWindowCornerRadius(), 0, 40));
+    features.applyPanelCornerRadius(
+        *this, double(clampedSetting(AppSettingsRange::quickPasteWindowCornerRadius, quickPasteWindowCornerRadius())));
     break;
-  case AppModelField::quickPasteDarkPanelOpacity: clampOpacity(quickPasteDarkPanelOpacity, 100); break;
-  case AppModelField::quickPastePanelTintOpacity: clampOpacity(quickPastePanelTintOpacity, 10); break;
-  case AppModelField::quickPasteDarkPanelTintOpacity: clampOpacity(quickPasteDarkPanelTintOpacity, 10); break;
+  case AppModelField::quickPasteDarkPanelOpacity:
+    clampOpacity(quickPasteDarkPanelOpacity, AppSettingsRange::quickPasteDarkPanelOpacity);
+    break;
+  case AppModelField::quickPastePanelTintOpacity:
+    clampOpacity(quickPastePanelTintOpacity, AppSettingsRange::quickPastePanelTintOpacity);
+    break;
+  case AppModelField::quickPasteDarkPanelTintOpacity:
+    clampOpacity(quickPasteDarkPanelTintOpacity, AppSettingsRange::quickPasteDarkPanelTintOpacity);
+    break;
   case AppModelField::quickPastePreviewBgColor:
   case AppModelField::quickPasteDarkPreviewBgColor:
   case AppModelField::quickPasteCardSelectedTopBarColor:

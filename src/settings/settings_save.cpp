@@ -17,10 +17,12 @@ bool assignedOnlyWhenGiven(SettingsSaveField field) {
 #define OLVU_SAVE_WHEN_GIVEN_Input false
 #define OLVU_SAVE_WHEN_GIVEN_InputWhenGiven true
 #define OLVU_SAVE_WHEN_GIVEN(name, Type, write, rowField, save, range)                             \
-  case SettingsSaveField::name: return OLVU_SAVE_WHEN_GIVEN_##save;
+  case SettingsSaveField::name:                                                                    \
+    return OLVU_SAVE_WHEN_GIVEN_##save;
   switch (field) {
     OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_WHEN_GIVEN)
-  default: return false;
+  default:
+    return false;
   }
 #undef OLVU_SAVE_WHEN_GIVEN
 #undef OLVU_SAVE_WHEN_GIVEN_InputWhenGiven
@@ -31,7 +33,7 @@ bool assignedOnlyWhenGiven(SettingsSaveField field) {
 
 SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit) {
   SettingsSaveValues v = mirror;
-#define OLVU_SAVE_OVERLAY(name, ...)                                                              \
+#define OLVU_SAVE_OVERLAY(name, ...)                                                               \
   if (edit.name) v.name = *edit.name;
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_OVERLAY)
 #undef OLVU_SAVE_OVERLAY
@@ -40,8 +42,8 @@ SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSa
   v.stackShortcut = shortcutOr(v.stackShortcut, QStringLiteral("⌥D"));
   if (v.stackShortcut == v.pasteShortcut) v.stackShortcut = QStringLiteral("⌥D");
 
-  // Every ranged value is clamped by its table range; one assigned only when given, only
-  // when given.
+    // Every ranged value is clamped by its table range; one assigned only when given, only
+    // when given.
 #define OLVU_SAVE_RANGE_BOUNDS(...) __VA_ARGS__
 #define OLVU_SAVE_CLAMP_I(name, rowField, ...)                                                     \
   __VA_OPT__(if (!assignedOnlyWhenGiven(SettingsSaveField::name) || edit.name) v.name =            \
@@ -59,7 +61,7 @@ SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSa
 
 QList<SettingsSaveField> assignmentOrder(const SettingsSaveEdit& edit) {
   QList<SettingsSaveField> order;
-#define OLVU_SAVE_ORDER(name, ...)                                                                \
+#define OLVU_SAVE_ORDER(name, ...)                                                                 \
   if (edit.name || !assignedOnlyWhenGiven(SettingsSaveField::name))                                \
     order.append(SettingsSaveField::name);
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_ORDER)
