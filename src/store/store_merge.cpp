@@ -190,36 +190,23 @@ void mergeClipboardItem(const ClipboardItem& source, ClipboardItem& target,
 
 ClipboardItem clonedClipboardItem(const ClipboardItem& source, const CategoryIDMap& categoryIDMap) {
   ClipboardItemValues v;
-  v.id = source.id;
-  v.content = source.content;
+  // Fields held alike are copied as they are; the typed ones below by hand.
+#define OLVU_CLONE_Same(name) v.name = source.name;
+#define OLVU_CLONE_NoValue(name)
+#define OLVU_CLONE_Typed(...) OLVU_CLIPBOARD_ITEM_VALUE_IGNORE
+#define OLVU_CLONE(name, type, optionality, storage, defaultValue, value) OLVU_CLONE_##value(name)
+  OLVU_CLIPBOARD_ITEM_FIELDS(OLVU_CLONE)
+#undef OLVU_CLONE
+#undef OLVU_CLONE_Typed
+#undef OLVU_CLONE_NoValue
+#undef OLVU_CLONE_Same
   v.contentType = source.contentType();
-  v.plainText = source.plainText;
-  v.detectedLinkURLString = source.detectedLinkURLString;
-  v.filePath = source.filePath;
-  v.fileBookmarkData = source.fileBookmarkData;
-  v.appBundleId = source.appBundleId;
-  v.appName = source.appName;
-  v.timestamp = source.timestamp;
-  v.isFavorite = source.isFavorite;
-  v.isPinned = source.isPinned;
   v.pinnedAt = source.isPinned ? std::optional(source.pinnedAt) : std::nullopt;
-  v.customCategoryIDsRaw =
-      QuickPasteCustomCategoryIDList::rawValue(mapped(source.customCategoryIDsRaw, categoryIDMap));
-  v.isFormatted = source.isFormatted;
-  v.contentHash = source.contentHash;
-  v.richTextData = source.richTextData;
-  v.searchableFileText = source.searchableFileText;
-  v.searchableFileKind = source.searchableFileKind;
   v.fileTextExtractionStatus = source.fileTextExtractionStatus();
-  v.fileTextExtractedAt = source.fileTextExtractedAt;
-  v.ocrText = source.ocrText;
   v.ocrStatus = source.ocrStatus();
   v.ocrSourceType = source.ocrSourceType();
-  v.ocrExtractedAt = source.ocrExtractedAt;
-  v.syncLastModifiedAt = source.syncLastModifiedAt;
-  v.syncLastModifiedByDeviceID = source.syncLastModifiedByDeviceID;
-  v.syncDeletedAt = source.syncDeletedAt;
-  v.syncLastSyncedAt = source.syncLastSyncedAt;
+  v.customCategoryIDsRaw =
+      QuickPasteCustomCategoryIDList::rawValue(mapped(source.customCategoryIDsRaw, categoryIDMap));
   return ClipboardItem(v);
 }
 
