@@ -83,7 +83,7 @@ public:
   SettingsSaveValues settingsMirror() const override { return mirror; }
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
-#define OLVU_BENCH_ASSIGN(name, ...)                                                      \
+#define OLVU_BENCH_ASSIGN(name, ...)                                                               \
   case SettingsSaveField::name:                                                                    \
     mirror.name = values.name;                                                                     \
     break;

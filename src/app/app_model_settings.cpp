@@ -87,7 +87,7 @@ public:
 
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
-#define OLVU_ASSIGN_MIRROR(name, ...)                                                     \
+#define OLVU_ASSIGN_MIRROR(name, ...)                                                              \
   case SettingsSaveField::name: m_.name.set(values.name); break;
       OLVU_SETTINGS_SAVE_FIELDS(OLVU_ASSIGN_MIRROR)
 #undef OLVU_ASSIGN_MIRROR

@@ -13,7 +13,8 @@ SettingsSaveValues defaultMirror() {
   const AppSettings row;
 #define OLVU_TEST_FROM_ROW_Row(name, rowField) values.name = *std::optional(row.rowField);
 #define OLVU_TEST_FROM_ROW_Computed(name, rowField) values.name = row.syncProvider();
-#define OLVU_TEST_FROM_ROW(name, Type, write, rowField, ...) OLVU_TEST_FROM_ROW_##write(name, rowField)
+#define OLVU_TEST_FROM_ROW(name, Type, write, rowField, ...)                                       \
+  OLVU_TEST_FROM_ROW_##write(name, rowField)
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_FROM_ROW)
 #undef OLVU_TEST_FROM_ROW
 #undef OLVU_TEST_FROM_ROW_Computed
@@ -50,7 +51,7 @@ public:
   SettingsSaveValues settingsMirror() const override { return mirror; }
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
-#define OLVU_TEST_ASSIGN(name, ...)                                                       \
+#define OLVU_TEST_ASSIGN(name, ...)                                                                \
   case SettingsSaveField::name:                                                                    \
     mirror.name = values.name;                                                                     \
     break;
