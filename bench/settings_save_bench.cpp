@@ -59,9 +59,10 @@ public:
 
     // The mirror as the app loads it from the row, with a storage limit set.
     const AppSettings row = SettingsAccess::fetchSettings(*context).object;
-#define OLVU_BENCH_FROM_ROW_Row(name) mirror.name = *std::optional(row.name);
-#define OLVU_BENCH_FROM_ROW_Computed(name) mirror.name = row.syncProvider();
-#define OLVU_BENCH_FROM_ROW(name, Type, kind) OLVU_BENCH_FROM_ROW_##kind(name)
+#define OLVU_BENCH_FROM_ROW_Row(name, rowField) mirror.name = *std::optional(row.rowField);
+#define OLVU_BENCH_FROM_ROW_Computed(name, rowField) mirror.name = row.syncProvider();
+#define OLVU_BENCH_FROM_ROW(name, Type, write, rowField, ...)                                      \
+  OLVU_BENCH_FROM_ROW_##write(name, rowField)
     OLVU_SETTINGS_SAVE_FIELDS(OLVU_BENCH_FROM_ROW)
 #undef OLVU_BENCH_FROM_ROW
 #undef OLVU_BENCH_FROM_ROW_Computed
@@ -82,7 +83,7 @@ public:
   SettingsSaveValues settingsMirror() const override { return mirror; }
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
-#define OLVU_BENCH_ASSIGN(name, Type, kind)                                                        \
+#define OLVU_BENCH_ASSIGN(name, ...)                                                               \
   case SettingsSaveField::name:                                                                    \
     mirror.name = values.name;                                                                     \
     break;

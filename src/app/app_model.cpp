@@ -4,6 +4,7 @@
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "model/app_settings_ranges.h"
 #include "platform/system_log.h"
 #include "settings/settings_access.h"
 
@@ -174,7 +175,7 @@ void AppModel::runWarmupSteps(int step) {
 void AppModel::configureMonitor() {
   ClipboardMonitorPort& monitor = *env_.clipboardMonitor;
   monitor.setEnableImageCompression(enableImageCompression());
-  monitor.setStoreIOSClipboardContent(storeIOSClipboardContent());
+  monitor.setRecordOtherDeviceCopies(recordOtherDeviceCopies());
   QPointer self(this);
   monitor.setSourceApplicationProvider([self]() -> std::optional<RunningApplication> {
     return self ? self->resolveClipboardSourceApplication() : std::nullopt;
@@ -356,7 +357,7 @@ void AppModel::setSensitiveContentMaskingEnabled(bool enabled) {
 }
 
 void AppModel::setQuickPasteSoundVolume(qint64 volume) {
-  const qint64 clamped = std::clamp<qint64>(volume, 0, 100);
+  const qint64 clamped = clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume);
   quickPasteSoundVolume.set(clamped);
   storeSetting([&](AppSettings& row) { row.quickPasteSoundVolume = clamped; });
 }
@@ -367,8 +368,8 @@ void AppModel::setQuickPastePanelRowMode(QuickPastePanelRowMode mode) {
 }
 
 void AppModel::afterSet(AppModelField field) {
-  const auto clampOpacity = [&](Published<qint64>& value, qint64 high) {
-    const qint64 clamped = std::clamp<qint64>(value(), 0, high);
+  const auto clampOpacity = [&](Published<qint64>& value, const SettingRange<qint64>& range) {
+    const qint64 clamped = clampedSetting(range, value());
     if (clamped != value()) value.set(clamped);
   };
   switch (field) {
@@ -376,13 +377,13 @@ void AppModel::afterSet(AppModelField field) {
     env_.defaults->set(kRowModeKey, static_cast<qint64>(quickPastePanelRowMode()));
     break;
   case AppModelField::quickPasteDarkPanelOpacity:
-    clampOpacity(quickPasteDarkPanelOpacity, 100);
+    clampOpacity(quickPasteDarkPanelOpacity, AppSettingsRange::quickPasteDarkPanelOpacity);
     break;
   case AppModelField::quickPastePanelTintOpacity:
-    clampOpacity(quickPastePanelTintOpacity, 10);
+    clampOpacity(quickPastePanelTintOpacity, AppSettingsRange::quickPastePanelTintOpacity);
     break;
   case AppModelField::quickPasteDarkPanelTintOpacity:
-    clampOpacity(quickPasteDarkPanelTintOpacity, 10);
+    clampOpacity(quickPasteDarkPanelTintOpacity, AppSettingsRange::quickPasteDarkPanelTintOpacity);
     break;
   default:
     break;

@@ -14,6 +14,7 @@
 #include "foundation/persistence/persistent_model.h"
 #include "foundation/published.h"
 #include "model/app_settings.h"
+#include "model/app_settings_ranges.h"
 #include "model/quick_paste_appearance.h"
 #include "model/quick_paste_item_snapshot.h"
 #include "model/quick_paste_search_mode.h"
@@ -196,7 +197,7 @@ public:
   }
   // The corner radius the panel is drawn with (the mirror keeps what the user set).
   double quickPastePanelCornerRadius() const {
-    return std::clamp<double>(quickPasteWindowCornerRadius(), 0, 40);
+    return double(clampedSetting(AppSettingsRange::quickPasteWindowCornerRadius, quickPasteWindowCornerRadius()));
   }
   bool quickPasteShowsLockOverlay() const {
     return quickPasteLockArmed();

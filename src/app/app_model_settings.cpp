@@ -44,7 +44,7 @@ void AppModel::loadSettingsState() {
   // The capture flags follow the stored settings, not the defaults the monitor started with,
   // so a user's "compression off" holds after a relaunch.
   env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
-  env_.clipboardMonitor->setStoreIOSClipboardContent(storeIOSClipboardContent());
+  env_.clipboardMonitor->setRecordOtherDeviceCopies(recordOtherDeviceCopies());
 }
 
 void AppModel::applyShownSettings(const AppSettings& shown) {
@@ -56,6 +56,7 @@ void AppModel::applyShownSettings(const AppSettings& shown) {
 #undef OLVU_COPY_Custom
 #undef OLVU_COPY_Same
   syncProvider.set(shown.syncProvider());
+  recordOtherDeviceCopies.set(shown.storeIOSClipboardContent.value_or(true));
   quickPasteColorMode.set(shown.quickPasteColorMode());
   quickPasteSearchModeOrder.set(shown.quickPasteSearchModeOrder());
   showTodayInstalledSection.set(shown.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
@@ -78,7 +79,7 @@ public:
 
   SettingsSaveValues settingsMirror() const override {
     SettingsSaveValues values;
-#define OLVU_READ_MIRROR(name, Type, kind) values.name = m_.name();
+#define OLVU_READ_MIRROR(name, ...) values.name = m_.name();
     OLVU_SETTINGS_SAVE_FIELDS(OLVU_READ_MIRROR)
 #undef OLVU_READ_MIRROR
     return values;
@@ -86,7 +87,7 @@ public:
 
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
-#define OLVU_ASSIGN_MIRROR(name, Type, kind)                                                       \
+#define OLVU_ASSIGN_MIRROR(name, ...)                                                              \
   case SettingsSaveField::name: m_.name.set(values.name); break;
       OLVU_SETTINGS_SAVE_FIELDS(OLVU_ASSIGN_MIRROR)
 #undef OLVU_ASSIGN_MIRROR
@@ -110,9 +111,9 @@ public:
   void refreshICloudAccountStatus() override { saved.syncProviderChanged = true; }
   void refreshSyncPresentation() override {}
 
-  void setCaptureFlags(bool enableImageCompression, bool storeIOSClipboardContent) override {
+  void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) override {
     m_.clipboardMonitor().setEnableImageCompression(enableImageCompression);
-    m_.clipboardMonitor().setStoreIOSClipboardContent(storeIOSClipboardContent);
+    m_.clipboardMonitor().setRecordOtherDeviceCopies(recordOtherDeviceCopies);
   }
   void applyHotKeyRegistration() override {}
   void runAutoCleanupIfNeeded(bool) override {}

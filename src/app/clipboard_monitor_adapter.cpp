@@ -8,8 +8,8 @@ void ClipboardMonitorAdapter::setEnableImageCompression(bool enabled) {
   monitor_.enableImageCompression = enabled;
 }
 
-void ClipboardMonitorAdapter::setStoreIOSClipboardContent(bool enabled) {
-  monitor_.storeIOSClipboardContent = enabled;
+void ClipboardMonitorAdapter::setRecordOtherDeviceCopies(bool enabled) {
+  monitor_.recordOtherDeviceCopies = enabled;
 }
 
 void ClipboardMonitorAdapter::setSourceApplicationProvider(SourceApplicationProvider provider) {

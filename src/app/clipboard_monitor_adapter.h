@@ -13,7 +13,7 @@ public:
   explicit ClipboardMonitorAdapter(ClipboardMonitor& monitor) : monitor_(monitor) {}
 
   void setEnableImageCompression(bool enabled) override;
-  void setStoreIOSClipboardContent(bool enabled) override;
+  void setRecordOtherDeviceCopies(bool enabled) override;
   void setSourceApplicationProvider(SourceApplicationProvider provider) override;
   void setOnSnapshot(SnapshotHandler handler) override;
   void ignoreChangeCount(int changeCount) override;

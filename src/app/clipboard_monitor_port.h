@@ -17,7 +17,7 @@ public:
 
   virtual ~ClipboardMonitorPort() = default;
   virtual void setEnableImageCompression(bool enabled) = 0;
-  virtual void setStoreIOSClipboardContent(bool enabled) = 0;
+  virtual void setRecordOtherDeviceCopies(bool enabled) = 0;
   virtual void setSourceApplicationProvider(SourceApplicationProvider provider) = 0;
   virtual void setOnSnapshot(SnapshotHandler handler) = 0;
   // A pasteboard change made by Olvu itself; the poll skips it.

@@ -45,7 +45,7 @@ void ClipboardMonitor::pollPasteboard() {
   if (own) return;
 
   const PasteboardContents& contents = state.contents;
-  if (!storeIOSClipboardContent &&
+  if (!recordOtherDeviceCopies &&
       contents.types.contains(QLatin1String(PasteboardType::RemoteClipboardMarker))) {
     return;
   }

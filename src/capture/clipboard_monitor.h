@@ -34,7 +34,7 @@ public:
 
   std::function<void(const ClipboardSnapshot&)> onSnapshot;
   bool enableImageCompression = true;
-  bool storeIOSClipboardContent = true;
+  bool recordOtherDeviceCopies = true;
   std::function<std::optional<RunningApplication>()> sourceApplicationProvider;
 
   // (Re)starts polling from the pasteboard's current change count: what was copied while the

@@ -15,70 +15,67 @@ struct QuickPasteItemSnapshot;
 // content, fileBookmarkData and richTextData. `pinnedAt` is the distant past for an item that
 // is not pinned. The four sync fields are written only on creation, copies and the store
 // merge; an item with `syncDeletedAt` counts as deleted everywhere.
+//
+// X(name, Type, Optionality, Storage, creation default, Value): the last column says how
+// ClipboardItemValues holds the field. `Same`: a member of the same name, type and default;
+// `NoValue`: none (the byte count is always the size of `content`);
+// `Typed(member, Type, default)`: a member of another name or type (the enumeration of a raw
+// text, an optional pin time). What the store merge does with each field is listed beside the
+// merge (store/clipboard_item_merge_rules.h), which fails to build when a field is missing.
 #define OLVU_CLIPBOARD_ITEM_FIELDS(X)                                                              \
-  X(id, Uuid, Required, Inline, QUuid::createUuid())                                               \
-  X(content, Binary, Required, External, QByteArray())                                             \
-  X(contentByteCount, Integer64, Optional, Inline, std::nullopt)                                   \
-  X(contentTypeRaw, String, Required, Inline, QStringLiteral("text"))                              \
-  X(plainText, String, Required, Inline, QString())                                                \
-  X(detectedLinkURLString, String, Optional, Inline, std::nullopt)                                 \
-  X(filePath, String, Optional, Inline, std::nullopt)                                              \
-  X(fileBookmarkData, Binary, Optional, External, std::nullopt)                                    \
-  X(appBundleId, String, Optional, Inline, std::nullopt)                                           \
-  X(appName, String, Optional, Inline, std::nullopt)                                               \
-  X(timestamp, Date, Required, Inline, QDateTime::currentDateTimeUtc())                            \
-  X(isFavorite, Boolean, Required, Inline, false)                                                  \
-  X(isPinned, Boolean, Required, Inline, false)                                                    \
-  X(pinnedAt, Date, Required, Inline, ::olvu::JsonDate::distantPast())                             \
-  X(customCategoryIDsRaw, String, Optional, Inline, std::nullopt)                                  \
-  X(isFormatted, Boolean, Required, Inline, false)                                                 \
-  X(contentHash, String, Required, Inline, QString())                                              \
-  X(richTextData, Binary, Optional, External, std::nullopt)                                        \
-  X(searchableFileText, String, Optional, Inline, std::nullopt)                                    \
-  X(searchableFileKind, String, Optional, Inline, std::nullopt)                                    \
-  X(fileTextExtractionStatusRaw, String, Required, Inline, QStringLiteral("notNeeded"))            \
-  X(fileTextExtractedAt, Date, Optional, Inline, std::nullopt)                                     \
-  X(ocrText, String, Optional, Inline, std::nullopt)                                               \
-  X(ocrStatusRaw, String, Required, Inline, QStringLiteral("notNeeded"))                           \
-  X(ocrSourceTypeRaw, String, Optional, Inline, std::nullopt)                                      \
-  X(ocrExtractedAt, Date, Optional, Inline, std::nullopt)                                          \
-  X(syncLastModifiedAt, Date, Optional, Inline, std::nullopt)                                      \
-  X(syncLastModifiedByDeviceID, String, Optional, Inline, std::nullopt)                            \
-  X(syncDeletedAt, Date, Optional, Inline, std::nullopt)                                           \
-  X(syncLastSyncedAt, Date, Optional, Inline, std::nullopt)
+  X(id, Uuid, Required, Inline, QUuid::createUuid(), Same)                                         \
+  X(content, Binary, Required, External, QByteArray(), Same)                                       \
+  X(contentByteCount, Integer64, Optional, Inline, std::nullopt, NoValue)                          \
+  X(contentTypeRaw, String, Required, Inline, QStringLiteral("text"),                              \
+    Typed(contentType, ClipboardContentType, ClipboardContentType::Text))                          \
+  X(plainText, String, Required, Inline, QString(), Same)                                          \
+  X(detectedLinkURLString, String, Optional, Inline, std::nullopt, Same)                           \
+  X(filePath, String, Optional, Inline, std::nullopt, Same)                                        \
+  X(fileBookmarkData, Binary, Optional, External, std::nullopt, Same)                              \
+  X(appBundleId, String, Optional, Inline, std::nullopt, Same)                                     \
+  X(appName, String, Optional, Inline, std::nullopt, Same)                                         \
+  X(timestamp, Date, Required, Inline, QDateTime::currentDateTimeUtc(), Same)                      \
+  X(isFavorite, Boolean, Required, Inline, false, Same)                                            \
+  X(isPinned, Boolean, Required, Inline, false, Same)                                              \
+  X(pinnedAt, Date, Required, Inline, ::olvu::JsonDate::distantPast(),                             \
+    Typed(pinnedAt, std::optional<QDateTime>, std::nullopt))                                       \
+  X(customCategoryIDsRaw, String, Optional, Inline, std::nullopt, Same)                            \
+  X(isFormatted, Boolean, Required, Inline, false, Same)                                           \
+  X(contentHash, String, Required, Inline, QString(), Same)                                        \
+  X(richTextData, Binary, Optional, External, std::nullopt, Same)                                  \
+  X(searchableFileText, String, Optional, Inline, std::nullopt, Same)                              \
+  X(searchableFileKind, String, Optional, Inline, std::nullopt, Same)                              \
+  X(fileTextExtractionStatusRaw, String, Required, Inline, QStringLiteral("notNeeded"),            \
+    Typed(fileTextExtractionStatus, FileTextExtractionStatus,                                      \
+          FileTextExtractionStatus::NotNeeded))                                                    \
+  X(fileTextExtractedAt, Date, Optional, Inline, std::nullopt, Same)                               \
+  X(ocrText, String, Optional, Inline, std::nullopt, Same)                                         \
+  X(ocrStatusRaw, String, Required, Inline, QStringLiteral("notNeeded"),                           \
+    Typed(ocrStatus, OCRExtractionStatus, OCRExtractionStatus::NotNeeded))                         \
+  X(ocrSourceTypeRaw, String, Optional, Inline, std::nullopt,                                      \
+    Typed(ocrSourceType, std::optional<OCRSourceType>, std::nullopt))                              \
+  X(ocrExtractedAt, Date, Optional, Inline, std::nullopt, Same)                                    \
+  X(syncLastModifiedAt, Date, Optional, Inline, std::nullopt, Same)                                \
+  X(syncLastModifiedByDeviceID, String, Optional, Inline, std::nullopt, Same)                      \
+  X(syncDeletedAt, Date, Optional, Inline, std::nullopt, Same)                                     \
+  X(syncLastSyncedAt, Date, Optional, Inline, std::nullopt, Same)
 
 // The values a new item is made from (capture, welcome items, derived pastes, undo, backup
-// import, store merge). There is no byte count: it is always the size of `content`.
+// import, store merge), generated from the table above. A pinned item without a `pinnedAt`
+// takes its `timestamp`.
+#define OLVU_CLIPBOARD_ITEM_VALUE_IGNORE(...)
+#define OLVU_CLIPBOARD_ITEM_VALUE_Same(name, type, optionality, defaultValue)                      \
+  OLVU_MODEL_FIELD_MEMBER(name, type, optionality, Inline, defaultValue)
+#define OLVU_CLIPBOARD_ITEM_VALUE_NoValue(name, type, optionality, defaultValue)
+// Expands to the member and swallows the field's own columns that follow it.
+#define OLVU_CLIPBOARD_ITEM_VALUE_Typed(member, MemberType, memberDefault)                         \
+  MemberType member = memberDefault;                                                               \
+  OLVU_CLIPBOARD_ITEM_VALUE_IGNORE
+#define OLVU_CLIPBOARD_ITEM_VALUE_MEMBER(name, type, optionality, storage, defaultValue, value)    \
+  OLVU_CLIPBOARD_ITEM_VALUE_##value(name, type, optionality, defaultValue)
+
 struct ClipboardItemValues {
-  QUuid id = QUuid::createUuid();
-  QByteArray content;
-  ClipboardContentType contentType = ClipboardContentType::Text;
-  QString plainText;
-  std::optional<QString> detectedLinkURLString;
-  std::optional<QString> filePath;
-  std::optional<QByteArray> fileBookmarkData;
-  std::optional<QString> appBundleId;
-  std::optional<QString> appName;
-  QDateTime timestamp = QDateTime::currentDateTimeUtc();
-  bool isFavorite = false;
-  bool isPinned = false;
-  std::optional<QDateTime> pinnedAt; // a pinned item without one takes `timestamp`
-  std::optional<QString> customCategoryIDsRaw;
-  bool isFormatted = false;
-  QString contentHash;
-  std::optional<QByteArray> richTextData;
-  std::optional<QString> searchableFileText;
-  std::optional<QString> searchableFileKind;
-  FileTextExtractionStatus fileTextExtractionStatus = FileTextExtractionStatus::NotNeeded;
-  std::optional<QDateTime> fileTextExtractedAt;
-  std::optional<QString> ocrText;
-  OCRExtractionStatus ocrStatus = OCRExtractionStatus::NotNeeded;
-  std::optional<OCRSourceType> ocrSourceType;
-  std::optional<QDateTime> ocrExtractedAt;
-  std::optional<QDateTime> syncLastModifiedAt;
-  std::optional<QString> syncLastModifiedByDeviceID;
-  std::optional<QDateTime> syncDeletedAt;
-  std::optional<QDateTime> syncLastSyncedAt;
+  OLVU_CLIPBOARD_ITEM_FIELDS(OLVU_CLIPBOARD_ITEM_VALUE_MEMBER)
 };
 
 // Largest content a card snapshot may read to find a file item's path.

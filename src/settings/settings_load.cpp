@@ -1,6 +1,7 @@
 #include "settings/settings_load.h"
 
 #include "foundation/text/trimming.h"
+#include "model/app_settings_ranges.h"
 #include "model/hot_key_option.h"
 #include "model/quick_paste_appearance.h"
 
@@ -19,10 +20,6 @@ template <class T> std::optional<T> present(const T& value) {
 }
 template <class T> std::optional<T> present(const std::optional<T>& value) {
   return value;
-}
-
-template <class T> qint64 clamped(T value, T low, T high) {
-  return std::clamp(value, low, high);
 }
 
 // One pass over the row: each rule fills the shown value and, where the rule says so,
@@ -85,9 +82,9 @@ private:
     shown_.*field = value;
     if (write) repair(field, value);
   }
-  void clampedInteger(std::optional<qint64> AppSettings::*field, qint64 fallback, qint64 low,
-                      qint64 high) {
-    const qint64 value = clamped((row_.*field).value_or(fallback), low, high);
+  void clampedInteger(std::optional<qint64> AppSettings::*field, qint64 fallback,
+                      const SettingRange<qint64>& range) {
+    const qint64 value = clampedSetting(range, (row_.*field).value_or(fallback));
     shown_.*field = value;
     repair(field, value);
   }
@@ -146,9 +143,12 @@ void Loader::storageAndSearch() {
   shown_.enableImageCompression = row_.enableImageCompression;
 
   // Limits below 1 would switch indexing off by accident; the row keeps what it holds.
-  if (row_.maxIndexedFileSizeMB < 1) shown_.maxIndexedFileSizeMB = 20;
-  if (row_.maxOCRImageSizeMB < 1) shown_.maxOCRImageSizeMB = 10;
-  if (row_.maxOCRPDFPageCount < 1) shown_.maxOCRPDFPageCount = 15;
+  if (row_.maxIndexedFileSizeMB < AppSettingsRange::maxIndexedFileSizeMB.low)
+    shown_.maxIndexedFileSizeMB = 20;
+  if (row_.maxOCRImageSizeMB < AppSettingsRange::maxOCRImageSizeMB.low)
+    shown_.maxOCRImageSizeMB = 10;
+  if (row_.maxOCRPDFPageCount < AppSettingsRange::maxOCRPDFPageCount.low)
+    shown_.maxOCRPDFPageCount = 15;
 
   const QString scope = row_.fileSearchScopeModeRaw == QStringLiteral("accessibleDirectories")
                             ? QStringLiteral("accessibleDirectories")
@@ -158,24 +158,26 @@ void Loader::storageAndSearch() {
 }
 
 void Loader::panelValues() {
-  qint64 opacity = clamped<qint64>(row_.panelOpacity, 0, 100);
+  qint64 opacity = clampedSetting(AppSettingsRange::panelOpacity, row_.panelOpacity);
   if (opacity == 8) opacity = 1;
   shown_.panelOpacity = opacity;
   repair(&AppSettings::panelOpacity, opacity);
 
   qint64 radius = QuickPasteWindowCornerRadius::kDefault;
   if (row_.quickPasteWindowCornerRadius) {
-    radius = clamped(*row_.quickPasteWindowCornerRadius, QuickPasteWindowCornerRadius::kMinimum,
-                     QuickPasteWindowCornerRadius::kMaximum);
+    radius = clampedSetting(AppSettingsRange::quickPasteWindowCornerRadius,
+                            *row_.quickPasteWindowCornerRadius);
     if (QuickPasteWindowCornerRadius::kLegacyDefaultValues.contains(radius))
       radius = QuickPasteWindowCornerRadius::kDefault;
   }
   shown_.quickPasteWindowCornerRadius = radius;
   repair(&AppSettings::quickPasteWindowCornerRadius, radius);
 
-  shown_.quickPasteCardTextSize = clamped<qint64>(row_.quickPasteCardTextSize, 10, 20);
+  shown_.quickPasteCardTextSize =
+      clampedSetting(AppSettingsRange::quickPasteCardTextSize, row_.quickPasteCardTextSize);
 
-  const double previewSize = std::clamp(row_.quickPastePreviewTextSize.value_or(16.0), 12.0, 28.0);
+  const double previewSize = clampedSetting(AppSettingsRange::quickPastePreviewTextSize,
+                                            row_.quickPastePreviewTextSize.value_or(16.0));
   shown_.quickPastePreviewTextSize = previewSize;
   repair(&AppSettings::quickPastePreviewTextSize, previewSize);
 }
@@ -183,16 +185,19 @@ void Loader::panelValues() {
 void Loader::colours() {
   const QString panel = colour(&AppSettings::quickPastePanelBgColor, QStringLiteral("F1F7FF"),
                                {QStringLiteral("D5D5D5"), QStringLiteral("FFFFFF")});
-  clampedInteger(&AppSettings::quickPastePanelTintOpacity, 1, 0, 10);
+  clampedInteger(&AppSettings::quickPastePanelTintOpacity, 1,
+                 AppSettingsRange::quickPastePanelTintOpacity);
 
   const QuickPasteColorMode mode = row_.quickPasteColorMode();
   shown_.setQuickPasteColorMode(mode);
   repair(&AppSettings::quickPasteColorModeRaw, toRaw(mode));
 
-  clampedInteger(&AppSettings::quickPasteDarkPanelOpacity, 1, 0, 100);
+  clampedInteger(&AppSettings::quickPasteDarkPanelOpacity, 1,
+                 AppSettingsRange::quickPasteDarkPanelOpacity);
   const QString darkPanel =
       colour(&AppSettings::quickPasteDarkPanelBgColor, QStringLiteral("343638"));
-  clampedInteger(&AppSettings::quickPasteDarkPanelTintOpacity, 1, 0, 10);
+  clampedInteger(&AppSettings::quickPasteDarkPanelTintOpacity, 1,
+                 AppSettingsRange::quickPasteDarkPanelTintOpacity);
 
   searchModeOrder();
 
@@ -242,7 +247,7 @@ void Loader::stackSoundPrivacyAndLock() {
   const QString stackColour = row_.stackPanelBgColor;
   shown_.stackPanelBgColor = stackColour.isEmpty() ? QStringLiteral("D5D5D5") : stackColour;
   onByDefault(&AppSettings::enableQuickPasteSound, false);
-  clampedInteger(&AppSettings::quickPasteSoundVolume, 2, 0, 100);
+  clampedInteger(&AppSettings::quickPasteSoundVolume, 2, AppSettingsRange::quickPasteSoundVolume);
   onByDefault(&AppSettings::enableDelayedClipboardDeletion, true);
   shown_.enableSensitiveContentMasking = row_.resolvedSensitiveContentMaskingEnabled();
   repair(&AppSettings::enableSensitiveContentMasking,
@@ -276,7 +281,8 @@ void Loader::desktopPet() {
   onByDefault(&AppSettings::desktopPetClickToPaste, true);
   onByDefault(&AppSettings::desktopPetDoubleClickOpensQuickPaste, true);
 
-  const double scale = std::clamp(row_.desktopPetScale.value_or(4.0), 2.0, 6.0);
+  const double scale =
+      clampedSetting(AppSettingsRange::desktopPetScale, row_.desktopPetScale.value_or(4.0));
   shown_.desktopPetScale = scale;
   repair(&AppSettings::desktopPetScale, scale);
 
@@ -292,7 +298,7 @@ void Loader::desktopPet() {
   shown_.desktopPetTintColor = tint;
   repair(&AppSettings::desktopPetTintColor, tint);
 
-  clampedInteger(&AppSettings::desktopPetOpacity, 90, 0, 100);
+  clampedInteger(&AppSettings::desktopPetOpacity, 90, AppSettingsRange::desktopPetOpacity);
 
   const QString eyes = row_.desktopPetEyeExpressionRaw == QStringLiteral("cool")
                            ? QStringLiteral("cool")

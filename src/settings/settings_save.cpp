@@ -1,7 +1,6 @@
 #include "settings/settings_save.h"
 
 #include "model/hot_key_option.h"
-#include "model/quick_paste_appearance.h"
 
 #include <algorithm>
 
@@ -15,22 +14,26 @@ QString shortcutOr(const QString& text, const QString& fallback) {
 
 // Values that are assigned (and normalised) only when a control passes them.
 bool assignedOnlyWhenGiven(SettingsSaveField field) {
+#define OLVU_SAVE_WHEN_GIVEN_Input false
+#define OLVU_SAVE_WHEN_GIVEN_InputWhenGiven true
+#define OLVU_SAVE_WHEN_GIVEN(name, Type, write, rowField, save, range)                             \
+  case SettingsSaveField::name:                                                                    \
+    return OLVU_SAVE_WHEN_GIVEN_##save;
   switch (field) {
-  case SettingsSaveField::quickPasteWindowCornerRadius:
-  case SettingsSaveField::quickPasteDarkPanelOpacity:
-  case SettingsSaveField::quickPastePanelTintOpacity:
-  case SettingsSaveField::quickPasteDarkPanelTintOpacity:
-    return true;
+    OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_WHEN_GIVEN)
   default:
     return false;
   }
+#undef OLVU_SAVE_WHEN_GIVEN
+#undef OLVU_SAVE_WHEN_GIVEN_InputWhenGiven
+#undef OLVU_SAVE_WHEN_GIVEN_Input
 }
 
 } // namespace
 
 SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit) {
   SettingsSaveValues v = mirror;
-#define OLVU_SAVE_OVERLAY(name, Type)                                                              \
+#define OLVU_SAVE_OVERLAY(name, ...)                                                               \
   if (edit.name) v.name = *edit.name;
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_OVERLAY)
 #undef OLVU_SAVE_OVERLAY
@@ -39,28 +42,26 @@ SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSa
   v.stackShortcut = shortcutOr(v.stackShortcut, QStringLiteral("⌥D"));
   if (v.stackShortcut == v.pasteShortcut) v.stackShortcut = QStringLiteral("⌥D");
 
-  v.maxIndexedFileSizeMB = std::max<qint64>(v.maxIndexedFileSizeMB, 1);
-  v.maxOCRImageSizeMB = std::max<qint64>(v.maxOCRImageSizeMB, 1);
-  v.maxOCRPDFPageCount = std::max<qint64>(v.maxOCRPDFPageCount, 1);
-  v.panelOpacity = std::clamp<qint64>(v.panelOpacity, 0, 100);
-  v.quickPasteCardTextSize = std::clamp<qint64>(v.quickPasteCardTextSize, 10, 20);
-  v.stackPanelOpacity = std::clamp<qint64>(v.stackPanelOpacity, 0, 100);
-  if (edit.quickPasteWindowCornerRadius)
-    v.quickPasteWindowCornerRadius =
-        std::clamp(v.quickPasteWindowCornerRadius, QuickPasteWindowCornerRadius::kMinimum,
-                   QuickPasteWindowCornerRadius::kMaximum);
-  if (edit.quickPasteDarkPanelOpacity)
-    v.quickPasteDarkPanelOpacity = std::clamp<qint64>(v.quickPasteDarkPanelOpacity, 0, 100);
-  if (edit.quickPastePanelTintOpacity)
-    v.quickPastePanelTintOpacity = std::clamp<qint64>(v.quickPastePanelTintOpacity, 0, 10);
-  if (edit.quickPasteDarkPanelTintOpacity)
-    v.quickPasteDarkPanelTintOpacity = std::clamp<qint64>(v.quickPasteDarkPanelTintOpacity, 0, 10);
+    // Every ranged value is clamped by its table range; one assigned only when given, only
+    // when given.
+#define OLVU_SAVE_RANGE_BOUNDS(...) __VA_ARGS__
+#define OLVU_SAVE_CLAMP_I(name, rowField, ...)                                                     \
+  __VA_OPT__(if (!assignedOnlyWhenGiven(SettingsSaveField::name) || edit.name) v.name =            \
+                 clampedSetting(AppSettingsRange::rowField, v.name);)
+#define OLVU_SAVE_CLAMP_II(name, rowField, ...) OLVU_SAVE_CLAMP_I(name, rowField, __VA_ARGS__)
+#define OLVU_SAVE_CLAMP(name, Type, write, rowField, save, range)                                  \
+  OLVU_SAVE_CLAMP_II(name, rowField, OLVU_SAVE_RANGE_BOUNDS range)
+  OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_CLAMP)
+#undef OLVU_SAVE_CLAMP
+#undef OLVU_SAVE_CLAMP_II
+#undef OLVU_SAVE_CLAMP_I
+#undef OLVU_SAVE_RANGE_BOUNDS
   return v;
 }
 
 QList<SettingsSaveField> assignmentOrder(const SettingsSaveEdit& edit) {
   QList<SettingsSaveField> order;
-#define OLVU_SAVE_ORDER(name, Type)                                                                \
+#define OLVU_SAVE_ORDER(name, ...)                                                                 \
   if (edit.name || !assignedOnlyWhenGiven(SettingsSaveField::name))                                \
     order.append(SettingsSaveField::name);
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_ORDER)
@@ -69,9 +70,9 @@ QList<SettingsSaveField> assignmentOrder(const SettingsSaveEdit& edit) {
 }
 
 void copyInto(const SettingsSaveValues& values, AppSettings& row) {
-#define OLVU_SAVE_COPY_Row(name) row.name = values.name;
-#define OLVU_SAVE_COPY_Computed(name) row.setSyncProvider(values.name);
-#define OLVU_SAVE_COPY(name, Type, kind) OLVU_SAVE_COPY_##kind(name)
+#define OLVU_SAVE_COPY_Row(name, rowField) row.rowField = values.name;
+#define OLVU_SAVE_COPY_Computed(name, rowField) row.setSyncProvider(values.name);
+#define OLVU_SAVE_COPY(name, Type, write, rowField, ...) OLVU_SAVE_COPY_##write(name, rowField)
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_SAVE_COPY)
 #undef OLVU_SAVE_COPY
 #undef OLVU_SAVE_COPY_Computed
@@ -111,7 +112,7 @@ bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit) {
   } else {
     host.refreshSyncPresentation();
   }
-  host.setCaptureFlags(stored.enableImageCompression, stored.storeIOSClipboardContent);
+  host.setCaptureFlags(stored.enableImageCompression, stored.recordOtherDeviceCopies);
   host.applyHotKeyRegistration();
   host.runAutoCleanupIfNeeded(true);
   host.enforceStorageLimit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/app_settings.h"
+#include "model/app_settings_ranges.h"
 #include "settings/settings_load.h"
 #include "settings/settings_save_fields.h"
 
@@ -13,22 +14,23 @@ namespace olvu {
 
 // The forty values the shared save stores, as the settings mirror holds them.
 struct SettingsSaveValues {
-#define OLVU_SAVE_VALUE_MEMBER(name, Type, kind) Type name{};
+#define OLVU_SAVE_VALUE_MEMBER(name, Type, ...) Type name{};
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_SAVE_VALUE_MEMBER)
 #undef OLVU_SAVE_VALUE_MEMBER
   bool operator==(const SettingsSaveValues&) const = default;
 };
 
 enum class SettingsSaveField {
-#define OLVU_SAVE_FIELD_ENUM(name, Type, kind) name,
+#define OLVU_SAVE_FIELD_ENUM(name, ...) name,
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_SAVE_FIELD_ENUM)
 #undef OLVU_SAVE_FIELD_ENUM
 };
 
-// What one settings control changed. Absent values are taken from the mirror; the corner
-// radius, the dark opacity and the two tint strengths are assigned only when given.
+// What one settings control changed. Absent values are taken from the mirror; the fields
+// marked InputWhenGiven in the settings table (the corner radius, the dark opacity and the
+// two tint strengths) are assigned only when given.
 struct SettingsSaveEdit {
-#define OLVU_SAVE_EDIT_MEMBER(name, Type) std::optional<Type> name;
+#define OLVU_SAVE_EDIT_MEMBER(name, Type, ...) std::optional<Type> name;
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_EDIT_MEMBER)
 #undef OLVU_SAVE_EDIT_MEMBER
 };
@@ -37,9 +39,10 @@ namespace SettingsSave {
 
 // The values to assign: the mirror's with the edit laid over them, normalised. The paste
 // shortcut falls back to "⌘⇧V" and the stack shortcut to "⌥D" when they name no shortcut,
-// and the stack shortcut to "⌥D" as well when it equals the paste shortcut; the three
-// search limits are at least 1; opacities are clamped to 0...100, tints to 0...10, the
-// card text to 10...20 and the corner radius to 0...40.
+// and the stack shortcut to "⌥D" as well when it equals the paste shortcut; every value with
+// a range in the settings table is clamped to it (the three search limits are at least 1,
+// opacities 0...100, tints 0...10, the card text 10...20, the corner radius 0...40), a value
+// assigned only when given only when given.
 SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSaveEdit& edit);
 
 // The mirror assignments of a save, in their order.
@@ -76,7 +79,7 @@ public:
   virtual void refreshICloudAccountStatus() = 0;
   virtual void refreshSyncPresentation() = 0;
 
-  virtual void setCaptureFlags(bool enableImageCompression, bool storeIOSClipboardContent) = 0;
+  virtual void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) = 0;
   virtual void applyHotKeyRegistration() = 0;
   // Both save their own deletions.
   virtual void runAutoCleanupIfNeeded(bool force) = 0;

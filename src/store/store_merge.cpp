@@ -4,7 +4,12 @@
 #include "model/blacklist_app.h"
 #include "model/custom_category_id_list.h"
 #include "model/quick_paste_custom_category.h"
+#include "store/clipboard_item_merge_rules.h"
 #include "store/merge_working_set.h"
+
+#include <algorithm>
+#include <string_view>
+#include <type_traits>
 
 namespace olvu::StoreMerge {
 using persistence::FetchDescriptor;
@@ -16,9 +21,45 @@ template <class V> void fill(std::optional<V>& target, const std::optional<V>& s
   if (!target) target = source;
 }
 
+template <auto Field> struct FieldTag {};
+template <auto A, auto B> constexpr bool kSameField = std::is_same_v<FieldTag<A>, FieldTag<B>>;
+
+// The value the newer side gives a field. Raw enumeration texts go as the case they read as,
+// so a text this version does not know is not spread to the other store.
+template <auto Field> auto newerValue(const ClipboardItem& source) {
+  if constexpr (kSameField<Field, &ClipboardItem::contentTypeRaw>)
+    return toRaw(source.contentType());
+  else if constexpr (kSameField<Field, &ClipboardItem::fileTextExtractionStatusRaw>)
+    return toRaw(source.fileTextExtractionStatus());
+  else if constexpr (kSameField<Field, &ClipboardItem::ocrStatusRaw>)
+    return toRaw(source.ocrStatus());
+  else if constexpr (kSameField<Field, &ClipboardItem::ocrSourceTypeRaw>)
+    return source.ocrSourceType() ? std::optional(toRaw(*source.ocrSourceType())) : std::nullopt;
+  else
+    return source.*Field;
+}
+
+// Every field of the item has exactly one merge rule.
+#define OLVU_MERGE_FIELD_NAME(name, ...) std::string_view(#name),
+constexpr std::string_view kItemFields[] = {OLVU_CLIPBOARD_ITEM_FIELDS(OLVU_MERGE_FIELD_NAME)};
+constexpr std::string_view kRuledFields[] = {
+    OLVU_CLIPBOARD_ITEM_MERGE_RULES(OLVU_MERGE_FIELD_NAME)};
+#undef OLVU_MERGE_FIELD_NAME
+constexpr bool everyItemFieldHasOneMergeRule() {
+  if (std::size(kItemFields) != std::size(kRuledFields)) return false;
+  for (const std::string_view field : kItemFields) {
+    if (std::ranges::count(kRuledFields, field) != 1) return false;
+  }
+  return true;
+}
+static_assert(everyItemFieldHasOneMergeRule(),
+              "a clipboard item field is missing from OLVU_CLIPBOARD_ITEM_MERGE_RULES: say "
+              "whether the store merge copies it or leaves it to its own rule");
+
 QList<QUuid> mapped(const std::optional<QString>& raw, const CategoryIDMap& map) {
   QList<QUuid> ids = QuickPasteCustomCategoryIDList::ids(raw);
-  for (QUuid& id : ids) id = map.value(id, id);
+  for (QUuid& id : ids)
+    id = map.value(id, id);
   return QuickPasteCustomCategoryIDList::normalized(ids);
 }
 
@@ -30,13 +71,14 @@ QDateTime lastChange(const ClipboardItem& item) {
 template <persistence::PersistentModel T> Expected<void> removeAll(ModelContext& context) {
   auto rows = context.fetch(FetchDescriptor<T>());
   if (!rows) return std::unexpected(rows.error());
-  for (const auto& row : *rows) context.remove(row);
+  for (const auto& row : *rows)
+    context.remove(row);
   return {};
 }
 
 struct TargetItems {
   QHash<QUuid, ClipboardItem*> byId;
-  std::vector<ClipboardItem*> live; // one per id, in fetch order
+  std::vector<ClipboardItem*> live;   // one per id, in fetch order
   QHash<QUuid, QDateTime> tombstones; // latest deletion time per id
 };
 
@@ -119,46 +161,26 @@ void mergeClipboardItem(const ClipboardItem& source, ClipboardItem& target,
   target.customCategoryIDsRaw = QuickPasteCustomCategoryIDList::rawValue(categories);
 
   if (source.timestamp >= target.timestamp) {
-    target.content = source.content;
-    target.contentHash = source.contentHash;
-    target.setContentType(source.contentType());
-    target.plainText = source.plainText;
-    target.detectedLinkURLString = source.detectedLinkURLString;
-    target.filePath = source.filePath;
-    target.fileBookmarkData = source.fileBookmarkData;
-    target.appBundleId = source.appBundleId;
-    target.appName = source.appName;
-    target.isFormatted = source.isFormatted;
-    target.richTextData = source.richTextData;
-    target.searchableFileText = source.searchableFileText;
-    target.searchableFileKind = source.searchableFileKind;
-    target.setFileTextExtractionStatus(source.fileTextExtractionStatus());
-    target.fileTextExtractedAt = source.fileTextExtractedAt;
-    target.ocrText = source.ocrText;
-    target.setOcrStatus(source.ocrStatus());
-    target.setOcrSourceType(source.ocrSourceType());
-    target.ocrExtractedAt = source.ocrExtractedAt;
-    target.syncLastModifiedAt = source.syncLastModifiedAt;
-    target.syncLastModifiedByDeviceID = source.syncLastModifiedByDeviceID;
-    target.syncDeletedAt = source.syncDeletedAt;
-    target.syncLastSyncedAt = source.syncLastSyncedAt;
+#define OLVU_MERGE_NEWER_Newer(field) target.field = newerValue<&ClipboardItem::field>(source);
+#define OLVU_MERGE_NEWER_NewerOrGap(field) OLVU_MERGE_NEWER_Newer(field)
+#define OLVU_MERGE_NEWER_OwnRule(field)
+#define OLVU_MERGE_NEWER(field, rule) OLVU_MERGE_NEWER_##rule(field)
+    OLVU_CLIPBOARD_ITEM_MERGE_RULES(OLVU_MERGE_NEWER)
+#undef OLVU_MERGE_NEWER
+#undef OLVU_MERGE_NEWER_OwnRule
+#undef OLVU_MERGE_NEWER_NewerOrGap
+#undef OLVU_MERGE_NEWER_Newer
   } else {
     // The target keeps its content and with it its own content hash.
-    fill(target.detectedLinkURLString, source.detectedLinkURLString);
-    fill(target.filePath, source.filePath);
-    fill(target.fileBookmarkData, source.fileBookmarkData);
-    fill(target.appBundleId, source.appBundleId);
-    fill(target.appName, source.appName);
-    fill(target.richTextData, source.richTextData);
-    fill(target.searchableFileText, source.searchableFileText);
-    fill(target.searchableFileKind, source.searchableFileKind);
-    fill(target.fileTextExtractedAt, source.fileTextExtractedAt);
-    fill(target.ocrText, source.ocrText);
-    fill(target.ocrExtractedAt, source.ocrExtractedAt);
-    fill(target.syncLastModifiedAt, source.syncLastModifiedAt);
-    fill(target.syncLastModifiedByDeviceID, source.syncLastModifiedByDeviceID);
-    fill(target.syncDeletedAt, source.syncDeletedAt);
-    fill(target.syncLastSyncedAt, source.syncLastSyncedAt);
+#define OLVU_MERGE_GAP_Newer(field)
+#define OLVU_MERGE_GAP_NewerOrGap(field) fill(target.field, source.field);
+#define OLVU_MERGE_GAP_OwnRule(field)
+#define OLVU_MERGE_GAP(field, rule) OLVU_MERGE_GAP_##rule(field)
+    OLVU_CLIPBOARD_ITEM_MERGE_RULES(OLVU_MERGE_GAP)
+#undef OLVU_MERGE_GAP
+#undef OLVU_MERGE_GAP_OwnRule
+#undef OLVU_MERGE_GAP_NewerOrGap
+#undef OLVU_MERGE_GAP_Newer
   }
   target.contentByteCount = target.content.size();
   target.timestamp = std::max(source.timestamp, target.timestamp);
@@ -168,36 +190,23 @@ void mergeClipboardItem(const ClipboardItem& source, ClipboardItem& target,
 
 ClipboardItem clonedClipboardItem(const ClipboardItem& source, const CategoryIDMap& categoryIDMap) {
   ClipboardItemValues v;
-  v.id = source.id;
-  v.content = source.content;
+  // Fields held alike are copied as they are; the typed ones below by hand.
+#define OLVU_CLONE_Same(name) v.name = source.name;
+#define OLVU_CLONE_NoValue(name)
+#define OLVU_CLONE_Typed(...) OLVU_CLIPBOARD_ITEM_VALUE_IGNORE
+#define OLVU_CLONE(name, type, optionality, storage, defaultValue, value) OLVU_CLONE_##value(name)
+  OLVU_CLIPBOARD_ITEM_FIELDS(OLVU_CLONE)
+#undef OLVU_CLONE
+#undef OLVU_CLONE_Typed
+#undef OLVU_CLONE_NoValue
+#undef OLVU_CLONE_Same
   v.contentType = source.contentType();
-  v.plainText = source.plainText;
-  v.detectedLinkURLString = source.detectedLinkURLString;
-  v.filePath = source.filePath;
-  v.fileBookmarkData = source.fileBookmarkData;
-  v.appBundleId = source.appBundleId;
-  v.appName = source.appName;
-  v.timestamp = source.timestamp;
-  v.isFavorite = source.isFavorite;
-  v.isPinned = source.isPinned;
   v.pinnedAt = source.isPinned ? std::optional(source.pinnedAt) : std::nullopt;
-  v.customCategoryIDsRaw =
-      QuickPasteCustomCategoryIDList::rawValue(mapped(source.customCategoryIDsRaw, categoryIDMap));
-  v.isFormatted = source.isFormatted;
-  v.contentHash = source.contentHash;
-  v.richTextData = source.richTextData;
-  v.searchableFileText = source.searchableFileText;
-  v.searchableFileKind = source.searchableFileKind;
   v.fileTextExtractionStatus = source.fileTextExtractionStatus();
-  v.fileTextExtractedAt = source.fileTextExtractedAt;
-  v.ocrText = source.ocrText;
   v.ocrStatus = source.ocrStatus();
   v.ocrSourceType = source.ocrSourceType();
-  v.ocrExtractedAt = source.ocrExtractedAt;
-  v.syncLastModifiedAt = source.syncLastModifiedAt;
-  v.syncLastModifiedByDeviceID = source.syncLastModifiedByDeviceID;
-  v.syncDeletedAt = source.syncDeletedAt;
-  v.syncLastSyncedAt = source.syncLastSyncedAt;
+  v.customCategoryIDsRaw =
+      QuickPasteCustomCategoryIDList::rawValue(mapped(source.customCategoryIDsRaw, categoryIDMap));
   return ClipboardItem(v);
 }
 
@@ -223,9 +232,10 @@ Expected<void> mergeData(ModelContext& source, ModelContext& target, bool replac
     }
   }
 
-  auto sourceItems = source.fetch(FetchDescriptor<ClipboardItem>(persistence::key("syncDeletedAt").isNull())
-                                      .withPayload()
-                                      .sortedBy(QStringLiteral("timestamp")));
+  auto sourceItems =
+      source.fetch(FetchDescriptor<ClipboardItem>(persistence::key("syncDeletedAt").isNull())
+                       .withPayload()
+                       .sortedBy(QStringLiteral("timestamp")));
   if (!sourceItems) return std::unexpected(sourceItems.error());
   for (const auto& stored : *sourceItems) {
     const ClipboardItem& item = stored.object;

@@ -20,7 +20,7 @@ namespace olvu::test {
 class FakeClipboardMonitor final : public ClipboardMonitorPort {
 public:
   void setEnableImageCompression(bool enabled) override { imageCompression = enabled; }
-  void setStoreIOSClipboardContent(bool enabled) override { storeOtherDevices = enabled; }
+  void setRecordOtherDeviceCopies(bool enabled) override { storeOtherDevices = enabled; }
   void setSourceApplicationProvider(SourceApplicationProvider provider) override {
     source = std::move(provider);
   }

@@ -72,11 +72,11 @@ TEST_F(ClipboardMonitorAdapterTest, StartStopAndRunningState) {
 
 TEST_F(ClipboardMonitorAdapterTest, FlagsReachTheMonitor) {
   EXPECT_TRUE(monitor_.enableImageCompression);
-  EXPECT_TRUE(monitor_.storeIOSClipboardContent);
+  EXPECT_TRUE(monitor_.recordOtherDeviceCopies);
   port_.setEnableImageCompression(false);
-  port_.setStoreIOSClipboardContent(false);
+  port_.setRecordOtherDeviceCopies(false);
   EXPECT_FALSE(monitor_.enableImageCompression);
-  EXPECT_FALSE(monitor_.storeIOSClipboardContent);
+  EXPECT_FALSE(monitor_.recordOtherDeviceCopies);
 
   port_.start();
   pasteboard_.setContents(text("from the phone", {PasteboardType::RemoteClipboardMarker}));
@@ -84,9 +84,9 @@ TEST_F(ClipboardMonitorAdapterTest, FlagsReachTheMonitor) {
   EXPECT_TRUE(snapshots_.isEmpty());
 
   port_.setEnableImageCompression(true);
-  port_.setStoreIOSClipboardContent(true);
+  port_.setRecordOtherDeviceCopies(true);
   EXPECT_TRUE(monitor_.enableImageCompression);
-  EXPECT_TRUE(monitor_.storeIOSClipboardContent);
+  EXPECT_TRUE(monitor_.recordOtherDeviceCopies);
   pasteboard_.setContents(text("also from the phone", {PasteboardType::RemoteClipboardMarker}));
   tick();
   EXPECT_EQ(texts(), QStringList({"also from the phone"}));

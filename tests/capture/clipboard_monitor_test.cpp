@@ -267,11 +267,11 @@ TEST_F(ClipboardMonitorTest, CopiesWhileStoppedAreNeverCaptured) {
 }
 
 TEST_F(ClipboardMonitorTest, RemoteContentAndSourceApplication) {
-  monitor_.storeIOSClipboardContent = false;
+  monitor_.recordOtherDeviceCopies = false;
   pasteboard_.setContents({.types = {"UTF8_STRING", PasteboardType::RemoteClipboardMarker},
                            .string = QString("from the phone")});
   tick();
-  monitor_.storeIOSClipboardContent = true; // the skipped change stays skipped
+  monitor_.recordOtherDeviceCopies = true; // the skipped change stays skipped
   tick();
   EXPECT_TRUE(snapshots_.isEmpty());
 

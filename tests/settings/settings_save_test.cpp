@@ -11,9 +11,10 @@ namespace {
 SettingsSaveValues defaultMirror() {
   SettingsSaveValues values;
   const AppSettings row;
-#define OLVU_TEST_FROM_ROW_Row(name) values.name = *std::optional(row.name);
-#define OLVU_TEST_FROM_ROW_Computed(name) values.name = row.syncProvider();
-#define OLVU_TEST_FROM_ROW(name, Type, kind) OLVU_TEST_FROM_ROW_##kind(name)
+#define OLVU_TEST_FROM_ROW_Row(name, rowField) values.name = *std::optional(row.rowField);
+#define OLVU_TEST_FROM_ROW_Computed(name, rowField) values.name = row.syncProvider();
+#define OLVU_TEST_FROM_ROW(name, Type, write, rowField, ...)                                       \
+  OLVU_TEST_FROM_ROW_##write(name, rowField)
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_FROM_ROW)
 #undef OLVU_TEST_FROM_ROW
 #undef OLVU_TEST_FROM_ROW_Computed
@@ -23,7 +24,7 @@ SettingsSaveValues defaultMirror() {
 
 QString fieldName(SettingsSaveField field) {
   static const QStringList names = {
-#define OLVU_TEST_NAME(name, Type, kind) QStringLiteral(#name),
+#define OLVU_TEST_NAME(name, ...) QStringLiteral(#name),
       OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_NAME)
 #undef OLVU_TEST_NAME
   };
@@ -50,7 +51,7 @@ public:
   SettingsSaveValues settingsMirror() const override { return mirror; }
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
-#define OLVU_TEST_ASSIGN(name, Type, kind)                                                         \
+#define OLVU_TEST_ASSIGN(name, ...)                                                                \
   case SettingsSaveField::name:                                                                    \
     mirror.name = values.name;                                                                     \
     break;
@@ -190,7 +191,7 @@ TEST(SettingsSaveTest, CopiesEveryFieldOfTheTableAndNothingElse) {
       member = 1000 + next;
     ++next;
   };
-#define OLVU_TEST_DISTINCT(name, Type, kind) distinct(values.name);
+#define OLVU_TEST_DISTINCT(name, ...) distinct(values.name);
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_DISTINCT)
 #undef OLVU_TEST_DISTINCT
   // Booleans that equal the defaults would hide a missing copy; flip them against the row.
@@ -198,16 +199,16 @@ TEST(SettingsSaveTest, CopiesEveryFieldOfTheTableAndNothingElse) {
   values.enableImageCompression = !original.enableImageCompression;
   values.enableFileContentSearch = !original.enableFileContentSearch;
   values.enableOCRSearch = !original.enableOCRSearch;
-  values.storeIOSClipboardContent = !*original.storeIOSClipboardContent;
+  values.recordOtherDeviceCopies = !*original.storeIOSClipboardContent;
 
   AppSettings row;
   SettingsSave::copyInto(values, row);
   QSet<QString> written{QStringLiteral("syncProviderRaw"), QStringLiteral("enableiCloudSync")};
-#define OLVU_TEST_CHECK_Row(name)                                                                  \
-  EXPECT_EQ(*std::optional(row.name), values.name) << #name;                                       \
-  written.insert(QStringLiteral(#name));
-#define OLVU_TEST_CHECK_Computed(name) EXPECT_EQ(row.syncProvider(), values.name);
-#define OLVU_TEST_CHECK(name, Type, kind) OLVU_TEST_CHECK_##kind(name)
+#define OLVU_TEST_CHECK_Row(name, rowField)                                                        \
+  EXPECT_EQ(*std::optional(row.rowField), values.name) << #name;                                   \
+  written.insert(QStringLiteral(#rowField));
+#define OLVU_TEST_CHECK_Computed(name, rowField) EXPECT_EQ(row.syncProvider(), values.name);
+#define OLVU_TEST_CHECK(name, Type, write, rowField, ...) OLVU_TEST_CHECK_##write(name, rowField)
   OLVU_SETTINGS_SAVE_FIELDS(OLVU_TEST_CHECK)
 #undef OLVU_TEST_CHECK
 #undef OLVU_TEST_CHECK_Computed
@@ -259,7 +260,7 @@ TEST(SettingsSaveTest, AssignsInOrderThenSavesThenAppliesSideEffects) {
                                 "stackShortcut",
                                 "autoCleanupDays",
                                 "syncProvider",
-                                "storeIOSClipboardContent",
+                                "recordOtherDeviceCopies",
                                 "enableImageCompression",
                                 "maxStorageMB",
                                 "enableFileContentSearch",

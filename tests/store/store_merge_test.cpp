@@ -123,6 +123,34 @@ TEST(StoreMergeTest, CloneKeepsIdentityAndCountsItsContent) {
   EXPECT_EQ(copy.pinnedAt, JsonDate::distantPast());
 }
 
+// A field the item table gains reaches the copy without anyone listing it; the byte count
+// is recounted and the categories mapped (both checked above).
+TEST(StoreMergeTest, CloneCarriesEveryOtherFieldOfTheSource) {
+  ClipboardItem source = item(7, "h", 3, "abc");
+  int n = 0;
+  for (const auto& attribute : ClipboardItem::schema().attributes) {
+    const QString name = QLatin1StringView(attribute.description.name);
+    ++n;
+    switch (attribute.description.type) {
+    case persistence::AttributeType::String: attribute.write(source, QString("text " + name)); break;
+    case persistence::AttributeType::Boolean: attribute.write(source, true); break;
+    case persistence::AttributeType::Date: attribute.write(source, at(100 + n)); break;
+    case persistence::AttributeType::Binary: attribute.write(source, name.toUtf8()); break;
+    default: break; // the id and the byte count
+    }
+  }
+  source.setContentType(ClipboardContentType::File);
+  source.setFileTextExtractionStatus(FileTextExtractionStatus::Ready);
+  source.setOcrStatus(OCRExtractionStatus::Failed);
+  source.setOcrSourceType(OCRSourceType::Pdf);
+  const ClipboardItem copy = StoreMerge::clonedClipboardItem(source, {});
+  for (const auto& attribute : ClipboardItem::schema().attributes) {
+    const QString name = QLatin1StringView(attribute.description.name);
+    if (name == "contentByteCount" || name == "customCategoryIDsRaw") continue;
+    EXPECT_EQ(attribute.read(copy), attribute.read(source)) << name.toStdString();
+  }
+}
+
 // --- Whole-store merges -------------------------------------------------------------------
 
 class StoreMergeStoresTest : public ::testing::Test {

@@ -9,18 +9,20 @@
 //   struct BlacklistApp { OLVU_BLACKLIST_APP_FIELDS(OLVU_MODEL_FIELD_MEMBER) };
 //
 // and the schema comes from OLVU_MODEL_SCHEMA(BlacklistApp, "BlacklistApp", "clipboard",
-// OLVU_BLACKLIST_APP_FIELDS) over the same table.
+// OLVU_BLACKLIST_APP_FIELDS) over the same table. A table may carry further columns after the
+// default for the code built on the model (how it is copied, merged or clamped); members and
+// schema ignore them.
 
 #include "foundation/persistence/entity_description.h"
 
-#define OLVU_MODEL_FIELD_MEMBER(name, type, optionality, storage, defaultValue)                    \
+#define OLVU_MODEL_FIELD_MEMBER(name, type, optionality, storage, defaultValue, ...)               \
   ::olvu::persistence::FieldType<::olvu::persistence::AttributeType::type,                         \
                                  ::olvu::persistence::Optionality::optionality>                    \
       name = defaultValue;
 
 // Used inside `buildEntitySchema`'s callback, where `Self` names the model, `defaults` is a
 // default-constructed one and `schema` is the schema being filled.
-#define OLVU_MODEL_FIELD_BINDING(name, type, optionality, storage, defaultValue)                   \
+#define OLVU_MODEL_FIELD_BINDING(name, type, optionality, storage, defaultValue, ...)              \
   schema.attributes.push_back(::olvu::persistence::bindAttribute(                                  \
       #name, &Self::name, ::olvu::persistence::AttributeType::type,                                \
       ::olvu::persistence::Optionality::optionality == ::olvu::persistence::Optionality::Optional, \
