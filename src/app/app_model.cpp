@@ -106,7 +106,7 @@ AppModel::~AppModel() {
   disconnect(workspaceObserver_);
   disconnect(modelContextObserver_);
   disconnect(applicationActivationObserver_);
-  ++warmupGeneration_;
+  warmupRun_.invalidate();
   forEachFeature([this](Feature& feature) { feature.shuttingDown(*this); });
 }
 
@@ -134,11 +134,11 @@ void AppModel::runStartupTask() {
 }
 
 void AppModel::scheduleDeferredStartupWarmup(std::chrono::milliseconds delay) {
-  const quint64 generation = ++warmupGeneration_;
+  const quint64 generation = warmupRun_.next();
   warmupTimer_ = env_.clock->createTimer(Timer::Mode::SingleShot, [this, generation] {
     // Run outside the timer's own callback: a retry replaces the timer.
     QTimer::singleShot(0, this, [this, generation] {
-      if (generation == warmupGeneration_) runWarmupSteps(0);
+      if (warmupRun_.isCurrent(generation)) runWarmupSteps(0);
     });
   });
   warmupTimer_->start(delay);
@@ -149,7 +149,7 @@ bool AppModel::isStartupWarmupPending() const {
 }
 
 void AppModel::runWarmupSteps(int step) {
-  const quint64 generation = warmupGeneration_;
+  const quint64 generation = warmupRun_.current();
   if (step == 0) {
     // The panels stay responsive: the warm-up waits while one is in use.
     if (quickPaste_.inUse()) {
@@ -166,7 +166,7 @@ void AppModel::runWarmupSteps(int step) {
   features[step]->warmedUp(*this);
   // Yield to other GUI-thread work between features; a newer schedule cancels this run.
   QTimer::singleShot(0, this, [this, step, generation] {
-    if (generation == warmupGeneration_) runWarmupSteps(step + 1);
+    if (warmupRun_.isCurrent(generation)) runWarmupSteps(step + 1);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
+#include "foundation/request_token.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/persistent_model.h"
 #include "foundation/published.h"
@@ -248,7 +249,8 @@ private:
   QMetaObject::Connection modelContextObserver_;
   QMetaObject::Connection applicationActivationObserver_;
   std::unique_ptr<Timer> warmupTimer_;
-  quint64 warmupGeneration_ = 0;
+  // A newer schedule supersedes the run in progress.
+  RequestToken warmupRun_;
   bool warmupCompleted_ = false;
 };
 
