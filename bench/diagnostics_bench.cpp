@@ -27,7 +27,8 @@ DiagnosticsMetadata captureMetadata(int i) {
           {QStringLiteral("durationMs"), QString::number(i % 250)},
           {QStringLiteral("format"), QStringLiteral("public.png")},
           {QStringLiteral("height"), QStringLiteral("1080")},
-          {QStringLiteral("id"), QStringLiteral("4F0C2A9E-6B1D-4C7A-9E3F-%1").arg(i, 12, 10, QLatin1Char('0'))},
+          {QStringLiteral("id"),
+           QStringLiteral("4F0C2A9E-6B1D-4C7A-9E3F-%1").arg(i, 12, 10, QLatin1Char('0'))},
           {QStringLiteral("outcome"), QStringLiteral("stored")},
           {QStringLiteral("width"), QStringLiteral("1920")}};
 }
@@ -62,12 +63,17 @@ void BM_RecordThroughput(benchmark::State& state) {
   state.counters["line_bytes"] = static_cast<double>(line.size());
   // The lines did reach the folder (the active log and the rotated ones).
   qint64 written = 0;
-  for (const QFileInfo& file : QDir(ScreenshotDiagnostics::diagnosticsDirectory()).entryInfoList(QDir::Files))
+  for (const QFileInfo& file :
+       QDir(ScreenshotDiagnostics::diagnosticsDirectory()).entryInfoList(QDir::Files))
     written += file.size();
   state.counters["folder_KB"] = static_cast<double>(written) / 1024.0;
   state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_RecordThroughput)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RecordThroughput)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The caller's cost of one record call, timed call by call while the worker writes the
 // earlier lines; the queue is drained (untimed) every 1000 calls, so it stays as short as

@@ -1,15 +1,15 @@
 // Capture ingest into stores of different sizes, the storage summary query and a limit pass.
+#include "features/stack/stack_list.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
-#include "model/clipboard_content_hashing.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
-#include "features/stack/stack_list.h"
 #include "history/storage_summary.h"
-#include "store/store_schema.h"
+#include "model/clipboard_content_hashing.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "store/store_schema.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -42,7 +42,8 @@ struct Store {
     usage = std::make_unique<QuickPasteUsageOrderList>(*preferences);
     auto save = [this] { return context->save().has_value(); };
     queue = std::make_unique<ClipboardIndexingQueue>(
-        *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(), std::make_shared<UnavailableItemTextExtractor>(),
+        *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(),
+        std::make_shared<UnavailableItemTextExtractor>(),
         ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}});
     cleanup = std::make_unique<ClipboardCleanup>(
         *context, *preferences, Clock::system(), summary,
@@ -112,7 +113,8 @@ BENCHMARK(BM_ConsumeTextWithStorageLimit)
 void BM_ConsumeTextWithFullUsageOrder(benchmark::State& state) {
   Store store(static_cast<int>(state.range(0)));
   QList<QUuid> order;
-  for (qsizetype i = 0; i < QuickPasteUsageOrder::kLimit; ++i) order.push_back(QUuid::createUuid());
+  for (qsizetype i = 0; i < QuickPasteUsageOrder::kLimit; ++i)
+    order.push_back(QUuid::createUuid());
   store.usage->setOrder(order);
   int n = 0;
   for (auto _ : state) {

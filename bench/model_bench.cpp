@@ -11,7 +11,8 @@ namespace {
 QString prose(qsizetype bytes) {
   const QString unit = QString::fromUtf8("Meeting notes 会议记录 ＡＢＣ café: see item 42.\n");
   QString text;
-  while (text.toUtf8().size() < bytes) text += unit;
+  while (text.toUtf8().size() < bytes)
+    text += unit;
   return text;
 }
 
@@ -23,7 +24,8 @@ QString blob(qsizetype bytes) {
 
 void BM_StableTextHash(benchmark::State& state) {
   const QString text = prose(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(olvu::ClipboardContentHashing::stableTextHash(text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(olvu::ClipboardContentHashing::stableTextHash(text));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StableTextHash)->Arg(1024)->Arg(1024 * 1024)->Unit(benchmark::kMicrosecond);
@@ -31,7 +33,8 @@ BENCHMARK(BM_StableTextHash)->Arg(1024)->Arg(1024 * 1024)->Unit(benchmark::kMicr
 void BM_LinkDetectionProse(benchmark::State& state) {
   const QString text = prose(state.range(0));
   olvu::quickPasteDetectedLinkURLString(QStringLiteral("warm.up")); // loads the domain list
-  for (auto _ : state) benchmark::DoNotOptimize(olvu::quickPasteDetectedLinkURLString(text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(olvu::quickPasteDetectedLinkURLString(text));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LinkDetectionProse)->Arg(1024)->Arg(1024 * 1024)->Unit(benchmark::kMicrosecond);
@@ -39,14 +42,16 @@ BENCHMARK(BM_LinkDetectionProse)->Arg(1024)->Arg(1024 * 1024)->Unit(benchmark::k
 void BM_LinkDetectionNoBlanks(benchmark::State& state) {
   const QString text = blob(state.range(0));
   olvu::quickPasteDetectedLinkURLString(QStringLiteral("warm.up"));
-  for (auto _ : state) benchmark::DoNotOptimize(olvu::quickPasteDetectedLinkURLString(text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(olvu::quickPasteDetectedLinkURLString(text));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LinkDetectionNoBlanks)->Arg(1024)->Arg(1024 * 1024)->Unit(benchmark::kMicrosecond);
 
 void BM_LinkDetectionURL(benchmark::State& state) {
   const QString text = QStringLiteral("https://example.com/path/to/page?query=1#top");
-  for (auto _ : state) benchmark::DoNotOptimize(olvu::quickPasteDetectedLinkURLString(text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(olvu::quickPasteDetectedLinkURLString(text));
 }
 BENCHMARK(BM_LinkDetectionURL)->Unit(benchmark::kNanosecond);
 

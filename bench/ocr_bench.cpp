@@ -5,13 +5,13 @@
 // untimed warm-up whose time is the `cold_s` counter (engine start included). Each reports
 // `peak_MB` (process maximum RSS) and `before_MB` (the same, read once the input was made,
 // before any timed work): run one benchmark per process (--benchmark_filter) to read its own.
+#include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/ocr/ocr_time_budget.h"
 #include "capture/ocr/ocr_worker_pool.h"
 #include "foundation/clock.h"
 #include "peak_memory.h"
 #include "platform/linux/tesseract_text_recognizer.h"
-#include "capture/document_text/file_text_extraction_service.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +76,8 @@ QImage screenshotOfText() {
   painter.fillRect(QRect(window.topLeft(), QSize(window.width(), 44)), QColor(0xF4, 0xF4, 0xF6));
   painter.setPen(QColor(0x30, 0x30, 0x30));
   painter.setFont(notoFont(18));
-  painter.drawText(window.left() + 24, window.top() + 29, QStringLiteral("Notes — Meeting summary"));
+  painter.drawText(window.left() + 24, window.top() + 29,
+                   QStringLiteral("Notes — Meeting summary"));
   painter.setFont(notoFont(24));
   painter.setPen(QColor(0x1D, 0x1D, 0x1F));
   for (int i = 0; i < 16; ++i) {
@@ -169,7 +170,8 @@ void writePdf(const QString& path) {
         for (int s = 0; s < 4; ++s)
           sentences.append(kEnglishLines[(page * 3 + paragraph + s) % kEnglishLines.size()]);
       }
-      const QString paragraphText = sentences.join(paragraph == 3 ? QString() : QStringLiteral(" "));
+      const QString paragraphText =
+          sentences.join(paragraph == 3 ? QString() : QStringLiteral(" "));
       const QRect bounds = painter.boundingRect(QRect(0, y, body.width(), body.height() - y),
                                                 Qt::TextWordWrap, paragraphText);
       painter.drawText(bounds, Qt::TextWordWrap, paragraphText);
@@ -247,11 +249,17 @@ void BM_OcrPhotoAllVariants(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
   reportFirstPass(state, ocr.service, image);
-  state.counters["variants"] = static_cast<double>(OCRExtractionService::imageVariants(image.size()).size());
+  state.counters["variants"] =
+      static_cast<double>(OCRExtractionService::imageVariants(image.size()).size());
   state.SetLabel(label(result ? result->text : QString()).toStdString());
   state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_OcrPhotoAllVariants)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OcrPhotoAllVariants)
+    ->Arg(0)
+    ->Arg(14)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_OcrPdf15Pages(benchmark::State& state) {
   Recognition ocr;
@@ -317,7 +325,8 @@ void BM_PlainText20MB(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
   state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
-  state.counters["text_KB"] = result ? static_cast<double>(result->text.toUtf8().size()) / 1024.0 : 0;
+  state.counters["text_KB"] =
+      result ? static_cast<double>(result->text.toUtf8().size()) / 1024.0 : 0;
   state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_PlainText20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
@@ -330,9 +339,10 @@ bool writeZip(const QString& path, const std::vector<std::pair<QString, QByteArr
   if (!archive) return false;
   // libzip reads the buffers at zip_close, so `entries` must live until then.
   for (const auto& [name, bytes] : entries) {
-    zip_source_t* source = zip_source_buffer(archive, bytes.constData(),
-                                             static_cast<zip_uint64_t>(bytes.size()), 0);
-    const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    zip_source_t* source =
+        zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    const zip_int64_t index =
+        zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(source);
       zip_discard(archive);
@@ -346,8 +356,9 @@ bool writeZip(const QString& path, const std::vector<std::pair<QString, QByteArr
 // About 28 MB of word/document.xml (under the 32 MiB part cap): paragraphs of styled runs,
 // with a table row every 50 paragraphs and Chinese every 7th.
 QByteArray largeDocumentXml() {
-  QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                   R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+  QByteArray xml =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
   xml.reserve(29 * 1024 * 1024);
   for (int i = 0; xml.size() < 28 * 1000 * 1000; ++i) {
     const QByteArray sentence = (i % 7 == 6 ? kChineseLines[i % kChineseLines.size()]
@@ -355,11 +366,14 @@ QByteArray largeDocumentXml() {
                                     .toUtf8();
     xml += R"(<w:p><w:pPr><w:pStyle w:val="BodyText"/><w:spacing w:after="120"/></w:pPr>)"
            R"(<w:r><w:rPr><w:b/><w:sz w:val="24"/></w:rPr><w:t>)" +
-           QByteArray::number(i) + R"(.</w:t></w:r><w:r><w:rPr><w:sz w:val="24"/></w:rPr>)"
-           R"(<w:t xml:space="preserve"> )" + sentence + "</w:t></w:r></w:p>";
+           QByteArray::number(i) +
+           R"(.</w:t></w:r><w:r><w:rPr><w:sz w:val="24"/></w:rPr>)"
+           R"(<w:t xml:space="preserve"> )" +
+           sentence + "</w:t></w:r></w:p>";
     if (i % 50 == 49) {
-      xml += R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Cell )" + QByteArray::number(i) +
-             R"(</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>&amp; value</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
+      xml +=
+          R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Cell )" + QByteArray::number(i) +
+          R"(</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>&amp; value</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
     }
   }
   xml += "</w:body></w:document>";
@@ -393,7 +407,8 @@ void BM_LargeDocx(benchmark::State& state) {
   }
   state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
   state.counters["xml_MB"] = static_cast<double>(documentBytes) / (1024.0 * 1024.0);
-  state.counters["text_KB"] = result ? static_cast<double>(result->text.toUtf8().size()) / 1024.0 : 0;
+  state.counters["text_KB"] =
+      result ? static_cast<double>(result->text.toUtf8().size()) / 1024.0 : 0;
   state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_LargeDocx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -4,18 +4,18 @@
 // as the app and bench/ingest_bench.cpp wire it). One save per iteration, and a slider drag
 // of 40 saves in a row reporting its worst single save. Counters split each save into its
 // row write, age cleanup and storage-limit pass (mean milliseconds per save).
+#include "features/stack/stack_list.h"
 #include "foundation/clock.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "history/clipboard_cleanup.h"
+#include "history/storage_summary.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
-#include "history/clipboard_cleanup.h"
-#include "store/clipboard_item_lookup.h"
 #include "settings/settings_access.h"
 #include "settings/settings_save.h"
-#include "features/stack/stack_list.h"
-#include "history/storage_summary.h"
+#include "store/clipboard_item_lookup.h"
 #include "store/store_schema.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,9 @@ namespace {
 // measures the history and deletes nothing (a settings save in a steady state).
 constexpr qint64 kStorageLimitMB = 1024;
 
-double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer& timer) {
+  return double(timer.nsecsElapsed()) / 1e6;
+}
 
 // The settings store and a clipboard store of `count` text items of about 1 KB each, spread
 // over the last 30 days (inside the 90-day retention), in one container as the app opens
@@ -41,8 +43,9 @@ double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed())
 class Host final : public SettingsSaveHost {
 public:
   explicit Host(int count) {
-    container = *StoreSchema::makeSplitContainer(dir.filePath(QStringLiteral("settings.store")),
-                                                 dir.filePath(QStringLiteral("clipboard-local.store")));
+    container =
+        *StoreSchema::makeSplitContainer(dir.filePath(QStringLiteral("settings.store")),
+                                         dir.filePath(QStringLiteral("clipboard-local.store")));
     context = *container->mainContext();
     SettingsAccess::ensureDefaultSettings(*context);
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
@@ -76,11 +79,16 @@ public:
         ClipboardCleanup::Hooks{[this] { return int(mirror.autoCleanupDays); },
                                 [this] { return int(mirror.maxStorageMB); },
                                 [this] { return SettingsAccess::saveContext(*context); },
-                                {}, {}, {}, {}});
+                                {},
+                                {},
+                                {},
+                                {}});
   }
 
   // --- SettingsSaveHost --------------------------------------------------------------------
-  SettingsSaveValues settingsMirror() const override { return mirror; }
+  SettingsSaveValues settingsMirror() const override {
+    return mirror;
+  }
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
 #define OLVU_BENCH_ASSIGN(name, ...)                                                               \
@@ -98,8 +106,12 @@ public:
     rowMs += msSince(timer);
     return saved;
   }
-  void setSettingsSaveFailed(bool failed) override { saveFailed = failed; }
-  SyncProvider activeSyncProvider() const override { return SyncProvider::Local; }
+  void setSettingsSaveFailed(bool failed) override {
+    saveFailed = failed;
+  }
+  SyncProvider activeSyncProvider() const override {
+    return SyncProvider::Local;
+  }
   void setDesiredSyncProvider(SyncProvider) override {}
   void setSyncRequiresRelaunch(bool) override {}
   void refreshICloudAccountStatus() override {}

@@ -28,7 +28,8 @@ const QTemporaryDir& seededHome(int count) {
   home = std::make_unique<QTemporaryDir>();
   const QString stores = home->filePath("data/com.brinmoor.olvu/OlvuStores");
   QDir().mkpath(stores);
-  auto container = StoreSchema::makeSplitContainer(stores + "/settings.store", stores + "/clipboard-local.store");
+  auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
+                                                   stores + "/clipboard-local.store");
   auto context = (*container)->makeContext();
   const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
   for (int i = 0; i < count; ++i) {
@@ -36,7 +37,8 @@ const QTemporaryDir& seededHome(int count) {
     v.id = QUuid::createUuid();
     v.content = QByteArray("history item ") + QByteArray::number(i) + QByteArray(200, 'x');
     v.plainText = QString::fromUtf8(v.content);
-    v.contentHash = QString::fromLatin1(QCryptographicHash::hash(v.content, QCryptographicHash::Md5).toHex());
+    v.contentHash =
+        QString::fromLatin1(QCryptographicHash::hash(v.content, QCryptographicHash::Md5).toHex());
     v.timestamp = start.addSecs(i);
     (*context)->insert(ClipboardItem(v));
     if (i % 10000 == 9999) (void)(*context)->save();
@@ -56,7 +58,8 @@ void BM_StartupToReady(benchmark::State& state) {
     return;
   }
   const QTemporaryDir& home = seededHome(static_cast<int>(state.range(0)));
-  const QString log = home.filePath("data/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log");
+  const QString log =
+      home.filePath("data/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log");
   QTemporaryDir runtime;
   for (auto _ : state) {
     const qsizetype before = QFile(log).size();
@@ -89,7 +92,12 @@ void BM_StartupToReady(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_StartupToReady)->Arg(0)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToReady)
+    ->Arg(0)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 } // namespace olvu

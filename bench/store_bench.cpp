@@ -62,7 +62,8 @@ void BM_FirstPageOf100k(benchmark::State& state) {
   for (auto _ : state) {
     auto items = context->fetch(page).value();
     std::vector<QuickPasteItemSnapshot> snapshots;
-    for (const auto& stored : items) snapshots.push_back(stored->quickPasteSnapshot());
+    for (const auto& stored : items)
+      snapshots.push_back(stored->quickPasteSnapshot());
     benchmark::DoNotOptimize(snapshots);
   }
   state.counters["peak_MB"] = bench::peakMegabytes();

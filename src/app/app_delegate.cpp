@@ -29,7 +29,9 @@ AppDelegate::~AppDelegate() {
   if (g_shared == this) g_shared = nullptr;
 }
 
-AppDelegate* AppDelegate::shared() { return g_shared; }
+AppDelegate* AppDelegate::shared() {
+  return g_shared;
+}
 
 void AppDelegate::start() {
   started_ = true;
@@ -37,8 +39,9 @@ void AppDelegate::start() {
   // Accessory: there is no main window, and closing any window never ends the process.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   NotificationCenter& center = NotificationCenter::defaultCenter();
-  openSettingsObserver_ = center.observe(Notifications::kOpenSettings, this,
-                                         [this](const Notification&) { scheduleOpenSettingsWindow(); });
+  openSettingsObserver_ =
+      center.observe(Notifications::kOpenSettings, this,
+                     [this](const Notification&) { scheduleOpenSettingsWindow(); });
   openFirstLaunchOnboardingObserver_ =
       center.observe(Notifications::kOpenFirstLaunchOnboarding, this, [this](const Notification&) {
         QTimer::singleShot(0, this, [this] { presentFirstLaunchOnboarding(); });
@@ -47,7 +50,8 @@ void AppDelegate::start() {
   startWhenBothGatesAreOpen();
 }
 
-void AppDelegate::configure(AppModel& appModel, std::shared_ptr<persistence::ModelContainer> modelContainer) {
+void AppDelegate::configure(AppModel& appModel,
+                            std::shared_ptr<persistence::ModelContainer> modelContainer) {
   appModel_ = &appModel;
   modelContainer_ = std::move(modelContainer);
   observeAppModel(appModel);
@@ -62,7 +66,8 @@ void AppDelegate::observeAppModel(AppModel& appModel) {
   // Runs now (before the status item exists, which titles itself) and after each change.
   languageObserver_ = appModel.interfaceLanguagePreference.observe(this, [this] {
     if (auto* item = qobject_cast<StatusItem*>(statusBarController_.get()); item && appModel_)
-      item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"), appModel_->interfaceLanguagePreference()));
+      item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"),
+                                               appModel_->interfaceLanguagePreference()));
   });
 }
 
@@ -111,11 +116,13 @@ void AppDelegate::aboutToQuit() {
   const QString reason = QStringLiteral("applicationWillTerminate");
   if (env_.recordTermination) env_.recordTermination(reason);
   if (active) return;
-  if (!systemPermissionRelaunchDeadline || *systemPermissionRelaunchDeadline <= env_.clock->now()) return;
+  if (!systemPermissionRelaunchDeadline || *systemPermissionRelaunchDeadline <= env_.clock->now())
+    return;
   if (env_.scheduleRelaunch) {
     if (auto scheduled = env_.scheduleRelaunch(); !scheduled) {
-      SystemLog::error(QStringLiteral("app"), QStringLiteral("Failed to schedule system-permission relaunch: %1")
-                                                  .arg(scheduled.error().description));
+      SystemLog::error(QStringLiteral("app"),
+                       QStringLiteral("Failed to schedule system-permission relaunch: %1")
+                           .arg(scheduled.error().description));
     }
   }
   systemPermissionRelaunchDeadline.reset();

@@ -72,7 +72,9 @@ public:
   bool started() const { return started_; }
   AppModel* appModel() const { return appModel_; }
   QObject* statusBarController() const { return statusBarController_.get(); }
-  bool isFirstLaunchOnboardingScheduled() const { return onboardingTimer_ && onboardingTimer_->isActive(); }
+  bool isFirstLaunchOnboardingScheduled() const {
+    return onboardingTimer_ && onboardingTimer_->isActive();
+  }
 
 Q_SIGNALS:
   // Both the start and the configuration have happened.

@@ -10,10 +10,10 @@
 #include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
-#include "foundation/request_token.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/persistent_model.h"
 #include "foundation/published.h"
+#include "foundation/request_token.h"
 #include "model/app_settings.h"
 #include "model/app_settings_ranges.h"
 #include "model/quick_paste_appearance.h"
@@ -198,7 +198,8 @@ public:
   }
   // The corner radius the panel is drawn with (the mirror keeps what the user set).
   double quickPastePanelCornerRadius() const {
-    return double(clampedSetting(AppSettingsRange::quickPasteWindowCornerRadius, quickPasteWindowCornerRadius()));
+    return double(clampedSetting(AppSettingsRange::quickPasteWindowCornerRadius,
+                                 quickPasteWindowCornerRadius()));
   }
   bool quickPasteShowsLockOverlay() const {
     return quickPasteLockArmed();
@@ -208,7 +209,6 @@ public:
   void setSensitiveContentMaskingEnabled(bool enabled);
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
-
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.

@@ -15,37 +15,37 @@
 // negated or typed fields).
 #define OLVU_APP_MODEL_SETTINGS_MIRRORS(X) OLVU_APP_SETTINGS_TABLE(OLVU_APP_MODEL_MIRROR_ROW, X)
 
-#define OLVU_APP_MODEL_MIRROR_ROW(A, name, Type, optionality, storage, initial, mirror, range,   \
-                                  save)                                                          \
+#define OLVU_APP_MODEL_MIRROR_ROW(A, name, Type, optionality, storage, initial, mirror, range,     \
+                                  save)                                                            \
   OLVU_APP_MODEL_MIRROR_##mirror(A, name, Type, initial)
 #define OLVU_APP_MODEL_MIRROR_NoMirror(A, name, Type, initial)
-#define OLVU_APP_MODEL_MIRROR_Same(A, name, Type, initial)                                        \
+#define OLVU_APP_MODEL_MIRROR_Same(A, name, Type, initial)                                         \
   A(name, OLVU_APP_SETTINGS_VALUE_TYPE_##Type, initial, Same)
 #define OLVU_APP_MODEL_MIRROR_Custom(A, name, Type, initial) OLVU_APP_MODEL_CUSTOM_MIRROR_##name(A)
 
 // The mirrors whose name or type differ from the stored field, by the field they show.
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_syncProviderRaw(X)                                           \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_syncProviderRaw(X)                                            \
   X(syncProvider, SyncProvider, SyncProvider::Local, Custom)
 // Whether copies that came from another device are recorded.
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_storeIOSClipboardContent(X)                                  \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_storeIOSClipboardContent(X)                                   \
   X(recordOtherDeviceCopies, bool, true, Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteColorModeRaw(X)                                    \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteColorModeRaw(X)                                     \
   X(quickPasteColorMode, QuickPasteColorMode, QuickPasteColorMode::System, Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteSearchModeOrderRaw(X)                              \
-  X(quickPasteSearchModeOrder, QuickPasteSearchModeOrder, QuickPasteSearchModes::defaultOrder(),  \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteSearchModeOrderRaw(X)                               \
+  X(quickPasteSearchModeOrder, QuickPasteSearchModeOrder, QuickPasteSearchModes::defaultOrder(),   \
     Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteApplicationsBrowserShowTodayInstalledSection(X)    \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteApplicationsBrowserShowTodayInstalledSection(X)     \
   X(showTodayInstalledSection, bool, true, Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteApplicationsBrowserShowAppleApps(X)                \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteApplicationsBrowserShowAppleApps(X)                 \
   X(quickPasteApplicationsBrowserHideAppleApps, bool, true, Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteApplicationsBrowserShowRunningApps(X)              \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPasteApplicationsBrowserShowRunningApps(X)               \
   X(quickPasteApplicationsBrowserHideRunningApps, bool, true, Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_desktopPetEyeExpressionRaw(X)                                \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_desktopPetEyeExpressionRaw(X)                                 \
   X(desktopPetEyeExpressionRawValue, QString, QStringLiteral("regular"), Custom)
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_desktopPetEmojiDebugSelection(X)                             \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_desktopPetEmojiDebugSelection(X)                              \
   X(desktopPetEmojiDebugSelectionRawValue, QString, QString(), Custom)
 // Both stored coordinates, or none.
-#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPastePositionX(X)                                       \
+#define OLVU_APP_MODEL_CUSTOM_MIRROR_quickPastePositionX(X)                                        \
   X(quickPasteSavedOrigin, std::optional<QPointF>, std::nullopt, Custom)
 
 // App-wide published state that is not a settings mirror: X(name, Type, initial). The values

@@ -9,13 +9,17 @@
 namespace olvu {
 
 namespace {
-const QString kImageCompressionMigrationKey = QStringLiteral("olvu.migration.imageCompressionDefaultOn");
-const QString kSearchModeOrderMigrationKey = QStringLiteral("quickPasteSearchModeOrderDefaultMigrationApplied");
+const QString kImageCompressionMigrationKey =
+    QStringLiteral("olvu.migration.imageCompressionDefaultOn");
+const QString kSearchModeOrderMigrationKey =
+    QStringLiteral("quickPasteSearchModeOrderDefaultMigrationApplied");
 
 template <class T, class U> T valueOr(const std::optional<U>& value, const T& fallback) {
   return value ? T(*value) : fallback;
 }
-template <class T, class U> T valueOr(const U& value, const T&) { return T(value); }
+template <class T, class U> T valueOr(const U& value, const T&) {
+  return T(value);
+}
 } // namespace
 
 // ---- start-up load ----
@@ -27,8 +31,10 @@ void AppModel::loadSettingsState() {
 
   SettingsLoadInputs inputs;
   inputs.desiredSyncProvider = desiredSyncProvider_;
-  inputs.imageCompressionMigrationApplied = defaults.boolean(kImageCompressionMigrationKey).value_or(false);
-  inputs.searchModeOrderMigrationApplied = defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
+  inputs.imageCompressionMigrationApplied =
+      defaults.boolean(kImageCompressionMigrationKey).value_or(false);
+  inputs.searchModeOrderMigrationApplied =
+      defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
   inputs.now = env_.clock->now();
   const SettingsLoadResult result = SettingsLoad::resolve(stored.object, inputs);
 
@@ -59,11 +65,16 @@ void AppModel::applyShownSettings(const AppSettings& shown) {
   recordOtherDeviceCopies.set(shown.storeIOSClipboardContent.value_or(true));
   quickPasteColorMode.set(shown.quickPasteColorMode());
   quickPasteSearchModeOrder.set(shown.quickPasteSearchModeOrder());
-  showTodayInstalledSection.set(shown.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
-  quickPasteApplicationsBrowserHideAppleApps.set(!shown.quickPasteApplicationsBrowserShowAppleApps.value_or(false));
-  quickPasteApplicationsBrowserHideRunningApps.set(!shown.quickPasteApplicationsBrowserShowRunningApps.value_or(false));
-  desktopPetEyeExpressionRawValue.set(shown.desktopPetEyeExpressionRaw.value_or(QStringLiteral("regular")));
-  desktopPetEmojiDebugSelectionRawValue.set(shown.desktopPetEmojiDebugSelection.value_or(QString()));
+  showTodayInstalledSection.set(
+      shown.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
+  quickPasteApplicationsBrowserHideAppleApps.set(
+      !shown.quickPasteApplicationsBrowserShowAppleApps.value_or(false));
+  quickPasteApplicationsBrowserHideRunningApps.set(
+      !shown.quickPasteApplicationsBrowserShowRunningApps.value_or(false));
+  desktopPetEyeExpressionRawValue.set(
+      shown.desktopPetEyeExpressionRaw.value_or(QStringLiteral("regular")));
+  desktopPetEmojiDebugSelectionRawValue.set(
+      shown.desktopPetEmojiDebugSelection.value_or(QString()));
   enableSensitiveContentMasking.set(shown.resolvedSensitiveContentMaskingEnabled());
   if (shown.quickPastePositionX && shown.quickPastePositionY)
     quickPasteSavedOrigin.set(QPointF(*shown.quickPastePositionX, *shown.quickPastePositionY));
@@ -88,7 +99,9 @@ public:
   void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) override {
     switch (field) {
 #define OLVU_ASSIGN_MIRROR(name, ...)                                                              \
-  case SettingsSaveField::name: m_.name.set(values.name); break;
+  case SettingsSaveField::name:                                                                    \
+    m_.name.set(values.name);                                                                      \
+    break;
       OLVU_SETTINGS_SAVE_FIELDS(OLVU_ASSIGN_MIRROR)
 #undef OLVU_ASSIGN_MIRROR
     }
@@ -98,17 +111,25 @@ public:
     if (!m_.context_) return false;
     return SettingsAccess::changeSettings(*m_.context_, write).saved;
   }
-  void setSettingsSaveFailed(bool failed) override { m_.settingsSaveFailed.set(failed); }
+  void setSettingsSaveFailed(bool failed) override {
+    m_.settingsSaveFailed.set(failed);
+  }
 
-  SyncProvider activeSyncProvider() const override { return m_.sync_.activeProvider(); }
+  SyncProvider activeSyncProvider() const override {
+    return m_.sync_.activeProvider();
+  }
   void setDesiredSyncProvider(SyncProvider provider) override {
     m_.desiredSyncProvider_ = provider;
     if (m_.env_.recordDesiredSyncProvider) m_.env_.recordDesiredSyncProvider(provider);
   }
-  void setSyncRequiresRelaunch(bool required) override { m_.sync_.requiresRelaunch.set(required); }
+  void setSyncRequiresRelaunch(bool required) override {
+    m_.sync_.requiresRelaunch.set(required);
+  }
   // The account status, the sync presentation, the hot keys and the history upkeep are the
   // features' part: they run in the features' `settingsSaved` phase once the save is done.
-  void refreshICloudAccountStatus() override { saved.syncProviderChanged = true; }
+  void refreshICloudAccountStatus() override {
+    saved.syncProviderChanged = true;
+  }
   void refreshSyncPresentation() override {}
 
   void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) override {
@@ -118,7 +139,9 @@ public:
   void applyHotKeyRegistration() override {}
   void runAutoCleanupIfNeeded(bool) override {}
   void enforceStorageLimit() override {}
-  void reindexEligibleFileItems() override { saved.searchLimitsChanged = true; }
+  void reindexEligibleFileItems() override {
+    saved.searchLimitsChanged = true;
+  }
 
   SettingsSaved saved;
 

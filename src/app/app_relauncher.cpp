@@ -40,7 +40,8 @@ std::optional<RelaunchRequest> requestFromArguments(const QStringList& arguments
   return RelaunchRequest{*pid, std::chrono::milliseconds(delayMs)};
 }
 
-std::expected<void, Error> scheduleRelaunch(const QString& executablePath, std::chrono::milliseconds delay,
+std::expected<void, Error> scheduleRelaunch(const QString& executablePath,
+                                            std::chrono::milliseconds delay,
                                             qint64 previousProcessId) {
   QProcess process;
   process.setProgram(executablePath);
@@ -56,7 +57,8 @@ std::expected<void, Error> scheduleRelaunch(const QString& executablePath, std::
 }
 
 std::expected<void, Error> scheduleRelaunch(std::chrono::milliseconds delay) {
-  return scheduleRelaunch(QCoreApplication::applicationFilePath(), delay, QCoreApplication::applicationPid());
+  return scheduleRelaunch(QCoreApplication::applicationFilePath(), delay,
+                          QCoreApplication::applicationPid());
 }
 
 bool processIsRunning(qint64 processId) {

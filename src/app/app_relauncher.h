@@ -24,7 +24,8 @@ struct RelaunchRequest {
 // refused by the instance that is still ending.
 namespace AppRelauncher {
 
-std::expected<void, Error> scheduleRelaunch(const QString& executablePath, std::chrono::milliseconds delay,
+std::expected<void, Error> scheduleRelaunch(const QString& executablePath,
+                                            std::chrono::milliseconds delay,
                                             qint64 previousProcessId);
 // The running executable and this process.
 std::expected<void, Error> scheduleRelaunch(std::chrono::milliseconds delay);
@@ -37,7 +38,8 @@ std::optional<RelaunchRequest> requestFromArguments(const QStringList& arguments
 bool processIsRunning(qint64 processId);
 // Sleeps the delay, then waits (up to `limit`) for the previous process to end. Returns
 // false when it is still running at the limit.
-bool waitForTurn(const RelaunchRequest& request, std::chrono::milliseconds limit = std::chrono::seconds(15));
+bool waitForTurn(const RelaunchRequest& request,
+                 std::chrono::milliseconds limit = std::chrono::seconds(15));
 
 } // namespace AppRelauncher
 } // namespace olvu

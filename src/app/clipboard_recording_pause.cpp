@@ -13,9 +13,11 @@ QString toRaw(ClipboardRecordingPausePreset preset) {
   return QString::fromLatin1(kPresetNames[static_cast<size_t>(preset)]);
 }
 
-std::optional<ClipboardRecordingPausePreset> clipboardRecordingPausePresetFromRaw(const QString& raw) {
+std::optional<ClipboardRecordingPausePreset>
+clipboardRecordingPausePresetFromRaw(const QString& raw) {
   for (size_t i = 0; i < kPresetNames.size(); ++i) {
-    if (raw == QLatin1StringView(kPresetNames[i])) return static_cast<ClipboardRecordingPausePreset>(i);
+    if (raw == QLatin1StringView(kPresetNames[i]))
+      return static_cast<ClipboardRecordingPausePreset>(i);
   }
   return std::nullopt;
 }
@@ -23,21 +25,29 @@ std::optional<ClipboardRecordingPausePreset> clipboardRecordingPausePresetFromRa
 std::optional<std::chrono::seconds> pauseLength(ClipboardRecordingPausePreset preset) {
   using namespace std::chrono_literals;
   switch (preset) {
-  case ClipboardRecordingPausePreset::Indefinite: return std::nullopt;
-  case ClipboardRecordingPausePreset::OneMinute: return 60s;
-  case ClipboardRecordingPausePreset::TenMinutes: return 600s;
-  case ClipboardRecordingPausePreset::ThirtyMinutes: return 1800s;
-  case ClipboardRecordingPausePreset::OneHour: return 3600s;
+  case ClipboardRecordingPausePreset::Indefinite:
+    return std::nullopt;
+  case ClipboardRecordingPausePreset::OneMinute:
+    return 60s;
+  case ClipboardRecordingPausePreset::TenMinutes:
+    return 600s;
+  case ClipboardRecordingPausePreset::ThirtyMinutes:
+    return 1800s;
+  case ClipboardRecordingPausePreset::OneHour:
+    return 3600s;
   }
   return std::nullopt;
 }
 
-std::optional<QString> clipboardRecordingRemainingTimeText(const ClipboardRecordingPauseState& state,
-                                                           const QDateTime& referenceDate) {
+std::optional<QString>
+clipboardRecordingRemainingTimeText(const ClipboardRecordingPauseState& state,
+                                    const QDateTime& referenceDate) {
   if (!state.isPaused() || !state.resumeAt()) return std::nullopt;
   const qint64 leftMs = referenceDate.msecsTo(*state.resumeAt());
   const qint64 seconds = std::max<qint64>(0, static_cast<qint64>(std::ceil(leftMs / 1000.0)));
-  const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+  const auto two = [](qint64 value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+  };
   if (seconds <= 3599) return two(seconds / 60) + u':' + two(seconds % 60);
   return QString::number(seconds / 3600) + u':' + two(seconds / 60 % 60) + u':' + two(seconds % 60);
 }

@@ -14,7 +14,13 @@
 namespace olvu {
 
 // How long the user pauses the recording of copies.
-enum class ClipboardRecordingPausePreset { Indefinite, OneMinute, TenMinutes, ThirtyMinutes, OneHour };
+enum class ClipboardRecordingPausePreset {
+  Indefinite,
+  OneMinute,
+  TenMinutes,
+  ThirtyMinutes,
+  OneHour
+};
 
 inline constexpr std::array kAllClipboardRecordingPausePresets{
     ClipboardRecordingPausePreset::Indefinite, ClipboardRecordingPausePreset::OneMinute,
@@ -24,7 +30,8 @@ inline constexpr std::array kAllClipboardRecordingPausePresets{
 // "indefinite", "oneMinute", ... (the case names).
 QString toRaw(ClipboardRecordingPausePreset preset);
 // Exact, case-sensitive; anything else gives no preset.
-std::optional<ClipboardRecordingPausePreset> clipboardRecordingPausePresetFromRaw(const QString& raw);
+std::optional<ClipboardRecordingPausePreset>
+clipboardRecordingPausePresetFromRaw(const QString& raw);
 // The pause length; none for Indefinite.
 std::optional<std::chrono::seconds> pauseLength(ClipboardRecordingPausePreset preset);
 
@@ -55,8 +62,9 @@ private:
 
 // The time left of a timed pause: "%02d:%02d" below one hour, "%d:%02d:%02d" from one hour
 // on, seconds rounded up and never below 0. None while active or for a pause without end.
-std::optional<QString> clipboardRecordingRemainingTimeText(const ClipboardRecordingPauseState& state,
-                                                           const QDateTime& referenceDate);
+std::optional<QString>
+clipboardRecordingRemainingTimeText(const ClipboardRecordingPauseState& state,
+                                    const QDateTime& referenceDate);
 
 // The recording pause of the app: pausing (a new pause replaces a running one and its end),
 // resuming by hand, and the automatic end of a timed pause. The end is a wall-clock

@@ -1,7 +1,7 @@
 #include "app/indexing_service_adapters.h"
 
-#include "capture/ocr/ocr_extraction_service.h"
 #include "capture/document_text/file_text_extraction_service.h"
+#include "capture/ocr/ocr_extraction_service.h"
 
 #include <QFileInfo>
 
@@ -9,7 +9,9 @@ namespace olvu {
 
 namespace {
 // Only local files are indexed; any other URL names nothing to read.
-QString localPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+QString localPath(const QUrl& url) {
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
 
 std::optional<OCRResult> toResult(const std::optional<OCRExtractionResult>& result) {
   if (!result) return std::nullopt;
@@ -17,7 +19,8 @@ std::optional<OCRResult> toResult(const std::optional<OCRExtractionResult>& resu
 }
 } // namespace
 
-RecognitionItemOcrService::RecognitionItemOcrService(std::shared_ptr<const OCRExtractionService> service)
+RecognitionItemOcrService::RecognitionItemOcrService(
+    std::shared_ptr<const OCRExtractionService> service)
     : service_(std::move(service)) {}
 
 std::optional<OCRSourceType> RecognitionItemOcrService::canExtractText(const QUrl& url) const {
@@ -26,16 +29,19 @@ std::optional<OCRSourceType> RecognitionItemOcrService::canExtractText(const QUr
   return service_->canExtractText(path);
 }
 
-std::optional<OCRResult> RecognitionItemOcrService::extractText(const QByteArray& imageData,
-                                                                std::optional<qint64> maxInputBytes) {
+std::optional<OCRResult>
+RecognitionItemOcrService::extractText(const QByteArray& imageData,
+                                       std::optional<qint64> maxInputBytes) {
   return toResult(service_->extractText(imageData, maxInputBytes));
 }
 
-std::optional<OCRResult> RecognitionItemOcrService::extractTextFromPDF(const QString& path, int maxPages) {
+std::optional<OCRResult> RecognitionItemOcrService::extractTextFromPDF(const QString& path,
+                                                                       int maxPages) {
   return toResult(service_->extractTextFromPDF(path, maxPages));
 }
 
-DocumentItemTextExtractor::DocumentItemTextExtractor(std::shared_ptr<const FileTextExtractionService> service)
+DocumentItemTextExtractor::DocumentItemTextExtractor(
+    std::shared_ptr<const FileTextExtractionService> service)
     : service_(std::move(service)) {}
 
 bool DocumentItemTextExtractor::canExtractText(const QUrl& url) const {
@@ -49,7 +55,8 @@ std::optional<QString> DocumentItemTextExtractor::kindLabel(const QUrl& url) con
   return service_->kindLabel(path);
 }
 
-std::optional<FileTextResult> DocumentItemTextExtractor::extractText(const QString& path, qint64 maxBytes) {
+std::optional<FileTextResult> DocumentItemTextExtractor::extractText(const QString& path,
+                                                                     qint64 maxBytes) {
   // The file may have grown since the queue looked at it.
   if (QFileInfo(path).size() > maxBytes) return std::nullopt;
   auto result = service_->extractText(path);

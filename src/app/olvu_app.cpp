@@ -12,6 +12,7 @@
 #include "app/startup_repairs.h"
 #include "app/status_item.h"
 #include "capture/clipboard_monitor.h"
+#include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/thumbnail_store.h"
 #include "diagnostics/screenshot_diagnostics.h"
@@ -23,15 +24,14 @@
 #include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
-#include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
+#include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/system_log.h"
 #include "store/store_artifacts.h"
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
 #include "store/sync_preferences.h"
-#include "capture/document_text/file_text_extraction_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,7 +54,9 @@ constexpr std::chrono::milliseconds kRelaunchDelay = 400ms;
 
 // Alert texts in the interface language. (Inside OlvuApp, a plain tr() would be QObject::tr,
 // which knows nothing of Olvu's string tables.)
-QString localized(const char* key) { return AppLocalization::currentString(QString::fromUtf8(key)); }
+QString localized(const char* key) {
+  return AppLocalization::currentString(QString::fromUtf8(key));
+}
 
 // Ctrl+C in the terminal that started Olvu quits it the orderly way (termination records,
 // session end) instead of killing it. The handler only writes one byte to a socket.
@@ -79,7 +81,9 @@ void installQuitOnInterrupt(QObject* owner) {
   ::sigaction(SIGINT, &action, nullptr);
 }
 
-bool isApplicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+bool isApplicationActive() {
+  return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
 
 } // namespace
 
@@ -106,7 +110,9 @@ struct OlvuApp::Parts {
   bool startupTaskFinished = false;
 };
 
-OlvuApp::OlvuApp() : parts_(std::make_unique<Parts>()) { parts_->sinceStart.start(); }
+OlvuApp::OlvuApp() : parts_(std::make_unique<Parts>()) {
+  parts_->sinceStart.start();
+}
 
 OlvuApp::~OlvuApp() {
   // The model goes before the services it holds references to.
@@ -119,7 +125,8 @@ int OlvuApp::run() {
   // A relaunched instance first lets the one that started it finish ending.
   if (auto request = AppRelauncher::requestFromArguments(QCoreApplication::arguments())) {
     if (!AppRelauncher::waitForTurn(*request))
-      SystemLog::warning(QStringLiteral("app"), QStringLiteral("The previous instance is still running"));
+      SystemLog::warning(QStringLiteral("app"),
+                         QStringLiteral("The previous instance is still running"));
   }
 
   // The delegate, before anything else.
@@ -128,7 +135,9 @@ int OlvuApp::run() {
   delegateEnvironment.defaults = &Preferences::standard();
   delegateEnvironment.runningTests = p.runningTests;
   delegateEnvironment.isApplicationActive = isApplicationActive;
-  delegateEnvironment.scheduleRelaunch = [] { return AppRelauncher::scheduleRelaunch(kRelaunchDelay); };
+  delegateEnvironment.scheduleRelaunch = [] {
+    return AppRelauncher::scheduleRelaunch(kRelaunchDelay);
+  };
   delegateEnvironment.recordSessionStart = [] {
     ScreenshotDiagnostics::installTerminationSignalDiagnostics();
     ScreenshotDiagnostics::recordSessionStart();
@@ -137,21 +146,26 @@ int OlvuApp::run() {
     ScreenshotDiagnostics::recordTerminationEvent(reason);
     ScreenshotDiagnostics::recordSessionEnd(reason);
   };
-  delegateEnvironment.makeStatusBarController = [this](AppModel& model) -> std::unique_ptr<QObject> {
+  delegateEnvironment.makeStatusBarController =
+      [this](AppModel& model) -> std::unique_ptr<QObject> {
     auto item = std::make_unique<StatusItem>();
-    item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"), model.interfaceLanguagePreference()));
+    item->setToolTip(
+        AppLocalization::string(QStringLiteral("快速粘贴"), model.interfaceLanguagePreference()));
     connect(item.get(), &StatusItem::quitRequested, this, [] {
       // A quit the user asks for inside the app never relaunches.
-      if (AppDelegate* delegate = AppDelegate::shared()) delegate->systemPermissionRelaunchDeadline.reset();
+      if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->systemPermissionRelaunchDeadline.reset();
       QCoreApplication::quit();
     });
     return item;
   };
-  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel&, std::function<void()> onFinish) {
+  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel&,
+                                                          std::function<void()> onFinish) {
     p.onboarding.present(std::move(onFinish));
   };
   delegateEnvironment.openSettingsWindow = [](AppModel&) {
-    SystemLog::info(QStringLiteral("app"), QStringLiteral("The settings window is not available yet"));
+    SystemLog::info(QStringLiteral("app"),
+                    QStringLiteral("The settings window is not available yet"));
   };
   p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
 
@@ -162,7 +176,8 @@ int OlvuApp::run() {
     const SingleInstance::Role role = p.instance->claim();
     if (role == SingleInstance::Role::Secondary) return 0;
     if (role == SingleInstance::Role::Failed)
-      SystemLog::warning(QStringLiteral("app"), QStringLiteral("Running without the single-instance check"));
+      SystemLog::warning(QStringLiteral("app"),
+                         QStringLiteral("Running without the single-instance check"));
     connect(p.instance.get(), &SingleInstance::activationRequested, this, [] {
       SystemLog::info(QStringLiteral("app"), QStringLiteral("activated by another launch"));
     });
@@ -172,23 +187,27 @@ int OlvuApp::run() {
   p.storeEnvironment = applicationStoreEnvironment(p.runningTests, p.mirror, Clock::system());
   auto opened = StoreBootstrap::openAtLaunch(p.storeEnvironment);
   if (!opened) {
-    std::fprintf(stdout, "⚠️ 数据库迁移失败: %s\n", qPrintable(opened.error().description));
+    std::fprintf(stdout, "⚠️ 数据库迁移失败: %s\n",
+                 qPrintable(opened.error().description));
     std::fflush(stdout);
     QMessageBox alert;
     alert.setIcon(QMessageBox::Warning);
     alert.setText(localized("数据库升级失败"));
-    alert.setInformativeText(localized("由于应用升级，需要重置数据库。这将清空所有剪贴板历史记录。") + QStringLiteral("\n\n") +
-                          localized("建议：如果需要保留数据，请点击") + u'"' + localized("取消") + u'"' +
-                             localized("，然后手动备份数据库文件。"));
+    alert.setInformativeText(
+        localized("由于应用升级，需要重置数据库。这将清空所有剪贴板历史记录。") +
+        QStringLiteral("\n\n") + localized("建议：如果需要保留数据，请点击") + u'"' +
+        localized("取消") + u'"' + localized("，然后手动备份数据库文件。"));
     QPushButton* reset = alert.addButton(localized("重置数据库"), QMessageBox::AcceptRole);
     alert.addButton(localized("取消"), QMessageBox::RejectRole);
     alert.exec();
     if (alert.clickedButton() == reset) {
       auto marked = StoreArtifacts::requestManagedStoreResetOnNextLaunch(p.storeEnvironment);
-      auto relaunched = marked ? AppRelauncher::scheduleRelaunch(kRelaunchDelay) : std::expected<void, Error>();
+      auto relaunched =
+          marked ? AppRelauncher::scheduleRelaunch(kRelaunchDelay) : std::expected<void, Error>();
       if (!marked || !relaunched) {
         const Error& error = !marked ? marked.error() : relaunched.error();
-        std::fprintf(stderr, "Could not schedule database reset: %s\n", qPrintable(error.description));
+        std::fprintf(stderr, "Could not schedule database reset: %s\n",
+                     qPrintable(error.description));
         return 1;
       }
       return 0;
@@ -213,13 +232,15 @@ int OlvuApp::run() {
   p.screens = std::make_unique<QtScreens>();
   p.wakeNotifier = std::make_unique<LogindWakeNotifier>();
   p.pasteboard = std::make_unique<X11Pasteboard>();
-  p.clipboardMonitor = std::make_unique<ClipboardMonitor>(*p.pasteboard, *p.workspace, Clock::system());
+  p.clipboardMonitor =
+      std::make_unique<ClipboardMonitor>(*p.pasteboard, *p.workspace, Clock::system());
   p.monitor = std::make_unique<ClipboardMonitorAdapter>(*p.clipboardMonitor);
   p.recognizer = std::make_unique<TesseractTextRecognizer>();
   ClipboardHistoryFeature::Services history;
   history.ocr = std::make_shared<RecognitionItemOcrService>(
       std::make_shared<OCRExtractionService>(*p.recognizer, systemPreferredLanguages()));
-  history.textExtractor = std::make_shared<DocumentItemTextExtractor>(std::make_shared<FileTextExtractionService>());
+  history.textExtractor =
+      std::make_shared<DocumentItemTextExtractor>(std::make_shared<FileTextExtractionService>());
   history.thumbnails = &ThumbnailStore::shared();
   p.features = std::make_unique<OlvuFeatures>(std::move(history));
   AppModelEnvironment modelEnvironment =
@@ -228,17 +249,19 @@ int OlvuApp::run() {
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };
-  p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container, opened->activeProvider,
-                                       opened->desiredProvider);
+  p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
+                                       opened->activeProvider, opened->desiredProvider);
 
   const auto logReadyWhenBothDone = [this] {
     Parts& parts = *parts_;
     if (!parts.launchCompleted || !parts.startupTaskFinished) return;
     auto* item = qobject_cast<StatusItem*>(parts.delegate->statusBarController());
     const qint64 elapsed = parts.sinceStart.elapsed();
-    ScreenshotDiagnostics::record(QStringLiteral("app-ready"), {{QStringLiteral("elapsedMs"), QString::number(elapsed)}});
-    SystemLog::info(QStringLiteral("app"), item && item->isVisibleInTray() ? QStringLiteral("ready (status item shown)")
-                                                                           : QStringLiteral("ready (no tray host)"));
+    ScreenshotDiagnostics::record(QStringLiteral("app-ready"),
+                                  {{QStringLiteral("elapsedMs"), QString::number(elapsed)}});
+    SystemLog::info(QStringLiteral("app"), item && item->isVisibleInTray()
+                                               ? QStringLiteral("ready (status item shown)")
+                                               : QStringLiteral("ready (no tray host)"));
   };
   connect(p.model.get(), &AppModel::startupTaskFinished, this, [this, logReadyWhenBothDone] {
     parts_->startupTaskFinished = true;
@@ -251,7 +274,8 @@ int OlvuApp::run() {
 
   // The delegate's configuration runs after this sequence; then its start.
   QTimer::singleShot(0, this, [this] {
-    if (AppDelegate* delegate = AppDelegate::shared()) delegate->configure(*parts_->model, parts_->container);
+    if (AppDelegate* delegate = AppDelegate::shared())
+      delegate->configure(*parts_->model, parts_->container);
   });
   QTimer::singleShot(0, this, [this] { parts_->delegate->start(); });
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { parts_->delegate->aboutToQuit(); });

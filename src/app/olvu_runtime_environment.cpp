@@ -7,6 +7,8 @@ bool isRunningTests(const QProcessEnvironment& environment) {
          environment.contains(QStringLiteral("XCTestSessionIdentifier"));
 }
 
-bool isRunningTests() { return isRunningTests(QProcessEnvironment::systemEnvironment()); }
+bool isRunningTests() {
+  return isRunningTests(QProcessEnvironment::systemEnvironment());
+}
 
 } // namespace olvu::OlvuRuntimeEnvironment

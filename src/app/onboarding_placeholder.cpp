@@ -27,13 +27,15 @@ void OnboardingPlaceholder::present(std::function<void()> onFinish) {
     finish->setObjectName(QStringLiteral("onboarding-finish"));
     layout->addWidget(finish, 0, Qt::AlignHCenter);
     layout->addStretch();
-    QObject::connect(finish, &QPushButton::clicked, window, [window, onFinish = std::move(onFinish)] {
-      if (onFinish) onFinish();
-      window->close();
-    });
+    QObject::connect(finish, &QPushButton::clicked, window,
+                     [window, onFinish = std::move(onFinish)] {
+                       if (onFinish) onFinish();
+                       window->close();
+                     });
     window_ = window;
   }
-  if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()) ?: QGuiApplication::primaryScreen()) {
+  if (QScreen* screen =
+          QGuiApplication::screenAt(QCursor::pos()) ?: QGuiApplication::primaryScreen()) {
     QRect frame = window_->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window_->move(frame.topLeft());

@@ -22,8 +22,12 @@ SingleInstance::~SingleInstance() {
   if (server_) server_->close();
 }
 
-QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("olvu.lock")); }
-QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("olvu.sock")); }
+QString SingleInstance::lockPath() const {
+  return QDir(folder_).filePath(QStringLiteral("olvu.lock"));
+}
+QString SingleInstance::socketPath() const {
+  return QDir(folder_).filePath(QStringLiteral("olvu.sock"));
+}
 
 SingleInstance::Role SingleInstance::claim(int connectTimeoutMs) {
   if (folder_.isEmpty() || !QDir(folder_).exists()) return Role::Failed;
@@ -46,8 +50,9 @@ bool SingleInstance::listen() {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(socketPath())) {
-    SystemLog::warning(QStringLiteral("app"),
-                       QStringLiteral("Could not listen for activations: %1").arg(server_->errorString()));
+    SystemLog::warning(
+        QStringLiteral("app"),
+        QStringLiteral("Could not listen for activations: %1").arg(server_->errorString()));
     return false;
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {

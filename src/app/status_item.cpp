@@ -19,10 +19,16 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent), menu_(std::make_uniqu
 
 StatusItem::~StatusItem() = default;
 
-bool StatusItem::isVisibleInTray() const { return icon_ && icon_->isVisible(); }
+bool StatusItem::isVisibleInTray() const {
+  return icon_ && icon_->isVisible();
+}
 
-QString StatusItem::toolTip() const { return icon_->toolTip(); }
+QString StatusItem::toolTip() const {
+  return icon_->toolTip();
+}
 
-void StatusItem::setToolTip(const QString& text) { icon_->setToolTip(text); }
+void StatusItem::setToolTip(const QString& text) {
+  icon_->setToolTip(text);
+}
 
 } // namespace olvu

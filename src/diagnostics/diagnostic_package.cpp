@@ -25,7 +25,8 @@ bool DiagnosticSandboxPolicy::isLikelySandboxed(const QString& homePath,
   if (!environment.value(QStringLiteral("FLATPAK_ID")).isEmpty() ||
       !environment.value(QStringLiteral("APP_SANDBOX_CONTAINER_ID")).isEmpty())
     return true;
-  return homePath.contains(QLatin1String("/.var/app/")) || homePath.contains(QLatin1String("/Library/Containers/"));
+  return homePath.contains(QLatin1String("/.var/app/")) ||
+         homePath.contains(QLatin1String("/Library/Containers/"));
 }
 
 namespace DiagnosticPackage {
@@ -35,21 +36,24 @@ constexpr int kMaximumCrashReports = 10;
 
 std::expected<void, Error> writeText(const QString& path, const QString& text) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return std::unexpected(Error::file(kFileWriteUnknown, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly))
+    return std::unexpected(Error::file(kFileWriteUnknown, file.errorString()));
   file.write(text.toUtf8());
   if (!file.commit()) return std::unexpected(Error::file(kFileWriteUnknown, file.errorString()));
   return {};
 }
 
 std::expected<void, Error> makeFolder(const QString& path) {
-  if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) return std::unexpected(Error::posix(EACCES, path));
+  if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
+    return std::unexpected(Error::posix(EACCES, path));
   return {};
 }
 
 // Copies the regular files and folders below `from` (our own diagnostics folder).
 std::expected<void, Error> copyFolder(const QString& from, const QString& to) {
   if (auto made = makeFolder(to); !made) return made;
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     const QFileInfo info(path);
@@ -60,7 +64,8 @@ std::expected<void, Error> copyFolder(const QString& from, const QString& to) {
     } else if (info.isFile()) {
       QFile source(path);
       if (!source.copy(target))
-        return std::unexpected(Error::file(kFileWriteUnknown, QStringLiteral("%1: %2").arg(path, source.errorString())));
+        return std::unexpected(Error::file(
+            kFileWriteUnknown, QStringLiteral("%1: %2").arg(path, source.errorString())));
     }
   }
   return {};
@@ -69,7 +74,8 @@ std::expected<void, Error> copyFolder(const QString& from, const QString& to) {
 QHash<QString, QString> processEnvironment() {
   QHash<QString, QString> map;
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const QString& key : environment.keys()) map.insert(key, environment.value(key));
+  for (const QString& key : environment.keys())
+    map.insert(key, environment.value(key));
   return map;
 }
 
@@ -91,7 +97,9 @@ QString CrashReportScan::manifest() const {
   return text;
 }
 
-QString crashReportsDirectory() { return AppPaths::applicationSupport() + QStringLiteral("/Olvu/CrashReports"); }
+QString crashReportsDirectory() {
+  return AppPaths::applicationSupport() + QStringLiteral("/Olvu/CrashReports");
+}
 
 bool isOwnCrashReportName(const QString& fileName) {
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -103,8 +111,8 @@ bool isOwnCrashReportName(const QString& fileName) {
          base.startsWith(QLatin1String("Olvu_")) || base.startsWith(QLatin1String("Olvu."));
 }
 
-std::expected<CrashReportScan, Error> copyCrashReports(const QString& scanFolder, const QString& destination,
-                                                       bool sandboxEnabled) {
+std::expected<CrashReportScan, Error>
+copyCrashReports(const QString& scanFolder, const QString& destination, bool sandboxEnabled) {
   CrashReportScan scan;
   scan.scanPath = scanFolder;
   scan.sandboxEnabled = sandboxEnabled;
@@ -137,17 +145,20 @@ std::expected<CrashReportScan, Error> copyCrashReports(const QString& scanFolder
       }
     }
   }
-  if (auto written = writeText(destination + QStringLiteral("/manifest.txt"), scan.manifest()); !written)
+  if (auto written = writeText(destination + QStringLiteral("/manifest.txt"), scan.manifest());
+      !written)
     return std::unexpected(written.error());
   return scan;
 }
 
 QString zipLocation(const QString& destination) {
-  if (QFileInfo(destination).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) return destination;
+  if (QFileInfo(destination).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0)
+    return destination;
   return destination + QStringLiteral(".zip");
 }
 
-std::expected<QString, Error> exportLocked(const QString& destination, const DiagnosticEnvironmentReport& report,
+std::expected<QString, Error> exportLocked(const QString& destination,
+                                           const DiagnosticEnvironmentReport& report,
                                            const QDateTime& now) {
   const QString diagnostics = ScreenshotDiagnostics::diagnosticsDirectory();
   if (auto folder = DiagnosticsLogWriter(diagnostics).ensureFolder(); !folder)
@@ -156,25 +167,31 @@ std::expected<QString, Error> exportLocked(const QString& destination, const Dia
 
   // A private (0700) folder of our own, removed on every way out of this function.
   QTemporaryDir scratch(AppPaths::caches() + QStringLiteral("/diagnostics-export-XXXXXX"));
-  if (!scratch.isValid()) return std::unexpected(Error::file(kFileWriteUnknown, scratch.errorString()));
-  const QString working =
-      scratch.path() + QStringLiteral("/olvu-diagnostics-") + DiagnosticsLine::fileNameTimestamp(now);
+  if (!scratch.isValid())
+    return std::unexpected(Error::file(kFileWriteUnknown, scratch.errorString()));
+  const QString working = scratch.path() + QStringLiteral("/olvu-diagnostics-") +
+                          DiagnosticsLine::fileNameTimestamp(now);
   if (auto made = makeFolder(working); !made) return std::unexpected(made.error());
   if (QFileInfo(diagnostics).isDir()) {
     if (auto copied = copyFolder(diagnostics, working + QStringLiteral("/Diagnostics")); !copied)
       return std::unexpected(copied.error());
   }
-  if (auto written = writeText(working + QStringLiteral("/environment.txt"), report.text()); !written)
+  if (auto written = writeText(working + QStringLiteral("/environment.txt"), report.text());
+      !written)
     return std::unexpected(written.error());
-  const bool sandboxed = DiagnosticSandboxPolicy::isLikelySandboxed(QDir::homePath(), processEnvironment());
-  if (auto scan = copyCrashReports(crashReportsDirectory(), working + QStringLiteral("/CrashReports"), sandboxed); !scan)
+  const bool sandboxed =
+      DiagnosticSandboxPolicy::isLikelySandboxed(QDir::homePath(), processEnvironment());
+  if (auto scan = copyCrashReports(crashReportsDirectory(),
+                                   working + QStringLiteral("/CrashReports"), sandboxed);
+      !scan)
     return std::unexpected(scan.error());
 
   const QString zip = zipLocation(destination);
   // Only the path the user confirmed may be replaced; a name we derived never overwrites.
   if (zip != destination && QFileInfo::exists(zip))
     return std::unexpected(Error::posix(EEXIST, zip));
-  if (auto zipped = zipFolderKeepingParent(working, zip); !zipped) return std::unexpected(zipped.error());
+  if (auto zipped = zipFolderKeepingParent(working, zip); !zipped)
+    return std::unexpected(zipped.error());
   return zip;
 }
 

@@ -40,8 +40,8 @@ QString crashReportsDirectory();
 bool isOwnCrashReportName(const QString& fileName);
 // Copies the ten newest own reports from `scanFolder` to `destination` and writes its
 // "manifest.txt"; fails only when the destination or the manifest cannot be written.
-std::expected<CrashReportScan, Error> copyCrashReports(const QString& scanFolder, const QString& destination,
-                                                       bool sandboxEnabled);
+std::expected<CrashReportScan, Error>
+copyCrashReports(const QString& scanFolder, const QString& destination, bool sandboxEnabled);
 
 // "report.ZIP" stays; "report" becomes "report.zip".
 QString zipLocation(const QString& destination);

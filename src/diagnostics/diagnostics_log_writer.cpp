@@ -16,8 +16,8 @@ namespace {
 const QString kCategory = QStringLiteral("diagnostics");
 
 Error fileError(const QFileDevice& file, const QString& what) {
-  return Error::file(kFileWriteUnknown, QStringLiteral("%1 %2: %3")
-                                            .arg(what, file.fileName(), file.errorString()));
+  return Error::file(kFileWriteUnknown,
+                     QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString()));
 }
 
 } // namespace
@@ -60,11 +60,12 @@ std::expected<void, Error> DiagnosticsLogWriter::appendBytes(const QString& path
 std::expected<void, Error> DiagnosticsLogWriter::rotateIfNeeded(const QDateTime& now) const {
   const QFileInfo active(filePath(kActiveLogName));
   if (!active.exists() || active.size() < kRotationBytes) return {};
-  const QString rotated = filePath(QStringLiteral("screenshot-diagnostics-%1.log")
-                                       .arg(DiagnosticsLine::fileNameTimestamp(now)));
+  const QString rotated = filePath(
+      QStringLiteral("screenshot-diagnostics-%1.log").arg(DiagnosticsLine::fileNameTimestamp(now)));
   if (QFileInfo::exists(rotated)) QFile::remove(rotated);
   QFile file(active.filePath());
-  if (!file.rename(rotated)) return std::unexpected(fileError(file, QStringLiteral("cannot rotate")));
+  if (!file.rename(rotated))
+    return std::unexpected(fileError(file, QStringLiteral("cannot rotate")));
   return {};
 }
 
@@ -89,7 +90,8 @@ std::expected<QList<DiagnosticLogFile>, Error> DiagnosticsLogWriter::logFiles() 
 std::expected<void, Error> DiagnosticsLogWriter::prune() const {
   auto files = logFiles();
   if (!files) return std::unexpected(files.error());
-  for (const DiagnosticLogFile& file : DiagnosticLogRetention::filesToRemove(*files, kMaximumLogFiles))
+  for (const DiagnosticLogFile& file :
+       DiagnosticLogRetention::filesToRemove(*files, kMaximumLogFiles))
     QFile::remove(file.path);
   return {};
 }
@@ -112,8 +114,9 @@ void DiagnosticsLogWriter::append(const QDateTime& now, const QString& event,
   if (result) result = prune();
   if (result) result = appendLine(filePath(kActiveLogName), now, event, metadata);
   if (!result) {
-    SystemLog::error(kCategory, QStringLiteral("Screenshot diagnostics write failed: %1")
-                                    .arg(result.error().description));
+    SystemLog::error(
+        kCategory,
+        QStringLiteral("Screenshot diagnostics write failed: %1").arg(result.error().description));
   }
 }
 
@@ -122,8 +125,9 @@ void DiagnosticsLogWriter::appendTerminationLog(const QDateTime& now, const QStr
   std::expected<void, Error> result = ensureFolder();
   if (result) result = appendLine(filePath(kTerminationLogName), now, event, metadata);
   if (!result) {
-    SystemLog::error(kCategory, QStringLiteral("Screenshot termination diagnostics write failed: %1")
-                                    .arg(result.error().description));
+    SystemLog::error(kCategory,
+                     QStringLiteral("Screenshot termination diagnostics write failed: %1")
+                         .arg(result.error().description));
   }
 }
 

@@ -20,9 +20,11 @@ using DiskSpaceMonitoringPolicy::Alert;
 DiskSpaceAlertContent diskSpaceAlertContent(Alert alert) {
   const bool critical = alert == Alert::CriticalSpace;
   return DiskSpaceAlertContent{
-      AppLocalization::currentString(critical ? QStringLiteral("磁盘空间不足") : QStringLiteral("磁盘空间偏低")),
+      AppLocalization::currentString(critical ? QStringLiteral("磁盘空间不足")
+                                              : QStringLiteral("磁盘空间偏低")),
       AppLocalization::currentString(
-          critical ? QStringLiteral("剩余磁盘空间不足 512 MB，Olvu 已暂停记录新的剪贴板内容，现有内容不会受到影响。")
+          critical ? QStringLiteral("剩余磁盘空间不足 512 MB，Olvu "
+                                    "已暂停记录新的剪贴板内容，现有内容不会受到影响。")
                    : QStringLiteral("剩余磁盘空间偏低，可能影响 Olvu 存储，请及时清理磁盘空间。")),
       AppLocalization::currentString(QStringLiteral("知道了")),
       critical ? QColor(0xFF, 0x3B, 0x30) : QColor(0xFF, 0x95, 0x00),
@@ -56,8 +58,8 @@ QPixmap badgedIcon(const QColor& accent, qreal scale) {
 } // namespace
 
 DiskSpaceAlertView::DiskSpaceAlertView(QWidget* parent)
-    : QWidget(parent), icon_(new QLabel(this)), heading_(new QLabel(this)), message_(new QLabel(this)),
-      button_(new QPushButton(this)) {
+    : QWidget(parent), icon_(new QLabel(this)), heading_(new QLabel(this)),
+      message_(new QLabel(this)), button_(new QPushButton(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(30, 30, 30, 30);
   column->setSpacing(22);

@@ -5,16 +5,18 @@
 
 namespace olvu {
 
-DiskSpaceGuard::DiskSpaceGuard(Preferences& preferences, DiskSpaceMonitor::CapacityProvider provider,
-                               Clock& clock, QObject* parent)
+DiskSpaceGuard::DiskSpaceGuard(Preferences& preferences,
+                               DiskSpaceMonitor::CapacityProvider provider, Clock& clock,
+                               QObject* parent)
     : QObject(parent), monitor_(preferences, std::move(provider), clock) {}
 
 DiskSpaceGuard::~DiskSpaceGuard() = default;
 
 void DiskSpaceGuard::startDiskSpaceMonitoring(SystemWakeNotifier* wakeNotifier) {
-  monitor_.onEvaluation = [self = QPointer<DiskSpaceGuard>(this)](const DiskSpaceMonitor::Evaluation& e) {
-    if (self) self->applyDiskSpaceEvaluation(e);
-  };
+  monitor_.onEvaluation =
+      [self = QPointer<DiskSpaceGuard>(this)](const DiskSpaceMonitor::Evaluation& e) {
+        if (self) self->applyDiskSpaceEvaluation(e);
+      };
   if (wakeNotifier) monitor_.installWakeObserverIfNeeded(*wakeNotifier);
   monitor_.checkNow();
 }

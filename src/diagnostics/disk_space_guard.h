@@ -20,9 +20,10 @@ struct Error;
 class DiskSpaceGuard final : public QObject {
   Q_OBJECT
 public:
-  explicit DiskSpaceGuard(Preferences& preferences,
-                          DiskSpaceMonitor::CapacityProvider provider = DiskSpaceMonitor::systemAvailableCapacity,
-                          Clock& clock = Clock::system(), QObject* parent = nullptr);
+  explicit DiskSpaceGuard(
+      Preferences& preferences,
+      DiskSpaceMonitor::CapacityProvider provider = DiskSpaceMonitor::systemAvailableCapacity,
+      Clock& clock = Clock::system(), QObject* parent = nullptr);
   ~DiskSpaceGuard() override;
 
   DiskSpaceMonitor& monitor() { return monitor_; }

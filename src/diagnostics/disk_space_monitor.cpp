@@ -12,12 +12,14 @@
 
 namespace olvu {
 
-DiskSpaceMonitor::DiskSpaceMonitor(Preferences& preferences, CapacityProvider provider, Clock& clock,
-                                   QObject* parent)
+DiskSpaceMonitor::DiskSpaceMonitor(Preferences& preferences, CapacityProvider provider,
+                                   Clock& clock, QObject* parent)
     : QObject(parent), preferences_(preferences), provider_(std::move(provider)), clock_(clock),
       state_(loadState(preferences)) {}
 
-DiskSpaceMonitor::~DiskSpaceMonitor() { disconnect(wakeObserver_); }
+DiskSpaceMonitor::~DiskSpaceMonitor() {
+  disconnect(wakeObserver_);
+}
 
 DiskSpaceMonitor::State DiskSpaceMonitor::loadState(const Preferences& preferences) {
   const std::optional<QByteArray> data = preferences.data(kStateKey);
@@ -26,9 +28,10 @@ DiskSpaceMonitor::State DiskSpaceMonitor::loadState(const Preferences& preferenc
 }
 
 std::expected<qint64, Error> DiskSpaceMonitor::systemAvailableCapacity() {
-  struct statvfs info{};
+  struct statvfs info {};
   const QByteArray home = QFile::encodeName(QDir::homePath());
-  if (::statvfs(home.constData(), &info) != 0) return std::unexpected(Error::posix(errno, QDir::homePath()));
+  if (::statvfs(home.constData(), &info) != 0)
+    return std::unexpected(Error::posix(errno, QDir::homePath()));
   if (info.f_frsize == 0 && info.f_bsize == 0) {
     Error error;
     error.domain = QStringLiteral("Olvu.DiskSpaceMonitor");
@@ -43,8 +46,8 @@ std::expected<qint64, Error> DiskSpaceMonitor::systemAvailableCapacity() {
 
 void DiskSpaceMonitor::installWakeObserverIfNeeded(SystemWakeNotifier& notifier) {
   if (wakeObserver_) return;
-  wakeObserver_ = connect(&notifier, &SystemWakeNotifier::didWake, this, &DiskSpaceMonitor::checkNow,
-                          Qt::QueuedConnection);
+  wakeObserver_ = connect(&notifier, &SystemWakeNotifier::didWake, this,
+                          &DiskSpaceMonitor::checkNow, Qt::QueuedConnection);
 }
 
 void DiskSpaceMonitor::checkNow() {
@@ -53,7 +56,8 @@ void DiskSpaceMonitor::checkNow() {
   const std::expected<qint64, Error> available = provider_();
   if (!available) {
     SystemLog::error(QStringLiteral("diskspace"),
-                     QStringLiteral("Failed to read available disk capacity: %1").arg(available.error().description));
+                     QStringLiteral("Failed to read available disk capacity: %1")
+                         .arg(available.error().description));
     scheduleNextCheck(state_.hasShownLowAlert ? DiskSpaceMonitoringPolicy::kLowCheckInterval
                                               : DiskSpaceMonitoringPolicy::kHealthyCheckInterval);
     return;
@@ -64,7 +68,8 @@ void DiskSpaceMonitor::checkNow() {
 void DiskSpaceMonitor::recordOutOfSpaceWriteFailure() {
   Evaluation evaluation;
   evaluation.state = State{true, true, true};
-  if (!state_.hasShownCriticalAlert) evaluation.alert = DiskSpaceMonitoringPolicy::Alert::CriticalSpace;
+  if (!state_.hasShownCriticalAlert)
+    evaluation.alert = DiskSpaceMonitoringPolicy::Alert::CriticalSpace;
   evaluation.nextCheckInterval = DiskSpaceMonitoringPolicy::kLowCheckInterval;
   apply(evaluation);
 }

@@ -29,7 +29,8 @@ public:
 
   static inline const QString kStateKey = QStringLiteral("olvu.diskSpaceMonitoring.state.v1");
 
-  explicit DiskSpaceMonitor(Preferences& preferences, CapacityProvider provider = systemAvailableCapacity,
+  explicit DiskSpaceMonitor(Preferences& preferences,
+                            CapacityProvider provider = systemAvailableCapacity,
                             Clock& clock = Clock::system(), QObject* parent = nullptr);
   ~DiskSpaceMonitor() override;
 

@@ -10,7 +10,8 @@ QString toRaw(Alert alert) {
 }
 
 Evaluation evaluate(qint64 availableBytes, const State& previous) {
-  if (availableBytes >= kHealthyBytes) return Evaluation{State{}, std::nullopt, kHealthyCheckInterval};
+  if (availableBytes >= kHealthyBytes)
+    return Evaluation{State{}, std::nullopt, kHealthyCheckInterval};
   Evaluation evaluation;
   evaluation.nextCheckInterval = kLowCheckInterval;
   if (availableBytes < kCriticalBytes) {
@@ -27,9 +28,10 @@ Evaluation evaluate(qint64 availableBytes, const State& previous) {
 }
 
 QByteArray encodeState(const State& state) {
-  return QJsonDocument(QJsonObject{{QStringLiteral("hasShownLowAlert"), state.hasShownLowAlert},
-                                   {QStringLiteral("hasShownCriticalAlert"), state.hasShownCriticalAlert},
-                                   {QStringLiteral("isStoragePaused"), state.isStoragePaused}})
+  return QJsonDocument(
+             QJsonObject{{QStringLiteral("hasShownLowAlert"), state.hasShownLowAlert},
+                         {QStringLiteral("hasShownCriticalAlert"), state.hasShownCriticalAlert},
+                         {QStringLiteral("isStoragePaused"), state.isStoragePaused}})
       .toJson(QJsonDocument::Compact);
 }
 

@@ -9,8 +9,8 @@ bool isOutOfSpace(const Error& error, std::set<const Error*>& visited) {
   if (!visited.insert(&error).second) return false;
   if (error.domain == ErrorDomain::kFile && error.code == kFileWriteOutOfSpace) return true;
   if (error.domain == ErrorDomain::kPosix && error.code == 28) return true;
-  if ((error.domain == QLatin1String("NSSQLiteErrorDomain") || error.domain == QLatin1String("SQLite") ||
-       error.domain == QLatin1String("SQLite3")) &&
+  if ((error.domain == QLatin1String("NSSQLiteErrorDomain") ||
+       error.domain == QLatin1String("SQLite") || error.domain == QLatin1String("SQLite3")) &&
       error.code == 13)
     return true;
   const QString description = error.description.toLower();

@@ -22,17 +22,20 @@ QByteArray readSystemFile(const char* path) {
   return file.read(256 * 1024);
 }
 
-QString orUnknown(const QString& value) { return value.trimmed().isEmpty() ? kUnknown : value.trimmed(); }
+QString orUnknown(const QString& value) {
+  return value.trimmed().isEmpty() ? kUnknown : value.trimmed();
+}
 
 QString machineArchitecture() {
-  struct utsname name{};
+  struct utsname name {};
   if (::uname(&name) != 0) return kUnknown;
   return orUnknown(QString::fromLatin1(name.machine));
 }
 
 } // namespace
 
-QString DiagnosticEnvironmentReport::cpuInfoValue(const QByteArray& cpuInfo, const QByteArray& key) {
+QString DiagnosticEnvironmentReport::cpuInfoValue(const QByteArray& cpuInfo,
+                                                  const QByteArray& key) {
   for (const QByteArray& line : cpuInfo.split('\n')) {
     const qsizetype colon = line.indexOf(':');
     if (colon < 0 || line.left(colon).trimmed() != key) continue;
@@ -49,7 +52,8 @@ DiagnosticEnvironmentReport DiagnosticEnvironmentReport::current() {
   report.build = kUnknown;
   report.os = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() +
               QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(')');
-  report.hardwareModel = orUnknown(QString::fromUtf8(readSystemFile("/sys/class/dmi/id/product_name")));
+  report.hardwareModel =
+      orUnknown(QString::fromUtf8(readSystemFile("/sys/class/dmi/id/product_name")));
   report.processorBrand = cpuInfoValue(readSystemFile("/proc/cpuinfo"), "model name");
   report.processorArchitecture = machineArchitecture();
   report.processorCount = ::sysconf(_SC_NPROCESSORS_CONF);
@@ -75,7 +79,8 @@ QString DiagnosticEnvironmentReport::text() const {
       {"activeProcessorCount", QString::number(activeProcessorCount)},
       {"physicalMemory", QString::number(physicalMemory)},
   };
-  for (const auto& [key, value] : lines) out += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n');
+  for (const auto& [key, value] : lines)
+    out += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n');
   return out;
 }
 

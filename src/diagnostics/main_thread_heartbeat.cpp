@@ -55,7 +55,8 @@ struct ScreenshotMainThreadHeartbeat::Impl {
   void recordEvent(const QString& event, DiagnosticsMetadata own) {
     ScreenshotDiagnostics::record([event] { return event; },
                                   [provider = metadataProvider, own] {
-                                    DiagnosticsMetadata base = provider ? provider() : DiagnosticsMetadata();
+                                    DiagnosticsMetadata base =
+                                        provider ? provider() : DiagnosticsMetadata();
                                     return DiagnosticsLine::merged(base, own);
                                   });
   }
@@ -78,7 +79,8 @@ struct ScreenshotMainThreadHeartbeat::Impl {
           });
         },
         Qt::QueuedConnection);
-    if (!s.delayCheck) s.delayCheck = s.clock.createTimer(Timer::Mode::SingleShot, s.onQueue(&reportDelay));
+    if (!s.delayCheck)
+      s.delayCheck = s.clock.createTimer(Timer::Mode::SingleShot, s.onQueue(&reportDelay));
     s.delayCheck->start(kDelayThreshold);
   }
 
@@ -149,6 +151,8 @@ void ScreenshotMainThreadHeartbeat::stop() {
   });
 }
 
-void ScreenshotMainThreadHeartbeat::waitForIdle() { impl_->queue.waitForIdle(); }
+void ScreenshotMainThreadHeartbeat::waitForIdle() {
+  impl_->queue.waitForIdle();
+}
 
 } // namespace olvu

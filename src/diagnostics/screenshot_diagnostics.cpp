@@ -22,13 +22,17 @@ Clock& clock() {
   return injected ? *injected : Clock::system();
 }
 
-DiagnosticsLogWriter writer() { return DiagnosticsLogWriter(ScreenshotDiagnostics::diagnosticsDirectory()); }
+DiagnosticsLogWriter writer() {
+  return DiagnosticsLogWriter(ScreenshotDiagnostics::diagnosticsDirectory());
+}
 
 QString milliseconds(double seconds) {
   return QString::number(static_cast<qint64>(std::trunc(seconds * 1000.0)));
 }
 
-QString milliseconds(std::chrono::milliseconds duration) { return QString::number(duration.count()); }
+QString milliseconds(std::chrono::milliseconds duration) {
+  return QString::number(duration.count());
+}
 
 } // namespace diagnostics_detail
 
@@ -46,8 +50,8 @@ void ensureWatchdog() {
   FacilityState& f = facility();
   if (f.watchdogTimer) return;
   // The timer may fire on another thread (a test clock); the tick itself runs on the worker.
-  f.watchdogTimer = clock().createTimer(Timer::Mode::Repeating,
-                                        [] { facility().queue.post(watchdogTick); });
+  f.watchdogTimer =
+      clock().createTimer(Timer::Mode::Repeating, [] { facility().queue.post(watchdogTick); });
   f.watchdogTimer->start(std::chrono::milliseconds(500));
 }
 
@@ -133,7 +137,9 @@ void ScreenshotDiagnostics::endStage(const QUuid& id, const QString& outcome,
   });
 }
 
-void ScreenshotDiagnostics::waitForIdle() { facility().queue.waitForIdle(); }
+void ScreenshotDiagnostics::waitForIdle() {
+  facility().queue.waitForIdle();
+}
 
 void ScreenshotDiagnostics::setClockForTesting(Clock* clock) {
   facility().queue.runAndWait([] { facility().watchdogTimer.reset(); });

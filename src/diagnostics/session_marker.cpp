@@ -24,7 +24,8 @@ QByteArray DiagnosticSessionMarker::toJson() const {
                      {QStringLiteral("processID"), processID}};
   if (lastCheckpoint) {
     QJsonObject metadata;
-    for (auto it = lastCheckpoint->metadata.constBegin(); it != lastCheckpoint->metadata.constEnd(); ++it)
+    for (auto it = lastCheckpoint->metadata.constBegin(); it != lastCheckpoint->metadata.constEnd();
+         ++it)
       metadata.insert(it.key(), it.value());
     object.insert(QStringLiteral("lastCheckpoint"),
                   QJsonObject{{QStringLiteral("name"), lastCheckpoint->name},
@@ -70,14 +71,16 @@ std::optional<DiagnosticSessionMarker> DiagnosticSessionMarker::fromJson(const Q
 }
 
 DiagnosticsMetadata DiagnosticSessionMarker::metadata() const {
-  DiagnosticsMetadata metadata{{QStringLiteral("processID"), QString::number(processID)},
-                               {QStringLiteral("sessionID"), uuidText(sessionID)},
-                               {QStringLiteral("startedAt"), DiagnosticsLine::iso8601Seconds(startedAt)}};
+  DiagnosticsMetadata metadata{
+      {QStringLiteral("processID"), QString::number(processID)},
+      {QStringLiteral("sessionID"), uuidText(sessionID)},
+      {QStringLiteral("startedAt"), DiagnosticsLine::iso8601Seconds(startedAt)}};
   if (lastCheckpoint) {
     metadata.insert(QStringLiteral("lastCheckpoint"), lastCheckpoint->name);
     metadata.insert(QStringLiteral("lastCheckpointAt"),
                     DiagnosticsLine::iso8601Seconds(lastCheckpoint->recordedAt));
-    for (auto it = lastCheckpoint->metadata.constBegin(); it != lastCheckpoint->metadata.constEnd(); ++it)
+    for (auto it = lastCheckpoint->metadata.constBegin(); it != lastCheckpoint->metadata.constEnd();
+         ++it)
       metadata.insert(QStringLiteral("lastCheckpoint.") + it.key(), it.value());
   }
   return metadata;

@@ -62,12 +62,14 @@ void writeMarker(const DiagnosticsLogWriter& log, const DiagnosticSessionMarker&
     }
   }
   if (!failure.isEmpty()) {
-    SystemLog::error(QStringLiteral("diagnostics"),
-                     QStringLiteral("Screenshot diagnostics session marker write failed: %1").arg(failure));
+    SystemLog::error(
+        QStringLiteral("diagnostics"),
+        QStringLiteral("Screenshot diagnostics session marker write failed: %1").arg(failure));
   }
 }
 
-void appendToBoth(DiagnosticsLogWriter& log, const QString& event, const DiagnosticsMetadata& metadata) {
+void appendToBoth(DiagnosticsLogWriter& log, const QString& event,
+                  const DiagnosticsMetadata& metadata) {
   const QDateTime now = clock().now();
   log.append(now, event, metadata);
   log.appendTerminationLog(now, event, metadata);
@@ -79,7 +81,9 @@ QString sessionIdentifier(const std::optional<DiagnosticSessionMarker>& marker) 
   return QStringLiteral("unknown");
 }
 
-QString processIdentifier() { return QString::number(::getpid()); }
+QString processIdentifier() {
+  return QString::number(::getpid());
+}
 
 } // namespace
 
@@ -134,7 +138,8 @@ void ScreenshotDiagnostics::recordSessionStart() {
   });
 }
 
-void ScreenshotDiagnostics::recordCheckpoint(const QString& name, const DiagnosticsMetadata& metadata) {
+void ScreenshotDiagnostics::recordCheckpoint(const QString& name,
+                                             const DiagnosticsMetadata& metadata) {
   facility().queue.runAndWait([name, metadata] {
     DiagnosticsLogWriter log = writer();
     const QDateTime now = clock().now();

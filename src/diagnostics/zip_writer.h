@@ -12,6 +12,7 @@ namespace olvu {
 // entry) with everything below it. The archive is written to a temporary file beside
 // `archivePath` and moved over it only when complete, so a failure leaves whatever was there
 // untouched and no partial archive.
-std::expected<void, Error> zipFolderKeepingParent(const QString& folder, const QString& archivePath);
+std::expected<void, Error> zipFolderKeepingParent(const QString& folder,
+                                                  const QString& archivePath);
 
 } // namespace olvu

@@ -41,7 +41,9 @@ bool isTraditionalChineseTag(const QString& tag) {
   return false;
 }
 
-QString toRaw(AppInterfaceLanguage language) { return QString::fromUtf8(rowFor(language).raw); }
+QString toRaw(AppInterfaceLanguage language) {
+  return QString::fromUtf8(rowFor(language).raw);
+}
 
 std::optional<AppInterfaceLanguage> appInterfaceLanguageFromRaw(const QString& raw) {
   for (const LanguageRow& row : kRows) {

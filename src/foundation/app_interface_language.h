@@ -22,9 +22,12 @@ enum class AppInterfaceLanguage {
 };
 
 inline constexpr std::array<AppInterfaceLanguage, 7> kAllAppInterfaceLanguages{
-    AppInterfaceLanguage::FollowSystem,       AppInterfaceLanguage::Chinese,
-    AppInterfaceLanguage::TraditionalChinese, AppInterfaceLanguage::English,
-    AppInterfaceLanguage::Japanese,           AppInterfaceLanguage::French,
+    AppInterfaceLanguage::FollowSystem,
+    AppInterfaceLanguage::Chinese,
+    AppInterfaceLanguage::TraditionalChinese,
+    AppInterfaceLanguage::English,
+    AppInterfaceLanguage::Japanese,
+    AppInterfaceLanguage::French,
     AppInterfaceLanguage::German,
 };
 

@@ -52,8 +52,7 @@ QString lookup(const QString& key, const QString& code) {
   return table->value(key, key);
 }
 
-std::optional<AppInterfaceLanguage> storedChoice(const Preferences& preferences,
-                                                 const char* key) {
+std::optional<AppInterfaceLanguage> storedChoice(const Preferences& preferences, const char* key) {
   const std::optional<QString> raw = preferences.string(QString::fromLatin1(key));
   if (!raw) return std::nullopt;
   const std::optional<AppInterfaceLanguage> language = appInterfaceLanguageFromRaw(*raw);
@@ -85,7 +84,9 @@ QString string(const QString& key, AppInterfaceLanguage languagePreference) {
   return lookup(key, resolvedLanguageCode(languagePreference));
 }
 
-QString string(const QString& key, const QLocale& locale) { return lookup(key, locale.name()); }
+QString string(const QString& key, const QLocale& locale) {
+  return lookup(key, locale.name());
+}
 
 QString formattedString(const QString& key, AppInterfaceLanguage languagePreference,
                         const QVariantList& arguments) {
@@ -94,8 +95,7 @@ QString formattedString(const QString& key, AppInterfaceLanguage languagePrefere
 }
 
 AppInterfaceLanguage storedInterfaceLanguage(const Preferences& preferences) {
-  const std::optional<QString> raw =
-      preferences.string(QString::fromLatin1(kInterfaceLanguageKey));
+  const std::optional<QString> raw = preferences.string(QString::fromLatin1(kInterfaceLanguageKey));
   if (!raw) return AppInterfaceLanguage::FollowSystem;
   return appInterfaceLanguageFromRaw(*raw).value_or(AppInterfaceLanguage::FollowSystem);
 }

@@ -40,7 +40,8 @@ void saveInterfaceLanguagePreference(AppInterfaceLanguage language, Preferences&
 // The target language of screenshot translation: the stored target, else the stored interface
 // language, else the system's; never FollowSystem.
 AppInterfaceLanguage loadScreenshotTranslationTargetLanguage(const Preferences& preferences);
-void saveScreenshotTranslationTargetLanguage(AppInterfaceLanguage language, Preferences& preferences);
+void saveScreenshotTranslationTargetLanguage(AppInterfaceLanguage language,
+                                             Preferences& preferences);
 QString screenshotTranslationTargetLanguageIdentifier(const Preferences& preferences);
 
 } // namespace AppLocalization

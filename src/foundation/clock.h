@@ -25,8 +25,8 @@ public:
 class Clock {
 public:
   virtual ~Clock() = default;
-  virtual QDateTime now() const = 0;                        // UTC
-  virtual std::chrono::milliseconds monotonic() const = 0;  // never goes back
+  virtual QDateTime now() const = 0;                       // UTC
+  virtual std::chrono::milliseconds monotonic() const = 0; // never goes back
   virtual std::unique_ptr<Timer> createTimer(Timer::Mode mode, std::function<void()> onFire) = 0;
 
   // The real clock (QDateTime, QElapsedTimer, QTimer), shared app-wide.

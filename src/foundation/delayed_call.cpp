@@ -38,6 +38,8 @@ void DelayedCall::Handle::cancel() {
   call_.clear();
 }
 
-bool DelayedCall::Handle::isPending() const { return call_ && !call_->done_; }
+bool DelayedCall::Handle::isPending() const {
+  return call_ && !call_->done_;
+}
 
 } // namespace olvu

@@ -1,13 +1,16 @@
 #include "foundation/json_date.h"
 
-
 #include <cmath>
 
 namespace olvu::JsonDate {
 
-QDateTime referenceDate() { return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC); }
+QDateTime referenceDate() {
+  return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+}
 
-QDateTime distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
+QDateTime distantPast() {
+  return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
 
 double toSeconds(const QDateTime& date) {
   if (date == distantPast()) return kDistantPastSeconds;
@@ -20,7 +23,9 @@ QDateTime fromSeconds(double seconds) {
   return referenceDate().addMSecs(std::llround(seconds * 1000.0));
 }
 
-QJsonValue toJson(const QDateTime& date) { return QJsonValue(toSeconds(date)); }
+QJsonValue toJson(const QDateTime& date) {
+  return QJsonValue(toSeconds(date));
+}
 
 std::optional<QDateTime> fromJson(const QJsonValue& value) {
   if (!value.isDouble()) return std::nullopt;

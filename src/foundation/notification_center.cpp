@@ -12,8 +12,9 @@ void NotificationCenter::post(const QString& name, const QVariant& object,
   Q_EMIT posted(Notification{name, object, userInfo});
 }
 
-QMetaObject::Connection NotificationCenter::observe(
-    const QString& name, QObject* context, std::function<void(const Notification&)> handler) {
+QMetaObject::Connection
+NotificationCenter::observe(const QString& name, QObject* context,
+                            std::function<void(const Notification&)> handler) {
   return connect(this, &NotificationCenter::posted, context,
                  [name, handler = std::move(handler)](const Notification& notification) {
                    if (notification.name == name) handler(notification);

@@ -59,9 +59,8 @@ std::unique_ptr<Preferences> Preferences::makePrivate() {
 }
 
 Preferences::Preferences(const QString& domain, const QString& folder)
-    : domain_(domain),
-      filePath_((folder.isEmpty() ? AppPaths::preferences() : folder) + QLatin1Char('/') +
-                domain + QLatin1String(".json")) {
+    : domain_(domain), filePath_((folder.isEmpty() ? AppPaths::preferences() : folder) +
+                                 QLatin1Char('/') + domain + QLatin1String(".json")) {
   QMutexLocker lock(&mutex_);
   loadLocked();
 }
@@ -100,7 +99,9 @@ void Preferences::loadLocked() {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) {
-    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("ignoring unreadable %1: %2").arg(filePath_, error.errorString())));
+    qWarning("preferences: %s",
+             qUtf8Printable(
+                 QStringLiteral("ignoring unreadable %1: %2").arg(filePath_, error.errorString())));
     return;
   }
   values_ = document.object();
@@ -110,13 +111,15 @@ namespace {
 void writeDomainFile(const QString& path, const QJsonObject& values) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
+    qWarning("preferences: %s",
+             qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
     return;
   }
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
   if (!file.commit())
-    qWarning("preferences: %s", qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
+    qWarning("preferences: %s",
+             qUtf8Printable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
 }
 } // namespace
 
@@ -232,10 +235,18 @@ std::optional<QStringList> Preferences::stringList(const QString& key) const {
   return list;
 }
 
-bool Preferences::set(const QString& key, const QString& value) { return store(key, value); }
-bool Preferences::set(const QString& key, qint64 value) { return store(key, value); }
-bool Preferences::set(const QString& key, double value) { return store(key, value); }
-bool Preferences::set(const QString& key, bool value) { return store(key, value); }
+bool Preferences::set(const QString& key, const QString& value) {
+  return store(key, value);
+}
+bool Preferences::set(const QString& key, qint64 value) {
+  return store(key, value);
+}
+bool Preferences::set(const QString& key, double value) {
+  return store(key, value);
+}
+bool Preferences::set(const QString& key, bool value) {
+  return store(key, value);
+}
 
 bool Preferences::set(const QString& key, const QDateTime& value) {
   return store(key, tagged(kDateTag, JsonDate::toJson(value)));

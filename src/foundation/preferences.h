@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
-#include <QWaitCondition>
 #include <QJsonValue>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <memory>
-#include <thread>
 #include <optional>
+#include <thread>
 
 namespace olvu {
 

@@ -64,21 +64,26 @@ QString formatPrintfStyle(const QString& format, const QVariantList& arguments,
     {
       qsizetype k = j;
       int number = 0;
-      while (k < n && format.at(k).isDigit()) number = number * 10 + format.at(k++).digitValue();
+      while (k < n && format.at(k).isDigit())
+        number = number * 10 + format.at(k++).digitValue();
       if (k > j && k < n && format.at(k) == QLatin1Char('$')) {
         position = number - 1;
         j = k + 1;
       }
     }
-    while (j < n && QStringLiteral("-+ #0'").contains(format.at(j))) ++j;
-    while (j < n && format.at(j).isDigit()) ++j;
+    while (j < n && QStringLiteral("-+ #0'").contains(format.at(j)))
+      ++j;
+    while (j < n && format.at(j).isDigit())
+      ++j;
     int precision = -1;
     if (j < n && format.at(j) == QLatin1Char('.')) {
       ++j;
       precision = 0;
-      while (j < n && format.at(j).isDigit()) precision = precision * 10 + format.at(j++).digitValue();
+      while (j < n && format.at(j).isDigit())
+        precision = precision * 10 + format.at(j++).digitValue();
     }
-    while (j < n && isLengthModifier(format.at(j))) ++j;
+    while (j < n && isLengthModifier(format.at(j)))
+      ++j;
     if (j >= n || !QStringLiteral("@sdiuxXfFeEgGc").contains(format.at(j))) {
       out.append(c); // not a specifier we know: keep the text as written
       continue;

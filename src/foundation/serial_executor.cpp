@@ -15,7 +15,8 @@ SerialExecutor::SerialExecutor(const QString& name) : thread_(std::make_unique<Q
 SerialExecutor::~SerialExecutor() {
   // Queued after every job posted so far, so those still run before the loop ends.
   QThread* thread = thread_.get();
-  QMetaObject::invokeMethod(context_, [thread] { thread->quit(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      context_, [thread] { thread->quit(); }, Qt::QueuedConnection);
   thread_->wait();
 }
 

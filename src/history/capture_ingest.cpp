@@ -1,9 +1,9 @@
 #include "history/capture_ingest.h"
 
 #include "foundation/persistence/model_context.h"
-#include "platform/system_log.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
+#include "platform/system_log.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,8 +14,8 @@ const QString kLogCategory = QStringLiteral("store");
 } // namespace
 
 CaptureIngest::CaptureIngest(persistence::ModelContext& context, Clock& clock,
-                             ClipboardIndexingQueue& indexing, ClipboardCleanup& cleanup, Hooks hooks,
-                             QObject* parent)
+                             ClipboardIndexingQueue& indexing, ClipboardCleanup& cleanup,
+                             Hooks hooks, QObject* parent)
     : QObject(parent), context_(context), clock_(clock), indexing_(indexing), cleanup_(cleanup),
       hooks_(std::move(hooks)) {}
 
@@ -35,8 +35,9 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
 
   auto duplicate = ClipboardItemLookup::duplicateItem(context_, prepared.contentHash);
   if (!duplicate) {
-    SystemLog::error(kLogCategory, QStringLiteral("Failed to check for duplicate clipboard item: ") +
-                                       duplicate.error().description);
+    SystemLog::error(kLogCategory,
+                     QStringLiteral("Failed to check for duplicate clipboard item: ") +
+                         duplicate.error().description);
     if (hooks_.handleWriteFailure) hooks_.handleWriteFailure(duplicate.error());
     return std::nullopt;
   }
@@ -67,9 +68,8 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
   if (hooks_.noteClipboardCapture) hooks_.noteClipboardCapture();
   if (isNew) {
     const bool image = item->contentType() == ClipboardContentType::Image;
-    if (hooks_.generateThumbnail &&
-        (image || (item->contentType() == ClipboardContentType::File &&
-                   isImageFilePath(item->filePath)))) {
+    if (hooks_.generateThumbnail && (image || (item->contentType() == ClipboardContentType::File &&
+                                               isImageFilePath(item->filePath)))) {
       hooks_.generateThumbnail(image ? std::optional<QByteArray>(item->content) : std::nullopt,
                                item->resolvedStoredFileURL(), item->id);
     }
@@ -83,11 +83,12 @@ bool CaptureIngest::saveClipboardCaptureContext() {
   auto saved = context_.save();
   if (saved) return true;
   const Error& error = saved.error();
-  SystemLog::error(kLogCategory,
-                   QStringLiteral("Failed to save clipboard capture domain=%1 code=%2 description=%3")
-                       .arg(error.domain)
-                       .arg(error.code)
-                       .arg(error.description));
+  SystemLog::error(
+      kLogCategory,
+      QStringLiteral("Failed to save clipboard capture domain=%1 code=%2 description=%3")
+          .arg(error.domain)
+          .arg(error.code)
+          .arg(error.description));
   context_.rollback();
   if (hooks_.handleWriteFailure) hooks_.handleWriteFailure(error);
   return false;

@@ -82,7 +82,7 @@ void applyDuplicateRefresh(ClipboardItem& item, const ClipboardSnapshot& prepare
 
 bool isImageFilePath(const std::optional<QString>& path) {
   if (!path || path->isEmpty()) return false;
-  static const QSet<QString> extensions{"jpg",  "jpeg", "png",  "gif", "bmp",
+  static const QSet<QString> extensions{"jpg",  "jpeg", "png",  "gif",  "bmp",
                                         "tiff", "tif",  "heic", "heif", "webp"};
   return extensions.contains(QFileInfo(*path).suffix().toLower());
 }

@@ -3,11 +3,11 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "foundation/uuid_text.h"
+#include "history/storage_summary.h"
+#include "history/storage_usage_tracker.h"
 #include "model/clipboard_item.h"
 #include "model/custom_category_id_list.h"
 #include "platform/system_log.h"
-#include "history/storage_summary.h"
-#include "history/storage_usage_tracker.h"
 
 namespace olvu {
 namespace {
@@ -20,8 +20,8 @@ constexpr qint64 kLimitPassFirstPageSize = 256;
 } // namespace
 
 ClipboardCleanup::ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences,
-                                   Clock& clock, StorageSummaryModel& summary,
-                                   Hooks hooks, QObject* parent)
+                                   Clock& clock, StorageSummaryModel& summary, Hooks hooks,
+                                   QObject* parent)
     : QObject(parent), context_(context), preferences_(preferences), clock_(clock),
       summary_(summary), hooks_(std::move(hooks)),
       usage_(std::make_unique<ClipboardStorageUsageTracker>(context)) {}
@@ -47,10 +47,10 @@ void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
 
   // Sorted by the timestamp so that the timestamp index serves the whole query: in row-key
   // order the store would read every row to find the few (usually none) past the cutoff.
-  auto rows = context_.fetch(FetchDescriptor<ClipboardItem>()
-                                 .where(key("timestamp") < cutoff.toUTC() &&
-                                        key("syncDeletedAt").isNull())
-                                 .sortedBy(QStringLiteral("timestamp")));
+  auto rows =
+      context_.fetch(FetchDescriptor<ClipboardItem>()
+                         .where(key("timestamp") < cutoff.toUTC() && key("syncDeletedAt").isNull())
+                         .sortedBy(QStringLiteral("timestamp")));
   std::vector<Doomed> doomed;
   if (rows) {
     for (const auto& row : *rows) {
@@ -80,8 +80,8 @@ int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
   std::vector<Doomed> doomed;
   for (qint64 offset = 0, pageSize = kLimitPassFirstPageSize; limit < usage;
        offset += pageSize, pageSize *= 2) {
-    auto rows = context_.queryRows(query, {QVariant::fromValue<qlonglong>(pageSize),
-                                           QVariant::fromValue<qlonglong>(offset)});
+    auto rows = context_.queryRows(
+        query, {QVariant::fromValue<qlonglong>(pageSize), QVariant::fromValue<qlonglong>(offset)});
     if (!rows) return 0;
     for (const QVariantList& row : *rows) {
       if (limit >= usage) break;
@@ -91,8 +91,8 @@ int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
       const std::optional<QString> categories =
           row[4].isNull() ? std::nullopt : std::optional<QString>(row[4].toString());
       if (favourite || !QuickPasteCustomCategoryIDList::ids(categories).isEmpty()) continue;
-      const auto type = enumFromRaw<ClipboardContentType>(row[2].toString())
-                            .value_or(ClipboardContentType::Text);
+      const auto type =
+          enumFromRaw<ClipboardContentType>(row[2].toString()).value_or(ClipboardContentType::Text);
       doomed.push_back({row[0].toLongLong(), *id, type});
       usage -= row[5].toLongLong();
     }
@@ -117,7 +117,8 @@ qint64 ClipboardCleanup::currentUsageBytes() {
 
 bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
   const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
-  for (const Doomed& item : doomed) context_.remove(entity, item.objectID, item.id);
+  for (const Doomed& item : doomed)
+    context_.remove(entity, item.objectID, item.id);
   if (!(hooks_.saveContext ? hooks_.saveContext() : context_.save().has_value())) return false;
 
   QList<QUuid> ids;
@@ -134,6 +135,8 @@ bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
   return true;
 }
 
-void ClipboardCleanup::primeStorageUsage(const QString& storePath) { usage_->primeInBackground(storePath); }
+void ClipboardCleanup::primeStorageUsage(const QString& storePath) {
+  usage_->primeInBackground(storePath);
+}
 
 } // namespace olvu

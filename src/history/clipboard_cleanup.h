@@ -37,7 +37,8 @@ public:
     std::function<int()> maxStorageMB;    // 0 or less: unlimited
     // Commits the main context; logs and rolls back on failure.
     std::function<bool()> saveContext;
-    std::function<void(const QUuid& id, ClipboardContentType type)> removeMaterializedImageArtifacts;
+    std::function<void(const QUuid& id, ClipboardContentType type)>
+        removeMaterializedImageArtifacts;
     std::function<void(const QList<QUuid>& ids)> deleteThumbnails;
     // After deletions were saved (keeps the loaded card lists, refreshes views).
     std::function<void()> itemsDeleted;
@@ -46,8 +47,7 @@ public:
   };
 
   ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences, Clock& clock,
-                   StorageSummaryModel& summary, Hooks hooks,
-                   QObject* parent = nullptr);
+                   StorageSummaryModel& summary, Hooks hooks, QObject* parent = nullptr);
   ~ClipboardCleanup() override;
 
   // The calendar whose days the once-a-day rule and the retention count in.

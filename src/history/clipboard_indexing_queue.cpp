@@ -142,11 +142,11 @@ void ClipboardIndexingQueue::reindexEligibleFileItems() {
 }
 
 void ClipboardIndexingQueue::requeuePendingItems() {
-  enqueueIdsForIndexing(QStringLiteral(
-      "SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
-      " AND ZCONTENTTYPERAW IN ('image', 'file')"
-      " AND (ZOCRSTATUSRAW = 'pending' OR ZFILETEXTEXTRACTIONSTATUSRAW = 'pending')"
-      " ORDER BY Z_PK"));
+  enqueueIdsForIndexing(
+      QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
+                     " AND ZCONTENTTYPERAW IN ('image', 'file')"
+                     " AND (ZOCRSTATUSRAW = 'pending' OR ZFILETEXTEXTRACTIONSTATUSRAW = 'pending')"
+                     " ORDER BY Z_PK"));
 }
 
 void ClipboardIndexingQueue::enqueueIdsForIndexing(const QString& idQuery) {

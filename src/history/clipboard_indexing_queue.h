@@ -3,9 +3,9 @@
 #include "capture/ocr/ocr_job_runner.h"
 #include "foundation/clock.h"
 #include "foundation/request_token.h"
-#include "store/clipboard_item_lookup.h"
 #include "history/indexing_plan.h"
 #include "history/indexing_services.h"
+#include "store/clipboard_item_lookup.h"
 
 #include <QHash>
 #include <QObject>

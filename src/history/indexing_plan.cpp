@@ -12,7 +12,9 @@ qint64 IndexingSettings::maxOCRImageBytes() const {
   return static_cast<qint64>(maxOCRImageSizeMB) * kBytesPerMB;
 }
 
-IndexingPlan IndexingPlanner::planNothing() { return {}; }
+IndexingPlan IndexingPlanner::planNothing() {
+  return {};
+}
 
 IndexingPlan IndexingPlanner::planImage(const IndexingSettings& settings) {
   IndexingPlan plan;

@@ -37,7 +37,7 @@ struct IndexingPlan {
   std::optional<QString> fileTextKind;
   OCRExtractionStatus ocrStatus = OCRExtractionStatus::NotNeeded;
   std::optional<OCRSourceType> ocrSourceType;
-  bool extractText = false;     // the file's document text, on the worker pool
+  bool extractText = false;      // the file's document text, on the worker pool
   bool viaPdfExtraction = false; // PDF text; it owns the OCR state of the item
   bool ocrFallback = false;      // recognise the PDF's pages when it yields no text
   bool recognizeImage = false;   // the copied image's bytes

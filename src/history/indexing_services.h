@@ -54,7 +54,9 @@ public:
 class UnavailableItemOcrService final : public ItemOcrService {
 public:
   std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
-  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override { return std::nullopt; }
+  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override {
+    return std::nullopt;
+  }
   std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return std::nullopt; }
 };
 
@@ -62,7 +64,9 @@ class UnavailableItemTextExtractor final : public ItemTextExtractor {
 public:
   bool canExtractText(const QUrl&) const override { return false; }
   std::optional<QString> kindLabel(const QUrl&) const override { return std::nullopt; }
-  std::optional<FileTextResult> extractText(const QString&, qint64) override { return std::nullopt; }
+  std::optional<FileTextResult> extractText(const QString&, qint64) override {
+    return std::nullopt;
+  }
 };
 
 } // namespace olvu

@@ -15,9 +15,15 @@ using persistence::key;
 const QString kLogCategory = QStringLiteral("store");
 constexpr int kSummaryPageSize = 256;
 
-qint64 utf8Bytes(const QString& text) { return text.toUtf8().size(); }
-qint64 utf8Bytes(const std::optional<QString>& text) { return text ? utf8Bytes(*text) : 0; }
-qint64 bytes(const std::optional<QByteArray>& data) { return data ? data->size() : 0; }
+qint64 utf8Bytes(const QString& text) {
+  return text.toUtf8().size();
+}
+qint64 utf8Bytes(const std::optional<QString>& text) {
+  return text ? utf8Bytes(*text) : 0;
+}
+qint64 bytes(const std::optional<QByteArray>& data) {
+  return data ? data->size() : 0;
+}
 
 Error sqlError(qint64 code, const QString& description) {
   return Error{ClipboardStorageSummarySQLCalculator::kErrorDomain, code, description};
@@ -51,14 +57,14 @@ ClipboardStorageSummaryCalculator::summary(persistence::ModelContext& context) {
 }
 
 const QString& ClipboardStorageSummarySQLCalculator::rowEstimateExpression() {
-  static const QString expression = QStringLiteral(
-      "COALESCE(ZCONTENTBYTECOUNT, length(ZCONTENT), 0) +\n"
-      "        COALESCE(length(CAST(ZPLAINTEXT AS BLOB)), 0) +\n"
-      "        COALESCE(length(CAST(ZFILEPATH AS BLOB)), 0) +\n"
-      "        COALESCE(length(ZFILEBOOKMARKDATA), 0) +\n"
-      "        COALESCE(length(ZRICHTEXTDATA), 0) +\n"
-      "        COALESCE(length(CAST(ZSEARCHABLEFILETEXT AS BLOB)), 0) +\n"
-      "        COALESCE(length(CAST(ZOCRTEXT AS BLOB)), 0)");
+  static const QString expression =
+      QStringLiteral("COALESCE(ZCONTENTBYTECOUNT, length(ZCONTENT), 0) +\n"
+                     "        COALESCE(length(CAST(ZPLAINTEXT AS BLOB)), 0) +\n"
+                     "        COALESCE(length(CAST(ZFILEPATH AS BLOB)), 0) +\n"
+                     "        COALESCE(length(ZFILEBOOKMARKDATA), 0) +\n"
+                     "        COALESCE(length(ZRICHTEXTDATA), 0) +\n"
+                     "        COALESCE(length(CAST(ZSEARCHABLEFILETEXT AS BLOB)), 0) +\n"
+                     "        COALESCE(length(CAST(ZOCRTEXT AS BLOB)), 0)");
   return expression;
 }
 
@@ -158,9 +164,10 @@ void StorageSummaryModel::refreshClipboardStorageSummaryInBackground(
           applyClipboardStorageSummary(*result);
           return;
         }
-        SystemLog::error(kLogCategory,
-                         QStringLiteral("Failed to refresh clipboard storage summary in background: ") +
-                             result.error().description);
+        SystemLog::error(
+            kLogCategory,
+            QStringLiteral("Failed to refresh clipboard storage summary in background: ") +
+                result.error().description);
         setLoading(false);
       });
 }

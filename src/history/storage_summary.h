@@ -62,8 +62,9 @@ public:
   void refreshClipboardStorageSummary(persistence::ModelContext& context);
   // Measures in the background: the aggregate query on the store file, else the model
   // objects through a new context of the container. Only the latest request publishes.
-  void refreshClipboardStorageSummaryInBackground(
-      std::shared_ptr<persistence::ModelContainer> container, const QString& storePath);
+  void
+  refreshClipboardStorageSummaryInBackground(std::shared_ptr<persistence::ModelContainer> container,
+                                             const QString& storePath);
 
   void applyClipboardStorageSummary(const ClipboardStorageSummary& summary);
 

@@ -88,7 +88,8 @@ void ClipboardStorageUsageTracker::adoptPrimed(const Expected<QHash<qint64, qint
   if (!versions || *versions != primingVersions_) return; // another connection committed
   rowBytes_ = *rows;
   totalBytes_ = 0;
-  for (const qint64 bytes : std::as_const(rowBytes_)) totalBytes_ += bytes;
+  for (const qint64 bytes : std::as_const(rowBytes_))
+    totalBytes_ += bytes;
   changed_ = std::move(changed);
   versions_ = *versions;
   valid_ = true;
@@ -103,9 +104,9 @@ Expected<QList<qint64>> ClipboardStorageUsageTracker::storeVersions() {
   for (const QVariantList& schema : *schemas) {
     const QString name = schema.value(0).toString();
     if (name == QLatin1String("temp")) continue;
-    auto version = context_.queryRows(QStringLiteral("PRAGMA \"%1\".data_version")
-                                          .arg(QString(name).replace(QLatin1Char('"'),
-                                                                     QLatin1String("\"\""))));
+    auto version = context_.queryRows(
+        QStringLiteral("PRAGMA \"%1\".data_version")
+            .arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))));
     if (!version) return std::unexpected(version.error());
     versions << (version->empty() ? -1 : version->front().value(0).toLongLong());
   }

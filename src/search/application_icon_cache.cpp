@@ -73,7 +73,9 @@ ApplicationIconCache::ApplicationIconCache(QString directory, ThemeIconRenderer 
     : QObject(parent), directory_(std::move(directory)),
       renderer_(renderer ? std::move(renderer) : ThemeIconRenderer(&renderThemeIcon)) {}
 
-ApplicationIconCache::~ApplicationIconCache() { worker_.waitForIdle(); }
+ApplicationIconCache::~ApplicationIconCache() {
+  worker_.waitForIdle();
+}
 
 QString ApplicationIconCache::defaultDirectory() {
   return AppPaths::caches() + QLatin1String("/olvu-app-icons");
@@ -105,7 +107,9 @@ QString ApplicationIconCache::iconFilePath(const QString& bundleId) const {
   return directory_ + QLatin1Char('/') + iconFileName(bundleId);
 }
 
-QImage ApplicationIconCache::icon(const QString& bundleId) { return memory_.object(bundleId); }
+QImage ApplicationIconCache::icon(const QString& bundleId) {
+  return memory_.object(bundleId);
+}
 
 void ApplicationIconCache::insertInMemory(const QImage& icon, const QString& bundleId) {
   const qint64 cost = std::max<qint64>(qint64(icon.width()) * icon.height() * 4, 1);
@@ -171,7 +175,9 @@ void ApplicationIconCache::loadIconFromDisk(const QString& bundleId, QObject* co
                  });
 }
 
-void ApplicationIconCache::waitForBackgroundWork() { worker_.waitForIdle(); }
+void ApplicationIconCache::waitForBackgroundWork() {
+  worker_.waitForIdle();
+}
 
 QByteArray ApplicationIconCache::encodePng(const QImage& image) {
   if (image.isNull()) return {};

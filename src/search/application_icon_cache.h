@@ -24,8 +24,8 @@ namespace olvu {
 class ApplicationIconCache final : public QObject {
   Q_OBJECT
 public:
-  static constexpr int kIconSize = 64;              // pixels of a rendered icon
-  static constexpr int kCacheCountLimit = 192;      // memory cache entries
+  static constexpr int kIconSize = 64;         // pixels of a rendered icon
+  static constexpr int kCacheCountLimit = 192; // memory cache entries
   static constexpr qint64 kCacheCostLimit = 20'971'520;
   static constexpr qint64 kMaxIconFileBytes = 8 * 1024 * 1024;
 

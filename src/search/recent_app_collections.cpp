@@ -10,10 +10,9 @@ namespace olvu {
 
 using RecentAppRules::kMaxRecentAppsCount;
 
-RecentAppCollections::RecentAppCollections(persistence::ModelContext& context,
-                                           Workspace& workspace, Clock& clock,
-                                           QString ownBundleId, ApplicationIconCache* icons,
-                                           QObject* parent)
+RecentAppCollections::RecentAppCollections(persistence::ModelContext& context, Workspace& workspace,
+                                           Clock& clock, QString ownBundleId,
+                                           ApplicationIconCache* icons, QObject* parent)
     : QObject(parent), context_(context), workspace_(workspace), clock_(clock),
       ownBundleId_(std::move(ownBundleId)), icons_(icons) {}
 
@@ -27,8 +26,8 @@ void RecentAppCollections::assign(QList<RecentAppRecord> recent, QList<RecentApp
 }
 
 void RecentAppCollections::load(const AppSettings& row) {
-  auto stored = RecentAppRules::decodeStoredCollections(row.recentAppsData, row.hiddenRecentAppsData,
-                                                        clock_.now(), ownBundleId_);
+  auto stored = RecentAppRules::decodeStoredCollections(
+      row.recentAppsData, row.hiddenRecentAppsData, clock_.now(), ownBundleId_);
   assign(std::move(stored.recentApps), std::move(stored.hiddenRecentApps));
 }
 
@@ -86,8 +85,8 @@ void RecentAppCollections::moveRecentApps(const QStringList& bundleIds, bool toH
     QList<RunningApplication> running;
     bool runningRead = false;
     for (const QString& id : ids) {
-      const auto inRecent = std::find_if(recent.begin(), recent.end(),
-                                         [&](const RecentAppRecord& r) { return r.bundleId == id; });
+      const auto inRecent = std::find_if(
+          recent.begin(), recent.end(), [&](const RecentAppRecord& r) { return r.bundleId == id; });
       if (inRecent != recent.end()) {
         found.append(*inRecent);
         continue;
@@ -132,8 +131,8 @@ void RecentAppCollections::moveRecentApps(const QStringList& bundleIds, bool toH
   save();
 }
 
-qsizetype RecentAppCollections::removeRecords(
-    const std::function<bool(const RecentAppRecord&)>& isGone) {
+qsizetype
+RecentAppCollections::removeRecords(const std::function<bool(const RecentAppRecord&)>& isGone) {
   QList<RecentAppRecord> recent = recentApps_;
   QList<RecentAppRecord> hidden = hiddenRecentApps_;
   const qsizetype removed = recent.removeIf(isGone) + hidden.removeIf(isGone);
@@ -143,8 +142,7 @@ qsizetype RecentAppCollections::removeRecords(
   return removed;
 }
 
-void RecentAppCollections::record(const RunningApplication& application,
-                                           const QDateTime& usedAt) {
+void RecentAppCollections::record(const RunningApplication& application, const QDateTime& usedAt) {
   if (!RecentAppRules::isRegularExternalApplication(application, ownBundleId_)) return;
   const QString& bundleId = application.bundleId();
   if (icons_) icons_->cacheApplicationIconIfNeeded(bundleId, application.identity.iconName);

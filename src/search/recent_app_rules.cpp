@@ -73,12 +73,11 @@ QList<RecentAppRecord> sanitizeStoredAppRecords(const QList<RecentAppRecord>& re
     }
   }
 
-  std::stable_sort(merged.begin(), merged.end(),
-                   [&](const RecentAppRecord& a, const RecentAppRecord& b) {
-                     if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
-                     return text::localizedStandardCompare(a.appName, b.appName,
-                                                           collationLocale) < 0;
-                   });
+  std::stable_sort(
+      merged.begin(), merged.end(), [&](const RecentAppRecord& a, const RecentAppRecord& b) {
+        if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
+        return text::localizedStandardCompare(a.appName, b.appName, collationLocale) < 0;
+      });
   if (limit && merged.size() > std::max<qsizetype>(*limit, 0)) {
     merged.resize(std::max<qsizetype>(*limit, 0));
   }
@@ -95,8 +94,10 @@ StoredCollections decodeStoredCollections(const std::optional<QByteArray>& recen
       decodedList(hiddenRecentAppsData, now), std::nullopt, now, ownBundleId, collationLocale);
 
   QSet<QString> hiddenIds;
-  for (const RecentAppRecord& record : hidden) hiddenIds.insert(record.bundleId);
-  recent.removeIf([&](const RecentAppRecord& record) { return hiddenIds.contains(record.bundleId); });
+  for (const RecentAppRecord& record : hidden)
+    hiddenIds.insert(record.bundleId);
+  recent.removeIf(
+      [&](const RecentAppRecord& record) { return hiddenIds.contains(record.bundleId); });
 
   StoredCollections result;
   result.recentApps =

@@ -75,9 +75,9 @@ RecentAppRecord mergedRecentAppRecord(const RecentAppRecord& incoming,
 bool isRegularExternalApplication(const RunningApplication& application,
                                   const QString& ownBundleId);
 
-// The record of a running application that is hidden without being in the recent list: name and path fall back to the stored record,
-// usage is the stored count (1 without one), weekly count 1, week start `now`. None for an
-// application without id or for Olvu itself.
+// The record of a running application that is hidden without being in the recent list: name and
+// path fall back to the stored record, usage is the stored count (1 without one), weekly count 1,
+// week start `now`. None for an application without id or for Olvu itself.
 std::optional<RecentAppRecord> recentAppRecord(const RunningApplication& application,
                                                const QDateTime& usedAt, const QDateTime& now,
                                                const std::optional<RecentAppRecord>& stored,

@@ -4,12 +4,12 @@
 #include "foundation/regular_file.h"
 #include "foundation/text/trimming.h"
 #include "foundation/worker_pool.h"
+#include "history/capture_ingest_rules.h"
 #include "platform/application_identity.h"
 #include "platform/desktop_entry.h"
 #include "platform/desktop_file_index.h"
 #include "platform/system_log.h"
 #include "search/application_icon_cache.h"
-#include "history/capture_ingest_rules.h"
 #include "settings/settings_access.h"
 
 #include <QDir>
@@ -26,11 +26,10 @@ constexpr qint64 kMaxDesktopFileBytes = 256 * 1024;
 const QString kDesktopSuffix = QStringLiteral(".desktop");
 
 bool sameRows(const QList<BlacklistApp>& a, const QList<BlacklistApp>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const BlacklistApp& x, const BlacklistApp& y) {
-                      return x.bundleId == y.bundleId && x.appName == y.appName &&
-                             x.addedDate == y.addedDate;
-                    });
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const BlacklistApp& x, const BlacklistApp& y) {
+        return x.bundleId == y.bundleId && x.appName == y.appName && x.addedDate == y.addedDate;
+      });
 }
 
 // What a chosen desktop file says, read on the worker.
@@ -65,17 +64,19 @@ RecordingBlacklist::RecordingBlacklist(persistence::ModelContext& context, Clock
 
 void RecordingBlacklist::refresh() {
   QList<BlacklistApp> rows;
-  auto fetched = context_.fetch(FetchDescriptor<BlacklistApp>().sortedBy(QStringLiteral("addedDate"),
-                                                                        false));
+  auto fetched =
+      context_.fetch(FetchDescriptor<BlacklistApp>().sortedBy(QStringLiteral("addedDate"), false));
   if (fetched) {
-    for (auto& row : *fetched) rows.append(std::move(row.object));
+    for (auto& row : *fetched)
+      rows.append(std::move(row.object));
   } else {
-    SystemLog::error(QStringLiteral("blacklist"),
-                     QStringLiteral("Failed to fetch blacklist apps: %1")
-                         .arg(fetched.error().description));
+    SystemLog::error(
+        QStringLiteral("blacklist"),
+        QStringLiteral("Failed to fetch blacklist apps: %1").arg(fetched.error().description));
   }
   QSet<QString> ids;
-  for (const BlacklistApp& row : rows) ids.insert(row.bundleId);
+  for (const BlacklistApp& row : rows)
+    ids.insert(row.bundleId);
   const bool changed = !sameRows(rows, blacklistedApps_);
   blacklistedApps_ = std::move(rows);
   blacklistedBundleIDs_ = std::move(ids);
@@ -86,8 +87,8 @@ bool RecordingBlacklist::shouldIgnore(const ClipboardSnapshot& snapshot) const {
   return CaptureIngestRules::shouldIgnoreBlacklistedSnapshot(snapshot, blacklistedBundleIDs_);
 }
 
-bool RecordingBlacklist::add(const QString& bundleId, const QString& appName,
-                                           const QImage& icon, const QString& iconName) {
+bool RecordingBlacklist::add(const QString& bundleId, const QString& appName, const QImage& icon,
+                             const QString& iconName) {
   const QString id = text::trimmedWhitespaceAndNewlines(bundleId);
   if (id.isEmpty()) return false;
   if (!ownBundleId_.isEmpty() && id == ownBundleId_) return false;
@@ -108,9 +109,8 @@ bool RecordingBlacklist::add(const QString& bundleId, const QString& appName,
   return true;
 }
 
-void RecordingBlacklist::addDesktopFile(const QString& desktopFilePath,
-                                                   QObject* context,
-                                                   std::function<void(bool)> done) {
+void RecordingBlacklist::addDesktopFile(const QString& desktopFilePath, QObject* context,
+                                        std::function<void(bool)> done) {
   const QStringList directories = DesktopFileIndex::applicationDirectories();
   QPointer<RecordingBlacklist> self(this);
   workerPool().submit(
@@ -119,8 +119,7 @@ void RecordingBlacklist::addDesktopFile(const QString& desktopFilePath,
       [self, done = std::move(done)](std::optional<ChosenApplication> chosen) {
         bool added = false;
         if (self && chosen) {
-          added =
-              self->add(chosen->bundleId, chosen->name, QImage(), chosen->iconName);
+          added = self->add(chosen->bundleId, chosen->name, QImage(), chosen->iconName);
         }
         if (done) done(added);
       });

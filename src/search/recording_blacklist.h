@@ -51,8 +51,8 @@ public:
   // caches the icon (the given image, else the icon the desktop file names), saves and
   // refreshes. True when a row was added (even when the save then failed: the refresh shows
   // the store as it is).
-  bool add(const QString& bundleId, const QString& appName,
-                         const QImage& icon = {}, const QString& iconName = {});
+  bool add(const QString& bundleId, const QString& appName, const QImage& icon = {},
+           const QString& iconName = {});
   // The application of a desktop file the user
   // chose. The file is read on the worker pool (regular files only, bounded); its id is the
   // desktop-file id (the path below an applications folder with "/" as "-", else the file
@@ -60,7 +60,7 @@ public:
   // the answer of add on the GUI thread (false for an unreadable file, one that
   // is not an application, or an unsafe id), unless `context` is gone.
   void addDesktopFile(const QString& desktopFilePath, QObject* context,
-                                 std::function<void(bool)> done);
+                      std::function<void(bool)> done);
   // Trims the id; removes the first row with exactly that id, saves and refreshes. Nothing
   // changes (and nothing is saved) when no row has it.
   void remove(const QString& bundleId);

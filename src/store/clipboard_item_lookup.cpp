@@ -39,11 +39,11 @@ std::optional<StoredClipboardItem> clipboardItem(persistence::ModelContext& cont
 
 Expected<std::optional<StoredClipboardItem>> duplicateItem(persistence::ModelContext& context,
                                                            const QString& contentHash) {
-  return first(context, FetchDescriptor<ClipboardItem>()
-                            .where(key("contentHash") == contentHash &&
-                                   key("syncDeletedAt").isNull())
-                            .sortedBy(QStringLiteral("timestamp"), false)
-                            .limitedTo(1));
+  return first(context,
+               FetchDescriptor<ClipboardItem>()
+                   .where(key("contentHash") == contentHash && key("syncDeletedAt").isNull())
+                   .sortedBy(QStringLiteral("timestamp"), false)
+                   .limitedTo(1));
 }
 
 std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext& context,
@@ -54,8 +54,8 @@ std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext&
                                 .sortedBy(QStringLiteral("timestamp"), false)
                                 .limitedTo(limit));
   if (rows) return std::move(*rows);
-  SystemLog::error(kLogCategory,
-                   QStringLiteral("Failed to fetch recent clipboard items: ") + rows.error().description);
+  SystemLog::error(kLogCategory, QStringLiteral("Failed to fetch recent clipboard items: ") +
+                                     rows.error().description);
   return {};
 }
 

@@ -14,12 +14,14 @@ template <class V> void takeWhenAbsent(std::optional<V>& target, const std::opti
 }
 
 // The latest deletion time per id among the target's tombstones.
-QHash<QUuid, QDateTime> tombstoneTimes(const std::vector<persistence::Stored<QuickPasteCustomCategory>>& all) {
+QHash<QUuid, QDateTime>
+tombstoneTimes(const std::vector<persistence::Stored<QuickPasteCustomCategory>>& all) {
   QHash<QUuid, QDateTime> times;
   for (const auto& category : all) {
     if (!category->syncDeletedAt) continue;
     auto it = times.find(category->id);
-    if (it == times.end() || *it < *category->syncDeletedAt) times.insert(category->id, *category->syncDeletedAt);
+    if (it == times.end() || *it < *category->syncDeletedAt)
+      times.insert(category->id, *category->syncDeletedAt);
   }
   return times;
 }
@@ -28,7 +30,8 @@ QHash<QUuid, QDateTime> tombstoneTimes(const std::vector<persistence::Stored<Qui
 
 void mergeQuickPasteCustomCategory(const QuickPasteCustomCategory& source,
                                    QuickPasteCustomCategory& target) {
-  const bool sourceWins = source.resolvedSyncLastModifiedAt() >= target.resolvedSyncLastModifiedAt();
+  const bool sourceWins =
+      source.resolvedSyncLastModifiedAt() >= target.resolvedSyncLastModifiedAt();
   target.createdAt = std::min(source.createdAt, target.createdAt);
   if (sourceWins) {
     target.name = normalizedCategoryName(source.name);
@@ -83,9 +86,10 @@ Expected<CategoryIDMap> mergeQuickPasteCustomCategories(persistence::ModelContex
     if (!nameKey.isEmpty() && !byName.contains(nameKey)) byName.insert(nameKey, category);
   }
 
-  auto sourceAll = source.fetch(FetchDescriptor<QuickPasteCustomCategory>(key("syncDeletedAt").isNull())
-                                    .sortedBy(QStringLiteral("sortIndex"))
-                                    .sortedBy(QStringLiteral("createdAt")));
+  auto sourceAll =
+      source.fetch(FetchDescriptor<QuickPasteCustomCategory>(key("syncDeletedAt").isNull())
+                       .sortedBy(QStringLiteral("sortIndex"))
+                       .sortedBy(QStringLiteral("createdAt")));
   if (!sourceAll) return std::unexpected(sourceAll.error());
 
   CategoryIDMap map;

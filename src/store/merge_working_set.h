@@ -27,7 +27,8 @@ public:
     for (size_t i = 0; i < fetched_.size(); ++i) {
       if (fetched_[i].values() != originals_[i]) context.update(fetched_[i]);
     }
-    for (T& object : created_) context.insert(object);
+    for (T& object : created_)
+      context.insert(object);
   }
 
 private:

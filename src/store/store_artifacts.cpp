@@ -18,7 +18,9 @@ QStringList sideFilesFirst(const QString& storePath) {
   return {storePath + QStringLiteral("-wal"), storePath + QStringLiteral("-shm"), storePath};
 }
 
-bool exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+bool exists(const QString& path) {
+  return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
 
 } // namespace
 
@@ -29,8 +31,9 @@ QStringList deleteStoreArtifacts(const QString& storePath) {
     QFile file(path);
     if (!file.remove()) {
       failed << path;
-      SystemLog::error(kLogCategory, QStringLiteral("Failed to remove store file %1: %2")
-                                         .arg(path, file.errorString()));
+      SystemLog::error(
+          kLogCategory,
+          QStringLiteral("Failed to remove store file %1: %2").arg(path, file.errorString()));
     }
   }
   return failed;
@@ -61,8 +64,8 @@ QStringList removeAllManagedStores(const StoreEnvironment& environment) {
 Expected<void> ensureStoreDirectoryExists(const StoreEnvironment& environment) {
   const QString folder = StoreLocations::storesFolder(environment);
   if (!AppPaths::ensurePrivateFolder(folder)) {
-    return std::unexpected(
-        Error::file(kFileWriteUnknown, QStringLiteral("The folder %1 could not be created.").arg(folder)));
+    return std::unexpected(Error::file(
+        kFileWriteUnknown, QStringLiteral("The folder %1 could not be created.").arg(folder)));
   }
   return {};
 }
@@ -80,7 +83,8 @@ bool applyPendingManagedStoreResetIfNeeded(const StoreEnvironment& environment) 
   const QString marker = StoreLocations::resetMarker(environment);
   if (!exists(marker)) return false;
   if (!removeAllManagedStores(environment).isEmpty()) {
-    SystemLog::error(kLogCategory, QStringLiteral("Store reset incomplete; it runs again next launch"));
+    SystemLog::error(kLogCategory,
+                     QStringLiteral("Store reset incomplete; it runs again next launch"));
     return false;
   }
   if (!QFile::remove(marker)) {

@@ -62,8 +62,8 @@ bool copyIfExists(const QString& from, const QString& to) {
 // Moves a finished store into place, replacing nothing: the target paths were checked free.
 Expected<void> moveInto(const QString& from, const QString& to) {
   if (!QFile::rename(from, to)) {
-    return std::unexpected(Error::file(kFileWriteUnknown,
-                                       QStringLiteral("The store %1 could not be moved into place.")
+    return std::unexpected(
+        Error::file(kFileWriteUnknown, QStringLiteral("The store %1 could not be moved into place.")
                                            .arg(QFileInfo(to).fileName())));
   }
   return {};
@@ -71,7 +71,9 @@ Expected<void> moveInto(const QString& from, const QString& to) {
 
 } // namespace
 
-bool hadManagedStoresBeforeCurrentBootstrap() { return g_hadManagedStores.load(); }
+bool hadManagedStoresBeforeCurrentBootstrap() {
+  return g_hadManagedStores.load();
+}
 
 Expected<ContainerPtr> makeSplitContainer(const StoreEnvironment& environment,
                                           SyncDataStoreMode mode) {
@@ -109,7 +111,8 @@ Expected<void> migrateLegacyStoreIfNeeded(const StoreEnvironment& environment) {
     return std::unexpected(
         Error::file(kFileReadUnknown, QStringLiteral("The legacy store could not be read.")));
   }
-  const QString newSettings = work.filePath(QString::fromLatin1(StoreLocations::kSettingsStoreName));
+  const QString newSettings =
+      work.filePath(QString::fromLatin1(StoreLocations::kSettingsStoreName));
   const QString newLocal = work.filePath(QString::fromLatin1(StoreLocations::kLocalStoreName));
   {
     auto legacyContainer = StoreSchema::makeLegacyContainer(legacyCopy);
@@ -121,7 +124,8 @@ Expected<void> migrateLegacyStoreIfNeeded(const StoreEnvironment& environment) {
     auto to = (*split)->makeContext();
     if (!to) return std::unexpected(to.error());
     if (auto copied = SettingsCopy::copySettings(**from, **to); !copied) return copied;
-    if (auto merged = StoreMerge::mergeData(**from, **to, true, environment.clock->now()); !merged) {
+    if (auto merged = StoreMerge::mergeData(**from, **to, true, environment.clock->now());
+        !merged) {
       return merged;
     }
     if (auto saved = (*to)->save(); !saved) return saved;
@@ -149,7 +153,8 @@ Expected<void> mergeData(const StoreEnvironment& environment, SyncDataStoreMode 
   if (!source) return std::unexpected(source.error());
   auto target = (*targetContainer)->makeContext();
   if (!target) return std::unexpected(target.error());
-  if (auto merged = StoreMerge::mergeData(**source, **target, replaceTarget, environment.clock->now());
+  if (auto merged =
+          StoreMerge::mergeData(**source, **target, replaceTarget, environment.clock->now());
       !merged) {
     return merged; // the target context is dropped unsaved
   }
@@ -159,8 +164,10 @@ Expected<void> mergeData(const StoreEnvironment& environment, SyncDataStoreMode 
 Expected<void> migrateLocalCustomCategoriesToCloudIfNeeded(const StoreEnvironment& environment) {
   const QString key = QString::fromLatin1(kCategoryMigrationKey);
   if (environment.standardDefaults->string(key) == QStringLiteral("icloud")) return {};
-  if (!QFileInfo::exists(StoreLocations::dataStore(environment, SyncDataStoreMode::Local))) return {};
-  if (auto merged = mergeData(environment, SyncDataStoreMode::Local, SyncDataStoreMode::Cloud, false);
+  if (!QFileInfo::exists(StoreLocations::dataStore(environment, SyncDataStoreMode::Local)))
+    return {};
+  if (auto merged =
+          mergeData(environment, SyncDataStoreMode::Local, SyncDataStoreMode::Cloud, false);
       !merged) {
     return merged;
   }
@@ -172,7 +179,8 @@ Expected<Result> prepareContainer(const StoreEnvironment& environment, SyncProvi
                                   SyncProvider previous) {
   using enum SyncProvider;
   if (desired == Local && previous == ICloud) {
-    if (auto merged = mergeData(environment, SyncDataStoreMode::Cloud, SyncDataStoreMode::Local, true);
+    if (auto merged =
+            mergeData(environment, SyncDataStoreMode::Cloud, SyncDataStoreMode::Local, true);
         !merged) {
       return std::unexpected(merged.error());
     }
@@ -212,8 +220,9 @@ Expected<Result> openAtLaunch(const StoreEnvironment& environment) {
   if (auto migrated = migrateLegacyStoreIfNeeded(environment); !migrated) {
     return std::unexpected(migrated.error());
   }
-  return prepareContainer(environment, SyncPreferences::desiredSyncProvider(environment),
-                          SyncPreferences::activeSyncProvider(environment).value_or(SyncProvider::Local));
+  return prepareContainer(
+      environment, SyncPreferences::desiredSyncProvider(environment),
+      SyncPreferences::activeSyncProvider(environment).value_or(SyncProvider::Local));
 }
 
 void clearICloudData(const StoreEnvironment& environment,

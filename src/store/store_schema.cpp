@@ -11,9 +11,15 @@ namespace {
 using persistence::EntityDescription;
 using persistence::PersistenceTraits;
 
-const EntityDescription* item() { return &PersistenceTraits<ClipboardItem>::entity(); }
-const EntityDescription* settings() { return &PersistenceTraits<AppSettings>::entity(); }
-const EntityDescription* blacklist() { return &PersistenceTraits<BlacklistApp>::entity(); }
+const EntityDescription* item() {
+  return &PersistenceTraits<ClipboardItem>::entity();
+}
+const EntityDescription* settings() {
+  return &PersistenceTraits<AppSettings>::entity();
+}
+const EntityDescription* blacklist() {
+  return &PersistenceTraits<BlacklistApp>::entity();
+}
 const EntityDescription* category() {
   return &PersistenceTraits<QuickPasteCustomCategory>::entity();
 }
@@ -28,7 +34,9 @@ std::vector<persistence::IndexDescription> clipboardIndexes() {
 
 } // namespace
 
-persistence::Schema fullSchema() { return {{item(), settings(), blacklist(), category()}, kVersion, {}}; }
+persistence::Schema fullSchema() {
+  return {{item(), settings(), blacklist(), category()}, kVersion, {}};
+}
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {
   return {QStringLiteral("settings"), path, {settings()}, {}};

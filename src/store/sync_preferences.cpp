@@ -28,7 +28,8 @@ SyncProvider desiredSyncProvider(const StoreEnvironment& environment) {
 
 std::optional<SyncProvider> activeSyncProvider(const StoreEnvironment& environment) {
   const Preferences& defaults = *environment.syncDefaults;
-  if (auto text = defaults.string(kActiveProviderKey)) return enumFromRaw<SyncProvider>(QStringView(*text));
+  if (auto text = defaults.string(kActiveProviderKey))
+    return enumFromRaw<SyncProvider>(QStringView(*text));
   const auto legacy = defaults.string(kLegacyActiveModeKey);
   if (legacy == QStringLiteral("local")) return SyncProvider::Local;
   if (legacy == QStringLiteral("cloud")) return SyncProvider::ICloud;

@@ -134,7 +134,8 @@ TEST_F(AppDelegateTest, TerminationRelaunchesOnlyForASystemQuitBeforeTheDeadline
     relaunches = 0;
     records.clear();
     AppDelegate delegate(environment());
-    if (c.deadlineIn) delegate.systemPermissionRelaunchDeadline = h.clock.now().addSecs(c.deadlineIn->count());
+    if (c.deadlineIn)
+      delegate.systemPermissionRelaunchDeadline = h.clock.now().addSecs(c.deadlineIn->count());
     active = c.activeAtQuit;
     delegate.aboutToQuit();
     EXPECT_EQ(relaunches, c.relaunches) << c.name;
@@ -154,7 +155,8 @@ TEST_F(AppDelegateTest, InterfaceLanguageRetitlesTheStatusItem) {
   auto* item = qobject_cast<StatusItem*>(delegate.statusBarController());
   ASSERT_NE(item, nullptr);
   model.interfaceLanguagePreference.set(AppInterfaceLanguage::English);
-  EXPECT_EQ(item->toolTip(), AppLocalization::string(QStringLiteral("快速粘贴"), AppInterfaceLanguage::English));
+  EXPECT_EQ(item->toolTip(),
+            AppLocalization::string(QStringLiteral("快速粘贴"), AppInterfaceLanguage::English));
   model.interfaceLanguagePreference.set(AppInterfaceLanguage::Chinese);
   EXPECT_EQ(item->toolTip(), QStringLiteral("快速粘贴"));
 }

@@ -15,8 +15,9 @@ TEST(AppModelFrontmostTest, ActivationsOfOtherApplicationsAreTrackedAndRecorded)
   AppModel& model = h.build();
   h.settle();
   QStringList announced;
-  QObject::connect(&model, &AppModel::externalApplicationActivated,
-                   [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
+  QObject::connect(
+      &model, &AppModel::externalApplicationActivated,
+      [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
   EXPECT_EQ(model.lastExternalFrontmostProcessID(), std::nullopt);
 
   h.workspace.setFrontmostApplication(application("org.gnome.TextEditor", 100));
@@ -62,7 +63,8 @@ TEST(AppModelFrontmostTest, SourceAndTargetResolution) {
 TEST(AppModelFrontmostTest, PresentationScreenFollowsThePointer) {
   AppModelHarness h;
   AppModel& model = h.build();
-  DisplayInfo primary{.id = 1, .name = "eDP-1", .frame = QRectF(0, 0, 1920, 1080), .isPrimary = true};
+  DisplayInfo primary{
+      .id = 1, .name = "eDP-1", .frame = QRectF(0, 0, 1920, 1080), .isPrimary = true};
   DisplayInfo secondary{.id = 2, .name = "HDMI-1", .frame = QRectF(1920, 0, 2560, 1440)};
   h.screens.setDisplays({primary, secondary});
   h.pointer = QPointF(2000, 700);

@@ -4,8 +4,8 @@
 
 #include "platform/linux/x11_workspace.h"
 
-#include <QCoreApplication>
 #include "support/x11_clipboard_tools.h"
+#include <QCoreApplication>
 
 #include <QProcess>
 #include <QTest>
@@ -31,11 +31,11 @@ public:
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 200, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     const quint32 pid = static_cast<quint32>(QCoreApplication::applicationPid());
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                        &pid);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
     const char wmClass[] = "olvu\0Olvu";
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        sizeof(wmClass), wmClass);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, sizeof(wmClass), wmClass);
     xcb_map_window(connection_, window_);
     xcb_flush(connection_);
   }
@@ -44,7 +44,8 @@ public:
 
 private:
   xcb_atom_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+    auto* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return result;
@@ -62,17 +63,23 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
   env.screens = nullptr;
   AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
   QStringList announced;
-  QObject::connect(&model, &AppModel::externalApplicationActivated,
-                   [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
+  QObject::connect(
+      &model, &AppModel::externalApplicationActivated,
+      [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
 
   QProcess client;
   client.start("xterm", {"-class", "OlvuFrontmostClient"});
-  const quint32 window = runTool("xdotool", {"search", "--sync", "--class", "OlvuFrontmostClient"}).split('\n').value(0).toUInt();
+  const quint32 window = runTool("xdotool", {"search", "--sync", "--class", "OlvuFrontmostClient"})
+                             .split('\n')
+                             .value(0)
+                             .toUInt();
   ASSERT_NE(window, 0u);
   runTool("xdotool", {"windowactivate", "--sync", QString::number(window)});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return model.lastExternalFrontmostProcessID() == client.processId(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return model.lastExternalFrontmostProcessID() == client.processId(); }, 10000));
   ASSERT_TRUE(workspace.frontmostApplication());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return announced.contains(workspace.frontmostApplication()->bundleId()); }, 1000))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return announced.contains(workspace.frontmostApplication()->bundleId()); }, 1000))
       << announced.join(",").toStdString();
 
   const qsizetype recorded = announced.size();
@@ -85,8 +92,11 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
         return front && front->bundleId() == "com.brinmoor.olvu";
       },
       10000))
-      << (workspace.frontmostApplication() ? workspace.frontmostApplication()->bundleId().toStdString() : "none")
-      << " pid " << (workspace.frontmostApplication() ? workspace.frontmostApplication()->processId : 0);
+      << (workspace.frontmostApplication()
+              ? workspace.frontmostApplication()->bundleId().toStdString()
+              : "none")
+      << " pid "
+      << (workspace.frontmostApplication() ? workspace.frontmostApplication()->processId : 0);
   QTest::qWait(300);
   EXPECT_EQ(model.lastExternalFrontmostProcessID(), client.processId());
   EXPECT_EQ(announced.size(), recorded);

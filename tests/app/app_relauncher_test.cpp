@@ -14,14 +14,16 @@ using namespace std::chrono_literals;
 
 TEST(AppRelauncherTest, ArgumentsRoundTripAndMalformedOnesAreRefused) {
   const RelaunchRequest request{4242, 400ms};
-  EXPECT_EQ(AppRelauncher::requestFromArguments(
-                QStringList{"olvu"} + AppRelauncher::arguments(request)),
-            request);
+  EXPECT_EQ(
+      AppRelauncher::requestFromArguments(QStringList{"olvu"} + AppRelauncher::arguments(request)),
+      request);
   EXPECT_EQ(AppRelauncher::requestFromArguments({"olvu"}), std::nullopt);
-  for (const char* bad : {"--relaunch-after-pid=0", "--relaunch-after-pid=12x", "--relaunch-after-pid=-3"})
+  for (const char* bad :
+       {"--relaunch-after-pid=0", "--relaunch-after-pid=12x", "--relaunch-after-pid=-3"})
     EXPECT_EQ(AppRelauncher::requestFromArguments({bad}), std::nullopt) << bad;
-  EXPECT_EQ(AppRelauncher::requestFromArguments({"--relaunch-after-pid=5", "--relaunch-delay-ms=-1"}),
-            std::nullopt);
+  EXPECT_EQ(
+      AppRelauncher::requestFromArguments({"--relaunch-after-pid=5", "--relaunch-delay-ms=-1"}),
+      std::nullopt);
 }
 
 // The executable's path holds a quote and a blank: it must start as one program with our

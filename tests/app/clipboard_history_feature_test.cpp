@@ -2,8 +2,8 @@
 
 #include "app/olvu_features.h"
 #include "foundation/persistence/model_context.h"
-#include "model/clipboard_content_hashing.h"
 #include "model/blacklist_app.h"
+#include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
 #include "search/recent_app_collections.h"
 
@@ -16,7 +16,8 @@ namespace {
 
 using test::AppModelHarness;
 
-ClipboardSnapshot copied(const QString& text, const QString& bundleId = QStringLiteral("org.example.Editor")) {
+ClipboardSnapshot copied(const QString& text,
+                         const QString& bundleId = QStringLiteral("org.example.Editor")) {
   return test::textSnapshot(text, bundleId);
 }
 
@@ -25,7 +26,8 @@ struct HistoryHarness : AppModelHarness {
   HistoryHarness() {
     {
       auto context = container->makeContext().value();
-      context->insert(BlacklistApp(QStringLiteral("org.example.Vault"), QStringLiteral("Vault"), clock.now()));
+      context->insert(
+          BlacklistApp(QStringLiteral("org.example.Vault"), QStringLiteral("Vault"), clock.now()));
       EXPECT_TRUE(context->save());
     }
     build();
@@ -48,14 +50,17 @@ TEST(ClipboardHistoryFeatureTest, CopiesBecomeStoredItemsAndARepeatRefreshesTheF
   const auto items = h.items();
   ASSERT_EQ(items.size(), 2u);
   std::set<ClipboardContentType> types;
-  for (const auto& item : items) types.insert(item.object.contentType());
-  EXPECT_EQ(types, (std::set<ClipboardContentType>{ClipboardContentType::Text, ClipboardContentType::Link}));
+  for (const auto& item : items)
+    types.insert(item.object.contentType());
+  EXPECT_EQ(types, (std::set<ClipboardContentType>{ClipboardContentType::Text,
+                                                   ClipboardContentType::Link}));
 }
 
 TEST(ClipboardHistoryFeatureTest, BlacklistedSourcesAndOwnWritesAreNotStored) {
   HistoryHarness h;
   h.monitor.capture(1, copied(QStringLiteral("a password"), QStringLiteral("org.example.Vault")));
-  h.model->history().suppressCaptureOfContentHash(ClipboardContentHashing::stableTextHash("pasted by Olvu"));
+  h.model->history().suppressCaptureOfContentHash(
+      ClipboardContentHashing::stableTextHash("pasted by Olvu"));
   h.monitor.capture(2, copied(QStringLiteral("pasted by Olvu")));
   h.settle();
   EXPECT_TRUE(h.items().empty());

@@ -24,7 +24,8 @@ TEST(ClipboardRecordingPauseTest, StatesCompareByPresetAndDate) {
   EXPECT_EQ(State::paused(Preset::OneMinute, d), State::paused(Preset::OneMinute, d));
   EXPECT_NE(State::paused(Preset::OneMinute, d), State::paused(Preset::OneMinute, d.addSecs(1)));
   EXPECT_NE(State::paused(Preset::OneMinute, d), State::paused(Preset::TenMinutes, d));
-  EXPECT_EQ(State::paused(Preset::Indefinite, std::nullopt), State::paused(Preset::Indefinite, std::nullopt));
+  EXPECT_EQ(State::paused(Preset::Indefinite, std::nullopt),
+            State::paused(Preset::Indefinite, std::nullopt));
   EXPECT_NE(State::active(), State::paused(Preset::Indefinite, std::nullopt));
   EXPECT_TRUE(State().isActive());
 }
@@ -40,11 +41,13 @@ TEST(ClipboardRecordingPauseTest, RemainingTimeTexts) {
   };
   for (const auto& c : cases) {
     const auto state = State::paused(Preset::OneHour, ref.addMSecs(c.leftMs));
-    EXPECT_EQ(clipboardRecordingRemainingTimeText(state, ref), QString::fromLatin1(c.text)) << c.leftMs;
+    EXPECT_EQ(clipboardRecordingRemainingTimeText(state, ref), QString::fromLatin1(c.text))
+        << c.leftMs;
   }
   EXPECT_EQ(clipboardRecordingRemainingTimeText(State::active(), ref), std::nullopt);
-  EXPECT_EQ(clipboardRecordingRemainingTimeText(State::paused(Preset::Indefinite, std::nullopt), ref),
-            std::nullopt);
+  EXPECT_EQ(
+      clipboardRecordingRemainingTimeText(State::paused(Preset::Indefinite, std::nullopt), ref),
+      std::nullopt);
 }
 
 TEST(ClipboardRecordingPauseTest, TimedPauseEndsAndANewPresetReplacesTheOld) {

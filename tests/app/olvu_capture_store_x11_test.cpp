@@ -21,19 +21,23 @@ using test::OlvuProcessTest;
 
 class OlvuCaptureStoreTest : public OlvuProcessTest {
 protected:
-  QString storePath() const { return home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store"); }
+  QString storePath() const {
+    return home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store");
+  }
 
   // Rows of the live history as "type|plain text", oldest first, read with the sqlite3 tool
   // while olvu keeps the store open.
   QStringList rows() const {
-    const QString out = test::runTool(
-        "sqlite3", {"-readonly", storePath(),
-                    "SELECT ZCONTENTTYPERAW || '|' || ZPLAINTEXT FROM ZCLIPBOARDITEM "
-                    "WHERE ZSYNCDELETEDAT IS NULL ORDER BY Z_PK"});
+    const QString out =
+        test::runTool("sqlite3", {"-readonly", storePath(),
+                                  "SELECT ZCONTENTTYPERAW || '|' || ZPLAINTEXT FROM ZCLIPBOARDITEM "
+                                  "WHERE ZSYNCDELETEDAT IS NULL ORDER BY Z_PK"});
     return out.isEmpty() ? QStringList() : out.split(u'\n');
   }
 
-  QString query(const QString& sql) const { return test::runTool("sqlite3", {"-readonly", storePath(), sql}); }
+  QString query(const QString& sql) const {
+    return test::runTool("sqlite3", {"-readonly", storePath(), sql});
+  }
 
   // Waits (up to 20 s, asking the store every 100 ms) until `done` holds; the monitor polls
   // twice a second, so copies closer together than that would be seen as one.
@@ -72,10 +76,12 @@ TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesI
             "link|https://example.org/olvu");
   EXPECT_TRUE(copyAndWait("image/png", smallPng(), 3).value(2).startsWith("image|"));
   const QByteArray uri = QUrl::fromLocalFile(file.fileName()).toEncoded() + "\r\n";
-  EXPECT_TRUE(copyAndWait("text/uri-list", uri, 4).value(3).startsWith("file|")) << rows().join('\n').toStdString();
+  EXPECT_TRUE(copyAndWait("text/uri-list", uri, 4).value(3).startsWith("file|"))
+      << rows().join('\n').toStdString();
 
   // The same text again: the first item is refreshed (a newer time stamp), nothing is added.
-  const QString firstStamp = QStringLiteral("SELECT ZTIMESTAMP FROM ZCLIPBOARDITEM ORDER BY Z_PK LIMIT 1");
+  const QString firstStamp =
+      QStringLiteral("SELECT ZTIMESTAMP FROM ZCLIPBOARDITEM ORDER BY Z_PK LIMIT 1");
   const QString before = query(firstStamp);
   test::xclipIn("UTF8_STRING", "hello from another client");
   EXPECT_TRUE(waitForStore([&] { return query(firstStamp) != before; }));
@@ -87,7 +93,10 @@ TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesI
 TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
   QProcess terminal;
   terminal.start("xterm", {"-class", "OlvuSecretSource"});
-  const QString window = test::runTool("xdotool", {"search", "--sync", "--class", "OlvuSecretSource"}).split('\n').value(0);
+  const QString window =
+      test::runTool("xdotool", {"search", "--sync", "--class", "OlvuSecretSource"})
+          .split('\n')
+          .value(0);
   ASSERT_FALSE(window.isEmpty());
   test::runTool("xdotool", {"windowactivate", "--sync", window});
 
@@ -103,10 +112,12 @@ TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
   ASSERT_FALSE(sourceId.isEmpty());
   {
     const QString stores = home_.file("data/com.brinmoor.olvu/OlvuStores");
-    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store", stores + "/clipboard-local.store");
+    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
+                                                     stores + "/clipboard-local.store");
     ASSERT_TRUE(container);
     auto context = (*container)->makeContext().value();
-    context->insert(BlacklistApp(sourceId, QStringLiteral("Terminal"), QDateTime::currentDateTimeUtc()));
+    context->insert(
+        BlacklistApp(sourceId, QStringLiteral("Terminal"), QDateTime::currentDateTimeUtc()));
     ASSERT_TRUE(context->save());
   }
 

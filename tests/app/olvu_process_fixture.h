@@ -53,7 +53,8 @@ public:
   }
 
   QString diagnosticsLog(const QString& dataFolder = "data") const {
-    QFile file(home_.file(dataFolder + "/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log"));
+    QFile file(
+        home_.file(dataFolder + "/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 

@@ -24,7 +24,8 @@ TEST_F(OlvuProcessTest, ShowsStatusItemWhenTrayHostRuns) {
   const QString trayer = QStandardPaths::findExecutable("trayer");
   if (trayer.isEmpty()) GTEST_SKIP() << "trayer is not installed";
   QProcess tray;
-  tray.start(trayer, {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200"});
+  tray.start(trayer,
+             {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200"});
   ASSERT_TRUE(tray.waitForStarted(5000));
   QProcess olvu;
   QString out;
@@ -50,7 +51,8 @@ TEST_F(OlvuProcessTest, StartsThroughTheWholeSequenceAndQuitsWithTheSessionRecor
   EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(olvu.exitCode(), 0);
   const QString log = diagnosticsLog();
-  EXPECT_TRUE(log.contains("termination-event processID=") && log.contains("reason=applicationWillTerminate"))
+  EXPECT_TRUE(log.contains("termination-event processID=") &&
+              log.contains("reason=applicationWillTerminate"))
       << log.toStdString();
   EXPECT_TRUE(log.contains("session-end reason=applicationWillTerminate")) << log.toStdString();
 }
@@ -64,7 +66,8 @@ TEST_F(OlvuProcessTest, SecondLaunchActivatesTheFirstAndExitsBeforeTouchingStore
   ASSERT_TRUE(second.waitForFinished(15000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_FALSE(QDir(home_.file("second-data/com.brinmoor.olvu/OlvuStores")).exists());
-  EXPECT_TRUE(readUntil(first, "activated by another launch", 10000).contains("activated by another launch"));
+  EXPECT_TRUE(readUntil(first, "activated by another launch", 10000)
+                  .contains("activated by another launch"));
   quitCleanly(first);
 }
 
@@ -73,10 +76,10 @@ TEST_F(OlvuProcessTest, RelaunchedInstanceWaitsForThePreviousOneToEnd) {
   QProcess first;
   ASSERT_TRUE(startOlvu(first).contains("ready"));
   QProcess relaunched;
-  const QString early = startOlvu(relaunched,
-                                  {"--relaunch-after-pid=" + QString::number(first.processId()),
-                                   "--relaunch-delay-ms=400"},
-                                  1500);
+  const QString early = startOlvu(
+      relaunched,
+      {"--relaunch-after-pid=" + QString::number(first.processId()), "--relaunch-delay-ms=400"},
+      1500);
   EXPECT_FALSE(early.contains("ready"));
   EXPECT_EQ(relaunched.state(), QProcess::Running);
   quitCleanly(first);

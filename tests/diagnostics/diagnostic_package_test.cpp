@@ -20,7 +20,8 @@ QStringList zipEntries(const QString& path) {
   QStringList names;
   zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
   if (!archive) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) names << QString::fromUtf8(zip_get_name(archive, i, 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+    names << QString::fromUtf8(zip_get_name(archive, i, 0));
   zip_close(archive);
   return names;
 }
@@ -44,7 +45,9 @@ void writeFile(const QString& path, qint64 modifiedSecondsSinceEpoch) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("report");
   file.close();
-  struct utimbuf times{modifiedSecondsSinceEpoch, modifiedSecondsSinceEpoch};
+  struct utimbuf times {
+    modifiedSecondsSinceEpoch, modifiedSecondsSinceEpoch
+  };
   ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
@@ -58,10 +61,12 @@ TEST_F(DiagnosticsTest, PackageHoldsOneFolderWithLogsEnvironmentAndCrashReports)
   ASSERT_TRUE(zip.has_value()) << zip.error().description.toStdString();
   EXPECT_EQ(*zip, home_.file("report.zip"));
   const QStringList entries = zipEntries(*zip);
-  for (const char* expected : {"/", "/Diagnostics/", "/Diagnostics/screenshot-diagnostics.log", "/environment.txt",
-                               "/CrashReports/", "/CrashReports/manifest.txt", "/CrashReports/Olvu-main.crash"})
+  for (const char* expected :
+       {"/", "/Diagnostics/", "/Diagnostics/screenshot-diagnostics.log", "/environment.txt",
+        "/CrashReports/", "/CrashReports/manifest.txt", "/CrashReports/Olvu-main.crash"})
     EXPECT_TRUE(entries.contains(stamp + expected)) << expected;
-  for (const QString& entry : entries) EXPECT_TRUE(entry.startsWith(stamp + "/")) << entry.toStdString();
+  for (const QString& entry : entries)
+    EXPECT_TRUE(entry.startsWith(stamp + "/")) << entry.toStdString();
   // The private working folder is gone.
   EXPECT_TRUE(QDir(home_.path()).entryList({"diagnostics-export-*"}, QDir::Dirs).isEmpty());
   const QString caches = qEnvironmentVariable("XDG_CACHE_HOME") + "/com.brinmoor.olvu";
@@ -88,7 +93,8 @@ TEST_F(DiagnosticsTest, OnlyTheConfirmedPathIsReplacedAndFailuresLeaveNothing) {
 
 TEST_F(DiagnosticsTest, CrashReportScanTakesTheTenNewestOwnReports) {
   const QString scan = home_.file("crash");
-  for (int i = 0; i < 14; ++i) writeFile(QString("%1/Olvu-%2.ips").arg(scan).arg(i), 1000 + i);
+  for (int i = 0; i < 14; ++i)
+    writeFile(QString("%1/Olvu-%2.ips").arg(scan).arg(i), 1000 + i);
   writeFile(scan + "/OlvuHelper.ips", 5000);
   writeFile(scan + "/Olvu-main.diag", 5000);
   const auto result = copyCrashReports(scan, home_.file("out"), false);
@@ -125,7 +131,8 @@ TEST(DiagnosticEnvironmentReportTest, TwelveLinesWithUnknownFallbacks) {
   EXPECT_EQ(text.count('\n'), 12);
   EXPECT_TRUE(text.startsWith("Olvu Diagnostics\ngeneratedAt=2026-01-01T09:00:00.000Z\n"));
   EXPECT_TRUE(text.contains("\nversion=unknown\nbuild=unknown\n"));
-  EXPECT_EQ(DiagnosticEnvironmentReport::cpuInfoValue("processor\t: 0\nmodel name\t: Some CPU @ 3GHz\n", "model name"),
+  EXPECT_EQ(DiagnosticEnvironmentReport::cpuInfoValue(
+                "processor\t: 0\nmodel name\t: Some CPU @ 3GHz\n", "model name"),
             "Some CPU @ 3GHz");
   EXPECT_EQ(DiagnosticEnvironmentReport::cpuInfoValue("processor\t: 0\n", "model name"), "unknown");
   const DiagnosticEnvironmentReport live = DiagnosticEnvironmentReport::current();
@@ -136,7 +143,8 @@ TEST(DiagnosticEnvironmentReportTest, TwelveLinesWithUnknownFallbacks) {
 TEST_F(DiagnosticsTest, AsyncExportReportsToTheReceiver) {
   QObject receiver;
   std::optional<std::expected<QString, Error>> result;
-  exportAsync(home_.file("async"), &receiver, [&](std::expected<QString, Error> r) { result = std::move(r); });
+  exportAsync(home_.file("async"), &receiver,
+              [&](std::expected<QString, Error> r) { result = std::move(r); });
   QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
   ASSERT_TRUE(result->has_value());
   EXPECT_EQ(**result, home_.file("async.zip"));

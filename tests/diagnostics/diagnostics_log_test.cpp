@@ -48,8 +48,8 @@ TEST_F(DiagnosticsTest, RotatesAtExactly512KiB) {
     active.write(QByteArray(size, 'x'));
     active.close();
     ScreenshotDiagnostics::record("next");
-    const QString rotated = "screenshot-diagnostics-" +
-                            DiagnosticsLine::fileNameTimestamp(clock_.now()) + ".log";
+    const QString rotated =
+        "screenshot-diagnostics-" + DiagnosticsLine::fileNameTimestamp(clock_.now()) + ".log";
     ScreenshotDiagnostics::waitForIdle();
     if (size < 524288) {
       EXPECT_FALSE(QFileInfo::exists(diagnosticsFile(rotated)));
@@ -62,7 +62,9 @@ TEST_F(DiagnosticsTest, RotatesAtExactly512KiB) {
 }
 
 void setModified(const QString& path, qint64 secondsSinceEpoch) {
-  struct utimbuf times{secondsSinceEpoch, secondsSinceEpoch};
+  struct utimbuf times {
+    secondsSinceEpoch, secondsSinceEpoch
+  };
   ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
@@ -98,10 +100,12 @@ TEST_F(DiagnosticsTest, KeepsTheFiveNewestLogsAndNothingElse) {
 TEST(DiagnosticLogRetentionTest, ZeroOrShortListsRemoveNothing) {
   QList<DiagnosticLogFile> files;
   for (int i = 0; i < 20; ++i)
-    files.append({QString("/d/screenshot-diagnostics-%1.log").arg(i), QDateTime::fromSecsSinceEpoch(i)});
+    files.append(
+        {QString("/d/screenshot-diagnostics-%1.log").arg(i), QDateTime::fromSecsSinceEpoch(i)});
   EXPECT_TRUE(DiagnosticLogRetention::filesToRemove(files, 0).isEmpty());
   EXPECT_TRUE(DiagnosticLogRetention::filesToRemove(files.mid(0, 5), 5).isEmpty());
-  EXPECT_EQ(DiagnosticLogRetention::filesToRemove(files, 19), QList<DiagnosticLogFile>{files.first()});
+  EXPECT_EQ(DiagnosticLogRetention::filesToRemove(files, 19),
+            QList<DiagnosticLogFile>{files.first()});
 }
 
 QStringList g_systemLog;
@@ -124,7 +128,8 @@ TEST_F(DiagnosticsTest, BlockedFolderReportsEachFailedWriteToTheSystemLogOnly) {
 
 TEST(DiagnosticsErrorMetadataTest, CodeDomainAndType) {
   EXPECT_EQ(ScreenshotDiagnostics::errorMetadata(Error::posix(ENOENT, "/x")),
-            (DiagnosticsMetadata{{"errorCode", "2"}, {"errorDomain", "POSIX"}, {"errorType", "PosixError"}}));
+            (DiagnosticsMetadata{
+                {"errorCode", "2"}, {"errorDomain", "POSIX"}, {"errorType", "PosixError"}}));
 }
 
 } // namespace

@@ -68,7 +68,9 @@ TEST_F(DiskSpaceGuardTest, ReadFailureKeepsTheStateAndRetries) {
   SystemLog::setSinkForTesting([](SystemLog::Level, const QString&, const QString&) {});
   for (const bool inEpisode : {false, true}) {
     prefs_->resetDomain();
-    if (inEpisode) prefs_->set(DiskSpaceMonitor::kStateKey, DiskSpaceMonitoringPolicy::encodeState({true, false, false}));
+    if (inEpisode)
+      prefs_->set(DiskSpaceMonitor::kStateKey,
+                  DiskSpaceMonitoringPolicy::encodeState({true, false, false}));
     available_ = std::unexpected(Error::posix(EIO));
     DiskSpaceMonitor monitor(*prefs_, provider(), clock_);
     int evaluations = 0;
@@ -128,7 +130,8 @@ TEST_F(DiskSpaceAlertWindowTest, SwitchesTextsInPlaceAndReturnCloses) {
 }
 
 TEST_F(DiskSpaceAlertWindowTest, TextsFollowTheInterfaceLanguage) {
-  AppLocalization::saveInterfaceLanguagePreference(AppInterfaceLanguage::English, Preferences::standard());
+  AppLocalization::saveInterfaceLanguagePreference(AppInterfaceLanguage::English,
+                                                   Preferences::standard());
   const DiskSpaceAlertContent content = diskSpaceAlertContent(Alert::CriticalSpace);
   Preferences::standard().remove(AppLocalization::kInterfaceLanguageKey);
   EXPECT_EQ(content.title, "Not Enough Disk Space");

@@ -29,7 +29,8 @@ TEST(DiskSpacePolicyTest, Boundaries) {
       {700'000'000, lowShown, {State{true, false, false}, std::nullopt, 600}},
       {-1, fresh, {State{true, true, true}, Alert::CriticalSpace, 600}},
   };
-  for (const Case& c : cases) EXPECT_EQ(evaluate(c.bytes, c.previous), c.expected) << c.bytes;
+  for (const Case& c : cases)
+    EXPECT_EQ(evaluate(c.bytes, c.previous), c.expected) << c.bytes;
 }
 
 TEST(DiskSpacePolicyTest, OneEpisodeShowsEachAlertOnce) {
@@ -47,8 +48,9 @@ TEST(DiskSpacePolicyTest, StateCodingNeedsAllThreeMembers) {
   const State state{true, false, true};
   EXPECT_EQ(decodeState(encodeState(state)), state);
   EXPECT_EQ(decodeState(R"({"hasShownLowAlert":true,"hasShownCriticalAlert":true})"), std::nullopt);
-  EXPECT_EQ(decodeState(R"({"hasShownLowAlert":1,"hasShownCriticalAlert":true,"isStoragePaused":true})"),
-            std::nullopt);
+  EXPECT_EQ(
+      decodeState(R"({"hasShownLowAlert":1,"hasShownCriticalAlert":true,"isStoragePaused":true})"),
+      std::nullopt);
   EXPECT_EQ(decodeState("garbage"), std::nullopt);
 }
 

@@ -15,8 +15,9 @@ Error error(const QString& domain, qint64 code, const QString& description = "fa
 
 TEST(DiskSpaceWriteFailureClassifierTest, Rules) {
   Error detailed = error("Store", 1);
-  detailed.detailed = {std::make_shared<const Error>(error("Other", 2)),
-                       std::make_shared<const Error>(error(ErrorDomain::kFile, kFileWriteOutOfSpace))};
+  detailed.detailed = {
+      std::make_shared<const Error>(error("Other", 2)),
+      std::make_shared<const Error>(error(ErrorDomain::kFile, kFileWriteOutOfSpace))};
   struct Case {
     Error error;
     bool outOfSpace;

@@ -36,24 +36,32 @@ protected:
 };
 
 TEST_F(HeartbeatTest, BlockedThreadYieldsDelayedThenResumed) {
-  ScreenshotMainThreadHeartbeat heartbeat("capture", [] { return DiagnosticsMetadata{{"mode", "region"}, {"context", "ignored"}}; }, clock_);
+  ScreenshotMainThreadHeartbeat heartbeat(
+      "capture",
+      [] {
+        return DiagnosticsMetadata{{"mode", "region"}, {"context", "ignored"}};
+      },
+      clock_);
   heartbeat.start();
   advanceBlocked(heartbeat, 1000ms); // first ping at 1 s
   advanceBlocked(heartbeat, 5000ms); // the GUI thread stays blocked until 6 s
   answer(heartbeat);
   QStringList log = heartbeatLines();
   ASSERT_EQ(log.size(), 2);
-  EXPECT_EQ(log[0].toStdString(), "[2026-01-01T09:00:03.000Z] main-thread-heartbeat-delayed context=capture "
-                    "delayMs=2000 mode=region sequence=1 thresholdMs=2000");
-  EXPECT_EQ(log[1].toStdString(), "[2026-01-01T09:00:06.000Z] main-thread-heartbeat-resumed context=capture "
-                    "delayMs=5000 delayWasReported=true mode=region sequence=1");
+  EXPECT_EQ(log[0].toStdString(),
+            "[2026-01-01T09:00:03.000Z] main-thread-heartbeat-delayed context=capture "
+            "delayMs=2000 mode=region sequence=1 thresholdMs=2000");
+  EXPECT_EQ(log[1].toStdString(),
+            "[2026-01-01T09:00:06.000Z] main-thread-heartbeat-resumed context=capture "
+            "delayMs=5000 delayWasReported=true mode=region sequence=1");
 
   // A prompt answer writes nothing; the next late ping carries the next number.
   advanceBlocked(heartbeat, 1000ms);
   answer(heartbeat);
   EXPECT_EQ(heartbeatLines().size(), 2);
   advanceBlocked(heartbeat, 3000ms);
-  EXPECT_TRUE(heartbeatLines().last().contains("heartbeat-delayed context=capture delayMs=2000 mode=region sequence=3"));
+  EXPECT_TRUE(heartbeatLines().last().contains(
+      "heartbeat-delayed context=capture delayMs=2000 mode=region sequence=3"));
   heartbeat.stop();
   answer(heartbeat);
 }

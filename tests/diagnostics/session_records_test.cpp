@@ -22,7 +22,8 @@ const QString kMarker = "last-session.json";
 
 QStringList events(const QStringList& lines) {
   QStringList names;
-  for (const QString& line : lines) names << line.section(' ', 1, 1);
+  for (const QString& line : lines)
+    names << line.section(' ', 1, 1);
   return names;
 }
 
@@ -56,7 +57,8 @@ TEST_F(DiagnosticsTest, UncleanExitIsReportedWithTheLastCheckpoint) {
   EXPECT_TRUE(unclean.contains(" lastCheckpoint=region-capture-requested "));
   EXPECT_TRUE(unclean.contains(" lastCheckpoint.mode=region "));
   EXPECT_TRUE(unclean.contains(" lastCheckpointAt=2026-01-01T09:00:00Z "));
-  EXPECT_EQ(lines(kActive).filter("] checkpoint mode=region name=region-capture-requested").size(), 1);
+  EXPECT_EQ(lines(kActive).filter("] checkpoint mode=region name=region-capture-requested").size(),
+            1);
   const auto second = DiagnosticSessionMarker::fromJson(contents(kMarker));
   ASSERT_TRUE(second);
   EXPECT_NE(second->sessionID, first->sessionID);
@@ -70,8 +72,8 @@ TEST_F(DiagnosticsTest, CleanQuitRecordsBothAndRemovesTheMarker) {
   ScreenshotDiagnostics::recordSessionEnd("applicationWillTerminate");
   EXPECT_FALSE(QFileInfo::exists(diagnosticsFile(kMarker)));
   const QStringList termination = lines(kTermination);
-  ASSERT_EQ(events(termination),
-            (QStringList{"termination-signal-monitor-armed", "session-start", "termination-event", "session-end"}));
+  ASSERT_EQ(events(termination), (QStringList{"termination-signal-monitor-armed", "session-start",
+                                              "termination-event", "session-end"}));
   EXPECT_TRUE(termination[2].contains("reason=applicationWillTerminate"));
   EXPECT_TRUE(termination[3].contains("reason=applicationWillTerminate"));
 }
@@ -98,7 +100,8 @@ TEST(DiagnosticsChildProcess, ArmAndWaitForSigterm) {
   ScreenshotDiagnostics::recordCheckpoint("region-capture-requested", {{"mode", "region"}});
   std::fputs("ready\n", stdout);
   std::fflush(stdout);
-  for (int i = 0; i < 600; ++i) QThread::msleep(100); // ended by SIGTERM
+  for (int i = 0; i < 600; ++i)
+    QThread::msleep(100); // ended by SIGTERM
   FAIL() << "not terminated";
 }
 
@@ -111,7 +114,8 @@ TEST_F(DiagnosticsTest, SigtermLeavesALineAndTheNextStartReportsIt) {
               {"--gtest_filter=DiagnosticsChildProcess.ArmAndWaitForSigterm"});
   ASSERT_TRUE(child.waitForStarted());
   QByteArray output;
-  while (!output.contains("ready\n") && child.waitForReadyRead(30000)) output += child.readAllStandardOutput();
+  while (!output.contains("ready\n") && child.waitForReadyRead(30000))
+    output += child.readAllStandardOutput();
   ASSERT_TRUE(output.contains("ready\n")) << output.constData();
   child.terminate(); // SIGTERM
   ASSERT_TRUE(child.waitForFinished(30000));
@@ -120,7 +124,8 @@ TEST_F(DiagnosticsTest, SigtermLeavesALineAndTheNextStartReportsIt) {
 
   ScreenshotDiagnostics::recordSessionStart();
   const QString unclean = lines(kActive).filter("previous-session-unclean-exit").value(0);
-  EXPECT_TRUE(unclean.contains(" lastCheckpoint=region-capture-requested ")) << unclean.toStdString();
+  EXPECT_TRUE(unclean.contains(" lastCheckpoint=region-capture-requested "))
+      << unclean.toStdString();
   EXPECT_TRUE(unclean.contains(" lastCheckpoint.mode=region ")) << unclean.toStdString();
 }
 

@@ -9,7 +9,9 @@ namespace {
 using test::DiagnosticsTest;
 const QString kActive = "screenshot-diagnostics.log";
 
-QString uuid(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuid(const QUuid& id) {
+  return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 TEST_F(DiagnosticsTest, EndedStageWritesBeginAndEndAndStopsTheWatchdog) {
   const QUuid id = ScreenshotDiagnostics::beginStage("capture", 6, [] {

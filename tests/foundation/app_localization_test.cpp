@@ -30,12 +30,18 @@ TEST_F(AppLocalizationTest, SystemLanguageIsTheFirstSupportedPreference) {
     QString code;
   };
   const Case cases[] = {
-      {{"pt-BR", "fr-CA", "en-US"}, "fr"}, {{"zh_TW"}, "zh-Hant"}, {{"zh-HK"}, "zh-Hant"},
-      {{"zh-Hans-CN"}, "zh-Hans"},         {{"zh"}, "zh-Hans"},    {{"de-AT", "ja"}, "de"},
-      {{"ko"}, "en"},                      {{}, "en"},
+      {{"pt-BR", "fr-CA", "en-US"}, "fr"},
+      {{"zh_TW"}, "zh-Hant"},
+      {{"zh-HK"}, "zh-Hant"},
+      {{"zh-Hans-CN"}, "zh-Hans"},
+      {{"zh"}, "zh-Hans"},
+      {{"de-AT", "ja"}, "de"},
+      {{"ko"}, "en"},
+      {{}, "en"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(languageCodeForPreferredLanguages(c.preferred), c.code) << c.preferred.join(',').toStdString();
+    EXPECT_EQ(languageCodeForPreferredLanguages(c.preferred), c.code)
+        << c.preferred.join(',').toStdString();
 }
 
 TEST_F(AppLocalizationTest, LanguageFolderCandidates) {
@@ -53,7 +59,8 @@ TEST_F(AppLocalizationTest, LanguageFolderCandidates) {
       {"pt_BR", {"pt_BR", "pt", "en"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(AppLocalization::bundleLanguageCandidates(c.code), c.candidates) << c.code.toStdString();
+    EXPECT_EQ(AppLocalization::bundleLanguageCandidates(c.code), c.candidates)
+        << c.code.toStdString();
 }
 
 TEST_F(AppLocalizationTest, LookupFallsBackToTheKey) {

@@ -28,8 +28,9 @@ TEST(ManualClockTest, FiresDueTimersInOrderWithTheirDueTime) {
   repeat->start(400ms);
 
   clock.advance(1000ms);
-  const std::vector<std::pair<QString, qint64>> expected{
-      {"early", 100}, {"tieB", 300}, {"tieA", 300}, {"repeat", 400}, {"repeat", 800}, {"late", 900}};
+  const std::vector<std::pair<QString, qint64>> expected{{"early", 100},  {"tieB", 300},
+                                                         {"tieA", 300},   {"repeat", 400},
+                                                         {"repeat", 800}, {"late", 900}};
   EXPECT_EQ(fired, expected);
   EXPECT_EQ(clock.monotonic(), 1000ms);
   EXPECT_EQ(start.msecsTo(clock.now()), 1000);

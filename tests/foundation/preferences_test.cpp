@@ -73,8 +73,10 @@ TEST(PreferencesTest, NumbersBooleansAndNumericTextsConvert) {
   auto prefs = Preferences::makePrivate();
   for (const Case& c : cases) {
     prefs->setValue("olvu.k", c.stored);
-    EXPECT_EQ(prefs->integer("olvu.k"), c.integer) << QJsonDocument(QJsonArray{c.stored}).toJson().constData();
-    EXPECT_EQ(prefs->boolean("olvu.k"), c.boolean) << QJsonDocument(QJsonArray{c.stored}).toJson().constData();
+    EXPECT_EQ(prefs->integer("olvu.k"), c.integer)
+        << QJsonDocument(QJsonArray{c.stored}).toJson().constData();
+    EXPECT_EQ(prefs->boolean("olvu.k"), c.boolean)
+        << QJsonDocument(QJsonArray{c.stored}).toJson().constData();
   }
 }
 
@@ -115,7 +117,7 @@ TEST(PreferencesTest, ChangesMadeDuringWritesAllReachTheFile) {
     }
     prefs.remove("olvu.key0");
     EXPECT_EQ(prefs.integer("olvu.counter"), 299); // readers never wait for the file
-  } // the writer finishes before the object goes
+  }                                                // the writer finishes before the object goes
   Preferences reread(QStringLiteral("com.example.d"), dir.path());
   EXPECT_EQ(reread.integer("olvu.counter"), 299);
   EXPECT_EQ(reread.integer("olvu.key6"), 293);

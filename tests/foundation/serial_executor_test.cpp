@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,7 +32,8 @@ TEST(SerialExecutorTest, RunsJobsOneAtATimeInOrderOffTheGuiThread) {
   }
   executor.waitForIdle();
   ASSERT_EQ(order.size(), 200u);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(order[static_cast<size_t>(i)], i);
   EXPECT_FALSE(overlapped);
   EXPECT_FALSE(onGuiThread);
 }
@@ -43,10 +44,11 @@ TEST(SerialExecutorTest, ResultsArriveOnTheReceiverThreadAndAreDroppedWhenItIsGo
   std::vector<int> applied;
   QThread* appliedOn = nullptr;
   for (int i = 1; i <= 3; ++i) {
-    executor.submit([i] { return i * 10; }, &receiver, [&](int value) {
-      applied.push_back(value);
-      appliedOn = QThread::currentThread();
-    });
+    executor.submit([i] { return i * 10; }, &receiver,
+                    [&](int value) {
+                      applied.push_back(value);
+                      appliedOn = QThread::currentThread();
+                    });
   }
   bool voidApplied = false;
   executor.submit([] {}, &receiver, [&] { voidApplied = true; });

@@ -29,12 +29,9 @@ TEST(CaptureIngestRulesTest, BlankTextIsDroppedOnlyForTextAndLinks) {
     QString text;
     bool blank;
   } cases[] = {
-      {ClipboardContentType::Text, " \t\n ", true},
-      {ClipboardContentType::Link, "\n", true},
-      {ClipboardContentType::Text, " a ", false},
-      {ClipboardContentType::Image, "", false},
-      {ClipboardContentType::File, "", false},
-      {ClipboardContentType::Code, "  ", false},
+      {ClipboardContentType::Text, " \t\n ", true}, {ClipboardContentType::Link, "\n", true},
+      {ClipboardContentType::Text, " a ", false},   {ClipboardContentType::Image, "", false},
+      {ClipboardContentType::File, "", false},      {ClipboardContentType::Code, "  ", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CaptureIngestRules::isBlankText(snapshotOf(c.type, c.text)), c.blank)
@@ -81,7 +78,12 @@ TEST(CaptureIngestRulesTest, DuplicateRefreshWritesWhatEachContentTypeAllows) {
        QByteArray("file:///old/path"), "New"},
       {ClipboardContentType::File, std::nullopt, QByteArray("file:///n"), "old", "/old/path",
        QByteArray("file:///n"), "New"},
-      {ClipboardContentType::Image, {}, {}, "old", "/old/path", QByteArray("file:///old/path"),
+      {ClipboardContentType::Image,
+       {},
+       {},
+       "old",
+       "/old/path",
+       QByteArray("file:///old/path"),
        "old"},
   };
   for (const Case& c : cases) {
@@ -146,7 +148,8 @@ TEST(CaptureIngestTest, ANewCaptureOverTheStorageLimitMakesRoomWithoutGoingItsel
   ASSERT_TRUE(stored);
   // 3 x 400,000 + 2 x 300,000 bytes: the two oldest go, the capture stays.
   std::set<QUuid> left;
-  for (const auto& item : h.all()) left.insert(item.id);
+  for (const auto& item : h.all())
+    left.insert(item.id);
   EXPECT_EQ(left, (std::set<QUuid>{test::itemId(3), (*stored)->id}));
   EXPECT_EQ(h.summary.clipboardStorageUsageBytes(), 1'000'000);
   EXPECT_EQ(h.summary.clipboardStorageItemCount(), 2);

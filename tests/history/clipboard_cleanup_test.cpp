@@ -13,7 +13,9 @@ using test::IngestHarness;
 using test::itemId;
 
 QStringList logLines;
-void captureLog(SystemLog::Level, const QString&, const QString& message) { logLines << message; }
+void captureLog(SystemLog::Level, const QString&, const QString& message) {
+  logLines << message;
+}
 
 ClipboardItemValues aged(int n, double daysAgo) {
   ClipboardItemValues v;
@@ -27,15 +29,16 @@ ClipboardItemValues aged(int n, double daysAgo) {
 
 std::set<int> survivors(IngestHarness& h) {
   std::set<int> ids;
-  for (const auto& item : h.all()) ids.insert(item.id.toString().mid(25, 12).toInt());
+  for (const auto& item : h.all())
+    ids.insert(item.id.toString().mid(25, 12).toInt());
   return ids;
 }
 
 TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems) {
   IngestHarness h;
-  h.add(aged(1, 90));          // exactly at the cutoff: stays
-  h.add(aged(2, 90.0001));     // just older: goes
-  auto pinned = aged(3, 200);  // pinned does not protect
+  h.add(aged(1, 90));         // exactly at the cutoff: stays
+  h.add(aged(2, 90.0001));    // just older: goes
+  auto pinned = aged(3, 200); // pinned does not protect
   pinned.isPinned = true;
   h.add(pinned);
   auto favourite = aged(4, 200);
@@ -140,10 +143,12 @@ TEST(ClipboardCleanupTest, TheLimitPassReadsPageAfterPageUntilTheHistoryFits) {
   const std::set<int> left = survivors(h);
   EXPECT_EQ(static_cast<int>(left.size()), 1000 - deleted);
   EXPECT_GT(deleted, 600);
-  for (int n = 10; n <= 1000; n += 10) EXPECT_TRUE(left.count(n)) << n;
+  for (int n = 10; n <= 1000; n += 10)
+    EXPECT_TRUE(left.count(n)) << n;
   // The oldest unprotected items went, and nothing newer than the oldest survivor did.
   const int oldestKept = *std::find_if(left.begin(), left.end(), [](int n) { return n % 10; });
-  for (int n = oldestKept; n <= 1000; ++n) EXPECT_TRUE(left.count(n)) << n;
+  for (int n = oldestKept; n <= 1000; ++n)
+    EXPECT_TRUE(left.count(n)) << n;
   const qint64 usage = h.summary.clipboardStorageUsageBytes();
   EXPECT_LE(usage, 1'048'576);
   EXPECT_GT(usage, 1'048'576 - 3009);

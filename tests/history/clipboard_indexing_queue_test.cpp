@@ -78,7 +78,8 @@ TEST_F(QueueTest, CopiedImagesAreRecognisedWithTheScaleLimit) {
 TEST_F(QueueTest, FilesGetTheirStatesFromSizeAndKind) {
   const QString txt = h.dir.write(QStringLiteral("notes.txt"), "words");
   const QString pdf = h.dir.write(QStringLiteral("scan.pdf"), "%PDF");
-  const QString bigImage = h.dir.write(QStringLiteral("big.png"), QByteArray(2 * 1'048'576 + 1, 'p'));
+  const QString bigImage =
+      h.dir.write(QStringLiteral("big.png"), QByteArray(2 * 1'048'576 + 1, 'p'));
   const QString smallImage = h.dir.write(QStringLiteral("small.png"), "png");
   const QString folder = h.dir.file(QStringLiteral("folder"));
   QDir().mkpath(folder);
@@ -147,9 +148,8 @@ TEST_F(QueueTest, AnOutdatedResultNeverOverwritesANewerState) {
   // OCR search is turned off while the recognition runs: the re-index writes notNeeded.
   h.indexing.enableOCRSearch = false;
   h.queue->reindexEligibleFileItems();
-  ASSERT_TRUE(waitUntil([&] {
-    return h.find((*stored)->id)->ocrStatusRaw == QStringLiteral("notNeeded");
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return h.find((*stored)->id)->ocrStatusRaw == QStringLiteral("notNeeded"); }));
   h.ocr->released.release();
   auto item = settle((*stored)->id);
   EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("notNeeded"));

@@ -8,7 +8,9 @@
 
 namespace olvu::test {
 
-QDateTime baseTime() { return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); }
+QDateTime baseTime() {
+  return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+}
 
 QUuid itemId(int n) {
   return QUuid(QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')));
@@ -31,7 +33,8 @@ StoredClipboardItem ClipboardStoreFixture::add(ClipboardItemValues values) {
 std::vector<ClipboardItem> ClipboardStoreFixture::all() {
   std::vector<ClipboardItem> items;
   auto rows = context->fetch(persistence::FetchDescriptor<ClipboardItem>().withPayload());
-  for (auto& row : rows.value()) items.push_back(std::move(row.object));
+  for (auto& row : rows.value())
+    items.push_back(std::move(row.object));
   return items;
 }
 
@@ -49,7 +52,8 @@ std::optional<OCRSourceType> FakeOcr::canExtractText(const QUrl& url) const {
   return std::nullopt;
 }
 
-std::optional<OCRResult> FakeOcr::extractText(const QByteArray&, std::optional<qint64> maxInputBytes) {
+std::optional<OCRResult> FakeOcr::extractText(const QByteArray&,
+                                              std::optional<qint64> maxInputBytes) {
   ++calls;
   lastMaxInputBytes = maxInputBytes.value_or(-1);
   if (holdCalls) released.acquire();
@@ -65,7 +69,9 @@ std::optional<OCRResult> FakeOcr::extractTextFromPDF(const QString&, int maxPage
   return OCRResult{*pdfText, OCRSourceType::Pdf};
 }
 
-bool FakeExtractor::canExtractText(const QUrl& url) const { return kindLabel(url).has_value(); }
+bool FakeExtractor::canExtractText(const QUrl& url) const {
+  return kindLabel(url).has_value();
+}
 
 std::optional<QString> FakeExtractor::kindLabel(const QUrl& url) const {
   const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
@@ -78,7 +84,8 @@ std::optional<QString> FakeExtractor::kindLabel(const QUrl& url) const {
 std::optional<FileTextResult> FakeExtractor::extractText(const QString& path, qint64) {
   ++calls;
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("txt")) return FileTextResult{QStringLiteral("Text"), QStringLiteral("file words")};
+  if (suffix == QLatin1String("txt"))
+    return FileTextResult{QStringLiteral("Text"), QStringLiteral("file words")};
   if (suffix == QLatin1String("pdf") && pdfHasText) {
     return FileTextResult{QStringLiteral("PDF"), QStringLiteral("pdf words")};
   }

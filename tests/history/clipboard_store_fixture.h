@@ -4,16 +4,16 @@
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "history/indexing_services.h"
 #include "model/clipboard_item.h"
 #include "store/clipboard_item_lookup.h"
-#include "history/indexing_services.h"
 
 #include <QSemaphore>
 
-#include <atomic>
-#include <mutex>
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include <atomic>
+#include <mutex>
 
 #include <memory>
 

@@ -19,22 +19,21 @@ IngestHarness::IngestHarness()
   };
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
-      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [this] {
-                                      stack.reconcile();
-                                    }});
+      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save,
+                                    [this] { stack.reconcile(); }});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
-      ClipboardCleanup::Hooks{[this] { return autoCleanupDays; }, [this] { return maxStorageMB; },
-                              save,
-                              [this](const QUuid& id, ClipboardContentType) {
-                                removedArtifacts.push_back(id);
-                              },
-                              [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
-                              {},
-                              [this](const QList<QUuid>& ids) {
-                                stack.removeItems(ids);
-                                stack.reconcile();
-                              }});
+      ClipboardCleanup::Hooks{
+          [this] { return autoCleanupDays; },
+          [this] { return maxStorageMB; },
+          save,
+          [this](const QUuid& id, ClipboardContentType) { removedArtifacts.push_back(id); },
+          [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
+          {},
+          [this](const QList<QUuid>& ids) {
+            stack.removeItems(ids);
+            stack.reconcile();
+          }});
   cleanup->setTimeZoneForTesting(QTimeZone::utc());
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) -> std::optional<QString> {
@@ -61,7 +60,9 @@ IngestHarness::IngestHarness()
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
 }
 
-IngestHarness::~IngestHarness() { waitUntil([this] { return queue->isIdle(); }); }
+IngestHarness::~IngestHarness() {
+  waitUntil([this] { return queue->isIdle(); });
+}
 
 ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) {
   ClipboardSnapshot snapshot;

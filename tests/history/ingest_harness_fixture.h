@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/stack/stack_list.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
-#include "history/clipboard_store_fixture.h"
 #include "history/clipboard_indexing_queue.h"
-#include "features/stack/stack_list.h"
+#include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 

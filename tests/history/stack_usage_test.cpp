@@ -65,7 +65,8 @@ TEST(StackListTest, ReconcileResolvesEveryIdAndClampsTheSelection) {
 
 TEST(StackListTest, RecentItemsAreTheNewestLiveOnes) {
   IngestHarness h;
-  for (int n = 1; n <= 5; ++n) addItem(h, n, n);
+  for (int n = 1; n <= 5; ++n)
+    addItem(h, n, n);
   EXPECT_TRUE(ClipboardItemLookup::recentClipboardItems(*h.context, 0).empty());
   const auto recent = ClipboardItemLookup::recentClipboardItems(*h.context, 20);
   ASSERT_EQ(recent.size(), 5u);
@@ -80,7 +81,8 @@ TEST(UsageOrderTest, MarkingKeepsOneFrontEntryAndTheBound) {
   EXPECT_EQ(order, (QList<QUuid>{itemId(2), itemId(1)}));
 
   QList<QUuid> full;
-  for (int n = 0; n < 10'000; ++n) full.push_back(itemId(n + 10));
+  for (int n = 0; n < 10'000; ++n)
+    full.push_back(itemId(n + 10));
   full = QuickPasteUsageOrder::marked(full, itemId(1));
   EXPECT_EQ(full.size(), 10'000);
   EXPECT_EQ(full.front(), itemId(1));
@@ -101,17 +103,19 @@ TEST(UsageOrderTest, TheOrderSurvivesAReloadAndUnreadableDataReadsEmpty) {
   preferences->setValue(QuickPasteUsageOrder::kKey,
                         QJsonArray{QStringLiteral("00000000-0000-0000-0000-000000000001"), 7});
   EXPECT_TRUE(QuickPasteUsageOrder::load(*preferences).isEmpty());
-  preferences->setValue(QuickPasteUsageOrder::kKey,
-                        QJsonArray{QStringLiteral("nope"),
-                                   QStringLiteral("00000000-0000-0000-0000-00000000000a")});
-  EXPECT_EQ(QuickPasteUsageOrder::load(*preferences), QList<QUuid>{QUuid("{00000000-0000-0000-0000-00000000000a}")});
+  preferences->setValue(
+      QuickPasteUsageOrder::kKey,
+      QJsonArray{QStringLiteral("nope"), QStringLiteral("00000000-0000-0000-0000-00000000000a")});
+  EXPECT_EQ(QuickPasteUsageOrder::load(*preferences),
+            QList<QUuid>{QUuid("{00000000-0000-0000-0000-00000000000a}")});
 }
 
 TEST(UsageOrderTest, TheStoredTextsFollowTheIdsThroughEveryEdit) {
   auto preferences = Preferences::makePrivate();
   QJsonArray stored;
   stored.append(QStringLiteral("00000000-0000-0000-0000-000000000003"));
-  for (int n = 0; n < QuickPasteUsageOrder::kLimit; ++n) stored.append(uuidText(itemId(n)));
+  for (int n = 0; n < QuickPasteUsageOrder::kLimit; ++n)
+    stored.append(uuidText(itemId(n)));
   preferences->setValue(QuickPasteUsageOrder::kKey, stored); // a repeat of 3, one over the bound
   QuickPasteUsageOrderList list(*preferences);
   list.load();
@@ -122,7 +126,8 @@ TEST(UsageOrderTest, TheStoredTextsFollowTheIdsThroughEveryEdit) {
 
   const QStringList written = preferences->stringList(QuickPasteUsageOrder::kKey).value();
   QList<QUuid> writtenIds;
-  for (const QString& text : written) writtenIds << QUuid(text);
+  for (const QString& text : written)
+    writtenIds << QUuid(text);
   EXPECT_EQ(writtenIds, list.ids());
   EXPECT_EQ(list.ids().size(), QuickPasteUsageOrder::kLimit); // 3 once, 5 gone, 20000 added
   EXPECT_EQ(list.ids().mid(0, 3), (QList<QUuid>{itemId(7), itemId(20'000), itemId(3)}));

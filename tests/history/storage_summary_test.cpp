@@ -33,13 +33,13 @@ TEST(StorageSummaryTest, BothPathsAgreeAndDifferOnlyInTheStoredByteCount) {
   EXPECT_EQ(ClipboardStorageSummaryCalculator::summary(*f.context).value(), *empty);
 
   ClipboardItemValues a;
-  a.content = "héllo";                 // 6 bytes
-  a.plainText = QStringLiteral("héllo"); // 6 bytes
-  a.filePath = QStringLiteral("/ä");   // 3 bytes
-  a.fileBookmarkData = QByteArray("bm"); // 2
-  a.richTextData = QByteArray("rtf");  // 3
+  a.content = "héllo";                        // 6 bytes
+  a.plainText = QStringLiteral("héllo");      // 6 bytes
+  a.filePath = QStringLiteral("/ä");          // 3 bytes
+  a.fileBookmarkData = QByteArray("bm");      // 2
+  a.richTextData = QByteArray("rtf");         // 3
   a.searchableFileText = QStringLiteral("ß"); // 2
-  a.ocrText = QStringLiteral("字");    // 3
+  a.ocrText = QStringLiteral("字");           // 3
   f.add(a);
   ClipboardItemValues gone;
   gone.content = QByteArray(500, 'x');
@@ -60,7 +60,8 @@ TEST(StorageSummaryTest, BothPathsAgreeAndDifferOnlyInTheStoredByteCount) {
 
 TEST(StorageSummaryTest, AMissingStoreFailsWithItsSqliteCode) {
   test::TempDir dir;
-  auto result = ClipboardStorageSummarySQLCalculator::summary(dir.file(QStringLiteral("none.store")));
+  auto result =
+      ClipboardStorageSummarySQLCalculator::summary(dir.file(QStringLiteral("none.store")));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().domain, QStringLiteral("Olvu.SQLiteStorageSummary"));
   EXPECT_NE(result.error().code, 0);

@@ -40,14 +40,16 @@ protected:
   ApplicationIconCache icons{folder(), [this](const QString& name, int size) {
                                ++renders;
                                renderThread = QThread::currentThread();
-                               return name == QLatin1String("missing") ? QImage() : solid(size, size);
+                               return name == QLatin1String("missing") ? QImage()
+                                                                       : solid(size, size);
                              }};
 };
 
 TEST_F(ApplicationIconCacheTest, FileNamesAreHashesOfTheId) {
   const QString id = QStringLiteral("../../etc/evil");
   const QString expected =
-      QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+      QString::fromLatin1(
+          QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex()) +
       QStringLiteral(".png");
   EXPECT_EQ(ApplicationIconCache::iconFileName(id), expected);
   EXPECT_EQ(QFileInfo(icons.iconFilePath(id)).dir().path(), folder());
@@ -100,8 +102,10 @@ TEST_F(ApplicationIconCacheTest, NullIconsAndEmptyIdsAreIgnored) {
 }
 
 TEST_F(ApplicationIconCacheTest, ThemeIconsRenderOnceOnTheGuiThread) {
-  icons.cacheApplicationIconIfNeeded(QStringLiteral("gedit"), QStringLiteral("accessories-text-editor"));
-  icons.cacheApplicationIconIfNeeded(QStringLiteral("gedit"), QStringLiteral("accessories-text-editor"));
+  icons.cacheApplicationIconIfNeeded(QStringLiteral("gedit"),
+                                     QStringLiteral("accessories-text-editor"));
+  icons.cacheApplicationIconIfNeeded(QStringLiteral("gedit"),
+                                     QStringLiteral("accessories-text-editor"));
   EXPECT_EQ(renders, 1);
   EXPECT_EQ(renderThread, QThread::currentThread());
   EXPECT_EQ(icons.icon(QStringLiteral("gedit")).size(),
@@ -138,16 +142,16 @@ TEST_F(ApplicationIconCacheTest, MemoryCacheCostIsFourBytesAPixel) {
     icons.cacheIconInMemory(solid(4, 4), QStringLiteral("app%1").arg(i));
   }
   EXPECT_FALSE(icons.contains(QStringLiteral("app0")));
-  EXPECT_TRUE(icons.contains(
-      QStringLiteral("app%1").arg(ApplicationIconCache::kCacheCountLimit + 7)));
+  EXPECT_TRUE(
+      icons.contains(QStringLiteral("app%1").arg(ApplicationIconCache::kCacheCountLimit + 7)));
   EXPECT_EQ(icons.renderTick(), 0u); // memory only: no tick, no file
   icons.waitForBackgroundWork();
   EXPECT_FALSE(QFileInfo::exists(folder()));
 }
 
 TEST(ApplicationIconCacheThemeTest, AnUnknownThemeIconRendersNothing) {
-  EXPECT_TRUE(ApplicationIconCache::renderThemeIcon(QStringLiteral("olvu-no-such-icon-7f3a"), 64)
-                  .isNull());
+  EXPECT_TRUE(
+      ApplicationIconCache::renderThemeIcon(QStringLiteral("olvu-no-such-icon-7f3a"), 64).isNull());
   EXPECT_TRUE(
       ApplicationIconCache::renderThemeIcon(QStringLiteral("olvu-no-such-icon-7f3a.png"), 64)
           .isNull());

@@ -18,7 +18,8 @@ using test::runningApp;
 
 QStringList ids(const QList<RecentAppRecord>& records) {
   QStringList result;
-  for (const auto& r : records) result.append(r.bundleId);
+  for (const auto& r : records)
+    result.append(r.bundleId);
   return result;
 }
 
@@ -81,8 +82,8 @@ TEST_F(RecentAppCollectionsTest, LoadFillsBothListsAndWritesNothingBack) {
 TEST_F(RecentAppCollectionsTest, RoundTripThroughTheSettingsRow) {
   auto collections = make();
   collections->record(runningApp("org.gnome.gedit", "Text Editor", 10,
-                                          "/usr/share/applications/org.gnome.gedit.desktop"),
-                               store.clock.now());
+                                 "/usr/share/applications/org.gnome.gedit.desktop"),
+                      store.clock.now());
   advanceMinutes(1);
   collections->record(runningApp("firefox", "Firefox", 11), store.clock.now());
   advanceMinutes(1);
@@ -151,8 +152,7 @@ TEST_F(RecentAppCollectionsTest, RecordingCountsUsesAndWeeks) {
 TEST_F(RecentAppCollectionsTest, TheThirtyFirstApplicationDropsTheOldest) {
   auto collections = make();
   for (int i = 0; i < 31; ++i) {
-    collections->record(runningApp(QStringLiteral("app%1").arg(i), "App"),
-                                 store.clock.now());
+    collections->record(runningApp(QStringLiteral("app%1").arg(i), "App"), store.clock.now());
     advanceMinutes(1);
   }
   ASSERT_EQ(collections->recentApps().size(), 30);
@@ -177,8 +177,7 @@ TEST_F(RecentAppCollectionsTest, HiddenApplicationsAreNotRecordedButTheirIconIsC
   auto collections = make(&icons);
   EXPECT_TRUE(collections->isRecentAppTrackingDisabled(QStringLiteral("secret")));
 
-  collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"),
-                               store.clock.now());
+  collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"), store.clock.now());
   EXPECT_TRUE(collections->recentApps().isEmpty());
   EXPECT_EQ(store.saves, 0);
   EXPECT_EQ(renders, 1);
@@ -188,8 +187,7 @@ TEST_F(RecentAppCollectionsTest, HiddenApplicationsAreNotRecordedButTheirIconIsC
   EXPECT_TRUE(QFileInfo::exists(icons.iconFilePath(QStringLiteral("secret"))));
 
   // Cached once: later activations skip the icon step.
-  collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"),
-                               store.clock.now());
+  collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"), store.clock.now());
   EXPECT_EQ(renders, 1);
   EXPECT_EQ(icons.renderTick(), 1u);
 }
@@ -260,7 +258,8 @@ TEST_F(RecentAppCollectionsTest, HidingARecentApplicationKeepsItsCountsAndStopsT
 TEST_F(RecentAppCollectionsTest, RestoringAnOldHiddenApplicationBehindThirtyNewerOnes) {
   const QDateTime now = store.clock.now();
   QList<RecentAppRecord> recent;
-  for (int i = 0; i < 30; ++i) recent.append(rec(QStringLiteral("app%1").arg(i), "App", now.addSecs(-i)));
+  for (int i = 0; i < 30; ++i)
+    recent.append(rec(QStringLiteral("app%1").arg(i), "App", now.addSecs(-i)));
   storeRow(encodeRecentAppRecords(recent),
            encodeRecentAppRecords({rec("old", "Old", now.addDays(-100))}));
   auto collections = make();

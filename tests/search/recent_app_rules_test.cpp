@@ -37,7 +37,8 @@ RecentAppRecord rec(const QString& id, const QString& name, const QDateTime& las
 
 QStringList ids(const QList<RecentAppRecord>& records) {
   QStringList result;
-  for (const auto& r : records) result.append(r.bundleId);
+  for (const auto& r : records)
+    result.append(r.bundleId);
   return result;
 }
 
@@ -108,7 +109,8 @@ TEST(RecentAppSanitizeTest, FirstNameAndPathWinLastUsedGivesDates) {
 }
 
 TEST(RecentAppSanitizeTest, OnEqualDatesTheEarlierRecordIsNewer) {
-  const auto out = sanitize({rec("x", "A", at(10), 1, 6, at(9)), rec("x", "B", at(10), 2, 1, at(7))});
+  const auto out =
+      sanitize({rec("x", "A", at(10), 1, 6, at(9)), rec("x", "B", at(10), 2, 1, at(7))});
   ASSERT_EQ(out.size(), 1);
   EXPECT_EQ(out[0].weeklyUsageCount, 6);
   EXPECT_EQ(out[0].weekStartDate, at(9));
@@ -116,9 +118,9 @@ TEST(RecentAppSanitizeTest, OnEqualDatesTheEarlierRecordIsNewer) {
 }
 
 TEST(RecentAppSanitizeTest, DropsEmptyIdsAndOwnId) {
-  EXPECT_EQ(ids(sanitize({rec("", "Nothing", at(10)), rec(kOwn, "Olvu", at(11)),
-                          rec("a", "A", at(9))})),
-            QStringList{"a"});
+  EXPECT_EQ(
+      ids(sanitize({rec("", "Nothing", at(10)), rec(kOwn, "Olvu", at(11)), rec("a", "A", at(9))})),
+      QStringList{"a"});
   // Without an own id nothing is dropped for being Olvu's.
   EXPECT_EQ(ids(sanitizeStoredAppRecords({rec(kOwn, "Olvu", at(11))}, std::nullopt, kNow, {},
                                          kCollation)),
@@ -134,8 +136,7 @@ TEST(RecentAppSanitizeTest, SortsNewestFirstThenByNameInFileManagerOrder) {
 TEST(RecentAppSanitizeTest, LimitKeepsTheMostRecent) {
   QList<RecentAppRecord> records;
   for (int i = 0; i < 31; ++i) {
-    records.append(rec(QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i),
-                       at(0, i)));
+    records.append(rec(QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i), at(0, i)));
   }
   const auto limited = sanitize(records, kMaxRecentAppsCount);
   ASSERT_EQ(limited.size(), 30);
@@ -146,7 +147,9 @@ TEST(RecentAppSanitizeTest, LimitKeepsTheMostRecent) {
 
 // ---- the settings row ----
 
-QByteArray json(const QList<RecentAppRecord>& records) { return encodeRecentAppRecords(records); }
+QByteArray json(const QList<RecentAppRecord>& records) {
+  return encodeRecentAppRecords(records);
+}
 
 TEST(RecentAppStoredCollectionsTest, AnIdInBothListsStaysHidden) {
   const auto stored = decodeStoredCollections(json({rec("a", "A", at(10)), rec("b", "B", at(9))}),
@@ -165,7 +168,8 @@ TEST(RecentAppStoredCollectionsTest, AbsentOrUndecodableDataReadsEmpty) {
   QJsonObject bad = rec("b", "B", at(10)).toJson();
   bad.remove(QStringLiteral("lastUsedAt"));
   const QByteArray mixed = QJsonDocument(QJsonArray{good, bad}).toJson();
-  const auto broken = decodeStoredCollections(mixed, QByteArray("{not json"), kNow, kOwn, kCollation);
+  const auto broken =
+      decodeStoredCollections(mixed, QByteArray("{not json"), kNow, kOwn, kCollation);
   EXPECT_TRUE(broken.recentApps.isEmpty());
   EXPECT_TRUE(broken.hiddenRecentApps.isEmpty());
 }
@@ -183,7 +187,8 @@ TEST(RecentAppStoredCollectionsTest, LoadClampsStoredValues) {
 
 TEST(RecentAppStoredCollectionsTest, HiddenListHasNoLimit) {
   QList<RecentAppRecord> records;
-  for (int i = 0; i < 31; ++i) records.append(rec(QStringLiteral("h%1").arg(i), "H", at(0, i)));
+  for (int i = 0; i < 31; ++i)
+    records.append(rec(QStringLiteral("h%1").arg(i), "H", at(0, i)));
   const auto stored = decodeStoredCollections(json(records), json(records), kNow, kOwn, kCollation);
   EXPECT_EQ(stored.hiddenRecentApps.size(), 31);
   EXPECT_TRUE(stored.recentApps.isEmpty());
@@ -281,8 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"stored_later", use(kDay1, 2), rec("x", "X", kDay1.addSecs(300), 2, 1, kDay1), 1,
                   kDay1.addSecs(600), "X", kPath, kDay1.addSecs(300), 3, 2, kDay1},
         // The incoming use is pulled back to now before merging.
-        MergeCase{"future_use", use(kDay1.addSecs(3600)), std::nullopt, 1, kDay1, "X", kPath,
-                  kDay1, 2, 1, kDay1},
+        MergeCase{"future_use", use(kDay1.addSecs(3600)), std::nullopt, 1, kDay1, "X", kPath, kDay1,
+                  2, 1, kDay1},
         // Usage takes the larger count.
         MergeCase{"larger_stored_count", use(kDay1.addSecs(60), 1),
                   rec("x", "X", kDay1, 9, 1, kDay1), 1, kDay1.addSecs(60), "X", kPath,
@@ -334,9 +339,8 @@ TEST(RecentAppRunningRecordTest, IncomingUseDoesNotTakeTheStoredNameOrPath) {
   EXPECT_EQ(incoming.usageCount, 6);
   EXPECT_EQ(incoming.weeklyUsageCount, 1);
 
-  const auto withFile =
-      incomingUseRecord(running("x", "Gedit", "/usr/share/applications/x.desktop"), at(11), kNow,
-                        std::nullopt);
+  const auto withFile = incomingUseRecord(
+      running("x", "Gedit", "/usr/share/applications/x.desktop"), at(11), kNow, std::nullopt);
   EXPECT_EQ(withFile.appName, QStringLiteral("Gedit"));
   EXPECT_EQ(withFile.appPath, QStringLiteral("/usr/share/applications/x.desktop"));
   EXPECT_EQ(withFile.usageCount, 1);

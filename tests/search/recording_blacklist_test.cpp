@@ -12,7 +12,8 @@ namespace {
 
 QStringList bundleIds(const QList<BlacklistApp>& rows) {
   QStringList result;
-  for (const auto& row : rows) result.append(row.bundleId);
+  for (const auto& row : rows)
+    result.append(row.bundleId);
   return result;
 }
 
@@ -39,7 +40,8 @@ protected:
   std::vector<BlacklistApp> rows() {
     std::vector<BlacklistApp> result;
     auto fetched = store.context->fetch(persistence::FetchDescriptor<BlacklistApp>());
-    for (auto& row : fetched.value()) result.push_back(row.object);
+    for (auto& row : fetched.value())
+      result.push_back(row.object);
     return result;
   }
 
@@ -87,8 +89,7 @@ TEST_P(BlacklistIgnoreTest, CaptureTest) {
   addRow("org.keepassxc.KeePassXC", "KeePassXC", 1);
   blacklist.refresh();
   const IgnoreCase& c = GetParam();
-  EXPECT_EQ(blacklist.shouldIgnore(snapshotFrom(c.appBundleId, c.origin)),
-            c.ignored);
+  EXPECT_EQ(blacklist.shouldIgnore(snapshotFrom(c.appBundleId, c.origin)), c.ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingBlacklistTest, AddingTrimsAndRefusesDuplicates) {
-  EXPECT_TRUE(blacklist.add(QStringLiteral("  org.keepassxc.KeePassXC \n"),
-                                          QStringLiteral(" KeePassXC ")));
+  EXPECT_TRUE(
+      blacklist.add(QStringLiteral("  org.keepassxc.KeePassXC \n"), QStringLiteral(" KeePassXC ")));
   EXPECT_EQ(store.saves, 1);
   ASSERT_EQ(blacklist.blacklistedApps().size(), 1);
   EXPECT_EQ(blacklist.blacklistedApps()[0].bundleId, QStringLiteral("org.keepassxc.KeePassXC"));
@@ -152,8 +153,8 @@ TEST_F(RecordingBlacklistTest, AddingCachesTheIcon) {
   QImage given(16, 16, QImage::Format_ARGB32);
   given.fill(Qt::green);
   EXPECT_TRUE(withIcons.add(QStringLiteral("given"), "Given", given));
-  EXPECT_TRUE(withIcons.add(QStringLiteral("gedit"), "Gedit", QImage(),
-                                          QStringLiteral("gedit-icon")));
+  EXPECT_TRUE(
+      withIcons.add(QStringLiteral("gedit"), "Gedit", QImage(), QStringLiteral("gedit-icon")));
   EXPECT_TRUE(withIcons.add(QStringLiteral("iconless"), "Iconless"));
   EXPECT_EQ(icons.icon(QStringLiteral("given")).size(), QSize(16, 16));
   EXPECT_EQ(icons.icon(QStringLiteral("gedit")).size(), QSize(64, 64));
@@ -213,9 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingBlacklistTest, AddingAChosenDesktopFile) {
-  const QString path = store.dir.write(
-      QStringLiteral("apps/org.example.Vault.desktop"),
-      "[Desktop Entry]\nType=Application\nName=Vault\nExec=vault %U\nIcon=vault\n");
+  const QString path =
+      store.dir.write(QStringLiteral("apps/org.example.Vault.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Vault\nExec=vault %U\nIcon=vault\n");
   std::optional<bool> answer;
   blacklist.addDesktopFile(path, nullptr, [&](bool added) { answer = added; });
   ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
@@ -237,9 +238,8 @@ TEST_F(RecordingBlacklistTest, AddingAChosenDesktopFile) {
 }
 
 TEST_F(RecordingBlacklistTest, ChoosingOlvusOwnDesktopFileAddsNothing) {
-  const QString path =
-      store.dir.write(QStringLiteral("com.brinmoor.olvu.desktop"),
-                      "[Desktop Entry]\nType=Application\nName=Olvu\nExec=olvu\n");
+  const QString path = store.dir.write(QStringLiteral("com.brinmoor.olvu.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Olvu\nExec=olvu\n");
   std::optional<bool> answer;
   blacklist.addDesktopFile(path, nullptr, [&](bool added) { answer = added; });
   ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));

@@ -7,7 +7,9 @@
 
 namespace olvu::test {
 
-QDateTime searchBaseTime() { return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); }
+QDateTime searchBaseTime() {
+  return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+}
 
 SearchStoreFixture::SearchStoreFixture() : clock(searchBaseTime()) {
   auto opened = StoreSchema::makeSplitContainer(dir.file(QStringLiteral("settings.store")),

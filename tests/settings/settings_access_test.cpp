@@ -12,7 +12,9 @@ namespace {
 using persistence::FetchDescriptor;
 
 QStringList g_lines;
-void capture(SystemLog::Level, const QString&, const QString& message) { g_lines << message; }
+void capture(SystemLog::Level, const QString&, const QString& message) {
+  g_lines << message;
+}
 
 class SettingsAccessTest : public ::testing::Test {
 protected:
@@ -21,7 +23,8 @@ protected:
   void reopen() {
     context.reset();
     container.reset();
-    container = StoreSchema::makeSplitContainer(dir.file("settings.store"), dir.file("local.store")).value();
+    container = StoreSchema::makeSplitContainer(dir.file("settings.store"), dir.file("local.store"))
+                    .value();
     context = container->makeContext().value();
   }
   qint64 rows() { return context->fetchCount(FetchDescriptor<AppSettings>()).value(); }
@@ -53,9 +56,8 @@ TEST_F(SettingsAccessTest, FailedSaveLogsRollsBackAndReturnsTheStoredRow) {
   // The settings store is full: growing the row fails the whole save.
   g_lines.clear();
   SystemLog::setSinkForTesting(&capture);
-  auto outcome = SettingsAccess::changeSettings(*context, [](AppSettings& s) {
-    s.pasteShortcut = QString(20000, QLatin1Char('x'));
-  });
+  auto outcome = SettingsAccess::changeSettings(
+      *context, [](AppSettings& s) { s.pasteShortcut = QString(20000, QLatin1Char('x')); });
   EXPECT_FALSE(outcome.saved);
   EXPECT_EQ(outcome.row.pasteShortcut, AppSettings().pasteShortcut);
   EXPECT_EQ(g_lines, QStringList({"Failed to save context domain=SQLite code=13 "
@@ -70,23 +72,38 @@ TEST_F(SettingsAccessTest, CopyKeepsTheMachineFieldsOfTheTarget) {
     // Give every field a value that differs from its default.
     QVariant value;
     switch (attribute.description.type) {
-    case persistence::AttributeType::String: value = QStringLiteral("S"); break;
-    case persistence::AttributeType::Boolean: value = !attribute.read(source).toBool(); break;
-    case persistence::AttributeType::Date: value = at(7); break;
-    case persistence::AttributeType::Binary: value = QByteArray("B"); break;
-    default: value = attribute.read(source).toDouble() + 3; break;
+    case persistence::AttributeType::String:
+      value = QStringLiteral("S");
+      break;
+    case persistence::AttributeType::Boolean:
+      value = !attribute.read(source).toBool();
+      break;
+    case persistence::AttributeType::Date:
+      value = at(7);
+      break;
+    case persistence::AttributeType::Binary:
+      value = QByteArray("B");
+      break;
+    default:
+      value = attribute.read(source).toDouble() + 3;
+      break;
     }
     attribute.write(source, value);
   }
   AppSettings target;
   SettingsCopy::applySettings(source, target);
-  const QStringList kept{"id", "recentApplicationsShortcut", "quickPastePreviewTextSize",
-                         "quickPasteLockArmed", "quickPastePasswordUnlockEnabled",
-                         "quickPasteTouchIDUnlockEnabled", "fileSearchScopeModeRaw"};
+  const QStringList kept{"id",
+                         "recentApplicationsShortcut",
+                         "quickPastePreviewTextSize",
+                         "quickPasteLockArmed",
+                         "quickPastePasswordUnlockEnabled",
+                         "quickPasteTouchIDUnlockEnabled",
+                         "fileSearchScopeModeRaw"};
   int copied = 0;
   for (const auto& attribute : AppSettings::schema().attributes) {
     const QString name = QLatin1String(attribute.description.name);
-    const QVariant expected = kept.contains(name) ? attribute.read(AppSettings()) : attribute.read(source);
+    const QVariant expected =
+        kept.contains(name) ? attribute.read(AppSettings()) : attribute.read(source);
     EXPECT_EQ(attribute.read(target), expected) << name.toStdString();
     copied += kept.contains(name) ? 0 : 1;
   }

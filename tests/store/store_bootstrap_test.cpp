@@ -42,7 +42,8 @@ protected:
   static QList<QUuid> ids(const Result& result) {
     auto context = result.container->makeContext();
     QList<QUuid> found;
-    for (const auto& i : readAll<ClipboardItem>(**context)) found << i.id;
+    for (const auto& i : readAll<ClipboardItem>(**context))
+      found << i.id;
     std::sort(found.begin(), found.end());
     return found;
   }
@@ -110,18 +111,60 @@ TEST_F(StoreBootstrapTest, ProviderDecisionTable) {
     QString fallbackFormat; // empty: no message
   };
   const Row rows[] = {
-      {"local stays local", SyncProvider::Local, SyncProvider::Local, true, true, false,
-       SyncProvider::Local, {uuid(1)}, {}},
-      {"leaving iCloud replaces the local history", SyncProvider::Local, SyncProvider::ICloud, true,
-       true, false, SyncProvider::Local, {uuid(2)}, {}},
-      {"staying on iCloud copies local rows once", SyncProvider::ICloud, SyncProvider::ICloud, true,
-       true, false, SyncProvider::ICloud, {uuid(1), uuid(2)}, {}},
-      {"joining iCloud merges local into cloud", SyncProvider::ICloud, SyncProvider::Local, true,
-       false, false, SyncProvider::ICloud, {uuid(1)}, {}},
-      {"merge into the cloud fails: fallback A", SyncProvider::ICloud, SyncProvider::Local, true,
-       false, true, SyncProvider::Local, {uuid(1)}, mergeFormat},
-      {"cloud store cannot open: fallback B", SyncProvider::ICloud, SyncProvider::Local, false,
-       false, true, SyncProvider::Local, {}, openFormat},
+      {"local stays local",
+       SyncProvider::Local,
+       SyncProvider::Local,
+       true,
+       true,
+       false,
+       SyncProvider::Local,
+       {uuid(1)},
+       {}},
+      {"leaving iCloud replaces the local history",
+       SyncProvider::Local,
+       SyncProvider::ICloud,
+       true,
+       true,
+       false,
+       SyncProvider::Local,
+       {uuid(2)},
+       {}},
+      {"staying on iCloud copies local rows once",
+       SyncProvider::ICloud,
+       SyncProvider::ICloud,
+       true,
+       true,
+       false,
+       SyncProvider::ICloud,
+       {uuid(1), uuid(2)},
+       {}},
+      {"joining iCloud merges local into cloud",
+       SyncProvider::ICloud,
+       SyncProvider::Local,
+       true,
+       false,
+       false,
+       SyncProvider::ICloud,
+       {uuid(1)},
+       {}},
+      {"merge into the cloud fails: fallback A",
+       SyncProvider::ICloud,
+       SyncProvider::Local,
+       true,
+       false,
+       true,
+       SyncProvider::Local,
+       {uuid(1)},
+       mergeFormat},
+      {"cloud store cannot open: fallback B",
+       SyncProvider::ICloud,
+       SyncProvider::Local,
+       false,
+       false,
+       true,
+       SyncProvider::Local,
+       {},
+       openFormat},
   };
   for (const Row& row : rows) {
     StoreTestEnvironment fresh;
@@ -138,8 +181,7 @@ TEST_F(StoreBootstrapTest, ProviderDecisionTable) {
     EXPECT_EQ(ids(*result), row.expectedIds) << row.name;
     EXPECT_EQ(SyncPreferences::activeSyncProvider(e), row.expectedActive) << row.name;
     auto context = result->container->makeContext();
-    EXPECT_EQ(storedSettings(**context).syncProvider(), row.expectedActive)
-        << row.name;
+    EXPECT_EQ(storedSettings(**context).syncProvider(), row.expectedActive) << row.name;
     if (row.fallbackFormat.isEmpty()) {
       EXPECT_FALSE(result->fallbackMessage) << row.name;
     } else {
@@ -150,7 +192,8 @@ TEST_F(StoreBootstrapTest, ProviderDecisionTable) {
       EXPECT_FALSE(QFile::exists(L::dataStore(e, SyncDataStoreMode::Cloud))) << row.name;
     }
     if (row.desired == SyncProvider::ICloud && !row.mirrorFails) {
-      EXPECT_EQ(fresh.standard->string(kCategoryMigrationKey), QStringLiteral("icloud")) << row.name;
+      EXPECT_EQ(fresh.standard->string(kCategoryMigrationKey), QStringLiteral("icloud"))
+          << row.name;
     }
   }
 }
@@ -218,23 +261,37 @@ TEST_F(StoreBootstrapTest, SyncPreferencesReadAndWriteTwinKeys) {
   };
   const Case cases[] = {
       {"nothing stored", {}, false, SyncProvider::Local, std::nullopt},
-      {"icloud under tests reads local", {"olvu.sync.desiredProvider", "icloud"}, true,
-       SyncProvider::Local, std::nullopt},
+      {"icloud under tests reads local",
+       {"olvu.sync.desiredProvider", "icloud"},
+       true,
+       SyncProvider::Local,
+       std::nullopt},
       {"other text falls back to the older key",
-       {"olvu.sync.desiredProvider", "x", "olvu.icloud.desiredDataStoreMode", "cloud"}, false,
-       SyncProvider::ICloud, std::nullopt},
+       {"olvu.sync.desiredProvider", "x", "olvu.icloud.desiredDataStoreMode", "cloud"},
+       false,
+       SyncProvider::ICloud,
+       std::nullopt},
       {"a present active key decides alone",
-       {"olvu.sync.activeProvider", "x", "olvu.icloud.activeDataStoreMode", "cloud"}, false,
-       SyncProvider::Local, std::nullopt},
-      {"only the older active key", {"olvu.icloud.activeDataStoreMode", "local"}, false,
-       SyncProvider::Local, SyncProvider::Local},
-      {"older active cloud", {"olvu.icloud.activeDataStoreMode", "cloud"}, false,
-       SyncProvider::Local, SyncProvider::ICloud},
+       {"olvu.sync.activeProvider", "x", "olvu.icloud.activeDataStoreMode", "cloud"},
+       false,
+       SyncProvider::Local,
+       std::nullopt},
+      {"only the older active key",
+       {"olvu.icloud.activeDataStoreMode", "local"},
+       false,
+       SyncProvider::Local,
+       SyncProvider::Local},
+      {"older active cloud",
+       {"olvu.icloud.activeDataStoreMode", "cloud"},
+       false,
+       SyncProvider::Local,
+       SyncProvider::ICloud},
   };
   for (const Case& c : cases) {
     StoreTestEnvironment fresh;
     fresh.environment.runningTests = c.tests;
-    for (int i = 0; i + 1 < c.keyValues.size(); i += 2) fresh.sync->set(c.keyValues[i], c.keyValues[i + 1]);
+    for (int i = 0; i + 1 < c.keyValues.size(); i += 2)
+      fresh.sync->set(c.keyValues[i], c.keyValues[i + 1]);
     EXPECT_EQ(SyncPreferences::desiredSyncProvider(fresh.environment), c.desired) << c.name;
     EXPECT_EQ(SyncPreferences::activeSyncProvider(fresh.environment), c.active) << c.name;
   }

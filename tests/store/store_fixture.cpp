@@ -19,7 +19,9 @@ QDateTime at(int minutes) {
   return QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).addSecs(minutes * 60);
 }
 
-QUuid uuid(int n) { return QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'))); }
+QUuid uuid(int n) {
+  return QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
 
 ClipboardItem item(int id, const QString& hash, int minutes, const QByteArray& content) {
   ClipboardItemValues v;
@@ -38,9 +40,12 @@ void writeStore(const QString& path, const std::vector<ClipboardItem>& items,
   ASSERT_TRUE(container);
   auto context = (*container)->makeContext();
   ASSERT_TRUE(context);
-  for (const auto& i : items) (*context)->insert(i);
-  for (const auto& c : categories) (*context)->insert(c);
-  for (const auto& b : blacklist) (*context)->insert(b);
+  for (const auto& i : items)
+    (*context)->insert(i);
+  for (const auto& c : categories)
+    (*context)->insert(c);
+  for (const auto& b : blacklist)
+    (*context)->insert(b);
   ASSERT_TRUE((*context)->save());
 }
 

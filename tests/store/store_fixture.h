@@ -41,7 +41,8 @@ template <persistence::PersistentModel T>
 std::vector<T> readAll(persistence::ModelContext& context) {
   auto rows = context.fetch(persistence::FetchDescriptor<T>().withPayload());
   std::vector<T> result;
-  for (auto& row : rows.value()) result.push_back(std::move(row.object));
+  for (auto& row : rows.value())
+    result.push_back(std::move(row.object));
   return result;
 }
 

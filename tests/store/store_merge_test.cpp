@@ -38,8 +38,7 @@ TEST(StoreMergeTest, ItemFieldRules) {
          EXPECT_EQ(m.contentTypeRaw, "text");
          EXPECT_EQ(m.timestamp, at(5));
        }},
-      {"equal timestamps: the source wins",
-       [](ClipboardItem&, ClipboardItem&) {},
+      {"equal timestamps: the source wins", [](ClipboardItem&, ClipboardItem&) {},
        [](const ClipboardItem& m) { EXPECT_EQ(m.content, "source content"); }},
       {"newer target keeps its content and its own hash, fills gaps",
        [](ClipboardItem& s, ClipboardItem& t) {
@@ -119,7 +118,8 @@ TEST(StoreMergeTest, CloneKeepsIdentityAndCountsItsContent) {
   EXPECT_EQ(copy.id, source.id);
   EXPECT_EQ(copy.contentByteCount, 3);
   EXPECT_FALSE(copy.ocrSourceTypeRaw);
-  EXPECT_EQ(QuickPasteCustomCategoryIDList::ids(copy.customCategoryIDsRaw), QList<QUuid>{uuid(102)});
+  EXPECT_EQ(QuickPasteCustomCategoryIDList::ids(copy.customCategoryIDsRaw),
+            QList<QUuid>{uuid(102)});
   EXPECT_EQ(copy.pinnedAt, JsonDate::distantPast());
 }
 
@@ -132,11 +132,20 @@ TEST(StoreMergeTest, CloneCarriesEveryOtherFieldOfTheSource) {
     const QString name = QLatin1StringView(attribute.description.name);
     ++n;
     switch (attribute.description.type) {
-    case persistence::AttributeType::String: attribute.write(source, QString("text " + name)); break;
-    case persistence::AttributeType::Boolean: attribute.write(source, true); break;
-    case persistence::AttributeType::Date: attribute.write(source, at(100 + n)); break;
-    case persistence::AttributeType::Binary: attribute.write(source, name.toUtf8()); break;
-    default: break; // the id and the byte count
+    case persistence::AttributeType::String:
+      attribute.write(source, QString("text " + name));
+      break;
+    case persistence::AttributeType::Boolean:
+      attribute.write(source, true);
+      break;
+    case persistence::AttributeType::Date:
+      attribute.write(source, at(100 + n));
+      break;
+    case persistence::AttributeType::Binary:
+      attribute.write(source, name.toUtf8());
+      break;
+    default:
+      break; // the id and the byte count
     }
   }
   source.setContentType(ClipboardContentType::File);
@@ -255,8 +264,7 @@ TEST_F(StoreMergeStoresTest, TombstonesAreNeitherMatchedNorCopied) {
 TEST_F(StoreMergeStoresTest, ReplaceTargetKeepsNothingOfTheTarget) {
   ClipboardItem tombstone = item(9, "h9", 0);
   tombstone.syncDeletedAt = at(0);
-  writeStore(targetPath(), {item(1, "h1", 0), tombstone}, {},
-             {BlacklistApp("org.t", "T", at(0))});
+  writeStore(targetPath(), {item(1, "h1", 0), tombstone}, {}, {BlacklistApp("org.t", "T", at(0))});
   writeStore(sourcePath(), {item(2, "h2", 0)}, {},
              {BlacklistApp("org.s", "S", at(0)), BlacklistApp("org.s", "S2", at(1))});
   ASSERT_TRUE(merge(true));
@@ -269,14 +277,16 @@ TEST_F(StoreMergeStoresTest, ReplaceTargetKeepsNothingOfTheTarget) {
 }
 
 TEST_F(StoreMergeStoresTest, BlacklistFoldsDuplicatesAndTakesTheSourceName) {
-  writeStore(targetPath(), {},
-             {}, {BlacklistApp("org.a", "Old", at(0)), BlacklistApp("org.a", "Newer", at(5)),
-                  BlacklistApp("org.b", "B", at(9))});
-  writeStore(sourcePath(), {}, {}, {BlacklistApp("org.b", "B source", at(1)),
-                                    BlacklistApp("ORG.B", "Other case", at(1))});
+  writeStore(targetPath(), {}, {},
+             {BlacklistApp("org.a", "Old", at(0)), BlacklistApp("org.a", "Newer", at(5)),
+              BlacklistApp("org.b", "B", at(9))});
+  writeStore(
+      sourcePath(), {}, {},
+      {BlacklistApp("org.b", "B source", at(1)), BlacklistApp("ORG.B", "Other case", at(1))});
   ASSERT_TRUE(merge(false));
   QStringList got;
-  for (const auto& b : target<BlacklistApp>()) got << b.bundleId + "=" + b.appName + "@" + QString::number(at(0).secsTo(b.addedDate) / 60);
+  for (const auto& b : target<BlacklistApp>())
+    got << b.bundleId + "=" + b.appName + "@" + QString::number(at(0).secsTo(b.addedDate) / 60);
   got.sort();
   EXPECT_EQ(got, QStringList({"ORG.B=Other case@1", "org.a=Newer@5", "org.b=B source@9"}));
 }
@@ -297,7 +307,8 @@ TEST_F(StoreMergeStoresTest, MergingTheSameSourceTwiceChangesNothingTheSecondTim
       auto stmt = db->prepare(QStringLiteral("SELECT * FROM %1 ORDER BY Z_PK").arg(table));
       while (stmt->step().value_or(false)) {
         QStringList values;
-        for (int c = 0; c < stmt->columnCount(); ++c) values << stmt->value(c).toString();
+        for (int c = 0; c < stmt->columnCount(); ++c)
+          values << stmt->value(c).toString();
         rows << values.join('|');
       }
     }
@@ -346,22 +357,26 @@ TEST_F(StoreMergeStoresTest, CategoriesMatchByIdThenNameKey) {
   deleted.syncDeletedAt = at(30);
   writeStore(targetPath(), {}, {work, deleted});
   QuickPasteCustomCategory padded(uuid(201), "  Work \n", 1, at(0), at(20)); // newer: wins
-  QuickPasteCustomCategory upper(uuid(202), "WORK", 2, at(0), at(0));          // case counts
-  QuickPasteCustomCategory blank(uuid(203), "   ", 3, at(0), at(0));           // skipped
-  QuickPasteCustomCategory resurrect(uuid(104), "Gone", 4, at(0), at(20));     // deleted later
+  QuickPasteCustomCategory upper(uuid(202), "WORK", 2, at(0), at(0));        // case counts
+  QuickPasteCustomCategory blank(uuid(203), "   ", 3, at(0), at(0));         // skipped
+  QuickPasteCustomCategory resurrect(uuid(104), "Gone", 4, at(0), at(20));   // deleted later
   ClipboardItem member = item(1, "h1", 0);
-  for (int id : {201, 202, 203, 104}) member.addCustomCategory(uuid(id));
+  for (int id : {201, 202, 203, 104})
+    member.addCustomCategory(uuid(id));
   writeStore(sourcePath(), {member}, {padded, upper, blank, resurrect});
   ASSERT_TRUE(merge(false));
 
   QStringList live;
   for (const auto& c : target<QuickPasteCustomCategory>()) {
-    if (!c.syncDeletedAt) live << c.id.toString(QUuid::WithoutBraces).right(3) + "=" + c.name + "#" + QString::number(c.sortIndex);
+    if (!c.syncDeletedAt)
+      live << c.id.toString(QUuid::WithoutBraces).right(3) + "=" + c.name + "#" +
+                  QString::number(c.sortIndex);
   }
   live.sort();
   EXPECT_EQ(live, QStringList({"101=Work#1", "202=WORK#2"}));
-  EXPECT_EQ(QuickPasteCustomCategoryIDList::ids(liveTargetItems()[0].customCategoryIDsRaw),
-            QuickPasteCustomCategoryIDList::normalized({uuid(101), uuid(202), uuid(203), uuid(104)}));
+  EXPECT_EQ(
+      QuickPasteCustomCategoryIDList::ids(liveTargetItems()[0].customCategoryIDsRaw),
+      QuickPasteCustomCategoryIDList::normalized({uuid(101), uuid(202), uuid(203), uuid(104)}));
 }
 
 } // namespace

@@ -38,7 +38,8 @@ TEST(StoreSchemaTest, PageFetchReadsNoPayloadAndWalksTheIndex) {
   ASSERT_TRUE(plan);
   plan->bindAll({30, 0});
   QStringList steps;
-  while (plan->step().value_or(false)) steps << plan->text(3);
+  while (plan->step().value_or(false))
+    steps << plan->text(3);
   EXPECT_TRUE(steps.join(' ').contains("USING INDEX ZCLIPBOARDITEM_ZISPINNED_ZPINNEDAT_ZTIMESTAMP"))
       << steps.join(" / ").toStdString();
   EXPECT_FALSE(steps.join(' ').contains("TEMP B-TREE")) << steps.join(" / ").toStdString();

@@ -6,7 +6,9 @@
 
 namespace olvu::test {
 
-TempDir::TempDir() { dir_.setAutoRemove(true); }
+TempDir::TempDir() {
+  dir_.setAutoRemove(true);
+}
 
 QString TempDir::write(const QString& relative, const QByteArray& bytes) const {
   const QString target = file(relative);
@@ -17,6 +19,8 @@ QString TempDir::write(const QString& relative, const QByteArray& bytes) const {
   return target;
 }
 
-bool hasDisplay() { return qEnvironmentVariableIsEmpty("OLVU_NO_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"); }
+bool hasDisplay() {
+  return qEnvironmentVariableIsEmpty("OLVU_NO_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
 
 } // namespace olvu::test

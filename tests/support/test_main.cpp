@@ -8,8 +8,12 @@
 #include <cstdlib>
 
 // Qt and fontconfig keep process-lifetime allocations that LeakSanitizer would report.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+extern "C" const char* __ubsan_default_options() {
+  return "print_stacktrace=1";
+}
 
 int main(int argc, char** argv) {
 #ifndef OLVU_X11_TESTS

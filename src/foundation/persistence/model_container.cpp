@@ -18,8 +18,8 @@ QString schemaNameFor(size_t configurationIndex) {
 
 Expected<QSet<QString>> existingColumns(Database& db, const QString& schemaName,
                                         const QString& table) {
-  auto stmt = db.prepare(QStringLiteral("PRAGMA %1.table_info(%2)")
-                             .arg(quoted(schemaName), quoted(table)));
+  auto stmt =
+      db.prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(schemaName), quoted(table)));
   if (!stmt) return std::unexpected(stmt.error());
   QSet<QString> columns;
   while (true) {
@@ -52,16 +52,16 @@ Expected<void> ensureTable(Database& db, const QString& schemaName,
   }
   for (const auto& attribute : entity.attributes) {
     if (columns->contains(columnName(attribute))) continue;
-    auto added = db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                             .arg(qualified, quoted(columnName(attribute)),
-                                  sqlType(attribute.type)));
+    auto added =
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(qualified, quoted(columnName(attribute)), sqlType(attribute.type)));
     if (!added) return added;
   }
   return {};
 }
 
-Expected<void> ensureIndex(Database& db, const QString& schemaName,
-                           const EntityDescription& entity, const IndexDescription& index) {
+Expected<void> ensureIndex(Database& db, const QString& schemaName, const EntityDescription& entity,
+                           const IndexDescription& index) {
   QString name = tableName(entity);
   QStringList columns;
   for (const char* attributeName : index.attributes) {
@@ -99,7 +99,8 @@ Expected<void> prepareStore(Database& db, const StoreLayout& layout, size_t conf
     if (stored > 0) {
       for (const auto& step : layout.schema.migrations) {
         if (step.fromVersion < stored || step.fromVersion >= layout.schema.version) continue;
-        if (auto migrated = step.migrate(db, schemaName, configuration.name); !migrated) return migrated;
+        if (auto migrated = step.migrate(db, schemaName, configuration.name); !migrated)
+          return migrated;
       }
     }
     for (const EntityDescription* entity : configuration.entities) {
@@ -176,7 +177,8 @@ ModelContainer::open(Schema schema, std::vector<ModelConfiguration> configs) {
       placement.entity = entity;
       placement.entityNumber = static_cast<int>(found - all.begin()) + 1;
       placement.schemaName = schemaNameFor(c);
-      placement.table = quoted(placement.schemaName) + QLatin1Char('.') + quoted(tableName(*entity));
+      placement.table =
+          quoted(placement.schemaName) + QLatin1Char('.') + quoted(tableName(*entity));
       layout->placements.insert(QString::fromLatin1(entity->name), placement);
     }
   }

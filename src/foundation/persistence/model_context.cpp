@@ -14,9 +14,9 @@ namespace {
 constexpr const char* kDomain = "OlvuPersistence";
 
 Error unknownEntity(const EntityDescription& entity) {
-  return Error{kDomain, 6,
-               QStringLiteral("Entity %1 is not in this container")
-                   .arg(QString::fromLatin1(entity.name))};
+  return Error{
+      kDomain, 6,
+      QStringLiteral("Entity %1 is not in this container").arg(QString::fromLatin1(entity.name))};
 }
 
 QUuid uuidOf(const EntityDescription& entity, const std::vector<QVariant>& values) {
@@ -108,7 +108,8 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
                        QStringLiteral("Unknown attribute %1 of %2")
                            .arg(sort.attribute, QString::fromLatin1(entity.name)));
     }
-    sql += QStringLiteral("t.") + quoted(columnName(entity.attributes[static_cast<size_t>(index)])) +
+    sql += QStringLiteral("t.") +
+           quoted(columnName(entity.attributes[static_cast<size_t>(index)])) +
            (sort.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "));
   }
   // The row key breaks ties, so equal sort keys always come back in one order. It runs the
@@ -138,8 +139,8 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
     record.values.resize(entity.attributes.size());
     for (size_t k = 0; k < selected.size(); ++k) {
       const auto index = static_cast<size_t>(selected[k]);
-      record.values[index] = fromSqlColumn(entity.attributes[index].type, stmt,
-                                           static_cast<int>(k) + 1);
+      record.values[index] =
+          fromSqlColumn(entity.attributes[index].type, stmt, static_cast<int>(k) + 1);
     }
     record.unloaded = unloaded;
     records.push_back(std::move(record));
@@ -152,7 +153,8 @@ Expected<qint64> ModelContext::fetchCount(const FetchRequest& request) {
   checkThread();
   const auto* placement = request.entity ? layout_->placement(*request.entity) : nullptr;
   if (!placement) return std::unexpected(unknownEntity(*request.entity));
-  QString sql = QStringLiteral("SELECT count(*) FROM ") + placement->table + QStringLiteral(" AS t");
+  QString sql =
+      QStringLiteral("SELECT count(*) FROM ") + placement->table + QStringLiteral(" AS t");
   QVariantList binds;
   if (!request.predicate.matchesAll()) {
     sql += QStringLiteral(" WHERE ");
@@ -219,7 +221,8 @@ qint64 ModelContext::insert(const EntityDescription& entity, const std::vector<Q
     return 0;
   }
   if (!beginWriting()) return 0;
-  QString sql = QStringLiteral("INSERT INTO ") + placement->table + QStringLiteral(" (Z_ENT, Z_OPT");
+  QString sql =
+      QStringLiteral("INSERT INTO ") + placement->table + QStringLiteral(" (Z_ENT, Z_OPT");
   QString marks = QStringLiteral("?, 1");
   for (const auto& attribute : entity.attributes) {
     sql += QStringLiteral(", ") + quoted(columnName(attribute));
@@ -254,7 +257,8 @@ void ModelContext::update(const EntityDescription& entity, const Record& record)
   }
   if (record.objectID == 0) return; // never inserted (or its insert failed)
   if (!beginWriting()) return;
-  QString sql = QStringLiteral("UPDATE ") + placement->table + QStringLiteral(" SET Z_OPT = Z_OPT + 1");
+  QString sql =
+      QStringLiteral("UPDATE ") + placement->table + QStringLiteral(" SET Z_OPT = Z_OPT + 1");
   QVariantList binds;
   for (size_t i = 0; i < entity.attributes.size() && i < record.values.size(); ++i) {
     if (std::find(record.unloaded.begin(), record.unloaded.end(), static_cast<int>(i)) !=
@@ -287,8 +291,8 @@ void ModelContext::remove(const EntityDescription& entity, qint64 objectID, cons
   }
   if (objectID == 0) return;
   if (!beginWriting()) return;
-  auto statement = cached(QStringLiteral("DELETE FROM ") + placement->table +
-                          QStringLiteral(" WHERE Z_PK = ?"));
+  auto statement =
+      cached(QStringLiteral("DELETE FROM ") + placement->table + QStringLiteral(" WHERE Z_PK = ?"));
   if (!statement) {
     fail(statement.error());
     return;
@@ -310,9 +314,9 @@ Expected<QVariant> ModelContext::loadAttribute(const EntityDescription& entity, 
     return makeError(kDomain, 1, QStringLiteral("Unknown attribute"));
   }
   const auto& description = entity.attributes[static_cast<size_t>(attribute)];
-  auto statement = cached(QStringLiteral("SELECT ") + quoted(columnName(description)) +
-                          QStringLiteral(" FROM ") + placement->table +
-                          QStringLiteral(" WHERE Z_PK = ?"));
+  auto statement =
+      cached(QStringLiteral("SELECT ") + quoted(columnName(description)) +
+             QStringLiteral(" FROM ") + placement->table + QStringLiteral(" WHERE Z_PK = ?"));
   if (!statement) return std::unexpected(statement.error());
   Statement& stmt = **statement;
   stmt.bind(1, QVariant::fromValue<qlonglong>(objectID));
@@ -325,7 +329,7 @@ Expected<QVariant> ModelContext::loadAttribute(const EntityDescription& entity, 
 }
 
 Expected<std::vector<QVariantList>> ModelContext::queryRows(const QString& sql,
-                                                           const QVariantList& binds) {
+                                                            const QVariantList& binds) {
   checkThread();
   auto statement = cached(sql);
   if (!statement) return std::unexpected(statement.error());
@@ -341,14 +345,17 @@ Expected<std::vector<QVariantList>> ModelContext::queryRows(const QString& sql,
     if (!*row) break;
     QVariantList values;
     values.reserve(columns);
-    for (int c = 0; c < columns; ++c) values.push_back((*statement)->value(c));
+    for (int c = 0; c < columns; ++c)
+      values.push_back((*statement)->value(c));
     rows.push_back(std::move(values));
   }
   (*statement)->reset();
   return rows;
 }
 
-bool ModelContext::hasChanges() const { return writing_ || pendingError_.has_value(); }
+bool ModelContext::hasChanges() const {
+  return writing_ || pendingError_.has_value();
+}
 
 void ModelContext::clearPending() {
   pending_.clear();

@@ -36,7 +36,8 @@ public:
     if (!records) return std::unexpected(records.error());
     std::vector<Stored<T>> objects;
     objects.reserve(records->size());
-    for (Record& record : *records) objects.push_back(Stored<T>::fromRecord(std::move(record)));
+    for (Record& record : *records)
+      objects.push_back(Stored<T>::fromRecord(std::move(record)));
     return objects;
   }
   template <PersistentModel T> Expected<qint64> fetchCount(const FetchDescriptor<T>& d) {

@@ -63,7 +63,8 @@ template <class T> struct Stored {
     const auto count = static_cast<int>(entity().attributes.size());
     std::vector<QVariant> result;
     result.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) result.push_back(PersistenceTraits<T>::value(object, i));
+    for (int i = 0; i < count; ++i)
+      result.push_back(PersistenceTraits<T>::value(object, i));
     return result;
   }
 

@@ -25,13 +25,12 @@ const char* sqlOperator(Predicate::Comparison op) {
   return " = ?";
 }
 
-Expected<const AttributeDescription*> lookup(const EntityDescription& entity,
-                                             const QString& name) {
+Expected<const AttributeDescription*> lookup(const EntityDescription& entity, const QString& name) {
   const int index = attributeIndex(entity, name);
   if (index < 0) {
-    return makeError(kDomain, 1,
-                     QStringLiteral("Unknown attribute %1 of %2")
-                         .arg(name, QString::fromLatin1(entity.name)));
+    return makeError(
+        kDomain, 1,
+        QStringLiteral("Unknown attribute %1 of %2").arg(name, QString::fromLatin1(entity.name)));
   }
   return &entity.attributes[static_cast<size_t>(index)];
 }

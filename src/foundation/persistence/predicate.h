@@ -58,7 +58,9 @@ public:
   Predicate operator==(const QVariant& v) const { return cmp(Predicate::Comparison::Equal, v); }
   Predicate operator!=(const QVariant& v) const { return cmp(Predicate::Comparison::NotEqual, v); }
   Predicate operator<(const QVariant& v) const { return cmp(Predicate::Comparison::Less, v); }
-  Predicate operator<=(const QVariant& v) const { return cmp(Predicate::Comparison::LessOrEqual, v); }
+  Predicate operator<=(const QVariant& v) const {
+    return cmp(Predicate::Comparison::LessOrEqual, v);
+  }
   Predicate operator>(const QVariant& v) const { return cmp(Predicate::Comparison::Greater, v); }
   Predicate operator>=(const QVariant& v) const {
     return cmp(Predicate::Comparison::GreaterOrEqual, v);
@@ -66,7 +68,9 @@ public:
   Predicate isNull() const { return Predicate::isNull(attribute_); }
   Predicate notNull() const { return Predicate::notNull(attribute_); }
   Predicate in(QVariantList values) const { return Predicate::in(attribute_, std::move(values)); }
-  Predicate contains(QString text) const { return Predicate::contains(attribute_, std::move(text)); }
+  Predicate contains(QString text) const {
+    return Predicate::contains(attribute_, std::move(text));
+  }
 
 private:
   Predicate cmp(Predicate::Comparison op, const QVariant& v) const {
@@ -75,6 +79,8 @@ private:
   QString attribute_;
 };
 
-inline Key key(const char* attribute) { return Key(QString::fromLatin1(attribute)); }
+inline Key key(const char* attribute) {
+  return Key(QString::fromLatin1(attribute));
+}
 
 } // namespace olvu::persistence

@@ -8,12 +8,18 @@
 namespace olvu::persistence {
 namespace {
 
-QString prefixed(const char* name) { return QLatin1Char('Z') + QString::fromLatin1(name).toUpper(); }
+QString prefixed(const char* name) {
+  return QLatin1Char('Z') + QString::fromLatin1(name).toUpper();
+}
 
 } // namespace
 
-QString tableName(const EntityDescription& entity) { return prefixed(entity.name); }
-QString columnName(const AttributeDescription& attribute) { return prefixed(attribute.name); }
+QString tableName(const EntityDescription& entity) {
+  return prefixed(entity.name);
+}
+QString columnName(const AttributeDescription& attribute) {
+  return prefixed(attribute.name);
+}
 
 QString sqlType(AttributeType type) {
   switch (type) {
@@ -63,8 +69,8 @@ QVariant toSqlValue(AttributeType type, const QVariant& value) {
   case AttributeType::Binary:
     return value.toByteArray();
   case AttributeType::Uuid: {
-    const QUuid uuid = value.typeId() == QMetaType::QUuid ? value.toUuid()
-                                                          : QUuid::fromString(value.toString());
+    const QUuid uuid =
+        value.typeId() == QMetaType::QUuid ? value.toUuid() : QUuid::fromString(value.toString());
     return uuid.toString(QUuid::WithoutBraces).toUpper();
   }
   }

@@ -101,7 +101,8 @@ void Statement::bind(int index, const QVariant& value) {
 }
 
 void Statement::bindAll(const QVariantList& values) {
-  for (int i = 0; i < values.size(); ++i) bind(i + 1, values[i]);
+  for (int i = 0; i < values.size(); ++i)
+    bind(i + 1, values[i]);
 }
 
 Expected<bool> Statement::step() {
@@ -126,12 +127,18 @@ void Statement::reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
 bool Statement::isNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
-double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+qint64 Statement::int64(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+double Statement::real(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
 
 QString Statement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -142,7 +149,8 @@ QString Statement::text(int column) const {
 QByteArray Statement::blob(int column) const {
   const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
   const int size = sqlite3_column_bytes(stmt_, column);
-  if (!data) return sqlite3_column_type(stmt_, column) == SQLITE_NULL ? QByteArray() : QByteArray("");
+  if (!data)
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL ? QByteArray() : QByteArray("");
   return QByteArray(data, size);
 }
 
@@ -164,7 +172,9 @@ QVariant Statement::value(int column) const {
 // ---------------------------------------------------------------------------------------
 // Database
 
-Database::Database(Database&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+Database::Database(Database&& other) noexcept : db_(other.db_) {
+  other.db_ = nullptr;
+}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
@@ -185,8 +195,7 @@ Expected<Database> Database::open(const QString& path, bool create) {
                      QStringLiteral("unable to open database file"));
   }
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     Error error{kSqliteErrorDomain, db ? sqlite3_extended_errcode(db) : rc,
@@ -227,8 +236,8 @@ Expected<Statement> Database::prepare(const QString& sql) {
   notifyObserver(sql);
   sqlite3_stmt* stmt = nullptr;
   const QByteArray utf8 = sql.toUtf8();
-  const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt,
-                                    nullptr);
+  const int rc =
+      sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) return std::unexpected(errorFor(rc));
   return Statement(db_, stmt);
 }
@@ -242,9 +251,13 @@ Expected<QVariant> Database::scalar(const QString& sql, const QVariantList& bind
   return *row ? stmt->value(0) : QVariant();
 }
 
-qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Database::lastInsertRowId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
 
-bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Database::inTransaction() const {
+  return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 void Database::setStatementObserverForTesting(StatementObserver observer) {
   std::lock_guard lock(g_observerMutex);

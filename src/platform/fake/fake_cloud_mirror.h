@@ -15,8 +15,8 @@ public:
 
   CloudAccountStatus accountStatus = CloudAccountStatus::Available;
   std::optional<Error> accountStatusError;
-  std::optional<Error> startError;       // mirroring fails to start with this
-  std::optional<Error> deleteZoneError;  // deleting the zone fails with this
+  std::optional<Error> startError;      // mirroring fails to start with this
+  std::optional<Error> deleteZoneError; // deleting the zone fails with this
   QStringList mirroredStores;
   int deleteZoneCalls = 0;
 

@@ -17,11 +17,10 @@ LogindWakeNotifier::LogindWakeNotifier(Clock& clock, QObject* parent)
   QDBusConnection bus = QDBusConnection::systemBus();
   if (bus.isConnected() && bus.interface() &&
       bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"))) {
-    usesLogind_ = bus.connect(QStringLiteral("org.freedesktop.login1"),
-                              QStringLiteral("/org/freedesktop/login1"),
-                              QStringLiteral("org.freedesktop.login1.Manager"),
-                              QStringLiteral("PrepareForSleep"), this,
-                              SLOT(onPrepareForSleep(bool)));
+    usesLogind_ = bus.connect(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+        SLOT(onPrepareForSleep(bool)));
   }
   if (!usesLogind_) startCoarseCheck();
 }

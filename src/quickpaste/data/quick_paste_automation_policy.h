@@ -19,7 +19,8 @@ struct QuickPasteAutomationPolicy {
   // ask for the permission unless the prompt was suppressed, else only copy.
   static constexpr QuickPasteAutomationDecision decision(bool hasPostEventAccess, bool canPrompt,
                                                          PasteDestinationMode destinationMode) {
-    if (destinationMode == PasteDestinationMode::Clipboard) return QuickPasteAutomationDecision::CopyOnly;
+    if (destinationMode == PasteDestinationMode::Clipboard)
+      return QuickPasteAutomationDecision::CopyOnly;
     if (hasPostEventAccess) return QuickPasteAutomationDecision::Paste;
     if (canPrompt) return QuickPasteAutomationDecision::Prompt;
     return QuickPasteAutomationDecision::CopyOnly;

@@ -4,9 +4,8 @@
 
 namespace olvu {
 
-QuickPasteLockOverlayPresentation
-QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode /*mode*/,
-                                          const AppLockBiometricAvailability& biometricAvailability) {
+QuickPasteLockOverlayPresentation QuickPasteLockPolicy::overlayPresentation(
+    QuickPasteLockMode /*mode*/, const AppLockBiometricAvailability& biometricAvailability) {
   using AppLocalization::currentString;
   return {
       .title = currentString(QStringLiteral("请先解锁")),

@@ -42,7 +42,8 @@ struct QuickPasteLockOverlayPresentation {
 struct QuickPasteLockPolicy {
   // Texts in the current interface language. The mode does not change the presentation.
   static QuickPasteLockOverlayPresentation
-  overlayPresentation(QuickPasteLockMode mode, const AppLockBiometricAvailability& biometricAvailability);
+  overlayPresentation(QuickPasteLockMode mode,
+                      const AppLockBiometricAvailability& biometricAvailability);
 };
 
 } // namespace olvu

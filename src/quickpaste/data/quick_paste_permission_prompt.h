@@ -27,7 +27,8 @@ struct QuickPastePermissionPromptStatus {
   QList<QuickPastePermissionPromptPermission> missingPermissions() const {
     QList<QuickPastePermissionPromptPermission> missing;
     if (!accessibilityGranted) missing.append(QuickPastePermissionPromptPermission::Accessibility);
-    if (!screenRecordingGranted) missing.append(QuickPastePermissionPromptPermission::ScreenRecording);
+    if (!screenRecordingGranted)
+      missing.append(QuickPastePermissionPromptPermission::ScreenRecording);
     return missing;
   }
   bool operator==(const QuickPastePermissionPromptStatus&) const = default;

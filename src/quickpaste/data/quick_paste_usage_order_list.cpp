@@ -34,7 +34,8 @@ namespace olvu {
 namespace {
 QJsonArray storedForm(const QList<QUuid>& order) {
   QJsonArray texts;
-  for (const QUuid& id : order) texts.append(uuidText(id));
+  for (const QUuid& id : order)
+    texts.append(uuidText(id));
   return texts;
 }
 

@@ -45,7 +45,6 @@ private:
   Preferences& preferences_;
   QList<QUuid> order_;
   QJsonArray stored_; // order_ as UUID texts
-
 };
 
 } // namespace olvu

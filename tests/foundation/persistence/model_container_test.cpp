@@ -12,7 +12,8 @@ using namespace olvu::persistence;
 QStringList columnsOf(Database& db, const QString& table) {
   auto stmt = db.prepare("PRAGMA table_info(" + table + ")");
   QStringList columns;
-  while (stmt && stmt->step().value_or(false)) columns << stmt->text(1);
+  while (stmt && stmt->step().value_or(false))
+    columns << stmt->text(1);
   return columns;
 }
 
@@ -35,7 +36,8 @@ TEST(ModelContainerTest, CreatesCoreDataLayoutInPrivateWalFiles) {
                          "ZCREATEDAT", "ZDELETEDAT", "ZBODY"}));
   EXPECT_EQ(db->scalar("PRAGMA journal_mode")->toString(), "wal");
   EXPECT_EQ(db->scalar("PRAGMA user_version")->toInt(), 1);
-  EXPECT_EQ(db->scalar("SELECT ZID FROM ZNOTE")->toString(), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+  EXPECT_EQ(db->scalar("SELECT ZID FROM ZNOTE")->toString(),
+            "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
   EXPECT_EQ(db->scalar("SELECT ZCREATEDAT FROM ZNOTE")->toDouble(), 60.0);
   EXPECT_EQ(db->scalar("SELECT Z_ENT FROM ZNOTE")->toInt(), 1);
   EXPECT_TRUE(db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'ZNOTE_ZFLAG_ZCREATEDAT'")
@@ -70,9 +72,9 @@ TEST(ModelContainerTest, MigratesOlderStoresAndRefusesNewerOnes) {
          return db.exec("UPDATE " + schemaName + ".ZNOTE SET ZTITLE = ZTITLE || ' migrated'");
        }});
   auto open = [&] {
-    return ModelContainer::open(
-        schema, {{"settings", dir.file("settings.store"), {&prefEntity()}, {}},
-                 {"clipboard", dir.file("clipboard.store"), {&noteEntity()}, {}}});
+    return ModelContainer::open(schema,
+                                {{"settings", dir.file("settings.store"), {&prefEntity()}, {}},
+                                 {"clipboard", dir.file("clipboard.store"), {&noteEntity()}, {}}});
   };
   {
     auto container = open();

@@ -24,7 +24,8 @@ protected:
     auto notes = context.fetch(FetchDescriptor<Note>().sortedBy("title"));
     EXPECT_TRUE(notes.has_value());
     QStringList result;
-    for (const auto& note : notes.value_or(std::vector<Stored<Note>>{})) result << note->title;
+    for (const auto& note : notes.value_or(std::vector<Stored<Note>>{}))
+      result << note->title;
     return result;
   }
 
@@ -212,7 +213,8 @@ TEST_F(ModelContextTest, SortLimitAndOffsetPage) {
                                .offsetBy(2));
   ASSERT_TRUE(page);
   QStringList got;
-  for (const auto& note : *page) got << note->title;
+  for (const auto& note : *page)
+    got << note->title;
   EXPECT_EQ(got, QStringList({"0", "5", "4"})); // flagged 6, 3, 0 first, then the rest
   EXPECT_EQ(other->fetchCount(FetchDescriptor<Note>(key("flag") == true)).value(), 3);
 }

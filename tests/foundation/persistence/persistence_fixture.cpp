@@ -21,11 +21,12 @@ persistence::Schema testSchema(int version) {
   return schema;
 }
 
-std::shared_ptr<persistence::ModelContainer> openTestContainer(const QString& folder,
-                                                               int version) {
+std::shared_ptr<persistence::ModelContainer> openTestContainer(const QString& folder, int version) {
   auto container = persistence::ModelContainer::open(
       testSchema(version), {{"settings", folder + "/settings.store", {&prefEntity()}, {}},
-                            {"clipboard", folder + "/clipboard.store", {&noteEntity()},
+                            {"clipboard",
+                             folder + "/clipboard.store",
+                             {&noteEntity()},
                              {{"Note", {"flag", "createdAt"}}}}});
   EXPECT_TRUE(container.has_value())
       << (container ? "" : container.error().description.toStdString());

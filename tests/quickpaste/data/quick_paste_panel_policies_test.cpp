@@ -12,8 +12,10 @@ TEST(QuickPasteLockPolicyTest, OverlayDependsOnlyOnBiometrics) {
   const AppLockBiometricAvailability available{.isAvailable = true};
   const AppLockBiometricAvailability unavailable{.isAvailable = false,
                                                  .unavailableReason = QStringLiteral("none")};
-  const auto withSensor = QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, available);
-  const auto without = QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, unavailable);
+  const auto withSensor =
+      QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, available);
+  const auto without =
+      QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, unavailable);
   EXPECT_EQ(withSensor.action.systemImageName, QStringLiteral("touchid"));
   EXPECT_EQ(without.action.systemImageName, QStringLiteral("lock.open"));
   EXPECT_EQ(withSensor.title, QStringLiteral("请先解锁"));
@@ -26,7 +28,8 @@ TEST(QuickPasteLockPolicyTest, OverlayDependsOnlyOnBiometrics) {
   auto same = without;
   same.action.systemImageName = withSensor.action.systemImageName;
   EXPECT_EQ(same, withSensor);
-  EXPECT_EQ(QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::NotArmed, available), withSensor);
+  EXPECT_EQ(QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::NotArmed, available),
+            withSensor);
   auto notProminent = withSensor;
   notProminent.action.isProminent = false;
   EXPECT_NE(notProminent, withSensor);
@@ -40,9 +43,12 @@ TEST(QuickPasteAutomationPolicyTest, DecisionTable) {
     bool access, canPrompt;
     D expected;
   } cases[] = {
-      {M::Clipboard, true, true, D::CopyOnly},          {M::Clipboard, false, false, D::CopyOnly},
-      {M::ActiveApplication, true, false, D::Paste},    {M::ActiveApplication, true, true, D::Paste},
-      {M::ActiveApplication, false, true, D::Prompt},   {M::ActiveApplication, false, false, D::CopyOnly},
+      {M::Clipboard, true, true, D::CopyOnly},
+      {M::Clipboard, false, false, D::CopyOnly},
+      {M::ActiveApplication, true, false, D::Paste},
+      {M::ActiveApplication, true, true, D::Paste},
+      {M::ActiveApplication, false, true, D::Prompt},
+      {M::ActiveApplication, false, false, D::CopyOnly},
   };
   for (const auto& c : cases)
     EXPECT_EQ(QuickPasteAutomationPolicy::decision(c.access, c.canPrompt, c.mode), c.expected)
@@ -50,10 +56,11 @@ TEST(QuickPasteAutomationPolicyTest, DecisionTable) {
 }
 
 TEST(QuickPasteAutomationPolicyTest, StoredDestinationIsClipboardOnlyForTheExactText) {
-  EXPECT_EQ(pasteDestinationModeFromStored(QStringLiteral("clipboard")), PasteDestinationMode::Clipboard);
-  for (const auto& other : {std::optional<QString>(QStringLiteral("Clipboard")),
-                            std::optional<QString>(QStringLiteral("activeApplication")),
-                            std::optional<QString>()})
+  EXPECT_EQ(pasteDestinationModeFromStored(QStringLiteral("clipboard")),
+            PasteDestinationMode::Clipboard);
+  for (const auto& other :
+       {std::optional<QString>(QStringLiteral("Clipboard")),
+        std::optional<QString>(QStringLiteral("activeApplication")), std::optional<QString>()})
     EXPECT_EQ(pasteDestinationModeFromStored(other), PasteDestinationMode::ActiveApplication);
 }
 
@@ -61,8 +68,10 @@ TEST(QuickPastePermissionPromptTest, MissingPermissionsInOrder) {
   using P = QuickPastePermissionPromptPermission;
   EXPECT_EQ((QuickPastePermissionPromptStatus{false, false}.missingPermissions()),
             (QList<P>{P::Accessibility, P::ScreenRecording}));
-  EXPECT_EQ((QuickPastePermissionPromptStatus{true, false}.missingPermissions()), QList<P>{P::ScreenRecording});
-  EXPECT_EQ((QuickPastePermissionPromptStatus{false, true}.missingPermissions()), QList<P>{P::Accessibility});
+  EXPECT_EQ((QuickPastePermissionPromptStatus{true, false}.missingPermissions()),
+            QList<P>{P::ScreenRecording});
+  EXPECT_EQ((QuickPastePermissionPromptStatus{false, true}.missingPermissions()),
+            QList<P>{P::Accessibility});
   EXPECT_TRUE((QuickPastePermissionPromptStatus{true, true}.missingPermissions().isEmpty()));
   EXPECT_EQ(quickPastePermissionPromptPermissionFromRaw("screenRecording"), P::ScreenRecording);
   EXPECT_EQ(quickPastePermissionPromptPermissionFromRaw("Accessibility"), std::nullopt);
@@ -80,7 +89,6 @@ TEST(QuickPastePanelRowModeTest, RawAndStoredValues) {
   EXPECT_DOUBLE_EQ(quickPastePanelWindowHeight(QuickPastePanelRowMode::Double), 1091.0 / 3.0);
   EXPECT_DOUBLE_EQ(quickPastePanelWindowHeight(QuickPastePanelRowMode::Single), 635.0 / 3.0);
 }
-
 
 } // namespace
 } // namespace olvu

@@ -1,7 +1,7 @@
 #include "model/clipboard_item.h"
+#include "platform/file_bookmark.h"
 #include "quickpaste/data/pinyin_token.h"
 #include "quickpaste/data/quick_paste_policies.h"
-#include "platform/file_bookmark.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

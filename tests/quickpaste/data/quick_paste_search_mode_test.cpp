@@ -1,5 +1,5 @@
-#include "quickpaste/data/quick_paste_category_filter.h"
 #include "model/quick_paste_search_mode.h"
+#include "quickpaste/data/quick_paste_category_filter.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "model/quick_paste_appearance.h"
-#include "quickpaste/data/quick_paste_paste_action_gate.h"
 #include "model/shared_enums.h"
-#include "quickpaste/data/svg_text_preview_policy.h"
 #include "model/sync_provider.h"
+#include "quickpaste/data/quick_paste_paste_action_gate.h"
+#include "quickpaste/data/svg_text_preview_policy.h"
 
 #include <gtest/gtest.h>
 
