@@ -128,7 +128,7 @@ TEST(CaptureIngestTest, NewItemsTakeTheirFieldsFromTheCapture) {
   EXPECT_EQ(item->fileTextExtractionStatusRaw, QStringLiteral("notNeeded"));
   EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("notNeeded"));
   EXPECT_EQ(item->ocrSourceTypeRaw, std::nullopt);
-  EXPECT_EQ(h.usage.ids(), QList<QUuid>{item->id});
+  EXPECT_EQ(h.markedUsage, QList<QUuid>{item->id});
   EXPECT_EQ(h.petNotes, 1);
   EXPECT_TRUE(h.thumbnailsMade.empty());
 }
@@ -199,9 +199,9 @@ TEST(CaptureIngestTest, TheSameTextAgainRefreshesTheItem) {
   EXPECT_EQ(item->plainText, QStringLiteral("  hello "));
   EXPECT_EQ(item->content, QByteArray("  hello "));
   EXPECT_EQ(item->timestamp, test::baseTime().addSecs(30));
-  EXPECT_EQ(h.usage.ids().front(), (*first)->id);
-  ASSERT_TRUE(waitUntil([&] { return !h.stack.ids().isEmpty(); }));
-  EXPECT_EQ(h.stack.ids(), QList<QUuid>{(*first)->id});
+  EXPECT_EQ(h.markedUsage.back(), (*first)->id);
+  ASSERT_TRUE(waitUntil([&] { return !h.stackPushes.isEmpty(); }));
+  EXPECT_EQ(h.stackPushes, QList<QUuid>{(*first)->id});
 }
 
 TEST(CaptureIngestTest, SyncDeletedItemsAreNotRefreshedAndTheNewestLiveOneIs) {
@@ -251,7 +251,7 @@ TEST(CaptureIngestTest, AFullDiskStoresNothingAndReportsTheFailure) {
   ASSERT_EQ(h.writeFailures.size(), 1u);
   EXPECT_EQ(h.writeFailures[0].code & 0xff, 13); // SQLITE_FULL
   EXPECT_TRUE(h.all().empty());
-  EXPECT_TRUE(h.usage.ids().isEmpty());
+  EXPECT_TRUE(h.markedUsage.isEmpty());
   EXPECT_EQ(h.petNotes, 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/system_log.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,12 +55,12 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   auto tombstone = aged(7, 200);
   tombstone.syncDeletedAt = test::baseTime();
   h.add(tombstone);
-  h.stack.setItems({h.context->fetch(persistence::FetchDescriptor<ClipboardItem>()).value()[1]});
-  ASSERT_EQ(h.stack.ids(), QList<QUuid>{itemId(2)});
 
   h.cleanup->runAutoCleanupIfNeeded(true);
   EXPECT_EQ(survivors(h), (std::set<int>{1, 4, 5, 7}));
-  EXPECT_TRUE(h.stack.ids().isEmpty());
+  // The stack list is told to drop exactly the deleted items.
+  EXPECT_EQ(QSet<QUuid>(h.removedFromStack.begin(), h.removedFromStack.end()),
+            (QSet<QUuid>{itemId(2), itemId(3), itemId(6)}));
   EXPECT_EQ(h.deletedThumbnails.size(), 3);
   EXPECT_EQ(h.preferences->date(ClipboardCleanup::kLastCleanupRunKey), test::baseTime());
 }

@@ -6,9 +6,7 @@
 
 namespace olvu::test {
 
-IngestHarness::IngestHarness()
-    : stack([this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); }),
-      usage(*preferences) {
+IngestHarness::IngestHarness() {
   auto save = [this] {
     if (failNextSave) {
       failNextSave = false;
@@ -19,8 +17,7 @@ IngestHarness::IngestHarness()
   };
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
-      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save,
-                                    [this] { stack.reconcile(); }});
+      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
       ClipboardCleanup::Hooks{
@@ -30,10 +27,7 @@ IngestHarness::IngestHarness()
           [this](const QUuid& id, ClipboardContentType) { removedArtifacts.push_back(id); },
           [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
           {},
-          [this](const QList<QUuid>& ids) {
-            stack.removeItems(ids);
-            stack.reconcile();
-          }});
+          [this](const QList<QUuid>& ids) { removedFromStack += ids; }});
   cleanup->setTimeZoneForTesting(QTimeZone::utc());
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) -> std::optional<QString> {
@@ -52,10 +46,9 @@ IngestHarness::IngestHarness()
   hooks.noteClipboardCapture = [this] { ++petNotes; };
   hooks.generateThumbnail = [this](const std::optional<QByteArray>&, const std::optional<QUrl>&,
                                    const QUuid& id) { thumbnailsMade.push_back(id); };
-  hooks.markUsage = [this](const QUuid& id) { usage.mark(id); };
+  hooks.markUsage = [this](const QUuid& id) { markedUsage.push_back(id); };
   hooks.updateStack = [this](const QUuid& id) {
-    stack.reconcile();
-    if (stackVisible) stack.push(id);
+    if (stackVisible) stackPushes.push_back(id);
   };
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
 }

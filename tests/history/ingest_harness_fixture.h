@@ -1,12 +1,10 @@
 #pragma once
 
-#include "features/stack/stack_list.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
 #include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
-#include "quickpaste/data/quick_paste_usage_order_list.h"
 
 #include <QTimeZone>
 
@@ -36,8 +34,12 @@ struct IngestHarness : ClipboardStoreFixture {
   std::vector<QUuid> thumbnailsMade;
   int petNotes = 0;
 
-  StackList stack;
-  QuickPasteUsageOrderList usage;
+  // What ingest and cleanup told the usage order and the stack list through their hooks (the
+  // app wires the real lists): the marked ids in order, the items the stack took while its
+  // panel was shown, the deleted items it was told to drop.
+  QList<QUuid> markedUsage;
+  QList<QUuid> stackPushes;
+  QList<QUuid> removedFromStack;
   StorageSummaryModel summary;
   std::unique_ptr<ClipboardIndexingQueue> queue;
   std::unique_ptr<ClipboardCleanup> cleanup;

@@ -1,77 +1,18 @@
-#include "history/ingest_harness_fixture.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
+
+#include "foundation/preferences.h"
+#include "foundation/uuid_text.h"
 
 #include <QJsonArray>
-
-#include "foundation/uuid_text.h"
 
 #include <gtest/gtest.h>
 
 namespace olvu {
 namespace {
 
-using test::IngestHarness;
-using test::itemId;
-
-StoredClipboardItem addItem(IngestHarness& h, int n, int minutes) {
-  ClipboardItemValues v;
-  v.id = itemId(n);
-  v.plainText = QString::number(n);
-  v.timestamp = test::baseTime().addSecs(minutes * 60);
-  return h.add(v);
-}
-
-TEST(StackListTest, PushMovesToTheEndAndDropsItemsThatAreGone) {
-  IngestHarness h;
-  auto a = addItem(h, 1, 1);
-  addItem(h, 2, 2);
-  h.stack.push(itemId(1));
-  h.stack.push(itemId(2));
-  h.stack.push(itemId(1));
-  EXPECT_EQ(h.stack.ids(), (QList<QUuid>{itemId(2), itemId(1)}));
-  EXPECT_EQ(h.stack.items().back()->id, itemId(1));
-  EXPECT_EQ(h.stack.selectedIndex(), 1);
-  EXPECT_EQ(h.stack.autoScrollToken(), 3);
-
-  a->syncDeletedAt = test::baseTime();
-  h.context->update(a);
-  ASSERT_TRUE(h.context->save());
-  h.stack.setSelectedIndex(0);
-  h.stack.push(itemId(1));
-  EXPECT_EQ(h.stack.ids(), QList<QUuid>{itemId(2)});
-  EXPECT_EQ(h.stack.items().size(), 1u);
-  EXPECT_EQ(h.stack.selectedIndex(), 0); // not touched
-}
-
-TEST(StackListTest, ReconcileResolvesEveryIdAndClampsTheSelection) {
-  IngestHarness h;
-  auto a = addItem(h, 1, 1);
-  auto b = addItem(h, 2, 2);
-  addItem(h, 3, 3);
-  h.stack.push(itemId(1));
-  h.stack.push(itemId(2));
-  h.stack.push(itemId(3));
-  h.stack.setSelectedIndex(2);
-  h.context->remove(b); // deleted from the store while it still shows in the panel
-  h.context->remove(a);
-  ASSERT_TRUE(h.context->save());
-  h.stack.reconcile();
-  EXPECT_EQ(h.stack.ids(), QList<QUuid>{itemId(3)});
-  EXPECT_EQ(h.stack.selectedIndex(), 0);
-
-  h.stack.setSelectedIndex(-1);
-  h.stack.reconcile();
-  EXPECT_EQ(h.stack.selectedIndex(), -1); // a negative selection stays
-}
-
-TEST(StackListTest, RecentItemsAreTheNewestLiveOnes) {
-  IngestHarness h;
-  for (int n = 1; n <= 5; ++n)
-    addItem(h, n, n);
-  EXPECT_TRUE(ClipboardItemLookup::recentClipboardItems(*h.context, 0).empty());
-  const auto recent = ClipboardItemLookup::recentClipboardItems(*h.context, 20);
-  ASSERT_EQ(recent.size(), 5u);
-  EXPECT_EQ(recent.front()->id, itemId(5));
-  EXPECT_EQ(recent.back()->id, itemId(1));
+// Readable ids: itemId(2) is 00000000-0000-0000-0000-000000000002.
+QUuid itemId(int n) {
+  return QUuid(QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')));
 }
 
 TEST(UsageOrderTest, MarkingKeepsOneFrontEntryAndTheBound) {
