@@ -121,11 +121,6 @@ void ApplicationIconCache::cacheIconInMemory(const QImage& icon, const QString& 
   insertInMemory(icon, bundleId);
 }
 
-void ApplicationIconCache::bumpRenderTick() {
-  ++renderTick_;
-  Q_EMIT renderTickChanged(renderTick_);
-}
-
 void ApplicationIconCache::cacheIcon(const QImage& icon, const QString& bundleId) {
   if (icon.isNull() || bundleId.isEmpty()) return;
   insertInMemory(icon, bundleId);
@@ -135,7 +130,7 @@ void ApplicationIconCache::cacheIcon(const QImage& icon, const QString& bundleId
     const QByteArray png = encodePng(icon);
     if (!png.isEmpty()) writePrivateFile(directory, path, png);
   });
-  bumpRenderTick();
+  Q_EMIT iconCached(bundleId);
 }
 
 void ApplicationIconCache::cacheApplicationIconIfNeeded(const QString& bundleId,

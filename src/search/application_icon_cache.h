@@ -14,7 +14,7 @@
 namespace olvu {
 
 // Application icons by bundle id: a memory cache (the applications feature's `icons()`), the
-// render tick views watch to redraw icons (`renderTickChanged`) and one PNG per application
+// signal views watch to redraw an icon (`iconCached`) and one PNG per application
 // in the icon cache folder ("olvu-app-icons" in the Caches folder). On Linux an application's
 // icon is the one its desktop file names: a theme icon rendered through QIcon::fromTheme on
 // the GUI thread (Qt's icon loader belongs to it), or an absolute image path read and decoded
@@ -54,11 +54,10 @@ public:
   QImage icon(const QString& bundleId);
   // Memory cost width x height x 4, at least 1.
   void cacheIconInMemory(const QImage& icon, const QString& bundleId);
-  quint64 renderTick() const { return renderTick_; }
 
   // --- icons of blacklisted and recently used applications -------------------------------
   // Stores a non-null icon in memory, writes its PNG in the
-  // background and raises the render tick.
+  // background and announces the icon (`iconCached`).
   void cacheIcon(const QImage& icon, const QString& bundleId);
   // Recording a use of an application caches its icon: unless the memory cache holds
   // the id already, renders the icon the desktop file names and caches it as above. Nothing
@@ -78,17 +77,16 @@ public:
   static QByteArray encodePng(const QImage& image);
 
 Q_SIGNALS:
-  void renderTickChanged(quint64 tick);
+  // A new icon of `bundleId` is in the memory cache: views showing it redraw.
+  void iconCached(const QString& bundleId);
 
 private:
   void insertInMemory(const QImage& icon, const QString& bundleId);
-  void bumpRenderTick();
 
   QString directory_;
   ThemeIconRenderer renderer_;
   LruImageCache memory_{kCacheCountLimit, kCacheCostLimit};
   QSet<QString> pendingLoads_; // ids whose icon file is being read and decoded
-  quint64 renderTick_ = 0;
   SerialExecutor worker_{QStringLiteral("com.brinmoor.olvu.app-icons")};
 };
 

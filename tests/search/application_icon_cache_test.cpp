@@ -43,6 +43,8 @@ protected:
                                return name == QLatin1String("missing") ? QImage()
                                                                        : solid(size, size);
                              }};
+  // Every announcement that a new icon is ready to be drawn.
+  QSignalSpy cached{&icons, &ApplicationIconCache::iconCached};
 };
 
 TEST_F(ApplicationIconCacheTest, FileNamesAreHashesOfTheId) {
@@ -62,10 +64,9 @@ TEST_F(ApplicationIconCacheTest, NothingTouchesTheDiskBeforeTheFirstWrite) {
 }
 
 TEST_F(ApplicationIconCacheTest, CachingWritesAPrivatePngInAPrivateFolder) {
-  QSignalSpy ticks(&icons, &ApplicationIconCache::renderTickChanged);
   icons.cacheIcon(solid(32, 32), QStringLiteral("org.gnome.gedit"));
-  EXPECT_EQ(icons.renderTick(), 1u);
-  EXPECT_EQ(ticks.count(), 1);
+  ASSERT_EQ(cached.count(), 1);
+  EXPECT_EQ(cached[0][0].toString(), QStringLiteral("org.gnome.gedit"));
   EXPECT_EQ(icons.icon(QStringLiteral("org.gnome.gedit")).size(), QSize(32, 32));
 
   icons.waitForBackgroundWork();
@@ -95,7 +96,7 @@ TEST_F(ApplicationIconCacheTest, NullIconsAndEmptyIdsAreIgnored) {
   icons.cacheApplicationIconIfNeeded(QString(), QStringLiteral("x-icon"));
   icons.cacheApplicationIconIfNeeded(QStringLiteral("m"), QStringLiteral("missing"));
   icons.waitForBackgroundWork();
-  EXPECT_EQ(icons.renderTick(), 0u);
+  EXPECT_EQ(cached.count(), 0);
   EXPECT_FALSE(icons.contains(QStringLiteral("x")));
   EXPECT_FALSE(icons.contains(QStringLiteral("m")));
   EXPECT_EQ(renders, 1);
@@ -110,7 +111,7 @@ TEST_F(ApplicationIconCacheTest, ThemeIconsRenderOnceOnTheGuiThread) {
   EXPECT_EQ(renderThread, QThread::currentThread());
   EXPECT_EQ(icons.icon(QStringLiteral("gedit")).size(),
             QSize(ApplicationIconCache::kIconSize, ApplicationIconCache::kIconSize));
-  EXPECT_EQ(icons.renderTick(), 1u);
+  EXPECT_EQ(cached.count(), 1);
 }
 
 TEST_F(ApplicationIconCacheTest, AbsoluteIconPathsAreReadInTheBackgroundAndScaled) {
@@ -121,7 +122,7 @@ TEST_F(ApplicationIconCacheTest, AbsoluteIconPathsAreReadInTheBackgroundAndScale
   EXPECT_FALSE(icons.contains(QStringLiteral("tool")));
   ASSERT_TRUE(test::waitUntil([&] { return icons.contains(QStringLiteral("tool")); }));
   EXPECT_EQ(icons.icon(QStringLiteral("tool")).size(), QSize(64, 32));
-  EXPECT_EQ(icons.renderTick(), 1u);
+  EXPECT_EQ(cached.count(), 1);
   EXPECT_EQ(renders, 0);
   icons.waitForBackgroundWork();
   EXPECT_TRUE(QFileInfo::exists(icons.iconFilePath(QStringLiteral("tool"))));
@@ -134,7 +135,7 @@ TEST_F(ApplicationIconCacheTest, AbsoluteIconPathsAreReadInTheBackgroundAndScale
   QCoreApplication::processEvents(); // the (empty) results arrive
   EXPECT_FALSE(icons.contains(QStringLiteral("folder")));
   EXPECT_FALSE(icons.contains(QStringLiteral("text")));
-  EXPECT_EQ(icons.renderTick(), 1u);
+  EXPECT_EQ(cached.count(), 1);
 }
 
 TEST_F(ApplicationIconCacheTest, MemoryCacheCostIsFourBytesAPixel) {
@@ -144,7 +145,7 @@ TEST_F(ApplicationIconCacheTest, MemoryCacheCostIsFourBytesAPixel) {
   EXPECT_FALSE(icons.contains(QStringLiteral("app0")));
   EXPECT_TRUE(
       icons.contains(QStringLiteral("app%1").arg(ApplicationIconCache::kCacheCountLimit + 7)));
-  EXPECT_EQ(icons.renderTick(), 0u); // memory only: no tick, no file
+  EXPECT_EQ(cached.count(), 0); // memory only: no announcement, no file
   icons.waitForBackgroundWork();
   EXPECT_FALSE(QFileInfo::exists(folder()));
 }

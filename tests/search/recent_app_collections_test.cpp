@@ -173,6 +173,7 @@ TEST_F(RecentAppCollectionsTest, HiddenApplicationsAreNotRecordedButTheirIconIsC
                                image.fill(Qt::red);
                                return image;
                              });
+  QSignalSpy cached(&icons, &ApplicationIconCache::iconCached);
   storeRow(std::nullopt, encodeRecentAppRecords({rec("secret", "Secret", store.clock.now())}));
   auto collections = make(&icons);
   EXPECT_TRUE(collections->isRecentAppTrackingDisabled(QStringLiteral("secret")));
@@ -182,14 +183,14 @@ TEST_F(RecentAppCollectionsTest, HiddenApplicationsAreNotRecordedButTheirIconIsC
   EXPECT_EQ(store.saves, 0);
   EXPECT_EQ(renders, 1);
   EXPECT_TRUE(icons.contains(QStringLiteral("secret")));
-  EXPECT_EQ(icons.renderTick(), 1u);
+  EXPECT_EQ(cached.count(), 1);
   icons.waitForBackgroundWork();
   EXPECT_TRUE(QFileInfo::exists(icons.iconFilePath(QStringLiteral("secret"))));
 
   // Cached once: later activations skip the icon step.
   collections->record(runningApp("secret", "Secret", 7, {}, "secret-icon"), store.clock.now());
   EXPECT_EQ(renders, 1);
-  EXPECT_EQ(icons.renderTick(), 1u);
+  EXPECT_EQ(cached.count(), 1);
 }
 
 TEST_F(RecentAppCollectionsTest, HidingARunningApplicationNotInTheRecentList) {

@@ -150,6 +150,7 @@ TEST_F(RecordingBlacklistTest, AddingCachesTheIcon) {
                                return image;
                              });
   RecordingBlacklist withIcons(*store.context, store.clock, test::kOwnBundleId, &icons);
+  QSignalSpy cached(&icons, &ApplicationIconCache::iconCached);
   QImage given(16, 16, QImage::Format_ARGB32);
   given.fill(Qt::green);
   EXPECT_TRUE(withIcons.add(QStringLiteral("given"), "Given", given));
@@ -159,7 +160,9 @@ TEST_F(RecordingBlacklistTest, AddingCachesTheIcon) {
   EXPECT_EQ(icons.icon(QStringLiteral("given")).size(), QSize(16, 16));
   EXPECT_EQ(icons.icon(QStringLiteral("gedit")).size(), QSize(64, 64));
   EXPECT_TRUE(icons.icon(QStringLiteral("iconless")).isNull());
-  EXPECT_EQ(icons.renderTick(), 2u);
+  ASSERT_EQ(cached.count(), 2);
+  EXPECT_EQ(cached[0][0].toString(), QStringLiteral("given"));
+  EXPECT_EQ(cached[1][0].toString(), QStringLiteral("gedit"));
 }
 
 TEST_F(RecordingBlacklistTest, RemovingTrimsAndIgnoresUnknownIds) {
