@@ -8,12 +8,22 @@
 namespace olvu {
 namespace {
 
+// The file holds UTC ("2026-03-29T02:30:00Z"); a date with an offset is read at that offset.
+// The fields are never read as local time: a session started in the hour a daylight-saving
+// change skips has no local time, and its marker could not be read back.
 std::optional<QDateTime> parseDate(const QJsonValue& value) {
   if (!value.isString()) return std::nullopt;
-  QDateTime date = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-  if (!date.isValid()) return std::nullopt;
-  date.setTimeSpec(Qt::UTC);
-  return date;
+  const QString text = value.toString();
+  QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+  if (!date.isValid() || date.timeSpec() == Qt::LocalTime) {
+    // No zone designator: the fields are UTC.
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(text.mid(11), Qt::ISODate);
+    if (text.size() < 19 || text[10] != u'T' || !day.isValid() || !time.isValid())
+      return std::nullopt;
+    date = QDateTime(day, time, Qt::UTC);
+  }
+  return date.toUTC();
 }
 
 } // namespace

@@ -28,7 +28,8 @@ struct DiagnosticSessionMarker {
 
   // Compact JSON; dates as ISO 8601 UTC with whole seconds.
   QByteArray toJson() const;
-  // No value when the bytes do not decode as a marker.
+  // No value when the bytes do not decode as a marker. Dates are ISO 8601 read as UTC, or at
+  // the offset they carry; never as local time.
   static std::optional<DiagnosticSessionMarker> fromJson(const QByteArray& json);
   // processID, sessionID, startedAt, and lastCheckpoint, lastCheckpointAt and
   // "lastCheckpoint.<key>" per checkpoint entry.

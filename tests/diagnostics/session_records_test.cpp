@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <ctime>
 #include <unistd.h>
 
 namespace olvu {
@@ -88,6 +89,66 @@ TEST_F(DiagnosticsTest, UnreadableMarkerAndNoSessionFallBack) {
   ScreenshotDiagnostics::recordSessionStart();
   EXPECT_TRUE(lines(kActive).filter("previous-session-unclean-exit").isEmpty());
   EXPECT_TRUE(DiagnosticSessionMarker::fromJson(contents(kMarker)).has_value());
+}
+
+// Berlin's clocks skip 02:00-03:00 on 2026-03-29 and repeat 02:00-03:00 on 2026-10-25: the
+// marker's fields must never be read as local time there.
+class BerlinTimeZone {
+public:
+  BerlinTimeZone() : saved_(qgetenv("TZ")), wasSet_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
+  }
+  ~BerlinTimeZone() {
+    if (wasSet_)
+      qputenv("TZ", saved_);
+    else
+      qunsetenv("TZ");
+    ::tzset();
+  }
+
+private:
+  QByteArray saved_;
+  bool wasSet_;
+};
+
+TEST_F(DiagnosticsTest, UncleanExitIsReportedWhateverTheLocalTimeOfTheStart) {
+  const BerlinTimeZone zone;
+  const char* starts[] = {"2026-01-01T09:00:00Z", "2026-03-29T02:30:00Z", "2026-10-25T02:30:00Z"};
+  for (const char* start : starts) {
+    QFile::remove(diagnosticsFile(kMarker));
+    clock_.setNow(QDateTime::fromString(start, Qt::ISODate));
+    ScreenshotDiagnostics::recordSessionStart();
+    ScreenshotDiagnostics::resetForTesting(); // a new process finds the old marker
+    ScreenshotDiagnostics::recordSessionStart();
+    const QString unclean = lines(kActive).filter("previous-session-unclean-exit").value(0);
+    EXPECT_TRUE(unclean.contains(QString(" startedAt=") + start)) << start;
+    QFile::remove(diagnosticsFile(kActive));
+  }
+}
+
+TEST(DiagnosticSessionMarker, DatesAreReadAsUtcOrAtTheirOffset) {
+  const BerlinTimeZone zone;
+  const QDateTime gap(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+  const struct {
+    const char* startedAt;
+    std::optional<QDateTime> read;
+  } cases[] = {
+      {"2026-03-29T02:30:00Z", gap},      {"2026-03-29T04:30:00+02:00", gap},
+      {"2026-03-29T02:30:00", gap}, // no zone designator: UTC, as the file is written
+      {"2026-03-29T02:30:00.000Z", gap},  {"2026-03-29", std::nullopt},
+      {"29.03.2026 02:30", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const QByteArray json = R"({"sessionID":"00000000-0000-0000-0000-000000000001","startedAt":")" +
+                            QByteArray(c.startedAt) + R"(","processID":7})";
+    const auto marker = DiagnosticSessionMarker::fromJson(json);
+    ASSERT_EQ(marker.has_value(), c.read.has_value()) << c.startedAt;
+    if (marker) {
+      EXPECT_EQ(marker->startedAt, *c.read) << c.startedAt;
+      EXPECT_EQ(marker->startedAt.timeSpec(), Qt::UTC) << c.startedAt;
+    }
+  }
 }
 
 // Runs only as the child of SigtermLeavesALineAndTheNextStartReportsIt.

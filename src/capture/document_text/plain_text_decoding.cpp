@@ -37,6 +37,25 @@ std::optional<QString> decodedUtf16(QByteArray bytes, bool littleEndian, bool tr
                          littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
 }
 
+// ASCII-range characters in UTF-16 carry a NUL byte: after the character byte in
+// little-endian order, before it in big-endian order. Text of that kind has NULs in about
+// every second byte; a stray NUL or two in UTF-8 text (a C string terminator, padding) must
+// not turn the whole file into UTF-16 garbage. Nothing when the NULs are that sparse.
+std::optional<bool> utf16ByteOrderFromNuls(const QByteArray& bytes) {
+  qsizetype even = 0;
+  qsizetype odd = 0;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  }
+  const qsizetype evenPositions = (bytes.size() + 1) / 2;
+  const qsizetype oddPositions = bytes.size() / 2;
+  // At least 40% of one side's positions.
+  const bool denseEven = even > 0 && even * 5 >= evenPositions * 2;
+  const bool denseOdd = odd > 0 && odd * 5 >= oddPositions * 2;
+  if (!denseEven && !denseOdd) return std::nullopt;
+  return odd >= even;
+}
+
 } // namespace
 
 std::optional<QString> decodedPlainText(QByteArray bytes, bool truncated) {
@@ -46,15 +65,8 @@ std::optional<QString> decodedPlainText(QByteArray bytes, bool truncated) {
     return decodedUtf16(bytes.mid(2), true, truncated);
   else if (bytes.startsWith("\xFE\xFF"))
     return decodedUtf16(bytes.mid(2), false, truncated);
-  else if (bytes.contains('\0')) {
-    // ASCII-range characters in UTF-16 carry a NUL byte: after the character byte in
-    // little-endian order, before it in big-endian order.
-    qsizetype even = 0;
-    qsizetype odd = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
-    }
-    if (auto text = decodedUtf16(bytes, odd >= even, truncated)) return text;
+  else if (const std::optional<bool> littleEndian = utf16ByteOrderFromNuls(bytes)) {
+    if (auto text = decodedUtf16(bytes, *littleEndian, truncated)) return text;
   }
   if (truncated) dropSplitUtf8Sequence(bytes);
   return strictlyDecoded(bytes, QStringConverter::Utf8);

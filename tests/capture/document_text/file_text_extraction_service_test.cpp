@@ -112,23 +112,30 @@ TEST_F(FileTextExtractionServiceTest, PlainTextIsReadUpToTheByteCap) {
   EXPECT_EQ(cut->text, QString(68266, QChar(0x4E2D)));
 }
 
-TEST_F(FileTextExtractionServiceTest, Utf16NeedsAByteOrderMarkOrNulBytes) {
+TEST_F(FileTextExtractionServiceTest, Utf16NeedsAByteOrderMarkOrNulsInEverySecondByte) {
   QStringEncoder little(QStringConverter::Utf16LE);
   QStringEncoder big(QStringConverter::Utf16BE);
   const QString text = QStringLiteral("Hello 世界\r\nline two");
+  const QString line = QStringLiteral("Hello 世界 line two");
+  QByteArray strayNul = text.toUtf8();
+  strayNul.insert(5, '\0');
   const struct {
     const char* name;
     QByteArray bytes;
+    QString text;
   } cases[] = {
-      {"le-bom.txt", QByteArray("\xFF\xFE", 2) + QByteArray(little.encode(text))},
-      {"be-bom.txt", QByteArray("\xFE\xFF", 2) + QByteArray(big.encode(text))},
-      {"le-plain.txt", QByteArray(little.encode(text))},
-      {"utf8-bom.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"le-bom.txt", QByteArray("\xFF\xFE", 2) + QByteArray(little.encode(text)), line},
+      {"be-bom.txt", QByteArray("\xFE\xFF", 2) + QByteArray(big.encode(text)), line},
+      {"le-plain.txt", QByteArray(little.encode(text)), line},
+      {"be-plain.txt", QByteArray(big.encode(text)), line},
+      {"utf8-bom.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), line},
+      {"utf8-stray-nul.txt", strayNul, QStringLiteral("Hello") + QChar(0) + u" 世界 line two"},
+      {"utf8-trailing-nul.txt", text.toUtf8() + QByteArray(1, '\0'), line + QChar(0)},
   };
   for (const auto& c : cases) {
     const auto result = extract(c.name, c.bytes);
     ASSERT_TRUE(result) << c.name;
-    EXPECT_EQ(result->text, "Hello 世界 line two") << c.name;
+    EXPECT_EQ(result->text, c.text) << c.name;
   }
 }
 
