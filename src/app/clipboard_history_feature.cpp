@@ -90,7 +90,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
   hooks.shouldIgnoreCapturedSnapshot = [this](const ClipboardSnapshot& snapshot) {
-    return suppressedContentHashes_.remove(snapshot.contentHash);
+    return takeSuppression(snapshot.contentHash);
   };
   hooks.blacklistedBundleIDs = services_.blacklistedBundleIDs;
   hooks.saveContext = save;
@@ -166,7 +166,20 @@ ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {
 }
 
 void ClipboardHistoryFeature::suppressCaptureOfContentHash(const QString& contentHash) {
-  suppressedContentHashes_.insert(contentHash);
+  // Without a store nothing is captured, so there is nothing to skip.
+  if (!model_) return;
+  suppressedContentHashes_.insert(contentHash,
+                                  model_->clock().monotonic() + kOwnWriteSuppressionWindow);
+}
+
+bool ClipboardHistoryFeature::takeSuppression(const QString& contentHash) {
+  const std::chrono::milliseconds now = model_->clock().monotonic();
+  const auto entry = suppressedContentHashes_.constFind(contentHash);
+  const bool suppressed = entry != suppressedContentHashes_.cend() && now <= entry.value();
+  if (entry != suppressedContentHashes_.cend()) suppressedContentHashes_.erase(entry);
+  // Expired entries of other contents go too, so writes that never echo do not pile up.
+  suppressedContentHashes_.removeIf([now](const auto& other) { return other.value() < now; });
+  return suppressed;
 }
 
 } // namespace olvu

@@ -4,10 +4,12 @@
 #include "foundation/published.h"
 #include "history/indexing_services.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -59,7 +61,10 @@ public:
   // Stores the snapshot (blacklist, classification, save...): the stored item, new or
   // refreshed, or nothing.
   std::optional<StoredClipboardItem> consume(const ClipboardSnapshot& snapshot);
-  // A text Olvu writes to the pasteboard itself: its capture is skipped once.
+  // A text Olvu writes to the pasteboard itself: its capture is skipped once, within
+  // `kOwnWriteSuppressionWindow`. A write whose echo never comes would otherwise swallow the
+  // next real copy of the same content.
+  static constexpr std::chrono::milliseconds kOwnWriteSuppressionWindow{2000};
   void suppressCaptureOfContentHash(const QString& contentHash);
 
   // The storage summary the settings pages show.
@@ -79,10 +84,13 @@ private:
   bool save();
   void create(AppModel& model);
   QString clipboardStorePath() const;
+  // Whether a capture of `contentHash` is an own write's echo; spends the suppression.
+  bool takeSuppression(const QString& contentHash);
 
   Services services_;
   AppModel* model_ = nullptr;
-  QSet<QString> suppressedContentHashes_;
+  // Content hash -> monotonic reading after which the suppression is spent.
+  QHash<QString, std::chrono::milliseconds> suppressedContentHashes_;
   std::unique_ptr<StackList> stack_;
   std::unique_ptr<QuickPasteUsageOrderList> usageOrder_;
   std::unique_ptr<StorageSummaryModel> summary_;

@@ -71,10 +71,11 @@ private:
     return value;
   }
 
-  // Absent means true; the row gets the value written only when `writeWhenAbsent`.
+  // Absent means true; the row gets the value written only when `writeWhenAbsent`. A stored
+  // false is the user's choice and is kept as it is.
   void onByDefault(std::optional<bool> AppSettings::*field, bool writeWhenAbsent) {
     shown_.*field = (row_.*field).value_or(true);
-    if (writeWhenAbsent) repair(field, true);
+    if (writeWhenAbsent && !(row_.*field)) repair(field, true);
   }
   // True only when stored true.
   void offByDefault(std::optional<bool> AppSettings::*field, bool write) {

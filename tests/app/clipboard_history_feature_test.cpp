@@ -71,6 +71,26 @@ TEST(ClipboardHistoryFeatureTest, BlacklistedSourcesAndOwnWritesAreNotStored) {
   EXPECT_EQ(h.items().size(), 1u);
 }
 
+TEST(ClipboardHistoryFeatureTest, AnOwnWriteWhoseEchoNeverCameStopsSuppressingAfterItsWindow) {
+  using std::chrono::milliseconds;
+  const milliseconds window = ClipboardHistoryFeature::kOwnWriteSuppressionWindow;
+  struct Case {
+    milliseconds echoAfter;
+    bool stored;
+  };
+  for (const Case& c :
+       {Case{milliseconds(0), false}, Case{window, false}, Case{window + milliseconds(1), true}}) {
+    SCOPED_TRACE(c.echoAfter.count());
+    HistoryHarness h;
+    h.model->history().suppressCaptureOfContentHash(
+        ClipboardContentHashing::stableTextHash("pasted by Olvu"));
+    h.clock.advance(c.echoAfter);
+    h.monitor.capture(1, copied(QStringLiteral("pasted by Olvu")));
+    h.settle();
+    EXPECT_EQ(h.items().size(), c.stored ? 1u : 0u);
+  }
+}
+
 TEST(ClipboardHistoryFeatureTest, ActivatedApplicationsAreRecordedAndKeptInTheSettingsRow) {
   HistoryHarness h;
   h.workspace.setFrontmostApplication(test::application(QStringLiteral("org.example.Editor"), 42));
