@@ -337,29 +337,40 @@ QLocale AppModel::interfaceLocale() const {
   return localeFor(interfaceLanguagePreference());
 }
 
-template <class Apply> void AppModel::storeSetting(Apply apply) {
-  if (context_) SettingsAccess::changeSettings(*context_, apply);
+// One setting changed by its own control: the mirror shows the value at once, the row is
+// saved, and a failed save puts the stored value back in the mirror and publishes the
+// failure, as the shared save does (a row without the field keeps the value shown before).
+template <class T, class Stored>
+void AppModel::storeSetting(Published<T>& mirror, std::optional<Stored> AppSettings::*field,
+                            T value) {
+  const T previous = mirror();
+  mirror.set(value);
+  if (!context_) return;
+  const SettingsAccess::SaveOutcome outcome = SettingsAccess::changeSettings(
+      *context_, [&](AppSettings& row) { row.*field = Stored(value); });
+  settingsSaveFailed.set(!outcome.saved);
+  if (!outcome.saved) {
+    const std::optional<Stored>& stored = outcome.row.*field;
+    mirror.set(stored ? T(*stored) : previous);
+  }
 }
 
 void AppModel::setQuickPasteSoundEnabled(bool enabled) {
-  enableQuickPasteSound.set(enabled);
-  storeSetting([&](AppSettings& row) { row.enableQuickPasteSound = enabled; });
+  storeSetting(enableQuickPasteSound, &AppSettings::enableQuickPasteSound, enabled);
 }
 
 void AppModel::setDelayedClipboardDeletionEnabled(bool enabled) {
-  enableDelayedClipboardDeletion.set(enabled);
-  storeSetting([&](AppSettings& row) { row.enableDelayedClipboardDeletion = enabled; });
+  storeSetting(enableDelayedClipboardDeletion, &AppSettings::enableDelayedClipboardDeletion,
+               enabled);
 }
 
 void AppModel::setSensitiveContentMaskingEnabled(bool enabled) {
-  enableSensitiveContentMasking.set(enabled);
-  storeSetting([&](AppSettings& row) { row.enableSensitiveContentMasking = enabled; });
+  storeSetting(enableSensitiveContentMasking, &AppSettings::enableSensitiveContentMasking, enabled);
 }
 
 void AppModel::setQuickPasteSoundVolume(qint64 volume) {
-  const qint64 clamped = clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume);
-  quickPasteSoundVolume.set(clamped);
-  storeSetting([&](AppSettings& row) { row.quickPasteSoundVolume = clamped; });
+  storeSetting(quickPasteSoundVolume, &AppSettings::quickPasteSoundVolume,
+               clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume));
 }
 
 void AppModel::setQuickPastePanelRowMode(QuickPastePanelRowMode mode) {

@@ -230,7 +230,8 @@ private:
   void refreshAfterSave();
   void refreshAfterActivation();
   void onSnapshot(const ClipboardSnapshot& snapshot);
-  template <class Apply> void storeSetting(Apply apply);
+  template <class T, class Stored>
+  void storeSetting(Published<T>& mirror, std::optional<Stored> AppSettings::*field, T value);
   void applyShownSettings(const AppSettings& shown);
   friend class AppModelSettingsSaveHost;
 

@@ -124,3 +124,46 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
 
 } // namespace
 } // namespace olvu
+
+namespace olvu {
+namespace {
+
+TEST(AppModelSettingsTest, AFailedSingleSettingSaveShowsTheStoredValueAndTheFailure) {
+  struct Case {
+    const char* name;
+    std::function<void(AppModel&)> change;
+    std::function<qint64(const AppModel&)> shown;
+    qint64 stored; // the row's value, which the mirror must show again
+  };
+  const std::vector<Case> cases = {
+      {"sound", [](AppModel& m) { m.setQuickPasteSoundEnabled(false); },
+       [](const AppModel& m) { return qint64(m.enableQuickPasteSound()); }, 1},
+      {"volume", [](AppModel& m) { m.setQuickPasteSoundVolume(70); },
+       [](const AppModel& m) { return m.quickPasteSoundVolume(); }, 2},
+      {"delayed deletion", [](AppModel& m) { m.setDelayedClipboardDeletionEnabled(false); },
+       [](const AppModel& m) { return qint64(m.enableDelayedClipboardDeletion()); }, 1},
+      {"masking", [](AppModel& m) { m.setSensitiveContentMaskingEnabled(false); },
+       [](const AppModel& m) { return qint64(m.enableSensitiveContentMasking()); }, 1},
+  };
+  for (const Case& c : cases) {
+    AppModelHarness h;
+    AppModel& model = h.build();
+    h.settle();
+    ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
+        "CREATE TEMP TRIGGER refuse_settings BEFORE UPDATE ON ZAPPSETTINGS "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    c.change(model);
+    EXPECT_EQ(c.shown(model), c.stored) << c.name;
+    EXPECT_TRUE(model.settingsSaveFailed()) << c.name;
+    EXPECT_FALSE(model.modelContext()->hasChanges()) << c.name;
+
+    // Once the store takes writes again, the next change is shown and clears the failure.
+    ASSERT_TRUE(model.modelContext()->databaseForTesting().exec("DROP TRIGGER refuse_settings"));
+    c.change(model);
+    EXPECT_NE(c.shown(model), c.stored) << c.name;
+    EXPECT_FALSE(model.settingsSaveFailed()) << c.name;
+  }
+}
+
+} // namespace
+} // namespace olvu
