@@ -6,6 +6,7 @@
 #include "foundation/preferences.h"
 #include "model/app_settings_ranges.h"
 #include "platform/system_log.h"
+#include "platform/system_wake.h"
 #include "settings/settings_access.h"
 
 #include <QCursor>
@@ -94,6 +95,12 @@ AppModel::AppModel(AppModelEnvironment environment,
     clipboardRecordingPauseState.set(recordingPause_.state());
     refreshClipboardMonitorRunningState();
   });
+  // Timers stand still during a suspend: a timed pause whose end passed meanwhile ends on
+  // resume, not only when Olvu is next activated.
+  if (env_.wakeNotifier) {
+    connect(env_.wakeNotifier, &SystemWakeNotifier::didWake, this,
+            [this] { recordingPause_.recheckDeadline(); });
+  }
   refreshClipboardMonitorRunningState();
 
   // The start-up task runs after the caller's current work.

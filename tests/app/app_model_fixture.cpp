@@ -60,6 +60,7 @@ AppModelEnvironment AppModelHarness::environment() {
   env.workspace = &workspace;
   env.screens = &screens;
   env.clipboardMonitor = &monitor;
+  env.wakeNotifier = &wake;
   env.features = &features;
   env.ownBundleId = QStringLiteral("com.brinmoor.olvu");
   env.pointerLocation = [this] { return pointer; };

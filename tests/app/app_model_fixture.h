@@ -5,6 +5,7 @@
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
 #include "support/temp_dir.h"
 
@@ -99,6 +100,7 @@ struct AppModelHarness {
   FakeWorkspace workspace;
   FakeScreens screens;
   FakeClipboardMonitor monitor;
+  FakeSystemWakeNotifier wake;
   // The app's feature areas over unavailable recognition and document-text services, with
   // the recording feature last.
   OlvuFeatures features;

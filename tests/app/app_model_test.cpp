@@ -140,6 +140,23 @@ TEST(AppModelTest, StoredCaptureFlagsReachTheMonitorAfterTheSettingsLoad) {
 
 using test::textSnapshot;
 
+TEST(AppModelTest, ATimedPauseWhoseEndPassedDuringASuspendEndsOnResume) {
+  AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  model.pauseClipboardRecording(ClipboardRecordingPausePreset::TenMinutes);
+  ASSERT_FALSE(h.monitor.running);
+
+  // Suspended for a while: the wall clock moves on, timers do not run.
+  h.clock.setNow(h.clock.now().addSecs(9 * 60));
+  h.wake.simulateWake();
+  EXPECT_FALSE(h.monitor.running); // a minute left
+  h.clock.setNow(h.clock.now().addSecs(2 * 60));
+  h.wake.simulateWake();
+  EXPECT_TRUE(model.clipboardRecordingPauseState().isActive()); // recording again
+  EXPECT_TRUE(h.monitor.running);
+}
+
 TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   AppModelHarness h;
   AppModel& model = h.build();
