@@ -49,7 +49,8 @@ DiagnosticEnvironmentReport DiagnosticEnvironmentReport::current() {
   report.generatedAt = DiagnosticsLine::iso8601Milliseconds(QDateTime::currentDateTimeUtc());
   report.bundleIdentifier = QString::fromLatin1(AppPaths::kBundleIdentifier);
   report.version = orUnknown(QCoreApplication::applicationVersion());
-  report.build = kUnknown;
+  if (report.version == kUnknown) report.version = QStringLiteral(OLVU_VERSION);
+  report.build = QStringLiteral(OLVU_BUILD_ID);
   report.os = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() +
               QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(')');
   report.hardwareModel =

@@ -140,6 +140,14 @@ TEST(DiagnosticEnvironmentReportTest, TwelveLinesWithUnknownFallbacks) {
   EXPECT_FALSE(live.processorArchitecture.isEmpty());
 }
 
+TEST(DiagnosticEnvironmentReportTest, TheRunningBuildNamesItsVersionAndBuild) {
+  const DiagnosticEnvironmentReport report = DiagnosticEnvironmentReport::current();
+  for (const QString& value : {report.version, report.build}) {
+    EXPECT_FALSE(value.isEmpty());
+    EXPECT_NE(value, QStringLiteral("unknown"));
+  }
+}
+
 TEST_F(DiagnosticsTest, AsyncExportReportsToTheReceiver) {
   QObject receiver;
   std::optional<std::expected<QString, Error>> result;
