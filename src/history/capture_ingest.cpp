@@ -33,7 +33,8 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
   }
   const auto [prepared, isFormatted] = prepareSnapshot(snapshot, hooks_.detectLink);
 
-  auto duplicate = ClipboardItemLookup::duplicateItem(context_, prepared.contentHash);
+  auto duplicate =
+      ClipboardItemLookup::duplicateItem(context_, prepared.contentHash, prepared.contentType);
   if (!duplicate) {
     SystemLog::error(kLogCategory,
                      QStringLiteral("Failed to check for duplicate clipboard item: ") +

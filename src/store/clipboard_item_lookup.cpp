@@ -38,12 +38,24 @@ std::optional<StoredClipboardItem> clipboardItem(persistence::ModelContext& cont
 }
 
 Expected<std::optional<StoredClipboardItem>> duplicateItem(persistence::ModelContext& context,
-                                                           const QString& contentHash) {
-  return first(context,
-               FetchDescriptor<ClipboardItem>()
-                   .where(key("contentHash") == contentHash && key("syncDeletedAt").isNull())
-                   .sortedBy(QStringLiteral("timestamp"), false)
-                   .limitedTo(1));
+                                                           const QString& contentHash,
+                                                           ClipboardContentType kind) {
+  // Kinds of content: images, files, and the text-like rest (text, links, code, and rows
+  // whose type reads as text).
+  const QString image = toRaw(ClipboardContentType::Image);
+  const QString file = toRaw(ClipboardContentType::File);
+  persistence::Predicate sameKind;
+  if (kind == ClipboardContentType::Image || kind == ClipboardContentType::File) {
+    sameKind = key("contentTypeRaw") == (kind == ClipboardContentType::Image ? image : file);
+  } else {
+    sameKind =
+        key("contentTypeRaw").isNull() || !key("contentTypeRaw").in(QVariantList{image, file});
+  }
+  return first(context, FetchDescriptor<ClipboardItem>()
+                            .where(key("contentHash") == contentHash &&
+                                   key("syncDeletedAt").isNull() && sameKind)
+                            .sortedBy(QStringLiteral("timestamp"), false)
+                            .limitedTo(1));
 }
 
 std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext& context,

@@ -28,9 +28,12 @@ Expected<std::optional<StoredClipboardItem>> liveItem(persistence::ModelContext&
 std::optional<StoredClipboardItem> clipboardItem(persistence::ModelContext& context,
                                                  const QUuid& id);
 
-// The most recent live item with this content hash (payloads not loaded), or none.
+// The most recent live item with this content hash and the same kind of content (payloads
+// not loaded), or none. Kinds stay apart because a path copied as text and the file at that
+// path can hash alike (the text hash folds case).
 Expected<std::optional<StoredClipboardItem>> duplicateItem(persistence::ModelContext& context,
-                                                           const QString& contentHash);
+                                                           const QString& contentHash,
+                                                           ClipboardContentType kind);
 
 // The newest `limit` live items, newest first; none for a limit below 1. A failed fetch
 // writes "Failed to fetch recent clipboard items: <description>" to the system log.

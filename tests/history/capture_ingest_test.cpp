@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -180,6 +182,32 @@ TEST(CaptureIngestTest, ImagesAndImageFilesGetThumbnailsOnlyWhenNew) {
   const auto item = h.find((*first)->id);
   EXPECT_EQ(item->content, QByteArray("\x89PNG"));
   EXPECT_EQ(item->timestamp, test::baseTime().addSecs(5));
+}
+
+TEST(CaptureIngestTest, APathCopiedAsTextAndTheFileAtThatPathStayTwoItems) {
+  // The text hash folds case, so a lower-case path copied as text hashes like the file.
+  for (const bool textFirst : {true, false}) {
+    IngestHarness h;
+    ClipboardSnapshot text = snapshotOf(ClipboardContentType::Text, "/tmp/notes.txt");
+    ClipboardSnapshot file = snapshotOf(ClipboardContentType::File, "/tmp/notes.txt");
+    file.filePath = QStringLiteral("/tmp/notes.txt");
+    text.contentHash = file.contentHash = QStringLiteral("same-hash");
+    const auto a = h.ingest->consume(textFirst ? text : file);
+    const auto b = h.ingest->consume(textFirst ? file : text);
+    ASSERT_TRUE(a && b) << textFirst;
+    EXPECT_NE((*a)->id, (*b)->id) << textFirst;
+    std::set<QString> kinds;
+    for (const ClipboardItem& item : h.all())
+      kinds.insert(item.contentTypeRaw);
+    EXPECT_EQ(kinds, (std::set<QString>{QStringLiteral("file"), QStringLiteral("text")}))
+        << textFirst;
+
+    // The same text again refreshes the text item, not the file.
+    const auto again = h.ingest->consume(text);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)->contentTypeRaw, QStringLiteral("text"));
+    EXPECT_EQ(h.all().size(), 2u);
+  }
 }
 
 TEST(CaptureIngestTest, TheSameTextAgainRefreshesTheItem) {
