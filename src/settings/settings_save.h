@@ -63,9 +63,8 @@ public:
   virtual ~SettingsSaveHost() = default;
 
   virtual SettingsSaveValues settingsMirror() const = 0;
-  // Assigns one mirror value from `values`, publishing it and running its after-set rule
-  // (the panel opacity refreshes the panel and the previews, the corner radius reshapes the
-  // panel...).
+  // Assigns one mirror value from `values`, publishing it (views observing the value redraw
+  // themselves) and running its after-set rule (the opacity clamps).
   virtual void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) = 0;
   // Fetches the settings row, lets `write` change it and saves the main context. False when
   // the save failed; the failure is logged and the context rolled back.
@@ -81,7 +80,8 @@ public:
 
   virtual void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) = 0;
   virtual void applyHotKeyRegistration() = 0;
-  // Both save their own deletions.
+  // Both save their own deletions. The app's host leaves these steps, the hot keys and the
+  // sync presentation to the features' settings-saved phase; the order here is the save's.
   virtual void runAutoCleanupIfNeeded(bool force) = 0;
   virtual void enforceStorageLimit() = 0;
   virtual void reindexEligibleFileItems() = 0;
