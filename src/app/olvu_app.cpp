@@ -42,8 +42,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace olvu {
 
@@ -79,6 +82,21 @@ void installQuitOnInterrupt(QObject* owner) {
   ::sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGINT, &action, nullptr);
+}
+
+// Qt ends the process with exit() when the X connection closes under it (the server stopped,
+// the desktop session ended), without returning from the event loop, so the quit path never
+// runs. The exit hook gives such an end the termination and session-end records of an
+// ordinary quit, instead of an unclean-exit report at the next start. A crash or a SIGTERM
+// runs no exit hooks and stays recorded as what it is.
+std::function<void()> g_quitOnExit;
+extern "C" void runQuitOnExit() {
+  if (auto quit = std::exchange(g_quitOnExit, nullptr)) quit();
+}
+
+void armQuitOnExit(std::function<void()> quit) {
+  static const bool registered = std::atexit(runQuitOnExit) == 0;
+  if (registered) g_quitOnExit = std::move(quit);
 }
 
 bool isApplicationActive() {
@@ -277,8 +295,15 @@ int OlvuApp::run() {
     if (AppDelegate* delegate = AppDelegate::shared())
       delegate->configure(*parts_->model, parts_->container);
   });
-  QTimer::singleShot(0, this, [this] { parts_->delegate->start(); });
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { parts_->delegate->aboutToQuit(); });
+  QTimer::singleShot(0, this, [this] {
+    parts_->delegate->start();
+    // Armed once the session records exist, so everything they use outlives the hook.
+    armQuitOnExit([this] { parts_->delegate->aboutToQuit(); });
+  });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    g_quitOnExit = nullptr;
+    parts_->delegate->aboutToQuit();
+  });
   installQuitOnInterrupt(this);
 
   // iCloud could not be used: say so; the app runs on the local store.

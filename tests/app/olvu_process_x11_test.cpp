@@ -57,6 +57,45 @@ TEST_F(OlvuProcessTest, StartsThroughTheWholeSequenceAndQuitsWithTheSessionRecor
   EXPECT_TRUE(log.contains("session-end reason=applicationWillTerminate")) << log.toStdString();
 }
 
+// A desktop logout often reaches Olvu only as the end of its X connection: the next start
+// must not report that as a crash.
+TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
+  // A server of the test's own, since this test stops it.
+  int display = 150;
+  while (display < 200 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
+                           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
+    ++display;
+  const QString name = QStringLiteral(":%1").arg(display);
+  QProcess server;
+  server.start(QStringLiteral("Xvfb"), {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(5000));
+  const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+  for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+    QThread::msleep(50);
+  ASSERT_TRUE(QFile::exists(socket));
+
+  QProcess olvu;
+  QProcessEnvironment env = environment();
+  env.insert("DISPLAY", name);
+  olvu.setProcessEnvironment(env);
+  olvu.start(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"), {});
+  ASSERT_TRUE(olvu.waitForStarted(10000));
+  ASSERT_TRUE(readUntil(olvu, "ready", 30000).contains("ready"));
+  server.terminate();
+  ASSERT_TRUE(server.waitForFinished(10000));
+  ASSERT_TRUE(olvu.waitForFinished(15000));
+  EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(diagnosticsLog().contains("session-end reason=applicationWillTerminate"))
+      << diagnosticsLog().toStdString();
+
+  // The next start, on the shared display, finds a clean end.
+  QProcess next;
+  ASSERT_TRUE(startOlvu(next).contains("ready"));
+  quitCleanly(next);
+  const QString log = diagnosticsLog();
+  EXPECT_FALSE(log.contains("previous-session-unclean-exit")) << log.toStdString();
+}
+
 TEST_F(OlvuProcessTest, SecondLaunchActivatesTheFirstAndExitsBeforeTouchingStores) {
   QProcess first;
   ASSERT_TRUE(startOlvu(first).contains("ready"));
