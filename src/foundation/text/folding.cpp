@@ -10,12 +10,6 @@
 namespace olvu::text {
 namespace {
 
-bool isTurkic(const QString& localeId) {
-  const QString language = localeId.section(QLatin1Char('_'), 0, 0).section('-', 0, 0);
-  return language.compare(u"tr", Qt::CaseInsensitive) == 0 ||
-         language.compare(u"az", Qt::CaseInsensitive) == 0;
-}
-
 // Replaces each wide or narrow compatibility character by its ordinary form; everything
 // else (ligatures, superscripts, circled digits...) stays, unlike NFKC.
 icu::UnicodeString foldWidth(const icu::UnicodeString& source, const icu::Normalizer2* nfkc) {
@@ -48,6 +42,12 @@ icu::UnicodeString removeNonspacingMarks(const icu::UnicodeString& decomposed) {
 
 } // namespace
 
+bool isTurkicFoldLocale(const QString& localeId) {
+  const QString language = localeId.section(QLatin1Char('_'), 0, 0).section('-', 0, 0);
+  return language.compare(u"tr", Qt::CaseInsensitive) == 0 ||
+         language.compare(u"az", Qt::CaseInsensitive) == 0;
+}
+
 QString folded(const QString& text, FoldOption options, const QString& localeId) {
   if (text.isEmpty() || options == FoldOption::None) return text;
   UErrorCode status = U_ZERO_ERROR;
@@ -59,7 +59,8 @@ QString folded(const QString& text, FoldOption options, const QString& localeId)
   icu::UnicodeString value = toIcu(text);
   if (hasOption(options, FoldOption::WidthInsensitive)) value = foldWidth(value, nfkc);
   if (hasOption(options, FoldOption::CaseInsensitive)) {
-    value.foldCase(isTurkic(localeId) ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
+    value.foldCase(isTurkicFoldLocale(localeId) ? U_FOLD_CASE_EXCLUDE_SPECIAL_I
+                                                : U_FOLD_CASE_DEFAULT);
   }
   if (hasOption(options, FoldOption::DiacriticInsensitive)) {
     value = removeNonspacingMarks(nfd->normalize(value, status));

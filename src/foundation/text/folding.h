@@ -27,6 +27,9 @@ inline constexpr const char* kPosixFoldLocale = "en_US_POSIX";
 // dotless i). The result is in NFC, so canonically equivalent inputs fold alike.
 QString folded(const QString& text, FoldOption options, const QString& localeId = QString());
 
+// Whether the locale folds i by the Turkish and Azerbaijani rules.
+bool isTurkicFoldLocale(const QString& localeId);
+
 // The process's current locale identifier (ICU form, e.g. "zh_CN"), for folds "in the
 // user's current locale".
 QString currentFoldLocale();
