@@ -1,6 +1,7 @@
 #include "app/applications_feature.h"
 
 #include "app/app_model.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
 #include "search/application_icon_cache.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
@@ -9,7 +10,17 @@ namespace olvu {
 
 ApplicationsFeature::ApplicationsFeature(const QString& iconDirectory)
     : icons_(std::make_unique<ApplicationIconCache>(
-          iconDirectory.isEmpty() ? ApplicationIconCache::defaultDirectory() : iconDirectory)) {}
+          iconDirectory.isEmpty() ? ApplicationIconCache::defaultDirectory() : iconDirectory)) {
+  QuickPasteInlineResults::Services services;
+  services.installedApplications = [this] { return installedApplications(); };
+  services.launchApplication = [this](const QUrl& url, const QString& id, const QString& name) {
+    if (launchApplication) launchApplication(url, id, name);
+  };
+  services.openFileSearchURL = [this](const QUrl& url) {
+    return openFileSearchURL && openFileSearchURL(url);
+  };
+  inlineResults_ = std::make_unique<QuickPasteInlineResults>(std::move(services));
+}
 
 ApplicationsFeature::~ApplicationsFeature() = default;
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "app/feature.h"
+#include "foundation/published.h"
+#include "quickpaste/data/application_browser_records.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace olvu {
 
 class ApplicationIconCache;
 class RecentAppCollections;
+class QuickPasteInlineResults;
 class RecordingBlacklist;
 
 // The applications the user works with: the recording blacklist, the recently used and
@@ -31,6 +35,16 @@ public:
   // Bundle ids whose copies are never recorded.
   QSet<QString> blacklistedBundleIDs() const;
 
+  // The installed applications (the applications scan fills them).
+  Published<QList<InstalledApplicationRecord>> installedApplications{{}};
+  // The search bar's inline application and file results.
+  QuickPasteInlineResults& inlineResults() const { return *inlineResults_; }
+  // Launching an application and opening a file search result: empty until the application
+  // and file search provide them (then the keys that call them answer false / do nothing).
+  std::function<void(const QUrl& appURL, const QString& bundleId, const QString& displayName)>
+      launchApplication;
+  std::function<bool(const QUrl& url)> openFileSearchURL;
+
   void storeAttached(AppModel& model) override;
   void configured(AppModel& model, const AppSettings& row) override;
   void historySaved(AppModel& model) override;
@@ -40,6 +54,7 @@ private:
   std::unique_ptr<ApplicationIconCache> icons_;
   std::unique_ptr<RecordingBlacklist> blacklist_;
   std::unique_ptr<RecentAppCollections> recent_;
+  std::unique_ptr<QuickPasteInlineResults> inlineResults_;
 };
 
 } // namespace olvu
