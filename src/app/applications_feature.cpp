@@ -1,8 +1,11 @@
 #include "app/applications_feature.h"
 
 #include "app/app_model.h"
+#include "platform/desktop_file_index.h"
+#include "platform/linux/x11_window_icon.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "search/application_icon_cache.h"
+#include "search/application_icon_lookup.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
 
@@ -18,6 +21,20 @@ ApplicationsFeature::ApplicationsFeature(const QString& iconDirectory)
   };
   services.openFileSearchURL = [this](const QUrl& url) {
     return openFileSearchURL && openFileSearchURL(url);
+  };
+  // The inline results' icons: one preload at a time, replaced by each update.
+  services.preloadIcons = [this](qsizetype limit) {
+    if (inlineIconPreload_) inlineIconPreload_->cancel();
+    inlineIconPreload_.reset();
+    if (!iconLookup_ || inlineResults_->applicationResults().isEmpty()) return;
+    QList<ApplicationIconLookup::InstalledApplication> applications;
+    for (const InstalledApplicationRecord& record : inlineResults_->applicationResults())
+      applications.append({record.bundleId, record.appPath});
+    inlineIconPreload_ = iconLookup_->preloadInstalledApplicationIcons(applications, limit);
+  };
+  services.cancelIconPreload = [this] {
+    if (inlineIconPreload_) inlineIconPreload_->cancel();
+    inlineIconPreload_.reset();
   };
   inlineResults_ = std::make_unique<QuickPasteInlineResults>(std::move(services));
 }
@@ -35,6 +52,20 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
                                                     icons_.get());
   recent_ = std::make_unique<RecentAppCollections>(*context, model.workspace(), model.clock(),
                                                    model.ownBundleId(), icons_.get());
+  ApplicationIconLookup::Sources sources;
+  sources.windowIcon = [](quint32 window) {
+    return readX11WindowIcon(window, ApplicationIconLookup::kIconSize);
+  };
+  Workspace& workspace = model.workspace();
+  sources.runningApplications = [&workspace] { return workspace.runningApplications(); };
+  sources.resolvedIconName = [&workspace](const QString& bundleId) {
+    for (const RunningApplication& application : workspace.runningApplications())
+      if (application.bundleId() == bundleId) return application.identity.iconName;
+    return QString();
+  };
+  sources.renderThemeIcon = &ApplicationIconCache::renderThemeIcon;
+  sources.desktopFileFolders = DesktopFileIndex::applicationDirectories();
+  iconLookup_ = std::make_unique<ApplicationIconLookup>(*icons_, std::move(sources));
   connect(&model, &AppModel::externalApplicationActivated, this,
           [this](const RunningApplication& application, const QDateTime& at) {
             recent_->record(application, at);

@@ -14,6 +14,8 @@
 namespace olvu {
 
 class ApplicationIconCache;
+class ApplicationIconLookup;
+class ApplicationIconPreload;
 class RecentAppCollections;
 class QuickPasteInlineResults;
 class RecordingBlacklist;
@@ -32,6 +34,8 @@ public:
   RecentAppCollections* recentApps() const { return recent_.get(); }
   RecordingBlacklist* blacklist() const { return blacklist_.get(); }
   ApplicationIconCache& icons() const { return *icons_; }
+  // Icons for views and their loading; empty until the store is attached.
+  ApplicationIconLookup* iconLookup() const { return iconLookup_.get(); }
   // Bundle ids whose copies are never recorded.
   QSet<QString> blacklistedBundleIDs() const;
 
@@ -55,6 +59,8 @@ private:
   std::unique_ptr<RecordingBlacklist> blacklist_;
   std::unique_ptr<RecentAppCollections> recent_;
   std::unique_ptr<QuickPasteInlineResults> inlineResults_;
+  std::unique_ptr<ApplicationIconLookup> iconLookup_;
+  std::shared_ptr<ApplicationIconPreload> inlineIconPreload_;
 };
 
 } // namespace olvu

@@ -25,9 +25,9 @@ QImage fittedIcon(const QImage& image, int size) {
   return image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// An icon file named by absolute path in a desktop file: read bounded (regular files only)
-// and decoded at most kIconSize on its longer side. Runs on the worker.
-QImage decodeIconFile(const QString& path, int size) {
+} // namespace
+
+QImage ApplicationIconCache::decodeIconFile(const QString& path, int size) {
   const auto bytes = readRegularFile(path, ApplicationIconCache::kMaxIconFileBytes);
   if (!bytes) return {};
   QBuffer buffer;
@@ -46,6 +46,8 @@ QImage decodeIconFile(const QString& path, int size) {
   return fittedIcon(reader.read(), size);
 }
 
+namespace {
+
 bool writePrivateFile(const QString& directory, const QString& path, const QByteArray& bytes) {
   if (!AppPaths::ensurePrivateFolder(directory)) return false;
   QSaveFile file(path);
@@ -58,15 +60,15 @@ bool writePrivateFile(const QString& directory, const QString& path, const QByte
   return file.commit();
 }
 
-QImage readIconFile(const QString& path) {
+} // namespace
+
+QImage ApplicationIconCache::readIconFile(const QString& path) {
   const auto bytes = readRegularFile(path, ApplicationIconCache::kMaxIconFileBytes);
   if (!bytes) return {};
   QImage image;
   if (!image.loadFromData(*bytes, "PNG")) return {};
   return image;
 }
-
-} // namespace
 
 ApplicationIconCache::ApplicationIconCache(QString directory, ThemeIconRenderer renderer,
                                            QObject* parent)

@@ -75,6 +75,11 @@ public:
   void waitForBackgroundWork();
 
   static QByteArray encodePng(const QImage& image);
+  // A stored icon file; null when missing or unreadable. Any thread.
+  static QImage readIconFile(const QString& path);
+  // An icon file named by absolute path in a desktop file: read bounded (regular files only)
+  // and decoded at most `size` on its longer side. Any thread.
+  static QImage decodeIconFile(const QString& path, int size);
 
 Q_SIGNALS:
   // A new icon of `bundleId` is in the memory cache: views showing it redraw.

@@ -1,6 +1,7 @@
 #include "search/application_icon_cache.h"
 
 #include "search/search_store_fixture.h"
+#include "search/solid_image_fixture.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,6 @@
 namespace olvu {
 namespace {
 
-QImage solid(int width, int height, Qt::GlobalColor color = Qt::red) {
-  QImage image(width, height, QImage::Format_ARGB32);
-  image.fill(color);
-  return image;
-}
-
 int modeOf(const QString& path) {
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
@@ -40,8 +35,9 @@ protected:
   ApplicationIconCache icons{folder(), [this](const QString& name, int size) {
                                ++renders;
                                renderThread = QThread::currentThread();
-                               return name == QLatin1String("missing") ? QImage()
-                                                                       : solid(size, size);
+                               return name == QLatin1String("missing")
+                                          ? QImage()
+                                          : test::solidImage(size, size);
                              }};
   // Every announcement that a new icon is ready to be drawn.
   QSignalSpy cached{&icons, &ApplicationIconCache::iconCached};
@@ -64,7 +60,7 @@ TEST_F(ApplicationIconCacheTest, NothingTouchesTheDiskBeforeTheFirstWrite) {
 }
 
 TEST_F(ApplicationIconCacheTest, CachingWritesAPrivatePngInAPrivateFolder) {
-  icons.cacheIcon(solid(32, 32), QStringLiteral("org.gnome.gedit"));
+  icons.cacheIcon(test::solidImage(32, 32), QStringLiteral("org.gnome.gedit"));
   ASSERT_EQ(cached.count(), 1);
   EXPECT_EQ(cached[0][0].toString(), QStringLiteral("org.gnome.gedit"));
   EXPECT_EQ(icons.icon(QStringLiteral("org.gnome.gedit")).size(), QSize(32, 32));
@@ -91,7 +87,7 @@ TEST_F(ApplicationIconCacheTest, CachingWritesAPrivatePngInAPrivateFolder) {
 
 TEST_F(ApplicationIconCacheTest, NullIconsAndEmptyIdsAreIgnored) {
   icons.cacheIcon(QImage(), QStringLiteral("x"));
-  icons.cacheIcon(solid(8, 8), QString());
+  icons.cacheIcon(test::solidImage(8, 8), QString());
   icons.cacheApplicationIconIfNeeded(QStringLiteral("x"), QString());
   icons.cacheApplicationIconIfNeeded(QString(), QStringLiteral("x-icon"));
   icons.cacheApplicationIconIfNeeded(QStringLiteral("m"), QStringLiteral("missing"));
@@ -115,7 +111,7 @@ TEST_F(ApplicationIconCacheTest, ThemeIconsRenderOnceOnTheGuiThread) {
 }
 
 TEST_F(ApplicationIconCacheTest, AbsoluteIconPathsAreReadInTheBackgroundAndScaled) {
-  QByteArray png = ApplicationIconCache::encodePng(solid(256, 128, Qt::blue));
+  QByteArray png = ApplicationIconCache::encodePng(test::solidImage(256, 128, Qt::blue));
   const QString path = dir.write(QStringLiteral("share/icons/tool.png"), png);
   icons.cacheApplicationIconIfNeeded(QStringLiteral("tool"), path);
   icons.cacheApplicationIconIfNeeded(QStringLiteral("tool"), path); // already pending
@@ -140,7 +136,7 @@ TEST_F(ApplicationIconCacheTest, AbsoluteIconPathsAreReadInTheBackgroundAndScale
 
 TEST_F(ApplicationIconCacheTest, MemoryCacheCostIsFourBytesAPixel) {
   for (int i = 0; i < ApplicationIconCache::kCacheCountLimit + 8; ++i) {
-    icons.cacheIconInMemory(solid(4, 4), QStringLiteral("app%1").arg(i));
+    icons.cacheIconInMemory(test::solidImage(4, 4), QStringLiteral("app%1").arg(i));
   }
   EXPECT_FALSE(icons.contains(QStringLiteral("app0")));
   EXPECT_TRUE(
