@@ -27,6 +27,10 @@ const Sample kSamples[] = {
              "\"owner\": null},\n"},
     {"yaml", "# first page\nitems:\n  - id: 6F1C\n    pinned: true\n    count: 42\n"
              "    tags: [a, b]\n    note: \"recent\"\n"},
+    // One 200 KB line of minified code, and one 200 KB word (a base64 blob copied as code).
+    {"javascript", "function l(a){const p=s.fetch({limit:a,order:'recent'});return p.filter("
+                   "i=>i.pinned||i.count>42)};"},
+    {"json", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5ejAxMjM0NTY3"},
 };
 
 QString codeOf(const char* unit) {
@@ -55,6 +59,6 @@ void BM_Highlight200KB(benchmark::State& state) {
   state.counters["ranges"] = double(ranges);
   state.SetBytesProcessed(state.iterations() * code.toUtf8().size());
 }
-BENCHMARK(BM_Highlight200KB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Highlight200KB)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 } // namespace

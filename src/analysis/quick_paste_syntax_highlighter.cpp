@@ -63,13 +63,14 @@ std::mutex& definitionParserMutex() {
   return mutex;
 }
 
-// The engine's patterns rescan a long word from every position inside it: a word of 2 KB
-// already exceeds the regex engine's complexity bound (the whole call fails), and a 200 KB
-// one would take seconds. Long lines therefore go to the engine in pieces of at most
-// kLongestEnginePiece bytes, cut after a blank or a separator (minified code has few blanks)
-// near the end of the piece when there is one, else at a character boundary. A token across
-// a cut may be coloured as two.
-constexpr size_t kLongestEnginePiece = 1024;
+// The engine searches every rule from the current token to the end of the line, so a line
+// costs about its token count times its length: a 200 KB minified line took 4.4 s in 1 KB
+// pieces and 1.2 s in 256-byte ones; and a 2 KB word already exceeds the regex engine's
+// complexity bound (the whole call fails). Long lines therefore go to the engine in pieces of
+// at most kLongestEnginePiece bytes, cut after a blank or a separator (minified code has few
+// blanks) near the end of the piece when there is one, else at a character boundary. A token
+// across a cut may be coloured as two; ordinary code lines are shorter than a piece.
+constexpr size_t kLongestEnginePiece = 256;
 
 bool isCutAfter(char c) {
   switch (c) {

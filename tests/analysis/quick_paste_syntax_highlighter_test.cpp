@@ -85,6 +85,21 @@ TEST(QuickPasteSyntaxHighlighterTest, ColoursEveryLanguage) {
   EXPECT_EQ(keysSeen, CodeLanguageDefinitions::languageKeys());
 }
 
+TEST(QuickPasteSyntaxHighlighterTest, LongLinesKeepTheirColours) {
+  // One 12 KB line (the engine gets it in pieces) with non-ASCII text before the tokens.
+  const QString code = "x = ['é😀', " + QString("7, ").repeated(4000) + "'end']";
+  QuickPasteSyntaxHighlighter highlighter;
+  const auto result = highlighter.highlightedCode(code, "python");
+  ASSERT_TRUE(result.has_value());
+  expectStyledEverywhere(*result, "long line");
+  const QColor number = CodeHighlightPalette::colorForElement("number");
+  for (qsizetype i = code.indexOf('7'); i >= 0; i = code.indexOf('7', i + 1))
+    ASSERT_EQ(colorAt(*result, i), number) << i;
+  const qsizetype end = code.indexOf("'end'");
+  for (qsizetype i = end; i < end + 5; ++i)
+    EXPECT_EQ(colorAt(*result, i), CodeHighlightPalette::colorForElement("string")) << i;
+}
+
 TEST(QuickPasteSyntaxHighlighterTest, UnknownLanguageGivesNone) {
   QuickPasteSyntaxHighlighter highlighter;
   EXPECT_FALSE(highlighter.highlightedCode("x", "cobol").has_value());
