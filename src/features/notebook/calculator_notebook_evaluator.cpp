@@ -16,26 +16,17 @@ namespace {
 using Variables = QHash<QString, double>;
 namespace Calculator = QuickPasteCalculatorEvaluator;
 
-bool everyScalar(const QString& character, bool (*test)(char32_t)) {
-  const QList<uint> scalars = character.toUcs4();
-  if (scalars.isEmpty()) return false;
-  for (const uint scalar : scalars)
-    if (!test(scalar)) return false;
-  return true;
+bool isLetter(QStringView character) {
+  return text::everyScalar(character, &text::isLetterOrMark);
 }
-
-bool isLetter(const QString& character) {
-  return everyScalar(character, &text::isLetterOrMark);
+bool isDigit(QStringView character) {
+  return text::everyScalar(character, &text::isDecimalDigit);
 }
-bool isDigit(const QString& character) {
-  return everyScalar(character, &text::isDecimalDigit);
-}
-bool isWhitespace(const QString& character) {
-  const QList<uint> scalars = character.toUcs4();
-  return !scalars.isEmpty() && text::isWhiteSpace(scalars.front());
+bool isWhitespace(QStringView character) {
+  return !character.isEmpty() && text::isWhiteSpace(text::firstScalar(character));
 }
 bool containsDigit(const QString& text) {
-  for (const QString& character : text::graphemes(text))
+  for (const QStringView character : text::graphemeViews(text))
     if (isDigit(character)) return true;
   return false;
 }
@@ -116,7 +107,7 @@ std::optional<QString> resolvedVariableExpression(const QString& text, const Var
     last = Token::operand;
     return true;
   };
-  for (const QString& c : text::graphemes(text)) {
+  for (const QStringView c : text::graphemeViews(text)) {
     if (isWhitespace(c)) {
       if (!flushName() || !flushNumber()) return std::nullopt;
     } else if (c == u"_" || isLetter(c)) {
@@ -173,7 +164,7 @@ std::optional<QString> sanitizedExpression(const QString& text) {
   PendingNumber number;
   Token last = Token::start;
   const auto flushNumber = [&] { return number.flushInto(output); };
-  for (const QString& c : text::graphemes(text)) {
+  for (const QStringView c : text::graphemeViews(text)) {
     const bool afterClose = last == Token::closeParenthesis || last == Token::percent;
     if (isDigit(c)) {
       if (number.isEmpty() && afterClose) return std::nullopt;
@@ -226,7 +217,7 @@ Classification classification(const QString& normalized) {
   bool hasOperator = false;
   static const QString allowed = QStringLiteral("+-*/().%");
   static const QString operators = QStringLiteral("+-*/()%");
-  for (const QString& c : text::graphemes(trimmed)) {
+  for (const QStringView c : text::graphemeViews(trimmed)) {
     if (isWhitespace(c) || isDigit(c)) continue;
     if (c == u"_" || isLetter(c)) {
       hasName = true;
@@ -262,21 +253,25 @@ std::optional<QuickPasteCalculatedValue> evaluated(const std::optional<QString>&
 // A stray leading "x", "c" or "*" before a number ("*3 apples"), dropped.
 std::optional<QuickPasteCalculatedValue> multiplierFallback(const QString& normalized,
                                                             const QString& localeId) {
-  const QStringList characters = text::graphemes(normalized);
+  const QList<QStringView> characters = text::graphemeViews(normalized);
   qsizetype first = 0;
   while (first < characters.size() && isWhitespace(characters.at(first)))
     ++first;
   if (first >= characters.size()) return std::nullopt;
-  static const QStringList multipliers = {"x", "X", "c", "C", "*"};
-  if (!multipliers.contains(characters.at(first))) return std::nullopt;
+  const QStringView multiplier = characters.at(first);
+  if (!(multiplier == u"x" || multiplier == u"X" || multiplier == u"c" || multiplier == u"C" ||
+        multiplier == u"*"))
+    return std::nullopt;
   qsizetype next = first + 1;
   while (next < characters.size() && isWhitespace(characters.at(next)))
     ++next;
   if (next >= characters.size() || !(isDigit(characters.at(next)) || characters.at(next) == u"."))
     return std::nullopt;
-  QStringList rest = characters;
-  rest.removeAt(first);
-  return evaluated(sanitizedExpression(rest.join(QString())), localeId);
+  QString rest;
+  rest.reserve(normalized.size());
+  for (qsizetype i = 0; i < characters.size(); ++i)
+    if (i != first) rest += characters.at(i);
+  return evaluated(sanitizedExpression(rest), localeId);
 }
 
 CalculatorNotebookBlockEvaluation evaluateBlock(const BlockInput& input, int index,
@@ -329,11 +324,11 @@ QString normalizedNotebookExpression(const QString& text) {
 }
 
 bool isValidVariableIdentifier(const QString& text) {
-  const QStringList characters = text::graphemes(text);
+  const QList<QStringView> characters = text::graphemeViews(text);
   if (characters.isEmpty()) return false;
   if (!(characters.front() == u"_" || isLetter(characters.front()))) return false;
   for (qsizetype i = 1; i < characters.size(); ++i) {
-    const QString& c = characters.at(i);
+    const QStringView c = characters.at(i);
     if (!(c == u"_" || isLetter(c) || isDigit(c))) return false;
   }
   return true;

@@ -3,7 +3,6 @@
 #include "foundation/text/character_properties.h"
 #include "foundation/text/decimal_format.h"
 #include "foundation/text/graphemes.h"
-#include "foundation/text/normalization.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -17,27 +16,23 @@ namespace olvu {
 namespace QuickPasteCalculatorEvaluator {
 namespace {
 
-char32_t firstScalar(const QString& character) {
-  if (character.isEmpty()) return 0;
-  return character.at(0).isHighSurrogate() && character.size() > 1
-             ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-             : character.at(0).unicode();
+// The character as one code point when it is exactly one. (None of the characters the
+// table maps has a canonical decomposition, so a cluster of several code points is never
+// equivalent to one of them.)
+std::optional<char32_t> singleScalar(QStringView character) {
+  if (character.size() == 1) return character.at(0).unicode();
+  if (character.size() == 2 && character.at(0).isHighSurrogate() &&
+      character.at(1).isLowSurrogate())
+    return QChar::surrogateToUcs4(character.at(0), character.at(1));
+  return std::nullopt;
 }
 
-// The character as one code point when it is exactly one, after canonical composition.
-std::optional<char32_t> singleScalar(const QString& character) {
-  const QString composed = text::composedNfc(character);
-  const QList<uint> scalars = composed.toUcs4();
-  if (scalars.size() != 1) return std::nullopt;
-  return scalars.front();
+bool isWhitespaceCharacter(QStringView character) {
+  return text::isWhiteSpace(text::firstScalar(character));
 }
 
-bool isWhitespaceCharacter(const QString& character) {
-  return text::isWhiteSpace(firstScalar(character));
-}
-
-bool isNumberCharacter(const QString& character) {
-  return text::isNumericCharacter(firstScalar(character));
+bool isNumberCharacter(QStringView character) {
+  return text::isNumericCharacter(text::firstScalar(character));
 }
 
 enum class ParserError {
@@ -52,7 +47,8 @@ enum class ParserError {
 // A recursive-descent parser over the characters (grapheme clusters) of the expression.
 class Parser {
 public:
-  explicit Parser(QStringList characters) : characters_(std::move(characters)) {}
+  explicit Parser(const QString& expression)
+      : expression_(expression), characters_(text::graphemeViews(expression_)) {}
 
   std::expected<double, ParserError> parseExpression() {
     auto value = parseTerm();
@@ -140,7 +136,7 @@ private:
     QString run;
     bool point = false;
     while (position_ < characters_.size()) {
-      const QString& character = characters_.at(position_);
+      const QStringView character = characters_.at(position_);
       if (character == u".") {
         if (point) break;
         point = true;
@@ -170,7 +166,8 @@ private:
       ++position_;
   }
 
-  QStringList characters_;
+  QString expression_;
+  QList<QStringView> characters_;
   qsizetype position_ = 0;
   int depth_ = 0;
 };
@@ -184,7 +181,7 @@ QString resolvedLocale(const QString& localeId) {
 QString normalizedExpression(const QString& expression) {
   QString out;
   out.reserve(expression.size());
-  for (const QString& character : text::graphemes(expression)) {
+  for (const QStringView character : text::graphemeViews(expression)) {
     const auto scalar = singleScalar(character);
     if (!scalar) {
       out += character;
@@ -259,7 +256,7 @@ FormattedResult formattedResult(double value, bool usesGroupingSeparator, const 
 std::optional<QuickPasteCalculatedValue> evaluateNormalizedExpression(const QString& expression,
                                                                       bool usesGroupingSeparator,
                                                                       const QString& localeId) {
-  Parser parser(text::graphemes(expression));
+  Parser parser(expression);
   const auto value = parser.parseExpression();
   if (!value || !parser.atEndAfterWhitespace()) return std::nullopt;
   if (!std::isfinite(*value)) return std::nullopt;

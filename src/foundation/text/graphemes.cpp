@@ -50,6 +50,41 @@ QString graphemePrefix(const QString& text, qsizetype count) {
   return text.left(cut);
 }
 
+QList<QStringView> graphemeViews(const QString& text) {
+  QList<QStringView> result;
+  // Plain ASCII needs no boundary finder: every character is a cluster, except CR LF.
+  bool ascii = true;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    result.reserve(text.size());
+    const QStringView view(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const qsizetype length =
+          text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+      result.append(view.sliced(i, length));
+      i += length - 1;
+    }
+    return result;
+  }
+  forEachGrapheme(text, [&](qsizetype start, qsizetype end) {
+    result.append(QStringView(text).sliced(start, end - start));
+    return true;
+  });
+  return result;
+}
+
+char32_t firstScalar(QStringView character) {
+  if (character.isEmpty()) return 0;
+  if (character.size() > 1 && character.at(0).isHighSurrogate() && character.at(1).isLowSurrogate())
+    return QChar::surrogateToUcs4(character.at(0), character.at(1));
+  return character.at(0).unicode();
+}
+
 QStringList graphemes(const QString& text) {
   QStringList result;
   forEachGrapheme(text, [&](qsizetype start, qsizetype end) {
