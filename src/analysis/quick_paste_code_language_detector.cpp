@@ -37,6 +37,29 @@ struct Tables {
   std::vector<ScoredLanguage> scoring;
 };
 
+// Line terminators as ICU's ^ and . know them.
+constexpr auto kLineTerminator = u"[\\n\\x0B\\f\\r\\x{85}\\x{2028}\\x{2029}]";
+
+// Every search stops after this many thousand engine steps and counts as no match. The
+// rules below stay far under it on any text within the byte limit unless the text is built
+// to make them backtrack (one long line of repeated key words, say), where it bounds the
+// cost of a card.
+constexpr int kStepLimit = 10'000;
+
+// "(?m)^\s*" followed by a rule that starts with something other than white space matches
+// exactly where a line terminator (or the start) is followed by white space that is no line
+// terminator and then the rule. Written that way, a run of blank lines is walked once
+// instead of once from every line start in it (quadratic on text with many blank lines).
+std::optional<Regex> compiled(const QString& pattern) {
+  static const QString lineStart = QStringLiteral("(?m)^\\s*");
+  if (!pattern.startsWith(lineStart))
+    return Regex::compile(pattern, Regex::Option::None, kStepLimit);
+  const QString terminator = QString::fromUtf16(kLineTerminator);
+  const QString rewritten = QStringLiteral("(?m)(?:\\A|") + terminator + QStringLiteral(")[\\s--") +
+                            terminator + QStringLiteral("]*") + pattern.mid(lineStart.size());
+  return Regex::compile(rewritten, Regex::Option::None, kStepLimit);
+}
+
 bool matches(const std::optional<Regex>& regex, const QString& text) {
   return regex && regex->containsMatch(text);
 }
@@ -44,7 +67,7 @@ bool matches(const std::optional<Regex>& regex, const QString& text) {
 ScoredLanguage scored(const char* key, std::initializer_list<std::pair<int, const char*>> rules) {
   ScoredLanguage language{QString::fromLatin1(key), {}};
   for (const auto& [weight, pattern] : rules) {
-    if (auto regex = Regex::compile(QString::fromUtf8(pattern))) {
+    if (auto regex = compiled(QString::fromUtf8(pattern))) {
       language.rules.push_back({weight, std::move(*regex)});
     }
   }
@@ -68,13 +91,13 @@ Tables buildTables() {
     t.languages.insert(QString::fromLatin1(key),
                        {QString::fromLatin1(key), QString::fromLatin1(name)});
   }
-  t.shebang = Regex::compile(QStringLiteral(R"((?m)^#!\s*/)"));
-  t.fencedCode = Regex::compile(QStringLiteral(R"((?m)^\s*```[A-Za-z0-9_-]*\s*$)"));
-  t.heading = Regex::compile(QStringLiteral(R"((?m)^#{1,6}\s+\S)"));
-  t.headingCompanions = {Regex::compile(QStringLiteral(R"((?m)^\s*[-*+]\s+\S)")),
-                         Regex::compile(QStringLiteral(R"(\[[^\]]+\]\([^)]+\))")),
-                         Regex::compile(QStringLiteral(R"((?m)^\s*>\s+\S)"))};
-  t.codeKeywordLine = Regex::compile(QStringLiteral(
+  t.shebang = compiled(QStringLiteral(R"((?m)^#!\s*/)"));
+  t.fencedCode = compiled(QStringLiteral(R"((?m)^\s*```[A-Za-z0-9_-]*\s*$)"));
+  t.heading = compiled(QStringLiteral(R"((?m)^#{1,6}\s+\S)"));
+  t.headingCompanions = {compiled(QStringLiteral(R"((?m)^\s*[-*+]\s+\S)")),
+                         compiled(QStringLiteral(R"(\[[^\]]+\]\([^)]+\))")),
+                         compiled(QStringLiteral(R"((?m)^\s*>\s+\S)"))};
+  t.codeKeywordLine = compiled(QStringLiteral(
       R"((?m)^\s*(import|from|class|struct|enum|func|fn|let|var|def|public|private|const|function|use)\b)"));
 
   // Order matters: on equal totals the earlier language wins.

@@ -32,6 +32,11 @@ QString ofUtf8Size(qsizetype bytes) {
   return QStringLiteral("é") + QString(bytes - 2, u'a');
 }
 
+// Real code just under the byte limit: every rule still reaches its answer.
+const QString kLargeRust = QStringLiteral("use std::io;\nfn main() {\n    let mut n = 1;\n"
+                                          "    println!(\"{}\", n);\n}\n")
+                               .repeated(2900); // 200,100 bytes
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CodeLanguageDetectionTest,
     ::testing::Values(
@@ -59,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"proseWithoutToken", "Dear team,\nthe meeting moved to Friday.", Type::Text,
                       nullptr},
         DetectionCase{"python", "def greet(name):\n    print(self.name)", Type::Text, "python"},
-        DetectionCase{"html", "<!DOCTYPE html>\n<div>hi</div>", Type::Text, "html"}),
+        DetectionCase{"html", "<!DOCTYPE html>\n<div>hi</div>", Type::Text, "html"},
+        DetectionCase{"ruleAfterBlankLines",
+                      "x = {\n" + QStringLiteral(" \n\t\r\n").repeated(2000) + "fn main() {",
+                      Type::Text, "rust"},
+        DetectionCase{"largeSource", kLargeRust, Type::Text, "rust"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodeLanguageTest, LanguagesCarryTheirNames) {

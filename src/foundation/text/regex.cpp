@@ -3,12 +3,15 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace olvu::text {
 
 struct Regex::Compiled {
   std::unique_ptr<icu::RegexPattern> pattern;
+  // ICU's time limit counts in units of 10,000 engine steps; 0 means none.
+  int32_t timeLimit = 0;
 };
 
 namespace {
@@ -19,11 +22,12 @@ icu::UnicodeString aliasOf(const QString& text) {
                             static_cast<int32_t>(text.size()));
 }
 
-std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& pattern,
+std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& pattern, int32_t timeLimit,
                                               const icu::UnicodeString& subject) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(subject, status));
   if (U_FAILURE(status)) return nullptr;
+  if (timeLimit > 0) matcher->setTimeLimit(timeLimit, status);
   // Backtracking state beyond this many bytes fails the search instead of growing without
   // bound; a failed search counts as no match.
   matcher->setStackLimit(16 * 1024 * 1024, status);
@@ -40,7 +44,8 @@ TextSpan groupSpan(const icu::RegexMatcher& matcher, int group) {
 
 } // namespace
 
-std::optional<Regex> Regex::compile(const QString& pattern, Option option) {
+std::optional<Regex> Regex::compile(const QString& pattern, Option option,
+                                    std::optional<int> stepLimit) {
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError;
   const uint32_t flags = option == Option::CaseInsensitive ? UREGEX_CASE_INSENSITIVE : 0;
@@ -50,6 +55,7 @@ std::optional<Regex> Regex::compile(const QString& pattern, Option option) {
                                                     static_cast<int32_t>(pattern.size())),
                                  flags, parseError, status));
   if (U_FAILURE(status) || !compiled->pattern) return std::nullopt;
+  if (stepLimit) compiled->timeLimit = std::max<int32_t>(1, (*stepLimit + 9) / 10);
   return Regex(std::move(compiled));
 }
 
@@ -59,7 +65,7 @@ bool Regex::containsMatch(const QString& text) const {
 
 bool Regex::matchesEntirely(const QString& text) const {
   const icu::UnicodeString subject = aliasOf(text);
-  const auto matcher = matcherFor(*compiled_->pattern, subject);
+  const auto matcher = matcherFor(*compiled_->pattern, compiled_->timeLimit, subject);
   if (!matcher) return false;
   UErrorCode status = U_ZERO_ERROR;
   const bool matched = matcher->matches(status);
@@ -69,7 +75,7 @@ bool Regex::matchesEntirely(const QString& text) const {
 std::optional<TextSpan> Regex::firstMatch(const QString& text, qsizetype from, int group) const {
   if (from < 0 || from > text.size()) return std::nullopt;
   const icu::UnicodeString subject = aliasOf(text);
-  const auto matcher = matcherFor(*compiled_->pattern, subject);
+  const auto matcher = matcherFor(*compiled_->pattern, compiled_->timeLimit, subject);
   if (!matcher) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   if (!matcher->find(static_cast<int64_t>(from), status) || U_FAILURE(status)) {
@@ -81,7 +87,7 @@ std::optional<TextSpan> Regex::firstMatch(const QString& text, qsizetype from, i
 void Regex::forEachMatch(const QString& text, int group,
                          const std::function<bool(const TextSpan&)>& visit) const {
   const icu::UnicodeString subject = aliasOf(text);
-  const auto matcher = matcherFor(*compiled_->pattern, subject);
+  const auto matcher = matcherFor(*compiled_->pattern, compiled_->timeLimit, subject);
   if (!matcher) return;
   UErrorCode status = U_ZERO_ERROR;
   while (matcher->find(status) && U_SUCCESS(status)) {

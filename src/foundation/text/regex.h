@@ -24,8 +24,12 @@ class Regex {
 public:
   enum class Option { None, CaseInsensitive };
 
-  // The compiled pattern, or nothing when the expression does not compile.
-  static std::optional<Regex> compile(const QString& pattern, Option option = Option::None);
+  // The compiled pattern, or nothing when the expression does not compile. A search that
+  // takes more than `stepLimit` thousand steps of the engine (when given) stops and counts as
+  // no match: a guard for callers whose expressions can backtrack badly on hostile text. The
+  // count is of engine steps, not of time, so a result does not depend on the machine.
+  static std::optional<Regex> compile(const QString& pattern, Option option = Option::None,
+                                      std::optional<int> stepLimit = std::nullopt);
 
   // True when the expression matches somewhere in the text.
   bool containsMatch(const QString& text) const;
