@@ -17,17 +17,25 @@ using text::TextSpan;
 
 using Validator = bool (*)(const QString&);
 
-// One row of the table. A block row is scanned as a begin boundary followed by the first
-// end boundary after it: once a begin finds no end after it, no later begin can either, so
-// the row stops there instead of searching the rest of the text again from every later
-// begin (a text of many begin lines and no end would otherwise cost quadratic time).
+struct Pattern;
+using Scan = void (*)(const Pattern&, const QString&, SensitiveContentMatches&);
+
+// One row of the table. Most rows are scanned by their expression alone; two rows whose
+// expression would search the rest of a long run again from every later start have a scan
+// of their own that finds the same matches in linear time.
 struct Pattern {
   SensitiveContentKind kind;
   int group = 0;
   Validator validator = nullptr;
   std::optional<Regex> regex;
-  std::optional<Regex> blockEnd;
+  Scan scan = nullptr;
+  // The block row's end boundary; the token row's candidate start and its first run.
+  std::optional<Regex> second;
+  std::optional<Regex> third;
 };
+
+void collectBlocks(const Pattern& row, const QString& text, SensitiveContentMatches& out);
+void collectTokens(const Pattern& row, const QString& text, SensitiveContentMatches& out);
 
 bool isLikelyBankCard(const QString& candidate);
 
@@ -38,14 +46,14 @@ std::vector<Pattern> buildPatterns() {
   std::vector<Pattern> rows;
   const auto add = [&rows](Kind kind, int group, const QString& pattern,
                            Validator validator = nullptr) {
-    if (auto regex = Regex::compile(pattern)) rows.push_back({kind, group, validator, regex, {}});
+    if (auto regex = Regex::compile(pattern)) rows.push_back({kind, group, validator, regex});
   };
 
   const QString label = QStringLiteral("(?:[A-Z ]* )?PRIVATE KEY-----");
   auto begin =
       Regex::compile(QStringLiteral("-----BEGIN ") + label, Regex::Option::CaseInsensitive);
   auto end = Regex::compile(QStringLiteral("-----END ") + label, Regex::Option::CaseInsensitive);
-  if (begin && end) rows.push_back({Kind::PrivateKey, 0, nullptr, begin, end});
+  if (begin && end) rows.push_back({Kind::PrivateKey, 0, nullptr, begin, collectBlocks, end});
 
   add(Kind::Password, 2,
       QStringLiteral(R"((?i)\b((?:database[-_\s]*)?(?:password|passwd|pwd|passphrase)\s*[:=]\s*))"
@@ -63,8 +71,14 @@ std::vector<Pattern> buildPatterns() {
   add(Kind::ApiKey, 0, QStringLiteral(R"(ghp_[A-Za-z0-9_]{20,})"));
   add(Kind::ApiKey, 0, QStringLiteral(R"((?:sk|rk)_live_[A-Za-z0-9]{12,})"));
   add(Kind::ApiKey, 0, QStringLiteral(R"(xox[abprs]-[A-Za-z0-9-]{12,})"));
-  add(Kind::Token, 0,
-      QStringLiteral(R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\b)"));
+  auto token = Regex::compile(
+      QStringLiteral(R"(\beyJ[A-Za-z0-9_-]{8}[A-Za-z0-9_-]*\.[A-Za-z0-9_-]{8}[A-Za-z0-9_-]*\.)"
+                     R"([A-Za-z0-9_-]{8}[A-Za-z0-9_-]*\b)"));
+  auto tokenStart = Regex::compile(QStringLiteral(R"(\beyJ)"));
+  auto tokenRun = Regex::compile(QStringLiteral(R"([A-Za-z0-9_-]*)"));
+  if (token && tokenStart && tokenRun) {
+    rows.push_back({Kind::Token, 0, nullptr, token, collectTokens, tokenStart, tokenRun});
+  }
   add(Kind::UrlCredential, 2,
       QStringLiteral(R"((?i)([?&](?:token|key|secret|code|auth|session)=)([^&\s#]+))"));
   add(Kind::BankCard, 0, QStringLiteral(R"((?<!\d)(?:\d[ -]?){13,19}(?!\d))"), isLikelyBankCard);
@@ -150,14 +164,36 @@ bool isLikelyBankCard(const QString& candidate) {
   return luhnChecksumIsValid(digits);
 }
 
+// A begin boundary and the first end boundary after it. Once a begin finds no end after it,
+// no later begin can either, so the row stops there instead of searching the rest of the text
+// again from every later begin (quadratic on a text of many begin lines and no end).
 void collectBlocks(const Pattern& row, const QString& text, SensitiveContentMatches& out) {
   qsizetype from = 0;
   while (const auto begin = row.regex->firstMatch(text, from)) {
     // At least one character between the boundaries.
-    const auto end = row.blockEnd->firstMatch(text, begin->end() + 1);
+    const auto end = row.second->firstMatch(text, begin->end() + 1);
     if (!end) return;
     out.append({QUuid::createUuid(), {begin->location, end->end() - begin->location}, row.kind});
     from = end->end();
+  }
+}
+
+// A web token tried at each start of its header. Its expression is the row's with each run
+// written as eight characters and then a plain run: the same matches, without ICU keeping a
+// backtracking entry for every character of a long run. When a start fails, every later start
+// inside the same first run fails too (it ends at the same place and is followed by the same text),
+// so the search goes on after that run rather than from the next character, which keeps a long run
+// of repeated header starts linear.
+void collectTokens(const Pattern& row, const QString& text, SensitiveContentMatches& out) {
+  qsizetype from = 0;
+  while (const auto start = row.second->firstMatch(text, from)) {
+    if (const auto token = row.regex->matchAt(text, start->location)) {
+      out.append({QUuid::createUuid(), {token->location, token->length}, row.kind});
+      from = std::max(token->end(), start->location + 1);
+      continue;
+    }
+    const auto run = row.third->matchAt(text, start->end());
+    from = std::max(run ? run->end() : start->end(), start->location + 1);
   }
 }
 
@@ -181,8 +217,8 @@ SensitiveContentMatches SensitiveContentDetector::matches(const QString& text) {
   if (text.isEmpty()) return {};
   SensitiveContentMatches collected;
   for (const Pattern& row : patterns()) {
-    if (row.blockEnd) {
-      collectBlocks(row, text, collected);
+    if (row.scan) {
+      row.scan(row, text, collected);
     } else {
       collectMatches(row, text, collected);
     }

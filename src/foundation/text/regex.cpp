@@ -84,6 +84,19 @@ std::optional<TextSpan> Regex::firstMatch(const QString& text, qsizetype from, i
   return groupSpan(*matcher, group);
 }
 
+std::optional<TextSpan> Regex::matchAt(const QString& text, qsizetype position, int group) const {
+  if (position < 0 || position > text.size()) return std::nullopt;
+  const icu::UnicodeString subject = aliasOf(text);
+  const auto matcher = matcherFor(*compiled_->pattern, compiled_->timeLimit, subject);
+  if (!matcher) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  matcher->region(static_cast<int64_t>(position), text.size(), status);
+  matcher->useTransparentBounds(true);
+  matcher->useAnchoringBounds(false);
+  if (!matcher->lookingAt(status) || U_FAILURE(status)) return std::nullopt;
+  return groupSpan(*matcher, group);
+}
+
 void Regex::forEachMatch(const QString& text, int group,
                          const std::function<bool(const TextSpan&)>& visit) const {
   const icu::UnicodeString subject = aliasOf(text);

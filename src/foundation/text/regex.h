@@ -38,6 +38,9 @@ public:
   // The first match at or after `from`, as the span of capture group `group` (0: the whole
   // match); nothing when there is none. A group that did not take part gives location -1.
   std::optional<TextSpan> firstMatch(const QString& text, qsizetype from = 0, int group = 0) const;
+  // The match that starts exactly at `position`, as the span of `group`; what precedes the
+  // position still counts for \b and look-behind.
+  std::optional<TextSpan> matchAt(const QString& text, qsizetype position, int group = 0) const;
   // Every match in text order, each handed over as the span of `group` (location -1 when
   // the group did not take part); stops early when `visit` returns false.
   void forEachMatch(const QString& text, int group,

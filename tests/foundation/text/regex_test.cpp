@@ -25,6 +25,13 @@ TEST(RegexTest, SearchesWithIcuSemantics) {
   EXPECT_EQ(word->firstMatch("a KEY, a key", 3), (TextSpan{9, 3}));
   EXPECT_FALSE(word->firstMatch("a KEY", 6).has_value());
 
+  // Anchored at the position, with what precedes it seen by \b.
+  const auto start = Regex::compile(R"(\bkey)");
+  ASSERT_TRUE(start);
+  EXPECT_FALSE(start->matchAt("akey key", 1).has_value());
+  EXPECT_FALSE(start->matchAt("akey key", 4).has_value());
+  EXPECT_EQ(start->matchAt("akey key", 5), (TextSpan{5, 3}));
+
   const auto lines = Regex::compile(R"((?m)^(\w+)(=)?)");
   ASSERT_TRUE(lines);
   std::vector<TextSpan> names;
