@@ -37,7 +37,7 @@ struct Tables {
   std::vector<ScoredLanguage> scoring;
 };
 
-// Line terminators as ICU's ^ and . know them.
+// Line terminators as ICU's multi-line ^ knows them.
 constexpr auto kLineTerminator = u"[\\n\\x0B\\f\\r\\x{85}\\x{2028}\\x{2029}]";
 
 // Every search stops after this many thousand engine steps and counts as no match. The
@@ -47,16 +47,16 @@ constexpr auto kLineTerminator = u"[\\n\\x0B\\f\\r\\x{85}\\x{2028}\\x{2029}]";
 constexpr int kStepLimit = 10'000;
 
 // "(?m)^\s*" followed by a rule that starts with something other than white space matches
-// exactly where a line terminator (or the start) is followed by white space that is no line
-// terminator and then the rule. Written that way, a run of blank lines is walked once
-// instead of once from every line start in it (quadratic on text with many blank lines).
+// exactly where the last line start before the rule is followed by white space that ends no
+// line and then the rule. Written that way, a run of blank lines is walked once instead of
+// once from every line start in it (quadratic: seconds for 10 KB of blank lines).
 std::optional<Regex> compiled(const QString& pattern) {
   static const QString lineStart = QStringLiteral("(?m)^\\s*");
-  if (!pattern.startsWith(lineStart))
+  if (!pattern.startsWith(lineStart)) {
     return Regex::compile(pattern, Regex::Option::None, kStepLimit);
-  const QString terminator = QString::fromUtf16(kLineTerminator);
-  const QString rewritten = QStringLiteral("(?m)(?:\\A|") + terminator + QStringLiteral(")[\\s--") +
-                            terminator + QStringLiteral("]*") + pattern.mid(lineStart.size());
+  }
+  const QString rewritten = QStringLiteral("(?m)^[\\s--") + QString::fromUtf16(kLineTerminator) +
+                            QStringLiteral("]*") + pattern.mid(lineStart.size());
   return Regex::compile(rewritten, Regex::Option::None, kStepLimit);
 }
 
