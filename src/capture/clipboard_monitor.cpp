@@ -7,7 +7,10 @@ namespace olvu {
 ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
                                    QObject* parent)
     : QObject(parent), pasteboard_(pasteboard), workspace_(workspace), clock_(clock),
-      lastChangeCount_(pasteboard.state().changeCount), lastEmittedAt_(JsonDate::distantPast()) {}
+      lastChangeCount_(pasteboard.state().changeCount), lastEmittedAt_(JsonDate::distantPast()) {
+  // Each change as it comes: a poll alone would see only the newest of the changes of a tick.
+  connect(&pasteboard_, &Pasteboard::changed, this, &ClipboardMonitor::handleChange);
+}
 
 ClipboardMonitor::~ClipboardMonitor() {
   // Builds not started yet would be delivered nowhere; the one running is waited for, as it
@@ -35,9 +38,31 @@ void ClipboardMonitor::pollPasteboard() {
   // The cheap count first; the contents only when it moved. The contents may trail a change
   // for a moment while the backend reads them: such a tick waits for the next one.
   if (pasteboard_.changeCount() == lastChangeCount_) return;
-  const PasteboardState state = pasteboard_.state();
+  handleChange(pasteboard_.state());
+}
+
+std::optional<RunningApplication>
+ClipboardMonitor::sourceOf(const PasteboardContents& contents) const {
+  if (const auto& owner = contents.owner) {
+    // The workspace names a process's application as the rest of Olvu does (recent
+    // applications, the recording blacklist); the owner's own window may say less.
+    if (owner->processId > 0) {
+      for (const RunningApplication& running : workspace_.runningApplications()) {
+        if (running.processId == owner->processId) return running;
+      }
+    }
+    if (!owner->bundleId().isEmpty()) return owner;
+  }
+  if (sourceApplicationProvider) {
+    if (auto provided = sourceApplicationProvider()) return provided;
+  }
+  return workspace_.frontmostApplication();
+}
+
+void ClipboardMonitor::handleChange(const PasteboardState& state) {
+  if (!isRunning()) return;
   const int changeCount = state.changeCount;
-  if (changeCount == lastChangeCount_) return;
+  if (changeCount <= lastChangeCount_) return;
   lastChangeCount_ = changeCount;
 
   const bool own = ignoredChangeCounts_.contains(changeCount);
@@ -45,15 +70,14 @@ void ClipboardMonitor::pollPasteboard() {
   if (own) return;
 
   const PasteboardContents& contents = state.contents;
+  if (contents.markedSecret) return;
   if (!recordOtherDeviceCopies &&
       contents.types.contains(QLatin1String(PasteboardType::RemoteClipboardMarker))) {
     return;
   }
 
-  // The source is looked up now, on the GUI thread: the provider and the workspace live here.
-  std::optional<RunningApplication> source;
-  if (sourceApplicationProvider) source = sourceApplicationProvider();
-  if (!source) source = workspace_.frontmostApplication();
+  // Looked up now, on the GUI thread: the provider and the workspace live here.
+  const std::optional<RunningApplication> source = sourceOf(contents);
 
   // Everything else (the text hash over the whole string, the image read and encoding) runs
   // on the one build thread, so the poll costs the same for 1 KB as for 50 MB, and changes

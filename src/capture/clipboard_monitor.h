@@ -17,10 +17,13 @@
 
 namespace olvu {
 
-// The entry of every copy: polls the pasteboard's change count twice a second, skips Olvu's
-// own writes and (when asked) content from other devices, builds one snapshot per change (a
-// file, else an image read and encoded, else text) on its one background thread, drops an
-// immediate repeat of the last snapshot and hands the rest to `onSnapshot`, in copy order.
+// The entry of every copy: takes each change the pasteboard reports as it comes (and polls
+// its change count twice a second for backends that report none), skips Olvu's own writes,
+// copies their owner marked secret and (when asked) content from other devices, builds one
+// snapshot per change (a file, else an image read and encoded, else text) on its one
+// background thread, drops an immediate repeat of the last snapshot and hands the rest to
+// `onSnapshot`, in copy order. The source is the application that made the copy when the
+// pasteboard names it, else `sourceApplicationProvider`, else the frontmost application.
 // GUI thread, except the builders.
 class ClipboardMonitor final : public QObject {
   Q_OBJECT
@@ -37,7 +40,7 @@ public:
   bool recordOtherDeviceCopies = true;
   std::function<std::optional<RunningApplication>()> sourceApplicationProvider;
 
-  // (Re)starts polling from the pasteboard's current change count: what was copied while the
+  // (Re)starts watching from the pasteboard's current change count: what was copied while the
   // monitor was stopped is never captured.
   void start();
   void stop();
@@ -80,6 +83,9 @@ public:
 
 private:
   void pollPasteboard();
+  // Handles one change once: older or already handled counts are ignored.
+  void handleChange(const PasteboardState& state);
+  std::optional<RunningApplication> sourceOf(const PasteboardContents& contents) const;
   bool shouldEmitSnapshot(const ClipboardSnapshot& snapshot);
   void emitIfAllowed(const ClipboardSnapshot& snapshot);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/workspace.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QObject>
@@ -18,6 +20,8 @@ inline constexpr const char* Utf8String = "UTF8_STRING";
 inline constexpr const char* PlainTextUtf8 = "text/plain;charset=utf-8";
 inline constexpr const char* PlainText = "text/plain";
 inline constexpr const char* Latin1String = "STRING";
+inline constexpr const char* Text = "TEXT"; // the owner chooses the encoding
+inline constexpr const char* CompoundText = "COMPOUND_TEXT";
 inline constexpr const char* Rtf = "text/rtf";
 inline constexpr const char* ApplicationRtf = "application/rtf";
 inline constexpr const char* Html = "text/html";
@@ -30,6 +34,8 @@ inline constexpr const char* Heif = "image/heif";
 inline constexpr const char* Webp = "image/webp";
 // Marks content that arrived from another device; such content may be skipped.
 inline constexpr const char* RemoteClipboardMarker = "com.apple.is-remote-clipboard";
+// Password managers offer this target with the value "secret" beside a copied password.
+inline constexpr const char* PasswordManagerHint = "x-kde-passwordManagerHint";
 } // namespace PasteboardType
 
 // What the pasteboard holds, read once per change. Large image data is not part of it: it is
@@ -39,6 +45,11 @@ struct PasteboardContents {
   std::optional<QString> string;      // the plain text, when offered
   std::optional<QByteArray> richText; // RTF; HTML when that is the only rich form offered
   QStringList filePaths;              // local files, in the order offered
+  // The owner marked the content secret (a copied password): nothing else of it is read.
+  bool markedSecret = false;
+  // The application that made the copy (the selection owner's client), when the backend can
+  // name it.
+  std::optional<RunningApplication> owner;
 
   bool operator==(const PasteboardContents&) const = default;
 };
@@ -78,6 +89,13 @@ public:
   // Writes `item` as the new content and returns the new change count, which the caller
   // reports so capture can skip it. GUI thread.
   virtual int write(const PasteboardWriteItem& item) = 0;
+
+Q_SIGNALS:
+  // The contents of one change made by another application, once read; emitted for every
+  // such change in order (it may be emitted on another thread: connect queued or
+  // auto). A backend without change events may never emit it; changeCount() and state()
+  // still move.
+  void changed(const olvu::PasteboardState& state);
 };
 
 // The offered image types in the order capture prefers them: PNG, TIFF, JPEG, GIF, HEIC,
@@ -86,3 +104,5 @@ QStringList preferredImageTypes(const QStringList& offered);
 bool isHeicType(const QString& type);
 
 } // namespace olvu
+
+Q_DECLARE_METATYPE(olvu::PasteboardState)

@@ -3,6 +3,7 @@
 
 #include "foundation/persistence/model_context.h"
 #include "model/blacklist_app.h"
+#include "platform/x11_clipboard_owner_fixture.h"
 #include "store/store_schema.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
@@ -39,8 +40,7 @@ protected:
     return test::runTool("sqlite3", {"-readonly", storePath(), sql});
   }
 
-  // Waits (up to 20 s, asking the store every 100 ms) until `done` holds; the monitor polls
-  // twice a second, so copies closer together than that would be seen as one.
+  // Waits (up to 20 s, asking the store every 100 ms) until `done` holds.
   static bool waitForStore(const std::function<bool()>& done) {
     return test::waitUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(100));
   }
@@ -89,7 +89,8 @@ TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesI
   quitCleanly(olvu);
 }
 
-// A terminal in front is the source of copies; once it is blacklisted its copies are dropped.
+// Copies are credited to the client that owns the clipboard, here one that speaks for a
+// terminal's process; once the terminal is blacklisted its copies are dropped.
 TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
   QProcess terminal;
   terminal.start("xterm", {"-class", "OlvuSecretSource"});
@@ -98,14 +99,16 @@ TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
           .split('\n')
           .value(0);
   ASSERT_FALSE(window.isEmpty());
-  test::runTool("xdotool", {"windowactivate", "--sync", window});
+  test::X11TestClipboardOwner terminalClipboard;
+  terminalClipboard.setClientFacts(terminal.processId(), "OlvuSecretSource");
 
   // First run: learn the id olvu gives the terminal.
   QString sourceId;
   {
     QProcess olvu;
     ASSERT_TRUE(startOlvu(olvu).contains("ready"));
-    copyAndWait("UTF8_STRING", "copied in the terminal", 1);
+    ASSERT_TRUE(terminalClipboard.copyText("copied in the terminal"));
+    waitForStore([&] { return rows().size() >= 1; });
     sourceId = query("SELECT ZAPPBUNDLEID FROM ZCLIPBOARDITEM");
     quitCleanly(olvu);
   }
@@ -122,10 +125,10 @@ TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
   }
 
   // Second run: the terminal's copy is dropped, while a copy made after the terminal has
-  // gone (no source) is stored, so the poll was running all along.
+  // gone (by another client) is stored, so the monitor was running all along.
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
-  test::xclipIn("UTF8_STRING", "a secret from the terminal");
+  ASSERT_TRUE(terminalClipboard.copyText("a secret from the terminal"));
   QThread::msleep(1500);
   terminal.kill();
   terminal.waitForFinished(5000);

@@ -2,16 +2,20 @@
 
 #include "capture/image_fixture.h"
 #include "capture/raster_image_encoding.h"
+#include "foundation/manual_clock.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_selection_reader.h"
+#include "platform/linux/x11_selection_server.h"
 #include "platform/linux/x11_workspace.h"
+#include "platform/x11_clipboard_owner_fixture.h"
 #include "support/temp_dir.h"
 #include "support/x11_clipboard_tools.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QtConcurrent>
@@ -25,7 +29,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::noisePng;
+using test::X11TestClipboardOwner;
 using test::xclipIn;
+
+// Starts an xterm of window class `windowClass` and activates it; its window id, or 0.
+quint32 startActiveXterm(QProcess& process, const QString& windowClass) {
+  process.start("xterm", {"-class", windowClass});
+  const QString window =
+      test::runTool("xdotool", {"search", "--sync", "--class", windowClass}).split('\n').value(0);
+  QProcess::execute("xdotool", {"windowactivate", "--sync", window});
+  return window.toUInt();
+}
 
 // Another X client that owns CLIPBOARD with one PNG and serves it with INCR, but holds the
 // transfer once the reader has taken the first chunk: from then on it sends a few bytes every
@@ -98,18 +112,12 @@ private:
         const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
         const xcb_atom_t property =
             request->property == XCB_ATOM_NONE ? request->target : request->property;
-        xcb_selection_notify_event_t reply{};
-        reply.response_type = XCB_SELECTION_NOTIFY;
-        reply.time = request->time;
-        reply.requestor = request->requestor;
-        reply.selection = request->selection;
-        reply.target = request->target;
-        reply.property = XCB_ATOM_NONE;
+        xcb_atom_t answered = XCB_ATOM_NONE;
         if (request->target == targets) {
           const xcb_atom_t offered[] = {targets, png};
           xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
                               32, 2, offered);
-          reply.property = property;
+          answered = property;
         } else if (request->target == png && !transfer) {
           const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
           xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, &mask);
@@ -117,11 +125,9 @@ private:
           xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, incr, 32, 1,
                               &size);
           transfer = Transfer{request->requestor, property};
-          reply.property = property;
+          answered = property;
         }
-        xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&reply));
-        xcb_flush(c);
+        sendSelectionNotify(c, *request, answered);
       } else if (kind == XCB_PROPERTY_NOTIFY && transfer) {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (notify->window != transfer->requestor || notify->atom != transfer->property ||
@@ -149,27 +155,36 @@ class CaptureX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
-    source_.start("xterm", {"-class", "OlvuCaptureSource"});
-    QProcess search;
-    search.start("xdotool", {"search", "--sync", "--class", "OlvuCaptureSource"});
-    search.waitForFinished(15000);
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0);
-    QProcess::execute("xdotool", {"windowactivate", "--sync", window});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          const auto front = workspace_.frontmostApplication();
-          return front && front->windowId == window.toUInt();
-        },
-        10000));
+    ASSERT_TRUE(waitForFrontmost(startActiveXterm(source_, "OlvuCaptureSource")));
     sourceId_ = workspace_.frontmostApplication()->bundleId();
     ASSERT_FALSE(sourceId_.isEmpty());
     monitor_.onSnapshot = [this](const ClipboardSnapshot& s) { snapshots_.append(s); };
+    // The copier's window names a client of its own, which has no window.
+    copierProcess_.start("sleep", {"120"});
+    ASSERT_TRUE(copierProcess_.waitForStarted());
+    copier_.setClientFacts(copierProcess_.processId(), "OlvuCopier");
     QTest::qWait(200); // let the pasteboard publish its starting state
     monitor_.start();
   }
   void TearDown() override {
-    source_.kill();
-    source_.waitForFinished(5000);
+    for (QProcess* process : {&source_, &copierProcess_}) {
+      process->kill();
+      process->waitForFinished(5000);
+    }
+  }
+  bool waitForFrontmost(quint32 window) {
+    return window != 0 && QTest::qWaitFor(
+                              [&] {
+                                const auto front = workspace_.frontmostApplication();
+                                return front && front->windowId == window;
+                              },
+                              10000);
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (const ClipboardSnapshot& snapshot : snapshots_)
+      out << snapshot.plainText;
+    return out;
   }
   bool waitForSnapshots(qsizetype count, int ms = 20000) {
     return QTest::qWaitFor([&] { return snapshots_.size() >= count; }, ms);
@@ -177,6 +192,8 @@ protected:
 
   QProcess source_;
   QString sourceId_;
+  QProcess copierProcess_;
+  X11TestClipboardOwner copier_;
   X11Workspace workspace_;
   X11Pasteboard pasteboard_;
   ClipboardMonitor monitor_{pasteboard_, workspace_, Clock::system()};
@@ -184,18 +201,18 @@ protected:
 };
 
 TEST_F(CaptureX11Test, CopiesArriveAsSnapshotsWithTheirSource) {
-  xclipIn("UTF8_STRING", "copied in x11");
+  ASSERT_TRUE(copier_.copyText("copied in x11"));
   ASSERT_TRUE(waitForSnapshots(1));
   EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Text);
   EXPECT_EQ(snapshots_.at(0).plainText, "copied in x11");
-  EXPECT_EQ(snapshots_.at(0).appBundleId, sourceId_);
+  EXPECT_EQ(snapshots_.at(0).appBundleId, QString("OlvuCopier"));
 
   const QByteArray png = test::encoded(test::gradientImage(300, 200), "PNG");
-  xclipIn("image/png", png);
+  ASSERT_TRUE(copier_.copy({{"image/png", png}}));
   ASSERT_TRUE(waitForSnapshots(2));
   EXPECT_EQ(snapshots_.at(1).contentType, ClipboardContentType::Image);
   EXPECT_EQ(RasterImageEncoding::contentType(snapshots_.at(1).content), QString("image/heic"));
-  EXPECT_EQ(snapshots_.at(1).appBundleId, sourceId_);
+  EXPECT_EQ(snapshots_.at(1).appBundleId, QString("OlvuCopier"));
 
   xclipIn("text/uri-list", "file:///tmp/one.txt\r\nfile:///tmp/two.txt\r\n");
   ASSERT_TRUE(waitForSnapshots(3));
@@ -266,6 +283,54 @@ TEST_F(CaptureX11Test, ChangeDuringAReadAbandonsIt) {
   // The read gives up on the raw count; the published count follows once the X thread has
   // read the new contents.
   EXPECT_TRUE(QTest::qWaitFor([&] { return pasteboard_.changeCount() > count; }, 10000));
+}
+
+TEST_F(CaptureX11Test, CopiesAreCreditedToTheCopyingClient) {
+  // A monitor that, without change reports, would look only when the test lets it: after the
+  // focus has gone to another application.
+  ManualClock clock;
+  ClipboardMonitor monitor(pasteboard_, workspace_, clock);
+  QList<ClipboardSnapshot> snapshots;
+  monitor.onSnapshot = [&](const ClipboardSnapshot& s) { snapshots.append(s); };
+  monitor.start();
+  QProcess other;
+  const auto stopOther = qScopeGuard([&] {
+    other.kill();
+    other.waitForFinished(5000);
+  });
+
+  ASSERT_TRUE(copier_.copyText("copied, then switched away"));
+  ASSERT_TRUE(waitForFrontmost(startActiveXterm(other, "OlvuOtherApp")));
+  clock.advance(ClipboardMonitor::kPollInterval);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 10000));
+  EXPECT_EQ(snapshots.at(0).plainText, "copied, then switched away");
+  EXPECT_EQ(snapshots.at(0).appBundleId, QString("OlvuCopier"));
+  EXPECT_NE(workspace_.frontmostApplication()->bundleId(), QString("OlvuCopier"));
+}
+
+TEST_F(CaptureX11Test, CopiesMarkedSecretAreNeverRecorded) {
+  const int before = pasteboard_.state().changeCount;
+  ASSERT_TRUE(copier_.copy({{"x-kde-passwordManagerHint", "secret"}, {"UTF8_STRING", "hunter2"}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard_.state().changeCount > before; }, 10000));
+  const PasteboardContents secret = pasteboard_.state().contents;
+  EXPECT_TRUE(secret.markedSecret);
+  EXPECT_EQ(secret.string, std::nullopt); // never even read
+
+  ASSERT_TRUE(copier_.copyText("after the password"));
+  ASSERT_TRUE(waitForSnapshots(1));
+  QTest::qWait(200);
+  EXPECT_EQ(texts(), QStringList({"after the password"}));
+}
+
+TEST_F(CaptureX11Test, EveryCopyAtATenthOfASecondIsRecorded) {
+  QStringList copied;
+  for (int i = 0; i < 300; ++i) {
+    copied << QStringLiteral("copy %1").arg(i);
+    ASSERT_TRUE(copier_.copyText(copied.last().toUtf8()));
+    QTest::qWait(100);
+  }
+  EXPECT_TRUE(waitForSnapshots(300));
+  EXPECT_EQ(texts(), copied);
 }
 
 } // namespace

@@ -288,6 +288,73 @@ TEST_F(ClipboardMonitorTest, RemoteContentAndSourceApplication) {
   EXPECT_EQ(snapshots_.at(1).appBundleId, std::nullopt);
 }
 
+TEST_F(ClipboardMonitorTest, ReportedChangesAreTakenAsTheyCome) {
+  pasteboard_.setReportsChanges(true);
+  for (const char* t : {"one", "two", "three"})
+    pasteboard_.setContents(text(t)); // no poll in between
+  settle();
+  EXPECT_EQ(texts(), QStringList({"one", "two", "three"}));
+
+  // Olvu's own write is never reported; the poll skips it and the next report prunes it.
+  monitor_.insertIgnoredChangeCount(pasteboard_.write({.text = QString("ours")}));
+  pasteboard_.setContents(text("after ours"));
+  settle();
+  EXPECT_TRUE(monitor_.ignoredChangeCounts().isEmpty());
+
+  monitor_.stop();
+  pasteboard_.setContents(text("while stopped"));
+  monitor_.start();
+  settle();
+  EXPECT_EQ(texts(), QStringList({"one", "two", "three", "after ours"}));
+}
+
+TEST_F(ClipboardMonitorTest, CopiesMarkedSecretAreNeverRecorded) {
+  const QByteArray png = test::encoded(test::gradientImage(20, 10), "PNG");
+  pasteboard_.setContents(
+      {.types = {PasteboardType::PasswordManagerHint, "image/png"}, .markedSecret = true},
+      {{"image/png", png}});
+  tick();
+  EXPECT_TRUE(snapshots_.isEmpty());
+  EXPECT_EQ(pasteboard_.readCount(), 0);
+}
+
+TEST_F(ClipboardMonitorTest, TheSourceIsTheCopyingApplication) {
+  RunningApplication running = app("org.example.Editor");
+  running.processId = 42;
+  workspace_.setRunningApplications({running});
+  RunningApplication ownerWindow = app("editor-clipboard-window");
+  ownerWindow.processId = 42;
+  RunningApplication windowless = app("org.example.Tool");
+  windowless.processId = 7;
+  struct Case {
+    const char* label;
+    std::optional<RunningApplication> owner;
+    bool provider;
+    std::optional<QString> source;
+  };
+  const QList<Case> cases = {
+      {"the workspace names the owner's process", ownerWindow, true, "org.example.Editor"},
+      {"an owner without windows", windowless, true, "org.example.Tool"},
+      {"an owner nothing names", RunningApplication{}, true, "org.example.Provided"},
+      {"no owner", std::nullopt, true, "org.example.Provided"},
+      {"no owner nor provider", std::nullopt, false, "org.example.Front"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    snapshots_.clear();
+    monitor_.sourceApplicationProvider = [&]() -> std::optional<RunningApplication> {
+      if (!c.provider) return std::nullopt;
+      return app("org.example.Provided");
+    };
+    PasteboardContents contents = text(c.label);
+    contents.owner = c.owner;
+    pasteboard_.setContents(contents);
+    tick();
+    ASSERT_EQ(snapshots_.size(), 1);
+    EXPECT_EQ(snapshots_.at(0).appBundleId, c.source);
+  }
+}
+
 TEST(ClipboardSnapshotBuilders, TextSnapshots) {
   const auto hashOf = [](const QString& s) {
     return ClipboardMonitor::parseTextSnapshot(text(s), std::nullopt)->contentHash;

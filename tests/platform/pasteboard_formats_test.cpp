@@ -35,10 +35,47 @@ TEST(PasteboardFormats, FileListsKeepLocalFilesInOrder) {
   EXPECT_EQ(filePathsFromGnomeCopiedFiles(gnomeCopiedFilesFromFilePaths(paths)), paths);
 }
 
-TEST(PasteboardFormats, TextDecoding) {
-  EXPECT_EQ(PasteboardFormats::decodeText("STRING", "caf\xe9"), QString("café"));
-  EXPECT_EQ(PasteboardFormats::decodeText("UTF8_STRING", QByteArray("caf\xc3\xa9\0", 6)),
-            QString("café"));
+TEST(PasteboardFormats, TextTargetsByFaithfulness) {
+  struct Case {
+    QStringList offered;
+    QString chosen;
+  };
+  const QList<Case> cases = {
+      {{"STRING", "text/plain;charset=utf-8", "UTF8_STRING"}, "UTF8_STRING"},
+      {{"STRING", "text/plain;charset=UTF-8"}, "text/plain;charset=UTF-8"},
+      {{"text/plain", "text/plain;charset=utf-16"}, "text/plain;charset=utf-16"},
+      {{"STRING", "text/plain"}, "text/plain"},
+      {{"STRING", "TEXT", "COMPOUND_TEXT"}, "COMPOUND_TEXT"},
+      {{"STRING", "TEXT"}, "TEXT"},
+      {{"text/html", "image/png", "text/plainish"}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PasteboardFormats::preferredTextType(c.offered), c.chosen)
+        << qPrintable(c.offered.join(' '));
+  }
+}
+
+TEST(PasteboardFormats, TextDecodingFollowsTheCharset) {
+  struct Case {
+    const char* type;
+    QByteArray bytes;
+    QString text;
+  };
+  const QString cafe = QString::fromUtf8("café");
+  const QList<Case> cases = {
+      {"STRING", "caf\xe9", cafe},
+      {"UTF8_STRING", QByteArray("caf\xc3\xa9\0", 6), cafe},
+      {"text/plain;charset=UTF-8", "caf\xc3\xa9", cafe},
+      {"text/plain; charset=\"ISO-8859-2\"", "\xb1", QString::fromUtf8("ą")},
+      {"text/plain;charset=utf-16", QByteArray("h\0i\0", 4), "hi"},
+      {"text/plain;charset=utf-16", QByteArray("\0h\0i", 4), "hi"},
+      {"text/plain;charset=utf-16", QByteArray("\xfe\xff\0h\0i\0\0", 8), "hi"},
+      {"text/plain;charset=no-such-charset", "caf\xc3\xa9", cafe},
+      {"COMPOUND_TEXT", "caf\x1b-A\xe9", cafe},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PasteboardFormats::decodeText(c.type, c.bytes), c.text) << c.type;
+  }
 }
 
 TEST(PasteboardFormats, PreferredImageTypes) {

@@ -40,16 +40,33 @@ int FakePasteboard::write(const PasteboardWriteItem& item) {
   if (item.png) data.insert(PasteboardType::Png, *item.png);
   std::lock_guard lock(mutex_);
   writes_.append(item);
-  setContents(contents, data);
+  replaceContents(contents, data);
   return state_.changeCount;
 }
 
-void FakePasteboard::setContents(const PasteboardContents& contents,
-                                 const QHash<QString, QByteArray>& data) {
+PasteboardState FakePasteboard::replaceContents(const PasteboardContents& contents,
+                                                const QHash<QString, QByteArray>& data) {
   std::lock_guard lock(mutex_);
   state_.changeCount += 1;
   state_.contents = contents;
   data_ = data;
+  return state_;
+}
+
+void FakePasteboard::setContents(const PasteboardContents& contents,
+                                 const QHash<QString, QByteArray>& data) {
+  const PasteboardState state = replaceContents(contents, data);
+  bool reports = false;
+  {
+    std::lock_guard lock(mutex_);
+    reports = reportsChanges_;
+  }
+  if (reports) Q_EMIT changed(state);
+}
+
+void FakePasteboard::setReportsChanges(bool reports) {
+  std::lock_guard lock(mutex_);
+  reportsChanges_ = reports;
 }
 
 void FakePasteboard::setReadHook(std::function<void()> hook) {

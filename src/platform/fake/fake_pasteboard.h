@@ -11,7 +11,9 @@
 namespace olvu {
 
 // An in-memory pasteboard that tests drive. Every `setContents` and `write` raises the change
-// count by one; `data` holds the bytes `readData` returns per type.
+// count by one; `data` holds the bytes `readData` returns per type. It reports no changes
+// (a backend the monitor must poll) unless `setReportsChanges(true)`: then each
+// `setContents` emits `changed` on the calling thread; `write`, as Olvu's own, never does.
 class FakePasteboard final : public Pasteboard {
   Q_OBJECT
 public:
@@ -26,17 +28,22 @@ public:
   void setContents(const PasteboardContents& contents, const QHash<QString, QByteArray>& data = {});
   // Runs inside readData before the bytes are handed out (e.g. to copy something meanwhile).
   void setReadHook(std::function<void()> hook);
+  void setReportsChanges(bool reports);
   QList<PasteboardWriteItem> writes() const;
   int readCount() const;
   int stateReadCount() const;
 
 private:
+  PasteboardState replaceContents(const PasteboardContents& contents,
+                                  const QHash<QString, QByteArray>& data);
+
   mutable std::recursive_mutex mutex_;
   PasteboardState state_;
   QHash<QString, QByteArray> data_;
   std::function<void()> readHook_;
   QList<PasteboardWriteItem> writes_;
   int reads_ = 0;
+  bool reportsChanges_ = false;
   mutable int stateReads_ = 0;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/linux/x11_atom_cache.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pasteboard_shared.h"
+#include "platform/linux/x11_selection_owner_identity.h"
 #include "platform/linux/x11_selection_reader.h"
+#include "platform/linux/x11_selection_server.h"
 
-#include <QHash>
 #include <QObject>
 
 #include <xcb/xcb.h>
@@ -16,17 +18,16 @@ class QSocketNotifier;
 namespace olvu {
 
 // The X side of the pasteboard, on its own thread with its own connection: it counts
-// XFixes owner changes of CLIPBOARD, reads the new contents (targets, text, rich text, file
-// lists; never image data), and owns CLIPBOARD to serve Olvu's own writes (with INCR for large
-// data).
+// XFixes owner changes of CLIPBOARD, reads each new content as the change comes (owner,
+// targets, text, rich text, file lists; never image data), and owns CLIPBOARD to serve
+// Olvu's own writes.
 class X11ClipboardWorker final : public QObject {
   Q_OBJECT
 public:
-  explicit X11ClipboardWorker(std::shared_ptr<X11PasteboardShared> shared);
+  X11ClipboardWorker(std::shared_ptr<X11PasteboardShared> shared, qint64 ownProcessId);
   ~X11ClipboardWorker() override;
 
-  // Target name -> bytes, in the order the targets are offered.
-  using Offer = QList<std::pair<QByteArray, QByteArray>>;
+  using Offer = X11SelectionServer::Offer;
 
 public Q_SLOTS:
   void start();
@@ -35,42 +36,44 @@ public:
   // Takes ownership of CLIPBOARD with `offer`; the change count was raised by the caller.
   void own(const Offer& offer);
 
+Q_SIGNALS:
+  // The contents of a change another client made, once read (see Pasteboard::changed).
+  void published(const olvu::PasteboardState& state);
+
 private:
-  struct IncrTransfer {
-    xcb_window_t requestor;
-    xcb_atom_t property;
-    xcb_atom_t type;
-    QByteArray data;
-    qsizetype sent = 0;
+  // The change a read is for: the new owner's window and the server time of the change.
+  struct Change {
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
   };
 
   void processEvents();
   void handleEvent(xcb_generic_event_t* event);
-  void serve(const xcb_selection_request_event_t* request);
-  void continueTransfer(const xcb_property_notify_event_t* notify);
   void readPendingChanges();
-  PasteboardContents readContents(int count);
-  std::optional<QByteArray> readTarget(const QString& target, int count);
-  xcb_atom_t atom(const QByteArray& name);
-  QString atomName(xcb_atom_t atom);
+  // Nothing when a newer change came before the read was done.
+  std::optional<PasteboardContents> readContents(int count, const Change& change);
+  std::optional<X11SelectionData> readTarget(const QString& target, int count,
+                                             const Change& change);
+  xcb_timestamp_t serverTime();
 
   std::shared_ptr<X11PasteboardShared> shared_;
+  qint64 ownProcessId_;
   std::unique_ptr<X11Connection> x11_;
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   uint8_t xfixesFirstEvent_ = 0;
   xcb_atom_t clipboard_ = XCB_ATOM_NONE;
-  xcb_atom_t targets_ = XCB_ATOM_NONE;
-  xcb_atom_t incr_ = XCB_ATOM_NONE;
-  xcb_atom_t property_ = XCB_ATOM_NONE;
+  xcb_atom_t timeProperty_ = XCB_ATOM_NONE;
+  std::unique_ptr<X11AtomCache> atoms_;
   std::unique_ptr<X11SelectionReader> reader_;
+  std::unique_ptr<X11SelectionServer> server_;
+  std::unique_ptr<X11SelectionOwnerIdentity> ownerIdentity_;
   QSocketNotifier* notifier_ = nullptr;
   bool changePending_ = false;
+  Change pendingChange_;
   bool reading_ = false;
-  Offer offer_;
-  QHash<QByteArray, xcb_atom_t> atoms_;
-  QHash<xcb_atom_t, QString> names_;
-  QList<IncrTransfer> transfers_;
+  // Set when a read of the change being read gave up because a newer one came.
+  bool readAbandoned_ = false;
 };
 
 } // namespace olvu

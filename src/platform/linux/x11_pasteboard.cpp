@@ -3,6 +3,7 @@
 #include "platform/linux/x11_clipboard_worker.h"
 #include "platform/pasteboard_formats.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace olvu {
@@ -10,8 +11,11 @@ X11Pasteboard::X11Pasteboard(QObject* parent)
     : Pasteboard(parent), shared_(std::make_shared<X11PasteboardShared>()) {
   thread_ = new QThread(this);
   thread_->setObjectName(QStringLiteral("olvu-pasteboard"));
-  worker_ = new X11ClipboardWorker(shared_);
+  qRegisterMetaType<PasteboardState>();
+  worker_ = new X11ClipboardWorker(shared_, QCoreApplication::applicationPid());
   worker_->moveToThread(thread_);
+  // Queued to this object's thread, in the order the X thread read the changes.
+  connect(worker_, &X11ClipboardWorker::published, this, &Pasteboard::changed);
   connect(thread_, &QThread::started, worker_, &X11ClipboardWorker::start);
   connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
   thread_->start();
@@ -34,7 +38,13 @@ std::optional<QByteArray> X11Pasteboard::readData(const QString& type, int expec
   auto changed = [this, expectedChangeCount] {
     return shared_->rawCount.load() != expectedChangeCount;
   };
-  const PasteboardState state = shared_->state();
+  PasteboardState state;
+  xcb_timestamp_t time = XCB_CURRENT_TIME;
+  {
+    std::lock_guard lock(shared_->mutex);
+    state = shared_->published;
+    time = shared_->publishedTime;
+  }
   if (changed() || state.changeCount != expectedChangeCount ||
       !state.contents.types.contains(type)) {
     return std::nullopt;
@@ -42,12 +52,12 @@ std::optional<QByteArray> X11Pasteboard::readData(const QString& type, int expec
   // A connection of this thread's own, so a long transfer never holds up the X thread.
   X11Connection x11;
   if (!x11.isValid()) return std::nullopt;
-  X11SelectionReader reader(x11.get(), x11.createHiddenWindow(), x11.intern("OLVU_IMAGE_READ"),
+  X11SelectionReader reader(x11.get(), x11.createHiddenWindow(), {x11.intern("OLVU_IMAGE_READ")},
                             x11.intern("INCR"));
-  auto data =
-      reader.read(x11.intern("CLIPBOARD"), x11.intern(type.toLatin1()), X11ReadLimits{}, changed);
-  if (changed()) return std::nullopt;
-  return data;
+  auto data = reader.read(x11.intern("CLIPBOARD"), x11.intern(type.toLatin1()), time,
+                          X11ReadLimits{}, changed);
+  if (changed() || !data) return std::nullopt;
+  return std::move(data->bytes);
 }
 
 int X11Pasteboard::write(const PasteboardWriteItem& item) {
@@ -83,6 +93,7 @@ int X11Pasteboard::write(const PasteboardWriteItem& item) {
     std::lock_guard lock(shared_->mutex);
     count = shared_->rawCount.fetch_add(1) + 1;
     shared_->published = {count, contents};
+    shared_->publishedTime = XCB_CURRENT_TIME;
   }
   QMetaObject::invokeMethod(
       worker_, [w = worker_, offer] { w->own(offer); }, Qt::QueuedConnection);

@@ -2,6 +2,8 @@
 
 #include "platform/pasteboard.h"
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -9,22 +11,23 @@ namespace olvu {
 
 // State shared by the X11 pasteboard's GUI-side object, its X thread and image readers on
 // worker threads. `rawCount` rises the moment a change is seen; `published` holds the contents
-// read for a count and is replaced only when no newer change came meanwhile.
+// read for a count, with the server time of that change (image reads ask with it), and only
+// ever moves to a newer count.
 struct X11PasteboardShared {
   std::atomic<int> rawCount{0};
   mutable std::mutex mutex;
   PasteboardState published;
+  xcb_timestamp_t publishedTime = XCB_CURRENT_TIME;
 
   PasteboardState state() const {
     std::lock_guard lock(mutex);
     return published;
   }
-  // Publishes `contents` for `count` unless a newer change came; true when published.
-  bool publishIfCurrent(int count, const PasteboardContents& contents) {
+  void publish(const PasteboardState& state, xcb_timestamp_t time) {
     std::lock_guard lock(mutex);
-    if (rawCount.load() != count) return false;
-    published = {count, contents};
-    return true;
+    if (state.changeCount < published.changeCount) return;
+    published = state;
+    publishedTime = time;
   }
 };
 

@@ -31,16 +31,18 @@ xcb_generic_event_t* waitForX11Event(xcb_connection_t* connection, Clock::time_p
 }
 
 X11SelectionReader::X11SelectionReader(xcb_connection_t* connection, xcb_window_t window,
-                                       xcb_atom_t property, xcb_atom_t incrAtom)
-    : connection_(connection), window_(window), property_(property), incr_(incrAtom) {}
+                                       QList<xcb_atom_t> properties, xcb_atom_t incrAtom)
+    : connection_(connection), window_(window), properties_(std::move(properties)),
+      incr_(incrAtom) {}
 
-std::optional<QByteArray> X11SelectionReader::takeProperty(xcb_atom_t* type, qint64 maxBytes) {
+std::optional<QByteArray> X11SelectionReader::takeProperty(xcb_atom_t property, xcb_atom_t* type,
+                                                           qint64 maxBytes) {
   QByteArray data;
   uint32_t offset = 0;
   for (;;) {
     X11Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection_,
-                               xcb_get_property(connection_, 0, window_, property_,
+                               xcb_get_property(connection_, 0, window_, property,
                                                 XCB_GET_PROPERTY_TYPE_ANY, offset, kChunkLongs),
                                nullptr));
     if (!reply) return std::nullopt;
@@ -51,60 +53,72 @@ std::optional<QByteArray> X11SelectionReader::takeProperty(xcb_atom_t* type, qin
     offset += static_cast<uint32_t>(length) / 4;
     if (reply->bytes_after == 0) break;
   }
-  xcb_delete_property(connection_, window_, property_);
+  xcb_delete_property(connection_, window_, property);
   xcb_flush(connection_);
   return data;
 }
 
-std::optional<QByteArray> X11SelectionReader::read(xcb_atom_t selection, xcb_atom_t target,
-                                                   const X11ReadLimits& limits,
-                                                   const std::function<bool()>& shouldAbort,
-                                                   const EventSink& otherEvents) {
-  xcb_delete_property(connection_, window_, property_);
-  xcb_convert_selection(connection_, window_, selection, target, property_, XCB_CURRENT_TIME);
+std::optional<X11SelectionData> X11SelectionReader::read(xcb_atom_t selection, xcb_atom_t target,
+                                                         xcb_timestamp_t time,
+                                                         const X11ReadLimits& limits,
+                                                         const std::function<bool()>& shouldAbort,
+                                                         const EventSink& otherEvents) {
+  if (properties_.isEmpty()) return std::nullopt;
+  const xcb_atom_t property = properties_.at(next_);
+  next_ = (next_ + 1) % properties_.size();
+  xcb_delete_property(connection_, window_, property);
+  xcb_convert_selection(connection_, window_, selection, target, property, time);
   xcb_flush(connection_);
 
+  const auto answersThisRequest = [&](const xcb_selection_notify_event_t* notify) {
+    return notify->requestor == window_ && notify->selection == selection &&
+           notify->target == target && notify->time == time &&
+           (notify->property == property || notify->property == XCB_ATOM_NONE);
+  };
+
   bool incremental = false;
-  QByteArray data;
+  X11SelectionData result;
   auto deadline = Clock::now() + limits.idleTimeout;
   for (;;) {
     X11Reply<xcb_generic_event_t> event(waitForX11Event(connection_, deadline, shouldAbort));
     if (!event) return std::nullopt;
     const uint8_t kind = event->response_type & 0x7f;
-    if (!incremental && kind == XCB_SELECTION_NOTIFY) {
+    if (kind == XCB_SELECTION_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-      if (notify->requestor != window_ || notify->selection != selection ||
-          notify->target != target) {
-        continue; // a late answer to an earlier, abandoned read
-      }
+      // Anything else is a late answer to an earlier, abandoned request.
+      if (incremental || !answersThisRequest(notify)) continue;
       if (notify->property == XCB_ATOM_NONE) return std::nullopt; // refused
-      xcb_atom_t type = XCB_ATOM_NONE;
-      auto bytes = takeProperty(&type, limits.maxBytes);
+      auto bytes = takeProperty(property, &result.type, limits.maxBytes);
       if (!bytes) return std::nullopt;
-      if (type != incr_) return bytes;
+      if (result.type != incr_) {
+        result.bytes = std::move(*bytes);
+        return result;
+      }
       // The owner sends the data in chunks, each after we delete the previous one.
       incremental = true;
       deadline = Clock::now() + limits.idleTimeout;
       continue;
     }
-    if (incremental && kind == XCB_PROPERTY_NOTIFY) {
+    if (kind == XCB_PROPERTY_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-      if (notify->window != window_ || notify->atom != property_ ||
-          notify->state != XCB_PROPERTY_NEW_VALUE) {
+      if (notify->window != window_) {
+        if (otherEvents) otherEvents(event.get());
+        if (shouldAbort && shouldAbort()) return std::nullopt;
         continue;
       }
-      auto chunk = takeProperty(nullptr, limits.maxBytes - data.size());
+      // Our own properties going and coming; of those only the next chunk matters.
+      if (!incremental || notify->atom != property || notify->state != XCB_PROPERTY_NEW_VALUE) {
+        continue;
+      }
+      auto chunk = takeProperty(property, &result.type, limits.maxBytes - result.bytes.size());
       if (!chunk) return std::nullopt;
-      if (chunk->isEmpty()) return data;
-      data.append(*chunk);
+      if (chunk->isEmpty()) return result;
+      result.bytes.append(*chunk);
       deadline = Clock::now() + limits.idleTimeout;
       continue;
     }
-    if (kind == XCB_PROPERTY_NOTIFY) {
-      const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-      if (notify->window == window_) continue; // our own property going and coming
-    }
     if (otherEvents) otherEvents(event.get());
+    if (shouldAbort && shouldAbort()) return std::nullopt;
   }
 }
 

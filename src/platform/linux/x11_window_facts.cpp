@@ -91,6 +91,11 @@ QList<xcb_window_t> readClientList(xcb_connection_t* c, const X11WorkspaceAtoms&
   return windows;
 }
 
+QString processExecutablePath(qint64 processId) {
+  if (processId <= 0) return {};
+  return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(processId));
+}
+
 QList<WindowFacts> readWindowFacts(xcb_connection_t* c, const X11WorkspaceAtoms& atoms,
                                    const QList<xcb_window_t>& windows) {
   struct Cookies {
@@ -119,10 +124,7 @@ QList<WindowFacts> readWindowFacts(xcb_connection_t* c, const X11WorkspaceAtoms&
     facts.gtkApplicationId = textOf(gtk.get());
     auto kde = take(c, k.kde);
     facts.kdeDesktopFile = textOf(kde.get());
-    if (facts.processId > 0) {
-      facts.executablePath =
-          QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(facts.processId));
-    }
+    facts.executablePath = processExecutablePath(facts.processId);
     result.append(facts);
   }
   return result;

@@ -27,6 +27,8 @@ std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection,
 // The managed top-level windows (_NET_CLIENT_LIST) in mapping order.
 QList<xcb_window_t> readClientList(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
                                    xcb_window_t root);
+// The target of /proc/<pid>/exe; empty when unreadable.
+QString processExecutablePath(qint64 processId);
 // The identity facts of each window, asked for in one pipelined round of requests. The
 // executable comes from /proc/<pid>/exe.
 QList<WindowFacts> readWindowFacts(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,

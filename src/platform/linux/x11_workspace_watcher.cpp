@@ -2,28 +2,12 @@
 
 #include "platform/system_log.h"
 
-#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace olvu {
-namespace {
-
-// The newest modification time of the application folders: a changed folder means an
-// application was installed or removed and the index is read again.
-QDateTime applicationFoldersStamp(const QStringList& folders) {
-  QDateTime newest;
-  for (const QString& folder : folders) {
-    const QDateTime modified = QFileInfo(folder).lastModified();
-    if (modified.isValid() && (!newest.isValid() || modified > newest)) newest = modified;
-  }
-  return newest;
-}
-
-} // namespace
-
 X11WorkspaceWatcher::X11WorkspaceWatcher(qint64 ownProcessId) : ownProcessId_(ownProcessId) {}
 
 X11WorkspaceWatcher::~X11WorkspaceWatcher() {
@@ -94,17 +78,6 @@ void X11WorkspaceWatcher::processEvents() {
   }
 }
 
-const DesktopFileIndex& X11WorkspaceWatcher::desktopIndex() {
-  const QStringList folders = DesktopFileIndex::applicationDirectories();
-  const QDateTime stamp = applicationFoldersStamp(folders);
-  if (!indexLoaded_ || stamp != indexStamp_) {
-    index_ = DesktopFileIndex::scan(folders);
-    indexStamp_ = stamp;
-    indexLoaded_ = true;
-  }
-  return index_;
-}
-
 RunningApplication X11WorkspaceWatcher::applicationOf(xcb_window_t window, const WindowFacts& facts,
                                                       const DesktopFileIndex& index) const {
   RunningApplication app;
@@ -142,7 +115,7 @@ void X11WorkspaceWatcher::refresh() {
     return i >= 0 ? fresh.at(i) : facts_.value(w);
   };
 
-  const DesktopFileIndex& index = desktopIndex();
+  const DesktopFileIndex& index = desktopIndex_.current();
   WorkspaceObservation observation;
   if (activeWindow_) {
     observation.frontmost = applicationOf(*activeWindow_, factsOf(*activeWindow_), index);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/linux/desktop_file_index_cache.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_facts.h"
 #include "platform/workspace.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QObject>
 
@@ -42,7 +42,6 @@ Q_SIGNALS:
 private:
   void processEvents();
   void refresh();
-  const DesktopFileIndex& desktopIndex();
   RunningApplication applicationOf(xcb_window_t window, const WindowFacts& facts,
                                    const DesktopFileIndex& index) const;
 
@@ -57,9 +56,7 @@ private:
   std::optional<xcb_window_t> activeWindow_;
   QList<xcb_window_t> clients_;
   QHash<xcb_window_t, WindowFacts> facts_;
-  DesktopFileIndex index_;
-  QDateTime indexStamp_;
-  bool indexLoaded_ = false;
+  DesktopFileIndexCache desktopIndex_;
 };
 
 } // namespace olvu
