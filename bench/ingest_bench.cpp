@@ -8,13 +8,21 @@
 #include "history/clipboard_indexing_queue.h"
 #include "history/storage_summary.h"
 #include "model/clipboard_content_hashing.h"
+#include "model/link_detection.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "store/store_schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include "peak_memory.h"
 
 namespace olvu {
 namespace {
@@ -52,6 +60,7 @@ struct Store {
     hooks.saveContext = save;
     hooks.markUsage = [this](const QUuid& id) { usage->mark(id); };
     hooks.updateStack = [this](const QUuid&) { stack->reconcile(); };
+    hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
     ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, hooks);
   }
 
@@ -151,6 +160,75 @@ void BM_LimitPassDeleting10k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LimitPassDeleting10k)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A large text capture (state.range(0) MB of lines of ASCII text) into an empty store, as
+// the app runs it: the snapshot arrives built (its hash is made on the monitor's thread; an
+// MD5 of the bytes stands in for it here), `consume` runs from the GUI thread's event loop
+// and its deferred follow-ups after it. Counters: the longest time the event loop stood
+// still (a 1 ms timer's largest gap), `consume`'s own time, the peak resident memory above
+// the process's peak before the text existed (and as a multiple of the text's bytes; the
+// snapshot alone holds the text twice as UTF-16 plus once as UTF-8), and the store's files
+// on disk once the write-ahead log was checkpointed (also as a multiple of the text).
+void BM_ConsumeLargeText(benchmark::State& state) {
+  const qsizetype bytes = state.range(0) * 1024 * 1024;
+  for (auto _ : state) {
+    Store store(0);
+    const double basePeak = bench::peakMegabytes();
+    ClipboardSnapshot snapshot;
+    {
+      const QByteArray line("The quick brown fox jumps over the lazy dog, 0123456789.\n");
+      QByteArray text = line.repeated(bytes / line.size() + 1);
+      text.truncate(bytes);
+      snapshot.plainText = QString::fromLatin1(text);
+      snapshot.content = std::move(text);
+    }
+    snapshot.contentHash = QString::fromLatin1(
+        QCryptographicHash::hash(snapshot.content, QCryptographicHash::Md5).toHex());
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longest = std::max(longest, now - last);
+      last = now;
+    });
+    double consumeMs = 0;
+    bool stored = false;
+    QTimer::singleShot(50, [&] {
+      QElapsedTimer run;
+      run.start();
+      stored = store.ingest->consume(snapshot).has_value();
+      consumeMs = static_cast<double>(run.nsecsElapsed()) / 1e6;
+      snapshot = {};
+    });
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    clock.start();
+    tick.start();
+    loop.exec();
+    tick.stop();
+    store.container->waitForCheckpoints();
+    if (!stored) state.SkipWithError("the capture was not stored");
+
+    const double textMB = static_cast<double>(bytes) / 1048576.0;
+    const double peak = bench::peakMegabytes() - basePeak;
+    const double diskMB =
+        static_cast<double>(QFileInfo(store.path).size() + QFileInfo(store.path + "-wal").size()) /
+        1048576.0;
+    state.counters["stall_ms"] = static_cast<double>(longest);
+    state.counters["consume_ms"] = consumeMs;
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_x"] = peak / textMB;
+    state.counters["disk_MB"] = diskMB;
+    state.counters["wal_MB"] =
+        static_cast<double>(QFileInfo(store.path + "-wal").size()) / 1048576.0;
+    state.counters["disk_x"] = diskMB / textMB;
+  }
+}
+BENCHMARK(BM_ConsumeLargeText)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace olvu

@@ -78,6 +78,9 @@ AppModel::AppModel(AppModelEnvironment environment,
   container_ = std::move(container);
   if (container_) {
     if (auto context = container_->mainContext()) context_ = *context;
+    // A write that went through while storing is paused may mean space came back.
+    connect(container_.get(), &persistence::ModelContainer::didSave, diskSpaceGuard_.get(),
+            [guard = diskSpaceGuard_.get()] { guard->monitor().noteSuccessfulWrite(); });
   }
   desiredSyncProvider_ = desiredSyncProvider;
   sync_.activeProvider.set(activeSyncProvider);

@@ -15,6 +15,7 @@
 #include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/thumbnail_store.h"
+#include "diagnostics/disk_space_monitor.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -31,6 +32,7 @@
 #include "store/store_artifacts.h"
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
+#include "store/store_locations.h"
 #include "store/sync_preferences.h"
 
 #include <QApplication>
@@ -264,6 +266,10 @@ int OlvuApp::run() {
   AppModelEnvironment modelEnvironment =
       defaultAppModelEnvironment(*p.workspace, *p.screens, *p.monitor, *p.features);
   modelEnvironment.wakeNotifier = p.wakeNotifier.get();
+  // The space that matters is the stores' volume, which need not be the home folder's.
+  modelEnvironment.diskCapacity = [folder = StoreLocations::storesFolder(p.storeEnvironment)] {
+    return DiskSpaceMonitor::availableCapacity(folder);
+  };
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };

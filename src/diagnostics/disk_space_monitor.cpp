@@ -28,10 +28,13 @@ DiskSpaceMonitor::State DiskSpaceMonitor::loadState(const Preferences& preferenc
 }
 
 std::expected<qint64, Error> DiskSpaceMonitor::systemAvailableCapacity() {
+  return availableCapacity(QDir::homePath());
+}
+
+std::expected<qint64, Error> DiskSpaceMonitor::availableCapacity(const QString& folder) {
   struct statvfs info {};
-  const QByteArray home = QFile::encodeName(QDir::homePath());
-  if (::statvfs(home.constData(), &info) != 0)
-    return std::unexpected(Error::posix(errno, QDir::homePath()));
+  if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+    return std::unexpected(Error::posix(errno, folder));
   if (info.f_frsize == 0 && info.f_bsize == 0) {
     Error error;
     error.domain = QStringLiteral("Olvu.DiskSpaceMonitor");
@@ -58,8 +61,7 @@ void DiskSpaceMonitor::checkNow() {
     SystemLog::error(QStringLiteral("diskspace"),
                      QStringLiteral("Failed to read available disk capacity: %1")
                          .arg(available.error().description));
-    scheduleNextCheck(state_.hasShownLowAlert ? DiskSpaceMonitoringPolicy::kLowCheckInterval
-                                              : DiskSpaceMonitoringPolicy::kHealthyCheckInterval);
+    scheduleNextCheck(DiskSpaceMonitoringPolicy::nextCheckInterval(state_));
     return;
   }
   apply(DiskSpaceMonitoringPolicy::evaluate(*available, state_));
@@ -70,8 +72,14 @@ void DiskSpaceMonitor::recordOutOfSpaceWriteFailure() {
   evaluation.state = State{true, true, true};
   if (!state_.hasShownCriticalAlert)
     evaluation.alert = DiskSpaceMonitoringPolicy::Alert::CriticalSpace;
-  evaluation.nextCheckInterval = DiskSpaceMonitoringPolicy::kLowCheckInterval;
+  evaluation.nextCheckInterval = DiskSpaceMonitoringPolicy::nextCheckInterval(evaluation.state);
   apply(evaluation);
+}
+
+void DiskSpaceMonitor::noteSuccessfulWrite() {
+  // A write went through while paused: space may have come back, so look now instead of
+  // waiting for the next check.
+  if (state_.isStoragePaused) checkNow();
 }
 
 void DiskSpaceMonitor::apply(const Evaluation& evaluation) {

@@ -16,10 +16,11 @@ namespace olvu {
 class Preferences;
 class SystemWakeNotifier;
 
-// Watches the free space of the volume holding the home folder: runs the policy, keeps its
-// state under "olvu.diskSpaceMonitoring.state.v1", reports each evaluation and schedules the
-// next check (5 hours while healthy, 10 minutes below 2 GB, and after every resume). GUI
-// thread only.
+// Watches the free space of the volume its provider measures (the app's: the one holding the
+// stores): runs the policy, keeps its state under "olvu.diskSpaceMonitoring.state.v1",
+// reports each evaluation and schedules the next check (5 hours while healthy, 10 minutes
+// below 2 GB, 30 seconds while storing is paused, at once after a successful write while
+// paused, and after every resume). GUI thread only.
 class DiskSpaceMonitor final : public QObject {
   Q_OBJECT
 public:
@@ -40,11 +41,15 @@ public:
   static State loadState(const Preferences& preferences);
   // Free bytes for an unprivileged user on the home folder's volume.
   static std::expected<qint64, Error> systemAvailableCapacity();
+  // Free bytes for an unprivileged user on the volume holding `folder`.
+  static std::expected<qint64, Error> availableCapacity(const QString& folder);
 
   void installWakeObserverIfNeeded(SystemWakeNotifier& notifier);
   void checkNow();
   // A write failed for lack of space: pause at once (critical alert once per episode).
   void recordOutOfSpaceWriteFailure();
+  // A store write succeeded: while paused, checks at once.
+  void noteSuccessfulWrite();
   void apply(const Evaluation& evaluation);
 
   // The delay of the pending check in seconds, if one is pending (tests, diagnostics).

@@ -9,21 +9,26 @@ QString toRaw(Alert alert) {
   return alert == Alert::LowSpace ? QStringLiteral("lowSpace") : QStringLiteral("criticalSpace");
 }
 
+double nextCheckInterval(const State& state) {
+  if (state.isStoragePaused) return kPausedCheckInterval;
+  return state.hasShownLowAlert ? kLowCheckInterval : kHealthyCheckInterval;
+}
+
 Evaluation evaluate(qint64 availableBytes, const State& previous) {
   if (availableBytes >= kHealthyBytes)
     return Evaluation{State{}, std::nullopt, kHealthyCheckInterval};
   Evaluation evaluation;
-  evaluation.nextCheckInterval = kLowCheckInterval;
   if (availableBytes < kCriticalBytes) {
     evaluation.state = State{true, true, true};
     if (!previous.hasShownCriticalAlert) evaluation.alert = Alert::CriticalSpace;
-    return evaluation;
+  } else {
+    evaluation.state.hasShownLowAlert = true;
+    evaluation.state.hasShownCriticalAlert = previous.hasShownCriticalAlert;
+    evaluation.state.isStoragePaused =
+        availableBytes >= kResumeBytes ? false : previous.isStoragePaused;
+    if (!previous.hasShownLowAlert) evaluation.alert = Alert::LowSpace;
   }
-  evaluation.state.hasShownLowAlert = true;
-  evaluation.state.hasShownCriticalAlert = previous.hasShownCriticalAlert;
-  evaluation.state.isStoragePaused =
-      availableBytes >= kResumeBytes ? false : previous.isStoragePaused;
-  if (!previous.hasShownLowAlert) evaluation.alert = Alert::LowSpace;
+  evaluation.nextCheckInterval = nextCheckInterval(evaluation.state);
   return evaluation;
 }
 

@@ -1,7 +1,5 @@
 #include "history/capture_ingest_rules.h"
 
-#include "foundation/text/trimming.h"
-
 #include <QFileInfo>
 
 namespace olvu::CaptureIngestRules {
@@ -9,7 +7,8 @@ namespace olvu::CaptureIngestRules {
 bool isBlankText(const ClipboardSnapshot& snapshot) {
   const bool textLike = snapshot.contentType == ClipboardContentType::Text ||
                         snapshot.contentType == ClipboardContentType::Link;
-  return textLike && text::trimmedWhitespaceAndNewlines(snapshot.plainText).isEmpty();
+  // A view: trimming a copy would copy the whole of a large text ending in a newline.
+  return textLike && QStringView(snapshot.plainText).trimmed().isEmpty();
 }
 
 bool shouldIgnoreBlacklistedSnapshot(const ClipboardSnapshot& snapshot,

@@ -253,8 +253,12 @@ QSet<QString> loadTopLevelDomains(const QStringList& candidates) {
 
 std::optional<QString> detectedLinkURLString(const QString& text,
                                              const QSet<QString>& topLevelDomains) {
-  const QString trimmed = text::trimmedWhitespaceAndNewlines(text);
-  if (trimmed.isEmpty() || containsWhitespace(trimmed)) return std::nullopt;
+  // A view, so a long text with a trailing newline is not copied to be trimmed; QStringView
+  // trims exactly the white space and line breaks text::isWhitespaceOrNewline names.
+  const QStringView trimmedView = QStringView(text).trimmed();
+  if (trimmedView.isEmpty() || trimmedView.size() > kMaxLinkLength) return std::nullopt;
+  const QString trimmed = trimmedView.toString();
+  if (containsWhitespace(trimmed)) return std::nullopt;
   if (trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://")) {
     // The prefix fixes the scheme as http or https; the host must be there.
     const auto url = parseURL(trimmed);

@@ -18,6 +18,12 @@ bool quickPasteIsLinkText(const QString& text);
 
 namespace LinkDetection {
 
+// The longest text, after trimming, that can be a link: a link is one address without white
+// space, and browsers refuse addresses longer than 2 MiB characters, so a longer text could
+// never be opened as one. Detection stops here, so a copy of a whole file never gets scanned
+// and parsed as a candidate address.
+inline constexpr qsizetype kMaxLinkLength = 2 * 1024 * 1024;
+
 // The top-level domains used when the resource cannot be read.
 QSet<QString> fallbackTopLevelDomains();
 

@@ -6,14 +6,14 @@
 
 namespace olvu {
 
-// The target objects one merge works on: the fetched ones (with their values as fetched)
-// and the copies it creates. Objects stay at stable addresses so indexes can point at them;
-// `writeBack` then inserts the copies and updates only the objects whose values changed, so
-// merging a source that is already in the target writes nothing.
+// The target objects one merge works on: the fetched ones and the copies it creates. Objects
+// stay at stable addresses so indexes can point at them; `writeBack` then inserts the copies
+// and updates the fetched objects, which writes only the values the merge changed (each
+// object remembers its row's values), so merging a source that is already in the target
+// writes nothing.
 template <persistence::PersistentModel T> class MergeWorkingSet {
 public:
   T* adopt(persistence::Stored<T> stored) {
-    originals_.push_back(stored.values());
     fetched_.push_back(std::move(stored));
     return &fetched_.back().object;
   }
@@ -24,16 +24,14 @@ public:
   }
 
   void writeBack(persistence::ModelContext& context) {
-    for (size_t i = 0; i < fetched_.size(); ++i) {
-      if (fetched_[i].values() != originals_[i]) context.update(fetched_[i]);
-    }
+    for (persistence::Stored<T>& object : fetched_)
+      context.update(object);
     for (T& object : created_)
       context.insert(object);
   }
 
 private:
   std::deque<persistence::Stored<T>> fetched_;
-  std::deque<std::vector<QVariant>> originals_;
   std::deque<T> created_;
 };
 

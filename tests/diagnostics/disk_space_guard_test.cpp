@@ -100,10 +100,57 @@ TEST_F(DiskSpaceGuardTest, ForcedOutOfSpaceWritePausesAndAlertsOncePerEpisode) {
   EXPECT_FALSE(guard.alertWindow()->isVisible()); // already shown in this episode
   EXPECT_FALSE(guard.handleWriteFailure(Error::posix(EACCES)));
   EXPECT_EQ(changes.size(), 1); // paused once; the repeat changed nothing
-  EXPECT_EQ(guard.monitor().scheduledCheckInterval(), 600);
-  clock_.advance(600s); // plenty of space again: the pause lifts
+  EXPECT_EQ(guard.monitor().scheduledCheckInterval(), 30);
+  clock_.advance(30s); // plenty of space again: the pause lifts
   EXPECT_FALSE(guard.isClipboardStoragePausedForLowDiskSpace());
   EXPECT_EQ(changes.size(), 2);
+}
+
+// While storing is paused the monitor looks again within 30 s, and at once when a write
+// went through; otherwise it keeps its intervals and a write changes nothing.
+TEST_F(DiskSpaceGuardTest, PausedStorageLooksAgainSoon) {
+  enum class Step { Start, Advance, Write };
+  struct Case {
+    const char* name;
+    Step step;
+    std::chrono::seconds advance;
+    qint64 available;
+    int reads;
+    bool paused;
+    double interval;
+  };
+  const Case cases[] = {
+      {"full at start", Step::Start, 0s, 100'000'000, 1, true, 30},
+      {"not yet", Step::Advance, 29s, 100'000'000, 1, true, 30},
+      {"within 30 s", Step::Advance, 1s, 100'000'000, 2, true, 30},
+      {"write while still full", Step::Write, 0s, 100'000'000, 3, true, 30},
+      {"write after space came back", Step::Write, 0s, 3'000'000'000, 4, false, 18000},
+      {"write while healthy", Step::Write, 0s, 100'000'000, 4, false, 18000},
+      {"low but storing", Step::Advance, 18000s, 1'500'000'000, 5, false, 600},
+      {"write while low", Step::Write, 0s, 100'000'000, 5, false, 600},
+      {"full on schedule", Step::Advance, 600s, 100'000'000, 6, true, 30},
+      {"freed, next look", Step::Advance, 30s, 1'200'000'000, 7, false, 600},
+  };
+  DiskSpaceGuard guard(*prefs_, provider(), clock_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    available_ = c.available;
+    switch (c.step) {
+    case Step::Start:
+      guard.startDiskSpaceMonitoring(nullptr);
+      break;
+    case Step::Advance:
+      clock_.advance(c.advance);
+      break;
+    case Step::Write:
+      guard.monitor().noteSuccessfulWrite();
+      break;
+    }
+    EXPECT_EQ(reads_, c.reads);
+    EXPECT_EQ(guard.isClipboardStoragePausedForLowDiskSpace(), c.paused);
+    EXPECT_EQ(guard.monitor().scheduledCheckInterval(), c.interval);
+  }
+  if (guard.alertWindow()) guard.alertWindow()->close();
 }
 
 using DiskSpaceAlertWindowTest = ChineseInterface;

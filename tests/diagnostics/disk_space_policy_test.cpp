@@ -21,13 +21,13 @@ TEST(DiskSpacePolicyTest, Boundaries) {
       {1'999'999'999, fresh, {State{true, false, false}, Alert::LowSpace, 600}},
       {1'999'999'999, lowShown, {State{true, false, false}, std::nullopt, 600}},
       {512'000'000, fresh, {State{true, false, false}, Alert::LowSpace, 600}},
-      {511'999'999, fresh, {State{true, true, true}, Alert::CriticalSpace, 600}},
-      {511'999'999, lowShown, {State{true, true, true}, Alert::CriticalSpace, 600}},
-      {511'999'999, paused, {State{true, true, true}, std::nullopt, 600}},
+      {511'999'999, fresh, {State{true, true, true}, Alert::CriticalSpace, 30}},
+      {511'999'999, lowShown, {State{true, true, true}, Alert::CriticalSpace, 30}},
+      {511'999'999, paused, {State{true, true, true}, std::nullopt, 30}},
       {1'000'000'000, paused, {State{true, true, false}, std::nullopt, 600}},
-      {999'999'999, paused, {State{true, true, true}, std::nullopt, 600}},
+      {999'999'999, paused, {State{true, true, true}, std::nullopt, 30}},
       {700'000'000, lowShown, {State{true, false, false}, std::nullopt, 600}},
-      {-1, fresh, {State{true, true, true}, Alert::CriticalSpace, 600}},
+      {-1, fresh, {State{true, true, true}, Alert::CriticalSpace, 30}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(evaluate(c.bytes, c.previous), c.expected) << c.bytes;

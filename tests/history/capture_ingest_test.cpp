@@ -3,7 +3,10 @@
 #include "foundation/persistence/sqlite_database.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
 
+#include <mutex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -281,6 +284,42 @@ TEST(CaptureIngestTest, AFullDiskStoresNothingAndReportsTheFailure) {
   EXPECT_TRUE(h.all().empty());
   EXPECT_TRUE(h.markedUsage.isEmpty());
   EXPECT_EQ(h.petNotes, 0);
+}
+
+// A large text capture is written into the store once: no update copies its text again, its
+// write-ahead log is copied back on the store's own thread, not the capturing one, and the
+// files end up holding the row once (the text as content bytes and as plain text).
+TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndCheckpointedOffTheCapturingThread) {
+  IngestHarness h;
+  QThread* const capturing = QThread::currentThread();
+  std::mutex mutex;
+  QStringList payloadUpdates;
+  std::vector<QThread*> checkpointThreads;
+  persistence::Database::setStatementObserverForTesting([&](const QString& sql) {
+    std::lock_guard lock(mutex);
+    if (sql.contains("wal_checkpoint")) checkpointThreads.push_back(QThread::currentThread());
+    if (sql.startsWith("UPDATE") &&
+        (sql.contains("\"ZCONTENT\"") || sql.contains("\"ZPLAINTEXT\""))) {
+      payloadUpdates << sql;
+    }
+  });
+  const QString text = QStringLiteral("a line of copied text\n").repeated(400'000); // 8.8 MB
+  ClipboardSnapshot snapshot = snapshotOf(ClipboardContentType::Text, text);
+  snapshot.contentHash = QStringLiteral("large-text-hash");
+  const auto item = h.ingest->consume(snapshot);
+  h.container->waitForCheckpoints();
+  persistence::Database::setStatementObserverForTesting(nullptr);
+
+  ASSERT_TRUE(item.has_value());
+  EXPECT_EQ(h.find((*item)->id)->plainText, text);
+  EXPECT_TRUE(payloadUpdates.isEmpty()) << payloadUpdates.join('\n').toStdString();
+  ASSERT_FALSE(checkpointThreads.empty());
+  for (QThread* thread : checkpointThreads)
+    EXPECT_NE(thread, capturing);
+  const qint64 wal = QFileInfo(h.storePath + "-wal").size();
+  const qint64 store = QFileInfo(h.storePath).size();
+  EXPECT_EQ(wal, 0);
+  EXPECT_LT(store, 2 * text.toUtf8().size() + 1024 * 1024);
 }
 
 } // namespace

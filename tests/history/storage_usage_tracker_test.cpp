@@ -78,13 +78,13 @@ TEST(StorageUsageTrackerTest, ReadsOnlyTheRowsTheSavesChanged) {
                   .has_value());
   EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{2, 200}));
   // ...until a save names the row, and then only that row is read again (the update writes
-  // the row's own byte count back).
+  // only the text, so the row keeps the byte count written behind the tracker's back).
   second->plainText = QStringLiteral("abc");
   f.context->update(second);
   ASSERT_TRUE(f.context->save());
-  EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{2, 203}));
-  tracker.invalidate();
   EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{2, 1103}));
+  tracker.invalidate();
+  EXPECT_EQ(tracker.summary().value(), (ClipboardStorageSummary{2, 2003}));
   EXPECT_EQ(tracker.summary().value(), sql(f));
 }
 

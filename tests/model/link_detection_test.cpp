@@ -23,6 +23,13 @@ TEST_P(LinkDetectionTest, WithBundledTopLevelDomains) {
 
 const std::optional<QString> kNone;
 
+// An address of `length` characters: "https://example.com/" and a path of "a".
+QString linkOfLength(qsizetype length) {
+  QString link = QStringLiteral("https://example.com/");
+  return link + QString(length - link.size(), u'a');
+}
+const QString kLongestLink = linkOfLength(LinkDetection::kMaxLinkLength);
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkDetectionTest,
     ::testing::Values(
@@ -53,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"hyphenLabels", "-a-.com", "https://-a-.com"},
         LinkCase{"colonLetters", "example.com:abc", kNone},
         LinkCase{"ownName", "hello.olvu", kNone}, LinkCase{"unknownTld", "example.notatld", kNone},
-        LinkCase{"plainWord", "hello", kNone}, LinkCase{"empty", "  ", kNone}),
+        LinkCase{"plainWord", "hello", kNone}, LinkCase{"empty", "  ", kNone},
+        LinkCase{"longestLink", kLongestLink, kLongestLink},
+        LinkCase{"longestLinkPadded", "\n " + kLongestLink + " \n", kLongestLink},
+        LinkCase{"tooLongForALink", linkOfLength(LinkDetection::kMaxLinkLength + 1), kNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkDetectionFallbackTest, MissingResourceUsesSixteenDomains) {

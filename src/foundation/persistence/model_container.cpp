@@ -3,6 +3,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/persistence/schema_mapping.h"
 #include "foundation/persistence/sqlite_database.h"
+#include "foundation/persistence/wal_checkpointer.h"
 
 #include <QSet>
 
@@ -154,7 +155,11 @@ Expected<Database> StoreLayout::connect() const {
 }
 
 ModelContainer::ModelContainer(std::shared_ptr<const StoreLayout> layout)
-    : layout_(std::move(layout)) {}
+    : layout_(std::move(layout)), checkpointer_(std::make_shared<WalCheckpointer>(layout_)) {}
+
+void ModelContainer::waitForCheckpoints() {
+  checkpointer_->waitForIdle();
+}
 
 ModelContainer::~ModelContainer() = default;
 
@@ -205,6 +210,9 @@ Expected<ModelContext*> ModelContainer::mainContext() {
 Expected<std::unique_ptr<ModelContext>> ModelContainer::makeContext() {
   auto db = layout_->connect();
   if (!db) return std::unexpected(db.error());
+  db->setWalCommitHook([checkpointer = checkpointer_](const QString& schemaName, int frames) {
+    checkpointer->noteCommit(schemaName, frames);
+  });
   auto context = std::unique_ptr<ModelContext>(new ModelContext(layout_, std::move(*db)));
   connect(context.get(), &ModelContext::didSave, this, &ModelContainer::didSave,
           Qt::DirectConnection);

@@ -13,6 +13,7 @@ namespace olvu::persistence {
 
 class Database;
 class ModelContext;
+class WalCheckpointer;
 
 // Where each entity of a container lives: its entity number, the schema name of its store
 // on a context's connection and the qualified table name.
@@ -48,6 +49,10 @@ public:
   // A new context for the calling thread; the caller owns it.
   Expected<std::unique_ptr<ModelContext>> makeContext();
 
+  // Blocks until the write-ahead-log checkpoints that commits asked for so far are done
+  // (they run on the container's store executor; tests and benchmarks wait for them).
+  void waitForCheckpoints();
+
   const std::vector<ModelConfiguration>& configurations() const { return layout_->configurations; }
   const Schema& schema() const { return layout_->schema; }
 
@@ -58,6 +63,7 @@ Q_SIGNALS:
 private:
   explicit ModelContainer(std::shared_ptr<const StoreLayout> layout);
   std::shared_ptr<const StoreLayout> layout_;
+  std::shared_ptr<WalCheckpointer> checkpointer_;
   std::unique_ptr<ModelContext> mainContext_;
 };
 

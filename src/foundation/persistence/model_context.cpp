@@ -12,6 +12,7 @@ namespace olvu::persistence {
 namespace {
 
 constexpr const char* kDomain = "OlvuPersistence";
+constexpr size_t kMaxCachedStatements = 256;
 
 Error unknownEntity(const EntityDescription& entity) {
   return Error{
@@ -70,6 +71,9 @@ Expected<Statement*> ModelContext::cached(const QString& sql) {
   if (it != statements_.end()) return &it->second;
   auto statement = db_.prepare(sql);
   if (!statement) return std::unexpected(statement.error());
+  // Updates name only their changed columns, so the texts vary; every cached statement is
+  // reset after use, so dropping them all now and then is safe and bounds the cache.
+  if (statements_.size() >= kMaxCachedStatements) statements_.clear();
   auto [inserted, ok] = statements_.emplace(sql, std::move(*statement));
   return &inserted->second;
 }
@@ -249,14 +253,13 @@ qint64 ModelContext::insert(const EntityDescription& entity, const std::vector<Q
   return objectID;
 }
 
-void ModelContext::update(const EntityDescription& entity, const Record& record) {
+bool ModelContext::update(const EntityDescription& entity, const Record& record) {
   const auto* placement = layout_->placement(entity);
   if (!placement) {
     fail(unknownEntity(entity));
-    return;
+    return false;
   }
-  if (record.objectID == 0) return; // never inserted (or its insert failed)
-  if (!beginWriting()) return;
+  if (record.objectID == 0) return false; // never inserted (or its insert failed)
   QString sql =
       QStringLiteral("UPDATE ") + placement->table + QStringLiteral(" SET Z_OPT = Z_OPT + 1");
   QVariantList binds;
@@ -268,19 +271,22 @@ void ModelContext::update(const EntityDescription& entity, const Record& record)
     sql += QStringLiteral(", ") + quoted(columnName(entity.attributes[i])) + QStringLiteral(" = ?");
     binds << toSqlValue(entity.attributes[i].type, record.values[i]);
   }
+  if (binds.isEmpty()) return true; // nothing changed: the row stays as it is
+  if (!beginWriting()) return false;
   sql += QStringLiteral(" WHERE Z_PK = ?");
   binds << QVariant::fromValue<qlonglong>(record.objectID);
   auto statement = cached(sql);
   if (!statement) {
     fail(statement.error());
-    return;
+    return false;
   }
   (*statement)->bindAll(binds);
   if (auto ran = runToEnd(**statement); !ran) {
     fail(ran.error());
-    return;
+    return false;
   }
   note(Change::Updated, entity, record.objectID, uuidOf(entity, record.values));
+  return true;
 }
 
 void ModelContext::remove(const EntityDescription& entity, qint64 objectID, const QUuid& id) {

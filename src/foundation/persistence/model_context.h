@@ -45,8 +45,16 @@ public:
   }
   template <PersistentModel T> Stored<T> insert(T object) {
     Stored<T> stored(std::move(object));
-    stored.objectID = insert(PersistenceTraits<T>::entity(), stored.values());
+    std::vector<QVariant> values = stored.values();
+    stored.objectID = insert(PersistenceTraits<T>::entity(), values);
+    if (stored.objectID != 0) stored.stored = std::move(values);
     return stored;
+  }
+  // Writes the attributes that changed since the object was fetched, inserted or last
+  // updated; nothing at all when none did. The object then remembers the written values.
+  template <PersistentModel T> void update(Stored<T>& object) {
+    const Record record = object.toRecord();
+    if (update(PersistenceTraits<T>::entity(), record)) object.noteWritten(record);
   }
   template <PersistentModel T> void update(const Stored<T>& object) {
     update(PersistenceTraits<T>::entity(), object.toRecord());
@@ -70,8 +78,10 @@ public:
   Expected<qint64> fetchCount(const FetchRequest& request);
   // Returns the new row key (0 when the write failed; the error comes with `save()`).
   qint64 insert(const EntityDescription& entity, const std::vector<QVariant>& values);
-  // Writes every loaded attribute of the record.
-  void update(const EntityDescription& entity, const Record& record);
+  // Writes every attribute of the record not listed in `unloaded`; a record that leaves
+  // every attribute out writes nothing. False when the write failed (the error comes with
+  // `save()`).
+  bool update(const EntityDescription& entity, const Record& record);
   void remove(const EntityDescription& entity, qint64 objectID, const QUuid& id = {});
   Expected<QVariant> loadAttribute(const EntityDescription& entity, qint64 objectID, int attribute);
   // Runs one read-only query of the app's own fixed text (values only as binds) on this

@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <concepts>
 #include <vector>
 
@@ -34,15 +35,47 @@ concept PersistentModel = std::default_initializable<T> && requires {
   { T::schema().description() } -> std::convertible_to<EntityDescription>;
 };
 
+// Whether two attribute values are the same. Texts and bytes that share their data (the
+// value was copied from the other, never changed) are the same without comparing them, so
+// checking a 100 MB text that did not change costs nothing.
+inline bool sameAttributeValue(const QVariant& a, const QVariant& b) {
+  if (a.metaType() == b.metaType()) {
+    switch (a.metaType().id()) {
+    case QMetaType::QString: {
+      const auto* x = static_cast<const QString*>(a.constData());
+      const auto* y = static_cast<const QString*>(b.constData());
+      if (x->size() == y->size() && x->constData() == y->constData()) return true;
+      break;
+    }
+    case QMetaType::QByteArray: {
+      const auto* x = static_cast<const QByteArray*>(a.constData());
+      const auto* y = static_cast<const QByteArray*>(b.constData());
+      if (x->size() == y->size() && x->constData() == y->constData()) return true;
+      break;
+    }
+    default:
+      break;
+    }
+  }
+  return a == b;
+}
+
 // A model object together with its row in a store: `objectID` is the row key (0 until
 // inserted). A list fetch leaves payload attributes unloaded; the object then holds its
 // default value for them. Setting such an attribute to another value still gets written;
 // load the payload first to read or compare it.
+//
+// The object remembers the values its row holds as of its fetch, insert or last update
+// (`stored`), so an update writes only the attributes that changed since: rewriting a row's
+// large payload because a status column changed would copy it through the write-ahead log
+// again. A copy made by hand without a fetch remembers nothing and writes every attribute.
 template <class T> struct Stored {
   T object;
   qint64 objectID = 0;
   std::vector<int> unloaded;
-  std::vector<QVariant> placeholders; // the values the unloaded attributes held when fetched
+  // The values the row holds, by attribute; for an unloaded attribute the value the object
+  // held when fetched. Empty when not known.
+  std::vector<QVariant> stored;
 
   Stored() = default;
   explicit Stored(T value) : object(std::move(value)) {}
@@ -68,16 +101,27 @@ template <class T> struct Stored {
     return result;
   }
 
-  // The record to write: unloaded attributes stay out unless the object now holds another
-  // value than it was fetched with.
+  // The record to write: attributes whose value is the one the row holds (an unloaded one
+  // the object did not change, any attribute left as fetched, inserted or last written)
+  // stay out.
   Record toRecord() const {
     Record record{objectID, values(), {}};
-    for (size_t k = 0; k < unloaded.size(); ++k) {
-      if (record.values[static_cast<size_t>(unloaded[k])] == placeholders[k]) {
-        record.unloaded.push_back(unloaded[k]);
-      }
+    for (size_t i = 0; i < record.values.size(); ++i) {
+      const bool unchanged = i < stored.size() && sameAttributeValue(record.values[i], stored[i]);
+      if (unchanged) record.unloaded.push_back(static_cast<int>(i));
     }
     return record;
+  }
+
+  // After the record was written: its values are now the row's.
+  void noteWritten(const Record& record) {
+    if (stored.size() != record.values.size()) stored.resize(record.values.size());
+    for (size_t i = 0; i < record.values.size(); ++i) {
+      if (std::find(record.unloaded.begin(), record.unloaded.end(), static_cast<int>(i)) ==
+          record.unloaded.end()) {
+        stored[i] = record.values[i];
+      }
+    }
   }
 
   static Stored fromRecord(Record record) {
@@ -91,18 +135,18 @@ template <class T> struct Stored {
       PersistenceTraits<T>::setValue(stored.object, static_cast<int>(i), record.values[i]);
     }
     stored.unloaded = std::move(record.unloaded);
-    for (int attribute : stored.unloaded) {
-      stored.placeholders.push_back(PersistenceTraits<T>::value(stored.object, attribute));
-    }
+    stored.stored = stored.values();
     return stored;
   }
 
   void setLoaded(int attribute, const QVariant& value) {
     const auto it = std::find(unloaded.begin(), unloaded.end(), attribute);
     if (it == unloaded.end()) return;
-    placeholders.erase(placeholders.begin() + (it - unloaded.begin()));
     unloaded.erase(it);
     PersistenceTraits<T>::setValue(object, attribute, value);
+    if (static_cast<size_t>(attribute) < stored.size()) {
+      stored[static_cast<size_t>(attribute)] = PersistenceTraits<T>::value(object, attribute);
+    }
   }
 
   // The model's "id" when it has a UUID attribute of that name.

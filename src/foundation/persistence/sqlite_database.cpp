@@ -38,7 +38,8 @@ QString quoted(const QString& identifier) {
 // ---------------------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), bound_(std::move(other.bound_)) {
   other.db_ = nullptr;
   other.stmt_ = nullptr;
 }
@@ -48,6 +49,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     if (stmt_) sqlite3_finalize(stmt_);
     db_ = other.db_;
     stmt_ = other.stmt_;
+    bound_ = std::move(other.bound_);
     other.db_ = nullptr;
     other.stmt_ = nullptr;
   }
@@ -81,17 +83,20 @@ void Statement::bind(int index, const QVariant& value) {
   case QMetaType::Float:
     sqlite3_bind_double(stmt_, index, value.toDouble());
     return;
+  // Texts and bytes stay with the statement until it is reset, so SQLite reads them where
+  // they are instead of taking a copy: a 100 MB capture is not held twice more while it is
+  // written.
   case QMetaType::QString: {
-    const QByteArray utf8 = value.toString().toUtf8();
-    sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
-                      SQLITE_TRANSIENT);
+    const QByteArray& utf8 = bound_.emplace_back(value.toString().toUtf8());
+    sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
     return;
   }
   case QMetaType::QByteArray: {
-    const QByteArray bytes = value.toByteArray();
+    const QByteArray& bytes = bound_.emplace_back(value.toByteArray());
     // An empty but present blob stays a blob, not NULL.
-    sqlite3_bind_blob(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(),
-                      static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(),
+                        static_cast<sqlite3_uint64>(bytes.size()), SQLITE_STATIC);
     return;
   }
   default:
@@ -125,6 +130,7 @@ Expected<void> Statement::run() {
 void Statement::reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  bound_.clear();
 }
 
 int Statement::columnCount() const {
@@ -172,7 +178,8 @@ QVariant Statement::value(int column) const {
 // ---------------------------------------------------------------------------------------
 // Database
 
-Database::Database(Database&& other) noexcept : db_(other.db_) {
+Database::Database(Database&& other) noexcept
+    : db_(other.db_), walHook_(std::move(other.walHook_)) {
   other.db_ = nullptr;
 }
 
@@ -180,9 +187,22 @@ Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     if (db_) sqlite3_close_v2(db_);
     db_ = other.db_;
+    walHook_ = std::move(other.walHook_);
     other.db_ = nullptr;
   }
   return *this;
+}
+
+void Database::setWalCommitHook(WalCommitHook hook) {
+  if (!db_) return;
+  walHook_ = std::make_unique<WalCommitHook>(std::move(hook));
+  sqlite3_wal_hook(
+      db_,
+      [](void* arg, sqlite3*, const char* schema, int frames) {
+        (*static_cast<WalCommitHook*>(arg))(QString::fromUtf8(schema), frames);
+        return SQLITE_OK;
+      },
+      walHook_.get());
 }
 
 Database::~Database() {

@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,6 +57,7 @@ private:
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  std::vector<QByteArray> bound_; // the texts and bytes bound until the next reset
 };
 
 // One SQLite connection, closed when it goes out of scope. Belongs to one thread.
@@ -89,6 +92,13 @@ public:
   // The error SQLite reports for result code `rc` on this connection.
   Error errorFor(int rc) const;
 
+  // Called on the committing thread after each commit into a store in WAL mode, with the
+  // store's schema name and the number of frames its write-ahead log now holds. Setting it
+  // replaces SQLite's automatic checkpoint, which would otherwise copy a large commit back
+  // into the store on the committing thread.
+  using WalCommitHook = std::function<void(const QString& schemaName, int frames)>;
+  void setWalCommitHook(WalCommitHook hook);
+
   // Every statement text this connection prepares is passed to the observer (tests use it
   // to check which columns a query reads).
   using StatementObserver = std::function<void(const QString& sql)>;
@@ -97,6 +107,7 @@ public:
 private:
   explicit Database(sqlite3* db) : db_(db) {}
   sqlite3* db_ = nullptr;
+  std::unique_ptr<WalCommitHook> walHook_; // stays put when the connection moves
 };
 
 // Quotes an identifier of our own schema for SQL ("ZCLIPBOARDITEM" -> "\"ZCLIPBOARDITEM\"").

@@ -1,8 +1,13 @@
 #include "foundation/persistence/persistence_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
 
 namespace olvu::test {
 namespace {
@@ -102,6 +107,96 @@ TEST_F(ModelContextTest, DidSaveCarriesTheChangedIds) {
 
   ASSERT_TRUE(mine->save()); // nothing pending: no second signal
   EXPECT_EQ(spy.count(), 1);
+}
+
+// An update writes only what the object changed: another context's values in the other
+// columns of the row survive it, and an object that changed nothing writes nothing.
+TEST_F(ModelContextTest, UpdatesWriteOnlyTheChangedColumns) {
+  enum class Origin { Inserted, Listed, WithPayload, UpdatedBefore };
+  struct Case {
+    const char* name;
+    Origin origin;
+    std::function<void(Note&)> change;
+    bool titleMine, countMine, bodyMine;
+  };
+  const std::vector<Case> cases{
+      {"inserted, title", Origin::Inserted, [](Note& n) { n.title = "mine"; }, true, false, false},
+      {"listed, count", Origin::Listed, [](Note& n) { n.count = 7; }, false, true, false},
+      {"listed, body set", Origin::Listed, [](Note& n) { n.body = "mine"; }, false, false, true},
+      {"with payload, body", Origin::WithPayload, [](Note& n) { n.body = "mine"; }, false, false,
+       true},
+      {"with payload, nothing", Origin::WithPayload, [](Note&) {}, false, false, false},
+      {"with payload, equal body", Origin::WithPayload, [](Note& n) { n.body = QByteArray("b"); },
+       false, false, false},
+      {"after an earlier update, count", Origin::UpdatedBefore, [](Note& n) { n.count = 7; }, false,
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Note note;
+    note.title = "t";
+    note.count = 1;
+    note.body = "b";
+    Stored<Note> object = mine->insert(note);
+    ASSERT_TRUE(mine->save());
+    const auto where = key("id") == object->id;
+    if (c.origin == Origin::Listed || c.origin == Origin::WithPayload) {
+      auto fetched =
+          mine->fetch(FetchDescriptor<Note>(where).withPayload(c.origin == Origin::WithPayload));
+      ASSERT_TRUE(fetched && fetched->size() == 1);
+      object = std::move(fetched->front());
+    } else if (c.origin == Origin::UpdatedBefore) {
+      object->title = "first";
+      mine->update(object);
+      ASSERT_TRUE(mine->save());
+    }
+
+    auto theirs = other->fetch(FetchDescriptor<Note>(where).withPayload());
+    ASSERT_TRUE(theirs && theirs->size() == 1);
+    theirs->front()->title = "other";
+    theirs->front()->count = 2;
+    theirs->front()->body = "other";
+    other->update(theirs->front());
+    ASSERT_TRUE(other->save());
+
+    c.change(*object);
+    mine->update(object);
+    const bool wrote = c.titleMine || c.countMine || c.bodyMine;
+    EXPECT_EQ(mine->hasChanges(), wrote);
+    ASSERT_TRUE(mine->save());
+
+    auto after = other->fetch(FetchDescriptor<Note>(where).withPayload());
+    ASSERT_TRUE(after && after->size() == 1);
+    const Note& row = *after->front();
+    EXPECT_EQ(row.title, c.titleMine ? object->title : QString("other"));
+    EXPECT_EQ(row.count, c.countMine ? object->count : 2);
+    EXPECT_EQ(row.body, c.bodyMine ? object->body : QByteArray("other"));
+  }
+}
+
+// A large commit is copied back into its store off the committing thread and leaves no
+// write-ahead log behind, so the store holds it once on disk.
+TEST_F(ModelContextTest, LargeCommitIsCheckpointedOffTheCommittingThread) {
+  QThread* const committing = QThread::currentThread();
+  std::mutex mutex;
+  std::vector<QThread*> checkpointThreads;
+  Database::setStatementObserverForTesting([&](const QString& sql) {
+    if (!sql.contains("wal_checkpoint")) return;
+    std::lock_guard lock(mutex);
+    checkpointThreads.push_back(QThread::currentThread());
+  });
+  Note note;
+  note.body = QByteArray(8 * 1024 * 1024, 'x');
+  mine->insert(note);
+  ASSERT_TRUE(mine->save());
+  container->waitForCheckpoints();
+  Database::setStatementObserverForTesting(nullptr);
+
+  ASSERT_FALSE(checkpointThreads.empty());
+  for (QThread* thread : checkpointThreads)
+    EXPECT_NE(thread, committing);
+  EXPECT_EQ(QFileInfo(dir.path() + "/clipboard.store-wal").size(), 0);
+  EXPECT_GE(QFileInfo(dir.path() + "/clipboard.store").size(), note.body.size());
 }
 
 TEST_F(ModelContextTest, FullStoreFailsTheSaveAndRollsBack) {
