@@ -30,13 +30,13 @@ QStringList deleteStoreArtifacts(const QString& storePath) {
     if (!exists(path)) continue;
     QFile file(path);
     if (!file.remove()) {
-      failed << path;
       SystemLog::error(
           kLogCategory,
           QStringLiteral("Failed to remove store file %1: %2").arg(path, file.errorString()));
+      return {path};
     }
   }
-  return failed;
+  return {};
 }
 
 bool managedStoreArtifactsExist(const StoreEnvironment& environment) {
@@ -53,12 +53,11 @@ QStringList removeAllManagedStores(const StoreEnvironment& environment) {
   const bool legacyMigrated =
       exists(StoreLocations::settingsStore(environment)) ||
       exists(StoreLocations::dataStore(environment, SyncDataStoreMode::Local));
-  QStringList failed;
   for (const QString& store : StoreLocations::managedStores(environment)) {
     if (store == StoreLocations::legacyStore(environment) && !legacyMigrated) continue;
-    failed << deleteStoreArtifacts(store);
+    if (QStringList failed = deleteStoreArtifacts(store); !failed.isEmpty()) return failed;
   }
-  return failed;
+  return {};
 }
 
 Expected<void> ensureStoreDirectoryExists(const StoreEnvironment& environment) {
@@ -79,18 +78,20 @@ Expected<void> requestManagedStoreResetOnNextLaunch(const StoreEnvironment& envi
   return {};
 }
 
-bool applyPendingManagedStoreResetIfNeeded(const StoreEnvironment& environment) {
+ResetOutcome applyPendingManagedStoreResetIfNeeded(const StoreEnvironment& environment,
+                                                   QString* failedPath) {
   const QString marker = StoreLocations::resetMarker(environment);
-  if (!exists(marker)) return false;
-  if (!removeAllManagedStores(environment).isEmpty()) {
+  if (!exists(marker)) return ResetOutcome::NotRequested;
+  if (const QStringList failed = removeAllManagedStores(environment); !failed.isEmpty()) {
     SystemLog::error(kLogCategory,
                      QStringLiteral("Store reset incomplete; it runs again next launch"));
-    return false;
+    if (failedPath) *failedPath = failed.front();
+    return ResetOutcome::Incomplete;
   }
   if (!QFile::remove(marker)) {
     SystemLog::warning(kLogCategory, QStringLiteral("Failed to remove the store reset marker"));
   }
-  return true;
+  return ResetOutcome::Applied;
 }
 
 } // namespace olvu::StoreArtifacts

@@ -212,7 +212,12 @@ Expected<Result> switchActiveProvider(const StoreEnvironment& environment, SyncP
 }
 
 Expected<Result> openAtLaunch(const StoreEnvironment& environment) {
-  StoreArtifacts::applyPendingManagedStoreResetIfNeeded(environment);
+  QString leftOver;
+  if (StoreArtifacts::applyPendingManagedStoreResetIfNeeded(environment, &leftOver) ==
+      StoreArtifacts::ResetOutcome::Incomplete) {
+    return makeError(QString::fromLatin1(kErrorDomain), kResetIncomplete,
+                     QStringLiteral("The store file %1 could not be removed.").arg(leftOver));
+  }
   g_hadManagedStores.store(StoreArtifacts::managedStoreArtifactsExist(environment));
   if (auto ensured = StoreArtifacts::ensureStoreDirectoryExists(environment); !ensured) {
     return std::unexpected(ensured.error());
