@@ -28,21 +28,70 @@ TEST(StoreSchemaTest, PageFetchReadsNoPayloadAndWalksTheIndex) {
   ASSERT_TRUE(context->fetch(firstPage()));
   Database::setStatementObserverForTesting(nullptr);
   ASSERT_EQ(statements.size(), 1);
-  for (const char* payload : {"ZCONTENT\"", "ZFILEBOOKMARKDATA", "ZRICHTEXTDATA"}) {
+  for (const char* payload : {"ZFILEBOOKMARKDATA", "ZRICHTEXTDATA"}) {
     EXPECT_FALSE(statements[0].contains(payload)) << payload;
   }
+  // Content is read only under the small-file condition, never as a plain column.
+  EXPECT_FALSE(statements[0].contains(", t.\"ZCONTENT\","));
   EXPECT_TRUE(statements[0].contains("ZCONTENTBYTECOUNT"));
 
   // The page is read along the index, without sorting the history.
   auto plan = context->databaseForTesting().prepare("EXPLAIN QUERY PLAN " + statements[0]);
   ASSERT_TRUE(plan);
-  plan->bindAll({30, 0});
+  const QString file = toRaw(ClipboardContentType::File);
+  plan->bindAll(
+      {file, kQuickPasteInlinePathByteLimit, file, kQuickPasteInlinePathByteLimit, 30, 0});
   QStringList steps;
   while (plan->step().value_or(false))
     steps << plan->text(3);
   EXPECT_TRUE(steps.join(' ').contains("USING INDEX ZCLIPBOARDITEM_ZISPINNED_ZPINNEDAT_ZTIMESTAMP"))
       << steps.join(" / ").toStdString();
   EXPECT_FALSE(steps.join(' ').contains("TEMP B-TREE")) << steps.join(" / ").toStdString();
+}
+
+TEST(StoreSchemaTest, PageFetchKeepsThePathOfSmallFileItemsWithoutFilePath) {
+  struct Row {
+    const char* name;
+    ClipboardContentType type;
+    qsizetype contentSize; // a path of this many bytes
+    bool contentLoaded;
+    bool cardHasPath;
+  };
+  const Row rows[] = {
+      {"small file item", ClipboardContentType::File, 40, true, true},
+      {"file item at the limit", ClipboardContentType::File, kQuickPasteInlinePathByteLimit, true,
+       true},
+      {"file item over the limit", ClipboardContentType::File, kQuickPasteInlinePathByteLimit + 1,
+       false, false},
+      {"small text item", ClipboardContentType::Text, 40, false, false},
+      {"small image item", ClipboardContentType::Image, 40, false, false},
+  };
+  TempDir dir;
+  auto container = StoreSchema::makeDataContainer(dir.file("c.store")).value();
+  auto context = container->makeContext().value();
+  QHash<QUuid, const Row*> byId;
+  for (const Row& row : rows) {
+    ClipboardItemValues v;
+    v.id = QUuid::createUuid();
+    v.contentType = row.type;
+    v.content = "/" + QByteArray(row.contentSize - 1, 'p');
+    v.timestamp = QDateTime::currentDateTimeUtc();
+    context->insert(ClipboardItem(v));
+    byId.insert(v.id, &row);
+  }
+  ASSERT_TRUE(context->save());
+
+  auto page = context->fetch(firstPage());
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->size(), std::size(rows));
+  const int content = ClipboardItem::schema().indexOf(QLatin1StringView("content"));
+  for (const auto& stored : *page) {
+    const Row& row = *byId.value(stored->id);
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(stored.isLoaded(content), row.contentLoaded);
+    EXPECT_EQ(stored->content.size(), row.contentLoaded ? row.contentSize : 0);
+    EXPECT_EQ(stored->quickPasteResolvedFilePath().has_value(), row.cardHasPath);
+  }
 }
 
 } // namespace
