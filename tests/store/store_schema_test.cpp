@@ -1,6 +1,7 @@
 #include "store/store_schema.h"
 
 #include "foundation/persistence/model_context.h"
+#include "model/app_settings.h"
 #include "model/clipboard_item.h"
 #include "support/temp_dir.h"
 
@@ -91,6 +92,51 @@ TEST(StoreSchemaTest, PageFetchKeepsThePathOfSmallFileItemsWithoutFilePath) {
     EXPECT_EQ(stored.isLoaded(content), row.contentLoaded);
     EXPECT_EQ(stored->content.size(), row.contentLoaded ? row.contentSize : 0);
     EXPECT_EQ(stored->quickPasteResolvedFilePath().has_value(), row.cardHasPath);
+  }
+}
+
+TEST(StoreSchemaTest, SettingsStoreKeepsOneRowPerId) {
+  struct Row {
+    const char* name;
+    QStringList storedIds;  // rows of a version 1 store, in insertion order
+    QList<qint64> keptRows; // row keys left after the upgrade
+  };
+  const Row rows[] = {
+      {"one row", {"default"}, {1}},
+      {"a second default row goes", {"default", "default"}, {1}},
+      {"the first of each id stays", {"default", "other", "default", "other"}, {1, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const QString path = dir.file("settings.store");
+    {
+      // What version 1 wrote: no unique index, so duplicates could be saved.
+      auto settings = StoreSchema::settingsConfiguration(path);
+      settings.indexes.clear();
+      auto old = ModelContainer::open({StoreSchema::fullSchema().entities, 1, {}}, {settings});
+      ASSERT_TRUE(old);
+      auto context = (*old)->makeContext().value();
+      for (const QString& id : row.storedIds) {
+        AppSettings stored;
+        stored.id = id;
+        context->insert(stored);
+      }
+      ASSERT_TRUE(context->save());
+    }
+    auto container = StoreSchema::makeSplitContainer(path, dir.file("c.store"));
+    ASSERT_TRUE(container) << container.error().description.toStdString();
+    auto context = (*container)->makeContext().value();
+    QList<qint64> kept;
+    auto stored = context->fetch(FetchDescriptor<AppSettings>());
+    ASSERT_TRUE(stored);
+    for (const auto& row : *stored)
+      kept << row.objectID;
+    EXPECT_EQ(kept, row.keptRows);
+
+    // From now on the store refuses a second row with an id it holds.
+    context->insert(AppSettings());
+    EXPECT_FALSE(context->save());
   }
 }
 
