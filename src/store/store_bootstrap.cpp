@@ -220,10 +220,14 @@ Expected<Result> openAtLaunch(const StoreEnvironment& environment) {
   }
   g_hadManagedStores.store(StoreArtifacts::managedStoreArtifactsExist(environment));
   if (auto ensured = StoreArtifacts::ensureStoreDirectoryExists(environment); !ensured) {
-    return std::unexpected(ensured.error());
+    return std::unexpected(Error{QString::fromLatin1(kErrorDomain), kStoresFolderUnwritable,
+                                 ensured.error().description}
+                               .withUnderlying(ensured.error()));
   }
   if (auto migrated = migrateLegacyStoreIfNeeded(environment); !migrated) {
-    return std::unexpected(migrated.error());
+    return std::unexpected(Error{QString::fromLatin1(kErrorDomain), kLegacyMigrationFailed,
+                                 QStringLiteral("The legacy store could not be upgraded.")}
+                               .withUnderlying(migrated.error()));
   }
   return prepareContainer(
       environment, SyncPreferences::desiredSyncProvider(environment),

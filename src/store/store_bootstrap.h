@@ -34,6 +34,10 @@ enum ErrorCode : int {
   // A pending reset could not remove every store file; its marker stays, and no store is
   // opened in this launch. The description names the file that stayed.
   kResetIncomplete = 1,
+  // The legacy store could not be copied into split stores; the underlying error says why.
+  kLegacyMigrationFailed = 2,
+  // The stores folder could not be created (or made private).
+  kStoresFolderUnwritable = 3,
 };
 
 inline constexpr const char* kCategoryMigrationKey =
