@@ -10,6 +10,7 @@
 #include "app/onboarding_placeholder.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
+#include "app/startup_store_opening.h"
 #include "app/status_item.h"
 #include "capture/clipboard_monitor.h"
 #include "capture/document_text/file_text_extraction_service.h"
@@ -29,8 +30,6 @@
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/system_log.h"
-#include "store/store_artifacts.h"
-#include "store/store_bootstrap.h"
 #include "store/store_environment.h"
 #include "store/store_locations.h"
 #include "store/sync_preferences.h"
@@ -38,7 +37,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -205,33 +203,10 @@ int OlvuApp::run() {
 
   // The stores: migrations, the provider decision and its fallbacks, the reset marker.
   p.storeEnvironment = applicationStoreEnvironment(p.runningTests, p.mirror, Clock::system());
-  auto opened = StoreBootstrap::openAtLaunch(p.storeEnvironment);
+  // A store that cannot be opened is explained and never erased: the choices are waiting,
+  // quitting, or moving the stores aside.
+  auto opened = StartupStoreOpening::withMessageBox().open(p.storeEnvironment);
   if (!opened) {
-    std::fprintf(stdout, "⚠️ 数据库迁移失败: %s\n",
-                 qPrintable(opened.error().description));
-    std::fflush(stdout);
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(localized("数据库升级失败"));
-    alert.setInformativeText(
-        localized("由于应用升级，需要重置数据库。这将清空所有剪贴板历史记录。") +
-        QStringLiteral("\n\n") + localized("建议：如果需要保留数据，请点击") + u'"' +
-        localized("取消") + u'"' + localized("，然后手动备份数据库文件。"));
-    QPushButton* reset = alert.addButton(localized("重置数据库"), QMessageBox::AcceptRole);
-    alert.addButton(localized("取消"), QMessageBox::RejectRole);
-    alert.exec();
-    if (alert.clickedButton() == reset) {
-      auto marked = StoreArtifacts::requestManagedStoreResetOnNextLaunch(p.storeEnvironment);
-      auto relaunched =
-          marked ? AppRelauncher::scheduleRelaunch(kRelaunchDelay) : std::expected<void, Error>();
-      if (!marked || !relaunched) {
-        const Error& error = !marked ? marked.error() : relaunched.error();
-        std::fprintf(stderr, "Could not schedule database reset: %s\n",
-                     qPrintable(error.description));
-        return 1;
-      }
-      return 0;
-    }
     p.delegate->systemPermissionRelaunchDeadline.reset();
     return 0;
   }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -34,7 +35,11 @@ SingleInstance::Role SingleInstance::claim(int connectTimeoutMs) {
   lock_ = std::make_unique<QLockFile>(lockPath());
   // A lock is stale only when its process is gone, never by age: Olvu runs for weeks.
   lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return listen() ? Role::Primary : Role::Failed;
+  if (lock_->tryLock(0)) {
+    // The lock file names this process and host: the user's alone, like the socket.
+    QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return listen() ? Role::Primary : Role::Failed;
+  }
   if (lock_->error() != QLockFile::LockFailedError) {
     lock_.reset();
     return Role::Failed;

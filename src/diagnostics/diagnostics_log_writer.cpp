@@ -15,6 +15,14 @@ namespace {
 
 const QString kCategory = QStringLiteral("diagnostics");
 
+// Whether a path has exactly these owner/group/other permissions (Qt adds the "User" flags,
+// the permissions of the calling user, which say nothing of others).
+bool hasPermissions(const QString& path, QFileDevice::Permissions wanted) {
+  const QFileDevice::Permissions user =
+      QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+  return (QFileInfo(path).permissions() & ~user) == wanted;
+}
+
 Error fileError(const QFileDevice& file, const QString& what) {
   return Error::file(kFileWriteUnknown,
                      QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString()));
@@ -30,18 +38,31 @@ std::optional<QByteArray> strictUtf8(const QString& text) {
 }
 
 std::expected<void, Error> DiagnosticsLogWriter::ensureFolder() const {
+  // No folder (Application Support is missing): the system log only, never a folder of
+  // predictable name in the shared temporary folder.
+  if (folder_.isEmpty())
+    return std::unexpected(Error::posix(ENOENT, QStringLiteral("diagnostics")));
   const QFileInfo info(folder_);
-  if (info.isDir()) return {};
-  if (!QDir().mkpath(folder_) || !QFileInfo(folder_).isDir()) {
+  if (!info.isDir() && (!QDir().mkpath(folder_) || !QFileInfo(folder_).isDir())) {
     return std::unexpected(Error::posix(info.exists() ? EEXIST : ENOTDIR, folder_)
                                .withUnderlying(Error::file(kFileWriteUnknown, folder_)));
   }
+  // Logs name applications and windows: the folder is the user's alone, also when an
+  // earlier version made it readable to others.
+  if (!hasPermissions(folder_, kPrivateFolder) && !QFile::setPermissions(folder_, kPrivateFolder)) {
+    return std::unexpected(Error::posix(EPERM, folder_));
+  }
   return {};
+}
+
+void DiagnosticsLogWriter::restrictToOwner(const QString& path) {
+  if (!hasPermissions(path, kPrivateFile)) QFile::setPermissions(path, kPrivateFile);
 }
 
 std::expected<void, Error> DiagnosticsLogWriter::appendBytes(const QString& path,
                                                              const QByteArray& bytes) {
   if (QFileInfo::exists(path)) {
+    restrictToOwner(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
       return std::unexpected(fileError(file, QStringLiteral("cannot open")));
@@ -52,6 +73,8 @@ std::expected<void, Error> DiagnosticsLogWriter::appendBytes(const QString& path
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return std::unexpected(fileError(file, QStringLiteral("cannot create")));
+  // Set on the temporary file, so the log never exists with wider permissions.
+  file.setPermissions(kPrivateFile);
   file.write(bytes);
   if (!file.commit()) return std::unexpected(fileError(file, QStringLiteral("cannot write")));
   return {};

@@ -5,6 +5,7 @@
 #include "foundation/error.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 
 #include <expected>
@@ -25,7 +26,16 @@ public:
   const QString& folder() const { return folder_; }
   QString filePath(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
 
+  // The folder and the files in it are the user's alone (0700 and 0600).
+  static constexpr QFileDevice::Permissions kPrivateFolder =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  static constexpr QFileDevice::Permissions kPrivateFile =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+  // Creates the folder when missing and makes it private; fails for an empty folder name.
   std::expected<void, Error> ensureFolder() const;
+  // Makes an existing file private (files of earlier versions may be readable to others).
+  static void restrictToOwner(const QString& path);
   // Rotates at 512 KiB, keeps the five newest logs, then appends one line.
   void append(const QDateTime& now, const QString& event, const DiagnosticsMetadata& metadata);
   // The same line in "termination.log": no rotation, no retention.

@@ -96,8 +96,10 @@ DiagnosticsMetadata ScreenshotDiagnostics::errorMetadata(const Error& error) {
 }
 
 QString ScreenshotDiagnostics::diagnosticsDirectory() {
-  QString base = AppPaths::applicationSupport();
-  if (!QFileInfo(base).isDir()) base = QDir::tempPath();
+  // Without Application Support there is no folder: the writer then reports to the system
+  // log only (a fixed name under the shared temporary folder could be taken by anyone).
+  const QString base = AppPaths::applicationSupport();
+  if (!QFileInfo(base).isDir()) return {};
   return base + QStringLiteral("/Olvu/Diagnostics");
 }
 

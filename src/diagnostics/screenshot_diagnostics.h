@@ -29,7 +29,8 @@ public:
   // "errorCode", "errorDomain", "errorType".
   static DiagnosticsMetadata errorMetadata(const Error& error);
 
-  // <Application Support>/Olvu/Diagnostics (the temporary folder when there is none).
+  // <Application Support>/Olvu/Diagnostics; empty when there is no Application Support (the
+  // diagnostics then go to the system log only).
   static QString diagnosticsDirectory();
 
   // Timed stages: "stage-begin" now, then exactly one of "stage-end" (endStage) or

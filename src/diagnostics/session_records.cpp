@@ -57,6 +57,7 @@ void writeMarker(const DiagnosticsLogWriter& log, const DiagnosticSessionMarker&
     if (!file.open(QIODevice::WriteOnly)) {
       failure = file.errorString();
     } else {
+      file.setPermissions(DiagnosticsLogWriter::kPrivateFile);
       file.write(marker.toJson());
       if (!file.commit()) failure = file.errorString();
     }

@@ -1,5 +1,6 @@
 #include "model/clipboard_item.h"
 
+#include "foundation/persistence/predicate.h"
 #include "model/clipboard_file_resolver.h"
 #include "model/custom_category_id_list.h"
 #include "model/quick_paste_item_snapshot.h"
@@ -27,8 +28,18 @@ ClipboardItem::ClipboardItem(const ClipboardItemValues& v)
       syncLastSyncedAt(v.syncLastSyncedAt) {}
 
 const persistence::EntitySchema<ClipboardItem>& ClipboardItem::schema() {
-  static const auto schema =
-      OLVU_MODEL_SCHEMA(ClipboardItem, "ClipboardItem", "clipboard", OLVU_CLIPBOARD_ITEM_FIELDS);
+  static const auto schema = [] {
+    auto made =
+        OLVU_MODEL_SCHEMA(ClipboardItem, "ClipboardItem", "clipboard", OLVU_CLIPBOARD_ITEM_FIELDS);
+    // A file item without `filePath` (imported or older) keeps its path in a small content;
+    // list fetches read that content so cards can still show the path.
+    using persistence::key;
+    made.inlinePayloads.push_back(
+        {"content", std::make_shared<const persistence::Predicate>(
+                        key("contentTypeRaw") == toRaw(ClipboardContentType::File) &&
+                        key("contentByteCount") <= kQuickPasteInlinePathByteLimit)});
+    return made;
+  }();
   return schema;
 }
 

@@ -13,8 +13,10 @@ struct StoreEnvironment;
 namespace StoreArtifacts {
 
 // Removes the store's "-wal" file, then its "-shm" file, then the store itself, so a stale
-// write-ahead log can never be replayed into a store created later at that path. Returns the
-// paths that exist but could not be removed (each also written to the system log).
+// write-ahead log can never be replayed into a store created later at that path. Stops at the
+// first file that exists but cannot be removed (written to the system log) and returns it:
+// removing the store beside a write-ahead log that stays would let that log bring erased
+// rows back into the next store made there.
 QStringList deleteStoreArtifacts(const QString& storePath);
 
 // Whether any managed store file or side file exists (legacy, settings, local, cloud).
@@ -22,9 +24,16 @@ bool managedStoreArtifactsExist(const StoreEnvironment& environment);
 
 // Deletes the settings, local and cloud stores with their side files, and the legacy store
 // only once its data lives in the split stores (a settings or local store exists): a legacy
-// store whose migration never succeeded is the only copy of that history. Returns the paths
-// that could not be removed.
+// store whose migration never succeeded is the only copy of that history. Stops at the first
+// file that cannot be removed and returns it (empty when everything went).
 QStringList removeAllManagedStores(const StoreEnvironment& environment);
+
+// Moves every managed store with its side files (legacy included) into a new private folder
+// next to the stores folder, named for the current time ("OlvuStores-moved-aside-
+// 20261214-180512"), so the next opening starts with empty stores and the old files stay
+// whole. A file that cannot be moved undoes the moves made before it; nothing is deleted.
+// Returns the new folder.
+Expected<QString> moveManagedStoresAside(const StoreEnvironment& environment);
 
 // Creates the stores folder (private to the user) when missing.
 Expected<void> ensureStoreDirectoryExists(const StoreEnvironment& environment);
@@ -32,10 +41,18 @@ Expected<void> ensureStoreDirectoryExists(const StoreEnvironment& environment);
 // Writes the reset marker ("reset" and a line feed, atomically). Deletes nothing now.
 Expected<void> requestManagedStoreResetOnNextLaunch(const StoreEnvironment& environment);
 
-// When the marker exists: removes the stores, then the marker, but keeps the marker when
-// anything could not be removed so the next launch tries again. Returns true when a reset
-// was applied completely.
-bool applyPendingManagedStoreResetIfNeeded(const StoreEnvironment& environment);
+enum class ResetOutcome {
+  NotRequested, // no marker
+  Applied,      // every store removed, marker gone
+  Incomplete,   // a file could not be removed: the marker stays for the next launch
+};
+
+// When the marker exists: removes the stores, then the marker, but keeps the marker when a
+// file could not be removed so the next launch tries again. After `Incomplete` no store may
+// be opened in this launch (a new store would sit beside what is left of the old one);
+// `failedPath` then names the file that stayed.
+ResetOutcome applyPendingManagedStoreResetIfNeeded(const StoreEnvironment& environment,
+                                                   QString* failedPath = nullptr);
 
 } // namespace StoreArtifacts
 } // namespace olvu

@@ -212,13 +212,22 @@ Expected<Result> switchActiveProvider(const StoreEnvironment& environment, SyncP
 }
 
 Expected<Result> openAtLaunch(const StoreEnvironment& environment) {
-  StoreArtifacts::applyPendingManagedStoreResetIfNeeded(environment);
+  QString leftOver;
+  if (StoreArtifacts::applyPendingManagedStoreResetIfNeeded(environment, &leftOver) ==
+      StoreArtifacts::ResetOutcome::Incomplete) {
+    return makeError(QString::fromLatin1(kErrorDomain), kResetIncomplete,
+                     QStringLiteral("The store file %1 could not be removed.").arg(leftOver));
+  }
   g_hadManagedStores.store(StoreArtifacts::managedStoreArtifactsExist(environment));
   if (auto ensured = StoreArtifacts::ensureStoreDirectoryExists(environment); !ensured) {
-    return std::unexpected(ensured.error());
+    return std::unexpected(Error{QString::fromLatin1(kErrorDomain), kStoresFolderUnwritable,
+                                 ensured.error().description}
+                               .withUnderlying(ensured.error()));
   }
   if (auto migrated = migrateLegacyStoreIfNeeded(environment); !migrated) {
-    return std::unexpected(migrated.error());
+    return std::unexpected(Error{QString::fromLatin1(kErrorDomain), kLegacyMigrationFailed,
+                                 QStringLiteral("The legacy store could not be upgraded.")}
+                               .withUnderlying(migrated.error()));
   }
   return prepareContainer(
       environment, SyncPreferences::desiredSyncProvider(environment),

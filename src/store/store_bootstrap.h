@@ -28,6 +28,18 @@ struct Result {
   std::optional<QString> fallbackMessage;
 };
 
+// Errors of the launch sequence itself (not of SQLite or the file system underneath).
+inline constexpr const char* kErrorDomain = "OlvuStoreBootstrap";
+enum ErrorCode : int {
+  // A pending reset could not remove every store file; its marker stays, and no store is
+  // opened in this launch. The description names the file that stayed.
+  kResetIncomplete = 1,
+  // The legacy store could not be copied into split stores; the underlying error says why.
+  kLegacyMigrationFailed = 2,
+  // The stores folder could not be created (or made private).
+  kStoresFolderUnwritable = 3,
+};
+
 inline constexpr const char* kCategoryMigrationKey =
     "olvu.sync.customCategoryMigrationCompletedProvider";
 inline constexpr const char* kMergeFallbackFormat =
@@ -65,8 +77,9 @@ Expected<Result> prepareContainer(const StoreEnvironment& environment, SyncProvi
 // The store work of a live switch (run off the GUI thread).
 Expected<Result> switchActiveProvider(const StoreEnvironment& environment, SyncProvider provider);
 
-// The launch sequence: pending reset, artifact probe, stores folder, legacy migration, then
-// the container for the desired provider (previous: the active one, else local).
+// The launch sequence: pending reset (an incomplete one ends the launch with
+// kResetIncomplete, before any store is created or opened), artifact probe, stores folder, legacy
+// migration, then the container for the desired provider (previous: the active one, else local).
 Expected<Result> openAtLaunch(const StoreEnvironment& environment);
 
 // Deletes the mirrored iCloud data; a zone that does not exist (any more) counts as done.

@@ -1,6 +1,8 @@
 #include "store/store_schema.h"
 
 #include "foundation/persistence/persistent_model.h"
+#include "foundation/persistence/schema_mapping.h"
+#include "foundation/persistence/sqlite_database.h"
 #include "model/app_settings.h"
 #include "model/blacklist_app.h"
 #include "model/clipboard_item.h"
@@ -32,14 +34,43 @@ std::vector<persistence::IndexDescription> clipboardIndexes() {
           {"ClipboardItem", {"contentHash"}}};
 }
 
+// There is one settings row per id ("default"); the store itself refuses a second one.
+persistence::IndexDescription settingsIdIndex() {
+  return {"AppSettings", {"id"}, true};
+}
+
+// Stores of version 1 could hold several settings rows with the same id: the oldest (lowest
+// row key) is the one every reader took, so it stays and the later ones go before the
+// unique index is made.
+Expected<void> keepFirstSettingsRowPerId(persistence::Database& db, const QString& schemaName,
+                                         const QString&) {
+  using persistence::quoted;
+  const QString table = persistence::tableName(*settings());
+  auto present =
+      db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
+                               "name = ?")
+                    .arg(quoted(schemaName)),
+                {table});
+  if (!present) return std::unexpected(present.error());
+  if (present->toInt() == 0) return {};
+  const QString qualified = quoted(schemaName) + QLatin1Char('.') + quoted(table);
+  const int id = persistence::attributeIndex(*settings(), QStringLiteral("id"));
+  const QString idColumn =
+      quoted(persistence::columnName(settings()->attributes[static_cast<size_t>(id)]));
+  return db.exec(QStringLiteral("DELETE FROM %1 WHERE Z_PK NOT IN (SELECT min(Z_PK) FROM %1 "
+                                "GROUP BY %2)")
+                     .arg(qualified, idColumn));
+}
+
 } // namespace
 
 persistence::Schema fullSchema() {
-  return {{item(), settings(), blacklist(), category()}, kVersion, {}};
+  return {
+      {item(), settings(), blacklist(), category()}, kVersion, {{1, keepFirstSettingsRowPerId}}};
 }
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {
-  return {QStringLiteral("settings"), path, {settings()}, {}};
+  return {QStringLiteral("settings"), path, {settings()}, {settingsIdIndex()}};
 }
 
 persistence::ModelConfiguration clipboardConfiguration(const QString& path) {
@@ -62,6 +93,7 @@ Expected<std::shared_ptr<persistence::ModelContainer>> makeLegacyContainer(const
   auto configuration = clipboardConfiguration(path);
   configuration.name = QStringLiteral("legacy");
   configuration.entities = {item(), settings(), blacklist(), category()};
+  configuration.indexes.push_back(settingsIdIndex());
   return persistence::ModelContainer::open(fullSchema(), {configuration});
 }
 

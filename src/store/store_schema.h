@@ -8,13 +8,14 @@
 
 namespace olvu {
 
-// The schemas and containers of the stores (all at schema version 1):
+// The schemas and containers of the stores (all at schema version 2; version 2 keeps one
+// settings row per id, enforced by a unique index):
 //   full schema      ClipboardItem, AppSettings, BlacklistApp, QuickPasteCustomCategory
 //   settings schema  AppSettings                        -> configuration "settings"
 //   clipboard schema ClipboardItem, BlacklistApp, QuickPasteCustomCategory -> "clipboard"
 namespace StoreSchema {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 persistence::Schema fullSchema();
 

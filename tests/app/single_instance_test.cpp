@@ -15,6 +15,10 @@ TEST(SingleInstanceTest, SecondClaimHandsActivationToTheFirst) {
   SingleInstance first(dir.path());
   ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
   QSignalSpy activations(&first, &SingleInstance::activationRequested);
+  // The lock file names the process and host: the user's alone.
+  EXPECT_EQ(QFile::permissions(dir.file("olvu.lock")) &
+                ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner);
 
   SingleInstance second(dir.path());
   EXPECT_EQ(second.claim(), SingleInstance::Role::Secondary);
@@ -40,6 +44,10 @@ TEST(SingleInstanceTest, OtherMessagesAreIgnored) {
   SingleInstance first(dir.path());
   ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
   QSignalSpy activations(&first, &SingleInstance::activationRequested);
+  // The lock file names the process and host: the user's alone.
+  EXPECT_EQ(QFile::permissions(dir.file("olvu.lock")) &
+                ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner);
   QLocalSocket socket;
   socket.connectToServer(first.socketPath());
   ASSERT_TRUE(socket.waitForConnected(2000));

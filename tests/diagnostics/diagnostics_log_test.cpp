@@ -126,6 +126,48 @@ TEST_F(DiagnosticsTest, BlockedFolderReportsEachFailedWriteToTheSystemLogOnly) {
   EXPECT_TRUE(g_systemLog[0].startsWith("Screenshot diagnostics write failed: "));
 }
 
+TEST_F(DiagnosticsTest, FolderAndFilesAreTheUsersAlone) {
+  // An earlier version left the folder and its log readable to everyone.
+  QDir().mkpath(diagnosticsFile(""));
+  QFile::setPermissions(diagnosticsFile(""), QFile::Permissions(0x7755));
+  home_.write("com.brinmoor.olvu/Olvu/Diagnostics/" + kActive, "old\n");
+  QFile::setPermissions(diagnosticsFile(kActive), QFile::Permissions(0x6644));
+
+  ScreenshotDiagnostics::recordSessionStart();
+  ScreenshotDiagnostics::recordTerminationEvent("test");
+  ScreenshotDiagnostics::waitForIdle();
+  const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther;
+  struct Row {
+    QString name;
+    QFile::Permissions owner;
+  };
+  const Row rows[] = {
+      {"", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+      {kActive, QFile::ReadOwner | QFile::WriteOwner},
+      {"termination.log", QFile::ReadOwner | QFile::WriteOwner},
+      {"last-session.json", QFile::ReadOwner | QFile::WriteOwner},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.toStdString());
+    const QFileInfo info(diagnosticsFile(row.name));
+    ASSERT_TRUE(info.exists());
+    EXPECT_EQ(info.permissions() &
+                  (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              row.owner);
+  }
+}
+
+TEST(DiagnosticsLogWriterTest, NoFolderWritesNothingAnywhere) {
+  g_systemLog.clear();
+  SystemLog::setSinkForTesting(captureSystemLog);
+  DiagnosticsLogWriter(QString()).append(QDateTime::currentDateTimeUtc(), "event", {});
+  SystemLog::setSinkForTesting(nullptr);
+  ASSERT_EQ(g_systemLog.size(), 1);
+  EXPECT_TRUE(g_systemLog[0].startsWith("Screenshot diagnostics write failed: "));
+  EXPECT_FALSE(QFileInfo::exists("/screenshot-diagnostics.log"));
+}
+
 TEST(DiagnosticsErrorMetadataTest, CodeDomainAndType) {
   EXPECT_EQ(ScreenshotDiagnostics::errorMetadata(Error::posix(ENOENT, "/x")),
             (DiagnosticsMetadata{

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace olvu::test {
@@ -77,24 +78,64 @@ TEST_F(StoreBootstrapTest, PendingResetRemovesEveryStoreAndSideFileBeforeOpening
   EXPECT_EQ(result->activeProvider, SyncProvider::Local);
 }
 
-TEST_F(StoreBootstrapTest, ResetKeepsTheMarkerWhenAFileCannotBeRemoved) {
-  prepareFolder();
-  ASSERT_TRUE(QDir().mkpath(local() + "-wal/busy")); // a folder QFile cannot remove
-  ASSERT_TRUE(StoreArtifacts::requestManagedStoreResetOnNextLaunch(env()));
-  EXPECT_FALSE(StoreArtifacts::applyPendingManagedStoreResetIfNeeded(env()));
-  EXPECT_TRUE(QFile::exists(L::resetMarker(env())));
+TEST_F(StoreBootstrapTest, ResetThatCannotRemoveAFileStopsThereAndOpensNoStore) {
+  // A folder stands where one file of the local store is: QFile cannot remove it. Files
+  // before it in the removal order are gone, the store and everything after it stay.
+  struct Row {
+    const char* blocked;
+    QStringList remaining; // suffixes of the local store left afterwards
+  };
+  const Row rows[] = {
+      {"-wal", {"", "-wal", "-shm"}},
+      {"-shm", {"", "-shm"}},
+      {"", {""}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.blocked);
+    StoreTestEnvironment fresh;
+    const StoreEnvironment& e = fresh.environment;
+    ASSERT_TRUE(StoreArtifacts::ensureStoreDirectoryExists(e));
+    const QString store = L::dataStore(e, SyncDataStoreMode::Local);
+    const QString blocked = store + QString::fromLatin1(row.blocked);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const QString path = store + QString::fromLatin1(suffix);
+      if (path == blocked) {
+        ASSERT_TRUE(QDir().mkpath(path + "/busy"));
+      } else {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("stale") == 5);
+      }
+    }
+    ASSERT_TRUE(StoreArtifacts::requestManagedStoreResetOnNextLaunch(e));
+
+    auto result = openAtLaunch(e);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().domain, kErrorDomain);
+    EXPECT_EQ(result.error().code, kResetIncomplete);
+    EXPECT_TRUE(result.error().description.contains(blocked));
+    EXPECT_TRUE(QFile::exists(L::resetMarker(e)));
+    QStringList remaining;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      if (QFileInfo::exists(store + QString::fromLatin1(suffix))) remaining << suffix;
+    }
+    EXPECT_EQ(remaining, row.remaining);
+    // No new store was made beside what is left of the old one.
+    EXPECT_FALSE(QFile::exists(L::settingsStore(e)));
+  }
 }
 
 TEST_F(StoreBootstrapTest, ResetKeepsALegacyStoreThatWasNeverMigrated) {
   prepareFolder();
   writeStore(L::legacyStore(env()), {item(1, "h1", 0)});
   ASSERT_TRUE(StoreArtifacts::requestManagedStoreResetOnNextLaunch(env()));
-  EXPECT_TRUE(StoreArtifacts::applyPendingManagedStoreResetIfNeeded(env()));
+  EXPECT_EQ(StoreArtifacts::applyPendingManagedStoreResetIfNeeded(env()),
+            StoreArtifacts::ResetOutcome::Applied);
   EXPECT_TRUE(QFile::exists(L::legacyStore(env())));
 
   writeStore(L::settingsStore(env()), {});
   ASSERT_TRUE(StoreArtifacts::requestManagedStoreResetOnNextLaunch(env()));
-  EXPECT_TRUE(StoreArtifacts::applyPendingManagedStoreResetIfNeeded(env()));
+  EXPECT_EQ(StoreArtifacts::applyPendingManagedStoreResetIfNeeded(env()),
+            StoreArtifacts::ResetOutcome::Applied);
   EXPECT_FALSE(QFile::exists(L::legacyStore(env())));
 }
 

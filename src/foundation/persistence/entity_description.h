@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,12 +39,24 @@ struct AttributeDescription {
   bool unique = false;          // the schema declares the attribute unique
 };
 
+class Predicate;
+
+// A payload attribute that list fetches read after all in the rows matching `when`: a small
+// value the lists themselves need (a file item's path kept in its content). Every other row
+// leaves it unloaded as usual.
+struct InlinePayloadRule {
+  const char* attribute;
+  std::shared_ptr<const Predicate> when;
+};
+
 // A persisted model: its entity name (table "Z" + upper-cased name), the store
-// configuration it lives in ("settings" or "clipboard") and its attributes.
+// configuration it lives in ("settings" or "clipboard"), its attributes and the payloads
+// list fetches read for some rows.
 struct EntityDescription {
   const char* name;
   const char* configuration;
   std::vector<AttributeDescription> attributes;
+  std::vector<InlinePayloadRule> inlinePayloads;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -100,9 +113,10 @@ template <class Model> struct EntitySchema {
   const char* name;
   const char* configuration;
   std::vector<AttributeBinding<Model>> attributes;
+  std::vector<InlinePayloadRule> inlinePayloads;
 
   EntityDescription description() const {
-    EntityDescription entity{name, configuration, {}};
+    EntityDescription entity{name, configuration, {}, inlinePayloads};
     entity.attributes.reserve(attributes.size());
     for (const auto& a : attributes)
       entity.attributes.push_back(a.description);

@@ -12,10 +12,12 @@ namespace olvu::persistence {
 
 class Database;
 
-// An index a configuration keeps on one entity's columns (for the queries that page lists).
+// An index a configuration keeps on one entity's columns (for the queries that page lists);
+// a unique one makes the store refuse a second row with the same values.
 struct IndexDescription {
   const char* entity;
   std::vector<const char*> attributes;
+  bool unique = false;
 };
 
 // One store file of a container and the entities that live in it.

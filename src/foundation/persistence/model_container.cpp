@@ -10,7 +10,7 @@
 namespace olvu::persistence {
 namespace {
 
-constexpr const char* kDomain = "OlvuPersistence";
+constexpr const char* kDomain = kContainerErrorDomain;
 
 QString schemaNameFor(size_t configurationIndex) {
   return configurationIndex == 0 ? QStringLiteral("main")
@@ -76,8 +76,9 @@ Expected<void> ensureIndex(Database& db, const QString& schemaName, const Entity
     name += QLatin1Char('_') + column;
     columns << quoted(column);
   }
-  return db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-                     .arg(quoted(schemaName), quoted(name), quoted(tableName(entity)),
+  return db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+                     .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(schemaName),
+                          quoted(name), quoted(tableName(entity)),
                           columns.join(QStringLiteral(", "))));
 }
 
@@ -93,15 +94,19 @@ Expected<void> prepareStore(Database& db, const StoreLayout& layout, size_t conf
     if (!version) return std::unexpected(version.error());
     const int stored = version->toInt();
     if (stored > layout.schema.version) {
-      return makeError(kDomain, 3,
+      return makeError(kDomain, kStoreFromNewerVersion,
                        QStringLiteral("The store %1 was written by a newer version of Olvu.")
                            .arg(configuration.path));
     }
     if (stored > 0) {
       for (const auto& step : layout.schema.migrations) {
         if (step.fromVersion < stored || step.fromVersion >= layout.schema.version) continue;
-        if (auto migrated = step.migrate(db, schemaName, configuration.name); !migrated)
-          return migrated;
+        if (auto migrated = step.migrate(db, schemaName, configuration.name); !migrated) {
+          return std::unexpected(
+              Error{kDomain, kMigrationStepFailed,
+                    QStringLiteral("The store %1 could not be upgraded.").arg(configuration.path)}
+                  .withUnderlying(migrated.error()));
+        }
       }
     }
     for (const EntityDescription* entity : configuration.entities) {

@@ -15,6 +15,13 @@ class Database;
 class ModelContext;
 class WalCheckpointer;
 
+// Errors of opening a container that are not SQLite's own (their domain).
+inline constexpr const char* kContainerErrorDomain = "OlvuPersistence";
+enum ContainerErrorCode : int {
+  kStoreFromNewerVersion = 3, // the store's version is above the schema's
+  kMigrationStepFailed = 8,   // a migration step failed; the underlying error says how
+};
+
 // Where each entity of a container lives: its entity number, the schema name of its store
 // on a context's connection and the qualified table name.
 struct StoreLayout {

@@ -87,7 +87,11 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
 
   std::vector<int> selected;
   std::vector<int> unloaded;
+  // Payloads read only in the rows their rule matches: each is selected as a flag and the
+  // value (NULL where the rule does not match), right after the plain columns.
+  std::vector<int> conditional;
   QString sql = QStringLiteral("SELECT t.Z_PK");
+  QVariantList binds;
   for (size_t i = 0; i < entity.attributes.size(); ++i) {
     if (entity.attributes[i].externalStorage && !request.includePayload) {
       unloaded.push_back(static_cast<int>(i));
@@ -96,8 +100,27 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
     selected.push_back(static_cast<int>(i));
     sql += QStringLiteral(", t.") + quoted(columnName(entity.attributes[i]));
   }
+  if (!request.includePayload) {
+    for (const InlinePayloadRule& rule : entity.inlinePayloads) {
+      const int index = attributeIndex(entity, QString::fromLatin1(rule.attribute));
+      if (index < 0 || !rule.when) {
+        return makeError(
+            kDomain, 1,
+            QStringLiteral("Unknown attribute %1 of %2")
+                .arg(QString::fromLatin1(rule.attribute), QString::fromLatin1(entity.name)));
+      }
+      const QString column = quoted(columnName(entity.attributes[static_cast<size_t>(index)]));
+      for (const QString& then : QStringList{QStringLiteral("1 ELSE 0"), "t." + column}) {
+        sql += QStringLiteral(", CASE WHEN ");
+        if (auto compiled = rule.when->compile(entity, sql, binds); !compiled) {
+          return std::unexpected(compiled.error());
+        }
+        sql += QStringLiteral(" THEN ") + then + QStringLiteral(" END");
+      }
+      conditional.push_back(index);
+    }
+  }
   sql += QStringLiteral(" FROM ") + placement->table + QStringLiteral(" AS t");
-  QVariantList binds;
   if (!request.predicate.matchesAll()) {
     sql += QStringLiteral(" WHERE ");
     if (auto compiled = request.predicate.compile(entity, sql, binds); !compiled) {
@@ -147,6 +170,16 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
           fromSqlColumn(entity.attributes[index].type, stmt, static_cast<int>(k) + 1);
     }
     record.unloaded = unloaded;
+    int column = static_cast<int>(selected.size()) + 1;
+    for (const int index : conditional) {
+      const bool matched = stmt.int64(column) != 0;
+      if (matched) {
+        record.values[static_cast<size_t>(index)] =
+            fromSqlColumn(entity.attributes[static_cast<size_t>(index)].type, stmt, column + 1);
+        std::erase(record.unloaded, index);
+      }
+      column += 2;
+    }
     records.push_back(std::move(record));
   }
   stmt.reset();

@@ -33,7 +33,7 @@
   [] {                                                                                             \
     using Self = Model;                                                                            \
     const Self defaults;                                                                           \
-    ::olvu::persistence::EntitySchema<Self> schema{entityName, configurationName, {}};             \
+    ::olvu::persistence::EntitySchema<Self> schema{entityName, configurationName, {}, {}};         \
     FIELDS(OLVU_MODEL_FIELD_BINDING)                                                               \
     return schema;                                                                                 \
   }()
