@@ -190,7 +190,8 @@ TEST_F(CaptureX11Test, CopiesArriveAsSnapshotsWithTheirSource) {
   EXPECT_EQ(snapshots_.at(0).plainText, "copied in x11");
   EXPECT_EQ(snapshots_.at(0).appBundleId, sourceId_);
 
-  const QByteArray png = test::encoded(test::gradientImage(300, 200), "PNG");
+  // Grainy, so its HEIC is smaller than the PNG as copied.
+  const QByteArray png = test::encoded(test::grainyImage(300, 200), "PNG");
   xclipIn("image/png", png);
   ASSERT_TRUE(waitForSnapshots(2));
   EXPECT_EQ(snapshots_.at(1).contentType, ClipboardContentType::Image);
