@@ -1,15 +1,17 @@
-// Capture hot paths: snapshot building (hash included), image encoding, thumbnails and the
-// GUI-thread cost of one capture.
+// Capture hot paths: snapshot building (hash included), image encoding, thumbnails, the
+// GUI-thread cost of one capture and the read and encoding of a large photo.
 #include "capture/clipboard_monitor.h"
 #include "capture/raster_image_encoding.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/manual_clock.h"
+#include "peak_memory.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_workspace.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
 namespace olvu {
@@ -167,6 +169,61 @@ void BM_GuiThreadPerImageCapture(benchmark::State& state) {
   state.counters["captured"] = double(captured);
 }
 BENCHMARK(BM_GuiThreadPerImageCapture)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+// An 8000x6000 camera-like photo as a JPEG of about 6 MB: soft gradients under fine grain
+// (which JPEG keeps at a cost, as it keeps a sensor's), with a few large words on signs.
+QByteArray largePhotoJpeg() {
+  QImage grain(509, 509, QImage::Format_ARGB32); // odd side: the tiling falls across blocks
+  QRandomGenerator random(42);
+  for (int y = 0; y < grain.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(grain.scanLine(y));
+    for (int x = 0; x < grain.width(); ++x)
+      line[x] = qRgba(0, 0, 0, int(random.bounded(40)));
+  }
+  QImage photo(8000, 6000, QImage::Format_RGB32);
+  QPainter painter(&photo);
+  QLinearGradient sky(0, 0, 8000, 6000);
+  sky.setColorAt(0, QColor(90, 140, 200));
+  sky.setColorAt(0.6, QColor(180, 170, 140));
+  sky.setColorAt(1, QColor(70, 90, 50));
+  painter.fillRect(photo.rect(), sky);
+  painter.drawTiledPixmap(photo.rect(), QPixmap::fromImage(grain));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(420);
+  font.setBold(true);
+  painter.setFont(font);
+  const QStringList words{QStringLiteral("HARBOUR"), QStringLiteral("MARKET"),
+                          QStringLiteral("STATION")};
+  for (int i = 0; i < words.size(); ++i) {
+    const QRect sign(700, 700 + i * 1600, 6600, 900);
+    painter.fillRect(sign, QColor(245, 245, 240));
+    painter.setPen(Qt::black);
+    painter.drawText(sign, Qt::AlignCenter, words.at(i));
+  }
+  painter.end();
+  return encoded(photo, "JPEG");
+}
+
+// Reading and encoding a large copied photo off the GUI thread, as a capture does with image
+// compression on: what it costs and what it stores. Run it in its own process to read its
+// own peak.
+void BM_CaptureLargePhoto(benchmark::State& state) {
+  const QByteArray jpeg = largePhotoJpeg();
+  FakePasteboard pasteboard;
+  pasteboard.setContents({.types = {"image/jpeg"}}, {{"image/jpeg", jpeg}});
+  state.counters["before_MB"] = bench::peakMegabytes();
+  QByteArray stored;
+  for (auto _ : state) {
+    stored = ClipboardMonitor::readEncodedImageFromGeneralPasteboard(pasteboard,
+                                                                     pasteboard.changeCount(), true)
+                 .value_or(QByteArray());
+  }
+  state.counters["peak_MB"] = bench::peakMegabytes();
+  state.counters["copied_KB"] = double(jpeg.size()) / 1000;
+  state.counters["stored_KB"] = double(stored.size()) / 1000;
+  state.SetLabel(RasterImageEncoding::contentType(stored).value_or("nothing").toStdString());
+}
+BENCHMARK(BM_CaptureLargePhoto)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace olvu

@@ -75,7 +75,8 @@ public:
   static std::optional<QByteArray> readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
                                                                          int expectedChangeCount,
                                                                          bool compress);
-  // HEIC (when `compress`), else PNG, else the bytes as copied.
+  // HEIC (when `compress`), else PNG, else the bytes as copied; the bytes as copied too when
+  // the encoding would be larger than they are.
   static QByteArray encodeImage(const QImage& image, const QByteArray& original, bool compress);
   static QString snapshotDeduplicationKey(const ClipboardSnapshot& snapshot);
   // "245 KB": decimal units, as file sizes are shown.

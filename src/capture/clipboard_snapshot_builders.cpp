@@ -106,11 +106,18 @@ ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
     const auto data = pasteboard.readData(type, expectedChangeCount);
     if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
     if (!data || data->isEmpty()) continue;
+    const std::optional<QSize> size = ImageDecoding::announcedSize(*data);
+    if (!size) continue;
+    // HEIC is kept byte for byte, whatever the compression setting, and so is an image too
+    // large to decode whole: its header is its check, and nothing of it is altered. Cards and
+    // text recognition decode it scaled later.
+    if (isHeicType(type) || ImageDecoding::isHeif(*data) ||
+        qint64(size->width()) * size->height() > ImageDecodeOptions{}.maxPixels) {
+      return data;
+    }
     const auto image = ImageDecoding::decode(*data);
     if (!image) continue;
     if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
-    // HEIC is kept byte for byte, whatever the compression setting.
-    if (isHeicType(type) || ImageDecoding::isHeif(*data)) return data;
     return encodeImage(*image, *data, compress);
   }
   return std::nullopt;
@@ -118,13 +125,16 @@ ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
 
 QByteArray ClipboardMonitor::encodeImage(const QImage& image, const QByteArray& original,
                                          bool compress) {
+  // A re-encoding is never kept when it is larger than the bytes as copied (a photo copied as
+  // JPEG or WebP usually is smaller than any re-encoding of it).
+  const qint64 copiedBytes = original.size();
   if (compress) {
     if (auto heic =
             RasterImageEncoding::heicData(image, RasterImageEncoding::kCaptureHeicQuality)) {
-      return *heic;
+      return heic->size() <= copiedBytes ? *heic : original;
     }
   }
-  if (auto png = RasterImageEncoding::pngData(image)) return *png;
+  if (auto png = RasterImageEncoding::pngData(image, copiedBytes)) return *png;
   return original;
 }
 

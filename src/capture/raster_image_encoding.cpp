@@ -1,5 +1,6 @@
 #include "capture/raster_image_encoding.h"
 
+#include "capture/heif_handles.h"
 #include "capture/image_decoding.h"
 
 #include <QBuffer>
@@ -11,19 +12,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
+#include <limits>
 
 namespace olvu::RasterImageEncoding {
 namespace {
 
-struct HeifContextDeleter {
-  void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HeifImageDeleter {
-  void operator()(heif_image* i) const { heif_image_release(i); }
-};
-struct HeifEncoderDeleter {
-  void operator()(heif_encoder* e) const { heif_encoder_release(e); }
+// Rows converted at a time when an image is copied into libheif's plane, so no second
+// full-size copy of the image is made.
+constexpr int kBandRows = 256;
+
+// A buffer that refuses to grow past its limit, so a writer into it fails there.
+class LimitedBuffer final : public QBuffer {
+public:
+  LimitedBuffer(QByteArray* bytes, qint64 limit) : QBuffer(bytes), limit_(limit) {}
+
+protected:
+  qint64 writeData(const char* data, qint64 length) override {
+    if (pos() + length > limit_) return -1;
+    return QBuffer::writeData(data, length);
+  }
+
+private:
+  qint64 limit_;
 };
 
 heif_error appendToByteArray(heif_context*, const void* data, size_t size, void* userdata) {
@@ -31,23 +41,26 @@ heif_error appendToByteArray(heif_context*, const void* data, size_t size, void*
   return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
-std::optional<QByteArray> encodeWithQt(const QImage& image, const char* format, int quality = -1) {
+std::optional<QByteArray> encodeWithQt(const QImage& image, const char* format,
+                                       std::optional<qint64> maxBytes = {}) {
   if (image.isNull()) return std::nullopt;
   QByteArray bytes;
-  QBuffer buffer(&bytes);
+  LimitedBuffer buffer(&bytes, maxBytes.value_or(std::numeric_limits<qint64>::max()));
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format, quality)) return std::nullopt;
+  if (!image.save(&buffer, format)) return std::nullopt;
   return bytes;
 }
 
 } // namespace
 
-std::optional<QByteArray> heicData(const QImage& source, double quality) {
-  if (source.isNull() || !heif_have_encoder_for_format(heif_compression_HEVC)) return std::nullopt;
-  const bool alpha = source.hasAlphaChannel();
-  const QImage image =
-      source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
+std::optional<QByteArray> heicData(const QImage& image, double quality) {
+  if (image.isNull() || qint64(image.width()) * image.height() > kMaxHeicPixels ||
+      !heif_have_encoder_for_format(heif_compression_HEVC)) {
+    return std::nullopt;
+  }
+  const bool alpha = image.hasAlphaChannel();
+  const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+  HeifContextPtr context(heif_context_alloc());
   heif_image* rawImage = nullptr;
   if (heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
@@ -55,7 +68,7 @@ std::optional<QByteArray> heicData(const QImage& source, double quality) {
           .code != heif_error_Ok) {
     return std::nullopt;
   }
-  std::unique_ptr<heif_image, HeifImageDeleter> heifImage(rawImage);
+  HeifImagePtr heifImage(rawImage);
   if (heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(),
                            8)
           .code != heif_error_Ok) {
@@ -64,15 +77,23 @@ std::optional<QByteArray> heicData(const QImage& source, double quality) {
   int stride = 0;
   uint8_t* plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
   const size_t rowBytes = size_t(image.width()) * (alpha ? 4 : 3);
-  for (int y = 0; y < image.height(); ++y) {
-    std::memcpy(plane + qsizetype(y) * stride, image.constScanLine(y), rowBytes);
+  // Rows already in libheif's layout are copied as they are; others one band at a time.
+  const bool sameLayout = image.format() == format;
+  for (int top = 0; top < image.height(); top += kBandRows) {
+    const int rows = std::min(kBandRows, image.height() - top);
+    const QImage band =
+        sameLayout ? QImage() : image.copy(0, top, image.width(), rows).convertToFormat(format);
+    for (int y = 0; y < rows; ++y) {
+      const uchar* row = sameLayout ? image.constScanLine(top + y) : band.constScanLine(y);
+      std::memcpy(plane + qsizetype(top + y) * stride, row, rowBytes);
+    }
   }
   heif_encoder* rawEncoder = nullptr;
   if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
       heif_error_Ok) {
     return std::nullopt;
   }
-  std::unique_ptr<heif_encoder, HeifEncoderDeleter> encoder(rawEncoder);
+  HeifEncoderPtr encoder(rawEncoder);
   heif_encoder_set_lossy_quality(encoder.get(),
                                  int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
   if (heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), nullptr, nullptr)
@@ -87,8 +108,8 @@ std::optional<QByteArray> heicData(const QImage& source, double quality) {
   return bytes;
 }
 
-std::optional<QByteArray> pngData(const QImage& image) {
-  return encodeWithQt(image, "PNG");
+std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes) {
+  return encodeWithQt(image, "PNG", maxBytes);
 }
 
 std::optional<QByteArray> opaquePngData(const QImage& image) {

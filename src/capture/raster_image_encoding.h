@@ -13,11 +13,16 @@ namespace olvu {
 // bytes as copied).
 namespace RasterImageEncoding {
 inline constexpr double kCaptureHeicQuality = 0.85;
+// Pixels up to which HEIC is written. libheif encodes a picture whole, and x265 holds about
+// 20 bytes a pixel while it does (about 500 MB here, 1.2 GB for a 48-megapixel photo).
+inline constexpr qint64 kMaxHeicPixels = 25'000'000;
 
-// HEIC through libheif (HEVC); quality from 0 to 1. Keeps alpha.
+// HEIC through libheif (HEVC); quality from 0 to 1. Keeps alpha. Nothing above
+// `kMaxHeicPixels`.
 std::optional<QByteArray> heicData(const QImage& image, double quality);
-// PNG with the image's alpha and resolution.
-std::optional<QByteArray> pngData(const QImage& image);
+// PNG with the image's alpha and resolution. With `maxBytes`, nothing once the PNG grows past
+// it: the writer stops there instead of finishing a file that is not wanted.
+std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes = {});
 // PNG without alpha channel (transparent pixels come out over black), for screenshots.
 std::optional<QByteArray> opaquePngData(const QImage& image);
 // The MIME type of image bytes ("image/png", "image/heic", ...); nothing for empty bytes or

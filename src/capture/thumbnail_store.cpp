@@ -15,7 +15,6 @@
 namespace olvu {
 namespace {
 
-constexpr qint64 kMaxSourceFileBytes = qint64(512) * 1024 * 1024;
 constexpr qint64 kMaxThumbnailFileBytes = qint64(16) * 1024 * 1024;
 
 QString keyOf(const QUuid& id) {
@@ -149,10 +148,8 @@ std::optional<QImage> ThumbnailStore::makeThumbnail(const QByteArray& imageData,
   const ImageDecodeOptions options{.maxPixelSize = maxPixelSize};
   if (!imageData.isEmpty()) return ImageDecoding::decode(imageData, options);
   if (filePath.isEmpty()) return std::nullopt;
-  // Only regular files: a FIFO or device handed over as an "image file" never blocks us.
-  const auto bytes = readRegularFile(filePath, kMaxSourceFileBytes);
-  if (!bytes) return std::nullopt;
-  return ImageDecoding::decode(*bytes, options);
+  // Decoded as it is read, scaled while decoding: a large file is never held whole.
+  return ImageDecoding::decodeFile(filePath, options);
 }
 
 std::optional<QByteArray> ThumbnailStore::encodeJpeg(const QImage& image, int quality) {

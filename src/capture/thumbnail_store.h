@@ -16,8 +16,8 @@ namespace olvu {
 // One small JPEG preview per image item, on disk ("olvu-thumbnails" in Application Support,
 // named by the item id) and in a memory cache, so cards never decode full images. Rendering,
 // encoding and disk reads run in the background on the app-wide pool, two at a time (a source
-// file may be read whole, up to 512 MB); the store itself and its callbacks live on the GUI
-// thread.
+// file is decoded scaled as it is read, never held whole); the store itself and its callbacks
+// live on the GUI thread.
 class ThumbnailStore final : public QObject {
   Q_OBJECT
 public:

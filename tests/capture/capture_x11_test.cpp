@@ -207,7 +207,8 @@ TEST_F(CaptureX11Test, CopiesArriveAsSnapshotsWithTheirSource) {
   EXPECT_EQ(snapshots_.at(0).plainText, "copied in x11");
   EXPECT_EQ(snapshots_.at(0).appBundleId, QString("OlvuCopier"));
 
-  const QByteArray png = test::encoded(test::gradientImage(300, 200), "PNG");
+  // Grainy, so its HEIC is smaller than the PNG as copied.
+  const QByteArray png = test::encoded(test::grainyImage(300, 200), "PNG");
   ASSERT_TRUE(copier_.copy({{"image/png", png}}));
   ASSERT_TRUE(waitForSnapshots(2));
   EXPECT_EQ(snapshots_.at(1).contentType, ClipboardContentType::Image);

@@ -2,11 +2,13 @@
 
 #include "capture/image_decoding.h"
 #include "capture/image_fixture.h"
+#include "capture/memory_fixture.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_workspace.h"
 
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
@@ -106,12 +108,18 @@ TEST_F(ClipboardMonitorTest, FileBeforeImageBeforeText) {
   ASSERT_EQ(snapshots_.size(), 3);
   EXPECT_EQ(snapshots_.at(2).contentType, ClipboardContentType::Image);
   EXPECT_EQ(snapshots_.at(2).appBundleId, QString("org.example.Front"));
-  EXPECT_EQ(RasterImageEncoding::contentType(snapshots_.at(2).content), QString("image/heic"));
+  EXPECT_EQ(snapshots_.at(2).content, png); // smaller than its HEIC: kept as copied
 }
 
 TEST_F(ClipboardMonitorTest, ImageEncodingFollowsTheSettings) {
-  const QImage image = test::gradientImage(30, 20);
-  const QByteArray heic = *RasterImageEncoding::heicData(image, 0.5);
+  // Fine grain over a gradient: its HEIC is smaller than its PNG, its JPEG smaller than both.
+  const QImage grainy = test::grainyImage(320, 240);
+  const QByteArray grainyJpeg = test::encoded(grainy, "JPEG", 90);
+  // Flat panels: its PNG is smaller than its JPEG or its HEIC.
+  QImage flat(320, 240, QImage::Format_RGB32);
+  flat.fill(QColor(200, 210, 220));
+  QPainter(&flat).fillRect(20, 20, 100, 80, Qt::darkBlue);
+  const QByteArray heic = *RasterImageEncoding::heicData(grainy, 0.5);
   struct Case {
     const char* label;
     QString type;
@@ -121,11 +129,16 @@ TEST_F(ClipboardMonitorTest, ImageEncodingFollowsTheSettings) {
     bool keptAsCopied;
   };
   const QList<Case> cases = {
-      {"PNG compressed", "image/png", test::encoded(image, "PNG"), true, "image/heic", false},
-      {"PNG uncompressed", "image/png", test::encoded(image, "PNG"), false, "image/png", false},
-      {"JPEG uncompressed", "image/jpeg", test::encoded(image, "JPEG"), false, "image/png", false},
+      {"PNG compressed", "image/png", test::encoded(grainy, "PNG"), true, "image/heic", false},
+      {"PNG uncompressed", "image/png", test::encoded(grainy, "PNG"), false, "image/png", false},
+      {"JPEG uncompressed", "image/jpeg", test::encoded(flat, "JPEG", 90), false, "image/png",
+       false},
       {"HEIC kept", "image/heic", heic, true, "image/heic", true},
       {"HEIC kept without compression", "image/heic", heic, false, "image/heic", true},
+      {"JPEG smaller than its HEIC", "image/jpeg", grainyJpeg, true, "image/jpeg", true},
+      {"JPEG smaller than its PNG", "image/jpeg", grainyJpeg, false, "image/jpeg", true},
+      {"PNG smaller than its HEIC", "image/png", test::encoded(flat, "PNG"), true, "image/png",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -135,11 +148,38 @@ TEST_F(ClipboardMonitorTest, ImageEncodingFollowsTheSettings) {
     pasteboard_.setContents({.types = {c.type}}, {{c.type, c.bytes}});
     tick();
     ASSERT_EQ(snapshots_.size(), 1);
-    EXPECT_EQ(RasterImageEncoding::contentType(snapshots_.at(0).content), c.storedType);
+    const QByteArray& stored = snapshots_.at(0).content;
+    EXPECT_EQ(RasterImageEncoding::contentType(stored), c.storedType);
+    EXPECT_LE(stored.size(), c.bytes.size()); // never a larger re-encoding
     if (c.keptAsCopied) {
-      EXPECT_EQ(snapshots_.at(0).content, c.bytes);
+      EXPECT_EQ(stored, c.bytes);
     }
-    EXPECT_EQ(ImageDecoding::decode(snapshots_.at(0).content)->size(), image.size());
+    EXPECT_EQ(ImageDecoding::announcedSize(stored), ImageDecoding::announcedSize(c.bytes));
+  }
+}
+
+TEST_F(ClipboardMonitorTest, ImagesTooLargeToDecodeAreKeptAsCopied) {
+  // 60 megapixels each, over the decoding cap: read by their headers, never decoded whole.
+  struct Case {
+    const char* label;
+    QString type;
+    QByteArray bytes;
+  };
+  const QList<Case> cases = {
+      {"HEIC", "image/heic", test::heicAnnouncing(8000, 7500)},
+      {"PNG", "image/png", test::pngBomb(8000, 7500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    snapshots_.clear();
+    clock_.advance(1s);
+    pasteboard_.setContents({.types = {c.type}}, {{c.type, c.bytes}});
+    const std::optional<qint64> growth = test::peakMemoryGrowth([&] { tick(); });
+    ASSERT_EQ(snapshots_.size(), 1);
+    EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Image);
+    EXPECT_EQ(snapshots_.at(0).content, c.bytes);
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, 64 << 20); // decoding would take 240 MB, re-encoding gigabytes
   }
 }
 

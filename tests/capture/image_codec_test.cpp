@@ -87,6 +87,32 @@ TEST(ImageDecoding, LargeImagesAreScaledWithinTheCap) {
   EXPECT_EQ(thumb->size(), QSize(240, 180));
 }
 
+TEST(ImageDecoding, ScaledHeicMatchesItsFullDecode) {
+  // Scaled, a HEIC is converted from its Y'CbCr planes by our own code; the full decode uses
+  // libheif's conversion. Both must show the same colours and transparency.
+  for (bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+    const QByteArray heic =
+        *RasterImageEncoding::heicData(test::gradientImage(960, 720, alpha), 0.9);
+    const QImage full = ImageDecoding::decode(heic)
+                            ->convertToFormat(QImage::Format_ARGB32)
+                            .scaled(240, 180, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto scaled = ImageDecoding::decode(heic, {.maxPixelSize = 240});
+    ASSERT_TRUE(scaled.has_value());
+    ASSERT_EQ(scaled->size(), QSize(240, 180));
+    EXPECT_EQ(scaled->hasAlphaChannel(), alpha);
+    for (const QPoint at : {QPoint(5, 5), QPoint(180, 40), QPoint(130, 170), QPoint(234, 174)}) {
+      const QRgb a = scaled->pixel(at);
+      const QRgb b = full.pixel(at);
+      EXPECT_NEAR(qAlpha(a), qAlpha(b), 8) << at.x() << "," << at.y();
+      if (qAlpha(b) < 255) continue; // colour under transparency is free
+      EXPECT_NEAR(qRed(a), qRed(b), 8) << at.x() << "," << at.y();
+      EXPECT_NEAR(qGreen(a), qGreen(b), 8) << at.x() << "," << at.y();
+      EXPECT_NEAR(qBlue(a), qBlue(b), 8) << at.x() << "," << at.y();
+    }
+  }
+}
+
 TEST(ImageDecoding, OrientationIsApplied) {
   const QByteArray jpeg = test::jpegWithOrientation(test::gradientImage(80, 40), 6);
   const auto image = ImageDecoding::decode(jpeg);

@@ -1,6 +1,10 @@
 #include "capture/image_fixture.h"
 
+#include "capture/raster_image_encoding.h"
+
 #include <QBuffer>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -37,6 +41,20 @@ QImage gradientImage(int width, int height, bool transparentLeftHalf) {
     }
   }
   return transparentLeftHalf ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grainyImage(int width, int height) {
+  QImage image = gradientImage(width, height);
+  QRandomGenerator random(3);
+  const auto grained = [&](int channel) {
+    return std::clamp(channel + random.bounded(-8, 8), 0, 255);
+  };
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      line[x] = qRgb(grained(qRed(line[x])), grained(qGreen(line[x])), grained(qBlue(line[x])));
+  }
+  return image;
 }
 
 QByteArray encoded(const QImage& image, const char* format, int quality) {
@@ -96,6 +114,41 @@ QByteArray jpegWithOrientation(const QImage& image, quint16 orientation) {
   segment.append(length, 2);
   segment += payload;
   return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray heicAnnouncing(int width, int height) {
+  QByteArray heic = *RasterImageEncoding::heicData(gradientImage(64, 48), 0.5);
+  // 'ispe': box type, version and flags, then width and height, both 32-bit big-endian.
+  const qsizetype at = heic.indexOf("ispe");
+  qToBigEndian<quint32>(quint32(width), heic.data() + at + 8);
+  qToBigEndian<quint32>(quint32(height), heic.data() + at + 12);
+  return heic;
+}
+
+QByteArray photoJpeg(int width, int height, const QStringList& lines) {
+  QImage grain(509, 509, QImage::Format_ARGB32); // an odd side, so it falls across JPEG blocks
+  QRandomGenerator random(7);
+  for (int y = 0; y < grain.height(); ++y) {
+    for (int x = 0; x < grain.width(); ++x)
+      grain.setPixel(x, y, qRgba(0, 0, 0, int(random.bounded(48))));
+  }
+  QImage photo(width, height, QImage::Format_RGB32);
+  photo.fill(QColor(120, 150, 170));
+  QPainter painter(&photo);
+  painter.fillRect(photo.rect(), QBrush(grain)); // tiled
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(height / 14);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const int signHeight = height / 8;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QRect sign(width / 10, height / 8 + i * signHeight * 2, width * 8 / 10, signHeight);
+    painter.fillRect(sign, Qt::white);
+    painter.drawText(sign, Qt::AlignCenter, lines.at(i));
+  }
+  painter.end();
+  return encoded(photo, "JPEG", 90);
 }
 
 } // namespace olvu::test

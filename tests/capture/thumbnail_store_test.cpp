@@ -2,6 +2,7 @@
 
 #include "capture/image_decoding.h"
 #include "capture/image_fixture.h"
+#include "capture/memory_fixture.h"
 #include "capture/raster_image_encoding.h"
 #include "support/temp_dir.h"
 
@@ -83,6 +84,34 @@ TEST_F(ThumbnailStoreTest, SourcesAndPrivacy) {
   EXPECT_EQ(QFileInfo(store.thumbnailPath(fromFile)).permissions() & 0x0077, 0);
   EXPECT_TRUE(store.thumbnailPath(fromFile).endsWith(
       fromFile.toString(QUuid::WithoutBraces).toUpper() + ".jpg"));
+}
+
+TEST_F(ThumbnailStoreTest, ImageFilesAreDecodedScaledAsTheyAreRead) {
+  ThumbnailStore store(folder());
+  const QString sparse = dir_.write("sparse.png", {});
+  ASSERT_TRUE(QFile::resize(sparse, qint64(500) << 20)); // 500 MB of nothing on disk
+  struct Case {
+    const char* label;
+    QString path;
+    QSize expected;
+  };
+  const QList<Case> cases = {
+      {"500 MB sparse file", sparse, QSize(0, 0)}, // no image: no thumbnail
+      {"60-megapixel PNG", dir_.write("large.png", test::pngBomb(8000, 7500)), {240, 225}},
+      {"HEIC file",
+       dir_.write("photo.heic",
+                  *RasterImageEncoding::heicData(test::gradientImage(960, 720), 0.85)),
+       {240, 180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QImage thumbnail;
+    const std::optional<qint64> growth = test::peakMemoryGrowth(
+        [&] { thumbnail = generate(store, {}, c.path, QUuid::createUuid()); });
+    EXPECT_EQ(thumbnail.size(), c.expected);
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, 64 << 20);
+  }
 }
 
 TEST_F(ThumbnailStoreTest, FetchesFromMemoryThenDiskAndDeletes) {

@@ -1,5 +1,6 @@
 #include "capture/document_text/file_text_extraction_service.h"
 
+#include "capture/document_text/document_text_pieces.h"
 #include "capture/document_text/plain_text_decoding.h"
 #include "capture/document_text/rtf_text_reader.h"
 #include "foundation/bounded_pdf_document.h"
@@ -132,15 +133,22 @@ std::optional<QString> FileTextExtractionService::extractArchiveText(const QStri
   QStringList entries = archive->entryNames();
   entries.removeIf([&](const QString& name) { return !wanted(name); });
   if (entries.isEmpty()) return std::nullopt;
-  QStringList pieces;
+  // Parts are streamed and their texts gathered only up to what is stored: once there is
+  // enough, the remaining parts are never read.
+  DocumentTextPieces document(documentTextLimit);
   for (const QString& name : entries) {
-    const std::optional<QByteArray> xml = archive->entry(name);
+    if (document.isFull()) break;
+    DocumentTextPieces part(documentTextLimit);
+    XmlElementTextReader reader(element);
+    const bool read = archive->streamEntry(name, [&](QByteArrayView chunk) {
+      reader.addData(chunk, [&](const QString& text) { part.append(text); });
+      return !part.isFull();
+    });
     // A document that inflates past the archive's total cap is refused as a whole.
     if (archive->exceededTotal()) return std::nullopt;
-    if (!xml) continue;
-    pieces.append(xmlElementTexts(*xml, element));
+    if (read) document.append(part.text()); // a part refused for its own cap adds nothing
   }
-  return normalize(pieces.join(u' '), documentTextLimit);
+  return normalize(document.text(), documentTextLimit);
 }
 
 std::optional<QString> FileTextExtractionService::extractDOCXText(const QString& filePath) const {

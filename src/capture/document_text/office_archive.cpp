@@ -2,8 +2,6 @@
 
 #include "foundation/regular_file.h"
 
-#include <QXmlStreamReader>
-
 #include <zip.h>
 
 #include <unistd.h>
@@ -36,53 +34,72 @@ QStringList OfficeArchive::entryNames() const {
   return names;
 }
 
-std::optional<QByteArray> OfficeArchive::entry(const QString& name) {
-  if (exceededTotal_) return std::nullopt;
+bool OfficeArchive::streamEntry(const QString& name,
+                                const std::function<bool(QByteArrayView)>& consume) {
+  if (exceededTotal_) return false;
   const QByteArray encoded = name.toUtf8();
   zip_file_t* file = zip_fopen(archive_, encoded.constData(), 0);
-  if (file == nullptr) return std::nullopt;
-  // The sizes in the archive's directory can lie; the cap is applied to what inflates.
-  QByteArray bytes;
-  constexpr qint64 chunk = 256 * 1024;
-  bool failed = false;
+  if (file == nullptr) return false;
+  // The sizes in the archive's directory can lie; the caps are applied to what inflates.
+  constexpr qsizetype kChunkBytes = 256 * 1024;
+  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+  qint64 read = 0;
+  bool ok = true;
   while (true) {
-    if (bytes.size() > limits_.maxEntryBytes) {
-      failed = true;
+    const zip_int64_t got = zip_fread(file, chunk.data(), kChunkBytes);
+    if (got <= 0) {
+      ok = got == 0;
       break;
     }
-    if (totalRead_ + bytes.size() > limits_.maxTotalBytes) {
+    read += got;
+    if (read > limits_.maxEntryBytes) {
+      ok = false;
+      break;
+    }
+    if (totalRead_ + read > limits_.maxTotalBytes) {
       exceededTotal_ = true;
-      failed = true;
+      ok = false;
       break;
     }
-    const qsizetype old = bytes.size();
-    bytes.resize(old + chunk);
-    const zip_int64_t got = zip_fread(file, bytes.data() + old, chunk);
-    if (got < 0) {
-      failed = true;
-      break;
-    }
-    bytes.resize(old + got);
-    if (got == 0) break;
+    if (!consume(QByteArrayView(chunk.constData(), got))) break;
   }
   zip_fclose(file);
-  totalRead_ += bytes.size();
-  if (failed) return std::nullopt;
-  return bytes;
+  totalRead_ += read;
+  return ok;
 }
 
-QStringList xmlElementTexts(const QByteArray& xml, const QString& qualifiedName) {
-  QStringList texts;
-  QXmlStreamReader reader(xml);
-  while (!reader.atEnd()) {
-    if (reader.readNext() == QXmlStreamReader::StartElement &&
-        reader.qualifiedName() == qualifiedName) {
-      const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-      if (reader.hasError()) break;
-      texts.append(text);
+void XmlElementTextReader::addData(QByteArrayView chunk,
+                                   const std::function<void(const QString&)>& onText) {
+  if (failed_) return;
+  reader_.addData(chunk.toByteArray());
+  while (true) {
+    const QXmlStreamReader::TokenType token = reader_.readNext();
+    if (reader_.hasError()) {
+      // A premature end only means the rest is in the next chunk.
+      failed_ = reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+      return;
+    }
+    switch (token) {
+    case QXmlStreamReader::StartElement:
+      if (depth_ > 0) {
+        ++depth_; // the texts of child elements count as the element's
+      } else if (reader_.qualifiedName() == name_) {
+        depth_ = 1;
+        text_.clear();
+      }
+      break;
+    case QXmlStreamReader::EndElement:
+      if (depth_ > 0 && --depth_ == 0) onText(std::exchange(text_, QString()));
+      break;
+    case QXmlStreamReader::Characters:
+      if (depth_ > 0) text_ += reader_.text();
+      break;
+    case QXmlStreamReader::EndDocument:
+      return;
+    default:
+      break;
     }
   }
-  return texts;
 }
 
 } // namespace olvu

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
-#include <optional>
+#include <utility>
 
 struct zip;
 
@@ -27,9 +29,11 @@ public:
 
   // Entry names in the archive's order.
   QStringList entryNames() const;
-  // The decompressed part, or nothing when it is missing, unreadable, larger than the entry
-  // cap or would take the archive past its total cap.
-  std::optional<QByteArray> entry(const QString& name);
+  // Inflates the part a chunk at a time and hands each chunk to `consume`, which returns
+  // whether it wants more. False when the part is missing or unreadable, grows past the entry
+  // cap or takes the archive past its total cap; what was handed over of it is then to be
+  // dropped. A part is never held whole.
+  bool streamEntry(const QString& name, const std::function<bool(QByteArrayView)>& consume);
   // True once a part was refused for the total cap; the archive then reads no more.
   bool exceededTotal() const { return exceededTotal_; }
 
@@ -42,9 +46,21 @@ private:
   bool exceededTotal_ = false;
 };
 
-// The texts of exactly the elements with this qualified name ("w:t", "a:t", "t"), in
-// document order, entities decoded. A malformed document yields the texts read before the
-// error.
-QStringList xmlElementTexts(const QByteArray& xml, const QString& qualifiedName);
+// The texts of exactly the elements with one qualified name ("w:t", "a:t", "t"), in document
+// order, entities decoded, read from a document handed over in chunks. Once the document is
+// malformed, nothing more comes (the texts read before the error stand).
+class XmlElementTextReader {
+public:
+  explicit XmlElementTextReader(QString qualifiedName) : name_(std::move(qualifiedName)) {}
+  // Reads what `chunk` adds; the text of every element it completes goes to `onText`.
+  void addData(QByteArrayView chunk, const std::function<void(const QString&)>& onText);
+
+private:
+  QString name_;
+  QXmlStreamReader reader_;
+  QString text_;
+  int depth_ = 0; // inside a wanted element: its nesting depth
+  bool failed_ = false;
+};
 
 } // namespace olvu

@@ -6,9 +6,7 @@
 #include "capture/ocr/ocr_time_budget.h"
 #include "capture/ocr/ocr_worker_pool.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <mutex>
 
@@ -56,14 +54,10 @@ std::optional<QString> OCRExtractionService::recognizeText(QImage image,
 
 namespace {
 
-// Pixels the image's header announces; 0 when the reader cannot tell (HEIC images, which
-// the decoder itself refuses above the cap).
+// Pixels the image's header announces; 0 when it cannot be read.
 qint64 announcedPixelCount(const QByteArray& data) {
-  QByteArray shared = data;
-  QBuffer buffer(&shared);
-  buffer.open(QIODevice::ReadOnly);
-  const QSize size = QImageReader(&buffer).size();
-  return size.isValid() ? static_cast<qint64>(size.width()) * size.height() : 0;
+  const std::optional<QSize> size = ImageDecoding::announcedSize(data);
+  return size ? static_cast<qint64>(size->width()) * size->height() : 0;
 }
 
 // The comparison every "best reading" choice uses: an empty best takes any reading with a

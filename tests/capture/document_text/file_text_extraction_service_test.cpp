@@ -1,5 +1,6 @@
 #include "capture/document_text/file_text_extraction_service.h"
 
+#include "capture/memory_fixture.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -242,6 +243,28 @@ TEST_F(FileTextExtractionServiceTest, LargeDocumentPartIsReadCompletely) {
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->text.startsWith("word0 word1 "));
   EXPECT_TRUE(result->text.endsWith(" word4999"));
+}
+
+TEST_F(FileTextExtractionServiceTest, ManyPartsAreStreamedWithinBoundedMemory) {
+  // 4,000 sheets of 8 KB of text each: 32 MB of text, far more than is stored.
+  Entries sheets;
+  const QByteArray cell = "<c t=\"inlineStr\"><is><t>" + QByteArray(8000, 'v') + "</t></is></c>";
+  for (int i = 1; i <= 4000; ++i) {
+    sheets.emplace_back(QString("xl/worksheets/sheet%1.xml").arg(i),
+                        "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>sheet" +
+                            QByteArray::number(i) + "</t></is></c>" + cell +
+                            "</row></sheetData></worksheet>");
+  }
+  const QString path = writeZip(dir, "many.xlsx", sheets);
+  sheets.clear();
+  std::optional<FileTextExtractionResult> result;
+  const std::optional<qint64> growth =
+      test::peakMemoryGrowth([&] { result = service.extractText(path); });
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->text.startsWith("sheet1 vvv"));
+  EXPECT_EQ(result->text.toUtf8().size(), FileTextExtractionService::documentTextLimit);
+  ASSERT_TRUE(growth.has_value());
+  EXPECT_LT(*growth, 48 << 20); // the texts gathered whole and joined took over 100 MB
 }
 
 TEST_F(FileTextExtractionServiceTest, ZipBombsAreRefused) {
