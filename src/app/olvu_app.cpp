@@ -28,6 +28,7 @@
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/system_log.h"
+#include "preview/quick_look_preview_panel.h"
 #include "store/store_artifacts.h"
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
@@ -104,6 +105,8 @@ struct OlvuApp::Parts {
   // The recogniser outlives the recognition service that refers to it.
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
+  // Outlives the model, whose preview controller drives it.
+  std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -246,6 +249,8 @@ int OlvuApp::run() {
   AppModelEnvironment modelEnvironment =
       defaultAppModelEnvironment(*p.workspace, *p.screens, *p.monitor, *p.features);
   modelEnvironment.wakeNotifier = p.wakeNotifier.get();
+  p.quickLookPanel = std::make_unique<QuickLookPreviewPanel>();
+  modelEnvironment.quickLookPanel = p.quickLookPanel.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };
