@@ -88,7 +88,9 @@ TEST_F(OlvuPreviewCacheTest, AStoredFileCopyGetsItsPreviewCopyAndOthersGetNone) 
         std::pair{QStringLiteral("text/uri-list"), uriList(bigPath)},
         std::pair{QStringLiteral("UTF8_STRING"), QByteArray("just some text")}}) {
     SCOPED_TRACE(bytes.toStdString());
-    ASSERT_TRUE(copyAndWait(type, bytes, ++rows));
+    ASSERT_TRUE(copyAndWait(type, bytes, ++rows))
+        << olvu.state() << rowCount() << olvu.readAllStandardError().toStdString()
+        << olvu.readAllStandardOutput().toStdString();
   }
   // The last copy was stored after the others were handled: any copy would be there by now.
   EXPECT_EQ(previewFiles(), QStringList({"file-" + hash + ".jpg"}));
