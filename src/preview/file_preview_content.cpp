@@ -65,8 +65,9 @@ FilePreviewContent FilePreviewContent::load(const QString& path) {
 
   // Only a regular file is opened to sniff its content; anything else is named by its path.
   const QMimeDatabase mimes;
-  const QMimeType mime = regular ? mimes.mimeTypeForFile(path)
-                                 : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+  const QMimeType mime = content.isFolder ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                         : regular        ? mimes.mimeTypeForFile(path)
+                                   : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
   content.kindText = mime.comment();
   content.iconName = mime.iconName();
   content.genericIconName = mime.genericIconName();

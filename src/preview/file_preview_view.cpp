@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace olvu {
@@ -16,11 +17,13 @@ namespace {
 
 constexpr int kIconSide = 128;
 
-QIcon themeIcon(const FilePreviewContent& content) {
-  if (content.isFolder) return QIcon::fromTheme(QStringLiteral("folder"));
-  QIcon icon = QIcon::fromTheme(content.iconName);
-  if (icon.isNull()) icon = QIcon::fromTheme(content.genericIconName);
-  if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+// The type's icon from the desktop's theme; the style's file or folder icon where the theme
+// has none (or there is no theme at all).
+QIcon themeIcon(const FilePreviewContent& content, const QStyle* style) {
+  QIcon icon = QIcon::fromTheme(content.isFolder ? QStringLiteral("folder") : content.iconName);
+  if (icon.isNull() && !content.isFolder) icon = QIcon::fromTheme(content.genericIconName);
+  if (icon.isNull())
+    icon = style->standardIcon(content.isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
   return icon;
 }
 
@@ -101,7 +104,7 @@ void FilePreviewView::present(FilePreviewContent content) {
     pages_->setCurrentWidget(text_);
     break;
   case FilePreviewContent::Kind::Details: {
-    icon_->setPixmap(themeIcon(*content_).pixmap(kIconSide, kIconSide));
+    icon_->setPixmap(themeIcon(*content_, style()).pixmap(kIconSide, kIconSide));
     name_->setText(content_->name);
     const QLocale locale;
     QStringList facts;
