@@ -72,6 +72,13 @@ AppModel::AppModel(AppModelEnvironment environment,
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(defaults, env_.diskCapacity, *env_.clock);
   connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged,
           this, [this](bool paused) { setClipboardStoragePausedForLowDiskSpace(paused); });
+  quickLookPreviewMaterializer_ = std::make_unique<QuickLookPreviewMaterializer>(
+      env_.quickLookPreviewDirectory.isEmpty()
+          ? QuickLookPreviewMaterializer::defaultCacheDirectory()
+          : env_.quickLookPreviewDirectory,
+      *env_.clock);
+  systemQuickLookController_ =
+      std::make_unique<SystemQuickLookController>(env_.quickLookPanel, *env_.clock);
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.
@@ -200,8 +207,14 @@ void AppModel::onSnapshot(const ClipboardSnapshot& snapshot) {
   if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
     return;
   if (!env_.features) return;
-  if (const auto item = history().consume(snapshot))
-    forEachFeature([this, &item](Feature& feature) { feature.captureStored(*this, *item); });
+  const auto item = history().consume(snapshot);
+  if (!item) return;
+  // Only a copy that was stored gets a preview copy of its file (never a blacklisted or
+  // skipped one); the copy is made in the background.
+  if (snapshot.contentType == ClipboardContentType::File && snapshot.filePath)
+    quickLookPreviewMaterializer_->primeFilePreviewCacheIfPossible(*snapshot.filePath,
+                                                                   snapshot.contentHash);
+  forEachFeature([this, &item](Feature& feature) { feature.captureStored(*this, *item); });
 }
 
 void AppModel::noteOwnPasteboardWrite(int changeCount) {

@@ -21,8 +21,11 @@
 #include "model/quick_paste_search_mode.h"
 #include "model/recent_app_record.h"
 #include "model/sync_provider.h"
+#include "platform/quick_look_panel.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
+#include "preview/quick_look_preview_materializer.h"
+#include "preview/system_quick_look_controller.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
@@ -81,6 +84,10 @@ struct AppModelEnvironment {
   // Records the storage provider the user chose, for the next launch (the provider
   // preferences of the store bootstrap). Tests leave it empty.
   std::function<void(SyncProvider)> recordDesiredSyncProvider;
+  // The shared preview panel (none: no panel, nothing is ever shown in one) and the folder of
+  // preview files (empty: QuickLookPreviewMaterializer::defaultCacheDirectory()).
+  QuickLookPanel* quickLookPanel = nullptr;
+  QString quickLookPreviewDirectory;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -147,6 +154,14 @@ public:
   }
   ApplicationsFeature& applications() const {
     return env_.features->applications();
+  }
+  // Preview files of items, and the contact with the shared preview panel; one each for the
+  // life of the model.
+  QuickLookPreviewMaterializer& quickLookPreviewMaterializer() const {
+    return *quickLookPreviewMaterializer_;
+  }
+  SystemQuickLookController& systemQuickLookController() const {
+    return *systemQuickLookController_;
   }
   // The state of the feature areas that have no object of their own yet.
   QuickPasteState& quickPaste() {
@@ -240,6 +255,8 @@ private:
   persistence::ModelContext* context_ = nullptr;
   ClipboardRecordingPause recordingPause_;
   std::unique_ptr<DiskSpaceGuard> diskSpaceGuard_;
+  std::unique_ptr<QuickLookPreviewMaterializer> quickLookPreviewMaterializer_;
+  std::unique_ptr<SystemQuickLookController> systemQuickLookController_;
   std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   QuickPasteState quickPaste_;

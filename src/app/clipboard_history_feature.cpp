@@ -84,6 +84,9 @@ void ClipboardHistoryFeature::create(AppModel& model) {
     stack_->removeItems(ids);
     stack_->reconcile();
   };
+  cleanupHooks.removePreviewFiles = [m](const QList<QUuid>& ids) {
+    m->quickLookPreviewMaterializer().removePreviewFiles(ids);
+  };
   cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
                                                 *summary_, cleanupHooks);
 

@@ -30,6 +30,7 @@
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/system_log.h"
+#include "preview/quick_look_preview_panel.h"
 #include "store/store_environment.h"
 #include "store/store_locations.h"
 #include "store/sync_preferences.h"
@@ -122,6 +123,8 @@ struct OlvuApp::Parts {
   // The recogniser outlives the recognition service that refers to it.
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
+  // Outlives the model, whose preview controller drives it.
+  std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -245,6 +248,8 @@ int OlvuApp::run() {
   modelEnvironment.diskCapacity = [folder = StoreLocations::storesFolder(p.storeEnvironment)] {
     return DiskSpaceMonitor::availableCapacity(folder);
   };
+  p.quickLookPanel = std::make_unique<QuickLookPreviewPanel>();
+  modelEnvironment.quickLookPanel = p.quickLookPanel.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };

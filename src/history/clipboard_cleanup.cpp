@@ -132,6 +132,7 @@ bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
   if (hooks_.deleteThumbnails) hooks_.deleteThumbnails(ids);
   if (hooks_.itemsDeleted) hooks_.itemsDeleted();
   if (hooks_.removeFromStack) hooks_.removeFromStack(ids);
+  if (hooks_.removePreviewFiles) hooks_.removePreviewFiles(ids);
   return true;
 }
 

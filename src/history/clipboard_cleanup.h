@@ -44,6 +44,8 @@ public:
     std::function<void()> itemsDeleted;
     // The stack list drops the deleted items and resolves the rest again.
     std::function<void(const QList<QUuid>& ids)> removeFromStack;
+    // The items' own preview files go with them, so a deleted text does not stay on disk.
+    std::function<void(const QList<QUuid>& ids)> removePreviewFiles;
   };
 
   ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences, Clock& clock,

@@ -23,6 +23,8 @@ namespace VirtualKeyCode {
 inline constexpr quint32 kSpace = 49;
 inline constexpr quint32 kDelete = 51;
 inline constexpr quint32 kForwardDelete = 117;
+// Not a shortcut key, but panels answer it (closing).
+inline constexpr quint32 kEscape = 53;
 } // namespace VirtualKeyCode
 
 std::optional<VirtualKey> virtualKeyForCode(quint32 code);

@@ -65,6 +65,7 @@ AppModelEnvironment AppModelHarness::environment() {
   env.ownBundleId = QStringLiteral("com.brinmoor.olvu");
   env.pointerLocation = [this] { return pointer; };
   env.diskCapacity = [this]() -> std::expected<qint64, Error> { return freeDiskBytes; };
+  env.quickLookPreviewDirectory = dir.file(QStringLiteral("olvu-quicklook-preview"));
   return env;
 }
 

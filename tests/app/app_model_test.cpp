@@ -1,8 +1,10 @@
 #include "app_model_fixture.h"
 
 #include "foundation/persistence/model_context.h"
+#include "model/clipboard_content_hashing.h"
 #include "settings/settings_access.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -190,6 +192,36 @@ TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   ASSERT_EQ(stored.size(), 2);
   EXPECT_EQ(stored[0].items, 1);
   EXPECT_EQ(stored[1].items, 2);
+}
+
+TEST(AppModelTest, OnlyAStoredFileCopyGetsItsPreviewCopy) {
+  AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  const QString path = h.dir.write(QStringLiteral("report.pdf"), "%PDF-1.4");
+  ClipboardSnapshot file;
+  file.contentType = ClipboardContentType::File;
+  file.content = path.toUtf8();
+  file.filePath = path;
+  file.plainText = QStringLiteral("report.pdf");
+  file.contentHash = ClipboardContentHashing::bytesHash(file.content);
+  const QString copy = h.dir.file("olvu-quicklook-preview/file-" + file.contentHash + ".pdf");
+  auto copiedAfter = [&](const std::function<void()>& copying) {
+    copying();
+    model.quickLookPreviewMaterializer().waitForBackgroundWork();
+    return QFile::exists(copy);
+  };
+
+  // Dropped while paused, or skipped by ingest as Olvu's own write: no copy of the file.
+  model.pauseClipboardRecording(ClipboardRecordingPausePreset::TenMinutes);
+  EXPECT_FALSE(copiedAfter([&] { h.monitor.onSnapshot(file); }));
+  model.resumeClipboardRecording();
+  model.history().suppressCaptureOfContentHash(file.contentHash);
+  EXPECT_FALSE(copiedAfter([&] { h.monitor.capture(1, file); }));
+  EXPECT_TRUE(h.recording.stored.isEmpty());
+
+  EXPECT_TRUE(copiedAfter([&] { h.monitor.capture(2, file); }));
+  EXPECT_EQ(h.recording.stored.size(), 1);
 }
 
 TEST(AppModelTest, AStoreSaveRefreshesTheFeaturesOnALaterTurn) {

@@ -61,6 +61,8 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   // The stack list is told to drop exactly the deleted items.
   EXPECT_EQ(QSet<QUuid>(h.removedFromStack.begin(), h.removedFromStack.end()),
             (QSet<QUuid>{itemId(2), itemId(3), itemId(6)}));
+  EXPECT_EQ(QSet<QUuid>(h.removedPreviewFiles.begin(), h.removedPreviewFiles.end()),
+            (QSet<QUuid>{itemId(2), itemId(3), itemId(6)}));
   EXPECT_EQ(h.deletedThumbnails.size(), 3);
   EXPECT_EQ(h.preferences->date(ClipboardCleanup::kLastCleanupRunKey), test::baseTime());
 }
@@ -94,6 +96,7 @@ TEST(ClipboardCleanupTest, AFailedSaveKeepsFilesAndLeavesTheDayOpen) {
   EXPECT_EQ(h.all().size(), 1u);
   EXPECT_TRUE(h.deletedThumbnails.isEmpty());
   EXPECT_TRUE(h.removedArtifacts.isEmpty());
+  EXPECT_TRUE(h.removedPreviewFiles.isEmpty());
   EXPECT_FALSE(h.preferences->contains(ClipboardCleanup::kLastCleanupRunKey));
 }
 
@@ -126,6 +129,7 @@ TEST(ClipboardCleanupTest, TheLimitPassDeletesOldestUnprotectedItemsDownToTheLim
   ASSERT_EQ(logLines.size(), 1);
   EXPECT_EQ(logLines[0], QStringLiteral("存储空间超限，已自动删除 %1 个最旧的条目").arg(deleted));
   EXPECT_EQ(h.deletedThumbnails.size(), deleted);
+  EXPECT_EQ(h.removedPreviewFiles.size(), deleted);
 }
 
 TEST(ClipboardCleanupTest, TheLimitPassReadsPageAfterPageUntilTheHistoryFits) {

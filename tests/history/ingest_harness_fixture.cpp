@@ -27,7 +27,8 @@ IngestHarness::IngestHarness() {
           [this](const QUuid& id, ClipboardContentType) { removedArtifacts.push_back(id); },
           [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
           {},
-          [this](const QList<QUuid>& ids) { removedFromStack += ids; }});
+          [this](const QList<QUuid>& ids) { removedFromStack += ids; },
+          [this](const QList<QUuid>& ids) { removedPreviewFiles += ids; }});
   cleanup->setTimeZoneForTesting(QTimeZone::utc());
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) -> std::optional<QString> {

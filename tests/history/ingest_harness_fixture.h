@@ -40,6 +40,8 @@ struct IngestHarness : ClipboardStoreFixture {
   QList<QUuid> markedUsage;
   QList<QUuid> stackPushes;
   QList<QUuid> removedFromStack;
+  // The items whose own preview files were to go.
+  QList<QUuid> removedPreviewFiles;
   StorageSummaryModel summary;
   std::unique_ptr<ClipboardIndexingQueue> queue;
   std::unique_ptr<ClipboardCleanup> cleanup;

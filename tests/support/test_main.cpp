@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
     qputenv("OLVU_NO_DISPLAY", "1");
   } else {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a session bus, Qt's accessibility bridge would have D-Bus autolaunch one
+    // through the X server when a window is first shown, which can hang there: point it at
+    // none, so the bridge gives up at once.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/olvu-test-bus");
   }
 #endif
   // Keep every test away from the user's real folders.
