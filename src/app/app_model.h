@@ -148,6 +148,9 @@ public:
   ApplicationsFeature& applications() const {
     return env_.features->applications();
   }
+  QuickPasteDataFeature& quickPasteData() const {
+    return env_.features->quickPasteData();
+  }
   // The state of the feature areas that have no object of their own yet.
   QuickPasteState& quickPaste() {
     return quickPaste_;
