@@ -163,6 +163,9 @@ public:
   SystemQuickLookController& systemQuickLookController() const {
     return *systemQuickLookController_;
   }
+  QuickPasteDataFeature& quickPasteData() const {
+    return env_.features->quickPasteData();
+  }
   // The state of the feature areas that have no object of their own yet.
   QuickPasteState& quickPaste() {
     return quickPaste_;

@@ -11,10 +11,10 @@ ClipboardHistoryFeature::Services withBlacklist(ClipboardHistoryFeature::Service
 } // namespace
 
 OlvuFeatures::OlvuFeatures(ClipboardHistoryFeature::Services history, const QString& iconDirectory)
-    : applications_(iconDirectory),
+    : applications_(iconDirectory), quickPasteData_(history.thumbnails),
       history_(withBlacklist(std::move(history),
                              [this] { return applications_.blacklistedBundleIDs(); })),
-      all_{&history_, &applications_} {}
+      all_{&history_, &applications_, &quickPasteData_} {}
 
 OlvuFeatures::~OlvuFeatures() = default;
 

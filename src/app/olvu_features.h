@@ -2,6 +2,7 @@
 
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_data_feature.h"
 
 #include <QList>
 
@@ -10,7 +11,8 @@ namespace olvu {
 class Feature;
 
 // The feature areas of the running app, one object each, in the order the model drives
-// them through their phases: the clipboard history, then the applications.
+// them through their phases: the clipboard history, the applications, then the QuickPaste
+// data layer.
 class OlvuFeatures final {
 public:
   // `iconDirectory`: where application icons are cached (empty: the default folder).
@@ -22,6 +24,7 @@ public:
 
   ClipboardHistoryFeature& history() { return history_; }
   ApplicationsFeature& applications() { return applications_; }
+  QuickPasteDataFeature& quickPasteData() { return quickPasteData_; }
   // Every feature, in phase order.
   const QList<Feature*>& all() const { return all_; }
   // Adds a feature after the others (before the model is built).
@@ -29,6 +32,7 @@ public:
 
 private:
   ApplicationsFeature applications_;
+  QuickPasteDataFeature quickPasteData_;
   ClipboardHistoryFeature history_;
   QList<Feature*> all_;
 };

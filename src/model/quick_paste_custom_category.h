@@ -35,6 +35,7 @@ struct QuickPasteCustomCategory {
   QDateTime resolvedSyncLastModifiedAt() const { return syncLastModifiedAt.value_or(updatedAt); }
 
   static const persistence::EntitySchema<QuickPasteCustomCategory>& schema();
+  bool operator==(const QuickPasteCustomCategory&) const = default;
 };
 
 // Longest category name, in user-perceived characters.

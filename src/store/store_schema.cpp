@@ -6,6 +6,7 @@
 #include "model/app_settings.h"
 #include "model/blacklist_app.h"
 #include "model/clipboard_item.h"
+#include "model/clipboard_item_list_filters.h"
 #include "model/quick_paste_custom_category.h"
 
 namespace olvu::StoreSchema {
@@ -26,17 +27,22 @@ const EntityDescription* category() {
   return &PersistenceTraits<QuickPasteCustomCategory>::entity();
 }
 
-// The history is paged pinned first, newest first, and looked up by id and content hash.
+// The history is paged pinned first, newest first (each card list through a partial index of
+// its own), and looked up by id and content hash.
 std::vector<persistence::IndexDescription> clipboardIndexes() {
-  return {{"ClipboardItem", {"isPinned", "pinnedAt", "timestamp"}},
-          {"ClipboardItem", {"timestamp"}},
-          {"ClipboardItem", {"id"}},
-          {"ClipboardItem", {"contentHash"}}};
+  std::vector<persistence::IndexDescription> indexes{
+      {"ClipboardItem", {"isPinned", "pinnedAt", "timestamp"}},
+      {"ClipboardItem", {"timestamp"}},
+      {"ClipboardItem", {"id"}},
+      {"ClipboardItem", {"contentHash"}}};
+  for (auto& index : ClipboardItemListFilters::displayOrderIndexes())
+    indexes.push_back(std::move(index));
+  return indexes;
 }
 
 // There is one settings row per id ("default"); the store itself refuses a second one.
 persistence::IndexDescription settingsIdIndex() {
-  return {"AppSettings", {"id"}, true};
+  return {.entity = "AppSettings", .attributes = {"id"}, .unique = true};
 }
 
 // Stores of version 1 could hold several settings rows with the same id: the oldest (lowest

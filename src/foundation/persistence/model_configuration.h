@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/persistence/entity_description.h"
+#include "foundation/persistence/predicate.h"
 
 #include <QString>
 
@@ -12,11 +13,15 @@ namespace olvu::persistence {
 
 class Database;
 
-// An index a configuration keeps on one entity's columns (for the queries that page lists);
-// a unique one makes the store refuse a second row with the same values.
+// An index a configuration keeps on one entity's columns (for the queries that page lists).
+// A partial index covers only the rows matching `where` and needs a `name` of its own; a
+// query can use it when its own predicate holds every term of `where` with equal values.
+// A unique one makes the store refuse a second row with the same values.
 struct IndexDescription {
   const char* entity;
   std::vector<const char*> attributes;
+  Predicate where = {};
+  const char* name = nullptr;
   bool unique = false;
 };
 

@@ -73,13 +73,20 @@ Expected<void> ensureIndex(Database& db, const QString& schemaName, const Entity
                            .arg(QString::fromLatin1(attributeName)));
     }
     const QString column = columnName(entity.attributes[static_cast<size_t>(i)]);
-    name += QLatin1Char('_') + column;
+    if (!index.name) name += QLatin1Char('_') + column;
     columns << quoted(column);
   }
-  return db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+  QString condition;
+  if (!index.where.matchesAll()) {
+    auto compiled = index.where.indexCondition(entity);
+    if (!compiled) return std::unexpected(compiled.error());
+    condition = QStringLiteral(" WHERE ") + *compiled;
+  }
+  if (index.name) name += QLatin1Char('_') + QString::fromLatin1(index.name);
+  return db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)%6")
                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(schemaName),
                           quoted(name), quoted(tableName(entity)),
-                          columns.join(QStringLiteral(", "))));
+                          columns.join(QStringLiteral(", ")), condition));
 }
 
 Expected<void> prepareStore(Database& db, const StoreLayout& layout, size_t configurationIndex) {

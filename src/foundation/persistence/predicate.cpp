@@ -35,6 +35,34 @@ Expected<const AttributeDescription*> lookup(const EntityDescription& entity, co
   return &entity.attributes[static_cast<size_t>(index)];
 }
 
+// A value as SQL text; only numbers, texts and blobs occur in index conditions.
+QString sqlLiteral(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QStringLiteral("NULL");
+  switch (value.typeId()) {
+  case QMetaType::LongLong:
+  case QMetaType::Int:
+    return QString::number(value.toLongLong());
+  case QMetaType::Double:
+    return QString::number(value.toDouble(), 'g', 17);
+  case QMetaType::QByteArray:
+    return QStringLiteral("X'") + QString::fromLatin1(value.toByteArray().toHex()) +
+           QLatin1Char('\'');
+  default:
+    return QLatin1Char('\'') + value.toString().replace(u'\'', QLatin1String("''")) +
+           QLatin1Char('\'');
+  }
+}
+
+// Appends `value` as a parameter, or as a literal when there is no parameter list.
+void appendValue(QString& sql, QVariantList* binds, const QVariant& value) {
+  if (binds) {
+    sql += QLatin1Char('?');
+    *binds << value;
+  } else {
+    sql += sqlLiteral(value);
+  }
+}
+
 } // namespace
 
 Predicate Predicate::compare(QString attribute, Comparison op, QVariant value) {
@@ -64,6 +92,10 @@ Predicate Predicate::in(QString attribute, QVariantList values) {
 
 Predicate Predicate::contains(QString attribute, QString text) {
   return compare(std::move(attribute), Comparison::Equal, std::move(text)).withKind(Kind::Contains);
+}
+
+Predicate Predicate::containsIgnoringCase(QString attribute, QString text) {
+  return contains(std::move(attribute), std::move(text)).withKind(Kind::ContainsIgnoringCase);
 }
 
 Predicate Predicate::withKind(Kind kind) && {
@@ -99,6 +131,18 @@ Predicate operator!(Predicate a) {
 
 Expected<void> Predicate::compile(const EntityDescription& entity, QString& sql,
                                   QVariantList& binds) const {
+  return compileInto(entity, sql, &binds, QLatin1StringView("t."));
+}
+
+Expected<QString> Predicate::indexCondition(const EntityDescription& entity) const {
+  QString sql;
+  if (auto r = compileInto(entity, sql, nullptr, QLatin1StringView()); !r)
+    return std::unexpected(r.error());
+  return sql;
+}
+
+Expected<void> Predicate::compileInto(const EntityDescription& entity, QString& sql,
+                                      QVariantList* binds, QLatin1StringView columnPrefix) const {
   switch (kind_) {
   case Kind::All:
     sql += QLatin1String("1");
@@ -108,14 +152,14 @@ Expected<void> Predicate::compile(const EntityDescription& entity, QString& sql,
     sql += QLatin1Char('(');
     for (size_t i = 0; i < operands_.size(); ++i) {
       if (i > 0) sql += kind_ == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
-      if (auto r = operands_[i]->compile(entity, sql, binds); !r) return r;
+      if (auto r = operands_[i]->compileInto(entity, sql, binds, columnPrefix); !r) return r;
     }
     sql += QLatin1Char(')');
     return {};
   }
   case Kind::Not: {
     sql += QLatin1String("NOT (");
-    if (auto r = operands_.front()->compile(entity, sql, binds); !r) return r;
+    if (auto r = operands_.front()->compileInto(entity, sql, binds, columnPrefix); !r) return r;
     sql += QLatin1Char(')');
     return {};
   }
@@ -125,7 +169,7 @@ Expected<void> Predicate::compile(const EntityDescription& entity, QString& sql,
 
   auto attribute = lookup(entity, attribute_);
   if (!attribute) return std::unexpected(attribute.error());
-  const QString column = QLatin1String("t.") + columnName(**attribute);
+  const QString column = columnPrefix + columnName(**attribute);
   const AttributeType type = (*attribute)->type;
   switch (kind_) {
   case Kind::Compare:
@@ -136,7 +180,8 @@ Expected<void> Predicate::compile(const EntityDescription& entity, QString& sql,
       return {};
     }
     sql += column + QLatin1String(sqlOperator(comparison_));
-    binds << toSqlValue(type, value_);
+    sql.chop(1);
+    appendValue(sql, binds, toSqlValue(type, value_));
     return {};
   case Kind::IsNull:
     sql += column + QLatin1String(" IS NULL");
@@ -151,15 +196,21 @@ Expected<void> Predicate::compile(const EntityDescription& entity, QString& sql,
     }
     sql += column + QLatin1String(" IN (");
     for (int i = 0; i < values_.size(); ++i) {
-      sql += i == 0 ? QLatin1String("?") : QLatin1String(", ?");
-      binds << toSqlValue(type, values_[i]);
+      if (i > 0) sql += QLatin1String(", ");
+      appendValue(sql, binds, toSqlValue(type, values_[i]));
     }
     sql += QLatin1Char(')');
     return {};
   }
   case Kind::Contains:
-    sql += QLatin1String("instr(") + column + QLatin1String(", ?) > 0");
-    binds << value_.toString();
+    sql += QLatin1String("instr(") + column + QLatin1String(", ");
+    appendValue(sql, binds, value_.toString());
+    sql += QLatin1String(") > 0");
+    return {};
+  case Kind::ContainsIgnoringCase:
+    sql += QLatin1String("instr(lower(") + column + QLatin1String("), lower(");
+    appendValue(sql, binds, value_.toString());
+    sql += QLatin1String(")) > 0");
     return {};
   default:
     return {};

@@ -18,7 +18,18 @@ namespace olvu::persistence {
 //   key("contentHash") == hash && key("syncDeletedAt").isNull()
 class Predicate {
 public:
-  enum class Kind { All, Compare, IsNull, NotNull, In, Contains, And, Or, Not };
+  enum class Kind {
+    All,
+    Compare,
+    IsNull,
+    NotNull,
+    In,
+    Contains,
+    ContainsIgnoringCase,
+    And,
+    Or,
+    Not
+  };
   enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
   Predicate() = default; // matches every row
@@ -29,6 +40,9 @@ public:
   static Predicate in(QString attribute, QVariantList values);
   // Case-sensitive substring test on a text attribute.
   static Predicate contains(QString attribute, QString text);
+  // Substring test that ignores the case of ASCII letters (SQLite's own lower()): enough for
+  // the machine-written texts it serves, such as comma-joined UUIDs.
+  static Predicate containsIgnoringCase(QString attribute, QString text);
 
   friend Predicate operator&&(Predicate a, Predicate b);
   friend Predicate operator||(Predicate a, Predicate b);
@@ -39,9 +53,16 @@ public:
 
   // Appends the clause to `sql` and its values, converted for their columns, to `binds`.
   Expected<void> compile(const EntityDescription& entity, QString& sql, QVariantList& binds) const;
+  // The clause with bare column names and its values written as SQL literals, for the WHERE of
+  // a partial index (which takes no parameters). A query whose bound values equal these
+  // literals can use the index.
+  Expected<QString> indexCondition(const EntityDescription& entity) const;
 
 private:
   Predicate withKind(Kind kind) &&;
+  // `binds` null: values go into the text as literals.
+  Expected<void> compileInto(const EntityDescription& entity, QString& sql, QVariantList* binds,
+                             QLatin1StringView columnPrefix) const;
 
   Kind kind_ = Kind::All;
   Comparison comparison_ = Comparison::Equal;
@@ -70,6 +91,9 @@ public:
   Predicate in(QVariantList values) const { return Predicate::in(attribute_, std::move(values)); }
   Predicate contains(QString text) const {
     return Predicate::contains(attribute_, std::move(text));
+  }
+  Predicate containsIgnoringCase(QString text) const {
+    return Predicate::containsIgnoringCase(attribute_, std::move(text));
   }
 
 private:

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "foundation/published.h"
+#include "model/quick_paste_custom_category.h"
+#include "model/quick_paste_item_snapshot.h"
+#include "quickpaste/data/quick_paste_category_filter.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -23,6 +27,25 @@ public:
   Published<bool> fullscreenBrowserVisible{false};
   // What a paste of a file that no longer exists says (localised at launch).
   Published<QString> fileNotFoundErrorMessage{QString()};
+
+  // The card list, in display order, and where it continues (QuickPastePaging fills these).
+  Published<QList<QuickPasteItemSnapshot>> displayedItems{{}};
+  // The same list as `displayedItems` after every paging operation.
+  Published<QList<QuickPasteItemSnapshot>> quickPasteSourceItems{{}};
+  Published<qint64> quickPasteDisplayCount{0};
+  Published<bool> quickPasteHasMore{false};
+  // A next page is being loaded.
+  Published<bool> quickPasteIsLoading{false};
+  Published<qint64> selectedIndex{0};
+  // The offset the next page asks for: rows of a list, matches of a search.
+  Published<qint64> quickPasteFetchOffset{0};
+  // The query and filter the list was loaded for (the query as typed, untrimmed).
+  Published<QString> quickPasteCurrentQuery{QString()};
+  Published<QuickPasteCategoryFilter> quickPasteCurrentFilter{
+      QuickPasteCategoryFilter::defaultValue()};
+
+  // The user's categories, in tab order (sort index, then creation).
+  Published<QList<QuickPasteCustomCategory>> quickPasteCustomCategories{{}};
 
   // The panel, the recent-apps drawer or the fullscreen browser is in use.
   bool inUse() const {

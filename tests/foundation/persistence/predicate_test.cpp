@@ -1,5 +1,6 @@
 #include "foundation/persistence/persistence_fixture.h"
 #include "foundation/persistence/predicate.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,10 @@ TEST(PredicateTest, CompilesToBoundParameters) {
       {"in list", key("count").in({1, 2}), "t.ZCOUNT IN (?, ?)", {1ll, 2ll}},
       {"empty in list matches nothing", key("count").in({}), "0", {}},
       {"contains", key("title").contains("%_"), "instr(t.ZTITLE, ?) > 0", {"%_"}},
+      {"contains ignoring case",
+       key("title").containsIgnoringCase("Ab"),
+       "instr(lower(t.ZTITLE), lower(?)) > 0",
+       {"Ab"}},
   };
   for (const Case& c : cases) {
     QString sql;
@@ -47,6 +52,41 @@ TEST(PredicateTest, CompilesToBoundParameters) {
     EXPECT_EQ(sql, c.sql) << c.name;
     EXPECT_EQ(binds, c.binds) << c.name;
   }
+}
+
+TEST(PredicateTest, IndexConditionWritesLiteralsAndBareColumns) {
+  const Case cases[] = {
+      {"quote doubled", key("title") == "it's", "ZTITLE = 'it''s'", {}},
+      {"bool and null",
+       key("flag") == true && key("deletedAt").isNull(),
+       "(ZFLAG = 1 AND ZDELETEDAT IS NULL)",
+       {}},
+      {"or and in",
+       key("count").in({1, 2}) || key("score") > 0.5,
+       "(ZCOUNT IN (1, 2) OR ZSCORE > 0.5)",
+       {}},
+  };
+  for (const Case& c : cases) {
+    auto sql = c.predicate.indexCondition(noteEntity());
+    ASSERT_TRUE(sql) << c.name;
+    EXPECT_EQ(*sql, c.sql) << c.name;
+  }
+}
+
+TEST(PredicateTest, ContainsIgnoringCaseMatchesRowsOfEitherCase) {
+  TempDir dir;
+  auto container = openTestContainer(dir.path());
+  auto& context = *container->mainContext().value();
+  for (const char* title : {"A1B2-c3d4", "a1b2-C3D4", "a1b2", "zzzz"}) {
+    Note note;
+    note.title = QString::fromLatin1(title);
+    context.insert(note);
+  }
+  ASSERT_TRUE(context.save());
+  auto count =
+      context.fetchCount(FetchDescriptor<Note>(key("title").containsIgnoringCase("B2-C3")));
+  ASSERT_TRUE(count);
+  EXPECT_EQ(*count, 2);
 }
 
 TEST(PredicateTest, UnknownAttributeIsAnError) {

@@ -1,0 +1,140 @@
+#include "quickpaste/data/quick_paste_paging.h"
+
+#include "foundation/text/trimming.h"
+#include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace olvu {
+
+QuickPastePaging::QuickPastePaging(QuickPasteState& state, PageSource listPages,
+                                   PageSource searchPages, Preload preload, QObject* parent)
+    : QObject(parent), state_(state), listPages_(std::move(listPages)),
+      searchPages_(std::move(searchPages)), preload_(std::move(preload)) {}
+
+QuickPastePaging::PageSource QuickPastePaging::databasePages(QuickPastePageFetcher& fetcher) {
+  return [&fetcher](const QString&, const QuickPasteCategoryFilter& filter, qint64 offset,
+                    qint64 limit, QObject* receiver, PageCallback done) {
+    QMetaObject::invokeMethod(
+        receiver,
+        [&fetcher, filter, offset, limit, done = std::move(done)] {
+          done(fetcher.fetchDatabaseCategorizedQuickPasteSnapshotPage(filter, offset, limit));
+        },
+        Qt::QueuedConnection);
+  };
+}
+
+void QuickPastePaging::request(const QString& query, const QuickPasteCategoryFilter& filter,
+                               qint64 offset, qint64 limit,
+                               std::function<void(const QuickPasteSnapshotPage&)> apply) {
+  const quint64 token = requests_.next();
+  const QString trimmed = text::trimmedWhitespaceAndNewlines(query);
+  const PageSource& source = trimmed.isEmpty() ? listPages_ : searchPages_;
+  QPointer<QuickPastePaging> self(this);
+  source(trimmed, filter, offset, limit, this,
+         [self, token, apply = std::move(apply)](const QuickPasteSnapshotPage& page) {
+           if (!self || !self->requests_.isCurrent(token)) return; // superseded
+           apply(page);
+         });
+}
+
+void QuickPastePaging::reloadQuickPasteItems(const QString& query,
+                                             const QuickPasteCategoryFilter& filter,
+                                             std::optional<qint64> minimumLoadedCount,
+                                             bool resetSelection) {
+  state_.quickPasteCurrentQuery.set(query);
+  state_.quickPasteCurrentFilter.set(filter);
+  state_.quickPasteFetchOffset.set(0);
+  // A next page still on its way belonged to the list this reload replaces.
+  state_.quickPasteIsLoading.set(false);
+  reloadPending_ = true;
+  const qint64 limit = std::max(kPageSize, minimumLoadedCount.value_or(0));
+  request(query, filter, 0, limit, [this, resetSelection](const QuickPasteSnapshotPage& page) {
+    reloadPending_ = false;
+    applyFirstPage(page, resetSelection);
+  });
+}
+
+void QuickPastePaging::applyFirstPage(const QuickPasteSnapshotPage& page, bool resetSelection) {
+  publishList(page.items);
+  state_.quickPasteFetchOffset.set(page.matchedCount);
+  state_.quickPasteHasMore.set(page.hasMore);
+  const qint64 last = std::max<qint64>(page.items.size() - 1, 0);
+  state_.selectedIndex.set(resetSelection ? 0 : std::min(state_.selectedIndex(), last));
+  if (preload_ && !page.items.isEmpty()) preload_(page.items);
+}
+
+bool QuickPastePaging::mayLoadMore() const {
+  return state_.quickPasteHasMore() && !state_.quickPasteIsLoading() && !reloadPending_;
+}
+
+void QuickPastePaging::loadNextQuickPastePage() {
+  if (!mayLoadMore()) return;
+  state_.quickPasteIsLoading.set(true);
+  request(state_.quickPasteCurrentQuery(), state_.quickPasteCurrentFilter(),
+          state_.quickPasteFetchOffset(), kPageSize,
+          [this](const QuickPasteSnapshotPage& page) { applyNextPage(page); });
+}
+
+void QuickPastePaging::applyNextPage(const QuickPasteSnapshotPage& page) {
+  if (page.items.isEmpty()) {
+    state_.quickPasteHasMore.set(false);
+  } else {
+    // The store may have changed between pages (a new capture moves every row down by one),
+    // so a page can repeat cards already shown; each card is shown once.
+    QSet<QUuid> shown;
+    for (const auto& item : state_.displayedItems())
+      shown.insert(item.id);
+    QList<QuickPasteItemSnapshot> fresh;
+    for (const auto& item : page.items) {
+      if (!shown.contains(item.id)) fresh.append(item);
+    }
+    publishList(state_.displayedItems() + fresh);
+    state_.quickPasteFetchOffset.set(page.matchedCount);
+    state_.quickPasteHasMore.set(page.hasMore);
+    if (preload_ && !fresh.isEmpty()) preload_(fresh);
+  }
+  state_.quickPasteIsLoading.set(false);
+}
+
+void QuickPastePaging::loadMoreQuickPasteItemsIfNeeded(const QUuid& currentItemID) {
+  if (!mayLoadMore()) return;
+  const auto& items = state_.displayedItems();
+  if (items.isEmpty()) return;
+  const qsizetype threshold = std::max<qsizetype>(items.size() - 3, 0);
+  if (items[threshold].id != currentItemID) return;
+  loadNextQuickPastePage();
+}
+
+void QuickPastePaging::loadMoreQuickPasteItemsIfNeeded(const QuickPasteCardGridScrollMetrics& m,
+                                                       double trailingPreloadDistance) {
+  if (!mayLoadMore()) return;
+  // Comparisons with a NaN are false, so a NaN metric or distance never loads.
+  if (!(m.visibleWidth < m.contentWidth)) return;
+  const double remaining = m.contentWidth - m.visibleWidth - m.horizontalOffset;
+  const bool atEnd = remaining <= 0;
+  const bool withinDistance = trailingPreloadDistance > 0 && remaining <= trailingPreloadDistance;
+  if (atEnd || withinDistance) loadNextQuickPastePage();
+}
+
+void QuickPastePaging::resetQuickPastePagination() {
+  requests_.invalidate();
+  reloadPending_ = false;
+  publishList({});
+  state_.quickPasteFetchOffset.set(0);
+  state_.quickPasteHasMore.set(false);
+  state_.quickPasteIsLoading.set(false);
+}
+
+void QuickPastePaging::publishList(const QList<QuickPasteItemSnapshot>& items) {
+  state_.quickPasteSourceItems.set(items);
+  state_.displayedItems.set(items);
+  state_.quickPasteDisplayCount.set(items.size());
+}
+
+} // namespace olvu
