@@ -184,9 +184,11 @@ TEST(QuickPastePageFetcherTest, SnapshotsReadNoPayloadButASmallFilePathKeptInCon
   ASSERT_EQ(page.items.size(), 2);
   EXPECT_EQ(page.items[1].resolvedFilePath, QStringLiteral("/home/u/report.pdf"));
   EXPECT_TRUE(page.items[0].hasInlineContentData);
-  // The list read plus the one small content of the file item; never the image's bytes.
-  ASSERT_EQ(statements.size(), 2) << statements.join(" / ").toStdString();
-  EXPECT_FALSE(statements[0].contains("ZCONTENT\""));
+  // One list read, which selects the content only of small file items: never the image's
+  // bytes.
+  ASSERT_EQ(statements.size(), 1) << statements.join(" / ").toStdString();
+  EXPECT_TRUE(statements[0].contains("THEN t.\"ZCONTENT\" END"));
+  EXPECT_FALSE(statements[0].contains(", t.\"ZCONTENT\","));
 }
 
 // Every list's first page walks its own partial index in display order: a short list (the
