@@ -176,7 +176,8 @@ QuickPastePageFetcher::snapshots(std::vector<persistence::Stored<ClipboardItem>>
   // path when the item has no `filePath` (the store's inline payload rule).
   QList<QuickPasteItemSnapshot> result;
   result.reserve(qsizetype(rows.size()));
-  for (auto& row : rows) result.append(row.object.quickPasteSnapshot());
+  for (auto& row : rows)
+    result.append(row.object.quickPasteSnapshot());
   return result;
 }
 
