@@ -1,5 +1,6 @@
 #include "app/app_model.h"
 
+#include "analysis/quick_paste_syntax_highlighter.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
@@ -79,6 +80,13 @@ AppModel::AppModel(AppModelEnvironment environment,
       *env_.clock);
   systemQuickLookController_ =
       std::make_unique<SystemQuickLookController>(env_.quickLookPanel, *env_.clock);
+  // The highlighter is not thread-safe: the service calls it on its one highlighting worker
+  // only, and this is the only instance.
+  contentAnalysis_ = std::make_unique<ContentAnalysisService>(
+      [highlighter = std::make_shared<QuickPasteSyntaxHighlighter>()](const QString& text,
+                                                                      const QString& languageKey) {
+        return highlighter->highlightedCode(text, languageKey).value_or(HighlightedCode{});
+      });
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.

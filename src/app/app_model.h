@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/content_analysis_service.h"
 #include "app/app_model_fields.h"
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
@@ -163,6 +164,10 @@ public:
   SystemQuickLookController& systemQuickLookController() const {
     return *systemQuickLookController_;
   }
+  // Code language, highlighting and sensitive spans of texts, for cards and previews.
+  ContentAnalysisService& contentAnalysis() const {
+    return *contentAnalysis_;
+  }
   QuickPasteDataFeature& quickPasteData() const {
     return env_.features->quickPasteData();
   }
@@ -260,6 +265,7 @@ private:
   std::unique_ptr<DiskSpaceGuard> diskSpaceGuard_;
   std::unique_ptr<QuickLookPreviewMaterializer> quickLookPreviewMaterializer_;
   std::unique_ptr<SystemQuickLookController> systemQuickLookController_;
+  std::unique_ptr<ContentAnalysisService> contentAnalysis_;
   std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   QuickPasteState quickPaste_;

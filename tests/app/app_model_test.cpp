@@ -3,6 +3,7 @@
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "settings/settings_access.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -307,6 +308,29 @@ TEST(AppModelTest, SmallStateOperations) {
   EXPECT_FALSE(model.quickPasteShowsLockOverlay());
   model.quickPasteLockArmed.set(true);
   EXPECT_TRUE(model.quickPasteShowsLockOverlay());
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// The model's one analysis service names and highlights code with the real highlighter.
+TEST(AppModelTest, AnalysesCodeWithItsOwnHighlighter) {
+  AppModelHarness h;
+  h.build();
+  const QString code = QStringLiteral("def main():\n    return 42\n\nprint(main())\n");
+  ContentAnalysisService& analysis = h.model->contentAnalysis();
+  ASSERT_TRUE(test::waitUntil([&] {
+    const ContentAnalysis now = analysis.analysis(code, ClipboardContentType::Code, false);
+    return !now.pending && now.highlightedCode.has_value();
+  }));
+  const ContentAnalysis done = analysis.analysis(code, ClipboardContentType::Code, false);
+  ASSERT_TRUE(done.language.has_value());
+  EXPECT_EQ(done.language->id, "python");
+  EXPECT_EQ(done.highlightedCode->text, code);
+  EXPECT_FALSE(done.highlightedCode->formats.isEmpty());
 }
 
 } // namespace
