@@ -79,6 +79,8 @@ AppModel::AppModel(AppModelEnvironment environment,
       *env_.clock);
   systemQuickLookController_ =
       std::make_unique<SystemQuickLookController>(env_.quickLookPanel, *env_.clock);
+  calculatorPanelController_ =
+      std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace);
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.
