@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,6 +80,69 @@ TEST(AppModelCalculatorX11Test, ShowTypeMinimiseAndRestore) {
 
   model.hideCalculatorWindow();
   EXPECT_FALSE(model.isCalculatorWindowVisible());
+  EXPECT_FALSE(panel.isVisible());
+}
+
+QString netWmState(const QWidget& window) {
+  return runTool("xprop", {"-id", QString::number(window.winId()), "_NET_WM_STATE"});
+}
+
+// Window ids bottom to top, as the window manager stacks them.
+QStringList stackingOrder() {
+  const QString line = runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  QStringList ids;
+  for (const QString& hex : line.section('#', 1).split(',', Qt::SkipEmptyParts))
+    ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  X11Workspace workspace;
+  test::AppModelHarness h;
+  AppModelEnvironment env = h.environment();
+  env.workspace = &workspace;
+  AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
+  CalculatorPanelController& controller = model.calculatorPanelController();
+  CalculatorWindowPanel& panel = controller.panel();
+  model.showCalculatorWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(panel); }, 10000));
+  const QString notebook = QString::number(panel.winId());
+
+  // Another client comes to the front, over the notebook; pinning lifts the notebook over it.
+  QProcess client;
+  client.start("xterm", {"-class", "OlvuNotebookNeighbour"});
+  const QString other =
+      runTool("xdotool", {"search", "--sync", "--class", "OlvuNotebookNeighbour"}).split('\n')[0];
+  ASSERT_FALSE(other.isEmpty());
+  runTool("xdotool", {"windowactivate", "--sync", other});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return stackingOrder().indexOf(other) > stackingOrder().indexOf(notebook); }, 10000));
+  controller.togglePinned();
+  EXPECT_TRUE(controller.state().isPinned());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return stackingOrder().indexOf(notebook) > stackingOrder().indexOf(other); }, 10000));
+  controller.togglePinned();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 10000));
+  client.kill();
+  client.waitForFinished();
+
+  // The user moves the notebook; hiding and showing keeps it there.
+  model.showCalculatorWindow();
+  runTool("xdotool", {"windowmove", "--sync", notebook, "120", "90"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.pos() == QPoint(120, 90); }, 10000))
+      << panel.pos().x() << "," << panel.pos().y();
+  model.hideCalculatorWindow();
+  model.showCalculatorWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(panel); }, 10000));
+  EXPECT_EQ(panel.pos(), QPoint(120, 90));
+
+  // The window manager's close (Alt+F4 in openbox) ends the open notebook like a hide.
+  runTool("xdotool", {"key", "alt+F4"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isCalculatorWindowVisible(); }, 10000));
   EXPECT_FALSE(panel.isVisible());
 }
 
