@@ -64,5 +64,5 @@
   X(launchAtLoginStatusText, QString, QString())                                                   \
   /* true after a settings save that could not be stored (the mirror shows the stored values) */   \
   X(settingsSaveFailed, bool, false)                                                               \
-  /* the notebook window is open (shown and not hidden or closed since) */                        \
+  /* the notebook window is open (shown and not hidden or closed since) */                         \
   X(isCalculatorWindowVisible, bool, false)
