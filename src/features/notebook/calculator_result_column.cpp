@@ -62,7 +62,9 @@ QList<CalculatorResultColumn::Placement> CalculatorResultColumn::placements() co
     const double y = viewportOrigin.y() + bounds.top() - scroll +
                      std::max((bounds.height() - lineHeight) / 2, 0.0);
     const QRectF rect(0, y, width(), lineHeight);
-    if (rect.bottom() < 0 || rect.top() > height()) continue;
+    // Blocks come in text order: past the bottom edge nothing more is shown.
+    if (rect.top() > height()) break;
+    if (rect.bottom() < 0) continue;
     out.append({rect, block.displayText, block.isValid});
   }
   return out;
