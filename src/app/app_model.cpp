@@ -87,6 +87,8 @@ AppModel::AppModel(AppModelEnvironment environment,
                                                                       const QString& languageKey) {
         return highlighter->highlightedCode(text, languageKey).value_or(HighlightedCode{});
       });
+  calculatorPanelController_ =
+      std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace);
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.

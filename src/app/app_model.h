@@ -6,6 +6,7 @@
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
 #include "diagnostics/disk_space_guard.h"
+#include "features/notebook/calculator_panel_controller.h"
 #include "features/pet/pet_state.h"
 #include "features/stack/stack_state.h"
 #include "features/sync/sync_state.h"
@@ -185,6 +186,18 @@ public:
     return pet_;
   }
 
+  // The notebook window, kept for the run.
+  CalculatorPanelController& calculatorPanelController() const {
+    return *calculatorPanelController_;
+  }
+  // Shows the notebook (or brings it to the front) and appends `appending` when it is not
+  // empty, with the caret after it.
+  void showCalculatorWindow(const std::optional<QString>& appending = std::nullopt);
+  void hideCalculatorWindow();
+  // The notebook is on screen: mapped and not minimised, so a toggle brings a minimised
+  // notebook back instead of hiding it.
+  bool isCalculatorPanelVisible() const;
+
   // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
   bool startupWarmupCompleted() const {
@@ -266,6 +279,7 @@ private:
   std::unique_ptr<QuickLookPreviewMaterializer> quickLookPreviewMaterializer_;
   std::unique_ptr<SystemQuickLookController> systemQuickLookController_;
   std::unique_ptr<ContentAnalysisService> contentAnalysis_;
+  std::unique_ptr<CalculatorPanelController> calculatorPanelController_;
   std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   QuickPasteState quickPaste_;

@@ -63,4 +63,6 @@
   /* settings pages */                                                                             \
   X(launchAtLoginStatusText, QString, QString())                                                   \
   /* true after a settings save that could not be stored (the mirror shows the stored values) */   \
-  X(settingsSaveFailed, bool, false)
+  X(settingsSaveFailed, bool, false)                                                               \
+  /* the notebook window is open (shown and not hidden or closed since) */                         \
+  X(isCalculatorWindowVisible, bool, false)

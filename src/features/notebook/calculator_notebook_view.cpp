@@ -1,0 +1,203 @@
+#include "features/notebook/calculator_notebook_view.h"
+
+#include "features/notebook/calculator_result_column.h"
+#include "features/notebook/calculator_window_state.h"
+#include "foundation/app_localization.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace olvu {
+
+namespace {
+const QColor kPrimaryText(0x2F, 0x2A, 0x2F);
+const QColor kAccent(0x01, 0x80, 0xFF);
+const QColor kResult = QColor::fromRgbF(0.19f, 0.69f, 0.31f);
+
+QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(float(alpha));
+  return color;
+}
+
+QFont monospaced(double pointSize, QFont::Weight weight) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(pointSize);
+  font.setWeight(weight);
+  return font;
+}
+
+QFont footerFont(double pointSize, QFont::Weight weight) {
+  QFont font;
+  font.setPointSizeF(pointSize);
+  font.setWeight(weight);
+  return font;
+}
+
+void setTextColor(QLabel& label, const QColor& color) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::WindowText, color);
+  label.setPalette(palette);
+}
+
+QString localized(const char* source) {
+  return AppLocalization::currentString(QString::fromUtf8(source));
+}
+} // namespace
+
+CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+  editor_ = new QTextEdit(this);
+  editor_->setAcceptRichText(false);
+  editor_->setFrameShape(QFrame::NoFrame);
+  editor_->setPlaceholderText(localized("编写便笺或进行四则运算"));
+  editor_->viewport()->setAutoFillBackground(false);
+  editor_->setAutoFillBackground(false);
+  editor_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+  QPalette palette = editor_->palette();
+  palette.setColor(QPalette::Text, kPrimaryText);
+  palette.setColor(QPalette::PlaceholderText, withAlpha(kPrimaryText, 0.36));
+  palette.setColor(QPalette::Highlight, withAlpha(kAccent, 0.3));
+  palette.setColor(QPalette::HighlightedText, kPrimaryText);
+  editor_->setPalette(palette);
+
+  resultColumn_ = new CalculatorResultColumn(*editor_, this);
+  resultColumn_->setColors(kResult, withAlpha(kPrimaryText, 0.42));
+
+  characterCount_ = new QLabel(this);
+  saveStatus_ = new QLabel(this);
+  totalCaption_ = new QLabel(localized("总计"), this);
+  total_ = new QLabel(this);
+  setTextColor(*characterCount_, withAlpha(kPrimaryText, 0.42));
+  setTextColor(*saveStatus_, withAlpha(kPrimaryText, 0.46));
+  setTextColor(*totalCaption_, withAlpha(kPrimaryText, 0.46));
+  setTextColor(*total_, kResult);
+  total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (QLabel* label : {characterCount_, saveStatus_, totalCaption_, total_})
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  // Top bar room (its buttons come with the window view); pressing there moves the window.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addSpacing(35);
+
+  auto* editing = new QHBoxLayout;
+  editing->setContentsMargins(20, 8, 20, 12);
+  editing->setSpacing(int(CalculatorWindowState::kColumnGap));
+  editing->addWidget(editor_, 1);
+  editing->addWidget(resultColumn_);
+  column->addLayout(editing, 1);
+
+  totalRow_ = new QWidget(this);
+  totalRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* totalLayout = new QHBoxLayout(totalRow_);
+  totalLayout->setContentsMargins(0, 0, 0, 0);
+  totalLayout->setSpacing(8);
+  totalLayout->addWidget(totalCaption_, 0, Qt::AlignBottom);
+  totalLayout->addWidget(total_, 1, Qt::AlignBottom);
+
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(20, 14, 20, 14);
+  footer->setSpacing(8);
+  footer->addWidget(characterCount_, 0, Qt::AlignBottom);
+  footer->addStretch(1);
+  footer->addWidget(saveStatus_, 0, Qt::AlignBottom);
+  footer->addStretch(1);
+  footer->addWidget(totalRow_, 0, Qt::AlignBottom);
+  column->addLayout(footer);
+
+  connect(editor_, &QTextEdit::textChanged, this, [this] { takeEditorText(); });
+  connect(editor_, &QTextEdit::undoAvailable, this,
+          [this](bool available) { state_.updateEditAvailability(available, state_.canRedo()); });
+  connect(editor_, &QTextEdit::redoAvailable, this,
+          [this](bool available) { state_.updateEditAvailability(state_.canUndo(), available); });
+  state_.bindEditorActions([this] { editor_->undo(); }, [this] { editor_->redo(); },
+                           [this] {
+                             if (editor_->document()->isEmpty()) return;
+                             // Through a cursor edit, so clearing can be undone.
+                             QTextCursor cursor(editor_->document());
+                             cursor.select(QTextCursor::Document);
+                             cursor.removeSelectedText();
+                           });
+
+  state_.text.observe(this, [this] { applyStateText(); });
+  state_.fontScale.observe(this, [this] { applyFontScale(); });
+  state_.resultColumnWidth.observe(this, [this] { applyResultColumn(); });
+  state_.isResultColumnVisible.observe(this, [this] { applyResultColumn(); });
+  state_.saveStatus.observe(this, [this] { refreshFooter(); });
+  lastFocusRequest_ = state_.focusRequestToken();
+  state_.focusRequestToken.observe(this, [this] { applyFocusRequest(); });
+}
+
+QString CalculatorNotebookView::documentText(const QTextEdit& editor) {
+  QString text = editor.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+QString CalculatorNotebookView::totalText() const {
+  return total_->text();
+}
+
+void CalculatorNotebookView::applyStateText() {
+  // Nothing is replaced under an input method's composition; its commit brings the text.
+  const bool composing = !editor_->textCursor().block().layout()->preeditAreaText().isEmpty();
+  if (!composing && documentText(*editor_) != state_.text()) {
+    isApplyingStateText_ = true;
+    editor_->setPlainText(state_.text());
+    isApplyingStateText_ = false;
+  }
+  evaluation_ = CalculatorNotebookEvaluator::evaluate(state_.text());
+  resultColumn_->setEvaluation(evaluation_);
+  refreshFooter();
+}
+
+void CalculatorNotebookView::takeEditorText() {
+  if (isApplyingStateText_) return;
+  const QString text = documentText(*editor_);
+  if (text != state_.text()) state_.text.set(text);
+}
+
+void CalculatorNotebookView::applyFontScale() {
+  const double scale = state_.fontScale();
+  editor_->setFont(monospaced(20 * scale, QFont::Normal));
+  resultColumn_->setResultFont(monospaced(21 * scale, QFont::Medium));
+  characterCount_->setFont(footerFont(12 * scale, QFont::Medium));
+  saveStatus_->setFont(footerFont(12 * scale, QFont::Medium));
+  totalCaption_->setFont(footerFont(12 * scale, QFont::Medium));
+  total_->setFont(footerFont(17 * scale, QFont::DemiBold));
+}
+
+void CalculatorNotebookView::applyResultColumn() {
+  const bool visible = state_.isResultColumnVisible();
+  const int width = int(std::lround(state_.resultColumnWidth()));
+  resultColumn_->setVisible(visible);
+  resultColumn_->setFixedWidth(width);
+  totalRow_->setVisible(visible);
+  totalRow_->setFixedWidth(width);
+}
+
+void CalculatorNotebookView::applyFocusRequest() {
+  if (state_.focusRequestToken() == lastFocusRequest_) return;
+  lastFocusRequest_ = state_.focusRequestToken();
+  editor_->setFocus();
+  editor_->moveCursor(QTextCursor::End);
+  editor_->ensureCursorVisible();
+}
+
+void CalculatorNotebookView::refreshFooter() {
+  characterCount_->setText(state_.characterCountText());
+  saveStatus_->setText(state_.saveStatus() == CalculatorWindowState::SaveStatus::Saved
+                           ? localized("已保存")
+                           : localized("编辑中"));
+  // The row has the column's width and clips what does not fit, under the results.
+  total_->setText(evaluation_.totalText);
+}
+
+} // namespace olvu

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/notebook/calculator_notebook_evaluator.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTextEdit;
+
+namespace olvu {
+
+class CalculatorResultColumn;
+class CalculatorWindowState;
+
+// The notebook's content: a plain-text editor bound to the state's text, the result column
+// beside it and a footer with the remaining characters, the save status and the total. Every
+// change of the text is evaluated once and feeds both the column and the total. GUI thread.
+class CalculatorNotebookView final : public QWidget {
+  Q_OBJECT
+public:
+  explicit CalculatorNotebookView(CalculatorWindowState& state, QWidget* parent = nullptr);
+
+  QTextEdit& editor() const { return *editor_; }
+  CalculatorResultColumn& resultColumn() const { return *resultColumn_; }
+  const CalculatorNotebookEvaluation& evaluation() const { return evaluation_; }
+  QString totalText() const;
+
+  // The editor's text as the state holds it: block breaks as line feeds, every other
+  // character as typed (no-break spaces stay).
+  static QString documentText(const QTextEdit& editor);
+
+private:
+  void applyStateText();
+  void takeEditorText();
+  void applyFontScale();
+  void applyResultColumn();
+  void applyFocusRequest();
+  void refreshFooter();
+
+  CalculatorWindowState& state_;
+  QTextEdit* editor_ = nullptr;
+  CalculatorResultColumn* resultColumn_ = nullptr;
+  QLabel* characterCount_ = nullptr;
+  QLabel* saveStatus_ = nullptr;
+  QWidget* totalRow_ = nullptr;
+  QLabel* totalCaption_ = nullptr;
+  QLabel* total_ = nullptr;
+  CalculatorNotebookEvaluation evaluation_;
+  bool isApplyingStateText_ = false;
+  int lastFocusRequest_ = 0;
+};
+
+} // namespace olvu

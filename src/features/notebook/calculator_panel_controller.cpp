@@ -1,0 +1,95 @@
+#include "features/notebook/calculator_panel_controller.h"
+
+#include "features/notebook/calculator_notebook_view.h"
+#include "features/notebook/calculator_window_panel.h"
+#include "features/notebook/window_above_request.h"
+#include "foundation/app_localization.h"
+#include "platform/workspace.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace olvu {
+
+CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Clock& clock,
+                                                     Workspace* workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace),
+      state_(std::make_unique<CalculatorWindowState>(defaults, clock)),
+      panel_(std::make_unique<CalculatorWindowPanel>()) {
+  panel_->resize(kInitialSize.toSize());
+  panel_->setMinimumSize(kMinimumSize);
+  panel_->setWindowTitle(AppLocalization::currentString(QStringLiteral("便笺")));
+  auto* layout = new QVBoxLayout(panel_.get());
+  // The margin is the window's own edge, where presses resize it.
+  const int margin = CalculatorWindowPanel::kResizeMargin;
+  layout->setContentsMargins(margin, margin, margin, margin);
+  view_ = new CalculatorNotebookView(*state_, panel_.get());
+  layout->addWidget(view_);
+
+  connect(panel_.get(), &CalculatorWindowPanel::windowWillClose, this,
+          [this] { takeAndCallOnClose(); });
+  state_->pinToggleAction = [self = QPointer(this)] {
+    if (self) self->togglePinned();
+  };
+  // Pinning is not kept across launches.
+  state_->isPinned.set(false);
+}
+
+CalculatorPanelController::~CalculatorPanelController() {
+  // The view refers to the state: the window goes first.
+  panel_.reset();
+}
+
+void CalculatorPanelController::show(std::function<void()> onClose) {
+  onClose_ = std::move(onClose);
+  if (!hasInitializedFrame_) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+      QRect frame(QPoint(), panel_->size());
+      frame.moveCenter(screen->availableGeometry().center());
+      panel_->move(frame.topLeft());
+    }
+    hasInitializedFrame_ = true;
+  }
+  bringToFront();
+}
+
+void CalculatorPanelController::bringToFront() {
+  // Un-minimising re-maps an iconified window; a hidden one is mapped by show().
+  panel_->setWindowState(panel_->windowState() & ~Qt::WindowMinimized);
+  panel_->show();
+  panel_->raise();
+  panel_->activateWindow();
+  if (workspace_) workspace_->activateWindow(quint32(panel_->winId()));
+  // The window manager forgets the state of a window it unmapped.
+  if (isPinned_ && panel_->windowHandle()) requestWindowKeptAbove(*panel_->windowHandle(), true);
+}
+
+void CalculatorPanelController::hide() {
+  if (panel_->isVisible()) panel_->hide();
+  takeAndCallOnClose();
+}
+
+void CalculatorPanelController::togglePinned() {
+  isPinned_ = !isPinned_;
+  if (panel_->windowHandle()) requestWindowKeptAbove(*panel_->windowHandle(), isPinned_);
+  state_->isPinned.set(isPinned_);
+  if (isPanelVisible()) panel_->raise();
+}
+
+bool CalculatorPanelController::isPanelVisible() const {
+  return panel_->isVisible() && !panel_->isMinimized();
+}
+
+void CalculatorPanelController::takeAndCallOnClose() {
+  if (auto callback = std::exchange(onClose_, nullptr)) callback();
+}
+
+} // namespace olvu

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "features/notebook/calculator_window_state.h"
+
+#include <QObject>
+#include <QSize>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+class CalculatorNotebookView;
+class CalculatorWindowPanel;
+class Clock;
+class Preferences;
+class Workspace;
+
+// Owns the one notebook window of the run, its content and the notebook's state. The window
+// is created with the controller and only ever hidden, so the text, position and size the
+// user left survive closing it. GUI thread.
+class CalculatorPanelController final : public QObject {
+  Q_OBJECT
+public:
+  // The window's first size, and the smallest the user may make it.
+  static constexpr QSizeF kInitialSize{745.2, 510.3};
+  static constexpr QSize kMinimumSize{410, 300};
+
+  // `workspace` (may be null) activates the window through the window manager.
+  CalculatorPanelController(Preferences& defaults, Clock& clock, Workspace* workspace,
+                            QObject* parent = nullptr);
+  ~CalculatorPanelController() override;
+
+  CalculatorWindowState& state() { return *state_; }
+  CalculatorWindowPanel& panel() const { return *panel_; }
+  CalculatorNotebookView& view() const { return *view_; }
+
+  // Brings the window up (restoring it when minimised), centred on the pointer's screen the
+  // first time, raised and activated. `onClose` replaces a pending callback, which is dropped.
+  void show(std::function<void()> onClose);
+  // Raises and activates a window that is already up.
+  void bringToFront();
+  // Hides the window and calls the pending close callback, visible or not.
+  void hide();
+  void togglePinned();
+  bool isPinned() const { return isPinned_; }
+  // Mapped and not minimised: what the user can see.
+  bool isPanelVisible() const;
+
+private:
+  void takeAndCallOnClose();
+
+  Workspace* workspace_ = nullptr;
+  std::unique_ptr<CalculatorWindowState> state_;
+  std::unique_ptr<CalculatorWindowPanel> panel_;
+  CalculatorNotebookView* view_ = nullptr;
+  std::function<void()> onClose_;
+  bool hasInitializedFrame_ = false;
+  bool isPinned_ = false;
+};
+
+} // namespace olvu

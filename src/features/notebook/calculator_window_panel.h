@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+namespace olvu {
+
+// The notebook's frameless top-level window. It is resized from its edges and moved by
+// dragging its background through the window manager (so snapping and constraints stay the
+// window manager's), minimised by exactly Ctrl+M, and tells when the window manager closed it.
+class CalculatorWindowPanel final : public QWidget {
+  Q_OBJECT
+public:
+  // How far in from each edge a press resizes instead of moving.
+  static constexpr int kResizeMargin = 6;
+
+  explicit CalculatorWindowPanel(QWidget* parent = nullptr);
+
+  // The edges a press at `position` (in the panel) resizes; none inside the margin.
+  static Qt::Edges resizeEdges(QPoint position, QSize size);
+
+Q_SIGNALS:
+  // The window manager (or the user through it) closed the window; it is hidden, not deleted.
+  void windowWillClose();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+};
+
+} // namespace olvu
