@@ -5,7 +5,6 @@
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_policies.h"
 #include "quickpaste/data/quick_paste_search_pattern.h"
-#include "quickpaste/data/quick_paste_search_rules.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +27,16 @@ bool storeFoldsCaseOf(const QString& query) {
   return true;
 }
 
+// Letters and blanks alone can be pinyin syllables typed apart ("ni hao"), which only the
+// pinyin form of a text can match and the store cannot search.
+bool mayBeSpacedPinyin(const QString& query) {
+  for (const QChar c : query) {
+    const char16_t u = c.unicode();
+    if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == ' ')) return false;
+  }
+  return true;
+}
+
 } // namespace
 
 QuickPasteSnapshotPage QuickPasteClipboardSearch::fetchFilteredQuickPasteSnapshotPage(
@@ -45,7 +54,7 @@ QuickPasteClipboardSearch::fetchDatabasePrefilteredQuickPasteSnapshotPage(
   if (!pattern || pattern->isWildcard) return std::nullopt;
   if (!QuickPasteDatabasePrefilterPolicy::shouldPrefilterInDatabase(pattern->query))
     return std::nullopt;
-  if (!storeFoldsCaseOf(pattern->query)) return std::nullopt;
+  if (!storeFoldsCaseOf(pattern->query) || mayBeSpacedPinyin(pattern->query)) return std::nullopt;
 
   // Every candidate is read, not only as many as the page needs: the re-test below is
   // stricter than the store's, so a capped search would end pages early and hide matches.
@@ -67,7 +76,7 @@ QuickPasteClipboardSearch::fetchDatabasePrefilteredQuickPasteSnapshotPage(
   QList<QuickPasteItemSnapshot> kept;
   for (const auto& snapshot : QuickPastePinnedItemOrdering::sorted(candidates.values())) {
     if (QuickPasteSearchRules::belongsTo(snapshot, filter) &&
-        QuickPasteSearchRules::matches(snapshot, pattern))
+        QuickPasteSearchRules::matches(snapshot, pattern, pinyin_))
       kept.append(snapshot);
   }
   const qint64 start = std::max<qint64>(offset, 0);
@@ -90,7 +99,7 @@ QuickPasteSnapshotPage QuickPasteClipboardSearch::scanQuickPasteSnapshotPage(
     const auto batch = fetcher_.fetchQuickPasteSnapshotBatch(batchOffset, batchSize);
     for (const auto& snapshot : batch) {
       if (!QuickPasteSearchRules::belongsTo(snapshot, filter) ||
-          !QuickPasteSearchRules::matches(snapshot, pattern))
+          !QuickPasteSearchRules::matches(snapshot, pattern, pinyin_))
         continue;
       if (counted < offset) {
         ++counted; // a match of an earlier page

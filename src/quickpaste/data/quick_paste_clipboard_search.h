@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quickpaste/data/quick_paste_category_filter.h"
+#include "quickpaste/data/quick_paste_search_rules.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
 #include <QHash>
@@ -27,7 +28,10 @@ class QuickPasteClipboardSearch {
 public:
   using Candidates = std::optional<QList<QuickPasteItemSnapshot>>;
 
-  explicit QuickPasteClipboardSearch(QuickPastePageFetcher& fetcher) : fetcher_(fetcher) {}
+  // `pinyin`: where the pinyin forms of the cards' texts come from (none: computed each time).
+  explicit QuickPasteClipboardSearch(QuickPastePageFetcher& fetcher,
+                                     QuickPasteSearchRules::PinyinLookup pinyin = nullptr)
+      : fetcher_(fetcher), pinyin_(std::move(pinyin)) {}
 
   // The page of a trimmed, non-empty query.
   QuickPasteSnapshotPage fetchFilteredQuickPasteSnapshotPage(const QString& query,
@@ -64,6 +68,7 @@ private:
                              const QString& label);
 
   QuickPastePageFetcher& fetcher_;
+  QuickPasteSearchRules::PinyinLookup pinyin_;
 };
 
 } // namespace olvu

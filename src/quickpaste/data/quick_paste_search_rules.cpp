@@ -61,10 +61,12 @@ bool optionalFieldMatches(const std::optional<QString>& field,
   return field && QuickPasteSearchRules::fieldMatches(*field, pattern);
 }
 
-bool pinyinMatches(const QString& text, const QuickPasteSearchPattern& pattern) {
-  const PinyinToken token = PinyinToken::of(text);
-  return token.full.contains(pattern.normalizedQuery) ||
-         token.initials.startsWith(pattern.normalizedQuery);
+bool pinyinMatches(const PinyinToken& token, const QuickPasteSearchPattern& pattern) {
+  const QString& query = pattern.normalizedQuery;
+  if (token.initials.startsWith(query) || token.full.contains(query)) return true;
+  // Typed without blanks, syllables run together: "nihao" finds "ni hao".
+  return token.full.contains(QLatin1Char(' ')) &&
+         QString(token.full).remove(QLatin1Char(' ')).contains(query);
 }
 
 } // namespace
@@ -93,13 +95,15 @@ bool QuickPasteSearchRules::fieldMatches(const QString& field,
 }
 
 bool QuickPasteSearchRules::matches(const QuickPasteItemSnapshot& snapshot,
-                                    const std::optional<QuickPasteSearchPattern>& pattern) {
+                                    const std::optional<QuickPasteSearchPattern>& pattern,
+                                    const PinyinLookup& pinyin) {
   if (!pattern) return true;
   const bool image = snapshot.contentType == ClipboardContentType::Image;
   if (!image && fieldMatches(primaryText(snapshot), *pattern)) return true;
   if (optionalFieldMatches(snapshot.searchableFileText, *pattern)) return true;
   if (optionalFieldMatches(snapshot.ocrText, *pattern)) return true;
-  return !image && pinyinMatches(snapshot.plainText, *pattern);
+  if (image) return false;
+  return pinyinMatches(pinyin ? pinyin(snapshot) : PinyinToken::of(snapshot.plainText), *pattern);
 }
 
 } // namespace olvu

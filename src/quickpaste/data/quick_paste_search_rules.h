@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/quick_paste_item_snapshot.h"
+#include "quickpaste/data/pinyin_token.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_search_pattern.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace olvu {
@@ -19,6 +21,9 @@ bool shouldPrefilterInDatabase(const QString& query);
 
 // The rules a search result obeys, whichever way it was found.
 namespace QuickPasteSearchRules {
+// The pinyin form of a card's text; by default computed on the spot.
+using PinyinLookup = std::function<PinyinToken(const QuickPasteItemSnapshot&)>;
+
 // Whether a card belongs to a filter. Text and link are told apart by the card's text as
 // well as its stored link: a text whose whole content is a web address counts as a link.
 bool belongsTo(const QuickPasteItemSnapshot& snapshot, const QuickPasteCategoryFilter& filter);
@@ -27,9 +32,11 @@ bool belongsTo(const QuickPasteItemSnapshot& snapshot, const QuickPasteCategoryF
 bool fieldMatches(const QString& field, const QuickPasteSearchPattern& pattern);
 // Whether a card matches, trying in order its primary text (a file's name, else its text;
 // none for an image), its document text, its OCR text and, except for images, the pinyin
-// form of its text. No pattern matches every card.
+// form of its text (its syllables as they stand or joined, or a prefix of its initials). No
+// pattern matches every card.
 bool matches(const QuickPasteItemSnapshot& snapshot,
-             const std::optional<QuickPasteSearchPattern>& pattern);
+             const std::optional<QuickPasteSearchPattern>& pattern,
+             const PinyinLookup& pinyin = nullptr);
 } // namespace QuickPasteSearchRules
 
 } // namespace olvu

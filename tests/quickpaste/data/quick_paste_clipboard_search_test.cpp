@@ -72,7 +72,6 @@ TEST(QuickPasteClipboardSearchTest, FindsCardsByEachRuleWithinTheFilter) {
     Filter filter;
     bool prefiltered; // answered from the store's text searches
     QList<int> ids;
-    bool scanAgrees = true; // the store cannot search the pinyin form
   };
   const Case cases[] = {
       {"ASCII letters are scanned; pinned first, the tombstone never",
@@ -80,7 +79,7 @@ TEST(QuickPasteClipboardSearchTest, FindsCardsByEachRuleWithinTheFilter) {
        kAll,
        false,
        {0, 8, 7, 5}},
-      {"a space takes the store", QStringLiteral("hello world"), kAll, true, {7}},
+      {"letters and blanks are scanned", QStringLiteral("hello world"), kAll, false, {7}},
       {"a digit takes the store", QStringLiteral("hello1"), kAll, true, {8}},
       {"Chinese takes the store; images and pinyin are not searched there",
        QStringLiteral("你好"),
@@ -89,12 +88,8 @@ TEST(QuickPasteClipboardSearchTest, FindsCardsByEachRuleWithinTheFilter) {
        {4}},
       {"pinyin initials", QStringLiteral("nh"), kAll, false, {4}},
       {"a pinyin syllable", QStringLiteral("ni"), kAll, false, {4}},
-      {"joined syllables with a blank take the store and miss",
-       QStringLiteral("ni hao"),
-       kAll,
-       true,
-       {},
-       false},
+      {"syllables typed apart are scanned", QStringLiteral("ni hao"), kAll, false, {4}},
+      {"syllables run together", QStringLiteral("nihao"), kAll, false, {4}},
       {"an image is found by its OCR text", QStringLiteral("invoice"), kAll, false, {1}},
       {"an image is found by its document text", QStringLiteral("contract"), kAll, false, {2}},
       {"an image's own text is never searched", QStringLiteral("sunset"), kAll, false, {}},
@@ -154,7 +149,7 @@ TEST(QuickPasteClipboardSearchTest, FindsCardsByEachRuleWithinTheFilter) {
     EXPECT_EQ(page.matchedCount, c.ids.size()) << c.name;
     EXPECT_FALSE(page.hasMore) << c.name;
     // Where the store answers, reading the whole history gives the same page.
-    if (prefiltered && c.scanAgrees) {
+    if (prefiltered) {
       EXPECT_EQ(*prefiltered, search.scanQuickPasteSnapshotPage(c.query, c.filter, 0, 30))
           << c.name;
     }
