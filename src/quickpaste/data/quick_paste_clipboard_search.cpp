@@ -15,6 +15,7 @@ using persistence::key;
 using persistence::Predicate;
 
 constexpr qint64 kMinimumScanBatch = 30;
+constexpr qint64 kLargestScanBatch = 8192;
 
 // The store's containment test lower-cases ASCII letters only, so a query holding a
 // non-ASCII letter with case ("É") would miss texts that differ from it in case there; such
@@ -91,11 +92,15 @@ QuickPasteClipboardSearch::fetchDatabasePrefilteredQuickPasteSnapshotPage(
 QuickPasteSnapshotPage QuickPasteClipboardSearch::scanQuickPasteSnapshotPage(
     const QString& query, const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit) {
   const auto pattern = QuickPasteSearchPattern::make(query);
-  const qint64 batchSize = std::max(limit, kMinimumScanBatch);
+  // The first batch is a page's worth, so a frequent term costs one small read; later ones
+  // grow, since each read skips the rows before it and small reads over a long history
+  // would skip the same rows thousands of times.
+  qint64 batchSize = std::max(limit, kMinimumScanBatch);
   const qint64 pageSize = std::max<qint64>(limit, 0);
   QuickPasteSnapshotPage page;
   qint64 counted = 0;
-  for (qint64 batchOffset = 0;; batchOffset += batchSize) {
+  for (qint64 batchOffset = 0;; batchOffset += batchSize,
+              batchSize = std::max(batchSize, std::min(batchSize * 2, kLargestScanBatch))) {
     const auto batch = fetcher_.fetchQuickPasteSnapshotBatch(batchOffset, batchSize);
     for (const auto& snapshot : batch) {
       if (!QuickPasteSearchRules::belongsTo(snapshot, filter) ||
