@@ -33,8 +33,8 @@ TEST(QuickPasteDataFeatureTest, CopiesCategoriesAndQueriesReachThePublishedState
   EXPECT_EQ(model.quickPaste().quickPasteCustomCategories(),
             QList<QuickPasteCustomCategory>{*made});
 
-  paging->reloadQuickPasteItems(QStringLiteral("copy 2"),
-                                QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+  paging->reloadQuickPasteItems(QStringLiteral("copy 2"), QuickPasteCategoryFilter::defaultValue(),
+                                std::nullopt, true);
   ASSERT_TRUE(test::waitUntil([&] { return model.quickPaste().displayedItems().size() == 1; }));
   EXPECT_EQ(model.quickPaste().displayedItems().front().plainText, QStringLiteral("copy 2"));
   EXPECT_FALSE(model.quickPaste().quickPasteHasMore());
