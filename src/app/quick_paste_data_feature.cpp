@@ -5,6 +5,7 @@
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 
 namespace olvu {
@@ -19,6 +20,8 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
   if (!context || pages_) return;
   AppModel* m = &model;
   pages_ = std::make_unique<QuickPastePageFetcher>(*context);
+  if (model.modelContainer())
+    search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer());
   if (thumbnailStore_) {
     cardThumbnails_ = std::make_unique<QuickPasteThumbnails>(
         *context, *thumbnailStore_,
@@ -66,6 +69,8 @@ void QuickPasteDataFeature::historySaved(AppModel&) {
 }
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {
+  // First: a search still running finishes before the paging it answers goes.
+  search_.reset();
   paging_.reset();
   categories_.reset();
   cardThumbnails_.reset();
@@ -73,9 +78,14 @@ void QuickPasteDataFeature::shuttingDown(AppModel&) {
 }
 
 void QuickPasteDataFeature::fetchFilteredQuickPasteSnapshotPage(
-    const QString&, const QuickPasteCategoryFilter&, qint64, qint64, QObject* receiver,
-    std::function<void(const QuickPasteSnapshotPage&)> done) {
-  // No search yet: every query finds nothing, answered as a page would be.
+    const QString& query, const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
+    QObject* receiver, std::function<void(const QuickPasteSnapshotPage&)> done) {
+  if (search_) {
+    search_->fetchFilteredQuickPasteSnapshotPage(query, filter, offset, limit, receiver,
+                                                 std::move(done));
+    return;
+  }
+  // No store: nothing to find, answered as a page would be.
   QMetaObject::invokeMethod(
       receiver, [done = std::move(done)] { done(QuickPasteSnapshotPage::empty()); },
       Qt::QueuedConnection);

@@ -15,6 +15,7 @@ namespace olvu {
 class QuickPasteCustomCategories;
 class QuickPastePageFetcher;
 class QuickPastePaging;
+class QuickPasteSearchWorker;
 class QuickPasteThumbnails;
 class ThumbnailStore;
 
@@ -22,7 +23,8 @@ class ThumbnailStore;
 // state (published on the model's QuickPaste state), the custom categories and the card
 // thumbnails, built over the model's main context when the store is attached. The seams
 // below are where the panel, the full-screen browser, the search and the icon caches meet
-// the data layer; until those exist they do nothing (the search gives no page). GUI thread.
+// the data layer; until those exist they do nothing. The clipboard search answers on a
+// worker thread of its own. GUI thread.
 class QuickPasteDataFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
@@ -42,7 +44,7 @@ public:
   QuickPasteThumbnails* thumbnails() const { return cardThumbnails_.get(); }
 
   // --- Seams ---------------------------------------------------------------------------
-  // The clipboard search's page for a trimmed, non-empty query.
+  // The clipboard search's page for a trimmed, non-empty query, read off the GUI thread.
   void fetchFilteredQuickPasteSnapshotPage(const QString& query,
                                            const QuickPasteCategoryFilter& filter, qint64 offset,
                                            qint64 limit, QObject* receiver,
@@ -60,6 +62,7 @@ private:
   std::unique_ptr<QuickPastePaging> paging_;
   std::unique_ptr<QuickPasteCustomCategories> categories_;
   std::unique_ptr<QuickPasteThumbnails> cardThumbnails_;
+  std::unique_ptr<QuickPasteSearchWorker> search_;
 };
 
 } // namespace olvu

@@ -12,7 +12,7 @@ namespace olvu {
 namespace {
 
 // Copies reach the card list through the feature's pages, a category made through it is
-// published, and a query finds nothing until the search exists.
+// published, and a query is answered by the search.
 TEST(QuickPasteDataFeatureTest, CopiesCategoriesAndQueriesReachThePublishedState) {
   test::AppModelHarness h;
   AppModel& model = h.build();
@@ -33,9 +33,10 @@ TEST(QuickPasteDataFeatureTest, CopiesCategoriesAndQueriesReachThePublishedState
   EXPECT_EQ(model.quickPaste().quickPasteCustomCategories(),
             QList<QuickPasteCustomCategory>{*made});
 
-  paging->reloadQuickPasteItems(QStringLiteral("copy"), QuickPasteCategoryFilter::defaultValue(),
+  paging->reloadQuickPasteItems(QStringLiteral("copy 2"), QuickPasteCategoryFilter::defaultValue(),
                                 std::nullopt, true);
-  ASSERT_TRUE(test::waitUntil([&] { return model.quickPaste().displayedItems().isEmpty(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return model.quickPaste().displayedItems().size() == 1; }));
+  EXPECT_EQ(model.quickPaste().displayedItems().front().plainText, QStringLiteral("copy 2"));
   EXPECT_FALSE(model.quickPaste().quickPasteHasMore());
 }
 

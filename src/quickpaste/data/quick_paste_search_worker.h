@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/serial_executor.h"
+#include "quickpaste/data/quick_paste_paging.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace olvu {
+
+namespace persistence {
+class ModelContainer;
+}
+
+// Answers the clipboard search's pages off the GUI thread, on a thread of its own with its
+// own context of the store (a reader in the store's journal, so it never waits for the
+// writer and the writer never waits for it). A search reads the whole history when the term
+// is rare, which must not stall typing. Requests run one at a time in order; one that a later
+// request has overtaken before it started is skipped, since its page would be dropped anyway.
+class QuickPasteSearchWorker {
+public:
+  explicit QuickPasteSearchWorker(std::shared_ptr<persistence::ModelContainer> container);
+  ~QuickPasteSearchWorker();
+  QuickPasteSearchWorker(const QuickPasteSearchWorker&) = delete;
+  QuickPasteSearchWorker& operator=(const QuickPasteSearchWorker&) = delete;
+
+  // The page of a trimmed, non-empty query, delivered to `done` on `receiver`'s thread
+  // (unless `receiver` is gone or a later request overtook this one before it ran).
+  void fetchFilteredQuickPasteSnapshotPage(const QString& query,
+                                           const QuickPasteCategoryFilter& filter, qint64 offset,
+                                           qint64 limit, QObject* receiver,
+                                           QuickPastePaging::PageCallback done);
+
+  // Blocks until every request made so far has been answered or skipped (tests, shutdown).
+  void waitForIdle() { executor_.waitForIdle(); }
+
+private:
+  struct Reader; // the worker thread's context and search; touched only there
+
+  std::shared_ptr<persistence::ModelContainer> container_;
+  std::unique_ptr<Reader> reader_;
+  std::shared_ptr<std::atomic<quint64>> latestRequest_;
+  quint64 requests_ = 0;
+  SerialExecutor executor_;
+};
+
+} // namespace olvu

@@ -1,0 +1,50 @@
+#include "quickpaste/data/quick_paste_search_worker.h"
+
+#include "quickpaste/data/quick_paste_clipboard_search.h"
+#include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_store_fixture.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu::test {
+namespace {
+
+TEST(QuickPasteSearchWorkerTest, AnswersLikeTheMainContextAndSeesLaterSaves) {
+  QuickPasteStore store;
+  for (int n = 1; n <= 40; ++n)
+    store.insert(QuickPasteStore::textItem(n));
+  store.save();
+  const auto filter = QuickPasteCategoryFilter::defaultValue();
+  QObject receiver;
+  QuickPasteSearchWorker worker(store.container);
+  std::optional<QuickPasteSnapshotPage> answer;
+  const auto ask = [&](const QString& query, qint64 offset) {
+    answer.reset();
+    worker.fetchFilteredQuickPasteSnapshotPage(
+        query, filter, offset, 30, &receiver,
+        [&](const QuickPasteSnapshotPage& page) { answer = page; });
+    return waitUntil([&] { return answer.has_value(); });
+  };
+
+  QuickPastePageFetcher fetcher(*store.context);
+  QuickPasteClipboardSearch search(fetcher);
+  for (const auto& [query, offset] : {std::pair{QStringLiteral("item"), qint64(0)},
+                                      {QStringLiteral("item"), qint64(30)},
+                                      {QStringLiteral("item 1"), qint64(0)}}) {
+    ASSERT_TRUE(ask(query, offset)) << query.toStdString();
+    EXPECT_EQ(*answer, search.fetchFilteredQuickPasteSnapshotPage(query, filter, offset, 30))
+        << query.toStdString();
+  }
+
+  // A copy saved on the main context after the worker's first read is found.
+  ClipboardItem later = QuickPasteStore::textItem(41);
+  later.plainText = QStringLiteral("later copy");
+  store.insert(later);
+  store.save();
+  ASSERT_TRUE(ask(QStringLiteral("later"), 0));
+  EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(41)});
+}
+
+} // namespace
+} // namespace olvu::test
