@@ -125,7 +125,11 @@ void CaptureIngest::writeInBackground(Accepted capture) {
         }
         WriteResult written =
             writeCapture(**context, capture.prepared, capture.isFormatted, capture.capturedAt);
-        // The capture's texts are not needed any more: let them go before the result travels.
+        // Let the text go here: freeing hundreds of megabytes takes the thread that frees them
+        // tens of milliseconds. An image keeps its bytes for the thumbnail.
+        if (written && capture.prepared.contentType != ClipboardContentType::Image) {
+          written->item.unloadPayloads();
+        }
         capture = {};
         return written;
       },

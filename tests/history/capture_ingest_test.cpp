@@ -389,7 +389,7 @@ TEST(CaptureIngestTest, CapturesBehindALargeOneKeepTheirOrderAndAreNotStoredTwic
     QList<QUuid> reported;
     for (qsizetype n = 0; n < c.copies.size(); ++n) {
       reported << stored[n]->id;
-      EXPECT_EQ(stored[n]->plainText, c.copies[n]) << n;
+      EXPECT_EQ(h.find(stored[n]->id)->plainText, c.copies[n]) << n;
       // Each item carries the time it was copied, the last copy's for a refreshed one.
       EXPECT_EQ(h.find(stored[n]->id)->timestamp,
                 test::baseTime().addSecs(c.copies.lastIndexOf(c.copies[n]) + 1))
