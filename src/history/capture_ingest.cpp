@@ -125,8 +125,8 @@ void CaptureIngest::writeInBackground(Accepted capture) {
         }
         WriteResult written =
             writeCapture(**context, capture.prepared, capture.isFormatted, capture.capturedAt);
-        // Let the text go here: freeing hundreds of megabytes takes the thread that frees them
-        // tens of milliseconds. An image keeps its bytes for the thumbnail.
+        // Let the content bytes go here: freeing a hundred megabytes and more takes the thread
+        // that frees them tens of milliseconds. An image keeps its bytes for the thumbnail.
         if (written && capture.prepared.contentType != ClipboardContentType::Image) {
           written->item.unloadPayloads();
         }

@@ -321,7 +321,6 @@ TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   h.container->waitForCheckpoints();
   persistence::Database::setStatementObserverForTesting(nullptr);
 
-  EXPECT_EQ(h.find(stored[0]->id)->plainText, text);
   EXPECT_EQ(h.markedUsage, QList<QUuid>{stored[0]->id});
   EXPECT_EQ(h.petNotes, 1);
   EXPECT_TRUE(payloadUpdates.isEmpty()) << payloadUpdates.join('\n').toStdString();
@@ -332,6 +331,15 @@ TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   const qint64 store = QFileInfo(h.storePath).size();
   EXPECT_EQ(wal, 0);
   EXPECT_LT(store, 2 * text.toUtf8().size() + 1024 * 1024);
+
+  // The reported item does not hold the content bytes, and an update of it keeps them.
+  StoredClipboardItem reported = stored[0];
+  EXPECT_TRUE(reported->content.isEmpty());
+  reported->isFavorite = true;
+  h.context->update(reported);
+  ASSERT_TRUE(h.context->save());
+  EXPECT_EQ(h.find(reported->id)->content, text.toUtf8());
+  EXPECT_TRUE(h.find(reported->id)->isFavorite);
 }
 
 // While a large capture is written, the GUI thread's timers keep running: the store
