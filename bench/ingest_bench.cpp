@@ -61,6 +61,7 @@ struct Store {
     hooks.markUsage = [this](const QUuid& id) { usage->mark(id); };
     hooks.updateStack = [this](const QUuid&) { stack->reconcile(); };
     hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
+    hooks.container = container.get();
     ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, hooks);
   }
 
@@ -163,12 +164,13 @@ BENCHMARK(BM_LimitPassDeleting10k)->Iterations(3)->Unit(benchmark::kMillisecond)
 
 // A large text capture (state.range(0) MB of lines of ASCII text) into an empty store, as
 // the app runs it: the snapshot arrives built (its hash is made on the monitor's thread; an
-// MD5 of the bytes stands in for it here), `consume` runs from the GUI thread's event loop
-// and its deferred follow-ups after it. Counters: the longest time the event loop stood
-// still (a 1 ms timer's largest gap), `consume`'s own time, the peak resident memory above
-// the process's peak before the text existed (and as a multiple of the text's bytes; the
-// snapshot alone holds the text twice as UTF-16 plus once as UTF-8), and the store's files
-// on disk once the write-ahead log was checkpointed (also as a multiple of the text).
+// MD5 of the bytes stands in for it here), `consume` runs from the GUI thread's event loop,
+// the write on the store executor and the follow-ups when it reports back. Counters: the
+// longest time the event loop stood still (a 1 ms timer's largest gap), `consume`'s own time
+// on the GUI thread, the time until the item was stored and followed up, the peak resident
+// memory above the process's peak before the text existed (and as a multiple of the text's
+// bytes; the snapshot alone holds the text twice as UTF-16 plus once as UTF-8), and the
+// store's files on disk once the write-ahead log was checkpointed (also as a multiple).
 void BM_ConsumeLargeText(benchmark::State& state) {
   const qsizetype bytes = state.range(0) * 1024 * 1024;
   for (auto _ : state) {
@@ -196,16 +198,22 @@ void BM_ConsumeLargeText(benchmark::State& state) {
       last = now;
     });
     double consumeMs = 0;
+    double storedMs = 0;
     bool stored = false;
-    QTimer::singleShot(50, [&] {
-      QElapsedTimer run;
-      run.start();
-      stored = store.ingest->consume(snapshot).has_value();
-      consumeMs = static_cast<double>(run.nsecsElapsed()) / 1e6;
-      snapshot = {};
-    });
     QEventLoop loop;
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    QElapsedTimer run;
+    QTimer::singleShot(50, [&] {
+      run.start();
+      store.ingest->consume(snapshot, [&](const StoredClipboardItem&) {
+        stored = true;
+        storedMs = static_cast<double>(run.nsecsElapsed()) / 1e6;
+        // The deferred follow-ups run on the next turns; then the loop ends.
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+      });
+      consumeMs = static_cast<double>(run.nsecsElapsed()) / 1e6;
+      snapshot = {}; // the monitor lets go of its snapshot once delivered
+    });
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
     clock.start();
     tick.start();
     loop.exec();
@@ -220,6 +228,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
         1048576.0;
     state.counters["stall_ms"] = static_cast<double>(longest);
     state.counters["consume_ms"] = consumeMs;
+    state.counters["stored_ms"] = storedMs;
     state.counters["peak_MB"] = peak;
     state.counters["peak_x"] = peak / textMB;
     state.counters["disk_MB"] = diskMB;

@@ -217,14 +217,22 @@ void AppModel::onSnapshot(const ClipboardSnapshot& snapshot) {
   if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
     return;
   if (!env_.features) return;
-  const auto item = history().consume(snapshot);
-  if (!item) return;
+  // A large capture is stored later (written off the GUI thread): the handler runs then.
+  QPointer self(this);
+  history().consume(snapshot,
+                    [self, filePath = snapshot.filePath](const StoredClipboardItem& item) {
+                      if (self) self->captureStored(item, filePath);
+                    });
+}
+
+void AppModel::captureStored(const StoredClipboardItem& item,
+                             const std::optional<QString>& copiedFilePath) {
   // Only a copy that was stored gets a preview copy of its file (never a blacklisted or
   // skipped one); the copy is made in the background.
-  if (snapshot.contentType == ClipboardContentType::File && snapshot.filePath)
-    quickLookPreviewMaterializer_->primeFilePreviewCacheIfPossible(*snapshot.filePath,
-                                                                   snapshot.contentHash);
-  forEachFeature([this, &item](Feature& feature) { feature.captureStored(*this, *item); });
+  if (item->contentType() == ClipboardContentType::File && copiedFilePath)
+    quickLookPreviewMaterializer_->primeFilePreviewCacheIfPossible(*copiedFilePath,
+                                                                   item->contentHash);
+  forEachFeature([this, &item](Feature& feature) { feature.captureStored(*this, item); });
 }
 
 void AppModel::noteOwnPasteboardWrite(int changeCount) {

@@ -266,6 +266,7 @@ private:
   void refreshAfterSave();
   void refreshAfterActivation();
   void onSnapshot(const ClipboardSnapshot& snapshot);
+  void captureStored(const StoredClipboardItem& item, const std::optional<QString>& copiedFilePath);
   template <class T, class Stored>
   void storeSetting(Published<T>& mirror, std::optional<Stored> AppSettings::*field, T value);
   void applyShownSettings(const AppSettings& shown);

@@ -109,6 +109,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
     };
   }
   hooks.markUsage = [this](const QUuid& id) { usageOrder_->mark(id); };
+  hooks.container = model.modelContainer().get();
   hooks.updateStack = [this, m](const QUuid& id) {
     stack_->reconcile();
     if (m->stack().panelVisible()) stack_->push(id);
@@ -163,9 +164,10 @@ QString ClipboardHistoryFeature::clipboardStorePath() const {
 }
 
 std::optional<StoredClipboardItem>
-ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot) {
+ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot,
+                                 std::function<void(const StoredClipboardItem&)> stored) {
   if (!ingest_) return std::nullopt;
-  return ingest_->consume(snapshot);
+  return ingest_->consume(snapshot, std::move(stored));
 }
 
 void ClipboardHistoryFeature::suppressCaptureOfContentHash(const QString& contentHash) {

@@ -59,8 +59,10 @@ public:
   void appActivated(AppModel& model) override;
 
   // Stores the snapshot (blacklist, classification, save...): the stored item, new or
-  // refreshed, or nothing.
-  std::optional<StoredClipboardItem> consume(const ClipboardSnapshot& snapshot);
+  // refreshed, or nothing; `stored` gets it too, later for a large capture.
+  std::optional<StoredClipboardItem>
+  consume(const ClipboardSnapshot& snapshot,
+          std::function<void(const StoredClipboardItem&)> stored = {});
   // A text Olvu writes to the pasteboard itself: its capture is skipped once, within
   // `kOwnWriteSuppressionWindow`. A write whose echo never comes would otherwise swallow the
   // next real copy of the same content.

@@ -1,5 +1,6 @@
 #include "history/capture_ingest.h"
 
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
@@ -21,7 +22,64 @@ CaptureIngest::CaptureIngest(persistence::ModelContext& context, Clock& clock,
 
 CaptureIngest::~CaptureIngest() = default;
 
-std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapshot& snapshot) {
+struct CaptureIngest::Written {
+  StoredClipboardItem item;
+  bool isNew = false;
+};
+
+struct CaptureIngest::WriteFailure {
+  enum class Stage { Lookup, Load, Save } stage;
+  Error error;
+};
+
+// Refreshes the newest live item with the capture's hash or inserts a new one, then saves
+// (rolled back on failure).
+CaptureIngest::WriteResult CaptureIngest::writeCapture(persistence::ModelContext& context,
+                                                       const ClipboardSnapshot& prepared,
+                                                       bool isFormatted, const QDateTime& now) {
+  using namespace CaptureIngestRules;
+  using Stage = WriteFailure::Stage;
+  auto duplicate =
+      ClipboardItemLookup::duplicateItem(context, prepared.contentHash, prepared.contentType);
+  if (!duplicate) return std::unexpected(WriteFailure{Stage::Lookup, duplicate.error()});
+
+  Written written;
+  written.isNew = !duplicate->has_value();
+  if (written.isNew) {
+    written.item = context.insert(makeItem(prepared, isFormatted, now));
+  } else {
+    written.item = std::move(**duplicate);
+    // A text-like capture replaces the content, so it is read first; an image keeps its
+    // bytes unread.
+    const bool textLike = prepared.contentType != ClipboardContentType::Image &&
+                          prepared.contentType != ClipboardContentType::File;
+    if (textLike) {
+      if (auto loaded = context.loadPayload(written.item); !loaded) {
+        return std::unexpected(WriteFailure{Stage::Load, loaded.error()});
+      }
+    }
+    applyDuplicateRefresh(*written.item, prepared, now);
+    context.update(written.item);
+  }
+  if (auto saved = context.save(); !saved) {
+    context.rollback();
+    return std::unexpected(WriteFailure{Stage::Save, saved.error()});
+  }
+  return written;
+}
+
+namespace {
+
+// About what the row will hold (the plain text counted by characters, as UTF-8 of ASCII).
+qsizetype payloadBytes(const ClipboardSnapshot& snapshot) {
+  return snapshot.content.size() + snapshot.plainText.size() +
+         (snapshot.richTextData ? snapshot.richTextData->size() : 0);
+}
+
+} // namespace
+
+std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapshot& snapshot,
+                                                          StoredHandler stored) {
   using namespace CaptureIngestRules;
   if (isBlankText(snapshot)) return std::nullopt;
   if (hooks_.shouldIgnoreCapturedSnapshot && hooks_.shouldIgnoreCapturedSnapshot(snapshot)) {
@@ -31,35 +89,104 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
       shouldIgnoreBlacklistedSnapshot(snapshot, hooks_.blacklistedBundleIDs())) {
     return std::nullopt;
   }
-  const auto [prepared, isFormatted] = prepareSnapshot(snapshot, hooks_.detectLink);
-
-  auto duplicate =
-      ClipboardItemLookup::duplicateItem(context_, prepared.contentHash, prepared.contentType);
-  if (!duplicate) {
-    SystemLog::error(kLogCategory,
-                     QStringLiteral("Failed to check for duplicate clipboard item: ") +
-                         duplicate.error().description);
-    if (hooks_.handleWriteFailure) hooks_.handleWriteFailure(duplicate.error());
+  auto prepared = prepareSnapshot(snapshot, hooks_.detectLink);
+  Accepted capture{std::move(prepared.first), prepared.second, clock_.now(), std::move(stored)};
+  if (writingInBackground_) {
+    waiting_.push_back(std::move(capture));
     return std::nullopt;
   }
+  return store(std::move(capture));
+}
 
-  const QDateTime now = clock_.now();
-  StoredClipboardItem item;
-  const bool isNew = !duplicate->has_value();
-  if (isNew) {
-    item = context_.insert(makeItem(prepared, isFormatted, now));
-  } else {
-    item = std::move(**duplicate);
-    // A text-like capture replaces the content, so it is read first; an image keeps its
-    // bytes unread.
-    const bool textLike = prepared.contentType != ClipboardContentType::Image &&
-                          prepared.contentType != ClipboardContentType::File;
-    if (textLike && !context_.loadPayload(item)) return std::nullopt;
-    applyDuplicateRefresh(*item, prepared, now);
-    context_.update(item);
+std::optional<StoredClipboardItem> CaptureIngest::store(Accepted capture) {
+  if (hooks_.container && payloadBytes(capture.prepared) >= kBackgroundWriteBytes) {
+    writeInBackground(std::move(capture));
+    return std::nullopt;
   }
-  if (!saveClipboardCaptureContext()) return std::nullopt;
+  const auto written =
+      writeCapture(context_, capture.prepared, capture.isFormatted, capture.capturedAt);
+  if (!written) {
+    reportFailure(written.error());
+    return std::nullopt;
+  }
+  StoredClipboardItem item = followUp(*written);
+  if (capture.stored) capture.stored(item);
+  return item;
+}
 
+void CaptureIngest::writeInBackground(Accepted capture) {
+  writingInBackground_ = true;
+  StoredHandler stored = std::move(capture.stored);
+  hooks_.container->submitWrite(
+      [capture = std::move(capture)](
+          const Expected<persistence::ModelContext*>& context) mutable -> WriteResult {
+        if (!context) {
+          return std::unexpected(WriteFailure{WriteFailure::Stage::Save, context.error()});
+        }
+        WriteResult written =
+            writeCapture(**context, capture.prepared, capture.isFormatted, capture.capturedAt);
+        // Let the content bytes go here: freeing a hundred megabytes and more takes the thread
+        // that frees them tens of milliseconds. An image keeps its bytes for the thumbnail.
+        if (written && capture.prepared.contentType != ClipboardContentType::Image) {
+          written->item.unloadPayloads();
+        }
+        capture = {};
+        return written;
+      },
+      this,
+      [this, stored = std::move(stored)](const WriteResult& written) {
+        backgroundWriteFinished(written, stored);
+      });
+}
+
+void CaptureIngest::backgroundWriteFinished(const WriteResult& written,
+                                            const StoredHandler& stored) {
+  writingInBackground_ = false;
+  if (written) {
+    // The write committed on another connection: the storage figures read only its row.
+    cleanup_.noteRowSavedOnStoreExecutor(written->item.objectID);
+    StoredClipboardItem item = followUp(*written);
+    if (stored) stored(item);
+  } else {
+    reportFailure(written.error());
+  }
+  storeWaiting();
+}
+
+void CaptureIngest::storeWaiting() {
+  while (!writingInBackground_ && !waiting_.empty()) {
+    Accepted capture = std::move(waiting_.front());
+    waiting_.pop_front();
+    store(std::move(capture));
+  }
+}
+
+void CaptureIngest::reportFailure(const WriteFailure& failure) {
+  const Error& error = failure.error;
+  switch (failure.stage) {
+  case WriteFailure::Stage::Load:
+    return; // nothing was written
+  case WriteFailure::Stage::Lookup:
+    SystemLog::error(kLogCategory,
+                     QStringLiteral("Failed to check for duplicate clipboard item: ") +
+                         error.description);
+    break;
+  case WriteFailure::Stage::Save:
+    SystemLog::error(
+        kLogCategory,
+        QStringLiteral("Failed to save clipboard capture domain=%1 code=%2 description=%3")
+            .arg(error.domain)
+            .arg(error.code)
+            .arg(error.description));
+    break;
+  }
+  if (hooks_.handleWriteFailure) hooks_.handleWriteFailure(error);
+}
+
+StoredClipboardItem CaptureIngest::followUp(const Written& written) {
+  using namespace CaptureIngestRules;
+  StoredClipboardItem item = written.item;
+  const bool isNew = written.isNew;
   if (hooks_.markUsage) hooks_.markUsage(item->id);
   indexing_.queueIndexing(item);
   if (hooks_.saveContext) hooks_.saveContext();
@@ -78,21 +205,6 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
   }
   scheduleDeferredFollowUp(item->id);
   return item;
-}
-
-bool CaptureIngest::saveClipboardCaptureContext() {
-  auto saved = context_.save();
-  if (saved) return true;
-  const Error& error = saved.error();
-  SystemLog::error(
-      kLogCategory,
-      QStringLiteral("Failed to save clipboard capture domain=%1 code=%2 description=%3")
-          .arg(error.domain)
-          .arg(error.code)
-          .arg(error.description));
-  context_.rollback();
-  if (hooks_.handleWriteFailure) hooks_.handleWriteFailure(error);
-  return false;
 }
 
 void CaptureIngest::scheduleDeferredFollowUp(const QUuid& itemID) {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <deque>
+#include <expected>
 #include <functional>
 #include <list>
 #include <memory>
@@ -18,13 +20,19 @@ class ClipboardCleanup;
 class ClipboardIndexingQueue;
 
 namespace persistence {
+class ModelContainer;
 class ModelContext;
-}
+} // namespace persistence
 
 // Turns one capture into a stored history item: drops blank, own-write and blacklisted
 // captures, recognises a link, refreshes the most recent live item with the same content
 // hash or inserts a new one, saves, and runs what follows a capture (usage order, indexing,
 // storage limit, thumbnail, pet, the stack list and the capture pulse).
+// A capture whose payload reaches kBackgroundWriteBytes is looked up, written and saved on
+// the container's store executor (a 100 MB text takes seconds in SQLite alone); what
+// follows runs when that write reports back. Captures arriving meanwhile wait behind it in
+// order, so a later copy never overtakes it and a copy of the same content refreshes the
+// item it wrote instead of storing it twice.
 // GUI thread only.
 class CaptureIngest final : public QObject {
   Q_OBJECT
@@ -50,7 +58,15 @@ public:
     std::function<void(const QUuid& itemID)> updateStack;
     // The deferred turn: keeps the loaded card lists.
     std::function<void()> itemsChanged;
+    // Where large captures are written off this thread (the container of the context);
+    // without one every capture is written on this thread.
+    persistence::ModelContainer* container = nullptr;
   };
+
+  // A stored capture, whether written at once or reported back later.
+  using StoredHandler = std::function<void(const StoredClipboardItem& item)>;
+
+  static constexpr qsizetype kBackgroundWriteBytes = 1024 * 1024;
 
   static constexpr std::chrono::milliseconds kCapturePulseDuration{350};
 
@@ -58,18 +74,45 @@ public:
                 ClipboardCleanup& cleanup, Hooks hooks, QObject* parent = nullptr);
   ~CaptureIngest() override;
 
-  // The stored item (new or refreshed) once its save succeeded; none when the capture was
-  // dropped or could not be stored.
-  std::optional<StoredClipboardItem> consume(const ClipboardSnapshot& snapshot);
-  // Saves a capture; on failure logs, rolls back and reports the failure (full disk).
-  bool saveClipboardCaptureContext();
+  // The stored item (new or refreshed) once its save succeeded, also handed to `stored`;
+  // none when the capture was dropped or could not be stored, and none for a capture written
+  // on the store executor or waiting behind one: `stored` gets it when its write reports
+  // back.
+  std::optional<StoredClipboardItem> consume(const ClipboardSnapshot& snapshot,
+                                             StoredHandler stored = {});
 
   bool lastCapturePulse() const { return lastCapturePulse_; }
+  // A capture is being written on the store executor (later ones wait behind it).
+  bool isWritingInBackground() const { return writingInBackground_; }
 
 Q_SIGNALS:
   void lastCapturePulseChanged(bool pulse);
 
 private:
+  // A capture that passed the drop rules, ready to be written.
+  struct Accepted {
+    ClipboardSnapshot prepared;
+    bool isFormatted = false;
+    QDateTime capturedAt;
+    StoredHandler stored;
+  };
+  struct Written;
+  struct WriteFailure;
+  using WriteResult = std::expected<Written, WriteFailure>;
+
+  // The store work of one capture on `context`, whichever thread owns it.
+  static WriteResult writeCapture(persistence::ModelContext& context,
+                                  const ClipboardSnapshot& prepared, bool isFormatted,
+                                  const QDateTime& now);
+
+  std::optional<StoredClipboardItem> store(Accepted capture);
+  void writeInBackground(Accepted capture);
+  void backgroundWriteFinished(const WriteResult& written, const StoredHandler& stored);
+  // Stores the captures that waited behind a background write, in order, until one goes to
+  // the store executor again.
+  void storeWaiting();
+  void reportFailure(const WriteFailure& failure);
+  StoredClipboardItem followUp(const Written& written);
   void scheduleDeferredFollowUp(const QUuid& itemID);
   void invertCapturePulse();
 
@@ -79,6 +122,8 @@ private:
   ClipboardCleanup& cleanup_;
   Hooks hooks_;
   bool lastCapturePulse_ = false;
+  bool writingInBackground_ = false;
+  std::deque<Accepted> waiting_;
   std::list<std::unique_ptr<Timer>> pulseTimers_;
 };
 

@@ -140,4 +140,8 @@ void ClipboardCleanup::primeStorageUsage(const QString& storePath) {
   usage_->primeInBackground(storePath);
 }
 
+void ClipboardCleanup::noteRowSavedOnStoreExecutor(qint64 objectID) {
+  usage_->noteRowSavedElsewhere(objectID);
+}
+
 } // namespace olvu

@@ -64,6 +64,8 @@ public:
   // Measures the history for the limit pass on a worker ahead of the first pass, so that
   // pass does not read every row on the GUI thread.
   void primeStorageUsage(const QString& storePath);
+  // A row written and saved by the container's store-executor context (a large capture).
+  void noteRowSavedOnStoreExecutor(qint64 objectID);
 
 private:
   struct Doomed {

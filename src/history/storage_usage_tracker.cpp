@@ -53,6 +53,17 @@ void ClipboardStorageUsageTracker::noteSaved(const persistence::ChangeSet& chang
   if (changed_.size() > kMaxChangedRows) invalidate();
 }
 
+void ClipboardStorageUsageTracker::noteRowSavedElsewhere(qint64 objectID) {
+  if (!valid_) return;
+  auto versions = storeVersions();
+  if (!versions) {
+    invalidate();
+    return;
+  }
+  versions_ = *versions;
+  changed_.insert(objectID);
+}
+
 void ClipboardStorageUsageTracker::primeInBackground(const QString& storePath) {
   if (valid_ || priming_ || storePath.isEmpty()) return;
   auto versions = storeVersions();

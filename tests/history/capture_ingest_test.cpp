@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -286,18 +288,25 @@ TEST(CaptureIngestTest, AFullDiskStoresNothingAndReportsTheFailure) {
   EXPECT_EQ(h.petNotes, 0);
 }
 
-// A large text capture is written into the store once: no update copies its text again, its
-// write-ahead log is copied back on the store's own thread, not the capturing one, and the
-// files end up holding the row once (the text as content bytes and as plain text).
-TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndCheckpointedOffTheCapturingThread) {
+// Hands the stored items to a list, in the order they were reported.
+CaptureIngest::StoredHandler collectInto(std::vector<StoredClipboardItem>& stored) {
+  return [&stored](const StoredClipboardItem& item) { stored.push_back(item); };
+}
+
+// A large text capture is written into the store once, on the store's own thread: no
+// update copies its text again, its write-ahead log is copied back there too, and the files
+// end up holding the row once (the text as content bytes and as plain text).
+TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   IngestHarness h;
   QThread* const capturing = QThread::currentThread();
   std::mutex mutex;
   QStringList payloadUpdates;
-  std::vector<QThread*> checkpointThreads;
+  std::vector<QThread*> writerThreads;
   persistence::Database::setStatementObserverForTesting([&](const QString& sql) {
     std::lock_guard lock(mutex);
-    if (sql.contains("wal_checkpoint")) checkpointThreads.push_back(QThread::currentThread());
+    if (sql.contains("wal_checkpoint") || sql.startsWith("INSERT")) {
+      writerThreads.push_back(QThread::currentThread());
+    }
     if (sql.startsWith("UPDATE") &&
         (sql.contains("\"ZCONTENT\"") || sql.contains("\"ZPLAINTEXT\""))) {
       payloadUpdates << sql;
@@ -306,20 +315,96 @@ TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndCheckpointedOffTheCapturingThre
   const QString text = QStringLiteral("a line of copied text\n").repeated(400'000); // 8.8 MB
   ClipboardSnapshot snapshot = snapshotOf(ClipboardContentType::Text, text);
   snapshot.contentHash = QStringLiteral("large-text-hash");
-  const auto item = h.ingest->consume(snapshot);
+  std::vector<StoredClipboardItem> stored;
+  EXPECT_FALSE(h.ingest->consume(snapshot, collectInto(stored)));
+  ASSERT_TRUE(waitUntil([&] { return !stored.empty(); }));
   h.container->waitForCheckpoints();
   persistence::Database::setStatementObserverForTesting(nullptr);
 
-  ASSERT_TRUE(item.has_value());
-  EXPECT_EQ(h.find((*item)->id)->plainText, text);
+  EXPECT_EQ(h.markedUsage, QList<QUuid>{stored[0]->id});
+  EXPECT_EQ(h.petNotes, 1);
   EXPECT_TRUE(payloadUpdates.isEmpty()) << payloadUpdates.join('\n').toStdString();
-  ASSERT_FALSE(checkpointThreads.empty());
-  for (QThread* thread : checkpointThreads)
+  ASSERT_FALSE(writerThreads.empty());
+  for (QThread* thread : writerThreads)
     EXPECT_NE(thread, capturing);
   const qint64 wal = QFileInfo(h.storePath + "-wal").size();
   const qint64 store = QFileInfo(h.storePath).size();
   EXPECT_EQ(wal, 0);
   EXPECT_LT(store, 2 * text.toUtf8().size() + 1024 * 1024);
+
+  // The reported item does not hold the content bytes, and an update of it keeps them.
+  StoredClipboardItem reported = stored[0];
+  EXPECT_TRUE(reported->content.isEmpty());
+  reported->isFavorite = true;
+  h.context->update(reported);
+  ASSERT_TRUE(h.context->save());
+  EXPECT_EQ(h.find(reported->id)->content, text.toUtf8());
+  EXPECT_TRUE(h.find(reported->id)->isFavorite);
+}
+
+// While a large capture is written, the GUI thread's timers keep running: the store
+// executor is held until the timer ticked, so a capture written on the capturing thread
+// would never see a tick before it is stored.
+TEST(CaptureIngestTest, ALargeCaptureLeavesTheCapturingThreadRunning) {
+  IngestHarness h;
+  std::atomic<int> ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(1);
+  h.container->submitWrite(
+      [&](const auto&) {
+        for (int n = 0; n < 1000 && ticks == 0; ++n)
+          QThread::msleep(10);
+        return 0;
+      },
+      &timer, [](int) {});
+  const QString text = QStringLiteral("x").repeated(CaptureIngest::kBackgroundWriteBytes);
+  int ticksWhenStored = -1;
+  h.ingest->consume(h.text(text), [&](const StoredClipboardItem&) { ticksWhenStored = ticks; });
+  ASSERT_TRUE(waitUntil([&] { return ticksWhenStored >= 0; }));
+  EXPECT_GT(ticksWhenStored, 0);
+  const auto items = h.all();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].plainText, text);
+}
+
+// Captures arriving while a large one is written wait behind it: they are stored in the
+// order copied, and a copy of the pending content refreshes the item written for it.
+TEST(CaptureIngestTest, CapturesBehindALargeOneKeepTheirOrderAndAreNotStoredTwice) {
+  const QString large = QStringLiteral("large copy ").repeated(100'000);
+  const QString large2 = QStringLiteral("other large copy ").repeated(100'000);
+  struct Case {
+    const char* name;
+    QStringList copies;
+    int items;
+  } cases[] = {
+      {"large then small", {large, "small"}, 2},
+      {"large twice", {large, large}, 1},
+      {"large, small, the large again", {large, "small", large}, 2},
+      {"two large, then the first again", {large, large2, "small", large}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IngestHarness h;
+    std::vector<StoredClipboardItem> stored;
+    for (const QString& copy : c.copies) {
+      h.clock.advance(std::chrono::seconds(1));
+      h.ingest->consume(h.text(copy), collectInto(stored));
+    }
+    ASSERT_TRUE(waitUntil([&] { return stored.size() == size_t(c.copies.size()); }));
+    const auto items = h.all();
+    EXPECT_EQ(items.size(), size_t(c.items));
+    QList<QUuid> reported;
+    for (qsizetype n = 0; n < c.copies.size(); ++n) {
+      reported << stored[n]->id;
+      EXPECT_EQ(h.find(stored[n]->id)->plainText, c.copies[n]) << n;
+      // Each item carries the time it was copied, the last copy's for a refreshed one.
+      EXPECT_EQ(h.find(stored[n]->id)->timestamp,
+                test::baseTime().addSecs(c.copies.lastIndexOf(c.copies[n]) + 1))
+          << n;
+    }
+    EXPECT_EQ(h.markedUsage, reported);
+  }
 }
 
 } // namespace

@@ -29,7 +29,7 @@ struct QueueTest : ::testing::Test {
     s.contentType = ClipboardContentType::Image;
     s.content = bytes;
     s.contentHash = QStringLiteral("image:") + QString::number(qHash(bytes));
-    auto stored = h.ingest->consume(s);
+    auto stored = h.consumeAndWait(s);
     if (!stored) return std::nullopt;
     return settle((*stored)->id);
   }

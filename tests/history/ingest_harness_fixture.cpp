@@ -51,11 +51,22 @@ IngestHarness::IngestHarness() {
   hooks.updateStack = [this](const QUuid& id) {
     if (stackVisible) stackPushes.push_back(id);
   };
+  hooks.container = container.get();
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
 }
 
 IngestHarness::~IngestHarness() {
-  waitUntil([this] { return queue->isIdle(); });
+  waitUntil([this] { return !ingest->isWritingInBackground() && queue->isIdle(); });
+}
+
+std::optional<StoredClipboardItem>
+IngestHarness::consumeAndWait(const ClipboardSnapshot& snapshot) {
+  auto stored = std::make_shared<std::optional<StoredClipboardItem>>();
+  if (auto now = ingest->consume(snapshot, [stored](const auto& item) { *stored = item; })) {
+    return now;
+  }
+  waitUntil([&] { return stored->has_value() || !ingest->isWritingInBackground(); });
+  return *stored;
 }
 
 ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) {

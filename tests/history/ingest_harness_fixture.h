@@ -17,6 +17,8 @@ struct IngestHarness : ClipboardStoreFixture {
   ~IngestHarness();
 
   ClipboardSnapshot text(const QString& text, const QString& hash = {});
+  // Consumes a capture and, when it went to the store executor, waits until it was stored.
+  std::optional<StoredClipboardItem> consumeAndWait(const ClipboardSnapshot& snapshot);
 
   std::shared_ptr<FakeOcr> ocr = std::make_shared<FakeOcr>();
   std::shared_ptr<FakeExtractor> extractor = std::make_shared<FakeExtractor>();

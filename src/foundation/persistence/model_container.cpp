@@ -173,7 +173,18 @@ void ModelContainer::waitForCheckpoints() {
   checkpointer_->waitForIdle();
 }
 
-ModelContainer::~ModelContainer() = default;
+ModelContainer::~ModelContainer() {
+  // The writes already submitted finish first; the executor's context goes on its own thread.
+  if (submittedWrites_) storeExecutor().runAndWait([this] { storeContext_.reset(); });
+}
+
+SerialExecutor& ModelContainer::storeExecutor() {
+  return checkpointer_->executor();
+}
+
+Expected<ModelContext*> ModelContainer::storeContext() {
+  return contextIn(storeContext_);
+}
 
 Expected<std::shared_ptr<ModelContainer>>
 ModelContainer::open(Schema schema, std::vector<ModelConfiguration> configs) {
@@ -211,12 +222,16 @@ ModelContainer::open(Schema schema, std::vector<ModelConfiguration> configs) {
 }
 
 Expected<ModelContext*> ModelContainer::mainContext() {
-  if (!mainContext_) {
+  return contextIn(mainContext_);
+}
+
+Expected<ModelContext*> ModelContainer::contextIn(std::unique_ptr<ModelContext>& slot) {
+  if (!slot) {
     auto context = makeContext();
     if (!context) return std::unexpected(context.error());
-    mainContext_ = std::move(*context);
+    slot = std::move(*context);
   }
-  return mainContext_.get();
+  return slot.get();
 }
 
 Expected<std::unique_ptr<ModelContext>> ModelContainer::makeContext() {

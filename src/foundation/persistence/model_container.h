@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/persistence/fetch_request.h"
 #include "foundation/persistence/model_configuration.h"
+#include "foundation/serial_executor.h"
 
 #include <QHash>
 #include <QObject>
@@ -57,8 +58,22 @@ public:
   Expected<std::unique_ptr<ModelContext>> makeContext();
 
   // Blocks until the write-ahead-log checkpoints that commits asked for so far are done
-  // (they run on the container's store executor; tests and benchmarks wait for them).
+  // (they run on the container's store executor; tests and benchmarks wait for them), and
+  // so are the store-executor writes submitted before.
   void waitForCheckpoints();
+
+  // Runs `work(context)` on the store executor with the executor's own context (made there
+  // on first use; an error when it cannot be made), after every store job posted before it,
+  // then `apply(result)` on the receiver's thread unless the receiver is gone. For writes
+  // too large to make the calling thread wait: readers of other connections never block
+  // the writer, and the executor's writes and checkpoints take turns.
+  template <typename Work, typename Apply>
+  void submitWrite(Work work, QObject* receiver, Apply apply) {
+    submittedWrites_ = true;
+    storeExecutor().submit(
+        [this, work = std::move(work)]() mutable { return work(storeContext()); }, receiver,
+        std::move(apply));
+  }
 
   const std::vector<ModelConfiguration>& configurations() const { return layout_->configurations; }
   const Schema& schema() const { return layout_->schema; }
@@ -69,9 +84,15 @@ Q_SIGNALS:
 
 private:
   explicit ModelContainer(std::shared_ptr<const StoreLayout> layout);
+  SerialExecutor& storeExecutor();
+  Expected<ModelContext*> storeContext(); // on the store executor
+  // The context kept in `slot`, made for the calling thread when there is none yet.
+  Expected<ModelContext*> contextIn(std::unique_ptr<ModelContext>& slot);
   std::shared_ptr<const StoreLayout> layout_;
   std::shared_ptr<WalCheckpointer> checkpointer_;
   std::unique_ptr<ModelContext> mainContext_;
+  std::unique_ptr<ModelContext> storeContext_; // belongs to the store executor's thread
+  bool submittedWrites_ = false;
 };
 
 } // namespace olvu::persistence

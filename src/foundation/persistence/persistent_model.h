@@ -139,6 +139,20 @@ template <class T> struct Stored {
     return stored;
   }
 
+  // Lets go of the loaded payload attributes as if fetched without them (a list fetch), so
+  // the object no longer shares the payloads' memory; a later update leaves them alone.
+  void unloadPayloads() {
+    const T blank{};
+    const auto& attributes = entity().attributes;
+    for (int i = 0; i < static_cast<int>(attributes.size()); ++i) {
+      if (!attributes[static_cast<size_t>(i)].externalStorage || !isLoaded(i)) continue;
+      const QVariant value = PersistenceTraits<T>::value(blank, i);
+      PersistenceTraits<T>::setValue(object, i, value);
+      if (static_cast<size_t>(i) < stored.size()) stored[static_cast<size_t>(i)] = value;
+      unloaded.push_back(i);
+    }
+  }
+
   void setLoaded(int attribute, const QVariant& value) {
     const auto it = std::find(unloaded.begin(), unloaded.end(), attribute);
     if (it == unloaded.end()) return;

@@ -22,9 +22,18 @@ void WalCheckpointer::noteCommit(const QString& schemaName, int frames) {
   std::lock_guard lock(mutex_);
   if (queued_.contains(schemaName)) return;
   queued_.insert(schemaName);
+  executorLocked().post([this, schemaName] { checkpoint(schemaName); });
+}
+
+SerialExecutor& WalCheckpointer::executor() {
+  std::lock_guard lock(mutex_);
+  return executorLocked();
+}
+
+SerialExecutor& WalCheckpointer::executorLocked() {
   if (!executor_)
     executor_ = std::make_unique<SerialExecutor>(QStringLiteral("com.brinmoor.olvu.store"));
-  executor_->post([this, schemaName] { checkpoint(schemaName); });
+  return *executor_;
 }
 
 void WalCheckpointer::waitForIdle() {

@@ -37,9 +37,13 @@ public:
   void noteCommit(const QString& schemaName, int frames);
   // Blocks until the checkpoints asked for so far are done (tests, benchmarks).
   void waitForIdle();
+  // The store executor (made on first use); the container also runs its large writes there,
+  // so they and the checkpoints take turns instead of contending for the writer lock.
+  SerialExecutor& executor();
 
 private:
   void checkpoint(const QString& schemaName); // on the executor
+  SerialExecutor& executorLocked();           // with mutex_ held
 
   std::shared_ptr<const StoreLayout> layout_;
   std::mutex mutex_;
