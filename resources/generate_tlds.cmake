@@ -6,19 +6,8 @@ if(NOT EXISTS "${OLVU_PUBLIC_SUFFIX_LIST}")
   message(FATAL_ERROR "${OLVU_PUBLIC_SUFFIX_LIST} is missing: run scripts/install-deps (publicsuffix)")
 endif()
 
-add_executable(olvu_generate_tlds ${CMAKE_CURRENT_LIST_DIR}/tools/generate_tlds.cpp)
-target_link_libraries(olvu_generate_tlds PRIVATE Qt6::Core)
-
-set(OLVU_TLD_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/data/QuickPasteIANA)
-set(OLVU_TLD_FILE ${OLVU_TLD_DIR}/iana-tlds.txt)
-add_custom_command(
-  OUTPUT ${OLVU_TLD_FILE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${OLVU_TLD_DIR}
-  COMMAND olvu_generate_tlds ${OLVU_PUBLIC_SUFFIX_LIST} ${OLVU_TLD_FILE}
-  DEPENDS olvu_generate_tlds ${OLVU_PUBLIC_SUFFIX_LIST}
-  COMMENT "Generating iana-tlds.txt from the public suffix list"
-  VERBATIM)
-set_source_files_properties(${OLVU_TLD_FILE} PROPERTIES GENERATED TRUE)
-
-qt_add_resources(olvu_resources "olvu_generated_tlds" PREFIX "/"
-  BASE ${CMAKE_CURRENT_BINARY_DIR}/generated FILES ${OLVU_TLD_FILE})
+olvu_add_generated_resource(tlds
+  TOOL generate_tlds.cpp LIBS Qt6::Core
+  INPUT ${OLVU_PUBLIC_SUFFIX_LIST}
+  OUTPUT data/QuickPasteIANA/iana-tlds.txt
+  COMMENT "Generating iana-tlds.txt from the public suffix list")

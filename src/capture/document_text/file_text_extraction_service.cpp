@@ -1,6 +1,6 @@
 #include "capture/document_text/file_text_extraction_service.h"
 
-#include "capture/document_text/document_text_pieces.h"
+#include "capture/document_text/document_text_collector.h"
 #include "capture/document_text/plain_text_decoding.h"
 #include "capture/document_text/rtf_text_reader.h"
 #include "foundation/bounded_pdf_document.h"
@@ -135,10 +135,10 @@ std::optional<QString> FileTextExtractionService::extractArchiveText(const QStri
   if (entries.isEmpty()) return std::nullopt;
   // Parts are streamed and their texts gathered only up to what is stored: once there is
   // enough, the remaining parts are never read.
-  DocumentTextPieces document(documentTextLimit);
+  DocumentTextCollector document(documentTextLimit);
   for (const QString& name : entries) {
     if (document.isFull()) break;
-    DocumentTextPieces part(documentTextLimit);
+    DocumentTextCollector part(documentTextLimit);
     XmlElementTextReader reader(element);
     const bool read = archive->streamEntry(name, [&](QByteArrayView chunk) {
       reader.addData(chunk, [&](const QString& text) { part.append(text); });

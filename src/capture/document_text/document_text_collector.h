@@ -4,16 +4,16 @@
 
 namespace olvu {
 
-// The pieces of a document's text joined by spaces, gathered only until their single-line
-// form holds more than `maxBytes` UTF-8 bytes: all that the stored text can take, so a large
+// A document's texts joined by spaces, gathered only until their single-line form holds
+// more than `maxBytes` UTF-8 bytes: all that the stored text can take, so a large
 // document's text is never held whole. Cutting the gathered text to `maxBytes` gives what
 // cutting the whole text would.
-class DocumentTextPieces {
+class DocumentTextCollector {
 public:
-  explicit DocumentTextPieces(qsizetype maxBytes) : maxBytes_(maxBytes) {}
+  explicit DocumentTextCollector(qsizetype maxBytes) : maxBytes_(maxBytes) {}
 
-  // Ignored once full; empty pieces add nothing.
-  void append(const QString& piece);
+  // Ignored once full; empty texts add nothing.
+  void append(const QString& text);
   bool isFull() const { return full_; }
   // The gathered text, its white space not yet collapsed everywhere.
   const QString& text() const { return text_; }
