@@ -5,6 +5,7 @@
 #include "model/blacklist_app.h"
 #include "platform/x11_clipboard_owner_fixture.h"
 #include "store/store_schema.h"
+#include "support/solid_image.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -52,16 +53,6 @@ protected:
   }
 };
 
-QByteArray smallPng() {
-  QImage image(64, 48, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
-}
-
 TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesIt) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
@@ -74,7 +65,9 @@ TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesI
             QStringList({"text|hello from another client"}));
   EXPECT_EQ(copyAndWait("UTF8_STRING", "https://example.org/olvu", 2).value(1),
             "link|https://example.org/olvu");
-  EXPECT_TRUE(copyAndWait("image/png", smallPng(), 3).value(2).startsWith("image|"));
+  EXPECT_TRUE(copyAndWait("image/png", test::solidPngBytes(64, 48, Qt::darkCyan), 3)
+                  .value(2)
+                  .startsWith("image|"));
   const QByteArray uri = QUrl::fromLocalFile(file.fileName()).toEncoded() + "\r\n";
   EXPECT_TRUE(copyAndWait("text/uri-list", uri, 4).value(3).startsWith("file|"))
       << rows().join('\n').toStdString();

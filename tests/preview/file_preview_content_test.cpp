@@ -1,5 +1,6 @@
 #include "preview/file_preview_content.h"
 
+#include "support/solid_image.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -17,16 +18,6 @@ namespace olvu {
 namespace {
 
 using Kind = FilePreviewContent::Kind;
-
-QByteArray png(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 TEST(FilePreviewContentTest, EachFileIsShownByWhatItHolds) {
   test::TempDir temp;
@@ -47,7 +38,7 @@ TEST(FilePreviewContentTest, EachFileIsShownByWhatItHolds) {
     Kind kind;
     qint64 size; // -1: none known
   };
-  const QByteArray picture = png(QSize(3000, 1500));
+  const QByteArray picture = test::solidPngBytes(3000, 1500, Qt::green);
   for (const Case& c : {
            Case{temp.write(QStringLiteral("notes.txt"), "caf\xc3\xa9\n"), Kind::Text, 6},
            Case{temp.write(QStringLiteral("long.txt"), longText), Kind::Text, 300'000},

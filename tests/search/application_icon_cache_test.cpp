@@ -1,7 +1,7 @@
 #include "search/application_icon_cache.h"
 
 #include "search/search_store_fixture.h"
-#include "search/solid_image_fixture.h"
+#include "support/solid_image.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>

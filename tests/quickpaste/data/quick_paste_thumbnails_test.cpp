@@ -3,6 +3,7 @@
 #include "capture/thumbnail_store.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
+#include "support/solid_image.h"
 #include "support/wait_until.h"
 
 #include <QBuffer>
@@ -12,16 +13,6 @@
 
 namespace olvu::test {
 namespace {
-
-QByteArray pngBytes() {
-  QImage image(64, 48, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 TEST(QuickPasteThumbnailsTest, OnlyCardsThatShowAnImageArePreloaded) {
   struct Case {
@@ -52,7 +43,7 @@ TEST(QuickPasteThumbnailsTest, OnlyCardsThatShowAnImageArePreloaded) {
 
 TEST(QuickPasteThumbnailsTest, TheFirstTwelveImageCardsArePreloadedInPageOrder) {
   QuickPasteStore store;
-  const QByteArray png = pngBytes();
+  const QByteArray png = test::solidPngBytes(64, 48, Qt::darkCyan);
   for (int n = 1; n <= 20; ++n) {
     ClipboardItem image = QuickPasteStore::textItem(n);
     image.setContentType(ClipboardContentType::Image);
