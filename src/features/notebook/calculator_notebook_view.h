@@ -9,6 +9,8 @@ class QTextEdit;
 
 namespace olvu {
 
+class CalculatorNotebookResultDividerView;
+class CalculatorNotebookTextView;
 class CalculatorResultColumn;
 class CalculatorWindowState;
 
@@ -20,7 +22,8 @@ class CalculatorNotebookView final : public QWidget {
 public:
   explicit CalculatorNotebookView(CalculatorWindowState& state, QWidget* parent = nullptr);
 
-  QTextEdit& editor() const { return *editor_; }
+  QTextEdit& editor() const;
+  CalculatorNotebookResultDividerView& resultDivider() const { return *divider_; }
   CalculatorResultColumn& resultColumn() const { return *resultColumn_; }
   const CalculatorNotebookEvaluation& evaluation() const { return evaluation_; }
   QString totalText() const;
@@ -36,9 +39,13 @@ private:
   void applyResultColumn();
   void applyFocusRequest();
   void refreshFooter();
+  void placeDivider();
+  void dragDivider(double centreX);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   CalculatorWindowState& state_;
-  QTextEdit* editor_ = nullptr;
+  CalculatorNotebookTextView* editor_ = nullptr;
+  CalculatorNotebookResultDividerView* divider_ = nullptr;
   CalculatorResultColumn* resultColumn_ = nullptr;
   QLabel* characterCount_ = nullptr;
   QLabel* saveStatus_ = nullptr;
