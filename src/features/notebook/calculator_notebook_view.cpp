@@ -3,6 +3,7 @@
 #include "features/notebook/calculator_notebook_result_divider_view.h"
 #include "features/notebook/calculator_notebook_text_view.h"
 #include "features/notebook/calculator_result_column.h"
+#include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_state.h"
 #include "foundation/app_localization.h"
 
@@ -53,7 +54,8 @@ QString localized(const char* source) {
 }
 } // namespace
 
-CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWidget* parent)
+CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clock& clock,
+                                               QWidget* parent)
     : QWidget(parent), state_(state) {
   editor_ = new CalculatorNotebookTextView(this);
   editor_->setMinimumWidth(int(CalculatorWindowState::kMinimumTextColumnWidth));
@@ -90,11 +92,12 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWi
   for (QLabel* label : {characterCount_, saveStatus_, totalCaption_, total_})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  // Top bar room (its buttons come with the window view); pressing there moves the window.
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addSpacing(35);
+  topBar_ = new CalculatorTopBar(state_, clock, this);
+  topBar_->setColors(ColorScheme::Light, kAccent, kPrimaryText);
+  column->addWidget(topBar_);
 
   auto* editing = new QHBoxLayout;
   editing->setContentsMargins(20, 8, 20, 12);

@@ -1,6 +1,7 @@
 #include "features/notebook/calculator_panel_controller.h"
 
 #include "features/notebook/calculator_notebook_view.h"
+#include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_panel.h"
 #include "features/notebook/window_above_request.h"
 #include "foundation/app_localization.h"
@@ -29,9 +30,10 @@ CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Cloc
   // The margin is the window's own edge, where presses resize it.
   const int margin = CalculatorWindowPanel::kResizeMargin;
   layout->setContentsMargins(margin, margin, margin, margin);
-  view_ = new CalculatorNotebookView(*state_, panel_.get());
+  view_ = new CalculatorNotebookView(*state_, clock, panel_.get());
   layout->addWidget(view_);
 
+  connect(&view_->topBar(), &CalculatorTopBar::closeRequested, this, [this] { hide(); });
   connect(panel_.get(), &CalculatorWindowPanel::windowWillClose, this,
           [this] { takeAndCallOnClose(); });
   state_->pinToggleAction = [self = QPointer(this)] {
