@@ -59,6 +59,14 @@ public:
     X11Reply<xcb_set_modifier_mapping_reply_t> reply(xcb_set_modifier_mapping_reply(
         x11_.get(), xcb_set_modifier_mapping(x11_.get(), per, codes.data()), nullptr));
   }
+  bool scrollLockMapped() {
+    X11Reply<xcb_get_modifier_mapping_reply_t> map(
+        xcb_get_modifier_mapping_reply(x11_.get(), xcb_get_modifier_mapping(x11_.get()), nullptr));
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+    const xcb_keycode_t scroll = keycode(kXkScrollLock);
+    return scroll != 0 && std::find(codes, codes + 8 * map->keycodes_per_modifier, scroll) !=
+                              codes + 8 * map->keycodes_per_modifier;
+  }
 
 private:
   X11Connection x11_;
@@ -104,6 +112,9 @@ void BM_XTestPressToCallback(benchmark::State& state) {
   runEventsUntil([&] { return manager.actionByHotKeyID().size() == 7; });
   const xcb_keycode_t super = client.keycode(kXkSuperL), shift = client.keycode(kXkShiftL),
                       v = client.keycode('v');
+  // The server switches the keyboard's keymap to the XTest device at its first key, and a
+  // combination typed as that first key is not matched: one key of its own goes first.
+  client.press({shift});
   std::vector<double> latenciesMs;
   for (auto _ : state) {
     latenciesMs.clear();
@@ -150,6 +161,8 @@ void BM_FullRegistration(benchmark::State& state) {
   state.counters["gui_thread_ms"] = percentile(guiMs, 0.5);
   state.counters["until_all_held_ms"] = percentile(totalMs, 0.5);
   state.counters["refused"] = double(manager.unregisteredActions().size());
+  // Eight lock variants a key need Scroll Lock on a modifier.
+  state.counters["lock_variants"] = client.scrollLockMapped() ? 8 : 4;
   manager.unregisterHotKeys();
   backend.waitForIdle();
   client.mapScrollLock(false);

@@ -115,6 +115,27 @@ void X11HotKeyWorker::sync() {
       xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+QList<xcb_keycode_t> X11HotKeyWorker::keycodesFor(quint32 keysym) const {
+  QList<xcb_keycode_t> result;
+  xcb_keycode_t* keycodes =
+      keySymbols_ ? xcb_key_symbols_get_keycode(keySymbols_, keysym) : nullptr;
+  for (xcb_keycode_t* k = keycodes; k && *k != XCB_NO_SYMBOL; ++k) {
+    if (!result.contains(*k)) result.append(*k);
+  }
+  std::free(keycodes);
+  return result;
+}
+
+QSet<QPair<xcb_keycode_t, quint16>> X11HotKeyWorker::grabsOf(const Registration& registration,
+                                                             const X11GrabModifiers& modifiers) {
+  QSet<QPair<xcb_keycode_t, quint16>> grabs;
+  for (xcb_keycode_t keycode : registration.keycodes) {
+    for (quint16 variant : modifiers.grabVariants(registration.mask))
+      grabs.insert({keycode, variant});
+  }
+  return grabs;
+}
+
 void X11HotKeyWorker::grab(QList<Registration> registrations) {
   struct Asked {
     Registration registration;
@@ -122,12 +143,7 @@ void X11HotKeyWorker::grab(QList<Registration> registrations) {
   };
   QList<Asked> asked;
   for (Registration& registration : registrations) {
-    xcb_keycode_t* keycodes =
-        keySymbols_ ? xcb_key_symbols_get_keycode(keySymbols_, registration.keysym) : nullptr;
-    for (xcb_keycode_t* k = keycodes; k && *k != XCB_NO_SYMBOL; ++k) {
-      if (!registration.keycodes.contains(*k)) registration.keycodes.append(*k);
-    }
-    std::free(keycodes);
+    registration.keycodes = keycodesFor(registration.keysym);
     if (registration.keycodes.isEmpty()) {
       Q_EMIT grabFailed(registration.generation, registration.id, true);
       continue;
@@ -135,11 +151,9 @@ void X11HotKeyWorker::grab(QList<Registration> registrations) {
     registration.mask = modifiers_.maskFor(registration.modifierFlags);
     Asked entry{registration, {}};
     // Both modes asynchronous: the keyboard and pointer never freeze while a grab is active.
-    for (xcb_keycode_t keycode : registration.keycodes) {
-      for (quint16 variant : modifiers_.grabVariants(registration.mask)) {
-        entry.cookies.append(xcb_grab_key_checked(connection_, 0, root_, variant, keycode,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-      }
+    for (const auto& [keycode, variant] : grabsOf(registration, modifiers_)) {
+      entry.cookies.append(xcb_grab_key_checked(connection_, 0, root_, variant, keycode,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     asked.append(std::move(entry));
   }
@@ -154,7 +168,7 @@ void X11HotKeyWorker::grab(QList<Registration> registrations) {
     }
     if (refused) {
       // Another client holds at least one variant: none of this combination stays grabbed.
-      ungrab(entry.registration);
+      ungrab(grabsOf(entry.registration, modifiers_));
       Q_EMIT grabFailed(entry.registration.generation, entry.registration.id, false);
     } else {
       registrations_.append(entry.registration);
@@ -163,21 +177,37 @@ void X11HotKeyWorker::grab(QList<Registration> registrations) {
   }
 }
 
-void X11HotKeyWorker::ungrab(const Registration& registration) {
-  for (xcb_keycode_t keycode : registration.keycodes) {
-    for (quint16 variant : modifiers_.grabVariants(registration.mask))
-      xcb_ungrab_key(connection_, keycode, root_, variant);
-  }
+void X11HotKeyWorker::ungrab(const QSet<QPair<xcb_keycode_t, quint16>>& grabs) {
+  for (const auto& [keycode, variant] : grabs)
+    xcb_ungrab_key(connection_, keycode, root_, variant);
 }
 
 void X11HotKeyWorker::regrabAll() {
+  const X11GrabModifiers before = modifiers_;
   readKeyboard();
-  xcb_ungrab_key(connection_, XCB_GRAB_ANY, root_, XCB_MOD_MASK_ANY);
-  QList<Registration> held;
-  held.swap(registrations_);
-  for (Registration& registration : held)
-    registration.keycodes.clear();
-  grab(std::move(held));
+  // A new keyboard often brings the same keymap (another device typed): grabs that stay the
+  // same are left alone, so no press falls into a gap between an ungrab and a grab.
+  QSet<QPair<xcb_keycode_t, quint16>> released;
+  QList<Registration> kept, changed;
+  for (const Registration& registration : std::as_const(registrations_)) {
+    const auto held = grabsOf(registration, before);
+    Registration fresh = registration;
+    fresh.keycodes = keycodesFor(registration.keysym);
+    fresh.mask = modifiers_.maskFor(registration.modifierFlags);
+    if (grabsOf(fresh, modifiers_) == held) {
+      kept.append(registration);
+    } else {
+      changed.append(fresh);
+      released.unite(held);
+    }
+  }
+  if (changed.isEmpty()) return;
+  registrations_ = kept;
+  grab(changed);
+  // What the new grabs hold again is not released.
+  for (const Registration& registration : std::as_const(registrations_))
+    released.subtract(grabsOf(registration, modifiers_));
+  ungrab(released);
   xcb_flush(connection_);
 }
 

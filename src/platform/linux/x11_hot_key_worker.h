@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 
 #include <xcb/xcb.h>
 
@@ -71,8 +73,13 @@ private:
   void readKeyboard();
   // Grabs `registrations` (all of them at once) and keeps those the server granted.
   void grab(QList<Registration> registrations);
-  void ungrab(const Registration& registration);
+  void ungrab(const QSet<QPair<xcb_keycode_t, quint16>>& grabs);
+  // Follows a keymap or modifier map change: what changed is grabbed anew, then released.
   void regrabAll();
+  QList<xcb_keycode_t> keycodesFor(quint32 keysym) const;
+  // The (keycode, modifier mask) grabs a registration takes under `modifiers`.
+  static QSet<QPair<xcb_keycode_t, quint16>> grabsOf(const Registration& registration,
+                                                     const X11GrabModifiers& modifiers);
 
   std::shared_ptr<X11HotKeyQueue> queue_;
   std::unique_ptr<X11Connection> x11_;
