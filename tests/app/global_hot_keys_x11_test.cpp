@@ -36,7 +36,8 @@ const Shortcut kShortcuts[] = {
 };
 
 void xdotool(const QStringList& arguments) {
-  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+      << arguments.join(' ').toStdString();
 }
 
 // Another X client: grabs combinations of its own and changes the keymap.
