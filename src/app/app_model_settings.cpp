@@ -2,7 +2,6 @@
 #include "app/app_model.h"
 
 #include "app/app_hot_keys.h"
-
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "settings/settings_access.h"
