@@ -1,6 +1,8 @@
 #include "app/app_model.h"
 
 #include "analysis/quick_paste_syntax_highlighter.h"
+#include "app/app_hot_keys.h"
+#include "app/app_model_hot_key_targets.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
@@ -89,6 +91,9 @@ AppModel::AppModel(AppModelEnvironment environment,
       });
   calculatorPanelController_ =
       std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace);
+  if (!env_.hotKeyTargets) ownHotKeyTargets_ = std::make_unique<AppModelHotKeyTargets>(*this);
+  hotKeys_ = std::make_unique<AppHotKeys>(
+      *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.
@@ -155,6 +160,7 @@ void AppModel::ensureDefaultSettings() {
 
 void AppModel::runStartupTask() {
   loadSettingsState();
+  hotKeys_->applyHotKeyRegistration();
   forEachFeature([this](Feature& feature) { feature.started(*this); });
   scheduleDeferredStartupWarmup(std::chrono::seconds(2));
   Q_EMIT startupTaskFinished();

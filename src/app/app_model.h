@@ -50,6 +50,9 @@
 
 namespace olvu {
 
+class AppHotKeys;
+class GlobalHotKeys;
+class HotKeyTargets;
 class Preferences;
 namespace persistence {
 class ModelContext;
@@ -90,6 +93,10 @@ struct AppModelEnvironment {
   // preview files (empty: QuickLookPreviewMaterializer::defaultCacheDirectory()).
   QuickLookPanel* quickLookPanel = nullptr;
   QString quickLookPreviewDirectory;
+  // The desktop's global hot keys (none: nothing is registered) and what their actions reach
+  // (none: the model's own windows and operations).
+  GlobalHotKeys* globalHotKeys = nullptr;
+  HotKeyTargets* hotKeyTargets = nullptr;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -246,6 +253,11 @@ public:
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
 
+  // The global hot keys, their registration and the shortcut setters.
+  AppHotKeys& hotKeys() const {
+    return *hotKeys_;
+  }
+
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
   void startupTaskFinished();
@@ -294,6 +306,8 @@ private:
   // A newer schedule supersedes the run in progress.
   RequestToken warmupRun_;
   bool warmupCompleted_ = false;
+  std::unique_ptr<HotKeyTargets> ownHotKeyTargets_;
+  std::unique_ptr<AppHotKeys> hotKeys_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

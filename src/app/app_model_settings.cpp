@@ -1,6 +1,7 @@
 // The settings row and the model's mirror of it: the start-up load and the shared save.
 #include "app/app_model.h"
 
+#include "app/app_hot_keys.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "settings/settings_access.h"
@@ -136,7 +137,9 @@ public:
     m_.clipboardMonitor().setEnableImageCompression(enableImageCompression);
     m_.clipboardMonitor().setRecordOtherDeviceCopies(recordOtherDeviceCopies);
   }
-  void applyHotKeyRegistration() override {}
+  void applyHotKeyRegistration() override {
+    m_.hotKeys().applyHotKeyRegistration();
+  }
   void runAutoCleanupIfNeeded(bool) override {}
   void enforceStorageLimit() override {}
   void reindexEligibleFileItems() override {

@@ -27,6 +27,7 @@
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
+#include "platform/linux/x11_global_hot_keys.h"
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/system_log.h"
@@ -118,6 +119,7 @@ struct OlvuApp::Parts {
   std::unique_ptr<QtScreens> screens;
   std::unique_ptr<LogindWakeNotifier> wakeNotifier;
   std::unique_ptr<X11Pasteboard> pasteboard;
+  std::unique_ptr<X11GlobalHotKeys> hotKeys;
   std::unique_ptr<ClipboardMonitor> clipboardMonitor;
   std::unique_ptr<ClipboardMonitorAdapter> monitor;
   // The recogniser outlives the recognition service that refers to it.
@@ -250,6 +252,8 @@ int OlvuApp::run() {
   };
   p.quickLookPanel = std::make_unique<QuickLookPreviewPanel>();
   modelEnvironment.quickLookPanel = p.quickLookPanel.get();
+  p.hotKeys = std::make_unique<X11GlobalHotKeys>();
+  modelEnvironment.globalHotKeys = p.hotKeys.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };

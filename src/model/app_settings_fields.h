@@ -21,6 +21,8 @@
 // fields the text of an enumeration case; Bytes fields encoded lists owned by other code.
 // Stored names and defaults never change: they are the columns of existing stores.
 
+#include "model/default_shortcuts.h"
+
 #include <QString>
 
 #include <limits>
@@ -44,38 +46,43 @@ inline constexpr qint64 kNoUpperLimit = std::numeric_limits<qint64>::max();
 #define OLVU_APP_SETTINGS_TABLE(X, A)                                                              \
   /* identity and global shortcuts */                                                              \
   X(A, id, String, Required, Inline, QStringLiteral("default"), NoMirror, (), NotSaved)            \
-  X(A, pasteShortcut, String, Required, Inline, QStringLiteral("⌘⇧V"), Same, (), Input)            \
-  X(A, applicationBrowserShortcut, String, Optional, Inline, QStringLiteral("⌃A"), NoMirror, (),   \
+  X(A, pasteShortcut, String, Required, Inline, ::olvu::DefaultShortcut::paste(), Same, (), Input) \
+  X(A, applicationBrowserShortcut, String, Optional, Inline,                                       \
+    ::olvu::DefaultShortcut::applicationBrowser(), NoMirror, (), NotSaved)                         \
+  X(A, stackShortcut, String, Required, Inline, ::olvu::DefaultShortcut::stack(), Same, (), Input) \
+  X(A, fullscreenClipboardShortcut, String, Optional, Inline,                                      \
+    ::olvu::DefaultShortcut::fullscreenClipboard(), Same, (), NotSaved)                            \
+  X(A, screenshotShortcut, String, Required, Inline, ::olvu::DefaultShortcut::screenshot(), Same,  \
+    (), NotSaved)                                                                                  \
+  X(A, noteShortcut, String, Optional, Inline, ::olvu::DefaultShortcut::note(), Same, (),          \
     NotSaved)                                                                                      \
-  X(A, stackShortcut, String, Required, Inline, QStringLiteral("⌥D"), Same, (), Input)             \
-  X(A, fullscreenClipboardShortcut, String, Optional, Inline, QStringLiteral("⌥F"), Same, (),      \
-    NotSaved)                                                                                      \
-  X(A, screenshotShortcut, String, Required, Inline, QStringLiteral("⌥C"), Same, (), NotSaved)     \
-  X(A, noteShortcut, String, Optional, Inline, QStringLiteral("⌥N"), Same, (), NotSaved)           \
-  X(A, recentApplicationsShortcut, String, Optional, Inline, QStringLiteral("⌥X"), Same, (),       \
-    NotSaved)                                                                                      \
+  X(A, recentApplicationsShortcut, String, Optional, Inline,                                       \
+    ::olvu::DefaultShortcut::recentApplications(), Same, (), NotSaved)                             \
   /* QuickPaste panel shortcuts */                                                                 \
-  X(A, quickPasteCopyShortcut, String, Optional, Inline, QStringLiteral("⌘C"), Same, (), NotSaved) \
-  X(A, quickPasteDownloadShortcut, String, Optional, Inline, QStringLiteral("⌘S"), Same, (),       \
-    NotSaved)                                                                                      \
-  X(A, quickPastePasteFileNameShortcut, String, Optional, Inline, QStringLiteral("⌘N"), Same, (),  \
-    NotSaved)                                                                                      \
-  X(A, quickPastePasteFilePathShortcut, String, Optional, Inline, QStringLiteral("⌘P"), Same, (),  \
-    NotSaved)                                                                                      \
-  X(A, quickPasteCopyFilePathShortcut, String, Optional, Inline, QStringLiteral("⌘I"), Same, (),   \
-    NotSaved)                                                                                      \
-  X(A, quickPasteRevealInFinderShortcut, String, Optional, Inline, QStringLiteral("⌘F"), Same, (), \
-    NotSaved)                                                                                      \
-  X(A, quickPasteToggleFavoriteShortcut, String, Optional, Inline, QStringLiteral("⌘K"), Same, (), \
-    NotSaved)                                                                                      \
-  X(A, quickPastePreviewShortcut, String, Optional, Inline, QStringLiteral("Space"), Same, (),     \
-    NotSaved)                                                                                      \
-  X(A, quickPasteDeleteShortcut, String, Optional, Inline, QStringLiteral("⌘⌫"), Same, (),         \
-    NotSaved)                                                                                      \
-  X(A, quickPasteShareShortcut, String, Optional, Inline, QStringLiteral("⌘⇧S"), Same, (),         \
-    NotSaved)                                                                                      \
-  X(A, quickPasteEditShortcut, String, Optional, Inline, QStringLiteral("⌘E"), Same, (), NotSaved) \
-  X(A, quickPasteOCRShortcut, String, Optional, Inline, QStringLiteral("⌘O"), Same, (), NotSaved)  \
+  X(A, quickPasteCopyShortcut, String, Optional, Inline,                                           \
+    ::olvu::DefaultShortcut::quickPasteCopy(), Same, (), NotSaved)                                 \
+  X(A, quickPasteDownloadShortcut, String, Optional, Inline,                                       \
+    ::olvu::DefaultShortcut::quickPasteDownload(), Same, (), NotSaved)                             \
+  X(A, quickPastePasteFileNameShortcut, String, Optional, Inline,                                  \
+    ::olvu::DefaultShortcut::quickPastePasteFileName(), Same, (), NotSaved)                        \
+  X(A, quickPastePasteFilePathShortcut, String, Optional, Inline,                                  \
+    ::olvu::DefaultShortcut::quickPastePasteFilePath(), Same, (), NotSaved)                        \
+  X(A, quickPasteCopyFilePathShortcut, String, Optional, Inline,                                   \
+    ::olvu::DefaultShortcut::quickPasteCopyFilePath(), Same, (), NotSaved)                         \
+  X(A, quickPasteRevealInFinderShortcut, String, Optional, Inline,                                 \
+    ::olvu::DefaultShortcut::quickPasteRevealInFinder(), Same, (), NotSaved)                       \
+  X(A, quickPasteToggleFavoriteShortcut, String, Optional, Inline,                                 \
+    ::olvu::DefaultShortcut::quickPasteToggleFavorite(), Same, (), NotSaved)                       \
+  X(A, quickPastePreviewShortcut, String, Optional, Inline,                                        \
+    ::olvu::DefaultShortcut::quickPastePreview(), Same, (), NotSaved)                              \
+  X(A, quickPasteDeleteShortcut, String, Optional, Inline,                                         \
+    ::olvu::DefaultShortcut::quickPasteDelete(), Same, (), NotSaved)                               \
+  X(A, quickPasteShareShortcut, String, Optional, Inline,                                          \
+    ::olvu::DefaultShortcut::quickPasteShare(), Same, (), NotSaved)                                \
+  X(A, quickPasteEditShortcut, String, Optional, Inline,                                           \
+    ::olvu::DefaultShortcut::quickPasteEdit(), Same, (), NotSaved)                                 \
+  X(A, quickPasteOCRShortcut, String, Optional, Inline, ::olvu::DefaultShortcut::quickPasteOCR(),  \
+    Same, (), NotSaved)                                                                            \
   /* storage, sync, start-up and search */                                                         \
   X(A, autoCleanupDays, Integer64, Required, Inline, 90, Same, (), Input)                          \
   X(A, enableiCloudSync, Boolean, Required, Inline, false, NoMirror, (), NotSaved)                 \

@@ -2,6 +2,7 @@
 
 #include "foundation/text/trimming.h"
 #include "model/app_settings_ranges.h"
+#include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
 #include "model/quick_paste_appearance.h"
 
@@ -105,33 +106,37 @@ private:
 };
 
 void Loader::shortcuts() {
-  plainShortcut(&AppSettings::pasteShortcut, QStringLiteral("⌘⇧V"));
-  plainShortcut(&AppSettings::fullscreenClipboardShortcut, QStringLiteral("⌥F"));
-  plainShortcut(&AppSettings::stackShortcut, QStringLiteral("⌥D"));
-  plainShortcut(&AppSettings::screenshotShortcut, QStringLiteral("⌥C"));
-  plainShortcut(&AppSettings::noteShortcut, QStringLiteral("⌥N"));
-  plainShortcut(&AppSettings::quickPasteCopyShortcut, QStringLiteral("⌘C"));
+  plainShortcut(&AppSettings::pasteShortcut, DefaultShortcut::paste());
+  plainShortcut(&AppSettings::fullscreenClipboardShortcut, DefaultShortcut::fullscreenClipboard());
+  plainShortcut(&AppSettings::stackShortcut, DefaultShortcut::stack());
+  plainShortcut(&AppSettings::screenshotShortcut, DefaultShortcut::screenshot());
+  plainShortcut(&AppSettings::noteShortcut, DefaultShortcut::note());
+  plainShortcut(&AppSettings::quickPasteCopyShortcut, DefaultShortcut::quickPasteCopy());
   migratedShortcut(&AppSettings::recentApplicationsShortcut, {QStringLiteral("⌃⌘A")},
-                   QStringLiteral("⌥X"));
+                   DefaultShortcut::recentApplications());
   migratedShortcut(&AppSettings::quickPasteDownloadShortcut, {QStringLiteral("⌥S")},
-                   QStringLiteral("⌘S"));
+                   DefaultShortcut::quickPasteDownload());
   migratedShortcut(&AppSettings::quickPastePasteFileNameShortcut, {QStringLiteral("⌥N")},
-                   QStringLiteral("⌘N"));
+                   DefaultShortcut::quickPastePasteFileName());
   migratedShortcut(&AppSettings::quickPastePasteFilePathShortcut,
-                   {QStringLiteral("⌥L"), QStringLiteral("⌥P")}, QStringLiteral("⌘P"));
-  migratedShortcut(&AppSettings::quickPasteCopyFilePathShortcut, {}, QStringLiteral("⌘I"));
-  migratedShortcut(&AppSettings::quickPasteRevealInFinderShortcut, {}, QStringLiteral("⌘F"));
+                   {QStringLiteral("⌥L"), QStringLiteral("⌥P")},
+                   DefaultShortcut::quickPastePasteFilePath());
+  migratedShortcut(&AppSettings::quickPasteCopyFilePathShortcut, {},
+                   DefaultShortcut::quickPasteCopyFilePath());
+  migratedShortcut(&AppSettings::quickPasteRevealInFinderShortcut, {},
+                   DefaultShortcut::quickPasteRevealInFinder());
   migratedShortcut(&AppSettings::quickPasteToggleFavoriteShortcut, {QStringLiteral("⌥K")},
-                   QStringLiteral("⌘K"));
+                   DefaultShortcut::quickPasteToggleFavorite());
   // The preview key is fixed; its stored text is neither read nor changed.
-  shown_.quickPastePreviewShortcut = QStringLiteral("Space");
+  shown_.quickPastePreviewShortcut = DefaultShortcut::quickPastePreview();
   migratedShortcut(&AppSettings::quickPasteDeleteShortcut, {QStringLiteral("⌫")},
-                   QStringLiteral("⌘⌫"));
+                   DefaultShortcut::quickPasteDelete());
   migratedShortcut(&AppSettings::quickPasteShareShortcut,
-                   {QStringLiteral("⌥S"), QStringLiteral("⌃S")}, QStringLiteral("⌘⇧S"));
-  plainShortcut(&AppSettings::quickPasteEditShortcut, QStringLiteral("⌘E"));
+                   {QStringLiteral("⌥S"), QStringLiteral("⌃S")},
+                   DefaultShortcut::quickPasteShare());
+  plainShortcut(&AppSettings::quickPasteEditShortcut, DefaultShortcut::quickPasteEdit());
   migratedShortcut(&AppSettings::quickPasteOCRShortcut, {QStringLiteral("⌥O")},
-                   QStringLiteral("⌘O"));
+                   DefaultShortcut::quickPasteOCR());
 }
 
 void Loader::storageAndSearch() {

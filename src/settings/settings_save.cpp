@@ -1,5 +1,6 @@
 #include "settings/settings_save.h"
 
+#include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
 
 #include <algorithm>
@@ -38,9 +39,9 @@ SettingsSaveValues normalized(const SettingsSaveValues& mirror, const SettingsSa
   OLVU_SETTINGS_SAVE_INPUTS(OLVU_SAVE_OVERLAY)
 #undef OLVU_SAVE_OVERLAY
 
-  v.pasteShortcut = shortcutOr(v.pasteShortcut, QStringLiteral("⌘⇧V"));
-  v.stackShortcut = shortcutOr(v.stackShortcut, QStringLiteral("⌥D"));
-  if (v.stackShortcut == v.pasteShortcut) v.stackShortcut = QStringLiteral("⌥D");
+  v.pasteShortcut = shortcutOr(v.pasteShortcut, DefaultShortcut::paste());
+  v.stackShortcut = shortcutOr(v.stackShortcut, DefaultShortcut::stack());
+  if (v.stackShortcut == v.pasteShortcut) v.stackShortcut = DefaultShortcut::stack();
 
     // Every ranged value is clamped by its table range; one assigned only when given, only
     // when given.

@@ -38,8 +38,8 @@ struct SettingsSaveEdit {
 namespace SettingsSave {
 
 // The values to assign: the mirror's with the edit laid over them, normalised. The paste
-// shortcut falls back to "⌘⇧V" and the stack shortcut to "⌥D" when they name no shortcut,
-// and the stack shortcut to "⌥D" as well when it equals the paste shortcut; every value with
+// and stack shortcuts fall back to their defaults when they name no shortcut, and the stack
+// shortcut to its default as well when it equals the paste shortcut; every value with
 // a range in the settings table is clamped to it (the three search limits are at least 1,
 // opacities 0...100, tints 0...10, the card text 10...20, the corner radius 0...40), a value
 // assigned only when given only when given.

@@ -4,6 +4,7 @@
 #include "app/feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
+#include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
@@ -107,6 +108,9 @@ struct AppModelHarness {
   RecordingFeature recording;
   std::optional<QPointF> pointer;
   qint64 freeDiskBytes = 50'000'000'000;
+  FakeGlobalHotKeys globalHotKeys;
+  // None: the model's own.
+  HotKeyTargets* hotKeyTargets = nullptr;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
 };

@@ -10,9 +10,9 @@ TEST(AppSettingsTest, NewRowHoldsCreationDefaults) {
   EXPECT_EQ(s.id, "default");
   EXPECT_EQ(s.pasteShortcut, QStringLiteral("⌘⇧V"));
   EXPECT_EQ(s.applicationBrowserShortcut, QStringLiteral("⌃A"));
-  EXPECT_EQ(s.fullscreenClipboardShortcut, QStringLiteral("⌥F"));
-  EXPECT_EQ(s.noteShortcut, QStringLiteral("⌥N"));
-  EXPECT_EQ(s.recentApplicationsShortcut, QStringLiteral("⌥X"));
+  EXPECT_EQ(s.fullscreenClipboardShortcut, QStringLiteral("⌃⌥F"));
+  EXPECT_EQ(s.noteShortcut, QStringLiteral("⌃⌥N"));
+  EXPECT_EQ(s.recentApplicationsShortcut, QStringLiteral("⌃⌥X"));
   EXPECT_EQ(s.quickPastePreviewShortcut, QStringLiteral("Space"));
   EXPECT_EQ(s.syncProviderRaw, QStringLiteral("local"));
   EXPECT_FALSE(s.enableiCloudSync);

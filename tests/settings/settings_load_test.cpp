@@ -48,12 +48,12 @@ TEST(SettingsLoadTest, StoredRowFixtures) {
       // plain shortcuts: canonical label shown, row untouched
       {"pasteShortcut", "⇧⌘V", "⌘⇧V", kUnchanged},
       {"pasteShortcut", "V", "⌘⇧V", kUnchanged},
-      {"noteShortcut", kAbsent, "⌥N", kUnchanged},
+      {"noteShortcut", kAbsent, "⌃⌥N", kUnchanged},
       {"quickPasteEditShortcut", "", "⌘E", kUnchanged},
       // migrated shortcuts: legacy, blank and absent texts become the default in the row
-      {"recentApplicationsShortcut", " ⌃⌘A \n", "⌥X", "⌥X"},
+      {"recentApplicationsShortcut", " ⌃⌘A \n", "⌃⌥X", "⌃⌥X"},
       {"recentApplicationsShortcut", "⇧⌃K", "⌃⇧K", kUnchanged},
-      {"recentApplicationsShortcut", "⌃", "⌥X", kUnchanged},
+      {"recentApplicationsShortcut", "⌃", "⌃⌥X", kUnchanged},
       {"quickPastePasteFilePathShortcut", "⌥L", "⌘P", "⌘P"},
       {"quickPasteDeleteShortcut", kAbsent, "⌘⌫", "⌘⌫"},
       {"quickPasteShareShortcut", "  ", "⌘⇧S", "⌘⇧S"},

@@ -113,10 +113,10 @@ TEST(SettingsSaveTest, ShortcutNormalisation) {
     QString paste, stack, wantPaste, wantStack;
   };
   const Case cases[] = {
-      {"⇧⌘v", "⌥D", "⌘⇧V", "⌥D"},
-      {"V", "⌥D", "⌘⇧V", "⌥D"}, // a letter without a modifier
-      {"", "", "⌘⇧V", "⌥D"},
-      {"⌘⇧V", "⌘⇧V", "⌘⇧V", "⌥D"}, // the stack shortcut may not equal the paste shortcut
+      {"⇧⌘v", "⌥⌃d", "⌘⇧V", "⌃⌥D"},
+      {"V", "⌃⌥D", "⌘⇧V", "⌃⌥D"}, // a letter without a modifier
+      {"", "", "⌘⇧V", "⌃⌥D"},
+      {"⌘⇧V", "⌘⇧V", "⌘⇧V", "⌃⌥D"}, // the stack shortcut may not equal the paste shortcut
       {"⌥D", "⇧⌘V", "⌥D", "⌘⇧V"},
       {"⌃Space", "⌥⌘K", "⌃Space", "⌘⌥K"},
   };

@@ -1,0 +1,19 @@
+#include "app/app_model_hot_key_targets.h"
+
+#include "app/app_model.h"
+
+namespace olvu {
+
+bool AppModelHotKeyTargets::isCalculatorWindowVisible() {
+  return model_.isCalculatorPanelVisible();
+}
+
+void AppModelHotKeyTargets::showCalculatorWindow() {
+  model_.showCalculatorWindow();
+}
+
+void AppModelHotKeyTargets::hideCalculatorWindow() {
+  model_.hideCalculatorWindow();
+}
+
+} // namespace olvu

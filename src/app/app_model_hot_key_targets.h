@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/hot_key_targets.h"
+
+namespace olvu {
+
+class AppModel;
+
+// The app model's windows and operations as the global hot keys reach them. The panels
+// that do not exist yet (QuickPaste panel, full-screen browser, stack panel, screen capture,
+// launcher) and the lock are answered here as "not shown" and do nothing, until their work
+// wires them to the model.
+class AppModelHotKeyTargets final : public HotKeyTargets {
+public:
+  explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
+
+  void toggleQuickPastePanel() override {}
+  void showQuickPasteLockNotice() override {}
+  void hideQuickPastePanel(const QString&) override {}
+  bool isQuickPasteFullscreenBrowserVisible() override { return false; }
+  void showQuickPasteFullscreenBrowser() override {}
+  void hideQuickPasteFullscreenBrowser(bool) override {}
+  bool hasStackPanel() override { return false; }
+  bool isStackPanelVisible() override { return false; }
+  void showStackPanel() override {}
+  void closeStackPanel() override {}
+  void startCapture() override {}
+  bool isCalculatorWindowVisible() override;
+  void showCalculatorWindow() override;
+  void hideCalculatorWindow() override;
+  bool isRecentApplicationsLauncherVisible() override { return false; }
+  void showRecentApplicationsLauncher() override {}
+  void hideRecentApplicationsLauncher() override {}
+  void armQuickPasteLock() override {}
+
+private:
+  AppModel& model_;
+};
+
+} // namespace olvu
