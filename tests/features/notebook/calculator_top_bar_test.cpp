@@ -3,6 +3,7 @@
 #include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_top_bar_buttons.h"
 #include "features/notebook/calculator_top_bar_tooltip.h"
+#include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 
@@ -137,7 +138,8 @@ TEST(CalculatorTopBar, ButtonsActOnTheNotebookAndDisabledOnesOnlyShowTheirHint) 
   n.clock.advance(999ms);
   EXPECT_FALSE(smaller.tooltip().isShown());
   n.clock.advance(1ms);
-  EXPECT_EQ(smaller.tooltip().shownText(), QStringLiteral("缩小文字"));
+  EXPECT_EQ(smaller.tooltip().shownText(),
+            AppLocalization::currentString(QStringLiteral("缩小文字")));
   Notebook::hover(smaller, QEvent::Leave);
   EXPECT_FALSE(smaller.tooltip().isShown());
 
