@@ -264,9 +264,8 @@ void AppModel::configureModelRefreshObservers() {
   // written there): its notification arrives queued on this thread.
   if (context_ && container_) {
     modelContextObserver_ =
-        connect(container_.get(), &persistence::ModelContainer::didSave, this, [this] {
-          QTimer::singleShot(0, this, [this] { refreshAfterSave(); });
-        });
+        connect(container_.get(), &persistence::ModelContainer::didSave, this,
+                [this] { QTimer::singleShot(0, this, [this] { refreshAfterSave(); }); });
   }
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     applicationActivationObserver_ = connect(

@@ -128,8 +128,8 @@ void CaptureIngest::writeInBackground(Accepted capture) {
         if (!context) {
           return std::unexpected(WriteFailure{WriteFailure::Stage::Save, context.error()});
         }
-        WriteResult written = writeCapture(**context, capture.prepared, capture.isFormatted,
-                                           capture.capturedAt, {});
+        WriteResult written =
+            writeCapture(**context, capture.prepared, capture.isFormatted, capture.capturedAt, {});
         // Let the content bytes go here: freeing a hundred megabytes and more takes the thread
         // that frees them tens of milliseconds. An image keeps its bytes for the thumbnail.
         if (written && capture.prepared.contentType != ClipboardContentType::Image) {
