@@ -81,7 +81,8 @@ BENCHMARK(BM_ConsumeTextWithStorageLimit)
     ->Iterations(1000);
 
 // The same at 100k items once the QuickPaste usage order is at its bound (10,000 ids, as a
-// long-used history has it): every capture writes the whole order to the preferences file.
+// long-used history has it): every capture edits the order and appends its mark to the
+// order's file.
 void BM_ConsumeTextWithFullUsageOrder(benchmark::State& state) {
   Store store(static_cast<int>(state.range(0)));
   QList<QUuid> order;
