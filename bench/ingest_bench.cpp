@@ -1,15 +1,5 @@
 // Capture ingest into stores of different sizes, the storage summary query and a limit pass.
-#include "features/stack/stack_list.h"
-#include "foundation/persistence/model_container.h"
-#include "foundation/persistence/model_context.h"
-#include "foundation/preferences.h"
-#include "history/capture_ingest.h"
-#include "history/clipboard_cleanup.h"
-#include "history/clipboard_indexing_queue.h"
-#include "history/storage_summary.h"
 #include "model/clipboard_content_hashing.h"
-#include "model/link_detection.h"
-#include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "store/store_schema.h"
 
 #include <QCoreApplication>
@@ -22,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "capture_pipeline.h"
 #include "peak_memory.h"
 
 namespace olvu {
@@ -29,8 +20,8 @@ namespace {
 
 // A clipboard store with everything ingest needs, filled with `count` text items of about
 // 1 KB each, spread over the last 30 days.
-struct Store {
-  explicit Store(int count, int maxStorageMB = -1) : maxMB(maxStorageMB) {
+struct Store : bench::CapturePipeline {
+  explicit Store(int count, int maxStorageMB = -1) {
     path = dir.filePath(QStringLiteral("clipboard-local.store"));
     container = *StoreSchema::makeDataContainer(path);
     context = *container->mainContext();
@@ -44,39 +35,10 @@ struct Store {
       context->insert(ClipboardItem(v));
     }
     (void)context->save();
-
-    stack = std::make_unique<StackList>(
-        [this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
-    usage = std::make_unique<QuickPasteUsageOrderList>(*preferences);
-    auto save = [this] { return context->save().has_value(); };
-    queue = std::make_unique<ClipboardIndexingQueue>(
-        *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(),
-        std::make_shared<UnavailableItemTextExtractor>(),
-        ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}});
-    cleanup = std::make_unique<ClipboardCleanup>(
-        *context, *preferences, Clock::system(), summary,
-        ClipboardCleanup::Hooks{[] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}, {}});
-    CaptureIngest::Hooks hooks;
-    hooks.saveContext = save;
-    hooks.markUsage = [this](const QUuid& id) { usage->mark(id); };
-    hooks.updateStack = [this](const QUuid&) { stack->reconcile(); };
-    hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
-    hooks.container = container.get();
-    ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, hooks);
+    wire(maxStorageMB);
   }
 
-  QTemporaryDir dir;
   QString path;
-  int maxMB;
-  std::shared_ptr<persistence::ModelContainer> container;
-  persistence::ModelContext* context = nullptr;
-  std::unique_ptr<Preferences> preferences = Preferences::makePrivate();
-  StorageSummaryModel summary;
-  std::unique_ptr<StackList> stack;
-  std::unique_ptr<QuickPasteUsageOrderList> usage;
-  std::unique_ptr<ClipboardIndexingQueue> queue;
-  std::unique_ptr<ClipboardCleanup> cleanup;
-  std::unique_ptr<CaptureIngest> ingest;
 };
 
 void BM_ConsumeText(benchmark::State& state) {
@@ -119,7 +81,8 @@ BENCHMARK(BM_ConsumeTextWithStorageLimit)
     ->Iterations(1000);
 
 // The same at 100k items once the QuickPaste usage order is at its bound (10,000 ids, as a
-// long-used history has it): every capture writes the whole order to the preferences file.
+// long-used history has it): every capture edits the order and appends its mark to the
+// order's file.
 void BM_ConsumeTextWithFullUsageOrder(benchmark::State& state) {
   Store store(static_cast<int>(state.range(0)));
   QList<QUuid> order;

@@ -55,7 +55,6 @@ void BM_FirstPageOf100k(benchmark::State& state) {
   auto context = container->makeContext().value();
   fill(*context, 100000, 5000);
   const auto page = FetchDescriptor<ClipboardItem>(key("syncDeletedAt").isNull())
-                        .sortedBy(QStringLiteral("isPinned"), false)
                         .sortedBy(QStringLiteral("pinnedAt"), false)
                         .sortedBy(QStringLiteral("timestamp"), false)
                         .limitedTo(30);

@@ -266,10 +266,12 @@ void AppModel::handleApplicationActivated(const RunningApplication& application)
 void AppModel::configureModelRefreshObservers() {
   disconnect(modelContextObserver_);
   disconnect(applicationActivationObserver_);
-  if (context_) {
-    modelContextObserver_ = connect(context_, &persistence::ModelContext::didSave, this, [this] {
-      QTimer::singleShot(0, this, [this] { refreshAfterSave(); });
-    });
+  // Every save of the container counts, the store executor's too (large captures are
+  // written there): its notification arrives queued on this thread.
+  if (context_ && container_) {
+    modelContextObserver_ =
+        connect(container_.get(), &persistence::ModelContainer::didSave, this,
+                [this] { QTimer::singleShot(0, this, [this] { refreshAfterSave(); }); });
   }
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     applicationActivationObserver_ = connect(

@@ -73,7 +73,20 @@ Preferences::~Preferences() {
   }
   // The writer finishes what is pending before it ends.
   if (writer_.joinable()) writer_.join();
-  if (removeOnDestruction_) QFile::remove(filePath_);
+  if (removeOnDestruction_) {
+    QFile::remove(filePath_);
+    for (const QString& path : std::as_const(companionPaths_))
+      QFile::remove(path);
+  }
+}
+
+QString Preferences::companionFilePath(const QString& name) {
+  QString path = filePath_;
+  path.chop(static_cast<qsizetype>(qstrlen(".json")));
+  path += QLatin1Char('.') + name;
+  QMutexLocker lock(&mutex_);
+  if (!companionPaths_.contains(path)) companionPaths_.push_back(path);
+  return path;
 }
 
 void Preferences::reload() {
@@ -278,6 +291,8 @@ void Preferences::resetDomain() {
   QMutexLocker lock(&mutex_);
   values_ = {};
   QFile::remove(filePath_);
+  for (const QString& path : std::as_const(companionPaths_))
+    QFile::remove(path);
 }
 
 } // namespace olvu

@@ -42,6 +42,10 @@ public:
 
   QString domain() const { return domain_; }
   QString filePath() const { return filePath_; }
+  // A file of the domain's own beside its JSON file ("<domain>.<name>"), for a value too
+  // large or changed too often to rewrite the domain file for. Its owner reads and writes it;
+  // it goes with the domain (a private domain's destruction, resetDomain()).
+  QString companionFilePath(const QString& name);
 
   bool contains(const QString& key) const;
   QStringList keys() const;
@@ -87,6 +91,7 @@ private:
   const QString domain_;
   const QString filePath_;
   bool removeOnDestruction_ = false;
+  QStringList companionPaths_; // guarded by mutex_
   mutable QMutex mutex_;
   QJsonObject values_;
   // The writer: started with the first change, ended (after its last write) by the destructor.

@@ -32,11 +32,13 @@ struct CaptureIngest::WriteFailure {
   Error error;
 };
 
-// Refreshes the newest live item with the capture's hash or inserts a new one, then saves
-// (rolled back on failure).
-CaptureIngest::WriteResult CaptureIngest::writeCapture(persistence::ModelContext& context,
-                                                       const ClipboardSnapshot& prepared,
-                                                       bool isFormatted, const QDateTime& now) {
+// Refreshes the newest live item with the capture's hash or inserts a new one; then, unless
+// `beforeSave` is given, saves (rolled back on failure). `beforeSave` runs on the written
+// item first, so what it writes goes into the same transaction.
+CaptureIngest::WriteResult
+CaptureIngest::writeCapture(persistence::ModelContext& context, const ClipboardSnapshot& prepared,
+                            bool isFormatted, const QDateTime& now,
+                            const std::function<void(StoredClipboardItem&)>& beforeSave) {
   using namespace CaptureIngestRules;
   using Stage = WriteFailure::Stage;
   auto duplicate =
@@ -61,6 +63,7 @@ CaptureIngest::WriteResult CaptureIngest::writeCapture(persistence::ModelContext
     applyDuplicateRefresh(*written.item, prepared, now);
     context.update(written.item);
   }
+  if (beforeSave) beforeSave(written.item);
   if (auto saved = context.save(); !saved) {
     context.rollback();
     return std::unexpected(WriteFailure{Stage::Save, saved.error()});
@@ -103,13 +106,15 @@ std::optional<StoredClipboardItem> CaptureIngest::store(Accepted capture) {
     writeInBackground(std::move(capture));
     return std::nullopt;
   }
+  // The indexing decision goes into the capture's own transaction: one commit per copy.
   const auto written =
-      writeCapture(context_, capture.prepared, capture.isFormatted, capture.capturedAt);
+      writeCapture(context_, capture.prepared, capture.isFormatted, capture.capturedAt,
+                   [this](StoredClipboardItem& item) { indexing_.queueIndexing(item); });
   if (!written) {
     reportFailure(written.error());
     return std::nullopt;
   }
-  StoredClipboardItem item = followUp(*written);
+  StoredClipboardItem item = followUp(*written, Indexed::InTheWrite);
   if (capture.stored) capture.stored(item);
   return item;
 }
@@ -124,7 +129,7 @@ void CaptureIngest::writeInBackground(Accepted capture) {
           return std::unexpected(WriteFailure{WriteFailure::Stage::Save, context.error()});
         }
         WriteResult written =
-            writeCapture(**context, capture.prepared, capture.isFormatted, capture.capturedAt);
+            writeCapture(**context, capture.prepared, capture.isFormatted, capture.capturedAt, {});
         // Let the content bytes go here: freeing a hundred megabytes and more takes the thread
         // that frees them tens of milliseconds. An image keeps its bytes for the thumbnail.
         if (written && capture.prepared.contentType != ClipboardContentType::Image) {
@@ -145,7 +150,7 @@ void CaptureIngest::backgroundWriteFinished(const WriteResult& written,
   if (written) {
     // The write committed on another connection: the storage figures read only its row.
     cleanup_.noteRowSavedOnStoreExecutor(written->item.objectID);
-    StoredClipboardItem item = followUp(*written);
+    StoredClipboardItem item = followUp(*written, Indexed::NotYet);
     if (stored) stored(item);
   } else {
     reportFailure(written.error());
@@ -183,13 +188,16 @@ void CaptureIngest::reportFailure(const WriteFailure& failure) {
   if (hooks_.handleWriteFailure) hooks_.handleWriteFailure(error);
 }
 
-StoredClipboardItem CaptureIngest::followUp(const Written& written) {
+StoredClipboardItem CaptureIngest::followUp(const Written& written, Indexed indexed) {
   using namespace CaptureIngestRules;
   StoredClipboardItem item = written.item;
   const bool isNew = written.isNew;
   if (hooks_.markUsage) hooks_.markUsage(item->id);
-  indexing_.queueIndexing(item);
-  if (hooks_.saveContext) hooks_.saveContext();
+  if (indexed == Indexed::NotYet) {
+    // Written on the store executor's connection: the decision is this context's own write.
+    indexing_.queueIndexing(item);
+    if (hooks_.saveContext) hooks_.saveContext();
+  }
   // After the follow-up save: with no unsaved changes the limit pass measures the history
   // from its kept per-row figures instead of reading every row again.
   if (isNew) cleanup_.enforceStorageLimit(item->id);

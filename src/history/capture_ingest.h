@@ -103,7 +103,8 @@ private:
   // The store work of one capture on `context`, whichever thread owns it.
   static WriteResult writeCapture(persistence::ModelContext& context,
                                   const ClipboardSnapshot& prepared, bool isFormatted,
-                                  const QDateTime& now);
+                                  const QDateTime& now,
+                                  const std::function<void(StoredClipboardItem&)>& beforeSave);
 
   std::optional<StoredClipboardItem> store(Accepted capture);
   void writeInBackground(Accepted capture);
@@ -112,7 +113,9 @@ private:
   // the store executor again.
   void storeWaiting();
   void reportFailure(const WriteFailure& failure);
-  StoredClipboardItem followUp(const Written& written);
+  // Whether the indexing decision went into the capture's own write.
+  enum class Indexed { InTheWrite, NotYet };
+  StoredClipboardItem followUp(const Written& written, Indexed indexed);
   void scheduleDeferredFollowUp(const QUuid& itemID);
   void invertCapturePulse();
 

@@ -28,13 +28,12 @@ const EntityDescription* category() {
 }
 
 // The history is paged pinned first, newest first (each card list through a partial index of
-// its own), and looked up by id and content hash.
+// its own), and looked up by id and content hash. Every index costs each copy a page of the
+// write-ahead log, so none is kept that no query walks.
 std::vector<persistence::IndexDescription> clipboardIndexes() {
-  std::vector<persistence::IndexDescription> indexes{
-      {"ClipboardItem", {"isPinned", "pinnedAt", "timestamp"}},
-      {"ClipboardItem", {"timestamp"}},
-      {"ClipboardItem", {"id"}},
-      {"ClipboardItem", {"contentHash"}}};
+  std::vector<persistence::IndexDescription> indexes{{"ClipboardItem", {"timestamp"}},
+                                                     {"ClipboardItem", {"id"}},
+                                                     {"ClipboardItem", {"contentHash"}}};
   for (auto& index : ClipboardItemListFilters::displayOrderIndexes())
     indexes.push_back(std::move(index));
   return indexes;
@@ -68,11 +67,22 @@ Expected<void> keepFirstSettingsRowPerId(persistence::Database& db, const QStrin
                      .arg(qualified, idColumn));
 }
 
+// Stores before version 5 had an index over (isPinned, pinnedAt, timestamp), which the card
+// lists' partial indexes replaced (unpinned items sort by pinnedAt's distant past); each copy
+// still wrote one of its pages.
+Expected<void> dropPinnedFirstIndex(persistence::Database& db, const QString& schemaName,
+                                    const QString&) {
+  return db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.\"ZCLIPBOARDITEM_ZISPINNED_ZPINNEDAT_"
+                                "ZTIMESTAMP\"")
+                     .arg(persistence::quoted(schemaName)));
+}
+
 } // namespace
 
 persistence::Schema fullSchema() {
-  return {
-      {item(), settings(), blacklist(), category()}, kVersion, {{1, keepFirstSettingsRowPerId}}};
+  return {{item(), settings(), blacklist(), category()},
+          kVersion,
+          {{1, keepFirstSettingsRowPerId}, {4, dropPinnedFirstIndex}}};
 }
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {

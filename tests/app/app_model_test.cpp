@@ -238,6 +238,26 @@ TEST(AppModelTest, AStoreSaveRefreshesTheFeaturesOnALaterTurn) {
   EXPECT_EQ(h.recording.phases().first(), "captureStored");
 }
 
+// A write on the store executor (where large captures go) refreshes the features as a save
+// on the GUI thread does, and on the GUI thread.
+TEST(AppModelTest, AStoreExecutorSaveRefreshesTheFeaturesOnTheGuiThread) {
+  AppModelHarness h;
+  h.build();
+  h.settle();
+  h.recording.clear();
+  bool written = false;
+  h.container->submitWrite(
+      [](const Expected<persistence::ModelContext*>& context) {
+        ClipboardItemValues values;
+        values.plainText = QStringLiteral("written elsewhere");
+        (*context)->insert(ClipboardItem(values));
+        return (*context)->save().has_value();
+      },
+      h.model.get(), [&](bool saved) { written = saved; });
+  ASSERT_TRUE(test::waitUntil([&] { return written; }));
+  ASSERT_TRUE(test::waitUntil([&] { return h.recording.phases().contains("historySaved"); }));
+}
+
 TEST(AppModelTest, LowDiskSpaceFromTheGuardStopsRecording) {
   AppModelHarness h;
   h.freeDiskBytes = 100'000'000;

@@ -189,6 +189,36 @@ TEST(CaptureIngestTest, ImagesAndImageFilesGetThumbnailsOnlyWhenNew) {
   EXPECT_EQ(item->timestamp, test::baseTime().addSecs(5));
 }
 
+// A capture and its indexing decision are one transaction, new or refreshed, whatever the
+// decision writes (an image's pending recognition, a text's states left as they are).
+TEST(CaptureIngestTest, EachCaptureCommitsOnce) {
+  IngestHarness h;
+  ClipboardSnapshot image = snapshotOf(ClipboardContentType::Image, "", "\x89PNG");
+  image.contentHash = QStringLiteral("img");
+  struct Case {
+    const char* name;
+    ClipboardSnapshot snapshot;
+  } cases[] = {
+      {"new text", h.text(QStringLiteral("copied"))},
+      {"the text again", h.text(QStringLiteral("copied"))},
+      {"new image, recognition pending", image},
+      {"the image again", image},
+  };
+  int commits = 0;
+  persistence::Database::setStatementObserverForTesting([&](const QString& sql) {
+    if (sql.startsWith(QStringLiteral("COMMIT"))) ++commits;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    commits = 0;
+    h.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(h.ingest->consume(c.snapshot));
+    EXPECT_EQ(commits, 1);
+  }
+  persistence::Database::setStatementObserverForTesting(nullptr);
+  EXPECT_EQ(h.all().size(), 2u);
+}
+
 TEST(CaptureIngestTest, APathCopiedAsTextAndTheFileAtThatPathStayTwoItems) {
   // The text hash folds case, so a lower-case path copied as text hashes like the file.
   for (const bool textFirst : {true, false}) {

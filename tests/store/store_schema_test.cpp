@@ -14,7 +14,6 @@ using namespace persistence;
 // The first QuickPaste page: live items, pinned first, newest first.
 FetchDescriptor<ClipboardItem> firstPage() {
   return FetchDescriptor<ClipboardItem>(key("syncDeletedAt").isNull())
-      .sortedBy("isPinned", false)
       .sortedBy("pinnedAt", false)
       .sortedBy("timestamp", false)
       .limitedTo(30);
@@ -45,9 +44,42 @@ TEST(StoreSchemaTest, PageFetchReadsNoPayloadAndWalksTheIndex) {
   QStringList steps;
   while (plan->step().value_or(false))
     steps << plan->text(3);
-  EXPECT_TRUE(steps.join(' ').contains("USING INDEX ZCLIPBOARDITEM_ZISPINNED_ZPINNEDAT_ZTIMESTAMP"))
+  EXPECT_TRUE(steps.join(' ').contains("USING INDEX ZCLIPBOARDITEM_live_order"))
       << steps.join(" / ").toStdString();
   EXPECT_FALSE(steps.join(' ').contains("TEMP B-TREE")) << steps.join(" / ").toStdString();
+}
+
+// A store of an earlier version loses the index over (isPinned, pinnedAt, timestamp) and
+// keeps its rows; a new store never gets it.
+TEST(StoreSchemaTest, TheUnwalkedPinnedFirstIndexGoes) {
+  TempDir dir;
+  const QString path = dir.file("c.store");
+  const QString index = QStringLiteral("ZCLIPBOARDITEM_ZISPINNED_ZPINNEDAT_ZTIMESTAMP");
+  auto indexes = [&] {
+    auto db = Database::open(path).value();
+    return db.scalar("SELECT count(*) FROM sqlite_master WHERE name = ?", {index})->toInt();
+  };
+  {
+    auto container = StoreSchema::makeDataContainer(path).value();
+    auto context = container->makeContext().value();
+    ClipboardItemValues kept;
+    kept.plainText = QStringLiteral("kept");
+    context->insert(ClipboardItem(kept));
+    ASSERT_TRUE(context->save());
+  }
+  EXPECT_EQ(indexes(), 0);
+  {
+    auto db = Database::open(path).value();
+    ASSERT_TRUE(
+        db.exec("CREATE INDEX " + index + " ON ZCLIPBOARDITEM (ZISPINNED, ZPINNEDAT, ZTIMESTAMP)"));
+    ASSERT_TRUE(db.exec("PRAGMA user_version = 2"));
+  }
+  auto container = StoreSchema::makeDataContainer(path).value();
+  EXPECT_EQ(indexes(), 0);
+  auto context = container->makeContext().value();
+  EXPECT_EQ(context->fetchCount(FetchDescriptor<ClipboardItem>()).value_or(-1), 1);
+  EXPECT_EQ(context->databaseForTesting().scalar("PRAGMA user_version")->toInt(),
+            StoreSchema::kVersion);
 }
 
 TEST(StoreSchemaTest, PageFetchKeepsThePathOfSmallFileItemsWithoutFilePath) {

@@ -31,40 +31,37 @@ QList<QUuid> load(const Preferences& preferences) {
 
 namespace olvu {
 
-namespace {
-QJsonArray storedForm(const QList<QUuid>& order) {
-  QJsonArray texts;
-  for (const QUuid& id : order)
-    texts.append(uuidText(id));
-  return texts;
-}
-
-void removeAll(QJsonArray& texts, const QString& text) {
-  for (qsizetype i = texts.size() - 1; i >= 0; --i) {
-    if (texts.at(i).toString() == text) texts.removeAt(i);
-  }
-}
-} // namespace
+QuickPasteUsageOrderList::QuickPasteUsageOrderList(Preferences& preferences)
+    : preferences_(preferences),
+      file_(preferences.companionFilePath(QuickPasteUsageOrder::kFileName)) {}
 
 void QuickPasteUsageOrderList::load() {
+  forgotten_.clear();
+  if (std::optional<QList<QUuid>> stored = file_.read()) {
+    order_ = std::move(*stored);
+    // The file is written first; a key left behind by an interrupted move has no say.
+    if (preferences_.contains(QuickPasteUsageOrder::kKey)) {
+      preferences_.remove(QuickPasteUsageOrder::kKey);
+    }
+    return;
+  }
   order_ = QuickPasteUsageOrder::load(preferences_);
-  stored_ = storedForm(order_);
+  if (!preferences_.contains(QuickPasteUsageOrder::kKey)) return;
+  if (file_.rewrite(order_)) preferences_.remove(QuickPasteUsageOrder::kKey);
 }
 
 void QuickPasteUsageOrderList::persist() {
-  stored_ = storedForm(order_);
-  preferences_.setValue(QuickPasteUsageOrder::kKey, stored_);
+  if (file_.rewrite(order_)) forgotten_.clear();
 }
 
 void QuickPasteUsageOrderList::mark(const QUuid& itemID) {
   order_ = QuickPasteUsageOrder::marked(std::move(order_), itemID);
-  // The same edit on the stored form: every occurrence out, the id in front, the bound.
-  const QString text = uuidText(itemID);
-  removeAll(stored_, text);
-  stored_.prepend(text);
-  while (stored_.size() > QuickPasteUsageOrder::kLimit)
-    stored_.removeLast();
-  preferences_.setValue(QuickPasteUsageOrder::kKey, stored_);
+  if (file_.appendedLines() + forgotten_.size() < QuickPasteUsageOrder::kLimit &&
+      file_.append(forgotten_, itemID)) {
+    forgotten_.clear();
+    return;
+  }
+  persist(); // the marks grew long, or there is no file to append to yet
 }
 
 void QuickPasteUsageOrderList::setOrder(QList<QUuid> order) {
@@ -73,8 +70,7 @@ void QuickPasteUsageOrderList::setOrder(QList<QUuid> order) {
 }
 
 void QuickPasteUsageOrderList::forget(const QUuid& itemID) {
-  order_.removeAll(itemID);
-  removeAll(stored_, uuidText(itemID));
+  if (order_.removeAll(itemID) > 0) forgotten_.push_back(itemID);
 }
 
 } // namespace olvu
