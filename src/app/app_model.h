@@ -50,6 +50,9 @@
 
 namespace olvu {
 
+class KeySynthesizer;
+class Pasteboard;
+class PasteService;
 class Preferences;
 namespace persistence {
 class ModelContext;
@@ -90,6 +93,10 @@ struct AppModelEnvironment {
   // preview files (empty: QuickLookPreviewMaterializer::defaultCacheDirectory()).
   QuickLookPanel* quickLookPanel = nullptr;
   QString quickLookPreviewDirectory;
+  // The pasteboard items are pasted through and the keystroke poster; without both there is
+  // no paste service.
+  Pasteboard* pasteboard = nullptr;
+  KeySynthesizer* keySynthesizer = nullptr;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -245,6 +252,11 @@ public:
   void setSensitiveContentMaskingEnabled(bool enabled);
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
+  // Writes items to the pasteboard and pastes them into the application in front; its
+  // writes are reported as Olvu's own. None without a pasteboard and a key synthesizer.
+  PasteService* pasteService() const {
+    return pasteService_.get();
+  }
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -294,6 +306,7 @@ private:
   // A newer schedule supersedes the run in progress.
   RequestToken warmupRun_;
   bool warmupCompleted_ = false;
+  std::unique_ptr<PasteService> pasteService_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

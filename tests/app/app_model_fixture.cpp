@@ -66,6 +66,8 @@ AppModelEnvironment AppModelHarness::environment() {
   env.pointerLocation = [this] { return pointer; };
   env.diskCapacity = [this]() -> std::expected<qint64, Error> { return freeDiskBytes; };
   env.quickLookPreviewDirectory = dir.file(QStringLiteral("olvu-quicklook-preview"));
+  env.pasteboard = &pasteboard;
+  env.keySynthesizer = &keys;
   return env;
 }
 

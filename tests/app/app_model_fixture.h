@@ -4,6 +4,8 @@
 #include "app/feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
+#include "platform/fake/fake_key_synthesizer.h"
+#include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
@@ -107,6 +109,8 @@ struct AppModelHarness {
   RecordingFeature recording;
   std::optional<QPointF> pointer;
   qint64 freeDiskBytes = 50'000'000'000;
+  FakePasteboard pasteboard;
+  FakeKeySynthesizer keys;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
 };
