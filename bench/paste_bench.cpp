@@ -65,6 +65,10 @@ void BM_PasteTextIntoTarget(benchmark::State& state) {
   QTemporaryDir dir;
   const QString report = dir.filePath("target.json");
   QProcess target;
+  // The benchmarks run on the offscreen platform; the target is a real X window.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  target.setProcessEnvironment(environment);
   target.start(QStringLiteral(OLVU_BINARY_DIR "/bench/paste_target_window"), {report});
   target.waitForStarted();
   const quint32 window =
