@@ -10,6 +10,7 @@
 #include "model/app_settings_ranges.h"
 #include "platform/system_log.h"
 #include "platform/system_wake.h"
+#include "quickpaste/commands/paste_service.h"
 #include "settings/settings_access.h"
 
 #include <QCursor>
@@ -73,6 +74,15 @@ AppModel::AppModel(AppModelEnvironment environment,
 
   // The model's own services, then the features' (before the store: they must not need it).
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(defaults, env_.diskCapacity, *env_.clock);
+  if (env_.pasteboard && env_.keySynthesizer && env_.workspace) {
+    pasteService_ = std::make_unique<PasteService>(
+        PasteService::Environment{env_.pasteboard, env_.workspace, env_.keySynthesizer, env_.clock,
+                                  env_.ownBundleId, AppPaths::caches(), nullptr});
+    // The service lives and dies with the model.
+    pasteService_->onDidWriteOwnPasteboardContent = [this](int changeCount) {
+      noteOwnPasteboardWrite(changeCount);
+    };
+  }
   connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged,
           this, [this](bool paused) { setClipboardStoragePausedForLowDiskSpace(paused); });
   quickLookPreviewMaterializer_ = std::make_unique<QuickLookPreviewMaterializer>(

@@ -53,6 +53,9 @@ namespace olvu {
 class AppHotKeys;
 class GlobalHotKeys;
 class HotKeyTargets;
+class KeySynthesizer;
+class Pasteboard;
+class PasteService;
 class Preferences;
 namespace persistence {
 class ModelContext;
@@ -97,6 +100,10 @@ struct AppModelEnvironment {
   // (none: the model's own windows and operations).
   GlobalHotKeys* globalHotKeys = nullptr;
   HotKeyTargets* hotKeyTargets = nullptr;
+  // The pasteboard items are pasted through and the keystroke poster; without both there is
+  // no paste service.
+  Pasteboard* pasteboard = nullptr;
+  KeySynthesizer* keySynthesizer = nullptr;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -252,6 +259,11 @@ public:
   void setSensitiveContentMaskingEnabled(bool enabled);
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
+  // Writes items to the pasteboard and pastes them into the application in front; its
+  // writes are reported as Olvu's own. None without a pasteboard and a key synthesizer.
+  PasteService* pasteService() const {
+    return pasteService_.get();
+  }
 
   // The global hot keys, their registration and the shortcut setters.
   AppHotKeys& hotKeys() const {
@@ -308,6 +320,7 @@ private:
   bool warmupCompleted_ = false;
   std::unique_ptr<HotKeyTargets> ownHotKeyTargets_;
   std::unique_ptr<AppHotKeys> hotKeys_;
+  std::unique_ptr<PasteService> pasteService_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

@@ -30,6 +30,7 @@
 #include "platform/linux/x11_global_hot_keys.h"
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
+#include "platform/linux/xtest_key_synthesizer.h"
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_panel.h"
 #include "store/store_environment.h"
@@ -125,6 +126,7 @@ struct OlvuApp::Parts {
   // The recogniser outlives the recognition service that refers to it.
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
+  std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
   std::unique_ptr<AppModel> model;
@@ -254,6 +256,9 @@ int OlvuApp::run() {
   modelEnvironment.quickLookPanel = p.quickLookPanel.get();
   p.hotKeys = std::make_unique<X11GlobalHotKeys>();
   modelEnvironment.globalHotKeys = p.hotKeys.get();
+  p.keySynthesizer = std::make_unique<XTestKeySynthesizer>();
+  modelEnvironment.pasteboard = p.pasteboard.get();
+  modelEnvironment.keySynthesizer = p.keySynthesizer.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };

@@ -57,8 +57,11 @@ std::optional<SpecialKey> specialKeyDefinition(const QString& token) {
 HotKeyEvent HotKeyEvent::fromQt(const QKeyEvent& event, KeyMappingContext context) {
   HotKeyEvent result;
   result.isKeyDown = event.type() == QEvent::KeyPress;
+  result.isRepeat = event.isAutoRepeat();
   result.modifierFlags = shortcutFlagsForQtModifiers(event.modifiers(), context);
   if (const auto key = virtualKeyForQtKey(event.key())) result.keyCode = key->code;
+  // Qt reports Shift+Tab as a key of its own.
+  if (event.key() == Qt::Key_Backtab) result.keyCode = VirtualKeyCode::kTab;
   // Qt reports the key as laid out (Shift+1 is "!"), which serves as the characters
   // without modifiers: a symbol there gives no shortcut.
   const int qtKey = event.key();

@@ -26,6 +26,8 @@ struct HotKeyEvent {
   quint32 keyCode = 0xFFFF; // no shortcut key
   quint32 modifierFlags = 0;
   QString charactersIgnoringModifiers;
+  // The key is held and this press is the keyboard's auto-repeat.
+  bool isRepeat = false;
 
   static HotKeyEvent fromQt(const QKeyEvent& event, KeyMappingContext context);
 };

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace olvu {
@@ -61,11 +65,39 @@ struct PasteboardState {
   bool operator==(const PasteboardState&) const = default;
 };
 
-// One item written to the pasteboard. Images always go out as PNG.
+// Bytes still being made on another thread (a picture converted on a worker) when the
+// pasteboard is written. Whoever is asked for them waits a bounded time.
+class PendingPasteboardData {
+public:
+  void fulfil(std::optional<QByteArray> bytes);
+  // The bytes once made; nothing when they could not be made or `timeout` passed first.
+  std::optional<QByteArray> wait(std::chrono::milliseconds timeout);
+  bool isDone() const;
+
+private:
+  mutable std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::optional<QByteArray> bytes_;
+};
+
+// An image offered under its own MIME type ("image/heic", "image/jpeg", ...).
+struct PasteboardImage {
+  QString type;
+  QByteArray bytes;
+};
+
+// One item written to the pasteboard. Text goes out under every UTF-8 text target and
+// STRING; rich text as `text/rtf` or `text/html`; an image under its own type first, then as
+// `image/png` (ready or still being made); files as text/uri-list,
+// x-special/gnome-copied-files ("copy") and their paths as text.
 struct PasteboardWriteItem {
   std::optional<QString> text;
   std::optional<QByteArray> rtf;
+  std::optional<QByteArray> html;
+  std::optional<PasteboardImage> image;
   std::optional<QByteArray> png;
+  std::shared_ptr<PendingPasteboardData> pendingPng;
   QStringList filePaths;
 };
 

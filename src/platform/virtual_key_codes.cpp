@@ -8,9 +8,17 @@ namespace {
 constexpr quint32 kXkBackSpace = 0xff08;
 constexpr quint32 kXkDelete = 0xffff;
 constexpr quint32 kXkSpace = 0x20;
+constexpr quint32 kXkReturn = 0xff0d;
+constexpr quint32 kXkTab = 0xff09;
+constexpr quint32 kXkEscape = 0xff1b;
+constexpr quint32 kXkKpEnter = 0xff8d;
+constexpr quint32 kXkLeft = 0xff51;
+constexpr quint32 kXkUp = 0xff52;
+constexpr quint32 kXkRight = 0xff53;
+constexpr quint32 kXkDown = 0xff54;
 
 // Letters and digits: X11 keysyms of the unshifted keys are the lower-case ASCII codes.
-constexpr std::array<VirtualKey, 39> kKeys{{
+constexpr std::array<VirtualKey, 47> kKeys{{
     {0, Qt::Key_A, 'a', u"A"},
     {11, Qt::Key_B, 'b', u"B"},
     {8, Qt::Key_C, 'c', u"C"},
@@ -50,6 +58,14 @@ constexpr std::array<VirtualKey, 39> kKeys{{
     {VirtualKeyCode::kSpace, Qt::Key_Space, kXkSpace, u"Space"},
     {VirtualKeyCode::kDelete, Qt::Key_Backspace, kXkBackSpace, u"\u232B"},
     {VirtualKeyCode::kForwardDelete, Qt::Key_Delete, kXkDelete, u"\u2326"},
+    {VirtualKeyCode::kReturn, Qt::Key_Return, kXkReturn, u"\u21A9"},
+    {VirtualKeyCode::kKeypadEnter, Qt::Key_Enter, kXkKpEnter, u"\u2324"},
+    {VirtualKeyCode::kTab, Qt::Key_Tab, kXkTab, u"\u21E5"},
+    {VirtualKeyCode::kEscape, Qt::Key_Escape, kXkEscape, u"\u238B"},
+    {VirtualKeyCode::kLeftArrow, Qt::Key_Left, kXkLeft, u"\u2190"},
+    {VirtualKeyCode::kRightArrow, Qt::Key_Right, kXkRight, u"\u2192"},
+    {VirtualKeyCode::kDownArrow, Qt::Key_Down, kXkDown, u"\u2193"},
+    {VirtualKeyCode::kUpArrow, Qt::Key_Up, kXkUp, u"\u2191"},
 }};
 
 template <class Pred> std::optional<VirtualKey> find(Pred pred) {

@@ -1,6 +1,7 @@
 #include "search/application_icon_cache.h"
 
 #include "foundation/app_paths.h"
+#include "foundation/private_file.h"
 #include "foundation/regular_file.h"
 
 #include <QBuffer>
@@ -49,15 +50,7 @@ QImage ApplicationIconCache::decodeIconFile(const QString& path, int size) {
 namespace {
 
 bool writePrivateFile(const QString& directory, const QString& path, const QByteArray& bytes) {
-  if (!AppPaths::ensurePrivateFolder(directory)) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return AppPaths::ensurePrivateFolder(directory) && olvu::writePrivateFile(path, bytes);
 }
 
 } // namespace

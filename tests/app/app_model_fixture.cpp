@@ -68,6 +68,8 @@ AppModelEnvironment AppModelHarness::environment() {
   env.quickLookPreviewDirectory = dir.file(QStringLiteral("olvu-quicklook-preview"));
   env.globalHotKeys = &globalHotKeys;
   env.hotKeyTargets = hotKeyTargets;
+  env.pasteboard = &pasteboard;
+  env.keySynthesizer = &keys;
   return env;
 }
 

@@ -5,6 +5,8 @@
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "platform/fake/fake_global_hot_keys.h"
+#include "platform/fake/fake_key_synthesizer.h"
+#include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
@@ -111,6 +113,8 @@ struct AppModelHarness {
   FakeGlobalHotKeys globalHotKeys;
   // None: the model's own.
   HotKeyTargets* hotKeyTargets = nullptr;
+  FakePasteboard pasteboard;
+  FakeKeySynthesizer keys;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
 };

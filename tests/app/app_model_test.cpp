@@ -2,6 +2,7 @@
 
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
+#include "quickpaste/commands/paste_service.h"
 #include "settings/settings_access.h"
 #include "support/wait_until.h"
 
@@ -278,6 +279,11 @@ TEST(AppModelTest, OwnPasteboardWriteIsNotRecorded) {
   h.monitor.capture(7, textSnapshot("written by Olvu"));
   h.monitor.capture(8, textSnapshot("copied elsewhere"));
   EXPECT_EQ(h.recording.stored, QStringList{"copied elsewhere"});
+  // A paste reports its write the same way.
+  ClipboardItem item;
+  item.plainText = QStringLiteral("pasted");
+  ASSERT_TRUE(model.pasteService()->copy(item, PasteFormat::PlainText));
+  EXPECT_TRUE(h.monitor.ignored.contains(h.pasteboard.changeCount()));
 }
 
 TEST(AppModelTest, ClampedOpacitiesAnnounceTheGivenThenTheClampedValue) {

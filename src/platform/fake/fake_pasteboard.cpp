@@ -34,9 +34,15 @@ int FakePasteboard::write(const PasteboardWriteItem& item) {
   contents.filePaths = item.filePaths;
   if (item.text) contents.types << PasteboardType::Utf8String;
   if (item.rtf) contents.types << PasteboardType::Rtf;
-  if (item.png) contents.types << PasteboardType::Png;
-  if (!item.filePaths.isEmpty()) contents.types << PasteboardType::UriList;
+  if (item.html) contents.types << PasteboardType::Html;
+  if (!contents.richText) contents.richText = item.html;
   QHash<QString, QByteArray> data;
+  if (item.image) {
+    contents.types << item.image->type;
+    data.insert(item.image->type, item.image->bytes);
+  }
+  if (item.png || item.pendingPng) contents.types << PasteboardType::Png;
+  if (!item.filePaths.isEmpty()) contents.types << PasteboardType::UriList;
   if (item.png) data.insert(PasteboardType::Png, *item.png);
   std::lock_guard lock(mutex_);
   writes_.append(item);

@@ -90,9 +90,9 @@ xcb_timestamp_t X11ClipboardWorker::serverTime() {
                            [this](xcb_generic_event_t* event) { handleEvent(event); });
 }
 
-void X11ClipboardWorker::own(const Offer& offer) {
+void X11ClipboardWorker::own(const Offer& offer, const X11SelectionServer::PendingOffer& pending) {
   if (!connection_) return;
-  if (!server_->own(offer, serverTime())) {
+  if (!server_->own(offer, serverTime(), pending)) {
     SystemLog::warning(QStringLiteral("pasteboard"),
                        QStringLiteral("Another client took the clipboard before our write"));
   }

@@ -34,7 +34,7 @@ public Q_SLOTS:
 
 public:
   // Takes ownership of CLIPBOARD with `offer`; the change count was raised by the caller.
-  void own(const Offer& offer);
+  void own(const Offer& offer, const X11SelectionServer::PendingOffer& pending = {});
 
 Q_SIGNALS:
   // The contents of a change another client made, once read (see Pasteboard::changed).

@@ -63,6 +63,7 @@ std::optional<QByteArray> X11Pasteboard::readData(const QString& type, int expec
 int X11Pasteboard::write(const PasteboardWriteItem& item) {
   using namespace PasteboardType;
   X11ClipboardWorker::Offer offer;
+  X11SelectionServer::PendingOffer pending;
   PasteboardContents contents;
   if (!item.filePaths.isEmpty()) {
     offer.append({UriList, PasteboardFormats::uriListFromFilePaths(item.filePaths)});
@@ -70,10 +71,21 @@ int X11Pasteboard::write(const PasteboardWriteItem& item) {
         {GnomeCopiedFiles, PasteboardFormats::gnomeCopiedFilesFromFilePaths(item.filePaths)});
     contents.filePaths = item.filePaths;
   }
-  if (item.png) offer.append({Png, *item.png});
+  if (item.image && item.image->type != QLatin1String(Png))
+    offer.append({item.image->type.toLatin1(), item.image->bytes});
+  if (item.png) {
+    offer.append({Png, *item.png});
+  } else if (item.image && item.image->type == QLatin1String(Png)) {
+    offer.append({Png, item.image->bytes});
+  } else if (item.pendingPng) {
+    pending.append({Png, item.pendingPng});
+  }
   if (item.rtf) {
     offer.append({Rtf, *item.rtf});
     contents.richText = item.rtf;
+  } else if (item.html) {
+    offer.append({Html, *item.html});
+    contents.richText = item.html;
   }
   // Files also go out as their paths, one a line, for applications that only take text.
   std::optional<QString> text = item.text;
@@ -87,6 +99,8 @@ int X11Pasteboard::write(const PasteboardWriteItem& item) {
   }
   for (const auto& [name, data] : offer)
     contents.types.append(QString::fromLatin1(name));
+  for (const auto& [name, data] : pending)
+    contents.types.append(QString::fromLatin1(name));
 
   int count = 0;
   {
@@ -96,7 +110,7 @@ int X11Pasteboard::write(const PasteboardWriteItem& item) {
     shared_->publishedTime = XCB_CURRENT_TIME;
   }
   QMetaObject::invokeMethod(
-      worker_, [w = worker_, offer] { w->own(offer); }, Qt::QueuedConnection);
+      worker_, [w = worker_, offer, pending] { w->own(offer, pending); }, Qt::QueuedConnection);
   return count;
 }
 

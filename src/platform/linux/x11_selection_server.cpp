@@ -12,6 +12,8 @@ constexpr qsizetype kMaxSingleTransfer = 1024 * 1024;
 constexpr qsizetype kIncrChunk = 256 * 1024;
 // A MULTIPLE request lists a few pairs; more than this many is no real requestor.
 constexpr uint32_t kMaxMultipleLongs = 1024;
+// How long a request waits for bytes still being made (a picture converted on a worker).
+constexpr std::chrono::milliseconds kPendingWait{2000};
 
 } // namespace
 
@@ -36,15 +38,25 @@ X11SelectionServer::X11SelectionServer(xcb_connection_t* connection, xcb_window_
       multiple_(atoms.atom("MULTIPLE")), atomPair_(atoms.atom("ATOM_PAIR")),
       incr_(atoms.atom("INCR")) {}
 
-bool X11SelectionServer::own(const Offer& offer, xcb_timestamp_t time) {
+bool X11SelectionServer::own(const Offer& offer, xcb_timestamp_t time,
+                             const PendingOffer& pending) {
   offer_ = offer;
+  pending_ = pending;
+  // Every offered name has its atom before anyone can ask for the targets.
+  for (const auto& [name, data] : offer_)
+    atoms_.atom(name);
+  for (const auto& [name, data] : pending_)
+    atoms_.atom(name);
   ownedSince_ = time;
   xcb_set_selection_owner(connection_, window_, selection_, time);
   // The server ignores a request older than the current owner's; only asking tells.
   X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
   owns_ = owner && owner->owner == window_;
-  if (!owns_) offer_.clear();
+  if (!owns_) {
+    offer_.clear();
+    pending_.clear();
+  }
   return owns_;
 }
 
@@ -66,6 +78,7 @@ bool X11SelectionServer::handle(const xcb_generic_event_t* event) {
     if (clear->selection == selection_ && isCurrent(clear->time)) {
       owns_ = false;
       offer_.clear();
+      pending_.clear();
     }
     return true;
   }
@@ -107,6 +120,8 @@ bool X11SelectionServer::convert(xcb_window_t requestor, xcb_atom_t target, xcb_
     QList<xcb_atom_t> offered{targets_, timestamp_, multiple_};
     for (const auto& [name, data] : offer_)
       offered.append(atoms_.atom(name));
+    for (const auto& [name, data] : pending_)
+      offered.append(atoms_.atom(name));
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(offered.size()), offered.constData());
     return true;
@@ -117,6 +132,7 @@ bool X11SelectionServer::convert(xcb_window_t requestor, xcb_atom_t target, xcb_
     return true;
   }
   const QByteArray name = atoms_.name(target);
+  resolvePending(name);
   const auto offered = std::find_if(offer_.cbegin(), offer_.cend(),
                                     [&](const auto& entry) { return entry.first == name; });
   if (name.isEmpty() || offered == offer_.cend()) return false;
@@ -134,6 +150,18 @@ bool X11SelectionServer::convert(xcb_window_t requestor, xcb_atom_t target, xcb_
       [&](const IncrTransfer& t) { return t.requestor == requestor && t.property == property; });
   transfers_.append({requestor, property, target, data, 0});
   return true;
+}
+
+void X11SelectionServer::resolvePending(const QByteArray& name) {
+  const auto pending = std::find_if(pending_.cbegin(), pending_.cend(),
+                                    [&](const auto& entry) { return entry.first == name; });
+  if (name.isEmpty() || pending == pending_.cend()) return;
+  const std::shared_ptr<PendingPasteboardData> data = pending->second;
+  const std::optional<QByteArray> bytes = data->wait(kPendingWait);
+  // Bytes that never came stay pending for a later request; made ones are served from now on.
+  if (!bytes && !data->isDone()) return;
+  pending_.removeIf([&](const auto& entry) { return entry.first == name; });
+  if (bytes) offer_.append({name, *bytes});
 }
 
 bool X11SelectionServer::convertMultiple(xcb_window_t requestor, xcb_atom_t property) {

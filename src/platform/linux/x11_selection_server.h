@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/x11_atom_cache.h"
+#include "platform/pasteboard.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,13 +24,16 @@ class X11SelectionServer {
 public:
   // Target name -> bytes, in the order the targets are offered.
   using Offer = QList<std::pair<QByteArray, QByteArray>>;
+  // Targets whose bytes are still being made; offered after `Offer`.
+  using PendingOffer = QList<std::pair<QByteArray, std::shared_ptr<PendingPasteboardData>>>;
 
   X11SelectionServer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t selection,
                      X11AtomCache& atoms);
 
   // Takes the selection at `time` (a server time, not CurrentTime) to serve `offer`. False
   // when the server did not give it to us (another client took it at a later time).
-  bool own(const Offer& offer, xcb_timestamp_t time);
+  // A request for a pending target waits for its bytes (at most kPendingWait).
+  bool own(const Offer& offer, xcb_timestamp_t time, const PendingOffer& pending = {});
   bool owns() const { return owns_; }
   // Handles the events of the owner's side (requests, losing the selection, INCR progress,
   // requestors going away); false for any other event.
@@ -47,6 +51,8 @@ private:
   void serve(const xcb_selection_request_event_t* request);
   // Writes `target` into `property` of `requestor`; false when it is not offered.
   bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+  // Moves a pending target whose bytes are ready (waiting for them) into the offer.
+  void resolvePending(const QByteArray& name);
   // Converts each (target, property) pair listed in `property`; the pairs that failed get
   // None as their property, as ICCCM asks.
   bool convertMultiple(xcb_window_t requestor, xcb_atom_t property);
@@ -66,6 +72,7 @@ private:
   bool owns_ = false;
   xcb_timestamp_t ownedSince_ = XCB_CURRENT_TIME;
   Offer offer_;
+  PendingOffer pending_;
   QList<IncrTransfer> transfers_;
 };
 

@@ -1,0 +1,82 @@
+#include "quickpaste/commands/quick_paste_item_commands.h"
+
+#include "model/clipboard_content_hashing.h"
+
+namespace olvu {
+namespace {
+
+const QString kHideReason = QStringLiteral("unspecified");
+
+bool reachedPasteboard(QuickPasteAutomationResult result) {
+  return result == QuickPasteAutomationResult::Pasted ||
+         result == QuickPasteAutomationResult::Copied;
+}
+
+} // namespace
+
+QuickPasteItemCommands::QuickPasteItemCommands(PasteAutomationGate& gate, Clock& clock,
+                                               QuickPasteTransientMessages& messages, Host host)
+    : gate_(gate), clock_(clock), messages_(messages), host_(std::move(host)) {}
+
+void QuickPasteItemCommands::suppress(const QString& contentHash) {
+  suppressedUntil_.insert(contentHash, clock_.monotonic() + kSuppression);
+}
+
+bool QuickPasteItemCommands::shouldIgnoreCapturedSnapshot(const QString& contentHash) {
+  const auto now = clock_.monotonic();
+  suppressedUntil_.removeIf([now](const auto& entry) { return entry.value() <= now; });
+  return suppressedUntil_.remove(contentHash) > 0;
+}
+
+void QuickPasteItemCommands::showFileNotFound(const std::optional<QString>& message) {
+  messages_.showBanner(message.value_or(host_.localized(QLatin1String(kFileNotFoundText))));
+}
+
+void QuickPasteItemCommands::paste(const ClipboardItem& item, PasteFormat format) {
+  // The lock refuses with its own toast; a refused paste is no missing file.
+  if (!gate_.guardPasteAllowed()) return;
+  const QuickPasteAutomationResult result = gate_.pasteItem(item, format);
+  if (reachedPasteboard(result)) suppress(item.contentHash);
+  if (result == QuickPasteAutomationResult::Failed) showFileNotFound();
+}
+
+bool QuickPasteItemCommands::pasteByDisplayedIndex(int, const QuickPasteItemSnapshot& card,
+                                                   PasteFormat format, bool hideAfterSuccess) {
+  if (!gate_.guardPasteAllowed()) return false;
+  const std::optional<ClipboardItem> item = host_.fetchItem(card.id);
+  if (!item) {
+    showFileNotFound();
+    return false;
+  }
+  if (!actionGate_.consume(card.id)) return false;
+  host_.markUsage(card.id);
+  if (gate_.pasteItem(*item, format) == QuickPasteAutomationResult::Failed) {
+    actionGate_.release(card.id);
+    showFileNotFound();
+    return false;
+  }
+  if (hideAfterSuccess) host_.hidePanel(kHideReason);
+  return true;
+}
+
+bool QuickPasteItemCommands::pasteDerivedText(const QString& text,
+                                              const std::optional<QString>& appBundleId,
+                                              const std::optional<QString>& appName,
+                                              bool hidePanel) {
+  if (!gate_.guardPasteAllowed()) return false;
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return false;
+  ClipboardItem item;
+  item.content = trimmed.toUtf8();
+  item.setContentType(ClipboardContentType::Text);
+  item.plainText = trimmed;
+  item.appBundleId = appBundleId;
+  item.appName = appName;
+  item.timestamp = clock_.now();
+  item.contentHash = ClipboardContentHashing::stableTextHash(trimmed);
+  suppress(item.contentHash);
+  if (hidePanel) host_.hidePanel(kHideReason);
+  return gate_.pasteItem(item, PasteFormat::PlainText) != QuickPasteAutomationResult::Failed;
+}
+
+} // namespace olvu

@@ -1,0 +1,352 @@
+#include "quickpaste/commands/paste_file_folder.h"
+#include "quickpaste/commands/paste_service.h"
+
+#include "foundation/manual_clock.h"
+#include "foundation/worker_pool.h"
+#include "platform/fake/fake_key_synthesizer.h"
+#include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_workspace.h"
+#include "platform/key_modifier_mapping.h"
+#include "support/solid_image.h"
+#include "support/temp_dir.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+ClipboardItem makeItem(ClipboardContentType type, QString text, QByteArray content = {}) {
+  ClipboardItem item;
+  item.setContentType(type);
+  item.plainText = std::move(text);
+  item.content = std::move(content);
+  item.contentHash = QStringLiteral("h1");
+  return item;
+}
+
+RunningApplication app(qint64 pid, quint32 window, QString bundle) {
+  RunningApplication a;
+  a.processId = pid;
+  a.windowId = window;
+  a.identity.bundleId = std::move(bundle);
+  return a;
+}
+
+class PasteServiceTest : public ::testing::Test {
+protected:
+  PasteServiceTest() {
+    service = std::make_unique<PasteService>(
+        PasteService::Environment{&pasteboard, &workspace, &keys, &clock,
+                                  QStringLiteral("com.brinmoor.olvu"), dir.path(), nullptr});
+    service->onDidWriteOwnPasteboardContent = [this](int count) { reported.append(count); };
+  }
+
+  test::TempDir dir;
+  ManualClock clock;
+  FakePasteboard pasteboard;
+  FakeWorkspace workspace;
+  FakeKeySynthesizer keys;
+  std::unique_ptr<PasteService> service;
+  QList<int> reported;
+};
+
+struct WriteRow {
+  const char* name;
+  ClipboardItem item;
+  PasteFormat format;
+  std::optional<QString> text;
+  std::optional<QByteArray> rtf;
+  std::optional<QByteArray> html;
+  std::optional<QString> imageType;
+  bool pendingPng;
+  bool hasFile;
+  std::optional<PasteWriteFailure> failure;
+};
+
+TEST_F(PasteServiceTest, WritesEachKindUnderItsTargets) {
+  const QByteArray rtf = "{\\rtf1 hi}";
+  const QByteArray html = "<b>hi</b>";
+  const QByteArray png = test::solidPngBytes(4, 4);
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    test::solidImage(4, 4).save(&buffer, "JPEG");
+  }
+  auto rich = [&](QByteArray data, ClipboardContentType type = ClipboardContentType::Text) {
+    ClipboardItem item = makeItem(type, QStringLiteral("hi"));
+    item.richTextData = std::move(data);
+    return item;
+  };
+  auto withPath = [](ClipboardItem item, QString path) {
+    item.filePath = std::move(path);
+    return item;
+  };
+  const QString existing = dir.write(QStringLiteral("a.txt"), "x");
+  const QString hi = QStringLiteral("hi");
+  const std::vector<WriteRow> rows{
+      {"plain text",
+       makeItem(ClipboardContentType::Text, QStringLiteral("你好 😀")),
+       PasteFormat::PlainText,
+       QStringLiteral("你好 😀"),
+       {},
+       {},
+       {},
+       false,
+       false,
+       {}},
+      {"rtf dropped for plain",
+       rich(rtf),
+       PasteFormat::PlainText,
+       hi,
+       {},
+       {},
+       {},
+       false,
+       false,
+       {}},
+      {"rtf kept for rich", rich(rtf), PasteFormat::RichText, hi, rtf, {}, {}, false, false, {}},
+      {"html rich text", rich(html), PasteFormat::RichText, hi, {}, html, {}, false, false, {}},
+      {"link as text",
+       makeItem(ClipboardContentType::Link, QStringLiteral("https://a.b")),
+       PasteFormat::RichText,
+       QStringLiteral("https://a.b"),
+       {},
+       {},
+       {},
+       false,
+       false,
+       {}},
+      {"empty code fails",
+       makeItem(ClipboardContentType::Code, {}),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       PasteWriteFailure::EmptyText},
+      {"png image",
+       makeItem(ClipboardContentType::Image, {}, png),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       QStringLiteral("image/png"),
+       false,
+       false,
+       {}},
+      {"jpeg image gains png",
+       makeItem(ClipboardContentType::Image, {}, jpeg),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       QStringLiteral("image/jpeg"),
+       true,
+       false,
+       {}},
+      {"unreadable bytes as png",
+       makeItem(ClipboardContentType::Image, {}, "junk"),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       QStringLiteral("image/png"),
+       false,
+       false,
+       {}},
+      {"image with empty path is bytes",
+       withPath(makeItem(ClipboardContentType::Image, {}, png), {}),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       QStringLiteral("image/png"),
+       false,
+       false,
+       {}},
+      {"image with a file",
+       withPath(makeItem(ClipboardContentType::Image, {}, png), existing),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       {},
+       false,
+       true,
+       {}},
+      {"file",
+       withPath(makeItem(ClipboardContentType::File, QStringLiteral("a.txt")), existing),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       {},
+       false,
+       true,
+       {}},
+      {"captured file gone",
+       withPath(makeItem(ClipboardContentType::File, QStringLiteral("g.txt"), "/gone/g.txt"),
+                QStringLiteral("/gone/g.txt")),
+       PasteFormat::PlainText,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       PasteWriteFailure::FileMissing},
+  };
+  for (const WriteRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const qsizetype writesBefore = pasteboard.writes().size();
+    const auto result = service->copy(row.item, row.format);
+    if (row.failure) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error(), *row.failure);
+      EXPECT_EQ(pasteboard.writes().size(), writesBefore);
+      continue;
+    }
+    ASSERT_TRUE(result.has_value());
+    const PasteboardWriteItem w = pasteboard.writes().last();
+    EXPECT_EQ(w.text, row.text);
+    EXPECT_EQ(w.rtf, row.rtf);
+    EXPECT_EQ(w.html, row.html);
+    EXPECT_EQ(w.image ? std::optional(w.image->type) : std::nullopt, row.imageType);
+    EXPECT_EQ(w.pendingPng != nullptr, row.pendingPng);
+    EXPECT_EQ(!w.filePaths.isEmpty(), row.hasFile);
+    EXPECT_EQ(reported.last(), pasteboard.changeCount());
+  }
+}
+
+TEST_F(PasteServiceTest, PendingPngIsMadeFromTheStoredBytes) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  test::solidImage(6, 3).save(&buffer, "JPEG");
+  ASSERT_TRUE(
+      service->copy(makeItem(ClipboardContentType::Image, {}, jpeg), PasteFormat::PlainText));
+  const auto png = pasteboard.writes().last().pendingPng->wait(10s);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(QImage::fromData(*png, "PNG").size(), QSize(6, 3));
+}
+
+TEST_F(PasteServiceTest, GoneFileIsRebuiltFromItsBytesInThePrivateFolder) {
+  ClipboardItem item = makeItem(ClipboardContentType::File, QStringLiteral(" a/b:c.txt "), "bytes");
+  item.filePath = dir.file(QStringLiteral("gone.txt"));
+  const auto first = service->resolvedFilePath(item);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("a_b_c.txt"));
+  EXPECT_EQ(QFileInfo(*first).absolutePath(),
+            dir.file(QLatin1String(PasteFileFolder::kFolderName)));
+  // Qt's permission bits: owner 0x7000, this user 0x0700, group 0x0070, others 0x0007.
+  EXPECT_EQ(int(QFile::permissions(*first)), 0x6600);
+  EXPECT_EQ(int(QFile::permissions(QFileInfo(*first).absolutePath())), 0x7700);
+  // The name is taken: the copy goes under the content hash.
+  const auto second = service->resolvedFilePath(item);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("h1-a_b_c.txt"));
+  QFile file(*second);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "bytes");
+}
+
+TEST_F(PasteServiceTest, FileNamesAreSafe) {
+  const struct {
+    QString text;
+    QString name;
+  } rows[] = {
+      {QStringLiteral("  a/b:c  "), QStringLiteral("a_b_c")},
+      {QStringLiteral("   "), QStringLiteral("olvu-file")},
+      {QStringLiteral(".."), QStringLiteral("olvu-file")},
+      {QStringLiteral("."), QStringLiteral("olvu-file")},
+      {QStringLiteral("a\u0001\tb"), QStringLiteral("ab")},
+      {QStringLiteral("?%*|\"<>\\"), QStringLiteral("________")},
+      {QString(150, QChar(0x4E2D)), QString(66, QChar(0x4E2D))}, // 3 bytes each: 198 <= 200
+      {QString(100, QLatin1Char('a')) + QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"),
+       QString(100, QLatin1Char('a')) + QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text.toStdString());
+    EXPECT_EQ(PasteFileFolder::sanitizedFileName(row.text), row.name);
+  }
+}
+
+TEST_F(PasteServiceTest, KeystrokeWaitsForTheTargetWindow) {
+  const RunningApplication target = app(10, 100, QStringLiteral("org.example.Editor"));
+  const RunningApplication other = app(20, 200, QStringLiteral("org.example.Other"));
+  const RunningApplication olvu = app(30, 300, QStringLiteral("com.brinmoor.olvu"));
+  const FakeKeySynthesizer::Stroke ctrlV{9, ShortcutModifierFlag::kCommand};
+  const ClipboardItem text = makeItem(ClipboardContentType::Text, QStringLiteral("t"));
+  ClipboardItem file = makeItem(ClipboardContentType::File, QStringLiteral("a.txt"));
+  file.filePath = dir.write(QStringLiteral("a.txt"), "x");
+
+  struct Row {
+    const char* name;
+    const ClipboardItem* item;
+    std::optional<RunningApplication> target;
+    QList<RunningApplication> activatable; // windows the workspace can bring forward
+    std::chrono::milliseconds notBefore;
+    bool posted;
+    QList<quint32> activations;
+  };
+  const std::vector<Row> rows{
+      {"text into the target", &text, target, {target}, 120ms, true, {100}},
+      {"file waits longer", &file, target, {target}, 200ms, true, {100}},
+      {"no target", &text, std::nullopt, {}, 120ms, true, {}},
+      {"into Olvu itself", &text, olvu, {olvu}, 120ms, true, {}},
+      {"target never comes back", &text, target, {}, 620ms, false, {100, 100}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeWorkspace ws;
+    FakeKeySynthesizer k;
+    ws.setRunningApplications(row.activatable);
+    ws.setFrontmostApplication(other);
+    PasteService s(
+        {&pasteboard, &ws, &k, &clock, QStringLiteral("com.brinmoor.olvu"), dir.path(), nullptr});
+    ASSERT_TRUE(s.paste(*row.item, row.target, PasteFormat::PlainText));
+    clock.advance(row.notBefore - 1ms);
+    EXPECT_TRUE(k.strokes().isEmpty());
+    clock.advance(1ms);
+    clock.advance(700ms);
+    EXPECT_EQ(k.strokes(), row.posted ? QList{ctrlV} : QList<FakeKeySynthesizer::Stroke>{});
+    EXPECT_EQ(ws.activatedWindows(), row.activations);
+  }
+}
+
+TEST_F(PasteServiceTest, AnotherWindowInFrontMeanwhileIsReplacedByTheTarget) {
+  const RunningApplication target = app(10, 100, QStringLiteral("org.example.Editor"));
+  const RunningApplication other = app(20, 200, QStringLiteral("org.example.Other"));
+  workspace.setRunningApplications({target, other});
+  ASSERT_TRUE(service->paste(makeItem(ClipboardContentType::Text, QStringLiteral("t")), target,
+                             PasteFormat::PlainText));
+  workspace.setFrontmostApplication(other);
+  clock.advance(120ms);
+  EXPECT_EQ(workspace.frontmostApplication()->windowId, 100u);
+  clock.advance(20ms);
+  EXPECT_EQ(keys.strokes().size(), 1);
+}
+
+TEST_F(PasteServiceTest, FailedCopyActivatesNothing) {
+  const RunningApplication target = app(10, 100, QStringLiteral("org.example.Editor"));
+  workspace.setRunningApplications({target});
+  EXPECT_FALSE(
+      service->paste(makeItem(ClipboardContentType::Text, {}), target, PasteFormat::PlainText));
+  clock.advance(1s);
+  EXPECT_TRUE(workspace.activatedWindows().isEmpty());
+  EXPECT_TRUE(keys.strokes().isEmpty());
+  EXPECT_TRUE(reported.isEmpty());
+}
+
+} // namespace
+} // namespace olvu

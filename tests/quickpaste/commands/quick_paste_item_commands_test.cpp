@@ -1,0 +1,128 @@
+#include "quickpaste/commands/quick_paste_item_commands.h"
+
+#include "model/clipboard_content_hashing.h"
+#include "quickpaste/commands/paste_service_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+class QuickPasteItemCommandsTest : public ::testing::Test, protected test::PasteServiceRig {
+protected:
+  QuickPasteItemCommandsTest() {
+    stored.plainText = QStringLiteral("stored");
+    stored.contentHash = QStringLiteral("hash-stored");
+    PasteAutomationGate::Host gateHost;
+    gateHost.lockArmed = [this] { return locked; };
+    gateHost.showLockedToast = [this] { messages.showToast(QStringLiteral("locked"), true); };
+    gateHost.pasteTarget = [] { return std::optional<RunningApplication>(); };
+    gateHost.activate = [](const RunningApplication&) {};
+    gateHost.showConfirmation = [](const QString&) {};
+    gateHost.showToast = [](const QString&) {};
+    gateHost.showFileNotFoundBanner = [] {};
+    gateHost.restartApplication = [] {};
+    gateHost.targetName = [](const auto&) { return QString(); };
+    gate = std::make_unique<PasteAutomationGate>(service, windows, *defaults, gateHost);
+    QuickPasteItemCommands::Host host;
+    host.fetchItem = [this](const QUuid& id) {
+      return id == stored.id ? std::optional(stored) : std::nullopt;
+    };
+    host.markUsage = [this](const QUuid& id) { usage << id; };
+    host.hidePanel = [this](const QString& reason) { hides << reason; };
+    host.localized = [](const QString& text) { return text; };
+    commands = std::make_unique<QuickPasteItemCommands>(*gate, clock, messages, host);
+  }
+  QuickPasteItemSnapshot card(const ClipboardItem& item) {
+    QuickPasteItemSnapshot s;
+    s.id = item.id;
+    return s;
+  }
+
+  test::FakePasteAutomationWindows windows;
+  QuickPasteTransientMessages messages{clock};
+  std::unique_ptr<PasteAutomationGate> gate;
+  std::unique_ptr<QuickPasteItemCommands> commands;
+  ClipboardItem stored;
+  bool locked = false;
+  QList<QUuid> usage;
+  QStringList hides;
+};
+
+TEST_F(QuickPasteItemCommandsTest, OnePastePerPresentation) {
+  EXPECT_TRUE(commands->pasteByDisplayedIndex(0, card(stored), PasteFormat::PlainText, true));
+  EXPECT_FALSE(commands->pasteByDisplayedIndex(0, card(stored), PasteFormat::PlainText, true));
+  EXPECT_EQ(pasteboard.writes().size(), 1);
+  commands->resetForPresentation();
+  EXPECT_TRUE(commands->pasteByDisplayedIndex(0, card(stored), PasteFormat::PlainText, true));
+  EXPECT_EQ(pasteboard.writes().size(), 2);
+  EXPECT_EQ(hides, (QStringList{"unspecified", "unspecified"}));
+  EXPECT_EQ(usage.size(), 2);
+  // The card road records no suppression.
+  EXPECT_FALSE(commands->shouldIgnoreCapturedSnapshot(stored.contentHash));
+}
+
+TEST_F(QuickPasteItemCommandsTest, FailuresReleaseTheGateOrKeepItUntouched) {
+  ClipboardItem empty;
+  empty.contentHash = QStringLiteral("e");
+  const struct {
+    const char* name;
+    std::function<void()> setup;
+    QuickPasteItemSnapshot card;
+    bool banner;
+    QString toast;
+  } rows[] = {
+      {"missing item", [] {}, QuickPasteItemSnapshot{}, true, {}},
+      {"locked", [this] { locked = true; }, card(stored), false, QStringLiteral("locked")},
+      {"nothing to write", [this, empty] { stored = empty; }, card(empty), true, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    messages.bannerVisible.set(false);
+    messages.toastMessage.set({});
+    row.setup();
+    EXPECT_FALSE(commands->pasteByDisplayedIndex(0, row.card, PasteFormat::PlainText, true));
+    EXPECT_FALSE(commands->actionGate().consumedItemID.has_value());
+    EXPECT_EQ(messages.bannerVisible(), row.banner);
+    EXPECT_EQ(messages.toastMessage(), row.toast);
+    locked = false;
+  }
+  EXPECT_TRUE(pasteboard.writes().isEmpty());
+  EXPECT_TRUE(hides.isEmpty());
+}
+
+TEST_F(QuickPasteItemCommandsTest, PastedContentIsNotCapturedAgainForTwoSeconds) {
+  commands->paste(stored, PasteFormat::PlainText);
+  ASSERT_TRUE(commands->pasteDerivedText(QStringLiteral("  /tmp/a b  "), QStringLiteral("app"),
+                                         std::nullopt, true));
+  EXPECT_EQ(pasteboard.writes().last().text, QStringLiteral("/tmp/a b"));
+  const QString derived = ClipboardContentHashing::stableTextHash(QStringLiteral("/tmp/a b"));
+  clock.advance(1999ms);
+  EXPECT_TRUE(commands->shouldIgnoreCapturedSnapshot(stored.contentHash));
+  EXPECT_FALSE(commands->shouldIgnoreCapturedSnapshot(stored.contentHash)); // once only
+  clock.advance(1ms);
+  EXPECT_FALSE(commands->shouldIgnoreCapturedSnapshot(derived));
+  EXPECT_FALSE(commands->pasteDerivedText(QStringLiteral("  \n"), {}, {}, true));
+}
+
+TEST_F(QuickPasteItemCommandsTest, EachMessageKeepsItsOwnFullTime) {
+  messages.showToast(QStringLiteral("one"), false);
+  clock.advance(1000ms);
+  messages.showToast(QStringLiteral("two"), true);
+  messages.showBanner(QStringLiteral("gone"));
+  clock.advance(1300ms);
+  EXPECT_TRUE(messages.toastVisible());
+  EXPECT_EQ(messages.toastMessage(), QStringLiteral("two"));
+  clock.advance(900ms);
+  EXPECT_FALSE(messages.toastVisible());
+  messages.showBanner(QStringLiteral("again"));
+  clock.advance(2000ms);
+  EXPECT_TRUE(messages.bannerVisible());
+  clock.advance(500ms);
+  EXPECT_FALSE(messages.bannerVisible());
+}
+
+} // namespace
+} // namespace olvu
