@@ -1,5 +1,6 @@
 // Capture ingest into stores of different sizes, the storage summary query and a limit pass.
 #include "features/stack/stack_list.h"
+#include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
@@ -187,16 +188,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
     snapshot.contentHash = QString::fromLatin1(
         QCryptographicHash::hash(snapshot.content, QCryptographicHash::Md5).toHex());
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.elapsed();
-      longest = std::max(longest, now - last);
-      last = now;
-    });
+    EventLoopStallMeter stalls;
     double consumeMs = 0;
     double storedMs = 0;
     bool stored = false;
@@ -214,10 +206,9 @@ void BM_ConsumeLargeText(benchmark::State& state) {
       snapshot = {}; // the monitor lets go of its snapshot once delivered
     });
     QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-    clock.start();
-    tick.start();
+    stalls.start();
     loop.exec();
-    tick.stop();
+    stalls.stop();
     store.container->waitForCheckpoints();
     if (!stored) state.SkipWithError("the capture was not stored");
 
@@ -226,7 +217,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
     const double diskMB =
         static_cast<double>(QFileInfo(store.path).size() + QFileInfo(store.path + "-wal").size()) /
         1048576.0;
-    state.counters["stall_ms"] = static_cast<double>(longest);
+    state.counters["stall_ms"] = static_cast<double>(stalls.longestGap().count());
     state.counters["consume_ms"] = consumeMs;
     state.counters["stored_ms"] = storedMs;
     state.counters["peak_MB"] = peak;
