@@ -8,6 +8,7 @@
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/onboarding_placeholder.h"
+#include "app/process_start_time.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
 #include "app/startup_store_opening.h"
@@ -281,7 +282,11 @@ int OlvuApp::run() {
     Parts& parts = *parts_;
     if (!parts.launchCompleted || !parts.startupTaskFinished) return;
     auto* item = qobject_cast<StatusItem*>(parts.delegate->statusBarController());
-    const qint64 elapsed = parts.sinceStart.elapsed();
+    // Counted from the process's start, so the figure and the wall clock agree; the clock of
+    // `main` only where /proc cannot tell.
+    const qint64 elapsed = ProcessStartTime::elapsedSinceStart()
+                               .value_or(std::chrono::milliseconds(parts.sinceStart.elapsed()))
+                               .count();
     ScreenshotDiagnostics::record(QStringLiteral("app-ready"),
                                   {{QStringLiteral("elapsedMs"), QString::number(elapsed)}});
     probeSettlingAfterReady(this);
