@@ -8,6 +8,7 @@
 #include "model/clipboard_item.h"
 #include "model/clipboard_item_list_filters.h"
 #include "model/quick_paste_custom_category.h"
+#include "store/pending_indexing_items.h"
 
 namespace olvu::StoreSchema {
 namespace {
@@ -28,13 +29,15 @@ const EntityDescription* category() {
 }
 
 // The history is paged pinned first, newest first (each card list through a partial index of
-// its own), and looked up by id and content hash.
+// its own), looked up by id and content hash, and the items left waiting for indexing are
+// found again at every start.
 std::vector<persistence::IndexDescription> clipboardIndexes() {
   std::vector<persistence::IndexDescription> indexes{
       {"ClipboardItem", {"isPinned", "pinnedAt", "timestamp"}},
       {"ClipboardItem", {"timestamp"}},
       {"ClipboardItem", {"id"}},
-      {"ClipboardItem", {"contentHash"}}};
+      {"ClipboardItem", {"contentHash"}},
+      PendingIndexingItems::index()};
   for (auto& index : ClipboardItemListFilters::displayOrderIndexes())
     indexes.push_back(std::move(index));
   return indexes;
@@ -45,20 +48,27 @@ persistence::IndexDescription settingsIdIndex() {
   return {.entity = "AppSettings", .attributes = {"id"}, .unique = true};
 }
 
+Expected<bool> hasTable(persistence::Database& db, const QString& schemaName,
+                        const persistence::EntityDescription& entity) {
+  auto present =
+      db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
+                               "name = ?")
+                    .arg(persistence::quoted(schemaName)),
+                {persistence::tableName(entity)});
+  if (!present) return std::unexpected(present.error());
+  return present->toInt() != 0;
+}
+
 // Stores of version 1 could hold several settings rows with the same id: the oldest (lowest
 // row key) is the one every reader took, so it stays and the later ones go before the
 // unique index is made.
 Expected<void> keepFirstSettingsRowPerId(persistence::Database& db, const QString& schemaName,
                                          const QString&) {
   using persistence::quoted;
-  const QString table = persistence::tableName(*settings());
-  auto present =
-      db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
-                               "name = ?")
-                    .arg(quoted(schemaName)),
-                {table});
+  auto present = hasTable(db, schemaName, *settings());
   if (!present) return std::unexpected(present.error());
-  if (present->toInt() == 0) return {};
+  if (!*present) return {};
+  const QString table = persistence::tableName(*settings());
   const QString qualified = quoted(schemaName) + QLatin1Char('.') + quoted(table);
   const int id = persistence::attributeIndex(*settings(), QStringLiteral("id"));
   const QString idColumn =
@@ -68,11 +78,23 @@ Expected<void> keepFirstSettingsRowPerId(persistence::Database& db, const QStrin
                      .arg(qualified, idColumn));
 }
 
+// Version 3 finds the items an earlier run left waiting for indexing through an index of
+// their own; without it every start read the whole history to find them (usually none).
+// Building it reads the history once, here, when a store of version 2 is opened.
+Expected<void> indexPendingIndexingItems(persistence::Database& db, const QString& schemaName,
+                                         const QString&) {
+  auto present = hasTable(db, schemaName, *item());
+  if (!present) return std::unexpected(present.error());
+  if (!*present) return {};
+  return persistence::ensureIndex(db, schemaName, *item(), PendingIndexingItems::index());
+}
+
 } // namespace
 
 persistence::Schema fullSchema() {
-  return {
-      {item(), settings(), blacklist(), category()}, kVersion, {{1, keepFirstSettingsRowPerId}}};
+  return {{item(), settings(), blacklist(), category()},
+          kVersion,
+          {{1, keepFirstSettingsRowPerId}, {2, indexPendingIndexingItems}}};
 }
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {

@@ -8,14 +8,15 @@
 
 namespace olvu {
 
-// The schemas and containers of the stores (all at schema version 2; version 2 keeps one
-// settings row per id, enforced by a unique index):
+// The schemas and containers of the stores (all at schema version 3; version 2 keeps one
+// settings row per id, enforced by a unique index; version 3 indexes the items waiting for
+// indexing):
 //   full schema      ClipboardItem, AppSettings, BlacklistApp, QuickPasteCustomCategory
 //   settings schema  AppSettings                        -> configuration "settings"
 //   clipboard schema ClipboardItem, BlacklistApp, QuickPasteCustomCategory -> "clipboard"
 namespace StoreSchema {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 persistence::Schema fullSchema();
 
