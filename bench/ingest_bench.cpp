@@ -1,4 +1,5 @@
 // Capture ingest into stores of different sizes, the storage summary query and a limit pass.
+#include "foundation/event_loop_stall_meter.h"
 #include "model/clipboard_content_hashing.h"
 #include "store/store_schema.h"
 
@@ -150,16 +151,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
     snapshot.contentHash = QString::fromLatin1(
         QCryptographicHash::hash(snapshot.content, QCryptographicHash::Md5).toHex());
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.elapsed();
-      longest = std::max(longest, now - last);
-      last = now;
-    });
+    EventLoopStallMeter stalls;
     double consumeMs = 0;
     double storedMs = 0;
     bool stored = false;
@@ -177,10 +169,9 @@ void BM_ConsumeLargeText(benchmark::State& state) {
       snapshot = {}; // the monitor lets go of its snapshot once delivered
     });
     QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-    clock.start();
-    tick.start();
+    stalls.start();
     loop.exec();
-    tick.stop();
+    stalls.stop();
     store.container->waitForCheckpoints();
     if (!stored) state.SkipWithError("the capture was not stored");
 
@@ -189,7 +180,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
     const double diskMB =
         static_cast<double>(QFileInfo(store.path).size() + QFileInfo(store.path + "-wal").size()) /
         1048576.0;
-    state.counters["stall_ms"] = static_cast<double>(longest);
+    state.counters["stall_ms"] = static_cast<double>(stalls.longestGap().count());
     state.counters["consume_ms"] = consumeMs;
     state.counters["stored_ms"] = storedMs;
     state.counters["peak_MB"] = peak;

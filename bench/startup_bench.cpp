@@ -1,7 +1,10 @@
 // Whole-process start-up: seeds a history store, starts the release `olvu` on the current X
 // display with private folders, and times the launch until the "app-ready" line appears in
-// its diagnostics log; then quits it the orderly way (SIGINT). Needs DISPLAY (scripts/bench
-// is run from a desktop session or under scripts/xvfb-session).
+// its diagnostics log. The app runs with OLVU_STARTUP_PROBE, so 5 s after ready it writes
+// "app-settled" with the longest time its GUI thread stood still meanwhile (the warm-up runs
+// 2 s after ready) and its processor time since it started; then it is quit the orderly way
+// (SIGINT). Needs DISPLAY (scripts/bench is run from a desktop session or under
+// scripts/xvfb-session).
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_item.h"
 #include "store/store_schema.h"
@@ -11,16 +14,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <map>
 
 namespace olvu {
 namespace {
 
-// A data folder whose clipboard store holds `count` text items (seeded once per size).
+// A data folder whose clipboard store holds `count` items (seeded once per size and run):
+// text of about 210 bytes, with every 20th item an image and every 50th a file whose
+// indexing finished, as a history of copies looks after a while. Nothing is left pending,
+// so the launches run no recognition.
 const QTemporaryDir& seededHome(int count) {
   static std::map<int, std::unique_ptr<QTemporaryDir>> homes;
   auto& home = homes[count];
@@ -31,12 +39,23 @@ const QTemporaryDir& seededHome(int count) {
   auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
                                                    stores + "/clipboard-local.store");
   auto context = (*container)->makeContext();
-  const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+  const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-count);
   for (int i = 0; i < count; ++i) {
     ClipboardItemValues v;
     v.id = QUuid::createUuid();
     v.content = QByteArray("history item ") + QByteArray::number(i) + QByteArray(200, 'x');
-    v.plainText = QString::fromUtf8(v.content);
+    if (i % 20 == 7) {
+      v.contentType = ClipboardContentType::Image;
+      v.ocrStatus = OCRExtractionStatus::Ready;
+      v.ocrText = QStringLiteral("recognised words");
+    } else if (i % 50 == 11) {
+      v.contentType = ClipboardContentType::File;
+      v.filePath = QStringLiteral("/home/user/Documents/report-%1.txt").arg(i);
+      v.fileTextExtractionStatus = FileTextExtractionStatus::Ready;
+      v.searchableFileText = QStringLiteral("document words");
+    } else {
+      v.plainText = QString::fromUtf8(v.content);
+    }
     v.contentHash =
         QString::fromLatin1(QCryptographicHash::hash(v.content, QCryptographicHash::Md5).toHex());
     v.timestamp = start.addSecs(i);
@@ -44,6 +63,7 @@ const QTemporaryDir& seededHome(int count) {
     if (i % 10000 == 9999) (void)(*context)->save();
   }
   (void)(*context)->save();
+  (*container)->waitForCheckpoints();
   // The guide stays closed so every launch measures the same work.
   QDir().mkpath(home->filePath("config/com.brinmoor.olvu"));
   QFile prefs(home->filePath("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
@@ -52,6 +72,18 @@ const QTemporaryDir& seededHome(int count) {
   return *home;
 }
 
+// The number after `key=` on the log's `event` line, or -1.
+double loggedValue(const QByteArray& log, const char* event, const char* key) {
+  const QRegularExpression line(
+      QStringLiteral("\\] %1 .*\\b%2=(\\d+)").arg(QLatin1String(event), QLatin1String(key)));
+  const auto match = line.match(QString::fromUtf8(log));
+  return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// Per launch: wall time from the spawn to the "app-ready" line (the iteration time), the
+// app's own figure for it (`app_ready_ms`, counted from the process start), the longest GUI
+// stall in the 5 s after ready (`stall_ms`) and the processor time until then (`cpu_ms`,
+// the 1 ms stall meter's own wake-ups included).
 void BM_StartupToReady(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     state.SkipWithError("needs an X display");
@@ -61,6 +93,7 @@ void BM_StartupToReady(benchmark::State& state) {
   const QString log =
       home.filePath("data/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log");
   QTemporaryDir runtime;
+  double appReady = 0, stall = 0, cpu = 0, worstStall = 0;
   for (auto _ : state) {
     const qsizetype before = QFile(log).size();
     QProcess olvu;
@@ -70,34 +103,57 @@ void BM_StartupToReady(benchmark::State& state) {
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("OLVU_STARTUP_PROBE", "1");
     olvu.setProcessEnvironment(env);
     QElapsedTimer elapsed;
     elapsed.start();
     olvu.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
-    bool ready = false;
-    while (!ready && elapsed.elapsed() < 60000 && olvu.state() != QProcess::NotRunning) {
+    QByteArray written;
+    const auto readLog = [&] {
       QFile file(log);
       if (file.open(QIODevice::ReadOnly) && file.size() > before) {
         file.seek(before);
-        ready = file.readAll().contains("app-ready");
+        written = file.readAll();
       }
+    };
+    bool ready = false;
+    while (!ready && elapsed.elapsed() < 60000 && olvu.state() != QProcess::NotRunning) {
+      readLog();
+      ready = written.contains("app-ready");
       if (!ready) QThread::usleep(500);
     }
-    state.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
+    state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    bool settled = false;
+    while (ready && !settled && elapsed.elapsed() < 90000 && olvu.state() != QProcess::NotRunning) {
+      QThread::msleep(20);
+      readLog();
+      settled = written.contains("app-settled");
+    }
     ::kill(static_cast<pid_t>(olvu.processId()), SIGINT);
     olvu.waitForFinished(15000);
-    if (!ready) {
-      state.SkipWithError("olvu did not report ready");
+    if (!ready || !settled) {
+      state.SkipWithError("olvu did not report ready and settled");
       return;
     }
+    appReady += loggedValue(written, "app-ready", "elapsedMs");
+    const double launchStall = loggedValue(written, "app-settled", "longestStallMs");
+    stall += launchStall;
+    worstStall = std::max(worstStall, launchStall);
+    cpu += loggedValue(written, "app-settled", "cpuMs");
   }
+  const auto launches = static_cast<double>(state.iterations());
+  state.counters["app_ready_ms"] = appReady / launches;
+  state.counters["stall_ms"] = stall / launches;
+  state.counters["worst_stall_ms"] = worstStall;
+  state.counters["cpu_ms"] = cpu / launches;
 }
 BENCHMARK(BM_StartupToReady)
     ->Arg(0)
     ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(3);
 
 } // namespace
 } // namespace olvu

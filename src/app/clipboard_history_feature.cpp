@@ -69,6 +69,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   };
   indexingHooks.saveContext = save;
   indexingHooks.itemsChanged = [this] { stack_->reconcile(); };
+  indexingHooks.container = model.modelContainer();
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
 

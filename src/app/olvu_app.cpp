@@ -8,6 +8,7 @@
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/onboarding_placeholder.h"
+#include "app/process_start_time.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
 #include "app/startup_store_opening.h"
@@ -21,6 +22,7 @@
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
+#include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "platform/linux/logind_wake_notifier.h"
@@ -47,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -100,6 +103,25 @@ extern "C" void runQuitOnExit() {
 void armQuitOnExit(std::function<void()> quit) {
   static const bool registered = std::atexit(runQuitOnExit) == 0;
   if (registered) g_quitOnExit = std::move(quit);
+}
+
+// With OLVU_STARTUP_PROBE set (the start-up benchmark sets it), the GUI thread is metered
+// for 5 s after ready: "app-settled" then records the longest time it stood still and the
+// processor time the process has used since it started, the meter's own included.
+void probeSettlingAfterReady(QObject* context) {
+  if (qEnvironmentVariableIsEmpty("OLVU_STARTUP_PROBE")) return;
+  auto meter = std::make_shared<EventLoopStallMeter>();
+  meter->start();
+  QTimer::singleShot(5000, context, [meter] {
+    meter->stop();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    ScreenshotDiagnostics::record(
+        QStringLiteral("app-settled"),
+        {{QStringLiteral("longestStallMs"), QString::number(meter->longestGap().count())},
+         {QStringLiteral("cpuMs"), QString::number(ms(usage.ru_utime) + ms(usage.ru_stime))}});
+  });
 }
 
 bool isApplicationActive() {
@@ -269,9 +291,14 @@ int OlvuApp::run() {
     Parts& parts = *parts_;
     if (!parts.launchCompleted || !parts.startupTaskFinished) return;
     auto* item = qobject_cast<StatusItem*>(parts.delegate->statusBarController());
-    const qint64 elapsed = parts.sinceStart.elapsed();
+    // Counted from the process's start, so the figure and the wall clock agree; the clock of
+    // `main` only where /proc cannot tell.
+    const qint64 elapsed = ProcessStartTime::elapsedSinceStart()
+                               .value_or(std::chrono::milliseconds(parts.sinceStart.elapsed()))
+                               .count();
     ScreenshotDiagnostics::record(QStringLiteral("app-ready"),
                                   {{QStringLiteral("elapsedMs"), QString::number(elapsed)}});
+    probeSettlingAfterReady(this);
     SystemLog::info(QStringLiteral("app"), item && item->isVisibleInTray()
                                                ? QStringLiteral("ready (status item shown)")
                                                : QStringLiteral("ready (no tray host)"));

@@ -1,9 +1,11 @@
 #include "history/clipboard_indexing_queue.h"
 
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/regular_file.h"
-#include "foundation/uuid_text.h"
 #include "foundation/worker_pool.h"
+#include "platform/system_log.h"
+#include "store/pending_indexing_items.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -137,23 +139,51 @@ void ClipboardIndexingQueue::applyPlan(StoredClipboardItem& item, const Indexing
 }
 
 void ClipboardIndexingQueue::reindexEligibleFileItems() {
-  enqueueIdsForIndexing(QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
-                                       " AND ZCONTENTTYPERAW IN ('image', 'file') ORDER BY Z_PK"));
+  enqueueIdsForIndexing(
+      [](persistence::ModelContext& context) {
+        return ClipboardItemLookup::itemIds(
+            context, QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
+                                    " AND ZCONTENTTYPERAW IN ('image', 'file') ORDER BY Z_PK"));
+      },
+      false);
 }
 
 void ClipboardIndexingQueue::requeuePendingItems() {
-  enqueueIdsForIndexing(
-      QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"
-                     " AND ZCONTENTTYPERAW IN ('image', 'file')"
-                     " AND (ZOCRSTATUSRAW = 'pending' OR ZFILETEXTEXTRACTIONSTATUSRAW = 'pending')"
-                     " ORDER BY Z_PK"));
+  enqueueIdsForIndexing(&PendingIndexingItems::ids, true);
 }
 
-void ClipboardIndexingQueue::enqueueIdsForIndexing(const QString& idQuery) {
-  auto rows = context_.queryRows(idQuery);
-  if (!rows) return;
-  for (const QVariantList& row : *rows) {
-    if (auto id = uuidFromText(row[0].toString())) reindexIds_.push_back(*id);
+void ClipboardIndexingQueue::enqueueIdsForIndexing(IdQuery query, bool onlyUnknown) {
+  const auto container = hooks_.container.lock();
+  if (!container) {
+    enqueueFoundIds(query(context_), onlyUnknown);
+    return;
+  }
+  ++idQueriesRunning_;
+  workerPool().submit(
+      [weak = hooks_.container, query = std::move(query)]() -> Expected<QList<QUuid>> {
+        const auto store = weak.lock();
+        if (!store) return QList<QUuid>();
+        // A reader of its own: it sees what was committed and never waits for the writer.
+        auto context = store->makeContext();
+        if (!context) return std::unexpected(context.error());
+        return query(**context);
+      },
+      this,
+      [this, onlyUnknown](const Expected<QList<QUuid>>& ids) {
+        --idQueriesRunning_;
+        enqueueFoundIds(ids, onlyUnknown);
+        checkIdle();
+      });
+}
+
+void ClipboardIndexingQueue::enqueueFoundIds(const Expected<QList<QUuid>>& ids, bool onlyUnknown) {
+  if (!ids) {
+    SystemLog::error(QStringLiteral("indexing"),
+                     QStringLiteral("Failed to find items to index: ") + ids.error().description);
+    return;
+  }
+  for (const QUuid& id : *ids) {
+    if (!onlyUnknown || !tokens_.contains(id)) reindexIds_.push_back(id);
   }
   if (reindexScheduled_ || reindexIds_.empty()) return;
   reindexScheduled_ = true;
@@ -318,7 +348,7 @@ void ClipboardIndexingQueue::writeBack(const QUuid& id,
 
 bool ClipboardIndexingQueue::isIdle() const {
   return !ocrRunning_ && extractionsRunning_ == 0 && ocrJobs_.empty() && extractionJobs_.empty() &&
-         reindexIds_.empty() && !pumpScheduled_ && !reindexScheduled_;
+         reindexIds_.empty() && !pumpScheduled_ && !reindexScheduled_ && idQueriesRunning_ == 0;
 }
 
 void ClipboardIndexingQueue::checkIdle() {

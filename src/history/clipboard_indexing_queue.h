@@ -17,8 +17,9 @@
 namespace olvu {
 
 namespace persistence {
+class ModelContainer;
 class ModelContext;
-}
+} // namespace persistence
 
 // The search text of copied documents and the recognised text of images and PDFs. Decides
 // and marks an item's states on the GUI thread, runs extraction on the app-wide pool (a few
@@ -38,6 +39,10 @@ public:
     std::function<bool()> saveContext;
     // After results were saved: keep the loaded lists, reconcile the stack.
     std::function<void()> itemsChanged;
+    // The store the main context works on: the re-index and the warm-up find their items on
+    // a worker with a connection of its own, since both queries may read the whole history.
+    // None: they read on the main context.
+    std::weak_ptr<persistence::ModelContainer> container;
   };
 
   static constexpr int kMaxConcurrentExtractions = 2;
@@ -61,7 +66,8 @@ public:
 
   // Queues every live image and file item again, in chunks between event-loop turns.
   void reindexEligibleFileItems();
-  // Queues the items left pending by an earlier run (at the deferred warm-up).
+  // Queues the items left pending by an earlier run (at the deferred warm-up); items this
+  // run has queued itself meanwhile keep the work they have.
   void requeuePendingItems();
 
   bool isIdle() const;
@@ -94,8 +100,11 @@ private:
   quint64 currentToken(const QUuid& id, Kind kind) const;
   bool isCurrent(const QUuid& id, Kind kind, quint64 token) const;
   void applyPlan(StoredClipboardItem& item, const IndexingPlan& plan);
-  // Queues the ids the query selects (its first column) for indexing.
-  void enqueueIdsForIndexing(const QString& idQuery);
+  using IdQuery = std::function<Expected<QList<QUuid>>(persistence::ModelContext&)>;
+  // Runs the query on a worker (on the main context without a container) and queues the ids
+  // it finds for indexing; with `onlyUnknown`, only those of items this run never queued.
+  void enqueueIdsForIndexing(IdQuery query, bool onlyUnknown);
+  void enqueueFoundIds(const Expected<QList<QUuid>>& ids, bool onlyUnknown);
   void processReindexChunk();
   void schedulePump();
   void pump();
@@ -120,6 +129,7 @@ private:
   int extractionsRunning_ = 0;
   bool pumpScheduled_ = false;
   bool reindexScheduled_ = false;
+  int idQueriesRunning_ = 0;
 };
 
 } // namespace olvu

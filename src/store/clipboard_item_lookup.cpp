@@ -71,4 +71,16 @@ std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext&
   return {};
 }
 
+Expected<QList<QUuid>> itemIds(persistence::ModelContext& context, const QString& sql,
+                               const QVariantList& binds) {
+  auto rows = context.queryRows(sql, binds);
+  if (!rows) return std::unexpected(rows.error());
+  QList<QUuid> ids;
+  ids.reserve(static_cast<qsizetype>(rows->size()));
+  for (const QVariantList& row : *rows) {
+    if (auto id = uuidFromText(row.value(0).toString())) ids << *id;
+  }
+  return ids;
+}
+
 } // namespace olvu::ClipboardItemLookup

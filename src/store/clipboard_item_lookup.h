@@ -4,6 +4,8 @@
 #include "foundation/persistence/persistent_model.h"
 #include "model/clipboard_item.h"
 
+#include <QList>
+
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,11 @@ Expected<std::optional<StoredClipboardItem>> duplicateItem(persistence::ModelCon
 // writes "Failed to fetch recent clipboard items: <description>" to the system log.
 std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext& context,
                                                       int limit);
+
+// The item ids a query of the app's own text selects as its first column, in its order;
+// values that are no UUID are skipped.
+Expected<QList<QUuid>> itemIds(persistence::ModelContext& context, const QString& sql,
+                               const QVariantList& binds = {});
 
 } // namespace ClipboardItemLookup
 } // namespace olvu

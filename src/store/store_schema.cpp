@@ -8,6 +8,7 @@
 #include "model/clipboard_item.h"
 #include "model/clipboard_item_list_filters.h"
 #include "model/quick_paste_custom_category.h"
+#include "store/pending_indexing_items.h"
 
 namespace olvu::StoreSchema {
 namespace {
@@ -29,11 +30,13 @@ const EntityDescription* category() {
 
 // The history is paged pinned first, newest first (each card list through a partial index of
 // its own), and looked up by id and content hash. Every index costs each copy a page of the
-// write-ahead log, so none is kept that no query walks.
+// write-ahead log, so none is kept that no query walks; the items left waiting for indexing
+// are found again at every start through an index of their own.
 std::vector<persistence::IndexDescription> clipboardIndexes() {
   std::vector<persistence::IndexDescription> indexes{{"ClipboardItem", {"timestamp"}},
                                                      {"ClipboardItem", {"id"}},
-                                                     {"ClipboardItem", {"contentHash"}}};
+                                                     {"ClipboardItem", {"contentHash"}},
+                                                     PendingIndexingItems::index()};
   for (auto& index : ClipboardItemListFilters::displayOrderIndexes())
     indexes.push_back(std::move(index));
   return indexes;
@@ -44,20 +47,27 @@ persistence::IndexDescription settingsIdIndex() {
   return {.entity = "AppSettings", .attributes = {"id"}, .unique = true};
 }
 
+Expected<bool> hasTable(persistence::Database& db, const QString& schemaName,
+                        const persistence::EntityDescription& entity) {
+  auto present =
+      db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
+                               "name = ?")
+                    .arg(persistence::quoted(schemaName)),
+                {persistence::tableName(entity)});
+  if (!present) return std::unexpected(present.error());
+  return present->toInt() != 0;
+}
+
 // Stores of version 1 could hold several settings rows with the same id: the oldest (lowest
 // row key) is the one every reader took, so it stays and the later ones go before the
 // unique index is made.
 Expected<void> keepFirstSettingsRowPerId(persistence::Database& db, const QString& schemaName,
                                          const QString&) {
   using persistence::quoted;
-  const QString table = persistence::tableName(*settings());
-  auto present =
-      db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
-                               "name = ?")
-                    .arg(quoted(schemaName)),
-                {table});
+  auto present = hasTable(db, schemaName, *settings());
   if (!present) return std::unexpected(present.error());
-  if (present->toInt() == 0) return {};
+  if (!*present) return {};
+  const QString table = persistence::tableName(*settings());
   const QString qualified = quoted(schemaName) + QLatin1Char('.') + quoted(table);
   const int id = persistence::attributeIndex(*settings(), QStringLiteral("id"));
   const QString idColumn =
@@ -65,6 +75,17 @@ Expected<void> keepFirstSettingsRowPerId(persistence::Database& db, const QStrin
   return db.exec(QStringLiteral("DELETE FROM %1 WHERE Z_PK NOT IN (SELECT min(Z_PK) FROM %1 "
                                 "GROUP BY %2)")
                      .arg(qualified, idColumn));
+}
+
+// Version 3 finds the items an earlier run left waiting for indexing through an index of
+// their own; without it every start read the whole history to find them (usually none).
+// Building it reads the history once, here, when a store of version 2 is opened.
+Expected<void> indexPendingIndexingItems(persistence::Database& db, const QString& schemaName,
+                                         const QString&) {
+  auto present = hasTable(db, schemaName, *item());
+  if (!present) return std::unexpected(present.error());
+  if (!*present) return {};
+  return persistence::ensureIndex(db, schemaName, *item(), PendingIndexingItems::index());
 }
 
 // Stores before version 5 had an index over (isPinned, pinnedAt, timestamp), which the card
@@ -80,9 +101,10 @@ Expected<void> dropPinnedFirstIndex(persistence::Database& db, const QString& sc
 } // namespace
 
 persistence::Schema fullSchema() {
-  return {{item(), settings(), blacklist(), category()},
-          kVersion,
-          {{1, keepFirstSettingsRowPerId}, {4, dropPinnedFirstIndex}}};
+  return {
+      {item(), settings(), blacklist(), category()},
+      kVersion,
+      {{1, keepFirstSettingsRowPerId}, {2, indexPendingIndexingItems}, {4, dropPinnedFirstIndex}}};
 }
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {

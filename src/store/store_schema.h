@@ -9,8 +9,8 @@
 namespace olvu {
 
 // The schemas and containers of the stores (all at schema version 5; version 2 keeps one
-// settings row per id, enforced by a unique index; version 5 drops the clipboard index that
-// no query walked):
+// settings row per id, enforced by a unique index; version 3 indexes the items waiting for
+// indexing; version 5 drops the clipboard index that no query walked):
 //   full schema      ClipboardItem, AppSettings, BlacklistApp, QuickPasteCustomCategory
 //   settings schema  AppSettings                        -> configuration "settings"
 //   clipboard schema ClipboardItem, BlacklistApp, QuickPasteCustomCategory -> "clipboard"

@@ -2,6 +2,7 @@
 
 #include "capture/image_fixture.h"
 #include "capture/raster_image_encoding.h"
+#include "foundation/event_loop_stall_meter.h"
 #include "foundation/manual_clock.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pasteboard.h"
@@ -17,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
@@ -231,28 +231,21 @@ TEST_F(CaptureX11Test, LargeImageReadKeepsTheGuiThreadTurning) {
   const QByteArray png = noisePng(2600); // about 20 MB
   ASSERT_GT(png.size(), 19'000'000);
   QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    longestGap = std::max(longestGap, now - last);
-    last = now;
-  });
+  EventLoopStallMeter stalls(std::chrono::milliseconds(10));
   QProcess xclip;
   xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"});
   xclip.write(png);
   xclip.closeWriteChannel();
   clock.start();
-  ticker.start();
+  stalls.start();
   ASSERT_TRUE(waitForSnapshots(1, 120000));
-  ticker.stop();
+  stalls.stop();
   xclip.waitForFinished(5000);
   EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Image);
   std::printf("read and encoded %lld bytes in %lld ms; longest GUI gap %lld ms\n",
-              qint64(png.size()), clock.elapsed(), longestGap);
-  EXPECT_LT(longestGap, 250); // the read and encoding take seconds; the GUI never waits on them
+              qint64(png.size()), clock.elapsed(), qint64(stalls.longestGap().count()));
+  EXPECT_LT(stalls.longestGap().count(),
+            250); // the read and encoding take seconds; the GUI never waits on them
 }
 
 TEST_F(CaptureX11Test, ChangeDuringAReadAbandonsIt) {

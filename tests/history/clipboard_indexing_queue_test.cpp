@@ -2,6 +2,8 @@
 
 #include "platform/file_bookmark.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -167,16 +169,35 @@ TEST_F(QueueTest, AnItemDeletedWhileRecognisedGetsNothing) {
   EXPECT_FALSE(h.context->hasChanges());
 }
 
-TEST_F(QueueTest, PendingItemsAreQueuedAgainAtWarmUp) {
+// The warm-up looks for what an earlier run left pending on a worker (the query may read the
+// store for a while); an item this run is already working on is not started twice.
+TEST_F(QueueTest, PendingItemsAreFoundOffTheGuiThreadAndQueuedAgain) {
+  auto running = startHeldRecognition();
+  ASSERT_TRUE(running);
   ClipboardItemValues left;
   left.contentType = ClipboardContentType::Image;
-  left.content = "pixels";
+  left.content = "pixels left";
   left.ocrStatus = OCRExtractionStatus::Pending;
   left.ocrSourceType = OCRSourceType::Image;
   auto stored = h.add(left);
+
+  std::mutex mutex;
+  QList<QThread*> queryThreads;
+  persistence::Database::setStatementObserverForTesting([&](const QString& sql) {
+    std::lock_guard lock(mutex);
+    if (sql.startsWith("SELECT t.ZID FROM ZCLIPBOARDITEM"))
+      queryThreads << QThread::currentThread();
+  });
   h.queue->requeuePendingItems();
+  h.ocr->released.release(2);
   auto item = settle(stored->id);
+  persistence::Database::setStatementObserverForTesting(nullptr);
+
+  ASSERT_EQ(queryThreads.size(), 1);
+  EXPECT_NE(queryThreads.front(), QThread::currentThread());
   EXPECT_EQ(item->ocrStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(h.find((*running)->id)->ocrStatusRaw, QStringLiteral("ready"));
+  EXPECT_EQ(h.ocr->calls, 2);
 }
 
 } // namespace

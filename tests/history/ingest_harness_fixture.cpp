@@ -17,7 +17,7 @@ IngestHarness::IngestHarness() {
   };
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
-      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}});
+      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}, container});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
       ClipboardCleanup::Hooks{

@@ -61,6 +61,8 @@ Expected<void> ensureTable(Database& db, const QString& schemaName,
   return {};
 }
 
+} // namespace
+
 Expected<void> ensureIndex(Database& db, const QString& schemaName, const EntityDescription& entity,
                            const IndexDescription& index) {
   QString name = tableName(entity);
@@ -88,6 +90,8 @@ Expected<void> ensureIndex(Database& db, const QString& schemaName, const Entity
                           quoted(name), quoted(tableName(entity)),
                           columns.join(QStringLiteral(", ")), condition));
 }
+
+namespace {
 
 Expected<void> prepareStore(Database& db, const StoreLayout& layout, size_t configurationIndex) {
   const ModelConfiguration& configuration = layout.configurations[configurationIndex];

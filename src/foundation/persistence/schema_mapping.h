@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/error.h"
 #include "foundation/persistence/entity_description.h"
 
 #include <QDateTime>
@@ -8,7 +9,9 @@
 
 namespace olvu::persistence {
 
+class Database;
 class Statement;
+struct IndexDescription;
 
 // How entities and attributes map onto SQLite: the Core Data layout (table "Z" + upper-cased
 // entity name, column "Z" + upper-cased attribute name, row key Z_PK, entity number Z_ENT,
@@ -19,6 +22,12 @@ QString sqlType(AttributeType type);
 
 // The index of the attribute called `name`, or -1.
 int attributeIndex(const EntityDescription& entity, const QString& name);
+
+// Creates the index in the store `schemaName` of the connection unless it exists; the
+// container does this for its configurations' indexes, migration steps for the indexes a
+// version adds.
+Expected<void> ensureIndex(Database& database, const QString& schemaName,
+                           const EntityDescription& entity, const IndexDescription& index);
 
 // Dates are stored as REAL seconds since 2001-01-01T00:00:00Z (JsonDate's count).
 // Converts a model value (QString, qint64, double, bool, QDateTime, QByteArray, QUuid; null
