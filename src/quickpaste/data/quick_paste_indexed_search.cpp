@@ -72,6 +72,7 @@ bool QuickPasteIndexedSearch::rebuild() {
   QHash<QUuid, QuickPastePinyinStore::Form> stored;
   if (pinyinStore_) stored = pinyinStore_->load();
   QSet<QUuid> used;
+  index_.reserve(qsizetype(rows->size()));
   for (auto& row : *rows)
     put(row.objectID, row.object, stored, &used);
   rows->clear();

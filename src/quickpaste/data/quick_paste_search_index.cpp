@@ -4,6 +4,7 @@
 #include "quickpaste/data/quick_paste_search_rules.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace olvu {
@@ -43,16 +44,31 @@ bool holdsAnI(const QString& run) {
   return false;
 }
 
+// Which bytes occur in a text, one bit for each byte value modulo 64: a text lacking a bit
+// of the query's cannot hold the query, which rules out most items at the cost of one test.
+quint64 bytesIn(std::string_view text) {
+  quint64 bits = 0;
+  for (const char c : text)
+    bits |= quint64(1) << (quint8(c) & 63);
+  return bits;
+}
+
+bool holds(std::string_view text, std::string_view part) {
+  return memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+}
+
 // Whether `text`, with its blanks removed, holds `query` (which holds none).
 bool holdsJoined(std::string_view text, std::string_view query) {
-  for (size_t start = 0; start < text.size(); ++start) {
-    if (text[start] != query.front()) continue;
-    size_t t = start;
+  const char* const end = text.data() + text.size();
+  for (const char* start = text.data();; ++start) {
+    start = static_cast<const char*>(memchr(start, query.front(), size_t(end - start)));
+    if (!start) return false;
+    const char* t = start;
     size_t q = 0;
-    while (q < query.size() && t < text.size()) {
-      if (text[t] == ' ') {
+    while (q < query.size() && t < end) {
+      if (*t == ' ') {
         ++t;
-      } else if (text[t] == query[q]) {
+      } else if (*t == query[q]) {
         ++t;
         ++q;
       } else {
@@ -61,7 +77,6 @@ bool holdsJoined(std::string_view text, std::string_view query) {
     }
     if (q == query.size()) return true;
   }
-  return false;
 }
 
 } // namespace
@@ -72,6 +87,9 @@ struct QuickPasteSearchIndex::Query {
   std::string folded;            // a plain pattern's folded text
   std::vector<std::string> runs; // a wildcard's folded literal runs (the ones looked for)
   std::string lowered;           // the lower-cased query, for the pinyin form
+  quint64 fieldBytes = 0;        // bytes a field must hold to match
+  quint64 pinyinBytes = 0;       // bytes the pinyin forms must hold to match
+  bool loweredIsFolded = false;  // the plain field test looked for `lowered` already
   bool loweredHoldsBlank = false;
 
   Query(const QuickPasteSearchPattern& pattern, const QString& locale) {
@@ -87,6 +105,11 @@ struct QuickPasteSearchIndex::Query {
       folded = utf8(text::folded(pattern.query, kFold, locale));
     }
     lowered = utf8(pattern.normalizedQuery);
+    fieldBytes = bytesIn(folded);
+    for (const std::string& run : runs)
+      fieldBytes |= bytesIn(run);
+    pinyinBytes = bytesIn(lowered);
+    loweredIsFolded = !wildcard && lowered == folded;
     loweredHoldsBlank = lowered.find(' ') != std::string::npos;
   }
 };
@@ -120,33 +143,24 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
   Entry entry;
   entry.key = key;
   entry.id = item.id;
-  const auto append = [&entry](const std::string& form) {
-    const Range range{quint32(entry.forms.size()), quint32(form.size())};
-    entry.forms += form;
-    return range;
-  };
   const bool image = item.contentType == ClipboardContentType::Image;
   const QString primary = image ? QString() : QuickPasteSearchRules::primaryText(item);
   const QString fileText = item.searchableFileText.value_or(QString());
   const QString ocrText = item.ocrText.value_or(QString());
-  entry.primary = append(utf8(text::clusterFolded(primary, kFold, foldLocale_)));
-  entry.fileText = append(utf8(text::clusterFolded(fileText, kFold, foldLocale_)));
-  entry.ocrText = append(utf8(text::clusterFolded(ocrText, kFold, foldLocale_)));
+  entry.forms = utf8(text::clusterFolded(primary, kFold, foldLocale_));
+  entry.fileTextAt = quint32(entry.forms.size());
+  entry.forms += utf8(text::clusterFolded(fileText, kFold, foldLocale_));
+  entry.ocrTextAt = quint32(entry.forms.size());
+  entry.forms += utf8(text::clusterFolded(ocrText, kFold, foldLocale_));
+  entry.pinyinAt = entry.initialsAt = quint32(entry.forms.size());
+  entry.bytes = bytesIn(entry.forms);
   if (foldsCharacterByCharacter(primary) && foldsCharacterByCharacter(fileText) &&
       foldsCharacterByCharacter(ocrText))
     entry.flags |= kLiteralRuns;
-
   if (image) {
     entry.flags |= kImage | kPinyinKnown; // no pinyin test for images
   } else if (pinyin) {
-    entry.flags |= kPinyinKnown;
-    const std::string full = utf8(pinyin->full);
-    // The pinyin form of a text in lower-case ASCII is the text itself: kept once.
-    const std::string_view primaryForm =
-        std::string_view(entry.forms).substr(entry.primary.at, entry.primary.length);
-    entry.pinyin = primaryForm == full ? entry.primary : append(full);
-    entry.initials = append(utf8(pinyin->initials));
-    if (full.find(' ') != std::string::npos) entry.flags |= kPinyinSpaced;
+    addPinyin(entry, *pinyin);
   }
   if (item.contentType == ClipboardContentType::File) entry.flags |= kFile;
   const auto inList = [&item](QuickPasteCategory list) {
@@ -178,6 +192,11 @@ void QuickPasteSearchIndex::remove(qint64 rowKey) {
   categories_.remove(rowKey);
 }
 
+void QuickPasteSearchIndex::reserve(qsizetype count) {
+  entries_.reserve(size_t(count));
+  keys_.reserve(count);
+}
+
 void QuickPasteSearchIndex::clear() {
   entries_.clear();
   entries_.shrink_to_fit();
@@ -188,23 +207,34 @@ void QuickPasteSearchIndex::clear() {
 void QuickPasteSearchIndex::setPinyin(qint64 rowKey, const PinyinToken& token) {
   const auto at = find(rowKey);
   if (at == entries_.end() || (at->flags & kPinyinKnown)) return;
-  const std::string full = utf8(token.full);
-  const std::string initials = utf8(token.initials);
-  at->pinyin = {quint32(at->forms.size()), quint32(full.size())};
-  at->forms += full;
-  at->initials = {quint32(at->forms.size()), quint32(initials.size())};
-  at->forms += initials;
+  addPinyin(*at, token);
   at->forms.shrink_to_fit();
-  at->flags |= kPinyinKnown;
-  if (full.find(' ') != std::string::npos) at->flags |= kPinyinSpaced;
+}
+
+void QuickPasteSearchIndex::addPinyin(Entry& entry, const PinyinToken& token) {
+  const std::string full = utf8(token.full);
+  entry.pinyinAt = quint32(entry.forms.size());
+  // The pinyin form of a text in lower-case ASCII is the text itself: kept once.
+  if (entry.primary() == full) {
+    entry.flags |= kPinyinIsPrimary;
+  } else {
+    entry.forms += full;
+  }
+  entry.initialsAt = quint32(entry.forms.size());
+  entry.forms += utf8(token.initials);
+  entry.bytes |= bytesIn(entry.part(entry.pinyinAt, quint32(entry.forms.size())));
+  entry.flags |= kPinyinKnown;
+  if (full.find(' ') != std::string::npos) entry.flags |= kPinyinSpaced;
 }
 
 std::optional<PinyinToken> QuickPasteSearchIndex::pinyinOf(qint64 rowKey) const {
   const auto at = const_cast<QuickPasteSearchIndex*>(this)->find(rowKey);
   if (at == entries_.end() || !(at->flags & kPinyinKnown) || (at->flags & kImage))
     return std::nullopt;
-  const auto form = [&](Range r) { return QString::fromUtf8(at->forms.data() + r.at, r.length); };
-  return PinyinToken{form(at->pinyin), form(at->initials)};
+  const auto form = [](std::string_view part) {
+    return QString::fromUtf8(part.data(), qsizetype(part.size()));
+  };
+  return PinyinToken{form(at->pinyin()), form(at->initials())};
 }
 
 bool QuickPasteSearchIndex::belongs(const Entry& entry,
@@ -234,24 +264,33 @@ bool QuickPasteSearchIndex::belongs(const Entry& entry,
 }
 
 bool QuickPasteSearchIndex::mayMatch(const Entry& entry, const Query& query) {
-  const std::string_view forms(entry.forms);
-  const auto form = [&](Range r) { return forms.substr(r.at, r.length); };
-  const auto fieldMayMatch = [&](Range r) {
-    if (r.length == 0) return false; // an empty field never matches
-    const std::string_view field = form(r);
-    if (!query.wildcard) return !query.folded.empty() && field.find(query.folded) != field.npos;
-    if (!(entry.flags & kLiteralRuns)) return true;
-    return std::all_of(query.runs.begin(), query.runs.end(),
-                       [&](const std::string& run) { return field.find(run) != field.npos; });
-  };
-  if (fieldMayMatch(entry.primary) || fieldMayMatch(entry.fileText) || fieldMayMatch(entry.ocrText))
-    return true;
-  if (entry.flags & kImage) return false;
+  const auto held = [&entry](quint64 bytes) { return (bytes & ~entry.bytes) == 0; };
+  // A wildcard over forms that do not fold character by character can match any field.
+  const bool fieldsMay =
+      query.wildcard && !(entry.flags & kLiteralRuns) ? true : held(query.fieldBytes);
+  const bool pinyinMay =
+      !(entry.flags & kImage) && (!(entry.flags & kPinyinKnown) || held(query.pinyinBytes));
+  if (fieldsMay) {
+    const auto fieldMayMatch = [&](std::string_view field) {
+      if (field.empty()) return false; // an empty field never matches
+      if (!query.wildcard) return !query.folded.empty() && holds(field, query.folded);
+      if (!(entry.flags & kLiteralRuns)) return true;
+      return std::all_of(query.runs.begin(), query.runs.end(),
+                         [&](const std::string& run) { return holds(field, run); });
+    };
+    if (fieldMayMatch(entry.primary()) || fieldMayMatch(entry.fileText()) ||
+        fieldMayMatch(entry.ocrText()))
+      return true;
+  }
+  if (!pinyinMay) return false;
   if (!(entry.flags & kPinyinKnown)) return true;
   // The pinyin test compares the lower-cased query as it stands, wildcard or not.
-  const std::string_view full = form(entry.pinyin);
   const std::string_view lowered(query.lowered);
-  if (form(entry.initials).starts_with(lowered) || full.find(lowered) != full.npos) return true;
+  if (entry.initials().starts_with(lowered)) return true;
+  const std::string_view full = entry.pinyin();
+  // Already looked for in the primary text, which this form is.
+  const bool searched = fieldsMay && (entry.flags & kPinyinIsPrimary) && query.loweredIsFolded;
+  if (!searched && holds(full, lowered)) return true;
   return (entry.flags & kPinyinSpaced) && !query.loweredHoldsBlank && !lowered.empty() &&
          holdsJoined(full, lowered);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace olvu {
@@ -52,6 +53,8 @@ public:
            const std::optional<PinyinToken>& pinyin);
   void remove(qint64 rowKey);
   void clear();
+  // Room for `count` items (a build knows how many come).
+  void reserve(qsizetype count);
   void setPinyin(qint64 rowKey, const PinyinToken& token);
   // The pinyin form the index holds for an item; none when unknown or not indexed.
   std::optional<PinyinToken> pinyinOf(qint64 rowKey) const;
@@ -63,10 +66,6 @@ public:
                         const QuickPasteCategoryFilter& filter, const Visitor& visit) const;
 
 private:
-  struct Range {
-    quint32 at = 0;
-    quint32 length = 0;
-  };
   enum Flag : quint16 {
     kImage = 1 << 0,
     kFile = 1 << 1,
@@ -75,21 +74,37 @@ private:
     kFavorite = 1 << 4,
     kCategorised = 1 << 5, // has custom categories (kept in categories_)
     kPinyinKnown = 1 << 6,
-    kPinyinSpaced = 1 << 7, // the pinyin form holds a blank
-    kLiteralRuns = 1 << 8,  // a wildcard's literal runs can be looked for in the folded forms
+    kPinyinSpaced = 1 << 7,    // the pinyin form holds a blank
+    kLiteralRuns = 1 << 8,     // a wildcard's literal runs can be looked for in the folded forms
+    kPinyinIsPrimary = 1 << 9, // the pinyin form is the folded primary text, kept once
   };
   struct Entry {
     OrderKey key;
     QUuid id;
-    std::string forms; // the ranges below point into it
-    Range primary, fileText, ocrText, pinyin, initials;
+    // The folded primary text, document text and OCR text, then the pinyin form and its
+    // initials, one after the other; each starts where the one before ends.
+    std::string forms;
+    quint64 bytes = 0; // which bytes occur in `forms` (bit = byte % 64)
+    quint32 fileTextAt = 0, ocrTextAt = 0, pinyinAt = 0, initialsAt = 0;
     quint16 flags = 0;
+
+    std::string_view primary() const { return part(0, fileTextAt); }
+    std::string_view fileText() const { return part(fileTextAt, ocrTextAt); }
+    std::string_view ocrText() const { return part(ocrTextAt, pinyinAt); }
+    std::string_view pinyin() const {
+      return flags & kPinyinIsPrimary ? primary() : part(pinyinAt, initialsAt);
+    }
+    std::string_view initials() const { return part(initialsAt, quint32(forms.size())); }
+    std::string_view part(quint32 from, quint32 to) const {
+      return std::string_view(forms).substr(from, to - from);
+    }
   };
   struct Query;
 
   std::vector<Entry>::iterator find(qint64 rowKey);
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;
   static bool mayMatch(const Entry& entry, const Query& query);
+  static void addPinyin(Entry& entry, const PinyinToken& token);
 
   QString foldLocale_;
   std::vector<Entry> entries_;             // ascending: display order runs from the back
