@@ -23,8 +23,9 @@ class ClipboardItem;
 
 // The clipboard search answered from a `QuickPasteSearchIndex`: the index offers, in display
 // order, the items that may match, their rows are read back a batch at a time, and the
-// search rules test them again, so the pages are those of `QuickPasteClipboardSearch` (same
-// items, same order, same counts) at the cost of the candidates instead of the whole history.
+// search rules test them again, so the pages are those of the reference scan
+// (`QuickPasteClipboardSearch::scanQuickPasteSnapshotPage`: same items, same order, same
+// counts) at the cost of the candidates instead of the whole history.
 // The index is read from the store once and then kept current from the saves' change sets.
 // The pinyin forms of texts that need transliteration come from the pinyin store, or are made
 // later (`takePendingTexts` / `acceptPinyin`, off this thread); until then such an item is

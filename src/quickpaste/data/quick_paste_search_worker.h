@@ -20,8 +20,9 @@ class ModelContainer;
 // own context of the store (a reader in the store's journal, so it never waits for the
 // writer and the writer never waits for it). It keeps the history's searchable forms in an
 // index (`QuickPasteIndexedSearch`), built when the worker starts and kept current from the
-// container's saves; until it is built, or when it cannot answer, the reference search reads
-// the history row by row. Pinyin forms still to be made are made on the worker pool.
+// container's saves (requests made during the build wait for it); when the index cannot
+// answer (its read failed), the reference search reads the history row by row. Pinyin forms
+// still to be made are made on the worker pool.
 // Requests run one at a time in order; one that a later request has overtaken before it
 // started is skipped, since its page would be dropped anyway.
 class QuickPasteSearchWorker {
@@ -45,7 +46,8 @@ public:
   // Blocks until every request made so far has been answered or skipped (tests, shutdown).
   void waitForIdle() { executor_.waitForIdle(); }
   // Blocks until the index is built and every pinyin form it waits for is made (tests,
-  // benchmarks). Needs this thread's event loop only for nothing: results go to the worker.
+  // benchmarks). The made forms go to the worker's thread, so the caller's event loop need
+  // not run.
   void waitForIndex();
 
 private:
