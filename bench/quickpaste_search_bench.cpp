@@ -1,16 +1,25 @@
 // The clipboard search on a 100k-item history of a realistic mix, a tenth of its texts in
-// Chinese: one page for each kind of query, as the search worker answers it (pinyin forms
-// kept per item after the first search), and the first, cold search that computes them.
+// Chinese: one page for each kind of query from the search index, as the search worker
+// answers it; the index's build, cold and from kept pinyin forms, with its memory; the GUI
+// thread's time per keystroke of a typed query through the worker; and, for comparison, the
+// reference search that reads the history row by row.
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
 
 #include "quickpaste/data/quick_paste_clipboard_search.h"
+#include "quickpaste/data/quick_paste_indexed_search.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_pinyin_store.h"
 #include "quickpaste/data/quick_paste_pinyin_token_cache.h"
+#include "quickpaste/data/quick_paste_search_worker.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <limits>
 
 namespace {
 using namespace olvu;
@@ -30,9 +39,14 @@ History& searchHistory() {
   return shared;
 }
 
+QString pinyinPath() {
+  return QuickPastePinyinStore::pathBeside(searchHistory().dir.filePath("c.store"));
+}
+
 // The searchable text of the history, in UTF-16 megabytes (text, link, file path, document
 // and OCR text of the live items).
-double searchableTextMegabytes(QuickPastePageFetcher& fetcher) {
+double searchableTextMegabytes() {
+  QuickPastePageFetcher fetcher(*searchHistory().context);
   qint64 units = 0;
   for (qint64 offset = 0;; offset += 5000) {
     const auto batch = fetcher.fetchQuickPasteSnapshotBatch(offset, 5000);
@@ -46,7 +60,131 @@ double searchableTextMegabytes(QuickPastePageFetcher& fetcher) {
   return double(units) * 2 / (1024 * 1024);
 }
 
-struct Searcher {
+// Makes every pinyin form the index waits for, as the worker's pool jobs do.
+void makePendingPinyin(QuickPasteIndexedSearch& indexed) {
+  QList<QPair<QuickPasteIndexedSearch::PendingText, PinyinToken>> made;
+  for (const auto& text : indexed.takePendingTexts(std::numeric_limits<qsizetype>::max()))
+    made.append({text, PinyinToken::of(text.text)});
+  indexed.acceptPinyin(made);
+}
+
+// The index as the worker holds it once warm (its pinyin forms kept beside the store).
+QuickPasteIndexedSearch& warmIndex() {
+  static QuickPasteIndexedSearch* shared = [] {
+    auto* indexed = new QuickPasteIndexedSearch(*searchHistory().context, pinyinPath());
+    indexed->rebuild();
+    makePendingPinyin(*indexed);
+    return indexed;
+  }();
+  return *shared;
+}
+
+void BM_ClipboardSearch100k(benchmark::State& state, QString query, QuickPasteCategoryFilter filter,
+                            qint64 offset) {
+  QuickPasteIndexedSearch& indexed = warmIndex();
+  std::optional<QuickPasteSnapshotPage> page;
+  for (auto _ : state) {
+    page = indexed.page(query, filter, offset, 30);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["items"] = page ? double(page->items.size()) : -1;
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+
+const auto kAll = QuickPasteCategoryFilter::defaultValue();
+
+#define SEARCH(kind, query)                                                                        \
+  BENCHMARK_CAPTURE(BM_ClipboardSearch100k, kind, QStringLiteral(query), kAll, 0)                  \
+      ->Unit(benchmark::kMillisecond)
+SEARCH(nowhere, "zzqx");
+SEARCH(word, "budget");
+SEARCH(two_words, "weekly report");
+SEARCH(digits, "4711");
+SEARCH(digits_nowhere, "987654");
+SEARCH(cjk, "预算");
+SEARCH(cjk_nowhere, "火车");
+SEARCH(pinyin_initials, "ysbg");
+SEARCH(pinyin_syllable, "yusuan");
+SEARCH(pinyin_joined, "huiyijiyao");
+SEARCH(wildcard, "re*ort");
+SEARCH(wildcard_nowhere, "zz**qx");
+SEARCH(one_letter, "q");
+BENCHMARK_CAPTURE(BM_ClipboardSearch100k, deep_page, QStringLiteral("note"), kAll, 3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardSearch100k, favorites_nowhere, QStringLiteral("zzqx"),
+                  QuickPasteCategoryFilter::favorites(), 0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardSearch100k, image_word, QStringLiteral("budget"),
+                  QuickPasteCategoryFilter::system(QuickPasteCategory::Image), 0)
+    ->Unit(benchmark::kMillisecond);
+
+// The index read from the store: cold (every Chinese text transliterated) or with the pinyin
+// forms a previous session kept.
+void BM_SearchIndexBuild100k(benchmark::State& state, bool kept) {
+  if (kept) (void)warmIndex(); // fills the kept forms
+  qint64 indexBytes = 0;
+  for (auto _ : state) {
+    QuickPasteIndexedSearch indexed(*searchHistory().context, kept ? pinyinPath() : QString());
+    indexed.rebuild();
+    makePendingPinyin(indexed);
+    indexBytes = indexed.index().memoryBytes();
+    benchmark::DoNotOptimize(indexed);
+  }
+  state.counters["index_MB"] = double(indexBytes) / (1024 * 1024);
+  state.counters["text_MB"] = searchableTextMegabytes();
+  state.counters["pinyin_file_MB"] = double(QFile(pinyinPath()).size()) / (1024 * 1024);
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+BENCHMARK_CAPTURE(BM_SearchIndexBuild100k, cold, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SearchIndexBuild100k, saved, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A ten-letter query typed one letter at a time through the search worker, each answer
+// awaited before the next letter: the GUI thread's time per keystroke (the request and the
+// delivered page) and the time from request to page.
+void BM_SearchKeystrokes100k(benchmark::State& state) {
+  History& history = searchHistory();
+  (void)warmIndex(); // the pinyin forms are kept
+  QuickPasteSearchWorker worker(history.container);
+  worker.waitForIndex();
+  QObject receiver;
+  const QString typed = QStringLiteral("budgetnote");
+  double guiMaxMs = 0;
+  double latencyMaxMs = 0;
+  for (auto _ : state) {
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+      bool answered = false;
+      double callbackMs = 0;
+      QElapsedTimer latency;
+      latency.start();
+      QElapsedTimer gui;
+      gui.start();
+      worker.fetchFilteredQuickPasteSnapshotPage(
+          typed.left(length), kAll, 0, 30, &receiver, [&](const QuickPasteSnapshotPage& page) {
+            QElapsedTimer applied;
+            applied.start();
+            benchmark::DoNotOptimize(page);
+            answered = true;
+            callbackMs = double(applied.nsecsElapsed()) / 1e6;
+          });
+      const double requestMs = double(gui.nsecsElapsed()) / 1e6;
+      while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      latencyMaxMs = std::max(latencyMaxMs, double(latency.nsecsElapsed()) / 1e6);
+      guiMaxMs = std::max(guiMaxMs, requestMs + callbackMs);
+    }
+  }
+  state.counters["gui_max_ms"] = guiMaxMs;
+  state.counters["latency_max_ms"] = latencyMaxMs;
+}
+BENCHMARK(BM_SearchKeystrokes100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference search, reading the history row by row (pinyin forms kept per item after
+// the first search), for comparison.
+struct Reference {
   QuickPastePageFetcher fetcher{*searchHistory().context};
   QuickPastePinyinTokenCache pinyin;
   QuickPasteClipboardSearch search{fetcher, [this](const QuickPasteItemSnapshot& item) {
@@ -54,58 +192,21 @@ struct Searcher {
                                    }};
 };
 
-Searcher& warmSearcher() {
-  static Searcher shared;
-  return shared;
-}
-
-void BM_ClipboardSearch100k(benchmark::State& state, QString query) {
-  Searcher& searcher = warmSearcher();
-  const auto filter = QuickPasteCategoryFilter::defaultValue();
-  // The first search of a session fills the pinyin forms; it is measured on its own below.
-  (void)searcher.search.fetchFilteredQuickPasteSnapshotPage(QStringLiteral("zzqx"), filter, 0, 30);
+void BM_ReferenceSearch100k(benchmark::State& state, QString query) {
+  static Reference reference;
+  (void)reference.search.fetchFilteredQuickPasteSnapshotPage(QStringLiteral("zzqx"), kAll, 0, 30);
   QuickPasteSnapshotPage page;
   for (auto _ : state) {
-    page = searcher.search.fetchFilteredQuickPasteSnapshotPage(query, filter, 0, 30);
+    page = reference.search.fetchFilteredQuickPasteSnapshotPage(query, kAll, 0, 30);
     benchmark::DoNotOptimize(page);
   }
   state.counters["items"] = double(page.items.size());
-  state.counters["peak_MB"] = bench::peakMegabytes();
 }
-
-// One search with no pinyin form known yet: every text is transliterated once.
-void BM_ClipboardSearchCold100k(benchmark::State& state) {
-  const auto filter = QuickPasteCategoryFilter::defaultValue();
-  for (auto _ : state) {
-    Searcher searcher;
-    const auto page =
-        searcher.search.fetchFilteredQuickPasteSnapshotPage(QStringLiteral("zzqx"), filter, 0, 30);
-    benchmark::DoNotOptimize(page);
-    state.counters["text_MB"] = searchableTextMegabytes(searcher.fetcher);
-  }
-  state.counters["peak_MB"] = bench::peakMegabytes();
-}
-
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, word, QStringLiteral("budget"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, nowhere, QStringLiteral("zzqx"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, two_words, QStringLiteral("weekly report"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, digits, QStringLiteral("4711"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, digits_nowhere, QStringLiteral("987654"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, cjk, QStringLiteral("预算"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, pinyin_initials, QStringLiteral("ysbg"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, pinyin_syllable, QStringLiteral("yusuan"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, wildcard, QStringLiteral("re*ort"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, wildcard_nowhere, QStringLiteral("zz**qx"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClipboardSearchCold100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReferenceSearch100k, nowhere, QStringLiteral("zzqx"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ReferenceSearch100k, cjk, QStringLiteral("预算"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

@@ -14,11 +14,15 @@ struct FoldedText {
   std::vector<qsizetype> clusterEnd;   // per folded unit
 };
 
-FoldedText foldByCluster(const QString& text, FoldOption options, const QString& localeId) {
+// Without `mapped`, only the folded text is made (no cluster positions).
+FoldedText foldByCluster(const QString& text, FoldOption options, const QString& localeId,
+                         bool mapped = true) {
   FoldedText out;
   out.text.reserve(text.size());
-  out.clusterStart.reserve(text.size());
-  out.clusterEnd.reserve(text.size());
+  if (mapped) {
+    out.clusterStart.reserve(text.size());
+    out.clusterEnd.reserve(text.size());
+  }
   // ASCII folds without ICU (lower case; no marks, no width forms), except under the Turkic
   // rules, where "I" folds to a dotless i.
   const bool asciiShortcut = !isTurkicFoldLocale(localeId);
@@ -34,14 +38,30 @@ FoldedText foldByCluster(const QString& text, FoldOption options, const QString&
     } else {
       out.text.append(folded(cluster.toString(), options, localeId));
     }
-    out.clusterStart.resize(out.text.size(), start);
-    out.clusterEnd.resize(out.text.size(), end);
+    if (mapped) {
+      out.clusterStart.resize(out.text.size(), start);
+      out.clusterEnd.resize(out.text.size(), end);
+    }
     start = end;
   }
   return out;
 }
 
+bool isAscii(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
 } // namespace
+
+QString clusterFolded(const QString& text, FoldOption options, const QString& localeId) {
+  // Every ASCII cluster is one character, or CR LF, which no option changes.
+  if (!isTurkicFoldLocale(localeId) && isAscii(text))
+    return hasOption(options, FoldOption::CaseInsensitive) ? text.toLower() : text;
+  return foldByCluster(text, options, localeId, false).text;
+}
 
 std::optional<TextRange> foldedFind(const QString& text, const QString& query, FoldOption options,
                                     const QString& localeId) {

@@ -22,4 +22,9 @@ struct TextRange {
 std::optional<TextRange> foldedFind(const QString& text, const QString& query, FoldOption options,
                                     const QString& localeId = QString());
 
+// The text `foldedFind` searches in: each grapheme cluster folded on its own, so `query`
+// occurs in `text` for `foldedFind` exactly when `folded(query, ...)` is a substring of this.
+// Indexes keep it to test many texts without folding them again.
+QString clusterFolded(const QString& text, FoldOption options, const QString& localeId = QString());
+
 } // namespace olvu::text

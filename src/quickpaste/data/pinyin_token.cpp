@@ -4,9 +4,24 @@
 
 namespace olvu {
 
+namespace {
+
+bool isAscii(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
+} // namespace
+
 PinyinToken PinyinToken::of(const QString& text) {
   PinyinToken token;
-  token.full = text::strippedCombiningMarks(text::transliteratedToLatin(text)).toLower();
+  // Transliteration to Latin and the removal of marks leave ASCII as it is; skipping ICU
+  // there makes the pinyin form of most texts nearly free.
+  token.full = isAscii(text)
+                   ? text.toLower()
+                   : text::strippedCombiningMarks(text::transliteratedToLatin(text)).toLower();
   bool inRun = false;
   for (qsizetype i = 0; i < token.full.size();) {
     const QChar c = token.full[i];

@@ -2,6 +2,7 @@
 
 #include "model/clipboard_item_list_filters.h"
 #include "model/raw_enum.h"
+#include "quickpaste/data/quick_paste_match_page.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_policies.h"
 #include "quickpaste/data/quick_paste_search_pattern.h"
@@ -96,31 +97,18 @@ QuickPasteSnapshotPage QuickPasteClipboardSearch::scanQuickPasteSnapshotPage(
   // grow, since each read skips the rows before it and small reads over a long history
   // would skip the same rows thousands of times.
   qint64 batchSize = std::max(limit, kMinimumScanBatch);
-  const qint64 pageSize = std::max<qint64>(limit, 0);
-  QuickPasteSnapshotPage page;
-  qint64 counted = 0;
+  QuickPasteMatchPage page(offset, limit);
   for (qint64 batchOffset = 0;; batchOffset += batchSize,
               batchSize = std::max(batchSize, std::min(batchSize * 2, kLargestScanBatch))) {
     const auto batch = fetcher_.fetchQuickPasteSnapshotBatch(batchOffset, batchSize);
     for (const auto& snapshot : batch) {
-      if (!QuickPasteSearchRules::belongsTo(snapshot, filter) ||
-          !QuickPasteSearchRules::matches(snapshot, pattern, pinyin_))
-        continue;
-      if (counted < offset) {
-        ++counted; // a match of an earlier page
-      } else if (page.items.size() >= pageSize) {
-        page.matchedCount = counted;
-        page.hasMore = true;
-        return page;
-      } else {
-        page.items.append(snapshot);
-        ++counted;
-      }
+      if (QuickPasteSearchRules::belongsTo(snapshot, filter) &&
+          QuickPasteSearchRules::matches(snapshot, pattern, pinyin_) && !page.add(snapshot))
+        return page.page();
     }
     if (batch.size() < batchSize) break;
   }
-  page.matchedCount = counted;
-  return page;
+  return page.page();
 }
 
 QuickPasteClipboardSearch::Candidates

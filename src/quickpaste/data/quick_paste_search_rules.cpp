@@ -44,8 +44,9 @@ bool belongsToSystem(const QuickPasteItemSnapshot& s, QuickPasteCategory categor
   return false;
 }
 
-// The text a card is found by first: a file's name when it has a path, else its text.
-QString primaryText(const QuickPasteItemSnapshot& s) {
+} // namespace
+
+QString QuickPasteSearchRules::primaryText(const QuickPasteItemSnapshot& s) {
   if (s.contentType == ClipboardContentType::File && s.resolvedFilePath) {
     const QString path = *s.resolvedFilePath;
     if (!text::trimmedWhitespaceAndNewlines(path).isEmpty()) {
@@ -55,6 +56,8 @@ QString primaryText(const QuickPasteItemSnapshot& s) {
   }
   return s.plainText;
 }
+
+namespace {
 
 bool optionalFieldMatches(const std::optional<QString>& field,
                           const QuickPasteSearchPattern& pattern) {

@@ -27,6 +27,8 @@ using PinyinLookup = std::function<PinyinToken(const QuickPasteItemSnapshot&)>;
 // Whether a card belongs to a filter. Text and link are told apart by the card's text as
 // well as its stored link: a text whose whole content is a web address counts as a link.
 bool belongsTo(const QuickPasteItemSnapshot& snapshot, const QuickPasteCategoryFilter& filter);
+// The text a card is found by first: a file's name when it has a path, else its text.
+QString primaryText(const QuickPasteItemSnapshot& snapshot);
 // Whether one text field matches: an empty field never does; a wildcard pattern by its
 // expression, a plain one by a containment test that ignores letter case only.
 bool fieldMatches(const QString& field, const QuickPasteSearchPattern& pattern);

@@ -2,12 +2,68 @@
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
+#include "model/clipboard_item.h"
 #include "platform/system_log.h"
 #include "quickpaste/data/quick_paste_clipboard_search.h"
+#include "quickpaste/data/quick_paste_indexed_search.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_pinyin_token_cache.h"
 
+#include <mutex>
+#include <vector>
+
 namespace olvu {
+namespace {
+
+// Pinyin forms are made a batch at a time, of about this many UTF-16 units of text (a
+// fraction of a second of transliteration).
+constexpr qsizetype kPinyinBatchUnits = 64 * 1024;
+// Saves that pile up unread beyond this (the panel closed for days) rebuild the index.
+constexpr size_t kLargestInbox = 4096;
+
+// The file of the clipboard store, beside which the pinyin forms are kept; empty for a
+// store in memory.
+QString pinyinPathFor(const persistence::ModelContainer& container) {
+  const auto* items = &persistence::PersistenceTraits<ClipboardItem>::entity();
+  for (const auto& configuration : container.configurations()) {
+    if (std::find(configuration.entities.begin(), configuration.entities.end(), items) ==
+        configuration.entities.end())
+      continue;
+    if (configuration.path.isEmpty() || configuration.path.startsWith(QLatin1Char(':'))) return {};
+    return QuickPastePinyinStore::pathBeside(configuration.path);
+  }
+  return {};
+}
+
+} // namespace
+
+struct QuickPasteSearchWorker::Inbox {
+  std::mutex mutex;
+  std::vector<persistence::ChangeSet> changes;
+  bool overflowed = false;
+  std::atomic<quint64> reported{0}; // saves reported so far
+
+  void push(const persistence::ChangeSet& change) {
+    {
+      std::lock_guard lock(mutex);
+      if (changes.size() >= kLargestInbox) {
+        changes.clear();
+        overflowed = true;
+      }
+      if (!overflowed) changes.push_back(change);
+    }
+    ++reported;
+  }
+  // The changes so far, and whether some were lost.
+  std::pair<std::vector<persistence::ChangeSet>, bool> take() {
+    std::lock_guard lock(mutex);
+    auto taken = std::pair(std::move(changes), overflowed);
+    changes.clear();
+    overflowed = false;
+    return taken;
+  }
+};
 
 struct QuickPasteSearchWorker::Reader {
   std::unique_ptr<persistence::ModelContext> context;
@@ -15,16 +71,122 @@ struct QuickPasteSearchWorker::Reader {
   std::unique_ptr<QuickPasteClipboardSearch> search;
   // Lives as long as the worker: each text is transliterated once, not once per search.
   QuickPastePinyinTokenCache pinyin;
+  std::unique_ptr<QuickPasteIndexedSearch> indexed;
+  bool pinyinInFlight = false;
+  // What the index has seen: the store's data version on this connection and the number of
+  // saves reported, so a commit that no save reported (another connection) is noticed.
+  QVariant dataVersion;
+  quint64 reportedSaves = 0;
 };
 
 QuickPasteSearchWorker::QuickPasteSearchWorker(
     std::shared_ptr<persistence::ModelContainer> container)
-    : container_(std::move(container)), latestRequest_(std::make_shared<std::atomic<quint64>>(0)),
-      executor_(QStringLiteral("QuickPaste search")) {}
+    : container_(std::move(container)), inbox_(std::make_shared<Inbox>()),
+      latestRequest_(std::make_shared<std::atomic<quint64>>(0)),
+      executor_(QStringLiteral("QuickPaste search")) {
+  // Runs on the saving thread, right after its commit: only queued here.
+  saves_ = QObject::connect(
+      container_.get(), &persistence::ModelContainer::didSave,
+      [inbox = inbox_](const persistence::ChangeSet& changes) { inbox->push(changes); });
+  reloadIndex(); // built while nobody searches yet
+}
 
 QuickPasteSearchWorker::~QuickPasteSearchWorker() {
+  QObject::disconnect(saves_);
   // The context belongs to the worker thread: it closes there, after the requests before it.
   executor_.runAndWait([this] { reader_.reset(); });
+}
+
+QuickPasteSearchWorker::Reader& QuickPasteSearchWorker::reader() {
+  if (!reader_) {
+    auto context = container_->makeContext();
+    if (!context) {
+      SystemLog::error(QStringLiteral("quickpaste"),
+                       QStringLiteral("Failed to open the search context: ") +
+                           context.error().description);
+    }
+    reader_ = std::make_unique<Reader>();
+    if (!context) return *reader_;
+    reader_->context = std::move(*context);
+    reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
+    reader_->search = std::make_unique<QuickPasteClipboardSearch>(
+        *reader_->fetcher, [reader = reader_.get()](const QuickPasteItemSnapshot& item) {
+          return reader->pinyin.tokenFor(item.id, item.plainText);
+        });
+    reader_->indexed =
+        std::make_unique<QuickPasteIndexedSearch>(*reader_->context, pinyinPathFor(*container_));
+  }
+  return *reader_;
+}
+
+void QuickPasteSearchWorker::reloadIndex() {
+  executor_.post([this] {
+    Reader& r = reader();
+    if (!r.indexed) return;
+    (void)inbox_->take(); // the read below sees them
+    r.reportedSaves = inbox_->reported.load();
+    const auto version = r.context->queryRows(QStringLiteral("PRAGMA data_version"));
+    r.dataVersion = version && !version->empty() ? version->front().value(0) : QVariant();
+    r.indexed->rebuild();
+    makePendingPinyin();
+  });
+}
+
+void QuickPasteSearchWorker::bringIndexUpToDate() {
+  Reader& r = *reader_;
+  auto [changes, lost] = inbox_->take();
+  const quint64 reported = inbox_->reported.load();
+  const auto version = r.context->queryRows(QStringLiteral("PRAGMA data_version"));
+  const QVariant dataVersion =
+      version && !version->empty() ? version->front().value(0) : QVariant();
+  // The store changed and no save of this container says so: another connection wrote it.
+  const bool unreported = dataVersion != r.dataVersion && reported == r.reportedSaves;
+  r.dataVersion = dataVersion;
+  r.reportedSaves = reported;
+  if (lost || unreported || !r.indexed->isReady()) {
+    r.indexed->rebuild();
+  } else {
+    for (const auto& change : changes)
+      r.indexed->apply(change);
+  }
+}
+
+void QuickPasteSearchWorker::makePendingPinyin() {
+  if (!reader_ || !reader_->indexed || reader_->pinyinInFlight ||
+      !reader_->indexed->hasPendingTexts())
+    return;
+  auto texts = reader_->indexed->takePendingTexts(kPinyinBatchUnits);
+  if (texts.isEmpty()) return;
+  reader_->pinyinInFlight = true;
+  using Made = QList<QPair<QuickPasteIndexedSearch::PendingText, PinyinToken>>;
+  workerPool().submit(
+      [texts = std::move(texts)] {
+        Made made;
+        made.reserve(texts.size());
+        for (const auto& text : texts)
+          made.append({text, PinyinToken::of(text.text)});
+        return made;
+      },
+      executor_.context(),
+      [this](const Made& made) {
+        if (!reader_ || !reader_->indexed) return; // closing
+        reader_->pinyinInFlight = false;
+        reader_->indexed->acceptPinyin(made);
+        makePendingPinyin();
+      },
+      WorkPriority::Background);
+}
+
+void QuickPasteSearchWorker::waitForIndex() {
+  for (;;) {
+    bool busy = false;
+    executor_.runAndWait([this, &busy] {
+      busy = reader_ && reader_->indexed &&
+             (reader_->pinyinInFlight || reader_->indexed->hasPendingTexts());
+    });
+    if (!busy) return;
+    workerPool().waitForIdle();
+  }
 }
 
 void QuickPasteSearchWorker::fetchFilteredQuickPasteSnapshotPage(
@@ -36,23 +198,14 @@ void QuickPasteSearchWorker::fetchFilteredQuickPasteSnapshotPage(
       [this, request, latest = latestRequest_, query, filter, offset,
        limit]() -> std::optional<QuickPasteSnapshotPage> {
         if (latest->load() != request) return std::nullopt; // overtaken before it started
-        if (!reader_) {
-          auto context = container_->makeContext();
-          if (!context) {
-            SystemLog::error(QStringLiteral("quickpaste"),
-                             QStringLiteral("Failed to open the search context: ") +
-                                 context.error().description);
-            return QuickPasteSnapshotPage::empty();
-          }
-          reader_ = std::make_unique<Reader>();
-          reader_->context = std::move(*context);
-          reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
-          reader_->search = std::make_unique<QuickPasteClipboardSearch>(
-              *reader_->fetcher, [reader = reader_.get()](const QuickPasteItemSnapshot& item) {
-                return reader->pinyin.tokenFor(item.id, item.plainText);
-              });
-        }
-        return reader_->search->fetchFilteredQuickPasteSnapshotPage(query, filter, offset, limit);
+        Reader& r = reader();
+        if (!r.context) return QuickPasteSnapshotPage::empty();
+        bringIndexUpToDate();
+        auto page = r.indexed->page(query, filter, offset, limit);
+        if (!page)
+          page = r.search->fetchFilteredQuickPasteSnapshotPage(query, filter, offset, limit);
+        makePendingPinyin();
+        return page;
       },
       receiver,
       [done = std::move(done)](std::optional<QuickPasteSnapshotPage> page) {

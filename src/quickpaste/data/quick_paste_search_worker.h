@@ -3,6 +3,7 @@
 #include "foundation/serial_executor.h"
 #include "quickpaste/data/quick_paste_paging.h"
 
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 
@@ -17,9 +18,13 @@ class ModelContainer;
 
 // Answers the clipboard search's pages off the GUI thread, on a thread of its own with its
 // own context of the store (a reader in the store's journal, so it never waits for the
-// writer and the writer never waits for it). A search reads the whole history when the term
-// is rare, which must not stall typing. Requests run one at a time in order; one that a later
-// request has overtaken before it started is skipped, since its page would be dropped anyway.
+// writer and the writer never waits for it). It keeps the history's searchable forms in an
+// index (`QuickPasteIndexedSearch`), built when the worker starts and kept current from the
+// container's saves (requests made during the build wait for it); when the index cannot
+// answer (its read failed), the reference search reads the history row by row. Pinyin forms
+// still to be made are made on the worker pool.
+// Requests run one at a time in order; one that a later request has overtaken before it
+// started is skipped, since its page would be dropped anyway.
 class QuickPasteSearchWorker {
 public:
   explicit QuickPasteSearchWorker(std::shared_ptr<persistence::ModelContainer> container);
@@ -34,14 +39,29 @@ public:
                                            qint64 limit, QObject* receiver,
                                            QuickPastePaging::PageCallback done);
 
+  // Reads the whole history into the index again: for changes the container's saves do not
+  // report (another connection wrote the store).
+  void reloadIndex();
+
   // Blocks until every request made so far has been answered or skipped (tests, shutdown).
   void waitForIdle() { executor_.waitForIdle(); }
+  // Blocks until the index is built and every pinyin form it waits for is made (tests,
+  // benchmarks). The made forms go to the worker's thread, so the caller's event loop need
+  // not run.
+  void waitForIndex();
 
 private:
-  struct Reader; // the worker thread's context and search; touched only there
+  struct Reader; // the worker thread's context, index and searches; touched only there
+  struct Inbox;  // the saves' change sets on their way to the worker
+
+  Reader& reader(); // on the worker: made on first use
+  void bringIndexUpToDate();
+  void makePendingPinyin();
 
   std::shared_ptr<persistence::ModelContainer> container_;
   std::unique_ptr<Reader> reader_;
+  std::shared_ptr<Inbox> inbox_;
+  QMetaObject::Connection saves_;
   std::shared_ptr<std::atomic<quint64>> latestRequest_;
   quint64 requests_ = 0;
   SerialExecutor executor_;

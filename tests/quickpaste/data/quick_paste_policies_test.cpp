@@ -1,3 +1,4 @@
+#include "foundation/text/latin_transliteration.h"
 #include "model/clipboard_item.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/pinyin_token.h"
@@ -121,6 +122,19 @@ TEST(PinyinTokenTest, FullAndInitials) {
     const PinyinToken token = PinyinToken::of(c.text);
     EXPECT_EQ(token.full, c.full) << c.text.toStdString();
     EXPECT_EQ(token.initials, c.initials) << c.text.toStdString();
+  }
+}
+
+// ASCII skips ICU: its form must be the one transliteration gives, for every character.
+TEST(PinyinTokenTest, AsciiFormEqualsTheTransliteration) {
+  QString everyCharacter;
+  for (char16_t c = 1; c < 0x80; ++c)
+    everyCharacter.append(QChar(c));
+  for (const QString& text : {everyCharacter, QStringLiteral("Line one\r\nLINE two\tend"),
+                              QStringLiteral("https://Example.com/A?b=C#d")}) {
+    EXPECT_EQ(PinyinToken::of(text).full,
+              text::strippedCombiningMarks(text::transliteratedToLatin(text)).toLower())
+        << text.toStdString();
   }
 }
 

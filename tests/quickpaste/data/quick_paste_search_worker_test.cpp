@@ -3,6 +3,7 @@
 #include "quickpaste/data/quick_paste_clipboard_search.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
+#include "store/store_schema.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,37 @@ TEST(QuickPasteSearchWorkerTest, AnswersLikeTheMainContextAndSeesLaterSaves) {
   store.save();
   ASSERT_TRUE(ask(QStringLiteral("later"), 0));
   EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(41)});
+}
+
+// A commit no save of the worker's container reports (another connection: a backup import,
+// another container on the file) is found from the next request on.
+TEST(QuickPasteSearchWorkerTest, FindsWhatAnotherConnectionCommitted) {
+  QuickPasteStore store;
+  store.insert(QuickPasteStore::textItem(1));
+  store.save();
+  QObject receiver;
+  QuickPasteSearchWorker worker(store.container);
+  worker.waitForIndex();
+  const auto idsFor = [&](const QString& query) {
+    std::optional<QuickPasteSnapshotPage> answer;
+    worker.fetchFilteredQuickPasteSnapshotPage(
+        query, QuickPasteCategoryFilter::defaultValue(), 0, 30, &receiver,
+        [&](const QuickPasteSnapshotPage& page) { answer = page; });
+    EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    return answer ? idsOf(answer->items) : QList<QUuid>();
+  };
+  EXPECT_EQ(idsFor(QStringLiteral("item")), QList<QUuid>{itemUuid(1)});
+
+  auto other = StoreSchema::makeDataContainer(store.dir.file(QStringLiteral("clipboard.store")));
+  ASSERT_TRUE(other);
+  auto context = (*other)->makeContext();
+  ASSERT_TRUE(context);
+  ClipboardItem imported = QuickPasteStore::textItem(2);
+  imported.plainText = QStringLiteral("imported 你好");
+  (*context)->insert(imported);
+  ASSERT_TRUE((*context)->save());
+  EXPECT_EQ(idsFor(QStringLiteral("imported")), QList<QUuid>{itemUuid(2)});
+  EXPECT_EQ(idsFor(QStringLiteral("nihao")), QList<QUuid>{itemUuid(2)});
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "foundation/persistence/fetch_request.h"
+#include "quickpaste/data/quick_paste_category_filter.h"
+#include "quickpaste/data/quick_paste_pinyin_store.h"
+#include "quickpaste/data/quick_paste_search_index.h"
+#include "quickpaste/data/quick_paste_snapshot_page.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+namespace persistence {
+class ModelContext;
+}
+class ClipboardItem;
+
+// The clipboard search answered from a `QuickPasteSearchIndex`: the index offers, in display
+// order, the items that may match, their rows are read back a batch at a time, and the
+// search rules test them again, so the pages are those of the reference scan
+// (`QuickPasteClipboardSearch::scanQuickPasteSnapshotPage`: same items, same order, same
+// counts) at the cost of the candidates instead of the whole history.
+// The index is read from the store once and then kept current from the saves' change sets.
+// The pinyin forms of texts that need transliteration come from the pinyin store, or are made
+// later (`takePendingTexts` / `acceptPinyin`, off this thread); until then such an item is
+// tested the slow way whenever it is a candidate. Runs on the thread of `context`.
+class QuickPasteIndexedSearch {
+public:
+  // `pinyinPath`: where the pinyin forms are kept; empty keeps none.
+  QuickPasteIndexedSearch(persistence::ModelContext& context, const QString& pinyinPath);
+
+  // Reads the whole live history into the index again. False when the read failed: the
+  // index then answers nothing until the next successful rebuild.
+  bool rebuild();
+  bool isReady() const { return ready_; }
+  // Brings the index up to date with what a save changed.
+  void apply(const persistence::ChangeSet& changes);
+
+  // The search page of a trimmed, non-empty query; none when the index cannot answer (not
+  // built, or a read failed).
+  std::optional<QuickPasteSnapshotPage>
+  page(const QString& query, const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit);
+
+  // A text whose pinyin form is still to be made.
+  struct PendingText {
+    qint64 rowKey = 0;
+    QUuid id;
+    quint64 fingerprint = 0;
+    QString text;
+  };
+  // Pending texts of about `units` UTF-16 units in all (at least one text when any).
+  QList<PendingText> takePendingTexts(qsizetype units);
+  bool hasPendingTexts() const { return !queue_.isEmpty(); }
+  // Forms made for taken texts; those whose item changed meanwhile are dropped.
+  void acceptPinyin(const QList<QPair<PendingText, PinyinToken>>& made);
+
+  const QuickPasteSearchIndex& index() const { return index_; }
+
+private:
+  // `stored`: kept forms to take where they fit; `used` collects the ids of those taken.
+  void put(qint64 rowKey, const ClipboardItem& item,
+           const QHash<QUuid, QuickPastePinyinStore::Form>& stored, QSet<QUuid>* used);
+  void remove(qint64 rowKey);
+  // Keeps a form made for the text with `fingerprint` of the item, unless the item changed.
+  bool keep(qint64 rowKey, const QUuid& id, quint64 fingerprint, const PinyinToken& token,
+            QList<QPair<QUuid, QuickPastePinyinStore::Form>>& toStore);
+
+  persistence::ModelContext& context_;
+  std::optional<QuickPastePinyinStore> pinyinStore_;
+  QuickPasteSearchIndex index_;
+  bool ready_ = false;
+  // The fingerprint of each transliterated text whose form is known or being made.
+  QHash<qint64, quint64> fingerprints_;
+  QList<PendingText> queue_; // may hold texts since replaced: checked against fingerprints_
+};
+
+} // namespace olvu

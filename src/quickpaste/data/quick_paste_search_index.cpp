@@ -1,0 +1,308 @@
+#include "quickpaste/data/quick_paste_search_index.h"
+
+#include "foundation/text/folded_search.h"
+#include "quickpaste/data/quick_paste_search_rules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace olvu {
+namespace {
+
+constexpr text::FoldOption kFold = text::FoldOption::CaseInsensitive;
+
+std::string utf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+bool isHangulJamo(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) ||
+         (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+// A wildcard matches character by character (simple case folding), where the folded forms
+// fold whole characters with their marks and compose them: a mark, or a jamo that composes
+// with the syllable before it, can leave a literal run found by the wildcard absent from the
+// folded form. Texts without either fold character by character.
+bool foldsCharacterByCharacter(const QString& text) {
+  for (const char32_t c : text.toUcs4()) {
+    if (c < 0x80) continue;
+    if (QChar::isMark(c) || isHangulJamo(c)) return false;
+  }
+  return true;
+}
+
+// Under the Turkic rules "I" folds to a dotless i while the wildcard, which knows no locale,
+// takes "i" and "I" for one letter: runs holding any i are not looked for there.
+bool holdsAnI(const QString& run) {
+  for (const QChar c : run) {
+    const char16_t u = c.unicode();
+    if (u == 'i' || u == 'I' || u == 0x0130 || u == 0x0131) return true;
+  }
+  return false;
+}
+
+// Which bytes occur in a text, one bit for each byte value modulo 64: a text lacking a bit
+// of the query's cannot hold the query, which rules out most items at the cost of one test.
+quint64 bytesIn(std::string_view text) {
+  quint64 bits = 0;
+  for (const char c : text)
+    bits |= quint64(1) << (quint8(c) & 63);
+  return bits;
+}
+
+bool holds(std::string_view text, std::string_view part) {
+  return memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+}
+
+// Whether `text`, with its blanks removed, holds `query` (which holds none).
+bool holdsJoined(std::string_view text, std::string_view query) {
+  const char* const end = text.data() + text.size();
+  for (const char* start = text.data();; ++start) {
+    start = static_cast<const char*>(memchr(start, query.front(), size_t(end - start)));
+    if (!start) return false;
+    const char* t = start;
+    size_t q = 0;
+    while (q < query.size() && t < end) {
+      if (*t == ' ') {
+        ++t;
+      } else if (*t == query[q]) {
+        ++t;
+        ++q;
+      } else {
+        break;
+      }
+    }
+    if (q == query.size()) return true;
+  }
+}
+
+} // namespace
+
+// A pattern as the index looks for it.
+struct QuickPasteSearchIndex::Query {
+  bool wildcard = false;
+  std::string folded;            // a plain pattern's folded text
+  std::vector<std::string> runs; // a wildcard's folded literal runs (the ones looked for)
+  std::string lowered;           // the lower-cased query, for the pinyin form
+  quint64 fieldBytes = 0;        // bytes a field must hold to match
+  quint64 pinyinBytes = 0;       // bytes the pinyin forms must hold to match
+  bool loweredIsFolded = false;  // the plain field test looked for `lowered` already
+  bool loweredHoldsBlank = false;
+
+  Query(const QuickPasteSearchPattern& pattern, const QString& locale) {
+    // A wildcard whose expression did not compile is searched for as it stands.
+    wildcard = pattern.wildcardRegex.has_value();
+    if (wildcard) {
+      const bool turkic = text::isTurkicFoldLocale(locale);
+      for (const QString& run : pattern.query.split(QLatin1Char('*'), Qt::SkipEmptyParts)) {
+        if (turkic && holdsAnI(run)) continue;
+        runs.push_back(utf8(text::folded(run, kFold, locale)));
+      }
+    } else {
+      folded = utf8(text::folded(pattern.query, kFold, locale));
+    }
+    lowered = utf8(pattern.normalizedQuery);
+    fieldBytes = bytesIn(folded);
+    for (const std::string& run : runs)
+      fieldBytes |= bytesIn(run);
+    pinyinBytes = bytesIn(lowered);
+    loweredIsFolded = !wildcard && lowered == folded;
+    loweredHoldsBlank = lowered.find(' ') != std::string::npos;
+  }
+};
+
+QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale)
+    : foldLocale_(std::move(foldLocale)) {}
+
+qint64 QuickPasteSearchIndex::memoryBytes() const {
+  qint64 bytes = qint64(entries_.capacity() * sizeof(Entry));
+  for (const Entry& entry : entries_) {
+    if (entry.forms.capacity() > 15) bytes += qint64(entry.forms.capacity()) + 1;
+  }
+  // A hash node holds the key, the value and about two pointers of bookkeeping.
+  bytes += keys_.capacity() * qint64(sizeof(qint64) + sizeof(OrderKey) + 2 * sizeof(void*));
+  for (const auto& ids : categories_)
+    bytes += qint64(sizeof(qint64) + 3 * sizeof(void*)) + ids.size() * qint64(sizeof(QUuid));
+  return bytes;
+}
+
+std::vector<QuickPasteSearchIndex::Entry>::iterator QuickPasteSearchIndex::find(qint64 rowKey) {
+  const auto key = keys_.constFind(rowKey);
+  if (key == keys_.constEnd()) return entries_.end();
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), *key,
+                                   [](const Entry& e, const OrderKey& k) { return e.key < k; });
+  return at != entries_.end() && at->key == *key ? at : entries_.end();
+}
+
+void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapshot& item,
+                                const std::optional<PinyinToken>& pinyin) {
+  remove(key.rowKey);
+  Entry entry;
+  entry.key = key;
+  entry.id = item.id;
+  const bool image = item.contentType == ClipboardContentType::Image;
+  const QString primary = image ? QString() : QuickPasteSearchRules::primaryText(item);
+  const QString fileText = item.searchableFileText.value_or(QString());
+  const QString ocrText = item.ocrText.value_or(QString());
+  entry.forms = utf8(text::clusterFolded(primary, kFold, foldLocale_));
+  entry.fileTextAt = quint32(entry.forms.size());
+  entry.forms += utf8(text::clusterFolded(fileText, kFold, foldLocale_));
+  entry.ocrTextAt = quint32(entry.forms.size());
+  entry.forms += utf8(text::clusterFolded(ocrText, kFold, foldLocale_));
+  entry.pinyinAt = entry.initialsAt = quint32(entry.forms.size());
+  entry.bytes = bytesIn(entry.forms);
+  if (foldsCharacterByCharacter(primary) && foldsCharacterByCharacter(fileText) &&
+      foldsCharacterByCharacter(ocrText))
+    entry.flags |= kLiteralRuns;
+  if (image) {
+    entry.flags |= kImage | kPinyinKnown; // no pinyin test for images
+  } else if (pinyin) {
+    addPinyin(entry, *pinyin);
+  }
+  if (item.contentType == ClipboardContentType::File) entry.flags |= kFile;
+  const auto inList = [&item](QuickPasteCategory list) {
+    return QuickPasteSearchRules::belongsTo(item, QuickPasteCategoryFilter::system(list));
+  };
+  if (inList(QuickPasteCategory::Text)) entry.flags |= kTextList;
+  if (inList(QuickPasteCategory::Link)) entry.flags |= kLinkList;
+  if (item.isFavorite) entry.flags |= kFavorite;
+  if (!item.customCategoryIDs.isEmpty()) {
+    entry.flags |= kCategorised;
+    categories_.insert(key.rowKey, item.customCategoryIDs);
+  }
+  entry.forms.shrink_to_fit();
+
+  keys_.insert(key.rowKey, key);
+  if (entries_.empty() || entries_.back().key < key) {
+    entries_.push_back(std::move(entry)); // the usual case: a new capture, or a build
+  } else {
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                     [](const Entry& e, const OrderKey& k) { return e.key < k; });
+    entries_.insert(at, std::move(entry));
+  }
+}
+
+void QuickPasteSearchIndex::remove(qint64 rowKey) {
+  const auto at = find(rowKey);
+  if (at != entries_.end()) entries_.erase(at);
+  keys_.remove(rowKey);
+  categories_.remove(rowKey);
+}
+
+void QuickPasteSearchIndex::reserve(qsizetype count) {
+  entries_.reserve(size_t(count));
+  keys_.reserve(count);
+}
+
+void QuickPasteSearchIndex::clear() {
+  entries_.clear();
+  entries_.shrink_to_fit();
+  keys_.clear();
+  categories_.clear();
+}
+
+void QuickPasteSearchIndex::setPinyin(qint64 rowKey, const PinyinToken& token) {
+  const auto at = find(rowKey);
+  if (at == entries_.end() || (at->flags & kPinyinKnown)) return;
+  addPinyin(*at, token);
+  at->forms.shrink_to_fit();
+}
+
+void QuickPasteSearchIndex::addPinyin(Entry& entry, const PinyinToken& token) {
+  const std::string full = utf8(token.full);
+  entry.pinyinAt = quint32(entry.forms.size());
+  // The pinyin form of a text in lower-case ASCII is the text itself: kept once.
+  if (entry.primary() == full) {
+    entry.flags |= kPinyinIsPrimary;
+  } else {
+    entry.forms += full;
+  }
+  entry.initialsAt = quint32(entry.forms.size());
+  entry.forms += utf8(token.initials);
+  entry.bytes |= bytesIn(entry.part(entry.pinyinAt, quint32(entry.forms.size())));
+  entry.flags |= kPinyinKnown;
+  if (full.find(' ') != std::string::npos) entry.flags |= kPinyinSpaced;
+}
+
+std::optional<PinyinToken> QuickPasteSearchIndex::pinyinOf(qint64 rowKey) const {
+  const auto at = const_cast<QuickPasteSearchIndex*>(this)->find(rowKey);
+  if (at == entries_.end() || !(at->flags & kPinyinKnown) || (at->flags & kImage))
+    return std::nullopt;
+  const auto form = [](std::string_view part) {
+    return QString::fromUtf8(part.data(), qsizetype(part.size()));
+  };
+  return PinyinToken{form(at->pinyin()), form(at->initials())};
+}
+
+bool QuickPasteSearchIndex::belongs(const Entry& entry,
+                                    const QuickPasteCategoryFilter& filter) const {
+  switch (filter.kind) {
+  case QuickPasteCategoryFilter::Kind::Favorites:
+    return entry.flags & kFavorite;
+  case QuickPasteCategoryFilter::Kind::Custom:
+    return (entry.flags & kCategorised) &&
+           categories_.value(entry.key.rowKey).contains(filter.customId);
+  case QuickPasteCategoryFilter::Kind::System:
+    break;
+  }
+  switch (filter.category) {
+  case QuickPasteCategory::All:
+    return true;
+  case QuickPasteCategory::Text:
+    return entry.flags & kTextList;
+  case QuickPasteCategory::Image:
+    return entry.flags & kImage;
+  case QuickPasteCategory::File:
+    return entry.flags & kFile;
+  case QuickPasteCategory::Link:
+    return entry.flags & kLinkList;
+  }
+  return false;
+}
+
+bool QuickPasteSearchIndex::mayMatch(const Entry& entry, const Query& query) {
+  const auto held = [&entry](quint64 bytes) { return (bytes & ~entry.bytes) == 0; };
+  // A wildcard over forms that do not fold character by character can match any field.
+  const bool fieldsMay =
+      query.wildcard && !(entry.flags & kLiteralRuns) ? true : held(query.fieldBytes);
+  const bool pinyinMay =
+      !(entry.flags & kImage) && (!(entry.flags & kPinyinKnown) || held(query.pinyinBytes));
+  if (fieldsMay) {
+    const auto fieldMayMatch = [&](std::string_view field) {
+      if (field.empty()) return false; // an empty field never matches
+      if (!query.wildcard) return !query.folded.empty() && holds(field, query.folded);
+      if (!(entry.flags & kLiteralRuns)) return true;
+      return std::all_of(query.runs.begin(), query.runs.end(),
+                         [&](const std::string& run) { return holds(field, run); });
+    };
+    if (fieldMayMatch(entry.primary()) || fieldMayMatch(entry.fileText()) ||
+        fieldMayMatch(entry.ocrText()))
+      return true;
+  }
+  if (!pinyinMay) return false;
+  if (!(entry.flags & kPinyinKnown)) return true;
+  // The pinyin test compares the lower-cased query as it stands, wildcard or not.
+  const std::string_view lowered(query.lowered);
+  if (entry.initials().starts_with(lowered)) return true;
+  const std::string_view full = entry.pinyin();
+  // Already looked for in the primary text, which this form is.
+  const bool searched = fieldsMay && (entry.flags & kPinyinIsPrimary) && query.loweredIsFolded;
+  if (!searched && holds(full, lowered)) return true;
+  return (entry.flags & kPinyinSpaced) && !query.loweredHoldsBlank && !lowered.empty() &&
+         holdsJoined(full, lowered);
+}
+
+void QuickPasteSearchIndex::forEachCandidate(const QuickPasteSearchPattern& pattern,
+                                             const QuickPasteCategoryFilter& filter,
+                                             const Visitor& visit) const {
+  const Query query(pattern, foldLocale_);
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    if (!belongs(*entry, filter) || !mayMatch(*entry, query)) continue;
+    if (!visit(entry->id, entry->key.rowKey)) return;
+  }
+}
+
+} // namespace olvu
