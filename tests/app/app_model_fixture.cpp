@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 
 namespace olvu::test {
 
@@ -66,6 +67,22 @@ AppModelEnvironment AppModelHarness::environment() {
   env.pointerLocation = [this] { return pointer; };
   env.diskCapacity = [this]() -> std::expected<qint64, Error> { return freeDiskBytes; };
   env.quickLookPreviewDirectory = dir.file(QStringLiteral("olvu-quicklook-preview"));
+  env.passwordPrompt = &passwordPrompt;
+  env.loginPasswordChecker = &loginPasswordChecker;
+  env.secretStore = &secretStore;
+  env.requestStoreResetOnNextLaunch = [this]() -> std::expected<void, Error> {
+    if (markerFails) return std::unexpected(Error::posix(EACCES, markerPath()));
+    QFile marker(markerPath());
+    if (!marker.open(QIODevice::WriteOnly) || marker.write("reset\n") != 6)
+      return std::unexpected(Error::posix(EIO, markerPath()));
+    return {};
+  };
+  env.scheduleRelaunch = [this]() -> std::expected<void, Error> {
+    ++relaunches;
+    if (relaunchFails) return std::unexpected(Error::posix(ENOENT, QStringLiteral("olvu")));
+    return {};
+  };
+  env.terminate = [this] { ++terminations; };
   return env;
 }
 

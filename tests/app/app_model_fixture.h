@@ -4,7 +4,10 @@
 #include "app/feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
+#include "platform/fake/fake_login_password_checker.h"
+#include "platform/fake/fake_password_prompt.h"
 #include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_secret_store.h"
 #include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
 #include "support/temp_dir.h"
@@ -109,6 +112,18 @@ struct AppModelHarness {
   qint64 freeDiskBytes = 50'000'000'000;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
+  // The app lock's dialog and check, the secret store, the store reset marker (written into
+  // `dir`, refused while `markerFails`) and the restart's two halves, recorded.
+  FakePasswordPrompt passwordPrompt;
+  FakeLoginPasswordChecker loginPasswordChecker;
+  FakeSecretStore secretStore;
+  bool markerFails = false;
+  QString markerPath() const {
+    return dir.file(QStringLiteral(".reset-managed-stores-on-next-launch"));
+  }
+  int relaunches = 0;
+  bool relaunchFails = false;
+  int terminations = 0;
 };
 
 RunningApplication application(const QString& bundleId, qint64 pid);
