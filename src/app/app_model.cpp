@@ -117,6 +117,7 @@ AppModel::AppModel(AppModelEnvironment environment,
   desiredSyncProvider_ = desiredSyncProvider;
   sync_.activeProvider.set(activeSyncProvider);
   syncProvider.set(desiredSyncProvider.value_or(activeSyncProvider));
+  configureAppLock();
   forEachFeature([this](Feature& feature) { feature.storeAttached(*this); });
 
   // The default settings row goes in only after the features saw the untouched store.
@@ -316,7 +317,8 @@ AppModel::clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) co
 }
 
 void AppModel::refreshClipboardMonitorRunningState() {
-  if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
+  if (applicationResetInProgress_ || !clipboardRecordingPauseState().isActive() ||
+      isClipboardStoragePausedForLowDiskSpace())
     env_.clipboardMonitor->stop();
   else
     env_.clipboardMonitor->start();
@@ -405,11 +407,12 @@ void AppModel::storeSetting(Published<T>& mirror, std::optional<Stored> AppSetti
   const T previous = mirror();
   mirror.set(value);
   if (!context_) return;
-  const SettingsAccess::SaveOutcome outcome = SettingsAccess::changeSettings(
-      *context_, [&](AppSettings& row) { row.*field = Stored(value); });
-  settingsSaveFailed.set(!outcome.saved);
-  if (!outcome.saved) {
-    const std::optional<Stored>& stored = outcome.row.*field;
+  AppSettings storedRow;
+  const bool saved =
+      changeSettingsRow([&](AppSettings& row) { row.*field = Stored(value); }, &storedRow);
+  settingsSaveFailed.set(!saved);
+  if (!saved) {
+    const std::optional<Stored>& stored = storedRow.*field;
     mirror.set(stored ? T(*stored) : previous);
   }
 }

@@ -12,6 +12,7 @@
 #include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
+#include "foundation/error.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/persistent_model.h"
 #include "foundation/published.h"
@@ -28,6 +29,9 @@
 #include "platform/workspace.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "preview/system_quick_look_controller.h"
+#include "quickpaste/commands/app_lock_service.h"
+#include "quickpaste/commands/keychain_service.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
@@ -44,6 +48,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,7 +61,10 @@ class HotKeyTargets;
 class KeySynthesizer;
 class Pasteboard;
 class PasteService;
+class LoginPasswordChecker;
+class PasswordPrompt;
 class Preferences;
+class SecretStore;
 namespace persistence {
 class ModelContext;
 }
@@ -104,6 +112,16 @@ struct AppModelEnvironment {
   // no paste service.
   Pasteboard* pasteboard = nullptr;
   KeySynthesizer* keySynthesizer = nullptr;
+  // The app lock's password dialog and login check, and the secret store (none: the lock
+  // cannot prompt, the keychain has no backend).
+  PasswordPrompt* passwordPrompt = nullptr;
+  LoginPasswordChecker* loginPasswordChecker = nullptr;
+  SecretStore* secretStore = nullptr;
+  // Writes the marker that makes the next launch delete every store.
+  std::function<std::expected<void, Error>()> requestStoreResetOnNextLaunch;
+  // Starts the relaunched instance, then ends this one (the restart's two halves).
+  std::function<std::expected<void, Error>()> scheduleRelaunch;
+  std::function<void()> terminate;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -270,12 +288,46 @@ public:
     return *hotKeys_;
   }
 
+  // The app lock: device-owner authentication, the secret store, the QuickPaste lock.
+  AppLockService& appLockService() const {
+    return *appLockService_;
+  }
+  KeychainService& keychainService() const {
+    return *keychainService_;
+  }
+  QuickPasteLock& quickPasteLock() const {
+    return *quickPasteLock_;
+  }
+  // The secret-store service of the lock's item: the bundle identifier + ".quick-paste-lock".
+  QString quickPasteUnlockPasswordService() const;
+  void armQuickPasteLock();
+  void unlockQuickPasteWithDeviceOwnerAuthentication();
+  void completeQuickPasteUnlock();
+  void refreshQuickPasteBiometricAvailability();
+  // Erases everything Olvu stored and restarts it: the store reset marker first (on failure
+  // "重置应用失败" and nothing else changes), then quiet, closed windows, no lock state, the
+  // lock's secret item, the side folders and the defaults domain, then the restart.
+  void resetApplicationAndEraseAllData();
+  // Relaunches Olvu and ends this process; on failure "重启应用失败" and it keeps running.
+  void restartApplication();
+  bool isApplicationResetInProgress() const {
+    return applicationResetInProgress_;
+  }
+
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
   void startupTaskFinished();
   // Another application became frontmost (Olvu's own activations are not announced).
   void externalApplicationActivated(const olvu::RunningApplication& application,
                                     const QDateTime& at);
+  // Window seams of the lock and the reset, until the panel controllers are wired here: the
+  // QuickPaste panel hides for `reason`; outside clicks before `until` do not dismiss it;
+  // the panel's toast; the desktop pet's lock feedback; every panel and window closes.
+  void quickPastePanelHideRequested(const QString& reason);
+  void quickPastePanelSuppressDismissRequested(const QDateTime& until);
+  void quickPasteStatusToastRequested(const QString& message, bool isError);
+  void desktopPetLockFeedbackRequested();
+  void allWindowsCloseRequested();
 
 private:
   void afterSet(AppModelField field);
@@ -321,6 +373,23 @@ private:
   std::unique_ptr<HotKeyTargets> ownHotKeyTargets_;
   std::unique_ptr<AppHotKeys> hotKeys_;
   std::unique_ptr<PasteService> pasteService_;
+  class LockHost;
+  friend class LockHost;
+  void configureAppLock();
+  // Changes the settings row and saves (SettingsAccess::changeSettings), writing along a lock
+  // flag that an earlier failed save left unstored. `storedRow` gets the row as stored.
+  bool changeSettingsRow(const std::function<void(AppSettings&)>& change,
+                         AppSettings* storedRow = nullptr);
+  // Runs a step of the reset or the restart; when it fails (or is missing) the storage
+  // page's status shows `failureText` with the error, and the answer is false.
+  bool succeedsOrReports(const std::function<std::expected<void, Error>()>& step,
+                         const QString& failureText, const QString& missingStep);
+  std::unique_ptr<QuickPasteLockHost> lockHost_;
+  std::unique_ptr<AppLockService> appLockService_;
+  std::unique_ptr<KeychainService> keychainService_;
+  std::unique_ptr<QuickPasteLock> quickPasteLock_;
+  bool lockFlagWritePending_ = false;
+  bool applicationResetInProgress_ = false;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

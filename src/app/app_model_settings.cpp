@@ -52,6 +52,10 @@ void AppModel::loadSettingsState() {
   // so a user's "compression off" holds after a relaunch.
   env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
   env_.clipboardMonitor->setRecordOtherDeviceCopies(recordOtherDeviceCopies());
+  // Every launch starts without an unlock attempt or its failure.
+  quickPasteLock_->unlockInProgress.set(false);
+  quickPasteLock_->unlockErrorMessage.set(std::nullopt);
+  refreshQuickPasteBiometricAvailability();
 }
 
 void AppModel::applyShownSettings(const AppSettings& shown) {
@@ -109,8 +113,7 @@ public:
   }
 
   bool writeSettingsRow(const std::function<void(AppSettings&)>& write) override {
-    if (!m_.context_) return false;
-    return SettingsAccess::changeSettings(*m_.context_, write).saved;
+    return m_.changeSettingsRow(write);
   }
   void setSettingsSaveFailed(bool failed) override {
     m_.settingsSaveFailed.set(failed);

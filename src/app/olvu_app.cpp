@@ -26,6 +26,9 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "platform/linux/logind_wake_notifier.h"
+#include "platform/linux/pam_login_password_checker.h"
+#include "platform/linux/password_dialog_prompt.h"
+#include "platform/linux/qt_keychain_secret_store.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
@@ -35,6 +38,7 @@
 #include "platform/linux/xtest_key_synthesizer.h"
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_panel.h"
+#include "store/store_artifacts.h"
 #include "store/store_environment.h"
 #include "store/store_locations.h"
 #include "store/sync_preferences.h"
@@ -151,6 +155,10 @@ struct OlvuApp::Parts {
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
+  // The app lock's dialog, login check and secret store, outliving the model.
+  std::unique_ptr<PasswordDialogPrompt> passwordPrompt;
+  std::unique_ptr<PamLoginPasswordChecker> loginPasswordChecker;
+  std::unique_ptr<QtKeychainSecretStore> secretStore;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -283,6 +291,24 @@ int OlvuApp::run() {
   modelEnvironment.keySynthesizer = p.keySynthesizer.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
+  };
+  p.passwordPrompt = std::make_unique<PasswordDialogPrompt>();
+  p.loginPasswordChecker = std::make_unique<PamLoginPasswordChecker>();
+  p.secretStore = std::make_unique<QtKeychainSecretStore>();
+  modelEnvironment.passwordPrompt = p.passwordPrompt.get();
+  modelEnvironment.loginPasswordChecker = p.loginPasswordChecker.get();
+  modelEnvironment.secretStore = p.secretStore.get();
+  modelEnvironment.requestStoreResetOnNextLaunch = [&p] {
+    return StoreArtifacts::requestManagedStoreResetOnNextLaunch(p.storeEnvironment);
+  };
+  modelEnvironment.scheduleRelaunch = [] {
+    return AppRelauncher::scheduleRelaunch(kRelaunchDelay);
+  };
+  modelEnvironment.terminate = [] {
+    // A restart asked for inside the app: the permission relaunch is not wanted as well.
+    if (AppDelegate* delegate = AppDelegate::shared())
+      delegate->systemPermissionRelaunchDeadline.reset();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
   };
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);

@@ -137,6 +137,7 @@ void writeDomainFile(const QString& path, const QJsonObject& values) {
 } // namespace
 
 void Preferences::scheduleWriteLocked() {
+  if (erased_) return;
   dirty_ = true;
   if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
   changed_.wakeAll();
@@ -293,6 +294,17 @@ void Preferences::resetDomain() {
   QFile::remove(filePath_);
   for (const QString& path : std::as_const(companionPaths_))
     QFile::remove(path);
+}
+
+void Preferences::erasePersistentDomain() {
+  QMutexLocker lock(&mutex_);
+  erased_ = true;
+  dirty_ = false;
+  values_ = {};
+  // A write already under way finishes first, so it cannot bring the file back.
+  while (writing_)
+    written_.wait(&mutex_);
+  QFile::remove(filePath_);
 }
 
 } // namespace olvu

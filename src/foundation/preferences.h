@@ -76,6 +76,9 @@ public:
 
   // Forgets every key and removes the domain file.
   void resetDomain();
+  // The same, for good: the file stays gone for the life of this object, whatever is set
+  // afterwards (the application reset, just before the process ends).
+  void erasePersistentDomain();
 
   // Re-reads the file (another process may have rewritten it), after writing what is pending.
   void reload();
@@ -101,6 +104,7 @@ private:
   bool dirty_ = false;
   bool writing_ = false;
   bool stopping_ = false;
+  bool erased_ = false;
 };
 
 } // namespace olvu

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 
 namespace olvu::test {
 
@@ -70,6 +71,22 @@ AppModelEnvironment AppModelHarness::environment() {
   env.hotKeyTargets = hotKeyTargets;
   env.pasteboard = &pasteboard;
   env.keySynthesizer = &keys;
+  env.passwordPrompt = &passwordPrompt;
+  env.loginPasswordChecker = &loginPasswordChecker;
+  env.secretStore = &secretStore;
+  env.requestStoreResetOnNextLaunch = [this]() -> std::expected<void, Error> {
+    if (markerFails) return std::unexpected(Error::posix(EACCES, markerPath()));
+    QFile marker(markerPath());
+    if (!marker.open(QIODevice::WriteOnly) || marker.write("reset\n") != 6)
+      return std::unexpected(Error::posix(EIO, markerPath()));
+    return {};
+  };
+  env.scheduleRelaunch = [this]() -> std::expected<void, Error> {
+    ++relaunches;
+    if (relaunchFails) return std::unexpected(Error::posix(ENOENT, QStringLiteral("olvu")));
+    return {};
+  };
+  env.terminate = [this] { ++terminations; };
   return env;
 }
 

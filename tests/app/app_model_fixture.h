@@ -7,7 +7,10 @@
 #include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_key_synthesizer.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_login_password_checker.h"
+#include "platform/fake/fake_password_prompt.h"
 #include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_secret_store.h"
 #include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
 #include "support/temp_dir.h"
@@ -117,6 +120,18 @@ struct AppModelHarness {
   FakeKeySynthesizer keys;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
+  // The app lock's dialog and check, the secret store, the store reset marker (written into
+  // `dir`, refused while `markerFails`) and the restart's two halves, recorded.
+  FakePasswordPrompt passwordPrompt;
+  FakeLoginPasswordChecker loginPasswordChecker;
+  FakeSecretStore secretStore;
+  bool markerFails = false;
+  QString markerPath() const {
+    return dir.file(QStringLiteral(".reset-managed-stores-on-next-launch"));
+  }
+  int relaunches = 0;
+  bool relaunchFails = false;
+  int terminations = 0;
 };
 
 RunningApplication application(const QString& bundleId, qint64 pid);

@@ -21,6 +21,9 @@ public:
   // The chosen provider differs from the active one: a relaunch applies it.
   Published<bool> requiresRelaunch{false};
   Published<QString> statusText{QString()};
+  // The status line shows a failure (with its detail below it).
+  Published<bool> statusIsError{false};
+  Published<QString> detailText{QString()};
 };
 
 } // namespace olvu

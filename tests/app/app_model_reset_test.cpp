@@ -1,0 +1,124 @@
+#include "app_model_fixture.h"
+#include "foundation/app_localization.h"
+
+#include "capture/thumbnail_store.h"
+#include "foundation/app_paths.h"
+#include "foundation/worker_pool.h"
+#include "search/application_icon_cache.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+// A text as the user sees it, in the interface language of the test run.
+QString shown(const char* source) {
+  return AppLocalization::currentString(QString::fromUtf8(source));
+}
+
+using test::AppModelHarness;
+
+void waitForReset(AppModelHarness& h) {
+  workerPool().waitForIdle();
+  h.settle();
+  h.model->keychainService().waitForIdle();
+}
+
+TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndRestarts) {
+  AppModelHarness h;
+  // The temporary folder is this test's own.
+  test::TempDir temporary;
+  qputenv("TMPDIR", temporary.path().toUtf8());
+  AppModel& model = h.build();
+  h.settle();
+  const QString lockService = model.quickPasteUnlockPasswordService();
+  EXPECT_EQ(lockService, QStringLiteral("com.brinmoor.olvu.quick-paste-lock"));
+  h.secretStore.put(lockService, QStringLiteral("unlock-password"), "x");
+  h.defaults->set(QStringLiteral("olvu.quickPastePanelRowMode"), 2);
+  h.defaults->flush();
+  ASSERT_TRUE(QFileInfo::exists(h.defaults->filePath()));
+
+  const QStringList written{
+      ThumbnailStore::defaultDirectory() + "/A.jpg",
+      model.applications().icons().directory() + "/icon.png",
+      model.quickLookPreviewMaterializer().cacheDirectory() + "/file-ab.txt",
+      AppPaths::caches() + "/olvu-file-paste/copy.png",
+      temporary.path() + "/olvu-quicklook-preview/B.txt",
+  };
+  for (const QString& path : written) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  }
+  const QString diagnostics = AppPaths::applicationSupport() + "/Olvu/Diagnostics";
+  QDir().mkpath(diagnostics);
+  model.quickPaste().panelShown.set(true);
+  model.stack().panelVisible.set(true);
+  model.armQuickPasteLock();
+  h.monitor.running = true;
+  QSignalSpy hides(&model, &AppModel::quickPastePanelHideRequested);
+
+  model.resetApplicationAndEraseAllData();
+  waitForReset(h);
+
+  EXPECT_TRUE(QFileInfo::exists(h.markerPath()));
+  for (const QString& path : written)
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path())) << path.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(diagnostics));
+  EXPECT_FALSE(h.monitor.running);
+  EXPECT_FALSE(model.quickPaste().panelShown());
+  EXPECT_FALSE(model.stack().panelVisible());
+  ASSERT_FALSE(hides.isEmpty());
+  EXPECT_EQ(hides.front().front().toString(), QStringLiteral("application-reset"));
+  EXPECT_FALSE(model.quickPasteLockArmed());
+  EXPECT_FALSE(h.secretStore.contains(lockService, QStringLiteral("unlock-password")));
+  EXPECT_EQ(h.relaunches, 1);
+  EXPECT_EQ(h.terminations, 1);
+
+  // The defaults stay gone, whatever is still set before the process ends.
+  EXPECT_FALSE(QFileInfo::exists(h.defaults->filePath()));
+  h.defaults->set(QStringLiteral("olvu.quickPastePanelRowMode"), 1);
+  h.defaults->flush();
+  EXPECT_FALSE(QFileInfo::exists(h.defaults->filePath()));
+  qunsetenv("TMPDIR");
+}
+
+TEST(AppModelResetTest, AFailedMarkerOrRelaunchIsReportedAndTheMarkerFailureChangesNothing) {
+  struct Case {
+    const char* name;
+    bool markerFails;
+    bool relaunchFails;
+    QString status;
+    bool armedAfter;
+    int terminations;
+  };
+  for (const Case& c : {Case{"marker", true, false, shown("重置应用失败"), true, 0},
+                        Case{"relaunch", false, true, shown("重启应用失败"), false, 0}}) {
+    AppModelHarness h;
+    h.markerFails = c.markerFails;
+    h.relaunchFails = c.relaunchFails;
+    AppModel& model = h.build();
+    h.settle();
+    model.armQuickPasteLock();
+    h.defaults->set(QStringLiteral("olvu.quickPastePanelRowMode"), 2);
+    h.defaults->flush();
+    const QString thumbnails = ThumbnailStore::defaultDirectory();
+    QDir().mkpath(thumbnails);
+
+    model.resetApplicationAndEraseAllData();
+    waitForReset(h);
+    EXPECT_TRUE(model.sync().statusIsError()) << c.name;
+    EXPECT_EQ(model.sync().statusText(), c.status) << c.name;
+    EXPECT_FALSE(model.sync().detailText().isEmpty()) << c.name;
+    EXPECT_EQ(model.quickPasteLockArmed(), c.armedAfter) << c.name;
+    EXPECT_EQ(QFileInfo::exists(h.defaults->filePath()), c.markerFails) << c.name;
+    EXPECT_EQ(QFileInfo::exists(thumbnails), c.markerFails) << c.name;
+    EXPECT_EQ(h.terminations, c.terminations) << c.name;
+  }
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,124 @@
+// The real login check (PAM under pam_wrapper, with pam_matrix and a private password file)
+// and the real dialog, driven offscreen. pam_wrapper is preloaded, so the cases run in a
+// child copy of this program; the parent checks that they passed.
+#include "foundation/app_localization.h"
+#include "platform/linux/pam_login_password_checker.h"
+#include "platform/linux/password_dialog_prompt.h"
+#include "quickpaste/commands/app_lock_service.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+// A text as the user sees it, in the interface language of the test run.
+QString shown(const char* source) {
+  return AppLocalization::currentString(QString::fromUtf8(source));
+}
+
+const char* kChildFlag = "OLVU_PAM_CHILD";
+const QString kWrapper = QStringLiteral("/usr/lib/x86_64-linux-gnu/libpam_wrapper.so");
+const QString kMatrix = QStringLiteral("/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so");
+const QString kFailDelay = QStringLiteral("/usr/lib/x86_64-linux-gnu/security/pam_faildelay.so");
+
+TEST(AppLockPamTest, TheRealCheckAndDialogPassTheChildCases) {
+  if (!QFileInfo::exists(kWrapper) || !QFileInfo::exists(kMatrix))
+    GTEST_SKIP() << "needs libpam-wrapper";
+  test::TempDir dir;
+  const QString user = PamLoginPasswordChecker().userName();
+  ASSERT_FALSE(user.isEmpty());
+  const QString passdb = dir.write("passdb", (user + ":right-horse:olvu\n").toUtf8());
+  const QString matrix = QStringLiteral(" %1 passdb=%2\n").arg(kMatrix, passdb);
+  dir.write("services/olvu", ("auth optional " + kFailDelay + " delay=300000\n" + "auth required" +
+                              matrix + "account required" + matrix)
+                                 .toUtf8());
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kChildFlag, "1");
+  env.insert("LD_PRELOAD", kWrapper);
+  env.insert("PAM_WRAPPER", "1");
+  // Deep binding and the sanitizer runtime cannot share a process.
+  env.insert("UID_WRAPPER_DISABLE_DEEPBIND", "1");
+  env.insert("PAM_WRAPPER_SERVICE_DIR", dir.file("services"));
+  // The sanitizer runtime must come first unless its link-order check is off.
+  env.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=AppLockPamChildTest.*")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QString output =
+      QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("right-horse"))) << "the password is never shown";
+}
+
+struct Attempt {
+  bool done = false;
+  std::optional<AppLockError> error;
+};
+
+QLineEdit* passwordField(PasswordDialogPrompt& prompt) {
+  return prompt.dialog() ? prompt.dialog()->findChild<QLineEdit*>(QStringLiteral("password"))
+                         : nullptr;
+}
+
+TEST(AppLockPamChildTest, RightWrongAndClosedDialog) {
+  if (qEnvironmentVariableIsEmpty(kChildFlag)) GTEST_SKIP() << "runs in the pam_wrapper child";
+  PasswordDialogPrompt prompt;
+  PamLoginPasswordChecker checker;
+  AppLockService service(prompt, checker);
+  QObject receiver;
+  struct Case {
+    const char* name;
+    const char* password; // none: the dialog is closed
+    std::optional<AppLockError> error;
+  };
+  const std::vector<Case> cases = {
+      {"right", "right-horse", std::nullopt},
+      {"wrong", "wrong-horse", AppLockError::failed(shown("身份验证失败，请重试。"))},
+      {"closed", nullptr, AppLockError::cancelled()},
+  };
+  for (const Case& c : cases) {
+    Attempt attempt;
+    service.authenticateAsDeviceOwner(QStringLiteral("解锁 Olvu"), &receiver,
+                                      [&](const auto& error) {
+                                        attempt = {true, error};
+                                      });
+    QLineEdit* field = passwordField(prompt);
+    ASSERT_NE(field, nullptr) << c.name;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    if (c.password) {
+      QTest::keyClicks(field, QString::fromLatin1(c.password));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(field->text().isEmpty()) << c.name;
+      EXPECT_FALSE(field->isEnabled()) << c.name << ": busy while checking";
+    } else {
+      QTest::keyClick(field, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return attempt.done; }, std::chrono::seconds(30))) << c.name;
+    EXPECT_EQ(attempt.error, c.error) << c.name;
+    EXPECT_FALSE(prompt.isOpen()) << c.name;
+    // The GUI thread kept running through PAM's delay after the wrong password.
+    if (c.error && !c.error->isCancelled()) {
+      EXPECT_GT(ticks, 0) << c.name;
+    }
+  }
+}
+
+} // namespace
+} // namespace olvu
