@@ -15,9 +15,12 @@ class PanelWindowSystem : public QObject {
 public:
   using QObject::QObject;
 
-  // Marks an unmapped window as above others, on every desktop and outside task bars and
-  // pagers. Called before each map: window managers drop these states on unmap.
-  virtual void prepareFloatingPanel(QWindow* window) = 0;
+  // Marks an unmapped window as on every desktop and outside task bars and pagers, and above
+  // other windows when `above`. Called before each map: window managers drop these states
+  // on unmap.
+  virtual void prepareFloatingPanel(QWindow* window, bool above) = 0;
+  // Keeps a mapped window above others, or stops doing so.
+  virtual void setKeptAbove(QWindow* window, bool above) = 0;
   // Asks the window manager to make the window active. `userTime` is the time of the input
   // event that summoned it (0 when unknown).
   virtual void activate(QWindow* window, quint32 userTime) = 0;

@@ -12,7 +12,11 @@ class FakePanelWindowSystem final : public PanelWindowSystem {
 public:
   using PanelWindowSystem::PanelWindowSystem;
 
-  void prepareFloatingPanel(QWindow* window) override { prepared.append(window); }
+  void prepareFloatingPanel(QWindow* window, bool above) override {
+    prepared.append(window);
+    keptAbove = above;
+  }
+  void setKeptAbove(QWindow*, bool above) override { keptAbove = above; }
   void activate(QWindow* window, quint32 userTime) override {
     activated.append(window);
     activationTimes.append(userTime);
@@ -29,6 +33,7 @@ public:
   }
 
   QList<QWindow*> prepared;
+  bool keptAbove = false;
   QList<QWindow*> activated;
   QList<quint32> activationTimes;
   QPointF pointer;

@@ -9,6 +9,7 @@
 
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,22 @@ namespace {
 xcb_connection_t* qtConnection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
+}
+
+void sendToWindowManager(xcb_connection_t* c, QWindow* window, xcb_atom_t type,
+                         const std::array<uint32_t, 4>& data) {
+  xcb_client_message_event_t event;
+  std::memset(&event, 0, sizeof event);
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window->winId());
+  event.type = type;
+  std::copy(data.begin(), data.end(), event.data.data32);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
 }
 
 bool envFlag(const char* name) {
@@ -92,14 +109,14 @@ void X11PanelWindowSystem::setCompositing(bool compositing) {
   Q_EMIT compositingChanged(compositing);
 }
 
-void X11PanelWindowSystem::prepareFloatingPanel(QWindow* window) {
+void X11PanelWindowSystem::prepareFloatingPanel(QWindow* window, bool above) {
   xcb_connection_t* c = qtConnection();
   if (!c || !window || atoms_.state == XCB_ATOM_NONE) return;
-  const std::array<xcb_atom_t, 4> states{atoms_.above, atoms_.sticky, atoms_.skipTaskbar,
-                                         atoms_.skipPager};
+  const std::array<xcb_atom_t, 4> states{atoms_.sticky, atoms_.skipTaskbar, atoms_.skipPager,
+                                         atoms_.above};
   // Qt merges its own states into what the property holds when it maps the window.
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                      atoms_.state, XCB_ATOM_ATOM, 32, states.size(), states.data());
+                      atoms_.state, XCB_ATOM_ATOM, 32, above ? 4 : 3, states.data());
   // Sticky, as a desktop number: every desktop.
   if (atoms_.desktop != XCB_ATOM_NONE) {
     const uint32_t all = 0xFFFFFFFF;
@@ -109,28 +126,24 @@ void X11PanelWindowSystem::prepareFloatingPanel(QWindow* window) {
   xcb_flush(c);
 }
 
+void X11PanelWindowSystem::setKeptAbove(QWindow* window, bool above) {
+  xcb_connection_t* c = qtConnection();
+  if (!c || !window || atoms_.state == XCB_ATOM_NONE) return;
+  // A mapped window's states belong to the window manager: ask it by a client message
+  // (_NET_WM_STATE_ADD 1 / _NET_WM_STATE_REMOVE 0, from a normal application).
+  sendToWindowManager(c, window, atoms_.state, {above ? 1u : 0u, atoms_.above, 0, 1});
+}
+
 void X11PanelWindowSystem::activate(QWindow* window, quint32 userTime) {
   xcb_connection_t* c = qtConnection();
   if (!c || !window || atoms_.activeWindow == XCB_ATOM_NONE) {
     if (window) window->requestActivate();
     return;
   }
-  xcb_client_message_event_t event;
-  std::memset(&event, 0, sizeof event);
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = static_cast<xcb_window_t>(window->winId());
-  event.type = atoms_.activeWindow;
   // Source 2 ("pager"): the user asked for this panel through a global hot key, which no
   // window of ours received, so the request stands for the user's own action. The hot key's
   // time lets the window manager order it against other input.
-  event.data.data32[0] = 2;
-  event.data.data32[1] = userTime;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_send_event(c, 0, root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
+  sendToWindowManager(c, window, atoms_.activeWindow, {2, userTime, 0, 0});
 }
 
 QPointF X11PanelWindowSystem::pointerPosition() const {

@@ -21,7 +21,8 @@ public:
   explicit X11PanelWindowSystem(QObject* parent = nullptr);
   ~X11PanelWindowSystem() override;
 
-  void prepareFloatingPanel(QWindow* window) override;
+  void prepareFloatingPanel(QWindow* window, bool above) override;
+  void setKeptAbove(QWindow* window, bool above) override;
   void activate(QWindow* window, quint32 userTime) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;

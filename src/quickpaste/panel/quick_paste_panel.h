@@ -9,9 +9,9 @@ class QKeyEvent;
 
 namespace olvu {
 
-class QuickPastePanelController;
+class QuickPastePanelWindowController;
 
-// The frameless, always-on-top window of the QuickPaste panel (and of the full-screen
+// The frameless, floating window of the QuickPaste panel (and of the full-screen
 // browser). Key events are offered to `keyHandler` at the window's entry point, before the
 // focused widget sees them; a handler answering true consumes the event.
 class QuickPastePanel final : public QWidget {
@@ -27,7 +27,7 @@ public:
   // While set, no key event reaches `keyHandler`.
   bool interactionLocked = false;
   QString panelIdentifier;
-  QPointer<QuickPastePanelController> quickPastePanelController;
+  QPointer<QuickPastePanelWindowController> quickPastePanelController;
   // Key downs already offered by an application-wide key route are not offered twice; the
   // controller answers whether that route is taking them.
   std::function<bool()> keyDownsTakenElsewhere;

@@ -24,6 +24,7 @@ public:
 
   const QuickPastePanelViewState& state() const { return state_; }
   void setState(const QuickPastePanelViewState& state);
+  const QuickPastePanelViewAppearance& appearance() const { return appearance_; }
   void setAppearance(const QuickPastePanelViewAppearance& appearance);
 
   QWidget* topBarSlot() const { return topBar_; }

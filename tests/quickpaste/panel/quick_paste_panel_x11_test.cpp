@@ -1,4 +1,4 @@
-#include "quickpaste/panel/quick_paste_panel_controller.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
 
 #include "foundation/clock.h"
 #include "platform/linux/qt_screens.h"
@@ -62,7 +62,7 @@ protected:
       controller_->hideMountedWindow("quick-paste");
     };
     config.eventHandler = [](QKeyEvent&) { return false; };
-    controller_ = std::make_unique<QuickPastePanelController>(
+    controller_ = std::make_unique<QuickPastePanelWindowController>(
         std::make_unique<QuickPastePanelView>(), config,
         QuickPastePanelEnvironment{screens_, Clock::system(), windowSystem_, pointer_});
   }
@@ -79,7 +79,7 @@ protected:
   QtScreens screens_;
   X11PanelWindowSystem windowSystem_;
   X11GlobalPointerMonitor pointer_;
-  std::unique_ptr<QuickPastePanelController> controller_;
+  std::unique_ptr<QuickPastePanelWindowController> controller_;
   QStringList dismissals;
 };
 

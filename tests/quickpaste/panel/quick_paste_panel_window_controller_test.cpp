@@ -1,10 +1,12 @@
-#include "quickpaste/panel/quick_paste_panel_controller.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
 
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
 #include "ui/window_role.h"
 
 #include <QKeyEvent>
@@ -30,7 +32,7 @@ protected:
         {display(1, {0, 0, 1920, 1080}, true), display(2, {1920, 0, 1920, 1080}, false)});
   }
 
-  std::unique_ptr<QuickPastePanelController> make(QString identifier = "quick-paste") {
+  std::unique_ptr<QuickPastePanelWindowController> make(QString identifier = "quick-paste") {
     QuickPastePanelConfiguration config;
     config.panelIdentifier = identifier;
     config.cornerRadiusSetting = 16;
@@ -46,7 +48,7 @@ protected:
     auto field = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(field.get());
     layout->addWidget(new QLineEdit);
-    return std::make_unique<QuickPastePanelController>(
+    return std::make_unique<QuickPastePanelWindowController>(
         std::move(field), config,
         QuickPastePanelEnvironment{screens, clock, windowSystem, pointerMonitor});
   }
@@ -73,18 +75,21 @@ TEST_F(PanelControllerTest, ShowsAtTheBottomCentreOfThePreferredScreen) {
   ASSERT_EQ(windowSystem.prepared.size(), 1);
   EXPECT_EQ(windowSystem.activationTimes, QList<quint32>{4242});
   EXPECT_EQ(reportedFrames.last(), controller->frame());
+  EXPECT_TRUE(windowSystem.keptAbove);
+  controller->setLevel(QuickPasteWindowLevel::Normal);
+  EXPECT_FALSE(windowSystem.keptAbove);
 }
 
 TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
   auto controller = make();
-  controller->show();
+  controller->show(std::nullopt);
   controller->hideMountedWindow("quick-paste");
   EXPECT_FALSE(controller->isShown());
   EXPECT_TRUE(controller->isOnScreen());
   EXPECT_EQ(controller->panel()->windowOpacity(), 0);
   EXPECT_TRUE(controller->panel()->windowHandle()->flags() & Qt::WindowTransparentForInput);
   clock.advance(300ms);
-  controller->show();
+  controller->show(std::nullopt);
   clock.advance(2s);
   EXPECT_TRUE(controller->isShown());
   EXPECT_EQ(controller->panel()->windowOpacity(), 1);
@@ -96,28 +101,28 @@ TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
   EXPECT_TRUE(controller->isOnScreen());
   clock.advance(1ms);
   EXPECT_FALSE(controller->isOnScreen());
-  controller->show();
+  controller->show(std::nullopt);
   EXPECT_EQ(windowSystem.prepared.size(), 2);
 }
 
 TEST_F(PanelControllerTest, WithoutACompositorAHideUnmapsAtOnceAndKeepsTheWidgets) {
   windowSystem.setCompositing(false);
   auto controller = make();
-  controller->show();
+  controller->show(std::nullopt);
   EXPECT_FALSE(controller->panel()->mask().isEmpty()); // corners cut by the window shape
   auto* field = controller->panel()->findChild<QLineEdit*>();
   field->setText("kept");
   controller->hideMountedWindow("quick-paste");
   EXPECT_FALSE(controller->isOnScreen());
   EXPECT_EQ(clock.activeTimerCount(), 0);
-  controller->show();
+  controller->show(std::nullopt);
   EXPECT_EQ(controller->panel()->findChild<QLineEdit*>()->text(), "kept");
 }
 
 TEST_F(PanelControllerTest, DisplayChangesMoveThePanelOnlyWhenItsDisplayWentAway) {
   auto controller = make();
   preferredScreen = 2;
-  controller->show();
+  controller->show(std::nullopt);
   const QRectF onSecond = controller->frame();
   screens.setDisplays({display(1, {0, 0, 1920, 1080}, true),
                        display(2, {1920, 0, 1920, 1080}, false),
@@ -129,9 +134,9 @@ TEST_F(PanelControllerTest, DisplayChangesMoveThePanelOnlyWhenItsDisplayWentAway
 
 TEST_F(PanelControllerTest, ASecondPanelOfTheFamilyClosesTheFirst) {
   auto first = make();
-  first->show();
+  first->show(std::nullopt);
   auto second = make();
-  second->show();
+  second->show(std::nullopt);
   EXPECT_TRUE(first->didClose());
   EXPECT_FALSE(first->isOnScreen());
   EXPECT_TRUE(second->isShown());
@@ -141,7 +146,7 @@ TEST_F(PanelControllerTest, ASecondPanelOfTheFamilyClosesTheFirst) {
 
 TEST_F(PanelControllerTest, KeysReachTheKeyMapOnceWhicheverRouteCarriesThem) {
   auto controller = make();
-  controller->show();
+  controller->show(std::nullopt);
   QWindow* window = controller->panel()->windowHandle();
   consumed = {Qt::Key_Return};
   struct Case {
@@ -173,7 +178,7 @@ TEST_F(PanelControllerTest, KeysReachTheKeyMapOnceWhicheverRouteCarriesThem) {
 
 TEST_F(PanelControllerTest, InteractionLockAndTextEditingHoldKeysBack) {
   auto controller = make();
-  controller->show();
+  controller->show(std::nullopt);
   QWindow* window = controller->panel()->windowHandle();
   const auto press = [&](int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -194,7 +199,7 @@ TEST_F(PanelControllerTest, InteractionLockAndTextEditingHoldKeysBack) {
 
 TEST_F(PanelControllerTest, OutsideClicksDismissUnlessABrakeHolds) {
   auto controller = make();
-  controller->show();
+  controller->show(std::nullopt);
   const QPointF outside(10, 10);
   windowSystem.pointer = outside;
   pointerMonitor.press(outside);
@@ -225,7 +230,7 @@ TEST_F(PanelControllerTest, OutsideClicksDismissUnlessABrakeHolds) {
 
 TEST_F(PanelControllerTest, LocalClicksTellOurOwnWindowsApart) {
   auto controller = make();
-  controller->show();
+  controller->show(std::nullopt);
   QWidget settings;
   WindowRole::set(settings, WindowRole::kSettings);
   QWidget other;
@@ -246,6 +251,16 @@ TEST_F(PanelControllerTest, CornerRadiusSettingIsClamped) {
     controller->setWindowCornerRadius(setting);
     EXPECT_EQ(controller->windowCornerRadius(), radius);
   }
+}
+
+TEST_F(PanelControllerTest, MainPanelIsBuiltWithItsViewAndTheFamilyName) {
+  auto controller = MainQuickPastePanel::make({screens, clock, windowSystem, pointerMonitor}, 55,
+                                              [](QKeyEvent&) { return false; }, {});
+  ASSERT_NE(MainQuickPastePanel::view(*controller), nullptr);
+  EXPECT_EQ(controller->panelIdentifier(), "quick-paste");
+  EXPECT_EQ(controller->windowCornerRadius(), 40);
+  controller->show(std::nullopt);
+  EXPECT_EQ(controller->frame(), QRectF(300, 10, 1320, 212));
 }
 
 } // namespace

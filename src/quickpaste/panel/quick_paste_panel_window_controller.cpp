@@ -1,4 +1,4 @@
-#include "quickpaste/panel/quick_paste_panel_controller.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
 
 #include "foundation/clock.h"
 #include "platform/global_pointer_monitor.h"
@@ -37,9 +37,9 @@ QWidget* widgetForWindow(const QObject* window) {
 
 } // namespace
 
-QuickPastePanelController::QuickPastePanelController(std::unique_ptr<QWidget> rootView,
-                                                     QuickPastePanelConfiguration configuration,
-                                                     QuickPastePanelEnvironment environment)
+QuickPastePanelWindowController::QuickPastePanelWindowController(
+    std::unique_ptr<QWidget> rootView, QuickPastePanelConfiguration configuration,
+    QuickPastePanelEnvironment environment)
     : config_(std::move(configuration)), env_(environment), panel_(new QuickPastePanel) {
   cornerRadius_ = clampedPanelCornerRadius(config_.cornerRadiusSetting);
   panel_->quickPastePanelController = this;
@@ -60,20 +60,51 @@ QuickPastePanelController::QuickPastePanelController(std::unique_ptr<QWidget> ro
   });
   connect(panel_, &QuickPastePanel::resized, this, [this] { reportFrame(); });
   connect(&env_.screens, &Screens::displaysChanged, this,
-          &QuickPastePanelController::onDisplaysChanged);
+          &QuickPastePanelWindowController::onDisplaysChanged);
   connect(&env_.pointerMonitor, &GlobalPointerMonitor::buttonPressed, this,
-          &QuickPastePanelController::onGlobalPress);
+          &QuickPastePanelWindowController::onGlobalPress);
   connect(&env_.windowSystem, &PanelWindowSystem::compositingChanged, this,
           [this] { applyWindowCornerMask(); });
 }
 
-QuickPastePanelController::~QuickPastePanelController() {
+QuickPastePanelWindowController::~QuickPastePanelWindowController() {
   removeKeyMonitor();
   removeMouseMonitors();
   delete panel_;
 }
 
-void QuickPastePanelController::show(std::optional<QSizeF> contentSize, quint32 userTime) {
+QRectF QuickPastePanelWindowController::frame() const {
+  return ScreenSpace::fromQt(QRectF(panel_->frameGeometry()), env_.screens.primaryQtGeometry());
+}
+
+std::optional<DisplayInfo> QuickPastePanelWindowController::screen() const {
+  return QuickPastePanelPlacement::displayOfFrame(frame(), env_.screens.displays());
+}
+
+void QuickPastePanelWindowController::setLevel(QuickPasteWindowLevel level) {
+  level_ = level;
+  if (isOnScreen())
+    env_.windowSystem.setKeptAbove(panel_->windowHandle(), level != QuickPasteWindowLevel::Normal);
+}
+
+quint32 QuickPastePanelWindowController::windowId() const {
+  return static_cast<quint32>(panel_->winId());
+}
+
+void QuickPastePanelWindowController::orderOut() {
+  panel_->hide();
+}
+
+void QuickPastePanelWindowController::orderFront() {
+  if (isOnScreen()) panel_->raise();
+}
+
+void QuickPastePanelWindowController::setContentSize(const QSizeF& size) {
+  panel_->resize(size.toSize());
+  applyWindowCornerMask();
+}
+
+void QuickPastePanelWindowController::show(std::optional<QSizeF> contentSize, quint32 userTime) {
   if (didClose_) return;
   orderOutTimer_->stop();
   const bool wasLogicallyHidden = logicallyHidden_;
@@ -99,7 +130,8 @@ void QuickPastePanelController::show(std::optional<QSizeF> contentSize, quint32 
   // A re-show inside the mounted-hide window finds the window still mapped: no new map.
   if (!(wasLogicallyHidden && isOnScreen())) {
     if (!isOnScreen()) {
-      env_.windowSystem.prepareFloatingPanel(panel_->windowHandle());
+      env_.windowSystem.prepareFloatingPanel(panel_->windowHandle(),
+                                             level_ != QuickPasteWindowLevel::Normal);
       panel_->show();
     }
   }
@@ -108,7 +140,7 @@ void QuickPastePanelController::show(std::optional<QSizeF> contentSize, quint32 
   reportFrame();
 }
 
-std::optional<DisplayInfo> QuickPastePanelController::targetScreen() const {
+std::optional<DisplayInfo> QuickPastePanelWindowController::targetScreen() const {
   const QList<DisplayInfo> displays = env_.screens.displays();
   const QRectF primary = env_.screens.primaryQtGeometry();
   std::optional<DisplayInfo> active;
@@ -137,21 +169,17 @@ std::optional<DisplayInfo> QuickPastePanelController::targetScreen() const {
                            idOf(preferred), idOf(main), idOf(current), idOf(hovered), ids));
 }
 
-QRectF QuickPastePanelController::frame() const {
-  return ScreenSpace::fromQt(QRectF(panel_->frameGeometry()), env_.screens.primaryQtGeometry());
-}
-
-bool QuickPastePanelController::shouldForcePositionBeforeShow() const {
+bool QuickPastePanelWindowController::shouldForcePositionBeforeShow() const {
   return QuickPastePanelPlacement::shouldForcePosition(frame(), env_.screens.displays());
 }
 
-QRectF QuickPastePanelController::fixedPositionFrame(const QSizeF& size) const {
+QRectF QuickPastePanelWindowController::fixedPositionFrame(const QSizeF& size) const {
   return QuickPastePanelPlacement::fixedPositionFrame(config_.positionStyle, size, targetScreen(),
                                                       config_.bottomSpacingProvider(),
                                                       frame().topLeft());
 }
 
-void QuickPastePanelController::positionPanelIfNeeded() {
+void QuickPastePanelWindowController::positionPanelIfNeeded() {
   if (!targetScreen()) return;
   const QRectF target = fixedPositionFrame(QSizeF(panel_->size()));
   if (config_.positionStyle == QuickPastePanelPositionStyle::Center) {
@@ -162,18 +190,18 @@ void QuickPastePanelController::positionPanelIfNeeded() {
   setPanelOrigin(target.topLeft());
 }
 
-void QuickPastePanelController::setPanelOrigin(const QPointF& origin) {
+void QuickPastePanelWindowController::setPanelOrigin(const QPointF& origin) {
   applyingProgrammaticPosition_ = true;
   const QRectF rect(origin, QSizeF(panel_->size()));
   panel_->move(ScreenSpace::toQt(rect, env_.screens.primaryQtGeometry()).topLeft().toPoint());
   finishProgrammaticMoveLater();
 }
 
-void QuickPastePanelController::finishProgrammaticMoveLater() {
+void QuickPastePanelWindowController::finishProgrammaticMoveLater() {
   QTimer::singleShot(0, this, [this] { applyingProgrammaticPosition_ = false; });
 }
 
-void QuickPastePanelController::updateContentSizePreservingFixedPosition(const QSizeF& size) {
+void QuickPastePanelWindowController::updateContentSizePreservingFixedPosition(const QSizeF& size) {
   const QRectF target = fixedPositionFrame(size);
   applyingProgrammaticPosition_ = true;
   panel_->setGeometry(ScreenSpace::toQt(target, env_.screens.primaryQtGeometry()).toAlignedRect());
@@ -181,7 +209,7 @@ void QuickPastePanelController::updateContentSizePreservingFixedPosition(const Q
   finishProgrammaticMoveLater();
 }
 
-void QuickPastePanelController::hideMountedWindow(const QString&) {
+void QuickPastePanelWindowController::hideMountedWindow(const QString&) {
   orderOutTimer_->stop();
   logicallyHidden_ = true;
   if (QWidget* focus = panel_->focusWidget()) focus->clearFocus();
@@ -196,7 +224,7 @@ void QuickPastePanelController::hideMountedWindow(const QString&) {
   orderOutTimer_->start(kMountedHideDelay);
 }
 
-void QuickPastePanelController::hideAndOrderOutImmediately() {
+void QuickPastePanelWindowController::hideAndOrderOutImmediately() {
   orderOutTimer_->stop();
   logicallyHidden_ = false;
   panel_->setWindowOpacity(1);
@@ -207,7 +235,7 @@ void QuickPastePanelController::hideAndOrderOutImmediately() {
   removeMouseMonitors();
 }
 
-void QuickPastePanelController::close() {
+void QuickPastePanelWindowController::close() {
   if (didClose_) return;
   didClose_ = true;
   orderOutTimer_->stop();
@@ -227,22 +255,22 @@ void QuickPastePanelController::close() {
   panel_->close();
 }
 
-void QuickPastePanelController::refreshAppearance() {
+void QuickPastePanelWindowController::refreshAppearance() {
   if (!isOnScreen()) return;
   panel_->update();
-  QPointer<QuickPastePanelController> self(this);
+  QPointer<QuickPastePanelWindowController> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self && self->isOnScreen()) self->panel_->update();
   });
 }
 
-void QuickPastePanelController::setWindowCornerRadius(int setting) {
+void QuickPastePanelWindowController::setWindowCornerRadius(int setting) {
   cornerRadius_ = clampedPanelCornerRadius(setting);
   applyWindowCornerMask();
   refreshAppearance();
 }
 
-void QuickPastePanelController::applyWindowCornerMask() {
+void QuickPastePanelWindowController::applyWindowCornerMask() {
   // A compositor shows the painted rounded corners' alpha; without one the window's shape
   // has to cut them.
   if (env_.windowSystem.isCompositing() || cornerRadius_ <= 0) {
@@ -254,21 +282,21 @@ void QuickPastePanelController::applyWindowCornerMask() {
   panel_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
-void QuickPastePanelController::closeButtonTapped() {
+void QuickPastePanelWindowController::closeButtonTapped() {
   if (config_.dismissHandler) config_.dismissHandler(QStringLiteral("traffic-light-close"));
 }
 
-void QuickPastePanelController::installKeyMonitorIfNeeded() {
+void QuickPastePanelWindowController::installKeyMonitorIfNeeded() {
   keyMonitor_ = true;
   updateEventFilter();
 }
 
-void QuickPastePanelController::removeKeyMonitor() {
+void QuickPastePanelWindowController::removeKeyMonitor() {
   keyMonitor_ = false;
   updateEventFilter();
 }
 
-void QuickPastePanelController::installMouseMonitorsIfNeeded() {
+void QuickPastePanelWindowController::installMouseMonitorsIfNeeded() {
   localMouseMonitor_ = true;
   updateEventFilter();
   if (!globalMouseMonitor_) {
@@ -277,7 +305,7 @@ void QuickPastePanelController::installMouseMonitorsIfNeeded() {
   }
 }
 
-void QuickPastePanelController::removeMouseMonitors() {
+void QuickPastePanelWindowController::removeMouseMonitors() {
   localMouseMonitor_ = false;
   updateEventFilter();
   if (globalMouseMonitor_) {
@@ -286,7 +314,7 @@ void QuickPastePanelController::removeMouseMonitors() {
   }
 }
 
-void QuickPastePanelController::updateEventFilter() {
+void QuickPastePanelWindowController::updateEventFilter() {
   const bool wanted = keyMonitor_ || localMouseMonitor_;
   if (wanted == filterInstalled_ || !qApp) return;
   filterInstalled_ = wanted;
@@ -296,11 +324,11 @@ void QuickPastePanelController::updateEventFilter() {
     qApp->removeEventFilter(this);
 }
 
-bool QuickPastePanelController::keyMonitorTakesKeys() const {
+bool QuickPastePanelWindowController::keyMonitorTakesKeys() const {
   return keyMonitor_ && isOnScreen() && !interactionLocked_ && config_.eventHandler;
 }
 
-bool QuickPastePanelController::eventFilter(QObject* watched, QEvent* event) {
+bool QuickPastePanelWindowController::eventFilter(QObject* watched, QEvent* event) {
   // Each input event reaches a window first and its widgets after; acting at the window
   // sees every key and click of the application exactly once.
   if (!watched->isWindowType()) return false;
@@ -312,14 +340,14 @@ bool QuickPastePanelController::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void QuickPastePanelController::onGlobalPress(const QPointF& globalPosition) {
+void QuickPastePanelWindowController::onGlobalPress(const QPointF& globalPosition) {
   if (!globalMouseMonitor_) return;
   // Presses in our own windows arrive through the local route as well.
   if (isOwnWindowAt(globalPosition)) return;
   considerDismissal(std::nullopt, "outside-click-global");
 }
 
-bool QuickPastePanelController::isOwnWindowAt(const QPointF& globalPosition) const {
+bool QuickPastePanelWindowController::isOwnWindowAt(const QPointF& globalPosition) const {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible() && w->windowOpacity() > 0 &&
         w->frameGeometry().contains(globalPosition.toPoint()))
@@ -328,8 +356,8 @@ bool QuickPastePanelController::isOwnWindowAt(const QPointF& globalPosition) con
   return false;
 }
 
-void QuickPastePanelController::considerDismissal(const std::optional<QWidget*>& pressedWindow,
-                                                  const char* reason) {
+void QuickPastePanelWindowController::considerDismissal(
+    const std::optional<QWidget*>& pressedWindow, const char* reason) {
   using namespace QuickPastePanelDismissal;
   const Brakes brakes{isShown(), interactionLocked_, contextMenuDepth_, env_.clock.now(),
                       suppressDismissUntil_};
@@ -362,37 +390,37 @@ void QuickPastePanelController::considerDismissal(const std::optional<QWidget*>&
   if (config_.dismissHandler) config_.dismissHandler(QString::fromLatin1(reason));
 }
 
-void QuickPastePanelController::endContextMenuInteraction(std::chrono::milliseconds grace) {
+void QuickPastePanelWindowController::endContextMenuInteraction(std::chrono::milliseconds grace) {
   contextMenuDepth_ = std::max(contextMenuDepth_ - 1, 0);
   suppressDismissUntil_ = env_.clock.now().addMSecs(grace.count());
 }
 
-void QuickPastePanelController::suppressDismiss(std::chrono::milliseconds forDuration) {
+void QuickPastePanelWindowController::suppressDismiss(std::chrono::milliseconds forDuration) {
   suppressDismissUntil_ = env_.clock.now().addMSecs(forDuration.count());
 }
 
-void QuickPastePanelController::setInteractionLocked(bool locked) {
+void QuickPastePanelWindowController::setInteractionLocked(bool locked) {
   interactionLocked_ = locked;
   panel_->interactionLocked = locked;
 }
 
-bool QuickPastePanelController::isOnScreen() const {
+bool QuickPastePanelWindowController::isOnScreen() const {
   return panel_->isVisible();
 }
 
-void QuickPastePanelController::reportFrame() {
+void QuickPastePanelWindowController::reportFrame() {
   if (!config_.frameDidChange) return;
   const QRectF f = frame();
   config_.frameDidChange(QuickPastePanelPlacement::displayOfFrame(f, env_.screens.displays()), f);
 }
 
-void QuickPastePanelController::onDisplaysChanged() {
+void QuickPastePanelWindowController::onDisplaysChanged() {
   if (!isOnScreen() || !shouldForcePositionBeforeShow()) return;
   positionPanelIfNeeded();
   reportFrame();
 }
 
-void QuickPastePanelController::setTransparentForInput(bool transparent) {
+void QuickPastePanelWindowController::setTransparentForInput(bool transparent) {
   if (QWindow* window = panel_->windowHandle())
     window->setFlag(Qt::WindowTransparentForInput, transparent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/panel/quick_paste_panel_placement.h"
 
 #include <QDateTime>
@@ -46,42 +47,74 @@ struct QuickPastePanelConfiguration {
   // The preferred display's id, asked each time a position is computed.
   std::function<std::optional<quint32>()> targetScreenProvider = [] { return std::nullopt; };
   // The panel's display and frame (Olvu's screen space) after a move, resize or show.
-  std::function<void(const std::optional<DisplayInfo>&, const QRectF&)> frameDidChange;
+  QuickPastePanelController::FrameChangeHandler frameDidChange;
   // The key map of the panel's content; true consumes the event.
   std::function<bool(QKeyEvent&)> eventHandler;
   // Asked to dismiss the panel, with the reason.
-  std::function<void(const QString&)> dismissHandler;
+  QuickPastePanelController::DismissHandler dismissHandler;
 };
 
 // Owns one QuickPastePanel window and makes it behave as a summoned panel: placement on the
 // screen under the pointer, shown and hidden without flicker (a hide keeps the window mapped
 // and transparent for 0.8 s, so a quick re-show costs nothing), its rounded corners, screen
 // changes, and the key and click routes that feed and dismiss it.
-class QuickPastePanelController final : public QObject {
+class QuickPastePanelWindowController final : public QObject, public QuickPastePanelController {
   Q_OBJECT
 public:
   static constexpr std::chrono::milliseconds kMountedHideDelay{800};
 
-  QuickPastePanelController(std::unique_ptr<QWidget> rootView,
-                            QuickPastePanelConfiguration configuration,
-                            QuickPastePanelEnvironment environment);
-  ~QuickPastePanelController() override;
+  QuickPastePanelWindowController(std::unique_ptr<QWidget> rootView,
+                                  QuickPastePanelConfiguration configuration,
+                                  QuickPastePanelEnvironment environment);
+  ~QuickPastePanelWindowController() override;
 
   QuickPastePanel* panel() const { return panel_; }
   const QuickPastePanelConfiguration& configuration() const { return config_; }
 
+  // QuickPasteWindow
+  bool isVisible() const override { return isOnScreen(); }
+  QRectF frame() const override;
+  std::optional<DisplayInfo> screen() const override;
+  QuickPasteWindowLevel level() const override { return level_; }
+  void setLevel(QuickPasteWindowLevel level) override;
+
+  // QuickPastePanelController
+  QString panelIdentifier() const override { return config_.panelIdentifier; }
+  quint32 windowId() const override;
+  bool isLogicallyHidden() const override { return logicallyHidden_; }
+  QDateTime suppressDismissUntil() const override { return suppressDismissUntil_; }
+  void setSuppressDismissUntil(const QDateTime& until) override { suppressDismissUntil_ = until; }
+  std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag() const override {
+    return levelBeforeCardExternalDrag_;
+  }
+  void setLevelBeforeCardExternalDrag(std::optional<QuickPasteWindowLevel> level) override {
+    levelBeforeCardExternalDrag_ = level;
+  }
+  void setInteractionLocked(bool locked) override;
+  void setDismissHandler(DismissHandler handler) override {
+    config_.dismissHandler = std::move(handler);
+  }
+  void setFrameChangeHandler(FrameChangeHandler handler) override {
+    config_.frameDidChange = std::move(handler);
+  }
+  void show(std::optional<QSizeF> contentSize) override { show(contentSize, 0); }
+  void hideMountedWindow(const QString& identifier) override;
+  void hideAndOrderOutImmediately() override;
+  void orderOut() override;
+  void orderFront() override;
+  void setContentSize(const QSizeF& size) override;
+  void removeKeyMonitor() override;
+  void removeMouseMonitors() override;
+
   // Shows or re-shows the panel; `userTime` is the summoning input's time (0 unknown).
-  void show(std::optional<QSizeF> contentSize = std::nullopt, quint32 userTime = 0);
+  void show(std::optional<QSizeF> contentSize, quint32 userTime);
   void positionPanelIfNeeded();
   std::optional<DisplayInfo> targetScreen() const;
   bool shouldForcePositionBeforeShow() const;
   // Frames in Olvu's screen space.
-  QRectF frame() const;
   QRectF fixedPositionFrame(const QSizeF& size) const;
   void setPanelOrigin(const QPointF& origin);
   void updateContentSizePreservingFixedPosition(const QSizeF& size);
-  void hideMountedWindow(const QString& identifier);
-  void hideAndOrderOutImmediately();
   void close();
   void refreshAppearance();
   void setWindowCornerRadius(int setting);
@@ -90,9 +123,7 @@ public:
   void closeButtonTapped();
 
   void installKeyMonitorIfNeeded();
-  void removeKeyMonitor();
   void installMouseMonitorsIfNeeded();
-  void removeMouseMonitors();
   bool hasKeyMonitor() const { return keyMonitor_; }
   bool hasMouseMonitors() const { return localMouseMonitor_ || globalMouseMonitor_; }
 
@@ -102,13 +133,10 @@ public:
   void endContextMenuInteraction(std::chrono::milliseconds grace);
   int contextMenuInteractionDepth() const { return contextMenuDepth_; }
   void suppressDismiss(std::chrono::milliseconds forDuration);
-  QDateTime suppressDismissUntil() const { return suppressDismissUntil_; }
-  void setInteractionLocked(bool locked);
   bool interactionLocked() const { return interactionLocked_; }
 
   // Mapped, whether or not the user can see it.
   bool isOnScreen() const;
-  bool isLogicallyHidden() const { return logicallyHidden_; }
   // What the app counts as shown: mapped and not hidden for the user.
   bool isShown() const { return isOnScreen() && !logicallyHidden_; }
   bool didClose() const { return didClose_; }
@@ -142,6 +170,8 @@ private:
   bool logicallyHidden_ = false;
   bool didClose_ = false;
   bool interactionLocked_ = false;
+  QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
+  std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag_;
 };
 
 } // namespace olvu
