@@ -1,6 +1,15 @@
 // The notebook is evaluated whole on every keystroke: a full notebook (10,000 characters,
 // its limit) of mixed lines, and the hostile lines that once took seconds or crashed.
 #include "features/notebook/calculator_notebook_evaluator.h"
+#include "features/notebook/calculator_notebook_view.h"
+#include "features/notebook/calculator_panel_controller.h"
+#include "features/notebook/calculator_window_panel.h"
+#include "foundation/manual_clock.h"
+#include "foundation/preferences.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -55,5 +64,30 @@ void BM_EvaluateHostileLine(benchmark::State& state) {
     benchmark::DoNotOptimize(evaluate(text, QStringLiteral("en_US")));
 }
 BENCHMARK(BM_EvaluateHostileLine)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// What the GUI thread does for one keystroke in a full notebook: the edit, the state's save,
+// the evaluation, the result column's layout and one synchronous repaint of the window.
+void BM_KeystrokeToRepaint(benchmark::State& state) {
+  auto defaults = olvu::Preferences::makePrivate();
+  defaults->set(olvu::CalculatorWindowState::kTextKey, mixedNotebook().left(9990));
+  olvu::ManualClock clock;
+  olvu::CalculatorPanelController controller(*defaults, clock, nullptr);
+  controller.show({});
+  QTextEdit& editor = controller.view().editor();
+  editor.setFocus();
+  editor.moveCursor(QTextCursor::End);
+  QCoreApplication::processEvents();
+  bool typing = true;
+  for (auto _ : state) {
+    // Typing and deleting in turn keeps the notebook at its size.
+    QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_1 : Qt::Key_Backspace, Qt::NoModifier,
+                    typing ? QStringLiteral("1") : QString());
+    QCoreApplication::sendEvent(&editor, &press);
+    controller.panel().repaint();
+    typing = !typing;
+  }
+  state.SetLabel("9,990 characters, 1 key");
+}
+BENCHMARK(BM_KeystrokeToRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "features/notebook/calculator_notebook_view.h"
 
+#include "features/notebook/calculator_notebook_result_divider_view.h"
+#include "features/notebook/calculator_notebook_text_view.h"
 #include "features/notebook/calculator_result_column.h"
+#include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_state.h"
 #include "foundation/app_localization.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,10 +54,11 @@ QString localized(const char* source) {
 }
 } // namespace
 
-CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWidget* parent)
+CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clock& clock,
+                                               QWidget* parent)
     : QWidget(parent), state_(state) {
-  editor_ = new QTextEdit(this);
-  editor_->setAcceptRichText(false);
+  editor_ = new CalculatorNotebookTextView(this);
+  editor_->setMinimumWidth(int(CalculatorWindowState::kMinimumTextColumnWidth));
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setPlaceholderText(localized("编写便笺或进行四则运算"));
   editor_->viewport()->setAutoFillBackground(false);
@@ -68,6 +73,12 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWi
 
   resultColumn_ = new CalculatorResultColumn(*editor_, this);
   resultColumn_->setColors(kResult, withAlpha(kPrimaryText, 0.42));
+  divider_ = new CalculatorNotebookResultDividerView(this);
+  divider_->setDividerColor(withAlpha(kAccent, 0.28));
+  connect(divider_, &CalculatorNotebookResultDividerView::dragged, this,
+          [this](double centreX) { dragDivider(centreX); });
+  editor_->installEventFilter(this);
+  resultColumn_->installEventFilter(this);
 
   characterCount_ = new QLabel(this);
   saveStatus_ = new QLabel(this);
@@ -81,11 +92,12 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWi
   for (QLabel* label : {characterCount_, saveStatus_, totalCaption_, total_})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  // Top bar room (its buttons come with the window view); pressing there moves the window.
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addSpacing(35);
+  topBar_ = new CalculatorTopBar(state_, clock, this);
+  topBar_->setColors(ColorScheme::Light, kAccent, kPrimaryText);
+  column->addWidget(topBar_);
 
   auto* editing = new QHBoxLayout;
   editing->setContentsMargins(20, 8, 20, 12);
@@ -135,6 +147,37 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, QWi
   state_.focusRequestToken.observe(this, [this] { applyFocusRequest(); });
 }
 
+QTextEdit& CalculatorNotebookView::editor() const {
+  return *editor_;
+}
+
+bool CalculatorNotebookView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+      event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    placeDivider();
+  return QWidget::eventFilter(watched, event);
+}
+
+void CalculatorNotebookView::placeDivider() {
+  divider_->setVisible(state_.isResultColumnVisible());
+  if (!state_.isResultColumnVisible()) return;
+  // The document runs from the editor's left edge to the result column's right edge.
+  const QRect editorRect = editor_->geometry();
+  const int documentWidth = resultColumn_->geometry().right() + 1 - editorRect.left();
+  const QRect frame = CalculatorNotebookResultDividerLayout::frame(
+      documentWidth, editorRect.height(), resultColumn_->width());
+  divider_->setGeometry(frame.translated(editorRect.topLeft()));
+  divider_->raise();
+}
+
+void CalculatorNotebookView::dragDivider(double centreX) {
+  const double documentLeft = editor_->geometry().left();
+  const double documentRight = resultColumn_->geometry().right() + 1;
+  state_.updateResultColumnWidth(
+      CalculatorNotebookResultDividerLayout::proposedResultColumnWidth(documentRight, centreX),
+      documentRight - documentLeft);
+}
+
 QString CalculatorNotebookView::documentText(const QTextEdit& editor) {
   QString text = editor.document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -147,8 +190,7 @@ QString CalculatorNotebookView::totalText() const {
 
 void CalculatorNotebookView::applyStateText() {
   // Nothing is replaced under an input method's composition; its commit brings the text.
-  const bool composing = !editor_->textCursor().block().layout()->preeditAreaText().isEmpty();
-  if (!composing && documentText(*editor_) != state_.text()) {
+  if (!editor_->isComposing() && documentText(*editor_) != state_.text()) {
     isApplyingStateText_ = true;
     editor_->setPlainText(state_.text());
     isApplyingStateText_ = false;
@@ -181,6 +223,7 @@ void CalculatorNotebookView::applyResultColumn() {
   resultColumn_->setFixedWidth(width);
   totalRow_->setVisible(visible);
   totalRow_->setFixedWidth(width);
+  placeDivider();
 }
 
 void CalculatorNotebookView::applyFocusRequest() {

@@ -9,6 +9,10 @@ class QTextEdit;
 
 namespace olvu {
 
+class CalculatorNotebookResultDividerView;
+class CalculatorTopBar;
+class Clock;
+class CalculatorNotebookTextView;
 class CalculatorResultColumn;
 class CalculatorWindowState;
 
@@ -18,9 +22,11 @@ class CalculatorWindowState;
 class CalculatorNotebookView final : public QWidget {
   Q_OBJECT
 public:
-  explicit CalculatorNotebookView(CalculatorWindowState& state, QWidget* parent = nullptr);
+  CalculatorNotebookView(CalculatorWindowState& state, Clock& clock, QWidget* parent = nullptr);
 
-  QTextEdit& editor() const { return *editor_; }
+  QTextEdit& editor() const;
+  CalculatorNotebookResultDividerView& resultDivider() const { return *divider_; }
+  CalculatorTopBar& topBar() const { return *topBar_; }
   CalculatorResultColumn& resultColumn() const { return *resultColumn_; }
   const CalculatorNotebookEvaluation& evaluation() const { return evaluation_; }
   QString totalText() const;
@@ -36,9 +42,14 @@ private:
   void applyResultColumn();
   void applyFocusRequest();
   void refreshFooter();
+  void placeDivider();
+  void dragDivider(double centreX);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   CalculatorWindowState& state_;
-  QTextEdit* editor_ = nullptr;
+  CalculatorNotebookTextView* editor_ = nullptr;
+  CalculatorNotebookResultDividerView* divider_ = nullptr;
+  CalculatorTopBar* topBar_ = nullptr;
   CalculatorResultColumn* resultColumn_ = nullptr;
   QLabel* characterCount_ = nullptr;
   QLabel* saveStatus_ = nullptr;

@@ -1,12 +1,15 @@
 #include "features/notebook/calculator_panel_controller.h"
 
+#include "features/notebook/calculator_markdown_export.h"
 #include "features/notebook/calculator_notebook_view.h"
+#include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_panel.h"
 #include "features/notebook/window_above_request.h"
 #include "foundation/app_localization.h"
 #include "platform/workspace.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -29,9 +32,12 @@ CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Cloc
   // The margin is the window's own edge, where presses resize it.
   const int margin = CalculatorWindowPanel::kResizeMargin;
   layout->setContentsMargins(margin, margin, margin, margin);
-  view_ = new CalculatorNotebookView(*state_, panel_.get());
+  view_ = new CalculatorNotebookView(*state_, clock, panel_.get());
   layout->addWidget(view_);
 
+  connect(&view_->topBar(), &CalculatorTopBar::closeRequested, this, [this] { hide(); });
+  connect(&view_->topBar(), &CalculatorTopBar::exportRequested, this,
+          [this] { exportMarkdownDocument(); });
   connect(panel_.get(), &CalculatorWindowPanel::windowWillClose, this,
           [this] { takeAndCallOnClose(); });
   state_->pinToggleAction = [self = QPointer(this)] {
@@ -86,6 +92,27 @@ void CalculatorPanelController::togglePinned() {
 
 bool CalculatorPanelController::isPanelVisible() const {
   return panel_->isVisible() && !panel_->isMinimized();
+}
+
+void CalculatorPanelController::setExportDialogs(ChooseExportPath choose,
+                                                 ShowExportError showError) {
+  chooseExportPath_ = std::move(choose);
+  showExportError_ = std::move(showError);
+}
+
+void CalculatorPanelController::exportMarkdownDocument() {
+  if (!chooseExportPath_) return;
+  const ExportDialog dialog{AppLocalization::currentString(QStringLiteral("下载便笺")),
+                            AppLocalization::currentString(QStringLiteral("下载")),
+                            CalculatorMarkdownExport::kProposedName};
+  const std::optional<QString> chosen = chooseExportPath_(dialog);
+  if (!chosen || chosen->isEmpty()) return;
+  const QString path = CalculatorMarkdownExport::destination(
+      *chosen, [](const QString& candidate) { return QFileInfo::exists(candidate); });
+  // At most 10,000 characters: a write this small does not stall the window.
+  if (const auto error = CalculatorMarkdownExport::write(path, state_->text());
+      error && showExportError_)
+    showExportError_(AppLocalization::currentString(QStringLiteral("下载失败")), *error);
 }
 
 void CalculatorPanelController::takeAndCallOnClose() {

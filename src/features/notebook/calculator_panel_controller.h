@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace olvu {
 
@@ -48,6 +49,19 @@ public:
   // Mapped and not minimised: what the user can see.
   bool isPanelVisible() const;
 
+  // The save dialog of the Markdown export: the chosen path, or nothing when cancelled.
+  struct ExportDialog {
+    QString title;
+    QString acceptLabel;
+    QString proposedName;
+  };
+  using ChooseExportPath = std::function<std::optional<QString>(const ExportDialog&)>;
+  // A warning alert with a message and the error's description.
+  using ShowExportError = std::function<void(const QString& message, const QString& detail)>;
+  void setExportDialogs(ChooseExportPath choose, ShowExportError showError);
+  // Asks for a file and writes the notebook's text there; a failure is shown, a cancel is not.
+  void exportMarkdownDocument();
+
 private:
   void takeAndCallOnClose();
 
@@ -56,6 +70,8 @@ private:
   std::unique_ptr<CalculatorWindowPanel> panel_;
   CalculatorNotebookView* view_ = nullptr;
   std::function<void()> onClose_;
+  ChooseExportPath chooseExportPath_;
+  ShowExportError showExportError_;
   bool hasInitializedFrame_ = false;
   bool isPinned_ = false;
 };

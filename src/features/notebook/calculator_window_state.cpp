@@ -1,5 +1,6 @@
 #include "features/notebook/calculator_window_state.h"
 
+#include "features/notebook/calculator_notebook_text.h"
 #include "foundation/app_localization.h"
 #include "foundation/preferences.h"
 #include "foundation/text/graphemes.h"
@@ -31,8 +32,11 @@ CalculatorWindowState::CalculatorWindowState(Preferences& defaults, Clock& clock
     loaded = kSampleText;
     defaults_.set(kTextKey, loaded);
   }
-  const bool wasCut = text::graphemeCount(loaded) > kCharacterLimit;
-  if (wasCut) loaded = text::graphemePrefix(loaded, kCharacterLimit);
+  // Stored by an older editor or by hand: other line ends would make the editor's lines and
+  // the evaluated ones disagree.
+  const QString unified = notebook_text::withLineFeeds(loaded);
+  const bool wasRepaired = unified != loaded || text::graphemeCount(unified) > kCharacterLimit;
+  loaded = text::graphemePrefix(unified, kCharacterLimit);
   text.set(loaded);
 
   fontScale.set(std::clamp(storedNumber(defaults_, kFontScaleKey).value_or(kDefaultFontScale),
@@ -40,7 +44,7 @@ CalculatorWindowState::CalculatorWindowState(Preferences& defaults, Clock& clock
   resultColumnWidth.set(
       std::max(storedNumber(defaults_, kResultColumnWidthKey).value_or(kDefaultResultColumnWidth),
                kMinimumResultColumnWidth));
-  if (wasCut) defaults_.set(kTextKey, loaded);
+  if (wasRepaired) defaults_.set(kTextKey, loaded);
   defaults_.set(kFontScaleKey, fontScale());
   defaults_.set(kResultColumnWidthKey, resultColumnWidth());
 
@@ -52,12 +56,18 @@ CalculatorWindowState::~CalculatorWindowState() {
 }
 
 void CalculatorWindowState::handleTextChange() {
-  if (isApplyingCharacterLimit_) return;
+  if (isRepairingText_) return;
+  const QString unified = notebook_text::withLineFeeds(text());
+  if (unified != text()) {
+    isRepairingText_ = true;
+    text.set(unified);
+    isRepairingText_ = false;
+  }
   if (text::graphemeCount(text()) > kCharacterLimit) {
     // The cut leaves the stored text as it was until the next accepted change.
-    isApplyingCharacterLimit_ = true;
+    isRepairingText_ = true;
     text.set(text::graphemePrefix(text(), kCharacterLimit));
-    isApplyingCharacterLimit_ = false;
+    isRepairingText_ = false;
     return;
   }
   defaults_.set(kTextKey, text());

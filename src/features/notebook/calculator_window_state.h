@@ -88,7 +88,7 @@ private:
 
   Preferences& defaults_;
   Clock& clock_;
-  bool isApplyingCharacterLimit_ = false;
+  bool isRepairingText_ = false;
   DelayedCall::Handle saveStatusSwitch_;
 };
 

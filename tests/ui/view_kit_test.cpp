@@ -1,0 +1,84 @@
+#include "foundation/manual_clock.h"
+#include "ui/symbol_icon.h"
+#include "ui/toolbar_hint_tooltip.h"
+#include "ui/toolbar_hover_intent.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SymbolIcon, DrawsKnownSymbolsInTheAskedColourOnly) {
+  const QColor tint(10, 120, 250);
+  const QImage image =
+      SymbolIcon::pixmap(QStringLiteral("arrow.down.circle"), QSize(18, 18), tint).toImage();
+  ASSERT_EQ(image.size(), QSize(18, 18));
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      // Faint edge pixels lose precision to premultiplication; solid ones show the colour.
+      if (pixel.alpha() < 160) continue;
+      ++painted;
+      EXPECT_NEAR(pixel.blue(), tint.blue(), 3);
+      EXPECT_NEAR(pixel.red(), tint.red(), 3);
+    }
+  EXPECT_GT(painted, 20);
+  // Unknown names and names that try to leave the symbol folder draw nothing.
+  for (const char* name : {"no.such.symbol", "../icons/olvu", ""})
+    EXPECT_TRUE(SymbolIcon::pixmap(QString::fromUtf8(name), QSize(18, 18), tint).isNull()) << name;
+}
+
+TEST(ToolbarHoverIntent, ReportsARestAfterTheDelayAndALeaveAtOnce) {
+  ManualClock clock;
+  QWidget widget;
+  QList<bool> reports;
+  new ToolbarHoverIntent(widget, clock, 1000ms, [&](bool hovering) { reports.append(hovering); });
+  auto send = [&](QEvent::Type type) {
+    QEvent event(type);
+    QCoreApplication::sendEvent(&widget, &event);
+  };
+
+  // Left before the delay: no rest, only the leave.
+  send(QEvent::Enter);
+  clock.advance(900ms);
+  send(QEvent::Leave);
+  clock.advance(500ms);
+  EXPECT_EQ(reports, QList<bool>{false});
+
+  // A disabled widget still reports (hover events), and a second enter does not restart it.
+  reports.clear();
+  widget.setEnabled(false);
+  send(QEvent::HoverEnter);
+  clock.advance(600ms);
+  send(QEvent::Enter);
+  clock.advance(400ms);
+  EXPECT_EQ(reports, QList<bool>{true});
+  send(QEvent::HoverLeave);
+  send(QEvent::Leave);
+  EXPECT_EQ(reports, (QList<bool>{true, false}));
+}
+
+TEST(ToolbarHintTooltip, NeverTakesThePointerAndSizesToItsText) {
+  ToolbarHintTooltip shortHint;
+  shortHint.setText(QStringLiteral("置顶"));
+  ToolbarHintTooltip longHint;
+  longHint.setText(QStringLiteral("下载为 Markdown"));
+  EXPECT_TRUE(shortHint.testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_LT(shortHint.sizeHint().width(), longHint.sizeHint().width());
+  // Without a bound the whole text fits inside the padding.
+  EXPECT_GE(longHint.sizeHint().width(),
+            QFontMetrics(longHint.font()).horizontalAdvance(longHint.text()) + 16);
+  longHint.setStyle({.width = 50});
+  EXPECT_EQ(longHint.sizeHint().width(), 50);
+}
+
+} // namespace
+} // namespace olvu
