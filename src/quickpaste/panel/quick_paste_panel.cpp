@@ -1,5 +1,7 @@
 #include "quickpaste/panel/quick_paste_panel.h"
 
+#include "quickpaste/panel/window_key_entry.h"
+
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,10 +25,8 @@ QuickPastePanel::QuickPastePanel(QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::StrongFocus);
-  // The native window exists from the start, so its entry point can be watched and its
-  // states set before the first map.
-  create();
-  windowHandle()->installEventFilter(this);
+  // The native window exists from the start, so its states can be set before the first map.
+  new WindowKeyEntry(*this, [this](QKeyEvent& event) { return routeKeyEvent(event); });
 }
 
 void QuickPastePanel::moveEvent(QMoveEvent* event) {
@@ -37,13 +37,6 @@ void QuickPastePanel::moveEvent(QMoveEvent* event) {
 void QuickPastePanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Q_EMIT resized();
-}
-
-bool QuickPastePanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() &&
-      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-    return routeKeyEvent(static_cast<QKeyEvent&>(*event));
-  return QWidget::eventFilter(watched, event);
 }
 
 bool QuickPastePanel::routeKeyEvent(QKeyEvent& event) {

@@ -39,7 +39,6 @@ Q_SIGNALS:
 protected:
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   bool routeKeyEvent(QKeyEvent& event);

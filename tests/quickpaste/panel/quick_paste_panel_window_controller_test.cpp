@@ -4,6 +4,7 @@
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
@@ -242,6 +243,35 @@ TEST_F(PanelControllerTest, LocalClicksTellOurOwnWindowsApart) {
   QTest::mouseClick(settings.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_TRUE(dismissals.isEmpty());
   QTest::mouseClick(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(dismissals, QStringList{"outside-click-local"});
+}
+
+TEST_F(PanelControllerTest, KeyablePanelsTakeTheirKeysFirstAndCountAsInside) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  KeyablePanel preview;
+  preview.setGeometry(10, 10, 100, 100);
+  std::vector<int> previewKeys;
+  preview.keyHandler = [&](QKeyEvent& event) {
+    previewKeys.push_back(event.key());
+    return true;
+  };
+  preview.show();
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  QCoreApplication::sendEvent(preview.windowHandle(), &up);
+  EXPECT_EQ(previewKeys, std::vector<int>{Qt::Key_Space});
+  // Key downs in another window of ours still reach the panel's key map first.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  consumed = {Qt::Key_Down};
+  QCoreApplication::sendEvent(preview.windowHandle(), &down);
+  EXPECT_EQ(offered, std::vector<int>{Qt::Key_Down});
+  EXPECT_EQ(previewKeys.size(), 1u);
+
+  windowSystem.pointer = QPointF(20, 20);
+  QTest::mouseClick(preview.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(dismissals.isEmpty());
+  windowSystem.pointer = QPointF(500, 20);
+  QTest::mouseClick(preview.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_EQ(dismissals, QStringList{"outside-click-local"});
 }
 
