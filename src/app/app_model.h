@@ -51,6 +51,8 @@
 namespace olvu {
 
 class Preferences;
+class PanelWindowSystem;
+class GlobalPointerMonitor;
 namespace persistence {
 class ModelContext;
 }
@@ -90,6 +92,10 @@ struct AppModelEnvironment {
   // preview files (empty: QuickLookPreviewMaterializer::defaultCacheDirectory()).
   QuickLookPanel* quickLookPanel = nullptr;
   QString quickLookPreviewDirectory;
+  // What the QuickPaste panel needs of the window system and the desktop-wide pointer
+  // presses that dismiss it (MainQuickPastePanel::make); none: no panel is built.
+  PanelWindowSystem* panelWindowSystem = nullptr;
+  GlobalPointerMonitor* globalPointerMonitor = nullptr;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording

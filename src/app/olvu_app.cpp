@@ -26,6 +26,8 @@
 #include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
+#include "platform/linux/x11_global_pointer_monitor.h"
+#include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
@@ -125,6 +127,9 @@ struct OlvuApp::Parts {
   std::unique_ptr<OlvuFeatures> features;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
+  // Outlive the model, whose QuickPaste panel works over them.
+  std::unique_ptr<X11PanelWindowSystem> panelWindowSystem;
+  std::unique_ptr<X11GlobalPointerMonitor> globalPointerMonitor;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -250,6 +255,10 @@ int OlvuApp::run() {
   };
   p.quickLookPanel = std::make_unique<QuickLookPreviewPanel>();
   modelEnvironment.quickLookPanel = p.quickLookPanel.get();
+  p.panelWindowSystem = std::make_unique<X11PanelWindowSystem>();
+  p.globalPointerMonitor = std::make_unique<X11GlobalPointerMonitor>();
+  modelEnvironment.panelWindowSystem = p.panelWindowSystem.get();
+  modelEnvironment.globalPointerMonitor = p.globalPointerMonitor.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };
