@@ -65,6 +65,8 @@ class LoginPasswordChecker;
 class PasswordPrompt;
 class Preferences;
 class SecretStore;
+class PanelWindowSystem;
+class GlobalPointerMonitor;
 namespace persistence {
 class ModelContext;
 }
@@ -122,6 +124,10 @@ struct AppModelEnvironment {
   // Starts the relaunched instance, then ends this one (the restart's two halves).
   std::function<std::expected<void, Error>()> scheduleRelaunch;
   std::function<void()> terminate;
+  // What the QuickPaste panel needs of the window system and the desktop-wide pointer
+  // presses that dismiss it (MainQuickPastePanel::make); none: no panel is built.
+  PanelWindowSystem* panelWindowSystem = nullptr;
+  GlobalPointerMonitor* globalPointerMonitor = nullptr;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording

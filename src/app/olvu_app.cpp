@@ -33,6 +33,8 @@
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
 #include "platform/linux/x11_global_hot_keys.h"
+#include "platform/linux/x11_global_pointer_monitor.h"
+#include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/linux/xtest_key_synthesizer.h"
@@ -159,6 +161,9 @@ struct OlvuApp::Parts {
   std::unique_ptr<PasswordDialogPrompt> passwordPrompt;
   std::unique_ptr<PamLoginPasswordChecker> loginPasswordChecker;
   std::unique_ptr<QtKeychainSecretStore> secretStore;
+  // Outlive the model, whose QuickPaste panel works over them.
+  std::unique_ptr<X11PanelWindowSystem> panelWindowSystem;
+  std::unique_ptr<X11GlobalPointerMonitor> globalPointerMonitor;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -289,6 +294,10 @@ int OlvuApp::run() {
   p.keySynthesizer = std::make_unique<XTestKeySynthesizer>();
   modelEnvironment.pasteboard = p.pasteboard.get();
   modelEnvironment.keySynthesizer = p.keySynthesizer.get();
+  p.panelWindowSystem = std::make_unique<X11PanelWindowSystem>();
+  p.globalPointerMonitor = std::make_unique<X11GlobalPointerMonitor>();
+  modelEnvironment.panelWindowSystem = p.panelWindowSystem.get();
+  modelEnvironment.globalPointerMonitor = p.globalPointerMonitor.get();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };

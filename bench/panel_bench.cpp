@@ -1,0 +1,84 @@
+// The QuickPaste panel from the show call to its first painted frame, on the GUI thread:
+// cold (a panel built and mapped for the first time) and warm (a re-show while the hidden
+// panel is still mounted, repainted whole). The card grid is not part of the panel shell,
+// so these figures are the shell's own share of the frame budget (16 ms).
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/fake/fake_screens.h"
+#include "quickpaste/panel/main_quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace olvu;
+
+class PaintWatch final : public QObject {
+public:
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+struct Environment {
+  Environment() {
+    screens.setDisplays({{1, "D1", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0, true}});
+  }
+  FakeScreens screens;
+  ManualClock clock;
+  FakePanelWindowSystem windowSystem;
+  FakeGlobalPointerMonitor pointer;
+  QuickPastePanelEnvironment get() { return {screens, clock, windowSystem, pointer}; }
+};
+
+void waitForPaint(PaintWatch& watch) {
+  while (!watch.painted)
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BM_PanelShowToFirstPaintCold(benchmark::State& state) {
+  Environment env;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto controller =
+        MainQuickPastePanel::make(env.get(), 16, [](QKeyEvent&) { return false; }, {});
+    PaintWatch watch;
+    MainQuickPastePanel::view(*controller)->installEventFilter(&watch);
+    state.ResumeTiming();
+    controller->show(std::nullopt);
+    waitForPaint(watch);
+    state.PauseTiming();
+    controller.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PanelShowToFirstPaintCold)->Unit(benchmark::kMillisecond);
+
+void BM_PanelReshowToFirstPaintWarm(benchmark::State& state) {
+  Environment env;
+  auto controller = MainQuickPastePanel::make(env.get(), 16, [](QKeyEvent&) { return false; }, {});
+  QuickPastePanelView* view = MainQuickPastePanel::view(*controller);
+  PaintWatch watch;
+  view->installEventFilter(&watch);
+  controller->show(std::nullopt);
+  waitForPaint(watch);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->hideMountedWindow("quick-paste");
+    watch.painted = false;
+    state.ResumeTiming();
+    controller->show(std::nullopt);
+    view->update();
+    waitForPaint(watch);
+  }
+}
+BENCHMARK(BM_PanelReshowToFirstPaintWarm)->Unit(benchmark::kMillisecond);
+
+} // namespace

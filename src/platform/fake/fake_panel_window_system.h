@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/panel_window_system.h"
+
+#include <QList>
+
+namespace olvu {
+
+// Records what panels asked for; tests set the pointer, compositing and preferences.
+class FakePanelWindowSystem final : public PanelWindowSystem {
+  Q_OBJECT
+public:
+  using PanelWindowSystem::PanelWindowSystem;
+
+  void prepareFloatingPanel(QWindow* window, bool above) override {
+    prepared.append(window);
+    keptAbove = above;
+  }
+  void setKeptAbove(QWindow*, bool above) override { keptAbove = above; }
+  void activate(QWindow* window, quint32 userTime) override {
+    activated.append(window);
+    activationTimes.append(userTime);
+  }
+  bool isCompositing() const override { return compositing_; }
+  QPointF pointerPosition() const override { return pointer; }
+  bool prefersReducedMotion() const override { return reducedMotion; }
+  bool prefersReducedTransparency() const override { return reducedTransparency; }
+
+  void setCompositing(bool compositing) {
+    if (compositing_ == compositing) return;
+    compositing_ = compositing;
+    Q_EMIT compositingChanged(compositing);
+  }
+
+  QList<QWindow*> prepared;
+  bool keptAbove = false;
+  QList<QWindow*> activated;
+  QList<quint32> activationTimes;
+  QPointF pointer;
+  bool reducedMotion = false;
+  bool reducedTransparency = false;
+
+private:
+  bool compositing_ = true;
+};
+
+} // namespace olvu

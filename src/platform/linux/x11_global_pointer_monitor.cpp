@@ -1,0 +1,67 @@
+#include "platform/linux/x11_global_pointer_monitor.h"
+
+#include "platform/linux/x11_connection.h"
+
+#include <QCursor>
+#include <QSocketNotifier>
+
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+
+namespace olvu {
+
+X11GlobalPointerMonitor::X11GlobalPointerMonitor(QObject* parent)
+    : GlobalPointerMonitor(parent), x11_(std::make_unique<X11Connection>()) {
+  if (!x11_->isValid()) return;
+  xcb_connection_t* c = x11_->get();
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
+  if (!ext || !ext->present) return;
+  X11Reply<xcb_input_xi_query_version_reply_t> version(
+      xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+  if (!version || version->major_version < 2) return;
+  xinputOpcode_ = ext->major_opcode;
+  available_ = true;
+  notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalPointerMonitor::readEvents);
+}
+
+X11GlobalPointerMonitor::~X11GlobalPointerMonitor() = default;
+
+void X11GlobalPointerMonitor::setActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (!available_) return;
+  xcb_connection_t* c = x11_->get();
+  struct {
+    xcb_input_event_mask_t head;
+    uint32_t mask;
+  } mask{};
+  mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+  mask.head.mask_len = 1;
+  mask.mask = active ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
+  xcb_input_xi_select_events(c, x11_->root(), 1, &mask.head);
+  xcb_flush(c);
+}
+
+void X11GlobalPointerMonitor::readEvents() {
+  xcb_connection_t* c = x11_->get();
+  bool pressed = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+    if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+      const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+      if (generic->extension == xinputOpcode_ &&
+          generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+        const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+        if (raw->detail < 4 || raw->detail > 7) pressed = true;
+      }
+    }
+    std::free(event);
+  }
+  if (xcb_connection_has_error(c)) notifier_->setEnabled(false);
+  // Raw events carry no position; the pointer has not moved since the press in any way that
+  // matters for telling inside from outside.
+  if (pressed && active_) Q_EMIT buttonPressed(QCursor::pos());
+}
+
+} // namespace olvu

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/global_pointer_monitor.h"
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace olvu {
+
+class X11Connection;
+
+// Button presses anywhere, from XInput2 raw events on the root window of a connection of our
+// own (raw events reach every client that asks, whoever holds a grab). Only presses of the
+// click buttons count; wheel steps (buttons 4 to 7) do not. Events are read without blocking.
+class X11GlobalPointerMonitor final : public GlobalPointerMonitor {
+  Q_OBJECT
+public:
+  explicit X11GlobalPointerMonitor(QObject* parent = nullptr);
+  ~X11GlobalPointerMonitor() override;
+
+  void setActive(bool active) override;
+  bool isActive() const override { return active_; }
+
+private:
+  void readEvents();
+
+  std::unique_ptr<X11Connection> x11_;
+  QSocketNotifier* notifier_ = nullptr;
+  quint8 xinputOpcode_ = 0;
+  bool available_ = false;
+  bool active_ = false;
+};
+
+} // namespace olvu

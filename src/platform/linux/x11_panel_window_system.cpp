@@ -1,0 +1,153 @@
+#include "platform/linux/x11_panel_window_system.h"
+
+#include "platform/linux/x11_connection.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace olvu {
+namespace {
+
+xcb_connection_t* qtConnection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+void sendToWindowManager(xcb_connection_t* c, QWindow* window, xcb_atom_t type,
+                         const std::array<uint32_t, 4>& data) {
+  xcb_client_message_event_t event;
+  std::memset(&event, 0, sizeof event);
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window->winId());
+  event.type = type;
+  std::copy(data.begin(), data.end(), event.data.data32);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
+bool envFlag(const char* name) {
+  const QByteArray value = qgetenv(name).trimmed().toLower();
+  return value == "1" || value == "true" || value == "yes";
+}
+
+} // namespace
+
+X11PanelWindowSystem::X11PanelWindowSystem(QObject* parent)
+    : PanelWindowSystem(parent), reducedMotion_(envFlag("OLVU_REDUCE_MOTION")),
+      reducedTransparency_(envFlag("OLVU_REDUCE_TRANSPARENCY")) {
+  watch_ = std::make_unique<X11Connection>();
+  if (!watch_->isValid()) {
+    watch_.reset();
+    return;
+  }
+  atoms_.state = watch_->intern("_NET_WM_STATE");
+  atoms_.above = watch_->intern("_NET_WM_STATE_ABOVE");
+  atoms_.sticky = watch_->intern("_NET_WM_STATE_STICKY");
+  atoms_.skipTaskbar = watch_->intern("_NET_WM_STATE_SKIP_TASKBAR");
+  atoms_.skipPager = watch_->intern("_NET_WM_STATE_SKIP_PAGER");
+  atoms_.activeWindow = watch_->intern("_NET_ACTIVE_WINDOW");
+  atoms_.desktop = watch_->intern("_NET_WM_DESKTOP");
+
+  xcb_connection_t* c = watch_->get();
+  int screenNumber = 0;
+  for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem;
+       xcb_screen_next(&it), ++screenNumber) {
+    if (it.data == watch_->screen()) break;
+  }
+  compositorSelection_ = watch_->intern("_NET_WM_CM_S" + QByteArray::number(screenNumber));
+  X11Reply<xcb_xfixes_query_version_reply_t> version(
+      xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+  if (version) {
+    xcb_xfixes_select_selection_input(c, watch_->root(), compositorSelection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  }
+  X11Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), nullptr));
+  compositing_ = owner && owner->owner != XCB_WINDOW_NONE;
+  xcb_flush(c);
+  notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &X11PanelWindowSystem::readEvents);
+}
+
+X11PanelWindowSystem::~X11PanelWindowSystem() = default;
+
+void X11PanelWindowSystem::readEvents() {
+  if (!watch_) return;
+  xcb_connection_t* c = watch_->get();
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+  while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+    if (xfixes && xfixes->present &&
+        (event->response_type & 0x7f) == xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY) {
+      const auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
+      if (notify->selection == compositorSelection_)
+        setCompositing(notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                       notify->owner != XCB_WINDOW_NONE);
+    }
+    std::free(event);
+  }
+  if (xcb_connection_has_error(c)) notifier_->setEnabled(false);
+}
+
+void X11PanelWindowSystem::setCompositing(bool compositing) {
+  if (compositing_ == compositing) return;
+  compositing_ = compositing;
+  Q_EMIT compositingChanged(compositing);
+}
+
+void X11PanelWindowSystem::prepareFloatingPanel(QWindow* window, bool above) {
+  xcb_connection_t* c = qtConnection();
+  if (!c || !window || atoms_.state == XCB_ATOM_NONE) return;
+  const std::array<xcb_atom_t, 4> states{atoms_.sticky, atoms_.skipTaskbar, atoms_.skipPager,
+                                         atoms_.above};
+  // Qt merges its own states into what the property holds when it maps the window.
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                      atoms_.state, XCB_ATOM_ATOM, 32, above ? 4 : 3, states.data());
+  // Sticky, as a desktop number: every desktop.
+  if (atoms_.desktop != XCB_ATOM_NONE) {
+    const uint32_t all = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        atoms_.desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
+  }
+  xcb_flush(c);
+}
+
+void X11PanelWindowSystem::setKeptAbove(QWindow* window, bool above) {
+  xcb_connection_t* c = qtConnection();
+  if (!c || !window || atoms_.state == XCB_ATOM_NONE) return;
+  // A mapped window's states belong to the window manager: ask it by a client message
+  // (_NET_WM_STATE_ADD 1 / _NET_WM_STATE_REMOVE 0, from a normal application).
+  sendToWindowManager(c, window, atoms_.state, {above ? 1u : 0u, atoms_.above, 0, 1});
+}
+
+void X11PanelWindowSystem::activate(QWindow* window, quint32 userTime) {
+  xcb_connection_t* c = qtConnection();
+  if (!c || !window || atoms_.activeWindow == XCB_ATOM_NONE) {
+    if (window) window->requestActivate();
+    return;
+  }
+  // Source 2 ("pager"): the user asked for this panel through a global hot key, which no
+  // window of ours received, so the request stands for the user's own action. The hot key's
+  // time lets the window manager order it against other input.
+  sendToWindowManager(c, window, atoms_.activeWindow, {2, userTime, 0, 0});
+}
+
+QPointF X11PanelWindowSystem::pointerPosition() const {
+  return QCursor::pos();
+}
+
+} // namespace olvu

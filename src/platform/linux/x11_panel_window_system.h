@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/panel_window_system.h"
+
+#include <memory>
+
+#include <xcb/xcb.h>
+
+class QSocketNotifier;
+
+namespace olvu {
+
+class X11Connection;
+
+// Floating panels on X11. States and activation go through Qt's own connection (requests
+// only, no round trips); the compositing manager (the owner of _NET_WM_CM_S<n>) is watched
+// with XFixes on a connection of our own whose events are read without blocking.
+class X11PanelWindowSystem final : public PanelWindowSystem {
+  Q_OBJECT
+public:
+  explicit X11PanelWindowSystem(QObject* parent = nullptr);
+  ~X11PanelWindowSystem() override;
+
+  void prepareFloatingPanel(QWindow* window, bool above) override;
+  void setKeptAbove(QWindow* window, bool above) override;
+  void activate(QWindow* window, quint32 userTime) override;
+  bool isCompositing() const override { return compositing_; }
+  QPointF pointerPosition() const override;
+  bool prefersReducedMotion() const override { return reducedMotion_; }
+  bool prefersReducedTransparency() const override { return reducedTransparency_; }
+
+private:
+  void readEvents();
+  void setCompositing(bool compositing);
+
+  struct Atoms {
+    xcb_atom_t state = XCB_ATOM_NONE, above = XCB_ATOM_NONE, sticky = XCB_ATOM_NONE,
+               skipTaskbar = XCB_ATOM_NONE, skipPager = XCB_ATOM_NONE, activeWindow = XCB_ATOM_NONE,
+               desktop = XCB_ATOM_NONE;
+  };
+  Atoms atoms_;
+  std::unique_ptr<X11Connection> watch_;
+  xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
+  QSocketNotifier* notifier_ = nullptr;
+  bool compositing_ = false;
+  bool reducedMotion_ = false;
+  bool reducedTransparency_ = false;
+};
+
+} // namespace olvu

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+
+class QWindow;
+
+namespace olvu {
+
+// What floating panels need from the window system beyond Qt: the summoned-panel states,
+// activation that focus-stealing prevention accepts, the compositing manager and the
+// desktop's motion and transparency preferences.
+class PanelWindowSystem : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+
+  // Marks an unmapped window as on every desktop and outside task bars and pagers, and above
+  // other windows when `above`. Called before each map: window managers drop these states
+  // on unmap.
+  virtual void prepareFloatingPanel(QWindow* window, bool above) = 0;
+  // Keeps a mapped window above others, or stops doing so.
+  virtual void setKeptAbove(QWindow* window, bool above) = 0;
+  // Asks the window manager to make the window active. `userTime` is the time of the input
+  // event that summoned it (0 when unknown).
+  virtual void activate(QWindow* window, quint32 userTime) = 0;
+  // Whether a compositing manager runs, so that windows can be translucent.
+  virtual bool isCompositing() const = 0;
+  // The pointer position in Qt's global space.
+  virtual QPointF pointerPosition() const = 0;
+  // Desktop preferences; off unless the desktop sets them.
+  virtual bool prefersReducedMotion() const = 0;
+  virtual bool prefersReducedTransparency() const = 0;
+
+Q_SIGNALS:
+  void compositingChanged(bool compositing);
+};
+
+} // namespace olvu

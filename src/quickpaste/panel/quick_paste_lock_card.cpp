@@ -1,0 +1,118 @@
+#include "quickpaste/panel/quick_paste_lock_card.h"
+
+#include "ui/quick_paste_auxiliary_glass_background.h"
+#include "ui/quick_paste_panel_glass_values.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace olvu {
+namespace {
+
+constexpr int kBadge = 34;
+constexpr double kCornerRadius = 22;
+
+QFont cardFont(double pointSize, QFont::Weight weight) {
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPointSizeF(pointSize * 0.75); // points of the design are pixels here
+  font.setWeight(weight);
+  return font;
+}
+
+} // namespace
+
+QuickPasteLockCard::QuickPasteLockCard(QWidget* parent)
+    : QWidget(parent), title_(new QLabel(this)), message_(new QLabel(this)),
+      error_(new QLabel(this)), unlock_(new QPushButton(this)) {
+  setFixedWidth(kWidth);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(14, 14, 14, 14);
+  column->setSpacing(14);
+  auto* header = new QHBoxLayout;
+  header->setSpacing(10);
+  header->addSpacing(kBadge);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  title_->setFont(cardFont(15, QFont::DemiBold));
+  title_->setStyleSheet(QStringLiteral("color: rgba(0,0,0,209)"));
+  message_->setFont(cardFont(12.5, QFont::Medium));
+  message_->setStyleSheet(QStringLiteral("color: rgba(0,0,0,148)"));
+  message_->setWordWrap(true);
+  texts->addWidget(title_);
+  texts->addWidget(message_);
+  header->addLayout(texts, 1);
+  column->addLayout(header);
+  unlock_->setMinimumHeight(32);
+  unlock_->setCursor(Qt::PointingHandCursor);
+  column->addWidget(unlock_);
+  error_->setFont(cardFont(12, QFont::Medium));
+  error_->setStyleSheet(QStringLiteral("color: #d0342c; background: rgba(255,255,255,46);"
+                                       "border-radius: 10px; padding: 7px 10px;"));
+  error_->setWordWrap(true);
+  error_->hide();
+  column->addWidget(error_);
+  connect(unlock_, &QPushButton::clicked, this, &QuickPasteLockCard::unlockRequested);
+  setPresentation(QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, {}));
+}
+
+void QuickPasteLockCard::setPresentation(const QuickPasteLockOverlayPresentation& presentation) {
+  title_->setText(presentation.title);
+  message_->setText(presentation.message);
+  message_->setVisible(!presentation.message.isEmpty());
+  unlock_->setText(presentation.action.title);
+  adjustSize();
+}
+
+void QuickPasteLockCard::setAppearance(const QuickPastePanelViewAppearance& appearance) {
+  appearance_ = appearance;
+  update();
+}
+
+void QuickPasteLockCard::setErrorMessage(const QString& message) {
+  error_->setText(message);
+  error_->setVisible(!message.isEmpty());
+  adjustSize();
+}
+
+void QuickPasteLockCard::setUnlockInProgress(bool inProgress) {
+  unlock_->setEnabled(!inProgress);
+}
+
+void QuickPasteLockCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const auto values = QuickPastePanelGlassValues::forSettings(
+      appearance_.panelOpacity, appearance_.panelTintStrength, appearance_.usesDarkPanelTheme);
+  // The card stays legible however transparent the panel is.
+  QuickPasteAuxiliaryGlassBackground background;
+  background.cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius);
+  background.tintColor = appearance_.panelTintColor;
+  background.tintOpacity = std::max(values.tintOpacity, 0.18);
+  background.materialOpacity = std::max(values.materialOpacity, 0.72);
+  background.overlayOpacityScale = std::max(values.overlayOpacityScale, 0.42);
+  background.highlightOpacityScale = std::max(values.overlayOpacityScale, 0.58);
+  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  background.paint(painter, card);
+  painter.setPen(QPen(QColor(255, 255, 255, 56), 1));
+  painter.drawPath(QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius).path(card));
+  // The badge: the tint at 0.58 with a white rim, and a padlock drawn in white.
+  const QRectF badge(14, 14, kBadge, kBadge);
+  QColor tint = appearance_.panelTintColor;
+  tint.setAlphaF(0.58f);
+  painter.setPen(QPen(QColor(255, 255, 255, 66), 0.8));
+  painter.setBrush(tint);
+  painter.drawRoundedRect(badge, 12, 12);
+  painter.setPen(QPen(QColor(255, 255, 255, 240), 2));
+  painter.setBrush(Qt::NoBrush);
+  const QPointF c = badge.center();
+  painter.drawArc(QRectF(c.x() - 5, c.y() - 9, 10, 10), 0, 180 * 16);
+  painter.setBrush(QColor(255, 255, 255, 240));
+  painter.drawRoundedRect(QRectF(c.x() - 7, c.y() - 3, 14, 11), 2, 2);
+}
+
+} // namespace olvu

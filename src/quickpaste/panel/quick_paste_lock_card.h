@@ -1,0 +1,39 @@
+#pragma once
+
+#include "quickpaste/data/quick_paste_lock_policy.h"
+#include "quickpaste/panel/quick_paste_panel_view_appearance.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace olvu {
+
+// The card over a locked panel: badge, title and message, and the unlock button.
+class QuickPasteLockCard final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int kWidth = 310;
+
+  explicit QuickPasteLockCard(QWidget* parent = nullptr);
+  void setPresentation(const QuickPasteLockOverlayPresentation& presentation);
+  void setAppearance(const QuickPastePanelViewAppearance& appearance);
+  void setErrorMessage(const QString& message);
+  void setUnlockInProgress(bool inProgress);
+
+Q_SIGNALS:
+  void unlockRequested();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QuickPastePanelViewAppearance appearance_;
+  QLabel* title_;
+  QLabel* message_;
+  QLabel* error_;
+  QPushButton* unlock_;
+};
+
+} // namespace olvu

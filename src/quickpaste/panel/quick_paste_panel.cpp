@@ -1,0 +1,54 @@
+#include "quickpaste/panel/quick_paste_panel.h"
+
+#include "quickpaste/panel/window_key_entry.h"
+
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace olvu {
+
+bool isTextEditingWidget(const QWidget* widget) {
+  if (!widget) return false;
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+    return true;
+  if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) return !edit->isReadOnly();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) return !edit->isReadOnly();
+  return false;
+}
+
+QuickPastePanel::QuickPastePanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::StrongFocus);
+  // The native window exists from the start, so its states can be set before the first map.
+  new WindowKeyEntry(*this, [this](QKeyEvent& event) { return routeKeyEvent(event); });
+}
+
+void QuickPastePanel::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  Q_EMIT moved();
+}
+
+void QuickPastePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Q_EMIT resized();
+}
+
+bool QuickPastePanel::routeKeyEvent(QKeyEvent& event) {
+  if (interactionLocked || !keyHandler) return false;
+  const bool keyDown = event.type() == QEvent::KeyPress;
+  if (bypassKeyHandlerWhenEditingText && keyDown && event.key() != Qt::Key_Escape &&
+      isTextEditingWidget(focusWidget()))
+    return false;
+  // Key ups matter only for Space, which previews while held.
+  if (!keyDown && event.key() != Qt::Key_Space) return false;
+  if (keyDown && keyDownsTakenElsewhere && keyDownsTakenElsewhere()) return false;
+  return keyHandler(event);
+}
+
+} // namespace olvu

@@ -1,0 +1,164 @@
+#include "quickpaste/panel/quick_paste_panel_view.h"
+
+#include "quickpaste/panel/quick_paste_lock_card.h"
+#include "quickpaste/panel/quick_paste_panel_layout.h"
+#include "ui/quick_paste_glass_panel_background.h"
+#include "ui/quick_paste_panel_glass_values.h"
+#include "ui/quick_paste_preview_panel_corner_radii.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace olvu {
+namespace {
+
+// Blur by scaling down and up again: close enough to a 7-point blur for a backdrop, and it
+// runs once per overlay, not per frame.
+QImage blurred(const QImage& image) {
+  if (image.isNull()) return image;
+  const QSize small(std::max(1, image.width() / 6), std::max(1, image.height() / 6));
+  return image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void desaturate(QImage& image, double saturation) {
+  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = line[x];
+      const double gray = 0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p);
+      const auto mix = [&](int c) {
+        return static_cast<int>(std::lround(gray + (c - gray) * saturation));
+      };
+      line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), qAlpha(p));
+    }
+  }
+}
+
+// Layout in fractions of points lands on whole pixels by rounding, not by flooring.
+QRect rounded(const QRectF& r) {
+  return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+}
+
+} // namespace
+
+QuickPastePanelView::QuickPastePanelView(QWidget* parent)
+    : QWidget(parent), content_(new QWidget(this)), topBar_(new QWidget(content_)),
+      cardGrid_(new QWidget(content_)), lockCard_(new QuickPasteLockCard(this)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  lockCard_->hide();
+  connect(lockCard_, &QuickPasteLockCard::unlockRequested, this,
+          &QuickPastePanelView::unlockRequested);
+  relayout();
+}
+
+QSize QuickPastePanelView::sizeHint() const {
+  return QSizeF(state_.panelWidth, state_.windowHeight()).toSize();
+}
+
+void QuickPastePanelView::setState(const QuickPastePanelViewState& state) {
+  const bool overlayWasVisible = state_.mainPanelOverlayIsVisible();
+  const bool wasLocked = state_.lockArmed;
+  state_ = state;
+  if (state_.mainPanelOverlayIsVisible() && (!overlayWasVisible || wasLocked != state_.lockArmed))
+    takeContentSnapshot();
+  else if (!state_.mainPanelOverlayIsVisible())
+    snapshot_ = QImage();
+  relayout();
+  update();
+}
+
+void QuickPastePanelView::setAppearance(const QuickPastePanelViewAppearance& appearance) {
+  appearance_ = appearance;
+  lockCard_->setAppearance(appearance);
+  update();
+}
+
+void QuickPastePanelView::relayout() {
+  const QRectF chrome = state_.chromeRect();
+  content_->setGeometry(rounded(chrome));
+  const QPointF origin = chrome.topLeft();
+  topBar_->setGeometry(rounded(state_.topBarRect().translated(-origin)));
+  cardGrid_->setGeometry(rounded(state_.cardGridRect().translated(-origin)));
+  // Live content is shown only while nothing covers it.
+  content_->setVisible(!state_.mainPanelOverlayIsVisible());
+  content_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentTakesClicks());
+  lockCard_->setVisible(state_.lockArmed);
+  if (state_.lockArmed) {
+    lockCard_->adjustSize();
+    const QSize card = lockCard_->size();
+    lockCard_->move(static_cast<int>(std::lround(state_.panelWidth / 2 - card.width() / 2.0)),
+                    static_cast<int>(std::lround(state_.lockCardCenterY() - card.height() / 2.0)));
+    lockCard_->raise();
+  }
+}
+
+void QuickPastePanelView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+QImage QuickPastePanelView::neutralContent() const {
+  using namespace QuickPastePanelLayout;
+  const QRectF chrome = state_.chromeRect();
+  QImage image(chrome.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor shape =
+      appearance_.usesDarkPanelTheme ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 22);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(shape);
+  const QRectF bar = state_.topBarRect().translated(-chrome.topLeft());
+  painter.drawRoundedRect(QRectF(bar.left(), bar.top() + 6, bar.width() * 0.3, bar.height() - 12),
+                          12, 12);
+  const QRectF grid = state_.cardGridRect().translated(-chrome.topLeft());
+  const int rows = state_.rowMode == QuickPastePanelRowMode::Double ? 2 : 1;
+  for (int row = 0; row < rows; ++row) {
+    for (double x = grid.left(); x + 200 <= grid.right(); x += 200 + kCardSpacing)
+      painter.drawRoundedRect(
+          QRectF(x, grid.top() + row * (kCardHeight + kCardSpacing), 200, kCardHeight), 12, 12);
+  }
+  return image;
+}
+
+void QuickPastePanelView::takeContentSnapshot() {
+  // Behind the lock, what is under the card is never rendered from the history.
+  QImage image = state_.lockArmed ? neutralContent() : content_->grab().toImage();
+  image = blurred(image);
+  desaturate(image, 0.55);
+  snapshot_ = image;
+}
+
+void QuickPastePanelView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRectF chrome = state_.chromeRect();
+  const auto values = QuickPastePanelGlassValues::forSettings(
+      appearance_.panelOpacity, appearance_.panelTintStrength, appearance_.usesDarkPanelTheme);
+  QuickPasteGlassPanelBackground background;
+  background.cornerRadius = clampedPanelCornerRadius(appearance_.cornerRadiusSetting);
+  background.tintColor = appearance_.panelTintColor;
+  background.tintOpacity = values.tintOpacity;
+  background.materialOpacity = values.materialOpacity;
+  background.strokeColor = appearance_.panelStrokeColor;
+  background.surfaceOverlayColor = appearance_.panelSurfaceOverlayColor;
+  background.surfaceOverlayOpacity = appearance_.panelSurfaceOverlayOpacity;
+  background.paint(painter, chrome, appearance_.glass);
+  if (!snapshot_.isNull() && state_.mainPanelOverlayIsVisible()) {
+    painter.setOpacity(0.72);
+    painter.drawImage(chrome.topLeft(), snapshot_);
+  }
+}
+
+void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
+  if (state_.lockArmed && !lockCard_->geometry().contains(event->position().toPoint())) {
+    Q_EMIT lockBackgroundClicked();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+} // namespace olvu

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "quickpaste/panel/quick_paste_panel_view_appearance.h"
+#include "quickpaste/panel/quick_paste_panel_view_state.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace olvu {
+
+class QuickPasteLockCard;
+
+// The root view of the QuickPaste panel: the glass chrome at the bottom of the window with
+// the top bar and the card grid inside it, and the overlays above. The search bar, the cards
+// and the previews fill the slots; this view owns the frame, the stacking and the dimming.
+//
+// While a modal overlay is up the content is drawn from one blurred, desaturated snapshot
+// instead of live. While the lock is armed that snapshot shows neutral card shapes only: no
+// text or thumbnail of the history is painted behind the lock, blurred or not.
+class QuickPastePanelView final : public QWidget {
+  Q_OBJECT
+public:
+  explicit QuickPastePanelView(QWidget* parent = nullptr);
+
+  const QuickPastePanelViewState& state() const { return state_; }
+  void setState(const QuickPastePanelViewState& state);
+  const QuickPastePanelViewAppearance& appearance() const { return appearance_; }
+  void setAppearance(const QuickPastePanelViewAppearance& appearance);
+
+  QWidget* topBarSlot() const { return topBar_; }
+  QWidget* cardGridSlot() const { return cardGrid_; }
+  QuickPasteLockCard* lockCard() const { return lockCard_; }
+  QSize sizeHint() const override;
+
+Q_SIGNALS:
+  // A click on the locked panel outside the card.
+  void lockBackgroundClicked();
+  void unlockRequested();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  void relayout();
+  void takeContentSnapshot();
+  QImage neutralContent() const;
+
+  QuickPastePanelViewState state_;
+  QuickPastePanelViewAppearance appearance_;
+  QWidget* content_;
+  QWidget* topBar_;
+  QWidget* cardGrid_;
+  QuickPasteLockCard* lockCard_;
+  QImage snapshot_; // the dimmed content while an overlay is up
+};
+
+} // namespace olvu

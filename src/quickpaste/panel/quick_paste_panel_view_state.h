@@ -1,0 +1,56 @@
+#pragma once
+
+#include "quickpaste/data/quick_paste_panel_row_mode.h"
+
+#include <QList>
+#include <QRectF>
+
+#include <optional>
+
+namespace olvu {
+
+// The view state the panel's layers share, and the geometry that follows from it. One
+// object per panel view; the layers read it, the panel's reactions write it.
+struct QuickPastePanelViewState {
+  QuickPastePanelRowMode rowMode = QuickPastePanelRowMode::Single;
+  double panelWidth = 1320;
+  bool recentApplicationsStripSpaceReserved = false;
+  std::optional<double> inlineResultsReservedHeight; // present while the results show
+  bool lockArmed = false;
+  bool interactionLocked = false;
+  bool showsQuitConfirmation = false;
+  bool showsProtectedDeletionConfirmation = false;
+  bool showsCategoryEditor = false;
+  bool showsCategoryDeletion = false;
+  bool showsLaunchAtLoginPrompt = false;
+
+  // A modal overlay is up: the content takes no clicks and is drawn dimmed and blurred.
+  bool mainPanelOverlayIsVisible() const;
+  bool contentTakesClicks() const { return !interactionLocked && !mainPanelOverlayIsVisible(); }
+
+  double windowHeight() const;
+  // Rectangles in the view's coordinates (top-left origin).
+  QRectF chromeRect() const;
+  QRectF topBarRect() const;
+  QRectF cardGridRect() const;
+  // The lock card's vertical centre, over the cards just below the top bar.
+  double lockCardCenterY() const;
+};
+
+// The overlay layers, back to front, with the stacking values they are drawn by.
+enum class QuickPastePanelLayer {
+  Chrome = 0,
+  CategoryEditor = 20,
+  CategoryDeletion = 20,
+  LaunchAtLoginPrompt = 20,
+  FileNotFoundToast = 1000,
+  StatusToast = 1001,
+  RecentApplicationsStrip = 1002,
+  InlineSearchResults = 1003,
+  LockOverlay = 1200,
+  LockedStatusToast = 1202,
+  ProtectedDeletionConfirmation = 1304,
+  QuitConfirmation = 1305,
+};
+
+} // namespace olvu

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/panel/quick_paste_panel_placement.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace olvu {
+
+class Clock;
+class GlobalPointerMonitor;
+class PanelWindowSystem;
+class QuickPastePanel;
+class Screens;
+class Timer;
+
+// The services a summoned panel works with.
+struct QuickPastePanelEnvironment {
+  Screens& screens;
+  Clock& clock;
+  PanelWindowSystem& windowSystem;
+  GlobalPointerMonitor& pointerMonitor;
+};
+
+// How a controller's panel behaves; fixed at construction except the corner radius.
+struct QuickPastePanelConfiguration {
+  QSizeF contentSize{1320, 635.0 / 3.0};
+  bool dismissOnOutsideClick = true;
+  QuickPastePanelPositionStyle positionStyle = QuickPastePanelPositionStyle::BottomCenter;
+  bool showsTrafficLightsOnRight = false;
+  bool usesLocalKeyMonitor = true;
+  bool keepsWindowMountedOnHide = true;
+  QString panelIdentifier;
+  int cornerRadiusSetting = 0;
+  std::function<double()> bottomSpacingProvider = [] { return 10.0; };
+  // The preferred display's id, asked each time a position is computed.
+  std::function<std::optional<quint32>()> targetScreenProvider = [] { return std::nullopt; };
+  // The panel's display and frame (Olvu's screen space) after a move, resize or show.
+  QuickPastePanelController::FrameChangeHandler frameDidChange;
+  // The key map of the panel's content; true consumes the event.
+  std::function<bool(QKeyEvent&)> eventHandler;
+  // Asked to dismiss the panel, with the reason.
+  QuickPastePanelController::DismissHandler dismissHandler;
+};
+
+// Owns one QuickPastePanel window and makes it behave as a summoned panel: placement on the
+// screen under the pointer, shown and hidden without flicker (a hide keeps the window mapped
+// and transparent for 0.8 s, so a quick re-show costs nothing), its rounded corners, screen
+// changes, and the key and click routes that feed and dismiss it.
+class QuickPastePanelWindowController final : public QObject, public QuickPastePanelController {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kMountedHideDelay{800};
+
+  QuickPastePanelWindowController(std::unique_ptr<QWidget> rootView,
+                                  QuickPastePanelConfiguration configuration,
+                                  QuickPastePanelEnvironment environment);
+  ~QuickPastePanelWindowController() override;
+
+  QuickPastePanel* panel() const { return panel_; }
+  const QuickPastePanelConfiguration& configuration() const { return config_; }
+
+  // QuickPasteWindow
+  bool isVisible() const override { return isOnScreen(); }
+  QRectF frame() const override;
+  std::optional<DisplayInfo> screen() const override;
+  QuickPasteWindowLevel level() const override { return level_; }
+  void setLevel(QuickPasteWindowLevel level) override;
+
+  // QuickPastePanelController
+  QString panelIdentifier() const override { return config_.panelIdentifier; }
+  quint32 windowId() const override;
+  bool isLogicallyHidden() const override { return logicallyHidden_; }
+  QDateTime suppressDismissUntil() const override { return suppressDismissUntil_; }
+  void setSuppressDismissUntil(const QDateTime& until) override { suppressDismissUntil_ = until; }
+  std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag() const override {
+    return levelBeforeCardExternalDrag_;
+  }
+  void setLevelBeforeCardExternalDrag(std::optional<QuickPasteWindowLevel> level) override {
+    levelBeforeCardExternalDrag_ = level;
+  }
+  void setInteractionLocked(bool locked) override;
+  void setDismissHandler(DismissHandler handler) override {
+    config_.dismissHandler = std::move(handler);
+  }
+  void setFrameChangeHandler(FrameChangeHandler handler) override {
+    config_.frameDidChange = std::move(handler);
+  }
+  void show(std::optional<QSizeF> contentSize) override { show(contentSize, 0); }
+  void hideMountedWindow(const QString& identifier) override;
+  void hideAndOrderOutImmediately() override;
+  void orderOut() override;
+  void orderFront() override;
+  void setContentSize(const QSizeF& size) override;
+  void removeKeyMonitor() override;
+  void removeMouseMonitors() override;
+
+  // Shows or re-shows the panel; `userTime` is the summoning input's time (0 unknown).
+  void show(std::optional<QSizeF> contentSize, quint32 userTime);
+  void positionPanelIfNeeded();
+  std::optional<DisplayInfo> targetScreen() const;
+  bool shouldForcePositionBeforeShow() const;
+  // Frames in Olvu's screen space.
+  QRectF fixedPositionFrame(const QSizeF& size) const;
+  void setPanelOrigin(const QPointF& origin);
+  void updateContentSizePreservingFixedPosition(const QSizeF& size);
+  void close();
+  void refreshAppearance();
+  void setWindowCornerRadius(int setting);
+  double windowCornerRadius() const { return cornerRadius_; }
+  void applyWindowCornerMask();
+  void closeButtonTapped();
+
+  void installKeyMonitorIfNeeded();
+  void installMouseMonitorsIfNeeded();
+  bool hasKeyMonitor() const { return keyMonitor_; }
+  bool hasMouseMonitors() const { return localMouseMonitor_ || globalMouseMonitor_; }
+
+  // Context menus over the panel: each open menu holds dismissal off; closing one keeps it
+  // off for the grace period, so the click that chose a menu item does not dismiss.
+  void beginContextMenuInteraction() { ++contextMenuDepth_; }
+  void endContextMenuInteraction(std::chrono::milliseconds grace);
+  int contextMenuInteractionDepth() const { return contextMenuDepth_; }
+  void suppressDismiss(std::chrono::milliseconds forDuration);
+  bool interactionLocked() const { return interactionLocked_; }
+
+  // Mapped, whether or not the user can see it.
+  bool isOnScreen() const;
+  // What the app counts as shown: mapped and not hidden for the user.
+  bool isShown() const { return isOnScreen() && !logicallyHidden_; }
+  bool didClose() const { return didClose_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void reportFrame();
+  void onDisplaysChanged();
+  void onGlobalPress(const QPointF& globalPosition);
+  void considerDismissal(const std::optional<QWidget*>& pressedWindow, const char* reason);
+  void updateEventFilter();
+  bool keyMonitorTakesKeys() const;
+  void setTransparentForInput(bool transparent);
+  void finishProgrammaticMoveLater();
+  bool isOwnWindowAt(const QPointF& globalPosition) const;
+
+  QuickPastePanelConfiguration config_;
+  QuickPastePanelEnvironment env_;
+  QuickPastePanel* panel_ = nullptr; // owned; deleted in the destructor
+  std::unique_ptr<Timer> orderOutTimer_;
+  double cornerRadius_ = 0;
+  bool keyMonitor_ = false;
+  bool localMouseMonitor_ = false;
+  bool globalMouseMonitor_ = false;
+  bool filterInstalled_ = false;
+  bool applyingProgrammaticPosition_ = false;
+  QDateTime suppressDismissUntil_;
+  int contextMenuDepth_ = 0;
+  bool logicallyHidden_ = false;
+  bool didClose_ = false;
+  bool interactionLocked_ = false;
+  QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
+  std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag_;
+};
+
+} // namespace olvu

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+namespace olvu {
+
+// Top-level windows say what they are through a dynamic property, so that code deciding
+// about clicks (a floating panel's outside-click test) need not know their classes.
+namespace WindowRole {
+inline constexpr char kProperty[] = "olvuWindowRole";
+inline constexpr char kSettings[] = "settings";
+inline constexpr char kColourPanel[] = "colour-panel";
+inline constexpr char kKeyablePanel[] = "keyable-panel";
+
+inline void set(QWidget& window, const char* role) {
+  window.setProperty(kProperty, role);
+}
+inline QString of(const QWidget* window) {
+  return window ? window->property(kProperty).toString() : QString();
+}
+} // namespace WindowRole
+
+} // namespace olvu

@@ -1,0 +1,297 @@
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/fake/fake_screens.h"
+#include "quickpaste/panel/keyable_panel.h"
+#include "quickpaste/panel/main_quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "ui/window_role.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+DisplayInfo display(quint32 id, QRectF frame, bool primary) {
+  return {id, QStringLiteral("D%1").arg(id), frame, frame, 1.0, primary};
+}
+
+class PanelControllerTest : public testing::Test {
+protected:
+  PanelControllerTest() {
+    screens.setDisplays(
+        {display(1, {0, 0, 1920, 1080}, true), display(2, {1920, 0, 1920, 1080}, false)});
+  }
+
+  std::unique_ptr<QuickPastePanelWindowController> make(QString identifier = "quick-paste") {
+    QuickPastePanelConfiguration config;
+    config.panelIdentifier = identifier;
+    config.cornerRadiusSetting = 16;
+    config.targetScreenProvider = [this] { return preferredScreen; };
+    config.frameDidChange = [this](const std::optional<DisplayInfo>&, const QRectF& frame) {
+      reportedFrames.append(frame);
+    };
+    config.eventHandler = [this](QKeyEvent& event) {
+      offered.push_back(event.key());
+      return consumed.contains(event.key());
+    };
+    config.dismissHandler = [this](const QString& reason) { dismissals.append(reason); };
+    auto field = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(field.get());
+    layout->addWidget(new QLineEdit);
+    return std::make_unique<QuickPastePanelWindowController>(
+        std::move(field), config,
+        QuickPastePanelEnvironment{screens, clock, windowSystem, pointerMonitor});
+  }
+
+  FakeScreens screens;
+  ManualClock clock;
+  FakePanelWindowSystem windowSystem;
+  FakeGlobalPointerMonitor pointerMonitor;
+  std::optional<quint32> preferredScreen = 1;
+  QList<QRectF> reportedFrames;
+  std::vector<int> offered;
+  QList<int> consumed;
+  QStringList dismissals;
+};
+
+TEST_F(PanelControllerTest, ShowsAtTheBottomCentreOfThePreferredScreen) {
+  auto controller = make();
+  preferredScreen = 2;
+  controller->show(QSizeF(1320, 635.0 / 3.0), 4242);
+  EXPECT_TRUE(controller->isShown());
+  EXPECT_EQ(controller->frame(), QRectF(2220, 10, 1320, 212));
+  // Qt's space: the bottom edge 10 points above the display's bottom.
+  EXPECT_EQ(controller->panel()->geometry(), QRect(2220, 1080 - 10 - 212, 1320, 212));
+  ASSERT_EQ(windowSystem.prepared.size(), 1);
+  EXPECT_EQ(windowSystem.activationTimes, QList<quint32>{4242});
+  EXPECT_EQ(reportedFrames.last(), controller->frame());
+  EXPECT_TRUE(windowSystem.keptAbove);
+  controller->setLevel(QuickPasteWindowLevel::Normal);
+  EXPECT_FALSE(windowSystem.keptAbove);
+}
+
+TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  controller->hideMountedWindow("quick-paste");
+  EXPECT_FALSE(controller->isShown());
+  EXPECT_TRUE(controller->isOnScreen());
+  EXPECT_EQ(controller->panel()->windowOpacity(), 0);
+  EXPECT_TRUE(controller->panel()->windowHandle()->flags() & Qt::WindowTransparentForInput);
+  clock.advance(300ms);
+  controller->show(std::nullopt);
+  clock.advance(2s);
+  EXPECT_TRUE(controller->isShown());
+  EXPECT_EQ(controller->panel()->windowOpacity(), 1);
+  EXPECT_FALSE(controller->panel()->windowHandle()->flags() & Qt::WindowTransparentForInput);
+  EXPECT_EQ(windowSystem.prepared.size(), 1); // never unmapped, never mapped again
+
+  controller->hideMountedWindow("quick-paste");
+  clock.advance(799ms);
+  EXPECT_TRUE(controller->isOnScreen());
+  clock.advance(1ms);
+  EXPECT_FALSE(controller->isOnScreen());
+  controller->show(std::nullopt);
+  EXPECT_EQ(windowSystem.prepared.size(), 2);
+}
+
+TEST_F(PanelControllerTest, WithoutACompositorAHideUnmapsAtOnceAndKeepsTheWidgets) {
+  windowSystem.setCompositing(false);
+  auto controller = make();
+  controller->show(std::nullopt);
+  EXPECT_FALSE(controller->panel()->mask().isEmpty()); // corners cut by the window shape
+  auto* field = controller->panel()->findChild<QLineEdit*>();
+  field->setText("kept");
+  controller->hideMountedWindow("quick-paste");
+  EXPECT_FALSE(controller->isOnScreen());
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+  controller->show(std::nullopt);
+  EXPECT_EQ(controller->panel()->findChild<QLineEdit*>()->text(), "kept");
+}
+
+TEST_F(PanelControllerTest, DisplayChangesMoveThePanelOnlyWhenItsDisplayWentAway) {
+  auto controller = make();
+  preferredScreen = 2;
+  controller->show(std::nullopt);
+  const QRectF onSecond = controller->frame();
+  screens.setDisplays({display(1, {0, 0, 1920, 1080}, true),
+                       display(2, {1920, 0, 1920, 1080}, false),
+                       display(3, {-1280, 0, 1280, 1024}, false)});
+  EXPECT_EQ(controller->frame(), onSecond); // another display came: stays
+  screens.setDisplays({display(1, {0, 0, 1920, 1080}, true)});
+  EXPECT_EQ(controller->frame(), QRectF(300, 10, 1320, 212));
+}
+
+TEST_F(PanelControllerTest, ASecondPanelOfTheFamilyClosesTheFirst) {
+  auto first = make();
+  first->show(std::nullopt);
+  auto second = make();
+  second->show(std::nullopt);
+  EXPECT_TRUE(first->didClose());
+  EXPECT_FALSE(first->isOnScreen());
+  EXPECT_TRUE(second->isShown());
+  first->close(); // a second close changes nothing
+  EXPECT_TRUE(first->didClose());
+}
+
+TEST_F(PanelControllerTest, KeysReachTheKeyMapOnceWhicheverRouteCarriesThem) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  QWindow* window = controller->panel()->windowHandle();
+  consumed = {Qt::Key_Return};
+  struct Case {
+    const char* label;
+    QEvent::Type type;
+    int key;
+    std::vector<int> offered;
+  };
+  const QList<Case> cases = {
+      {"consumed key down", QEvent::KeyPress, Qt::Key_Return, {Qt::Key_Return}},
+      {"declined key down", QEvent::KeyPress, Qt::Key_Right, {Qt::Key_Right}},
+      {"space key up", QEvent::KeyRelease, Qt::Key_Space, {Qt::Key_Space}},
+      {"other key up", QEvent::KeyRelease, Qt::Key_Right, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    offered.clear();
+    QKeyEvent event(c.type, c.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+    EXPECT_EQ(offered, c.offered);
+  }
+  // Without the application-wide route the window's own entry point offers key downs.
+  controller->removeKeyMonitor();
+  offered.clear();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &down);
+  EXPECT_EQ(offered, std::vector<int>{Qt::Key_Left});
+}
+
+TEST_F(PanelControllerTest, InteractionLockAndTextEditingHoldKeysBack) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  QWindow* window = controller->panel()->windowHandle();
+  const auto press = [&](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+  };
+  controller->setInteractionLocked(true);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(offered.empty());
+  controller->setInteractionLocked(false);
+
+  controller->removeKeyMonitor();
+  controller->panel()->bypassKeyHandlerWhenEditingText = true;
+  controller->panel()->findChild<QLineEdit*>()->setFocus();
+  press(Qt::Key_A);
+  press(Qt::Key_Escape);
+  EXPECT_EQ(offered, std::vector<int>{Qt::Key_Escape});
+}
+
+TEST_F(PanelControllerTest, OutsideClicksDismissUnlessABrakeHolds) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  const QPointF outside(10, 10);
+  windowSystem.pointer = outside;
+  pointerMonitor.press(outside);
+  EXPECT_EQ(dismissals, QStringList{"outside-click-global"});
+
+  dismissals.clear();
+  windowSystem.pointer = controller->panel()->geometry().center();
+  pointerMonitor.press(windowSystem.pointer);
+  EXPECT_TRUE(dismissals.isEmpty()) << "a press inside never dismisses";
+
+  windowSystem.pointer = outside;
+  controller->beginContextMenuInteraction();
+  pointerMonitor.press(outside);
+  controller->endContextMenuInteraction(350ms);
+  clock.advance(349ms);
+  pointerMonitor.press(outside);
+  EXPECT_TRUE(dismissals.isEmpty());
+  clock.advance(1ms);
+  pointerMonitor.press(outside);
+  EXPECT_EQ(dismissals, QStringList{"outside-click-global"});
+
+  dismissals.clear();
+  controller->removeMouseMonitors();
+  pointerMonitor.press(outside);
+  EXPECT_TRUE(dismissals.isEmpty());
+  EXPECT_FALSE(pointerMonitor.isActive());
+}
+
+TEST_F(PanelControllerTest, LocalClicksTellOurOwnWindowsApart) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  QWidget settings;
+  WindowRole::set(settings, WindowRole::kSettings);
+  QWidget other;
+  settings.setGeometry(10, 10, 100, 100);
+  other.setGeometry(10, 10, 100, 100);
+  settings.show();
+  other.show();
+  windowSystem.pointer = QPointF(20, 20);
+  QTest::mouseClick(settings.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(dismissals.isEmpty());
+  QTest::mouseClick(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(dismissals, QStringList{"outside-click-local"});
+}
+
+TEST_F(PanelControllerTest, KeyablePanelsTakeTheirKeysFirstAndCountAsInside) {
+  auto controller = make();
+  controller->show(std::nullopt);
+  KeyablePanel preview;
+  preview.setGeometry(10, 10, 100, 100);
+  std::vector<int> previewKeys;
+  preview.keyHandler = [&](QKeyEvent& event) {
+    previewKeys.push_back(event.key());
+    return true;
+  };
+  preview.show();
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  QCoreApplication::sendEvent(preview.windowHandle(), &up);
+  EXPECT_EQ(previewKeys, std::vector<int>{Qt::Key_Space});
+  // Key downs in another window of ours still reach the panel's key map first.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  consumed = {Qt::Key_Down};
+  QCoreApplication::sendEvent(preview.windowHandle(), &down);
+  EXPECT_EQ(offered, std::vector<int>{Qt::Key_Down});
+  EXPECT_EQ(previewKeys.size(), 1u);
+
+  windowSystem.pointer = QPointF(20, 20);
+  QTest::mouseClick(preview.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(dismissals.isEmpty());
+  windowSystem.pointer = QPointF(500, 20);
+  QTest::mouseClick(preview.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(dismissals, QStringList{"outside-click-local"});
+}
+
+TEST_F(PanelControllerTest, CornerRadiusSettingIsClamped) {
+  auto controller = make();
+  for (auto [setting, radius] : QList<std::pair<int, double>>{{55, 40}, {-3, 0}, {20, 20}}) {
+    controller->setWindowCornerRadius(setting);
+    EXPECT_EQ(controller->windowCornerRadius(), radius);
+  }
+}
+
+TEST_F(PanelControllerTest, MainPanelIsBuiltWithItsViewAndTheFamilyName) {
+  auto controller = MainQuickPastePanel::make({screens, clock, windowSystem, pointerMonitor}, 55,
+                                              [](QKeyEvent&) { return false; }, {});
+  ASSERT_NE(MainQuickPastePanel::view(*controller), nullptr);
+  EXPECT_EQ(controller->panelIdentifier(), "quick-paste");
+  EXPECT_EQ(controller->windowCornerRadius(), 40);
+  controller->show(std::nullopt);
+  EXPECT_EQ(controller->frame(), QRectF(300, 10, 1320, 212));
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,121 @@
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+
+#include "foundation/clock.h"
+#include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_global_pointer_monitor.h"
+#include "platform/linux/x11_panel_window_system.h"
+#include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+#include "support/x11_clipboard_tools.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::runTool;
+using test::waitUntil;
+
+bool isViewable(quint32 window) {
+  return runTool("xwininfo", {"-id", QString::number(window)}).contains("IsViewable");
+}
+
+QRect absoluteGeometry(quint32 window) {
+  const QString info = runTool("xwininfo", {"-id", QString::number(window)});
+  const auto field = [&](const char* name) {
+    const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+    return re.match(info).captured(1).toInt();
+  };
+  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+          field("Height")};
+}
+
+quint32 activeWindow() {
+  return runTool("xdotool", {"getactivewindow"}).toUInt();
+}
+
+class PanelX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+    other_.start("xterm", {"-class", "OlvuPanelTarget", "-geometry", "80x10+0+0"});
+    target_ = runTool("xdotool", {"search", "--sync", "--class", "OlvuPanelTarget"})
+                  .split('\n')
+                  .value(0)
+                  .toUInt();
+    ASSERT_NE(target_, 0u);
+    runTool("xdotool", {"windowactivate", "--sync", QString::number(target_)});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == target_; }, std::chrono::seconds(10),
+                          std::chrono::milliseconds(50)));
+
+    QuickPastePanelConfiguration config;
+    config.panelIdentifier = "quick-paste";
+    config.cornerRadiusSetting = 16;
+    config.dismissHandler = [this](const QString& reason) {
+      dismissals.append(reason);
+      controller_->removeKeyMonitor();
+      controller_->removeMouseMonitors();
+      controller_->hideMountedWindow("quick-paste");
+    };
+    config.eventHandler = [](QKeyEvent&) { return false; };
+    controller_ = std::make_unique<QuickPastePanelWindowController>(
+        std::make_unique<QuickPastePanelView>(), config,
+        QuickPastePanelEnvironment{screens_, Clock::system(), windowSystem_, pointer_});
+  }
+  void TearDown() override {
+    controller_.reset();
+    other_.kill();
+    other_.waitForFinished(5000);
+  }
+
+  quint32 panelWindow() const { return static_cast<quint32>(controller_->panel()->winId()); }
+
+  QProcess other_;
+  quint32 target_ = 0;
+  QtScreens screens_;
+  X11PanelWindowSystem windowSystem_;
+  X11GlobalPointerMonitor pointer_;
+  std::unique_ptr<QuickPastePanelWindowController> controller_;
+  QStringList dismissals;
+};
+
+TEST_F(PanelX11Test, SummonedPanelIsActiveAboveAndOutOfTheTaskbar) {
+  controller_->show(QSizeF(1320, 635.0 / 3.0));
+  const quint32 panel = panelWindow();
+  ASSERT_TRUE(waitUntil([&] { return isViewable(panel) && activeWindow() == panel; },
+                        std::chrono::seconds(10), std::chrono::milliseconds(50)));
+  const QString states = runTool("xprop", {"-id", QString::number(panel), "_NET_WM_STATE"});
+  for (const char* state :
+       {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+    EXPECT_TRUE(states.contains(QLatin1String(state))) << state << " in " << states.toStdString();
+  // On every desktop: openbox says so by the desktop number rather than the sticky state.
+  const QString desktop = runTool("xprop", {"-id", QString::number(panel), "_NET_WM_DESKTOP"});
+  EXPECT_TRUE(states.contains("_NET_WM_STATE_STICKY") || desktop.endsWith("4294967295"))
+      << desktop.toStdString();
+  // Centred, its bottom edge 10 pixels above the bottom of the 1920 × 1080 display.
+  EXPECT_EQ(absoluteGeometry(panel), QRect(300, 1080 - 10 - 212, 1320, 212));
+}
+
+TEST_F(PanelX11Test, AClickElsewhereDismissesAndOneInsideDoesNot) {
+  controller_->show(QSizeF(1320, 635.0 / 3.0));
+  const quint32 panel = panelWindow();
+  ASSERT_TRUE(waitUntil([&] { return isViewable(panel); }, std::chrono::seconds(10),
+                        std::chrono::milliseconds(50)));
+  runTool("xdotool", {"mousemove", "--sync", "900", "950", "click", "1"});
+  waitUntil([&] { return !dismissals.isEmpty(); }, std::chrono::milliseconds(500));
+  EXPECT_TRUE(dismissals.isEmpty());
+
+  runTool("xdotool", {"mousemove", "--sync", "40", "40", "click", "1"});
+  ASSERT_TRUE(waitUntil([&] { return !dismissals.isEmpty(); }));
+  EXPECT_EQ(dismissals, QStringList{"outside-click-global"});
+  // Without a compositor the hide unmaps the window at once.
+  EXPECT_TRUE(waitUntil([&] { return !isViewable(panel); }, std::chrono::seconds(5),
+                        std::chrono::milliseconds(50)));
+}
+
+} // namespace
+} // namespace olvu
