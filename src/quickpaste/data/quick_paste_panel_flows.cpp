@@ -287,7 +287,11 @@ void QuickPastePanelFlows::toggleQuickPastePinnedDisplay() {
 
 void QuickPastePanelFlows::handleQuickPastePanelFrameDidChange(
     const std::optional<DisplayInfo>& screen, const QRectF& frame) {
-  context_.neighbours.refreshPetQuickPasteAttachment(screen, frame);
+  QuickPastePanelNeighbours& around = context_.neighbours;
+  around.setPetAttachmentAnchorHeight(context_.panelWindowHeight());
+  if (around.isPetAttachedToQuickPaste()) around.schedulePetAttachedPositionRefreshes();
+  if (!isPanelUp()) return;
+  around.refreshPetQuickPasteAttachment(screen ? screen : context_.panel()->screen(), frame);
 }
 
 void QuickPastePanelFlows::handlePanelDismissRequest(const QString& reason) {

@@ -78,7 +78,7 @@ QuickPastePanelFlowsRig::QuickPastePanelFlowsRig(int historyCount)
       .storeSearchModeOrder =
           [this](const QuickPasteSearchModeOrder& order) { searchOrder = order; },
       .pasteShortcutUsesSpace = [this] { return shortcutUsesSpace; },
-      .panelWindowHeight = [] { return 635.0 / 3.0; },
+      .panelWindowHeight = [this] { return panelHeight; },
       .lockArmed = [this] { return lockArmed; },
       .preloadCards = [this](const QList<QuickPasteItemSnapshot>& cards) { preloads << cards; },
       .preloadRecentAppIcons = nullptr,

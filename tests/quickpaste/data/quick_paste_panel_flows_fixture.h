@@ -26,9 +26,10 @@ public:
   void detachPetFromQuickPaste(const std::optional<DisplayInfo>&) override {
     calls << QStringLiteral("detachPet");
   }
-  void refreshPetQuickPasteAttachment(const std::optional<DisplayInfo>&,
-                                      const QRectF& frame) override {
-    petFrames << frame;
+  void setPetAttachmentAnchorHeight(double height) override { petAnchorHeight = height; }
+  void refreshPetQuickPasteAttachment(const std::optional<DisplayInfo>& screen,
+                                      const QRectF&) override {
+    petScreens << (screen ? screen->name : QStringLiteral("none"));
   }
   void showStackPanel() override { calls << QStringLiteral("stack"); }
   void startScreenshotCapture() override { calls << QStringLiteral("screenshot"); }
@@ -40,7 +41,8 @@ public:
   void playShowupSound() override { calls << QStringLiteral("sound"); }
 
   QStringList calls;
-  QList<QRectF> petFrames;
+  double petAnchorHeight = 0;
+  QStringList petScreens;
   bool mainWindowVisible = false;
   bool permissionWindowOpen = false;
   bool permissionGuideShown = false;
@@ -78,6 +80,7 @@ struct QuickPastePanelFlowsRig {
   QuickPasteSearchModeOrder searchOrder = QuickPasteSearchModes::defaultOrder();
   bool shortcutUsesSpace = false;
   bool lockArmed = false;
+  double panelHeight = 635.0 / 3.0;
   std::unique_ptr<QuickPastePanelFlowContext> context;
   std::unique_ptr<QuickPastePanelFlows> flows;
 };

@@ -218,6 +218,24 @@ TEST(QuickPastePanelDismiss, OutsideClicksPassThePinnedAndBrowserRules) {
   }
 }
 
+TEST(QuickPastePanelFrame, ThePetFollowsOnlyAPanelThatIsUp) {
+  Rig rig;
+  rig.panel.frameChanged = [&](const std::optional<DisplayInfo>&, const QRectF& frame) {
+    rig.flows->handleQuickPastePanelFrameDidChange(std::nullopt, frame);
+  };
+  rig.flows->showQuickPastePanel();
+  rig.panelHeight = 1091.0 / 3.0;
+  rig.panel.moveTo(QRectF(100, 10, 1320, 363.667));
+  EXPECT_EQ(rig.neighbours.petScreens.last(), "DP-1"); // the panel's own display
+  EXPECT_EQ(rig.neighbours.petAnchorHeight, 1091.0 / 3.0);
+  const qsizetype refreshes = rig.neighbours.petScreens.size();
+  rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
+  rig.panelHeight = 635.0 / 3.0;
+  rig.panel.moveTo(QRectF(100, 20, 1320, 211.667));
+  EXPECT_EQ(rig.neighbours.petScreens.size(), refreshes);
+  EXPECT_EQ(rig.neighbours.petAnchorHeight, 635.0 / 3.0);
+}
+
 TEST(QuickPasteLoadedItems, ReleaseTwoSecondsAfterTheHideKeepsTheFirstPage) {
   Rig rig;
   rig.flows->showQuickPastePanel();
