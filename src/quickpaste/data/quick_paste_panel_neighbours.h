@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/clipboard_item.h"
 #include "platform/screens.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -9,6 +12,12 @@
 namespace olvu {
 
 class QuickPastePanelController;
+
+// What a pinned image offers for saving: the bytes and the name proposed for them.
+struct PinnedImageDownloadPayload {
+  QByteArray data;
+  std::optional<QString> suggestedFilename;
+};
 
 // What the QuickPaste flows ask of the windows and features around the panel: the desktop
 // pet perched on it, the stack panel, screenshots, the notebook, the permission windows, the
@@ -56,6 +65,13 @@ public:
   virtual void scheduleLaunchAtLoginPromptIfNeeded() {}
   virtual void cancelLaunchAtLoginPrompt() {}
   virtual void playShowupSound() {}
+
+  // Pinned windows: a text or link item, an image with its pixel size, PNG bytes and what it
+  // offers for saving. `frame` is where the window starts (Olvu's space); none lets it choose.
+  virtual void pinItem(const ClipboardItem& /*item*/, const std::optional<QRectF>& /*frame*/) {}
+  virtual void pinImage(const QImage& /*image*/, const QSize& /*pixelSize*/,
+                        const QByteArray& /*pngData*/, const std::optional<QRectF>& /*frame*/,
+                        const std::optional<PinnedImageDownloadPayload>& /*payload*/) {}
 };
 
 } // namespace olvu

@@ -39,9 +39,22 @@ public:
   bool isPermissionGuideOverlayShown() const override { return permissionGuideShown; }
   void terminateWithoutRelaunch() override { calls << QStringLiteral("terminate"); }
   void playShowupSound() override { calls << QStringLiteral("sound"); }
+  void pinItem(const ClipboardItem&, const std::optional<QRectF>& frame) override {
+    calls << QStringLiteral("pinItem");
+    pinFrame = frame;
+  }
+  void pinImage(const QImage&, const QSize& pixelSize, const QByteArray&,
+                const std::optional<QRectF>& frame,
+                const std::optional<PinnedImageDownloadPayload>& payload) override {
+    calls << QStringLiteral("pinImage(%1x%2)").arg(pixelSize.width()).arg(pixelSize.height());
+    pinFrame = frame;
+    pinPayload = payload;
+  }
 
   QStringList calls;
   double petAnchorHeight = 0;
+  std::optional<QRectF> pinFrame;
+  std::optional<PinnedImageDownloadPayload> pinPayload;
   QStringList petScreens;
   bool mainWindowVisible = false;
   bool permissionWindowOpen = false;
