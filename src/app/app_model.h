@@ -90,6 +90,9 @@ struct AppModelEnvironment {
   // preview files (empty: QuickLookPreviewMaterializer::defaultCacheDirectory()).
   QuickLookPanel* quickLookPanel = nullptr;
   QString quickLookPreviewDirectory;
+  // A first launch on an empty store installs the welcome items (the running app does;
+  // tests opt in).
+  bool installsWelcomeItems = false;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -245,6 +248,9 @@ public:
   void setSensitiveContentMaskingEnabled(bool enabled);
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
+  bool installsWelcomeItems() const {
+    return env_.installsWelcomeItems;
+  }
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.

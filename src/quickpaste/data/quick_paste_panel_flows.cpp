@@ -40,6 +40,10 @@ double quickPastePanelWidth(const std::optional<DisplayInfo>& screen) {
   return width <= kMinimumPanelWidth ? kMinimumPanelWidth : width;
 }
 
+float quickPasteShowupSoundVolume(qint64 setting) {
+  return std::clamp(float(setting) / 100.0f, 0.0f, 1.0f);
+}
+
 QuickPastePanelFlows::QuickPastePanelFlows(QuickPastePanelFlowContext& context, QObject* parent)
     : QObject(parent), context_(context) {
   loadedItems_ = std::make_unique<QuickPasteLoadedItems>(

@@ -34,6 +34,9 @@ template <> struct RawEnumNames<QuickPasteToolbarAction> {
 // 960; 1320 without a display.
 double quickPastePanelWidth(const std::optional<DisplayInfo>& screen);
 
+// The show-up sound's volume for the volume setting (0 to 100): a fraction, clamped to 0...1.
+float quickPasteShowupSoundVolume(qint64 setting);
+
 // The QuickPaste panel coming up and going down: toggle and show with the presentation
 // sequence (first page from the prefetch or the store, the window shown, the after-show work
 // a turn later), the one hide with its reason and the deferred pet detach and focus restore,

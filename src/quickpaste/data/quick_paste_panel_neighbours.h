@@ -72,6 +72,9 @@ public:
   virtual void pinImage(const QImage& /*image*/, const QSize& /*pixelSize*/,
                         const QByteArray& /*pngData*/, const std::optional<QRectF>& /*frame*/,
                         const std::optional<PinnedImageDownloadPayload>& /*payload*/) {}
+
+  // The panel's status toast (already localised text).
+  virtual void showQuickPasteStatusToast(const QString& /*message*/, bool /*isError*/) {}
 };
 
 } // namespace olvu

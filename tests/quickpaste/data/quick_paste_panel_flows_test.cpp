@@ -67,6 +67,13 @@ TEST(QuickPastePanelPresentation, PanelWidthFollowsTheVisibleFrame) {
   }
 }
 
+TEST(QuickPastePanelPresentation, ShowupSoundVolumeIsAClampedFraction) {
+  const std::pair<qint64, float> cases[] = {
+      {40, 0.4f}, {0, 0.0f}, {100, 1.0f}, {250, 1.0f}, {-5, 0.0f}};
+  for (const auto& [setting, volume] : cases)
+    EXPECT_FLOAT_EQ(quickPasteShowupSoundVolume(setting), volume) << setting;
+}
+
 TEST(QuickPastePanelPresentation, FirstPageComesFromThePrefetchWithoutAStoreRead) {
   struct Case {
     int history;
