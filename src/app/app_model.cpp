@@ -42,6 +42,7 @@ AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& sc
   env.pointerLocation = [&screens]() -> std::optional<QPointF> {
     return ScreenSpace::fromQt(QPointF(QCursor::pos()), screens.primaryQtGeometry());
   };
+  env.installsWelcomeItems = true;
   return env;
 }
 

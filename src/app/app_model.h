@@ -128,6 +128,9 @@ struct AppModelEnvironment {
   // presses that dismiss it (MainQuickPastePanel::make); none: no panel is built.
   PanelWindowSystem* panelWindowSystem = nullptr;
   GlobalPointerMonitor* globalPointerMonitor = nullptr;
+  // A first launch on an empty store installs the welcome items (the running app does;
+  // tests opt in).
+  bool installsWelcomeItems = false;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -318,6 +321,9 @@ public:
   void restartApplication();
   bool isApplicationResetInProgress() const {
     return applicationResetInProgress_;
+  }
+  bool installsWelcomeItems() const {
+    return env_.installsWelcomeItems;
   }
 
 Q_SIGNALS:

@@ -77,6 +77,7 @@ public:
   CaptureIngest* ingest() const { return ingest_.get(); }
   ClipboardIndexingQueue* indexingQueue() const { return indexing_.get(); }
   StackList* stack() const { return stack_.get(); }
+  QuickPasteUsageOrderList* usageOrder() const { return usageOrder_.get(); }
 
 Q_SIGNALS:
   // A capture was taken in (the status item flashes); a deferred follow-up pulses again.

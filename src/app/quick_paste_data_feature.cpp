@@ -1,12 +1,40 @@
 #include "app/quick_paste_data_feature.h"
 
 #include "app/app_model.h"
+#include "app/clipboard_history_feature.h"
+#include "app/file_dialog_save_panel.h"
+#include "app/quick_paste_sound_player.h"
 #include "capture/thumbnail_store.h"
+#include "features/stack/stack_list.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
+#include "history/quick_paste_seed_content.h"
+#include "model/hot_key_option.h"
+#include "platform/virtual_key_codes.h"
+#include "quickpaste/data/ocr_result_panel_controller.h"
+#include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_panel_controller.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_loaded_items.h"
+#include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flow_context.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_pinning.h"
+#include "quickpaste/data/quick_paste_seed_installation.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "settings/settings_access.h"
+#include "store/clipboard_item_lookup.h"
+#include "store/store_bootstrap.h"
+
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
+#include <QApplication>
 
 namespace olvu {
 
@@ -58,10 +86,17 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
               [this](bool reset, std::chrono::milliseconds delay) {
                 scheduleVisibleQuickPasteCollectionsRefresh(reset, delay);
               }});
+  buildPanelFlows(model);
+  // Before this launch writes its settings row: an empty store with a row was used before.
+  if (model.installsWelcomeItems())
+    shouldInstallWelcomeItems_ = QuickPasteSeedInstallation::shouldInstall(
+        model.defaults(), QuickPasteSeedInstallation::probe(
+                              *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
 }
 
-void QuickPasteDataFeature::configured(AppModel&, const AppSettings&) {
+void QuickPasteDataFeature::configured(AppModel& model, const AppSettings&) {
   if (categories_) categories_->reloadQuickPasteCustomCategories();
+  installWelcomeItemsIfNeeded(model);
 }
 
 void QuickPasteDataFeature::historySaved(AppModel&) {
@@ -69,6 +104,14 @@ void QuickPasteDataFeature::historySaved(AppModel&) {
 }
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {
+  // The windows and flows refer to the model and the pages; they go before them.
+  pinning_.reset();
+  downloads_.reset();
+  undo_.reset();
+  flows_.reset();
+  imagePreview_.reset();
+  fullscreenBrowser_.reset();
+  panel_.reset();
   // First: a search still running finishes before the paging it answers goes.
   search_.reset();
   paging_.reset();
@@ -93,14 +136,231 @@ void QuickPasteDataFeature::fetchFilteredQuickPasteSnapshotPage(
 
 void QuickPasteDataFeature::preloadAppIcons(const QList<QuickPasteItemSnapshot>&) {}
 
-void QuickPasteDataFeature::resetQuickPasteFullscreenBrowserPagination() {}
+void QuickPasteDataFeature::resetQuickPasteFullscreenBrowserPagination() {
+  if (flows_) flows_->fullscreenBrowser().resetQuickPasteFullscreenBrowserPagination();
+}
 
-void QuickPasteDataFeature::loadNextQuickPasteFullscreenBrowserPage() {}
+void QuickPasteDataFeature::loadNextQuickPasteFullscreenBrowserPage() {
+  if (flows_) flows_->fullscreenBrowser().loadNextQuickPasteFullscreenBrowserPage();
+}
 
-void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(bool,
-                                                                        std::chrono::milliseconds) {
+void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
+    bool resetSelection, std::chrono::milliseconds delay) {
+  if (flows_)
+    flows_->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
 }
 
 void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem&) {}
+
+void QuickPasteDataFeature::warmedUp(AppModel& model) {
+  if (!flows_) return;
+  if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
+    flows_->loadedItems().prefetchQuickPasteItemsInBackground();
+  if (model.enableQuickPasteSound() && sound_) sound_->prepare();
+}
+
+void QuickPasteDataFeature::setWindowFactories(QuickPasteWindowFactories factories) {
+  windowFactories_ = std::move(factories);
+}
+
+void QuickPasteDataFeature::setSavePanel(std::unique_ptr<QuickPasteSavePanel> panel) {
+  savePanel_ = std::move(panel);
+}
+
+QuickPastePanelController* QuickPasteDataFeature::setupPanelIfNeeded() {
+  if (panel_ || !model_ || !windowFactories_.panel) return panel_.get();
+  panel_ = windowFactories_.panel(*model_);
+  if (!panel_) return nullptr;
+  panel_->setDismissHandler([this](const QString& reason) {
+    if (flows_) flows_->handlePanelDismissRequest(reason);
+  });
+  panel_->setFrameChangeHandler(
+      [this](const std::optional<DisplayInfo>& screen, const QRectF& frame) {
+        if (flows_) flows_->handleQuickPastePanelFrameDidChange(screen, frame);
+      });
+  panel_->setLevel(QuickPasteWindowLevel::Above);
+  panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());
+  panel_->setContentSize(
+      QSizeF(flowState_.quickPastePanelWidth(), model_->quickPasteCurrentPanelWindowHeight()));
+  return panel_.get();
+}
+
+QuickPasteFullscreenBrowserPanelController* QuickPasteDataFeature::fullscreenBrowserController() {
+  if (!fullscreenBrowser_ && model_ && windowFactories_.fullscreenBrowser)
+    fullscreenBrowser_ = windowFactories_.fullscreenBrowser(*model_);
+  return fullscreenBrowser_.get();
+}
+
+QuickPasteImagePreviewPanelController* QuickPasteDataFeature::imagePreviewController() {
+  if (!imagePreview_ && model_ && windowFactories_.imagePreview)
+    imagePreview_ = windowFactories_.imagePreview(*model_);
+  return imagePreview_.get();
+}
+
+void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
+  model_ = &model;
+  AppModel* m = &model;
+  persistence::ModelContext* context = model.modelContext();
+  sound_ = std::make_unique<QuickPasteSoundPlayer>();
+  neighbours_ = std::make_unique<AppModelPanelNeighbours>(model, sound_.get());
+  flowContext_.reset(new QuickPastePanelFlowContext{
+      .clock = model.clock(),
+      .workspace = model.workspace(),
+      .state = model.quickPaste(),
+      .flow = flowState_,
+      .neighbours = *neighbours_,
+      .snapshots = QuickPasteSnapshotSource::from(*pages_),
+      .ownBundleId = model.ownBundleId(),
+      .setupPanelIfNeeded = [this] { return setupPanelIfNeeded(); },
+      .panel = [this] { return panel_.get(); },
+      .fullscreenBrowser = [this] { return fullscreenBrowserController(); },
+      .imagePreview = [this] { return imagePreview_.get(); },
+      .presentationScreen = [m] { return m->resolveQuickPastePresentationScreen(); },
+      .displays = [m] { return m->screens() ? m->screens()->displays() : QList<DisplayInfo>(); },
+      .refreshLastExternalFrontmostApplication =
+          [m] { m->refreshLastExternalFrontmostApplication(); },
+      .lastExternalFrontmostProcessID = [m] { return m->lastExternalFrontmostProcessID(); },
+      .searchModeOrder = [m] { return m->quickPasteSearchModeOrder(); },
+      .storeSearchModeOrder =
+          [m](const QuickPasteSearchModeOrder& order) {
+            m->quickPasteSearchModeOrder.set(order);
+            auto settings = m->fetchSettings();
+            settings->quickPasteSearchModeOrderRaw = QuickPasteSearchModes::rawValue(order);
+            m->modelContext()->update(settings);
+            m->saveContext();
+          },
+      .pasteShortcutUsesSpace =
+          [m] {
+            const std::optional<HotKeyOption> option = HotKeyOption::parse(m->pasteShortcut());
+            return option && option->keyCode == VirtualKeyCode::kSpace;
+          },
+      .panelWindowHeight = [m] { return m->quickPasteCurrentPanelWindowHeight(); },
+      .lockArmed = [m] { return m->quickPasteLockArmed(); },
+      .preloadCards =
+          [this](const QList<QuickPasteItemSnapshot>& items) {
+            preloadAppIcons(items);
+            if (cardThumbnails_) cardThumbnails_->preloadQuickPasteThumbnails(items);
+          },
+      .preloadRecentAppIcons = nullptr,
+      .reloadQuickPasteItems =
+          [this](const QString& query, const QuickPasteCategoryFilter& filter,
+                 std::optional<qint64> minimum, bool resetSelection) {
+            if (paging_) paging_->reloadQuickPasteItems(query, filter, minimum, resetSelection);
+          }});
+  flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
+  flowState_.quickPasteInteractionLocked.observe(this, [this] {
+    if (panel_) panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());
+  });
+
+  undo_ = std::make_unique<QuickPasteDeletionUndo>(QuickPasteDeletionUndo::Hooks{
+      .findDuplicate = [context](const QString& hash,
+                                 ClipboardContentType kind) -> Expected<std::optional<QUuid>> {
+        auto found = ClipboardItemLookup::duplicateItem(*context, hash, kind);
+        if (!found) return std::unexpected(found.error());
+        return *found ? std::optional((*found)->object.id) : std::nullopt;
+      },
+      .insertAndSave =
+          [m, context](const ClipboardItem& item) {
+            context->insert(item);
+            return m->saveContext();
+          },
+      .imageRestored =
+          [this](const ClipboardItem& item) {
+            if (thumbnailStore_)
+              thumbnailStore_->generateThumbnailIfNeeded(item.content, QString(), item.id);
+          },
+      .refreshCollections = [this] { scheduleVisibleQuickPasteCollectionsRefresh(false, {}); },
+      .showRestoredToast =
+          [this, m] {
+            neighbours_->showQuickPasteStatusToast(
+                AppLocalization::string(QStringLiteral("已恢复删除的内容"),
+                                        m->interfaceLanguagePreference()),
+                false);
+          },
+      .selectRestored =
+          [m](const QUuid& id) {
+            const QList<QuickPasteItemSnapshot>& shown = m->quickPaste().displayedItems();
+            for (qsizetype index = 0; index < shown.size(); ++index) {
+              if (shown[index].id == id) {
+                m->quickPaste().selectedIndex.set(index);
+                return;
+              }
+            }
+          }});
+  connect(undo_.get(), &QuickPasteDeletionUndo::deletionRestored, &flowState_,
+          &QuickPastePanelFlowState::deletionRestored);
+
+  if (!savePanel_) savePanel_ = std::make_unique<FileDialogSavePanel>();
+  downloads_ = std::make_unique<QuickPasteItemDownloads>(QuickPasteItemDownloads::Hooks{
+      .savePanel = savePanel_.get(),
+      .pool = &workerPool(),
+      .beep = [] { QApplication::beep(); },
+      .setInteractionLocked =
+          [this](bool locked) { flowState_.quickPasteInteractionLocked.set(locked); },
+      .activateApplication = nullptr,
+      .showDownloadFailed =
+          [m] {
+            m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
+                QStringLiteral("文件不存在，无法下载"), m->interfaceLanguagePreference()));
+          },
+      .previewImage = [](const ClipboardItem& item) -> std::optional<QImage> {
+        QImage image;
+        if (image.loadFromData(item.content)) return image;
+        const std::optional<QUrl> url = item.resolvedStoredFileURL();
+        if (url && url->isLocalFile() && image.load(url->toLocalFile())) return image;
+        return std::nullopt;
+      }});
+  pinning_ = std::make_unique<QuickPastePinning>(
+      *flowContext_,
+      QuickPastePinning::Hooks{
+          .previewImage = [](const ClipboardItem& item) -> std::optional<QImage> {
+            QImage image;
+            if (image.loadFromData(item.content)) return image;
+            return std::nullopt;
+          },
+          .hidePanel = [this](const QString& reason) { flows_->hideQuickPastePanel(reason); },
+          .showPinFailed =
+              [m] {
+                m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
+                    QStringLiteral("文件不存在，无法钉钉"), m->interfaceLanguagePreference()));
+              }});
+}
+
+void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
+  if (!std::exchange(shouldInstallWelcomeItems_, false)) return;
+  persistence::ModelContext* context = model.modelContext();
+  ClipboardHistoryFeature& history = model.history();
+  const QuickPasteSeedBundle bundle = QuickPasteSeedBundle::application();
+  AppModel* m = &model;
+  QuickPasteSeedInstallation::install(
+      model.defaults(), model.clock().now(),
+      {.imagePath = [bundle] { return QuickPasteSeedContent::bundledImagePath(bundle); },
+       .makeItems =
+           [bundle](const QByteArray& imageData, const QDateTime& now) {
+             return QuickPasteSeedContent::makeClipboardItems(
+                 imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle));
+           },
+       .expectedItemCount = QuickPasteSeedContent::defaultEntries().size(),
+       .insertAndSave =
+           [m, context](const QList<ClipboardItem>& items) {
+             for (const ClipboardItem& item : items)
+               context->insert(item);
+             return m->saveContext();
+           },
+       .setUsageOrder =
+           [&history](const QList<QUuid>& ids) {
+             if (history.usageOrder()) history.usageOrder()->setOrder(ids);
+           },
+       .installed =
+           [this, &history](const QList<ClipboardItem>& items) {
+             if (flows_) flows_->loadedItems().cancelRelease();
+             if (history.stack()) history.stack()->reconcile();
+             if (!thumbnailStore_) return;
+             for (const ClipboardItem& item : items) {
+               if (item.contentType() == ClipboardContentType::Image)
+                 thumbnailStore_->generateThumbnailIfNeeded(item.content, QString(), item.id);
+             }
+           }});
+}
 
 } // namespace olvu

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/app_model_features.h"
 #include "app/feature.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
 #include <QObject>
@@ -12,7 +14,15 @@
 
 namespace olvu {
 
+class AppModelPanelNeighbours;
 class QuickPasteCustomCategories;
+class QuickPasteDeletionUndo;
+class QuickPasteItemDownloads;
+class QuickPastePanelFlows;
+class QuickPastePinning;
+class QuickPasteSavePanel;
+class QuickPasteSoundPlayer;
+struct QuickPastePanelFlowContext;
 class QuickPastePageFetcher;
 class QuickPastePaging;
 class QuickPasteSearchWorker;
@@ -36,6 +46,7 @@ public:
   void configured(AppModel& model, const AppSettings& row) override;
   void historySaved(AppModel& model) override;
   void shuttingDown(AppModel& model) override;
+  void warmedUp(AppModel& model) override;
 
   // Empty until the store is attached.
   QuickPastePageFetcher* pages() const { return pages_.get(); }
@@ -56,13 +67,49 @@ public:
                                                    std::chrono::milliseconds delay);
   void prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item);
 
+  // --- Panel flows ---------------------------------------------------------------------
+  // The windows the panel shell makes (set before the store is attached).
+  void setWindowFactories(QuickPasteWindowFactories factories);
+  // The save dialog of downloads (tests pass a fake; the app a file dialog).
+  void setSavePanel(std::unique_ptr<QuickPasteSavePanel> panel);
+  QuickPastePanelFlowState& panelFlowState() { return flowState_; }
+  // Empty until the store is attached.
+  QuickPastePanelFlows* panelFlows() const { return flows_.get(); }
+  QuickPasteDeletionUndo* deletionUndo() const { return undo_.get(); }
+  QuickPasteItemDownloads* downloads() const { return downloads_.get(); }
+  QuickPastePinning* pinning() const { return pinning_.get(); }
+  // Creates the panel on first use; none without a panel factory.
+  QuickPastePanelController* setupPanelIfNeeded();
+  QuickPastePanelController* panelController() const { return panel_.get(); }
+  QuickPasteFullscreenBrowserPanelController* fullscreenBrowserController();
+  QuickPasteImagePreviewPanelController* imagePreviewController();
+
 private:
+  void buildPanelFlows(AppModel& model);
+  void installWelcomeItemsIfNeeded(AppModel& model);
+
   ThumbnailStore* thumbnailStore_;
   std::unique_ptr<QuickPastePageFetcher> pages_;
   std::unique_ptr<QuickPastePaging> paging_;
   std::unique_ptr<QuickPasteCustomCategories> categories_;
   std::unique_ptr<QuickPasteThumbnails> cardThumbnails_;
   std::unique_ptr<QuickPasteSearchWorker> search_;
+  AppModel* model_ = nullptr;
+  QuickPasteWindowFactories windowFactories_;
+  QuickPastePanelFlowState flowState_;
+  std::unique_ptr<QuickPasteSoundPlayer> sound_;
+  std::unique_ptr<AppModelPanelNeighbours> neighbours_;
+  std::unique_ptr<QuickPastePanelFlowContext> flowContext_;
+  std::unique_ptr<QuickPastePanelFlows> flows_;
+  std::unique_ptr<QuickPasteDeletionUndo> undo_;
+  std::unique_ptr<QuickPasteSavePanel> savePanel_;
+  std::unique_ptr<QuickPasteItemDownloads> downloads_;
+  std::unique_ptr<QuickPastePinning> pinning_;
+  std::unique_ptr<QuickPastePanelController> panel_;
+  std::unique_ptr<QuickPasteFullscreenBrowserPanelController> fullscreenBrowser_;
+  std::unique_ptr<QuickPasteImagePreviewPanelController> imagePreview_;
+  // Decided when the store is attached, before this launch writes a settings row.
+  bool shouldInstallWelcomeItems_ = false;
 };
 
 } // namespace olvu

@@ -1,0 +1,47 @@
+#include "app/app_model_features.h"
+
+#include "app/app_delegate.h"
+#include "app/app_model.h"
+#include "app/quick_paste_sound_player.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace olvu {
+
+AppModelPanelNeighbours::AppModelPanelNeighbours(AppModel& model, QuickPasteSoundPlayer* sound)
+    : model_(model), sound_(sound) {}
+
+bool AppModelPanelNeighbours::isMainWindowVisible() const {
+  // The settings window is the main window; it is a top-level widget that is not a panel.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+    return window->isVisible() && window->windowType() == Qt::Window &&
+           !window->testAttribute(Qt::WA_ShowWithoutActivating);
+  });
+}
+
+bool AppModelPanelNeighbours::isStackPanelVisible() const {
+  return model_.stack().panelVisible();
+}
+
+void AppModelPanelNeighbours::showCalculatorWindow() {
+  model_.showCalculatorWindow();
+}
+
+void AppModelPanelNeighbours::activateApplicationIgnoringOtherApps() {
+  // Activation of Olvu's windows goes through the window manager (_NET_ACTIVE_WINDOW),
+  // which the flows ask for with the panel's own window.
+}
+
+void AppModelPanelNeighbours::terminateWithoutRelaunch() {
+  if (AppDelegate* delegate = AppDelegate::shared())
+    delegate->systemPermissionRelaunchDeadline.reset();
+  QCoreApplication::quit();
+}
+
+void AppModelPanelNeighbours::playShowupSound() {
+  if (sound_ && model_.enableQuickPasteSound()) sound_->play(model_.quickPasteSoundVolume());
+}
+
+} // namespace olvu

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "quickpaste/data/quick_paste_panel_neighbours.h"
+
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+class AppModel;
+class QuickPasteFullscreenBrowserPanelController;
+class QuickPasteImagePreviewPanelController;
+class QuickPastePanelController;
+class QuickPasteSavePanel;
+class QuickPasteSoundPlayer;
+
+// The QuickPaste windows, made by the panel shell once the model asks for them. A factory
+// left empty means that window does not exist: the flows then skip it.
+struct QuickPasteWindowFactories {
+  std::function<std::unique_ptr<QuickPastePanelController>(AppModel&)> panel;
+  std::function<std::unique_ptr<QuickPasteFullscreenBrowserPanelController>(AppModel&)>
+      fullscreenBrowser;
+  std::function<std::unique_ptr<QuickPasteImagePreviewPanelController>(AppModel&)> imagePreview;
+};
+
+// The features around the QuickPaste panel as the running app has them: the stack state and
+// the notebook of the model, the application delegate, the show-up sound. Where a feature
+// does not exist yet (pet, pinned windows, screenshots, permission guide) the calls keep
+// the do-nothing defaults. GUI thread.
+class AppModelPanelNeighbours : public QuickPastePanelNeighbours {
+public:
+  AppModelPanelNeighbours(AppModel& model, QuickPasteSoundPlayer* sound);
+
+  bool isMainWindowVisible() const override;
+  bool isStackPanelVisible() const override;
+  void showCalculatorWindow() override;
+  void activateApplicationIgnoringOtherApps() override;
+  void terminateWithoutRelaunch() override;
+  void playShowupSound() override;
+
+private:
+  AppModel& model_;
+  QuickPasteSoundPlayer* sound_;
+};
+
+} // namespace olvu

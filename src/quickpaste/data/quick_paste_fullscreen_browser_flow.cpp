@@ -1,0 +1,101 @@
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
+
+#include "quickpaste/data/quick_paste_fullscreen_browser_panel_controller.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flow_context.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/data/quick_paste_panel_neighbours.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+#include <QPointer>
+
+namespace olvu {
+
+QuickPasteFullscreenBrowserFlow::QuickPasteFullscreenBrowserFlow(
+    QuickPastePanelFlowContext& context, std::function<void()> cancelRelease, QObject* parent)
+    : QObject(parent), context_(context), cancelRelease_(std::move(cancelRelease)) {}
+
+void QuickPasteFullscreenBrowserFlow::showQuickPasteFullscreenBrowser() {
+  QuickPastePanelController* panel = context_.setupPanelIfNeeded();
+  QuickPasteFullscreenBrowserPanelController* browser =
+      context_.fullscreenBrowser ? context_.fullscreenBrowser() : nullptr;
+  if (!panel || !browser) return;
+  QuickPasteState& state = context_.state;
+  QuickPastePanelFlowState& flow = context_.flow;
+  if (state.fullscreenBrowserVisible()) return;
+  context_.neighbours.clearPasteActionGate();
+  if (flow.quickPasteAllSnapshots().isEmpty()) {
+    resetQuickPasteFullscreenBrowserPagination();
+    loadNextQuickPasteFullscreenBrowserPage();
+  }
+  context_.neighbours.hideRecentAppsDrawer(false);
+  if (QuickPasteImagePreviewPanelController* preview =
+          context_.imagePreview ? context_.imagePreview() : nullptr)
+    preview->hide();
+  context_.neighbours.hideSystemQuickLookPreview();
+  Q_EMIT flow.quickPreviewDismissRequested();
+  flow.isQuickPasteRecentApplicationsStripVisible.set(false);
+  // The click that opened the browser must not dismiss the panel under it.
+  panel->setSuppressDismissUntil(context_.clock.now().addMSecs(250));
+  std::optional<DisplayInfo> screen = panel->screen();
+  if (!screen && context_.presentationScreen) screen = context_.presentationScreen();
+  QPointer<QuickPasteFullscreenBrowserFlow> self(this);
+  browser->show(screen, panel, [self] {
+    if (self) self->context_.state.fullscreenBrowserVisible.set(false);
+  });
+  state.fullscreenBrowserVisible.set(true);
+}
+
+void QuickPasteFullscreenBrowserFlow::hideQuickPasteFullscreenBrowser(bool animated) {
+  QuickPasteFullscreenBrowserPanelController* browser =
+      context_.fullscreenBrowser ? context_.fullscreenBrowser() : nullptr;
+  const bool onScreen = browser && browser->isVisible();
+  if (!context_.state.fullscreenBrowserVisible() && !onScreen) return;
+  context_.state.fullscreenBrowserVisible.set(false);
+  if (browser) browser->hide(animated);
+}
+
+void QuickPasteFullscreenBrowserFlow::resetQuickPasteFullscreenBrowserPagination() {
+  if (cancelRelease_) cancelRelease_();
+  QuickPastePanelFlowState& flow = context_.flow;
+  flow.quickPasteAllSnapshots.set({});
+  fetchOffset_ = 0;
+  flow.quickPasteFullscreenHasMore.set(false);
+  flow.quickPasteFullscreenIsLoading.set(false);
+}
+
+void QuickPasteFullscreenBrowserFlow::loadNextQuickPasteFullscreenBrowserPage() {
+  QuickPastePanelFlowState& flow = context_.flow;
+  if (flow.quickPasteFullscreenIsLoading()) return;
+  flow.quickPasteFullscreenIsLoading.set(true);
+  const QuickPasteSnapshotPage page =
+      context_.snapshots.unfilteredPage ? context_.snapshots.unfilteredPage(fetchOffset_, kPageSize)
+                                        : QuickPasteSnapshotPage::empty();
+  if (page.items.isEmpty()) {
+    flow.quickPasteFullscreenHasMore.set(false);
+  } else {
+    flow.quickPasteAllSnapshots.set(flow.quickPasteAllSnapshots() + page.items);
+    fetchOffset_ = page.matchedCount;
+    flow.quickPasteFullscreenHasMore.set(page.hasMore);
+  }
+  flow.quickPasteFullscreenIsLoading.set(false);
+}
+
+void QuickPasteFullscreenBrowserFlow::loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(
+    const QUuid& currentItemID) {
+  QuickPastePanelFlowState& flow = context_.flow;
+  if (!flow.quickPasteFullscreenHasMore() || flow.quickPasteFullscreenIsLoading()) return;
+  const QList<QuickPasteItemSnapshot>& cards = flow.quickPasteAllSnapshots();
+  // The grid may skip the one card at n - 10 while scrolling fast, so any card from there on
+  // asks.
+  const qsizetype first = std::max<qsizetype>(cards.size() - kLoadMoreDistance, 0);
+  for (qsizetype index = first; index < cards.size(); ++index) {
+    if (cards[index].id == currentItemID) {
+      loadNextQuickPasteFullscreenBrowserPage();
+      return;
+    }
+  }
+}
+
+} // namespace olvu

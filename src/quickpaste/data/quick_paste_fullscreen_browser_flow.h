@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+
+namespace olvu {
+
+struct QuickPastePanelFlowContext;
+
+// The full-screen browser's opening, closing and paging: its own unfiltered list of the whole
+// history, read from the store 50 cards at a time, kept between openings until a reset.
+// GUI thread.
+class QuickPasteFullscreenBrowserFlow final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr qint64 kPageSize = 50;
+  // A card this close to the end coming into view loads the next page.
+  static constexpr qint64 kLoadMoreDistance = 10;
+
+  // `cancelRelease` brings a pending release of the loaded lists forward (a reset empties the
+  // browser's pages itself).
+  QuickPasteFullscreenBrowserFlow(QuickPastePanelFlowContext& context,
+                                  std::function<void()> cancelRelease, QObject* parent = nullptr);
+
+  // Opens the browser over the panel's display, loading the first page when none is loaded.
+  // Nothing without a panel, or when it is open already.
+  void showQuickPasteFullscreenBrowser();
+  void hideQuickPasteFullscreenBrowser(bool animated);
+  void resetQuickPasteFullscreenBrowserPagination();
+  // Appends the next page; a request while one runs is dropped.
+  void loadNextQuickPasteFullscreenBrowserPage();
+  // A card came into view: any of the last ten loads the next page while more exist.
+  void loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(const QUuid& currentItemID);
+
+private:
+  QuickPastePanelFlowContext& context_;
+  std::function<void()> cancelRelease_;
+  qint64 fetchOffset_ = 0;
+};
+
+} // namespace olvu

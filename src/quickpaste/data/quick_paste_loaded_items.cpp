@@ -1,0 +1,101 @@
+#include "quickpaste/data/quick_paste_loaded_items.h"
+
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flow_context.h"
+#include "quickpaste/data/quick_paste_panel_neighbours.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+namespace olvu {
+
+QuickPasteLoadedItems::QuickPasteLoadedItems(QuickPastePanelFlowContext& context,
+                                             std::function<bool()> panelIsUp,
+                                             std::function<void()> resetFullscreen, QObject* parent)
+    : QObject(parent), context_(context), panelIsUp_(std::move(panelIsUp)),
+      resetFullscreen_(std::move(resetFullscreen)) {}
+
+void QuickPasteLoadedItems::nextTurn(std::function<void()> step) {
+  QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+}
+
+void QuickPasteLoadedItems::prefetchQuickPasteItemsInBackground() {
+  const quint64 run = prefetchRun_.next();
+  prefetching_ = true;
+  // The read waits a turn so that the hide that asked for it is not delayed by it.
+  nextTurn([this, run] {
+    if (!prefetchRun_.isCurrent(run)) return;
+    QList<QuickPasteItemSnapshot> batch = context_.snapshots.batch
+                                              ? context_.snapshots.batch(0, kPrefetchCount)
+                                              : QList<QuickPasteItemSnapshot>();
+    prefetched_ = batch;
+    nextTurn([this, run, batch = std::move(batch)] {
+      if (!prefetchRun_.isCurrent(run)) return;
+      if (context_.preloadCards)
+        context_.preloadCards(batch.first(std::min<qsizetype>(batch.size(), kFirstPageCount)));
+      if (context_.preloadRecentAppIcons) context_.preloadRecentAppIcons();
+      prefetching_ = false;
+    });
+  });
+}
+
+void QuickPasteLoadedItems::cancelPrefetch() {
+  prefetchRun_.invalidate();
+  prefetching_ = false;
+}
+
+void QuickPasteLoadedItems::scheduleLoadedClipboardItemsReleaseIfIdle(
+    std::chrono::milliseconds delay) {
+  cancelRelease();
+  release_ = DelayedCall::schedule(context_.clock, this, delay,
+                                   [this] { releaseLoadedClipboardItemsIfIdle(); });
+}
+
+void QuickPasteLoadedItems::cancelRelease() {
+  if (!release_.isPending()) return;
+  release_.cancel();
+  release_ = {};
+  nextTurn([this] { releaseLoadedClipboardItemsIfIdle(); });
+}
+
+bool QuickPasteLoadedItems::shouldRetainLoadedClipboardItems() const {
+  const QuickPastePanelNeighbours& around = context_.neighbours;
+  if (around.isMainWindowVisible() || around.isStackPanelVisible() || panelIsUp_()) return true;
+  if (context_.state.recentAppsDrawerVisible() || context_.state.fullscreenBrowserVisible())
+    return true;
+  QuickPasteImagePreviewPanelController* preview =
+      context_.imagePreview ? context_.imagePreview() : nullptr;
+  return preview && preview->isVisible();
+}
+
+void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
+  if (shouldRetainLoadedClipboardItems()) return;
+  QuickPasteState& state = context_.state;
+  // Cards of a search or a category would open the next panel as a filtered list.
+  const bool unfilteredList =
+      state.quickPasteCurrentQuery().isEmpty() &&
+      state.quickPasteCurrentFilter() == QuickPasteCategoryFilter::defaultValue();
+  if (prefetched_.isEmpty() && unfilteredList)
+    prefetched_ = state.displayedItems().first(
+        std::min<qsizetype>(state.displayedItems().size(), kPrefetchCount));
+  if (resetFullscreen_) resetFullscreen_();
+  state.displayedItems.set({});
+  state.quickPasteSourceItems.set({});
+  state.quickPasteDisplayCount.set(0);
+  state.quickPasteFetchOffset.set(0);
+  state.quickPasteHasMore.set(false);
+  state.quickPasteIsLoading.set(false);
+}
+
+void QuickPasteLoadedItems::scheduleVisibleQuickPasteCollectionsRefresh(
+    bool resetSelection, std::chrono::milliseconds delay) {
+  prefetched_.clear();
+  if (!panelIsUp_() && !context_.state.recentAppsDrawerVisible()) return;
+  refresh_.cancel();
+  refresh_ = DelayedCall::schedule(context_.clock, this, delay, [this, resetSelection] {
+    if (!context_.reloadQuickPasteItems) return;
+    QuickPasteState& state = context_.state;
+    context_.reloadQuickPasteItems(state.quickPasteCurrentQuery(), state.quickPasteCurrentFilter(),
+                                   state.displayedItems().size(), resetSelection);
+  });
+}
+
+} // namespace olvu

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/clipboard_item.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace olvu {
+
+struct QuickPastePanelFlowContext;
+class QuickPastePanelFlows;
+
+// What the OCR result panel shows and where it opens: a screenshot's text above the
+// QuickPaste panel (which then goes down without giving focus back), or an item's stored
+// text above its card (the panel stays). Every presentation replaces the previous one.
+// GUI thread.
+class QuickPasteOCRPresentation final : public QObject {
+  Q_OBJECT
+public:
+  struct Hooks {
+    // The panel texts in the interface language: title, empty-state title.
+    std::function<QString(const QString& text)> localized;
+    // The frame of the card showing the item, as the cards last reported it.
+    std::function<std::optional<QRectF>(const QUuid& itemID)> cardFrame;
+    // The display whose frame holds the pointer, else the primary one.
+    std::function<std::optional<QRectF>()> pointerDisplayVisibleFrame;
+    std::function<void()> hideSystemQuickLookPreview;
+  };
+
+  QuickPasteOCRPresentation(QuickPastePanelFlowContext& context, QuickPastePanelFlows& flows,
+                            Hooks hooks, QObject* parent = nullptr);
+
+  void showOCRResultPanelForScreenshotCapture(const QString& text);
+  // Nothing for an item without OCR text.
+  void showOCRResultForItem(const ClipboardItem& item);
+
+private:
+  std::optional<QRectF> presentationVisibleFrame() const;
+  void present(const QString& text, const QRectF& frame);
+
+  QuickPastePanelFlowContext& context_;
+  QuickPastePanelFlows& flows_;
+  Hooks hooks_;
+};
+
+} // namespace olvu

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/clock.h"
+#include "model/quick_paste_item_snapshot.h"
+#include "model/quick_paste_search_mode.h"
+#include "platform/screens.h"
+#include "platform/workspace.h"
+#include "quickpaste/data/quick_paste_category_filter.h"
+#include "quickpaste/data/quick_paste_snapshot_page.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace olvu {
+
+class QuickPasteFullscreenBrowserPanelController;
+class QuickPasteImagePreviewPanelController;
+class QuickPastePageFetcher;
+class QuickPastePanelController;
+class QuickPastePanelFlowState;
+class QuickPastePanelNeighbours;
+class QuickPasteState;
+
+// The card snapshots the flows read synchronously on the GUI thread: the first page of a
+// list, the full-screen browser's unfiltered pages and the prefetch batch.
+struct QuickPasteSnapshotSource {
+  std::function<QuickPasteSnapshotPage(const QuickPasteCategoryFilter& filter, qint64 offset,
+                                       qint64 limit)>
+      listPage;
+  std::function<QuickPasteSnapshotPage(qint64 offset, qint64 limit)> unfilteredPage;
+  std::function<QList<QuickPasteItemSnapshot>(qint64 offset, qint64 limit)> batch;
+
+  // The store's pages, through `fetcher` (which must outlive the source).
+  static QuickPasteSnapshotSource from(QuickPastePageFetcher& fetcher);
+};
+
+// Everything the panel flows work with. The windows are looked up on each use (a getter may
+// answer none: that window does not exist yet). References and getters must outlive the
+// flows. GUI thread.
+struct QuickPastePanelFlowContext {
+  Clock& clock;
+  Workspace& workspace;
+  QuickPasteState& state;
+  QuickPastePanelFlowState& flow;
+  QuickPastePanelNeighbours& neighbours;
+  QuickPasteSnapshotSource snapshots;
+  // Olvu's own bundle identifier: focus is never given back to Olvu itself.
+  QString ownBundleId;
+
+  // Creates the panel on first use; none when it cannot be built.
+  std::function<QuickPastePanelController*()> setupPanelIfNeeded;
+  std::function<QuickPastePanelController*()> panel;
+  std::function<QuickPasteFullscreenBrowserPanelController*()> fullscreenBrowser;
+  std::function<QuickPasteImagePreviewPanelController*()> imagePreview;
+
+  // The display the panel comes up on (pointer, then primary...), and all of them.
+  std::function<std::optional<DisplayInfo>()> presentationScreen;
+  std::function<QList<DisplayInfo>()> displays;
+  // Frontmost tracking: remember the application in front now; the one remembered.
+  std::function<void()> refreshLastExternalFrontmostApplication;
+  std::function<std::optional<qint64>()> lastExternalFrontmostProcessID;
+
+  // Settings the flows read.
+  std::function<QuickPasteSearchModeOrder()> searchModeOrder;
+  // Publishes a normalised order and writes it to the settings row.
+  std::function<void(const QuickPasteSearchModeOrder&)> storeSearchModeOrder;
+  // The QuickPaste shortcut's key is Space.
+  std::function<bool()> pasteShortcutUsesSpace;
+  // The panel's content height for the current row mode.
+  std::function<double()> panelWindowHeight;
+  std::function<bool()> lockArmed;
+
+  // Warm the application icons and thumbnails the cards show; the recent-app icons.
+  std::function<void(const QList<QuickPasteItemSnapshot>&)> preloadCards;
+  std::function<void()> preloadRecentAppIcons;
+  // Reloads the panel's list for a query and filter, keeping at least `minimumLoadedCount`.
+  std::function<void(const QString& query, const QuickPasteCategoryFilter& filter,
+                     std::optional<qint64> minimumLoadedCount, bool resetSelection)>
+      reloadQuickPasteItems;
+};
+
+} // namespace olvu

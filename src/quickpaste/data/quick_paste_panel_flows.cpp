@@ -1,0 +1,343 @@
+#include "quickpaste/data/quick_paste_panel_flows.h"
+
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_loaded_items.h"
+#include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flow_context.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/data/quick_paste_panel_neighbours.h"
+#include "quickpaste/data/quick_paste_search_mode_switch.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+#include <QPointer>
+
+namespace olvu {
+
+namespace {
+
+constexpr double kPanelWidthWithoutScreen = 1320.0;
+constexpr double kMinimumPanelWidth = 960.0;
+constexpr qint64 kFirstPageLimit = 30;
+
+qint64 millisecondsSince(const std::optional<QDateTime>& then, const QDateTime& now) {
+  return then ? then->msecsTo(now) : std::numeric_limits<qint64>::max();
+}
+
+// Reasons after which the user is not sent back to the application they came from: another
+// Olvu window takes over, or the application is going away.
+bool keepsFocusAfterHide(const QString& reason) {
+  return reason.startsWith(QLatin1String("toolbar-")) ||
+         reason == QLatin1String("screenshot-ocr-result") ||
+         reason == QLatin1String("application-reset") || reason == QLatin1String("open-settings");
+}
+
+} // namespace
+
+double quickPastePanelWidth(const std::optional<DisplayInfo>& screen) {
+  if (!screen) return kPanelWidthWithoutScreen;
+  const double width = screen->visibleFrame.width() * 0.94 - 24.0;
+  return width <= kMinimumPanelWidth ? kMinimumPanelWidth : width;
+}
+
+float quickPasteShowupSoundVolume(qint64 setting) {
+  return std::clamp(float(setting) / 100.0f, 0.0f, 1.0f);
+}
+
+QuickPastePanelFlows::QuickPastePanelFlows(QuickPastePanelFlowContext& context, QObject* parent)
+    : QObject(parent), context_(context) {
+  loadedItems_ = std::make_unique<QuickPasteLoadedItems>(
+      context_, [this] { return isPanelUp(); },
+      [this] { fullscreenBrowser_->resetQuickPasteFullscreenBrowserPagination(); });
+  fullscreenBrowser_ = std::make_unique<QuickPasteFullscreenBrowserFlow>(
+      context_, [this] { loadedItems_->cancelRelease(); });
+  searchModes_ = std::make_unique<QuickPasteSearchModeSwitch>(context_);
+}
+
+QuickPastePanelFlows::~QuickPastePanelFlows() = default;
+
+bool QuickPastePanelFlows::isPanelUp() const {
+  QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
+  return panel && panel->isVisible() && !panel->isLogicallyHidden();
+}
+
+bool QuickPastePanelFlows::isPanelOffScreen() const {
+  const QRectF frame = context_.panel()->frame();
+  if (frame.isEmpty()) return true;
+  const QList<DisplayInfo> displays =
+      context_.displays ? context_.displays() : QList<DisplayInfo>();
+  if (displays.isEmpty()) return false;
+  return std::none_of(displays.begin(), displays.end(),
+                      [&](const DisplayInfo& display) { return display.frame.intersects(frame); });
+}
+
+void QuickPastePanelFlows::raisePanel() {
+  QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
+  if (!panel) return;
+  panel->setLevel(QuickPasteWindowLevel::Above);
+  if (panel->isVisible()) panel->orderFront();
+}
+
+void QuickPastePanelFlows::toggleQuickPastePanel() {
+  QuickPastePanelController* panel = context_.setupPanelIfNeeded();
+  if (!panel) return;
+  const QDateTime now = context_.clock.now();
+  if (!isPanelUp()) {
+    // The press that closed the panel may arrive twice (key and status item).
+    if (millisecondsSince(lastHide_, now) >= kToggleAfterHide.count()) presentQuickPastePanel();
+    return;
+  }
+  if (isPanelOffScreen()) {
+    panel->show(QSizeF(context_.flow.quickPastePanelWidth(), context_.panelWindowHeight()));
+    Q_EMIT context_.flow.focusRequested();
+    return;
+  }
+  if (millisecondsSince(lastShow_, now) >= kHideAfterShow.count())
+    hideQuickPastePanel(QStringLiteral("toggle-while-visible"));
+}
+
+void QuickPastePanelFlows::showQuickPastePanel() {
+  QuickPastePanelController* panel = context_.setupPanelIfNeeded();
+  raisePanel();
+  if (context_.state.fullscreenBrowserVisible())
+    fullscreenBrowser_->hideQuickPasteFullscreenBrowser(true);
+  context_.neighbours.hideRecentAppsDrawer(false);
+  context_.flow.isQuickPasteRecentApplicationsStripVisible.set(false);
+  context_.neighbours.activateApplicationIgnoringOtherApps();
+  if (isPanelUp()) {
+    panel->show(std::nullopt);
+    Q_EMIT context_.flow.focusRequested();
+    // The window manager gives the keyboard on request only (_NET_ACTIVE_WINDOW).
+    if (panel->windowId()) context_.workspace.activateWindow(panel->windowId());
+    return;
+  }
+  presentQuickPastePanel();
+  if (panel && panel->windowId()) context_.workspace.activateWindow(panel->windowId());
+}
+
+void QuickPastePanelFlows::presentQuickPastePanel() {
+  QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
+  if (!panel) return;
+  QuickPastePanelFlowState& flow = context_.flow;
+  context_.neighbours.runDailyTemporaryImageCleanupIfNeeded();
+  ++hideFinalizationToken_;
+  context_.neighbours.clearPasteActionGate();
+  raisePanel();
+  loadedItems_->cancelRelease();
+  flow.suppressQuickPasteSearchModeLayoutAnimation.set(true);
+  flow.searchText.set(QString());
+  flow.quickPasteSearchMode.set(searchModes_->defaultQuickPasteSearchMode());
+  context_.state.selectedIndex.set(0);
+  if (context_.pasteShortcutUsesSpace && context_.pasteShortcutUsesSpace())
+    flow.suppressSpacePreviewToggleUntilKeyUp.set(true);
+  flow.quickPastePanelWidth.set(quickPastePanelWidth(
+      context_.presentationScreen ? context_.presentationScreen() : std::nullopt));
+  loadFirstPage();
+  showQuickPastePanelWindow();
+  const QList<QuickPasteItemSnapshot> shown = context_.state.displayedItems();
+  QPointer<QuickPastePanelFlows> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, shown] {
+        if (self && self->context_.preloadCards) self->context_.preloadCards(shown);
+      },
+      Qt::QueuedConnection);
+}
+
+void QuickPastePanelFlows::loadFirstPage() {
+  QuickPasteState& state = context_.state;
+  QList<QuickPasteItemSnapshot> items;
+  qint64 nextOffset = 0;
+  bool hasMore = false;
+  const QuickPasteCategoryFilter filter = QuickPasteCategoryFilter::defaultValue();
+  if (loadedItems_->hasPrefetchedQuickPasteItems()) {
+    const QList<QuickPasteItemSnapshot>& prefetched = loadedItems_->prefetchedQuickPasteItems();
+    state.displayedItems.set({});
+    items = prefetched.first(std::min<qsizetype>(prefetched.size(), kFirstPageLimit));
+    nextOffset = items.size();
+    hasMore = prefetched.size() > kFirstPageLimit;
+  } else {
+    loadedItems_->cancelPrefetch();
+    state.quickPasteIsLoading.set(true);
+    const QuickPasteSnapshotPage page =
+        context_.snapshots.listPage ? context_.snapshots.listPage(filter, 0, kFirstPageLimit)
+                                    : QuickPasteSnapshotPage::empty();
+    items = page.items;
+    nextOffset = page.matchedCount;
+    hasMore = page.hasMore;
+  }
+  state.quickPasteCurrentQuery.set(QString());
+  state.quickPasteCurrentFilter.set(filter);
+  state.quickPasteSourceItems.set(items);
+  state.displayedItems.set(items);
+  state.quickPasteDisplayCount.set(items.size());
+  state.quickPasteFetchOffset.set(nextOffset);
+  state.quickPasteHasMore.set(hasMore);
+  state.quickPasteIsLoading.set(false);
+}
+
+void QuickPastePanelFlows::showQuickPastePanelWindow() {
+  QuickPastePanelController* panel = context_.panel();
+  const QDateTime now = context_.clock.now();
+  // The summoning click must not count as an outside click.
+  panel->setSuppressDismissUntil(now.addMSecs(kHideAfterShow.count()));
+  panel->show(QSizeF(context_.flow.quickPastePanelWidth(), context_.panelWindowHeight()));
+  context_.state.panelShown.set(isPanelUp());
+  lastShow_ = now;
+  Q_EMIT context_.flow.focusRequested();
+  searchModes_->releaseQuickPasteSearchModeLayoutAnimationSuppression();
+  QPointer<QuickPastePanelFlows> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self) self->afterShow();
+      },
+      Qt::QueuedConnection);
+}
+
+void QuickPastePanelFlows::afterShow() {
+  if (!isPanelUp()) return;
+  if (context_.refreshLastExternalFrontmostApplication)
+    context_.refreshLastExternalFrontmostApplication();
+  QuickPastePanelNeighbours& around = context_.neighbours;
+  if (isPanelUp()) {
+    QuickPastePanelController& panel = *context_.panel();
+    around.setPetAttachmentAnchorHeight(context_.panelWindowHeight());
+    if (around.isPetAttachedToQuickPaste()) around.schedulePetAttachedPositionRefreshes();
+    around.attachPetToQuickPaste(panel, panel.screen());
+  }
+  around.playShowupSound();
+  around.scheduleLaunchAtLoginPromptIfNeeded();
+}
+
+void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason) {
+  QuickPastePanelFlowState& flow = context_.flow;
+  QuickPastePanelNeighbours& around = context_.neighbours;
+  flow.forcesQuickPasteActiveAppearanceForSettingsPreview.set(false);
+  QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
+  if (isPanelUp()) lastHide_ = context_.clock.now();
+  std::optional<DisplayInfo> screen = panel ? panel->screen() : std::nullopt;
+  if (!screen && context_.presentationScreen) screen = context_.presentationScreen();
+  around.cancelLaunchAtLoginPrompt();
+  flow.isQuickPasteRecentAppsEditing.set(false);
+  fullscreenBrowser_->hideQuickPasteFullscreenBrowser(false);
+  around.hideRecentAppsDrawer(false);
+  flow.isQuickPasteRecentApplicationsStripVisible.set(false);
+  if (QuickPasteImagePreviewPanelController* preview =
+          context_.imagePreview ? context_.imagePreview() : nullptr)
+    preview->hide();
+  if (panel) {
+    if (reason == QLatin1String("open-settings")) {
+      panel->hideAndOrderOutImmediately();
+    } else {
+      panel->removeKeyMonitor();
+      panel->removeMouseMonitors();
+      panel->hideMountedWindow(panel->panelIdentifier());
+    }
+  }
+  context_.state.panelShown.set(false);
+  const quint64 token = ++hideFinalizationToken_;
+  around.hideAttachedQuickPastePetForDeferredDetach();
+
+  flow.searchText.set(QString());
+  flow.quickPasteInlineSearchOverlayDismissed.set(false);
+  flow.isQuickPasteInlineSearchOverlayVisible.set(false);
+  flow.quickPasteSearchMode.set(searchModes_->defaultQuickPasteSearchMode());
+  flow.quickPasteUnlockErrorMessage.set(std::nullopt);
+  flow.quickPasteShowsQuitConfirmation.set(false);
+  flow.isQuickPasteCustomCategoryEditorVisible.set(false);
+  Q_EMIT flow.inlineSearchResetRequested();
+  Q_EMIT flow.quickPreviewDismissRequested();
+  around.cancelMaterializedImagePathTasks();
+
+  loadedItems_->prefetchQuickPasteItemsInBackground();
+  loadedItems_->scheduleLoadedClipboardItemsReleaseIfIdle(kReleaseAfterHide);
+
+  QPointer<QuickPastePanelFlows> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, token, screen, reason] {
+        // A show or another hide in the same turn renewed the token: this step is stale.
+        if (!self || token != self->hideFinalizationToken_ || self->isPanelUp()) return;
+        self->context_.neighbours.detachPetFromQuickPaste(screen);
+        self->restoreExternalApplicationFocusAfterQuickPasteHide(reason);
+      },
+      Qt::QueuedConnection);
+}
+
+void QuickPastePanelFlows::restoreExternalApplicationFocusAfterQuickPasteHide(
+    const QString& reason) {
+  if (keepsFocusAfterHide(reason)) return;
+  const QuickPastePanelNeighbours& around = context_.neighbours;
+  if (around.isPasteAutomationPermissionWindowOpen() || around.isPermissionGuideOverlayShown())
+    return;
+  const std::optional<qint64> pid = context_.lastExternalFrontmostProcessID
+                                        ? context_.lastExternalFrontmostProcessID()
+                                        : std::nullopt;
+  if (!pid) return;
+  const QList<RunningApplication> running = context_.workspace.runningApplications();
+  const auto target = std::find_if(running.begin(), running.end(), [&](const auto& application) {
+    return application.processId == *pid;
+  });
+  if (target == running.end() || target->bundleId() == context_.ownBundleId) return;
+  context_.workspace.activateApplication(*target);
+}
+
+void QuickPastePanelFlows::toggleQuickPastePinnedDisplay() {
+  QuickPastePanelFlowState& flow = context_.flow;
+  flow.isQuickPastePinnedDisplay.set(!flow.isQuickPastePinnedDisplay());
+  raisePanel();
+}
+
+void QuickPastePanelFlows::handleQuickPastePanelFrameDidChange(
+    const std::optional<DisplayInfo>& screen, const QRectF& frame) {
+  QuickPastePanelNeighbours& around = context_.neighbours;
+  around.setPetAttachmentAnchorHeight(context_.panelWindowHeight());
+  if (around.isPetAttachedToQuickPaste()) around.schedulePetAttachedPositionRefreshes();
+  if (!isPanelUp()) return;
+  around.refreshPetQuickPasteAttachment(screen ? screen : context_.panel()->screen(), frame);
+}
+
+void QuickPastePanelFlows::handlePanelDismissRequest(const QString& reason) {
+  if (context_.state.fullscreenBrowserVisible()) return;
+  const bool lockArmed = context_.lockArmed && context_.lockArmed();
+  if (context_.flow.isQuickPastePinnedDisplay() && !lockArmed &&
+      reason.startsWith(QLatin1String("outside-click")))
+    return;
+  hideQuickPastePanel(reason);
+}
+
+void QuickPastePanelFlows::performQuickPasteToolbarAction(QuickPasteToolbarAction action) {
+  const bool wasUp = isPanelUp();
+  hideQuickPastePanel(QStringLiteral("toolbar-") + toRaw(action));
+  auto open = [this, action] {
+    switch (action) {
+    case QuickPasteToolbarAction::FullscreenBrowser:
+      fullscreenBrowser_->showQuickPasteFullscreenBrowser();
+      break;
+    case QuickPasteToolbarAction::Stack:
+      context_.neighbours.showStackPanel();
+      break;
+    case QuickPasteToolbarAction::Screenshot:
+      context_.neighbours.startScreenshotCapture();
+      break;
+    case QuickPasteToolbarAction::Calculator:
+      context_.neighbours.showCalculatorWindow();
+      break;
+    case QuickPasteToolbarAction::PauseRecording:
+      break;
+    }
+  };
+  // The panel's fade and the next tool's window would otherwise overlap.
+  if (wasUp)
+    DelayedCall::schedule(context_.clock, this, kToolAfterHide, open);
+  else
+    QMetaObject::invokeMethod(this, open, Qt::QueuedConnection);
+}
+
+void QuickPastePanelFlows::confirmQuickPasteQuit() {
+  context_.flow.quickPasteShowsQuitConfirmation.set(false);
+  context_.neighbours.terminateWithoutRelaunch();
+}
+
+} // namespace olvu

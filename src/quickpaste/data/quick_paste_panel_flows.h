@@ -1,0 +1,110 @@
+#pragma once
+
+#include "model/raw_enum.h"
+#include "platform/screens.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+struct QuickPastePanelFlowContext;
+class QuickPasteFullscreenBrowserFlow;
+class QuickPasteLoadedItems;
+class QuickPasteSearchModeSwitch;
+
+// What a tool-strip button opens after the panel went down; the raw value names the button.
+enum class QuickPasteToolbarAction {
+  FullscreenBrowser,
+  Stack,
+  Screenshot,
+  Calculator,
+  PauseRecording
+};
+template <> struct RawEnumNames<QuickPasteToolbarAction> {
+  static constexpr std::array names{"fullscreenBrowser", "stack", "screenshot", "calculator",
+                                    "pauseRecording"};
+};
+
+// The panel width for a presentation display: 94 % of its visible width less 24, at least
+// 960; 1320 without a display.
+double quickPastePanelWidth(const std::optional<DisplayInfo>& screen);
+
+// The show-up sound's volume for the volume setting (0 to 100): a fraction, clamped to 0...1.
+float quickPasteShowupSoundVolume(qint64 setting);
+
+// The QuickPaste panel coming up and going down: toggle and show with the presentation
+// sequence (first page from the prefetch or the store, the window shown, the after-show work
+// a turn later), the one hide with its reason and the deferred pet detach and focus restore,
+// the tool strip and the quit prompt. It owns the loaded-items cache, the full-screen browser
+// flow and the search-mode switch, which it drives. GUI thread.
+class QuickPastePanelFlows final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kToggleAfterHide{350};
+  static constexpr std::chrono::milliseconds kHideAfterShow{200};
+  static constexpr std::chrono::milliseconds kToolAfterHide{140};
+  static constexpr std::chrono::milliseconds kReleaseAfterHide{2000};
+
+  explicit QuickPastePanelFlows(QuickPastePanelFlowContext& context, QObject* parent = nullptr);
+  ~QuickPastePanelFlows() override;
+
+  QuickPasteLoadedItems& loadedItems() const { return *loadedItems_; }
+  QuickPasteFullscreenBrowserFlow& fullscreenBrowser() const { return *fullscreenBrowser_; }
+  QuickPasteSearchModeSwitch& searchModes() const { return *searchModes_; }
+
+  // The panel exists, is mapped and not logically hidden.
+  bool isPanelUp() const;
+
+  // The hot key and the status item: up when down (not within 0.35 s of a hide), down when up
+  // (not within 0.2 s of the show), shown again when it lies off every display.
+  void toggleQuickPastePanel();
+  // Up, or to the front with the focus; never down.
+  void showQuickPastePanel();
+  // The one way down. "open-settings" orders the window out at once; every other reason
+  // fades it through the mounted hide. A turn later, unless a show or another hide came
+  // first, the pet goes back to the desktop and the focus to the application the user came
+  // from (not for "toolbar-..." and a few others).
+  void hideQuickPastePanel(const QString& reason);
+  // Flips the pinned display and re-applies the panel's level.
+  void toggleQuickPastePinnedDisplay();
+  // The panel moved or resized: a pet perched on it follows.
+  void handleQuickPastePanelFrameDidChange(const std::optional<DisplayInfo>& screen,
+                                           const QRectF& frame);
+  // The panel's own dismiss request: ignored while the browser is open, and an outside click
+  // while the panel is pinned and not locked.
+  void handlePanelDismissRequest(const QString& reason);
+
+  // Hides the panel with "toolbar-<action>", then opens the tool (0.14 s later when the panel
+  // was up).
+  void performQuickPasteToolbarAction(QuickPasteToolbarAction action);
+  // Closes the quit prompt and ends the application without a relaunch.
+  void confirmQuickPasteQuit();
+
+  std::optional<QDateTime> lastQuickPanelShowDate() const { return lastShow_; }
+  std::optional<QDateTime> lastQuickPanelHideDate() const { return lastHide_; }
+
+private:
+  void presentQuickPastePanel();
+  void loadFirstPage();
+  void showQuickPastePanelWindow();
+  void afterShow();
+  void raisePanel();
+  void restoreExternalApplicationFocusAfterQuickPasteHide(const QString& reason);
+  bool isPanelOffScreen() const;
+
+  QuickPastePanelFlowContext& context_;
+  std::unique_ptr<QuickPasteLoadedItems> loadedItems_;
+  std::unique_ptr<QuickPasteFullscreenBrowserFlow> fullscreenBrowser_;
+  std::unique_ptr<QuickPasteSearchModeSwitch> searchModes_;
+  std::optional<QDateTime> lastShow_;
+  std::optional<QDateTime> lastHide_;
+  // Renewed by every presentation and hide; a deferred hide step runs only under its own.
+  quint64 hideFinalizationToken_ = 0;
+};
+
+} // namespace olvu

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/delayed_call.h"
+#include "model/clipboard_item.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+namespace olvu {
+
+struct QuickPastePanelFlowContext;
+
+// Pinning an item as an always-on-top window (images as pinned images, text and links as
+// pinned items) and getting the panel out of the way while a card is dragged to another
+// application. GUI thread.
+class QuickPastePinning final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kDragOrderOutDelay{50};
+
+  struct Hooks {
+    // The picture the item previews as; none when it cannot be loaded.
+    std::function<std::optional<QImage>(const ClipboardItem&)> previewImage;
+    std::function<void(const QString& reason)> hidePanel;
+    // The "cannot pin" banner, its text already localised.
+    std::function<void()> showPinFailed;
+  };
+
+  QuickPastePinning(QuickPastePanelFlowContext& context, Hooks hooks, QObject* parent = nullptr);
+
+  // An item that previews as an image is pinned as one; text and links as pinned items;
+  // anything else is left alone (the panel stays).
+  void pinQuickPasteItem(const ClipboardItem& item, const std::optional<QRectF>& preferredFrame);
+  void pinQuickPasteImage(const ClipboardItem& item, const std::optional<QRectF>& preferredFrame);
+  // A card left the panel in a drag: the panel floats lower so the drop target can come in
+  // front, and 0.05 s later, while the drag lasts, it is ordered out.
+  void beginQuickPasteCardExternalDrag();
+
+  // File items preview as images only when their file is an image file.
+  bool usesCustomImagePreview(const ClipboardItem& item) const;
+  // The image's size in pixels (at least 1 x 1).
+  static QSize pixelSize(const QImage& image);
+
+private:
+  std::optional<QRectF> startFrame(const std::optional<QRectF>& preferredFrame) const;
+
+  QuickPastePanelFlowContext& context_;
+  Hooks hooks_;
+  DelayedCall::Handle dragFollowUp_;
+};
+
+} // namespace olvu

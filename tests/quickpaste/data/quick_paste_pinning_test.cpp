@@ -1,0 +1,122 @@
+#include "quick_paste_panel_flows_fixture.h"
+#include "quickpaste/data/quick_paste_pinning.h"
+#include "support/solid_image.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace olvu::test {
+namespace {
+
+struct PinRig : QuickPastePanelFlowsRig {
+  PinRig()
+      : pinning(*context,
+                {.previewImage = [this](const ClipboardItem& item) -> std::optional<QImage> {
+                   if (!loadable) return std::nullopt;
+                   Q_UNUSED(item);
+                   return solidImage(30, 20);
+                 },
+                 .hidePanel = [this](const QString& reason) { hides << reason; },
+                 .showPinFailed = [this] { hides << "banner"; }}) {}
+  ClipboardItem file(const QString& name) {
+    QFile out(dir.file(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("x");
+    ClipboardItem item;
+    item.setContentType(ClipboardContentType::File);
+    item.filePath = out.fileName();
+    return item;
+  }
+  TempDir dir;
+  bool loadable = true;
+  QStringList hides;
+  QuickPastePinning pinning;
+};
+
+TEST(QuickPastePinning, WhatAnItemPinsAs) {
+  struct Case {
+    const char* name;
+    ClipboardContentType type;
+    const char* fileName; // file items only
+    bool loadable;
+    QStringList pins, hides;
+  } cases[] = {
+      {"text", ClipboardContentType::Text, nullptr, false, {"pinItem"}, {"quickpaste-pin-item"}},
+      {"image",
+       ClipboardContentType::Image,
+       nullptr,
+       true,
+       {"pinImage(30x20)"},
+       {"quickpaste-pin-item"}},
+      {"unloadable image", ClipboardContentType::Image, nullptr, false, {}, {}},
+      {"image file",
+       ClipboardContentType::File,
+       "shot.png",
+       true,
+       {"pinImage(30x20)"},
+       {"quickpaste-pin-item"}},
+      {"other file", ClipboardContentType::File, "notes.pdf", true, {}, {}},
+      {"code", ClipboardContentType::Code, nullptr, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    PinRig rig;
+    rig.loadable = c.loadable;
+    ClipboardItem item;
+    if (c.fileName) {
+      item = rig.file(QString::fromLatin1(c.fileName));
+    } else {
+      item.setContentType(c.type);
+      item.content = "stored";
+    }
+    rig.pinning.pinQuickPasteItem(item, std::nullopt);
+    EXPECT_EQ(rig.neighbours.calls, c.pins) << c.name;
+    EXPECT_EQ(rig.hides, c.hides) << c.name;
+    if (!c.pins.isEmpty()) {
+      EXPECT_EQ(rig.neighbours.pinFrame, rig.panel.frameRect) << c.name;
+    }
+  }
+}
+
+TEST(QuickPastePinning, APinnedImageOffersItsStoredBytesForSaving) {
+  PinRig rig;
+  ClipboardItem item;
+  item.setContentType(ClipboardContentType::Image);
+  item.content = solidPngBytes(3, 3);
+  rig.pinning.pinQuickPasteImage(item, QRectF(1, 2, 3, 4));
+  ASSERT_TRUE(rig.neighbours.pinPayload);
+  EXPECT_EQ(rig.neighbours.pinPayload->data, item.content);
+  EXPECT_TRUE(rig.neighbours.pinPayload->suggestedFilename->endsWith(".png"));
+  EXPECT_EQ(rig.neighbours.pinFrame, QRectF(1, 2, 3, 4));
+  rig.loadable = false;
+  rig.pinning.pinQuickPasteImage(item, std::nullopt);
+  EXPECT_EQ(rig.hides.last(), "banner");
+}
+
+TEST(QuickPastePinning, ACardDragFloatsThePanelAndOrdersItOutWhileItLasts) {
+  struct Case {
+    const char* name;
+    bool endsEarly;
+    bool orderedOut;
+  } cases[] = {{"drag goes on", false, true}, {"drag ended within 0.05 s", true, false}};
+  for (const Case& c : cases) {
+    PinRig rig;
+    rig.flows->showQuickPastePanel();
+    rig.pinning.beginQuickPasteCardExternalDrag();
+    rig.pinning.beginQuickPasteCardExternalDrag(); // a second drag keeps the first level
+    EXPECT_EQ(rig.panel.savedDragLevel, QuickPasteWindowLevel::Above) << c.name;
+    EXPECT_EQ(rig.panel.windowLevel, QuickPasteWindowLevel::Floating) << c.name;
+    if (c.endsEarly) rig.panel.savedDragLevel.reset();
+    rig.preview.visible = true;
+    rig.clock.advance(50ms);
+    EXPECT_FALSE(rig.preview.visible) << c.name;
+    EXPECT_EQ(!rig.panel.visible, c.orderedOut) << c.name;
+    EXPECT_FALSE(rig.panel.logicallyHidden) << c.name;
+  }
+}
+
+} // namespace
+} // namespace olvu::test
