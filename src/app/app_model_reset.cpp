@@ -29,7 +29,8 @@ QStringList resetFolders(AppModel& model) {
   QStringList folders{ThumbnailStore::defaultDirectory(),
                       model.quickLookPreviewMaterializer().cacheDirectory(),
                       model.applications().icons().directory()};
-  if (!caches.isEmpty()) folders << caches + QLatin1Char('/') + QLatin1String(PasteFileFolder::kFolderName);
+  if (!caches.isEmpty())
+    folders << caches + QLatin1Char('/') + QLatin1String(PasteFileFolder::kFolderName);
   if (!temporary.isEmpty())
     folders << temporary + QLatin1Char('/') + QLatin1String(PreviewCacheFolder::kFolderName);
   if (!support.isEmpty()) {
