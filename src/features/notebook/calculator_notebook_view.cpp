@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
@@ -89,6 +90,9 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   setTextColor(*totalCaption_, withAlpha(kPrimaryText, 0.46));
   setTextColor(*total_, kResult);
   total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The total is cut at its tail to the column's width, never pushing the row wider.
+  total_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  total_->installEventFilter(this);
   for (QLabel* label : {characterCount_, saveStatus_, totalCaption_, total_})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -152,6 +156,10 @@ QTextEdit& CalculatorNotebookView::editor() const {
 }
 
 bool CalculatorNotebookView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == total_) {
+    if (event->type() == QEvent::Resize) showTotal();
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
       event->type() == QEvent::Show || event->type() == QEvent::Hide)
     placeDivider();
@@ -185,7 +193,7 @@ QString CalculatorNotebookView::documentText(const QTextEdit& editor) {
 }
 
 QString CalculatorNotebookView::totalText() const {
-  return total_->text();
+  return evaluation_.totalText;
 }
 
 void CalculatorNotebookView::applyStateText() {
@@ -193,6 +201,8 @@ void CalculatorNotebookView::applyStateText() {
   if (!editor_->isComposing() && documentText(*editor_) != state_.text()) {
     isApplyingStateText_ = true;
     editor_->setPlainText(state_.text());
+    // Typing after the window comes up continues the notebook rather than prefixing it.
+    editor_->moveCursor(QTextCursor::End);
     isApplyingStateText_ = false;
   }
   evaluation_ = CalculatorNotebookEvaluator::evaluate(state_.text());
@@ -240,7 +250,12 @@ void CalculatorNotebookView::refreshFooter() {
                            ? localized("已保存")
                            : localized("编辑中"));
   // The row has the column's width and clips what does not fit, under the results.
-  total_->setText(evaluation_.totalText);
+  showTotal();
+}
+
+void CalculatorNotebookView::showTotal() {
+  total_->setText(QFontMetrics(total_->font())
+                      .elidedText(evaluation_.totalText, Qt::ElideRight, total_->width()));
 }
 
 } // namespace olvu

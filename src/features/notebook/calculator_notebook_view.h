@@ -42,6 +42,7 @@ private:
   void applyResultColumn();
   void applyFocusRequest();
   void refreshFooter();
+  void showTotal();
   void placeDivider();
   void dragDivider(double centreX);
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -195,3 +195,22 @@ TEST(CalculatorNotebookView, DraggingTheDividerResizesTheColumnAndHidingItHidesT
 
 } // namespace
 } // namespace olvu
+
+namespace olvu {
+namespace {
+
+TEST(CalculatorNotebookView, TypingAfterTheWindowComesUpContinuesTheNotebook) {
+  auto defaults = Preferences::makePrivate();
+  defaults->set(CalculatorWindowState::kTextKey, QStringLiteral("Beer 15 + Bread 20"));
+  ManualClock clock;
+  CalculatorPanelController controller(*defaults, clock, nullptr);
+  controller.show({});
+  QTextEdit& editor = controller.view().editor();
+  editor.setFocus();
+  QTest::keyClicks(&editor, QStringLiteral(" + 1"));
+  EXPECT_EQ(controller.state().text(), QStringLiteral("Beer 15 + Bread 20 + 1"));
+  EXPECT_EQ(controller.view().totalText(), QStringLiteral("36"));
+}
+
+} // namespace
+} // namespace olvu
