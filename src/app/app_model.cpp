@@ -102,6 +102,7 @@ AppModel::AppModel(AppModelEnvironment environment,
       });
   calculatorPanelController_ =
       std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace);
+  observeCalculatorAppearance();
   if (!env_.hotKeyTargets) ownHotKeyTargets_ = std::make_unique<AppModelHotKeyTargets>(*this);
   hotKeys_ = std::make_unique<AppHotKeys>(
       *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);

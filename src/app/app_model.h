@@ -32,6 +32,7 @@
 #include "quickpaste/commands/app_lock_service.h"
 #include "quickpaste/commands/keychain_service.h"
 #include "quickpaste/commands/quick_paste_lock.h"
+#include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
@@ -239,6 +240,14 @@ public:
   // notebook back instead of hiding it.
   bool isCalculatorPanelVisible() const;
 
+  // The QuickPaste colours: the scheme in force for a system scheme, the user's palette of a
+  // scheme, and the palette of the scheme in force on this desktop now.
+  ColorScheme quickPasteResolvedAppearanceColorScheme(ColorScheme systemColorScheme) const;
+  QuickPasteAppearancePalette quickPasteAppearancePalette(ColorScheme scheme) const;
+  QuickPasteAppearancePalette quickPasteEffectiveAppearancePalette() const;
+  // The notebook's colours and glass from the palette in force and the compositor.
+  CalculatorAppearance calculatorAppearance() const;
+
   // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
   bool startupWarmupCompleted() const {
@@ -342,6 +351,8 @@ Q_SIGNALS:
   void allWindowsCloseRequested();
 
 private:
+  void refreshCalculatorAppearance();
+  void observeCalculatorAppearance();
   void afterSet(AppModelField field);
   template <class Phase> void forEachFeature(Phase phase);
   void configureMonitor();
