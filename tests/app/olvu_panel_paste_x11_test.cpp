@@ -19,22 +19,15 @@ bool waitFor(const std::function<bool()>& done) {
 
 class OlvuPanelPasteTest : public test::OlvuProcessTest {
 protected:
-  // Not a first launch: the history holds exactly what the test copies.
   void SetUp() override {
     OlvuProcessTest::SetUp();
-    if (IsSkipped()) return;
-    home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
-                R"({"olvu.firstLaunchOnboardingCompleted": true,
-                    "quickPasteSeedContentInstallationApplied": true,
-                    "quickPasteSeedContentInstalledItemIDs":
-                        ["8C4E1A52-0000-4000-8000-000000000001"]})");
+    if (!IsSkipped()) seedLaterLaunch();
   }
 
   QStringList storedTexts() const {
     const QString out =
-        runTool("sqlite3",
-                {"-readonly", home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store"),
-                 "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"});
+        queryStore("clipboard-local.store",
+                   "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL");
     return out.isEmpty() ? QStringList() : out.split(u'\n');
   }
 
