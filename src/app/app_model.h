@@ -57,6 +57,8 @@
 namespace olvu {
 
 class AppHotKeys;
+class AppModelPanel;
+struct HotKeyEvent;
 class GlobalHotKeys;
 class HotKeyTargets;
 class KeySynthesizer;
@@ -334,6 +336,12 @@ public:
   bool installsWelcomeItems() const {
     return env_.installsWelcomeItems;
   }
+  // The QuickPaste panel's window, key route and paste commands.
+  AppModelPanel& quickPastePanel() const {
+    return *quickPastePanel_;
+  }
+  // The panel's keyboard through the key map: true when the event was consumed.
+  bool handlePanelKeyEvent(const HotKeyEvent& event);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -413,6 +421,7 @@ private:
   std::unique_ptr<QuickPasteLock> quickPasteLock_;
   bool lockFlagWritePending_ = false;
   bool applicationResetInProgress_ = false;
+  std::unique_ptr<AppModelPanel> quickPastePanel_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {
