@@ -7,6 +7,7 @@
 #include "foundation/worker_pool.h"
 #include "platform/pasteboard.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/link_preview_rules.h"
@@ -121,8 +122,8 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   folderView_ = new FolderPreviewView(services_.pool, stack_);
   linkCard_ = services_.makeLinkCard ? services_.makeLinkCard(stack_) : new LinkPreviewCard(stack_);
   linkCard_->onStateChanged = [this] { refreshHeader(); };
-  fileView_ = new QLabel(stack_);
-  fileView_->setAlignment(Qt::AlignCenter);
+  linkCard_->onOpenInBrowser = actions_.onOpenInBrowser;
+  fileView_ = new EmbeddedFilePreview(services_.pool, stack_);
   for (QWidget* page : {empty_, static_cast<QWidget*>(imageView_), static_cast<QWidget*>(textView_),
                         static_cast<QWidget*>(editor_), static_cast<QWidget*>(folderView_),
                         static_cast<QWidget*>(linkCard_), static_cast<QWidget*>(fileView_)})
@@ -222,7 +223,8 @@ void QuickPasteImagePreviewView::showItem() {
     stack_->setCurrentWidget(folderView_);
     break;
   case Kind::File:
-    fileView_->setText(inputs_.quickLookPreviewURL->fileName());
+    fileView_->setFile(*inputs_.quickLookPreviewURL, inputs_.quickLookReloadID,
+                       P::isPDFFile(*inputs_.quickLookPreviewURL), dark_);
     stack_->setCurrentWidget(fileView_);
     break;
   case Kind::Text:

@@ -24,6 +24,7 @@ namespace olvu {
 
 class Clock;
 class ContentAnalysisService;
+class EmbeddedFilePreview;
 class FolderPreviewView;
 class LinkPreviewCard;
 class Pasteboard;
@@ -105,6 +106,8 @@ public:
   QPlainTextEdit* editor() const { return editor_; }
   ZoomableImageView* imageView() const { return imageView_; }
   FolderPreviewView* folderView() const { return folderView_; }
+  EmbeddedFilePreview* fileView() const { return fileView_; }
+  LinkPreviewCard* linkCard() const { return linkCard_; }
 
 Q_SIGNALS:
   // The picture of the shown item is decoded and drawn.
@@ -156,7 +159,7 @@ private:
   QPlainTextEdit* editor_ = nullptr;
   FolderPreviewView* folderView_ = nullptr;
   LinkPreviewCard* linkCard_ = nullptr;
-  QLabel* fileView_ = nullptr;
+  EmbeddedFilePreview* fileView_ = nullptr;
   QLabel* footer_ = nullptr;
   std::unique_ptr<Timer> sizeIndicatorTimer_;
 };
