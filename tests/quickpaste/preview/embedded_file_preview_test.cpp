@@ -51,8 +51,7 @@ TEST(EmbeddedFilePreview, BuildsInAWindowAndLoadsAPdfOnce) {
   // A folder given as a PDF is not opened.
   preview.setFile(QUrl::fromLocalFile(dir.path()), token, true, false);
   ASSERT_TRUE(test::waitUntil([&] { return preview.pdfLoadCount() == 2; }));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(preview.pdfView()->document()->pageCount(), 3); // the last good one stays
+  ASSERT_TRUE(test::waitUntil([&] { return preview.pdfView()->document() == nullptr; }));
 }
 
 } // namespace
