@@ -69,7 +69,10 @@ void FolderPreviewView::setFolder(const QString& path, const QLocale& locale, bo
 
 void FolderPreviewView::clear() {
   while (QLayoutItem* item = layout_->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
 }
@@ -135,6 +138,7 @@ void FolderPreviewView::render() {
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget(scroll);
   list->setAutoFillBackground(false);
   auto* rows = new QVBoxLayout(list);

@@ -456,8 +456,12 @@ void QuickPasteImagePreviewView::showToast(const QString& key, bool error) {
 }
 
 void QuickPasteImagePreviewView::refreshHeader() {
+  // A button may be the one whose click got here: hidden now, deleted once that returns.
   while (QLayoutItem* item = headerButtons_->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
   languageLabel_->setText(language_ && !linkURL_ ? language_->displayName : QString());

@@ -1,6 +1,7 @@
 #include "quickpaste/preview/spoiler_particle_field.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <numbers>
@@ -141,6 +142,13 @@ void SpoilerParticleField::paint(QPainter& painter) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
+  // A continuous field shows only inside the glyphs it stands for.
+  if (mode_ == Mode::Active) {
+    QPainterPath clip;
+    for (const QRectF& area : areas_)
+      clip.addRect(area);
+    painter.setClipPath(clip, Qt::IntersectClip);
+  }
   for (const Particle& p : particles_) {
     QColor color = p.color;
     color.setAlphaF(std::clamp(p.alpha, 0.0, 1.0));
