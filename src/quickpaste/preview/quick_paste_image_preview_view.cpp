@@ -11,6 +11,7 @@
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/link_preview_rules.h"
+#include "quickpaste/preview/preview_find_bar.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
@@ -110,8 +111,15 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
     imageZoomed_ = zoomed;
     refreshHeader();
   };
-  textView_ = new SelectablePreviewTextView(stack_);
+  textArea_ = new QWidget(stack_);
+  auto* textColumn = new QVBoxLayout(textArea_);
+  textColumn->setContentsMargins(0, 0, 0, 0);
+  textColumn->setSpacing(0);
+  textView_ = new SelectablePreviewTextView(textArea_);
   textView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
+  findBar_ = new PreviewFindBar(textView_, textArea_);
+  textColumn->addWidget(findBar_);
+  textColumn->addWidget(textView_, 1);
   editor_ = new QPlainTextEdit(stack_);
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -124,7 +132,7 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   linkCard_->onStateChanged = [this] { refreshHeader(); };
   linkCard_->onOpenInBrowser = actions_.onOpenInBrowser;
   fileView_ = new EmbeddedFilePreview(services_.pool, stack_);
-  for (QWidget* page : {empty_, static_cast<QWidget*>(imageView_), static_cast<QWidget*>(textView_),
+  for (QWidget* page : {empty_, static_cast<QWidget*>(imageView_), static_cast<QWidget*>(textArea_),
                         static_cast<QWidget*>(editor_), static_cast<QWidget*>(folderView_),
                         static_cast<QWidget*>(linkCard_), static_cast<QWidget*>(fileView_)})
     stack_->addWidget(page);
@@ -306,7 +314,7 @@ void QuickPasteImagePreviewView::refreshText() {
     if (analysis.language == language_) code = analysis.highlightedCode;
   }
   textView_->show(item.id, P::previewText(item), code, textSize());
-  stack_->setCurrentWidget(textView_);
+  stack_->setCurrentWidget(textArea_);
 }
 
 void QuickPasteImagePreviewView::setSyntaxHighlightEnabled(bool enabled) {

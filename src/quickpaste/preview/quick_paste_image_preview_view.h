@@ -28,6 +28,7 @@ class EmbeddedFilePreview;
 class FolderPreviewView;
 class LinkPreviewCard;
 class Pasteboard;
+class PreviewFindBar;
 class PreviewStatusToastState;
 class SelectablePreviewTextView;
 class WorkerPool;
@@ -103,6 +104,7 @@ public:
   QStringList metadataLines() const;
 
   SelectablePreviewTextView* textView() const { return textView_; }
+  PreviewFindBar* findBar() const { return findBar_; }
   QPlainTextEdit* editor() const { return editor_; }
   ZoomableImageView* imageView() const { return imageView_; }
   FolderPreviewView* folderView() const { return folderView_; }
@@ -155,7 +157,9 @@ private:
   QStackedWidget* stack_ = nullptr;
   QWidget* empty_ = nullptr;
   ZoomableImageView* imageView_ = nullptr;
+  QWidget* textArea_ = nullptr;
   SelectablePreviewTextView* textView_ = nullptr;
+  PreviewFindBar* findBar_ = nullptr;
   QPlainTextEdit* editor_ = nullptr;
   FolderPreviewView* folderView_ = nullptr;
   LinkPreviewCard* linkCard_ = nullptr;

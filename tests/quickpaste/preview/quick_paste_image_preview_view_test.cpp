@@ -5,6 +5,7 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/preview_find_bar.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
@@ -15,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -160,6 +162,31 @@ TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
   changed.plainText += QStringLiteral(" ");
   showItem(changed);
   EXPECT_FALSE(text->textCursor().hasSelection());
+}
+
+TEST_F(PreviewPane, FindBarWalksTheMatchesBothWays) {
+  QuickPasteImagePreviewView& view = pane();
+  showItem(item(ClipboardContentType::Text, QStringLiteral("one cat, two cat, three cat")));
+  view.activateWindow();
+  QTest::keySequence(view.textView(), QKeySequence::Find);
+  PreviewFindBar* bar = view.findBar();
+  ASSERT_TRUE(bar->isVisible());
+  QTest::keyClicks(bar->field(), QStringLiteral("cat"));
+  auto selectionStart = [&] { return view.textView()->textCursor().selectionStart(); };
+  struct Step {
+    Qt::KeyboardModifiers modifiers;
+    int start;
+  };
+  for (const Step& step : QList<Step>{{Qt::NoModifier, 4},
+                                      {Qt::NoModifier, 13},
+                                      {Qt::NoModifier, 24},
+                                      {Qt::NoModifier, 4}, // wraps to the first
+                                      {Qt::ShiftModifier, 24}}) {
+    QTest::keyClick(bar->field(), Qt::Key_Return, step.modifiers);
+    EXPECT_EQ(selectionStart(), step.start);
+  }
+  QTest::keyClick(bar->field(), Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(PreviewPane, CopyConfirmsOnlyAWriteThatTookPlace) {
