@@ -99,4 +99,23 @@ PathKind quickLookPathKind(const QUrl& url) {
   return info.isDir() && !info.isBundle() ? PathKind::Folder : PathKind::FileLike;
 }
 
+QuickPastePreviewKinds previewKinds(const ClipboardItem& item, const QString& cacheDirectory,
+                                    bool pictureLoads, bool quickLookFileReady) {
+  QuickPastePreviewKinds kinds;
+  kinds.textPreviewable = isTextPreviewable(item);
+  const ClipboardContentType type = item.contentType();
+  if (type == ClipboardContentType::Image) kinds.customImage = pictureLoads;
+  if (type != ClipboardContentType::File) return kinds;
+  const std::optional<QUrl> stored = item.resolvedStoredFileURL();
+  const std::optional<QUrl> source = previewSourceURL(item, cacheDirectory);
+  kinds.fileMissing = !stored && !source;
+  kinds.customImage = source && isImageFile(*source) && pictureLoads;
+  if (kinds.customImage) return kinds;
+  kinds.folder = stored && quickLookPathKind(*stored) == PathKind::Folder;
+  kinds.folderExists = kinds.folder;
+  kinds.quickLookOrPdf = !kinds.folder && source.has_value();
+  kinds.quickLookFileReady = quickLookFileReady;
+  return kinds;
+}
+
 } // namespace olvu::QuickPastePreviewPredicates

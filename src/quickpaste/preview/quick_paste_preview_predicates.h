@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/clipboard_item.h"
+#include "quickpaste/commands/quick_paste_preview_rules.h"
 
 #include <QString>
 #include <QUrl>
@@ -33,6 +34,10 @@ std::optional<QUrl> previewLinkURL(const ClipboardItem& item);
 std::optional<QUrl> previewSourceURL(const ClipboardItem& item, const QString& cacheDirectory);
 // A directory is a folder; anything else, unreadable paths included, is file-like.
 PathKind quickLookPathKind(const QUrl& url);
+// What the show and toggle rules decide on, from the predicates above. `pictureLoads`: the
+// item's picture decodes (a worker's answer); `quickLookFileReady`: a preview file exists.
+QuickPastePreviewKinds previewKinds(const ClipboardItem& item, const QString& cacheDirectory,
+                                    bool pictureLoads, bool quickLookFileReady);
 
 } // namespace QuickPastePreviewPredicates
 } // namespace olvu

@@ -4,6 +4,9 @@
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 
+#include "support/temp_dir.h"
+
+#include <QDir>
 #include <QList>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,41 @@ TEST(QuickPastePreviewPredicates, FileKindsByExtension) {
     const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(c.path));
     EXPECT_EQ(QuickPastePreviewPredicates::isImageFile(url), c.image);
     EXPECT_EQ(QuickPastePreviewPredicates::isPDFFile(url), c.pdf);
+  }
+}
+
+TEST(QuickPastePreviewPredicates, KindsDecideWhatShowingComesTo) {
+  using O = QuickPastePreviewOutcome;
+  test::TempDir dir;
+  QDir(dir.path()).mkdir(QStringLiteral("folder"));
+  auto file = [&](const QString& name, bool write) {
+    ClipboardItem item = textItem(ClipboardContentType::File, {});
+    item.filePath = write ? dir.write(name, "x") : dir.file(name);
+    return item;
+  };
+  ClipboardItem folder = textItem(ClipboardContentType::File, {});
+  folder.filePath = dir.file(QStringLiteral("folder"));
+  struct Case {
+    const char* label;
+    ClipboardItem item;
+    bool pictureLoads;
+    bool previewFileReady;
+    O outcome;
+  };
+  const QList<Case> cases = {
+      {"text", textItem(ClipboardContentType::Text, "a"), false, false, O::Show},
+      {"picture that decodes", textItem(ClipboardContentType::Image, {}), true, false, O::Show},
+      {"picture that does not", textItem(ClipboardContentType::Image, {}), false, false, O::Close},
+      {"folder", folder, false, false, O::Show},
+      {"pdf with its preview file", file("a.pdf", true), false, true, O::Show},
+      {"pdf without one", file("b.pdf", true), false, false, O::FileMissing},
+      {"gone file", file("gone.pdf", false), false, true, O::FileMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(QuickPastePreviewRules::show(QuickPastePreviewPredicates::previewKinds(
+                  c.item, dir.file(QStringLiteral("cache")), c.pictureLoads, c.previewFileReady)),
+              c.outcome);
   }
 }
 
