@@ -116,7 +116,7 @@ void LinkPreviewCard::reset() {
   render();
 }
 
-void LinkPreviewCard::show(const QUrl& url) {
+void LinkPreviewCard::showPage(const QUrl& url) {
   if (preparedURL_ == url) return;
   reset();
   preparedURL_ = url;

@@ -25,7 +25,7 @@ public:
   explicit LinkPreviewCard(QWidget* parent = nullptr, LinkPageFetcher* fetcher = nullptr);
 
   // Shows the page of `url`; the same address again changes nothing.
-  void show(const QUrl& url);
+  void showPage(const QUrl& url);
   void reset();
 
   const LinkPreviewRules::State& state() const { return state_; }

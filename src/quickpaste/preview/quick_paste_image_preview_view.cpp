@@ -254,12 +254,15 @@ void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
   } else {
     bytes = item.content; // implicitly shared, not copied
   }
+  // The fitted picture is at most the pane (itself at most the screen), and the zoom goes to
+  // 5×: pixels past that would never be seen.
   const QScreen* screen = this->screen();
   const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
   const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
-  const int bound = std::min(int(std::max(screenSize.width(), screenSize.height()) * dpr *
-                                 ImagePreviewZoom::kMaximumScale),
-                             16384);
+  const QSize paneSize = size().isEmpty() ? screenSize : size().boundedTo(screenSize);
+  const int bound = std::min(
+      int(std::max(paneSize.width(), paneSize.height()) * dpr * ImagePreviewZoom::kMaximumScale),
+      16384);
   const quint64 generation = generation_;
   services_.pool.submit([path, bytes, bound] { return decode(path, bytes, bound); }, this,
                         [this, generation](DecodedImage decoded) {
@@ -302,7 +305,7 @@ void QuickPasteImagePreviewView::refreshText() {
     return;
   }
   if (linkURL_) {
-    linkCard_->show(*linkURL_);
+    linkCard_->showPage(*linkURL_);
     stack_->setCurrentWidget(linkCard_);
     return;
   }
@@ -313,7 +316,7 @@ void QuickPasteImagePreviewView::refreshText() {
     // A result made for another language is never shown.
     if (analysis.language == language_) code = analysis.highlightedCode;
   }
-  textView_->show(item.id, P::previewText(item), code, textSize());
+  textView_->showText(item.id, P::previewText(item), code, textSize());
   stack_->setCurrentWidget(textArea_);
 }
 

@@ -20,8 +20,9 @@ SelectablePreviewTextView::SelectablePreviewTextView(QWidget* parent) : QPlainTe
   setUndoRedoEnabled(false);
 }
 
-void SelectablePreviewTextView::show(const QUuid& itemID, const QString& text,
-                                     const std::optional<HighlightedCode>& code, double fontSize) {
+void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
+                                         const std::optional<HighlightedCode>& code,
+                                         double fontSize) {
   QFont font = code ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : this->font();
   font.setPointSizeF(fontSize);
   if (this->font() != font) setFont(font);

@@ -19,8 +19,8 @@ class SelectablePreviewTextView : public QPlainTextEdit {
 public:
   explicit SelectablePreviewTextView(QWidget* parent = nullptr);
 
-  void show(const QUuid& itemID, const QString& text, const std::optional<HighlightedCode>& code,
-            double fontSize);
+  void showText(const QUuid& itemID, const QString& text,
+                const std::optional<HighlightedCode>& code, double fontSize);
   // The signature of what is shown: item, text and whether it is coloured.
   QByteArray contentSignature() const { return signature_; }
   QString selectedPlainText() const;

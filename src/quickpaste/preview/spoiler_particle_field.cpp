@@ -1,7 +1,7 @@
 #include "quickpaste/preview/spoiler_particle_field.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QRegion>
 
 #include <cmath>
 #include <numbers>
@@ -19,9 +19,8 @@ SpoilerParticleCell cell(QColor color, double alpha, double diameter, double bir
           velocityRange, alphaSpeed, scale,     scaleRange, xAcceleration, yAcceleration};
 }
 
-// Particles whose area would need more births than this per step are thinned: the field stays
-// cheap on a card full of masked text.
-constexpr int kMaxParticles = 4000;
+// A bound on live particles whatever the step size: a stalled frame never floods the field.
+constexpr int kMaxParticles = 1500;
 
 } // namespace
 
@@ -107,8 +106,9 @@ void SpoilerParticleField::spawn(const SpoilerParticleCell& c, const QPointF& at
   p.alpha = std::clamp(c.color.alphaF() + signedUnit(random_) * SpoilerParticleCell::kAlphaRange,
                        0.0, 1.0);
   p.alphaSpeed = c.alphaSpeed;
-  p.size = particleImageSide(c.diameter) *
-           std::max(c.scale + signedUnit(random_) * c.scaleRange, 0.02) * 4;
+  p.size = std::max(particleImageSide(c.diameter) *
+                        std::max(c.scale + signedUnit(random_) * c.scaleRange, 0.0),
+                    0.6);
   p.color = c.color;
   particles_.append(p);
 }
@@ -122,13 +122,11 @@ void SpoilerParticleField::step(double seconds) {
   }
   particles_.removeIf([](const Particle& p) { return p.age >= p.lifetime || p.alpha <= 0; });
   if (!isEmitting()) return;
-  // The birth rate counts per emitter; a field over glyphs scales it by their area (a 10 ×
-  // 16 glyph box gets the rate as given).
-  const double areaFactor = mode_ == Mode::Active ? totalArea_ / 160.0 : 1.0;
+  // Birth rates are per second for the whole field, as an emitter's cells count them.
   const double window =
       mode_ == Mode::Burst ? std::min(seconds, kBurstEmission - burstElapsed_) : seconds;
   for (qsizetype i = 0; i < cells_.size(); ++i) {
-    carry_[i] += cells_.at(i).birthRate * areaFactor * window;
+    carry_[i] += cells_.at(i).birthRate * window;
     while (carry_[i] >= 1 && particles_.size() < kMaxParticles) {
       carry_[i] -= 1;
       spawn(cells_.at(i), birthPoint());
@@ -144,16 +142,19 @@ void SpoilerParticleField::paint(QPainter& painter) const {
   painter.setPen(Qt::NoPen);
   // A continuous field shows only inside the glyphs it stands for.
   if (mode_ == Mode::Active) {
-    QPainterPath clip;
+    QRegion clip;
     for (const QRectF& area : areas_)
-      clip.addRect(area);
-    painter.setClipPath(clip, Qt::IntersectClip);
+      clip += area.toAlignedRect();
+    painter.setClipRegion(clip, Qt::IntersectClip);
   }
+  // Particles are a pixel or two across: squares without antialiasing look the same and
+  // cost a fraction of round ones, which matters with a panel of masked cards per frame.
+  painter.setRenderHint(QPainter::Antialiasing, false);
   for (const Particle& p : particles_) {
     QColor color = p.color;
     color.setAlphaF(std::clamp(p.alpha, 0.0, 1.0));
-    painter.setBrush(color);
-    painter.drawEllipse(p.position, p.size / 2, p.size / 2);
+    painter.fillRect(
+        QRectF(p.position.x() - p.size / 2, p.position.y() - p.size / 2, p.size, p.size), color);
   }
   painter.restore();
 }
