@@ -63,14 +63,14 @@ TEST_F(LinkCard, OneGetWithoutCookiesShowsTheTitle) {
   server_.answer("/a",
                  page("<html><head><title>First &amp; best</title>"
                       "<meta property=\"og:description\" content=\"About it\"></head></html>"));
-  card_.show(server_.url(QStringLiteral("/a")));
+  card_.showPage(server_.url(QStringLiteral("/a")));
   ASSERT_TRUE(test::waitUntil([&] { return card_.summary().has_value(); }));
   EXPECT_EQ(card_.summary()->title, QStringLiteral("First & best"));
   EXPECT_EQ(card_.summary()->description, QStringLiteral("About it"));
   EXPECT_FALSE(card_.showsOpenInBrowserButton());
   // The same address again fetches nothing; a second page sends no cookie from the first.
-  card_.show(server_.url(QStringLiteral("/a")));
-  card_.show(server_.url(QStringLiteral("/b")));
+  card_.showPage(server_.url(QStringLiteral("/a")));
+  card_.showPage(server_.url(QStringLiteral("/b")));
   ASSERT_TRUE(test::waitUntil(
       [&] { return card_.state().errorMessage.has_value() || !card_.isLoading(); }));
   QList<QByteArray> pages;
@@ -86,16 +86,16 @@ TEST_F(LinkCard, RedirectsSignInAddressesAndFailures) {
   server_.answer("/r",
                  "HTTP/1.1 302 Found\r\nLocation: " + other + "\r\nContent-Length: 0\r\n\r\n");
   server_.answer("/c", page("<title>C</title>"));
-  card_.show(server_.url(QStringLiteral("/r")));
+  card_.showPage(server_.url(QStringLiteral("/r")));
   ASSERT_TRUE(test::waitUntil([&] { return card_.summary().has_value(); }));
   EXPECT_EQ(card_.state().currentURL->host(), QStringLiteral("localhost"));
   EXPECT_TRUE(card_.showsOpenInBrowserButton());
 
-  card_.show(server_.url(QStringLiteral("/login?next=1")));
+  card_.showPage(server_.url(QStringLiteral("/login?next=1")));
   EXPECT_FALSE(card_.isLoading());
   EXPECT_TRUE(card_.showsOpenInBrowserButton());
   server_.answer("/d", page("<title>D</title>"));
-  card_.show(server_.url(QStringLiteral("/d")));
+  card_.showPage(server_.url(QStringLiteral("/d")));
   ASSERT_TRUE(test::waitUntil([&] { return card_.summary().has_value(); }));
   bool askedForD = false;
   for (const QByteArray& r : server_.requests()) {
@@ -106,7 +106,7 @@ TEST_F(LinkCard, RedirectsSignInAddressesAndFailures) {
 
   const QUrl gone = server_.url(QStringLiteral("/e"));
   server_.close();
-  card_.show(gone);
+  card_.showPage(gone);
   ASSERT_TRUE(test::waitUntil([&] { return !card_.isLoading(); }));
   EXPECT_TRUE(card_.state().errorMessage.has_value());
   EXPECT_TRUE(card_.showsOpenInBrowserButton());
