@@ -43,3 +43,194 @@ void BM_PrimeFilePreviewCache64MiB(benchmark::State& state) {
 BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+// The preview pane's kinds, each to its first paint on the GUI thread (or, where the work
+// runs on a worker, the worker's time): texts of growing size, highlighted code, a long PDF,
+// a huge folder, a very large picture, many OCR chips and a panel of masked cards.
+#include "analysis/quick_paste_syntax_highlighter.h"
+#include "capture/image_decoding.h"
+#include "foundation/worker_pool.h"
+#include "quickpaste/preview/embedded_file_preview.h"
+#include "quickpaste/preview/folder_preview_listing.h"
+#include "quickpaste/preview/ocr_token_chips_view.h"
+#include "quickpaste/preview/selectable_preview_text_view.h"
+#include "quickpaste/preview/sensitive_content_spoiler_text.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QUuid>
+
+namespace {
+
+QString proseOfBytes(qsizetype bytes) {
+  const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog, again and "
+                                      "again, for the preview to lay out. 0123456789\n");
+  QString text;
+  text.reserve(bytes);
+  while (text.size() < bytes)
+    text += line;
+  text.truncate(bytes);
+  return text;
+}
+
+void BM_TextToFirstPaint(benchmark::State& state) {
+  const QString text = proseOfBytes(state.range(0));
+  olvu::SelectablePreviewTextView view;
+  view.resize(520, 340);
+  view.show();
+  QImage frame(520, 340, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    view.showText(QUuid::createUuid(), text, std::nullopt, 16);
+    view.render(&frame);
+  }
+}
+BENCHMARK(BM_TextToFirstPaint)
+    ->Arg(100 * 1024)
+    ->Arg(1024 * 1024)
+    ->Arg(10 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HighlightedCode200KBToFirstPaint(benchmark::State& state) {
+  QString code;
+  while (code.size() < 200 * 1024)
+    code += QStringLiteral("{\"id\": %1, \"name\": \"item %1\", \"tags\": [\"a\", \"b\"]},\n")
+                .arg(code.size());
+  code.truncate(200 * 1024 - 10);
+  // Highlighting runs on its worker before the pane gets it; only drawing is timed.
+  const std::optional<olvu::HighlightedCode> highlighted =
+      olvu::QuickPasteSyntaxHighlighter().highlightedCode(code, QStringLiteral("json"));
+  olvu::SelectablePreviewTextView view;
+  view.resize(520, 340);
+  view.show();
+  QImage frame(520, 340, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    view.showText(QUuid::createUuid(), code, highlighted, 14);
+    view.render(&frame);
+  }
+}
+BENCHMARK(BM_HighlightedCode200KBToFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_Pdf300PagesToPage1(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.pdf");
+  {
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    for (int page = 0; page < 300; ++page) {
+      if (page > 0) writer.newPage();
+      painter.drawText(QPointF(200, 200), QStringLiteral("Page %1").arg(page + 1));
+    }
+  }
+  for (auto _ : state) {
+    olvu::EmbeddedFilePreview preview(olvu::workerPool());
+    preview.resize(520, 600);
+    preview.show();
+    bool loaded = false;
+    QObject::connect(&preview, &olvu::EmbeddedFilePreview::pdfLoaded, [&] { loaded = true; });
+    preview.setFile(QUrl::fromLocalFile(path), QUuid::createUuid(), true, false);
+    while (!loaded)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QImage frame(520, 600, QImage::Format_ARGB32_Premultiplied);
+    preview.render(&frame);
+  }
+}
+BENCHMARK(BM_Pdf300PagesToPage1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Folder100kEntries(benchmark::State& state) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 100'000; ++i)
+    QFile(dir.filePath(QStringLiteral("file%1.txt").arg(i))).open(QIODevice::WriteOnly);
+  // The listing is the worker's work; the GUI thread only receives ten entries.
+  for (auto _ : state) {
+    const olvu::FolderPreviewLoadState loaded = olvu::FolderPreviewListing::build(dir.path());
+    benchmark::DoNotOptimize(loaded.summary->fileCount);
+  }
+}
+BENCHMARK(BM_Folder100kEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Picture50MegapixelsDecodedForThePane(benchmark::State& state) {
+  QImage picture(8660, 5774, QImage::Format_RGB32); // 50 MP
+  picture.fill(QColor(40, 120, 200));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPEG", 85);
+  olvu::ImageDecodeOptions options;
+  options.maxPixelSize = 560 * 5; // a 560-point pane at the 5× zoom
+  for (auto _ : state)
+    benchmark::DoNotOptimize(olvu::ImageDecoding::decode(jpeg, options));
+}
+BENCHMARK(BM_Picture50MegapixelsDecodedForThePane)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QStringList manyTokens(int count) {
+  QStringList tokens;
+  for (int i = 0; i < count; ++i)
+    tokens.append(i % 3 == 0 ? QStringLiteral("词语") : QStringLiteral("word%1").arg(i));
+  return tokens;
+}
+
+void BM_OCR20kTokensToFirstPaint(benchmark::State& state) {
+  const QStringList tokens = manyTokens(20'000);
+  QImage frame(480, 400, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    olvu::OCRTokenChipsView chips;
+    chips.resize(480, 400);
+    chips.setTokens(tokens);
+    chips.render(&frame);
+  }
+}
+BENCHMARK(BM_OCR20kTokensToFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_OCR20kTokensDragStep(benchmark::State& state) {
+  olvu::OCRTokenChipsView chips;
+  chips.resize(480, 400);
+  chips.show();
+  chips.setTokens(manyTokens(20'000));
+  QImage frame(480, 400, QImage::Format_ARGB32_Premultiplied);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(chips.viewport(), &press);
+  int x = 20;
+  for (auto _ : state) {
+    x = x >= 460 ? 20 : x + 7;
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 20), QPointF(x, 20), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chips.viewport(), &move);
+    chips.render(&frame);
+  }
+}
+BENCHMARK(BM_OCR20kTokensDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_MaskedCardsFrame(benchmark::State& state) {
+  // A panel's worth of cards, each with a masked secret, stepped and painted per frame.
+  constexpr int kCards = 12;
+  QFont font;
+  font.setPixelSize(13);
+  const QString text = QStringLiteral("token: ") + QString(12, QChar(0x2588)) +
+                       QStringLiteral(" and password ") + QString(8, QChar(0x2588));
+  QList<olvu::SpoilerParticleField> fields;
+  for (int i = 0; i < kCards; ++i) {
+    fields.append(olvu::SpoilerParticleField(quint32(i + 1)));
+    fields.last().setActive(
+        olvu::SensitiveContentSpoilerText::maskGlyphRects(text, font, 176, 4));
+    for (int s = 0; s < 60; ++s)
+      fields.last().step(0.033);
+  }
+  QImage card(176, 80, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    for (olvu::SpoilerParticleField& field : fields) {
+      field.step(0.033);
+      card.fill(Qt::white);
+      QPainter painter(&card);
+      olvu::SensitiveContentSpoilerText::paint(painter, QRectF(0, 0, 176, 80), text, font,
+                                               Qt::black, 4, &field);
+    }
+  }
+}
+BENCHMARK(BM_MaskedCardsFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

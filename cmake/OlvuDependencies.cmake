@@ -2,7 +2,7 @@
 # so that a folder library names exactly the ones it uses (see src/CMakeLists.txt). Libraries
 # no folder uses yet are still found: a missing package should fail the configure step, not
 # the first change that needs it.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Pdf Multimedia DBus Network Concurrent Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Pdf PdfWidgets Multimedia DBus Network Concurrent Test)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)

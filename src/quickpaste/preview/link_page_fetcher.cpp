@@ -1,0 +1,142 @@
+#include "quickpaste/preview/link_page_fetcher.h"
+
+#include "capture/image_decoding.h"
+#include "foundation/app_localization.h"
+#include "foundation/worker_pool.h"
+#include "quickpaste/preview/link_preview_rules.h"
+
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace olvu {
+
+namespace {
+
+// Neither sends nor keeps cookies: a preview must not sign anyone in or track them.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+constexpr int kPictureEdge = 1024;
+
+} // namespace
+
+LinkPageFetcher::LinkPageFetcher(WorkerPool& pool, QObject* parent)
+    : QObject(parent), pool_(pool), network_(std::make_unique<QNetworkAccessManager>()) {
+  network_->setCookieJar(new NoCookieJar(network_.get()));
+  network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  network_->setStrictTransportSecurityEnabled(false);
+  // No credential is ever given: the challenge ends the request with its status.
+  connect(network_.get(), &QNetworkAccessManager::authenticationRequired, this,
+          [](QNetworkReply*, QAuthenticator*) {});
+  connect(network_.get(), &QNetworkAccessManager::proxyAuthenticationRequired, this,
+          [](const QNetworkProxy&, QAuthenticator*) {});
+}
+
+LinkPageFetcher::~LinkPageFetcher() {
+  cancel();
+}
+
+void LinkPageFetcher::cancel() {
+  ++generation_;
+  for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) {
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+  }
+  page_ = nullptr;
+}
+
+void LinkPageFetcher::fetch(const QUrl& url) {
+  cancel();
+  redirects_ = 0;
+  if (!LinkPreviewRules::mayFetch(url)) return;
+  get(url, Target::Page);
+}
+
+void LinkPageFetcher::get(const QUrl& url, Target target) {
+  QNetworkRequest request(url);
+  request.setTransferTimeout(int(kTimeout.count()));
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  QNetworkReply* reply = network_->get(request);
+  if (target == Target::Page) page_ = reply;
+  const quint64 generation = generation_;
+  // Past the limit the rest is not read: the head holds what the card needs.
+  connect(reply, &QNetworkReply::readyRead, this, [reply] {
+    if (reply->bytesAvailable() > kMaxBodyBytes) reply->abort();
+  });
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, target, generation] { finished(reply, target, generation); });
+}
+
+void LinkPageFetcher::finished(QNetworkReply* reply, Target target, quint64 generation) {
+  reply->deleteLater();
+  if (generation != generation_) return;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QByteArray body = reply->read(kMaxBodyBytes);
+  const bool truncated = reply->error() == QNetworkReply::OperationCanceledError && !body.isEmpty();
+  if (target != Target::Page) {
+    if (reply->error() != QNetworkReply::NoError && !truncated) return;
+    pool_.submit(
+        [body] {
+          ImageDecodeOptions options;
+          options.maxPixelSize = kPictureEdge;
+          return ImageDecoding::decode(body, options).value_or(QImage());
+        },
+        this,
+        [this, target, generation](QImage image) {
+          if (generation != generation_ || image.isNull()) return;
+          if (target == Target::Icon)
+            Q_EMIT iconReady(image);
+          else
+            Q_EMIT imageReady(image);
+        });
+    return;
+  }
+  page_ = nullptr;
+  if (status >= 300 && status < 400) {
+    const QUrl next = reply->url().resolved(
+        reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    if (++redirects_ > kMaxRedirects || !LinkPreviewRules::isWebAddress(next)) {
+      Q_EMIT failed(AppLocalization::currentString(QStringLiteral("重定向次数过多")), true);
+      return;
+    }
+    Q_EMIT redirected(next);
+    // A one-time sign-in address is left to the browser, where the user can use it.
+    if (LinkPreviewRules::isSignInAddress(next)) return;
+    get(next, Target::Page);
+    return;
+  }
+  const bool challenged = status == 401 || status == 407 ||
+                          reply->error() == QNetworkReply::AuthenticationRequiredError ||
+                          reply->error() == QNetworkReply::ProxyAuthenticationRequiredError;
+  if (reply->error() != QNetworkReply::NoError && !truncated && !challenged) {
+    Q_EMIT failed(reply->errorString(), true);
+    return;
+  }
+  const QUrl base = reply->url();
+  const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  pool_.submit(
+      [body, contentType, base] { return LinkPageSummaryParser::parse(body, contentType, base); },
+      this,
+      [this, generation, challenged](LinkPageSummary summary) {
+        if (generation != generation_) return;
+        Q_EMIT pageReady(summary, challenged);
+        for (const auto& [url, target] :
+             {std::pair{summary.iconURL, Target::Icon}, std::pair{summary.imageURL, Target::Image}})
+          if (url && LinkPreviewRules::mayFetch(*url)) get(*url, target);
+      });
+}
+
+} // namespace olvu

@@ -1,0 +1,114 @@
+#include "quickpaste/preview/ocr_result_panel_view.h"
+
+#include "foundation/app_localization.h"
+#include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/ocr_token_chips_view.h"
+#include "quickpaste/preview/ocr_token_selection.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace olvu {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+} // namespace
+
+OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& texts, CopyText copy,
+                                       PreviewStatusToastState* toast, const QLocale& locale,
+                                       QWidget* parent)
+    : QWidget(parent), text_(ocrText), tokens_(OCRTokenSelection::tokens(ocrText)),
+      copyText_(std::move(copy)), toast_(toast), locale_(locale) {
+  auto lookup = [this](const QString& key) { return AppLocalization::string(key, locale_); };
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(16, 4, 16, 4);
+  header->setSpacing(10);
+  auto* close = new QToolButton(this);
+  close->setObjectName(QStringLiteral("close"));
+  close->setText(QStringLiteral("×"));
+  close->setAutoRaise(true);
+  connect(close, &QToolButton::clicked, this, [this] {
+    if (onClose) onClose();
+  });
+  header->addWidget(close);
+  auto* title = new QLabel(lookup(texts.title), this);
+  QFont titleFont = title->font();
+  titleFont.setPixelSize(15);
+  titleFont.setWeight(QFont::DemiBold);
+  title->setFont(titleFont);
+  header->addWidget(title, 1);
+  if (!text_.isEmpty()) {
+    auto* copyAllButton = new QPushButton(lookup(QStringLiteral("复制全部")), this);
+    copyAllButton->setObjectName(QStringLiteral("copyAll"));
+    connect(copyAllButton, &QPushButton::clicked, this, &OCRResultPanelView::copyAll);
+    header->addWidget(copyAllButton);
+  }
+  column->addLayout(header);
+  auto* divider = new QFrame(this);
+  divider->setFrameShape(QFrame::HLine);
+  column->addWidget(divider);
+  if (text_.isEmpty()) {
+    column->addStretch();
+    auto* empty = new QLabel(lookup(texts.emptyStateTitle), this);
+    empty->setAlignment(Qt::AlignCenter);
+    column->addWidget(empty);
+    column->addStretch();
+    return;
+  }
+  chips_ = new OCRTokenChipsView(this);
+  chips_->setTokens(tokens_);
+  chips_->onSelectionChanged = [this] { refreshSummary(); };
+  column->addWidget(chips_, 1);
+  auto* summaryRow = new QHBoxLayout;
+  summaryRow->setContentsMargins(14, 10, 14, 4);
+  summaryRow->addWidget(new QLabel(lookup(QStringLiteral("已选内容")), this), 1);
+  copySelected_ = new QPushButton(lookup(QStringLiteral("复制所选")), this);
+  copySelected_->setObjectName(QStringLiteral("copySelected"));
+  connect(copySelected_, &QPushButton::clicked, this, &OCRResultPanelView::copySelected);
+  summaryRow->addWidget(copySelected_);
+  column->addLayout(summaryRow);
+  summary_ = new QLabel(this);
+  summary_->setWordWrap(true);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summary_->setContentsMargins(14, 0, 14, 12);
+  column->addWidget(summary_);
+  refreshSummary();
+}
+
+QString OCRResultPanelView::summaryText() const {
+  // The summary spaces every token apart; the copy joins them by the word rule.
+  return chips_
+             ? OCRTokenSelection::orderedTokens(tokens_, chips_->selection()).join(QLatin1Char(' '))
+             : QString();
+}
+
+void OCRResultPanelView::refreshSummary() {
+  const bool any = chips_ && !chips_->selection().isEmpty();
+  copySelected_->setEnabled(any);
+  summary_->setVisible(any);
+  summary_->setText(summaryText());
+}
+
+void OCRResultPanelView::copy(const QString& text) {
+  if (text.isEmpty() || !copyText_ || !copyText_(text)) return;
+  if (toast_)
+    toast_->show(AppLocalization::string(QStringLiteral("已复制到剪贴板"), locale_), false, 2200ms);
+}
+
+void OCRResultPanelView::copyAll() {
+  copy(text_);
+}
+
+void OCRResultPanelView::copySelected() {
+  if (chips_) copy(OCRTokenSelection::orderedText(tokens_, chips_->selection()));
+}
+
+} // namespace olvu

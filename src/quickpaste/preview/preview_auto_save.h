@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/clock.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+enum class QuickPastePreviewAutoSaveStatus { Editing, Saved };
+
+// One period of edit mode: the buffer is stored 2 s after the last change, and whatever is
+// still pending when the period ends is stored before it ends, so no edit is lost. The save
+// function is bound to the item being edited when the period begins, so a later item never
+// receives this text. GUI thread only; the delay runs on the injected clock.
+class PreviewAutoSave {
+public:
+  using Save = std::function<bool(const QString& text)>;
+  static constexpr std::chrono::milliseconds kIdleDelay{2000};
+
+  explicit PreviewAutoSave(Clock& clock);
+  ~PreviewAutoSave();
+
+  void begin(const QString& text, Save save);
+  void edit(const QString& text);
+  // Stores pending text, then leaves edit mode. Returns false when a pending save failed.
+  bool end();
+
+  bool isEditing() const { return editing_; }
+  QString text() const { return text_; }
+  QuickPastePreviewAutoSaveStatus status() const { return status_; }
+  bool hasPendingSave() const;
+
+  std::function<void(QuickPastePreviewAutoSaveStatus)> onStatusChanged;
+
+private:
+  bool saveIfNeeded();
+  void setStatus(QuickPastePreviewAutoSaveStatus status);
+
+  std::unique_ptr<Timer> timer_;
+  Save save_;
+  bool editing_ = false;
+  bool hasSaved_ = false;
+  QString text_;
+  QString lastSaved_;
+  QuickPastePreviewAutoSaveStatus status_ = QuickPastePreviewAutoSaveStatus::Editing;
+};
+
+} // namespace olvu

@@ -1,0 +1,570 @@
+#include "quickpaste/preview/quick_paste_image_preview_view.h"
+
+#include "analysis/content_analysis_service.h"
+#include "capture/image_decoding.h"
+#include "foundation/app_localization.h"
+#include "foundation/printf_format.h"
+#include "foundation/worker_pool.h"
+#include "platform/pasteboard.h"
+#include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/embedded_file_preview.h"
+#include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/link_preview_card.h"
+#include "quickpaste/preview/link_preview_rules.h"
+#include "quickpaste/preview/preview_find_bar.h"
+#include "quickpaste/preview/quick_paste_preview_metadata.h"
+#include "quickpaste/preview/quick_paste_preview_predicates.h"
+#include "quickpaste/preview/selectable_preview_text_view.h"
+#include "quickpaste/preview/zoomable_image_view.h"
+#include "ui/symbol_icon.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace olvu {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace P = QuickPastePreviewPredicates;
+namespace M = QuickPastePreviewMetadata;
+
+constexpr int kHeaderHeight = 28;
+constexpr auto kToastDuration = 2200ms;
+constexpr auto kSizeIndicatorDuration = 900ms;
+
+struct DecodedImage {
+  QImage image;
+  QSize originalSize;
+};
+
+// Decoded no larger than `bound` needs: the zoom never shows more than 5× the fitted size.
+DecodedImage decode(const std::optional<QString>& path, const QByteArray& bytes, int bound) {
+  ImageDecodeOptions options;
+  options.maxPixelSize = bound;
+  if (path) {
+    const QSize original = QImageReader(*path).size();
+    return {ImageDecoding::decodeFile(*path, options).value_or(QImage()), original};
+  }
+  return {ImageDecoding::decode(bytes, options).value_or(QImage()),
+          ImageDecoding::announcedSize(bytes).value_or(QSize())};
+}
+
+QString lookup(const char* key, const QLocale& locale) {
+  return AppLocalization::string(QString::fromUtf8(key), locale);
+}
+
+} // namespace
+
+QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices services,
+                                                       QuickPastePreviewActions actions,
+                                                       QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), actions_(std::move(actions)),
+      autoSave_(services_.clock) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 2, 0, 0);
+  column->setSpacing(0);
+
+  header_ = new QWidget(this);
+  header_->setFixedHeight(kHeaderHeight);
+  auto* headerRow = new QHBoxLayout(header_);
+  headerRow->setContentsMargins(16, 0, 16, 0);
+  headerRow->setSpacing(10);
+  auto* close = new QToolButton(header_);
+  close->setObjectName(QStringLiteral("close"));
+  close->setIcon(SymbolIcon::pixmap(QStringLiteral("xmark.circle.fill"), {16, 16}, Qt::gray));
+  close->setAutoRaise(true);
+  connect(close, &QToolButton::clicked, this, [this] {
+    setEditing(false);
+    if (actions_.onClose) actions_.onClose();
+  });
+  headerRow->addWidget(close);
+  languageLabel_ = new QLabel(header_);
+  headerRow->addWidget(languageLabel_);
+  headerRow->addStretch(1);
+  editingTitle_ = new QLabel(header_);
+  headerRow->addWidget(editingTitle_);
+  headerRow->addStretch(1);
+  sizeIndicator_ = new QLabel(header_);
+  sizeIndicator_->setStyleSheet(QStringLiteral("color: #3F70F9; font-weight: 600;"));
+  headerRow->addWidget(sizeIndicator_);
+  headerButtons_ = new QHBoxLayout;
+  headerButtons_->setSpacing(6);
+  headerRow->addLayout(headerButtons_);
+  column->addWidget(header_);
+
+  stack_ = new QStackedWidget(this);
+  empty_ = new QWidget(stack_);
+  imageView_ = new ZoomableImageView(stack_);
+  imageView_->onZoomStateChange = [this](bool zoomed) {
+    imageZoomed_ = zoomed;
+    refreshHeader();
+  };
+  textArea_ = new QWidget(stack_);
+  auto* textColumn = new QVBoxLayout(textArea_);
+  textColumn->setContentsMargins(0, 0, 0, 0);
+  textColumn->setSpacing(0);
+  textView_ = new SelectablePreviewTextView(textArea_);
+  textView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
+  findBar_ = new PreviewFindBar(textView_, textArea_);
+  textColumn->addWidget(findBar_);
+  textColumn->addWidget(textView_, 1);
+  editor_ = new QPlainTextEdit(stack_);
+  editor_->setFrameShape(QFrame::NoFrame);
+  editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+    if (autoSave_.isEditing()) autoSave_.edit(editor_->toPlainText());
+  });
+  autoSave_.onStatusChanged = [this](QuickPastePreviewAutoSaveStatus) { refreshHeader(); };
+  folderView_ = new FolderPreviewView(services_.pool, stack_);
+  linkCard_ = services_.makeLinkCard ? services_.makeLinkCard(stack_) : new LinkPreviewCard(stack_);
+  linkCard_->onStateChanged = [this] { refreshHeader(); };
+  linkCard_->onOpenInBrowser = actions_.onOpenInBrowser;
+  fileView_ = new EmbeddedFilePreview(services_.pool, stack_);
+  for (QWidget* page : {empty_, static_cast<QWidget*>(imageView_), static_cast<QWidget*>(textArea_),
+                        static_cast<QWidget*>(editor_), static_cast<QWidget*>(folderView_),
+                        static_cast<QWidget*>(linkCard_), static_cast<QWidget*>(fileView_)})
+    stack_->addWidget(page);
+  column->addWidget(stack_, 1);
+
+  footer_ = new QLabel(this);
+  footer_->setContentsMargins(18, 6, 18, 8);
+  footer_->setTextFormat(Qt::PlainText);
+  footer_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  column->addWidget(footer_);
+
+  sizeIndicatorTimer_ =
+      services_.clock.createTimer(Timer::Mode::SingleShot, [this] { sizeIndicator_->clear(); });
+  if (services_.analysis)
+    connect(services_.analysis, &ContentAnalysisService::analysisChanged, this,
+            [this] { refreshAnalysis(); });
+  setLocale(QLocale());
+}
+
+QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {
+  // The pane going away must not take typed text with it.
+  autoSave_.end();
+}
+
+void QuickPasteImagePreviewView::setLocale(const QLocale& locale) {
+  locale_ = locale;
+  refreshHeader();
+  refreshFooter();
+}
+
+void QuickPasteImagePreviewView::setDark(bool dark) {
+  dark_ = dark;
+  const QString text =
+      dark ? QStringLiteral("rgba(255,255,255,224)") : QStringLiteral("rgba(0,0,0,184)");
+  const QString surface = dark ? QStringLiteral("rgba(20,23,28,240)") : QStringLiteral("white");
+  setStyleSheet(QStringLiteral("QPlainTextEdit, QStackedWidget > QWidget { background: %1; "
+                               "color: %2; border-radius: 2px; } QLabel { color: %2; }")
+                    .arg(surface, text));
+  update();
+}
+
+QuickPasteImagePreviewView::Kind
+QuickPasteImagePreviewView::dispatch(const ClipboardItem& item) const {
+  const ClipboardContentType type = item.contentType();
+  if (type == ClipboardContentType::Image) return Kind::Image;
+  if (type == ClipboardContentType::File) {
+    const std::optional<QUrl> source = P::previewSourceURL(item, services_.previewCacheDirectory);
+    if (source && P::isImageFile(*source)) return Kind::Image;
+    const std::optional<QUrl> stored = item.resolvedStoredFileURL();
+    if (stored && P::quickLookPathKind(*stored) == P::PathKind::Folder) return Kind::Folder;
+    if (inputs_.quickLookPreviewURL && source) return Kind::File;
+    return Kind::Empty;
+  }
+  return P::isTextPreviewable(item) ? Kind::Text : Kind::Empty;
+}
+
+void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs) {
+  const std::optional<QUuid> oldID = inputs_.item ? std::optional(inputs_.item->id) : std::nullopt;
+  const std::optional<QUuid> newID = inputs.item ? std::optional(inputs.item->id) : std::nullopt;
+  // A new item while editing: the old item's text is stored first and never reaches the new.
+  if (oldID != newID) setEditing(false);
+  inputs_ = inputs;
+  if (oldID != newID) {
+    imageZoomed_ = false;
+    syntaxHighlightEnabled_ = false;
+    highlighted_.reset();
+  }
+  showItem();
+}
+
+void QuickPasteImagePreviewView::showItem() {
+  ++generation_;
+  language_.reset();
+  linkURL_.reset();
+  imagePixelSize_.reset();
+  if (!inputs_.item) {
+    kind_ = Kind::Empty;
+    stack_->setCurrentWidget(empty_);
+    refreshHeader();
+    refreshFooter();
+    return;
+  }
+  const ClipboardItem& item = *inputs_.item;
+  kind_ = dispatch(item);
+  switch (kind_) {
+  case Kind::Empty:
+    stack_->setCurrentWidget(empty_);
+    break;
+  case Kind::Image:
+    imageView_->setImage({}, {});
+    stack_->setCurrentWidget(imageView_);
+    requestImage(item);
+    break;
+  case Kind::Folder:
+    folderView_->setFolder(item.resolvedStoredFileURL()->toLocalFile(), locale_, dark_);
+    stack_->setCurrentWidget(folderView_);
+    break;
+  case Kind::File:
+    fileView_->setFile(*inputs_.quickLookPreviewURL, inputs_.quickLookReloadID,
+                       P::isPDFFile(*inputs_.quickLookPreviewURL), dark_);
+    stack_->setCurrentWidget(fileView_);
+    break;
+  case Kind::Text:
+    showText(item);
+    break;
+  }
+  refreshHeader();
+  refreshFooter();
+}
+
+void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
+  std::optional<QString> path;
+  QByteArray bytes;
+  if (item.contentType() == ClipboardContentType::File) {
+    if (const auto url = P::previewSourceURL(item, services_.previewCacheDirectory))
+      path = url->toLocalFile();
+  } else if (const auto url = item.resolvedStoredFileURL()) {
+    path = url->toLocalFile();
+  } else {
+    bytes = item.content; // implicitly shared, not copied
+  }
+  // The fitted picture is at most the pane (itself at most the screen), and the zoom goes to
+  // 5×: pixels past that would never be seen.
+  const QScreen* screen = this->screen();
+  const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
+  const QSize paneSize = size().isEmpty() ? screenSize : size().boundedTo(screenSize);
+  const int bound = std::min(
+      int(std::max(paneSize.width(), paneSize.height()) * dpr * ImagePreviewZoom::kMaximumScale),
+      16384);
+  const quint64 generation = generation_;
+  services_.pool.submit([path, bytes, bound] { return decode(path, bytes, bound); }, this,
+                        [this, generation](DecodedImage decoded) {
+                          if (generation != generation_) return; // another item is shown
+                          imagePixelSize_ = decoded.originalSize;
+                          imageView_->setImage(decoded.image, decoded.originalSize);
+                          refreshFooter();
+                          Q_EMIT imageReady();
+                        },
+                        WorkPriority::Interactive);
+}
+
+void QuickPasteImagePreviewView::showText(const ClipboardItem& item) {
+  linkURL_ = P::previewLinkURL(item);
+  if (!P::usesEmbeddedLinkPreview(item) && services_.analysis) {
+    const ContentAnalysis analysis =
+        services_.analysis->analysis(P::previewText(item), item.contentType(), false);
+    language_ = analysis.language;
+    if (!analysis.pending && language_ && !autoSave_.isEditing() && !highlighted_)
+      syntaxHighlightEnabled_ = true;
+  }
+  refreshText();
+}
+
+void QuickPasteImagePreviewView::refreshAnalysis() {
+  if (kind_ != Kind::Text || !inputs_.item) return;
+  const bool hadLanguage = language_.has_value();
+  showText(*inputs_.item);
+  if (!hadLanguage && language_ && !autoSave_.isEditing()) syntaxHighlightEnabled_ = true;
+  refreshText();
+  refreshHeader();
+  refreshFooter();
+}
+
+void QuickPasteImagePreviewView::refreshText() {
+  if (!inputs_.item) return;
+  const ClipboardItem& item = *inputs_.item;
+  if (autoSave_.isEditing()) {
+    stack_->setCurrentWidget(editor_);
+    return;
+  }
+  if (linkURL_) {
+    linkCard_->showPage(*linkURL_);
+    stack_->setCurrentWidget(linkCard_);
+    return;
+  }
+  std::optional<HighlightedCode> code;
+  if (syntaxHighlightEnabled_ && services_.analysis) {
+    const ContentAnalysis analysis =
+        services_.analysis->analysis(P::previewText(item), item.contentType(), false);
+    // A result made for another language is never shown.
+    if (analysis.language == language_) code = analysis.highlightedCode;
+  }
+  textView_->showText(item.id, P::previewText(item), code, textSize());
+  stack_->setCurrentWidget(textArea_);
+}
+
+void QuickPasteImagePreviewView::setSyntaxHighlightEnabled(bool enabled) {
+  syntaxHighlightEnabled_ = enabled && language_.has_value();
+  refreshText();
+}
+
+void QuickPasteImagePreviewView::setEditing(bool editing) {
+  if (editing == autoSave_.isEditing()) return;
+  if (editing) {
+    if (!inputs_.item || kind_ != Kind::Text || !actions_.onSave) return;
+    const ClipboardItem item = *inputs_.item;
+    const QString text = P::previewText(item);
+    syntaxHighlightEnabled_ = false;
+    autoSave_.begin(text, [onSave = actions_.onSave, item](const QString& edited) {
+      return onSave(item, edited, false);
+    });
+    editor_->setPlainText(text);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(textSize());
+    editor_->setFont(font);
+    stack_->setCurrentWidget(editor_);
+    // Focus and caret on the next turn, once the editor is laid out in its window.
+    QTimer::singleShot(0, editor_, [editor = editor_] {
+      editor->setFocus(Qt::OtherFocusReason);
+      editor->moveCursor(QTextCursor::End);
+    });
+  } else {
+    autoSave_.end();
+    editor_->clear();
+    syntaxHighlightEnabled_ = language_.has_value();
+    refreshText();
+  }
+  refreshHeader();
+}
+
+void QuickPasteImagePreviewView::hideEvent(QHideEvent* event) {
+  setEditing(false);
+  QWidget::hideEvent(event);
+}
+
+double QuickPasteImagePreviewView::textSize() const {
+  return std::clamp(services_.textSize ? services_.textSize() : 16.0, 12.0, 28.0);
+}
+
+PreviewToolbarContext QuickPasteImagePreviewView::toolbarContext() const {
+  PreviewToolbarContext c;
+  if (!inputs_.item) return c;
+  const ClipboardItem& item = *inputs_.item;
+  using K = PreviewToolbarContext::Kind;
+  switch (kind_) {
+  case Kind::Text:
+    c.kind = K::Text;
+    break;
+  case Kind::Image:
+    c.kind = item.contentType() == ClipboardContentType::Image ? K::Image : K::ImageFile;
+    break;
+  case Kind::Folder:
+    c.kind = K::Folder;
+    break;
+  default:
+    c.kind = item.contentType() == ClipboardContentType::File ? K::OtherFile : K::None;
+    break;
+  }
+  c.isEditing = autoSave_.isEditing();
+  c.usesEmbeddedLinkPreview = P::usesEmbeddedLinkPreview(item);
+  c.hasLinkURL = linkURL_.has_value();
+  c.allowsLinkTextEditing = inputs_.allowsLinkTextEditing;
+  c.isPinnable = kind_ == Kind::Image || P::isPinnableTextOrLinkItem(item);
+  c.isZoomed = imageZoomed_;
+  c.textSize = textSize();
+  c.hasOcrText = item.ocrText.has_value();
+  c.hasStoredFile = item.resolvedStoredFileURL().has_value();
+  c.hasOnSave = bool(actions_.onSave);
+  c.hasOnPin = bool(actions_.onPin);
+  c.hasOnOCR = bool(actions_.onOCR);
+  c.hasOnReveal = bool(actions_.onRevealInFinder);
+  c.hasOnOpenFolder = bool(actions_.onOpenFolder);
+  return c;
+}
+
+QList<PreviewToolbarActionSpec> QuickPasteImagePreviewView::toolbarActions() const {
+  return PreviewToolbarActions::actions(toolbarContext());
+}
+
+void QuickPasteImagePreviewView::triggerToolbarAction(const QString& id) {
+  if (!inputs_.item) return;
+  const ClipboardItem item = *inputs_.item;
+  for (const PreviewToolbarActionSpec& spec : toolbarActions())
+    if (spec.id == id && spec.isDisabled) return;
+  if (id == QLatin1String("decreaseTextSize")) return changeTextSize(-1);
+  if (id == QLatin1String("increaseTextSize")) return changeTextSize(+1);
+  if (id == QLatin1String("edit")) return setEditing(true);
+  if (id == QLatin1String("cancel")) return setEditing(false);
+  if (id == QLatin1String("copy")) {
+    if (kind_ == Kind::Text) {
+      copyPlainText(P::previewText(item));
+    } else if (actions_.onCopy) {
+      actions_.onCopy(item);
+      showToast("已复制到剪贴板", false);
+    }
+    return;
+  }
+  if (id == QLatin1String("open-in-browser")) {
+    const QUrl url = linkCard_->currentURL().value_or(linkURL_.value_or(QUrl()));
+    if (actions_.onOpenInBrowser && LinkPreviewRules::isWebAddress(url))
+      actions_.onOpenInBrowser(url);
+    return;
+  }
+  if (id == QLatin1String("pin-item") && actions_.onPin) return actions_.onPin(item);
+  if (id == QLatin1String("zoom-out-image"))
+    return imageView_->apply(ImagePreviewZoom::Command::ZoomOut);
+  if (id == QLatin1String("zoom-in-image"))
+    return imageView_->apply(ImagePreviewZoom::Command::ZoomIn);
+  if (id == QLatin1String("reset-image-viewport")) return imageView_->resetViewport();
+  if (id == QLatin1String("ocr") && actions_.onOCR) return actions_.onOCR();
+  if (id == QLatin1String("download") && actions_.onDownload) return actions_.onDownload(item);
+  if (id == QLatin1String("reveal-in-finder") && actions_.onRevealInFinder)
+    return actions_.onRevealInFinder(item);
+  if (id == QLatin1String("open-folder") && actions_.onOpenFolder)
+    return actions_.onOpenFolder(item);
+}
+
+void QuickPasteImagePreviewView::changeTextSize(int direction) {
+  const double size = PreviewToolbarActions::steppedTextSize(textSize(), direction);
+  if (services_.setTextSize) services_.setTextSize(size);
+  sizeIndicator_->setText(QString::number(size, 'f', 0));
+  sizeIndicatorTimer_->start(kSizeIndicatorDuration);
+  refreshText();
+  refreshHeader();
+}
+
+bool QuickPasteImagePreviewView::copyPlainText(const QString& text) {
+  if (!services_.pasteboard) return false;
+  const int before = services_.pasteboard->changeCount();
+  PasteboardWriteItem write;
+  write.text = text;
+  // The toast only confirms a write that took place.
+  const bool written = services_.pasteboard->write(write) != before;
+  if (written) showToast("已复制到剪贴板", false);
+  return written;
+}
+
+void QuickPasteImagePreviewView::showToast(const QString& key, bool error) {
+  if (services_.toast)
+    services_.toast->show(AppLocalization::string(key, locale_), error, kToastDuration);
+}
+
+void QuickPasteImagePreviewView::refreshHeader() {
+  // A button may be the one whose click got here: hidden now, deleted once that returns.
+  while (QLayoutItem* item = headerButtons_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  languageLabel_->setText(language_ && !linkURL_ ? language_->displayName : QString());
+  const bool showsStatus = autoSave_.isEditing() && bool(actions_.onSave);
+  editingTitle_->setText(
+      showsStatus ? lookup(autoSave_.status() == QuickPastePreviewAutoSaveStatus::Saved ? "已保存"
+                                                                                        : "编辑中",
+                           locale_)
+                  : QString());
+  const QColor glyph = dark_ ? QColor(255, 255, 255, 220) : QColor(0, 0, 0, 190);
+  for (const PreviewToolbarActionSpec& spec : toolbarActions()) {
+    auto* button = new QToolButton(header_);
+    button->setObjectName(spec.id);
+    button->setAutoRaise(true);
+    button->setEnabled(!spec.isDisabled);
+    button->setToolTip(AppLocalization::string(spec.helpText, locale_));
+    button->setAccessibleName(button->toolTip());
+    const QString symbol =
+        spec.id == QLatin1String("copy") ? QStringLiteral("copy2") : spec.symbolName;
+    const QPixmap pixmap = SymbolIcon::pixmap(symbol, {16, 16}, glyph, devicePixelRatioF());
+    if (!pixmap.isNull())
+      button->setIcon(pixmap);
+    else
+      button->setText(button->toolTip());
+    const QString id = spec.id;
+    connect(button, &QToolButton::clicked, this, [this, id] { triggerToolbarAction(id); });
+    headerButtons_->addWidget(button);
+  }
+}
+
+QStringList QuickPasteImagePreviewView::metadataLines() const {
+  QStringList lines;
+  if (!inputs_.item || kind_ == Kind::Empty) return lines;
+  const ClipboardItem& item = *inputs_.item;
+  if (kind_ == Kind::Text && inputs_.hidesTextPreviewMetadata) return lines;
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  lines.append(
+      M::metaLine(QStringLiteral("复制时间"), M::createdAtText(item.timestamp, zone), locale_));
+  const std::optional<QString> path = item.contentType() == ClipboardContentType::File
+                                          ? item.resolvedStoredFilePath()
+                                          : std::nullopt;
+  const QString space = M::occupiedSpaceText(M::occupiedByteCount(item), locale_);
+  switch (kind_) {
+  case Kind::Image:
+    if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));
+    lines.append(M::metaLine(
+        QStringLiteral("尺寸"),
+        formatPrintfStyle(
+            lookup("%@，占用空间: %@", locale_),
+            {imagePixelSize_ ? M::imageDimensionsText(*imagePixelSize_) : QString(), space},
+            locale_),
+        locale_));
+    break;
+  case Kind::Folder:
+    if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));
+    lines.append(M::metaLine(QStringLiteral("类型"), lookup("文件夹", locale_), locale_));
+    break;
+  default:
+    if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));
+    lines.append(M::metaLine(QStringLiteral("占用空间"), space, locale_));
+    break;
+  }
+  const QuickPastePreviewRetentionDisplay retention = M::retentionDisplay(
+      item, inputs_.autoCleanupDays, inputs_.maxStorageMB, services_.clock.now(), zone);
+  const QString text = M::localizedRetentionText(retention.text, locale_);
+  lines.append(retention.kind == QuickPastePreviewRetentionDisplay::Kind::Countdown
+                   ? lookup("距离销毁还有", locale_) + QLatin1Char(' ') + text
+                   : text);
+  return lines;
+}
+
+void QuickPasteImagePreviewView::refreshFooter() {
+  const QStringList lines = metadataLines();
+  footer_->setVisible(!lines.isEmpty());
+  footer_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void QuickPasteImagePreviewView::paintEvent(QPaintEvent*) {
+  // The glass tint: opaque panels get 0.78 of the tint, transparent ones none.
+  const double o = inputs_.panelOpacity / 100.0;
+  const double tint = o <= 0 ? 0.78 : (o > 1 ? 0 : std::max((1 - o) * 0.78, 0.0));
+  const double material = o <= 0 ? 1 : (o > 1 || o >= 0.999 ? 0 : std::max(1 - 0.62 * o, 0.38));
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+  const QColor base = dark_ ? QColor(30, 32, 38) : QColor(246, 247, 250);
+  QColor fill = base;
+  fill.setAlphaF(std::max(tint, material * 0.9));
+  painter.fillPath(shape, fill);
+  painter.setPen(QPen(dark_ ? QColor(255, 255, 255, 60) : QColor(0, 0, 0, 30), 1));
+  painter.drawPath(shape);
+}
+
+} // namespace olvu

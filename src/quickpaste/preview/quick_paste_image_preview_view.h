@@ -1,0 +1,171 @@
+#pragma once
+
+#include "analysis/content_analysis.h"
+#include "model/clipboard_item.h"
+#include "quickpaste/preview/image_preview_zoom.h"
+#include "quickpaste/preview/preview_auto_save.h"
+#include "quickpaste/preview/preview_toolbar_actions.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+class QHBoxLayout;
+
+namespace olvu {
+
+class Clock;
+class ContentAnalysisService;
+class EmbeddedFilePreview;
+class FolderPreviewView;
+class LinkPreviewCard;
+class Pasteboard;
+class PreviewFindBar;
+class PreviewStatusToastState;
+class SelectablePreviewTextView;
+class WorkerPool;
+class ZoomableImageView;
+
+// What the host hands the pane for one item.
+struct QuickPastePreviewInputs {
+  std::optional<ClipboardItem> item;
+  std::optional<QUrl> quickLookPreviewURL;
+  QUuid quickLookReloadID;
+  int panelOpacity = 0;
+  int autoCleanupDays = 0;
+  int maxStorageMB = 0;
+  bool hidesTextPreviewMetadata = false;
+  bool allowsLinkTextEditing = true;
+};
+
+// The host's actions; an absent optional action leaves its button out or disabled.
+struct QuickPastePreviewActions {
+  std::function<void(const ClipboardItem&)> onCopy;
+  std::function<void(const ClipboardItem&)> onDownload;
+  std::function<bool(const ClipboardItem&, const QString& text, bool showsToast)> onSave;
+  std::function<void()> onOCR;
+  std::function<void(const ClipboardItem&)> onRevealInFinder;
+  std::function<void(const ClipboardItem&)> onOpenFolder;
+  std::function<void(const ClipboardItem&)> onPin;
+  std::function<void(const QUrl&)> onOpenInBrowser;
+  std::function<void()> onClose;
+};
+
+// What the pane works with besides its item.
+struct QuickPastePreviewServices {
+  Clock& clock;
+  WorkerPool& pool;
+  Pasteboard* pasteboard = nullptr;
+  ContentAnalysisService* analysis = nullptr;
+  PreviewStatusToastState* toast = nullptr;
+  QString previewCacheDirectory;
+  std::function<double()> textSize;
+  std::function<void(double)> setTextSize;
+  // Link pages; none shows the card from the address alone.
+  std::function<LinkPreviewCard*(QWidget* parent)> makeLinkCard;
+};
+
+// The preview of one clipboard item: picks the kind (picture, folder, file, text or link),
+// owns every piece of preview state (editing and autosave, zoom, highlighting, text size)
+// and lays out the header, the kind's content and the metadata lines. Files are read and
+// pictures decoded on workers; results for an item no longer shown are dropped.
+class QuickPasteImagePreviewView : public QWidget {
+  Q_OBJECT
+public:
+  enum class Kind { Empty, Image, Folder, File, Text };
+
+  QuickPasteImagePreviewView(QuickPastePreviewServices services, QuickPastePreviewActions actions,
+                             QWidget* parent = nullptr);
+  ~QuickPasteImagePreviewView() override;
+
+  void setInputs(const QuickPastePreviewInputs& inputs);
+  void setLocale(const QLocale& locale);
+  void setDark(bool dark);
+
+  // Edit mode; leaving it (or showing another item, or hiding) stores pending text first.
+  void setEditing(bool editing);
+  bool isEditing() const { return autoSave_.isEditing(); }
+
+  Kind kind() const { return kind_; }
+  QList<PreviewToolbarActionSpec> toolbarActions() const;
+  void triggerToolbarAction(const QString& id);
+  QuickPastePreviewAutoSaveStatus autoSaveStatus() const { return autoSave_.status(); }
+  bool syntaxHighlightEnabled() const { return syntaxHighlightEnabled_; }
+  void setSyntaxHighlightEnabled(bool enabled);
+  std::optional<QuickPasteCodeLanguage> detectedLanguage() const { return language_; }
+  QStringList metadataLines() const;
+
+  SelectablePreviewTextView* textView() const { return textView_; }
+  PreviewFindBar* findBar() const { return findBar_; }
+  QPlainTextEdit* editor() const { return editor_; }
+  ZoomableImageView* imageView() const { return imageView_; }
+  FolderPreviewView* folderView() const { return folderView_; }
+  EmbeddedFilePreview* fileView() const { return fileView_; }
+  LinkPreviewCard* linkCard() const { return linkCard_; }
+
+Q_SIGNALS:
+  // The picture of the shown item is decoded and drawn.
+  void imageReady();
+
+protected:
+  void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  Kind dispatch(const ClipboardItem& item) const;
+  void showItem();
+  void showText(const ClipboardItem& item);
+  void requestImage(const ClipboardItem& item);
+  void refreshText();
+  void refreshHeader();
+  void refreshFooter();
+  void refreshAnalysis();
+  PreviewToolbarContext toolbarContext() const;
+  bool copyPlainText(const QString& text);
+  void showToast(const QString& key, bool error);
+  void changeTextSize(int direction);
+  double textSize() const;
+
+  QuickPastePreviewServices services_;
+  QuickPastePreviewActions actions_;
+  QuickPastePreviewInputs inputs_;
+  QLocale locale_;
+  bool dark_ = false;
+  Kind kind_ = Kind::Empty;
+  quint64 generation_ = 0;
+  std::optional<QSize> imagePixelSize_;
+  bool imageZoomed_ = false;
+  bool syntaxHighlightEnabled_ = false;
+  std::optional<QuickPasteCodeLanguage> language_;
+  std::optional<HighlightedCode> highlighted_;
+  std::optional<QUrl> linkURL_;
+  PreviewAutoSave autoSave_;
+
+  QWidget* header_ = nullptr;
+  QHBoxLayout* headerButtons_ = nullptr;
+  QLabel* languageLabel_ = nullptr;
+  QLabel* editingTitle_ = nullptr;
+  QLabel* sizeIndicator_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  QWidget* empty_ = nullptr;
+  ZoomableImageView* imageView_ = nullptr;
+  QWidget* textArea_ = nullptr;
+  SelectablePreviewTextView* textView_ = nullptr;
+  PreviewFindBar* findBar_ = nullptr;
+  QPlainTextEdit* editor_ = nullptr;
+  FolderPreviewView* folderView_ = nullptr;
+  LinkPreviewCard* linkCard_ = nullptr;
+  EmbeddedFilePreview* fileView_ = nullptr;
+  QLabel* footer_ = nullptr;
+  std::unique_ptr<Timer> sizeIndicatorTimer_;
+};
+
+} // namespace olvu

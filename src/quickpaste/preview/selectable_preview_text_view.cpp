@@ -1,0 +1,91 @@
+#include "quickpaste/preview/selectable_preview_text_view.h"
+
+#include "foundation/app_localization.h"
+
+#include <QCryptographicHash>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+
+namespace olvu {
+
+SelectablePreviewTextView::SelectablePreviewTextView(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFrameShape(QFrame::NoFrame);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setUndoRedoEnabled(false);
+}
+
+void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
+                                         const std::optional<HighlightedCode>& code,
+                                         double fontSize) {
+  QFont font = code ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : this->font();
+  font.setPointSizeF(fontSize);
+  if (this->font() != font) setFont(font);
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(itemID.toRfc4122());
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  hash.addData(code ? QByteArrayView("1") : QByteArrayView("0"));
+  const QByteArray signature = hash.result();
+  if (signature == signature_) return; // same content: the selection stays
+  signature_ = signature;
+  setPlainText(text);
+  applyFormats(code ? code->formats : QList<QTextLayout::FormatRange>());
+}
+
+void SelectablePreviewTextView::applyFormats(const QList<QTextLayout::FormatRange>& formats) {
+  if (formats.isEmpty()) return;
+  // Ranges are over the whole text, in order; each block takes the part that falls in it.
+  qsizetype next = 0;
+  for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+    const int start = block.position();
+    const int end = start + block.length();
+    QList<QTextLayout::FormatRange> own;
+    while (next < formats.size() && formats.at(next).start + formats.at(next).length <= start)
+      ++next;
+    for (qsizetype i = next; i < formats.size() && formats.at(i).start < end; ++i) {
+      const QTextLayout::FormatRange& range = formats.at(i);
+      const int from = std::max(range.start, start);
+      const int to = std::min(range.start + range.length, end);
+      if (to > from) own.append({from - start, to - from, range.format});
+    }
+    if (!own.isEmpty()) block.layout()->setFormats(own);
+  }
+  viewport()->update();
+}
+
+QString SelectablePreviewTextView::selectedPlainText() const {
+  // The document's paragraph separators become line feeds.
+  return textCursor().selection().toPlainText();
+}
+
+bool SelectablePreviewTextView::copySelection() {
+  const QString text = selectedPlainText();
+  if (text.isEmpty() || !onCopyText) return false;
+  return onCopyText(text);
+}
+
+void SelectablePreviewTextView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copySelection();
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void SelectablePreviewTextView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(AppLocalization::currentString(QStringLiteral("复制")), this,
+                                 [this] { copySelection(); });
+  copy->setEnabled(textCursor().hasSelection());
+  menu.addAction(AppLocalization::currentString(QStringLiteral("全选")), this,
+                 &QPlainTextEdit::selectAll);
+  menu.exec(event->globalPos());
+}
+
+} // namespace olvu

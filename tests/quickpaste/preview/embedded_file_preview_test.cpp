@@ -1,0 +1,58 @@
+#include "foundation/worker_pool.h"
+#include "quickpaste/preview/embedded_file_preview.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+QString writePdf(const test::TempDir& dir, const QString& name, int pages) {
+  const QString path = dir.file(name);
+  QPdfWriter writer(path);
+  QPainter painter(&writer);
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    painter.drawText(QPointF(100, 100), QStringLiteral("Page %1").arg(page + 1));
+  }
+  return path;
+}
+
+TEST(EmbeddedFilePreview, BuildsInAWindowAndLoadsAPdfOnce) {
+  test::TempDir dir;
+  const QUrl pdf = QUrl::fromLocalFile(writePdf(dir, QStringLiteral("a.pdf"), 3));
+  EmbeddedFilePreview preview(workerPool());
+  preview.resize(400, 300);
+  const QUuid token = QUuid::createUuid();
+  preview.setFile(pdf, token, true, false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview.buildCount(), 0); // not in a window yet
+
+  preview.show();
+  ASSERT_TRUE(test::waitUntil([&] { return preview.pdfDocument() != nullptr; }));
+  EXPECT_EQ(preview.buildCount(), 1);
+  EXPECT_EQ(preview.pdfDocument()->pageCount(), 3);
+  preview.pdfView()->pageNavigator()->jump(1, {});
+  EXPECT_EQ(preview.pdfView()->pageNavigator()->currentPage(), 1);
+
+  // A new token rebuilds once, but the same document is not loaded again.
+  preview.setFile(pdf, QUuid::createUuid(), true, false);
+  preview.setFile(pdf, QUuid::createUuid(), true, false);
+  ASSERT_TRUE(test::waitUntil([&] { return preview.buildCount() == 2; }));
+  EXPECT_EQ(preview.pdfLoadCount(), 1);
+
+  // A folder given as a PDF is not opened.
+  preview.setFile(QUrl::fromLocalFile(dir.path()), token, true, false);
+  ASSERT_TRUE(test::waitUntil([&] { return preview.pdfLoadCount() == 2; }));
+  ASSERT_TRUE(test::waitUntil([&] { return preview.pdfView()->document() == nullptr; }));
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,252 @@
+#include "analysis/content_analysis_service.h"
+#include "analysis/quick_paste_syntax_highlighter.h"
+#include "foundation/manual_clock.h"
+#include "foundation/worker_pool.h"
+#include "platform/fake/fake_pasteboard.h"
+#include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/preview_find_bar.h"
+#include "quickpaste/preview/quick_paste_image_preview_view.h"
+#include "quickpaste/preview/selectable_preview_text_view.h"
+#include "quickpaste/preview/zoomable_image_view.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pasteboard whose writes do not take: the change count stays.
+class RefusingPasteboard final : public Pasteboard {
+public:
+  int changeCount() const override { return 7; }
+  PasteboardState state() const override { return {}; }
+  std::optional<QByteArray> readData(const QString&, int) override { return std::nullopt; }
+  int write(const PasteboardWriteItem&) override { return 7; }
+};
+
+ClipboardItem item(ClipboardContentType type, const QString& text) {
+  ClipboardItem i;
+  i.setContentType(type);
+  i.plainText = text;
+  return i;
+}
+
+struct SavedText {
+  QUuid itemID;
+  QString text;
+};
+
+class PreviewPane : public ::testing::Test {
+protected:
+  PreviewPane()
+      : analysis_(
+            [highlighter = std::make_shared<QuickPasteSyntaxHighlighter>()](const QString& text,
+                                                                            const QString& key) {
+              return highlighter->highlightedCode(text, key).value_or(HighlightedCode{text, {}});
+            },
+            ContentAnalysisService::standardDetectors(), workerPool(), 16),
+        toast_(clock_) {}
+
+  QuickPasteImagePreviewView& pane(Pasteboard* pasteboard = nullptr) {
+    QuickPastePreviewActions actions;
+    actions.onSave = [this](const ClipboardItem& i, const QString& text, bool) {
+      saves_.append({i.id, text});
+      return true;
+    };
+    actions.onPin = [](const ClipboardItem&) {};
+    actions.onCopy = [](const ClipboardItem&) {};
+    QuickPastePreviewServices services{clock_, workerPool()};
+    services.pasteboard = pasteboard ? pasteboard : &pasteboard_;
+    services.analysis = &analysis_;
+    services.toast = &toast_;
+    services.textSize = [this] { return textSize_; };
+    services.setTextSize = [this](double size) { textSize_ = size; };
+    pane_ = std::make_unique<QuickPasteImagePreviewView>(services, actions);
+    pane_->resize(520, 360);
+    pane_->show();
+    return *pane_;
+  }
+
+  void showItem(const ClipboardItem& i) {
+    QuickPastePreviewInputs inputs;
+    inputs.item = i;
+    pane_->setInputs(inputs);
+  }
+
+  ManualClock clock_;
+  FakePasteboard pasteboard_;
+  ContentAnalysisService analysis_;
+  PreviewStatusToastState toast_;
+  double textSize_ = 16;
+  QList<SavedText> saves_;
+  std::unique_ptr<QuickPasteImagePreviewView> pane_;
+};
+
+TEST_F(PreviewPane, EditingStoresTwoSecondsAfterTheLastKeyAndOnLeaving) {
+  QuickPasteImagePreviewView& view = pane();
+  const ClipboardItem first = item(ClipboardContentType::Text, QStringLiteral("hello"));
+  showItem(first);
+  view.triggerToolbarAction(QStringLiteral("edit"));
+  ASSERT_TRUE(view.isEditing());
+  ASSERT_TRUE(test::waitUntil([&] { return view.editor()->hasFocus(); }));
+  EXPECT_EQ(view.editor()->textCursor().position(), 5);
+  QTest::keyClicks(view.editor(), QStringLiteral(" world"));
+  clock_.advance(1999ms);
+  EXPECT_TRUE(saves_.isEmpty());
+  clock_.advance(1ms);
+  ASSERT_EQ(saves_.size(), 1);
+  EXPECT_EQ(saves_.at(0).text, QStringLiteral("hello world"));
+  EXPECT_EQ(view.autoSaveStatus(), QuickPastePreviewAutoSaveStatus::Saved);
+
+  // Typed just before another item is shown: stored into the item it was typed in.
+  QTest::keyClicks(view.editor(), QStringLiteral("!"));
+  clock_.advance(300ms);
+  const ClipboardItem second = item(ClipboardContentType::Text, QStringLiteral("other"));
+  showItem(second);
+  EXPECT_FALSE(view.isEditing());
+  ASSERT_EQ(saves_.size(), 2);
+  EXPECT_EQ(saves_.at(1).itemID, first.id);
+  EXPECT_EQ(saves_.at(1).text, QStringLiteral("hello world!"));
+  clock_.advance(5s);
+  EXPECT_EQ(saves_.size(), 2);
+
+  // Hiding the pane stores too.
+  view.setEditing(true);
+  ASSERT_TRUE(test::waitUntil([&] { return view.editor()->textCursor().atEnd(); }));
+  QTest::keyClicks(view.editor(), QStringLiteral("?"));
+  view.hide();
+  ASSERT_EQ(saves_.size(), 3);
+  EXPECT_EQ(saves_.at(2).itemID, second.id);
+  EXPECT_EQ(saves_.at(2).text, QStringLiteral("other?"));
+}
+
+TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
+  QuickPasteImagePreviewView& view = pane();
+  const ClipboardItem code =
+      item(ClipboardContentType::Code, QStringLiteral("{\"name\": \"olvu\",\n \"size\": 12}"));
+  showItem(code);
+  ASSERT_TRUE(test::waitUntil([&] {
+    return view.detectedLanguage().has_value() && view.syntaxHighlightEnabled() &&
+           !view.textView()->document()->firstBlock().layout()->formats().isEmpty();
+  }));
+  EXPECT_EQ(view.detectedLanguage()->id, QStringLiteral("json"));
+  SelectablePreviewTextView* text = view.textView();
+  QTextCursor cursor = text->textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(7, QTextCursor::KeepAnchor);
+  text->setTextCursor(cursor);
+  QTest::keySequence(text, QKeySequence::Copy);
+  ASSERT_EQ(pasteboard_.writes().size(), 1);
+  EXPECT_EQ(pasteboard_.writes().at(0).text, QStringLiteral("\"name\""));
+  EXPECT_FALSE(pasteboard_.writes().at(0).html);
+  EXPECT_TRUE(toast_.isVisible());
+
+  // Shown again unchanged: the selection stays; new content drops it.
+  showItem(code);
+  EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("\"name\""));
+  ClipboardItem changed = code;
+  changed.plainText += QStringLiteral(" ");
+  showItem(changed);
+  EXPECT_FALSE(text->textCursor().hasSelection());
+}
+
+TEST_F(PreviewPane, FindBarWalksTheMatchesBothWays) {
+  QuickPasteImagePreviewView& view = pane();
+  showItem(item(ClipboardContentType::Text, QStringLiteral("one cat, two cat, three cat")));
+  view.activateWindow();
+  QTest::keySequence(view.textView(), QKeySequence::Find);
+  PreviewFindBar* bar = view.findBar();
+  ASSERT_TRUE(bar->isVisible());
+  QTest::keyClicks(bar->field(), QStringLiteral("cat"));
+  auto selectionStart = [&] { return view.textView()->textCursor().selectionStart(); };
+  struct Step {
+    Qt::KeyboardModifiers modifiers;
+    int start;
+  };
+  for (const Step& step : QList<Step>{{Qt::NoModifier, 4},
+                                      {Qt::NoModifier, 13},
+                                      {Qt::NoModifier, 24},
+                                      {Qt::NoModifier, 4}, // wraps to the first
+                                      {Qt::ShiftModifier, 24}}) {
+    QTest::keyClick(bar->field(), Qt::Key_Return, step.modifiers);
+    EXPECT_EQ(selectionStart(), step.start);
+  }
+  QTest::keyClick(bar->field(), Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(PreviewPane, CopyConfirmsOnlyAWriteThatTookPlace) {
+  RefusingPasteboard refusing;
+  QuickPasteImagePreviewView& view = pane(&refusing);
+  showItem(item(ClipboardContentType::Text, QStringLiteral("abc")));
+  view.triggerToolbarAction(QStringLiteral("copy"));
+  EXPECT_FALSE(toast_.isVisible());
+}
+
+TEST_F(PreviewPane, KindsByItem) {
+  test::TempDir dir;
+  QDir(dir.path()).mkdir(QStringLiteral("sub"));
+  dir.write(QStringLiteral("a.txt"), "x");
+  ClipboardItem folder = item(ClipboardContentType::File, {});
+  folder.filePath = dir.path();
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  ClipboardItem image = item(ClipboardContentType::Image, {});
+  image.content = png;
+  ClipboardItem imageFile = item(ClipboardContentType::File, {});
+  imageFile.filePath = dir.write(QStringLiteral("p.png"), png);
+  ClipboardItem missing = item(ClipboardContentType::File, {});
+  missing.filePath = dir.file(QStringLiteral("gone.pdf"));
+
+  using K = QuickPasteImagePreviewView::Kind;
+  struct Case {
+    const char* label;
+    ClipboardItem item;
+    K kind;
+  };
+  QuickPasteImagePreviewView& view = pane();
+  for (const Case& c :
+       QList<Case>{{"folder", folder, K::Folder},
+                   {"image", image, K::Image},
+                   {"image file", imageFile, K::Image},
+                   {"missing file", missing, K::Empty},
+                   {"link", item(ClipboardContentType::Link, "https://a.example"), K::Text}}) {
+    SCOPED_TRACE(c.label);
+    showItem(c.item);
+    EXPECT_EQ(view.kind(), c.kind);
+  }
+  showItem(folder);
+  ASSERT_TRUE(test::waitUntil([&] { return !view.folderView()->isLoading(); }));
+  ASSERT_TRUE(view.folderView()->state().summary);
+  EXPECT_EQ(view.folderView()->state().summary->entries.at(0).name, QStringLiteral("sub"));
+
+  showItem(image);
+  ASSERT_TRUE(test::waitUntil([&] { return !view.imageView()->image().isNull(); }));
+  EXPECT_TRUE(view.metadataLines().join('\n').contains(QStringLiteral("400 × 300")));
+  view.triggerToolbarAction(QStringLiteral("zoom-in-image"));
+  EXPECT_TRUE(view.imageView()->zoom().isZoomed());
+  EXPECT_FALSE(view.toolbarActions().at(0).isDisabled); // zoom out is live while zoomed
+  view.triggerToolbarAction(QStringLiteral("reset-image-viewport"));
+  EXPECT_FALSE(view.imageView()->zoom().isZoomed());
+}
+
+} // namespace
+} // namespace olvu
