@@ -87,6 +87,8 @@ AppModelEnvironment AppModelHarness::environment() {
     return {};
   };
   env.terminate = [this] { ++terminations; };
+  env.loginItemService = loginItemService;
+  env.currentBootId = [this] { return bootId; };
   return env;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/preferences.h"
 #include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_key_synthesizer.h"
+#include "platform/fake/fake_login_item_service.h"
 #include "platform/fake/fake_login_password_checker.h"
 #include "platform/fake/fake_password_prompt.h"
 #include "platform/fake/fake_pasteboard.h"
@@ -132,6 +133,10 @@ struct AppModelHarness {
   int relaunches = 0;
   bool relaunchFails = false;
   int terminations = 0;
+  // The desktop's login items and the kernel's boot id (empty: unknown).
+  FakeLoginItemService loginItems;
+  LoginItemService* loginItemService = &loginItems;
+  QString bootId;
 };
 
 RunningApplication application(const QString& bundleId, qint64 pid);
