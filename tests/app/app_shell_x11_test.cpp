@@ -45,6 +45,19 @@ struct Started {
   QProcess process;
 };
 
+// A started model in English whose panels are recorded.
+struct ShellHarness {
+  ShellHarness() {
+    h.hotKeyTargets = &targets;
+    model = &h.build();
+    h.settle();
+    model->setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  }
+  RecordingTargets targets; // outlives the model
+  AppModelHarness h;
+  AppModel* model = nullptr;
+};
+
 TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
   const QString trayer = QStandardPaths::findExecutable("trayer");
@@ -53,12 +66,9 @@ TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
                         "200", "--height", "28"});
   ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
 
-  RecordingTargets targets;
-  AppModelHarness h;
-  h.hotKeyTargets = &targets;
-  AppModel& model = h.build();
-  h.settle();
-  model.setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  ShellHarness s;
+  AppModel& model = *s.model;
+  RecordingTargets& targets = s.targets;
   StatusBarController controller(&model, &targets, StatusMenuCommands{});
   ASSERT_TRUE(controller.isVisibleInTray());
   auto* icon = controller.findChild<QSystemTrayIcon*>();
@@ -126,12 +136,9 @@ TEST(AppShellX11Test, SettingsWindowComesForwardOnThePointersScreenOnce) {
       },
       10000));
 
-  RecordingTargets targets;
-  AppModelHarness h;
-  h.hotKeyTargets = &targets;
-  AppModel& model = h.build();
-  h.settle();
-  model.setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  ShellHarness s;
+  AppModel& model = *s.model;
+  RecordingTargets& targets = s.targets;
   X11PanelWindowSystem windows;
   X11ServerClock serverClock;
   SettingsWindowEnvironment env;
