@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
 
-#include "app/status_item.h"
+#include "app/status_bar_controller.h"
 #include "foundation/app_localization.h"
 
 #include "app/app_model.h"
@@ -65,7 +65,8 @@ void AppDelegate::observeAppModel(AppModel& appModel) {
   disconnect(languageObserver_);
   // Runs now (before the status item exists, which titles itself) and after each change.
   languageObserver_ = appModel.interfaceLanguagePreference.observe(this, [this] {
-    if (auto* item = qobject_cast<StatusItem*>(statusBarController_.get()); item && appModel_)
+    if (auto* item = qobject_cast<StatusBarController*>(statusBarController_.get());
+        item && appModel_)
       item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"),
                                                appModel_->interfaceLanguagePreference()));
   });

@@ -1,9 +1,12 @@
 #include "app/app_model.h"
 
+#include "app/launch_at_login_controller.h"
+
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "app/app_hot_keys.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/app_model_panel.h"
+#include "app/launch_at_login_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
@@ -110,6 +113,8 @@ AppModel::AppModel(AppModelEnvironment environment,
   if (!env_.hotKeyTargets) ownHotKeyTargets_ = std::make_unique<AppModelHotKeyTargets>(*this);
   hotKeys_ = std::make_unique<AppHotKeys>(
       *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);
+  launchAtLoginController_ =
+      std::make_unique<LaunchAtLoginController>(*this, env_.loginItemService);
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.

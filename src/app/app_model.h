@@ -70,6 +70,8 @@ class Preferences;
 class SecretStore;
 class PanelWindowSystem;
 class GlobalPointerMonitor;
+class LaunchAtLoginController;
+class LoginItemService;
 namespace persistence {
 class ModelContext;
 }
@@ -134,6 +136,10 @@ struct AppModelEnvironment {
   // A first launch on an empty store installs the welcome items (the running app does;
   // tests opt in).
   bool installsWelcomeItems = false;
+  // The desktop's login items (none: launch at login reports "not found"), and the kernel's
+  // boot id (empty or none: a restart is never recognised, the restart lock never arms).
+  LoginItemService* loginItemService = nullptr;
+  std::function<QString()> currentBootId;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -342,6 +348,15 @@ public:
   }
   // The panel's keyboard through the key map: true when the event was consumed.
   bool handlePanelKeyEvent(const HotKeyEvent& event);
+  // Launch at login: the switch, its texts and the panel's invitation.
+  LaunchAtLoginController& launchAtLoginController() const {
+    return *launchAtLoginController_;
+  }
+  // The interface language: a lookup in it, and the switch (stored, published, the kept
+  // texts made again, the panels rebuilt). The same language again changes nothing.
+  QString localizedString(const QString& key) const;
+  void setInterfaceLanguagePreference(AppInterfaceLanguage language);
+  void reloadLocalizedPanels();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -357,6 +372,12 @@ Q_SIGNALS:
   void quickPasteStatusToastRequested(const QString& message, bool isError);
   void desktopPetLockFeedbackRequested();
   void allWindowsCloseRequested();
+  // The panels must be built again, in the interface language now set.
+  void localizedPanelsReloadRequested();
+  // The status menu calls the desktop pet back to its default place.
+  void desktopPetSummonRequested();
+  // The settings window is being presented (the pet steps aside), or was closed.
+  void settingsWindowPresentationChanged(bool presented);
 
 private:
   void refreshCalculatorAppearance();
@@ -422,6 +443,7 @@ private:
   bool lockFlagWritePending_ = false;
   bool applicationResetInProgress_ = false;
   std::unique_ptr<AppModelPanel> quickPastePanel_;
+  std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

@@ -65,4 +65,8 @@
   /* true after a settings save that could not be stored (the mirror shows the stored values) */   \
   X(settingsSaveFailed, bool, false)                                                               \
   /* the notebook window is open (shown and not hidden or closed since) */                         \
-  X(isCalculatorWindowVisible, bool, false)
+  X(isCalculatorWindowVisible, bool, false)                                                        \
+  /* launch at login: waiting for approval, the last failure, the panel's invitation */            \
+  X(launchAtLoginRequiresApproval, bool, false)                                                    \
+  X(launchAtLoginErrorMessage, std::optional<QString>, std::nullopt)                               \
+  X(quickPasteShowsLaunchAtLoginPrompt, bool, false)

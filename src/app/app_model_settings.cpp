@@ -2,6 +2,8 @@
 #include "app/app_model.h"
 
 #include "app/app_hot_keys.h"
+#include "app/launch_at_login_controller.h"
+#include "app/system_restart_lock.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "settings/settings_access.h"
@@ -37,9 +39,17 @@ void AppModel::loadSettingsState() {
   inputs.searchModeOrderMigrationApplied =
       defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
   inputs.now = env_.clock->now();
+  bool armedAfterRestart = false;
+  inputs.armLockAfterSystemRestart = [&](AppSettings& row) {
+    const auto outcome = SystemRestartLock::apply(
+        row, defaults, env_.currentBootId ? env_.currentBootId() : QString());
+    armedAfterRestart = outcome.armed;
+    return outcome.rowChanged;
+  };
   const SettingsLoadResult result = SettingsLoad::resolve(stored.object, inputs);
 
   applyShownSettings(result.shown);
+  if (armedAfterRestart) quickPasteLockArmed.set(true);
   pet_.placements = result.pet;
   if (!inputs.imageCompressionMigrationApplied) defaults.set(kImageCompressionMigrationKey, true);
   if (!inputs.searchModeOrderMigrationApplied) defaults.set(kSearchModeOrderMigrationKey, true);
@@ -56,6 +66,7 @@ void AppModel::loadSettingsState() {
   quickPasteLock_->unlockInProgress.set(false);
   quickPasteLock_->unlockErrorMessage.set(std::nullopt);
   refreshQuickPasteBiometricAvailability();
+  launchAtLoginController_->refreshStatus();
 }
 
 void AppModel::applyShownSettings(const AppSettings& shown) {

@@ -3,16 +3,18 @@
 #include "app/app_delegate.h"
 #include "app/app_model.h"
 #include "app/app_relauncher.h"
+#include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
 #include "app/indexing_service_adapters.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/onboarding_placeholder.h"
 #include "app/process_start_time.h"
+#include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
 #include "app/startup_store_opening.h"
-#include "app/status_item.h"
+#include "app/status_bar_controller.h"
 #include "capture/clipboard_monitor.h"
 #include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
@@ -164,6 +166,9 @@ struct OlvuApp::Parts {
   // Outlive the model, whose QuickPaste panel works over them.
   std::unique_ptr<X11PanelWindowSystem> panelWindowSystem;
   std::unique_ptr<X11GlobalPointerMonitor> globalPointerMonitor;
+  // The status item's and the settings window's pieces; made before the model, whose
+  // environment holds its login items.
+  std::unique_ptr<AppShell> shell;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
   bool launchCompleted = false;
@@ -175,7 +180,9 @@ OlvuApp::OlvuApp() : parts_(std::make_unique<Parts>()) {
 }
 
 OlvuApp::~OlvuApp() {
-  // The model goes before the services it holds references to.
+  // The settings window goes first (its pages may hold the model), then the model before
+  // the services it holds references to.
+  if (parts_->shell) parts_->shell->releaseWindows();
   parts_->model.reset();
 }
 
@@ -206,26 +213,21 @@ int OlvuApp::run() {
     ScreenshotDiagnostics::recordTerminationEvent(reason);
     ScreenshotDiagnostics::recordSessionEnd(reason);
   };
-  delegateEnvironment.makeStatusBarController =
-      [this](AppModel& model) -> std::unique_ptr<QObject> {
-    auto item = std::make_unique<StatusItem>();
-    item->setToolTip(
-        AppLocalization::string(QStringLiteral("快速粘贴"), model.interfaceLanguagePreference()));
-    connect(item.get(), &StatusItem::quitRequested, this, [] {
+  p.shell = std::make_unique<AppShell>();
+  delegateEnvironment.makeStatusBarController = [&p](AppModel& model) -> std::unique_ptr<QObject> {
+    return p.shell->makeStatusBarController(model, p.panelWindowSystem.get(), [] {
       // A quit the user asks for inside the app never relaunches.
       if (AppDelegate* delegate = AppDelegate::shared())
         delegate->systemPermissionRelaunchDeadline.reset();
       QCoreApplication::quit();
     });
-    return item;
   };
   delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel&,
                                                           std::function<void()> onFinish) {
     p.onboarding.present(std::move(onFinish));
   };
-  delegateEnvironment.openSettingsWindow = [](AppModel&) {
-    SystemLog::info(QStringLiteral("app"),
-                    QStringLiteral("The settings window is not available yet"));
+  delegateEnvironment.openSettingsWindow = [&p](AppModel& model) {
+    p.shell->openSettingsWindow(model, p.panelWindowSystem.get());
   };
   p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
 
@@ -298,6 +300,8 @@ int OlvuApp::run() {
   p.globalPointerMonitor = std::make_unique<X11GlobalPointerMonitor>();
   modelEnvironment.panelWindowSystem = p.panelWindowSystem.get();
   modelEnvironment.globalPointerMonitor = p.globalPointerMonitor.get();
+  modelEnvironment.loginItemService = p.shell->loginItemService();
+  modelEnvironment.currentBootId = AppShell::bootIdReader();
   modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
     SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
   };
@@ -325,7 +329,7 @@ int OlvuApp::run() {
   const auto logReadyWhenBothDone = [this] {
     Parts& parts = *parts_;
     if (!parts.launchCompleted || !parts.startupTaskFinished) return;
-    auto* item = qobject_cast<StatusItem*>(parts.delegate->statusBarController());
+    auto* item = qobject_cast<StatusBarController*>(parts.delegate->statusBarController());
     // Counted from the process's start, so the figure and the wall clock agree; the clock of
     // `main` only where /proc cannot tell.
     const qint64 elapsed = ProcessStartTime::elapsedSinceStart()

@@ -74,6 +74,11 @@ QString languageCodeForPreferredLanguages(const QStringList& preferred) {
     const QString n = QString(entry).replace(QLatin1Char('_'), QLatin1Char('-')).toLower();
     if (isTraditionalChineseTag(n)) return QStringLiteral("zh-Hant");
     if (n.startsWith(QLatin1String("zh"))) return QStringLiteral("zh-Hans");
+    // Cantonese readers read Chinese in traditional characters unless the tag says otherwise
+    // (Hong Kong and Macau desktops often list "yue-Hant-HK" before anything else).
+    if (n == QLatin1String("yue") || n.startsWith(QLatin1String("yue-")))
+      return n.contains(QLatin1String("-hans")) ? QStringLiteral("zh-Hans")
+                                                : QStringLiteral("zh-Hant");
     for (const char* code : {"ja", "fr", "de", "en"}) {
       if (n.startsWith(QLatin1String(code))) return QString::fromLatin1(code);
     }

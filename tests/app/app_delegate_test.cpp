@@ -1,5 +1,5 @@
 #include "app/app_delegate.h"
-#include "app/status_item.h"
+#include "app/status_bar_controller.h"
 #include "app_model_fixture.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
@@ -148,11 +148,13 @@ TEST_F(AppDelegateTest, TerminationRelaunchesOnlyForASystemQuitBeforeTheDeadline
 
 TEST_F(AppDelegateTest, InterfaceLanguageRetitlesTheStatusItem) {
   AppDelegateEnvironment env = environment(true);
-  env.makeStatusBarController = [](AppModel&) { return std::make_unique<StatusItem>(); };
+  env.makeStatusBarController = [](AppModel& model) {
+    return std::make_unique<StatusBarController>(&model, nullptr, StatusMenuCommands{});
+  };
   AppDelegate delegate(std::move(env));
   AppModel& model = h.build();
   delegate.configure(model, h.container);
-  auto* item = qobject_cast<StatusItem*>(delegate.statusBarController());
+  auto* item = qobject_cast<StatusBarController*>(delegate.statusBarController());
   ASSERT_NE(item, nullptr);
   model.interfaceLanguagePreference.set(AppInterfaceLanguage::English);
   EXPECT_EQ(item->toolTip(),

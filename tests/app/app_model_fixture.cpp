@@ -89,6 +89,8 @@ AppModelEnvironment AppModelHarness::environment() {
   env.terminate = [this] { ++terminations; };
   env.panelWindowSystem = panelWindowSystem;
   env.globalPointerMonitor = pointerMonitor;
+  env.loginItemService = loginItemService;
+  env.currentBootId = [this] { return bootId; };
   return env;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/preferences.h"
 #include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_key_synthesizer.h"
+#include "platform/fake/fake_login_item_service.h"
 #include "platform/fake/fake_login_password_checker.h"
 #include "platform/fake/fake_password_prompt.h"
 #include "platform/fake/fake_pasteboard.h"
@@ -135,6 +136,10 @@ struct AppModelHarness {
   // The panel's window system and desktop-wide presses (none: no panel window is built).
   PanelWindowSystem* panelWindowSystem = nullptr;
   GlobalPointerMonitor* pointerMonitor = nullptr;
+  // The desktop's login items and the kernel's boot id (empty: unknown).
+  FakeLoginItemService loginItems;
+  LoginItemService* loginItemService = &loginItems;
+  QString bootId;
 };
 
 RunningApplication application(const QString& bundleId, qint64 pid);

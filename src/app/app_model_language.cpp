@@ -1,0 +1,28 @@
+#include "app/app_model.h"
+
+#include "app/launch_at_login_controller.h"
+#include "foundation/app_localization.h"
+
+namespace olvu {
+
+QString AppModel::localizedString(const QString& key) const {
+  return AppLocalization::string(key, interfaceLanguagePreference());
+}
+
+void AppModel::setInterfaceLanguagePreference(AppInterfaceLanguage language) {
+  if (language == interfaceLanguagePreference()) return;
+  // Stored first: code without the model looks texts up in the stored language, and must
+  // agree with the observers that run on the publication below.
+  AppLocalization::saveInterfaceLanguagePreference(language, *env_.defaults);
+  interfaceLanguagePreference.set(language);
+  quickPaste_.fileNotFoundErrorMessage.set(
+      AppLocalization::string(QStringLiteral("文件不存在，无法粘贴"), language));
+  launchAtLoginController_->refreshStatus();
+  reloadLocalizedPanels();
+}
+
+void AppModel::reloadLocalizedPanels() {
+  Q_EMIT localizedPanelsReloadRequested();
+}
+
+} // namespace olvu

@@ -1,0 +1,110 @@
+#include "app/app_shell.h"
+
+#include "app/app_model.h"
+#include "app/app_model_hot_key_targets.h"
+#include "app/app_window_identity.h"
+#include "app/launch_at_login_controller.h"
+#include "app/settings_window.h"
+#include "app/settings_window_presenter.h"
+#include "app/status_bar_controller.h"
+#include "foundation/notification_center.h"
+#include "platform/linux/linux_boot_id.h"
+#include "platform/linux/portal_desktop_appearance.h"
+#include "platform/linux/x11_server_clock.h"
+#include "platform/linux/xdg_autostart_login_item.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+
+namespace olvu {
+
+AppShell::AppShell(QObject* parent)
+    : QObject(parent), loginItem_(std::make_unique<XdgAutostartLoginItem>()),
+      appearance_(std::make_unique<PortalDesktopAppearance>()),
+      serverClock_(std::make_unique<X11ServerClock>()) {}
+
+AppShell::~AppShell() = default;
+
+LoginItemService* AppShell::loginItemService() const {
+  return loginItem_.get();
+}
+
+std::function<QString()> AppShell::bootIdReader() {
+  return [] { return readLinuxBootId(); };
+}
+
+void AppShell::releaseWindows() {
+  presenter_.reset();
+}
+
+AppModelHotKeyTargets& AppShell::targetsFor(AppModel& model) {
+  if (!targets_) targets_ = std::make_unique<AppModelHotKeyTargets>(model);
+  return *targets_;
+}
+
+std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel& model,
+                                                                       PanelWindowSystem* windows,
+                                                                       std::function<void()> quit) {
+  StatusMenuCommands commands;
+  QPointer<AppModel> weakModel(&model);
+  commands.summonDesktopPet = [weakModel] {
+    if (weakModel) Q_EMIT weakModel->desktopPetSummonRequested();
+  };
+  commands.openPreferences = [] {
+    NotificationCenter::defaultCenter().post(
+        Notifications::kOpenSettings, {},
+        {{QStringLiteral("destination"), QStringLiteral("general")}});
+  };
+  commands.quit = [weakModel, quit] {
+    // The panel asks first where there is one; the status menu never ends the app itself.
+    if (weakModel && weakModel->quickPasteData().setupPanelIfNeeded()) {
+      if (QuickPastePanelFlows* flows = weakModel->quickPasteData().panelFlows()) {
+        weakModel->quickPasteData().panelFlowState().quickPasteShowsQuitConfirmation.set(true);
+        flows->showQuickPastePanel();
+        return;
+      }
+    }
+    if (quit) quit();
+  };
+  auto controller =
+      std::make_unique<StatusBarController>(&model, &targetsFor(model), std::move(commands));
+  auto* item = controller.get();
+  const auto tone = [this, weakModel, item] {
+    if (!weakModel) return;
+    item->setDarkTone(SettingsWindow::isDarkFor(weakModel->quickPasteColorMode(),
+                                                appearance_->prefersDark(),
+                                                QApplication::palette().color(QPalette::Window)));
+  };
+  model.quickPasteColorMode.observe(item, tone);
+  connect(appearance_.get(), &DesktopAppearance::changed, item, tone);
+  (void)windows;
+  return controller;
+}
+
+void AppShell::openSettingsWindow(AppModel& model, PanelWindowSystem* windows) {
+  if (!presenter_) {
+    SettingsWindowEnvironment environment;
+    environment.windows = windows;
+    environment.serverTime = [clock = serverClock_.get()] { return clock->now(); };
+    environment.desktopAppearance = appearance_.get();
+    environment.targets = &targetsFor(model);
+    environment.pointerScreen = [] { return QGuiApplication::screenAt(QCursor::pos()); };
+    presenter_ = std::make_unique<SettingsWindowPresenter>(model, std::move(environment));
+    QPointer<AppModel> weakModel(&model);
+    connect(presenter_.get(), &SettingsWindowPresenter::presentationBegan, this, [weakModel] {
+      if (weakModel) Q_EMIT weakModel->settingsWindowPresentationChanged(true);
+    });
+    connect(presenter_.get(), &SettingsWindowPresenter::presentationEnded, this, [weakModel] {
+      if (weakModel) Q_EMIT weakModel->settingsWindowPresentationChanged(false);
+    });
+    model.launchAtLoginController().revealSettingsWindow = [windows, clock = serverClock_.get()] {
+      revealSettingsWindow(SettingsWindowFocusRecoveryTrigger::ModalInteraction, windows,
+                           [clock] { return clock->now(); });
+    };
+  }
+  presenter_->openSettingsWindow();
+}
+
+} // namespace olvu

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScreen;
+class QVBoxLayout;
+
+namespace olvu {
+
+enum class QuickPasteColorMode;
+
+// The settings window: a fixed 1100 × 780 window without a title bar (its content draws its
+// own top), light or dark with explicit palettes, carrying the settings identity. The root
+// view fills it; until there is one it shows an empty root with the window's title. Deleted
+// when closed. GUI thread.
+class SettingsWindow final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr QSize kSize{1100, 780};
+
+  SettingsWindow();
+  ~SettingsWindow() override;
+
+  // Replaces the content (none: the empty root titled like the window).
+  void setRootView(std::unique_ptr<QWidget> root);
+  QWidget* rootView() const { return root_; }
+  // Sets the window title and the empty root's heading.
+  void setTitleText(const QString& title);
+  void setDark(bool dark);
+  bool isDark() const { return dark_; }
+
+  static QPalette palette(bool dark);
+  // Dark for the dark mode, light for the light mode; following the system, the desktop's
+  // stated preference, else the lightness of the palette's window colour.
+  static bool isDarkFor(QuickPasteColorMode mode, std::optional<bool> desktopPrefersDark,
+                        const QColor& systemWindowColour);
+  // The frame centred on `available`, moved inside it where it does not fit.
+  static QRect centeredFrame(const QRect& available, QSize size);
+
+Q_SIGNALS:
+  void closing();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  QVBoxLayout* layout_ = nullptr;
+  QWidget* root_ = nullptr;
+  QLabel* emptyTitle_ = nullptr;
+  bool dark_ = false;
+};
+
+} // namespace olvu

@@ -1,0 +1,159 @@
+#include "app/status_bar_controller.h"
+
+#include "app/app_model.h"
+#include "app/hot_key_targets.h"
+#include "app/quick_paste_history_guard.h"
+#include "foundation/app_localization.h"
+#include "model/default_shortcuts.h"
+#include "model/hot_key_option.h"
+#include "ui/symbol_icon.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace olvu {
+
+namespace {
+constexpr char kIconSymbol[] = "StatusBarIcon";
+} // namespace
+
+StatusBarController::StatusBarController(AppModel* model, HotKeyTargets* targets,
+                                         StatusMenuCommands commands, QObject* parent)
+    : QObject(parent), model_(model), targets_(targets), commands_(std::move(commands)) {
+  icon_ = new QSystemTrayIcon(makeStatusBarImage(false), this);
+  icon_->setToolTip(text("快速粘贴"));
+  connect(icon_, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            handleClick(reason, QGuiApplication::queryKeyboardModifiers());
+          });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) icon_->show();
+}
+
+StatusBarController::~StatusBarController() {
+  if (openMenu_) openMenu_->deleteLater();
+  icon_->hide();
+}
+
+bool StatusBarController::isVisibleInTray() const {
+  return icon_->isVisible();
+}
+
+QString StatusBarController::toolTip() const {
+  return icon_->toolTip();
+}
+
+void StatusBarController::setToolTip(const QString& text) {
+  icon_->setToolTip(text);
+}
+
+void StatusBarController::setDarkTone(bool dark) {
+  icon_->setIcon(makeStatusBarImage(dark));
+}
+
+QString StatusBarController::text(const char* key) const {
+  const QString source = QString::fromUtf8(key);
+  return model_ ? model_->localizedString(source) : AppLocalization::currentString(source);
+}
+
+void StatusBarController::handleClick(QSystemTrayIcon::ActivationReason reason,
+                                      Qt::KeyboardModifiers modifiers) {
+  // The icon's own context menu stays unset: a menu attached to the icon would open on every
+  // click the host reports as a context request, and would be built once, not per opening.
+  if (reason == QSystemTrayIcon::Context ||
+      (reason == QSystemTrayIcon::Trigger && modifiers.testFlag(Qt::ControlModifier))) {
+    presentContextMenu();
+    return;
+  }
+  if (reason == QSystemTrayIcon::Trigger && model_ && targets_) targets_->toggleQuickPastePanel();
+}
+
+void StatusBarController::presentContextMenu(std::optional<QPoint> at) {
+  if (openMenu_) openMenu_->close();
+  QMenu* menu = makeContextMenu().release();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  openMenu_ = menu;
+  menu->popup(at.value_or(QCursor::pos()));
+  Q_EMIT contextMenuOpened();
+}
+
+std::unique_ptr<QMenu> StatusBarController::makeContextMenu() {
+  auto menu = std::make_unique<QMenu>();
+  menu->setObjectName(QStringLiteral("status-menu"));
+  const auto add = [&](const char* key, const char* name, auto slot, QKeySequence keys = {}) {
+    QAction* action = menu->addAction(text(key));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    // Shown only: the global hot keys do the work; the menu must not grab them itself.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, slot);
+  };
+  const std::optional<QString> stack =
+      model_ ? std::optional<QString>(model_->stackShortcut()) : std::nullopt;
+  const std::optional<QString> screenshot =
+      model_ ? std::optional<QString>(model_->screenshotShortcut()) : std::nullopt;
+  const std::optional<QString> note =
+      model_ ? std::optional<QString>(model_->noteShortcut()) : std::nullopt;
+
+  add("粘贴栏", "status-menu-stack", &StatusBarController::openQuickFill,
+      shortcutKeySequence(stack, DefaultShortcut::stack()));
+  add(
+      "截图", "status-menu-screenshot",
+      [this] {
+        if (model_ && targets_) targets_->startCapture();
+      },
+      shortcutKeySequence(screenshot, DefaultShortcut::screenshot()));
+  add(
+      "便笺", "status-menu-note",
+      [this] {
+        if (model_ && targets_) targets_->showCalculatorWindow();
+      },
+      shortcutKeySequence(note, DefaultShortcut::note()));
+  add("呼唤Olvu", "status-menu-pet", [this] {
+    if (model_ && commands_.summonDesktopPet) commands_.summonDesktopPet();
+  });
+  add(
+      "偏好设置", "status-menu-preferences",
+      [this] {
+        if (model_ && commands_.openPreferences) commands_.openPreferences();
+      },
+      QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  menu->addSeparator();
+  add(
+      "退出", "status-menu-quit",
+      [this] {
+        if (commands_.quit) commands_.quit();
+      },
+      QKeySequence(Qt::CTRL | Qt::Key_Q));
+  return menu;
+}
+
+void StatusBarController::openQuickFill() {
+  if (!model_ || !targets_) return;
+  // The stack panel lists history: while the lock is armed the panel's lock notice comes
+  // instead, as for the stack hot key.
+  if (quickPasteHistoryRequiresUnlock(*model_)) {
+    targets_->showQuickPasteLockNotice();
+    return;
+  }
+  targets_->showStackPanel();
+}
+
+QKeySequence StatusBarController::shortcutKeySequence(const std::optional<QString>& label,
+                                                      const QString& fallback) {
+  std::optional<HotKeyOption> option = HotKeyOption::parse(label.value_or(fallback));
+  if (!option) option = HotKeyOption::parse(fallback);
+  if (!option || !option->keyEquivalent()) return {};
+  return option->keySequence(KeyMappingContext::Global).value_or(QKeySequence());
+}
+
+QIcon StatusBarController::makeStatusBarImage(bool dark) {
+  const QColor tint = dark ? QColor(245, 245, 245) : QColor(28, 28, 30);
+  const QString name = QString::fromLatin1(kIconSymbol);
+  QIcon icon;
+  for (int side : {16, 22, 24, 32, 48, 64})
+    icon.addPixmap(SymbolIcon::pixmap(name, QSize(side, side), tint));
+  return icon;
+}
+
+} // namespace olvu

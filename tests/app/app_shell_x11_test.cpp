@@ -1,0 +1,179 @@
+// The status item and the settings window against a real X server with openbox and a tray
+// host: clicks on the tray icon, the menu's entries in the interface language, and the
+// settings window on the pointer's screen, in front of another client's window, only once.
+#include "app_model_fixture.h"
+#include "recording_hot_key_targets.h"
+
+#include "app/settings_window.h"
+#include "app/settings_window_presenter.h"
+#include "app/status_bar_controller.h"
+#include "foundation/app_localization.h"
+#include "platform/linux/x11_panel_window_system.h"
+#include "platform/linux/x11_server_clock.h"
+#include "support/x11_clipboard_tools.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::AppModelHarness;
+using test::RecordingTargets;
+using test::runTool;
+
+void click(QPoint at, const char* button) {
+  runTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  runTool("xdotool", {"click", QString::fromLatin1(button)});
+}
+
+struct Started {
+  explicit Started(const QString& program, const QStringList& arguments) {
+    process.start(program, arguments);
+    process.waitForStarted(5000);
+  }
+  ~Started() {
+    process.terminate();
+    process.waitForFinished(5000);
+  }
+  QProcess process;
+};
+
+// A started model in English whose panels are recorded.
+struct ShellHarness {
+  ShellHarness() {
+    h.hotKeyTargets = &targets;
+    model = &h.build();
+    h.settle();
+    model->setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  }
+  RecordingTargets targets; // outlives the model
+  AppModelHarness h;
+  AppModel* model = nullptr;
+};
+
+TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  const QString trayer = QStandardPaths::findExecutable("trayer");
+  if (trayer.isEmpty()) GTEST_SKIP() << "trayer is not installed";
+  Started tray(trayer, {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                        "200", "--height", "28"});
+  ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+
+  ShellHarness s;
+  AppModel& model = *s.model;
+  RecordingTargets& targets = s.targets;
+  StatusBarController controller(&model, &targets, StatusMenuCommands{});
+  ASSERT_TRUE(controller.isVisibleInTray());
+  auto* icon = controller.findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return icon->geometry().width() > 1; }, 10000));
+  // Embedded in the tray host, at the top of the screen.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return icon->geometry().top() < 28 && icon->geometry().left() > 0; }, 10000));
+  const QPoint centre = icon->geometry().center();
+
+  click(centre, "1");
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return targets.calls.contains("toggleQuickPastePanel"); }, 10000))
+      << targets.calls.join(", ").toStdString();
+
+  // The titles as the menu opened (the menu closes again when the pointer leaves it).
+  QStringList titles;
+  QObject::connect(&controller, &StatusBarController::contextMenuOpened, [&] {
+    titles.clear();
+    for (QAction* action : controller.openMenu()->actions())
+      if (!action->isSeparator()) titles << action->text();
+  });
+  for (AppInterfaceLanguage language :
+       {AppInterfaceLanguage::English, AppInterfaceLanguage::German}) {
+    model.setInterfaceLanguagePreference(language);
+    titles.clear();
+    // A press that comes while the tray host still holds the pointer from the last click is
+    // lost; click again until the menu opens.
+    for (int attempt = 0; attempt < 5 && titles.isEmpty(); ++attempt) {
+      click(centre, "3");
+      if (QTest::qWaitFor([&] { return !titles.isEmpty(); }, 2000)) break;
+    }
+    ASSERT_FALSE(titles.isEmpty());
+    QStringList expected;
+    for (const char* key : {"粘贴栏", "截图", "便笺", "呼唤Olvu", "偏好设置", "退出"})
+      expected << AppLocalization::string(QString::fromUtf8(key), language);
+    EXPECT_EQ(titles, expected);
+    if (QMenu* menu = controller.openMenu()) menu->close();
+  }
+  EXPECT_EQ(targets.calls, QStringList{"toggleQuickPastePanel"});
+}
+
+// Two monitors on the one screen (the left one takes the output, so the whole-screen monitor
+// goes away), removed again at the end.
+struct SplitScreen {
+  SplitScreen() {
+    runTool("xrandr", {"--setmonitor", "olvu-left", "960/254x1080/286+0+0", "screen"});
+    runTool("xrandr", {"--setmonitor", "olvu-right", "960/254x1080/286+960+0", "none"});
+  }
+  ~SplitScreen() {
+    runTool("xrandr", {"--delmonitor", "olvu-left"});
+    runTool("xrandr", {"--delmonitor", "olvu-right"});
+  }
+};
+
+TEST(AppShellX11Test, SettingsWindowComesForwardOnThePointersScreenOnce) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  SplitScreen split;
+  if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000))
+    GTEST_SKIP() << "the display offers no second monitor";
+  Started other(QStringLiteral("xterm"), {"-geometry", "200x60+0+0"});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        return !runTool("xdotool", {"search", "--class", "xterm"}).trimmed().isEmpty();
+      },
+      10000));
+
+  ShellHarness s;
+  AppModel& model = *s.model;
+  RecordingTargets& targets = s.targets;
+  X11PanelWindowSystem windows;
+  X11ServerClock serverClock;
+  SettingsWindowEnvironment env;
+  env.windows = &windows;
+  env.serverTime = [&] { return serverClock.now(); };
+  env.targets = &targets;
+  env.pointerScreen = [] { return QGuiApplication::screenAt(QCursor::pos()); };
+  SettingsWindowPresenter presenter(model, env);
+
+  runTool("xdotool", {"mousemove", "1500", "500"});
+  QScreen* right = QGuiApplication::screenAt(QPoint(1500, 500));
+  ASSERT_NE(right, nullptr);
+  presenter.openSettingsWindow();
+  SettingsWindow* window = presenter.window();
+  ASSERT_NE(window, nullptr);
+  const auto active = [&] {
+    return runTool("xdotool", {"getactivewindow"}).trimmed().toULongLong() == window->winId();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(active, 10000));
+  EXPECT_EQ(window->size(), QSize(1100, 780));
+  EXPECT_EQ(window->screen(), right);
+  EXPECT_GE(window->geometry().left(), right->geometry().left());
+
+  presenter.openSettingsWindow();
+  EXPECT_EQ(presenter.window(), window);
+  int settingsWindows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    settingsWindows += w->isVisible() && qobject_cast<SettingsWindow*>(w) ? 1 : 0;
+  EXPECT_EQ(settingsWindows, 1);
+
+  model.setInterfaceLanguagePreference(AppInterfaceLanguage::French);
+  EXPECT_EQ(window->windowTitle(),
+            AppLocalization::string(QStringLiteral("偏好设置"), AppInterfaceLanguage::French));
+  window->close();
+}
+
+} // namespace
+} // namespace olvu

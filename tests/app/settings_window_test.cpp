@@ -1,0 +1,162 @@
+#include "app_model_fixture.h"
+#include "recording_hot_key_targets.h"
+
+#include "app/app_window_identity.h"
+#include "app/settings_window.h"
+#include "app/settings_window_presenter.h"
+#include "foundation/app_localization.h"
+#include "model/quick_paste_appearance.h"
+#include "platform/fake/fake_desktop_appearance.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "ui/window_role.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using std::chrono::milliseconds;
+using test::AppModelHarness;
+using test::RecordingTargets;
+
+TEST(SettingsWindowPresentationPolicyTest, FocusRecoveryDelaysPerTrigger) {
+  using Trigger = SettingsWindowFocusRecoveryTrigger;
+  struct Case {
+    Trigger trigger;
+    std::vector<milliseconds> delays;
+  };
+  const Case cases[] = {
+      {Trigger::PermissionGuide,
+       {milliseconds(0), milliseconds(20), milliseconds(80), milliseconds(180), milliseconds(350)}},
+      {Trigger::SyncProviderSwitch,
+       {milliseconds(0), milliseconds(50), milliseconds(150), milliseconds(350),
+        milliseconds(700)}},
+      {Trigger::ModalInteraction,
+       {milliseconds(0), milliseconds(50), milliseconds(200), milliseconds(450)}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SettingsWindowPresentationPolicy::focusRecoveryDelays(c.trigger), c.delays)
+        << int(c.trigger);
+}
+
+TEST(SettingsWindowTest, ColourModeAndDesktopPreferenceDecideTheTone) {
+  struct Case {
+    QuickPasteColorMode mode;
+    std::optional<bool> desktop;
+    QColor palette;
+    bool dark;
+  };
+  const QColor light(0xEE, 0xEE, 0xEE), dark(0x22, 0x22, 0x22);
+  const Case cases[] = {
+      {QuickPasteColorMode::Light, true, dark, false},
+      {QuickPasteColorMode::Dark, false, light, true},
+      {QuickPasteColorMode::System, true, light, true},
+      {QuickPasteColorMode::System, false, dark, false},
+      {QuickPasteColorMode::System, std::nullopt, dark, true},
+      {QuickPasteColorMode::System, std::nullopt, light, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SettingsWindow::isDarkFor(c.mode, c.desktop, c.palette), c.dark)
+        << int(c.mode) << " " << c.desktop.value_or(-1);
+}
+
+TEST(SettingsWindowTest, CentredOnTheScreenAndKeptOnIt) {
+  EXPECT_EQ(SettingsWindow::centeredFrame(QRect(1920, 0, 1920, 1080), QSize(1100, 780)),
+            QRect(2330, 150, 1100, 780));
+  EXPECT_EQ(SettingsWindow::centeredFrame(QRect(0, 30, 1024, 738), QSize(1100, 780)).topLeft(),
+            QPoint(0, 30));
+}
+
+TEST(AppWindowIdentityTest, PanelsAreNeverTakenForTheSettingsWindow) {
+  QWidget panel(nullptr, Qt::Tool);
+  AppWindowIdentity::set(panel, AppWindowIdentity::kSettings);
+  EXPECT_TRUE(AppWindowIdentity::isSettingsWindow(&panel));
+  EXPECT_EQ(AppWindowIdentity::resolveSettingsWindow(), nullptr);
+  QWidget window;
+  AppWindowIdentity::set(window, AppWindowIdentity::kSettings);
+  EXPECT_EQ(AppWindowIdentity::resolveSettingsWindow(), &window);
+  EXPECT_FALSE(AppWindowIdentity::isOnboardingWindow(&window));
+  MainWindowController main;
+  EXPECT_EQ(main.currentWindow(), &window);
+}
+
+struct PresenterHarness {
+  PresenterHarness() {
+    h.hotKeyTargets = &targets;
+    model = &h.build();
+    h.settle();
+    model->setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+    SettingsWindowEnvironment env;
+    env.windows = &windows;
+    env.serverTime = [] { return quint32(4242); };
+    env.desktopAppearance = &appearance;
+    env.targets = &targets;
+    presenter = std::make_unique<SettingsWindowPresenter>(*model, env);
+  }
+  int settingsWindows() const {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      count += AppWindowIdentity::isSettingsWindow(w) ? 1 : 0;
+    return count;
+  }
+  RecordingTargets targets;
+  FakePanelWindowSystem windows;
+  FakeDesktopAppearance appearance;
+  AppModelHarness h;
+  AppModel* model = nullptr;
+  std::unique_ptr<SettingsWindowPresenter> presenter;
+};
+
+TEST(SettingsWindowPresenterTest, OpensOneFixedWindowAfterHidingThePanels) {
+  PresenterHarness s;
+  s.targets.stackVisible = true;
+  s.presenter->openSettingsWindow();
+  s.presenter->openSettingsWindow();
+  EXPECT_EQ(s.settingsWindows(), 1);
+  SettingsWindow* window = s.presenter->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), QSize(1100, 780));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(WindowRole::of(window), QString::fromLatin1(WindowRole::kSettings));
+  EXPECT_EQ(s.targets.calls.first(), QStringLiteral("hideQuickPastePanel open-settings"));
+  EXPECT_TRUE(s.targets.calls.contains(QStringLiteral("closeStackPanel")));
+  ASSERT_FALSE(s.windows.activated.isEmpty());
+  EXPECT_EQ(s.windows.activated.last(), window->windowHandle());
+  EXPECT_EQ(s.windows.activationTimes.last(), 4242u);
+  // The window floats for a moment while it comes forward.
+  EXPECT_TRUE(s.windows.keptAbove);
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(s.presenter->window(), nullptr);
+  EXPECT_EQ(s.settingsWindows(), 0);
+}
+
+TEST(SettingsWindowPresenterTest, FollowsTheLanguageAndTheColourMode) {
+  PresenterHarness s;
+  s.presenter->openSettingsWindow();
+  SettingsWindow* window = s.presenter->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("偏好设置"));
+  auto* heading = window->findChild<QLabel*>(QStringLiteral("settings-title"));
+  ASSERT_NE(heading, nullptr);
+  for (AppInterfaceLanguage language :
+       {AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese}) {
+    s.model->setInterfaceLanguagePreference(language);
+    const QString title = AppLocalization::string(QStringLiteral("偏好设置"), language);
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(heading->text(), title);
+  }
+  s.model->quickPasteColorMode.set(QuickPasteColorMode::Dark);
+  EXPECT_TRUE(s.presenter->window()->isDark());
+  s.model->quickPasteColorMode.set(QuickPasteColorMode::System);
+  s.appearance.setPrefersDark(false);
+  EXPECT_FALSE(s.presenter->window()->isDark());
+  s.appearance.setPrefersDark(true);
+  EXPECT_TRUE(s.presenter->window()->isDark());
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,128 @@
+// Every user-visible text is written in the code as its simplified-Chinese source, which is
+// also its key in the string tables. This reads every string literal of src/ that holds Han
+// characters (adjacent literals joined, comments skipped) and requires the zh-Hans table to
+// hold each, so a text can never reach the user untranslatable; the other tables' gaps are
+// listed, not failed, since a missing translation falls back to the source text.
+#include "foundation/app_interface_language.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace olvu {
+namespace {
+
+QString unescaped(const QString& literal) {
+  QString out;
+  for (qsizetype i = 0; i < literal.size(); ++i) {
+    if (literal[i] != u'\\' || i + 1 == literal.size()) {
+      out += literal[i];
+      continue;
+    }
+    const QChar next = literal[++i];
+    out += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+  }
+  return out;
+}
+
+// The string literals of a C++ source, adjacent ones joined; comments and character
+// literals skipped.
+QStringList stringLiterals(const QString& text) {
+  QStringList out;
+  qsizetype lastEnd = -1;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n;) {
+    if (text.mid(i, 2) == QLatin1String("//")) {
+      const qsizetype end = text.indexOf(u'\n', i);
+      i = end < 0 ? n : end;
+    } else if (text.mid(i, 2) == QLatin1String("/*")) {
+      const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (text[i] == u'\'') {
+      qsizetype j = i + 1;
+      while (j < n && text[j] != u'\'')
+        j += text[j] == u'\\' ? 2 : 1;
+      i = j + 1;
+    } else if (text[i] == u'"') {
+      QString literal;
+      qsizetype j = i + 1;
+      if (i > 0 && text[i - 1] == u'R') {
+        const qsizetype open = text.indexOf(u'(', i);
+        const QString close = u')' + text.mid(i + 1, open - i - 1) + u'"';
+        const qsizetype end = text.indexOf(close, open);
+        literal = text.mid(open + 1, end - open - 1);
+        j = end + close.size();
+      } else {
+        while (j < n && text[j] != u'"')
+          j += text[j] == u'\\' ? 2 : 1;
+        literal = unescaped(text.mid(i + 1, j - i - 1));
+        ++j;
+      }
+      if (lastEnd >= 0 && !out.isEmpty() && text.mid(lastEnd, i - lastEnd).trimmed().isEmpty())
+        out.last() += literal;
+      else
+        out << literal;
+      lastEnd = j;
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+QJsonObject table(const QString& language) {
+  QFile file(QStringLiteral(":/strings/%1.json").arg(language));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(StringTableCoverageTest, LiteralsAreSplitAndJoinedAsTheCompilerDoes) {
+  const QString source = QStringLiteral("// \"注释\"\nf(QStringLiteral(\"甲\" \"乙\"), '\"', "
+                                        "R\"(丙\"丁)\"); /* \"戊\" */ g(\"a\\\"b\");");
+  EXPECT_EQ(stringLiterals(source), (QStringList{"甲乙", "丙\"丁", "a\"b"}));
+}
+
+TEST(StringTableCoverageTest, EverySourceTextHasItsSimplifiedChineseEntry) {
+  static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9FFF}]"));
+  QSet<QString> keys;
+  QDirIterator files(QStringLiteral(OLVU_SOURCE_DIR "/src"), {"*.h", "*.cpp"}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    for (const QString& literal : stringLiterals(QString::fromUtf8(file.readAll())))
+      if (literal.contains(han)) keys.insert(literal);
+  }
+  ASSERT_FALSE(keys.isEmpty());
+  QStringList sorted(keys.begin(), keys.end());
+  sorted.sort();
+
+  const QJsonObject source = table(QStringLiteral("zh-Hans"));
+  QStringList missing;
+  for (const QString& key : sorted)
+    if (!source.contains(key)) missing << key;
+  EXPECT_TRUE(missing.isEmpty()) << "missing from zh-Hans.json:\n"
+                                 << missing.join('\n').toStdString();
+
+  for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
+    const QString code = toRaw(language);
+    if (language == AppInterfaceLanguage::FollowSystem || code == QLatin1String("zh-Hans"))
+      continue;
+    const QJsonObject translated = table(code);
+    int gaps = 0;
+    for (const QString& key : sorted)
+      gaps += translated.contains(key) ? 0 : 1;
+    std::cout << code.toStdString() << ".json lacks " << gaps << " of " << sorted.size()
+              << " texts\n";
+  }
+}
+
+} // namespace
+} // namespace olvu
