@@ -53,6 +53,8 @@ std::expected<std::unique_ptr<ClipboardBackupArchiveReader>, ClipboardBackupOper
 ClipboardBackupArchiveReader::open(const QString& path,
                                    const ClipboardBackupArchiveLimits& limits) {
   auto zip = ZipReader::open(path);
+  if (!zip && ZipReader::isDuplicateEntryRefusal(zip.error()))
+    return std::unexpected(clipboardBackupRefusedEntry(zip.error().description));
   if (!zip)
     return std::unexpected(ClipboardBackupOperationError::zipFailed(zip.error().description));
   const std::vector<ZipEntry>& entries = (*zip)->entries();

@@ -37,9 +37,15 @@ std::expected<std::unique_ptr<ZipReader>, Error> ZipReader::open(const QString& 
   zip* archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (archive == nullptr) {
     ::close(fd); // zip_fdopen takes the descriptor only on success
-    return std::unexpected(zipFailure(kFileReadUnknown, libzipText(code)));
+    Error error = zipFailure(kFileReadUnknown, libzipText(code));
+    if (code == ZIP_ER_EXISTS) error.typeName = QStringLiteral("ZipDuplicateEntry");
+    return std::unexpected(error);
   }
   return std::unique_ptr<ZipReader>(new ZipReader(archive));
+}
+
+bool ZipReader::isDuplicateEntryRefusal(const Error& error) {
+  return error.typeName == QLatin1String("ZipDuplicateEntry");
 }
 
 ZipReader::ZipReader(zip* archive) : archive_(archive) {

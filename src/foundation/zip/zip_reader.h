@@ -66,7 +66,8 @@ private:
 class ZipReader {
 public:
   // Errors carry libzip's own text ("Not a zip archive", "Premature end of file"...), typeName
-  // "ZipError".
+  // "ZipError"; `isDuplicateEntryRefusal` tells the refusal of an archive holding one name
+  // twice (libzip does not say which).
   static std::expected<std::unique_ptr<ZipReader>, Error> open(const QString& path);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
@@ -74,6 +75,7 @@ public:
 
   // Every entry in directory order. Names are UTF-8 when flagged so, else guessed by libzip.
   const std::vector<ZipEntry>& entries() const { return entries_; }
+  static bool isDuplicateEntryRefusal(const Error& error);
   // The index of the first entry called exactly `name`.
   std::optional<qint64> indexOf(const QString& name) const;
 
