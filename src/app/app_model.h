@@ -5,6 +5,7 @@
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
+#include "backup/clipboard_backup_flows.h"
 #include "diagnostics/disk_space_guard.h"
 #include "features/notebook/calculator_panel_controller.h"
 #include "features/pet/pet_state.h"
@@ -325,6 +326,11 @@ public:
   bool installsWelcomeItems() const {
     return env_.installsWelcomeItems;
   }
+  // The backup archive (the storage page starts these): each answers once, on the GUI thread.
+  void exportClipboardBackupInteractively(ClipboardBackupFlows::ExportDone done);
+  void importClipboardBackupInteractively(ClipboardBackupFlows::ImportDone done);
+  // The backup's file dialogs (tests pass fakes; file dialogs unless set).
+  void setClipboardBackupDialogs(std::unique_ptr<ClipboardBackupDialogs> dialogs);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -340,6 +346,8 @@ Q_SIGNALS:
   void quickPasteStatusToastRequested(const QString& message, bool isError);
   void desktopPetLockFeedbackRequested();
   void allWindowsCloseRequested();
+  // The settings window comes back to the front after a prompt or a file dialog closed.
+  void settingsWindowRevealRequested();
 
 private:
   void afterSet(AppModelField field);
@@ -402,6 +410,10 @@ private:
   std::unique_ptr<QuickPasteLock> quickPasteLock_;
   bool lockFlagWritePending_ = false;
   bool applicationResetInProgress_ = false;
+  ClipboardBackupFlows& clipboardBackupFlows();
+  std::unique_ptr<ClipboardBackupDialogs> backupDialogs_;
+  std::unique_ptr<ClipboardBackupAuthenticator> backupAuthenticator_;
+  std::unique_ptr<ClipboardBackupFlows> backupFlows_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {
