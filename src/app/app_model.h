@@ -5,6 +5,7 @@
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
+#include "backup/clipboard_backup_flows.h"
 #include "diagnostics/disk_space_guard.h"
 #include "features/notebook/calculator_panel_controller.h"
 #include "features/pet/pet_state.h"
@@ -357,6 +358,11 @@ public:
   QString localizedString(const QString& key) const;
   void setInterfaceLanguagePreference(AppInterfaceLanguage language);
   void reloadLocalizedPanels();
+  // The backup archive (the storage page starts these): each answers once, on the GUI thread.
+  void exportClipboardBackupInteractively(ClipboardBackupFlows::ExportDone done);
+  void importClipboardBackupInteractively(ClipboardBackupFlows::ImportDone done);
+  // The backup's file dialogs (tests pass fakes; file dialogs unless set).
+  void setClipboardBackupDialogs(std::unique_ptr<ClipboardBackupDialogs> dialogs);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -378,6 +384,8 @@ Q_SIGNALS:
   void desktopPetSummonRequested();
   // The settings window is being presented (the pet steps aside), or was closed.
   void settingsWindowPresentationChanged(bool presented);
+  // The settings window comes back to the front after a prompt or a file dialog closed.
+  void settingsWindowRevealRequested();
 
 private:
   void refreshCalculatorAppearance();
@@ -444,6 +452,10 @@ private:
   bool applicationResetInProgress_ = false;
   std::unique_ptr<AppModelPanel> quickPastePanel_;
   std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
+  ClipboardBackupFlows& clipboardBackupFlows();
+  std::unique_ptr<ClipboardBackupDialogs> backupDialogs_;
+  std::unique_ptr<ClipboardBackupAuthenticator> backupAuthenticator_;
+  std::unique_ptr<ClipboardBackupFlows> backupFlows_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

@@ -1,71 +1,44 @@
 #include "capture/document_text/office_archive.h"
 
-#include "foundation/regular_file.h"
-
-#include <zip.h>
-
-#include <unistd.h>
-
 namespace olvu {
 
 std::unique_ptr<OfficeArchive> OfficeArchive::open(const QString& path, Limits limits) {
-  const int fd = openRegularFileForReading(path);
-  if (fd < 0) return nullptr;
-  int error = 0;
-  zip* archive = zip_fdopen(fd, ZIP_RDONLY, &error);
-  if (archive == nullptr) {
-    ::close(fd); // zip_fdopen takes the descriptor only on success
-    return nullptr;
-  }
-  return std::unique_ptr<OfficeArchive>(new OfficeArchive(archive, limits));
+  auto archive = ZipReader::open(path);
+  if (!archive) return nullptr;
+  return std::unique_ptr<OfficeArchive>(new OfficeArchive(std::move(*archive), limits));
 }
 
-OfficeArchive::~OfficeArchive() {
-  zip_discard(archive_);
-}
+OfficeArchive::~OfficeArchive() = default;
 
 QStringList OfficeArchive::entryNames() const {
   QStringList names;
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    if (const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS))
-      names.append(QString::fromUtf8(name));
-  }
+  for (const ZipEntry& entry : archive_->entries())
+    names.append(entry.name);
   return names;
 }
 
 bool OfficeArchive::streamEntry(const QString& name,
                                 const std::function<bool(QByteArrayView)>& consume) {
   if (exceededTotal_) return false;
-  const QByteArray encoded = name.toUtf8();
-  zip_file_t* file = zip_fopen(archive_, encoded.constData(), 0);
-  if (file == nullptr) return false;
-  // The sizes in the archive's directory can lie; the caps are applied to what inflates.
-  constexpr qsizetype kChunkBytes = 256 * 1024;
-  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+  const std::optional<qint64> index = archive_->indexOf(name);
+  if (!index) return false;
+  // The caps apply to what inflates (the reader holds it to the directory's size as well).
+  ZipReadLimits limits;
+  limits.maxBytes = limits_.maxEntryBytes;
+  limits.maxRatio = 0;
   qint64 read = 0;
-  bool ok = true;
-  while (true) {
-    const zip_int64_t got = zip_fread(file, chunk.data(), kChunkBytes);
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    read += got;
-    if (read > limits_.maxEntryBytes) {
-      ok = false;
-      break;
-    }
+  bool overTotal = false;
+  auto streamed = archive_->streamEntry(*index, limits, [&](QByteArrayView chunk) {
+    read += chunk.size();
     if (totalRead_ + read > limits_.maxTotalBytes) {
-      exceededTotal_ = true;
-      ok = false;
-      break;
+      overTotal = true;
+      return false;
     }
-    if (!consume(QByteArrayView(chunk.constData(), got))) break;
-  }
-  zip_fclose(file);
+    return consume(chunk);
+  });
   totalRead_ += read;
-  return ok;
+  if (overTotal) exceededTotal_ = true;
+  return streamed.has_value() && !overTotal;
 }
 
 void XmlElementTextReader::addData(QByteArrayView chunk,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/zip/zip_reader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-struct zip;
 
 namespace olvu {
 
@@ -38,9 +38,10 @@ public:
   bool exceededTotal() const { return exceededTotal_; }
 
 private:
-  OfficeArchive(zip* archive, Limits limits) : archive_(archive), limits_(limits) {}
+  OfficeArchive(std::unique_ptr<ZipReader> archive, Limits limits)
+      : archive_(std::move(archive)), limits_(limits) {}
 
-  zip* archive_;
+  std::unique_ptr<ZipReader> archive_;
   Limits limits_;
   qint64 totalRead_ = 0;
   bool exceededTotal_ = false;

@@ -211,6 +211,22 @@ Expected<qint64> ModelContext::fetchCount(const FetchRequest& request) {
   return total;
 }
 
+Expected<void> ModelContext::beginTransaction() {
+  if (beginWriting()) return {};
+  return std::unexpected(pendingError_.value_or(Error::posix(EIO)));
+}
+
+Expected<void> ModelContext::beginRead() {
+  checkThread();
+  if (writing_ || db_.inTransaction()) return std::unexpected(Error::posix(EBUSY));
+  return db_.exec(QStringLiteral("BEGIN DEFERRED"));
+}
+
+void ModelContext::endRead() {
+  checkThread();
+  if (!writing_ && db_.inTransaction()) (void)db_.exec(QStringLiteral("COMMIT"));
+}
+
 bool ModelContext::beginWriting() {
   checkThread();
   if (pendingError_) return false; // the next save fails anyway; write nothing more

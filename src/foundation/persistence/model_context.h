@@ -89,6 +89,13 @@ public:
   // descriptors cannot express. Rows hold the columns as stored SQL values.
   Expected<std::vector<QVariantList>> queryRows(const QString& sql, const QVariantList& binds = {});
 
+  // Opens the write transaction now rather than with the first change, so rows read before
+  // the first change cannot be changed by another connection before the commit.
+  Expected<void> beginTransaction();
+  // Opens a read transaction on a context with no changes: every read until `endRead()`
+  // sees the store as it stood at the first of them (other connections' commits stay out).
+  Expected<void> beginRead();
+  void endRead();
   // Commits pending changes; on failure rolls back and returns the error.
   Expected<void> save();
   void rollback();

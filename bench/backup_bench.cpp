@@ -1,0 +1,251 @@
+// The backup archive at 100k items (10% images of 50-300 KB): export, import into an empty
+// store while captures keep arriving, a second import that skips everything, a zip bomb
+// refused, and an outside archive imported into a 1,000-item store. One benchmark per process
+// (--benchmark_filter) so each reads its own peak memory. OLVU_BENCH_KEEP_DIR keeps the
+// export's archive there; OLVU_BENCH_IMPORT_FILE names the archive BM_BackupImportFile reads.
+#include "peak_memory.h"
+
+#include "backup/clipboard_backup_archive_reader.h"
+#include "backup/clipboard_backup_archive_writer.h"
+#include "backup/clipboard_backup_merge.h"
+#include "backup/clipboard_backup_store_source.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/serial_executor.h"
+#include "foundation/zip/zip_writer.h"
+#include "model/clipboard_content_hashing.h"
+#include "model/clipboard_item.h"
+#include "store/store_schema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+
+namespace {
+using namespace olvu;
+using persistence::FetchDescriptor;
+
+constexpr int kItems = 100'000;
+
+ClipboardItem historyItem(int i, QRandomGenerator& random) {
+  ClipboardItemValues v;
+  v.timestamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(i * 1001LL);
+  v.appBundleId = QStringLiteral("org.example.app%1").arg(i % 20);
+  if (i % 10 == 0) {
+    v.contentType = ClipboardContentType::Image;
+    QByteArray bytes(50 * 1024 + int(random.bounded(250 * 1024)), Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    v.content = bytes;
+    v.contentHash = ClipboardContentHashing::bytesHash(bytes);
+  } else {
+    v.plainText = QStringLiteral("history text %1 ").arg(i).repeated(1 + i % 8);
+    v.content = v.plainText.toUtf8();
+    v.contentHash = ClipboardContentHashing::stableTextHash(v.plainText);
+    if (i % 7 == 0) v.richTextData = QByteArray("{\\rtf1 ") + v.content + "}";
+  }
+  v.isPinned = i % 997 == 0;
+  return ClipboardItem(v);
+}
+
+void fill(persistence::ModelContext& context, int count, quint32 seed) {
+  QRandomGenerator random(seed);
+  for (int i = 0; i < count; ++i) {
+    context.insert(historyItem(i, random));
+    if ((i + 1) % 1000 == 0) (void)context.save();
+  }
+  (void)context.save();
+}
+
+struct Store {
+  QTemporaryDir dir;
+  std::shared_ptr<persistence::ModelContainer> container =
+      StoreSchema::makeDataContainer(dir.filePath("clipboard.store")).value();
+  std::unique_ptr<persistence::ModelContext> context = container->makeContext().value();
+};
+
+QString keepDir() {
+  const QByteArray kept = qgetenv("OLVU_BENCH_KEEP_DIR");
+  return kept.isEmpty() ? QString() : QString::fromLocal8Bit(kept);
+}
+
+// The exported archive of a filled store, made once per process.
+QString exportedArchive(QTemporaryDir& scratch, double* archiveMB = nullptr) {
+  Store source;
+  fill(*source.context, kItems, 7);
+  auto items = ClipboardBackupStoreSource::open(*source.context).value();
+  const QString folder = keepDir().isEmpty() ? scratch.path() : keepDir();
+  auto written =
+      writeClipboardBackupArchive(folder + "/bench-history.olvu", *items, items->categories(),
+                                  {QDateTime::currentDateTimeUtc()});
+  if (!written) return {};
+  if (archiveMB) *archiveMB = double(written->archiveByteCount) / (1024.0 * 1024.0);
+  return written->destinationPath;
+}
+
+void BM_BackupExport100k(benchmark::State& state) {
+  Store source;
+  fill(*source.context, kItems, 7);
+  QTemporaryDir out;
+  const QString folder = keepDir().isEmpty() ? out.path() : keepDir();
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    auto items = ClipboardBackupStoreSource::open(*source.context).value();
+    auto written =
+        writeClipboardBackupArchive(folder + "/bench-history.olvu", *items, items->categories(),
+                                    {QDateTime::currentDateTimeUtc()});
+    if (!written)
+      state.SkipWithError(written.error().localizedDescription().toUtf8().constData());
+    else
+      bytes = written->archiveByteCount;
+  }
+  state.counters["archive_MB"] = double(bytes) / (1024.0 * 1024.0);
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+BENCHMARK(BM_BackupExport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Imports on a worker while the GUI thread stores a capture every 0.5 s and times each save.
+void importWithCaptures(benchmark::State& state, bool twice) {
+  QTemporaryDir scratch;
+  double archiveMB = 0;
+  const QString archive = exportedArchive(scratch, &archiveMB);
+  Store target;
+  SerialExecutor worker(QStringLiteral("bench.backup"));
+  if (twice) {
+    worker.runAndWait([&] {
+      auto context = target.container->makeContext().value();
+      auto reader = ClipboardBackupArchiveReader::open(archive).value();
+      (void)mergeClipboardBackup(*context, *reader);
+    });
+  }
+  ClipboardBackupImportSummary summary;
+  double worstStallMs = 0;
+  int captures = 0;
+  int lost = 0;
+  for (auto _ : state) {
+    std::atomic<bool> done = false;
+    worker.post([&] {
+      auto context = target.container->makeContext().value();
+      auto reader = ClipboardBackupArchiveReader::open(archive);
+      if (reader) {
+        auto merged = mergeClipboardBackup(*context, **reader);
+        if (merged) summary = merged->summary;
+      }
+      done = true;
+    });
+    QElapsedTimer sinceCapture;
+    sinceCapture.start();
+    while (!done) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (sinceCapture.elapsed() < 500) continue;
+      sinceCapture.restart();
+      ClipboardItemValues capture;
+      capture.plainText = QStringLiteral("capture during import %1").arg(captures++);
+      capture.contentHash = ClipboardContentHashing::stableTextHash(capture.plainText);
+      QElapsedTimer stall;
+      stall.start();
+      target.context->insert(ClipboardItem(capture));
+      if (!target.context->save()) ++lost;
+      worstStallMs = std::max(worstStallMs, double(stall.nsecsElapsed()) / 1e6);
+    }
+  }
+  auto stored = target.context->fetchCount(FetchDescriptor<ClipboardItem>()).value_or(0);
+  state.counters["imported"] = double(summary.importedCount);
+  state.counters["skipped"] = double(summary.skippedCount);
+  state.counters["mismatches"] = double(std::abs(stored - captures + lost - kItems));
+  state.counters["gui_stall_ms"] = worstStallMs;
+  state.counters["captures_lost"] = lost;
+  state.counters["archive_MB"] = archiveMB;
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+
+void BM_BackupImport100k(benchmark::State& state) {
+  importWithCaptures(state, false);
+}
+BENCHMARK(BM_BackupImport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BackupReimport100k(benchmark::State& state) {
+  importWithCaptures(state, true);
+}
+BENCHMARK(BM_BackupReimport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A manifest naming one payload that claims 10 GiB: refused from the directory alone.
+void BM_BackupRefuseBomb(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bomb.olvu");
+  {
+    auto zip = ZipWriter::create(path, ZipWriter::Existing::Replace).value();
+    const qint64 size = 10LL * 1024 * 1024 * 1024;
+    auto zeros = std::make_shared<QByteArray>(4 * 1024 * 1024, '\0');
+    qint64 left = size;
+    (void)zip->addBytes("manifest.json",
+                        R"({"schemaVersion": 2, "archiveKind": "clipboard-history",
+                           "exportedAt": 0, "itemCount": 1, "items": []})",
+                        ZipWriter::Compression::Deflate);
+    (void)zip->addStream(
+        "payloads/bomb.bin",
+        [zeros, left]() mutable -> std::expected<QByteArrayView, Error> {
+          const qint64 take = std::min<qint64>(left, zeros->size());
+          left -= take;
+          return QByteArrayView(zeros->constData(), take);
+        },
+        ZipWriter::Compression::Deflate, size);
+    if (!zip->commit()) state.SkipWithError("bomb not written");
+  }
+  bool refused = false;
+  for (auto _ : state)
+    refused = !ClipboardBackupArchiveReader::open(path).has_value();
+  state.counters["refused"] = refused;
+  state.counters["bomb_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BackupRefuseBomb)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QByteArray fileHash(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (file.open(QIODevice::ReadOnly)) hash.addData(&file);
+  return hash.result();
+}
+
+void BM_BackupImportFile(benchmark::State& state) {
+  const QString archive = QString::fromLocal8Bit(qgetenv("OLVU_BENCH_IMPORT_FILE"));
+  if (archive.isEmpty()) {
+    state.SkipWithError("OLVU_BENCH_IMPORT_FILE is not set");
+    return;
+  }
+  Store target;
+  fill(*target.context, 1000, 11);
+  (void)target.context->queryRows("PRAGMA wal_checkpoint(TRUNCATE)");
+  const QByteArray before = fileHash(target.dir.filePath("clipboard.store"));
+  for (auto _ : state) {
+    auto reader = ClipboardBackupArchiveReader::open(archive);
+    if (!reader) {
+      state.SetLabel((QStringLiteral("error: ") + reader.error().localizedDescription())
+                         .toUtf8()
+                         .toStdString());
+      break;
+    }
+    auto context = target.container->makeContext().value();
+    auto merged = mergeClipboardBackup(*context, **reader);
+    if (!merged) {
+      state.SetLabel((QStringLiteral("error: ") + merged.error().localizedDescription())
+                         .toUtf8()
+                         .toStdString());
+      break;
+    }
+    state.SetLabel(QStringLiteral("imported=%1 skipped=%2")
+                       .arg(merged->summary.importedCount)
+                       .arg(merged->summary.skippedCount)
+                       .toStdString());
+  }
+  (void)target.context->queryRows("PRAGMA wal_checkpoint(TRUNCATE)");
+  state.counters["store_changed"] = fileHash(target.dir.filePath("clipboard.store")) != before;
+}
+BENCHMARK(BM_BackupImportFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

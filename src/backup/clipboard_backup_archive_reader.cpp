@@ -1,0 +1,184 @@
+#include "backup/clipboard_backup_archive_reader.h"
+
+#include "backup/clipboard_backup_manifest_reader.h"
+#include "foundation/app_localization.h"
+#include "model/quick_paste_custom_category.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace olvu {
+namespace {
+
+const QString kManifestName = QStringLiteral("manifest.json");
+
+// A name is safe when it is relative and no part of it climbs out ("..").
+bool isSafeEntryName(const QString& name) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name.contains(QChar(0)))
+    return false;
+  const QStringList parts = name.split(QLatin1Char('/'));
+  return !parts.contains(QStringLiteral(".."));
+}
+
+// The folder part of an entry name ("top/manifest.json" -> "top/"; "manifest.json" -> "").
+QString folderOf(const QString& name) {
+  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? QString() : name.left(slash + 1);
+}
+
+bool inHiddenFolder(const QString& name) {
+  const QStringList parts = name.split(QLatin1Char('/'));
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+    if (parts[i].startsWith(QLatin1Char('.'))) return true;
+  return false;
+}
+
+ZipReadLimits readLimits(const ClipboardBackupArchiveLimits& limits) {
+  ZipReadLimits read;
+  read.maxBytes = limits.maxEntryBytes;
+  read.ratioFloorBytes = limits.ratioFloorBytes;
+  read.maxRatio = limits.maxRatio;
+  return read;
+}
+
+} // namespace
+
+ClipboardBackupOperationError clipboardBackupRefusedEntry(const QString& name) {
+  return ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
+      QStringLiteral("备份包中有无法接受的条目：%@"), {name}));
+}
+
+std::expected<std::unique_ptr<ClipboardBackupArchiveReader>, ClipboardBackupOperationError>
+ClipboardBackupArchiveReader::open(const QString& path,
+                                   const ClipboardBackupArchiveLimits& limits) {
+  auto zip = ZipReader::open(path);
+  if (!zip && ZipReader::isDuplicateEntryRefusal(zip.error()))
+    return std::unexpected(clipboardBackupRefusedEntry(zip.error().description));
+  if (!zip)
+    return std::unexpected(ClipboardBackupOperationError::zipFailed(zip.error().description));
+  const std::vector<ZipEntry>& entries = (*zip)->entries();
+  if (static_cast<qint64>(entries.size()) > limits.maxEntries)
+    return std::unexpected(ClipboardBackupOperationError::invalidArchive(
+        AppLocalization::currentFormattedString(QStringLiteral("备份包中的条目太多（%lld）。"),
+                                                {QVariant::fromValue<qlonglong>(entries.size())})));
+
+  // The entry table, before any byte is inflated.
+  QHash<QString, qint64> byName;
+  byName.reserve(static_cast<qsizetype>(entries.size()));
+  const ZipEntry* manifest = nullptr;
+  for (const ZipEntry& entry : entries) {
+    const bool overRatio = entry.size > limits.ratioFloorBytes && limits.maxRatio > 0 &&
+                           entry.size > limits.maxRatio * std::max<qint64>(entry.compressedSize, 1);
+    if (!isSafeEntryName(entry.name) || entry.isSymlink() || entry.encrypted ||
+        entry.size > limits.maxEntryBytes || overRatio || byName.contains(entry.name))
+      return std::unexpected(clipboardBackupRefusedEntry(entry.name));
+    byName.insert(entry.name, entry.index);
+    const bool isManifest =
+        entry.name == kManifestName || entry.name.endsWith(QLatin1Char('/') + kManifestName);
+    if (isManifest && !inHiddenFolder(entry.name) &&
+        (manifest == nullptr ||
+         entry.name.count(QLatin1Char('/')) < manifest->name.count(QLatin1Char('/'))))
+      manifest = &entry;
+  }
+  if (manifest == nullptr)
+    return std::unexpected(ClipboardBackupOperationError::invalidArchive(
+        QStringLiteral("备份包里没有找到 manifest.json。")));
+
+  std::unique_ptr<ClipboardBackupArchiveReader> reader(
+      new ClipboardBackupArchiveReader(path, std::move(*zip), limits));
+  const QString base = folderOf(manifest->name);
+  qint64 budget = limits.readBudgetBytes - manifest->size;
+  if (budget < 0) return std::unexpected(clipboardBackupRefusedEntry(manifest->name));
+
+  // A payload path joined to the manifest's folder, as a file entry of the archive.
+  enum class Lookup { Found, Missing, Unsafe };
+  auto locate = [&](const QString& relative, qint64& index) {
+    if (!isSafeEntryName(relative)) return Lookup::Unsafe;
+    QStringList parts;
+    for (const QString& part : relative.split(QLatin1Char('/')))
+      if (!part.isEmpty() && part != QLatin1String(".")) parts << part;
+    const auto found = byName.constFind(base + parts.join(QLatin1Char('/')));
+    if (parts.isEmpty() || found == byName.cend() ||
+        reader->zip_->entries()[static_cast<size_t>(*found)].isDirectory())
+      return Lookup::Missing;
+    index = *found;
+    return Lookup::Found;
+  };
+  auto spend = [&](qint64 index) {
+    budget -= reader->zip_->entries()[static_cast<size_t>(index)].size;
+    return budget >= 0;
+  };
+
+  auto stream = reader->zip_->openEntry(manifest->index, readLimits(limits));
+  if (!stream) return std::unexpected(clipboardBackupRefusedEntry(manifest->name));
+  auto facts = ClipboardBackupManifestReader::read(
+      [&](char* into, qint64 capacity) { return (*stream)->read(into, capacity); },
+      limits.maxStringBytes,
+      [&](ClipboardBackupManifestItem&& item) -> std::optional<ClipboardBackupOperationError> {
+        Item read;
+        switch (locate(item.paths.content, read.contentEntry)) {
+        case Lookup::Unsafe:
+          return clipboardBackupRefusedEntry(item.paths.content);
+        case Lookup::Missing:
+          return ClipboardBackupOperationError::invalidArchive(
+              QStringLiteral("备份包缺少内容数据：") + item.record.sourceID);
+        case Lookup::Found:
+          break;
+        }
+        if (!spend(read.contentEntry)) return clipboardBackupRefusedEntry(item.paths.content);
+        for (auto [path, entry] : {std::pair{&item.paths.richText, &read.richTextEntry},
+                                   std::pair{&item.paths.bookmark, &read.bookmarkEntry}}) {
+          if (!*path || (*path)->isEmpty()) continue;
+          qint64 index = -1;
+          switch (locate(**path, index)) {
+          case Lookup::Unsafe:
+            return clipboardBackupRefusedEntry(**path);
+          case Lookup::Missing:
+            return ClipboardBackupOperationError::invalidArchive(
+                QStringLiteral("备份包缺少附加数据：") + (*path)->section(QLatin1Char('/'), -1));
+          case Lookup::Found:
+            break;
+          }
+          if (!spend(index)) return clipboardBackupRefusedEntry(**path);
+          *entry = index;
+        }
+        read.record = std::move(item.record);
+        reader->items_.push_back(std::move(read));
+        return std::nullopt;
+      });
+  stream->reset();
+  if (!facts) return std::unexpected(facts.error());
+  reader->categories_ = std::move(facts->categories);
+  for (ClipboardBackupCategoryRecord& category : reader->categories_)
+    category.name = normalizedCategoryName(category.name);
+  return reader;
+}
+
+std::expected<QByteArray, ClipboardBackupOperationError>
+ClipboardBackupArchiveReader::readPayload(qint64 entry) {
+  auto bytes = zip_->readEntry(entry, readLimits(limits_));
+  if (!bytes)
+    return std::unexpected(
+        clipboardBackupRefusedEntry(zip_->entries()[static_cast<size_t>(entry)].name));
+  return std::move(*bytes);
+}
+
+std::expected<ClipboardBackupRecord, ClipboardBackupOperationError>
+ClipboardBackupArchiveReader::record(size_t index) {
+  const Item& item = items_.at(index);
+  ClipboardBackupRecord record = item.record;
+  auto content = readPayload(item.contentEntry);
+  if (!content) return std::unexpected(content.error());
+  record.content = std::move(*content);
+  for (auto [entry, into] : {std::pair{item.richTextEntry, &record.richTextData},
+                             std::pair{item.bookmarkEntry, &record.fileBookmarkData}}) {
+    if (!entry) continue;
+    auto bytes = readPayload(*entry);
+    if (!bytes) return std::unexpected(bytes.error());
+    *into = std::move(*bytes);
+  }
+  return record;
+}
+
+} // namespace olvu

@@ -1,0 +1,159 @@
+#include "backup/backup_archive_fixture.h"
+#include "backup/clipboard_backup_flows.h"
+
+#include "foundation/app_localization.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using Kind = ClipboardBackupOperationError::Kind;
+
+QStringList looked(const char* key) {
+  return {AppLocalization::currentString(QString::fromUtf8(key))};
+}
+
+struct FakeDialogs final : ClipboardBackupDialogs {
+  std::optional<QString> answer;
+  QStringList shown; // titles, in order
+  QString suggestedName;
+  std::optional<QString> chooseExportDestination(const QString& title, const QString& name,
+                                                 const QString&) override {
+    shown << title;
+    suggestedName = name;
+    return answer;
+  }
+  std::optional<QString> chooseImportArchive(const QString& title, const QString&) override {
+    shown << title;
+    return answer;
+  }
+};
+
+struct FakeAuthenticator final : ClipboardBackupAuthenticator {
+  std::optional<ClipboardBackupOperationError> outcome;
+  QStringList reasons;
+  void authenticate(const QString& reason, QObject*, Done done) override {
+    reasons << reason;
+    done(outcome);
+  }
+};
+
+struct Flow {
+  test::ClipboardStoreFixture store;
+  FakeDialogs dialogs;
+  FakeAuthenticator authenticator;
+  int reveals = 0;
+  int refreshes = 0;
+  ClipboardBackupFlows flows{
+      store.container, dialogs, authenticator,
+      ClipboardBackupFlowHooks{[this] { ++reveals; }, [this] { ++refreshes; },
+                               [] { return QString(); },
+                               [] { return ClipboardBackupArchiveLimits{}; }}};
+
+  template <class Summary>
+  std::expected<Summary, ClipboardBackupOperationError> run(void (ClipboardBackupFlows::*start)(
+      std::function<void(const std::expected<Summary, ClipboardBackupOperationError>&)>)) {
+    std::optional<std::expected<Summary, ClipboardBackupOperationError>> result;
+    (flows.*start)([&](const auto& r) { result = r; });
+    EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    return result.value_or(std::unexpected(ClipboardBackupOperationError::processFailed("none")));
+  }
+};
+
+TEST(ClipboardBackupFlows, ExportEndsAsTheUserAndTheLockSay) {
+  test::TempDir dir;
+  struct Case {
+    const char* label;
+    std::optional<ClipboardBackupOperationError> auth;
+    std::optional<QString> destination;
+    std::optional<Kind> error;
+    QString errorText;
+    int dialogs;
+    int reveals;
+  };
+  const QList<Case> cases = {
+      {"cancelled prompt: no dialog",
+       ClipboardBackupOperationError::userCancelled(),
+       {},
+       Kind::UserCancelled,
+       "",
+       0,
+       1},
+      {"failed prompt: its text",
+       ClipboardBackupOperationError::authorizationFailed("身份验证失败，请重试。"),
+       {},
+       Kind::AuthorizationFailed,
+       "身份验证失败，请重试。",
+       0,
+       1},
+      {"cancelled dialog: after the reveal", std::nullopt, std::nullopt, Kind::UserCancelled, "", 1,
+       2},
+      {"written", std::nullopt, dir.file("history"), std::nullopt, "", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Flow flow;
+    ClipboardItemValues item;
+    item.plainText = "exported";
+    flow.store.add(item);
+    flow.authenticator.outcome = c.auth;
+    flow.dialogs.answer = c.destination;
+    auto result = flow.run(&ClipboardBackupFlows::exportInteractively);
+    EXPECT_EQ(flow.authenticator.reasons, looked("导出剪贴板备份"));
+    EXPECT_EQ(flow.dialogs.shown.size(), c.dialogs);
+    EXPECT_EQ(flow.reveals, c.reveals);
+    if (c.error) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().kind, *c.error);
+      EXPECT_EQ(result.error().localizedDescription(), c.errorText);
+      continue;
+    }
+    ASSERT_TRUE(result) << result.error().localizedDescription().toStdString();
+    EXPECT_EQ(flow.dialogs.shown, looked("导出Olvu记录"));
+    EXPECT_TRUE(flow.dialogs.suggestedName.startsWith("Olvu-Backup-"));
+    EXPECT_EQ(result->exportedCount, 1);
+    EXPECT_EQ(result->destinationPath, dir.file("history.olvu"));
+    EXPECT_EQ(result->archiveByteCount, QFileInfo(result->destinationPath).size());
+  }
+}
+
+TEST(ClipboardBackupFlows, ImportRefreshesOnlyAfterASave) {
+  test::TempDir dir;
+  const QString archive =
+      test::writeBackup(dir, "in.olvu", {test::backupRecord(1, "text", "imported")});
+  struct Case {
+    const char* label;
+    std::optional<QString> archive;
+    std::optional<Kind> error;
+    int refreshes;
+  };
+  const QList<Case> cases = {
+      {"cancelled dialog", std::nullopt, Kind::UserCancelled, 0},
+      {"unreadable archive", dir.write("bad.olvu", "not a zip"), Kind::ProcessFailed, 0},
+      {"merged", archive, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Flow flow;
+    flow.dialogs.answer = c.archive;
+    auto result = flow.run(&ClipboardBackupFlows::importInteractively);
+    EXPECT_EQ(flow.dialogs.shown, looked("导入剪贴板备份"));
+    EXPECT_EQ(flow.reveals, 1);
+    EXPECT_EQ(flow.refreshes, c.refreshes);
+    EXPECT_TRUE(flow.authenticator.reasons.isEmpty()) << "an import asks no password";
+    if (c.error) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().kind, *c.error);
+      continue;
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->importedCount, 1);
+    EXPECT_EQ(result->sourcePath, archive);
+    EXPECT_EQ(flow.store.all().size(), 1u);
+  }
+}
+
+} // namespace
+} // namespace olvu
