@@ -64,20 +64,20 @@ void AppModelPanel::openShareMenu(const QList<ShareMenuEntry>& entries, const QP
   menu->setAttribute(Qt::WA_DeleteOnClose);
   for (const ShareMenuEntry& entry : entries) {
     menu->addAction(new CallbackMenuItem(
-        entry.title, [entry] { QProcess::startDetached(entry.program, entry.arguments); }, menu));
+        entry.title,
+        [entry, window] {
+          // The chosen application's window must be able to come above the panel; the next
+          // show raises the panel again.
+          if (window) window->setLevel(QuickPasteWindowLevel::Normal);
+          QProcess::startDetached(entry.program, entry.arguments);
+        },
+        menu));
   }
-  // The panel stays above other windows; the menu must not end up under it, and its closing
+  // A popup menu lies above every managed window, the stay-on-top panel too; its closing
   // click must not dismiss the panel.
-  std::optional<QuickPasteWindowLevel> levelBefore;
-  if (window) {
-    levelBefore = window->level();
-    window->setLevel(QuickPasteWindowLevel::Normal);
-    window->beginContextMenuInteraction();
-  }
-  connect(menu, &QMenu::aboutToHide, this, [window, levelBefore] {
-    if (!window) return;
-    window->endContextMenuInteraction(kMenuCloseGrace);
-    if (levelBefore) window->setLevel(*levelBefore);
+  if (window) window->beginContextMenuInteraction();
+  connect(menu, &QMenu::aboutToHide, this, [window] {
+    if (window) window->endContextMenuInteraction(kMenuCloseGrace);
   });
   QPoint position = at;
   if (parent) {
