@@ -8,9 +8,12 @@
 #include "foundation/persistence/model_context.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_automation_windows.h"
+#include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace olvu {
@@ -70,6 +74,13 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
   auto localized = [&model](const QString& source) {
     return AppLocalization::string(source, model.interfaceLanguagePreference());
   };
+  fetchItem_ = [&model](const QUuid& id) -> std::optional<ClipboardItem> {
+    persistence::ModelContext* context = model.modelContext();
+    if (!context) return std::nullopt;
+    std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(*context, id);
+    if (!stored || !context->loadPayload(*stored)) return std::nullopt;
+    return stored->object;
+  };
   if (PasteService* service = model.pasteService()) {
     permissionWindows_ = std::make_unique<NoPermissionWindows>();
     gate_ = std::make_unique<PasteAutomationGate>(
@@ -104,14 +115,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     commands_ = std::make_unique<QuickPasteItemCommands>(
         *gate_, model.clock(), messages_,
         QuickPasteItemCommands::Host{
-            .fetchItem = [&model](const QUuid& id) -> std::optional<ClipboardItem> {
-              persistence::ModelContext* context = model.modelContext();
-              if (!context) return std::nullopt;
-              std::optional<StoredClipboardItem> stored =
-                  ClipboardItemLookup::clipboardItem(*context, id);
-              if (!stored || !context->loadPayload(*stored)) return std::nullopt;
-              return stored->object;
-            },
+            .fetchItem = fetchItem_,
             .markUsage =
                 [&model](const QUuid& id) {
                   if (QuickPasteUsageOrderList* order = model.history().usageOrder())
@@ -140,7 +144,10 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
   }
 }
 
-AppModelPanel::~AppModelPanel() = default;
+AppModelPanel::~AppModelPanel() {
+  // The data layer may outlive the model: it must not build a panel for a gone model.
+  if (data_) data_->setWindowFactories({});
+}
 
 std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
   AppModel& m = model_;
@@ -149,7 +156,9 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
       .presentationScreen = [&m] { return m.resolveQuickPastePresentationScreen(); },
       .frameDidChange = nullptr,
       .handlePanelKeyEvent =
-          [this](const HotKeyEvent& event) { return handlePanelKeyEvent(event); },
+          [self = QPointer<AppModelPanel>(this)](const HotKeyEvent& event) {
+            return self && self->handlePanelKeyEvent(event);
+          },
       .fullscreenBrowserVisible = [&m] { return m.quickPaste().fullscreenBrowserVisible(); },
       .pinnedDisplay = [this] { return data_->panelFlowState().isQuickPastePinnedDisplay(); },
       .lockArmed = [&m] { return m.quickPasteLockArmed(); },
@@ -232,6 +241,11 @@ void AppModelPanel::showPanel() {
     flows->showQuickPastePanel();
 }
 
+void AppModelPanel::showForSettingsPreview() {
+  if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
+    flows->showQuickPastePanelForSettingsPreview();
+}
+
 void AppModelPanel::hidePanel(const QString& reason) {
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->hideQuickPastePanel(reason);
@@ -258,7 +272,10 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
   s.deletionUndoStackEmpty = !data.deletionUndo() || data.deletionUndo()->isEmpty();
   s.rowMode = m.quickPastePanelRowMode();
   s.customCategoryEditorVisible = flow.isQuickPasteCustomCategoryEditorVisible();
-  s.systemQuickLookVisible = m.systemQuickLookController().isVisible();
+  s.systemQuickLookVisible =
+      m.systemQuickLookController().isVisible() && !m.systemQuickLookController().isHiding();
+  if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController())
+    s.previewPanelVisible = preview->isVisible();
   const QList<QuickPasteItemSnapshot>& shown = m.quickPaste().displayedItems();
   s.displayedCount = int(shown.size());
   s.selectedIndex = int(m.quickPaste().selectedIndex());
@@ -326,7 +343,19 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
     return true;
   case Action::HidePanel:
   case Action::HidePanelLockedEscape:
-    hidePanel(QStringLiteral("escape"));
+    hidePanel(QStringLiteral("unspecified"));
+    return true;
+  case Action::HidePreviewAndReshowPanel:
+    hidePreviews();
+    // The panel takes the keyboard back from the preview.
+    if (QuickPastePanelController* panel = data.panelController()) panel->show(std::nullopt);
+    return true;
+  case Action::HidePreview:
+    hidePreviews();
+    return true;
+  case Action::SuppressSpaceAndHidePreview:
+    flow.suppressSpacePreviewToggleUntilKeyUp.set(true);
+    hidePreviews();
     return true;
   case Action::ClearSpaceSuppression:
     flow.suppressSpacePreviewToggleUntilKeyUp.set(false);
@@ -353,6 +382,11 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
     return pasteSelectedCard();
   case Action::PasteDisplayedIndex:
     return pasteCard(decision.index);
+  case Action::CopyItem:
+  case Action::DownloadItem:
+  case Action::ShareItem:
+  case Action::DeleteItem:
+    return runOnSelectedItem(decision.action);
   default:
     return false;
   }
@@ -369,6 +403,52 @@ void AppModelPanel::moveSelection(QuickPasteCardDirection direction, bool isRepe
   if (target >= loaded) return;
   state.selectedIndex.set(target);
   state.isKeyRepeating.set(isRepeat);
+}
+
+bool AppModelPanel::runOnSelectedItem(QuickPasteKeyAction action) {
+  const std::optional<ClipboardItem> item = selectedItem();
+  if (!item) {
+    // A gone item is no card left to delete; every other command says it is missing.
+    if (action != QuickPasteKeyAction::DeleteItem && commands_) commands_->showFileNotFound();
+    return true;
+  }
+  switch (action) {
+  case QuickPasteKeyAction::CopyItem:
+    if (PasteService* service = model_.pasteService()) service->copy(*item, PasteFormat::RichText);
+    break;
+  case QuickPasteKeyAction::DownloadItem:
+    if (QuickPasteItemDownloads* downloads = data_->downloads()) {
+      if (item->contentType() == ClipboardContentType::File)
+        downloads->saveFileItem(*item);
+      else
+        downloads->saveImageItem(*item);
+    }
+    break;
+  case QuickPasteKeyAction::ShareItem:
+    showSharePicker(*item);
+    break;
+  case QuickPasteKeyAction::DeleteItem:
+    hidePreviews();
+    model_.quickPaste().requestAnimatedDeletion(item->id);
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+void AppModelPanel::hidePreviews() {
+  if (QuickPasteImagePreviewPanelController* preview = data_->imagePreviewController())
+    preview->hide();
+  model_.systemQuickLookController().hidePreview();
+  Q_EMIT data_->panelFlowState().quickPreviewDismissRequested();
+}
+
+std::optional<ClipboardItem> AppModelPanel::selectedItem() const {
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  if (!fetchItem_ || index < 0 || index >= shown.size()) return std::nullopt;
+  return fetchItem_(shown[index].id);
 }
 
 bool AppModelPanel::pasteSelectedCard() {

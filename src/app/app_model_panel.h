@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/clipboard_item.h"
 #include "model/hot_key_option.h"
 #include "quickpaste/commands/quick_paste_key_map.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
+#include "quickpaste/commands/share_menu.h"
 
 #include <QObject>
 
@@ -50,14 +52,24 @@ public:
   QuickPastePanelWindowController* windowController() const;
   QuickPastePanelView* view() const;
 
+  // The share menu of an item at the pointer; a missing image or file says so instead.
+  void showSharePicker(const ClipboardItem& item);
+
   void togglePanel();
   void showPanel();
+  // The panel beside the appearance settings (the settings page asks for it).
+  void showForSettingsPreview();
   void hidePanel(const QString& reason);
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
+  void openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at);
   void panelBuilt();
   void pushViewState();
+  // Closes the item preview and the system preview, and tells the panel's views.
+  void hidePreviews();
+  std::optional<ClipboardItem> selectedItem() const;
+  bool runOnSelectedItem(QuickPasteKeyAction action);
   bool pasteSelectedCard();
   bool pasteCard(int index);
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);
@@ -71,6 +83,8 @@ private:
   std::unique_ptr<PasteAutomationGate> gate_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
+  // The stored item with its payloads, none when it is gone.
+  std::function<std::optional<ClipboardItem>(const QUuid&)> fetchItem_;
 };
 
 } // namespace olvu

@@ -10,13 +10,15 @@ namespace olvu {
 
 // The fields of an application's desktop file that identify and present it.
 struct DesktopEntry {
-  QString id;             // desktop-file id without ".desktop", e.g. "org.gnome.TextEditor"
-  QString path;           // the file it was read from
-  QString name;           // Name, localised when the file has the locale's variant
-  QString iconName;       // Icon
-  QString startupWmClass; // StartupWMClass
-  QString executable;     // file name of the program Exec (or TryExec) starts
-  bool hidden = false;    // Hidden=true: the entry is deleted and masks lower-priority ones
+  QString id;                // desktop-file id without ".desktop", e.g. "org.gnome.TextEditor"
+  QString path;              // the file it was read from
+  QString name;              // Name, localised when the file has the locale's variant
+  QString iconName;          // Icon
+  QString startupWmClass;    // StartupWMClass
+  QString executable;        // file name of the program Exec (or TryExec) starts
+  bool hidden = false;       // Hidden=true: the entry is deleted and masks lower-priority ones
+  QStringList mimeTypes;     // MimeType: what the application opens
+  QStringList execArguments; // Exec split into arguments, field codes still in place
 
   bool operator==(const DesktopEntry&) const = default;
 };
@@ -27,6 +29,11 @@ struct DesktopEntry {
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QString& id,
                                               const QString& path,
                                               const QStringList& localeNames = {});
+
+// The arguments that start the entry's application with one file or URL: the field codes
+// %f %F %u %U take `argument` (none when it is empty), %% stays a percent sign, the others
+// (%i %c %k and the deprecated ones) go. Empty when the entry has no Exec.
+QStringList desktopEntryLaunchArguments(const DesktopEntry& entry, const QString& argument);
 
 // The locale variants of the current locale in the order desktop files are matched.
 QStringList desktopEntryLocaleNames();

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace olvu {
 namespace {
 
@@ -71,6 +73,17 @@ void DesktopFileIndex::add(const DesktopEntry& entry) {
   if (!entry.executable.isEmpty() && !executables_.contains(entry.executable)) {
     executables_.insert(entry.executable, entry.id);
   }
+}
+
+QList<const DesktopEntry*> DesktopFileIndex::handling(const QString& mimeType) const {
+  QList<const DesktopEntry*> found;
+  for (const DesktopEntry& entry : entries_) {
+    if (!entry.hidden && entry.mimeTypes.contains(mimeType)) found.append(&entry);
+  }
+  std::sort(found.begin(), found.end(), [](const DesktopEntry* a, const DesktopEntry* b) {
+    return a->name.localeAwareCompare(b->name) < 0;
+  });
+  return found;
 }
 
 const DesktopEntry* DesktopFileIndex::visible(const QString& id) const {

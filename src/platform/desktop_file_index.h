@@ -26,6 +26,8 @@ public:
   const DesktopEntry* byStartupWmClass(const QString& wmClass) const;
   const DesktopEntry* byExecutable(const QString& executable) const;
   qsizetype size() const { return entries_.size(); }
+  // The visible entries that open `mimeType`, by name.
+  QList<const DesktopEntry*> handling(const QString& mimeType) const;
 
 private:
   const DesktopEntry* visible(const QString& id) const;

@@ -115,6 +115,26 @@ void QuickPastePanelFlows::showQuickPastePanel() {
   if (panel && panel->windowId()) context_.workspace.activateWindow(panel->windowId());
 }
 
+void QuickPastePanelFlows::showQuickPastePanelForSettingsPreview() {
+  QuickPastePanelController* panel = context_.setupPanelIfNeeded();
+  if (!panel) return;
+  QuickPastePanelFlowState& flow = context_.flow;
+  if (!isPanelUp()) {
+    flow.searchText.set(QString());
+    context_.state.selectedIndex.set(0);
+    if (context_.refreshLastExternalFrontmostApplication)
+      context_.refreshLastExternalFrontmostApplication();
+    flow.quickPastePanelWidth.set(quickPastePanelWidth(
+        context_.presentationScreen ? context_.presentationScreen() : std::nullopt));
+    loadFirstPage();
+  }
+  panel->setSuppressDismissUntil(
+      context_.clock.now().addMSecs(kSettingsPreviewDismissGrace.count()));
+  panel->show(QSizeF(flow.quickPastePanelWidth(), context_.panelWindowHeight()));
+  context_.state.panelShown.set(isPanelUp());
+  Q_EMIT flow.focusRequested();
+}
+
 void QuickPastePanelFlows::presentQuickPastePanel() {
   QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
   if (!panel) return;
@@ -301,8 +321,7 @@ void QuickPastePanelFlows::handleQuickPastePanelFrameDidChange(
 void QuickPastePanelFlows::handlePanelDismissRequest(const QString& reason) {
   const bool lockArmed = context_.lockArmed && context_.lockArmed();
   if (quickPastePanelIgnoresDismissal(context_.state.fullscreenBrowserVisible(),
-                                      context_.flow.isQuickPastePinnedDisplay(), lockArmed,
-                                      reason))
+                                      context_.flow.isQuickPastePinnedDisplay(), lockArmed, reason))
     return;
   hideQuickPastePanel(reason);
 }

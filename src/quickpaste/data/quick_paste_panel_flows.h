@@ -49,6 +49,7 @@ public:
   static constexpr std::chrono::milliseconds kHideAfterShow{200};
   static constexpr std::chrono::milliseconds kToolAfterHide{140};
   static constexpr std::chrono::milliseconds kReleaseAfterHide{2000};
+  static constexpr std::chrono::milliseconds kSettingsPreviewDismissGrace{500};
 
   explicit QuickPastePanelFlows(QuickPastePanelFlowContext& context, QObject* parent = nullptr);
   ~QuickPastePanelFlows() override;
@@ -84,6 +85,12 @@ public:
   void performQuickPasteToolbarAction(QuickPasteToolbarAction action);
   // Closes the quit prompt and ends the application without a relaunch.
   void confirmQuickPasteQuit();
+
+  // The panel beside the appearance settings, so each change is seen on live cards: not the
+  // hot key's road, but a fresh empty search on the default category (the first page from the
+  // prefetch or the store) unless the panel is up already, and safe for 0.5 s from the click
+  // that asked for it.
+  void showQuickPastePanelForSettingsPreview();
 
   std::optional<QDateTime> lastQuickPanelShowDate() const { return lastShow_; }
   std::optional<QDateTime> lastQuickPanelHideDate() const { return lastHide_; }

@@ -95,6 +95,27 @@ TEST(QuickPastePanelPresentation, FirstPageComesFromThePrefetchWithoutAStoreRead
   }
 }
 
+// The appearance page's preview: a fresh first page unless the panel is up already, whose
+// search and selection it keeps; either way the asking click cannot dismiss it for 0.5 s.
+TEST(QuickPastePanelPresentation, SettingsPreviewStartsFreshOnlyWhenThePanelIsDown) {
+  for (const bool up : {false, true}) {
+    SCOPED_TRACE(up ? "up" : "down");
+    Rig rig(31);
+    if (up) rig.flows->showQuickPastePanel();
+    rig.flow.searchText.set(QStringLiteral("abc"));
+    rig.state.selectedIndex.set(4);
+    rig.fetches = 0;
+    rig.flows->showQuickPastePanelForSettingsPreview();
+    EXPECT_TRUE(rig.flows->isPanelUp());
+    EXPECT_EQ(rig.flow.searchText().isEmpty(), !up);
+    EXPECT_EQ(rig.state.selectedIndex(), up ? 4 : 0);
+    EXPECT_EQ(rig.fetches, up ? 0 : 1);
+    EXPECT_EQ(rig.state.displayedItems().size(), 30);
+    EXPECT_TRUE(rig.state.quickPasteHasMore());
+    EXPECT_EQ(rig.panel.dismissSuppressedUntil, rig.clock.now().addMSecs(500));
+  }
+}
+
 TEST(QuickPastePanelPresentation, EachPresentationStartsClean) {
   Rig rig;
   rig.shortcutUsesSpace = true;

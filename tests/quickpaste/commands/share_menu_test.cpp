@@ -1,0 +1,77 @@
+#include "quickpaste/commands/share_menu.h"
+
+#include "platform/desktop_file_index.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+DesktopEntry app(const QString& id, const QString& name, const QString& exec,
+                 const QStringList& mimeTypes, bool hidden = false) {
+  const QByteArray bytes = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
+                                          "MimeType=%3;\nHidden=%4\n")
+                               .arg(name, exec, mimeTypes.join(u';'),
+                                    hidden ? QStringLiteral("true") : QStringLiteral("false"))
+                               .toUtf8();
+  return *parseDesktopEntry(bytes, id, id + ".desktop");
+}
+
+TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
+  test::TempDir dir;
+  const QString png = dir.write("shot.png", QByteArray::fromHex("89504e470d0a1a0a"));
+  DesktopFileIndex index;
+  index.add(app("viewer", "Viewer", "viewer --new %U", {"image/png"}));
+  index.add(app("gone", "Gone", "gone %f", {"image/png"}, true));
+  index.add(app("bare", "Bare", "env A=1 bare", {"image/png"}));
+  index.add(app("browser", "Browser", "browser %u", {"x-scheme-handler/https", "text/plain"}));
+  const QString mail = QStringLiteral("邮件");
+
+  const struct Row {
+    const char* name;
+    SharePayload payload;
+    QList<ShareMenuEntry> expected;
+  } rows[] = {
+      {"nothing to share", {}, {}},
+      {"a text goes to mail only",
+       {.kind = SharePayload::Kind::Text, .text = "hi"},
+       {{mail, "xdg-email", {"--utf8", "--body", "hi"}}}},
+      {"a link opens in the browser",
+       {.kind = SharePayload::Kind::Link, .url = QUrl("https://example.org/a")},
+       {{mail, "xdg-email", {"--utf8", "--body", "https://example.org/a"}},
+        {"Browser", "browser", {"https://example.org/a"}}}},
+      {"a file goes to the applications of its type, by name; one without a field code gets it "
+       "at the end",
+       {.kind = SharePayload::Kind::File, .filePath = png},
+       {{mail, "xdg-email", {"--utf8", "--attach", png}},
+        {"Bare", "env", {"A=1", "bare", png}},
+        {"Viewer", "viewer", {"--new", png}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(shareMenuEntries(row.payload, mail, index), row.expected);
+  }
+}
+
+TEST(ShareMenuTest, FieldCodesTakeTheArgumentOrGo) {
+  const struct Row {
+    const char* exec;
+    QString argument;
+    QStringList expected;
+  } rows[] = {
+      {"gimp %U", "/tmp/a b.png", {"gimp", "/tmp/a b.png"}},
+      {"app --file=%f", "/x", {"app", "--file=/x"}},
+      {"app --icon %i %c %k", "/x", {"app", "--icon"}},
+      {"app 100%%", "/x", {"app", "100%"}},
+      {"\"/opt/my app/run\" %F", "/x", {"/opt/my app/run", "/x"}},
+      {"app %u", "", {"app"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.exec);
+    EXPECT_EQ(desktopEntryLaunchArguments(app("a", "A", row.exec, {}), row.argument), row.expected);
+  }
+}
+
+} // namespace
+} // namespace olvu
