@@ -54,7 +54,11 @@ void drawWrapped(QPainter& painter, const QString& text, const QFont& f, const Q
                  const QRectF& box, int maxLines,
                  const QList<QTextLayout::FormatRange>& formats = {},
                  Qt::Alignment align = Qt::AlignLeft) {
-  QTextLayout layout(text, f);
+  // Line breaks as separators the layout breaks at (one character each, so the formats
+  // still line up).
+  QString laidText = text;
+  laidText.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(laidText, f);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setAlignment(align);
@@ -83,7 +87,8 @@ void drawWrapped(QPainter& painter, const QString& text, const QFont& f, const Q
   for (qsizetype i = 0; i < laid.size(); ++i) {
     const QTextLine& line = laid.at(i);
     if (cut && i == laid.size() - 1) {
-      const QString rest = text.mid(line.textStart()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      const QString rest =
+          laidText.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
       const QString elided = QFontMetricsF(f).elidedText(rest, Qt::ElideRight, box.width());
       painter.setFont(f);
       painter.drawText(QPointF(box.left(), box.top() + line.y() + line.ascent()), elided);
