@@ -1,10 +1,20 @@
 #include "quickpaste/cards/quick_paste_card_presentation.h"
 
+#include "foundation/app_localization.h"
+
 #include <QList>
 #include <gtest/gtest.h>
 
 namespace olvu {
 namespace {
+
+// The texts in the interface language the tests run in.
+QString text(const char* key) {
+  return AppLocalization::currentString(QString::fromUtf8(key));
+}
+QString characters(qlonglong n) {
+  return AppLocalization::currentFormattedString(QStringLiteral("%lld 字符"), {n});
+}
 
 QuickPasteItemSnapshot item(ClipboardContentType type, const QString& text,
                             std::optional<QString> path = std::nullopt) {
@@ -82,7 +92,7 @@ TEST(QuickPasteCardPresentation, BadgesSelectionAndPill) {
   auto p = presentQuickPasteCard(selected, {}, settled());
   EXPECT_EQ(p.bodySurfaceHeight, 110);
   EXPECT_EQ(p.bodySurfaceCornerRadius, 10);
-  EXPECT_EQ(p.pillText, QStringLiteral("240 字符 · 1000 b"));
+  EXPECT_EQ(p.pillText, characters(240) + QStringLiteral(" · 1000 b"));
 
   auto image = inputs(item(ClipboardContentType::File, "a.png", "/tmp/a.png"));
   image.isSelected = true;
@@ -98,7 +108,9 @@ TEST(QuickPasteCardPresentation, BadgesSelectionAndPill) {
 
   auto empty = inputs(item(ClipboardContentType::Text, ""));
   empty.showsFooterByteCount = true;
-  EXPECT_EQ(presentQuickPasteCard(empty, {}, settled()).pillText, QStringLiteral("3 字符 · 0 b"));
+  // The count is that of the placeholder.
+  EXPECT_EQ(presentQuickPasteCard(empty, {}, settled()).pillText,
+            characters(text("空内容").size()) + QStringLiteral(" · 0 b"));
 }
 
 TEST(QuickPasteCardPresentation, MaskingRevealAndHighlighting) {
@@ -155,10 +167,9 @@ TEST(QuickPasteCardContent, PreviewsAndKeys) {
   auto pending = item(ClipboardContentType::File, "r.pdf", "/tmp/r.pdf");
   pending.ocrStatus = OCRExtractionStatus::Pending;
   pending.ocrSourceType = OCRSourceType::Pdf;
-  EXPECT_EQ(QuickPasteCardContent::contentPreview(pending, {}),
-            QStringLiteral("正在识别 PDF 文字..."));
+  EXPECT_EQ(QuickPasteCardContent::contentPreview(pending, {}), text("正在识别 PDF 文字..."));
   EXPECT_EQ(QuickPasteCardContent::contentPreview(item(ClipboardContentType::File, "", ""), {}),
-            QStringLiteral("未知文件"));
+            text("未知文件"));
   auto ocr = item(ClipboardContentType::Image, "");
   ocr.ocrText = QStringLiteral("the quick brown fox");
   EXPECT_EQ(QuickPasteCardContent::contentPreview(ocr, QStringLiteral(" bro＊n ")),
