@@ -4,6 +4,7 @@
 #include "ui/callback_menu_item.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,6 +37,8 @@ QuickPasteShortcutMenuItemView::QuickPasteShortcutMenuItemView(const QString& ti
     : QWidget(parent), title_(title), shortcut_(shortcut), titleColor_(titleColor), item_(item) {
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
+  // The menu's arrow keys hand a row drawn by itself the focus; Return then chooses it.
+  setFocusPolicy(Qt::StrongFocus);
   const QFontMetrics metrics(font());
   setMinimumSize(
       std::max(metrics.horizontalAdvance(title_) + metrics.horizontalAdvance(shortcut_) + 44, 220),
@@ -51,7 +54,7 @@ void QuickPasteShortcutMenuItemView::paintEvent(QPaintEvent*) {
   const QPalette& p = palette();
   QColor titleColor = titleColor_.value_or(p.color(QPalette::WindowText));
   QColor keyColor = p.color(QPalette::PlaceholderText);
-  if (hovered_) {
+  if (hovered_ || hasFocus()) {
     painter.fillRect(rect(), p.color(QPalette::Highlight));
     titleColor = p.color(QPalette::HighlightedText);
     keyColor = titleColor;
@@ -78,7 +81,31 @@ void QuickPasteShortcutMenuItemView::leaveEvent(QEvent*) {
   update();
 }
 
+void QuickPasteShortcutMenuItemView::focusInEvent(QFocusEvent*) {
+  update();
+}
+
+void QuickPasteShortcutMenuItemView::focusOutEvent(QFocusEvent*) {
+  update();
+}
+
+void QuickPasteShortcutMenuItemView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Space:
+    activate();
+    return;
+  default:
+    QWidget::keyPressEvent(event);
+  }
+}
+
 void QuickPasteShortcutMenuItemView::mouseReleaseEvent(QMouseEvent*) {
+  activate();
+}
+
+void QuickPasteShortcutMenuItemView::activate() {
   // The menu closes first; the command runs on a later turn, never while it still tracks.
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
     if (auto* menu = qobject_cast<QMenu*>(w)) {
