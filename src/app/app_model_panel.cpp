@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -206,6 +207,10 @@ void AppModelPanel::panelBuilt() {
   flow.quickPastePanelWidth.observe(this, push);
   flow.isQuickPasteCustomCategoryEditorVisible.observe(this, push);
   pushViewState();
+  if (window_) {
+    installQuickPasteCardGrid(model_, *MainQuickPastePanel::view(*window_),
+                              {commands_.get(), window_, &messages_});
+  }
 }
 
 void AppModelPanel::pushViewState() {

@@ -83,6 +83,8 @@ public:
   QuickPastePanelController* panelController() const { return panel_.get(); }
   QuickPasteFullscreenBrowserPanelController* fullscreenBrowserController();
   QuickPasteImagePreviewPanelController* imagePreviewController();
+  // The thumbnails' files and memory cache; none without thumbnails.
+  ThumbnailStore* thumbnailStore() const { return thumbnailStore_; }
 
 private:
   void buildPanelFlows(AppModel& model);

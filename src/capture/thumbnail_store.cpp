@@ -79,6 +79,10 @@ void ThumbnailStore::generateAndSave(const QByteArray& imageData, const QString&
       });
 }
 
+QImage ThumbnailStore::memoryCachedThumbnail(const QUuid& itemId) {
+  return cache_.object(keyOf(itemId));
+}
+
 void ThumbnailStore::thumbnailAsync(const QUuid& itemId, QObject* context, Callback done) {
   const QImage cached = cache_.object(keyOf(itemId));
   if (!cached.isNull()) {

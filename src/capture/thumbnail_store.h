@@ -43,6 +43,8 @@ public:
   // the file path; with neither nothing happens.
   void generateThumbnailIfNeeded(const QByteArray& imageData, const QString& filePath,
                                  const QUuid& itemId);
+  // The thumbnail when memory holds it (a null image otherwise): cards show it at once.
+  QImage memoryCachedThumbnail(const QUuid& itemId);
   // From memory, else from disk; `done` runs on the GUI thread unless `context` is gone.
   void thumbnailAsync(const QUuid& itemId, QObject* context, Callback done);
   // The thumbnail, rendered first when it is missing.

@@ -4,6 +4,7 @@
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/virtual_key_codes.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "support/wait_until.h"
@@ -65,7 +66,7 @@ HotKeyEvent key(quint32 code, quint32 flags = 0, const QString& characters = {})
   return event;
 }
 
-TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithAnEmptyCardSlot) {
+TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithItsCardGrid) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   QuickPastePanelWindowController* window = p.model->quickPastePanel().windowController();
@@ -73,7 +74,7 @@ TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithAnEmptyCardSlot) {
   EXPECT_EQ(window->panelIdentifier(), QStringLiteral("quick-paste"));
   EXPECT_TRUE(window->isShown());
   ASSERT_TRUE(p.model->quickPastePanel().view());
-  EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->children().isEmpty());
+  EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>());
 }
 
 // Keys go through the key map to the commands; a paste writes the card's text, brings the

@@ -325,7 +325,9 @@ void QuickPastePanelWindowController::updateEventFilter() {
 }
 
 bool QuickPastePanelWindowController::keyMonitorTakesKeys() const {
-  return keyMonitor_ && isOnScreen() && !interactionLocked_ && config_.eventHandler;
+  // While a card's context menu is open its arrows and Return choose a row, not a card.
+  return keyMonitor_ && isOnScreen() && !interactionLocked_ && contextMenuDepth_ == 0 &&
+         config_.eventHandler;
 }
 
 bool QuickPastePanelWindowController::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,119 @@
+// The card grid over a 100k-item history of a realistic mix: painting a full two-row
+// viewport of cards drawn for the first time, and scrolling through 10,000 cards that the
+// data layer pages in as the row nears its end, with the longest GUI-thread step and what
+// the grid holds in memory afterwards.
+#include "peak_memory.h"
+#include "quickpaste_history_mix.h"
+
+#include "analysis/content_analysis_service.h"
+#include "analysis/quick_paste_syntax_highlighter.h"
+#include "foundation/manual_clock.h"
+#include "foundation/worker_pool.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace olvu;
+using namespace olvu::bench;
+
+struct Grid {
+  ManualClock clock;
+  QuickPasteState state;
+  QuickPastePageFetcher fetcher{*history().context};
+  ContentAnalysisService analysis{[highlighter = std::make_shared<QuickPasteSyntaxHighlighter>()](
+                                      const QString& text, const QString& language) {
+    return highlighter->highlightedCode(text, language).value_or(HighlightedCode{});
+  }};
+  QuickPastePaging paging{state, QuickPastePaging::databasePages(fetcher), {}, {}};
+  std::unique_ptr<QuickPasteCardGrid> grid;
+
+  Grid() {
+    QuickPasteCardGridHost host;
+    host.state = &state;
+    host.analysis = &analysis;
+    host.pool = &workerPool();
+    host.loadMoreForItem = [this](const QUuid& id) { paging.loadMoreQuickPasteItemsIfNeeded(id); };
+    host.loadMoreForMetrics = [this](const QuickPasteCardGridScrollMetrics& m, double distance) {
+      paging.loadMoreQuickPasteItemsIfNeeded(m, distance);
+    };
+    host.isKeyRepeating = [] { return true; };
+    grid = std::make_unique<QuickPasteCardGrid>(std::move(host), clock);
+    grid->setRowMode(QuickPastePanelRowMode::Double);
+    grid->resize(1296, 298);
+    grid->show();
+    paging.reloadQuickPasteItems({}, QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 4 || state.quickPasteIsLoading(); ++i)
+      QCoreApplication::processEvents();
+  }
+};
+
+void BM_PaintFullViewportOfNewCards(benchmark::State& state) {
+  Grid g;
+  g.grid->viewport()->repaint();
+  g.settle();
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.grid->cells().keepOnly({});
+    state.ResumeTiming();
+    g.grid->viewport()->repaint();
+  }
+  state.counters["cards"] = double(g.grid->paintedCellCount());
+}
+
+void BM_PaintFullViewportUnchanged(benchmark::State& state) {
+  Grid g;
+  g.grid->viewport()->repaint();
+  g.settle();
+  for (auto _ : state)
+    g.grid->viewport()->repaint();
+}
+
+void BM_Scroll10kCards(benchmark::State& state) {
+  for (auto _ : state) {
+    Grid g;
+    g.grid->viewport()->repaint();
+    g.settle();
+    const qsizetype firstCells = g.grid->cells().count();
+    const double firstBytes = double(g.grid->cells().imageBytes());
+    double longestScroll = 0; // a step of the row and its repaint
+    double longestPage = 0;   // a turn that applied a page of the data layer
+    int steps = 0;
+    QElapsedTimer timer;
+    while (g.state.displayedItems().size() < 10'000 && steps < 20'000) {
+      timer.start();
+      g.grid->setHorizontalOffset(g.grid->horizontalOffset() + 206);
+      g.grid->viewport()->repaint();
+      longestScroll = std::max(longestScroll, timer.nsecsElapsed() / 1e6);
+      ++steps;
+      do {
+        timer.start();
+        QCoreApplication::processEvents();
+        longestPage = std::max(longestPage, timer.nsecsElapsed() / 1e6);
+      } while (g.state.quickPasteIsLoading());
+    }
+    state.counters["cards"] = double(g.state.displayedItems().size());
+    state.counters["steps"] = steps;
+    state.counters["longest_scroll_step_ms"] = longestScroll;
+    state.counters["longest_page_turn_ms"] = longestPage;
+    state.counters["cells_first_page"] = double(firstCells);
+    state.counters["cells_after_10k"] = double(g.grid->cells().count());
+    state.counters["cell_KB_first_page"] = firstBytes / 1024;
+    state.counters["cell_KB_after_10k"] = double(g.grid->cells().imageBytes()) / 1024;
+    state.counters["peak_MB"] = peakMegabytes();
+  }
+}
+
+BENCHMARK(BM_PaintFullViewportOfNewCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFullViewportUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll10kCards)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,310 @@
+#include "app/quick_paste_card_grid_installer.h"
+
+#include "app/app_model.h"
+#include "app/applications_feature.h"
+#include "app/quick_paste_data_feature.h"
+#include "capture/thumbnail_store.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
+#include "model/custom_category_id_list.h"
+#include "model/link_detection.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/cards/quick_paste_card_menu.h"
+#include "quickpaste/commands/paste_service.h"
+#include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/commands/quick_paste_transient_messages.h"
+#include "quickpaste/data/quick_paste_custom_categories.h"
+#include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_thumbnails.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "search/application_icon_cache.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace olvu {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString localized(const char* key) {
+  return AppLocalization::currentString(QString::fromUtf8(key));
+}
+
+// The application that opens folders, as the desktop's MIME defaults name it.
+struct DirectoryHandler {
+  QString name;
+  QString iconName;
+};
+
+DirectoryHandler readDirectoryHandler() {
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                           QStringLiteral("inode/directory")});
+  if (!query.waitForFinished(2000)) return {};
+  const QString desktopId = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+  if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/'))) return {};
+  const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > 256 * 1024) return {};
+  DirectoryHandler handler;
+  bool inEntry = false;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inEntry = line == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    if (!inEntry) continue;
+    if (line.startsWith(QLatin1String("Name=")) && handler.name.isEmpty())
+      handler.name = line.mid(5);
+    if (line.startsWith(QLatin1String("Icon=")) && handler.iconName.isEmpty())
+      handler.iconName = line.mid(5);
+  }
+  return handler;
+}
+
+std::optional<QUrl> resolvedLink(const QuickPasteItemSnapshot& card, const ClipboardItem* item) {
+  const auto detected = item && item->detectedLinkURLString ? item->detectedLinkURLString
+                                                            : card.detectedLinkURLString;
+  if (detected && QUrl(*detected).isValid()) return QUrl(*detected);
+  const auto found = quickPasteDetectedLinkURLString(item ? item->plainText : card.plainText);
+  if (found) return QUrl(*found);
+  return std::nullopt;
+}
+
+struct Installed {
+  QPointer<QuickPasteCardGrid> grid;
+  QString directoryName;
+  QImage directoryIcon;
+};
+
+} // namespace
+
+QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
+                                              const QuickPasteCardGridServices& services) {
+  QuickPasteDataFeature& data = model.quickPasteData();
+  ApplicationIconCache& icons = model.applications().icons();
+  ThumbnailStore* thumbnailStore = data.thumbnailStore();
+  auto shared = std::make_shared<Installed>();
+  QPointer<QuickPastePanelWindowController> window = services.window;
+  QuickPasteItemCommands* commands = services.commands;
+  QuickPasteTransientMessages* messages = services.messages;
+  const auto lookup = [&data](const QUuid& id) -> std::optional<StoredClipboardItem> {
+    if (!data.thumbnails()) return std::nullopt;
+    return data.thumbnails()->clipboardItem(id);
+  };
+  const auto toast = [messages](const char* key, bool isError) {
+    if (messages) messages->showToast(localized(key), isError);
+  };
+
+  QuickPasteCardGridHost host;
+  host.state = &model.quickPaste();
+  host.analysis = &model.contentAnalysis();
+  host.pool = &workerPool();
+  host.loadMoreForItem = [&data](const QUuid& id) {
+    if (data.paging()) data.paging()->loadMoreQuickPasteItemsIfNeeded(id);
+  };
+  host.loadMoreForMetrics = [&data](const QuickPasteCardGridScrollMetrics& metrics,
+                                    double distance) {
+    if (data.paging()) data.paging()->loadMoreQuickPasteItemsIfNeeded(metrics, distance);
+  };
+  host.prewarmImage = [&data, lookup](const QuickPasteItemSnapshot& card) {
+    if (card.contentType != ClipboardContentType::Image) return;
+    if (const auto item = lookup(card.id)) data.prewarmMaterializedImagePathIfNeeded(*item);
+  };
+  host.hideRecentApps = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
+  host.pastePlainText = [commands](int index, const QuickPasteItemSnapshot& card) {
+    if (commands) commands->pasteByDisplayedIndex(index, card, PasteFormat::PlainText, true);
+  };
+  host.beginContextMenu = [window] {
+    if (window) window->beginContextMenuInteraction();
+  };
+  host.endContextMenu = [window] {
+    if (window) window->endContextMenuInteraction(350ms);
+  };
+  host.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
+  host.showLockedToast = [toast] { toast("请先解锁后继续使用 Olvu。", true); };
+  host.dragData = [](const QuickPasteItemSnapshot& card) {
+    auto* mime = new QMimeData;
+    const auto path = card.resolvedFilePath;
+    if (card.contentType == ClipboardContentType::File && path && QFileInfo::exists(*path)) {
+      mime->setUrls({QUrl::fromLocalFile(*path)});
+      mime->setText(*path);
+    } else {
+      mime->setText(card.plainText);
+    }
+    return mime;
+  };
+  host.cardTextSize = [&model] { return int(model.quickPasteCardTextSize()); };
+  host.maskingEnabled = [&model] { return model.enableSensitiveContentMasking(); };
+  host.cachedAppIcon = [&icons, shared](const QString& key) {
+    if (key == QuickPasteCardContent::kDirectoryHandlerKey) return shared->directoryIcon;
+    return icons.icon(key);
+  };
+  host.loadAppIcon = [&icons](const QString& key, QObject* context,
+                              QuickPasteCardGridHost::ImageCallback done) {
+    if (key == QuickPasteCardContent::kDirectoryHandlerKey) return;
+    icons.loadIconFromDisk(key, context, std::move(done));
+  };
+  host.cachedThumbnail = [thumbnailStore](const QUuid& id) {
+    return thumbnailStore ? thumbnailStore->memoryCachedThumbnail(id) : QImage();
+  };
+  host.loadThumbnail = [&data](const QuickPasteItemSnapshot& card, QObject* context,
+                               QuickPasteCardGridHost::ImageCallback done) {
+    if (data.thumbnails())
+      data.thumbnails()->quickPasteThumbnailImage(card, context, std::move(done));
+  };
+  host.directoryHandlerName = [shared] { return shared->directoryName; };
+
+  // Deletion.
+  host.itemProtection = [lookup](const QUuid& id) -> std::optional<bool> {
+    const auto item = lookup(id);
+    if (!item) return std::nullopt;
+    return (*item)->isQuickPasteRetentionProtected();
+  };
+  host.recordAndDelete = [&model, &data, lookup, thumbnailStore](const QUuid& id,
+                                                                 bool allowsProtected) {
+    const auto item = lookup(id);
+    if (!item || !model.modelContext()) return;
+    if (!allowsProtected && (*item)->isQuickPasteRetentionProtected()) return;
+    if (data.deletionUndo()) data.deletionUndo()->recordQuickPasteDeletionForUndo(**item);
+    model.modelContext()->remove(*item);
+    if (!model.saveContext()) return;
+    if (thumbnailStore) thumbnailStore->deleteThumbnails({id});
+    data.scheduleVisibleQuickPasteCollectionsRefresh(false, 0ms);
+  };
+  host.delayedDeletionEnabled = [&model] { return model.enableDelayedClipboardDeletion(); };
+  host.suppressDismiss = [window, &model] {
+    if (window) window->setSuppressDismissUntil(model.clock().now().addMSecs(500));
+  };
+
+  // The context menu, built per right-click from the stored item behind the card.
+  host.buildMenu = [&model, &data, lookup, commands, toast,
+                    shared](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
+                            QWidget* parent) -> QMenu* {
+    const auto stored = lookup(card.id);
+    const ClipboardItem* item = stored ? &**stored : nullptr;
+    QuickPasteCardMenuFacts facts;
+    facts.itemExists = item != nullptr;
+    facts.isFavorite = item ? item->isFavorite : card.isFavorite;
+    const bool imageOrFile = card.contentType == ClipboardContentType::Image ||
+                             card.contentType == ClipboardContentType::File;
+    facts.hasLink = !imageOrFile && resolvedLink(card, item).has_value();
+    facts.pinnable = false; // pinning on screen comes with the pinned windows
+    if (card.resolvedFilePath) {
+      facts.path = *card.resolvedFilePath;
+      facts.fileName = QFileInfo(facts.path).fileName();
+    }
+    QuickPasteCardMenuShortcuts shortcuts;
+    shortcuts.copy = model.quickPasteCopyShortcut();
+    shortcuts.edit = model.quickPasteEditShortcut();
+    shortcuts.download = model.quickPasteDownloadShortcut();
+    shortcuts.pasteFileName = model.quickPastePasteFileNameShortcut();
+    shortcuts.pastePath = model.quickPastePasteFilePathShortcut();
+    shortcuts.copyPath = model.quickPasteCopyFilePathShortcut();
+    shortcuts.revealInFolder = model.quickPasteRevealInFinderShortcut();
+    shortcuts.recognizeText = model.quickPasteOCRShortcut();
+    shortcuts.preview = model.quickPastePreviewShortcut();
+    shortcuts.toggleFavorite = model.quickPasteToggleFavoriteShortcut();
+    shortcuts.share = model.quickPasteShareShortcut();
+    shortcuts.remove = model.quickPasteDeleteShortcut();
+
+    QList<QuickPasteCardMenuCategory> categories;
+    const QList<QUuid> member =
+        item ? QuickPasteCustomCategoryIDList::ids(item->customCategoryIDsRaw)
+             : card.customCategoryIDs;
+    for (const auto& category : model.quickPaste().quickPasteCustomCategories())
+      categories.append({category.id, category.name, member.contains(category.id)});
+
+    const QString path = facts.path, fileName = facts.fileName;
+    auto run = [&model, lookup, commands, toast, shared, card, renderedIndex, path,
+                fileName](QuickPasteCardMenuCommand command) {
+      using C = QuickPasteCardMenuCommand;
+      const auto now = lookup(card.id);
+      switch (command) {
+      case C::Copy:
+        if (now && model.pasteService())
+          (void)model.pasteService()->copy(**now, PasteFormat::RichText);
+        break;
+      case C::PasteFileName:
+      case C::PastePath:
+        if (commands) {
+          commands->pasteDerivedText(command == C::PastePath ? path : fileName, card.appBundleId,
+                                     card.appName, true);
+        }
+        break;
+      case C::CopyPath:
+        QGuiApplication::clipboard()->setText(path);
+        break;
+      case C::RevealInFolder:
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        break;
+      case C::OpenLink: {
+        const auto url = resolvedLink(card, now ? &**now : nullptr);
+        // A stored link can come from an imported backup: only web links are opened.
+        if (url && quickPasteCardLinkMayOpen(url->toString())) {
+          QDesktopServices::openUrl(*url);
+        } else {
+          toast("链接无效，无法访问", true);
+        }
+        break;
+      }
+      case C::Delete:
+        if (shared->grid)
+          shared->grid->deletion().requestDisplayedItemDeletion(card.id, renderedIndex);
+        break;
+      default:
+        break; // the commands of the preview, the share sheet and the pins come with them
+      }
+    };
+    auto toggleCategory = [&data, lookup, card](const QUuid& categoryID) {
+      auto now = lookup(card.id);
+      if (now && data.customCategories()) {
+        data.customCategories()->toggleQuickPasteCustomCategoryMembership(*now, categoryID);
+      }
+    };
+    return buildQuickPasteCardMenu(quickPasteCardMenuEntries(card, facts, shortcuts), categories,
+                                   run, toggleCategory, parent);
+  };
+
+  QWidget* slot = view.cardGridSlot();
+  auto* grid = new QuickPasteCardGrid(std::move(host), model.clock(), slot);
+  shared->grid = grid;
+  auto* layout = new QVBoxLayout(slot);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(grid, 0, Qt::AlignTop);
+  model.quickPastePanelRowMode.observe(grid, [grid, &model] {
+    grid->setRowMode(model.quickPastePanelRowMode());
+    grid->setFixedHeight(int(QuickPasteCardGridLayout::gridHeight(model.quickPastePanelRowMode())));
+  });
+  const auto repaint = [grid] { grid->viewport()->update(); };
+  model.quickPasteCardTextSize.observe(grid, repaint);
+  model.enableSensitiveContentMasking.observe(grid, repaint);
+  model.quickPasteLockArmed.observe(grid, repaint);
+
+  // The folder handler's name and icon, read once off the GUI thread.
+  workerPool().submit(readDirectoryHandler, grid, [shared, grid](const DirectoryHandler& handler) {
+    shared->directoryName = handler.name;
+    if (!handler.iconName.isEmpty()) {
+      shared->directoryIcon =
+          ApplicationIconCache::renderThemeIcon(handler.iconName, ApplicationIconCache::kIconSize);
+    }
+    grid->viewport()->update();
+  });
+  return grid;
+}
+
+} // namespace olvu

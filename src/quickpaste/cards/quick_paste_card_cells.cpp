@@ -1,0 +1,322 @@
+#include "quickpaste/cards/quick_paste_card_cells.h"
+
+#include "analysis/content_analysis_service.h"
+#include "foundation/worker_pool.h"
+#include "quickpaste/cards/quick_paste_card_presentation_policies.h"
+#include "quickpaste/data/svg_text_preview_policy.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+
+namespace olvu {
+
+namespace {
+
+constexpr int kSvgCacheEntries = 64;
+constexpr int kFileIconPixels = 116; // 58 points at 2x
+
+struct FileStatus {
+  bool exists = false;
+  qint64 size = 0;
+  bool isPlainDirectory = false;
+  QString iconName;
+  QString genericIconName;
+};
+
+FileStatus readFileStatus(const QString& path) {
+  FileStatus status;
+  const QFileInfo info(path);
+  status.exists = info.exists();
+  status.size = status.exists && info.isFile() ? info.size() : 0;
+  // A bundle-like folder (an .app) is not a plain directory; on Linux every folder is one.
+  status.isPlainDirectory = info.isDir();
+  if (status.exists) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    status.iconName = type.iconName();
+    status.genericIconName = type.genericIconName();
+  }
+  return status;
+}
+
+bool isTextual(ClipboardContentType type) {
+  return type != ClipboardContentType::Image && type != ClipboardContentType::File;
+}
+
+} // namespace
+
+struct QuickPasteCardCells::Cell {
+  QuickPasteCardInputs inputs;
+  bool seen = false;
+  QuickPasteCardLoadedState loaded;
+  int generation = 0;
+  QImage image;
+  QuickPasteCardInputs paintedInputs;
+  int paintedGeneration = -1;
+  QuickPasteCardColors paintedColors;
+  qreal paintedRatio = 0;
+  std::optional<ContentAnalysisKey> analysisKey;
+  QString fileIconKey;
+  std::optional<QString> appIconKey;
+  QString fileIconName, genericIconName;
+  std::shared_ptr<int> thumbnailTicket; // a new ticket drops the previous thumbnail load
+};
+
+QuickPasteCardCells::QuickPasteCardCells(const QuickPasteCardGridHost& host, QObject* parent)
+    : QObject(parent), host_(host), svgCache_(kSvgCacheEntries) {
+  if (host_.analysis) {
+    connect(host_.analysis, &ContentAnalysisService::analysisChanged, this,
+            &QuickPasteCardCells::analysisChanged);
+  }
+}
+
+QuickPasteCardCells::~QuickPasteCardCells() {
+  qDeleteAll(cells_);
+}
+
+qint64 QuickPasteCardCells::imageBytes() const {
+  qint64 bytes = 0;
+  for (const Cell* c : cells_) {
+    bytes += c->image.sizeInBytes() + c->loaded.thumbnail.sizeInBytes() +
+             c->loaded.appIcon.sizeInBytes() + c->loaded.fileIcon.sizeInBytes();
+  }
+  return bytes;
+}
+
+void QuickPasteCardCells::changed(const QUuid& id) {
+  if (Cell* c = cells_.value(id)) {
+    ++c->generation;
+    Q_EMIT cellChanged(id);
+  }
+}
+
+QuickPasteCardCells::Cell& QuickPasteCardCells::cell(const QuickPasteCardInputs& inputs) {
+  Cell*& c = cells_[inputs.item.id];
+  if (!c) c = new Cell;
+  accept(*c, inputs);
+  return *c;
+}
+
+void QuickPasteCardCells::accept(Cell& c, const QuickPasteCardInputs& in) {
+  if (c.seen && c.inputs == in) return;
+  const QuickPasteCardInputs old = c.inputs;
+  const bool first = !c.seen;
+  c.seen = true;
+  c.inputs = in;
+  if (first || old.item != in.item) {
+    refreshFileStatus(c);
+    loadThumbnail(c);
+    loadAppIcon(c);
+    loadFileIcon(c);
+    if (!first && old.item.id != in.item.id) c.loaded.reveal.resetIfItemChanged(in.item.id);
+    return;
+  }
+  if (old.fileCheckTrigger != in.fileCheckTrigger) refreshFileStatus(c);
+  if ((old.isSelected && !in.isSelected) ||
+      (old.sensitiveContentMaskingEnabled && !in.sensitiveContentMaskingEnabled)) {
+    QuickPasteCardReveal::remask(c.loaded);
+  }
+  if (!old.showsFooterByteCount && in.showsFooterByteCount && !c.loaded.thumbnail.isNull()) {
+    c.loaded.imageDimensionsText = QuickPasteCardMetadataFormatter::imageDimensionsText(
+        c.loaded.thumbnail.size(), c.loaded.thumbnail.deviceIndependentSize());
+  }
+}
+
+void QuickPasteCardCells::refreshFileStatus(Cell& c) {
+  const auto path = QuickPasteCardContent::normalizedResolvedFilePath(c.inputs.item);
+  if (!path) {
+    c.loaded.fileExists = true;
+    c.loaded.actualFileSize = 0;
+    c.loaded.fileIcon = QImage();
+    return;
+  }
+  const QUuid id = c.inputs.item.id;
+  const int trigger = c.inputs.fileCheckTrigger;
+  const QString checked = *path;
+  auto apply = [this, id, trigger, checked](const FileStatus& status) {
+    Cell* now = cells_.value(id);
+    if (!now || now->inputs.fileCheckTrigger != trigger ||
+        QuickPasteCardContent::normalizedResolvedFilePath(now->inputs.item) != checked) {
+      return;
+    }
+    now->loaded.fileExists = status.exists;
+    now->loaded.actualFileSize = status.size;
+    const bool wasDirectory = now->loaded.isPlainDirectory;
+    now->loaded.isPlainDirectory = status.isPlainDirectory;
+    now->fileIconName = status.iconName;
+    now->genericIconName = status.genericIconName;
+    if (wasDirectory != status.isPlainDirectory) loadAppIcon(*now);
+    loadFileIcon(*now);
+    changed(id);
+  };
+  if (host_.pool) {
+    host_.pool->submit([checked] { return readFileStatus(checked); }, this, apply,
+                       WorkPriority::Interactive);
+  } else {
+    apply(readFileStatus(checked));
+  }
+}
+
+void QuickPasteCardCells::loadThumbnail(Cell& c) {
+  c.thumbnailTicket = std::make_shared<int>(0);
+  if (!QuickPasteCardContent::itemHasImageContent(c.inputs.item)) {
+    c.loaded.thumbnail = QImage();
+    c.loaded.imageDimensionsText.reset();
+    return;
+  }
+  const auto setThumbnail = [](Cell& cell, const QImage& image) {
+    cell.loaded.thumbnail = image;
+    if (cell.inputs.showsFooterByteCount) {
+      cell.loaded.imageDimensionsText = QuickPasteCardMetadataFormatter::imageDimensionsText(
+          image.size(), image.deviceIndependentSize());
+    }
+  };
+  const QUuid id = c.inputs.item.id;
+  if (host_.cachedThumbnail) {
+    const QImage hit = host_.cachedThumbnail(id);
+    if (!hit.isNull()) {
+      setThumbnail(c, hit);
+      return;
+    }
+  }
+  c.loaded.thumbnail = QImage();
+  c.loaded.imageDimensionsText.reset();
+  if (!host_.loadThumbnail) return;
+  std::weak_ptr<int> ticket = c.thumbnailTicket;
+  host_.loadThumbnail(c.inputs.item, this, [this, id, ticket, setThumbnail](const QImage& image) {
+    Cell* now = cells_.value(id);
+    // A card that scrolled away (or loaded again) never takes a late thumbnail.
+    if (!now || ticket.expired() || now->thumbnailTicket != ticket.lock() || image.isNull()) return;
+    setThumbnail(*now, image);
+    changed(id);
+  });
+}
+
+void QuickPasteCardCells::loadAppIcon(Cell& c) {
+  const auto key = QuickPasteCardContent::appIconKey(c.inputs.item, c.loaded.isPlainDirectory);
+  c.appIconKey = key;
+  if (!key) {
+    c.loaded.appIcon = QImage();
+    return;
+  }
+  if (host_.cachedAppIcon) {
+    const QImage hit = host_.cachedAppIcon(*key);
+    if (!hit.isNull()) {
+      c.loaded.appIcon = hit;
+      return;
+    }
+  }
+  if (!host_.loadAppIcon) return;
+  const QUuid id = c.inputs.item.id;
+  host_.loadAppIcon(*key, this, [this, id, key](const QImage& icon) {
+    Cell* now = cells_.value(id);
+    if (!now || now->appIconKey != key) return;
+    now->loaded.appIcon = icon;
+    changed(id);
+  });
+}
+
+void QuickPasteCardCells::loadFileIcon(Cell& c) {
+  const auto path = QuickPasteCardContent::normalizedResolvedFilePath(c.inputs.item);
+  c.fileIconKey = QuickPasteCardContent::fileIconKey(c.inputs.item, c.loaded.fileExists);
+  if (!path || !c.loaded.fileExists || QuickPasteCardContent::itemHasImageContent(c.inputs.item) ||
+      c.fileIconName.isEmpty()) {
+    c.loaded.fileIcon = QImage();
+    return;
+  }
+  // Theme icons are read from their cache by name: cheap once the name is known (the name
+  // itself came from the worker with the file status).
+  QIcon icon = QIcon::fromTheme(c.fileIconName, QIcon::fromTheme(c.genericIconName));
+  c.loaded.fileIcon = icon.isNull() ? QImage() : icon.pixmap(kFileIconPixels).toImage();
+}
+
+std::optional<QImage> QuickPasteCardCells::svgImage(const QuickPasteItemSnapshot& item) {
+  if (!isTextual(item.contentType)) return std::nullopt;
+  const QString key = item.contentHash.isEmpty() ? item.plainText : item.contentHash;
+  if (auto* hit = svgCache_.object(key)) return *hit;
+  std::optional<QImage> image;
+  if (QuickPasteSVGTextPreviewPolicy::normalizedSVGCandidate(item.plainText)) {
+    image = QuickPasteSVGTextPreviewPolicy::previewImage(item.plainText);
+  }
+  svgCache_.insert(key, new std::optional<QImage>(image), 1);
+  return image;
+}
+
+QuickPasteCardPresentationContext QuickPasteCardCells::context(Cell& c,
+                                                               const QuickPasteCardInputs& in) {
+  QuickPasteCardPresentationContext context;
+  context.svgImage = svgImage(in.item);
+  if (host_.directoryHandlerName && c.loaded.isPlainDirectory) {
+    context.directoryHandlerName = host_.directoryHandlerName();
+  }
+  const QString preview = QuickPasteCardContent::contentPreview(in.item, in.searchText);
+  const bool analysed = host_.analysis && !context.svgImage &&
+                        (isTextual(in.item.contentType) || in.sensitiveContentMaskingEnabled);
+  if (analysed) {
+    const auto key =
+        ContentAnalysisKey::of(preview, in.item.contentType, in.sensitiveContentMaskingEnabled);
+    c.analysisKey = key;
+    context.analysis = host_.analysis->analysis(key, preview);
+    if (context.analysis.highlightedCode && context.analysis.language) {
+      c.loaded.highlightedCode = context.analysis.highlightedCode;
+      c.loaded.highlightedKey = QuickPasteCardContent::syntaxHighlightKey(
+          in.item.id, context.analysis.language->id, preview);
+    }
+  } else {
+    c.analysisKey.reset();
+    context.analysis.pending = false;
+    context.analysis.maskingEnabled = in.sensitiveContentMaskingEnabled;
+  }
+  return context;
+}
+
+QuickPasteCardPresentation QuickPasteCardCells::presentation(const QuickPasteCardInputs& in) {
+  Cell& c = cell(in);
+  return presentQuickPasteCard(in, c.loaded, context(c, in));
+}
+
+bool QuickPasteCardCells::reveal(const QuickPasteCardInputs& in) {
+  Cell& c = cell(in);
+  const auto ctx = context(c, in);
+  if (!QuickPasteCardReveal::revealFirstMaskedRange(c.loaded, in, ctx.analysis.sensitiveMatches)) {
+    return false;
+  }
+  changed(in.item.id);
+  return true;
+}
+
+QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
+  Cell& c = cell(in);
+  const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
+  if (!c.image.isNull() && c.paintedGeneration == c.generation && c.paintedInputs == in &&
+      c.paintedColors == colors && c.paintedRatio == ratio) {
+    return c.image;
+  }
+  const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
+  c.image = QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio);
+  c.paintedInputs = in;
+  c.paintedGeneration = c.generation;
+  c.paintedColors = colors;
+  c.paintedRatio = ratio;
+  ++paints_;
+  return c.image;
+}
+
+void QuickPasteCardCells::keepOnly(const QSet<QUuid>& ids) {
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    if (ids.contains(it.key())) {
+      ++it;
+    } else {
+      delete it.value();
+      it = cells_.erase(it);
+    }
+  }
+}
+
+void QuickPasteCardCells::analysisChanged(const ContentAnalysisKey& key) {
+  for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+    if (it.value()->analysisKey == key) changed(it.key());
+  }
+}
+
+} // namespace olvu

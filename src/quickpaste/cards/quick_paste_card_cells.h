@@ -1,0 +1,62 @@
+#pragma once
+
+#include "analysis/content_analysis.h"
+#include "quickpaste/cards/quick_paste_card_grid_host.h"
+#include "quickpaste/cards/quick_paste_card_presentation.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+namespace olvu {
+
+// The cards the grid has on screen or near it: each one's inputs, what its loads brought and
+// its painted image. A card is painted again only when its inputs, loaded state or colours
+// differ from those it was painted with. Loads run off the GUI thread where they touch files
+// and apply only while the card still shows the same item (and file check); cards that leave
+// the view are dropped, so memory follows the view, not the history. GUI thread.
+class QuickPasteCardCells final : public QObject {
+  Q_OBJECT
+public:
+  QuickPasteCardCells(const QuickPasteCardGridHost& host, QObject* parent = nullptr);
+  ~QuickPasteCardCells() override;
+
+  // Hands the card its current inputs (starting its loads on first sight or when a trigger
+  // changed) and gives its image.
+  QImage image(const QuickPasteCardInputs& inputs, qreal devicePixelRatio);
+  // What the card shows now (tests, the tap and the pill read it).
+  QuickPasteCardPresentation presentation(const QuickPasteCardInputs& inputs);
+  // A tap on the selected card's content: the next masked match shows.
+  bool reveal(const QuickPasteCardInputs& inputs);
+  // Drops every card not listed.
+  void keepOnly(const QSet<QUuid>& ids);
+  qsizetype count() const { return cells_.size(); }
+  qint64 imageBytes() const;
+  int paintCount() const { return paints_; }
+
+Q_SIGNALS:
+  // A load or an analysis changed what the card shows.
+  void cellChanged(const QUuid& id);
+
+private:
+  struct Cell;
+  Cell& cell(const QuickPasteCardInputs& inputs);
+  void accept(Cell& cell, const QuickPasteCardInputs& inputs);
+  QuickPasteCardPresentationContext context(Cell& cell, const QuickPasteCardInputs& inputs);
+  void refreshFileStatus(Cell& cell);
+  void loadThumbnail(Cell& cell);
+  void loadAppIcon(Cell& cell);
+  void loadFileIcon(Cell& cell);
+  void changed(const QUuid& id);
+  std::optional<QImage> svgImage(const QuickPasteItemSnapshot& item);
+  void analysisChanged(const ContentAnalysisKey& key);
+
+  const QuickPasteCardGridHost& host_;
+  QHash<QUuid, Cell*> cells_;
+  QCache<QString, std::optional<QImage>> svgCache_; // by content hash
+  int paints_ = 0;
+};
+
+} // namespace olvu

@@ -1,0 +1,725 @@
+#include "quickpaste/cards/quick_paste_card_grid.h"
+
+#include "foundation/app_localization.h"
+#include "platform/key_modifier_mapping.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+#include <QDrag>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace olvu {
+
+namespace {
+
+constexpr double kPaintMargin =
+    QuickPasteCardGridLayout::kCardWidth + QuickPasteCardGridLayout::kSpacing;
+constexpr int kUndoRepaintMs = 34; // at most 30 times a second
+constexpr double kFrameThreshold = 0.5;
+
+QString localized(const char* key) {
+  return AppLocalization::currentString(QString::fromUtf8(key));
+}
+
+double cellWidth(const QuickPasteCardEntry& entry) {
+  return std::holds_alternative<QuickPasteCardEntry::PermissionPrompt>(entry.value)
+             ? QuickPasteCardGridLayout::kPromptWidth
+             : QuickPasteCardGridLayout::kCardWidth;
+}
+
+bool framesClose(const QRectF& a, const QRectF& b) {
+  return std::abs(a.x() - b.x()) <= kFrameThreshold && std::abs(a.y() - b.y()) <= kFrameThreshold &&
+         std::abs(a.width() - b.width()) <= kFrameThreshold &&
+         std::abs(a.height() - b.height()) <= kFrameThreshold;
+}
+
+} // namespace
+
+QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock, QWidget* parent)
+    : QAbstractScrollArea(parent), host_(std::move(host)), clock_(clock) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setAttribute(Qt::WA_TranslucentBackground);
+  viewport()->setAttribute(Qt::WA_TranslucentBackground);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setMouseTracking(false);
+  cells_ = std::make_unique<QuickPasteCardCells>(host_, this);
+  connect(cells_.get(), &QuickPasteCardCells::cellChanged, this, [this] { viewport()->update(); });
+
+  QuickPasteCardDeletion::Hooks hooks;
+  hooks.itemProtection = host_.itemProtection;
+  hooks.recordAndDelete = host_.recordAndDelete;
+  hooks.delayedDeletionEnabled = host_.delayedDeletionEnabled;
+  hooks.displayedCount = [this] { return host_.state->displayedItems().size(); };
+  hooks.selectedIndex = [this] { return host_.state->selectedIndex(); };
+  hooks.selectAfterDeletion = [this](qint64 index) {
+    origin_ = QuickPasteCardSelectionOrigin::ContentMutation;
+    host_.state->selectedIndex.set(index);
+    if (host_.setFileFocusToFirst) host_.setFileFocusToFirst();
+  };
+  hooks.suppressDismiss = [this] {
+    if (host_.suppressDismiss) host_.suppressDismiss();
+  };
+  hooks.prepare = host_.prepareDeletion;
+  hooks.renderedEntries = [this]() -> const QList<QuickPasteCardEntry>& { return entries_; };
+  hooks.replaceWithGap = [this](qsizetype slot, const QUuid& token) {
+    entries_[slot] = QuickPasteCardEntry{QuickPasteCardEntry::Gap{token}};
+    contentChanged();
+  };
+  hooks.removeGaps = [this](const QUuid& token) {
+    if (entries_.removeIf([&](const QuickPasteCardEntry& e) { return e.id() == token; }) > 0) {
+      contentChanged();
+    }
+  };
+  hooks.syncRenderedEntries = [this] { syncRenderedEntries(); };
+  deletion_ = std::make_unique<QuickPasteCardDeletion>(clock_, std::move(hooks), this);
+  connect(deletion_.get(), &QuickPasteCardDeletion::changed, this, [this] {
+    if (deletion_->pendingDeletion()) {
+      if (!undoRepaint_.isActive()) undoRepaint_.start();
+    } else {
+      undoRepaint_.stop();
+    }
+    viewport()->update();
+  });
+  undoRepaint_.setInterval(kUndoRepaintMs);
+  connect(&undoRepaint_, &QTimer::timeout, this, [this] {
+    const auto& pending = deletion_->pendingDeletion();
+    if (!pending) return;
+    // Only the pending card is drawn again.
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+      if (entries_.at(i).id() == pending->itemID) {
+        viewport()->update(cellRectInViewport(i).toAlignedRect().adjusted(-2, -2, 2, 2));
+      }
+    }
+  });
+
+  reporter_.onHorizontalOffsetChange = [this](double offset) {
+    const bool away = offset > kScrollLeadingThreshold;
+    if (away == scrolledAway_) return;
+    scrolledAway_ = away;
+    Q_EMIT scrolledAwayFromLeadingEdgeChanged(away);
+  };
+  reporter_.onScrollMetricsChange = [this](const QuickPasteCardGridScrollMetrics& metrics) {
+    if (host_.loadMoreForMetrics) host_.loadMoreForMetrics(metrics, kTrailingPreloadDistance);
+  };
+
+  QuickPasteState& state = *host_.state;
+  lastSelectedIndex_ = state.selectedIndex();
+  connect(&state.displayedItems, &PublishedSignal::changed, this, [this] {
+    if (!deletion_->isAnimatingDeletion()) syncRenderedEntries();
+  });
+  connect(&state.quickPasteIsLoading, &PublishedSignal::changed, this, [this] { relayout(); });
+  connect(&state.selectedIndex, &PublishedSignal::changed, this, [this] { selectionChanged(); });
+  syncRenderedEntries();
+}
+
+QuickPasteCardGrid::~QuickPasteCardGrid() {
+  if (host_.removeCardFrame) {
+    for (auto it = reportedFrames_.cbegin(); it != reportedFrames_.cend(); ++it)
+      host_.removeCardFrame(it.key());
+  }
+}
+
+void QuickPasteCardGrid::setRowMode(QuickPastePanelRowMode mode) {
+  if (rowMode_ == mode) return;
+  rowMode_ = mode;
+  relayout();
+}
+
+void QuickPasteCardGrid::setShowsFooterByteCount(bool shows) {
+  if (showsFooterByteCount_ == shows) return;
+  showsFooterByteCount_ = shows;
+  viewport()->update();
+}
+
+void QuickPasteCardGrid::bumpFileCheckTrigger() {
+  ++fileCheckTrigger_;
+  viewport()->update();
+}
+
+void QuickPasteCardGrid::syncRenderedEntries() {
+  prompt_ = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  QList<QuickPasteCardEntry> entries;
+  if (prompt_) entries.append({QuickPasteCardEntry::PermissionPrompt{}});
+  for (const auto& item : host_.state->displayedItems())
+    entries.append({item});
+  entries_ = std::move(entries);
+  QSet<QUuid> shown;
+  for (const auto& entry : entries_)
+    shown.insert(entry.id());
+  // Frames of items no longer displayed are withdrawn.
+  withdrawFramesExcept(shown);
+  relayout();
+}
+
+std::optional<qsizetype> QuickPasteCardGrid::visualItemIndex(qsizetype renderedIndex) const {
+  return QuickPasteCardDeletion::visualItemIndex(entries_, renderedIndex);
+}
+
+void QuickPasteCardGrid::contentChanged() {
+  relayout();
+}
+
+void QuickPasteCardGrid::relayout() {
+  QList<double> widths;
+  widths.reserve(entries_.size() + 1);
+  for (const auto& entry : entries_)
+    widths << cellWidth(entry);
+  if (host_.state->quickPasteIsLoading()) widths << QuickPasteCardGridLayout::kCardWidth;
+  layout_ = QuickPasteCardGridLayout(widths, rowMode_);
+  updateScrollRange();
+  viewport()->update();
+  reportMetrics();
+  scheduleFrameReport();
+}
+
+void QuickPasteCardGrid::updateScrollRange() {
+  QScrollBar* bar = horizontalScrollBar();
+  const int maximum = std::max(0, int(std::ceil(layout_.contentWidth())) - viewport()->width());
+  bar->setRange(0, maximum);
+  bar->setPageStep(viewport()->width());
+}
+
+double QuickPasteCardGrid::horizontalOffset() const {
+  return horizontalScrollBar()->value();
+}
+
+void QuickPasteCardGrid::setHorizontalOffset(double offset) {
+  horizontalScrollBar()->setValue(int(std::lround(offset)));
+}
+
+void QuickPasteCardGrid::scrollBy(double delta) {
+  if (std::abs(delta) <= 0.1) return;
+  setHorizontalOffset(horizontalOffset() + delta);
+}
+
+void QuickPasteCardGrid::scrollContentsBy(int, int) {
+  viewport()->update();
+  reportMetrics();
+  scheduleFrameReport();
+}
+
+void QuickPasteCardGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollRange();
+  reportMetrics();
+  scheduleFrameReport();
+}
+
+void QuickPasteCardGrid::reportMetrics() {
+  const double visible = std::max(0, viewport()->width());
+  reporter_.report(
+      {std::max(0.0, horizontalOffset()), visible, std::max(layout_.contentWidth(), visible)});
+}
+
+QRectF QuickPasteCardGrid::cellRectInViewport(qsizetype renderedIndex) const {
+  return layout_.cellRect(renderedIndex).translated(-horizontalOffset(), 0);
+}
+
+std::optional<qsizetype> QuickPasteCardGrid::cellAt(QPointF point) const {
+  const auto cell = layout_.cellAt(point + QPointF(horizontalOffset(), 0));
+  if (!cell || *cell >= entries_.size()) return std::nullopt;
+  return cell;
+}
+
+const QuickPasteItemSnapshot* QuickPasteCardGrid::itemAt(qsizetype renderedIndex) const {
+  if (renderedIndex < 0 || renderedIndex >= entries_.size()) return nullptr;
+  return std::get_if<QuickPasteItemSnapshot>(&entries_.at(renderedIndex).value);
+}
+
+QuickPasteCardInputs QuickPasteCardGrid::cardInputs(qsizetype renderedIndex) const {
+  QuickPasteCardInputs in;
+  const auto* item = itemAt(renderedIndex);
+  if (!item) return in;
+  in.item = *item;
+  in.index = int(visualItemIndex(renderedIndex).value_or(0));
+  const bool clipboard = !host_.isClipboardSearchMode || host_.isClipboardSearchMode();
+  in.isSelected = clipboard && host_.state->selectedIndex() == in.index;
+  in.fileCheckTrigger = fileCheckTrigger_;
+  in.searchText = host_.searchText ? host_.searchText() : QString();
+  in.cardTextSize = host_.cardTextSize ? host_.cardTextSize() : 13;
+  in.showsFooterByteCount = showsFooterByteCount_;
+  in.sensitiveContentMaskingEnabled = host_.maskingEnabled && host_.maskingEnabled();
+  in.isLocked = host_.isLockArmed && host_.isLockArmed();
+  in.dragActivationMode = (item->contentType == ClipboardContentType::Image ||
+                           item->contentType == ClipboardContentType::File)
+                              ? QuickPasteCardDragActivationMode::UpwardOnly
+                              : QuickPasteCardDragActivationMode::VerticalAnyDirection;
+  return in;
+}
+
+// Painting ---------------------------------------------------------------------------------
+
+void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (host_.showsEmptySearchState && host_.showsEmptySearchState()) {
+    paintEmptyState(painter);
+    lastPaintedCells_ = 0;
+    return;
+  }
+  const double offset = horizontalOffset();
+  const auto [begin, end] =
+      layout_.cellsBetween(offset - kPaintMargin, offset + viewport()->width() + kPaintMargin);
+  const qreal ratio = devicePixelRatioF();
+  const QRectF dirty = event->rect();
+  const auto& pending = deletion_->pendingDeletion();
+  QSet<QUuid> kept;
+  lastPaintedCells_ = 0;
+  for (qsizetype i = begin; i < end; ++i) {
+    const QRectF rect = cellRectInViewport(i);
+    if (i >= entries_.size()) {
+      if (rect.intersects(dirty)) paintLoadingCard(painter, rect);
+      continue;
+    }
+    const QuickPasteCardEntry& entry = entries_.at(i);
+    if (std::holds_alternative<QuickPasteCardEntry::PermissionPrompt>(entry.value)) {
+      if (prompt_ && rect.intersects(dirty)) paintPrompt(painter, rect);
+      continue;
+    }
+    const auto* item = std::get_if<QuickPasteItemSnapshot>(&entry.value);
+    if (!item) continue; // a gap keeps its place, empty
+    kept.insert(item->id);
+    if (!rect.intersects(dirty)) continue;
+    painter.drawImage(rect.topLeft(), cells_->image(cardInputs(i), ratio));
+    ++lastPaintedCells_;
+    if (pending && pending->itemID == item->id) paintUndoOverlay(painter, rect);
+  }
+  if (dirty.contains(QRectF(viewport()->rect()))) cells_->keepOnly(kept);
+  cardsCameIntoView();
+}
+
+void QuickPasteCardGrid::cardsCameIntoView() {
+  const double offset = horizontalOffset();
+  const auto [begin, end] = layout_.cellsBetween(offset, offset + viewport()->width());
+  QSet<QUuid> now;
+  QList<const QuickPasteItemSnapshot*> arrived;
+  for (qsizetype i = begin; i < std::min(end, entries_.size()); ++i) {
+    const auto* item = itemAt(i);
+    if (!item) continue;
+    now.insert(item->id);
+    if (!inView_.contains(item->id)) arrived << item;
+  }
+  inView_ = now;
+  // Copies: the calls may change the displayed items.
+  QList<QuickPasteItemSnapshot> copies;
+  for (const auto* item : arrived)
+    copies << *item;
+  for (const auto& item : copies) {
+    if (host_.loadMoreForItem) host_.loadMoreForItem(item.id);
+    if (host_.prewarmImage) host_.prewarmImage(item);
+  }
+}
+
+void QuickPasteCardGrid::paintEmptyState(QPainter& painter) {
+  QFont font(QuickPasteCardRenderer::kTextFamily);
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  painter.setFont(font);
+  painter.setPen(host_.emptyStateTextColor ? host_.emptyStateTextColor() : QColor(0, 0, 0, 120));
+  painter.drawText(QRectF(viewport()->rect()), Qt::AlignCenter, localized("未找到任何内容"));
+}
+
+void QuickPasteCardGrid::paintLoadingCard(QPainter& painter, const QRectF& rect) {
+  const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(dark ? QColor(255, 255, 255, int(0.1 * 255))
+                        : QColor(255, 255, 255, int(0.9 * 255)));
+  painter.drawRoundedRect(rect, 14, 14);
+  QFont font(QuickPasteCardRenderer::kTextFamily);
+  font.setPixelSize(11);
+  painter.setFont(font);
+  painter.setPen(dark ? QColor(255, 255, 255, int(0.58 * 255)) : QColor(0, 0, 0, int(0.4 * 255)));
+  painter.drawText(rect.adjusted(0, 20, 0, 0), Qt::AlignCenter, localized("加载中"));
+  // A still spinner: twelve spokes, the newest darkest.
+  const QPointF centre = rect.center() - QPointF(0, 8);
+  for (int i = 0; i < 12; ++i) {
+    QColor spoke = painter.pen().color();
+    spoke.setAlphaF(float(spoke.alphaF() * (0.25 + 0.75 * i / 11.0)));
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(i * 30);
+    painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(0, -4), QPointF(0, -7));
+    painter.restore();
+  }
+}
+
+void QuickPasteCardGrid::paintPrompt(QPainter& painter, const QRectF& rect) {
+  const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
+  const QColor accent =
+      dark ? QColor::fromRgbF(0.35f, 0.74f, 1.0f) : QColor::fromRgbF(0.08f, 0.38f, 0.78f);
+  const auto primary = [dark](double darkOpacity, double lightOpacity) {
+    return dark ? QColor(255, 255, 255, int(darkOpacity * 255))
+                : QColor(0, 0, 0, int(lightOpacity * 255));
+  };
+  QPainterPath shape;
+  shape.addRoundedRect(rect, 12, 12);
+  QLinearGradient background(rect.topLeft(), rect.bottomRight());
+  auto at = [](QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+  };
+  background.setColorAt(0, dark ? at(Qt::white, 0.12) : at(Qt::white, 0.92));
+  background.setColorAt(0.5, at(accent, dark ? 0.10 : 0.11));
+  background.setColorAt(1, dark ? at(Qt::black, 0.10) : at(Qt::white, 0.76));
+  painter.fillPath(shape, background);
+  painter.setPen(QPen(at(accent, dark ? 0.38 : 0.24), 1));
+  painter.drawPath(shape);
+  // Rows.
+  QFont font;
+  font.setPixelSize(13);
+  font.setWeight(QFont::DemiBold);
+  painter.setFont(font);
+  QColor rowColor = primary(0.94, 0.78);
+  rowColor.setAlphaF(float(rowColor.alphaF() * 0.86));
+  painter.setPen(rowColor);
+  double y = rect.top() + 10 + 20;
+  for (const auto permission : prompt_.value_or(QList<QuickPastePermissionPromptPermission>{})) {
+    const char* title =
+        permission == QuickPastePermissionPromptPermission::Accessibility ? "辅助功能" : "屏幕录制";
+    painter.drawText(QRectF(rect.left() + 10 + 25, y, 96, 18), Qt::AlignVCenter | Qt::AlignLeft,
+                     localized(title));
+    painter.drawEllipse(QRectF(rect.left() + 10 + 4, y + 4, 10, 10));
+    y += 18 + 9;
+  }
+  // "去授权" and the close mark.
+  const QRectF button(rect.center().x() - 59, rect.bottom() - 10 - 30, 118, 30);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(accent);
+  painter.drawRoundedRect(button, 15, 15);
+  painter.setPen(Qt::white);
+  painter.drawText(button, Qt::AlignCenter, localized("去授权"));
+  const QRectF close(rect.right() - 5 - 28, rect.top() + 5, 28, 28);
+  painter.setPen(QPen(primary(0.62, 0.52), 1.6, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(close.center() + QPointF(-4, -4), close.center() + QPointF(4, 4));
+  painter.drawLine(close.center() + QPointF(-4, 4), close.center() + QPointF(4, -4));
+}
+
+QRectF QuickPasteCardGrid::undoButtonRect(qsizetype renderedIndex) const {
+  const QRectF card = cellRectInViewport(renderedIndex);
+  const double width = 92, height = 30;
+  return QRectF(card.center().x() - width / 2, card.top() + kUndoOverlayOffset - height / 2 + 10,
+                width, height);
+}
+
+void QuickPasteCardGrid::paintUndoOverlay(QPainter& painter, const QRectF& card) {
+  const double progress = deletion_->progress();
+  const double pulse = deletion_->pulsePhase();
+  painter.save();
+  QPainterPath shape;
+  shape.addRoundedRect(card, 12, 12);
+  painter.fillPath(shape, QColor(255, 255, 255, 150));
+  const double width = 92, height = 30;
+  const QRectF button(card.center().x() - width / 2,
+                      card.top() + kUndoOverlayOffset - height / 2 + 10, width, height);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(20, 20, 24, int((0.78 + 0.1 * pulse) * 255)));
+  painter.drawRoundedRect(button, height / 2, height / 2);
+  // The ring runs out as the window closes.
+  const QRectF ring(button.left() + 8, button.center().y() - 7, 14, 14);
+  painter.setPen(QPen(QColor(255, 255, 255, 70), 2));
+  painter.drawEllipse(ring);
+  painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+  painter.drawArc(ring, 90 * 16, int(-360 * 16 * (1 - progress)));
+  QFont font(QuickPasteCardRenderer::kTextFamily);
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  painter.setFont(font);
+  painter.drawText(button.adjusted(26, 0, -6, 0), Qt::AlignCenter, localized("撤销"));
+  painter.restore();
+}
+
+// Selection and scrolling -------------------------------------------------------------------
+
+void QuickPasteCardGrid::handleCardSelection(qsizetype index) {
+  if (host_.hideRecentApps) host_.hideRecentApps();
+  QuickPasteState& state = *host_.state;
+  const auto& items = state.displayedItems();
+  if (index < 0 || index >= items.size()) return;
+  if (host_.selectionBlocked && host_.selectionBlocked(items.at(index).id)) return;
+  const qint64 old = state.selectedIndex();
+  bool switched = false;
+  if (host_.isClipboardSearchMode && !host_.isClipboardSearchMode()) {
+    if (host_.switchToClipboardSearch) host_.switchToClipboardSearch();
+    switched = true;
+  }
+  if (index != old) origin_ = QuickPasteCardSelectionOrigin::Pointer;
+  state.selectedIndex.set(index);
+  if (host_.setFileFocusToFirst) host_.setFileFocusToFirst();
+  if (index != old || switched) {
+    if (host_.refreshQuickLookIfVisible) host_.refreshQuickLookIfVisible();
+  }
+  viewport()->update();
+}
+
+void QuickPasteCardGrid::selectionChanged() {
+  const QuickPasteState& state = *host_.state;
+  const qint64 n = state.selectedIndex();
+  viewport()->update();
+  if (n == lastSelectedIndex_) return;
+  lastSelectedIndex_ = n;
+  const auto origin = origin_;
+  origin_ = QuickPasteCardSelectionOrigin::Keyboard;
+  if (n < 1) return;
+  const auto& items = state.displayedItems();
+  if (origin == QuickPasteCardSelectionOrigin::Keyboard && n < items.size()) {
+    const auto rendered =
+        QuickPasteCardDeletion::renderedIndexFor(entries_, items.at(n).id, std::nullopt);
+    if (rendered) {
+      const QRectF rect = layout_.cellRect(*rendered);
+      const double target = rect.center().x() - viewport()->width() / 2.0;
+      const bool repeating = host_.isKeyRepeating && host_.isKeyRepeating();
+      animateOffsetTo(target, repeating ? 0 : 300);
+    }
+  }
+  const qsizetype c = items.size();
+  const qsizetype t = c > 3 ? c - 3 : 0;
+  if (n < t || c == 0) return;
+  if (host_.loadMoreForItem) host_.loadMoreForItem(items.at(t).id);
+}
+
+void QuickPasteCardGrid::animateOffsetTo(double target, int durationMs) {
+  if (scrollAnimation_) scrollAnimation_->stop();
+  target = std::clamp(target, 0.0, double(horizontalScrollBar()->maximum()));
+  if (durationMs <= 0) {
+    setHorizontalOffset(target);
+    return;
+  }
+  auto* animation = new QVariantAnimation(this);
+  animation->setStartValue(horizontalOffset());
+  animation->setEndValue(target);
+  animation->setDuration(durationMs);
+  animation->setEasingCurve(QEasingCurve::InOutQuad);
+  connect(animation, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { setHorizontalOffset(value.toDouble()); });
+  scrollAnimation_ = animation;
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QuickPasteCardGrid::scrollToFirst() {
+  QList<QUuid> rendered, displayed;
+  for (const auto& entry : entries_)
+    rendered << entry.id();
+  for (const auto& item : host_.state->displayedItems())
+    displayed << item.id;
+  if (!QuickPasteCardGridLeadingScrollPolicy::targetID(rendered, displayed)) return;
+  origin_ = QuickPasteCardSelectionOrigin::Pointer;
+  animateOffsetTo(0, 240);
+}
+
+// Frames -------------------------------------------------------------------------------------
+
+void QuickPasteCardGrid::withdrawFramesExcept(const QSet<QUuid>& shown) {
+  for (auto it = reportedFrames_.begin(); it != reportedFrames_.end();) {
+    if (shown.contains(it.key())) {
+      ++it;
+    } else {
+      if (host_.removeCardFrame) host_.removeCardFrame(it.key());
+      it = reportedFrames_.erase(it);
+    }
+  }
+}
+
+void QuickPasteCardGrid::scheduleFrameReport() {
+  if (frameReportScheduled_ || !host_.updateCardFrame) return;
+  frameReportScheduled_ = true;
+  QMetaObject::invokeMethod(this, &QuickPasteCardGrid::reportFrames, Qt::QueuedConnection);
+}
+
+void QuickPasteCardGrid::reportFrames() {
+  frameReportScheduled_ = false;
+  if (!isVisible()) return;
+  const double offset = horizontalOffset();
+  const auto [begin, end] = layout_.cellsBetween(offset, offset + viewport()->width());
+  QSet<QUuid> shown;
+  for (qsizetype i = begin; i < std::min(end, entries_.size()); ++i) {
+    const auto* item = itemAt(i);
+    if (!item) continue;
+    shown.insert(item->id);
+    const QRectF local = cellRectInViewport(i);
+    const QRectF screen(QPointF(viewport()->mapToGlobal(local.topLeft().toPoint())), local.size());
+    const auto it = reportedFrames_.constFind(item->id);
+    if (it != reportedFrames_.cend() && framesClose(*it, screen)) continue;
+    reportedFrames_.insert(item->id, screen);
+    host_.updateCardFrame(item->id, screen);
+  }
+  // A card that left the view withdraws its frame.
+  withdrawFramesExcept(shown);
+}
+
+// Pointer ------------------------------------------------------------------------------------
+
+bool QuickPasteCardGrid::isSecondaryClick(const QMouseEvent& event) const {
+  if (event.button() == Qt::RightButton) return true;
+  // ⌃ in Olvu's own windows is the Super key.
+  const Qt::KeyboardModifiers control =
+      qtModifiersForShortcutFlags(ShortcutModifierFlag::kControl, KeyMappingContext::InApp);
+  return event.button() == Qt::LeftButton && (event.modifiers() & control);
+}
+
+bool QuickPasteCardGrid::handlePromptClick(qsizetype renderedIndex, QPointF point) {
+  const QRectF rect = cellRectInViewport(renderedIndex);
+  const QRectF close(rect.right() - 5 - 28, rect.top() + 5, 28, 28);
+  const QRectF button(rect.center().x() - 59, rect.bottom() - 10 - 30, 118, 30);
+  if (close.contains(point)) {
+    if (host_.dismissPermissionPromptForToday) host_.dismissPermissionPromptForToday();
+    syncRenderedEntries();
+    return true;
+  }
+  if (button.contains(point)) {
+    if (host_.hideRecentApps) host_.hideRecentApps();
+    if (host_.openAuthorizationSettings) host_.openAuthorizationSettings();
+    return true;
+  }
+  return false;
+}
+
+void QuickPasteCardGrid::mousePressEvent(QMouseEvent* event) {
+  pressConsumed_ = false;
+  const QPointF point = event->position();
+  const auto cell = cellAt(point);
+  if (isSecondaryClick(*event)) {
+    pressConsumed_ = true;
+    tracker_.cancel();
+    if (cell && itemAt(*cell)) openMenu(*cell, event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  const auto& pending = deletion_->pendingDeletion();
+  if (pending && cell && entries_.at(*cell).id() == pending->itemID) {
+    pressConsumed_ = true;
+    if (undoButtonRect(*cell).contains(point)) deletion_->cancelPendingDeletion();
+    return; // the pending card takes no other clicks
+  }
+  if (cell &&
+      std::holds_alternative<QuickPasteCardEntry::PermissionPrompt>(entries_.at(*cell).value)) {
+    pressConsumed_ = handlePromptClick(*cell, point);
+    if (pressConsumed_) return;
+  }
+  pressedCell_ = cell && itemAt(*cell) ? cell : std::nullopt;
+  pressedWasSelected_ = pressedCell_ && cardInputs(*pressedCell_).isSelected;
+  std::optional<QuickPasteCardDragActivationMode> mode;
+  const bool locked = host_.isLockArmed && host_.isLockArmed();
+  if (pressedCell_ && !locked && host_.dragData)
+    mode = cardInputs(*pressedCell_).dragActivationMode;
+  tracker_.press(point, mode);
+}
+
+void QuickPasteCardGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) ||
+      tracker_.phase() == QuickPasteCardGridPressTracker::Phase::Idle) {
+    return;
+  }
+  const auto move = tracker_.move(event->position());
+  if (move.scrollBy != 0) {
+    if (scrollAnimation_) scrollAnimation_->stop();
+    scrollBy(move.scrollBy);
+  }
+  if (move.startsDragOut && pressedCell_) startDragOut(*pressedCell_);
+}
+
+void QuickPasteCardGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressConsumed_) {
+    pressConsumed_ = false;
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  const auto release = tracker_.release();
+  const auto pressed = pressedCell_;
+  pressedCell_.reset();
+  if (release.swallowed || !release.isClick || !pressed) return;
+  if (cellAt(event->position()) != pressed) return;
+  const auto visual = visualItemIndex(*pressed);
+  if (!visual) return;
+  // A tap on the content of the card that was already selected reveals its next secret.
+  const QRectF rect = cellRectInViewport(*pressed);
+  const bool onContent =
+      event->position().y() > rect.top() + QuickPasteCardPresentation::kTopBarHeight;
+  const bool locked = host_.isLockArmed && host_.isLockArmed();
+  if (pressedWasSelected_ && onContent && !locked) cells_->reveal(cardInputs(*pressed));
+  handleCardSelection(*visual);
+}
+
+void QuickPasteCardGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || isSecondaryClick(*event)) {
+    mousePressEvent(event);
+    return;
+  }
+  const auto cell = cellAt(event->position());
+  const auto& pending = deletion_->pendingDeletion();
+  if (!cell || !itemAt(*cell) || (pending && pending->itemID == entries_.at(*cell).id())) {
+    mousePressEvent(event);
+    return;
+  }
+  const auto visual = visualItemIndex(*cell);
+  const QuickPasteItemSnapshot item = *itemAt(*cell);
+  tracker_.cancel();
+  pressConsumed_ = true; // the release that follows is not another click
+  if (!visual) return;
+  handleCardSelection(*visual);
+  if (host_.pastePlainText) host_.pastePlainText(int(*visual), item);
+}
+
+void QuickPasteCardGrid::wheelEvent(QWheelEvent* event) {
+  const QPoint pixels = event->pixelDelta();
+  const QPoint angle = event->angleDelta();
+  const bool precise = !pixels.isNull();
+  const double dy = precise ? pixels.y() : angle.y();
+  const double dx = precise ? pixels.x() : angle.x();
+  if (std::abs(dx) >= std::abs(dy) || dy == 0) {
+    // Mainly sideways: the row scrolls as the device says.
+    scrollBy(-dx * (precise ? 1.0 : kWheelNotch / 120.0));
+    event->accept();
+    return;
+  }
+  const double n = event->inverted() ? -dy : dy;
+  if (scrollAnimation_) scrollAnimation_->stop();
+  scrollBy(precise ? -n : -(n / 120.0) * kWheelNotch);
+  event->accept();
+}
+
+void QuickPasteCardGrid::openMenu(qsizetype renderedIndex, QPoint globalPosition) {
+  const auto visual = visualItemIndex(renderedIndex);
+  if (visual) handleCardSelection(*visual);
+  if (host_.isLockArmed && host_.isLockArmed()) {
+    if (host_.showLockedToast) host_.showLockedToast();
+    return;
+  }
+  if (!host_.buildMenu) return;
+  const QuickPasteItemSnapshot item = *itemAt(renderedIndex);
+  if (host_.beginContextMenu) host_.beginContextMenu();
+  QMenu* menu = host_.buildMenu(item, renderedIndex, this);
+  if (menu) {
+    menu->exec(globalPosition);
+    menu->deleteLater();
+  }
+  if (host_.endContextMenu) host_.endContextMenu();
+}
+
+void QuickPasteCardGrid::startDragOut(qsizetype renderedIndex) {
+  const auto* item = itemAt(renderedIndex);
+  if (!item || !host_.dragData) return;
+  const QuickPasteItemSnapshot snapshot = *item;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(host_.dragData(snapshot));
+  const QImage image = cells_->image(cardInputs(renderedIndex), devicePixelRatioF());
+  drag->setPixmap(QPixmap::fromImage(image));
+  drag->setHotSpot(QPoint(int(QuickPasteCardPresentation::kCardWidth / 2), 20));
+  tracker_.cancel();
+  pressedCell_.reset();
+  if (host_.dragStarted) host_.dragStarted();
+  drag->exec(Qt::CopyAction);
+  if (host_.dragEnded) host_.dragEnded();
+}
+
+} // namespace olvu

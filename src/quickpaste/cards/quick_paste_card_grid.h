@@ -1,0 +1,134 @@
+#pragma once
+
+#include "foundation/clock.h"
+#include "quickpaste/cards/quick_paste_card_cells.h"
+#include "quickpaste/cards/quick_paste_card_deletion.h"
+#include "quickpaste/cards/quick_paste_card_grid_host.h"
+#include "quickpaste/cards/quick_paste_card_grid_layout.h"
+#include "quickpaste/cards/quick_paste_card_grid_press_tracker.h"
+#include "quickpaste/cards/quick_paste_card_grid_scroll_reporter.h"
+#include "quickpaste/panel/quick_paste_card_entry.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+class QVariantAnimation;
+
+namespace olvu {
+
+// Who last moved the selection: only a keyboard move scrolls the grid to the card.
+enum class QuickPasteCardSelectionOrigin { Pointer, Keyboard, ContentMutation };
+
+// The QuickPaste panel's card grid: one or two rows scrolling sideways, one card per
+// displayed item (led by the permission card while it shows). Only the cells in view, and a
+// column on each side, are painted; hits are found from the geometry. One press tracker
+// decides between a click, a drag-scroll and a drag-out. GUI thread.
+class QuickPasteCardGrid final : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  static constexpr double kScrollLeadingThreshold = 8;
+  static constexpr double kTrailingPreloadDistance = 24;
+  static constexpr double kWheelNotch = 90;
+  static constexpr double kUndoOverlayOffset = 92;
+
+  QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock, QWidget* parent = nullptr);
+  ~QuickPasteCardGrid() override;
+
+  void setRowMode(QuickPastePanelRowMode mode);
+  QuickPastePanelRowMode rowMode() const { return rowMode_; }
+  // While ⌃ alone is held the cards show their size pill.
+  void setShowsFooterByteCount(bool shows);
+  // Makes every card check its file again.
+  void bumpFileCheckTrigger();
+  // Scrolls to the leading entry (animated).
+  void scrollToFirst();
+
+  const QList<QuickPasteCardEntry>& renderedEntries() const { return entries_; }
+  // Rebuilds the entries from the displayed items (and the permission card).
+  void syncRenderedEntries();
+  std::optional<qsizetype> visualItemIndex(qsizetype renderedIndex) const;
+  const QuickPasteCardGridLayout& gridLayout() const { return layout_; }
+  QuickPasteCardDeletion& deletion() { return *deletion_; }
+  QuickPasteCardCells& cells() { return *cells_; }
+  QuickPasteCardGridScrollReporter& scrollReporter() { return reporter_; }
+  // The inputs the card at a rendered index is drawn with.
+  QuickPasteCardInputs cardInputs(qsizetype renderedIndex) const;
+  QRectF cellRectInViewport(qsizetype renderedIndex) const;
+
+  double horizontalOffset() const;
+  void setHorizontalOffset(double offset);
+  bool isScrolledAwayFromLeadingEdge() const { return scrolledAway_; }
+  QuickPasteCardSelectionOrigin selectionOrigin() const { return origin_; }
+  // A click on a card: selects it (and leaves file or application search).
+  void handleCardSelection(qsizetype visualIndex);
+  qsizetype paintedCellCount() const { return lastPaintedCells_; }
+
+Q_SIGNALS:
+  void scrolledAwayFromLeadingEdgeChanged(bool away);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+private:
+  void relayout();
+  void updateScrollRange();
+  void contentChanged();
+  void reportMetrics();
+  void scheduleFrameReport();
+  void reportFrames();
+  void withdrawFramesExcept(const QSet<QUuid>& shown);
+  void cardsCameIntoView();
+  void selectionChanged();
+  void animateOffsetTo(double offset, int durationMs);
+  void scrollBy(double delta);
+  std::optional<qsizetype> cellAt(QPointF viewportPoint) const;
+  const QuickPasteItemSnapshot* itemAt(qsizetype renderedIndex) const;
+  bool isSecondaryClick(const QMouseEvent& event) const;
+  void openMenu(qsizetype renderedIndex, QPoint globalPosition);
+  void startDragOut(qsizetype renderedIndex);
+  bool handlePromptClick(qsizetype renderedIndex, QPointF viewportPoint);
+  QRectF undoButtonRect(qsizetype renderedIndex) const;
+  void paintPrompt(QPainter& painter, const QRectF& rect);
+  void paintLoadingCard(QPainter& painter, const QRectF& rect);
+  void paintUndoOverlay(QPainter& painter, const QRectF& rect);
+  void paintEmptyState(QPainter& painter);
+
+  QuickPasteCardGridHost host_;
+  Clock& clock_;
+  std::unique_ptr<QuickPasteCardCells> cells_;
+  std::unique_ptr<QuickPasteCardDeletion> deletion_;
+  QuickPasteCardGridScrollReporter reporter_;
+  QuickPasteCardGridPressTracker tracker_;
+  QuickPastePanelRowMode rowMode_ = QuickPastePanelRowMode::Single;
+  QList<QuickPasteCardEntry> entries_;
+  std::optional<QList<QuickPastePermissionPromptPermission>> prompt_;
+  QuickPasteCardGridLayout layout_;
+  bool showsFooterByteCount_ = false;
+  int fileCheckTrigger_ = 0;
+  bool scrolledAway_ = false;
+  QuickPasteCardSelectionOrigin origin_ = QuickPasteCardSelectionOrigin::Keyboard;
+  qint64 lastSelectedIndex_ = 0;
+  std::optional<qsizetype> pressedCell_;
+  bool pressedWasSelected_ = false;
+  bool pressConsumed_ = false;
+  QSet<QUuid> inView_;
+  QHash<QUuid, QRectF> reportedFrames_;
+  bool frameReportScheduled_ = false;
+  QTimer undoRepaint_;
+  QPointer<QVariantAnimation> scrollAnimation_;
+  qsizetype lastPaintedCells_ = 0;
+};
+
+} // namespace olvu

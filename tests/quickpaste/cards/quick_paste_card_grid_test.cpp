@@ -1,0 +1,187 @@
+#include "foundation/manual_clock.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/data/quick_paste_state.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The grid over a data layer of numbered text items; it records what the grid asks of it.
+struct GridFixture {
+  ManualClock clock;
+  QuickPasteState state;
+  QList<QUuid> pagedFor;
+  QList<QuickPasteCardGridScrollMetrics> pagedForMetrics;
+  QList<std::pair<int, QUuid>> pasted;
+  bool prompt = false;
+  std::unique_ptr<QuickPasteCardGrid> grid;
+
+  explicit GridFixture(int count, QuickPastePanelRowMode mode = QuickPastePanelRowMode::Single) {
+    setItems(count);
+    QuickPasteCardGridHost host;
+    host.state = &state;
+    host.loadMoreForItem = [this](const QUuid& id) { pagedFor << id; };
+    host.loadMoreForMetrics = [this](const QuickPasteCardGridScrollMetrics& m, double distance) {
+      EXPECT_EQ(distance, 24);
+      pagedForMetrics << m;
+    };
+    host.pastePlainText = [this](int index, const QuickPasteItemSnapshot& item) {
+      pasted << std::make_pair(index, item.id);
+    };
+    host.permissionPrompt = [this]() -> std::optional<QList<QuickPastePermissionPromptPermission>> {
+      if (!prompt) return std::nullopt;
+      return QList{QuickPastePermissionPromptPermission::Accessibility};
+    };
+    host.itemProtection = [this](const QUuid& id) -> std::optional<bool> {
+      for (const auto& item : state.displayedItems())
+        if (item.id == id) return false;
+      return std::nullopt;
+    };
+    host.delayedDeletionEnabled = [] { return true; };
+    host.isKeyRepeating = [] { return true; }; // keyboard moves scroll without animation
+    grid = std::make_unique<QuickPasteCardGrid>(std::move(host), clock);
+    grid->setRowMode(mode);
+    grid->resize(800, int(QuickPasteCardGridLayout::gridHeight(mode)));
+  }
+  void setItems(int count) {
+    QList<QuickPasteItemSnapshot> items;
+    for (int i = 0; i < count; ++i) {
+      QuickPasteItemSnapshot s;
+      s.id = QUuid::createUuid();
+      s.plainText = QStringLiteral("item %1").arg(i);
+      items << s;
+    }
+    state.displayedItems.set(items);
+  }
+  QUuid id(int index) const { return state.displayedItems().at(index).id; }
+  void show() {
+    grid->show();
+    grid->viewport()->repaint();
+    QCoreApplication::processEvents();
+  }
+  QPoint centreOf(qsizetype rendered) const {
+    return grid->cellRectInViewport(rendered).center().toPoint();
+  }
+};
+
+TEST(QuickPasteCardGrid, VisualIndexWithPromptAndGap) {
+  GridFixture f(3);
+  f.prompt = true;
+  f.grid->syncRenderedEntries();
+  ASSERT_EQ(f.grid->renderedEntries().size(), 4);
+  EXPECT_EQ(f.grid->visualItemIndex(0), std::nullopt);
+  EXPECT_EQ(f.grid->visualItemIndex(1), 0);
+  EXPECT_EQ(f.grid->gridLayout().cellRect(1).left(), 166 + 6) << "the prompt card is narrower";
+  f.show();
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(2));
+  EXPECT_EQ(f.state.selectedIndex(), 1);
+  EXPECT_EQ(f.grid->selectionOrigin(), QuickPasteCardSelectionOrigin::Keyboard)
+      << "consumed by the change";
+  // Deleting the first card leaves a gap that keeps the others in place, without clicks.
+  f.grid->deletion().startPendingDeletion(f.id(0), 1, 0, false);
+  f.clock.advance(2000ms);
+  ASSERT_TRUE(
+      std::holds_alternative<QuickPasteCardEntry::Gap>(f.grid->renderedEntries().at(1).value));
+  EXPECT_EQ(f.grid->visualItemIndex(2), 0);
+  EXPECT_EQ(f.grid->gridLayout().cellRect(2).left(), 166 + 6 + 200 + 6);
+}
+
+TEST(QuickPasteCardGrid, TwoRowsReadDownEachColumn) {
+  GridFixture f(5, QuickPastePanelRowMode::Double);
+  EXPECT_EQ(f.grid->height(), 298);
+  EXPECT_EQ(f.grid->gridLayout().cellRect(1).topLeft(), QPointF(0, 152));
+  EXPECT_EQ(f.grid->gridLayout().cellRect(2).topLeft(), QPointF(206, 0));
+  f.state.quickPasteIsLoading.set(true);
+  EXPECT_EQ(f.grid->gridLayout().cellCount(), 6) << "the loading card follows the last card";
+  EXPECT_EQ(f.grid->gridLayout().cellRect(5).topLeft(), QPointF(412, 152));
+}
+
+TEST(QuickPasteCardGrid, PagingTriggers) {
+  GridFixture f(10);
+  f.show();
+  // Cards in view (four of 200 in 800 points) each ask once as they come on screen.
+  EXPECT_EQ(f.pagedFor.size(), 4);
+  f.pagedFor.clear();
+  // The selection: index 6 of 10 does not page, 7 pages with the third-last item.
+  f.state.selectedIndex.set(6);
+  EXPECT_TRUE(f.pagedFor.isEmpty());
+  f.state.selectedIndex.set(7);
+  ASSERT_FALSE(f.pagedFor.isEmpty());
+  EXPECT_EQ(f.pagedFor.last(), f.id(7));
+  // Scroll metrics, once per turn.
+  f.pagedForMetrics.clear();
+  f.grid->setHorizontalOffset(0);
+  QCoreApplication::processEvents();
+  f.pagedForMetrics.clear();
+  for (int i = 1; i <= 10; ++i)
+    f.grid->setHorizontalOffset(i * 20);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.pagedForMetrics.size(), 1);
+  EXPECT_EQ(f.pagedForMetrics.first().horizontalOffset, 200);
+  EXPECT_EQ(f.pagedForMetrics.first().contentWidth, 10 * 200 + 9 * 6);
+  EXPECT_TRUE(f.grid->isScrolledAwayFromLeadingEdge());
+}
+
+TEST(QuickPasteCardGrid, DragScrollAndWheel) {
+  GridFixture f(20);
+  f.show();
+  QWidget* viewport = f.grid->viewport();
+  const QPoint start = f.centreOf(1);
+  // A point of movement, below the 2-point threshold: the release is a click.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+  QTest::mouseMove(viewport, start + QPoint(1, 0));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(1, 0));
+  EXPECT_EQ(f.grid->horizontalOffset(), 0);
+  EXPECT_EQ(f.state.selectedIndex(), 1);
+  // From 2 points the row follows the pointer and the release selects nothing.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+  QMouseEvent move(QEvent::MouseMove, start - QPoint(30, 0),
+                   viewport->mapToGlobal(start - QPoint(30, 0)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(30, 0));
+  EXPECT_EQ(f.grid->horizontalOffset(), 30);
+  EXPECT_EQ(f.state.selectedIndex(), 1);
+  // A vertical wheel notch moves the row 90 points; pixel deltas move it 1:1.
+  QWheelEvent notch(QPointF(start), QPointF(viewport->mapToGlobal(start)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &notch);
+  EXPECT_EQ(f.grid->horizontalOffset(), 120);
+  QWheelEvent swipe(QPointF(start), QPointF(viewport->mapToGlobal(start)), QPoint(0, 15),
+                    QPoint(0, 30), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+  QApplication::sendEvent(viewport, &swipe);
+  EXPECT_EQ(f.grid->horizontalOffset(), 105);
+}
+
+TEST(QuickPasteCardGrid, DoubleClickPastesTheCard) {
+  GridFixture f(3);
+  f.show();
+  QTest::mouseDClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(1));
+  ASSERT_EQ(f.pasted.size(), 1);
+  EXPECT_EQ(f.pasted.first(), std::make_pair(1, f.id(1)));
+  EXPECT_EQ(f.state.selectedIndex(), 1);
+}
+
+TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
+  GridFixture f(200);
+  f.show();
+  // The four cards in view; the next column is kept ready but not drawn.
+  EXPECT_EQ(f.grid->paintedCellCount(), 4);
+  for (int offset = 0; offset < 30000; offset += 700) {
+    f.grid->setHorizontalOffset(offset);
+    f.grid->viewport()->repaint();
+  }
+  EXPECT_LE(f.grid->cells().count(), 7);
+  const int paints = f.grid->cells().paintCount();
+  f.grid->viewport()->repaint();
+  EXPECT_EQ(f.grid->cells().paintCount(), paints) << "unchanged cards are not painted again";
+}
+
+} // namespace
+} // namespace olvu
