@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "features/stack/stack_panel_controller.h"
 
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "app/app_hot_keys.h"
@@ -205,6 +206,7 @@ void AppModel::runWarmupSteps(int step) {
   }
   const QList<Feature*> features = env_.features ? env_.features->all() : QList<Feature*>();
   if (step >= features.size()) {
+    setupStackPanelIfNeeded();
     warmupCompleted_ = true;
     return;
   }

@@ -67,6 +67,8 @@ class Preferences;
 class SecretStore;
 class PanelWindowSystem;
 class GlobalPointerMonitor;
+class StackPanelCommands;
+class StackPanelController;
 namespace persistence {
 class ModelContext;
 }
@@ -325,6 +327,16 @@ public:
   bool installsWelcomeItems() const {
     return env_.installsWelcomeItems;
   }
+  // The stack panel's operations (made on first use) and its window, built by the warm-up
+  // and rebuilt when the interface language changes.
+  StackPanelCommands& stackPanel();
+  StackPanelController* stackPanelController() const {
+    return stackPanelController_.get();
+  }
+  void setupStackPanelIfNeeded();
+  void showStackPanel(quint32 userTime = 0);
+  void hideStackPanel();
+  void toggleStackPanel(quint32 userTime = 0);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -402,6 +414,8 @@ private:
   std::unique_ptr<QuickPasteLock> quickPasteLock_;
   bool lockFlagWritePending_ = false;
   bool applicationResetInProgress_ = false;
+  std::unique_ptr<StackPanelCommands> stackPanelCommands_;
+  std::unique_ptr<StackPanelController> stackPanelController_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

@@ -7,7 +7,7 @@ namespace olvu {
 class AppModel;
 
 // The app model's windows and operations as the global hot keys reach them. The panels
-// that do not exist yet (QuickPaste panel, full-screen browser, stack panel, screen capture,
+// that do not exist yet (QuickPaste panel, full-screen browser, screen capture,
 // launcher) and the lock are answered here as "not shown" and do nothing, until their work
 // wires them to the model.
 class AppModelHotKeyTargets final : public HotKeyTargets {
@@ -20,10 +20,10 @@ public:
   bool isQuickPasteFullscreenBrowserVisible() override { return false; }
   void showQuickPasteFullscreenBrowser() override {}
   void hideQuickPasteFullscreenBrowser(bool) override {}
-  bool hasStackPanel() override { return false; }
-  bool isStackPanelVisible() override { return false; }
-  void showStackPanel() override {}
-  void closeStackPanel() override {}
+  bool hasStackPanel() override;
+  bool isStackPanelVisible() override;
+  void showStackPanel() override;
+  void closeStackPanel() override;
   void startCapture() override {}
   bool isCalculatorWindowVisible() override;
   void showCalculatorWindow() override;
