@@ -160,8 +160,10 @@ void StackPanelView::paintEvent(QPaintEvent*) {
   hint.setPixelSize(11);
   painter.setFont(hint);
   const QRect footer = footerRect();
-  painter.drawText(footer.adjusted(0, 0, -clearAll_->width() - 8, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter, localized("↑/↓ 选择 · Ctrl/回车/双击粘贴"));
+  const QRect hintRect = footer.adjusted(0, 0, -clearAll_->width() - 8, 0);
+  painter.drawText(hintRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(hint).elidedText(localized("↑/↓ 选择 · Ctrl/回车/双击粘贴"),
+                                                 Qt::ElideRight, hintRect.width()));
 }
 
 void StackPanelView::mousePressEvent(QMouseEvent* event) {
