@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "features/stack/stack_panel_controller.h"
 
 #include "app/launch_at_login_controller.h"
 
@@ -215,6 +216,7 @@ void AppModel::runWarmupSteps(int step) {
   }
   const QList<Feature*> features = env_.features ? env_.features->all() : QList<Feature*>();
   if (step >= features.size()) {
+    setupStackPanelIfNeeded();
     warmupCompleted_ = true;
     return;
   }

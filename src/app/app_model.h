@@ -73,6 +73,8 @@ class PanelWindowSystem;
 class GlobalPointerMonitor;
 class LaunchAtLoginController;
 class LoginItemService;
+class StackPanelCommands;
+class StackPanelController;
 namespace persistence {
 class ModelContext;
 }
@@ -363,6 +365,16 @@ public:
   void importClipboardBackupInteractively(ClipboardBackupFlows::ImportDone done);
   // The backup's file dialogs (tests pass fakes; file dialogs unless set).
   void setClipboardBackupDialogs(std::unique_ptr<ClipboardBackupDialogs> dialogs);
+  // The stack panel's operations (made on first use) and its window, built by the warm-up
+  // and rebuilt when the interface language changes.
+  StackPanelCommands& stackPanel();
+  StackPanelController* stackPanelController() const {
+    return stackPanelController_.get();
+  }
+  void setupStackPanelIfNeeded();
+  void showStackPanel(quint32 userTime = 0);
+  void hideStackPanel();
+  void toggleStackPanel(quint32 userTime = 0);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -456,6 +468,8 @@ private:
   std::unique_ptr<ClipboardBackupDialogs> backupDialogs_;
   std::unique_ptr<ClipboardBackupAuthenticator> backupAuthenticator_;
   std::unique_ptr<ClipboardBackupFlows> backupFlows_;
+  std::unique_ptr<StackPanelCommands> stackPanelCommands_;
+  std::unique_ptr<StackPanelController> stackPanelController_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

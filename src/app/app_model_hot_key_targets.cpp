@@ -16,4 +16,20 @@ void AppModelHotKeyTargets::hideCalculatorWindow() {
   model_.hideCalculatorWindow();
 }
 
+bool AppModelHotKeyTargets::hasStackPanel() {
+  return model_.stackPanelController() != nullptr;
+}
+
+bool AppModelHotKeyTargets::isStackPanelVisible() {
+  return model_.stack().panelVisible();
+}
+
+void AppModelHotKeyTargets::showStackPanel() {
+  model_.showStackPanel();
+}
+
+void AppModelHotKeyTargets::closeStackPanel() {
+  model_.hideStackPanel();
+}
+
 } // namespace olvu

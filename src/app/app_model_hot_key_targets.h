@@ -7,8 +7,8 @@ namespace olvu {
 class AppModel;
 
 // The app model's windows and operations as the global hot keys reach them. The panels
-// that do not exist yet (full-screen browser, stack panel, screen capture, launcher) are
-// answered here as "not shown" and do nothing, until their work wires them to the model.
+// that do not exist yet (full-screen browser, screen capture, launcher) are answered here as
+// "not shown" and do nothing, until their work wires them to the model.
 class AppModelHotKeyTargets final : public HotKeyTargets {
 public:
   explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
@@ -19,10 +19,10 @@ public:
   bool isQuickPasteFullscreenBrowserVisible() override { return false; }
   void showQuickPasteFullscreenBrowser() override {}
   void hideQuickPasteFullscreenBrowser(bool) override {}
-  bool hasStackPanel() override { return false; }
-  bool isStackPanelVisible() override { return false; }
-  void showStackPanel() override {}
-  void closeStackPanel() override {}
+  bool hasStackPanel() override;
+  bool isStackPanelVisible() override;
+  void showStackPanel() override;
+  void closeStackPanel() override;
   void startCapture() override {}
   bool isCalculatorWindowVisible() override;
   void showCalculatorWindow() override;

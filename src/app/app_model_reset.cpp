@@ -78,7 +78,7 @@ void AppModel::resetApplicationAndEraseAllData() {
   quickPaste_.fullscreenBrowserVisible.set(false);
   quickPaste_.recentAppsDrawerVisible.set(false);
   quickPaste_.panelShown.set(false);
-  stack_.panelVisible.set(false);
+  hideStackPanel();
   hideCalculatorWindow();
   Q_EMIT allWindowsCloseRequested();
 

@@ -16,10 +16,19 @@ public:
   // Presses are reported only while active, so an idle panel costs nothing.
   virtual void setActive(bool active) = 0;
   virtual bool isActive() const = 0;
+  // Raw key presses and releases and every button press (wheel steps too), wherever the
+  // focus is, on the same connection; reported only while on. Key codes and the modifiers
+  // held are all that is told: never text, and nothing is recorded.
+  virtual void setKeyReportingActive(bool active) = 0;
+  virtual bool isKeyReportingActive() const = 0;
 
 Q_SIGNALS:
   // The pointer position in Qt's global (top-left) space at the press.
   void buttonPressed(QPointF globalPosition);
+  // With key reporting on: an X key code and the modifiers held besides it.
+  void rawKeyPressed(quint32 keyCode, Qt::KeyboardModifiers modifiers);
+  void rawKeyReleased(quint32 keyCode, Qt::KeyboardModifiers modifiers);
+  void rawButtonPressed();
 };
 
 } // namespace olvu

@@ -91,4 +91,60 @@ void StackList::focusLatest(bool scroll) {
   if (scroll) Q_EMIT autoScrollTokenChanged(++autoScrollToken_);
 }
 
+void StackList::seed(const std::vector<StoredClipboardItem>& items) {
+  setItems(items);
+  setSelectedIndex(0);
+}
+
+void StackList::clear() {
+  publish({}, {});
+  setSelectedIndex(0);
+}
+
+void StackList::remove(const QUuid& itemID) {
+  std::vector<StoredClipboardItem> items = items_;
+  std::erase_if(items, [&](const StoredClipboardItem& item) { return item->id == itemID; });
+  QList<QUuid> ids = ids_;
+  ids.removeAll(itemID);
+  publish(std::move(items), std::move(ids));
+  const int last = std::max(static_cast<int>(items_.size()) - 1, 0);
+  setSelectedIndex(std::min(selectedIndex_, last));
+}
+
+void StackList::move(const QUuid& itemID, int insertionIndex) {
+  const qsizetype from = ids_.indexOf(itemID);
+  if (from < 0) return;
+  QList<QUuid> ids = ids_;
+  ids.removeAt(from);
+  const qsizetype to = std::clamp<qsizetype>(insertionIndex, 0, ids.size());
+  ids.insert(to, itemID);
+  std::vector<StoredClipboardItem> items;
+  items.reserve(items_.size());
+  for (const QUuid& id : std::as_const(ids)) {
+    const auto found =
+        std::find_if(items_.begin(), items_.end(),
+                     [&](const StoredClipboardItem& item) { return item->id == id; });
+    if (found != items_.end()) items.push_back(*found);
+  }
+  publish(std::move(items), std::move(ids));
+  setSelectedIndex(static_cast<int>(std::max<qsizetype>(ids_.indexOf(itemID), 0)));
+}
+
+void StackList::moveSelection(int step) {
+  if (items_.empty()) {
+    setSelectedIndex(0);
+    return;
+  }
+  const int last = static_cast<int>(items_.size()) - 1;
+  const int target = std::max(std::min(selectedIndex_ + step, last), 0);
+  if (target == selectedIndex_) return;
+  setSelectedIndex(target);
+  Q_EMIT selectionAutoScrollTokenChanged(++selectionAutoScrollToken_);
+}
+
+std::optional<QUuid> StackList::selectedID() const {
+  if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(items_.size())) return std::nullopt;
+  return items_[static_cast<size_t>(selectedIndex_)]->id;
+}
+
 } // namespace olvu

@@ -31,6 +31,7 @@ public:
   const std::vector<StoredClipboardItem>& items() const { return items_; }
   int selectedIndex() const { return selectedIndex_; }
   int autoScrollToken() const { return autoScrollToken_; }
+  int selectionAutoScrollToken() const { return selectionAutoScrollToken_; }
 
   void setSelectedIndex(int index);
   // Replaces both lists (the panel's own edits); repeated ids keep their first occurrence.
@@ -47,11 +48,29 @@ public:
   // Selects the last row (0 when empty); `scroll` asks the panel to scroll to it.
   void focusLatest(bool scroll);
 
+  // Fills the list afresh (newest first, as given) and selects the first row.
+  void seed(const std::vector<StoredClipboardItem>& items);
+  void clear();
+  // Takes every row of the item out; the selection keeps its position or falls to the new
+  // last row.
+  void remove(const QUuid& itemID);
+  // Moves the row to `insertionIndex`, counted among the other rows and clamped to them, and
+  // selects it. An id that is not in the list changes nothing.
+  void move(const QUuid& itemID, int insertionIndex);
+  // Moves the selection by `step`, clamped to the rows; only a real move asks the panel to
+  // scroll, so an arrow held at either end does nothing.
+  void moveSelection(int step);
+  // The stored item with this id as the store holds it now.
+  std::optional<StoredClipboardItem> resolve(const QUuid& id) const { return resolver_(id); }
+  // The id of the selected row, none when the selection is outside the list.
+  std::optional<QUuid> selectedID() const;
+
 Q_SIGNALS:
   void itemsChanged();
   void idsChanged();
   void selectedIndexChanged(int index);
   void autoScrollTokenChanged(int token);
+  void selectionAutoScrollTokenChanged(int token);
 
 private:
   void publish(std::vector<StoredClipboardItem> items, QList<QUuid> ids);
@@ -61,6 +80,7 @@ private:
   std::vector<StoredClipboardItem> items_;
   int selectedIndex_ = 0;
   int autoScrollToken_ = 0;
+  int selectionAutoScrollToken_ = 0;
 };
 
 } // namespace olvu

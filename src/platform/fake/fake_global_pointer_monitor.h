@@ -15,9 +15,21 @@ public:
   void press(QPointF globalPosition) {
     if (active_) Q_EMIT buttonPressed(globalPosition);
   }
+  void setKeyReportingActive(bool active) override { keysActive_ = active; }
+  bool isKeyReportingActive() const override { return keysActive_; }
+  void pressKey(quint32 keyCode, Qt::KeyboardModifiers modifiers = {}) {
+    if (keysActive_) Q_EMIT rawKeyPressed(keyCode, modifiers);
+  }
+  void releaseKey(quint32 keyCode, Qt::KeyboardModifiers modifiers = {}) {
+    if (keysActive_) Q_EMIT rawKeyReleased(keyCode, modifiers);
+  }
+  void pressAnyButton() {
+    if (keysActive_) Q_EMIT rawButtonPressed();
+  }
 
 private:
   bool active_ = false;
+  bool keysActive_ = false;
 };
 
 } // namespace olvu

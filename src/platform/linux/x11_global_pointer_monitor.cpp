@@ -31,6 +31,16 @@ X11GlobalPointerMonitor::~X11GlobalPointerMonitor() = default;
 void X11GlobalPointerMonitor::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  selectEvents();
+}
+
+void X11GlobalPointerMonitor::setKeyReportingActive(bool active) {
+  if (keysActive_ == active) return;
+  keysActive_ = active;
+  selectEvents();
+}
+
+void X11GlobalPointerMonitor::selectEvents() {
   if (!available_) return;
   xcb_connection_t* c = x11_->get();
   struct {
@@ -39,9 +49,25 @@ void X11GlobalPointerMonitor::setActive(bool active) {
   } mask{};
   mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
   mask.head.mask_len = 1;
-  mask.mask = active ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
+  if (active_ || keysActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+  if (keysActive_)
+    mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
   xcb_input_xi_select_events(c, x11_->root(), 1, &mask.head);
   xcb_flush(c);
+}
+
+Qt::KeyboardModifiers X11GlobalPointerMonitor::heldModifiers() {
+  // Raw events carry no modifier state; the server's current one is asked for instead.
+  xcb_connection_t* c = x11_->get();
+  X11Reply<xcb_query_pointer_reply_t> reply(
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_->root()), nullptr));
+  if (!reply) return {};
+  Qt::KeyboardModifiers modifiers;
+  if (reply->mask & XCB_MOD_MASK_SHIFT) modifiers |= Qt::ShiftModifier;
+  if (reply->mask & XCB_MOD_MASK_CONTROL) modifiers |= Qt::ControlModifier;
+  if (reply->mask & XCB_MOD_MASK_1) modifiers |= Qt::AltModifier;
+  if (reply->mask & XCB_MOD_MASK_4) modifiers |= Qt::MetaModifier;
+  return modifiers;
 }
 
 void X11GlobalPointerMonitor::readEvents() {
@@ -50,10 +76,29 @@ void X11GlobalPointerMonitor::readEvents() {
   while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
     if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
       const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-      if (generic->extension == xinputOpcode_ &&
-          generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-        const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
-        if (raw->detail < 4 || raw->detail > 7) pressed = true;
+      if (generic->extension == xinputOpcode_) {
+        switch (generic->event_type) {
+        case XCB_INPUT_RAW_BUTTON_PRESS: {
+          const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+          if (raw->detail < 4 || raw->detail > 7) pressed = true;
+          if (keysActive_) Q_EMIT rawButtonPressed();
+          break;
+        }
+        case XCB_INPUT_RAW_KEY_PRESS:
+        case XCB_INPUT_RAW_KEY_RELEASE: {
+          if (!keysActive_) break;
+          const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event);
+          const quint32 code = raw->detail;
+          const Qt::KeyboardModifiers held = heldModifiers();
+          if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+            Q_EMIT rawKeyPressed(code, held);
+          else
+            Q_EMIT rawKeyReleased(code, held);
+          break;
+        }
+        default:
+          break;
+        }
       }
     }
     std::free(event);

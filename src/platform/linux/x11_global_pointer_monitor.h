@@ -12,7 +12,9 @@ class X11Connection;
 
 // Button presses anywhere, from XInput2 raw events on the root window of a connection of our
 // own (raw events reach every client that asks, whoever holds a grab). Only presses of the
-// click buttons count; wheel steps (buttons 4 to 7) do not. Events are read without blocking.
+// click buttons count; wheel steps (buttons 4 to 7) do not. With key reporting on, the same
+// connection also reports raw key codes and every button press. Events are read without
+// blocking.
 class X11GlobalPointerMonitor final : public GlobalPointerMonitor {
   Q_OBJECT
 public:
@@ -21,15 +23,20 @@ public:
 
   void setActive(bool active) override;
   bool isActive() const override { return active_; }
+  void setKeyReportingActive(bool active) override;
+  bool isKeyReportingActive() const override { return keysActive_; }
 
 private:
   void readEvents();
+  void selectEvents();
+  Qt::KeyboardModifiers heldModifiers();
 
   std::unique_ptr<X11Connection> x11_;
   QSocketNotifier* notifier_ = nullptr;
   quint8 xinputOpcode_ = 0;
   bool available_ = false;
   bool active_ = false;
+  bool keysActive_ = false;
 };
 
 } // namespace olvu

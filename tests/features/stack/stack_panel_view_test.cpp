@@ -1,0 +1,162 @@
+#include "features/stack/stack_panel_controller.h"
+#include "foundation/app_localization.h"
+#include "history/clipboard_store_fixture.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::itemId;
+constexpr quint32 kCtrl = StackPanelControlPasteTriggerState::kLeftControl;
+
+// The real panel under the offscreen platform over a test store: items 1...n, the newest
+// last; item 3 (when there) is an image whose thumbnail sits in `cache`.
+struct PanelFixture : test::ClipboardStoreFixture {
+  explicit PanelFixture(int count, const QString& firstText = QStringLiteral("1")) {
+    for (int n = 1; n <= count; ++n) {
+      ClipboardItemValues v;
+      v.id = itemId(n);
+      v.plainText = n == 1 ? firstText : QString::number(n);
+      if (n == 3) v.contentType = ClipboardContentType::Image;
+      v.timestamp = test::baseTime().addSecs(n * 60);
+      add(v);
+    }
+    QImage image(46, 34, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    cache.insert(itemId(3), image);
+    commands.setWindow(&controller);
+  }
+  StackListView* list() { return controller.view()->list(); }
+
+  StackList stackList{
+      [this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); }};
+  StackState state;
+  QStringList pasted;
+  QHash<QUuid, QImage> cache;
+  int fetches = 0;
+  FakePanelWindowSystem windowSystem;
+  FakeGlobalPointerMonitor rawInput;
+  StackPanelCommands commands{
+      stackList, state,
+      StackPanelCommands::Host{
+          {},
+          {},
+          [this](int limit) { return ClipboardItemLookup::recentClipboardItems(*context, limit); },
+          {},
+          [this](const ClipboardItem& item, PasteFormat) { pasted << item.plainText; },
+          {},
+          {},
+          {}}};
+  StackPanelController controller{
+      commands,
+      {windowSystem,
+       &rawInput,
+       [] { return QList<QRect>{QRect(0, 0, 1600, 1000)}; },
+       [] { return QRect(0, 0, 1600, 1000); },
+       [this](const StoredClipboardItem& item, QObject*, std::function<void(const QImage&)> done) {
+         ++fetches;
+         if (cache.contains(item->id)) done(cache.value(item->id));
+       },
+       {}}};
+};
+
+TEST(StackPanelViewTest, EmptyPanelShowsZeroAndDisablesClearAll) {
+  PanelFixture f(0);
+  f.commands.show(42);
+  EXPECT_TRUE(f.controller.panel()->isVisible());
+  EXPECT_EQ(f.controller.panel()->geometry(), QRect(1260, 220, 320, 560));
+  EXPECT_EQ(f.windowSystem.activationTimes, QList<quint32>{42});
+  EXPECT_TRUE(f.windowSystem.keptAbove);
+  EXPECT_EQ(f.controller.view()->counterText(), "0");
+  EXPECT_FALSE(f.controller.view()->clearAllButton()->isEnabled());
+}
+
+TEST(StackPanelViewTest, RowsShowTextEmptyTextAndCachedThumbnails) {
+  PanelFixture f(3, QString());
+  f.commands.show();
+  EXPECT_EQ(f.controller.view()->counterText(), "3");
+  EXPECT_TRUE(f.controller.view()->clearAllButton()->isEnabled());
+  f.controller.panel()->grab(); // paints every row once
+  EXPECT_EQ(f.list()->rowText(itemId(1)),
+            QStringList{AppLocalization::currentString(QStringLiteral("(空内容)"))});
+  EXPECT_EQ(f.list()->rowText(itemId(2)), QStringList{"2"});
+  EXPECT_FALSE(f.list()->shownThumbnail(itemId(3)).isNull()); // in the first paint, no fetch wait
+  EXPECT_EQ(f.fetches, 1);
+  QTest::mouseClick(f.controller.view()->clearAllButton(), Qt::LeftButton);
+  EXPECT_EQ(f.controller.view()->counterText(), "0");
+  EXPECT_FALSE(f.controller.view()->clearAllButton()->isEnabled());
+}
+
+TEST(StackPanelViewTest, AHandleDragShowsThePlaceholderAndEndsOnceOnAReleaseOutside) {
+  PanelFixture f(3);
+  f.commands.show();
+  StackListView* list = f.list();
+  QWidget* viewport = list->viewport();
+  const QRect handle = list->handleRect(itemId(3)); // the first row
+  const QRect last = list->contentRect(itemId(1));
+  QSignalSpy ended(list, &StackListView::dragFinished);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, handle.center());
+  QMouseEvent small(QEvent::MouseMove, handle.center() + QPointF(2, 0),
+                    viewport->mapToGlobal(handle.center() + QPointF(2, 0)), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(viewport, &small);
+  EXPECT_FALSE(list->drag()); // still a click
+  const QPointF below(handle.center().x(), last.bottom() + 30);
+  QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(viewport, &move);
+  ASSERT_TRUE(list->drag());
+  EXPECT_EQ(list->entries().back(), StackPanelListEntry::placeholder(2));
+  EXPECT_EQ(f.stackList.selectedIndex(), 0);
+  // The release lands far outside the handle (the pointer's grab still delivers it here).
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(-200, 900));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(-200, 900));
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_FALSE(list->drag());
+  EXPECT_EQ(f.stackList.ids(), (QList<QUuid>{itemId(2), itemId(1), itemId(3)}));
+  EXPECT_EQ(f.stackList.selectedIndex(), 2);
+}
+
+TEST(StackPanelViewTest, ClicksSelectAndADoubleOrTripleClickPastes) {
+  PanelFixture f(3);
+  f.commands.show();
+  QWidget* viewport = f.list()->viewport();
+  const QPoint second = f.list()->contentRect(itemId(2)).center();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+  EXPECT_EQ(f.stackList.selectedIndex(), 1);
+  EXPECT_TRUE(f.pasted.isEmpty());
+  // A triple click as the window system delivers it: press, double click, press.
+  const QPointF at(second);
+  const QPointF global = viewport->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, {});
+  quint64 time = 1'000'000;
+  for (QMouseEvent* event : {&press, &release, &twice, &release, &press, &release}) {
+    event->setTimestamp(time += 50);
+    QApplication::sendEvent(viewport, event);
+  }
+  EXPECT_EQ(f.pasted, (QStringList{"2", "2"}));
+}
+
+TEST(StackPanelViewTest, RawControlTapPastesWhileOpenOnly) {
+  PanelFixture f(2);
+  f.rawInput.pressKey(kCtrl);
+  f.commands.show();
+  f.rawInput.releaseKey(kCtrl); // its press came before the panel opened
+  f.rawInput.pressKey(kCtrl);
+  f.rawInput.releaseKey(kCtrl);
+  EXPECT_EQ(f.pasted, QStringList{"2"});
+  f.commands.hide();
+  EXPECT_FALSE(f.rawInput.isKeyReportingActive());
+  EXPECT_FALSE(f.controller.panel()->isVisible());
+}
+
+} // namespace
+} // namespace olvu
