@@ -9,10 +9,6 @@ namespace olvu {
 
 namespace {
 
-bool isAscii(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 const QChar kFullWidthStar(0xFF0A);
 
 QString letterAndNumberCharacters(const QString& text) {
@@ -35,9 +31,13 @@ QString letterAndNumberCharacters(const QString& text) {
 
 } // namespace
 
+bool isAsciiName(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString foldedForFileSearch(const QString& text) {
   // Case folding of ASCII is lower-casing and ASCII has no marks: most names skip ICU.
-  if (isAscii(text)) return text.toLower();
+  if (isAsciiName(text)) return text.toLower();
   return text::folded(text,
                       text::FoldOption::CaseInsensitive | text::FoldOption::DiacriticInsensitive,
                       text::currentFoldLocale())

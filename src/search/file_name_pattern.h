@@ -20,6 +20,9 @@ struct FileNameSearchPattern {
   }
 };
 
+// Only ASCII characters: folding is lower-casing and there is no pinyin to make.
+bool isAsciiName(const QString& text);
+
 // Case- and diacritic-folded in the current locale, then lower-cased (width not folded).
 QString foldedForFileSearch(const QString& text);
 

@@ -83,6 +83,11 @@ SearchableDirectoryScope wholeDiskSearchScope() {
 std::optional<FileSearchResultItem> fileSearchResultItem(const QString& path, bool withKind) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return std::nullopt;
+  return fileSearchResultItem(info, withKind);
+}
+
+FileSearchResultItem fileSearchResultItem(const QFileInfo& info, bool withKind) {
+  const QString path = info.filePath();
   FileSearchResultItem item;
   item.id = path;
   item.path = path;

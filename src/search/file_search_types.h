@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -73,5 +74,7 @@ struct FileSearchResultItem {
 // system (links not followed); `kind` only when `withKind` (a MIME look-up by name). None when
 // the path does not exist.
 std::optional<FileSearchResultItem> fileSearchResultItem(const QString& path, bool withKind);
+// The same from facts already read (a directory walk's).
+FileSearchResultItem fileSearchResultItem(const QFileInfo& info, bool withKind);
 
 } // namespace olvu
