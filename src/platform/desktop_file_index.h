@@ -26,6 +26,8 @@ public:
   const DesktopEntry* byStartupWmClass(const QString& wmClass) const;
   const DesktopEntry* byExecutable(const QString& executable) const;
   qsizetype size() const { return entries_.size(); }
+  // Every entry that is not hidden, in no particular order.
+  QList<DesktopEntry> visibleEntries() const;
 
 private:
   const DesktopEntry* visible(const QString& id) const;
