@@ -119,8 +119,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
   entry.workingDirectory = values.value(QStringLiteral("Path"));
   entry.terminal = values.value(QStringLiteral("Terminal")) == QLatin1String("true");
   entry.noDisplay = values.value(QStringLiteral("NoDisplay")) == QLatin1String("true");
-  entry.onlyShowIn = values.value(QStringLiteral("OnlyShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  entry.notShowIn = values.value(QStringLiteral("NotShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  entry.onlyShowIn =
+      values.value(QStringLiteral("OnlyShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  entry.notShowIn =
+      values.value(QStringLiteral("NotShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   entry.executable = programOf(entry.exec);
   if (entry.executable.isEmpty()) {
     entry.executable = QFileInfo(values.value(QStringLiteral("TryExec"))).fileName();

@@ -10,13 +10,13 @@ namespace olvu {
 
 // The fields of an application's desktop file that identify and present it.
 struct DesktopEntry {
-  QString id;             // desktop-file id without ".desktop", e.g. "org.gnome.TextEditor"
-  QString path;           // the file it was read from
-  QString name;           // Name, localised when the file has the locale's variant
-  QString iconName;       // Icon
-  QString startupWmClass; // StartupWMClass
-  QString executable;     // file name of the program Exec (or TryExec) starts
-  bool hidden = false;    // Hidden=true: the entry is deleted and masks lower-priority ones
+  QString id;               // desktop-file id without ".desktop", e.g. "org.gnome.TextEditor"
+  QString path;             // the file it was read from
+  QString name;             // Name, localised when the file has the locale's variant
+  QString iconName;         // Icon
+  QString startupWmClass;   // StartupWMClass
+  QString executable;       // file name of the program Exec (or TryExec) starts
+  bool hidden = false;      // Hidden=true: the entry is deleted and masks lower-priority ones
   QString exec;             // Exec, unescaped but still quoted (platform/desktop_exec.h)
   QString tryExec;          // TryExec
   QString workingDirectory; // Path

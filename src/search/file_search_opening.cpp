@@ -20,7 +20,8 @@ FileSearchOpenAction fileSearchOpenAction(const QString& path) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists()) return FileSearchOpenAction::missing;
   if (info.isDir()) return FileSearchOpenAction::open;
-  if (info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
+  if (info.isExecutable() ||
+      info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
     return FileSearchOpenAction::reveal;
   }
   return FileSearchOpenAction::open;
