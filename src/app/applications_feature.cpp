@@ -1,6 +1,7 @@
 #include "app/applications_feature.h"
 
 #include "app/app_model.h"
+#include "app/file_search_installer.h"
 #include "platform/desktop_file_index.h"
 #include "platform/linux/x11_window_icon.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
@@ -70,6 +71,7 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
           [this](const RunningApplication& application, const QDateTime& at) {
             recent_->record(application, at);
           });
+  fileSearch_ = std::make_unique<FileSearchInstaller>(model, *this);
 }
 
 void ApplicationsFeature::configured(AppModel&, const AppSettings& row) {

@@ -16,6 +16,7 @@ namespace olvu {
 class ApplicationIconCache;
 class ApplicationIconLookup;
 class ApplicationIconPreload;
+class FileSearchInstaller;
 class RecentAppCollections;
 class QuickPasteInlineResults;
 class RecordingBlacklist;
@@ -53,6 +54,9 @@ public:
   void configured(AppModel& model, const AppSettings& row) override;
   void historySaved(AppModel& model) override;
   void appActivated(AppModel& model) override;
+  // File search back ends, launching and the installed-applications scan; empty until the
+  // store is attached.
+  FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }
 
 private:
   std::unique_ptr<ApplicationIconCache> icons_;
@@ -61,6 +65,7 @@ private:
   std::unique_ptr<QuickPasteInlineResults> inlineResults_;
   std::unique_ptr<ApplicationIconLookup> iconLookup_;
   std::shared_ptr<ApplicationIconPreload> inlineIconPreload_;
+  std::unique_ptr<FileSearchInstaller> fileSearch_;
 };
 
 } // namespace olvu

@@ -114,8 +114,17 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
   if (entry.name.isEmpty()) return std::nullopt;
   entry.iconName = values.value(QStringLiteral("Icon"));
   entry.startupWmClass = values.value(QStringLiteral("StartupWMClass"));
-  entry.executable = programOf(values.value(QStringLiteral("Exec")));
-  entry.execArguments = splitExec(values.value(QStringLiteral("Exec")));
+  entry.exec = values.value(QStringLiteral("Exec"));
+  entry.tryExec = values.value(QStringLiteral("TryExec"));
+  entry.workingDirectory = values.value(QStringLiteral("Path"));
+  entry.terminal = values.value(QStringLiteral("Terminal")) == QLatin1String("true");
+  entry.noDisplay = values.value(QStringLiteral("NoDisplay")) == QLatin1String("true");
+  entry.onlyShowIn =
+      values.value(QStringLiteral("OnlyShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  entry.notShowIn =
+      values.value(QStringLiteral("NotShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  entry.executable = programOf(entry.exec);
+  entry.execArguments = splitExec(entry.exec);
   entry.mimeTypes = values.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
   if (entry.executable.isEmpty()) {
     entry.executable = QFileInfo(values.value(QStringLiteral("TryExec"))).fileName();

@@ -17,6 +17,13 @@ struct DesktopEntry {
   QString startupWmClass;    // StartupWMClass
   QString executable;        // file name of the program Exec (or TryExec) starts
   bool hidden = false;       // Hidden=true: the entry is deleted and masks lower-priority ones
+  QString exec;              // Exec, unescaped but still quoted (platform/desktop_exec.h)
+  QString tryExec;           // TryExec
+  QString workingDirectory;  // Path
+  bool terminal = false;     // Terminal=true: runs inside a terminal emulator
+  bool noDisplay = false;    // NoDisplay=true: not listed among the applications
+  QStringList onlyShowIn;    // OnlyShowIn desktops
+  QStringList notShowIn;     // NotShowIn desktops
   QStringList mimeTypes;     // MimeType: what the application opens
   QStringList execArguments; // Exec split into arguments, field codes still in place
 

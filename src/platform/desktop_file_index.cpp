@@ -86,6 +86,14 @@ QList<const DesktopEntry*> DesktopFileIndex::handling(const QString& mimeType) c
   return found;
 }
 
+QList<DesktopEntry> DesktopFileIndex::visibleEntries() const {
+  QList<DesktopEntry> list;
+  for (const DesktopEntry& entry : entries_) {
+    if (!entry.hidden) list.append(entry);
+  }
+  return list;
+}
+
 const DesktopEntry* DesktopFileIndex::visible(const QString& id) const {
   const auto it = entries_.constFind(id);
   if (it == entries_.constEnd() || it->hidden) return nullptr;

@@ -28,6 +28,8 @@ public:
   qsizetype size() const { return entries_.size(); }
   // The visible entries that open `mimeType`, by name.
   QList<const DesktopEntry*> handling(const QString& mimeType) const;
+  // Every entry that is not hidden, in no particular order.
+  QList<DesktopEntry> visibleEntries() const;
 
 private:
   const DesktopEntry* visible(const QString& id) const;

@@ -1,0 +1,103 @@
+#include "app/file_search_installer.h"
+
+#include "app/app_model.h"
+#include "app/applications_feature.h"
+#include "foundation/regular_file.h"
+#include "foundation/text/trimming.h"
+#include "foundation/worker_pool.h"
+#include "platform/desktop_file_index.h"
+#include "platform/system_log.h"
+#include "search/file_name_pattern.h"
+#include "search/file_search_opening.h"
+#include "search/home_name_index.h"
+#include "search/installed_applications_scan.h"
+#include "search/recent_app_collections.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace olvu {
+
+namespace {
+
+constexpr qint64 kMaxDesktopFileBytes = 1 << 20;
+
+const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRecord>& records,
+                                             const QString& path, const QString& bundleId,
+                                             const QString& name) {
+  for (const auto& record : records) {
+    if (!path.isEmpty() && record.appPath == path) return &record;
+  }
+  for (const auto& record : records) {
+    if (!bundleId.isEmpty() && record.bundleId == bundleId) return &record;
+  }
+  // By name, as the user sees it: case, accents and blanks ignored.
+  const auto key = [](const QString& text) {
+    return foldedForFileSearch(text::trimmedWhitespaceAndNewlines(text)).remove(QLatin1Char(' '));
+  };
+  const QString target = key(name);
+  if (target.isEmpty()) return nullptr;
+  for (const auto& record : records) {
+    if (key(record.appName) == target) return &record;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
+    : applications_(applications), ownBundleId_(model.ownBundleId()),
+      launcher_(model.workspace(), processes_) {
+  backends_.homeIndex =
+      std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());
+  if (!QStandardPaths::findExecutable(QStringLiteral("plocate")).isEmpty()) {
+    backends_.locate = LocateCommand{};
+  }
+  applications_.launchApplication = [this](const QUrl& url, const QString& id,
+                                           const QString& name) {
+    launchApplication(url, id, name);
+  };
+  applications_.openFileSearchURL = [this](const QUrl& url) {
+    return openFileSearchURL(url, processes_, files_);
+  };
+  rescanInstalledApplications();
+}
+
+void FileSearchInstaller::rescanInstalledApplications() {
+  workerPool().submit(
+      [directories = DesktopFileIndex::applicationDirectories(),
+       desktops = InstalledApplicationsScan::currentDesktops(),
+       own = ownBundleId_] { return InstalledApplicationsScan::scan(directories, desktops, own); },
+      this,
+      [this](const QList<InstalledApplicationRecord>& records) {
+        applications_.installedApplications.set(records);
+      },
+      WorkPriority::Background);
+}
+
+bool FileSearchInstaller::launchApplication(const QUrl& appURL, const QString& bundleId,
+                                            const QString& displayName) {
+  const auto& records = applications_.installedApplications();
+  const InstalledApplicationRecord* record = findRecord(
+      records, appURL.isLocalFile() ? appURL.toLocalFile() : QString(), bundleId, displayName);
+  if (!record) {
+    SystemLog::warning(
+        QStringLiteral("applications"),
+        QStringLiteral("Failed to open application %1: not installed").arg(bundleId));
+    return false;
+  }
+  if (RecentAppCollections* recent = applications_.recentApps()) {
+    recent->recordApplicationLaunch(record->bundleId, record->appPath,
+                                    displayName.isEmpty() ? record->appName : displayName);
+  }
+  const auto bytes = readRegularFile(record->appPath, kMaxDesktopFileBytes);
+  const auto entry = bytes ? parseDesktopEntry(*bytes, record->bundleId, record->appPath,
+                                               desktopEntryLocaleNames())
+                           : std::nullopt;
+  if (!entry || entry->hidden) return false;
+  const auto outcome = launcher_.launch(*entry);
+  return outcome == ApplicationLauncher::Outcome::started ||
+         outcome == ApplicationLauncher::Outcome::activated;
+}
+
+} // namespace olvu

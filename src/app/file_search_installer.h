@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/linux/freedesktop_file_manager.h"
+#include "platform/linux/qt_process_launcher.h"
+#include "search/application_launcher.h"
+#include "search/file_metadata_search_service.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace olvu {
+
+class AppModel;
+class ApplicationsFeature;
+
+// The app's file and application search: fills the applications feature's launch and
+// open seams, scans the installed applications on a worker, and holds the back ends every
+// file-search view builds its `FileMetadataSearchService` over (home index, plocate).
+// GUI thread.
+class FileSearchInstaller final : public QObject {
+  Q_OBJECT
+public:
+  FileSearchInstaller(AppModel& model, ApplicationsFeature& applications);
+
+  const FileSearchBackends& fileSearchBackends() const { return backends_; }
+  // Scans the application folders on a worker and publishes the list to the feature.
+  void rescanInstalledApplications();
+  // Launches an installed application: only a desktop entry the scan listed is started
+  // (by its path, else by its id, else by its name); false when none is.
+  bool launchApplication(const QUrl& appURL, const QString& bundleId, const QString& displayName);
+
+private:
+  ApplicationsFeature& applications_;
+  QString ownBundleId_;
+  QtProcessLauncher processes_;
+  FreedesktopFileManager files_;
+  ApplicationLauncher launcher_;
+  FileSearchBackends backends_;
+};
+
+} // namespace olvu

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+
+namespace olvu {
+
+struct DesktopEntry;
+
+// The argument list an Exec value starts, by the desktop-entry rules: arguments split at
+// blanks, double quotes group (inside them a backslash escapes ", `, $ and \), field codes
+// filled for a start without files: %f %F %u %U (and the deprecated %d %D %n %N %v %m)
+// dropped, %i the icon as "--icon <Icon>", %c the name, %k the desktop file's path, %% a
+// percent sign. An unknown field code, an unterminated quote or an unknown escape is
+// refused with the reason, so nothing half-understood is ever started. Never a shell.
+std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry);
+
+} // namespace olvu

@@ -1,0 +1,178 @@
+#include "search/home_name_index.h"
+
+#include "foundation/clock.h"
+#include "foundation/worker_pool.h"
+
+#include <QDateTime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace olvu {
+
+struct HomeNameIndex::Snapshot {
+  struct Entry {
+    QString name;
+    // Folded name, pinyin, compact pinyin and initials, for names that are not ASCII.
+    std::shared_ptr<const FileNameMatchForms> forms;
+    qint64 modifiedMs = 0;
+    qint64 size = 0;
+    qint32 parent = -1; // index of the folder entry; -1: the root
+    bool isDirectory = false;
+  };
+  QString root;
+  QList<Entry> entries;
+  std::chrono::milliseconds builtAt{0};
+  qsizetype bytes = 0;
+
+  QString pathOf(qsizetype index) const {
+    QStringList parts;
+    for (qint32 at = qint32(index); at >= 0; at = entries[at].parent)
+      parts.prepend(entries[at].name);
+    return root + (root.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+           parts.join(QLatin1Char('/'));
+  }
+};
+
+namespace {
+
+std::shared_ptr<HomeNameIndex::Snapshot> walk(const QString& root, qsizetype maxEntries,
+                                              const std::atomic_bool& stopping) {
+  using Entry = HomeNameIndex::Snapshot::Entry;
+  auto snapshot = std::make_shared<HomeNameIndex::Snapshot>();
+  snapshot->root = root;
+  struct stat rootStat {};
+  const QByteArray rootBytes = root.toLocal8Bit();
+  if (::lstat(rootBytes.constData(), &rootStat) != 0 || !S_ISDIR(rootStat.st_mode)) return snapshot;
+  struct Pending {
+    QByteArray path;
+    qint32 index;
+  };
+  QList<Pending> folders{{rootBytes, -1}};
+  while (!folders.isEmpty() && snapshot->entries.size() < maxEntries && !stopping) {
+    const Pending folder = folders.takeLast();
+    const int fd = ::open(folder.path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+      ::close(fd);
+      continue;
+    }
+    while (const dirent* item = ::readdir(dir)) {
+      if (item->d_name[0] == '.') continue; // hidden, "." and ".."
+      struct stat info {};
+      if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      Entry entry;
+      entry.name = QString::fromLocal8Bit(item->d_name);
+      entry.parent = folder.index;
+      entry.isDirectory = S_ISDIR(info.st_mode);
+      entry.size = info.st_size;
+      entry.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+      snapshot->bytes += qsizetype(sizeof(Entry)) + entry.name.size() * 2 + 24;
+      if (!isAsciiName(entry.name)) {
+        auto forms = std::make_shared<const FileNameMatchForms>(FileNameMatchForms::of(entry.name));
+        snapshot->bytes += (forms->name.size() + forms->pinyin.size() +
+                            forms->compactPinyin.size() + forms->initials.size()) *
+                               2 +
+                           4 * 24 + 16;
+        entry.forms = std::move(forms);
+      }
+      const auto index = qint32(snapshot->entries.size());
+      // Another file system mounted below home (a network share, a backup disk) is not ours.
+      if (entry.isDirectory && info.st_dev == rootStat.st_dev) {
+        folders.append({folder.path + '/' + item->d_name, index});
+      }
+      snapshot->entries.append(std::move(entry));
+      if (snapshot->entries.size() >= maxEntries) break;
+    }
+    ::closedir(dir);
+  }
+  snapshot->entries.squeeze();
+  return snapshot;
+}
+
+} // namespace
+
+HomeNameIndex::HomeNameIndex(QString root, Clock& clock, WorkerPool& pool, qsizetype maxEntries)
+    : root_(std::move(root)), clock_(clock), pool_(pool), maxEntries_(maxEntries) {}
+
+HomeNameIndex::~HomeNameIndex() {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  built_.wait(lock, [this] { return runningBuilds_ == 0; });
+}
+
+void HomeNameIndex::buildNow() {
+  auto snapshot = walk(root_, maxEntries_, stopping_);
+  snapshot->builtAt = clock_.monotonic();
+  std::lock_guard lock(mutex_);
+  snapshot_ = std::move(snapshot);
+  built_.notify_all();
+}
+
+void HomeNameIndex::startBuildIfNeeded(bool force) {
+  // Called with the mutex held.
+  if (building_ || stopping_) return;
+  if (snapshot_ && !force) return;
+  building_ = true;
+  ++runningBuilds_;
+  pool_.start(
+      [this] {
+        auto snapshot = walk(root_, maxEntries_, stopping_);
+        snapshot->builtAt = clock_.monotonic();
+        std::lock_guard lock(mutex_);
+        if (!stopping_) snapshot_ = std::move(snapshot);
+        building_ = false;
+        --runningBuilds_;
+        built_.notify_all();
+      },
+      WorkPriority::Background);
+}
+
+QList<FileSearchResultItem> HomeNameIndex::searchNames(const CompiledFileNamePatterns& patterns,
+                                                       qsizetype limit,
+                                                       const SearchCancelled& cancelled) {
+  std::shared_ptr<const Snapshot> snapshot;
+  {
+    std::unique_lock lock(mutex_);
+    if (snapshot_ && clock_.monotonic() - snapshot_->builtAt >= kMaxAge) {
+      startBuildIfNeeded(true);
+    }
+    startBuildIfNeeded(false);
+    // The first build is waited for, a little at a time, so a cancelled search leaves.
+    while (!snapshot_ && !stopping_) {
+      if (cancelled && cancelled()) return {};
+      built_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    snapshot = snapshot_;
+  }
+  QList<FileSearchResultItem> hits;
+  if (!snapshot) return hits;
+  for (qsizetype i = 0; i < snapshot->entries.size() && hits.size() < limit; ++i) {
+    if ((i & 1023) == 0 && cancelled && cancelled()) break;
+    const auto& entry = snapshot->entries[i];
+    const bool matches = entry.forms ? patterns.matches(*entry.forms)
+                                     : patterns.matches(FileNameMatchForms::of(entry.name));
+    if (!matches) continue;
+    // The walk may be minutes old: only what is still there is a hit.
+    if (auto hit = fileSearchResultItem(snapshot->pathOf(i), true)) hits.append(std::move(*hit));
+  }
+  return hits;
+}
+
+qsizetype HomeNameIndex::entryCount() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_ ? snapshot_->entries.size() : 0;
+}
+
+qsizetype HomeNameIndex::approximateBytes() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_ ? snapshot_->bytes : 0;
+}
+
+} // namespace olvu

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "search/metadata_index.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace olvu {
+
+class Clock;
+class WorkerPool;
+
+// The name index of the home folder: walked on a background worker when the first search
+// asks (hidden entries skipped, links not followed, the home file system only, at most
+// `maxEntries`), walked again when a search finds it older than kMaxAge while the old one
+// keeps answering. Each entry keeps its name, parent, date, size, folder flag and, for
+// names with non-ASCII characters, the folded and pinyin forms (an ASCII name's forms cost
+// no transliteration and are made while matching).
+class HomeNameIndex final : public MetadataIndex {
+public:
+  static constexpr qsizetype kDefaultMaxEntries = 1'000'000;
+  static constexpr std::chrono::minutes kMaxAge{10};
+
+  HomeNameIndex(QString root, Clock& clock, WorkerPool& pool,
+                qsizetype maxEntries = kDefaultMaxEntries);
+  ~HomeNameIndex() override;
+
+  QString root() const override { return root_; }
+  QList<FileSearchResultItem> searchNames(const CompiledFileNamePatterns& patterns, qsizetype limit,
+                                          const SearchCancelled& cancelled) override;
+
+  // Walks now on the calling thread (benchmarks, tests) and installs the result.
+  void buildNow();
+  // Entries of the installed walk (0 before the first) and their approximate memory.
+  qsizetype entryCount() const;
+  qsizetype approximateBytes() const;
+
+  struct Snapshot;
+
+private:
+  void startBuildIfNeeded(bool force);
+
+  QString root_;
+  Clock& clock_;
+  WorkerPool& pool_;
+  qsizetype maxEntries_;
+  mutable std::mutex mutex_;
+  std::condition_variable built_;
+  std::shared_ptr<const Snapshot> snapshot_;
+  std::atomic_bool stopping_ = false;
+  bool building_ = false;
+  int runningBuilds_ = 0;
+};
+
+} // namespace olvu
