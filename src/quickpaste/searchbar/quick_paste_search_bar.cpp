@@ -99,6 +99,9 @@ QFont particleFont() {
   return interfaceFont(15);
 }
 
+// QLineEdit draws its text this far inside its frameless rectangle.
+constexpr int kLineEditTextMargin = 2;
+
 } // namespace
 
 QuickPasteSearchBar::QuickPasteSearchBar(Clock& clock, QuickPastePanelFlowState& state,
@@ -139,6 +142,8 @@ QuickPasteSearchBar::QuickPasteSearchBar(Clock& clock, QuickPastePanelFlowState&
   inputs->setSpacing(8);
   auto* stack = new OverlayStack(inputRow_);
   prompt_ = new SearchPromptView(clock, stack);
+  // Where the line edit starts its text, so the placeholder sits where typing begins.
+  prompt_->setContentsMargins(kLineEditTextMargin, 0, 0, 0);
   prompt_->setRecentApplicationsShortcut(DefaultShortcut::recentApplications());
   field_ = new QuickPasteSearchField(stack);
   field_->setFont(interfaceFont(15));
@@ -217,7 +222,12 @@ void QuickPasteSearchBar::rebuildEntries() {
   const QuickPasteSearchMode mode = state_.quickPasteSearchMode();
   auto* layout = static_cast<QHBoxLayout*>(entries_->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget() && item->widget() != activeField_) item->widget()->deleteLater();
+    // A button may be the one whose click asked for this: it goes once the click is done,
+    // and out of sight now.
+    if (item->widget() && item->widget() != activeField_) {
+      item->widget()->hide();
+      item->widget()->deleteLater();
+    }
     delete item;
   }
   for (QuickPasteSearchMode m : order_) {
@@ -237,6 +247,7 @@ void QuickPasteSearchBar::rebuildEntries() {
   if (activeLabel_->mode() != mode) {
     auto* label = new SearchModeLabel(mode, true, activeField_);
     fieldRow->replaceWidget(activeLabel_, label);
+    activeLabel_->hide();
     activeLabel_->deleteLater();
     activeLabel_ = label;
   }
@@ -257,9 +268,10 @@ void QuickPasteSearchBar::textChanged(const QString& text) {
   if (field_->text() != text) field_->setText(text);
   if (const auto removed = SearchDeletionParticles::deletedTail(
           lastText_, text, controller_.isSearchTextComposing()))
-    emitter_->emitParticles(*removed, particleFont(), withOpacity(foreground_, 0.92),
-                            text.isEmpty() ? 0
-                                           : QFontMetricsF(particleFont()).horizontalAdvance(text));
+    emitter_->emitParticles(
+        *removed, particleFont(), withOpacity(foreground_, 0.92),
+        kLineEditTextMargin +
+            (text.isEmpty() ? 0 : QFontMetricsF(particleFont()).horizontalAdvance(text)));
   lastText_ = text;
   refresh();
 }

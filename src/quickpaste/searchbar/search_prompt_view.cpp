@@ -47,7 +47,7 @@ void SearchPromptView::setColors(const QColor& base, const QColor& sweep) {
 
 void SearchPromptView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  cycler_->setContainerWidth(width());
+  cycler_->setContainerWidth(contentsRect().width());
   cycler_->setMessages(messages_);
 }
 
@@ -59,7 +59,7 @@ void SearchPromptView::hideEvent(QHideEvent* event) {
 
 void SearchPromptView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  cycler_->setContainerWidth(width());
+  cycler_->setContainerWidth(contentsRect().width());
 }
 
 void SearchPromptView::setRecentApplicationsShortcut(const QString& shortcut) {
@@ -91,12 +91,12 @@ void SearchPromptView::paintEvent(QPaintEvent*) {
   if (text.isEmpty() || opacity <= 0) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setClipRect(rect());
+  painter.setClipRect(contentsRect());
   painter.setOpacity(opacity);
   painter.setFont(font_);
   const QFontMetricsF metrics(font_);
   const double textWidth = metrics.horizontalAdvance(text);
-  const double x = cycler_->horizontalOffset();
+  const double x = contentsRect().left() + cycler_->horizontalOffset();
   const double baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
   painter.setPen(base_);
   painter.drawText(QPointF(x, baseline), text);
