@@ -5,7 +5,7 @@
 #include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
-#include "quickpaste/searchbar/quick_paste_search_services.h"
+#include "quickpaste/searchbar/recording_search_services_fixture.h"
 #include "quickpaste/searchbar/search_deletion_particle_layer.h"
 #include "quickpaste/searchbar/search_deletion_particles.h"
 #include "quickpaste/searchbar/search_mode_label.h"
@@ -25,20 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Mode = QuickPasteSearchMode;
-
-class QuietServices final : public QuickPasteSearchServices {
-public:
-  int reloads = 0;
-  void reloadQuickPasteItems(const QString&, bool) override { ++reloads; }
-  void searchFiles(const QString&) override {}
-  void cancelFileSearch() override {}
-  int fileResultCount() const override { return 0; }
-  int updateInlineApplicationResults(const QString&, int) override { return 1; }
-  void refreshInstalledApplications(const QString&) override {}
-  void hideRecentApplicationsStrip() override {}
-  bool isRecentApplicationsStripShown() const override { return false; }
-  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
-};
 
 class SearchBarTest : public testing::Test {
 public:
@@ -62,7 +48,7 @@ public:
 
   ManualClock clock;
   QuickPastePanelFlowState state;
-  QuietServices services;
+  RecordingSearchServices services;
   QuickPasteSearchController controller{clock, state, services};
   QuickPasteSearchBar bar{clock, state, controller};
 };

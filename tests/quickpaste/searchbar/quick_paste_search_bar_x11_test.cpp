@@ -4,7 +4,7 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
-#include "quickpaste/searchbar/quick_paste_search_services.h"
+#include "quickpaste/searchbar/recording_search_services_fixture.h"
 #include "quickpaste/searchbar/search_deletion_particles.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
 #include "support/temp_dir.h"
@@ -26,22 +26,6 @@ using namespace std::chrono_literals;
 using test::runTool;
 using test::waitUntil;
 
-class RecordingServices final : public QuickPasteSearchServices {
-public:
-  QStringList reloads;
-  void reloadQuickPasteItems(const QString& query, bool reset) override {
-    reloads << QStringLiteral("%1 %2").arg(query, reset ? "reset" : "keep");
-  }
-  void searchFiles(const QString&) override {}
-  void cancelFileSearch() override {}
-  int fileResultCount() const override { return 0; }
-  int updateInlineApplicationResults(const QString&, int) override { return 0; }
-  void refreshInstalledApplications(const QString&) override {}
-  void hideRecentApplicationsStrip() override {}
-  bool isRecentApplicationsStripShown() const override { return false; }
-  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
-};
-
 // The bar in a window of its own, active and with the keyboard focus in the field.
 class OnScreenBar {
 public:
@@ -60,7 +44,7 @@ public:
 
   ManualClock clock;
   QuickPastePanelFlowState state;
-  RecordingServices services;
+  RecordingSearchServices services;
   QuickPasteSearchController controller{clock, state, services};
   QWidget window;
   QuickPasteSearchBar bar{clock, state, controller};
@@ -75,7 +59,7 @@ TEST(SearchBarX11Test, TypedKeysReachTheFieldAndOneSearchRunsAfterThePause) {
   EXPECT_FALSE(screen.bar.prompt()->isVisible());
   EXPECT_TRUE(screen.bar.isClearButtonShown());
   screen.clock.advance(1s);
-  EXPECT_EQ(screen.services.reloads, QStringList{"zebra reset"});
+  EXPECT_EQ(screen.services.calls, QStringList{"reload 'zebra' reset"});
   runTool("xdotool", {"key", "BackSpace"});
   ASSERT_TRUE(waitUntil([&] { return screen.state.searchText() == "zebr"; }, 5s));
   EXPECT_FALSE(screen.bar.particles().particles().isEmpty()) << "the deleted a crumbles";
@@ -172,7 +156,7 @@ TEST(SearchBarX11Test, PinyinChild) {
       << screen.state.searchText().toStdString();
   ASSERT_TRUE(waitUntil([&] { return !screen.controller.isSearchTextComposing(); }, 5s));
   screen.clock.advance(1s);
-  EXPECT_EQ(screen.services.reloads, QStringList{QString::fromUtf8("你好 reset")});
+  EXPECT_EQ(screen.services.calls, QStringList{QString::fromUtf8("reload '你好' reset")});
 }
 
 } // namespace

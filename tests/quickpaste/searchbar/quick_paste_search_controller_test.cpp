@@ -2,7 +2,7 @@
 
 #include "foundation/manual_clock.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
-#include "quickpaste/searchbar/quick_paste_search_services.h"
+#include "quickpaste/searchbar/recording_search_services_fixture.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,35 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using Mode = QuickPasteSearchMode;
 using Event = QuickPasteSearchController::InputEvent;
-
-// Records every call as one line, in order.
-class RecordingSearchServices final : public QuickPasteSearchServices {
-public:
-  QStringList calls;
-  int fileResults = 0;
-  int applicationResults = 0;
-  bool stripShown = false;
-
-  void reloadQuickPasteItems(const QString& query, bool reset) override {
-    calls << QStringLiteral("reload '%1' %2").arg(query, reset ? "reset" : "keep");
-  }
-  void searchFiles(const QString& query) override { calls << "files " + query; }
-  void cancelFileSearch() override {}
-  int fileResultCount() const override { return fileResults; }
-  int updateInlineApplicationResults(const QString& query, int limit) override {
-    calls << QStringLiteral("apps %1 %2").arg(query).arg(limit);
-    return applicationResults;
-  }
-  void refreshInstalledApplications(const QString& query) override { calls << "rescan " + query; }
-  void hideRecentApplicationsStrip() override {
-    calls << "hide strip";
-    stripShown = false;
-  }
-  bool isRecentApplicationsStripShown() const override { return stripShown; }
-  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch& p) override {
-    calls << QStringLiteral("switch %1").arg(int(p.mode));
-  }
-};
 
 class SearchControllerTest : public testing::Test {
 protected:
