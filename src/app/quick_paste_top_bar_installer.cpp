@@ -8,6 +8,7 @@
 #include "foundation/notification_center.h"
 #include "model/default_shortcuts.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
+#include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
@@ -16,6 +17,8 @@
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
+#include "quickpaste/searchbar/custom_category_editor.h"
+#include "quickpaste/searchbar/custom_category_overlay.h"
 #include "quickpaste/searchbar/quick_paste_overflow_menu.h"
 #include "quickpaste/searchbar/quick_paste_search_bar.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
@@ -118,17 +121,13 @@ public:
                        flow.isQuickPasteRecentApplicationsStripVisible.set(
                            !flow.isQuickPasteRecentApplicationsStripVisible());
                      });
+    tabs_ = tabs;
     QObject::connect(tabs, &CategoryTabsView::filterChosen, topBar_,
-                     [this, tabs, &model](const QuickPasteCategoryFilter& filter) {
+                     [this, &model](const QuickPasteCategoryFilter& filter) {
                        model.quickPaste().recentAppsDrawerVisible.set(false);
-                       if (filter == filter_) return;
-                       filter_ = filter;
-                       tabs->setActiveFilter(filter);
-                       model.quickPaste().selectedIndex.set(0);
-                       if (QuickPastePaging* paging = model.quickPasteData().paging())
-                         paging->reloadQuickPasteItems(controller_.clipboardSearchQuery(), filter_,
-                                                       std::nullopt, true);
+                       selectFilter(model, filter);
                      });
+    installCategoryEditor(view, model);
     model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {
       QList<CategoryTabEntry> entries;
       for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
@@ -170,11 +169,89 @@ public:
   }
 
   ~Installation() override {
-    // The bar calls the controller: it goes first.
+    // The bar and the cards call the controller and the editor: they go first.
     delete topBar_.data();
+    delete overlay_.data();
   }
 
   QuickPasteTopBar& topBar() const override { return *topBar_; }
+
+  // A new filter: the tab shows it and the cards reload from their start.
+  void selectFilter(AppModel& model, const QuickPasteCategoryFilter& filter) {
+    if (filter == filter_) return;
+    filter_ = filter;
+    tabs_->setActiveFilter(filter);
+    model.quickPaste().selectedIndex.set(0);
+    if (QuickPastePaging* paging = model.quickPasteData().paging())
+      paging->reloadQuickPasteItems(controller_.clipboardSearchQuery(), filter_, std::nullopt,
+                                    true);
+  }
+
+  void installCategoryEditor(QuickPastePanelView& view, AppModel& model) {
+    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    const auto listed = [&model] {
+      QList<CategoryTabEntry> entries;
+      for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
+        entries << CategoryTabEntry{c.id, c.name};
+      return entries;
+    };
+    const auto stored = [&model](const QUuid& id) -> std::optional<QuickPasteCustomCategory> {
+      for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
+        if (c.id == id) return c;
+      return std::nullopt;
+    };
+    CustomCategoryEditor::Services s;
+    s.categories = listed;
+    s.nameExists = [&model](const QString& name, std::optional<QUuid> excluding) {
+      QuickPasteCustomCategories* categories = model.quickPasteData().customCategories();
+      return categories && categories->quickPasteCustomCategoryNameExists(name, excluding);
+    };
+    s.create = [&model](const QString& name) -> std::optional<QUuid> {
+      QuickPasteCustomCategories* categories = model.quickPasteData().customCategories();
+      if (!categories) return std::nullopt;
+      const auto created = categories->createQuickPasteCustomCategory(name);
+      return created ? std::optional(created->id) : std::nullopt;
+    };
+    s.rename = [&model, stored](const QUuid& id, const QString& name) {
+      if (QuickPasteCustomCategories* categories = model.quickPasteData().customCategories())
+        if (const auto category = stored(id))
+          categories->renameQuickPasteCustomCategory(*category, name);
+    };
+    s.remove = [&model, stored](const QUuid& id, bool withItems) {
+      if (QuickPasteCustomCategories* categories = model.quickPasteData().customCategories())
+        if (const auto category = stored(id))
+          categories->deleteQuickPasteCustomCategory(*category, withItems);
+    };
+    s.activeFilter = [this] { return filter_; };
+    s.setActiveFilter = [this, &model](const QuickPasteCategoryFilter& f) {
+      selectFilter(model, f);
+    };
+    s.closeRecentAppsDrawer = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
+    s.setEditorVisible = [&flow](bool v) { flow.isQuickPasteCustomCategoryEditorVisible.set(v); };
+    editor_ = std::make_unique<CustomCategoryEditor>(std::move(s));
+    auto* overlay = new CustomCategoryOverlay(*editor_, &view);
+    overlay_ = overlay;
+    overlay->setDarkTheme(false);
+    QObject::connect(tabs_, &CategoryTabsView::createRequested, overlay,
+                     [this] { editor_->presentEditor({}); });
+    QObject::connect(tabs_, &CategoryTabsView::renameRequested, overlay,
+                     [this](const QUuid& id) { editor_->presentEditor({id}); });
+    QObject::connect(tabs_, &CategoryTabsView::deleteRequested, overlay,
+                     [this, listed](const QUuid& id) {
+                       for (const CategoryTabEntry& c : listed())
+                         if (c.id == id) editor_->presentDeletion(c);
+                     });
+    QObject::connect(editor_.get(), &CustomCategoryEditor::changed, overlay, [this, &view] {
+      QuickPastePanelViewState state = view.state();
+      state.showsCategoryEditor = editor_->editor().has_value();
+      state.showsCategoryDeletion = editor_->pendingDeletion().has_value();
+      view.setState(state);
+    });
+    // Hiding the panel closes both cards.
+    model.quickPaste().panelShown.observe(overlay, [this, &model] {
+      if (!model.quickPaste().panelShown()) editor_->panelHidden();
+    });
+  }
 
   QuickPasteToolsStrip::Actions toolActions(AppModel& model) {
     QuickPasteToolsStrip::Actions actions;
@@ -246,6 +323,9 @@ private:
   ModelSearchServices services_;
   mutable QuickPasteSearchController controller_;
   QPointer<QuickPasteTopBar> topBar_;
+  CategoryTabsView* tabs_ = nullptr;
+  std::unique_ptr<CustomCategoryEditor> editor_;
+  QPointer<CustomCategoryOverlay> overlay_;
 };
 
 } // namespace
