@@ -3,6 +3,7 @@
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "app/app_hot_keys.h"
 #include "app/app_model_hot_key_targets.h"
+#include "app/app_model_panel.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
@@ -102,6 +103,10 @@ AppModel::AppModel(AppModelEnvironment environment,
       });
   calculatorPanelController_ =
       std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace);
+  observeCalculatorAppearance();
+  quickPastePanel_ =
+      std::make_unique<AppModelPanel>(*this, env_.features ? &quickPasteData() : nullptr,
+                                      env_.panelWindowSystem, env_.globalPointerMonitor);
   if (!env_.hotKeyTargets) ownHotKeyTargets_ = std::make_unique<AppModelHotKeyTargets>(*this);
   hotKeys_ = std::make_unique<AppHotKeys>(
       *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);

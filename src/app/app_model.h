@@ -32,6 +32,7 @@
 #include "quickpaste/commands/app_lock_service.h"
 #include "quickpaste/commands/keychain_service.h"
 #include "quickpaste/commands/quick_paste_lock.h"
+#include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
@@ -56,6 +57,8 @@
 namespace olvu {
 
 class AppHotKeys;
+class AppModelPanel;
+struct HotKeyEvent;
 class GlobalHotKeys;
 class HotKeyTargets;
 class KeySynthesizer;
@@ -239,6 +242,14 @@ public:
   // notebook back instead of hiding it.
   bool isCalculatorPanelVisible() const;
 
+  // The QuickPaste colours: the scheme in force for a system scheme, the user's palette of a
+  // scheme, and the palette of the scheme in force on this desktop now.
+  ColorScheme quickPasteResolvedAppearanceColorScheme(ColorScheme systemColorScheme) const;
+  QuickPasteAppearancePalette quickPasteAppearancePalette(ColorScheme scheme) const;
+  QuickPasteAppearancePalette quickPasteEffectiveAppearancePalette() const;
+  // The notebook's colours and glass from the palette in force and the compositor.
+  CalculatorAppearance calculatorAppearance() const;
+
   // Start-up: the warm-up runs 2 s after the start-up task, later while a panel is in use.
   bool isStartupWarmupPending() const;
   bool startupWarmupCompleted() const {
@@ -325,6 +336,12 @@ public:
   bool installsWelcomeItems() const {
     return env_.installsWelcomeItems;
   }
+  // The QuickPaste panel's window, key route and paste commands.
+  AppModelPanel& quickPastePanel() const {
+    return *quickPastePanel_;
+  }
+  // The panel's keyboard through the key map: true when the event was consumed.
+  bool handlePanelKeyEvent(const HotKeyEvent& event);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -342,6 +359,8 @@ Q_SIGNALS:
   void allWindowsCloseRequested();
 
 private:
+  void refreshCalculatorAppearance();
+  void observeCalculatorAppearance();
   void afterSet(AppModelField field);
   template <class Phase> void forEachFeature(Phase phase);
   void configureMonitor();
@@ -402,6 +421,7 @@ private:
   std::unique_ptr<QuickPasteLock> quickPasteLock_;
   bool lockFlagWritePending_ = false;
   bool applicationResetInProgress_ = false;
+  std::unique_ptr<AppModelPanel> quickPastePanel_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

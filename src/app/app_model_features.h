@@ -37,6 +37,8 @@ public:
   void activateApplicationIgnoringOtherApps() override;
   void terminateWithoutRelaunch() override;
   void playShowupSound() override;
+  void clearPasteActionGate() override;
+  void showQuickPasteStatusToast(const QString& message, bool isError) override;
 
 private:
   AppModel& model_;

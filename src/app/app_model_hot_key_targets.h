@@ -7,16 +7,15 @@ namespace olvu {
 class AppModel;
 
 // The app model's windows and operations as the global hot keys reach them. The panels
-// that do not exist yet (QuickPaste panel, full-screen browser, stack panel, screen capture,
-// launcher) and the lock are answered here as "not shown" and do nothing, until their work
-// wires them to the model.
+// that do not exist yet (full-screen browser, stack panel, screen capture, launcher) are
+// answered here as "not shown" and do nothing, until their work wires them to the model.
 class AppModelHotKeyTargets final : public HotKeyTargets {
 public:
   explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
 
-  void toggleQuickPastePanel() override {}
-  void showQuickPasteLockNotice() override {}
-  void hideQuickPastePanel(const QString&) override {}
+  void toggleQuickPastePanel() override;
+  void showQuickPasteLockNotice() override;
+  void hideQuickPastePanel(const QString& reason) override;
   bool isQuickPasteFullscreenBrowserVisible() override { return false; }
   void showQuickPasteFullscreenBrowser() override {}
   void hideQuickPasteFullscreenBrowser(bool) override {}
@@ -31,7 +30,7 @@ public:
   bool isRecentApplicationsLauncherVisible() override { return false; }
   void showRecentApplicationsLauncher() override {}
   void hideRecentApplicationsLauncher() override {}
-  void armQuickPasteLock() override {}
+  void armQuickPasteLock() override;
 
 private:
   AppModel& model_;

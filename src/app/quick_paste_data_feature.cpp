@@ -48,8 +48,16 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
   if (!context || pages_) return;
   AppModel* m = &model;
   pages_ = std::make_unique<QuickPastePageFetcher>(*context);
-  if (model.modelContainer())
+  if (model.modelContainer()) {
     search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer());
+    // A panel on screen is when a search may come: the index is built then, off this thread.
+    const auto prepareSearch = [this, m] {
+      if (search_ && (m->quickPaste().panelShown() || m->quickPaste().fullscreenBrowserVisible()))
+        search_->prepareIndex();
+    };
+    model.quickPaste().panelShown.observe(this, prepareSearch);
+    model.quickPaste().fullscreenBrowserVisible.observe(this, prepareSearch);
+  }
   if (thumbnailStore_) {
     cardThumbnails_ = std::make_unique<QuickPasteThumbnails>(
         *context, *thumbnailStore_,

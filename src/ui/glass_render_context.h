@@ -9,6 +9,7 @@ struct GlassRenderContext {
   bool reduceTransparency = false;
 
   bool allowsTranslucency() const { return composited && !reduceTransparency; }
+  bool operator==(const GlassRenderContext&) const = default;
 };
 
 } // namespace olvu

@@ -87,6 +87,8 @@ AppModelEnvironment AppModelHarness::environment() {
     return {};
   };
   env.terminate = [this] { ++terminations; };
+  env.panelWindowSystem = panelWindowSystem;
+  env.globalPointerMonitor = pointerMonitor;
   return env;
 }
 

@@ -132,6 +132,9 @@ struct AppModelHarness {
   int relaunches = 0;
   bool relaunchFails = false;
   int terminations = 0;
+  // The panel's window system and desktop-wide presses (none: no panel window is built).
+  PanelWindowSystem* panelWindowSystem = nullptr;
+  GlobalPointerMonitor* pointerMonitor = nullptr;
 };
 
 RunningApplication application(const QString& bundleId, qint64 pid);

@@ -23,14 +23,9 @@ using test::OlvuProcessTest;
 
 class OlvuCaptureStoreTest : public OlvuProcessTest {
 protected:
-  // Not a first launch: the welcome items were installed (and deleted) long ago, so the
-  // history holds exactly what the test copies.
   void SetUp() override {
     OlvuProcessTest::SetUp();
-    home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
-                R"({"quickPasteSeedContentInstallationApplied": true,
-                    "quickPasteSeedContentInstalledItemIDs":
-                        ["8C4E1A52-0000-4000-8000-000000000001"]})");
+    if (!IsSkipped()) seedLaterLaunch();
   }
 
   QString storePath() const {

@@ -68,6 +68,26 @@ public:
     if (!olvu.waitForFinished(10000)) olvu.kill();
   }
 
+  // Not a first launch: the start-up guide is done and the welcome items were installed (and
+  // deleted) long ago, so no window of the guide shows and the history holds only what the
+  // test copies.
+  void seedLaterLaunch() const {
+    home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
+                R"({"olvu.firstLaunchOnboardingCompleted": true,
+                    "quickPasteSeedContentInstallationApplied": true,
+                    "quickPasteSeedContentInstalledItemIDs":
+                        ["8C4E1A52-0000-4000-8000-000000000001"]})");
+  }
+  // The answer of the sqlite3 tool to `sql` on one of the stores, read while olvu runs.
+  QString queryStore(const QString& store, const QString& sql) const {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"),
+               {QStringLiteral("-readonly"),
+                home_.file("data/com.brinmoor.olvu/OlvuStores/" + store), sql});
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  }
+
   test::TempDir home_;
   test::TempDir runtime_;
 };

@@ -3,8 +3,11 @@
 #include "features/notebook/calculator_notebook_text.h"
 #include "features/notebook/calculator_window_state.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -32,6 +35,54 @@ template <class Edit> void asOwnUndoStep(QTextEdit& editor, Edit edit) {
 
 CalculatorNotebookTextView::CalculatorNotebookTextView(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(false);
+  connect(&caretBlink_, &QTimer::timeout, this, [this] {
+    caretShown_ = !caretShown_;
+    viewport()->update(caretRect());
+  });
+  connect(this, &QTextEdit::cursorPositionChanged, this, [this] { restartCaretBlink(); });
+}
+
+void CalculatorNotebookTextView::setCaretColor(const QColor& color) {
+  caretColor_ = color;
+  setCursorWidth(color.isValid() ? 0 : 1);
+  restartCaretBlink();
+}
+
+QRect CalculatorNotebookTextView::caretRect() const {
+  QRect rect = cursorRect();
+  rect.setWidth(2);
+  return rect.adjusted(-1, 0, 1, 0);
+}
+
+void CalculatorNotebookTextView::restartCaretBlink() {
+  const QRect before = caretRect();
+  caretShown_ = true;
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (caretColor_.isValid() && hasFocus() && flash > 0)
+    caretBlink_.start(flash / 2);
+  else
+    caretBlink_.stop();
+  viewport()->update(before);
+  viewport()->update(caretRect());
+}
+
+void CalculatorNotebookTextView::paintEvent(QPaintEvent* event) {
+  QTextEdit::paintEvent(event);
+  if (!caretColor_.isValid() || !caretShown_ || !hasFocus() || isReadOnly()) return;
+  QPainter painter(viewport());
+  QRect caret = cursorRect();
+  caret.setWidth(2);
+  painter.fillRect(caret, caretColor_);
+}
+
+void CalculatorNotebookTextView::focusInEvent(QFocusEvent* event) {
+  QTextEdit::focusInEvent(event);
+  restartCaretBlink();
+}
+
+void CalculatorNotebookTextView::focusOutEvent(QFocusEvent* event) {
+  QTextEdit::focusOutEvent(event);
+  restartCaretBlink();
 }
 
 bool CalculatorNotebookTextView::isComposing() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextEdit>
+#include <QTimer>
 
 namespace olvu {
 
@@ -14,8 +15,13 @@ public:
 
   // An input method is composing: a preedit text is shown and not yet committed.
   bool isComposing() const;
+  // Draws the caret in `color` (it blinks at the desktop's rate); invalid: Qt's own caret.
+  void setCaretColor(const QColor& color);
 
 protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -25,6 +31,13 @@ private:
   // Whether `replacement` in place of `length` characters at `from` keeps the text in the limit.
   bool fits(qsizetype from, qsizetype length, const QString& replacement) const;
   bool selectionFits(const QString& replacement) const;
+  // Shows the caret at once and starts its blink over, as after every move or edit.
+  void restartCaretBlink();
+  QRect caretRect() const;
+
+  QColor caretColor_;
+  QTimer caretBlink_;
+  bool caretShown_ = true;
 };
 
 } // namespace olvu

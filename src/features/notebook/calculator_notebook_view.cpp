@@ -21,10 +21,6 @@
 namespace olvu {
 
 namespace {
-const QColor kPrimaryText(0x2F, 0x2A, 0x2F);
-const QColor kAccent(0x01, 0x80, 0xFF);
-const QColor kResult = QColor::fromRgbF(0.19f, 0.69f, 0.31f);
-
 QColor withAlpha(QColor color, double alpha) {
   color.setAlphaF(float(alpha));
   return color;
@@ -65,17 +61,9 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   editor_->viewport()->setAutoFillBackground(false);
   editor_->setAutoFillBackground(false);
   editor_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
-  QPalette palette = editor_->palette();
-  palette.setColor(QPalette::Text, kPrimaryText);
-  palette.setColor(QPalette::PlaceholderText, withAlpha(kPrimaryText, 0.36));
-  palette.setColor(QPalette::Highlight, withAlpha(kAccent, 0.3));
-  palette.setColor(QPalette::HighlightedText, kPrimaryText);
-  editor_->setPalette(palette);
 
   resultColumn_ = new CalculatorResultColumn(*editor_, this);
-  resultColumn_->setColors(kResult, withAlpha(kPrimaryText, 0.42));
   divider_ = new CalculatorNotebookResultDividerView(this);
-  divider_->setDividerColor(withAlpha(kAccent, 0.28));
   connect(divider_, &CalculatorNotebookResultDividerView::dragged, this,
           [this](double centreX) { dragDivider(centreX); });
   editor_->installEventFilter(this);
@@ -85,10 +73,6 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   saveStatus_ = new QLabel(this);
   totalCaption_ = new QLabel(localized("总计"), this);
   total_ = new QLabel(this);
-  setTextColor(*characterCount_, withAlpha(kPrimaryText, 0.42));
-  setTextColor(*saveStatus_, withAlpha(kPrimaryText, 0.46));
-  setTextColor(*totalCaption_, withAlpha(kPrimaryText, 0.46));
-  setTextColor(*total_, kResult);
   total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // The total is cut at its tail to the column's width, never pushing the row wider.
   total_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -100,7 +84,6 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   topBar_ = new CalculatorTopBar(state_, clock, this);
-  topBar_->setColors(ColorScheme::Light, kAccent, kPrimaryText);
   column->addWidget(topBar_);
 
   auto* editing = new QHBoxLayout;
@@ -142,6 +125,7 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
                              cursor.removeSelectedText();
                            });
 
+  applyAppearance();
   state_.text.observe(this, [this] { applyStateText(); });
   state_.fontScale.observe(this, [this] { applyFontScale(); });
   state_.resultColumnWidth.observe(this, [this] { applyResultColumn(); });
@@ -256,6 +240,33 @@ void CalculatorNotebookView::refreshFooter() {
 void CalculatorNotebookView::showTotal() {
   total_->setText(QFontMetrics(total_->font())
                       .elidedText(evaluation_.totalText, Qt::ElideRight, total_->width()));
+}
+
+void CalculatorNotebookView::setAppearance(const CalculatorAppearance& appearance) {
+  if (appearance == appearance_) return;
+  appearance_ = appearance;
+  applyAppearance();
+}
+
+void CalculatorNotebookView::applyAppearance() {
+  const QColor primary = appearance_.primaryTextColor();
+  const QColor accent = appearance_.accentColor();
+  QPalette palette = editor_->palette();
+  palette.setColor(QPalette::Text, primary);
+  palette.setColor(QPalette::PlaceholderText, withAlpha(primary, 0.36));
+  palette.setColor(QPalette::Highlight, withAlpha(accent, 0.3));
+  palette.setColor(QPalette::HighlightedText, primary);
+  editor_->setPalette(palette);
+  // The caret takes the accent: the text view draws its cursor in the palette's text colour
+  // of the cursor role, which Qt reads from QPalette::Text, so it is set on the view itself.
+  editor_->setCaretColor(accent);
+  resultColumn_->setColors(appearance_.resultColor(), withAlpha(primary, 0.42));
+  divider_->setDividerColor(withAlpha(accent, 0.28));
+  setTextColor(*characterCount_, withAlpha(primary, 0.42));
+  setTextColor(*saveStatus_, withAlpha(primary, 0.46));
+  setTextColor(*totalCaption_, withAlpha(primary, 0.46));
+  setTextColor(*total_, appearance_.resultColor());
+  topBar_->setColors(appearance_.scheme, accent, primary);
 }
 
 } // namespace olvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/notebook/calculator_appearance.h"
 #include "features/notebook/calculator_notebook_evaluator.h"
 
 #include <QWidget>
@@ -30,12 +31,16 @@ public:
   CalculatorResultColumn& resultColumn() const { return *resultColumn_; }
   const CalculatorNotebookEvaluation& evaluation() const { return evaluation_; }
   QString totalText() const;
+  const CalculatorAppearance& appearance() const { return appearance_; }
+  // The colours of the editor, the column, the footer and the top bar.
+  void setAppearance(const CalculatorAppearance& appearance);
 
   // The editor's text as the state holds it: block breaks as line feeds, every other
   // character as typed (no-break spaces stay).
   static QString documentText(const QTextEdit& editor);
 
 private:
+  void applyAppearance();
   void applyStateText();
   void takeEditorText();
   void applyFontScale();
@@ -58,6 +63,7 @@ private:
   QLabel* totalCaption_ = nullptr;
   QLabel* total_ = nullptr;
   CalculatorNotebookEvaluation evaluation_;
+  CalculatorAppearance appearance_;
   bool isApplyingStateText_ = false;
   int lastFocusRequest_ = 0;
 };

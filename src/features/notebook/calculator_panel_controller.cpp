@@ -119,4 +119,9 @@ void CalculatorPanelController::takeAndCallOnClose() {
   if (auto callback = std::exchange(onClose_, nullptr)) callback();
 }
 
+void CalculatorPanelController::setAppearance(const CalculatorAppearance& appearance) {
+  panel_->setAppearance(appearance);
+  view_->setAppearance(appearance);
+}
+
 } // namespace olvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/notebook/calculator_appearance.h"
 #include "features/notebook/calculator_window_state.h"
 
 #include <QObject>
@@ -61,6 +62,8 @@ public:
   void setExportDialogs(ChooseExportPath choose, ShowExportError showError);
   // Asks for a file and writes the notebook's text there; a failure is shown, a cancel is not.
   void exportMarkdownDocument();
+  // The window's glass and colours; pushed again on every settings or light/dark change.
+  void setAppearance(const CalculatorAppearance& appearance);
 
 private:
   void takeAndCallOnClose();

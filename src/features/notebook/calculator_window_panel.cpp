@@ -1,8 +1,12 @@
 #include "features/notebook/calculator_window_panel.h"
 
+#include "features/notebook/calculator_glass_surface.h"
+#include "ui/quick_paste_preview_panel_corner_radii.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
 #include <QWindow>
 
@@ -25,6 +29,7 @@ Qt::CursorShape cursorFor(Qt::Edges edges) {
 CalculatorWindowPanel::CalculatorWindowPanel(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_QuitOnClose, false);
+  setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   // A window shortcut: the text editor does not claim Ctrl+M, and Ctrl+Shift+M or
   // Ctrl+Alt+M do not match it, so only exactly Ctrl+M minimises.
@@ -43,10 +48,35 @@ Qt::Edges CalculatorWindowPanel::resizeEdges(QPoint position, QSize size) {
 
 void CalculatorWindowPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), QColor(0xF7, 0xF7, 0xF9));
-  painter.setPen(QColor(0, 0, 0, 40));
-  painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  appearance_.background().paint(painter, QRectF(rect()), appearance_.glass);
+}
+
+void CalculatorWindowPanel::setAppearance(const CalculatorAppearance& appearance) {
+  if (appearance == appearance_) return;
+  appearance_ = appearance;
+  applyCornerMask();
+  update();
+}
+
+void CalculatorWindowPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyCornerMask();
+}
+
+void CalculatorWindowPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange) Q_EMIT desktopPaletteChanged();
+}
+
+void CalculatorWindowPanel::applyCornerMask() {
+  if (appearance_.glass.composited) {
+    clearMask();
+    return;
+  }
+  const QPainterPath outline =
+      QuickPastePreviewPanelCornerRadii::uniform(CalculatorGlassSurface::kCornerRadius)
+          .path(QRectF(rect()));
+  setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void CalculatorWindowPanel::mousePressEvent(QMouseEvent* event) {

@@ -4,12 +4,6 @@
 
 namespace olvu {
 
-bool quickPastePanelIgnoresDismissal(bool fullscreenBrowserVisible, bool pinnedDisplay,
-                                     bool lockArmed, const QString& reason) {
-  if (fullscreenBrowserVisible) return true;
-  return pinnedDisplay && !lockArmed && reason.startsWith(QLatin1String("outside-click"));
-}
-
 std::unique_ptr<QuickPastePanelController>
 setupQuickPastePanel(const QuickPastePanelControllerFactory& factory,
                      const QuickPastePanelSetupHost& host) {

@@ -41,11 +41,6 @@ struct QuickPastePanelSetupValues {
 using QuickPastePanelControllerFactory =
     std::function<std::unique_ptr<QuickPastePanelController>(const QuickPastePanelSetupValues&)>;
 
-// Whether the panel stays up when asked to go down: never while the full-screen browser is
-// up; a pinned panel ignores outside clicks unless the lock is armed.
-bool quickPastePanelIgnoresDismissal(bool fullscreenBrowserVisible, bool pinnedDisplay,
-                                     bool lockArmed, const QString& reason);
-
 // What the model hands the panel setup: its state and operations, each reached weakly.
 struct QuickPastePanelSetupHost {
   std::function<double()> cornerRadius;

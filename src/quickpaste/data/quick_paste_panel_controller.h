@@ -66,4 +66,12 @@ public:
   virtual void removeMouseMonitors() = 0;
 };
 
+// Whether the panel stays up when asked to go down: never while the full-screen browser is
+// up; a pinned panel ignores outside clicks unless the lock is armed.
+inline bool quickPastePanelIgnoresDismissal(bool fullscreenBrowserVisible, bool pinnedDisplay,
+                                            bool lockArmed, const QString& reason) {
+  if (fullscreenBrowserVisible) return true;
+  return pinnedDisplay && !lockArmed && reason.startsWith(QLatin1String("outside-click"));
+}
+
 } // namespace olvu

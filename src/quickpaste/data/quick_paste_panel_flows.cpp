@@ -299,10 +299,10 @@ void QuickPastePanelFlows::handleQuickPastePanelFrameDidChange(
 }
 
 void QuickPastePanelFlows::handlePanelDismissRequest(const QString& reason) {
-  if (context_.state.fullscreenBrowserVisible()) return;
   const bool lockArmed = context_.lockArmed && context_.lockArmed();
-  if (context_.flow.isQuickPastePinnedDisplay() && !lockArmed &&
-      reason.startsWith(QLatin1String("outside-click")))
+  if (quickPastePanelIgnoresDismissal(context_.state.fullscreenBrowserVisible(),
+                                      context_.flow.isQuickPastePinnedDisplay(), lockArmed,
+                                      reason))
     return;
   hideQuickPastePanel(reason);
 }

@@ -88,7 +88,9 @@ QuickPasteSearchWorker::QuickPasteSearchWorker(
   saves_ = QObject::connect(
       container_.get(), &persistence::ModelContainer::didSave,
       [inbox = inbox_](const persistence::ChangeSet& changes) { inbox->push(changes); });
-  reloadIndex(); // built while nobody searches yet
+  // The index is built on first need (prepareIndex, or the first search), not here: at start
+  // its read of the whole history would cost every launch CPU time that grows with the history,
+  // for a search the user may not make.
 }
 
 QuickPasteSearchWorker::~QuickPasteSearchWorker() {
@@ -120,16 +122,25 @@ QuickPasteSearchWorker::Reader& QuickPasteSearchWorker::reader() {
 }
 
 void QuickPasteSearchWorker::reloadIndex() {
+  executor_.post([this] { rebuildIndex(); });
+}
+
+void QuickPasteSearchWorker::prepareIndex() {
   executor_.post([this] {
-    Reader& r = reader();
-    if (!r.indexed) return;
-    (void)inbox_->take(); // the read below sees them
-    r.reportedSaves = inbox_->reported.load();
-    const auto version = r.context->queryRows(QStringLiteral("PRAGMA data_version"));
-    r.dataVersion = version && !version->empty() ? version->front().value(0) : QVariant();
-    r.indexed->rebuild();
-    makePendingPinyin();
+    if (!reader().indexed || reader_->indexed->isReady()) return;
+    rebuildIndex();
   });
+}
+
+void QuickPasteSearchWorker::rebuildIndex() {
+  Reader& r = reader();
+  if (!r.indexed) return;
+  (void)inbox_->take(); // the read below sees them
+  r.reportedSaves = inbox_->reported.load();
+  const auto version = r.context->queryRows(QStringLiteral("PRAGMA data_version"));
+  r.dataVersion = version && !version->empty() ? version->front().value(0) : QVariant();
+  r.indexed->rebuild();
+  makePendingPinyin();
 }
 
 void QuickPasteSearchWorker::bringIndexUpToDate() {
@@ -177,7 +188,15 @@ void QuickPasteSearchWorker::makePendingPinyin() {
       WorkPriority::Background);
 }
 
+bool QuickPasteSearchWorker::isIndexBuilt() {
+  bool built = false;
+  executor_.runAndWait(
+      [this, &built] { built = reader_ && reader_->indexed && reader_->indexed->isReady(); });
+  return built;
+}
+
 void QuickPasteSearchWorker::waitForIndex() {
+  prepareIndex();
   for (;;) {
     bool busy = false;
     executor_.runAndWait([this, &busy] {

@@ -19,8 +19,9 @@ class ModelContainer;
 // Answers the clipboard search's pages off the GUI thread, on a thread of its own with its
 // own context of the store (a reader in the store's journal, so it never waits for the
 // writer and the writer never waits for it). It keeps the history's searchable forms in an
-// index (`QuickPasteIndexedSearch`), built when the worker starts and kept current from the
-// container's saves (requests made during the build wait for it); when the index cannot
+// index (`QuickPasteIndexedSearch`), built on first need (`prepareIndex`, which the panel's
+// showing calls, or the first search) and kept current from the container's saves (requests
+// made during the build wait for it); when the index cannot
 // answer (its read failed), the reference search reads the history row by row. Pinyin forms
 // still to be made are made on the worker pool.
 // Requests run one at a time in order; one that a later request has overtaken before it
@@ -42,6 +43,8 @@ public:
   // Reads the whole history into the index again: for changes the container's saves do not
   // report (another connection wrote the store).
   void reloadIndex();
+  // Builds the index unless it is built: ahead of a search the user is about to make.
+  void prepareIndex();
 
   // Blocks until every request made so far has been answered or skipped (tests, shutdown).
   void waitForIdle() { executor_.waitForIdle(); }
@@ -49,12 +52,15 @@ public:
   // benchmarks). The made forms go to the worker's thread, so the caller's event loop need
   // not run.
   void waitForIndex();
+  // Whether the index is built now (tests, benchmarks); waits for the requests before it.
+  bool isIndexBuilt();
 
 private:
   struct Reader; // the worker thread's context, index and searches; touched only there
   struct Inbox;  // the saves' change sets on their way to the worker
 
-  Reader& reader(); // on the worker: made on first use
+  Reader& reader();    // on the worker: made on first use
+  void rebuildIndex(); // on the worker
   void bringIndexUpToDate();
   void makePendingPinyin();
 

@@ -46,6 +46,9 @@ public:
 
   // The user's categories, in tab order (sort index, then creation).
   Published<QList<QuickPasteCustomCategory>> quickPasteCustomCategories{{}};
+  // The last selection move came from an auto-repeated key: the card grid scrolls without
+  // animation then.
+  Published<bool> isKeyRepeating{false};
 
   // The panel, the recent-apps drawer or the fullscreen browser is in use.
   bool inUse() const {

@@ -4,6 +4,7 @@
 #include "platform/linux/x11_pasteboard.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/linux/xtest_key_synthesizer.h"
+#include "support/paste_target_process.h"
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -26,33 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::runTool;
 
-// One paste target window in a process of its own, with the report it writes.
-struct TargetWindow {
-  QProcess process;
-  QString reportPath;
-  quint32 window = 0;
-
-  bool start(const QString& report, const QString& title) {
-    reportPath = report;
-    process.start(QStringLiteral(OLVU_BUILD_DIR "/tests/olvu_paste_target_window"),
-                  {report, title});
-    if (!process.waitForStarted(10000)) return false;
-    const QString out =
-        runTool("xdotool", {"search", "--sync", "--pid", QString::number(process.processId())});
-    window = out.split('\n').value(0).toUInt();
-    return window != 0 && test::waitUntil([&] { return QFile::exists(report); });
-  }
-  ~TargetWindow() {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  QJsonObject report() const {
-    QFile file(reportPath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-  }
-  int pastes() const { return report().value("pastes").toInt(); }
-};
+using TargetWindow = test::PasteTargetProcess;
 
 class PasteServiceX11Test : public ::testing::Test {
 protected:

@@ -78,5 +78,33 @@ TEST(QuickPasteSearchWorkerTest, FindsWhatAnotherConnectionCommitted) {
   EXPECT_EQ(idsFor(QStringLiteral("nihao")), QList<QUuid>{itemUuid(2)});
 }
 
+// Starting costs nothing that grows with the history: the index waits for a search, or for
+// the panel that announces one.
+TEST(QuickPasteSearchWorkerTest, BuildsItsIndexOnFirstNeedOnly) {
+  QuickPasteStore store;
+  for (int n = 1; n <= 5; ++n)
+    store.insert(QuickPasteStore::textItem(n));
+  store.save();
+  QObject receiver;
+  for (const bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared);
+    QuickPasteSearchWorker worker(store.container);
+    worker.waitForIdle();
+    EXPECT_FALSE(worker.isIndexBuilt());
+    if (prepared) {
+      worker.prepareIndex();
+      worker.prepareIndex(); // a second show does not read the history again
+      EXPECT_TRUE(worker.isIndexBuilt());
+    }
+    std::optional<QuickPasteSnapshotPage> answer;
+    worker.fetchFilteredQuickPasteSnapshotPage(
+        QStringLiteral("item 3"), QuickPasteCategoryFilter::defaultValue(), 0, 30, &receiver,
+        [&](const QuickPasteSnapshotPage& page) { answer = page; });
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(3)});
+    EXPECT_TRUE(worker.isIndexBuilt());
+  }
+}
+
 } // namespace
 } // namespace olvu::test

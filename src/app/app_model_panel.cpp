@@ -1,0 +1,414 @@
+#include "app/app_model_panel.h"
+
+#include "app/app_model.h"
+#include "app/app_model_hot_key_targets.h"
+#include "app/clipboard_history_feature.h"
+#include "app/quick_paste_data_feature.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "quickpaste/commands/paste_automation_gate.h"
+#include "quickpaste/commands/paste_automation_windows.h"
+#include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/commands/quick_paste_panel_setup.h"
+#include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/panel/main_quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "store/clipboard_item_lookup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace olvu {
+namespace {
+
+const QString kPasteTargetFallbackName = QStringLiteral("当前应用");
+const QString kLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
+
+// X11 needs no permission to post keys: the gate asks only where XTest is missing, and there
+// no permission would help, so the prompt closes at once as if cancelled.
+class NoPermissionWindows final : public PasteAutomationWindows {
+public:
+  void showPrompt(const QString&, PasteAutomationPromptCallbacks callbacks) override {
+    if (callbacks.onCancel) callbacks.onCancel(false);
+    if (callbacks.onClosed) callbacks.onClosed();
+  }
+  void closePrompt() override {}
+  void showGuide(PasteAutomationGuideCallbacks callbacks) override {
+    if (callbacks.onCancel) callbacks.onCancel();
+    if (callbacks.onClosed) callbacks.onClosed();
+  }
+  void closeGuide() override {}
+  void presentGuideAssistant(std::function<bool()>, std::function<void()>) override {}
+  void dismissGuideAssistant() override {}
+};
+
+struct FocusFacts {
+  bool inTextView = false;
+  bool hasSelection = false;
+};
+
+FocusFacts focusFacts() {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(focus)) return {true, line->hasSelectedText()};
+  if (auto* text = qobject_cast<QTextEdit*>(focus))
+    return {true, text->textCursor().hasSelection()};
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+    return {true, plain->textCursor().hasSelection()};
+  return {};
+}
+
+} // namespace
+
+AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
+                             PanelWindowSystem* windowSystem, GlobalPointerMonitor* pointerMonitor)
+    : model_(model), data_(data), windowSystem_(windowSystem), pointerMonitor_(pointerMonitor),
+      messages_(model.clock()) {
+  auto localized = [&model](const QString& source) {
+    return AppLocalization::string(source, model.interfaceLanguagePreference());
+  };
+  if (PasteService* service = model.pasteService()) {
+    permissionWindows_ = std::make_unique<NoPermissionWindows>();
+    gate_ = std::make_unique<PasteAutomationGate>(
+        *service, *permissionWindows_, model.defaults(),
+        PasteAutomationGate::Host{
+            .lockArmed = [&model] { return model.quickPasteLockArmed(); },
+            .showLockedToast = [this,
+                                localized] { messages_.showToast(localized(kLockedText), true); },
+            .pasteTarget = [&model] { return model.resolvePasteTargetApplication(); },
+            .activate =
+                [&model](const RunningApplication& app) {
+                  model.workspace().activateApplication(app);
+                },
+            .showConfirmation =
+                [this, localized](const QString& text) {
+                  messages_.showToast(localized(text), false);
+                },
+            .showToast = [this, localized](
+                             const QString& text) { messages_.showToast(localized(text), false); },
+            .showFileNotFoundBanner =
+                [this, localized] {
+                  messages_.showBanner(
+                      localized(QLatin1String(QuickPasteItemCommands::kFileNotFoundText)));
+                },
+            .restartApplication = [&model] { model.restartApplication(); },
+            .targetName =
+                [localized](const std::optional<RunningApplication>& app) {
+                  return app && !app->identity.name.isEmpty() ? app->identity.name
+                                                              : localized(kPasteTargetFallbackName);
+                }},
+        this);
+    commands_ = std::make_unique<QuickPasteItemCommands>(
+        *gate_, model.clock(), messages_,
+        QuickPasteItemCommands::Host{
+            .fetchItem = [&model](const QUuid& id) -> std::optional<ClipboardItem> {
+              persistence::ModelContext* context = model.modelContext();
+              if (!context) return std::nullopt;
+              std::optional<StoredClipboardItem> stored =
+                  ClipboardItemLookup::clipboardItem(*context, id);
+              if (!stored || !context->loadPayload(*stored)) return std::nullopt;
+              return stored->object;
+            },
+            .markUsage =
+                [&model](const QUuid& id) {
+                  if (QuickPasteUsageOrderList* order = model.history().usageOrder())
+                    order->mark(id);
+                },
+            .hidePanel = [this](const QString& reason) { hidePanel(reason); },
+            .localized = localized});
+  }
+  connect(&model, &AppModel::quickPastePanelHideRequested, this,
+          [this](const QString& reason) { hidePanel(reason); });
+  connect(&model, &AppModel::quickPastePanelSuppressDismissRequested, this,
+          [this](const QDateTime& until) {
+            if (QuickPastePanelController* panel = data_ ? data_->panelController() : nullptr)
+              panel->setSuppressDismissUntil(until);
+          });
+  connect(&model, &AppModel::quickPasteStatusToastRequested, this,
+          [this](const QString& message, bool isError) { messages_.showToast(message, isError); });
+  connect(&model, &AppModel::allWindowsCloseRequested, this, [this] {
+    if (QuickPastePanelController* panel = data_ ? data_->panelController() : nullptr)
+      panel->hideAndOrderOutImmediately();
+  });
+  if (data_ && windowSystem_ && pointerMonitor_ && model.screens()) {
+    QuickPasteWindowFactories factories;
+    factories.panel = [this](AppModel&) { return makePanel(); };
+    data_->setWindowFactories(std::move(factories));
+  }
+}
+
+AppModelPanel::~AppModelPanel() = default;
+
+std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
+  AppModel& m = model_;
+  QuickPastePanelSetupHost host{
+      .cornerRadius = [&m] { return m.quickPastePanelCornerRadius(); },
+      .presentationScreen = [&m] { return m.resolveQuickPastePresentationScreen(); },
+      .frameDidChange = nullptr,
+      .handlePanelKeyEvent =
+          [this](const HotKeyEvent& event) { return handlePanelKeyEvent(event); },
+      .fullscreenBrowserVisible = [&m] { return m.quickPaste().fullscreenBrowserVisible(); },
+      .pinnedDisplay = [this] { return data_->panelFlowState().isQuickPastePinnedDisplay(); },
+      .lockArmed = [&m] { return m.quickPasteLockArmed(); },
+      .hidePanel = [this](const QString& reason) { hidePanel(reason); },
+      .interactionLocked = [this] { return data_->panelFlowState().quickPasteInteractionLocked(); },
+      .panelSize =
+          [this, &m] {
+            return QSizeF(data_->panelFlowState().quickPastePanelWidth(),
+                          m.quickPasteCurrentPanelWindowHeight());
+          }};
+  QuickPastePanelEnvironment environment{*m.screens(), m.clock(), *windowSystem_, *pointerMonitor_};
+  auto factory =
+      [this, environment](
+          const QuickPastePanelSetupValues& values) -> std::unique_ptr<QuickPastePanelController> {
+    auto keyHandler = values.keyHandler;
+    auto targetScreen = values.targetScreen;
+    auto controller = MainQuickPastePanel::make(
+        environment, int(values.windowCornerRadius),
+        [keyHandler](QKeyEvent& event) {
+          // Inside Olvu ⌘ is Ctrl, as the key map's labels mean it.
+          return keyHandler && keyHandler(HotKeyEvent::fromQt(event, KeyMappingContext::InApp));
+        },
+        [targetScreen]() -> std::optional<quint32> {
+          if (!targetScreen) return std::nullopt;
+          const std::optional<DisplayInfo> screen = targetScreen();
+          return screen ? std::optional(screen->id) : std::nullopt;
+        });
+    controller->setDismissHandler(values.dismissHandler);
+    controller->setFrameChangeHandler(values.frameDidChange);
+    window_ = controller.get();
+    return controller;
+  };
+  std::unique_ptr<QuickPastePanelController> panel = setupQuickPastePanel(factory, host);
+  if (panel) panelBuilt();
+  return panel;
+}
+
+void AppModelPanel::panelBuilt() {
+  QuickPastePanelFlowState& flow = data_->panelFlowState();
+  auto push = [this] { pushViewState(); };
+  model_.quickPasteLockArmed.observe(this, push);
+  model_.quickPastePanelRowMode.observe(this, push);
+  flow.quickPasteInteractionLocked.observe(this, push);
+  flow.quickPasteShowsQuitConfirmation.observe(this, push);
+  flow.quickPastePanelWidth.observe(this, push);
+  flow.isQuickPasteCustomCategoryEditorVisible.observe(this, push);
+  pushViewState();
+}
+
+void AppModelPanel::pushViewState() {
+  QuickPastePanelView* panelView = view();
+  if (!panelView) return;
+  const QuickPastePanelFlowState& flow = data_->panelFlowState();
+  QuickPastePanelViewState state = panelView->state();
+  state.rowMode = model_.quickPastePanelRowMode();
+  state.panelWidth = flow.quickPastePanelWidth();
+  state.lockArmed = model_.quickPasteLockArmed();
+  state.interactionLocked = flow.quickPasteInteractionLocked();
+  state.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
+  state.showsCategoryEditor = flow.isQuickPasteCustomCategoryEditorVisible();
+  panelView->setState(state);
+}
+
+QuickPastePanelWindowController* AppModelPanel::windowController() const {
+  return data_ && data_->panelController() ? window_ : nullptr;
+}
+
+QuickPastePanelView* AppModelPanel::view() const {
+  QuickPastePanelWindowController* controller = windowController();
+  return controller ? MainQuickPastePanel::view(*controller) : nullptr;
+}
+
+void AppModelPanel::togglePanel() {
+  if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
+    flows->toggleQuickPastePanel();
+}
+
+void AppModelPanel::showPanel() {
+  if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
+    flows->showQuickPastePanel();
+}
+
+void AppModelPanel::hidePanel(const QString& reason) {
+  if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
+    flows->hideQuickPastePanel(reason);
+}
+
+QuickPasteKeyMapState AppModelPanel::keyMapState() const {
+  AppModel& m = model_;
+  QuickPasteDataFeature& data = *data_;
+  const QuickPastePanelFlowState& flow = data.panelFlowState();
+  QuickPasteKeyMapState s;
+  s.lockArmed = m.quickPasteLockArmed();
+  s.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
+  s.fullscreenBrowserVisible = m.quickPaste().fullscreenBrowserVisible();
+  s.showsLockOverlay = m.quickPasteShowsLockOverlay();
+  s.suppressSpacePreviewToggleUntilKeyUp = flow.suppressSpacePreviewToggleUntilKeyUp();
+  s.recentAppsDrawerVisible = m.quickPaste().recentAppsDrawerVisible();
+  s.searchMode = flow.quickPasteSearchMode();
+  s.inlineResultsShowing = flow.isQuickPasteInlineSearchOverlayVisible() &&
+                           !flow.quickPasteInlineSearchOverlayDismissed();
+  s.searchTextEmpty = flow.searchText().isEmpty();
+  const FocusFacts focus = focusFacts();
+  s.focusInTextView = focus.inTextView;
+  s.textViewHasSelection = focus.hasSelection;
+  s.deletionUndoStackEmpty = !data.deletionUndo() || data.deletionUndo()->isEmpty();
+  s.rowMode = m.quickPastePanelRowMode();
+  s.customCategoryEditorVisible = flow.isQuickPasteCustomCategoryEditorVisible();
+  s.systemQuickLookVisible = m.systemQuickLookController().isVisible();
+  const QList<QuickPasteItemSnapshot>& shown = m.quickPaste().displayedItems();
+  s.displayedCount = int(shown.size());
+  s.selectedIndex = int(m.quickPaste().selectedIndex());
+  if (s.selectedIndex >= 0 && s.selectedIndex < shown.size()) {
+    const QuickPasteItemSnapshot& card = shown[s.selectedIndex];
+    // A file card's name comes from its path.
+    const bool hasPath = card.resolvedFilePath && !card.resolvedFilePath->isEmpty();
+    s.selectedCard =
+        QuickPasteKeyMapState::SelectedCard{.contentType = card.contentType,
+                                            .hasFileName = hasPath,
+                                            .hasFilePath = hasPath,
+                                            .hasOcrText = card.ocrText && !card.ocrText->isEmpty()};
+  }
+  auto label = [](const auto& value, const QString& fallback) -> QString {
+    if constexpr (requires { value.value_or(fallback); })
+      return value.value_or(fallback);
+    else
+      return value.isEmpty() ? fallback : value;
+  };
+  QuickPasteKeyMapState::Shortcuts& k = s.shortcuts;
+  k.copy = label(m.quickPasteCopyShortcut(), k.copy);
+  k.download = label(m.quickPasteDownloadShortcut(), k.download);
+  k.toggleFavorite = label(m.quickPasteToggleFavoriteShortcut(), k.toggleFavorite);
+  k.pasteFileName = label(m.quickPastePasteFileNameShortcut(), k.pasteFileName);
+  k.pasteFilePath = label(m.quickPastePasteFilePathShortcut(), k.pasteFilePath);
+  k.copyFilePath = label(m.quickPasteCopyFilePathShortcut(), k.copyFilePath);
+  k.reveal = label(m.quickPasteRevealInFinderShortcut(), k.reveal);
+  k.edit = label(m.quickPasteEditShortcut(), k.edit);
+  k.ocr = label(m.quickPasteOCRShortcut(), k.ocr);
+  k.share = label(m.quickPasteShareShortcut(), k.share);
+  k.remove = label(m.quickPasteDeleteShortcut(), k.remove);
+  return s;
+}
+
+bool AppModelPanel::handlePanelKeyEvent(const HotKeyEvent& event) {
+  if (!data_) return false;
+  const QuickPasteKeyDecision decision = decideQuickPasteKey(event, keyMapState());
+  const bool result = perform(decision);
+  switch (decision.consumption) {
+  case QuickPasteKeyConsumption::Consumed:
+    return true;
+  case QuickPasteKeyConsumption::PassedOn:
+    return false;
+  case QuickPasteKeyConsumption::ActionResult:
+    return result;
+  }
+  return false;
+}
+
+bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
+  QuickPasteDataFeature& data = *data_;
+  QuickPastePanelFlowState& flow = data.panelFlowState();
+  using Action = QuickPasteKeyAction;
+  switch (decision.action) {
+  case Action::None:
+    return false;
+  case Action::ArmLock:
+    model_.armQuickPasteLock();
+    return true;
+  case Action::CloseQuitConfirmation:
+    flow.quickPasteShowsQuitConfirmation.set(false);
+    return true;
+  case Action::ConfirmQuit:
+    if (QuickPastePanelFlows* flows = data.panelFlows()) flows->confirmQuickPasteQuit();
+    return true;
+  case Action::HidePanel:
+  case Action::HidePanelLockedEscape:
+    hidePanel(QStringLiteral("escape"));
+    return true;
+  case Action::ClearSpaceSuppression:
+    flow.suppressSpacePreviewToggleUntilKeyUp.set(false);
+    return true;
+  case Action::DismissInlineResults:
+    flow.quickPasteInlineSearchOverlayDismissed.set(true);
+    return true;
+  case Action::DeleteSearchCharacter: {
+    QString text = flow.searchText();
+    text.chop(1);
+    flow.searchText.set(text);
+    return true;
+  }
+  case Action::ClearSearchText:
+    flow.searchText.set(QString());
+    return true;
+  case Action::UndoDeletion:
+    if (QuickPasteDeletionUndo* undo = data.deletionUndo()) undo->undoLastQuickPasteDeletion();
+    return true;
+  case Action::MoveCardSelection:
+    moveSelection(decision.direction, decision.isRepeat);
+    return true;
+  case Action::ExecuteCurrentFocus:
+    return pasteSelectedCard();
+  case Action::PasteDisplayedIndex:
+    return pasteCard(decision.index);
+  default:
+    return false;
+  }
+}
+
+void AppModelPanel::moveSelection(QuickPasteCardDirection direction, bool isRepeat) {
+  QuickPasteState& state = model_.quickPaste();
+  const qsizetype loaded = state.displayedItems().size();
+  const qint64 displayCount = state.quickPasteDisplayCount();
+  const int count = int(displayCount >= 1 ? displayCount : loaded);
+  const int target = quickPasteCardSelectionTarget(model_.quickPastePanelRowMode(), count,
+                                                   int(state.selectedIndex()), direction);
+  // The display count may run ahead of the loaded cards.
+  if (target >= loaded) return;
+  state.selectedIndex.set(target);
+  state.isKeyRepeating.set(isRepeat);
+}
+
+bool AppModelPanel::pasteSelectedCard() {
+  return pasteCard(int(model_.quickPaste().selectedIndex()));
+}
+
+bool AppModelPanel::pasteCard(int index) {
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  if (!commands_ || index < 0 || index >= shown.size()) return false;
+  return commands_->pasteByDisplayedIndex(index, shown[index], PasteFormat::PlainText, true);
+}
+
+bool AppModel::handlePanelKeyEvent(const HotKeyEvent& event) {
+  return quickPastePanel_->handlePanelKeyEvent(event);
+}
+
+void AppModelPanelNeighbours::clearPasteActionGate() {
+  if (QuickPasteItemCommands* commands = model_.quickPastePanel().commands())
+    commands->resetForPresentation();
+}
+
+void AppModelPanelNeighbours::showQuickPasteStatusToast(const QString& message, bool isError) {
+  model_.quickPastePanel().messages().showToast(message, isError);
+}
+
+void AppModelHotKeyTargets::toggleQuickPastePanel() {
+  model_.quickPastePanel().togglePanel();
+}
+
+void AppModelHotKeyTargets::showQuickPasteLockNotice() {
+  // The panel shows the lock card over no history while the lock is armed.
+  model_.quickPastePanel().showPanel();
+}
+
+void AppModelHotKeyTargets::hideQuickPastePanel(const QString& reason) {
+  model_.quickPastePanel().hidePanel(reason);
+}
+
+void AppModelHotKeyTargets::armQuickPasteLock() {
+  model_.armQuickPasteLock();
+}
+
+} // namespace olvu

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/hot_key_option.h"
+#include "quickpaste/commands/quick_paste_key_map.h"
+#include "quickpaste/commands/quick_paste_transient_messages.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+class AppModel;
+class GlobalPointerMonitor;
+class PanelWindowSystem;
+class PasteAutomationGate;
+class PasteAutomationWindows;
+class QuickPasteDataFeature;
+class QuickPasteItemCommands;
+class QuickPastePanelController;
+class QuickPastePanelView;
+class QuickPastePanelWindowController;
+
+// The QuickPaste panel as the running app joins it up: the window the data layer builds on
+// first need (over the window system and the desktop-wide pointer presses), the key route
+// from the window through the key map to the commands, and the commands that paste the
+// chosen item into the application that was in front. GUI thread, owned by the model.
+class AppModelPanel final : public QObject {
+  Q_OBJECT
+public:
+  // Without a window system or a pointer monitor no panel window is ever built.
+  // Without the data layer there is no panel and no key does anything.
+  AppModelPanel(AppModel& model, QuickPasteDataFeature* data, PanelWindowSystem* windowSystem,
+                GlobalPointerMonitor* pointerMonitor);
+  ~AppModelPanel() override;
+
+  // The panel's keyboard: true when the event was consumed.
+  bool handlePanelKeyEvent(const HotKeyEvent& event);
+  // The facts the key map decides on, as the model and the panel's focus hold them now.
+  QuickPasteKeyMapState keyMapState() const;
+  // Runs a decided key action; its own result for the actions that report one.
+  bool perform(const QuickPasteKeyDecision& decision);
+
+  QuickPasteTransientMessages& messages() { return messages_; }
+  // None without a paste service.
+  PasteAutomationGate* gate() const { return gate_.get(); }
+  QuickPasteItemCommands* commands() const { return commands_.get(); }
+  // The panel's window and view once built.
+  QuickPastePanelWindowController* windowController() const;
+  QuickPastePanelView* view() const;
+
+  void togglePanel();
+  void showPanel();
+  void hidePanel(const QString& reason);
+
+private:
+  std::unique_ptr<QuickPastePanelController> makePanel();
+  void panelBuilt();
+  void pushViewState();
+  bool pasteSelectedCard();
+  bool pasteCard(int index);
+  void moveSelection(QuickPasteCardDirection direction, bool isRepeat);
+
+  AppModel& model_;
+  QuickPasteDataFeature* data_;
+  PanelWindowSystem* windowSystem_;
+  GlobalPointerMonitor* pointerMonitor_;
+  QuickPasteTransientMessages messages_;
+  std::unique_ptr<PasteAutomationWindows> permissionWindows_;
+  std::unique_ptr<PasteAutomationGate> gate_;
+  std::unique_ptr<QuickPasteItemCommands> commands_;
+  QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
+};
+
+} // namespace olvu

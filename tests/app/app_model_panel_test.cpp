@@ -1,0 +1,125 @@
+#include "app_model_fixture.h"
+
+#include "app/app_model_panel.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/virtual_key_codes.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+namespace Key = VirtualKeyCode;
+
+// A model with the panel's window system, three copies from an editor in front, and the
+// panel summoned by its hot key.
+struct PanelHarness {
+  FakePanelWindowSystem windowSystem;
+  FakeGlobalPointerMonitor pointerMonitor;
+  test::AppModelHarness h;
+  AppModel* model = nullptr;
+  RunningApplication editor = test::application(QStringLiteral("org.example.Editor"), 10);
+
+  PanelHarness() {
+    h.panelWindowSystem = &windowSystem;
+    h.pointerMonitor = &pointerMonitor;
+    h.screens.setDisplays({DisplayInfo{.id = 1,
+                                       .name = QStringLiteral("DP-1"),
+                                       .frame = QRectF(0, 0, 1920, 1080),
+                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
+                                       .isPrimary = true}});
+    editor.windowId = 100;
+    h.workspace.setRunningApplications({editor});
+    h.workspace.setFrontmostApplication(editor);
+    model = &h.build();
+    h.settle();
+    for (int n = 1; n <= 3; ++n)
+      h.monitor.capture(n, test::textSnapshot(QStringLiteral("copy %1").arg(n)));
+    h.settle();
+  }
+
+  bool summon() {
+    model->quickPastePanel().togglePanel();
+    return test::waitUntil([&] {
+      h.settle();
+      return model->quickPaste().panelShown() && model->quickPaste().displayedItems().size() == 3;
+    });
+  }
+
+  std::optional<QString> pastedText() const {
+    const QList<PasteboardWriteItem> writes = h.pasteboard.writes();
+    return writes.isEmpty() ? std::nullopt : writes.last().text;
+  }
+};
+
+HotKeyEvent key(quint32 code, quint32 flags = 0, const QString& characters = {}) {
+  HotKeyEvent event;
+  event.keyCode = code;
+  event.modifierFlags = flags;
+  event.charactersIgnoringModifiers = characters;
+  return event;
+}
+
+TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithAnEmptyCardSlot) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  QuickPastePanelWindowController* window = p.model->quickPastePanel().windowController();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->panelIdentifier(), QStringLiteral("quick-paste"));
+  EXPECT_TRUE(window->isShown());
+  ASSERT_TRUE(p.model->quickPastePanel().view());
+  EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->children().isEmpty());
+}
+
+// Keys go through the key map to the commands; a paste writes the card's text, brings the
+// editor back and posts Ctrl+V there, and the panel goes down.
+TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
+  const struct Row {
+    const char* name;
+    QList<HotKeyEvent> keys;
+    std::optional<QString> pasted;
+  } rows[] = {
+      {"Return pastes the newest card", {key(Key::kReturn)}, QStringLiteral("copy 3")},
+      {"Right, Return pastes the second",
+       {key(Key::kRightArrow), key(Key::kReturn)},
+       QStringLiteral("copy 2")},
+      {"Right, Left, Return pastes the first",
+       {key(Key::kRightArrow), key(Key::kLeftArrow), key(Key::kReturn)},
+       QStringLiteral("copy 3")},
+      {"⌥3 pastes the third",
+       {key(0x14, ShortcutModifierFlag::kOption, QStringLiteral("3"))},
+       QStringLiteral("copy 1")},
+      {"Escape hides without a paste", {key(Key::kEscape)}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    ASSERT_TRUE(p.summon());
+    for (const HotKeyEvent& event : row.keys)
+      EXPECT_TRUE(p.model->handlePanelKeyEvent(event));
+    p.h.settle();
+    EXPECT_FALSE(p.model->quickPaste().panelShown());
+    EXPECT_EQ(p.pastedText(), row.pasted);
+    p.h.clock.advance(1s);
+    EXPECT_EQ(p.h.keys.strokes().size(), row.pasted ? 1 : 0);
+  }
+}
+
+TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  p.model->quickPasteLockArmed.set(true);
+  p.model->handlePanelKeyEvent(key(Key::kReturn));
+  p.model->handlePanelKeyEvent(key(0x14, ShortcutModifierFlag::kOption, QStringLiteral("3")));
+  p.h.clock.advance(1s);
+  EXPECT_EQ(p.pastedText(), std::nullopt);
+  EXPECT_TRUE(p.h.keys.strokes().isEmpty());
+}
+
+} // namespace
+} // namespace olvu
