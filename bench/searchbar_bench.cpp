@@ -91,11 +91,17 @@ void BM_TypingIntoTheBar100k(benchmark::State& state) {
   QuickPasteSearchBar bar(Clock::system(), flow, controller);
   bar.resize(600, 44);
   bar.show();
+  // The first search of a fresh worker waits for its index and pinyin forms: done before
+  // measuring, as in a panel that has been shown once.
+  services.reloadQuickPasteItems(QStringLiteral("warm"), false);
+  while (!services.answered)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   EventLoopStallMeter stalls;
   const QString typed = QStringLiteral("budgetnote");
   double keyMaxMs = 0;
   double reloadStallMs = 0;
   double pageMs = 0;
+  double pageMinMs = 1e9;
   for (auto _ : state) {
     controller.clearSearchText();
     waitFor(1100ms);
@@ -115,10 +121,12 @@ void BM_TypingIntoTheBar100k(benchmark::State& state) {
     waitFor(20ms);
     reloadStallMs = std::max({reloadStallMs, typingStall, double(stalls.longestGap().count())});
     pageMs = std::max(pageMs, services.pageMs);
+    pageMinMs = std::min(pageMinMs, services.pageMs);
   }
   state.counters["key_max_ms"] = keyMaxMs;
   state.counters["gui_stall_max_ms"] = reloadStallMs;
   state.counters["debounce_to_page_ms"] = pageMs;
+  state.counters["debounce_to_page_min_ms"] = pageMinMs;
 }
 BENCHMARK(BM_TypingIntoTheBar100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 

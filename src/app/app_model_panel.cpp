@@ -4,6 +4,7 @@
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "quickpaste/commands/paste_automation_gate.h"
@@ -15,6 +16,7 @@
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QApplication>
@@ -189,6 +191,7 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
 
 void AppModelPanel::panelBuilt() {
   QuickPastePanelFlowState& flow = data_->panelFlowState();
+  if (QuickPastePanelView* panelView = view()) topBar_ = installQuickPasteTopBar(*panelView, model_);
   auto push = [this] { pushViewState(); };
   model_.quickPasteLockArmed.observe(this, push);
   model_.quickPastePanelRowMode.observe(this, push);
@@ -258,6 +261,7 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
   s.deletionUndoStackEmpty = !data.deletionUndo() || data.deletionUndo()->isEmpty();
   s.rowMode = m.quickPastePanelRowMode();
   s.customCategoryEditorVisible = flow.isQuickPasteCustomCategoryEditorVisible();
+  s.inputMethodComposing = topBar_ && topBar_->searchController().isSearchTextComposing();
   s.systemQuickLookVisible = m.systemQuickLookController().isVisible();
   const QList<QuickPasteItemSnapshot>& shown = m.quickPaste().displayedItems();
   s.displayedCount = int(shown.size());

@@ -21,6 +21,7 @@ class QuickPasteItemCommands;
 class QuickPastePanelController;
 class QuickPastePanelView;
 class QuickPastePanelWindowController;
+class QuickPasteTopBarInstallation;
 
 // The QuickPaste panel as the running app joins it up: the window the data layer builds on
 // first need (over the window system and the desktop-wide pointer presses), the key route
@@ -71,6 +72,7 @@ private:
   std::unique_ptr<PasteAutomationGate> gate_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
+  std::unique_ptr<QuickPasteTopBarInstallation> topBar_; // the bar in the panel's top slot
 };
 
 } // namespace olvu
