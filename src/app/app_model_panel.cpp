@@ -191,7 +191,8 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
 
 void AppModelPanel::panelBuilt() {
   QuickPastePanelFlowState& flow = data_->panelFlowState();
-  if (QuickPastePanelView* panelView = view()) topBar_ = installQuickPasteTopBar(*panelView, model_);
+  if (QuickPastePanelView* panelView = view())
+    topBar_ = installQuickPasteTopBar(*panelView, model_);
   auto push = [this] { pushViewState(); };
   model_.quickPasteLockArmed.observe(this, push);
   model_.quickPastePanelRowMode.observe(this, push);

@@ -72,7 +72,8 @@ private:
   std::unique_ptr<PasteAutomationGate> gate_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
-  std::unique_ptr<QuickPasteTopBarInstallation> topBar_; // the bar in the panel's top slot
+  // The bar in the panel's top slot.
+  std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
 };
 
 } // namespace olvu
