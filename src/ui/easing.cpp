@@ -84,12 +84,9 @@ Easing Easing::springOr(bool reduceMotion, const Easing& reduced, double respons
 
 double Easing::progress(std::chrono::milliseconds elapsed) const {
   // Every motion ends exactly on its target, a settled spring included.
-  if (isInstant() || elapsed >= duration)
-    return 1.0;
-  if (elapsed.count() <= 0)
-    return 0;
-  if (isSpring)
-    return springProgress(response, damping, double(elapsed.count()) / 1000.0);
+  if (isInstant() || elapsed >= duration) return 1.0;
+  if (elapsed.count() <= 0) return 0;
+  if (isSpring) return springProgress(response, damping, double(elapsed.count()) / 1000.0);
   return curve.valueForProgress(double(elapsed.count()) / double(duration.count()));
 }
 

@@ -69,8 +69,9 @@ TEST_F(CategoryEditorTest, NamesAreTenCharactersAndUniqueIgnoringCaseAndAccents)
        true},
       {"emoji count as one",
        {},
-       QString::fromUtf8("👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍"
-                         "🏽"),
+       QString::fromUtf8(
+           "👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍"
+           "🏽"),
        QString::fromUtf8(
            "👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽"),
        true},
