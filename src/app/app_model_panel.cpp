@@ -5,6 +5,7 @@
 #include "app/clipboard_history_feature.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "quickpaste/commands/paste_automation_gate.h"
@@ -19,6 +20,7 @@
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QApplication>
@@ -199,6 +201,8 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
 
 void AppModelPanel::panelBuilt() {
   QuickPastePanelFlowState& flow = data_->panelFlowState();
+  if (QuickPastePanelView* panelView = view())
+    topBar_ = installQuickPasteTopBar(*panelView, model_);
   auto push = [this] { pushViewState(); };
   model_.quickPasteLockArmed.observe(this, push);
   model_.quickPastePanelRowMode.observe(this, push);
@@ -277,6 +281,7 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
   s.deletionUndoStackEmpty = !data.deletionUndo() || data.deletionUndo()->isEmpty();
   s.rowMode = m.quickPastePanelRowMode();
   s.customCategoryEditorVisible = flow.isQuickPasteCustomCategoryEditorVisible();
+  s.inputMethodComposing = topBar_ && topBar_->searchController().isSearchTextComposing();
   s.systemQuickLookVisible =
       m.systemQuickLookController().isVisible() && !m.systemQuickLookController().isHiding();
   if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController())

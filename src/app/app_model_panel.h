@@ -23,6 +23,7 @@ class QuickPasteItemCommands;
 class QuickPastePanelController;
 class QuickPastePanelView;
 class QuickPastePanelWindowController;
+class QuickPasteTopBarInstallation;
 
 // The QuickPaste panel as the running app joins it up: the window the data layer builds on
 // first need (over the window system and the desktop-wide pointer presses), the key route
@@ -85,6 +86,8 @@ private:
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
   // The stored item with its payloads, none when it is gone.
   std::function<std::optional<ClipboardItem>(const QUuid&)> fetchItem_;
+  // The bar in the panel's top slot.
+  std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
 };
 
 } // namespace olvu

@@ -1,0 +1,185 @@
+// The search bar over a 100k-item history: typing ten letters 80 ms apart into the real
+// field (the controller, the particles, the placeholder and the debounced reload through
+// the search worker), with the GUI thread's longest stall per key and through the reload,
+// and the time from the debounce firing to a painted page; the inline application search
+// per key over 2,000 applications; one frame of 600 deletion particles; one deletion's
+// particles made from four characters.
+#include "quickpaste_history_mix.h"
+
+#include "foundation/clock.h"
+#include "foundation/event_loop_stall_meter.h"
+#include "quickpaste/data/inline_application_ranking.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/data/quick_paste_search_worker.h"
+#include "quickpaste/searchbar/quick_paste_search_bar.h"
+#include "quickpaste/searchbar/quick_paste_search_controller.h"
+#include "quickpaste/searchbar/quick_paste_search_field.h"
+#include "quickpaste/searchbar/quick_paste_search_services.h"
+#include "quickpaste/searchbar/search_deletion_particles.h"
+#include "ui/interface_font.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+namespace {
+using namespace olvu;
+using namespace olvu::bench;
+using namespace std::chrono_literals;
+
+// Reloads through the search worker and paints the delivered page's first row texts, as a
+// stand-in for the card row.
+class WorkerSearchServices final : public QuickPasteSearchServices {
+public:
+  explicit WorkerSearchServices(QuickPasteSearchWorker& worker) : worker_(worker) {}
+
+  void reloadQuickPasteItems(const QString& query, bool) override {
+    if (query.isEmpty()) return;
+    requested_.start();
+    worker_.fetchFilteredQuickPasteSnapshotPage(
+        query, QuickPasteCategoryFilter::defaultValue(), 0, 30, &receiver_,
+        [this](const QuickPasteSnapshotPage& page) {
+          QImage frame(1320, 160, QImage::Format_ARGB32_Premultiplied);
+          frame.fill(Qt::transparent);
+          QPainter painter(&frame);
+          painter.setFont(interfaceFont(12));
+          int x = 0;
+          for (const auto& item : page.items) {
+            painter.drawText(QRectF(x, 0, 200, 146), Qt::TextWordWrap, item.plainText.left(200));
+            x += 206;
+          }
+          painter.end();
+          pageMs = double(requested_.nsecsElapsed()) / 1e6;
+          answered = true;
+        });
+  }
+  void searchFiles(const QString&) override {}
+  void cancelFileSearch() override {}
+  int fileResultCount() const override { return 0; }
+  int updateInlineApplicationResults(const QString&, int) override { return 0; }
+  void refreshInstalledApplications(const QString&) override {}
+  void hideRecentApplicationsStrip() override {}
+  bool isRecentApplicationsStripShown() const override { return false; }
+  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
+
+  bool answered = false;
+  double pageMs = 0;
+
+private:
+  QuickPasteSearchWorker& worker_;
+  QObject receiver_;
+  QElapsedTimer requested_;
+};
+
+void waitFor(std::chrono::milliseconds span) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < span.count())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void BM_TypingIntoTheBar100k(benchmark::State& state) {
+  History& h = history();
+  QuickPasteSearchWorker worker(h.container);
+  worker.waitForIndex();
+  WorkerSearchServices services(worker);
+  QuickPastePanelFlowState flow;
+  QuickPasteSearchController controller(Clock::system(), flow, services);
+  QuickPasteSearchBar bar(Clock::system(), flow, controller);
+  bar.resize(600, 44);
+  bar.show();
+  // The first search of a fresh worker waits for its index and pinyin forms: done before
+  // measuring, as in a panel that has been shown once.
+  services.reloadQuickPasteItems(QStringLiteral("warm"), false);
+  while (!services.answered)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EventLoopStallMeter stalls;
+  const QString typed = QStringLiteral("budgetnote");
+  double keyMaxMs = 0;
+  double reloadStallMs = 0;
+  double pageMs = 0;
+  double pageMinMs = 1e9;
+  for (auto _ : state) {
+    controller.clearSearchText();
+    waitFor(1100ms);
+    services.answered = false;
+    stalls.start();
+    for (QChar c : typed) {
+      QElapsedTimer key;
+      key.start();
+      bar.field()->insert(QString(c));
+      keyMaxMs = std::max(keyMaxMs, double(key.nsecsElapsed()) / 1e6);
+      waitFor(80ms);
+    }
+    const double typingStall = double(stalls.longestGap().count());
+    stalls.start();
+    while (!services.answered)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    waitFor(20ms);
+    reloadStallMs = std::max({reloadStallMs, typingStall, double(stalls.longestGap().count())});
+    pageMs = std::max(pageMs, services.pageMs);
+    pageMinMs = std::min(pageMinMs, services.pageMs);
+  }
+  state.counters["key_max_ms"] = keyMaxMs;
+  state.counters["gui_stall_max_ms"] = reloadStallMs;
+  state.counters["debounce_to_page_ms"] = pageMs;
+  state.counters["debounce_to_page_min_ms"] = pageMinMs;
+}
+BENCHMARK(BM_TypingIntoTheBar100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QList<InstalledApplicationRecord> applications(int count) {
+  static const char* words[] = {"Text", "Editor",   "Terminal", "Files",  "Music",  "Photo",
+                                "Mail", "Calendar", "Notes",    "Studio", "Viewer", "Office"};
+  QList<InstalledApplicationRecord> records;
+  for (int i = 0; i < count; ++i) {
+    InstalledApplicationRecord r;
+    r.appName = QStringLiteral("%1 %2 %3").arg(words[i % 12], words[(i / 12) % 12]).arg(i);
+    r.bundleId = QStringLiteral("org.example.app%1").arg(i);
+    r.appPath = QStringLiteral("/usr/share/applications/app%1.desktop").arg(i);
+    r.normalizedDisplayName = InstalledApplicationRecord::normalizedDisplayNameFor(r.appName);
+    r.cachedPinyinToken = PinyinToken::of(r.appName);
+    records << r;
+  }
+  return records;
+}
+
+void BM_InlineApplicationSearchPerKey2000(benchmark::State& state) {
+  const auto records = applications(2000);
+  const QString typed = QStringLiteral("terminal");
+  qsizetype length = 0;
+  for (auto _ : state) {
+    length = length % typed.size() + 1;
+    benchmark::DoNotOptimize(rankedInlineApplications(records, typed.left(length), 5));
+  }
+}
+BENCHMARK(BM_InlineApplicationSearchPerKey2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticleFrame600(benchmark::State& state) {
+  QRandomGenerator random(5);
+  QImage raster(200, 20, QImage::Format_ARGB32);
+  raster.fill(Qt::black);
+  auto particles = SearchDeletionParticles::fromRaster(raster, Qt::black, 0, 0.7, 0ms, random);
+  particles.resize(600);
+  QImage frame(600, 32, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    SearchDeletionParticles::paint(painter, particles, 300ms, 32);
+  }
+}
+BENCHMARK(BM_ParticleFrame600)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticlesOfFourCharacters(benchmark::State& state) {
+  QRandomGenerator random(5);
+  const QFont font = interfaceFont(15);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SearchDeletionParticles::fromRaster(
+        SearchDeletionParticles::rasterize(QString::fromUtf8("你好ab"), font), Qt::black, 0, 0.7,
+        0ms, random));
+}
+BENCHMARK(BM_ParticlesOfFourCharacters)->Unit(benchmark::kMicrosecond);
+
+} // namespace

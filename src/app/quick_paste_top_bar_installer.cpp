@@ -1,0 +1,338 @@
+#include "app/quick_paste_top_bar_installer.h"
+
+#include "app/app_model.h"
+#include "app/applications_feature.h"
+#include "app/clipboard_recording_pause.h"
+#include "app/quick_paste_data_feature.h"
+#include "foundation/app_localization.h"
+#include "foundation/notification_center.h"
+#include "model/default_shortcuts.h"
+#include "quickpaste/data/quick_paste_appearance_palette.h"
+#include "quickpaste/data/quick_paste_custom_categories.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
+#include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_search_mode_switch.h"
+#include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/searchbar/category_tabs_view.h"
+#include "quickpaste/searchbar/custom_category_editor.h"
+#include "quickpaste/searchbar/custom_category_overlay.h"
+#include "quickpaste/searchbar/quick_paste_overflow_menu.h"
+#include "quickpaste/searchbar/quick_paste_search_bar.h"
+#include "quickpaste/searchbar/quick_paste_search_controller.h"
+#include "quickpaste/searchbar/quick_paste_search_services.h"
+#include "quickpaste/searchbar/quick_paste_tools_strip.h"
+#include "quickpaste/searchbar/quick_paste_top_bar.h"
+#include "quickpaste/searchbar/search_prompt_view.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <QVBoxLayout>
+
+namespace olvu {
+
+namespace {
+
+constexpr const char* kTutorialUrl = "https://olvu.app/guide";
+constexpr const char* kProductUrl = "https://olvu.app";
+
+// The search's requests carried out by the model's data layer. The file search service is
+// not part of the app yet: file queries search nothing.
+class ModelSearchServices final : public QuickPasteSearchServices {
+public:
+  ModelSearchServices(AppModel& model, const QuickPasteCategoryFilter& filter)
+      : model_(model), filter_(filter) {}
+
+  void reloadQuickPasteItems(const QString& query, bool resetSelection) override {
+    if (QuickPastePaging* paging = model_.quickPasteData().paging())
+      paging->reloadQuickPasteItems(query, filter_, std::nullopt, resetSelection);
+  }
+  void searchFiles(const QString&) override {}
+  void cancelFileSearch() override {}
+  int fileResultCount() const override { return 0; }
+  int updateInlineApplicationResults(const QString& query, int limit) override {
+    return int(model_.applications().inlineResults().updateApplicationResults(query, limit).size());
+  }
+  void refreshInstalledApplications(const QString&) override {}
+  void hideRecentApplicationsStrip() override {
+    model_.quickPasteData().panelFlowState().isQuickPasteRecentApplicationsStripVisible.set(false);
+  }
+  bool isRecentApplicationsStripShown() const override {
+    return model_.quickPasteData().panelFlowState().isQuickPasteRecentApplicationsStripVisible();
+  }
+  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch& p) override {
+    if (QuickPastePanelFlows* flows = model_.quickPasteData().panelFlows())
+      flows->searchModes().performQuickPasteSearchModeSwitchClearingSearch(p.mode,
+                                                                           p.layoutAnimation);
+  }
+
+private:
+  AppModel& model_;
+  const QuickPasteCategoryFilter& filter_;
+};
+
+class Installation final : public QuickPasteTopBarInstallation {
+public:
+  Installation(QuickPastePanelView& view, AppModel& model)
+      : services_(model, filter_),
+        controller_(model.clock(), model.quickPasteData().panelFlowState(), services_) {
+    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    auto* bar = new QuickPasteSearchBar(model.clock(), flow, controller_);
+    auto* tabs = new CategoryTabsView;
+    auto* tools = new QuickPasteToolsStrip(model.clock(), toolActions(model));
+    topBar_ = new QuickPasteTopBar(bar, tabs, tools, view.topBarSlot());
+    auto* slotLayout = view.topBarSlot()->layout() ? view.topBarSlot()->layout()
+                                                   : new QVBoxLayout(view.topBarSlot());
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->addWidget(topBar_);
+
+    const QuickPastePanelChromeAppearance chrome =
+        QuickPastePanelChromeAppearance::manual(QuickPasteAppearancePalette{});
+    bar->setColors(chrome.searchFieldForegroundColor, QColor(0x01, 0x80, 0xFF));
+    CategoryTabsColors colors;
+    colors.activeForeground = chrome.activeCategoryForegroundColor;
+    colors.inactiveForeground = chrome.inactiveCategoryForegroundColor;
+    colors.selectedFillTop = chrome.selectedCategoryFillTop;
+    colors.selectedFillBottom = chrome.selectedCategoryFillBottom;
+    colors.selectedStroke = chrome.selectedCategoryStroke;
+    colors.accent = chrome.accentColor;
+    colors.usesDarkPanelTheme = chrome.usesDarkPanelTheme;
+    tabs->setColors(colors);
+
+    QObject::connect(
+        bar, &QuickPasteSearchBar::searchModeRequested, topBar_,
+        [this, &model](QuickPasteSearchMode mode) {
+          model.quickPaste().recentAppsDrawerVisible.set(false);
+          if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+            flows->searchModes().switchQuickPasteSearchModeClearingSearch(
+                mode,
+                model.quickPasteData().panelFlowState().isQuickPasteInlineSearchOverlayVisible()
+                    ? QuickPasteSearchModeLayoutAnimation::Suppressed
+                    : QuickPasteSearchModeLayoutAnimation::Animated);
+        });
+    QObject::connect(bar, &QuickPasteSearchBar::recentApplicationsLauncherClicked, topBar_,
+                     [&flow] {
+                       flow.isQuickPasteRecentApplicationsStripVisible.set(
+                           !flow.isQuickPasteRecentApplicationsStripVisible());
+                     });
+    tabs_ = tabs;
+    QObject::connect(tabs, &CategoryTabsView::filterChosen, topBar_,
+                     [this, &model](const QuickPasteCategoryFilter& filter) {
+                       model.quickPaste().recentAppsDrawerVisible.set(false);
+                       selectFilter(model, filter);
+                     });
+    installCategoryEditor(view, model);
+    model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {
+      QList<CategoryTabEntry> entries;
+      for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
+        entries << CategoryTabEntry{c.id, c.name};
+      tabs->setCategories(entries);
+    });
+    model.recentApplicationsShortcut.observe(topBar_, [bar, &model] {
+      const QString label = model.recentApplicationsShortcut();
+      bar->prompt()->setRecentApplicationsShortcut(
+          label.isEmpty() ? DefaultShortcut::recentApplications() : label);
+    });
+    model.clipboardRecordingPauseState.observe(topBar_, [this, tools, &model] {
+      const bool paused = model.clipboardRecordingPauseState().isPaused();
+      tools->setPaused(paused, [&model](const QDateTime& at) {
+        return model.clipboardRecordingRemainingTimeText(at);
+      });
+      QuickPasteTopBarLayoutInputs inputs = topBar_->inputs();
+      inputs.recordingPaused = paused;
+      topBar_->setInputs(inputs);
+    });
+    const auto shortcuts = [tools, &model] {
+      tools->setShortcuts({model.fullscreenClipboardShortcut(), model.stackShortcut(),
+                           model.screenshotShortcut(), model.noteShortcut()});
+    };
+    for (PublishedSignal* s : {static_cast<PublishedSignal*>(&model.fullscreenClipboardShortcut),
+                               static_cast<PublishedSignal*>(&model.stackShortcut),
+                               static_cast<PublishedSignal*>(&model.screenshotShortcut),
+                               static_cast<PublishedSignal*>(&model.noteShortcut)})
+      s->observe(topBar_, shortcuts);
+    tools->setIconColors(chrome.toolbarIdleIconColor, chrome.toolbarHoverIconColor,
+                         chrome.toolbarEmphasizedIconColor);
+    flow.quickPastePanelWidth.observe(topBar_, [this, &flow] {
+      QuickPasteTopBarLayoutInputs inputs = topBar_->inputs();
+      inputs.panelWidth = flow.quickPastePanelWidth();
+      topBar_->setInputs(inputs);
+    });
+    flow.isQuickPasteRecentApplicationsStripVisible.observe(
+        topBar_, [this] { controller_.commitPendingSearchModeSwitchIfNeeded(); });
+  }
+
+  ~Installation() override {
+    // The bar and the cards call the controller and the editor: they go first.
+    delete topBar_.data();
+    delete overlay_.data();
+  }
+
+  QuickPasteTopBar& topBar() const override { return *topBar_; }
+
+  // A new filter: the tab shows it and the cards reload from their start.
+  void selectFilter(AppModel& model, const QuickPasteCategoryFilter& filter) {
+    if (filter == filter_) return;
+    filter_ = filter;
+    tabs_->setActiveFilter(filter);
+    model.quickPaste().selectedIndex.set(0);
+    if (QuickPastePaging* paging = model.quickPasteData().paging())
+      paging->reloadQuickPasteItems(controller_.clipboardSearchQuery(), filter_, std::nullopt,
+                                    true);
+  }
+
+  void installCategoryEditor(QuickPastePanelView& view, AppModel& model) {
+    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    const auto listed = [&model] {
+      QList<CategoryTabEntry> entries;
+      for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
+        entries << CategoryTabEntry{c.id, c.name};
+      return entries;
+    };
+    const auto stored = [&model](const QUuid& id) -> std::optional<QuickPasteCustomCategory> {
+      for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
+        if (c.id == id) return c;
+      return std::nullopt;
+    };
+    CustomCategoryEditor::Services s;
+    s.categories = listed;
+    s.nameExists = [&model](const QString& name, std::optional<QUuid> excluding) {
+      QuickPasteCustomCategories* categories = model.quickPasteData().customCategories();
+      return categories && categories->quickPasteCustomCategoryNameExists(name, excluding);
+    };
+    s.create = [&model](const QString& name) -> std::optional<QUuid> {
+      QuickPasteCustomCategories* categories = model.quickPasteData().customCategories();
+      if (!categories) return std::nullopt;
+      const auto created = categories->createQuickPasteCustomCategory(name);
+      return created ? std::optional(created->id) : std::nullopt;
+    };
+    s.rename = [&model, stored](const QUuid& id, const QString& name) {
+      if (QuickPasteCustomCategories* categories = model.quickPasteData().customCategories())
+        if (const auto category = stored(id))
+          categories->renameQuickPasteCustomCategory(*category, name);
+    };
+    s.remove = [&model, stored](const QUuid& id, bool withItems) {
+      if (QuickPasteCustomCategories* categories = model.quickPasteData().customCategories())
+        if (const auto category = stored(id))
+          categories->deleteQuickPasteCustomCategory(*category, withItems);
+    };
+    s.activeFilter = [this] { return filter_; };
+    s.setActiveFilter = [this, &model](const QuickPasteCategoryFilter& f) {
+      selectFilter(model, f);
+    };
+    s.closeRecentAppsDrawer = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
+    s.setEditorVisible = [&flow](bool v) { flow.isQuickPasteCustomCategoryEditorVisible.set(v); };
+    editor_ = std::make_unique<CustomCategoryEditor>(std::move(s));
+    auto* overlay = new CustomCategoryOverlay(*editor_, &view);
+    overlay_ = overlay;
+    overlay->setDarkTheme(false);
+    QObject::connect(tabs_, &CategoryTabsView::createRequested, overlay,
+                     [this] { editor_->presentEditor({}); });
+    QObject::connect(tabs_, &CategoryTabsView::renameRequested, overlay,
+                     [this](const QUuid& id) { editor_->presentEditor({id}); });
+    QObject::connect(tabs_, &CategoryTabsView::deleteRequested, overlay,
+                     [this, listed](const QUuid& id) {
+                       for (const CategoryTabEntry& c : listed())
+                         if (c.id == id) editor_->presentDeletion(c);
+                     });
+    QObject::connect(editor_.get(), &CustomCategoryEditor::changed, overlay, [this, &view] {
+      QuickPastePanelViewState state = view.state();
+      state.showsCategoryEditor = editor_->editor().has_value();
+      state.showsCategoryDeletion = editor_->pendingDeletion().has_value();
+      view.setState(state);
+    });
+    // Hiding the panel closes both cards.
+    model.quickPaste().panelShown.observe(overlay, [this, &model] {
+      if (!model.quickPaste().panelShown()) editor_->panelHidden();
+    });
+  }
+
+  QuickPasteToolsStrip::Actions toolActions(AppModel& model) {
+    QuickPasteToolsStrip::Actions actions;
+    actions.closeRecentAppsDrawer = [&model] {
+      model.quickPaste().recentAppsDrawerVisible.set(false);
+    };
+    actions.perform = [&model](QuickPasteToolbarAction action) {
+      if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+        flows->performQuickPasteToolbarAction(action);
+    };
+    actions.resume = [&model] { model.resumeClipboardRecording(); };
+    // The menu is a child window of the panel, so clicks in it count as inside the panel.
+    actions.openOverflowMenu = [this, &model] {
+      model.quickPaste().recentAppsDrawerVisible.set(false);
+      QMenu* menu = buildQuickPasteOverflowMenu(overflowActions(model), topBar_);
+      menu->popup(QCursor::pos());
+    };
+    return actions;
+  }
+
+  static QuickPasteOverflowMenuActions overflowActions(AppModel& model) {
+    QuickPasteOverflowMenuActions a;
+    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    a.isPinnedDisplay = [&flow] { return flow.isQuickPastePinnedDisplay(); };
+    a.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
+    a.showUnlockRequiredToast = [&model] {
+      Q_EMIT model.quickPasteStatusToastRequested(
+          AppLocalization::currentString(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
+    };
+    a.closeRecentAppsDrawer = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
+    a.pauseRecording = [&model](RecordingPauseChoice choice) {
+      static constexpr ClipboardRecordingPausePreset presets[] = {
+          ClipboardRecordingPausePreset::Indefinite, ClipboardRecordingPausePreset::OneMinute,
+          ClipboardRecordingPausePreset::TenMinutes, ClipboardRecordingPausePreset::ThirtyMinutes,
+          ClipboardRecordingPausePreset::OneHour};
+      model.pauseClipboardRecording(presets[int(choice)]);
+    };
+    a.togglePinnedDisplay = [&model] {
+      if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+        flows->toggleQuickPastePinnedDisplay();
+    };
+    a.armLock = [&model] { model.armQuickPasteLock(); };
+    a.openGeneralSettings = [] {
+      NotificationCenter::defaultCenter().post(QStringLiteral("OpenSettings"));
+    };
+    a.openTutorial = [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kTutorialUrl))); };
+    a.recommend = [] {
+      // Linux has no share sheet: the recommendation goes to the mail composer.
+      QUrl mail(QStringLiteral("mailto:"));
+      QUrlQuery query;
+      query.addQueryItem(QStringLiteral("body"),
+                         AppLocalization::currentString(QStringLiteral(
+                             "推荐你试试 Olvu：剪贴板、截图和 Olvu 助理都放在一个轻量工具里。")) +
+                             QLatin1Char(' ') + QString::fromLatin1(kProductUrl));
+      mail.setQuery(query);
+      QDesktopServices::openUrl(mail);
+    };
+    a.askToQuit = [&model, &flow] {
+      flow.quickPasteShowsQuitConfirmation.set(true);
+      if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+        flows->showQuickPastePanel();
+    };
+    return a;
+  }
+  QuickPasteSearchController& searchController() const override { return controller_; }
+
+private:
+  QuickPasteCategoryFilter filter_ = QuickPasteCategoryFilter::defaultValue();
+  ModelSearchServices services_;
+  mutable QuickPasteSearchController controller_;
+  QPointer<QuickPasteTopBar> topBar_;
+  CategoryTabsView* tabs_ = nullptr;
+  std::unique_ptr<CustomCategoryEditor> editor_;
+  QPointer<CustomCategoryOverlay> overlay_;
+};
+
+} // namespace
+
+std::unique_ptr<QuickPasteTopBarInstallation> installQuickPasteTopBar(QuickPastePanelView& view,
+                                                                      AppModel& model) {
+  return std::make_unique<Installation>(view, model);
+}
+
+} // namespace olvu

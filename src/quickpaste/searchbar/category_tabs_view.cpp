@@ -1,0 +1,200 @@
+#include "quickpaste/searchbar/category_tabs_view.h"
+
+#include "foundation/app_localization.h"
+#include "ui/callback_menu_item.h"
+#include "ui/interface_font.h"
+#include "ui/symbol_button.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace olvu {
+
+namespace {
+
+constexpr double kRowHeight = 34;
+constexpr double kCapsuleHeight = 24;
+constexpr double kControlHeight = 28;
+
+QString localized(const char* key) {
+  return AppLocalization::currentString(QString::fromUtf8(key));
+}
+
+QFont tabFont(bool selected) {
+  return interfaceFont(12.5, selected ? QFont::DemiBold : QFont::Medium);
+}
+
+QuickPasteCategoryFilter systemFilter(int index) {
+  return QuickPasteCategoryFilter::system(static_cast<QuickPasteCategory>(index));
+}
+
+} // namespace
+
+CategoryTabsView::CategoryTabsView(QWidget* parent)
+    : QWidget(parent), overflow_(new SymbolButton(QStringLiteral("chevron.down"), 12.5, this)),
+      create_(new SymbolButton(QStringLiteral("plus"), 13, this)) {
+  setMinimumHeight(int(kRowHeight + 8));
+  overflow_->setFixedSize(int(CategoryTabs::kOverflowButtonWidth), int(kControlHeight));
+  overflow_->setAccessibleName(localized("更多分类"));
+  create_->setFixedSize(int(CategoryTabs::kCreateButtonWidth), int(kControlHeight));
+  create_->setAccessibleName(localized("新建分类"));
+  connect(create_, &QAbstractButton::clicked, this, &CategoryTabsView::createRequested);
+  connect(overflow_, &QAbstractButton::clicked, this, [this] {
+    QMenu* menu = buildOverflowMenu();
+    menu->popup(overflow_->mapToGlobal(QPoint(0, overflow_->height())));
+  });
+  relayout();
+}
+
+QStringList CategoryTabsView::fixedTitles() {
+  return {localized("全部"), localized("文本"), localized("图片"),
+          localized("文件"), localized("链接"), localized("收藏")};
+}
+
+void CategoryTabsView::setCategories(const QList<CategoryTabEntry>& categories) {
+  categories_ = categories;
+  relayout();
+}
+
+void CategoryTabsView::setActiveFilter(const QuickPasteCategoryFilter& filter) {
+  active_ = filter;
+  relayout();
+}
+
+void CategoryTabsView::setColors(const CategoryTabsColors& colors) {
+  colors_ = colors;
+  overflow_->setColor(colors.inactiveForeground);
+  create_->setColor(colors.inactiveForeground);
+  update();
+}
+
+void CategoryTabsView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void CategoryTabsView::relayout() {
+  const QStringList fixed = fixedTitles();
+  // The row is padded 2 points each side; the split measures what is inside.
+  split_ = CategoryTabs::split(categories_, fixed, std::max(0, width() - 4), active_);
+  tabs_.clear();
+  for (int i = 0; i < 5; ++i)
+    tabs_ << Tab{systemFilter(i), fixed[i], false, {}};
+  tabs_ << Tab{QuickPasteCategoryFilter::favorites(), fixed[5], false, {}};
+  for (const CategoryTabEntry& c : split_.visible)
+    tabs_ << Tab{QuickPasteCategoryFilter::custom(c.id), c.name, true, {}};
+
+  // Each tab keeps the width of its bold title, so selecting it never moves the row.
+  QList<double> widths;
+  const QFontMetricsF bold(tabFont(true));
+  for (Tab& tab : tabs_) {
+    double w = bold.horizontalAdvance(tab.title);
+    if (tab.custom) w = std::min(w, CategoryTabs::kCustomMaxWidth);
+    widths << w + 2 * CategoryTabs::kButtonHorizontalPadding;
+  }
+  const bool hasOverflow = !split_.overflow.isEmpty();
+  QList<double> all = widths;
+  if (hasOverflow) all << CategoryTabs::kOverflowButtonWidth;
+  all << CategoryTabs::kCreateButtonWidth;
+  double x = (width() - CategoryTabs::controlsWidth(all)) / 2;
+  const double y = (height() - kControlHeight) / 2;
+  for (qsizetype i = 0; i < tabs_.size(); ++i) {
+    tabs_[i].rect = QRectF(x, y, widths[i], kControlHeight);
+    x += widths[i] + CategoryTabs::kItemSpacing;
+  }
+  overflow_->setVisible(hasOverflow);
+  if (hasOverflow) {
+    overflow_->move(int(x), int(y));
+    x += CategoryTabs::kOverflowButtonWidth + CategoryTabs::kItemSpacing;
+    const bool selected =
+        std::any_of(split_.overflow.begin(), split_.overflow.end(), [&](const auto& c) {
+          return active_ == QuickPasteCategoryFilter::custom(c.id);
+        });
+    overflow_->setColor(selected ? colors_.activeForeground : colors_.inactiveForeground);
+  }
+  create_->move(int(x), int(y));
+  update();
+}
+
+std::optional<QuickPasteCategoryFilter> CategoryTabsView::filterAt(const QPoint& point) const {
+  for (const Tab& tab : tabs_)
+    if (tab.rect.adjusted(-6, 0, 0, 0).contains(point)) return tab.filter;
+  return std::nullopt;
+}
+
+void CategoryTabsView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  if (const auto filter = filterAt(event->position().toPoint())) Q_EMIT filterChosen(*filter);
+}
+
+QMenu* CategoryTabsView::buildOverflowMenu() {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const CategoryTabEntry& c : split_.overflow) {
+    const auto filter = QuickPasteCategoryFilter::custom(c.id);
+    auto* item = new CallbackMenuItem(
+        c.name, [this, filter] { Q_EMIT filterChosen(filter); }, menu);
+    item->setCheckable(filter == active_);
+    item->setChecked(filter == active_);
+    menu->addAction(item);
+  }
+  return menu;
+}
+
+QMenu* CategoryTabsView::buildContextMenu(const CategoryTabEntry& category) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QUuid id = category.id;
+  menu->addAction(new CallbackMenuItem(
+      localized("重命名分类"), [this, id] { Q_EMIT renameRequested(id); }, menu));
+  menu->addAction(new CallbackMenuItem(
+      localized("删除分类"), [this, id] { Q_EMIT deleteRequested(id); }, menu));
+  return menu;
+}
+
+void CategoryTabsView::contextMenuEvent(QContextMenuEvent* event) {
+  const auto filter = filterAt(event->pos());
+  if (!filter || filter->kind != QuickPasteCategoryFilter::Kind::Custom) return;
+  for (const CategoryTabEntry& c : split_.visible)
+    if (c.id == filter->customId) buildContextMenu(c)->popup(event->globalPos());
+}
+
+void CategoryTabsView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  for (const Tab& tab : tabs_) {
+    const bool selected = tab.filter == active_;
+    if (selected) {
+      // The capsule spans from 6 points before the label to its trailing edge.
+      const QRectF capsule(tab.rect.left() - 6, tab.rect.center().y() - kCapsuleHeight / 2,
+                           tab.rect.width() + 6, kCapsuleHeight);
+      QPainterPath path;
+      path.addRoundedRect(capsule, kCapsuleHeight / 2, kCapsuleHeight / 2);
+      QLinearGradient fill(capsule.topLeft(), capsule.bottomLeft());
+      QColor flat = colors_.accent;
+      flat.setAlphaF(0.75f);
+      fill.setColorAt(0, colors_.usesDarkPanelTheme ? colors_.selectedFillTop : flat);
+      fill.setColorAt(1, colors_.usesDarkPanelTheme ? colors_.selectedFillBottom : flat);
+      painter.fillPath(path, fill);
+      painter.setPen(QPen(colors_.selectedStroke, 0.7));
+      painter.drawPath(path);
+    }
+    const QFont font = tabFont(selected);
+    painter.setFont(font);
+    painter.setPen(selected ? colors_.activeForeground : colors_.inactiveForeground);
+    const QRectF text = tab.rect.adjusted(CategoryTabs::kButtonHorizontalPadding, 0,
+                                          -CategoryTabs::kButtonHorizontalPadding, 0);
+    painter.drawText(text, Qt::AlignCenter,
+                     QFontMetricsF(font).elidedText(tab.title, Qt::ElideRight, text.width()));
+  }
+}
+
+} // namespace olvu

@@ -1,0 +1,207 @@
+#include "quickpaste/searchbar/inline_search_results_view.h"
+
+#include "foundation/app_localization.h"
+#include "ui/interface_font.h"
+#include "ui/symbol_icon.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace olvu {
+
+namespace Overlay = InlineSearchOverlay;
+
+namespace {
+
+constexpr double kHorizontalPadding = 6;
+constexpr double kListHorizontalPadding = 10;
+
+QString localized(const char* key) {
+  return AppLocalization::currentString(QString::fromUtf8(key));
+}
+
+QColor faded(QColor c, double factor) {
+  c.setAlphaF(float(c.alphaF() * factor));
+  return c;
+}
+
+} // namespace
+
+QString InlineSearchResultRow::fileIconName(const QString& path, bool isDirectory) {
+  if (isDirectory) return QStringLiteral("folder");
+  static const QMimeDatabase mimes;
+  return mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).iconName();
+}
+
+InlineSearchResultRow InlineSearchResultRow::file(const QString& id, const QString& path,
+                                                  bool isDirectory) {
+  const QFileInfo info(path);
+  const QString iconName = fileIconName(path, isDirectory);
+  return {id, info.fileName(), info.path(),
+          QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic")))};
+}
+
+InlineSearchResultRow InlineSearchResultRow::application(const QString& bundleId,
+                                                         const QString& name,
+                                                         const QIcon& cachedIcon) {
+  QIcon icon = cachedIcon;
+  if (icon.isNull())
+    icon = QIcon(SymbolIcon::pixmap(QStringLiteral("app.fill"), QSize(26, 26), Qt::gray));
+  return {bundleId, name.isEmpty() ? bundleId : name, QString(), icon};
+}
+
+InlineSearchResultsView::InlineSearchResultsView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void InlineSearchResultsView::setContent(const InlineSearchOverlayFacts& facts,
+                                         const QList<InlineSearchResultRow>& rows) {
+  facts_ = facts;
+  rows_ = rows;
+  updateGeometry();
+  update();
+}
+
+void InlineSearchResultsView::setForeground(const QColor& foreground) {
+  foreground_ = foreground;
+  update();
+}
+
+QSize InlineSearchResultsView::sizeHint() const {
+  return {width() > 0 ? width() : 400,
+          int(std::ceil(Overlay::overlayHeight(Overlay::bodyHeight(facts_))))};
+}
+
+QString InlineSearchResultsView::stateText() const {
+  switch (body()) {
+  case InlineSearchBody::ScopeEmpty:
+    return localized("未设置搜索范围");
+  case InlineSearchBody::ApplicationLoading:
+    return localized("搜索应用中");
+  case InlineSearchBody::NoResults:
+    return localized("未搜索到结果");
+  case InlineSearchBody::FileLoading:
+    return localized("搜索中");
+  case InlineSearchBody::Results:
+    break;
+  }
+  return {};
+}
+
+QRectF InlineSearchResultsView::rowRect(int index) const {
+  const double top = Overlay::kVerticalPadding + Overlay::kHeaderHeight +
+                     Overlay::kHeaderBottomSpacing + Overlay::kListVerticalPadding +
+                     Overlay::kSelectionOverflowPadding;
+  return {kHorizontalPadding + kListHorizontalPadding,
+          top + index * (Overlay::kRowMinHeight + Overlay::kResultSpacing) - scrollOffset(),
+          width() - 2 * (kHorizontalPadding + kListHorizontalPadding), Overlay::kRowMinHeight};
+}
+
+double InlineSearchResultsView::scrollOffset() const {
+  // The default selection is kept centred once the list is longer than the body.
+  const auto selected = Overlay::defaultSelectedId(facts_);
+  if (!selected || rows_.size() <= Overlay::kMaxVisibleRows) return 0;
+  const auto at = std::find_if(rows_.begin(), rows_.end(),
+                               [&](const InlineSearchResultRow& r) { return r.id == *selected; });
+  const int index = int(at - rows_.begin());
+  const double step = Overlay::kRowMinHeight + Overlay::kResultSpacing;
+  const double body = Overlay::bodyHeight(facts_);
+  const double content = rows_.size() * step - Overlay::kResultSpacing;
+  const double centred = index * step + Overlay::kRowMinHeight / 2 - body / 2;
+  return std::clamp(centred, 0.0, std::max(0.0, content - body + 14));
+}
+
+std::optional<QString> InlineSearchResultsView::rowAt(const QPoint& point) const {
+  if (body() != InlineSearchBody::Results) return std::nullopt;
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rowRect(i).contains(point)) return rows_[i].id;
+  return std::nullopt;
+}
+
+void InlineSearchResultsView::mousePressEvent(QMouseEvent* event) {
+  if (body() == InlineSearchBody::ScopeEmpty) {
+    Q_EMIT openSearchScopeSettings();
+    return;
+  }
+  if (const auto id = rowAt(event->position().toPoint())) Q_EMIT rowSelected(*id);
+}
+
+void InlineSearchResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (const auto id = rowAt(event->position().toPoint())) Q_EMIT rowActivated(*id);
+}
+
+void InlineSearchResultsView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QPainterPath card;
+  card.addRoundedRect(QRectF(rect()), 16, 16);
+  painter.fillPath(card, QColor(250, 250, 252, 235));
+  painter.setPen(QPen(QColor(255, 255, 255, 120), 1));
+  painter.drawPath(card);
+
+  // Header: the result count.
+  const qsizetype count = Overlay::resultCount(facts_);
+  if (!facts_.trimmedQuery.isEmpty() && count > 0) {
+    const QString text =
+        AppLocalization::currentFormattedString(QStringLiteral("%lld 个结果"), {qlonglong(count)});
+    const QFont font = interfaceFont(12, QFont::DemiBold);
+    const double w = QFontMetricsF(font).horizontalAdvance(text) + 32;
+    const QRectF badge(width() - kHorizontalPadding - w, Overlay::kVerticalPadding - 4, w, 28);
+    QPainterPath capsule;
+    capsule.addRoundedRect(badge, 14, 14);
+    painter.fillPath(capsule, QColor(255, 255, 255, 36));
+    painter.setFont(font);
+    painter.setPen(faded(foreground_, 0.8464));
+    painter.drawText(badge, Qt::AlignCenter, text);
+  }
+
+  const QRectF bodyRect(kHorizontalPadding,
+                        Overlay::kVerticalPadding + Overlay::kHeaderHeight +
+                            Overlay::kHeaderBottomSpacing,
+                        width() - 2 * kHorizontalPadding, Overlay::bodyHeight(facts_));
+  const QString state = stateText();
+  if (!state.isEmpty()) {
+    painter.setFont(interfaceFont(12.5, QFont::Medium));
+    painter.setPen(faded(foreground_, 0.62));
+    painter.drawText(bodyRect, Qt::AlignCenter, state);
+    return;
+  }
+  painter.setClipRect(bodyRect);
+  const auto selected = Overlay::defaultSelectedId(facts_);
+  for (int i = 0; i < rows_.size(); ++i) {
+    const QRectF r = rowRect(i);
+    if (!r.intersects(bodyRect)) continue;
+    if (selected && rows_[i].id == *selected) {
+      QPainterPath highlight;
+      highlight.addRoundedRect(r.adjusted(-3, -3, 3, 3), 12, 12);
+      painter.fillPath(highlight, QColor(0x01, 0x80, 0xFF, 46));
+    }
+    rows_[i].icon.paint(&painter, QRect(int(r.left() + 8), int(r.center().y() - 13), 26, 26));
+    const QRectF text = r.adjusted(44, 0, -8, 0);
+    painter.setPen(faded(foreground_, 0.92));
+    painter.setFont(interfaceFont(13, QFont::Medium));
+    if (rows_[i].subtitle.isEmpty()) {
+      painter.drawText(
+          text, Qt::AlignVCenter | Qt::AlignLeft,
+          QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
+      continue;
+    }
+    painter.drawText(
+        text.adjusted(0, 3, 0, -text.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
+        QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
+    painter.setFont(interfaceFont(11, QFont::Normal));
+    painter.setPen(faded(foreground_, 0.52));
+    painter.drawText(
+        text.adjusted(0, text.height() / 2, 0, -3), Qt::AlignTop | Qt::AlignLeft,
+        QFontMetricsF(painter.font()).elidedText(rows_[i].subtitle, Qt::ElideMiddle, text.width()));
+  }
+}
+
+} // namespace olvu

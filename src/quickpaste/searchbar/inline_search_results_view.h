@@ -1,0 +1,62 @@
+#pragma once
+
+#include "quickpaste/searchbar/inline_search_overlay_metrics.h"
+
+#include <QIcon>
+#include <QWidget>
+
+namespace olvu {
+
+// One row of the inline results: a file hit or an application.
+struct InlineSearchResultRow {
+  QString id;
+  QString title;
+  QString subtitle; // the folder of a file; empty for an application
+  QIcon icon;
+
+  // A file row: the theme icon of its extension's MIME type (a folder's for directories),
+  // decided from the name alone, so no file is read per row.
+  static InlineSearchResultRow file(const QString& id, const QString& path, bool isDirectory);
+  // An application row: its cached icon, or the generic application symbol.
+  static InlineSearchResultRow application(const QString& bundleId, const QString& name,
+                                           const QIcon& cachedIcon);
+  static QString fileIconName(const QString& path, bool isDirectory);
+};
+
+// The card under the search field in the file and application modes: a header with the
+// result count and a body that shows one of the five states, the result rows with the
+// default selection highlighted and kept in view. A click selects a row, a double click
+// opens it.
+class InlineSearchResultsView final : public QWidget {
+  Q_OBJECT
+public:
+  explicit InlineSearchResultsView(QWidget* parent = nullptr);
+
+  void setContent(const InlineSearchOverlayFacts& facts, const QList<InlineSearchResultRow>& rows);
+  void setForeground(const QColor& foreground);
+  InlineSearchBody body() const { return InlineSearchOverlay::body(facts_); }
+  // The text of a state body; empty for the results.
+  QString stateText() const;
+  std::optional<QString> rowAt(const QPoint& point) const;
+  QSize sizeHint() const override;
+
+Q_SIGNALS:
+  void rowSelected(const QString& id);
+  void rowActivated(const QString& id);
+  void openSearchScopeSettings();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+  QRectF rowRect(int index) const;
+  double scrollOffset() const;
+
+  InlineSearchOverlayFacts facts_;
+  QList<InlineSearchResultRow> rows_;
+  QColor foreground_ = QColor(20, 20, 20);
+};
+
+} // namespace olvu

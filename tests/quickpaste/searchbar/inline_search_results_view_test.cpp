@@ -1,0 +1,67 @@
+#include "quickpaste/searchbar/inline_search_results_view.h"
+
+#include "quickpaste/searchbar/chinese_interface_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+TEST(InlineSearchResultRowTest, FileIconsComeFromTheNameAlone) {
+  struct Case {
+    const char* path;
+    bool directory;
+    const char* icon;
+  };
+  // None of these files exists: nothing is read to choose the icon.
+  for (const Case c : {Case{"/nowhere/report.pdf", false, "application-pdf"},
+                       Case{"/nowhere/notes.txt", false, "text-plain"},
+                       Case{"/nowhere/photo.PNG", false, "image-png"},
+                       Case{"/nowhere/archive.pdf", true, "folder"}})
+    EXPECT_EQ(InlineSearchResultRow::fileIconName(c.path, c.directory), c.icon) << c.path;
+  const auto row = InlineSearchResultRow::file("1", "/home/me/Documents/report.pdf", false);
+  EXPECT_EQ(row.title, "report.pdf");
+  EXPECT_EQ(row.subtitle, "/home/me/Documents");
+  EXPECT_EQ(InlineSearchResultRow::application("org.example.x", "", QIcon()).title,
+            "org.example.x");
+}
+
+TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
+  const ChineseInterface chinese;
+  InlineSearchResultsView view;
+  view.resize(420, 300);
+  InlineSearchOverlayFacts facts;
+  facts.mode = QuickPasteSearchMode::File;
+  facts.trimmedQuery = facts.committedQuery = "rep";
+  facts.hasFileSearchScopes = false;
+  view.setContent(facts, {});
+  EXPECT_EQ(view.stateText(), QString::fromUtf8("未设置搜索范围"));
+  QSignalSpy settings(&view, &InlineSearchResultsView::openSearchScopeSettings);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 60));
+  EXPECT_EQ(settings.size(), 1);
+
+  facts.hasFileSearchScopes = true;
+  view.setContent(facts, {});
+  EXPECT_EQ(view.stateText(), QString::fromUtf8("未搜索到结果"));
+
+  facts.fileResultIds = {"a", "b"};
+  view.setContent(facts, {InlineSearchResultRow::file("a", "/x/a.txt", false),
+                          InlineSearchResultRow::file("b", "/x/b.txt", false)});
+  EXPECT_TRUE(view.stateText().isEmpty());
+  QSignalSpy selected(&view, &InlineSearchResultsView::rowSelected);
+  QSignalSpy opened(&view, &InlineSearchResultsView::rowActivated);
+  const QPoint second(100, 10 + 20 + 8 + 7 + 48 + 21);
+  ASSERT_EQ(view.rowAt(second), QString("b"));
+  QTest::mouseClick(&view, Qt::LeftButton, {}, second);
+  QTest::mouseDClick(&view, Qt::LeftButton, {}, second);
+  ASSERT_GE(selected.size(), 1);
+  EXPECT_EQ(selected[0][0].toString(), "b");
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0][0].toString(), "b");
+  EXPECT_EQ(view.sizeHint().height(), 2 * 10 + 8 + 104 + 20);
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,194 @@
+#include "quickpaste/searchbar/quick_paste_search_bar.h"
+
+#include "foundation/manual_clock.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/searchbar/category_tabs_view.h"
+#include "quickpaste/searchbar/quick_paste_search_controller.h"
+#include "quickpaste/searchbar/quick_paste_search_field.h"
+#include "quickpaste/searchbar/recording_search_services_fixture.h"
+#include "quickpaste/searchbar/search_deletion_particle_layer.h"
+#include "quickpaste/searchbar/search_deletion_particles.h"
+#include "quickpaste/searchbar/search_mode_label.h"
+#include "quickpaste/searchbar/search_prompt_view.h"
+
+#include "quickpaste/searchbar/chinese_interface_fixture.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+using Mode = QuickPasteSearchMode;
+
+class SearchBarTest : public testing::Test {
+public:
+  SearchBarTest() {
+    bar.resize(600, 44);
+    bar.show();
+    bar.field()->setFocus();
+    QApplication::processEvents();
+  }
+  void preedit(const QString& text) {
+    QInputMethodEvent event(text, {});
+    QApplication::sendEvent(bar.field(), &event);
+    QApplication::processEvents();
+  }
+  void commit(const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(bar.field(), &event);
+    QApplication::processEvents();
+  }
+
+  ManualClock clock;
+  QuickPastePanelFlowState state;
+  RecordingSearchServices services;
+  QuickPasteSearchController controller{clock, state, services};
+  QuickPasteSearchBar bar{clock, state, controller};
+};
+
+TEST_F(SearchBarTest, ThePlaceholderGivesWayToTextAndToAComposition) {
+  struct Step {
+    const char* name;
+    std::function<void(SearchBarTest&)> act;
+    bool prompt, clear;
+  };
+  const Step steps[] = {
+      {"empty", [](auto&) {}, true, false},
+      {"typed", [](auto& t) { QTest::keyClicks(t.bar.field(), "zeb"); }, false, true},
+      {"cleared",
+       [](auto& t) {
+         t.controller.clearSearchText();
+         QApplication::processEvents();
+       },
+       true, false},
+      {"composing nihao", [](auto& t) { t.preedit("nihao"); }, false, false},
+      {"committed", [](auto& t) { t.commit(QString::fromUtf8("你好")); }, false, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act(*this);
+    EXPECT_EQ(bar.prompt()->isVisible(), s.prompt);
+    EXPECT_EQ(bar.isClearButtonShown(), s.clear);
+  }
+  EXPECT_EQ(state.searchText(), QString::fromUtf8("你好"));
+  EXPECT_FALSE(controller.isSearchTextComposing());
+}
+
+TEST_F(SearchBarTest, OnlyDeletionsAtTheEndEmitParticles) {
+  QTest::keyClicks(bar.field(), "hello");
+  struct Step {
+    const char* name;
+    std::function<void(SearchBarTest&)> act;
+    bool emits;
+  };
+  const Step steps[] = {
+      {"backspace at the end", [](auto& t) { QTest::keyClick(t.bar.field(), Qt::Key_Backspace); },
+       true},
+      {"deleting in the middle",
+       [](auto& t) {
+         t.bar.field()->setCursorPosition(2);
+         QTest::keyClick(t.bar.field(), Qt::Key_Backspace);
+       },
+       false},
+      {"while composing",
+       [](auto& t) {
+         t.preedit("ni");
+         t.state.searchText.set("l");
+       },
+       false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    clock.advance(1s); // earlier particles are gone
+    ASSERT_TRUE(bar.particles().particles().isEmpty());
+    s.act(*this);
+    EXPECT_EQ(!bar.particles().particles().isEmpty(), s.emits);
+    EXPECT_EQ(bar.particleLayer()->isRunningFrames(), s.emits) << "frames only while some live";
+  }
+  clock.advance(1s);
+  EXPECT_FALSE(bar.particleLayer()->isRunningFrames());
+}
+
+TEST_F(SearchBarTest, TheLauncherHidesWhileKeysArePendingOrTextIsThere) {
+  state.quickPasteSearchMode.set(Mode::Application);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar.isLauncherShown());
+  controller.handleSearchInputMonitoringEvent(QuickPasteSearchController::InputEvent::KeyPress);
+  EXPECT_FALSE(bar.isLauncherShown());
+  clock.advance(90ms);
+  EXPECT_TRUE(bar.isLauncherShown());
+  QTest::keyClicks(bar.field(), "te");
+  EXPECT_FALSE(bar.isLauncherShown());
+  state.quickPasteSearchMode.set(Mode::Clipboard);
+  EXPECT_FALSE(bar.isLauncherShown());
+}
+
+TEST_F(SearchBarTest, InactiveModesAreButtonsThatAskForTheirMode) {
+  QSignalSpy asked(&bar, &QuickPasteSearchBar::searchModeRequested);
+  const auto buttons = bar.findChildren<SearchModeLabel*>();
+  int inactive = 0;
+  for (SearchModeLabel* b : buttons) {
+    if (b->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+    ++inactive;
+    EXPECT_NE(b->mode(), Mode::Clipboard);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  EXPECT_EQ(inactive, 2);
+  ASSERT_EQ(asked.size(), 2);
+  bar.setScrollToFirstAvailable(true);
+  EXPECT_TRUE(bar.isScrollToFirstShown());
+  state.quickPasteSearchMode.set(Mode::File);
+  EXPECT_FALSE(bar.isScrollToFirstShown()) << "only in the clipboard mode";
+}
+
+TEST(CategoryTabsViewTest, TabsMenusAndTheCreateButtonSayWhatWasChosen) {
+  const ChineseInterface chinese;
+  CategoryTabsView tabs;
+  const CategoryTabEntry work{QUuid::createUuid(), QString::fromUtf8("工作")};
+  const CategoryTabEntry projects{QUuid::createUuid(), "Projects"};
+  tabs.setCategories({work, projects});
+  tabs.resize(450, 42);
+  tabs.show();
+  EXPECT_EQ(tabs.split().visible, QList<CategoryTabEntry>{work});
+
+  QList<QuickPasteCategoryFilter> chosen;
+  QObject::connect(&tabs, &CategoryTabsView::filterChosen,
+                   [&](const QuickPasteCategoryFilter& f) { chosen << f; });
+  QSignalSpy renamed(&tabs, &CategoryTabsView::renameRequested);
+  QSignalSpy deleted(&tabs, &CategoryTabsView::deleteRequested);
+  // The leftmost tab is "all".
+  int x = 0;
+  while (x < tabs.width() && !tabs.filterAt(QPoint(x, 21)))
+    ++x;
+  QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(x + 4, 21));
+  QMenu* overflow = tabs.buildOverflowMenu();
+  ASSERT_EQ(overflow->actions().size(), 1);
+  EXPECT_EQ(overflow->actions()[0]->text(), "Projects");
+  overflow->actions()[0]->trigger();
+  QMenu* context = tabs.buildContextMenu(work);
+  ASSERT_EQ(context->actions().size(), 2);
+  context->actions()[0]->trigger();
+  context->actions()[1]->trigger();
+
+  ASSERT_EQ(chosen.size(), 2);
+  EXPECT_EQ(chosen[0], QuickPasteCategoryFilter::defaultValue());
+  EXPECT_EQ(chosen[1], QuickPasteCategoryFilter::custom(projects.id));
+  EXPECT_EQ(renamed.size(), 1);
+  EXPECT_EQ(deleted.size(), 1);
+
+  tabs.setActiveFilter(QuickPasteCategoryFilter::custom(projects.id));
+  EXPECT_EQ(tabs.split().visible, QList<CategoryTabEntry>{projects}) << "the selected one in view";
+  QMenu* again = tabs.buildOverflowMenu();
+  EXPECT_FALSE(again->actions()[0]->isChecked());
+  EXPECT_EQ(again->actions()[0]->text(), QString::fromUtf8("工作"));
+}
+
+} // namespace
+} // namespace olvu
