@@ -50,6 +50,8 @@ protected:
 
   // Summons the panel and returns the screen point of each card's centre.
   QList<QPoint> showPanel(const QProcess& olvu) {
+    // A summons within 0.35 s of the last hide is taken for the press that closed the panel.
+    QThread::msleep(400);
     runTool("xdotool", {"key", "super+shift+v"});
     QString panel;
     EXPECT_TRUE(waitFor([&] {
