@@ -215,8 +215,7 @@ void BM_MaskedCardsFrame(benchmark::State& state) {
   QList<olvu::SpoilerParticleField> fields;
   for (int i = 0; i < kCards; ++i) {
     fields.append(olvu::SpoilerParticleField(quint32(i + 1)));
-    fields.last().setActive(
-        olvu::SensitiveContentSpoilerText::maskGlyphRects(text, font, 176, 4));
+    fields.last().setActive(olvu::SensitiveContentSpoilerText::maskGlyphRects(text, font, 176, 4));
     for (int s = 0; s < 60; ++s)
       fields.last().step(0.033);
   }
