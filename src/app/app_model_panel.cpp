@@ -201,7 +201,8 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
 
 void AppModelPanel::panelBuilt() {
   QuickPastePanelFlowState& flow = data_->panelFlowState();
-  if (QuickPastePanelView* panelView = view())
+  // The data layer takes the panel only after this returns: the view comes from the window.
+  if (QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr)
     topBar_ = installQuickPasteTopBar(*panelView, model_);
   auto push = [this] { pushViewState(); };
   model_.quickPasteLockArmed.observe(this, push);
