@@ -16,6 +16,7 @@
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
@@ -205,6 +206,16 @@ void AppModelPanel::panelBuilt() {
   if (QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr)
     topBar_ = installQuickPasteTopBar(*panelView, model_);
   auto push = [this] { pushViewState(); };
+  auto colours = [this] { refreshAppearance(); };
+  // Every setting the panel's glass reads, either scheme, and what picks the scheme.
+  model_.quickPasteColorMode.observe(this, colours);
+  model_.panelOpacity.observe(this, colours);
+  model_.quickPasteDarkPanelOpacity.observe(this, colours);
+  model_.quickPastePanelBgColor.observe(this, colours);
+  model_.quickPasteDarkPanelBgColor.observe(this, colours);
+  model_.quickPastePanelTintOpacity.observe(this, colours);
+  model_.quickPasteDarkPanelTintOpacity.observe(this, colours);
+  refreshAppearance();
   model_.quickPasteLockArmed.observe(this, push);
   model_.quickPastePanelRowMode.observe(this, push);
   flow.quickPasteInteractionLocked.observe(this, push);
@@ -216,6 +227,22 @@ void AppModelPanel::panelBuilt() {
     installQuickPasteCardGrid(model_, *MainQuickPastePanel::view(*window_),
                               {commands_.get(), window_, &messages_});
   }
+}
+
+void AppModelPanel::refreshAppearance() {
+  QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr;
+  if (!panelView) return;
+  const QuickPasteAppearancePalette palette = model_.quickPasteEffectiveAppearancePalette();
+  const auto chrome = QuickPastePanelChromeAppearance::manual(palette);
+  QuickPastePanelViewAppearance appearance = panelView->appearance();
+  appearance.panelTintColor = chrome.panelTintColor;
+  appearance.panelStrokeColor = chrome.panelStrokeColor;
+  appearance.panelSurfaceOverlayColor = chrome.panelSurfaceOverlayColor;
+  appearance.panelSurfaceOverlayOpacity = chrome.panelSurfaceOverlayOpacity;
+  appearance.usesDarkPanelTheme = chrome.usesDarkPanelTheme;
+  appearance.panelOpacity = int(palette.panelOpacity);
+  appearance.panelTintStrength = int(palette.panelTintOpacity);
+  panelView->setAppearance(appearance);
 }
 
 void AppModelPanel::pushViewState() {
@@ -242,11 +269,13 @@ QuickPastePanelView* AppModelPanel::view() const {
 }
 
 void AppModelPanel::togglePanel() {
+  refreshAppearance(); // the desktop may have switched light and dark since
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->toggleQuickPastePanel();
 }
 
 void AppModelPanel::showPanel() {
+  refreshAppearance();
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->showQuickPastePanel();
 }

@@ -67,6 +67,8 @@ private:
   void openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at);
   void panelBuilt();
   void pushViewState();
+  // The glass in the user's palette of the scheme in force.
+  void refreshAppearance();
   // Closes the item preview and the system preview, and tells the panel's views.
   void hidePreviews();
   std::optional<ClipboardItem> selectedItem() const;

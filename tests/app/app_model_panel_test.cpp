@@ -77,6 +77,24 @@ TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithItsCardGrid) {
   EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>());
 }
 
+TEST(AppModelPanelTest, ThePanelIsDrawnInThePaletteOfTheSchemeInForce) {
+  PanelHarness p;
+  p.model->quickPasteColorMode.set(QuickPasteColorMode::Dark);
+  p.model->quickPasteDarkPanelBgColor.set(QStringLiteral("112233"));
+  p.model->quickPasteDarkPanelTintOpacity.set(7);
+  ASSERT_TRUE(p.summon());
+  const QuickPastePanelViewAppearance& shown = p.model->quickPastePanel().view()->appearance();
+  EXPECT_EQ(shown.panelTintColor, QColor(0x11, 0x22, 0x33));
+  EXPECT_TRUE(shown.usesDarkPanelTheme);
+  EXPECT_EQ(shown.panelTintStrength, 7);
+  // A later change reaches the built panel; light mode reads the light column.
+  p.model->quickPastePanelBgColor.set(QStringLiteral("FFEEDD"));
+  p.model->quickPasteColorMode.set(QuickPasteColorMode::Light);
+  EXPECT_EQ(p.model->quickPastePanel().view()->appearance().panelTintColor,
+            QColor(0xFF, 0xEE, 0xDD));
+  EXPECT_FALSE(p.model->quickPastePanel().view()->appearance().usesDarkPanelTheme);
+}
+
 // Keys go through the key map to the commands; a paste writes the card's text, brings the
 // editor back and posts Ctrl+V there, and the panel goes down.
 TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
