@@ -15,7 +15,7 @@ constexpr char kEntryFileName[] = "com.brinmoor.olvu.desktop";
 
 QString defaultConfigHome() {
   const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
-  // The specification ignores a relative path.
+  // The XDG base-directory rules say a relative XDG_CONFIG_HOME is to be ignored.
   if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment)) return fromEnvironment;
   return QDir::homePath() + QStringLiteral("/.config");
 }

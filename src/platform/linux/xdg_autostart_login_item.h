@@ -6,7 +6,7 @@
 
 namespace olvu {
 
-// Launch at login as the freedesktop autostart specification has it: a desktop file in
+// Launch at login the freedesktop way: a desktop file in
 // `$XDG_CONFIG_HOME/autostart` named after Olvu's desktop-file id. The desktop starts every
 // such file at login, so there is never an approval to wait for.
 class XdgAutostartLoginItem final : public LoginItemService {
