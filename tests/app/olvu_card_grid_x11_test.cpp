@@ -24,28 +24,7 @@ class OlvuCardGridTest : public test::OlvuProcessTest {
 protected:
   void SetUp() override {
     OlvuProcessTest::SetUp();
-    if (IsSkipped()) return;
-    home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
-                R"({"olvu.firstLaunchOnboardingCompleted": true,
-                    "quickPasteSeedContentInstallationApplied": true,
-                    "quickPasteSeedContentInstalledItemIDs":
-                        ["8C4E1A52-0000-4000-8000-000000000001"]})");
-  }
-
-  QStringList storedTexts() const {
-    const QString out =
-        runTool("sqlite3",
-                {"-readonly", home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store"),
-                 "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"});
-    return out.isEmpty() ? QStringList() : out.split(u'\n');
-  }
-
-  static QString activeWindow() { return runTool("xdotool", {"getactivewindow"}).trimmed(); }
-
-  static QString panelWindowOf(const QProcess& process) {
-    const QString out = runTool(
-        "xdotool", {"search", "--onlyvisible", "--pid", QString::number(process.processId())});
-    return out.split(u'\n', Qt::SkipEmptyParts).value(0);
+    if (!IsSkipped()) seedLaterLaunch();
   }
 
   // Summons the panel and returns the screen point of each card's centre.

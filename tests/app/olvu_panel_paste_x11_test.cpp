@@ -23,22 +23,6 @@ protected:
     OlvuProcessTest::SetUp();
     if (!IsSkipped()) seedLaterLaunch();
   }
-
-  QStringList storedTexts() const {
-    const QString out =
-        queryStore("clipboard-local.store",
-                   "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL");
-    return out.isEmpty() ? QStringList() : out.split(u'\n');
-  }
-
-  static QString activeWindow() { return runTool("xdotool", {"getactivewindow"}).trimmed(); }
-
-  // Olvu's one viewable window once the panel shows (the start-up guide is done already).
-  static QString panelWindowOf(const QProcess& process) {
-    const QString out = runTool(
-        "xdotool", {"search", "--onlyvisible", "--pid", QString::number(process.processId())});
-    return out.split(u'\n', Qt::SkipEmptyParts).value(0);
-  }
 };
 
 TEST_F(OlvuPanelPasteTest, HotKeyThenReturnPastesTheCopiedTextIntoTheWindowInFront) {

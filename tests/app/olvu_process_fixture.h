@@ -2,6 +2,7 @@
 
 // Runs the real `olvu` program with private folders on the private X display.
 #include "support/temp_dir.h"
+#include "support/x11_clipboard_tools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +87,23 @@ public:
                 home_.file("data/com.brinmoor.olvu/OlvuStores/" + store), sql});
     tool.waitForFinished(10000);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  }
+  // The texts of the live items of the local store.
+  QStringList storedTexts() const {
+    const QString out = queryStore(
+        QStringLiteral("clipboard-local.store"),
+        QStringLiteral("SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"));
+    return out.isEmpty() ? QStringList() : out.split(u'\n');
+  }
+  static QString activeWindow() {
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+  }
+  // Olvu's first viewable window: the panel, once it shows and the start-up guide is done.
+  static QString panelWindowOf(const QProcess& process) {
+    const QString out = runTool(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(process.processId())});
+    return out.split(u'\n', Qt::SkipEmptyParts).value(0);
   }
 
   test::TempDir home_;
