@@ -16,10 +16,6 @@ namespace {
 using test::runTool;
 using namespace std::chrono_literals;
 
-bool waitFor(const std::function<bool()>& done) {
-  return test::waitUntil(done, 20s, 50ms);
-}
-
 class OlvuCardGridTest : public test::OlvuProcessTest {
 protected:
   void SetUp() override {

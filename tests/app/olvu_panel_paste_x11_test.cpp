@@ -12,11 +12,6 @@ namespace {
 using test::runTool;
 using namespace std::chrono_literals;
 
-// Asks another process: a few times a second is enough.
-bool waitFor(const std::function<bool()>& done) {
-  return test::waitUntil(done, 20s, 50ms);
-}
-
 class OlvuPanelPasteTest : public test::OlvuProcessTest {
 protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 
 // Runs the real `olvu` program with private folders on the private X display.
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
 #include <QElapsedTimer>
@@ -94,6 +95,10 @@ public:
         QStringLiteral("clipboard-local.store"),
         QStringLiteral("SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"));
     return out.isEmpty() ? QStringList() : out.split(u'\n');
+  }
+  // Asks another process: a few times a second is enough.
+  static bool waitFor(const std::function<bool()>& done) {
+    return waitUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(50));
   }
   static QString activeWindow() {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
