@@ -4,11 +4,11 @@
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "quickpaste/preview/ocr_token_selection.h"
+#include "quickpaste/preview/preview_toolbar_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace olvu {
@@ -16,6 +16,9 @@ namespace olvu {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The palette's accent when it has none of its own.
+const QColor kAccent(0x01, 0x80, 0xFF);
 
 } // namespace
 
@@ -31,11 +34,9 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 4, 16, 4);
   header->setSpacing(10);
-  auto* close = new QToolButton(this);
+  auto* close = new PreviewCloseIconButton(this);
   close->setObjectName(QStringLiteral("close"));
-  close->setText(QStringLiteral("×"));
-  close->setAutoRaise(true);
-  connect(close, &QToolButton::clicked, this, [this] {
+  connect(close, &QAbstractButton::clicked, this, [this] {
     if (onClose) onClose();
   });
   header->addWidget(close);
@@ -46,7 +47,8 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   title->setFont(titleFont);
   header->addWidget(title, 1);
   if (!text_.isEmpty()) {
-    auto* copyAllButton = new QPushButton(lookup(QStringLiteral("复制全部")), this);
+    auto* copyAllButton = new PreviewToolbarTextButton(lookup(QStringLiteral("复制全部")),
+                                                       QStringLiteral("copy2"), kAccent, this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
     connect(copyAllButton, &QPushButton::clicked, this, &OCRResultPanelView::copyAll);
     header->addWidget(copyAllButton);
@@ -70,7 +72,8 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   auto* summaryRow = new QHBoxLayout;
   summaryRow->setContentsMargins(14, 10, 14, 4);
   summaryRow->addWidget(new QLabel(lookup(QStringLiteral("已选内容")), this), 1);
-  copySelected_ = new QPushButton(lookup(QStringLiteral("复制所选")), this);
+  copySelected_ = new PreviewToolbarTextButton(lookup(QStringLiteral("复制所选")),
+                                               QStringLiteral("copy2"), kAccent, this);
   copySelected_->setObjectName(QStringLiteral("copySelected"));
   connect(copySelected_, &QPushButton::clicked, this, &OCRResultPanelView::copySelected);
   summaryRow->addWidget(copySelected_);
