@@ -8,6 +8,7 @@
 #include "platform/pasteboard.h"
 #include "quickpaste/data/svg_text_preview_policy.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/background_text_document.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/link_preview_card.h"
@@ -134,7 +135,8 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-    if (autoSave_.isEditing()) autoSave_.edit(editor_->toPlainText());
+    // Documents coming and going are no edits.
+    if (autoSave_.isEditing() && !editorLoading_) autoSave_.edit(editor_->toPlainText());
   });
   autoSave_.onStatusChanged = [this](QuickPastePreviewAutoSaveStatus) { refreshHeader(); };
   folderView_ = new FolderPreviewView(services_.pool, stack_);
@@ -168,6 +170,8 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
 QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {
   // The pane going away must not take typed text with it.
   autoSave_.end();
+  if (editorDocument_)
+    BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
 }
 
 void QuickPasteImagePreviewView::setLocale(const QLocale& locale) {
@@ -386,19 +390,21 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
     autoSave_.begin(text, [onSave = actions_.onSave, item](const QString& edited) {
       return onSave(item, edited, false);
     });
-    editor_->setPlainText(text);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(textSize());
     editor_->setFont(font);
     stack_->setCurrentWidget(editor_);
-    // Focus and caret on the next turn, once the editor is laid out in its window.
-    QTimer::singleShot(0, editor_, [editor = editor_] {
-      editor->setFocus(Qt::OtherFocusReason);
-      editor->moveCursor(QTextCursor::End);
-    });
+    fillEditor(text);
   } else {
     autoSave_.end();
-    editor_->clear();
+    ++editorGeneration_;
+    editorLoading_ = true;
+    if (editorDocument_)
+      BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
+    else
+      editor_->clear();
+    editorLoading_ = false;
+    editor_->setReadOnly(false);
     syntaxHighlightEnabled_ = language_.has_value();
     if (kind_ == Kind::Image)
       stack_->setCurrentWidget(imageView_);
@@ -406,6 +412,44 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
       refreshText();
   }
   refreshHeader();
+}
+
+void QuickPasteImagePreviewView::fillEditor(const QString& text) {
+  const quint64 generation = ++editorGeneration_;
+  // Focus and caret on the next turn, once the editor is laid out in its window.
+  auto focusAtEnd = [editor = editor_] {
+    QTimer::singleShot(0, editor, [editor] {
+      editor->setFocus(Qt::OtherFocusReason);
+      editor->moveCursor(QTextCursor::End);
+    });
+  };
+  editorLoading_ = true;
+  if (text.size() < BackgroundTextDocument::kMinimumLength) {
+    if (editorDocument_)
+      BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
+    editor_->setPlainText(text);
+    editorLoading_ = false;
+    focusAtEnd();
+    return;
+  }
+  // A long text is split into blocks on a worker; nothing can be typed until it is in.
+  editor_->setReadOnly(true);
+  BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
+  services_.pool.submit(
+      [text, font = editor_->font(), option = editor_->document()->defaultTextOption()] {
+        return BackgroundTextDocument::prepare(text, font, option);
+      },
+      this,
+      [this, generation, focusAtEnd](BackgroundTextDocument::Prepared prepared) {
+        if (generation != editorGeneration_ || !autoSave_.isEditing()) return;
+        QTextDocument* document = prepared.take(thread());
+        document->setUndoRedoEnabled(true);
+        BackgroundTextDocument::adopt(*editor_, editorDocument_, document, &services_.pool);
+        editorLoading_ = false;
+        editor_->setReadOnly(false);
+        focusAtEnd();
+      },
+      WorkPriority::Interactive);
 }
 
 void QuickPasteImagePreviewView::hideEvent(QHideEvent* event) {

@@ -21,6 +21,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
+class QTextDocument;
 class QHBoxLayout;
 
 namespace olvu {
@@ -138,6 +139,7 @@ private:
   Kind dispatch(const ClipboardItem& item) const;
   void showItem();
   void showText(const ClipboardItem& item);
+  void fillEditor(const QString& text);
   void requestImage(const ClipboardItem& item);
   void refreshText();
   void refreshHeader();
@@ -162,6 +164,9 @@ private:
   std::optional<QSize> imagePixelSize_;
   bool imageZoomed_ = false;
   bool svgFailed_ = false; // the shown text looked like SVG but does not render
+  bool editorLoading_ = false;
+  quint64 editorGeneration_ = 0;
+  QTextDocument* editorDocument_ = nullptr; // a long text's document the editor was given
   bool syntaxHighlightEnabled_ = false;
   std::optional<QuickPasteCodeLanguage> language_;
   std::optional<HighlightedCode> highlighted_;

@@ -2,55 +2,16 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
+#include "quickpaste/preview/background_text_document.h"
 
 #include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 
 namespace olvu {
-
-namespace {
-
-// From this length on the text is split into blocks on a worker: below it the whole
-// document is built and drawn within a frame.
-constexpr qsizetype kBackgroundTextLength = 256 * 1024;
-
-// A document no thread owns yet, so whichever thread takes it can pull it in or free it.
-struct PreparedDocument {
-  struct Release {
-    void operator()(QTextDocument* document) const { delete document; }
-  };
-  std::unique_ptr<QTextDocument, Release> document;
-};
-
-PreparedDocument prepare(const QString& text, const QFont& font, const QTextOption& option) {
-  auto* document = new QTextDocument;
-  document->setUndoRedoEnabled(false);
-  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-  document->setDefaultFont(font);
-  document->setDefaultTextOption(option);
-  document->setPlainText(text);
-  document->moveToThread(nullptr);
-  return {std::unique_ptr<QTextDocument, PreparedDocument::Release>(document)};
-}
-
-// Freeing a document of many blocks takes as long as building it: a worker does it.
-void release(QTextDocument* document, WorkerPool* pool) {
-  if (!document) return;
-  document->setParent(nullptr);
-  if (!pool) {
-    delete document;
-    return;
-  }
-  document->moveToThread(nullptr);
-  pool->start([document] { delete document; }, WorkPriority::Background);
-}
-
-} // namespace
 
 SelectablePreviewTextView::SelectablePreviewTextView(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
@@ -62,13 +23,8 @@ SelectablePreviewTextView::SelectablePreviewTextView(QWidget* parent) : QPlainTe
 }
 
 SelectablePreviewTextView::~SelectablePreviewTextView() {
-  QTextDocument* own = ownDocument_;
-  ownDocument_ = nullptr;
-  if (own) {
-    // The editor lets go of it first, then a worker frees it.
-    setDocument(nullptr);
-    release(own, pool_);
-  }
+  // The editor lets go of it first, then a worker frees it.
+  if (ownDocument_) BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
 }
 
 void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
@@ -87,9 +43,10 @@ void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& tex
   ++generation_;
   const QList<QTextLayout::FormatRange> formats =
       code ? code->formats : QList<QTextLayout::FormatRange>();
-  if (pool_ && text.size() >= kBackgroundTextLength) return prepareInBackground(text, formats);
+  if (pool_ && text.size() >= BackgroundTextDocument::kMinimumLength)
+    return prepareInBackground(text, formats);
   preparing_ = false;
-  if (ownDocument_) adoptDocument(nullptr);
+  if (ownDocument_) BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
   setPlainText(text);
   applyFormats(formats);
   Q_EMIT textShown();
@@ -100,33 +57,23 @@ void SelectablePreviewTextView::prepareInBackground(
   preparing_ = true;
   // Nothing of the previous text stays on screen meanwhile.
   if (ownDocument_)
-    adoptDocument(nullptr);
+    BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
   else
     setPlainText(QString());
   const quint64 generation = generation_;
-  pool_->submit([text, font = font(),
-                 option = document()->defaultTextOption()] { return prepare(text, font, option); },
-                this,
-                [this, generation, formats](PreparedDocument prepared) {
-                  if (generation != generation_) return; // another text was asked for
-                  QTextDocument* document = prepared.document.release();
-                  document->moveToThread(thread());
-                  preparing_ = false;
-                  adoptDocument(document);
-                  applyFormats(formats);
-                  Q_EMIT textShown();
-                },
-                WorkPriority::Interactive);
-}
-
-void SelectablePreviewTextView::adoptDocument(QTextDocument* document) {
-  QTextDocument* previous = ownDocument_;
-  ownDocument_ = document;
-  if (document) document->setParent(this);
-  // With none the editor makes itself a fresh empty document.
-  setDocument(document);
-  if (this->document()->defaultFont() != font()) this->document()->setDefaultFont(font());
-  release(previous, pool_);
+  pool_->submit(
+      [text, font = font(), option = document()->defaultTextOption()] {
+        return BackgroundTextDocument::prepare(text, font, option);
+      },
+      this,
+      [this, generation, formats](BackgroundTextDocument::Prepared prepared) {
+        if (generation != generation_) return; // another text was asked for
+        preparing_ = false;
+        BackgroundTextDocument::adopt(*this, ownDocument_, prepared.take(thread()), pool_);
+        applyFormats(formats);
+        Q_EMIT textShown();
+      },
+      WorkPriority::Interactive);
 }
 
 void SelectablePreviewTextView::applyFormats(const QList<QTextLayout::FormatRange>& formats) {

@@ -49,7 +49,6 @@ protected:
 private:
   void applyFormats(const QList<QTextLayout::FormatRange>& formats);
   bool copySelection();
-  void adoptDocument(QTextDocument* document);
   void prepareInBackground(const QString& text, const QList<QTextLayout::FormatRange>& formats);
 
   QByteArray signature_;

@@ -138,6 +138,28 @@ TEST_F(PreviewPane, EditingStoresTwoSecondsAfterTheLastKeyAndOnLeaving) {
   EXPECT_EQ(saves_.at(2).text, QStringLiteral("other?"));
 }
 
+TEST_F(PreviewPane, LongTextIsEditedOnceItsDocumentIsIn) {
+  QuickPasteImagePreviewView& view = pane();
+  QString text;
+  while (text.size() < 300 * 1024)
+    text += QStringLiteral("a long line of copied text %1\n").arg(text.size());
+  showItem(item(ClipboardContentType::Text, text));
+  ASSERT_TRUE(test::waitUntil([&] { return !view.textView()->isPreparingText(); }));
+  view.setEditing(true);
+  EXPECT_TRUE(view.editor()->isReadOnly());
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !view.editor()->isReadOnly() && view.editor()->textCursor().atEnd() &&
+           view.editor()->document()->characterCount() > 1;
+  }));
+  EXPECT_EQ(view.editor()->toPlainText(), text);
+  clock_.advance(5s);
+  EXPECT_TRUE(saves_.isEmpty()); // the document's arrival is no edit
+  QTest::keyClicks(view.editor(), QStringLiteral("!"));
+  view.setEditing(false);
+  ASSERT_EQ(saves_.size(), 1);
+  EXPECT_EQ(saves_.at(0).text, text + QStringLiteral("!"));
+}
+
 TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
   QuickPasteImagePreviewView& view = pane();
   const ClipboardItem code =
