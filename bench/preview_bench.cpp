@@ -88,8 +88,9 @@ void BM_TextToFirstPaint(benchmark::State& state) {
   QImage frame(520, 340, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     view.showText(QUuid::createUuid(), text, std::nullopt, 16);
+    // Blocks until the worker's answer is posted: the GUI thread spends no time meanwhile.
     while (view.isPreparingText())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     view.render(&frame);
   }
 }

@@ -6,10 +6,13 @@
 
 #include <QCryptographicHash>
 #include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+
+#include <array>
 
 namespace olvu {
 
@@ -35,7 +38,11 @@ void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& tex
   if (this->font() != font) setFont(font);
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(itemID.toRfc4122());
-  hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  // Qt's string hash reads megabytes many times faster than a cryptographic one; with the
+  // item and the length beside it, it tells a changed text apart well enough to drop a
+  // selection.
+  const std::array<quint64, 2> content{quint64(text.size()), quint64(qHash(text, 0x6f6c7675))};
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(content.data()), sizeof content));
   hash.addData(code ? QByteArrayView("1") : QByteArrayView("0"));
   const QByteArray signature = hash.result();
   if (signature == signature_) return; // same content: the selection stays
