@@ -4,10 +4,12 @@
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "quickpaste/preview/ocr_token_selection.h"
+#include "quickpaste/preview/preview_glass.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,16 +42,17 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
     if (onClose) onClose();
   });
   header->addWidget(close);
-  auto* title = new QLabel(lookup(texts.title), this);
-  QFont titleFont = title->font();
+  title_ = new QLabel(lookup(texts.title), this);
+  QFont titleFont = title_->font();
   titleFont.setPixelSize(15);
   titleFont.setWeight(QFont::DemiBold);
-  title->setFont(titleFont);
-  header->addWidget(title, 1);
+  title_->setFont(titleFont);
+  header->addWidget(title_, 1);
   if (!text_.isEmpty()) {
     auto* copyAllButton = new PreviewToolbarTextButton(lookup(QStringLiteral("复制全部")),
                                                        QStringLiteral("copy2"), kAccent, this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
+    textButtons_.append(copyAllButton);
     connect(copyAllButton, &QPushButton::clicked, this, &OCRResultPanelView::copyAll);
     header->addWidget(copyAllButton);
   }
@@ -75,6 +78,7 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   copySelected_ = new PreviewToolbarTextButton(lookup(QStringLiteral("复制所选")),
                                                QStringLiteral("copy2"), kAccent, this);
   copySelected_->setObjectName(QStringLiteral("copySelected"));
+  textButtons_.append(static_cast<PreviewToolbarTextButton*>(copySelected_));
   connect(copySelected_, &QPushButton::clicked, this, &OCRResultPanelView::copySelected);
   summaryRow->addWidget(copySelected_);
   column->addLayout(summaryRow);
@@ -84,6 +88,30 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   summary_->setContentsMargins(14, 0, 14, 12);
   column->addWidget(summary_);
   refreshSummary();
+}
+
+void OCRResultPanelView::setAppearance(const OCRResultPanelAppearance& appearance) {
+  appearance_ = appearance;
+  for (PreviewToolbarTextButton* button : std::as_const(textButtons_))
+    button->setTint(appearance.accentColor);
+  title_->setStyleSheet(QStringLiteral("color: %1;")
+                            .arg((appearance.dark ? QColor::fromRgbF(1, 1, 1, 0.9f)
+                                                  : QColor::fromRgbF(0, 0, 0, 0.84f))
+                                     .name(QColor::HexArgb)));
+  if (auto* close = findChild<PreviewCloseIconButton*>(QStringLiteral("close")))
+    close->setDark(appearance.dark);
+  update();
+}
+
+void OCRResultPanelView::paintEvent(QPaintEvent*) {
+  PreviewGlass glass;
+  glass.panelOpacity = std::clamp(appearance_.panelOpacity, 0, 100);
+  glass.tintColor = appearance_.panelTintColor;
+  glass.cornerRadii = appearance_.cornerRadii;
+  glass.glass = appearance_.glass;
+  glass.dark = appearance_.dark;
+  QPainter painter(this);
+  glass.paint(painter, rect());
 }
 
 QString OCRResultPanelView::summaryText() const {

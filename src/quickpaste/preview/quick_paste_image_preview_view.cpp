@@ -14,13 +14,12 @@
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/link_preview_rules.h"
 #include "quickpaste/preview/preview_find_bar.h"
+#include "quickpaste/preview/preview_glass.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
-#include "ui/quick_paste_glass_panel_background.h"
-#include "ui/quick_paste_panel_glass_values.h"
 #include "ui/toolbar_hint_tooltip.h"
 #include "ui/toolbar_hover_intent.h"
 
@@ -701,41 +700,30 @@ void QuickPasteImagePreviewView::refreshFooter() {
 }
 
 void QuickPasteImagePreviewView::paintEvent(QPaintEvent*) {
-  // The panel's own glass strengths; the tint strength only feeds the native glass.
-  const auto values = QuickPastePanelGlassValues::forSettings(inputs_.panelOpacity, 0, dark_);
-  const QuickPastePreviewPanelCornerRadii& radii = inputs_.cornerRadii;
-  QuickPasteGlassPanelBackground background;
-  background.cornerRadius =
-      std::max({radii.topLeading, radii.topTrailing, radii.bottomLeading, radii.bottomTrailing});
-  background.tintColor = inputs_.previewTintColor;
-  background.tintOpacity = values.tintOpacity;
-  background.materialOpacity = values.materialOpacity;
-  background.strokeColor = dark_ ? QColor::fromRgbF(1, 1, 1, 0.76f) : QColor(Qt::white);
+  PreviewGlass glass;
+  glass.panelOpacity = inputs_.panelOpacity;
+  glass.tintColor = inputs_.previewTintColor;
+  glass.strokeColor = dark_ ? QColor::fromRgbF(1, 1, 1, 0.76f) : QColor(Qt::white);
+  glass.cornerRadii = inputs_.cornerRadii;
+  glass.glass = inputs_.glass;
+  glass.dark = dark_;
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = rect();
-  painter.setClipPath(radii.path(frame));
-  background.paint(painter, frame, inputs_.glass);
-  if (background.form(inputs_.glass) == QuickPasteGlassPanelBackground::Form::Glass &&
-      values.tintOpacity > 0) {
-    QColor tint = inputs_.previewTintColor;
-    tint.setAlphaF(float(values.tintOpacity));
-    painter.fillRect(frame, tint);
-  }
+  glass.paint(painter, frame);
   // The rim: light along the top edge, a faint dark edge along the bottom, both fading with
   // the transparency setting.
-  const double r = values.overlayOpacityScale;
+  const double r = glass.overlayScale();
   if (r > 0) {
     QLinearGradient rim(frame.topLeft(), frame.bottomLeft());
-    QColor highlight = background.strokeColor;
-    highlight.setAlphaF(float(background.strokeColor.alphaF() * 0.5 * r));
+    QColor highlight = glass.strokeColor;
+    highlight.setAlphaF(float(glass.strokeColor.alphaF() * 0.5 * r));
     rim.setColorAt(0, highlight);
     highlight.setAlphaF(0);
     rim.setColorAt(0.5, highlight);
     rim.setColorAt(1, QColor::fromRgbF(0, 0, 0, float(0.18 * r * 0.38)));
     painter.setPen(QPen(QBrush(rim), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(radii.path(frame.adjusted(0.5, 0.5, -0.5, -0.5)));
+    painter.drawPath(glass.cornerRadii.path(frame.adjusted(0.5, 0.5, -0.5, -0.5)));
   }
 }
 
