@@ -167,6 +167,9 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
 }
 
 QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {
+  // The buttons hide as the pane goes: their hover reports must not reach it.
+  qDeleteAll(toolbarButtons_);
+  toolbarButtons_.clear();
   // The pane going away must not take typed text with it.
   autoSave_.end();
   if (editorDocument_)
@@ -642,6 +645,8 @@ void QuickPasteImagePreviewView::placeToolbarHint() {
     toolbarHint_->hide();
     return;
   }
+  // Measured in the font it is drawn with.
+  toolbarHint_->ensurePolished();
   toolbarHint_->setText(target->accessibleName());
   toolbarHint_->adjustSize();
   const QPoint top = target->mapTo(this, QPoint(target->width() / 2, kToolbarHintOffset));

@@ -266,6 +266,9 @@ TEST_F(PreviewPane, ToolbarHintAfterOneSecondOfHoverBelowTheButton) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(copy, &leave);
     EXPECT_FALSE(view.toolbarHint()->isVisible());
+    // The pane going away under the pointer: the buttons' last reports never reach it.
+    QCoreApplication::sendEvent(copy, &enter);
+    pane_.reset();
   }
 }
 
