@@ -77,14 +77,20 @@ QString proseOfBytes(qsizetype bytes) {
   return text;
 }
 
+// The CPU column is the GUI thread's own time: long texts are split into blocks on a worker
+// while the GUI thread waits in its event loop.
 void BM_TextToFirstPaint(benchmark::State& state) {
   const QString text = proseOfBytes(state.range(0));
   olvu::SelectablePreviewTextView view;
+  view.setWorkerPool(&olvu::workerPool());
   view.resize(520, 340);
   view.show();
   QImage frame(520, 340, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     view.showText(QUuid::createUuid(), text, std::nullopt, 16);
+    // Blocks until the worker's answer is posted: the GUI thread spends no time meanwhile.
+    while (view.isPreparingText())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     view.render(&frame);
   }
 }

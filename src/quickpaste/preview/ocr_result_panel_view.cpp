@@ -4,11 +4,13 @@
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "quickpaste/preview/ocr_token_selection.h"
+#include "quickpaste/preview/preview_glass.h"
+#include "quickpaste/preview/preview_toolbar_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace olvu {
@@ -16,6 +18,9 @@ namespace olvu {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The palette's accent when it has none of its own.
+const QColor kAccent(0x01, 0x80, 0xFF);
 
 } // namespace
 
@@ -31,23 +36,23 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 4, 16, 4);
   header->setSpacing(10);
-  auto* close = new QToolButton(this);
+  auto* close = new PreviewCloseIconButton(this);
   close->setObjectName(QStringLiteral("close"));
-  close->setText(QStringLiteral("×"));
-  close->setAutoRaise(true);
-  connect(close, &QToolButton::clicked, this, [this] {
+  connect(close, &QAbstractButton::clicked, this, [this] {
     if (onClose) onClose();
   });
   header->addWidget(close);
-  auto* title = new QLabel(lookup(texts.title), this);
-  QFont titleFont = title->font();
+  title_ = new QLabel(lookup(texts.title), this);
+  QFont titleFont = title_->font();
   titleFont.setPixelSize(15);
   titleFont.setWeight(QFont::DemiBold);
-  title->setFont(titleFont);
-  header->addWidget(title, 1);
+  title_->setFont(titleFont);
+  header->addWidget(title_, 1);
   if (!text_.isEmpty()) {
-    auto* copyAllButton = new QPushButton(lookup(QStringLiteral("复制全部")), this);
+    auto* copyAllButton = new PreviewToolbarTextButton(lookup(QStringLiteral("复制全部")),
+                                                       QStringLiteral("copy2"), kAccent, this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
+    textButtons_.append(copyAllButton);
     connect(copyAllButton, &QPushButton::clicked, this, &OCRResultPanelView::copyAll);
     header->addWidget(copyAllButton);
   }
@@ -70,8 +75,10 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   auto* summaryRow = new QHBoxLayout;
   summaryRow->setContentsMargins(14, 10, 14, 4);
   summaryRow->addWidget(new QLabel(lookup(QStringLiteral("已选内容")), this), 1);
-  copySelected_ = new QPushButton(lookup(QStringLiteral("复制所选")), this);
+  copySelected_ = new PreviewToolbarTextButton(lookup(QStringLiteral("复制所选")),
+                                               QStringLiteral("copy2"), kAccent, this);
   copySelected_->setObjectName(QStringLiteral("copySelected"));
+  textButtons_.append(static_cast<PreviewToolbarTextButton*>(copySelected_));
   connect(copySelected_, &QPushButton::clicked, this, &OCRResultPanelView::copySelected);
   summaryRow->addWidget(copySelected_);
   column->addLayout(summaryRow);
@@ -81,6 +88,30 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   summary_->setContentsMargins(14, 0, 14, 12);
   column->addWidget(summary_);
   refreshSummary();
+}
+
+void OCRResultPanelView::setAppearance(const OCRResultPanelAppearance& appearance) {
+  appearance_ = appearance;
+  for (PreviewToolbarTextButton* button : std::as_const(textButtons_))
+    button->setTint(appearance.accentColor);
+  title_->setStyleSheet(QStringLiteral("color: %1;")
+                            .arg((appearance.dark ? QColor::fromRgbF(1, 1, 1, 0.9f)
+                                                  : QColor::fromRgbF(0, 0, 0, 0.84f))
+                                     .name(QColor::HexArgb)));
+  if (auto* close = findChild<PreviewCloseIconButton*>(QStringLiteral("close")))
+    close->setDark(appearance.dark);
+  update();
+}
+
+void OCRResultPanelView::paintEvent(QPaintEvent*) {
+  PreviewGlass glass;
+  glass.panelOpacity = std::clamp(appearance_.panelOpacity, 0, 100);
+  glass.tintColor = appearance_.panelTintColor;
+  glass.cornerRadii = appearance_.cornerRadii;
+  glass.glass = appearance_.glass;
+  glass.dark = appearance_.dark;
+  QPainter painter(this);
+  glass.paint(painter, rect());
 }
 
 QString OCRResultPanelView::summaryText() const {

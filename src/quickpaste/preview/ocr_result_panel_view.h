@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/glass_render_context.h"
+#include "ui/quick_paste_preview_panel_corner_radii.h"
+
 #include <QColor>
 #include <QLocale>
 #include <QStringList>
@@ -14,6 +17,17 @@ namespace olvu {
 
 class OCRTokenChipsView;
 class PreviewStatusToastState;
+class PreviewToolbarTextButton;
+
+// How the host's palette and window dress the OCR result panel.
+struct OCRResultPanelAppearance {
+  bool dark = false;
+  QColor panelTintColor = Qt::white;
+  QColor accentColor = QColor(0x01, 0x80, 0xFF);
+  int panelOpacity = 0; // the palette's stored transparency, 0...100
+  QuickPastePreviewPanelCornerRadii cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(16);
+  GlassRenderContext glass;
+};
 
 // The OCR result panel's content: header (close, title, copy all), the word chips and what
 // is picked, or an empty state. Copies go through the given function, which stores the text
@@ -36,8 +50,12 @@ public:
   QString summaryText() const;
   void copyAll();
   void copySelected();
+  void setAppearance(const OCRResultPanelAppearance& appearance);
 
   std::function<void()> onClose;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void refreshSummary();
@@ -51,6 +69,9 @@ private:
   OCRTokenChipsView* chips_ = nullptr;
   QLabel* summary_ = nullptr;
   QPushButton* copySelected_ = nullptr;
+  QLabel* title_ = nullptr;
+  QList<PreviewToolbarTextButton*> textButtons_;
+  OCRResultPanelAppearance appearance_;
 };
 
 } // namespace olvu

@@ -6,29 +6,34 @@
 #include "foundation/printf_format.h"
 #include "foundation/worker_pool.h"
 #include "platform/pasteboard.h"
+#include "quickpaste/data/svg_text_preview_policy.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/background_text_document.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/link_preview_rules.h"
 #include "quickpaste/preview/preview_find_bar.h"
+#include "quickpaste/preview/preview_glass.h"
+#include "quickpaste/preview/preview_toolbar_button.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
-#include "ui/symbol_icon.h"
+#include "ui/toolbar_hint_tooltip.h"
+#include "ui/toolbar_hover_intent.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace olvu {
@@ -42,6 +47,9 @@ namespace M = QuickPastePreviewMetadata;
 constexpr int kHeaderHeight = 28;
 constexpr auto kToastDuration = 2200ms;
 constexpr auto kSizeIndicatorDuration = 900ms;
+constexpr auto kToolbarHintDelay = 1000ms;
+// The hint hangs below the 28-point button: its top is this far under the button's top.
+constexpr int kToolbarHintOffset = 36;
 
 struct DecodedImage {
   QImage image;
@@ -81,15 +89,13 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   auto* headerRow = new QHBoxLayout(header_);
   headerRow->setContentsMargins(16, 0, 16, 0);
   headerRow->setSpacing(10);
-  auto* close = new QToolButton(header_);
-  close->setObjectName(QStringLiteral("close"));
-  close->setIcon(SymbolIcon::pixmap(QStringLiteral("xmark.circle.fill"), {16, 16}, Qt::gray));
-  close->setAutoRaise(true);
-  connect(close, &QToolButton::clicked, this, [this] {
+  closeButton_ = new PreviewCloseIconButton(header_);
+  closeButton_->setObjectName(QStringLiteral("close"));
+  connect(closeButton_, &QAbstractButton::clicked, this, [this] {
     setEditing(false);
     if (actions_.onClose) actions_.onClose();
   });
-  headerRow->addWidget(close);
+  headerRow->addWidget(closeButton_);
   languageLabel_ = new QLabel(header_);
   headerRow->addWidget(languageLabel_);
   headerRow->addStretch(1);
@@ -97,7 +103,10 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   headerRow->addWidget(editingTitle_);
   headerRow->addStretch(1);
   sizeIndicator_ = new QLabel(header_);
-  sizeIndicator_->setStyleSheet(QStringLiteral("color: #3F70F9; font-weight: 600;"));
+  sizeIndicator_->setFixedSize(50, kHeaderHeight);
+  sizeIndicator_->setAlignment(Qt::AlignCenter);
+  sizeIndicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  sizeIndicator_->hide();
   headerRow->addWidget(sizeIndicator_);
   headerButtons_ = new QHBoxLayout;
   headerButtons_->setSpacing(6);
@@ -116,6 +125,7 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   textColumn->setContentsMargins(0, 0, 0, 0);
   textColumn->setSpacing(0);
   textView_ = new SelectablePreviewTextView(textArea_);
+  textView_->setWorkerPool(&services_.pool);
   textView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
   findBar_ = new PreviewFindBar(textView_, textArea_);
   textColumn->addWidget(findBar_);
@@ -124,7 +134,8 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-    if (autoSave_.isEditing()) autoSave_.edit(editor_->toPlainText());
+    // Documents coming and going are no edits.
+    if (autoSave_.isEditing() && !editorLoading_) autoSave_.edit(editor_->toPlainText());
   });
   autoSave_.onStatusChanged = [this](QuickPastePreviewAutoSaveStatus) { refreshHeader(); };
   folderView_ = new FolderPreviewView(services_.pool, stack_);
@@ -145,7 +156,10 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   column->addWidget(footer_);
 
   sizeIndicatorTimer_ =
-      services_.clock.createTimer(Timer::Mode::SingleShot, [this] { sizeIndicator_->clear(); });
+      services_.clock.createTimer(Timer::Mode::SingleShot, [this] { sizeIndicator_->hide(); });
+  toolbarHint_ = new ToolbarHintTooltip(this);
+  toolbarHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toolbarHint_->hide();
   if (services_.analysis)
     connect(services_.analysis, &ContentAnalysisService::analysisChanged, this,
             [this] { refreshAnalysis(); });
@@ -153,8 +167,13 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
 }
 
 QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {
+  // The buttons hide as the pane goes: their hover reports must not reach it.
+  qDeleteAll(toolbarButtons_);
+  toolbarButtons_.clear();
   // The pane going away must not take typed text with it.
   autoSave_.end();
+  if (editorDocument_)
+    BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
 }
 
 void QuickPasteImagePreviewView::setLocale(const QLocale& locale) {
@@ -171,6 +190,16 @@ void QuickPasteImagePreviewView::setDark(bool dark) {
   setStyleSheet(QStringLiteral("QPlainTextEdit, QStackedWidget > QWidget { background: %1; "
                                "color: %2; border-radius: 2px; } QLabel { color: %2; }")
                     .arg(surface, text));
+  sizeIndicator_->setStyleSheet(
+      QStringLiteral("QLabel { color: #3F70F9; font-size: 12pt; font-weight: 600; "
+                     "background: rgba(255,255,255,%1); border: 1px solid rgba(255,255,255,%2); "
+                     "border-radius: 8px; }")
+          .arg(dark ? 26 : 41)
+          .arg(dark ? 41 : 46));
+  closeButton_->setDark(dark);
+  for (PreviewToolbarButton* button : std::as_const(toolbarButtons_))
+    button->setDark(dark);
+  refreshHeader();
   update();
 }
 
@@ -186,7 +215,11 @@ QuickPasteImagePreviewView::dispatch(const ClipboardItem& item) const {
     if (inputs_.quickLookPreviewURL && source) return Kind::File;
     return Kind::Empty;
   }
-  return P::isTextPreviewable(item) ? Kind::Text : Kind::Empty;
+  if (!P::isTextPreviewable(item)) return Kind::Empty;
+  // SVG markup is shown as its picture, unless it turned out not to render.
+  if (!svgFailed_ && QuickPasteSVGTextPreviewPolicy::canRenderAsImage(P::previewText(item)))
+    return Kind::Image;
+  return Kind::Text;
 }
 
 void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs) {
@@ -194,6 +227,8 @@ void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs
   const std::optional<QUuid> newID = inputs.item ? std::optional(inputs.item->id) : std::nullopt;
   // A new item while editing: the old item's text is stored first and never reaches the new.
   if (oldID != newID) setEditing(false);
+  if (oldID != newID || (inputs_.item && inputs_.item->plainText != inputs.item->plainText))
+    svgFailed_ = false;
   inputs_ = inputs;
   if (oldID != newID) {
     imageZoomed_ = false;
@@ -246,6 +281,29 @@ void QuickPasteImagePreviewView::showItem() {
 void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
   std::optional<QString> path;
   QByteArray bytes;
+  const quint64 generation = generation_;
+  if (P::isTextPreviewable(item)) {
+    services_.pool.submit(
+        [text = P::previewText(item)] {
+          const std::optional<QImage> image = QuickPasteSVGTextPreviewPolicy::previewImage(text);
+          return image.value_or(QImage());
+        },
+        this,
+        [this, generation](QImage image) {
+          if (generation != generation_) return;
+          if (image.isNull()) {
+            // Markup that does not render is shown as the text it is.
+            svgFailed_ = true;
+            return showItem();
+          }
+          imagePixelSize_ = image.size();
+          imageView_->setImage(image, image.size());
+          refreshFooter();
+          Q_EMIT imageReady();
+        },
+        WorkPriority::Interactive);
+    return;
+  }
   if (item.contentType() == ClipboardContentType::File) {
     if (const auto url = P::previewSourceURL(item, services_.previewCacheDirectory))
       path = url->toLocalFile();
@@ -263,7 +321,6 @@ void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
   const int bound = std::min(
       int(std::max(paneSize.width(), paneSize.height()) * dpr * ImagePreviewZoom::kMaximumScale),
       16384);
-  const quint64 generation = generation_;
   services_.pool.submit([path, bytes, bound] { return decode(path, bytes, bound); }, this,
                         [this, generation](DecodedImage decoded) {
                           if (generation != generation_) return; // another item is shown
@@ -328,30 +385,73 @@ void QuickPasteImagePreviewView::setSyntaxHighlightEnabled(bool enabled) {
 void QuickPasteImagePreviewView::setEditing(bool editing) {
   if (editing == autoSave_.isEditing()) return;
   if (editing) {
-    if (!inputs_.item || kind_ != Kind::Text || !actions_.onSave) return;
+    if (!inputs_.item || !P::isTextPreviewable(*inputs_.item) || !actions_.onSave) return;
     const ClipboardItem item = *inputs_.item;
     const QString text = P::previewText(item);
     syntaxHighlightEnabled_ = false;
     autoSave_.begin(text, [onSave = actions_.onSave, item](const QString& edited) {
       return onSave(item, edited, false);
     });
-    editor_->setPlainText(text);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(textSize());
     editor_->setFont(font);
     stack_->setCurrentWidget(editor_);
-    // Focus and caret on the next turn, once the editor is laid out in its window.
-    QTimer::singleShot(0, editor_, [editor = editor_] {
+    fillEditor(text);
+  } else {
+    autoSave_.end();
+    ++editorGeneration_;
+    editorLoading_ = true;
+    if (editorDocument_)
+      BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
+    else
+      editor_->clear();
+    editorLoading_ = false;
+    editor_->setReadOnly(false);
+    syntaxHighlightEnabled_ = language_.has_value();
+    if (kind_ == Kind::Image)
+      stack_->setCurrentWidget(imageView_);
+    else
+      refreshText();
+  }
+  refreshHeader();
+}
+
+void QuickPasteImagePreviewView::fillEditor(const QString& text) {
+  const quint64 generation = ++editorGeneration_;
+  // Focus and caret on the next turn, once the editor is laid out in its window.
+  auto focusAtEnd = [editor = editor_] {
+    QTimer::singleShot(0, editor, [editor] {
       editor->setFocus(Qt::OtherFocusReason);
       editor->moveCursor(QTextCursor::End);
     });
-  } else {
-    autoSave_.end();
-    editor_->clear();
-    syntaxHighlightEnabled_ = language_.has_value();
-    refreshText();
+  };
+  editorLoading_ = true;
+  if (text.size() < BackgroundTextDocument::kMinimumLength) {
+    if (editorDocument_)
+      BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
+    editor_->setPlainText(text);
+    editorLoading_ = false;
+    focusAtEnd();
+    return;
   }
-  refreshHeader();
+  // A long text is split into blocks on a worker; nothing can be typed until it is in.
+  editor_->setReadOnly(true);
+  BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
+  services_.pool.submit(
+      [text, font = editor_->font(), option = editor_->document()->defaultTextOption()] {
+        return BackgroundTextDocument::prepare(text, font, option);
+      },
+      this,
+      [this, generation, focusAtEnd](BackgroundTextDocument::Prepared prepared) {
+        if (generation != editorGeneration_ || !autoSave_.isEditing()) return;
+        QTextDocument* document = prepared.take(thread());
+        document->setUndoRedoEnabled(true);
+        BackgroundTextDocument::adopt(*editor_, editorDocument_, document, &services_.pool);
+        editorLoading_ = false;
+        editor_->setReadOnly(false);
+        focusAtEnd();
+      },
+      WorkPriority::Interactive);
 }
 
 void QuickPasteImagePreviewView::hideEvent(QHideEvent* event) {
@@ -373,7 +473,10 @@ PreviewToolbarContext QuickPasteImagePreviewView::toolbarContext() const {
     c.kind = K::Text;
     break;
   case Kind::Image:
-    c.kind = item.contentType() == ClipboardContentType::Image ? K::Image : K::ImageFile;
+    // SVG markup shown as its picture keeps the text's actions.
+    c.kind = P::isTextPreviewable(item)                          ? K::Text
+             : item.contentType() == ClipboardContentType::Image ? K::Image
+                                                                 : K::ImageFile;
     break;
   case Kind::Folder:
     c.kind = K::Folder;
@@ -413,7 +516,7 @@ void QuickPasteImagePreviewView::triggerToolbarAction(const QString& id) {
   if (id == QLatin1String("edit")) return setEditing(true);
   if (id == QLatin1String("cancel")) return setEditing(false);
   if (id == QLatin1String("copy")) {
-    if (kind_ == Kind::Text) {
+    if (P::isTextPreviewable(item)) {
       copyPlainText(P::previewText(item));
     } else if (actions_.onCopy) {
       actions_.onCopy(item);
@@ -444,7 +547,9 @@ void QuickPasteImagePreviewView::triggerToolbarAction(const QString& id) {
 void QuickPasteImagePreviewView::changeTextSize(int direction) {
   const double size = PreviewToolbarActions::steppedTextSize(textSize(), direction);
   if (services_.setTextSize) services_.setTextSize(size);
-  sizeIndicator_->setText(QString::number(size, 'f', 0));
+  // Whole points, halves away from zero.
+  sizeIndicator_->setText(QString::number(std::llround(size)));
+  sizeIndicator_->show();
   sizeIndicatorTimer_->start(kSizeIndicatorDuration);
   refreshText();
   refreshHeader();
@@ -467,40 +572,89 @@ void QuickPasteImagePreviewView::showToast(const QString& key, bool error) {
 }
 
 void QuickPasteImagePreviewView::refreshHeader() {
-  // A button may be the one whose click got here: hidden now, deleted once that returns.
-  while (QLayoutItem* item = headerButtons_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
-  languageLabel_->setText(language_ && !linkURL_ ? language_->displayName : QString());
+  const bool textLike = kind_ == Kind::Text && !linkURL_ && !autoSave_.isEditing();
+  languageLabel_->setText(textLike && language_ ? language_->displayName : QString());
+  // The indicator keeps its place only where the size buttons are.
+  if (!textLike) sizeIndicator_->hide();
   const bool showsStatus = autoSave_.isEditing() && bool(actions_.onSave);
-  editingTitle_->setText(
-      showsStatus ? lookup(autoSave_.status() == QuickPastePreviewAutoSaveStatus::Saved ? "已保存"
-                                                                                        : "编辑中",
-                           locale_)
-                  : QString());
-  const QColor glyph = dark_ ? QColor(255, 255, 255, 220) : QColor(0, 0, 0, 190);
-  for (const PreviewToolbarActionSpec& spec : toolbarActions()) {
-    auto* button = new QToolButton(header_);
-    button->setObjectName(spec.id);
-    button->setAutoRaise(true);
-    button->setEnabled(!spec.isDisabled);
-    button->setToolTip(AppLocalization::string(spec.helpText, locale_));
-    button->setAccessibleName(button->toolTip());
-    const QString symbol =
-        spec.id == QLatin1String("copy") ? QStringLiteral("copy2") : spec.symbolName;
-    const QPixmap pixmap = SymbolIcon::pixmap(symbol, {16, 16}, glyph, devicePixelRatioF());
-    if (!pixmap.isNull())
-      button->setIcon(pixmap);
-    else
-      button->setText(button->toolTip());
-    const QString id = spec.id;
-    connect(button, &QToolButton::clicked, this, [this, id] { triggerToolbarAction(id); });
-    headerButtons_->addWidget(button);
+  const bool saved = autoSave_.status() == QuickPastePreviewAutoSaveStatus::Saved;
+  editingTitle_->setText(showsStatus ? lookup(saved ? "已保存" : "编辑中", locale_) : QString());
+  const QColor statusColor = saved   ? QColor::fromRgbF(0.13f, 0.68f, 0.36f)
+                             : dark_ ? QColor(255, 255, 255, 148)
+                                     : QColor(0, 0, 0, 148);
+  editingTitle_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }")
+                                   .arg(statusColor.name(QColor::HexArgb)));
+  rebuildToolbarButtons(toolbarActions());
+}
+
+void QuickPasteImagePreviewView::rebuildToolbarButtons(
+    const QList<PreviewToolbarActionSpec>& actions) {
+  QStringList ids;
+  for (const PreviewToolbarActionSpec& spec : actions)
+    ids.append(spec.id);
+  QStringList shown;
+  for (const PreviewToolbarButton* button : std::as_const(toolbarButtons_))
+    shown.append(button->objectName());
+  if (ids != shown) {
+    // A button may be the one whose click got here: hidden now, deleted once that returns.
+    for (PreviewToolbarButton* button : std::as_const(toolbarButtons_)) {
+      headerButtons_->removeWidget(button);
+      button->hide();
+      button->deleteLater();
+    }
+    toolbarButtons_.clear();
+    hoveredToolbarActionID_.reset();
+    for (const PreviewToolbarActionSpec& spec : actions) {
+      auto* button = new PreviewToolbarButton(header_);
+      button->setObjectName(spec.id);
+      button->setDark(dark_);
+      const QString id = spec.id;
+      connect(button, &QAbstractButton::clicked, this, [this, id] { triggerToolbarAction(id); });
+      new ToolbarHoverIntent(*button, services_.clock, kToolbarHintDelay,
+                             [this, id](bool hovered) { setHoveredToolbarAction(id, hovered); });
+      headerButtons_->addWidget(button);
+      toolbarButtons_.append(button);
+    }
   }
+  // The same buttons are updated in place, so a hover in progress keeps its hint.
+  for (qsizetype i = 0; i < actions.size(); ++i) {
+    const PreviewToolbarActionSpec& spec = actions.at(i);
+    PreviewToolbarButton* button = toolbarButtons_.at(i);
+    button->setEnabled(!spec.isDisabled);
+    button->setAccessibleName(AppLocalization::string(spec.helpText, locale_));
+    button->setSymbol(spec.id == QLatin1String("copy") ? QStringLiteral("copy2") : spec.symbolName);
+  }
+  placeToolbarHint();
+}
+
+void QuickPasteImagePreviewView::setHoveredToolbarAction(const QString& id, bool hovered) {
+  if (!inputs_.usesInWindowToolbarTooltips) return;
+  if (hovered)
+    hoveredToolbarActionID_ = id;
+  else if (hoveredToolbarActionID_ == id)
+    hoveredToolbarActionID_.reset();
+  placeToolbarHint();
+}
+
+void QuickPasteImagePreviewView::placeToolbarHint() {
+  const PreviewToolbarButton* target = nullptr;
+  if (hoveredToolbarActionID_ && inputs_.usesInWindowToolbarTooltips)
+    for (const PreviewToolbarButton* button : std::as_const(toolbarButtons_))
+      if (button->objectName() == *hoveredToolbarActionID_) target = button;
+  if (!target || target->accessibleName().isEmpty()) {
+    toolbarHint_->hide();
+    return;
+  }
+  // Measured in the font it is drawn with.
+  toolbarHint_->ensurePolished();
+  toolbarHint_->setText(target->accessibleName());
+  toolbarHint_->adjustSize();
+  const QPoint top = target->mapTo(this, QPoint(target->width() / 2, kToolbarHintOffset));
+  const int left = std::clamp(top.x() - toolbarHint_->width() / 2, 0,
+                              std::max(0, width() - toolbarHint_->width()));
+  toolbarHint_->move(left, top.y());
+  toolbarHint_->raise();
+  toolbarHint_->show();
 }
 
 QStringList QuickPasteImagePreviewView::metadataLines() const {
@@ -551,20 +705,31 @@ void QuickPasteImagePreviewView::refreshFooter() {
 }
 
 void QuickPasteImagePreviewView::paintEvent(QPaintEvent*) {
-  // The glass tint: opaque panels get 0.78 of the tint, transparent ones none.
-  const double o = inputs_.panelOpacity / 100.0;
-  const double tint = o <= 0 ? 0.78 : (o > 1 ? 0 : std::max((1 - o) * 0.78, 0.0));
-  const double material = o <= 0 ? 1 : (o > 1 || o >= 0.999 ? 0 : std::max(1 - 0.62 * o, 0.38));
+  PreviewGlass glass;
+  glass.panelOpacity = inputs_.panelOpacity;
+  glass.tintColor = inputs_.previewTintColor;
+  glass.strokeColor = dark_ ? QColor::fromRgbF(1, 1, 1, 0.76f) : QColor(Qt::white);
+  glass.cornerRadii = inputs_.cornerRadii;
+  glass.glass = inputs_.glass;
+  glass.dark = dark_;
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-  const QColor base = dark_ ? QColor(30, 32, 38) : QColor(246, 247, 250);
-  QColor fill = base;
-  fill.setAlphaF(std::max(tint, material * 0.9));
-  painter.fillPath(shape, fill);
-  painter.setPen(QPen(dark_ ? QColor(255, 255, 255, 60) : QColor(0, 0, 0, 30), 1));
-  painter.drawPath(shape);
+  const QRectF frame = rect();
+  glass.paint(painter, frame);
+  // The rim: light along the top edge, a faint dark edge along the bottom, both fading with
+  // the transparency setting.
+  const double r = glass.overlayScale();
+  if (r > 0) {
+    QLinearGradient rim(frame.topLeft(), frame.bottomLeft());
+    QColor highlight = glass.strokeColor;
+    highlight.setAlphaF(float(glass.strokeColor.alphaF() * 0.5 * r));
+    rim.setColorAt(0, highlight);
+    highlight.setAlphaF(0);
+    rim.setColorAt(0.5, highlight);
+    rim.setColorAt(1, QColor::fromRgbF(0, 0, 0, float(0.18 * r * 0.38)));
+    painter.setPen(QPen(QBrush(rim), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(glass.cornerRadii.path(frame.adjusted(0.5, 0.5, -0.5, -0.5)));
+  }
 }
 
 } // namespace olvu

@@ -5,7 +5,10 @@
 #include "quickpaste/preview/image_preview_zoom.h"
 #include "quickpaste/preview/preview_auto_save.h"
 #include "quickpaste/preview/preview_toolbar_actions.h"
+#include "ui/glass_render_context.h"
+#include "ui/quick_paste_preview_panel_corner_radii.h"
 
+#include <QColor>
 #include <QImage>
 #include <QLocale>
 #include <QUrl>
@@ -18,6 +21,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
+class QTextDocument;
 class QHBoxLayout;
 
 namespace olvu {
@@ -28,9 +32,12 @@ class EmbeddedFilePreview;
 class FolderPreviewView;
 class LinkPreviewCard;
 class Pasteboard;
+class PreviewCloseIconButton;
 class PreviewFindBar;
+class PreviewToolbarButton;
 class PreviewStatusToastState;
 class SelectablePreviewTextView;
+class ToolbarHintTooltip;
 class WorkerPool;
 class ZoomableImageView;
 
@@ -44,6 +51,13 @@ struct QuickPastePreviewInputs {
   int maxStorageMB = 0;
   bool hidesTextPreviewMetadata = false;
   bool allowsLinkTextEditing = true;
+  // Help texts of the header's buttons as hints inside the window after a 1 s hover.
+  bool usesInWindowToolbarTooltips = true;
+  // The glass: the palette's preview background colour, the host window's corners and what
+  // the desktop lets translucency do.
+  QColor previewTintColor = Qt::white;
+  QuickPastePreviewPanelCornerRadii cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(10);
+  GlassRenderContext glass;
 };
 
 // The host's actions; an absent optional action leaves its button out or disabled.
@@ -110,6 +124,8 @@ public:
   FolderPreviewView* folderView() const { return folderView_; }
   EmbeddedFilePreview* fileView() const { return fileView_; }
   LinkPreviewCard* linkCard() const { return linkCard_; }
+  // The header's hint bubble (hidden while no hint shows).
+  ToolbarHintTooltip* toolbarHint() const { return toolbarHint_; }
 
 Q_SIGNALS:
   // The picture of the shown item is decoded and drawn.
@@ -123,6 +139,7 @@ private:
   Kind dispatch(const ClipboardItem& item) const;
   void showItem();
   void showText(const ClipboardItem& item);
+  void fillEditor(const QString& text);
   void requestImage(const ClipboardItem& item);
   void refreshText();
   void refreshHeader();
@@ -132,6 +149,9 @@ private:
   bool copyPlainText(const QString& text);
   void showToast(const QString& key, bool error);
   void changeTextSize(int direction);
+  void rebuildToolbarButtons(const QList<PreviewToolbarActionSpec>& actions);
+  void setHoveredToolbarAction(const QString& id, bool hovered);
+  void placeToolbarHint();
   double textSize() const;
 
   QuickPastePreviewServices services_;
@@ -143,6 +163,10 @@ private:
   quint64 generation_ = 0;
   std::optional<QSize> imagePixelSize_;
   bool imageZoomed_ = false;
+  bool svgFailed_ = false; // the shown text looked like SVG but does not render
+  bool editorLoading_ = false;
+  quint64 editorGeneration_ = 0;
+  QTextDocument* editorDocument_ = nullptr; // a long text's document the editor was given
   bool syntaxHighlightEnabled_ = false;
   std::optional<QuickPasteCodeLanguage> language_;
   std::optional<HighlightedCode> highlighted_;
@@ -166,6 +190,10 @@ private:
   EmbeddedFilePreview* fileView_ = nullptr;
   QLabel* footer_ = nullptr;
   std::unique_ptr<Timer> sizeIndicatorTimer_;
+  PreviewCloseIconButton* closeButton_ = nullptr;
+  QList<PreviewToolbarButton*> toolbarButtons_;
+  std::optional<QString> hoveredToolbarActionID_;
+  ToolbarHintTooltip* toolbarHint_ = nullptr;
 };
 
 } // namespace olvu

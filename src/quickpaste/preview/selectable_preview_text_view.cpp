@@ -1,13 +1,18 @@
 #include "quickpaste/preview/selectable_preview_text_view.h"
 
 #include "foundation/app_localization.h"
+#include "foundation/worker_pool.h"
+#include "quickpaste/preview/background_text_document.h"
 
 #include <QCryptographicHash>
 #include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+
+#include <array>
 
 namespace olvu {
 
@@ -20,6 +25,11 @@ SelectablePreviewTextView::SelectablePreviewTextView(QWidget* parent) : QPlainTe
   setUndoRedoEnabled(false);
 }
 
+SelectablePreviewTextView::~SelectablePreviewTextView() {
+  // The editor lets go of it first, then a worker frees it.
+  if (ownDocument_) BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
+}
+
 void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
                                          const std::optional<HighlightedCode>& code,
                                          double fontSize) {
@@ -28,13 +38,49 @@ void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& tex
   if (this->font() != font) setFont(font);
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(itemID.toRfc4122());
-  hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  // Qt's string hash reads megabytes many times faster than a cryptographic one; with the
+  // item and the length beside it, it tells a changed text apart well enough to drop a
+  // selection.
+  const std::array<quint64, 2> content{quint64(text.size()), quint64(qHash(text, 0x6f6c7675))};
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(content.data()), sizeof content));
   hash.addData(code ? QByteArrayView("1") : QByteArrayView("0"));
   const QByteArray signature = hash.result();
   if (signature == signature_) return; // same content: the selection stays
   signature_ = signature;
+  ++generation_;
+  const QList<QTextLayout::FormatRange> formats =
+      code ? code->formats : QList<QTextLayout::FormatRange>();
+  if (pool_ && text.size() >= BackgroundTextDocument::kMinimumLength)
+    return prepareInBackground(text, formats);
+  preparing_ = false;
+  if (ownDocument_) BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
   setPlainText(text);
-  applyFormats(code ? code->formats : QList<QTextLayout::FormatRange>());
+  applyFormats(formats);
+  Q_EMIT textShown();
+}
+
+void SelectablePreviewTextView::prepareInBackground(
+    const QString& text, const QList<QTextLayout::FormatRange>& formats) {
+  preparing_ = true;
+  // Nothing of the previous text stays on screen meanwhile.
+  if (ownDocument_)
+    BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
+  else
+    setPlainText(QString());
+  const quint64 generation = generation_;
+  pool_->submit(
+      [text, font = font(), option = document()->defaultTextOption()] {
+        return BackgroundTextDocument::prepare(text, font, option);
+      },
+      this,
+      [this, generation, formats](BackgroundTextDocument::Prepared prepared) {
+        if (generation != generation_) return; // another text was asked for
+        preparing_ = false;
+        BackgroundTextDocument::adopt(*this, ownDocument_, prepared.take(thread()), pool_);
+        applyFormats(formats);
+        Q_EMIT textShown();
+      },
+      WorkPriority::Interactive);
 }
 
 void SelectablePreviewTextView::applyFormats(const QList<QTextLayout::FormatRange>& formats) {

@@ -1,5 +1,6 @@
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
+#include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
@@ -11,10 +12,13 @@
 #include "quickpaste/preview/zoomable_image_view.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "ui/toolbar_hint_tooltip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -134,6 +138,28 @@ TEST_F(PreviewPane, EditingStoresTwoSecondsAfterTheLastKeyAndOnLeaving) {
   EXPECT_EQ(saves_.at(2).text, QStringLiteral("other?"));
 }
 
+TEST_F(PreviewPane, LongTextIsEditedOnceItsDocumentIsIn) {
+  QuickPasteImagePreviewView& view = pane();
+  QString text;
+  while (text.size() < 300 * 1024)
+    text += QStringLiteral("a long line of copied text %1\n").arg(text.size());
+  showItem(item(ClipboardContentType::Text, text));
+  ASSERT_TRUE(test::waitUntil([&] { return !view.textView()->isPreparingText(); }));
+  view.setEditing(true);
+  EXPECT_TRUE(view.editor()->isReadOnly());
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !view.editor()->isReadOnly() && view.editor()->textCursor().atEnd() &&
+           view.editor()->document()->characterCount() > 1;
+  }));
+  EXPECT_EQ(view.editor()->toPlainText(), text);
+  clock_.advance(5s);
+  EXPECT_TRUE(saves_.isEmpty()); // the document's arrival is no edit
+  QTest::keyClicks(view.editor(), QStringLiteral("!"));
+  view.setEditing(false);
+  ASSERT_EQ(saves_.size(), 1);
+  EXPECT_EQ(saves_.at(0).text, text + QStringLiteral("!"));
+}
+
 TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
   QuickPasteImagePreviewView& view = pane();
   const ClipboardItem code =
@@ -164,6 +190,30 @@ TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
   EXPECT_FALSE(text->textCursor().hasSelection());
 }
 
+TEST(SelectablePreviewText, LongTextArrivesWholeAndAStaleOneIsDropped) {
+  SelectablePreviewTextView view;
+  view.setWorkerPool(&workerPool());
+  view.resize(400, 300);
+  view.show();
+  QString longText;
+  while (longText.size() < 300 * 1024)
+    longText += QStringLiteral("line %1 of a long copied text\n").arg(longText.size());
+  const QUuid id = QUuid::createUuid();
+  view.showText(id, longText, std::nullopt, 14);
+  EXPECT_TRUE(view.isPreparingText());
+  ASSERT_TRUE(test::waitUntil([&] { return !view.isPreparingText(); }));
+  EXPECT_EQ(view.toPlainText(), longText);
+  EXPECT_EQ(view.document()->defaultFont().pointSizeF(), 14);
+
+  // A short text asked for while a long one is prepared wins, whatever finishes last.
+  view.showText(QUuid::createUuid(), longText + QStringLiteral("tail"), std::nullopt, 14);
+  view.showText(id, QStringLiteral("short"), std::nullopt, 14);
+  workerPool().waitForIdle();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.isPreparingText());
+  EXPECT_EQ(view.toPlainText(), QStringLiteral("short"));
+}
+
 TEST_F(PreviewPane, FindBarWalksTheMatchesBothWays) {
   QuickPasteImagePreviewView& view = pane();
   showItem(item(ClipboardContentType::Text, QStringLiteral("one cat, two cat, three cat")));
@@ -187,6 +237,39 @@ TEST_F(PreviewPane, FindBarWalksTheMatchesBothWays) {
   }
   QTest::keyClick(bar->field(), Qt::Key_Escape);
   EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(PreviewPane, ToolbarHintAfterOneSecondOfHoverBelowTheButton) {
+  for (const bool inWindowHints : {true, false}) {
+    SCOPED_TRACE(inWindowHints);
+    QuickPasteImagePreviewView& view = pane();
+    QuickPastePreviewInputs inputs;
+    inputs.item = item(ClipboardContentType::Text, QStringLiteral("abc"));
+    inputs.usesInWindowToolbarTooltips = inWindowHints;
+    view.setInputs(inputs);
+    auto* copy = view.findChild<QAbstractButton*>(QStringLiteral("copy"));
+    ASSERT_TRUE(copy);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(copy, &enter);
+    clock_.advance(999ms);
+    EXPECT_FALSE(view.toolbarHint()->isVisible());
+    clock_.advance(1ms);
+    EXPECT_EQ(view.toolbarHint()->isVisible(), inWindowHints);
+    if (inWindowHints) {
+      EXPECT_EQ(view.toolbarHint()->text(),
+                AppLocalization::string(QStringLiteral("复制"), QLocale()));
+      EXPECT_EQ(view.toolbarHint()->y(), copy->mapTo(&view, QPoint(0, 0)).y() + 36);
+      // A state change that keeps the same buttons keeps the hint.
+      view.triggerToolbarAction(QStringLiteral("increaseTextSize"));
+      EXPECT_TRUE(view.toolbarHint()->isVisible());
+    }
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(copy, &leave);
+    EXPECT_FALSE(view.toolbarHint()->isVisible());
+    // The pane going away under the pointer: the buttons' last reports never reach it.
+    QCoreApplication::sendEvent(copy, &enter);
+    pane_.reset();
+  }
 }
 
 TEST_F(PreviewPane, CopyConfirmsOnlyAWriteThatTookPlace) {
@@ -246,6 +329,38 @@ TEST_F(PreviewPane, KindsByItem) {
   EXPECT_FALSE(view.toolbarActions().at(0).isDisabled); // zoom out is live while zoomed
   view.triggerToolbarAction(QStringLiteral("reset-image-viewport"));
   EXPECT_FALSE(view.imageView()->zoom().isZoomed());
+}
+
+TEST_F(PreviewPane, SvgTextIsAPictureWithTheTextActions) {
+  QuickPasteImagePreviewView& view = pane();
+  struct Case {
+    const char* markup;
+    QuickPasteImagePreviewView::Kind kind; // once the picture is made or not
+  };
+  const QString drawing =
+      QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                     "<rect width=\"40\" height=\"20\" fill=\"red\"/></svg>");
+  for (const Case& c : QList<Case>{{"drawing", QuickPasteImagePreviewView::Kind::Image},
+                                   {"broken", QuickPasteImagePreviewView::Kind::Text}}) {
+    SCOPED_TRACE(c.markup);
+    const QString text = QLatin1String(c.markup) == QLatin1String("drawing")
+                             ? drawing
+                             : QStringLiteral("<svg width=\"0\" height=\"0\"></svg>");
+    showItem(item(ClipboardContentType::Text, text));
+    EXPECT_EQ(view.kind(), QuickPasteImagePreviewView::Kind::Image);
+    ASSERT_TRUE(test::waitUntil([&] {
+      return view.kind() == c.kind && (c.kind != QuickPasteImagePreviewView::Kind::Image ||
+                                       !view.imageView()->image().isNull());
+    }));
+    QStringList ids;
+    for (const PreviewToolbarActionSpec& spec : view.toolbarActions())
+      ids << spec.id;
+    EXPECT_EQ(ids,
+              (QStringList{"decreaseTextSize", "increaseTextSize", "edit", "copy", "pin-item"}));
+    view.triggerToolbarAction(QStringLiteral("copy"));
+    ASSERT_FALSE(pasteboard_.writes().isEmpty());
+    EXPECT_EQ(pasteboard_.writes().last().text, text);
+  }
 }
 
 } // namespace
