@@ -1,41 +1,41 @@
 #include "app/quick_paste_card_grid_installer.h"
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/app_model_panel.h"
+#include "app/applications_feature.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_palette_observer.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
+#include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "foundation/published.h"
-#include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "model/custom_category_id_list.h"
 #include "model/link_detection.h"
+#include "preview/system_quick_look_controller.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_menu.h"
-#include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
-#include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
+#include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
+#include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
-#include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
-#include "quickpaste/panel/quick_paste_permission_prompt_presentation.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/panel/quick_paste_permission_prompt_presentation.h"
 #include "search/application_icon_cache.h"
 #include "store/clipboard_item_lookup.h"
 #include "ui/hex_color.h"
@@ -312,7 +312,7 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   const auto openItemWindow = services.openItemWindow;
   host.buildMenu = [&model, &data, lookup, commands, toast, shared,
                     openItemWindow](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
-                            QWidget* parent) -> QMenu* {
+                                    QWidget* parent) -> QMenu* {
     const auto stored = lookup(card.id);
     const ClipboardItem* item = stored ? &**stored : nullptr;
     QuickPasteCardMenuFacts facts;
@@ -352,8 +352,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
 
     const QString path = facts.path, fileName = facts.fileName;
     const auto openWindow = openItemWindow;
-    auto run = [&model, &data, lookup, commands, toast, shared, card, renderedIndex, path,
-                fileName, openWindow](QuickPasteCardMenuCommand command) {
+    auto run = [&model, &data, lookup, commands, toast, shared, card, renderedIndex, path, fileName,
+                openWindow](QuickPasteCardMenuCommand command) {
       using C = QuickPasteCardMenuCommand;
       const auto now = lookup(card.id);
       const auto editItem = [&](const auto& change) {
@@ -381,7 +381,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
         editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.revealItem(item); });
         break;
       case C::ToggleFavorite:
-        editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.toggleFavorite(item); });
+        editItem(
+            [](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.toggleFavorite(item); });
         break;
       case C::TogglePinned:
         editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.togglePinned(item); });

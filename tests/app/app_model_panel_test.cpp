@@ -151,7 +151,8 @@ TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
     SCOPED_TRACE(undo ? "undone" : "committed");
     PanelHarness p;
     ASSERT_TRUE(p.summon());
-    auto* grid = p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>();
+    auto* grid =
+        p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>();
     ASSERT_TRUE(grid);
     const QUuid newest = p.model->quickPaste().displayedItems().first().id;
     EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete, ShortcutModifierFlag::kCommand)));
@@ -166,8 +167,9 @@ TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
       return p.model->quickPaste().displayedItems().size() == (undo ? 3 : 2);
     });
     EXPECT_EQ(p.model->quickPaste().displayedItems().size(), undo ? 3 : 2);
-    const bool stillShown = std::ranges::any_of(p.model->quickPaste().displayedItems(),
-                                                [&](const auto& item) { return item.id == newest; });
+    const bool stillShown =
+        std::ranges::any_of(p.model->quickPaste().displayedItems(),
+                            [&](const auto& item) { return item.id == newest; });
     EXPECT_EQ(stillShown, undo);
     QuickPasteDeletionUndo* undoStack = p.model->quickPasteData().deletionUndo();
     ASSERT_TRUE(undoStack);

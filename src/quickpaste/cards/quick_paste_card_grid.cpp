@@ -637,11 +637,10 @@ void QuickPasteCardGrid::hoverSourceBadge(const QMouseEvent& event) {
     if (point.y() < rect.top() + QuickPasteCardPresentation::kTopBarHeight) {
       const QuickPasteCardInputs inputs = cardInputs(*cell);
       const QuickPasteCardPresentation presentation = cells_->presentation(inputs);
-      const QRectF badge = QuickPasteCardRenderer::sourceBadgeRect(presentation)
-                               .translated(rect.topLeft());
+      const QRectF badge =
+          QuickPasteCardRenderer::sourceBadgeRect(presentation).translated(rect.topLeft());
       if (presentation.sourceHelpText && badge.contains(point)) {
-        target = QuickPasteCardSourceTooltip::Target{inputs.item.id,
-                                                     *presentation.sourceHelpText,
+        target = QuickPasteCardSourceTooltip::Target{inputs.item.id, *presentation.sourceHelpText,
                                                      event.globalPosition().toPoint()};
       }
     }
