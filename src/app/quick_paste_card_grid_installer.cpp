@@ -1,26 +1,44 @@
 #include "app/quick_paste_card_grid_installer.h"
 
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
+#include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_palette_observer.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
+#include "foundation/notification_center.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "foundation/published.h"
 #include "foundation/worker_pool.h"
 #include "model/custom_category_id_list.h"
 #include "model/link_detection.h"
+#include "preview/system_quick_look_controller.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_menu.h"
 #include "quickpaste/commands/paste_service.h"
+#include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
+#include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
-#include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
+#include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_pinning.h"
+#include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/panel/quick_paste_permission_prompt_presentation.h"
 #include "search/application_icon_cache.h"
+#include "store/clipboard_item_lookup.h"
+#include "ui/hex_color.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -85,11 +103,27 @@ std::optional<QUrl> resolvedLink(const QuickPasteItemSnapshot& card, const Clipb
   return std::nullopt;
 }
 
+constexpr const char* kPermissionPromptDismissedKey =
+    "olvu.quickPastePermissionPrompt.dismissedDayStart";
+
 struct Installed {
+  explicit Installed(AppModel& model, QuickPasteTransientMessages* messages)
+      : editing(model, messages) {}
   QPointer<QuickPasteCardGrid> grid;
   QString directoryName;
   QImage directoryIcon;
+  QuickPasteCardItemEditing editing;
 };
+
+// The rendered index of the card of an item, none when it is not among the cards.
+std::optional<qsizetype> renderedIndexOf(const QuickPasteCardGrid& grid, const QUuid& itemID) {
+  const QList<QuickPasteCardEntry>& entries = grid.renderedEntries();
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    if (std::holds_alternative<QuickPasteItemSnapshot>(entries[i].value) &&
+        entries[i].id() == itemID)
+      return i;
+  return std::nullopt;
+}
 
 } // namespace
 
@@ -98,13 +132,13 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   QuickPasteDataFeature& data = model.quickPasteData();
   ApplicationIconCache& icons = model.applications().icons();
   ThumbnailStore* thumbnailStore = data.thumbnailStore();
-  auto shared = std::make_shared<Installed>();
+  auto shared = std::make_shared<Installed>(model, services.messages);
   QPointer<QuickPastePanelWindowController> window = services.window;
   QuickPasteItemCommands* commands = services.commands;
   QuickPasteTransientMessages* messages = services.messages;
-  const auto lookup = [&data](const QUuid& id) -> std::optional<StoredClipboardItem> {
-    if (!data.thumbnails()) return std::nullopt;
-    return data.thumbnails()->clipboardItem(id);
+  const auto lookup = [&model](const QUuid& id) -> std::optional<StoredClipboardItem> {
+    if (!model.modelContext()) return std::nullopt;
+    return ClipboardItemLookup::clipboardItem(*model.modelContext(), id);
   };
   const auto toast = [messages](const char* key, bool isError) {
     if (messages) messages->showToast(localized(key), isError);
@@ -175,26 +209,110 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
     if (!item) return std::nullopt;
     return (*item)->isQuickPasteRetentionProtected();
   };
-  host.recordAndDelete = [&model, &data, lookup, thumbnailStore](const QUuid& id,
-                                                                 bool allowsProtected) {
-    const auto item = lookup(id);
-    if (!item || !model.modelContext()) return;
-    if (!allowsProtected && (*item)->isQuickPasteRetentionProtected()) return;
-    if (data.deletionUndo()) data.deletionUndo()->recordQuickPasteDeletionForUndo(**item);
-    model.modelContext()->remove(*item);
-    if (!model.saveContext()) return;
-    if (thumbnailStore) thumbnailStore->deleteThumbnails({id});
-    data.scheduleVisibleQuickPasteCollectionsRefresh(false, 0ms);
+  host.recordAndDelete = [shared](const QUuid& id, bool allowsProtected) {
+    shared->editing.deleteItem(id, allowsProtected);
   };
   host.delayedDeletionEnabled = [&model] { return model.enableDelayedClipboardDeletion(); };
   host.suppressDismiss = [window, &model] {
     if (window) window->setSuppressDismissUntil(model.clock().now().addMSecs(500));
   };
 
+  // The search the cards follow.
+  QuickPastePanelFlowState& flow = data.panelFlowState();
+  QuickPasteState& state = model.quickPaste();
+  const auto clipboardMode = [&flow] {
+    return flow.quickPasteSearchMode() == QuickPasteSearchMode::Clipboard;
+  };
+  host.isClipboardSearchMode = clipboardMode;
+  host.switchToClipboardSearch = [&data] {
+    if (QuickPastePanelFlows* flows = data.panelFlows())
+      flows->searchModes().switchQuickPasteSearchModeClearingSearch(
+          QuickPasteSearchMode::Clipboard, QuickPasteSearchModeLayoutAnimation::Animated);
+  };
+  // The query the list was loaded for: the cards mark what filtered them.
+  host.searchText = [&state, clipboardMode] {
+    return clipboardMode() ? state.quickPasteCurrentQuery().trimmed() : QString();
+  };
+  host.showsEmptySearchState = [&state, clipboardMode] {
+    return clipboardMode() && !state.quickPasteCurrentQuery().trimmed().isEmpty() &&
+           state.displayedItems().isEmpty() && !state.quickPasteIsLoading();
+  };
+  host.isKeyRepeating = [&state] { return state.isKeyRepeating(); };
+  host.refreshQuickLookIfVisible = [&model, &state] {
+    // The system preview follows the selected file card while it is up.
+    SystemQuickLookController& system = model.systemQuickLookController();
+    const qint64 index = state.selectedIndex();
+    if (!system.isVisible() || system.isHiding() || index < 0 ||
+        index >= state.displayedItems().size())
+      return;
+    const QuickPasteItemSnapshot& card = state.displayedItems()[index];
+    if (card.contentType == ClipboardContentType::File && card.resolvedFilePath &&
+        system.currentItemID() != card.id)
+      system.showPreview(QUrl::fromLocalFile(*card.resolvedFilePath), card.id);
+  };
+
+  // The palette of the scheme in force.
+  const auto palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
+  host.colors = [palette] {
+    const QuickPasteAppearancePalette p = palette();
+    QuickPasteCardColors colors;
+    colors.selectedAccent = hexColor(p.cardSelectedTopBarHex, colors.selectedAccent);
+    colors.topBar = hexColor(p.cardTopBarHex, colors.topBar);
+    return colors;
+  };
+  host.usesDarkTheme = [palette] { return palette().colorScheme == ColorScheme::Dark; };
+  host.emptyStateTextColor = [palette] {
+    return QuickPastePanelChromeAppearance::manual(palette()).emptyStateTextColor;
+  };
+
+  // Card frames on screen, for the windows opened beside a card.
+  host.updateCardFrame = [&data](const QUuid& id, const QRectF& frame) {
+    data.cardFrames().update(id, frame);
+  };
+  host.removeCardFrame = [&data](const QUuid& id) { data.cardFrames().remove(id); };
+
+  // Drag-out: the panel floats lower while a card is dragged to another application, and
+  // takes its level back when the drag ends.
+  host.dragStarted = [&data] {
+    if (QuickPastePinning* pinning = data.pinning()) pinning->beginQuickPasteCardExternalDrag();
+  };
+  host.dragEnded = [&data] {
+    QuickPastePanelController* panel = data.panelController();
+    if (!panel) return;
+    if (const auto level = panel->levelBeforeCardExternalDrag()) {
+      panel->setLevel(*level);
+      panel->setLevelBeforeCardExternalDrag(std::nullopt);
+    }
+    // Ordered out while the drag lasted: the panel is down for good.
+    if (!panel->isVisible() && data.panelFlows())
+      data.panelFlows()->hideQuickPastePanel(QStringLiteral("card-drag"));
+  };
+
+  // The permission card. X11 asks no permission of Olvu's pastes: both count as granted, so
+  // the card lists nothing and stays away.
+  Preferences& defaults = model.defaults();
+  host.permissionPrompt = [&defaults, &model] {
+    return QuickPastePermissionPromptPresentation::missingPermissionsToShow(
+        QuickPastePermissionPromptStatus{.accessibilityGranted = true,
+                                         .screenRecordingGranted = true},
+        defaults.date(QString::fromLatin1(kPermissionPromptDismissedKey)), model.clock().now());
+  };
+  host.dismissPermissionPromptForToday = [&defaults, &model] {
+    const QDateTime now = model.clock().now().toLocalTime();
+    defaults.set(QString::fromLatin1(kPermissionPromptDismissedKey),
+                 QDateTime(now.date(), QTime(0, 0)));
+  };
+  host.openAuthorizationSettings = [] {
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("OpenSettings"), {},
+        {{QStringLiteral("tab"), QStringLiteral("authorization")}});
+  };
+
   // The context menu, built per right-click from the stored item behind the card.
-  host.buildMenu = [&model, &data, lookup, commands, toast,
-                    shared](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
-                            QWidget* parent) -> QMenu* {
+  const auto openItemWindow = services.openItemWindow;
+  host.buildMenu = [&model, &data, lookup, commands, toast, shared,
+                    openItemWindow](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
+                                    QWidget* parent) -> QMenu* {
     const auto stored = lookup(card.id);
     const ClipboardItem* item = stored ? &**stored : nullptr;
     QuickPasteCardMenuFacts facts;
@@ -203,7 +321,10 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
     const bool imageOrFile = card.contentType == ClipboardContentType::Image ||
                              card.contentType == ClipboardContentType::File;
     facts.hasLink = !imageOrFile && resolvedLink(card, item).has_value();
-    facts.pinnable = false; // pinning on screen comes with the pinned windows
+    facts.pinnable = item && data.pinning() &&
+                     (data.pinning()->usesCustomImagePreview(*item) ||
+                      card.contentType == ClipboardContentType::Text ||
+                      card.contentType == ClipboardContentType::Link);
     if (card.resolvedFilePath) {
       facts.path = *card.resolvedFilePath;
       facts.fileName = QFileInfo(facts.path).fileName();
@@ -230,10 +351,17 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
       categories.append({category.id, category.name, member.contains(category.id)});
 
     const QString path = facts.path, fileName = facts.fileName;
-    auto run = [&model, lookup, commands, toast, shared, card, renderedIndex, path,
-                fileName](QuickPasteCardMenuCommand command) {
+    const auto openWindow = openItemWindow;
+    auto run = [&model, &data, lookup, commands, toast, shared, card, renderedIndex, path, fileName,
+                openWindow](QuickPasteCardMenuCommand command) {
       using C = QuickPasteCardMenuCommand;
       const auto now = lookup(card.id);
+      const auto editItem = [&](const auto& change) {
+        shared->editing.edit(card.id, [&](QuickPasteItemEdits& edits, ClipboardItem& item) {
+          change(edits, item);
+          return true;
+        });
+      };
       switch (command) {
       case C::Copy:
         if (now && model.pasteService())
@@ -250,7 +378,42 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
         QGuiApplication::clipboard()->setText(path);
         break;
       case C::RevealInFolder:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.revealItem(item); });
+        break;
+      case C::ToggleFavorite:
+        editItem(
+            [](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.toggleFavorite(item); });
+        break;
+      case C::TogglePinned:
+        editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.togglePinned(item); });
+        break;
+      case C::Download:
+        if (now && data.downloads()) data.downloads()->downloadQuickPasteItem(**now);
+        break;
+      case C::Share:
+        if (now) model.quickPastePanel().showSharePicker(**now);
+        break;
+      case C::PinOnScreen:
+        if (now && data.pinning())
+          data.pinning()->pinQuickPasteItem(**now, data.cardFrames().anchor(card.id, {}));
+        break;
+      case C::RecognizeText:
+        // Text already recognised shows over the card; the rest is the preview's work.
+        if (now && (*now)->ocrText && !(*now)->ocrText->isEmpty() && data.ocrPresentation()) {
+          data.ocrPresentation()->showOCRResultForItem(**now);
+        } else if (!openWindow || !openWindow(card.id, command)) {
+          toast("未识别到文字内容", true);
+        }
+        break;
+      case C::Preview:
+        if (openWindow && openWindow(card.id, command)) break;
+        // Without the item preview a file still shows in the desktop's preview.
+        if (card.contentType == ClipboardContentType::File && QFileInfo::exists(path))
+          model.systemQuickLookController().showPreview(QUrl::fromLocalFile(path), card.id);
+        break;
+      case C::Edit:
+      case C::MakeQRCode:
+        if (openWindow) openWindow(card.id, command);
         break;
       case C::OpenLink: {
         const auto url = resolvedLink(card, now ? &**now : nullptr);
@@ -266,8 +429,9 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
         if (shared->grid)
           shared->grid->deletion().requestDisplayedItemDeletion(card.id, renderedIndex);
         break;
-      default:
-        break; // the commands of the preview, the share sheet and the pins come with them
+      case C::Separator:
+      case C::Categories:
+        break;
       }
     };
     auto toggleCategory = [&data, lookup, card](const QUuid& categoryID) {
@@ -294,6 +458,18 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   model.quickPasteCardTextSize.observe(grid, repaint);
   model.enableSensitiveContentMasking.observe(grid, repaint);
   model.quickPasteLockArmed.observe(grid, repaint);
+  flow.searchText.observe(grid, repaint);
+  state.quickPasteCurrentQuery.observe(grid, repaint);
+  flow.quickPasteSearchMode.observe(grid, repaint);
+  observeQuickPastePalette(model, grid, repaint);
+  if (Published<bool>* held = services.controlAloneHeld)
+    held->observe(grid, [grid, held] { grid->setShowsFooterByteCount((*held)()); });
+  // The delete key's road: the selected card plays the same deletion as the menu's row.
+  QObject::connect(&state, &QuickPasteState::animatedDeletionRequested, grid,
+                   [grid](const QUuid& id) {
+                     if (const auto index = renderedIndexOf(*grid, id))
+                       grid->deletion().requestDisplayedItemDeletion(id, *index);
+                   });
 
   // The folder handler's name and icon, read once off the GUI thread.
   workerPool().submit(readDirectoryHandler, grid, [shared, grid](const DirectoryHandler& handler) {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "quickpaste/cards/quick_paste_card_menu_entries.h"
+
+#include <QUuid>
+
+#include <functional>
+
 namespace olvu {
 
 class AppModel;
@@ -8,6 +14,7 @@ class QuickPasteItemCommands;
 class QuickPastePanelView;
 class QuickPastePanelWindowController;
 class QuickPasteTransientMessages;
+template <class T> class Published;
 
 // What the panel's owner lends the card grid: the paste commands, the window (its context
 // menu grace, outside-click brake and level) and the toasts. Any may be missing; the grid
@@ -16,6 +23,11 @@ struct QuickPasteCardGridServices {
   QuickPasteItemCommands* commands = nullptr;
   QuickPastePanelWindowController* window = nullptr;
   QuickPasteTransientMessages* messages = nullptr;
+  // True while ⌃ is held alone over the panel: the cards show their size pill.
+  Published<bool>* controlAloneHeld = nullptr;
+  // Opens the window around the panel a menu row asks for (the item's preview, the preview
+  // in edit mode, its recognised text, its QR code); false when none opened.
+  std::function<bool(const QUuid& itemID, QuickPasteCardMenuCommand command)> openItemWindow;
 };
 
 // Builds the card grid over the model and puts it in the panel view's grid slot; the slot

@@ -12,6 +12,8 @@
 #include "history/quick_paste_seed_content.h"
 #include "model/hot_key_option.h"
 #include "platform/virtual_key_codes.h"
+#include "preview/system_quick_look_controller.h"
+#include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
@@ -19,6 +21,7 @@
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_loaded_items.h"
+#include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -35,11 +38,13 @@
 #include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include <QApplication>
+#include <QCursor>
 
 namespace olvu {
 
 QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject* parent)
-    : QObject(parent), thumbnailStore_(thumbnails) {}
+    : QObject(parent), thumbnailStore_(thumbnails),
+      cardFrames_(std::make_unique<QuickPasteCardFrames>()) {}
 
 QuickPasteDataFeature::~QuickPasteDataFeature() = default;
 
@@ -113,6 +118,7 @@ void QuickPasteDataFeature::historySaved(AppModel&) {
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {
   // The windows and flows refer to the model and the pages; they go before them.
+  ocr_.reset();
   pinning_.reset();
   downloads_.reset();
   undo_.reset();
@@ -332,6 +338,25 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
                 m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
                     QStringLiteral("文件不存在，无法钉钉"), m->interfaceLanguagePreference()));
               }});
+  ocr_ = std::make_unique<QuickPasteOCRPresentation>(
+      *flowContext_, *flows_,
+      QuickPasteOCRPresentation::Hooks{
+          .localized =
+              [m](const QString& text) {
+                return AppLocalization::string(text, m->interfaceLanguagePreference());
+              },
+          .cardFrame = [this](const QUuid& id) { return cardFrames_->anchor(id, std::nullopt); },
+          .pointerDisplayVisibleFrame = [m]() -> std::optional<QRectF> {
+            if (!m->screens()) return std::nullopt;
+            const QList<DisplayInfo> displays = m->screens()->displays();
+            const QPointF pointer =
+                ScreenSpace::fromQt(QPointF(QCursor::pos()), m->screens()->primaryQtGeometry());
+            for (const DisplayInfo& display : displays)
+              if (display.frame.contains(pointer)) return display.visibleFrame;
+            if (!displays.isEmpty()) return displays.first().visibleFrame;
+            return std::nullopt;
+          },
+          .hideSystemQuickLookPreview = [m] { m->systemQuickLookController().hidePreview(); }});
 }
 
 void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {

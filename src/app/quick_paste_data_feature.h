@@ -28,6 +28,8 @@ class QuickPastePaging;
 class QuickPasteSearchWorker;
 class QuickPasteThumbnails;
 class ThumbnailStore;
+class QuickPasteCardFrames;
+class QuickPasteOCRPresentation;
 
 // The QuickPaste data layer as the running app keeps it: the card-list pages, the paging
 // state (published on the model's QuickPaste state), the custom categories and the card
@@ -85,6 +87,10 @@ public:
   QuickPasteImagePreviewPanelController* imagePreviewController();
   // The thumbnails' files and memory cache; none without thumbnails.
   ThumbnailStore* thumbnailStore() const { return thumbnailStore_; }
+  // Where each card last was on screen (the cards report it), for windows opened beside one.
+  QuickPasteCardFrames& cardFrames() { return *cardFrames_; }
+  // The OCR result panel over a card; none until the store is attached.
+  QuickPasteOCRPresentation* ocrPresentation() const { return ocr_.get(); }
 
 private:
   void buildPanelFlows(AppModel& model);
@@ -112,6 +118,8 @@ private:
   std::unique_ptr<QuickPasteImagePreviewPanelController> imagePreview_;
   // Decided when the store is attached, before this launch writes a settings row.
   bool shouldInstallWelcomeItems_ = false;
+  std::unique_ptr<QuickPasteCardFrames> cardFrames_;
+  std::unique_ptr<QuickPasteOCRPresentation> ocr_;
 };
 
 } // namespace olvu

@@ -1,9 +1,11 @@
 #include "app/quick_paste_top_bar_installer.h"
 
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_palette_observer.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
 #include "model/default_shortcuts.h"
@@ -26,13 +28,14 @@
 #include "quickpaste/searchbar/quick_paste_tools_strip.h"
 #include "quickpaste/searchbar/quick_paste_top_bar.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
+#include "quickpaste/searchbar/update_prompt_button.h"
 
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPointer>
 #include <QUrl>
-#include <QUrlQuery>
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace olvu {
@@ -79,7 +82,7 @@ private:
 
 class Installation final : public QuickPasteTopBarInstallation {
 public:
-  Installation(QuickPastePanelView& view, AppModel& model)
+  Installation(QuickPastePanelView& view, AppModel& model, QuickPasteTopBarServices outside)
       : services_(model, filter_),
         controller_(model.clock(), model.quickPasteData().panelFlowState(), services_) {
     QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
@@ -91,19 +94,6 @@ public:
                                                    : new QVBoxLayout(view.topBarSlot());
     slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->addWidget(topBar_);
-
-    const QuickPastePanelChromeAppearance chrome =
-        QuickPastePanelChromeAppearance::manual(QuickPasteAppearancePalette{});
-    bar->setColors(chrome.searchFieldForegroundColor, QColor(0x01, 0x80, 0xFF));
-    CategoryTabsColors colors;
-    colors.activeForeground = chrome.activeCategoryForegroundColor;
-    colors.inactiveForeground = chrome.inactiveCategoryForegroundColor;
-    colors.selectedFillTop = chrome.selectedCategoryFillTop;
-    colors.selectedFillBottom = chrome.selectedCategoryFillBottom;
-    colors.selectedStroke = chrome.selectedCategoryStroke;
-    colors.accent = chrome.accentColor;
-    colors.usesDarkPanelTheme = chrome.usesDarkPanelTheme;
-    tabs->setColors(colors);
 
     QObject::connect(
         bar, &QuickPasteSearchBar::searchModeRequested, topBar_,
@@ -157,8 +147,6 @@ public:
                                static_cast<PublishedSignal*>(&model.screenshotShortcut),
                                static_cast<PublishedSignal*>(&model.noteShortcut)})
       s->observe(topBar_, shortcuts);
-    tools->setIconColors(chrome.toolbarIdleIconColor, chrome.toolbarHoverIconColor,
-                         chrome.toolbarEmphasizedIconColor);
     flow.quickPastePanelWidth.observe(topBar_, [this, &flow] {
       QuickPasteTopBarLayoutInputs inputs = topBar_->inputs();
       inputs.panelWidth = flow.quickPastePanelWidth();
@@ -166,6 +154,56 @@ public:
     });
     flow.isQuickPasteRecentApplicationsStripVisible.observe(
         topBar_, [this] { controller_.commitPendingSearchModeSwitchIfNeeded(); });
+    installUpdatePrompt(bar, model, std::move(outside));
+    // The colours of the user's palette for the scheme in force.
+    observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
+      const QuickPastePanelChromeAppearance chrome =
+          QuickPastePanelChromeAppearance::manual(model.quickPasteEffectiveAppearancePalette());
+      bar->setColors(chrome.searchFieldForegroundColor, chrome.accentColor);
+      CategoryTabsColors colors;
+      colors.activeForeground = chrome.activeCategoryForegroundColor;
+      colors.inactiveForeground = chrome.inactiveCategoryForegroundColor;
+      colors.selectedFillTop = chrome.selectedCategoryFillTop;
+      colors.selectedFillBottom = chrome.selectedCategoryFillBottom;
+      colors.selectedStroke = chrome.selectedCategoryStroke;
+      colors.accent = chrome.accentColor;
+      colors.usesDarkPanelTheme = chrome.usesDarkPanelTheme;
+      tabs->setColors(colors);
+      tools->setIconColors(chrome.toolbarIdleIconColor, chrome.toolbarHoverIconColor,
+                           chrome.toolbarEmphasizedIconColor);
+      if (overlay_) overlay_->setDarkTheme(chrome.usesDarkPanelTheme);
+    });
+  }
+
+  // The restart-to-update capsule in the bar's trailing reserve, there while an update waits.
+  void installUpdatePrompt(QuickPasteSearchBar* bar, AppModel& model,
+                           QuickPasteTopBarServices outside) {
+    auto* layout = new QHBoxLayout(bar->trailingSlot());
+    layout->setContentsMargins(int(QuickPasteTopBarLayout::kUpdatePromptLeadingSpacing), 0, 0, 0);
+    auto* button = new UpdatePromptButton(model.clock(), bar->trailingSlot());
+    layout->addWidget(button, 0, Qt::AlignVCenter);
+    button->hide();
+    const auto localized = [&model](const char* text) {
+      return AppLocalization::string(QString::fromUtf8(text), model.interfaceLanguagePreference());
+    };
+    const auto install = outside.installReadyUpdate;
+    QObject::connect(button, &UpdatePromptButton::clicked, button, [install] {
+      if (install) install();
+    });
+    Published<bool>* ready = outside.updateReady;
+    if (!ready) return;
+    const auto refresh = [this, button, ready, localized] {
+      button->setTitle(localized("重启更新"));
+      button->setToolTip(localized("Olvu 已下载完成，点此重启并更新。"));
+      button->setAccessibleName(localized("重启并更新"));
+      button->setVisible((*ready)());
+      QuickPasteTopBarLayoutInputs inputs = topBar_->inputs();
+      inputs.updatePromptWidth =
+          (*ready)() ? std::optional<double>(button->capsuleWidth()) : std::nullopt;
+      topBar_->setInputs(inputs);
+    };
+    ready->observe(button, refresh);
+    model.interfaceLanguagePreference.observe(button, refresh);
   }
 
   ~Installation() override {
@@ -231,7 +269,6 @@ public:
     editor_ = std::make_unique<CustomCategoryEditor>(std::move(s));
     auto* overlay = new CustomCategoryOverlay(*editor_, &view);
     overlay_ = overlay;
-    overlay->setDarkTheme(false);
     QObject::connect(tabs_, &CategoryTabsView::createRequested, overlay,
                      [this] { editor_->presentEditor({}); });
     QObject::connect(tabs_, &CategoryTabsView::renameRequested, overlay,
@@ -297,17 +334,22 @@ public:
     a.openGeneralSettings = [] {
       NotificationCenter::defaultCenter().post(QStringLiteral("OpenSettings"));
     };
-    a.openTutorial = [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kTutorialUrl))); };
-    a.recommend = [] {
-      // Linux has no share sheet: the recommendation goes to the mail composer.
-      QUrl mail(QStringLiteral("mailto:"));
-      QUrlQuery query;
-      query.addQueryItem(QStringLiteral("body"),
-                         AppLocalization::currentString(QStringLiteral(
-                             "推荐你试试 Olvu：剪贴板、截图和 Olvu 助理都放在一个轻量工具里。")) +
-                             QLatin1Char(' ') + QString::fromLatin1(kProductUrl));
-      mail.setQuery(query);
-      QDesktopServices::openUrl(mail);
+    a.openTutorial = [&model] {
+      // The browser comes in front: the panel goes down first.
+      if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+        flows->hideQuickPastePanel(QStringLiteral("quick-paste-open-tutorial"));
+      QDesktopServices::openUrl(QUrl(QString::fromLatin1(kTutorialUrl)));
+    };
+    a.recommend = [&model] {
+      // The recommendation is shared as any text item is: the share menu at the pointer.
+      ClipboardItem recommendation;
+      recommendation.setContentType(ClipboardContentType::Text);
+      recommendation.plainText =
+          AppLocalization::string(
+              QStringLiteral("推荐你试试 Olvu：剪贴板、截图和 Olvu 助理都放在一个轻量工具里。"),
+              model.interfaceLanguagePreference()) +
+          QLatin1Char('\n') + QString::fromLatin1(kProductUrl);
+      model.quickPastePanel().showSharePicker(recommendation);
     };
     a.askToQuit = [&model, &flow] {
       flow.quickPasteShowsQuitConfirmation.set(true);
@@ -330,9 +372,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<QuickPasteTopBarInstallation> installQuickPasteTopBar(QuickPastePanelView& view,
-                                                                      AppModel& model) {
-  return std::make_unique<Installation>(view, model);
+std::unique_ptr<QuickPasteTopBarInstallation>
+installQuickPasteTopBar(QuickPastePanelView& view, AppModel& model,
+                        QuickPasteTopBarServices services) {
+  return std::make_unique<Installation>(view, model, std::move(services));
 }
 
 } // namespace olvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace olvu {
@@ -8,6 +9,14 @@ class AppModel;
 class QuickPastePanelView;
 class QuickPasteSearchController;
 class QuickPasteTopBar;
+template <class T> class Published;
+
+// What the top bar takes from outside the panel: the updater's "an update is downloaded and
+// ready" and its install step (the Linux updater never has one ready). Either may be missing.
+struct QuickPasteTopBarServices {
+  Published<bool>* updateReady = nullptr;
+  std::function<void()> installReadyUpdate;
+};
 
 // The panel's top bar as the running app builds it: the search bar, the category tabs and
 // the tools slot in the panel view's top-bar slot, the search controller over the model's
@@ -20,7 +29,8 @@ public:
   virtual QuickPasteSearchController& searchController() const = 0;
 };
 
-std::unique_ptr<QuickPasteTopBarInstallation> installQuickPasteTopBar(QuickPastePanelView& view,
-                                                                      AppModel& model);
+std::unique_ptr<QuickPasteTopBarInstallation>
+installQuickPasteTopBar(QuickPastePanelView& view, AppModel& model,
+                        QuickPasteTopBarServices services = {});
 
 } // namespace olvu

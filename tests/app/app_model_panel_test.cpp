@@ -1,15 +1,19 @@
 #include "app_model_fixture.h"
 
 #include "app/app_model_panel.h"
+#include "app/quick_paste_data_feature.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace olvu {
 namespace {
@@ -138,6 +142,39 @@ TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
   p.h.clock.advance(1s);
   EXPECT_EQ(p.pastedText(), std::nullopt);
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
+}
+
+// The delete key and the menu's "删除" are one road: the card plays its undo window, then the
+// item leaves the store with an undo record; "撤销" (undo) within the window keeps it.
+TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
+  for (const bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undone" : "committed");
+    PanelHarness p;
+    ASSERT_TRUE(p.summon());
+    auto* grid =
+        p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>();
+    ASSERT_TRUE(grid);
+    const QUuid newest = p.model->quickPaste().displayedItems().first().id;
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete, ShortcutModifierFlag::kCommand)));
+    ASSERT_TRUE(grid->deletion().pendingDeletion());
+    EXPECT_EQ(grid->deletion().pendingDeletion()->itemID, newest);
+    p.h.clock.advance(1s);
+    if (undo) grid->deletion().cancelPendingDeletion();
+    p.h.clock.advance(2s);
+    p.h.settle();
+    test::waitUntil([&] {
+      p.h.settle();
+      return p.model->quickPaste().displayedItems().size() == (undo ? 3 : 2);
+    });
+    EXPECT_EQ(p.model->quickPaste().displayedItems().size(), undo ? 3 : 2);
+    const bool stillShown =
+        std::ranges::any_of(p.model->quickPaste().displayedItems(),
+                            [&](const auto& item) { return item.id == newest; });
+    EXPECT_EQ(stillShown, undo);
+    QuickPasteDeletionUndo* undoStack = p.model->quickPasteData().deletionUndo();
+    ASSERT_TRUE(undoStack);
+    EXPECT_EQ(undoStack->isEmpty(), undo) << "a committed deletion can be undone from the keys";
+  }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWindow>
@@ -51,7 +52,14 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
   setAttribute(Qt::WA_TranslucentBackground);
   viewport()->setAttribute(Qt::WA_TranslucentBackground);
   viewport()->setAutoFillBackground(false);
-  viewport()->setMouseTracking(false);
+  // Moves without a button only look for the source badge under the pointer.
+  viewport()->setMouseTracking(true);
+  sourceTooltip_ = std::make_unique<QuickPasteCardSourceTooltip>(
+      clock_,
+      [this](const QuickPasteCardSourceTooltip::Target& target) {
+        QToolTip::showText(target.globalPosition, target.text, viewport());
+      },
+      [] { QToolTip::hideText(); });
   cells_ = std::make_unique<QuickPasteCardCells>(host_, this);
   connect(cells_.get(), &QuickPasteCardCells::cellChanged, this, [this] { viewport()->update(); });
 
@@ -203,6 +211,8 @@ void QuickPasteCardGrid::scrollBy(double delta) {
 }
 
 void QuickPasteCardGrid::scrollContentsBy(int, int) {
+  // The badge moved away from under the pointer.
+  sourceTooltip_->hover(std::nullopt);
   viewport()->update();
   reportMetrics();
   scheduleFrameReport();
@@ -586,6 +596,7 @@ bool QuickPasteCardGrid::handlePromptClick(qsizetype renderedIndex, QPointF poin
 
 void QuickPasteCardGrid::mousePressEvent(QMouseEvent* event) {
   pressConsumed_ = false;
+  sourceTooltip_->hover(std::nullopt);
   const QPointF point = event->position();
   const auto cell = cellAt(point);
   if (isSecondaryClick(*event)) {
@@ -615,7 +626,38 @@ void QuickPasteCardGrid::mousePressEvent(QMouseEvent* event) {
   tracker_.press(point, mode);
 }
 
+void QuickPasteCardGrid::hoverSourceBadge(const QMouseEvent& event) {
+  std::optional<QuickPasteCardSourceTooltip::Target> target;
+  const QPointF point = event.position();
+  const auto cell = cellAt(point);
+  const bool pending = cell && deletion_->pendingDeletion() &&
+                       entries_.at(*cell).id() == deletion_->pendingDeletion()->itemID;
+  if (cell && itemAt(*cell) && !pending) {
+    const QRectF rect = cellRectInViewport(*cell);
+    if (point.y() < rect.top() + QuickPasteCardPresentation::kTopBarHeight) {
+      const QuickPasteCardInputs inputs = cardInputs(*cell);
+      const QuickPasteCardPresentation presentation = cells_->presentation(inputs);
+      const QRectF badge =
+          QuickPasteCardRenderer::sourceBadgeRect(presentation).translated(rect.topLeft());
+      if (presentation.sourceHelpText && badge.contains(point)) {
+        target = QuickPasteCardSourceTooltip::Target{inputs.item.id, *presentation.sourceHelpText,
+                                                     event.globalPosition().toPoint()};
+      }
+    }
+  }
+  sourceTooltip_->hover(target);
+}
+
+bool QuickPasteCardGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) sourceTooltip_->hover(std::nullopt);
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
 void QuickPasteCardGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) {
+    hoverSourceBadge(*event);
+    return;
+  }
   if (!(event->buttons() & Qt::LeftButton) ||
       tracker_.phase() == QuickPasteCardGridPressTracker::Phase::Idle) {
     return;

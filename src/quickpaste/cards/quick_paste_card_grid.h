@@ -7,6 +7,7 @@
 #include "quickpaste/cards/quick_paste_card_grid_layout.h"
 #include "quickpaste/cards/quick_paste_card_grid_press_tracker.h"
 #include "quickpaste/cards/quick_paste_card_grid_scroll_reporter.h"
+#include "quickpaste/cards/quick_paste_card_source_tooltip.h"
 #include "quickpaste/panel/quick_paste_card_entry.h"
 
 #include <QAbstractScrollArea>
@@ -80,6 +81,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
 private:
   void relayout();
@@ -98,6 +100,8 @@ private:
   bool isSecondaryClick(const QMouseEvent& event) const;
   void openMenu(qsizetype renderedIndex, QPoint globalPosition);
   void startDragOut(qsizetype renderedIndex);
+  // The pointer moved without a button: the source badge under it, if any, gets its tooltip.
+  void hoverSourceBadge(const QMouseEvent& event);
   bool handlePromptClick(qsizetype renderedIndex, QPointF viewportPoint);
   QRectF undoButtonRect(qsizetype renderedIndex) const;
   void paintPrompt(QPainter& painter, const QRectF& rect);
@@ -129,6 +133,7 @@ private:
   QTimer undoRepaint_;
   QPointer<QVariantAnimation> scrollAnimation_;
   qsizetype lastPaintedCells_ = 0;
+  std::unique_ptr<QuickPasteCardSourceTooltip> sourceTooltip_;
 };
 
 } // namespace olvu

@@ -8,13 +8,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWidgetAction>
 
 namespace olvu {
 
 namespace {
-
-constexpr int kRowHeight = 22;
 
 QString tr(const QString& key) {
   return AppLocalization::currentString(key);
@@ -39,36 +38,51 @@ QuickPasteShortcutMenuItemView::QuickPasteShortcutMenuItemView(const QString& ti
   setAttribute(Qt::WA_Hover);
   // The menu's arrow keys hand a row drawn by itself the focus; Return then chooses it.
   setFocusPolicy(Qt::StrongFocus);
-  const QFontMetrics metrics(font());
-  setMinimumSize(
-      std::max(metrics.horizontalAdvance(title_) + metrics.horizontalAdvance(shortcut_) + 44, 220),
-      kRowHeight);
+  reservedShortcutWidth_ = shortcut_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(shortcut_);
+}
+
+void QuickPasteShortcutMenuItemView::setReservedShortcutWidth(int width) {
+  reservedShortcutWidth_ = width;
+  updateGeometry();
+  update();
+}
+
+QStyleOptionMenuItem QuickPasteShortcutMenuItemView::styleOption() const {
+  // As the menu fills the option of its own rows, so the style lays this one out alike.
+  QStyleOptionMenuItem option;
+  option.initFrom(this);
+  option.state = QStyle::State_None;
+  if (isEnabled()) option.state |= QStyle::State_Enabled;
+  if (isEnabled() && (hovered_ || hasFocus())) option.state |= QStyle::State_Selected;
+  option.menuItemType = QStyleOptionMenuItem::Normal;
+  option.checkType = QStyleOptionMenuItem::NotCheckable;
+  option.text = shortcut_.isEmpty() ? title_ : title_ + QLatin1Char('\t') + shortcut_;
+  option.font = font();
+  option.reservedShortcutWidth = reservedShortcutWidth_;
+  option.maxIconWidth = 0;
+  option.rect = rect();
+  if (const auto* menu = qobject_cast<const QMenu*>(parentWidget())) option.menuRect = menu->rect();
+  if (titleColor_) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        option.palette.setColor(group, role, *titleColor_);
+    }
+  }
+  return option;
 }
 
 QSize QuickPasteShortcutMenuItemView::sizeHint() const {
-  return minimumSize();
+  const QStyleOptionMenuItem option = styleOption();
+  const QFontMetrics metrics(font());
+  const QSize text(metrics.horizontalAdvance(title_), metrics.height());
+  const QSize size = style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, parentWidget());
+  return {size.width() + reservedShortcutWidth_, size.height()};
 }
 
 void QuickPasteShortcutMenuItemView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QPalette& p = palette();
-  QColor titleColor = titleColor_.value_or(p.color(QPalette::WindowText));
-  QColor keyColor = p.color(QPalette::PlaceholderText);
-  if (hovered_ || hasFocus()) {
-    painter.fillRect(rect(), p.color(QPalette::Highlight));
-    titleColor = p.color(QPalette::HighlightedText);
-    keyColor = titleColor;
-    keyColor.setAlphaF(0.6f);
-  }
-  const QFontMetrics metrics(font());
-  const int y = (height() - metrics.height()) / 2;
-  painter.setPen(titleColor);
-  painter.drawText(QRect(16, y, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   title_);
-  painter.setPen(keyColor);
-  const int keyWidth = metrics.horizontalAdvance(shortcut_);
-  painter.drawText(QRect(width() - keyWidth - 14, y, keyWidth, metrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, shortcut_);
+  const QStyleOptionMenuItem option = styleOption();
+  style()->drawControl(QStyle::CE_MenuItem, &option, &painter, parentWidget());
 }
 
 void QuickPasteShortcutMenuItemView::enterEvent(QEnterEvent*) {
@@ -153,18 +167,22 @@ QMenu* buildQuickPasteCardMenu(const QList<QuickPasteCardMenuEntry>& entries,
     auto* item = new CallbackMenuItem(
         title, [run, command] { run(command); }, menu);
     item->setEnabled(entry.enabled);
-    if (entry.drawsSpaceShortcut || entry.destructive) {
-      // Rows Qt cannot style themselves: a key name no shortcut can show, a red title.
-      std::optional<QColor> color;
-      if (entry.destructive) color = QColor(Qt::red);
+    if (entry.drawsSpaceShortcut) {
+      // No key sequence shows as "空格键": the text after the tab is the row's key column.
+      item->setText(title + QLatin1Char('\t') + shortcutText(entry.shortcut));
+      menu->addAction(item);
+      continue;
+    }
+    if (entry.destructive) {
+      // Qt gives no row a colour of its own: the red row draws itself in the style's form.
       auto* row = new QWidgetAction(menu);
       row->setEnabled(entry.enabled);
       row->setText(title);
-      auto* view = new QuickPasteShortcutMenuItemView(title, shortcutText(entry.shortcut), color,
-                                                      item, menu);
+      auto* view = new QuickPasteShortcutMenuItemView(title, shortcutText(entry.shortcut),
+                                                      QColor(Qt::red), item, menu);
       row->setDefaultWidget(view);
       QObject::connect(row, &QAction::triggered, item, &CallbackMenuItem::performAction);
-      if (!entry.drawsSpaceShortcut && entry.shortcut) {
+      if (entry.shortcut) {
         if (auto sequence = entry.shortcut->keySequence(KeyMappingContext::InApp))
           row->setShortcut(*sequence);
       }
@@ -179,6 +197,21 @@ QMenu* buildQuickPasteCardMenu(const QList<QuickPasteCardMenuEntry>& entries,
     }
     menu->addAction(item);
   }
+  // The rows drawn by themselves reserve the key column the menu reserves for the others.
+  int keyColumn = 0;
+  const QFontMetrics metrics(menu->font());
+  for (QAction* action : menu->actions()) {
+    const QString text = action->text();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) {
+      keyColumn = std::max(keyColumn, metrics.horizontalAdvance(text.mid(tab + 1)));
+    } else if (!action->shortcut().isEmpty()) {
+      keyColumn = std::max(keyColumn, metrics.horizontalAdvance(
+                                          action->shortcut().toString(QKeySequence::NativeText)));
+    }
+  }
+  for (auto* view : menu->findChildren<QuickPasteShortcutMenuItemView*>())
+    view->setReservedShortcutWidth(keyColumn);
   return menu;
 }
 

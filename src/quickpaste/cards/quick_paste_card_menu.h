@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStyleOptionMenuItem>
 #include <QWidget>
 
 #include <functional>
@@ -14,8 +15,8 @@ namespace olvu {
 
 class CallbackMenuItem;
 
-// A menu row drawn by itself: the title at the left and a key name at the right ("空格键",
-// which no menu shortcut can show, or the shortcut of a row whose title is red).
+// A menu row whose title has a colour of its own (the red "删除"). The style draws it as it
+// draws every other row of the menu, so its title and key column line up with theirs.
 class QuickPasteShortcutMenuItemView final : public QWidget {
   Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
                                  std::optional<QColor> titleColor, CallbackMenuItem* item,
                                  QWidget* parent = nullptr);
   QSize sizeHint() const override;
+  // The width of the menu's widest key column, which every row reserves.
+  void setReservedShortcutWidth(int width);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,12 +38,14 @@ protected:
 
 private:
   void activate();
+  QStyleOptionMenuItem styleOption() const;
 
   QString title_;
   QString shortcut_;
   std::optional<QColor> titleColor_;
   CallbackMenuItem* item_;
   bool hovered_ = false;
+  int reservedShortcutWidth_ = 0;
 };
 
 struct QuickPasteCardMenuCategory {

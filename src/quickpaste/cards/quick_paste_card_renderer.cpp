@@ -126,8 +126,7 @@ void drawTopBar(QPainter& painter, const QuickPasteCardPresentation& p,
   }
   const QFont labelFont = font(QuickPasteCardRenderer::kBadgeFamily, 11);
   const double labelWidth = QFontMetricsF(labelFont).horizontalAdvance(p.typeLabel);
-  const double width = 9 + 12 + 4 + labelWidth + 9;
-  const QRectF badge(P::kCardWidth - 9 - width, 9, width, 19);
+  const QRectF badge = QuickPasteCardRenderer::sourceBadgeRect(p);
   drawBadge(painter, badge, QColor(2, 0, 16, int(0.1 * 255)));
   const QRectF icon(badge.left() + 9, badge.top() + 3.5, 12, 12);
   if (!loaded.appIcon.isNull()) {
@@ -146,6 +145,16 @@ void drawTopBar(QPainter& painter, const QuickPasteCardPresentation& p,
       QRectF(icon.right() + 4, badge.top(), labelWidth + 1, badge.height()).translated(0, 1),
       Qt::AlignVCenter | Qt::AlignLeft, p.typeLabel);
 }
+
+} // namespace
+
+QRectF QuickPasteCardRenderer::sourceBadgeRect(const QuickPasteCardPresentation& p) {
+  const double labelWidth = QFontMetricsF(font(kBadgeFamily, 11)).horizontalAdvance(p.typeLabel);
+  const double width = 9 + 12 + 4 + labelWidth + 9;
+  return {P::kCardWidth - 9 - width, 9, width, 19};
+}
+
+namespace {
 
 void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
                  const QuickPasteCardInputs& inputs, const QuickPasteCardLoadedState& loaded) {

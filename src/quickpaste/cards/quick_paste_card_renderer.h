@@ -36,6 +36,8 @@ void paintCheckerboard(QPainter& painter, const QRectF& rect, double cellSize, c
                        const QColor& alternate);
 // The drawn page with a question mark shown for a file without an icon.
 void paintUnknownFileIcon(QPainter& painter, const QRectF& rect);
+// Where the source badge (the application's icon and the type label) sits on the card.
+QRectF sourceBadgeRect(const QuickPasteCardPresentation& presentation);
 } // namespace QuickPasteCardRenderer
 
 } // namespace olvu

@@ -17,6 +17,8 @@ public:
 
   // Ignores empty frames and frames within half a point of the stored one.
   void update(const QUuid& itemId, const QRectF& frame);
+  // A card left the grid: its item is anchored to the panel again.
+  void remove(const QUuid& itemId) { frames_.remove(itemId); }
   // Keeps the frames of these items only.
   void prune(const QSet<QUuid>& validItemIds);
   // The card's frame, else the panel's frame (none without a panel).

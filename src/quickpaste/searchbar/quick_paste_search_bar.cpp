@@ -10,6 +10,7 @@
 #include "quickpaste/searchbar/search_deletion_particle_layer.h"
 #include "quickpaste/searchbar/search_deletion_particles.h"
 #include "quickpaste/searchbar/search_mode_label.h"
+#include "quickpaste/searchbar/search_mode_label_slide.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_button.h"
@@ -184,7 +185,17 @@ QuickPasteSearchBar::QuickPasteSearchBar(Clock& clock, QuickPastePanelFlowState&
   connect(&controller_, &QuickPasteSearchController::stateChanged, this,
           &QuickPasteSearchBar::refresh);
   state_.searchText.observe(this, [this] { textChanged(state_.searchText()); });
-  state_.quickPasteSearchMode.observe(this, [this] { rebuildEntries(); });
+  slide_ = new SearchModeLabelSlide(clock, this);
+  state_.quickPasteSearchMode.observe(this, [this] {
+    // The labels slide to their new places unless the switch asked for no layout motion.
+    const QMap<int, QRect> before = SearchModeLabelSlide::frames(this);
+    rebuildEntries();
+    if (state_.suppressQuickPasteSearchModeLayoutAnimation() || !isVisible()) return;
+    layout()->activate();
+    entries_->layout()->activate();
+    activeField_->layout()->activate();
+    slide_->slide(before, SearchModeLabelSlide::easing(false));
+  });
 }
 
 QuickPasteSearchBar::~QuickPasteSearchBar() {

@@ -17,6 +17,7 @@ class SearchDeletionParticleEmitter;
 class SearchDeletionParticleLayer;
 class SearchModeLabel;
 class UnderlinedInputRow;
+class SearchModeLabelSlide;
 class SearchPromptView;
 class SymbolButton;
 
@@ -50,6 +51,7 @@ public:
   SearchDeletionParticleLayer* particleLayer() const { return particleLayer_; }
   QWidget* rowModeToggleSlot() const { return toggleSlot_; }
   QWidget* trailingSlot() const { return trailing_; }
+  SearchModeLabelSlide* modeLabelSlide() const { return slide_; }
   bool isClearButtonShown() const;
   bool isLauncherShown() const;
   bool isScrollToFirstShown() const;
@@ -79,6 +81,7 @@ private:
   QWidget* trailing_;
   QWidget* activeField_;
   SearchModeLabel* activeLabel_;
+  SearchModeLabelSlide* slide_ = nullptr;
   UnderlinedInputRow* inputRow_;
   QuickPasteSearchField* field_;
   SearchPromptView* prompt_;

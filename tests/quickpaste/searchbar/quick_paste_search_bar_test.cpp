@@ -9,6 +9,7 @@
 #include "quickpaste/searchbar/search_deletion_particle_layer.h"
 #include "quickpaste/searchbar/search_deletion_particles.h"
 #include "quickpaste/searchbar/search_mode_label.h"
+#include "quickpaste/searchbar/search_mode_label_slide.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
 
 #include "quickpaste/searchbar/chinese_interface_fixture.h"
@@ -146,6 +147,26 @@ TEST_F(SearchBarTest, InactiveModesAreButtonsThatAskForTheirMode) {
   EXPECT_TRUE(bar.isScrollToFirstShown());
   state.quickPasteSearchMode.set(Mode::File);
   EXPECT_FALSE(bar.isScrollToFirstShown()) << "only in the clipboard mode";
+}
+
+// A mode change moves each label from its old place to its new one on the clock; a switch
+// that asks for no layout motion moves nothing.
+TEST_F(SearchBarTest, ModeLabelsSlideToTheirNewPlacesUnlessSuppressed) {
+  const QMap<int, QRect> before = SearchModeLabelSlide::frames(&bar);
+  state.quickPasteSearchMode.set(Mode::File);
+  SearchModeLabelSlide* slide = bar.modeLabelSlide();
+  ASSERT_TRUE(slide->isSliding());
+  const QMap<int, QRect> after = SearchModeLabelSlide::frames(&bar);
+  const int file = int(Mode::File);
+  ASSERT_NE(before[file], after[file]);
+  EXPECT_EQ(slide->currentFrame(file), QRectF(before[file])) << "starts where it stood";
+  clock.advance(2s);
+  EXPECT_FALSE(slide->isSliding());
+  EXPECT_EQ(SearchModeLabelSlide::frames(&bar)[file], after[file]);
+
+  state.suppressQuickPasteSearchModeLayoutAnimation.set(true);
+  state.quickPasteSearchMode.set(Mode::Clipboard);
+  EXPECT_FALSE(slide->isSliding());
 }
 
 TEST(CategoryTabsViewTest, TabsMenusAndTheCreateButtonSayWhatWasChosen) {

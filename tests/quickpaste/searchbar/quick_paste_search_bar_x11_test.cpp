@@ -86,6 +86,12 @@ TEST(SearchBarX11Test, PinyinComposesInTheFieldAndCommitsChinese) {
                 "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n"
                 "[GroupOrder]\n0=Default\n");
   profile.close();
+  // Every new input context starts with pinyin on: the field does not depend on the method
+  // having seen its focus before it is asked to switch on.
+  QFile config(home.file("config/fcitx5/config"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("[Behavior]\nActiveByDefault=True\n");
+  config.close();
 
   QProcess bus;
   bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});

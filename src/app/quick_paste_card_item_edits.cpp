@@ -1,0 +1,101 @@
+#include "app/quick_paste_card_item_edits.h"
+
+#include "app/app_model.h"
+#include "app/clipboard_history_feature.h"
+#include "app/quick_paste_data_feature.h"
+#include "capture/thumbnail_store.h"
+#include "features/stack/stack_list.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "preview/system_quick_look_controller.h"
+#include "quickpaste/commands/quick_paste_transient_messages.h"
+#include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/data/quick_paste_policies.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "store/clipboard_item_lookup.h"
+
+#include <chrono>
+
+namespace olvu {
+
+QuickPasteCardItemEditing::QuickPasteCardItemEditing(AppModel& model,
+                                                     QuickPasteTransientMessages* messages)
+    : model_(model), messages_(messages) {}
+
+bool QuickPasteCardItemEditing::edit(
+    const QUuid& itemID, const std::function<bool(QuickPasteItemEdits&, ClipboardItem&)>& change) {
+  QuickPasteDataFeature& data = model_.quickPasteData();
+  persistence::ModelContext* context = model_.modelContext();
+  if (!context) return false;
+  std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(*context, itemID);
+  if (!stored) return false;
+  AppModel& model = model_;
+  QuickPasteTransientMessages* messages = messages_;
+  const auto localized = [](const QString& text) { return AppLocalization::currentString(text); };
+  QuickPasteItemEdits::Host host;
+  host.save = [&stored, context, &model](ClipboardItem&) {
+    context->update(*stored);
+    return model.saveContext();
+  };
+  host.deleteAndSave = [&stored, context, &model](const ClipboardItem&) {
+    context->remove(*stored);
+    return model.saveContext();
+  };
+  host.refreshAfterMutation = [&data](bool resetSelection) {
+    data.scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, std::chrono::milliseconds(0));
+  };
+  host.toast = [messages, localized](const QString& text, bool isError) {
+    if (messages) messages->showToast(localized(text), isError);
+  };
+  host.banner = [messages, localized](const QString& text) {
+    if (messages) messages->showBanner(localized(text));
+  };
+  host.dismissPreviewOf = [&data, &model](const QUuid& id) {
+    bool dismissed = false;
+    if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController()) {
+      if (QuickPastePreviewDeletionPolicy::shouldDismissPreview(id, preview->previewedItemID())) {
+        preview->hide();
+        dismissed = true;
+      }
+    }
+    SystemQuickLookController& system = model.systemQuickLookController();
+    if (system.currentItemID() == id) {
+      system.hidePreview();
+      dismissed = true;
+    }
+    if (dismissed) Q_EMIT data.panelFlowState().quickPreviewDismissRequested();
+  };
+  host.forgetItem = [&model](const QUuid& id) {
+    if (StackList* stack = model.history().stack()) stack->remove(id);
+    if (QuickPasteUsageOrderList* order = model.history().usageOrder()) order->forget(id);
+  };
+  // The image files made for pastes and drags are temporary and swept by their own cleanup.
+  host.removeImageFiles = [](const ClipboardItem&) {};
+  host.deleteThumbnails = [&data](const QUuid& id) {
+    if (ThumbnailStore* thumbnails = data.thumbnailStore()) thumbnails->deleteThumbnails({id});
+  };
+  QuickPasteItemEdits edits(model_.clock(), files_, std::move(host));
+  return change(edits, **stored);
+}
+
+bool QuickPasteCardItemEditing::deleteItem(const QUuid& itemID, bool allowsProtected) {
+  QuickPasteDataFeature& data = model_.quickPasteData();
+  persistence::ModelContext* context = model_.modelContext();
+  if (!context) return false;
+  // The undo record must hold the content too: read what the list fetch left out.
+  std::optional<StoredClipboardItem> full = ClipboardItemLookup::clipboardItem(*context, itemID);
+  if (!full || !context->loadPayload(*full)) return false;
+  const ClipboardItem recorded = **full;
+  return edit(itemID,
+              [&data, &recorded, allowsProtected](QuickPasteItemEdits& edits, ClipboardItem& item) {
+                if (!edits.deleteItem(item, allowsProtected)) return false;
+                // Only a deletion that was saved can be undone.
+                if (QuickPasteDeletionUndo* undo = data.deletionUndo())
+                  undo->recordQuickPasteDeletionForUndo(recorded);
+                return true;
+              });
+}
+
+} // namespace olvu

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+namespace olvu {
+
+class AppModel;
+
+// Calls `refresh` now and whenever the QuickPaste palette in force may have changed: a colour
+// or opacity of either scheme, the colour mode, or a new showing of the panel (the desktop's
+// scheme may have changed meanwhile). `context` ends the observation.
+void observeQuickPastePalette(AppModel& model, QObject* context, std::function<void()> refresh);
+
+} // namespace olvu
