@@ -339,14 +339,23 @@ void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
   ClipboardHistoryFeature& history = model.history();
   const QuickPasteSeedBundle bundle = QuickPasteSeedBundle::application();
+  // The tips name the shortcuts as set; one without a key is named by its default.
+  QuickPasteSeedShortcuts shortcuts;
+  for (const auto& [label, set] :
+       {std::pair{&shortcuts.paste, model.pasteShortcut()},
+        std::pair{&shortcuts.recentApplications, model.recentApplicationsShortcut()},
+        std::pair{&shortcuts.screenshot, model.screenshotShortcut()}}) {
+    if (!set.isEmpty()) *label = set;
+  }
   AppModel* m = &model;
   QuickPasteSeedInstallation::install(
       model.defaults(), model.clock().now(),
       {.imagePath = [bundle] { return QuickPasteSeedContent::bundledImagePath(bundle); },
        .makeItems =
-           [bundle](const QByteArray& imageData, const QDateTime& now) {
+           [bundle, shortcuts](const QByteArray& imageData, const QDateTime& now) {
              return QuickPasteSeedContent::makeClipboardItems(
-                 imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle));
+                 imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle),
+                 shortcuts);
            },
        .expectedItemCount = QuickPasteSeedContent::defaultEntries().size(),
        .insertAndSave =
