@@ -145,14 +145,17 @@ void QuickPastePaging::publishList(const QList<QuickPasteItemSnapshot>& items) {
 void QuickPastePaging::appendToList(const QList<QuickPasteItemSnapshot>& items) {
   if (items.isEmpty()) return;
   (void)shownIds(); // brought up to date before the list grows
-  QList<QuickPasteItemSnapshot> grown;
-  grown.reserve(state_.displayedItems().size() + items.size());
-  grown += state_.displayedItems();
-  grown += items;
   publishing_ = true;
-  state_.quickPasteSourceItems.set(grown);
-  state_.displayedItems.set(std::move(grown));
-  state_.quickPasteDisplayCount.set(state_.displayedItems().size());
+  // A set of the grown list would copy every shown snapshot, a cache miss for each of their
+  // strings (120 ms at 50,000 cards): the list grows where it lies instead, announced as a
+  // set announces it (no after-set rule is declared on it). The source list lets go of the
+  // storage it shares first, so the append finds it unshared and does not copy it.
+  state_.quickPasteSourceItems.set({});
+  auto& displayed = const_cast<QList<QuickPasteItemSnapshot>&>(state_.displayedItems());
+  displayed += items;
+  state_.quickPasteSourceItems.set(displayed);
+  Q_EMIT state_.displayedItems.changed();
+  state_.quickPasteDisplayCount.set(displayed.size());
   publishing_ = false;
   for (const auto& item : items)
     shownIds_.insert(item.id);

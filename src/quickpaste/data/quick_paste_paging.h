@@ -72,8 +72,7 @@ private:
   void applyFirstPage(const QuickPasteSnapshotPage& page, bool resetSelection);
   void applyNextPage(const QuickPasteSnapshotPage& page);
   void publishList(const QList<QuickPasteItemSnapshot>& items);
-  // Publishes the list grown by `items` (one copy of the shown list: the published value is
-  // a list of its own).
+  // Publishes the list grown by `items`, at the cost of those items.
   void appendToList(const QList<QuickPasteItemSnapshot>& items);
   // The ids of the displayed items.
   const QSet<QUuid>& shownIds();
