@@ -109,14 +109,34 @@ SEARCH(pinyin_joined, "huiyijiyao");
 SEARCH(wildcard, "re*ort");
 SEARCH(wildcard_nowhere, "zz**qx");
 SEARCH(one_letter, "q");
-BENCHMARK_CAPTURE(BM_ClipboardSearch100k, deep_page, QStringLiteral("note"), kAll, 3000)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipboardSearch100k, favorites_nowhere, QStringLiteral("zzqx"),
                   QuickPasteCategoryFilter::favorites(), 0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipboardSearch100k, image_word, QStringLiteral("budget"),
                   QuickPasteCategoryFilter::system(QuickPasteCategory::Image), 0)
     ->Unit(benchmark::kMillisecond);
+
+// The page at offset 3,000 of "note": `cold`, the first page the index is asked for in that
+// search (every candidate before it tested); `paged`, after the hundred pages before it, as
+// the card row asks for them while the user scrolls.
+void BM_SearchDeepPage100k(benchmark::State& state, bool paged) {
+  QuickPasteIndexedSearch& indexed = warmIndex();
+  const QString query = QStringLiteral("note");
+  constexpr qint64 kDeep = 3000;
+  std::optional<QuickPasteSnapshotPage> page;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)indexed.page(QStringLiteral("budget"), kAll, 0, 30); // another search
+    for (qint64 offset = 0; paged && offset < kDeep; offset += 30)
+      (void)indexed.page(query, kAll, offset, 30);
+    state.ResumeTiming();
+    page = indexed.page(query, kAll, kDeep, 30);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["items"] = page ? double(page->items.size()) : -1;
+}
+BENCHMARK_CAPTURE(BM_SearchDeepPage100k, cold, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchDeepPage100k, paged, true)->Unit(benchmark::kMillisecond);
 
 // The index read from the store: cold (every Chinese text transliterated) or with the pinyin
 // forms a previous session kept.

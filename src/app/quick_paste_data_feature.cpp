@@ -1,6 +1,7 @@
 #include "app/quick_paste_data_feature.h"
 
 #include "app/app_model.h"
+#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
 #include "app/quick_paste_sound_player.h"
@@ -28,6 +29,8 @@
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_seed_installation.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "search/application_icon_lookup.h"
+#include "search/recent_app_collections.h"
 #include "settings/settings_access.h"
 #include "store/clipboard_item_lookup.h"
 #include "store/store_bootstrap.h"
@@ -148,7 +151,24 @@ void QuickPasteDataFeature::fetchFilteredQuickPasteSnapshotPage(
       Qt::QueuedConnection);
 }
 
-void QuickPasteDataFeature::preloadAppIcons(const QList<QuickPasteItemSnapshot>&) {}
+void QuickPasteDataFeature::preloadAppIcons(const QList<QuickPasteItemSnapshot>& items) {
+  ApplicationIconLookup* icons = model_ ? model_->applications().iconLookup() : nullptr;
+  if (!icons) return;
+  QStringList ids;
+  for (const QuickPasteItemSnapshot& item : items)
+    ids.append(item.appBundleId.value_or(QString()));
+  icons->preloadAppIcons(ids);
+}
+
+void QuickPasteDataFeature::preloadRecentAppIcons() {
+  ApplicationIconLookup* icons = model_ ? model_->applications().iconLookup() : nullptr;
+  RecentAppCollections* recent = model_ ? model_->applications().recentApps() : nullptr;
+  if (!icons || !recent) return;
+  QStringList ids;
+  for (const RecentAppRecord& record : recent->recentApps())
+    ids.append(record.bundleId);
+  icons->preloadRecentAppIcons(ids);
+}
 
 void QuickPasteDataFeature::resetQuickPasteFullscreenBrowserPagination() {
   if (flows_) flows_->fullscreenBrowser().resetQuickPasteFullscreenBrowserPagination();
@@ -255,7 +275,7 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
             preloadAppIcons(items);
             if (cardThumbnails_) cardThumbnails_->preloadQuickPasteThumbnails(items);
           },
-      .preloadRecentAppIcons = nullptr,
+      .preloadRecentAppIcons = [this] { preloadRecentAppIcons(); },
       .reloadQuickPasteItems =
           [this](const QString& query, const QuickPasteCategoryFilter& filter,
                  std::optional<qint64> minimum, bool resetSelection) {
@@ -364,14 +384,23 @@ void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
   ClipboardHistoryFeature& history = model.history();
   const QuickPasteSeedBundle bundle = QuickPasteSeedBundle::application();
+  // The tips name the shortcuts as set; one without a key is named by its default.
+  QuickPasteSeedShortcuts shortcuts;
+  for (const auto& [label, set] :
+       {std::pair{&shortcuts.paste, model.pasteShortcut()},
+        std::pair{&shortcuts.recentApplications, model.recentApplicationsShortcut()},
+        std::pair{&shortcuts.screenshot, model.screenshotShortcut()}}) {
+    if (!set.isEmpty()) *label = set;
+  }
   AppModel* m = &model;
   QuickPasteSeedInstallation::install(
       model.defaults(), model.clock().now(),
       {.imagePath = [bundle] { return QuickPasteSeedContent::bundledImagePath(bundle); },
        .makeItems =
-           [bundle](const QByteArray& imageData, const QDateTime& now) {
+           [bundle, shortcuts](const QByteArray& imageData, const QDateTime& now) {
              return QuickPasteSeedContent::makeClipboardItems(
-                 imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle));
+                 imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle),
+                 shortcuts);
            },
        .expectedItemCount = QuickPasteSeedContent::defaultEntries().size(),
        .insertAndSave =

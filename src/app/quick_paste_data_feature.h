@@ -68,6 +68,8 @@ public:
   void scheduleVisibleQuickPasteCollectionsRefresh(bool resetSelection,
                                                    std::chrono::milliseconds delay);
   void prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item);
+  // The icons of the recent applications, in their order, each announced by a render tick.
+  void preloadRecentAppIcons();
 
   // --- Panel flows ---------------------------------------------------------------------
   // The windows the panel shell makes (set before the store is attached).

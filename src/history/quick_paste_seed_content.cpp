@@ -24,15 +24,22 @@ QuickPasteSeedBundle QuickPasteSeedBundle::application() {
 namespace QuickPasteSeedContent {
 namespace {
 
-const char* const kTipSourceTexts[] = {
-    "按下⇧⌘V可呼出本窗口",
-    "按回车或双击条目，可将内容粘贴到屏幕光标处。",
-    "按下⌥X，可呼出最近使用过且当前未在运行的应用列表。",
-    "按空格键，可预览选中的剪贴板条目。",
-    "同时按下Alt+C，可进入到截图状态。",
-    "单击桌宠，可将当前剪贴板中的内容粘贴到光标处，双击桌宠可打开本窗口；右键单击桌宠，可发现更多"
-    "功能，你也可以将桌宠移至桌面边缘，它会自动隐藏。建议将桌宠放在桌面右下角，会在每个整点有随机"
-    "表情展示，也会随机播放动画哦！",
+// Each tip with the shortcut it names, if any (its label takes the place of "%1").
+QString QuickPasteSeedShortcuts::*const kNoShortcut = nullptr;
+const struct {
+  const char* sourceText;
+  QString QuickPasteSeedShortcuts::*shortcut;
+} kTips[] = {
+    {"按下%1可呼出本窗口", &QuickPasteSeedShortcuts::paste},
+    {"按回车或双击条目，可将内容粘贴到屏幕光标处。", kNoShortcut},
+    {"按下%1，可呼出最近使用过且当前未在运行的应用列表。",
+     &QuickPasteSeedShortcuts::recentApplications},
+    {"按空格键，可预览选中的剪贴板条目。", kNoShortcut},
+    {"同时按下%1，可进入到截图状态。", &QuickPasteSeedShortcuts::screenshot},
+    {"单击桌宠，可将当前剪贴板中的内容粘贴到光标处，双击桌宠可打开本窗口；右键单击桌宠，可发现更多"
+     "功能，你也可以将桌宠移至桌面边缘，它会自动隐藏。建议将桌宠放在桌面右下角，会在每个整点有随机"
+     "表情展示，也会随机播放动画哦！",
+     kNoShortcut},
 };
 
 std::optional<std::pair<QByteArray, QString>> contentAndHash(const QuickPasteSeedEntry& entry,
@@ -56,18 +63,15 @@ std::optional<std::pair<QByteArray, QString>> contentAndHash(const QuickPasteSee
 
 } // namespace
 
-const QList<QuickPasteSeedEntry>& defaultEntries() {
-  static const QList<QuickPasteSeedEntry> entries = [] {
-    QList<QuickPasteSeedEntry> list{
-        {ClipboardContentType::Image, QString(), QStringLiteral("welcome"), QStringLiteral("png")}};
-    for (const char* tip : kTipSourceTexts) {
-      list.append({ClipboardContentType::Text,
-                   AppLocalization::currentString(QString::fromUtf8(tip)), std::nullopt,
-                   std::nullopt});
-    }
-    return list;
-  }();
-  return entries;
+QList<QuickPasteSeedEntry> defaultEntries(const QuickPasteSeedShortcuts& shortcuts) {
+  QList<QuickPasteSeedEntry> list{
+      {ClipboardContentType::Image, QString(), QStringLiteral("welcome"), QStringLiteral("png")}};
+  for (const auto& tip : kTips) {
+    QString text = AppLocalization::currentString(QString::fromUtf8(tip.sourceText));
+    if (tip.shortcut) text = text.arg(shortcuts.*tip.shortcut);
+    list.append({ClipboardContentType::Text, text, std::nullopt, std::nullopt});
+  }
+  return list;
 }
 
 std::optional<QString> bundledImagePath(const QuickPasteSeedBundle& bundle) {
@@ -84,8 +88,10 @@ QString resolvedAppName(const QuickPasteSeedBundle& bundle) {
 
 QList<ClipboardItem> makeClipboardItems(const QByteArray& imageData, const QDateTime& referenceDate,
                                         const std::optional<QString>& appBundleID,
-                                        const QString& appName) {
-  return makeClipboardItems(defaultEntries(), imageData, referenceDate, appBundleID, appName);
+                                        const QString& appName,
+                                        const QuickPasteSeedShortcuts& shortcuts) {
+  return makeClipboardItems(defaultEntries(shortcuts), imageData, referenceDate, appBundleID,
+                            appName);
 }
 
 QList<ClipboardItem> makeClipboardItems(const QList<QuickPasteSeedEntry>& entries,

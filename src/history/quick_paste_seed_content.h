@@ -2,6 +2,7 @@
 
 #include "model/clipboard_item.h"
 #include "model/content_enums.h"
+#include "model/default_shortcuts.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -35,14 +36,21 @@ struct QuickPasteSeedBundle {
   static QuickPasteSeedBundle application();
 };
 
+// The labels of the shortcuts the tips name, as the user has them set.
+struct QuickPasteSeedShortcuts {
+  QString paste = DefaultShortcut::paste();
+  QString recentApplications = DefaultShortcut::recentApplications();
+  QString screenshot = DefaultShortcut::screenshot();
+};
+
 // What a new history starts with: the welcome image and six short tips, made into items that
 // look captured (content, content hash, source application, capture times). Storing them,
 // and deciding whether to, is the first launch's business.
 namespace QuickPasteSeedContent {
 
-// The welcome image and the six tips, newest first. The tips are looked up in the interface
-// language once, the first time the list is asked for, and kept for the process.
-const QList<QuickPasteSeedEntry>& defaultEntries();
+// The welcome image and the six tips, newest first, the tips in the interface language and
+// naming the shortcuts of `shortcuts`.
+QList<QuickPasteSeedEntry> defaultEntries(const QuickPasteSeedShortcuts& shortcuts = {});
 
 // The welcome image "welcome.png": under "Resources/QuickPasteSeedContent", then
 // "QuickPasteSeedContent", then at the resource root; none when it is in none of them.
@@ -57,7 +65,8 @@ QString resolvedAppName(const QuickPasteSeedBundle& bundle);
 // content. File entries make no item.
 QList<ClipboardItem> makeClipboardItems(const QByteArray& imageData, const QDateTime& referenceDate,
                                         const std::optional<QString>& appBundleID,
-                                        const QString& appName);
+                                        const QString& appName,
+                                        const QuickPasteSeedShortcuts& shortcuts = {});
 QList<ClipboardItem> makeClipboardItems(const QList<QuickPasteSeedEntry>& entries,
                                         const QByteArray& imageData, const QDateTime& referenceDate,
                                         const std::optional<QString>& appBundleID,

@@ -67,6 +67,31 @@ TEST(QuickPasteSeedContentTest, DefaultItemsLookCaptured) {
   EXPECT_FALSE(again[0].appBundleId.has_value());
 }
 
+TEST(QuickPasteSeedContentTest, TipsNameTheShortcutsAsSet) {
+  const QuickPasteSeedShortcuts mine{QStringLiteral("⌃⇧P"), QStringLiteral("⌃⌥R"),
+                                     QStringLiteral("⌃⌥S")};
+  const QList<QuickPasteSeedEntry> defaults = defaultEntries();
+  const QList<QuickPasteSeedEntry> entries = defaultEntries(mine);
+  ASSERT_EQ(entries.size(), defaults.size());
+  const struct {
+    qsizetype entry;
+    QString defaultLabel;
+    QString label;
+  } named[] = {
+      {1, DefaultShortcut::paste(), mine.paste},
+      {3, DefaultShortcut::recentApplications(), mine.recentApplications},
+      {5, DefaultShortcut::screenshot(), mine.screenshot},
+  };
+  for (const auto& tip : named) {
+    SCOPED_TRACE(tip.entry);
+    EXPECT_TRUE(defaults[tip.entry].plainText.contains(tip.defaultLabel));
+    EXPECT_TRUE(entries[tip.entry].plainText.contains(tip.label));
+    EXPECT_FALSE(entries[tip.entry].plainText.contains(QStringLiteral("%1")));
+  }
+  for (const qsizetype plain : {0, 2, 4, 6})
+    EXPECT_EQ(entries[plain], defaults[plain]) << plain;
+}
+
 TEST(QuickPasteSeedContentTest, HashesFollowTheContentType) {
   const QString tip = QStringLiteral("Press Alt+C");
   const QList<QuickPasteSeedEntry> entries{

@@ -5,7 +5,6 @@
 #include "model/clipboard_item.h"
 #include "model/clipboard_item_list_filters.h"
 #include "platform/system_log.h"
-#include "quickpaste/data/quick_paste_match_page.h"
 #include "quickpaste/data/quick_paste_search_rules.h"
 
 #include <QSet>
@@ -47,6 +46,18 @@ void logReadFailure(const Error& error) {
 
 } // namespace
 
+struct QuickPasteIndexedSearch::Walk {
+  QString query;
+  QuickPasteCategoryFilter filter;
+  QuickPasteSearchPattern pattern;
+  QList<QUuid> matches; // in display order
+  // The last candidate tested: every candidate up to it has been, in order.
+  std::optional<QuickPasteSearchIndex::OrderKey> through;
+  bool finished = false; // every candidate has been tested
+};
+
+QuickPasteIndexedSearch::~QuickPasteIndexedSearch() = default;
+
 QuickPasteIndexedSearch::QuickPasteIndexedSearch(persistence::ModelContext& context,
                                                  const QString& pinyinPath)
     : context_(context), index_(text::currentFoldLocale()) {
@@ -57,6 +68,7 @@ bool QuickPasteIndexedSearch::rebuild() {
   index_ = QuickPasteSearchIndex(text::currentFoldLocale());
   fingerprints_.clear();
   queue_.clear();
+  walk_.reset();
   ready_ = false;
   // Ascending, so each item lands at the end of the index.
   Descriptor descriptor(ClipboardItemListFilters::live());
@@ -64,6 +76,7 @@ bool QuickPasteIndexedSearch::rebuild() {
     sort.ascending = true;
     descriptor.sortBy.push_back(sort);
   }
+  ++historyReads_;
   auto rows = context_.fetch(descriptor);
   if (!rows) {
     logReadFailure(rows.error());
@@ -114,10 +127,12 @@ void QuickPasteIndexedSearch::put(qint64 rowKey, const ClipboardItem& item,
     if (!token && !pendingAlready) queue_.append(PendingText{rowKey, item.id, fingerprint, text});
   }
   index_.put(orderKey(rowKey, item), snapshot, token);
+  walk_.reset();
 }
 
 void QuickPasteIndexedSearch::remove(qint64 rowKey) {
   index_.remove(rowKey);
+  walk_.reset();
   fingerprints_.remove(rowKey);
 }
 
@@ -177,56 +192,117 @@ QuickPasteIndexedSearch::page(const QString& query, const QuickPasteCategoryFilt
   if (!pattern) return std::nullopt;
 
   const qint64 start = std::max<qint64>(offset, 0);
-  QuickPasteMatchPage page(start, limit);
+  const qint64 count = std::max<qint64>(limit, 0);
+  if (!walk_ || walk_->query != query || !(walk_->filter == filter))
+    walk_.reset(new Walk{query, filter, *pattern, {}, std::nullopt, false});
+  Walk& walk = *walk_;
+  // The page's matches and the one after it, which tells whether more follow.
+  const qint64 needed = start + count + 1;
+  QHash<QUuid, QuickPasteItemSnapshot> found; // the page's matches this call read
   QList<QPair<QUuid, QuickPastePinyinStore::Form>> madeForms;
+  bool failed = false;
+  if (walk.matches.size() < needed && !walk.finished) {
+    QVariantList batch;
+    QuickPasteSearchIndex::OrderKey last;
+    bool stopped = false;
+    // The first batch holds what the page needs if every candidate matches; later ones grow.
+    qsizetype wanted = batchSizeFor(needed - walk.matches.size());
+    const auto testBatch = [&] {
+      if (!walkBatch(walk, batch, start, start + count, found, madeForms)) return false;
+      walk.through = last;
+      return true;
+    };
+    index_.forEachCandidate(
+        walk.pattern, filter,
+        [&](const QUuid& id, const QuickPasteSearchIndex::OrderKey& key) {
+          batch.append(QVariant::fromValue(id));
+          last = key;
+          if (batch.size() < wanted) return true;
+          wanted = std::min(wanted * 2, kLargestBatch);
+          failed = !testBatch();
+          stopped = failed || walk.matches.size() >= needed;
+          return !stopped;
+        },
+        walk.through);
+    if (!stopped) {
+      failed = !batch.isEmpty() && !testBatch();
+      walk.finished = !failed;
+    }
+  }
+  if (pinyinStore_) pinyinStore_->save(madeForms);
+  if (failed) {
+    walk_.reset();
+    return std::nullopt;
+  }
+
+  const qint64 total = walk.matches.size();
+  const qint64 from = std::min(start, total);
+  const qint64 to = std::min(start + count, total);
+  QuickPasteSnapshotPage page;
+  page.matchedCount = to;
+  page.hasMore = total > start + count;
+  // Matches an earlier call of this walk found are read again: only the page's rows.
+  QVariantList missing;
+  for (qint64 at = from; at < to; ++at) {
+    if (!found.contains(walk.matches[at])) missing.append(QVariant::fromValue(walk.matches[at]));
+  }
+  if (!missing.isEmpty()) {
+    auto rows = readInDisplayOrder(missing);
+    if (!rows) {
+      walk_.reset();
+      return std::nullopt;
+    }
+    for (auto& row : *rows)
+      found.insert(row.object.id, row.object.quickPasteSnapshot());
+  }
+  for (qint64 at = from; at < to; ++at) {
+    const auto snapshot = found.constFind(walk.matches[at]);
+    if (snapshot != found.constEnd()) page.items.append(*snapshot); // unless deleted since
+  }
+  return page;
+}
+
+std::optional<std::vector<persistence::Stored<ClipboardItem>>>
+QuickPasteIndexedSearch::readInDisplayOrder(QVariantList& ids) {
+  const qsizetype size = batchSizeFor(ids.size());
+  while (ids.size() < size)
+    ids.append(ids.back()); // the same id again changes nothing
+  auto descriptor = Descriptor(ClipboardItemListFilters::live() && key("id").in(ids));
+  descriptor.sortBy = ClipboardItemListFilters::displayOrder();
+  ids.clear();
+  auto rows = context_.fetch(descriptor);
+  if (!rows) {
+    logReadFailure(rows.error());
+    return std::nullopt;
+  }
+  return std::move(*rows);
+}
+
+bool QuickPasteIndexedSearch::walkBatch(
+    Walk& walk, QVariantList& ids, qint64 pageFrom, qint64 pageTo,
+    QHash<QUuid, QuickPasteItemSnapshot>& page,
+    QList<QPair<QUuid, QuickPastePinyinStore::Form>>& madeForms) {
+  auto rows = readInDisplayOrder(ids);
+  if (!rows) return false;
+  qint64 rowKey = 0;
   // The pinyin form of a candidate the index has none for yet is made here, and kept.
-  QHash<QUuid, qint64> rowKeys;
   const auto pinyinOf = [&](const QuickPasteItemSnapshot& item) {
-    const qint64 rowKey = rowKeys.value(item.id);
     if (auto token = index_.pinyinOf(rowKey)) return *token;
     PinyinToken token = PinyinToken::of(item.plainText);
     keep(rowKey, item.id, QuickPastePinyinStore::fingerprint(item.plainText), token, madeForms);
     return token;
   };
-  bool failed = false;
-  QVariantList batch;
-  // Reads the batch's rows in display order and tests them; false once the page is complete
-  // or a read failed.
-  const auto testBatch = [&]() {
-    const qsizetype size = batchSizeFor(batch.size());
-    while (batch.size() < size)
-      batch.append(batch.back()); // the same id again changes nothing
-    auto descriptor = Descriptor(ClipboardItemListFilters::live() && key("id").in(batch));
-    descriptor.sortBy = ClipboardItemListFilters::displayOrder();
-    batch.clear();
-    auto rows = context_.fetch(descriptor);
-    if (!rows) {
-      logReadFailure(rows.error());
-      failed = true;
-      return false;
-    }
-    for (auto& row : *rows) {
-      const QuickPasteItemSnapshot snapshot = row.object.quickPasteSnapshot();
-      rowKeys.insert(snapshot.id, row.objectID);
-      if (QuickPasteSearchRules::belongsTo(snapshot, filter) &&
-          QuickPasteSearchRules::matches(snapshot, pattern, pinyinOf) && !page.add(snapshot))
-        return false;
-    }
-    return true;
-  };
-  // The first batch holds what the page needs if every candidate matches; later ones grow.
-  qsizetype wanted = batchSizeFor(start + std::max<qint64>(limit, 0) + 1);
-  index_.forEachCandidate(*pattern, filter, [&](const QUuid& id, qint64) {
-    batch.append(QVariant::fromValue(id));
-    if (batch.size() < wanted) return true;
-    wanted = std::min(wanted * 2, kLargestBatch);
-    return testBatch();
-  });
-  if (!batch.isEmpty() && !page.isComplete() && !failed) testBatch();
-  if (pinyinStore_) pinyinStore_->save(madeForms);
-  if (failed) return std::nullopt;
-
-  return page.page();
+  for (auto& row : *rows) {
+    const QuickPasteItemSnapshot snapshot = row.object.quickPasteSnapshot();
+    rowKey = row.objectID;
+    if (!QuickPasteSearchRules::belongsTo(snapshot, walk.filter) ||
+        !QuickPasteSearchRules::matches(snapshot, walk.pattern, pinyinOf))
+      continue;
+    const qint64 at = walk.matches.size();
+    walk.matches.append(snapshot.id);
+    if (at >= pageFrom && at < pageTo) page.insert(snapshot.id, snapshot);
+  }
+  return true;
 }
 
 QList<QuickPasteIndexedSearch::PendingText>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/persistence/fetch_request.h"
+#include "foundation/persistence/persistent_model.h"
+#include "model/clipboard_item.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_pinyin_store.h"
 #include "quickpaste/data/quick_paste_search_index.h"
@@ -19,7 +21,6 @@ namespace olvu {
 namespace persistence {
 class ModelContext;
 }
-class ClipboardItem;
 
 // The clipboard search answered from a `QuickPasteSearchIndex`: the index offers, in display
 // order, the items that may match, their rows are read back a batch at a time, and the
@@ -34,11 +35,14 @@ class QuickPasteIndexedSearch {
 public:
   // `pinyinPath`: where the pinyin forms are kept; empty keeps none.
   QuickPasteIndexedSearch(persistence::ModelContext& context, const QString& pinyinPath);
+  ~QuickPasteIndexedSearch();
 
   // Reads the whole live history into the index again. False when the read failed: the
   // index then answers nothing until the next successful rebuild.
   bool rebuild();
   bool isReady() const { return ready_; }
+  // How many times `rebuild` has read the history.
+  qint64 historyReadCount() const { return historyReads_; }
   // Brings the index up to date with what a save changed.
   void apply(const persistence::ChangeSet& changes);
 
@@ -67,6 +71,16 @@ private:
   void put(qint64 rowKey, const ClipboardItem& item,
            const QHash<QUuid, QuickPastePinyinStore::Form>& stored, QSet<QUuid>* used);
   void remove(qint64 rowKey);
+  // Reads the rows of `ids` in display order, and tests those of the batch's candidates
+  // against the walk's search, noting each match; false when the read failed. `page`
+  // receives the matches the page shows as they are found.
+  struct Walk;
+  // Reads the live rows of `ids` (emptied) in display order; none when the read failed.
+  std::optional<std::vector<persistence::Stored<ClipboardItem>>>
+  readInDisplayOrder(QVariantList& ids);
+  bool walkBatch(Walk& walk, QVariantList& ids, qint64 pageFrom, qint64 pageTo,
+                 QHash<QUuid, QuickPasteItemSnapshot>& page,
+                 QList<QPair<QUuid, QuickPastePinyinStore::Form>>& madeForms);
   // Keeps a form made for the text with `fingerprint` of the item, unless the item changed.
   bool keep(qint64 rowKey, const QUuid& id, quint64 fingerprint, const PinyinToken& token,
             QList<QPair<QUuid, QuickPastePinyinStore::Form>>& toStore);
@@ -75,9 +89,14 @@ private:
   std::optional<QuickPastePinyinStore> pinyinStore_;
   QuickPasteSearchIndex index_;
   bool ready_ = false;
+  qint64 historyReads_ = 0;
   // The fingerprint of each transliterated text whose form is known or being made.
   QHash<qint64, quint64> fingerprints_;
   QList<PendingText> queue_; // may hold texts since replaced: checked against fingerprints_
+  // The last search's walk through its candidates, which the next page of the same search
+  // resumes instead of testing every candidate before its offset again; any change to the
+  // index drops it.
+  std::unique_ptr<Walk> walk_;
 };
 
 } // namespace olvu

@@ -15,7 +15,11 @@ namespace olvu {
 QuickPastePaging::QuickPastePaging(QuickPasteState& state, PageSource listPages,
                                    PageSource searchPages, Preload preload, QObject* parent)
     : QObject(parent), state_(state), listPages_(std::move(listPages)),
-      searchPages_(std::move(searchPages)), preload_(std::move(preload)) {}
+      searchPages_(std::move(searchPages)), preload_(std::move(preload)) {
+  connect(&state_.displayedItems, &PublishedSignal::changed, this, [this] {
+    if (!publishing_) shownIdsStale_ = true;
+  });
+}
 
 QuickPastePaging::PageSource QuickPastePaging::databasePages(QuickPastePageFetcher& fetcher) {
   return [&fetcher](const QString&, const QuickPasteCategoryFilter& filter, qint64 offset,
@@ -87,14 +91,12 @@ void QuickPastePaging::applyNextPage(const QuickPasteSnapshotPage& page) {
   } else {
     // The store may have changed between pages (a new capture moves every row down by one),
     // so a page can repeat cards already shown; each card is shown once.
-    QSet<QUuid> shown;
-    for (const auto& item : state_.displayedItems())
-      shown.insert(item.id);
+    const QSet<QUuid>& shown = shownIds();
     QList<QuickPasteItemSnapshot> fresh;
     for (const auto& item : page.items) {
       if (!shown.contains(item.id)) fresh.append(item);
     }
-    publishList(state_.displayedItems() + fresh);
+    appendToList(fresh);
     state_.quickPasteFetchOffset.set(page.matchedCount);
     state_.quickPasteHasMore.set(page.hasMore);
     if (preload_ && !fresh.isEmpty()) preload_(fresh);
@@ -132,9 +134,41 @@ void QuickPastePaging::resetQuickPastePagination() {
 }
 
 void QuickPastePaging::publishList(const QList<QuickPasteItemSnapshot>& items) {
+  publishing_ = true;
   state_.quickPasteSourceItems.set(items);
   state_.displayedItems.set(items);
   state_.quickPasteDisplayCount.set(items.size());
+  publishing_ = false;
+  shownIdsStale_ = true; // read on the next page only: a first page may be the last
+}
+
+void QuickPastePaging::appendToList(const QList<QuickPasteItemSnapshot>& items) {
+  if (items.isEmpty()) return;
+  (void)shownIds(); // brought up to date before the list grows
+  publishing_ = true;
+  // A set of the grown list would copy every shown snapshot, a cache miss for each of their
+  // strings (120 ms at 50,000 cards): the list grows where it lies instead, announced as a
+  // set announces it (no after-set rule is declared on it). The source list lets go of the
+  // storage it shares first, so the append finds it unshared and does not copy it.
+  state_.quickPasteSourceItems.set({});
+  auto& displayed = const_cast<QList<QuickPasteItemSnapshot>&>(state_.displayedItems());
+  displayed += items;
+  state_.quickPasteSourceItems.set(displayed);
+  Q_EMIT state_.displayedItems.changed();
+  state_.quickPasteDisplayCount.set(displayed.size());
+  publishing_ = false;
+  for (const auto& item : items)
+    shownIds_.insert(item.id);
+}
+
+const QSet<QUuid>& QuickPastePaging::shownIds() {
+  if (shownIdsStale_) {
+    shownIds_.clear();
+    for (const auto& item : state_.displayedItems())
+      shownIds_.insert(item.id);
+    shownIdsStale_ = false;
+  }
+  return shownIds_;
 }
 
 } // namespace olvu

@@ -5,6 +5,7 @@
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -71,6 +72,10 @@ private:
   void applyFirstPage(const QuickPasteSnapshotPage& page, bool resetSelection);
   void applyNextPage(const QuickPasteSnapshotPage& page);
   void publishList(const QList<QuickPasteItemSnapshot>& items);
+  // Publishes the list grown by `items`, at the cost of those items.
+  void appendToList(const QList<QuickPasteItemSnapshot>& items);
+  // The ids of the displayed items.
+  const QSet<QUuid>& shownIds();
 
   QuickPasteState& state_;
   PageSource listPages_;
@@ -78,6 +83,11 @@ private:
   Preload preload_;
   RequestToken requests_;
   bool reloadPending_ = false;
+  // The displayed items' ids, kept as pages are appended so that a page costs its own items;
+  // read again after anything else changed the list (a card deleted, a list set elsewhere).
+  QSet<QUuid> shownIds_;
+  bool shownIdsStale_ = true;
+  bool publishing_ = false;
 };
 
 } // namespace olvu

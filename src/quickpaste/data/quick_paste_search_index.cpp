@@ -1,5 +1,6 @@
 #include "quickpaste/data/quick_paste_search_index.h"
 
+#include "foundation/json_date.h"
 #include "foundation/text/folded_search.h"
 #include "quickpaste/data/quick_paste_search_rules.h"
 
@@ -79,7 +80,51 @@ bool holdsJoined(std::string_view text, std::string_view query) {
   }
 }
 
+bool isAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Calls `take` with each initial of an ASCII pinyin form, as `PinyinToken::of` picks them
+// (the first character of each run of letters and digits), until it returns false.
+template <class Take> void forEachInitial(std::string_view full, Take take) {
+  bool inRun = false;
+  for (const char c : full) {
+    const bool runCharacter = isAsciiLetterOrDigit(c);
+    if (runCharacter && !inRun && !take(c)) return;
+    inRun = runCharacter;
+  }
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return quint8(c) < 0x80; });
+}
+
+std::string initialsOf(std::string_view asciiFull) {
+  std::string initials;
+  forEachInitial(asciiFull, [&initials](char c) {
+    initials += c;
+    return true;
+  });
+  return initials;
+}
+
+qint64 unpinned() {
+  static const qint64 distantPast = JsonDate::distantPast().toMSecsSinceEpoch();
+  return distantPast;
+}
+
+// What the allocator hands out for a block of `size` bytes: its header, rounded up to 16.
+qint64 allocated(size_t size) {
+  return size == 0 ? 0 : qint64((size + 8 + 15) & ~size_t(15));
+}
+
 } // namespace
+
+void QuickPasteSearchIndex::Entry::setForms(std::string_view text) {
+  formsSize = quint32(text.size());
+  forms = text.empty() ? nullptr : std::make_unique_for_overwrite<char[]>(text.size());
+  if (!text.empty()) std::memcpy(forms.get(), text.data(), text.size());
+}
 
 // A pattern as the index looks for it.
 struct QuickPasteSearchIndex::Query {
@@ -119,22 +164,30 @@ QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale)
 
 qint64 QuickPasteSearchIndex::memoryBytes() const {
   qint64 bytes = qint64(entries_.capacity() * sizeof(Entry));
-  for (const Entry& entry : entries_) {
-    if (entry.forms.capacity() > 15) bytes += qint64(entry.forms.capacity()) + 1;
-  }
-  // A hash node holds the key, the value and about two pointers of bookkeeping.
-  bytes += keys_.capacity() * qint64(sizeof(qint64) + sizeof(OrderKey) + 2 * sizeof(void*));
+  for (const Entry& entry : entries_)
+    bytes += allocated(entry.formsSize);
+  // A hash slot costs a byte of its span's offset table and, when used, a node of key and
+  // value in the span's storage, which grows ahead of its use (counted as the slot's too).
+  const auto hashBytes = [](qsizetype capacity, qint64 node) { return capacity * (1 + node); };
+  bytes += hashBytes(timestamps_.capacity(), 2 * sizeof(qint64));
+  bytes += hashBytes(pins_.capacity(), 2 * sizeof(qint64));
   for (const auto& ids : categories_)
     bytes += qint64(sizeof(qint64) + 3 * sizeof(void*)) + ids.size() * qint64(sizeof(QUuid));
   return bytes;
 }
 
+QuickPasteSearchIndex::OrderKey QuickPasteSearchIndex::orderKeyOf(qint64 rowKey,
+                                                                  qint64 timestamp) const {
+  return {pins_.value(rowKey, unpinned()), timestamp, rowKey};
+}
+
 std::vector<QuickPasteSearchIndex::Entry>::iterator QuickPasteSearchIndex::find(qint64 rowKey) {
-  const auto key = keys_.constFind(rowKey);
-  if (key == keys_.constEnd()) return entries_.end();
-  const auto at = std::lower_bound(entries_.begin(), entries_.end(), *key,
+  const auto timestamp = timestamps_.constFind(rowKey);
+  if (timestamp == timestamps_.constEnd()) return entries_.end();
+  const OrderKey key = orderKeyOf(rowKey, *timestamp);
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
                                    [](const Entry& e, const OrderKey& k) { return e.key < k; });
-  return at != entries_.end() && at->key == *key ? at : entries_.end();
+  return at != entries_.end() && at->key == key ? at : entries_.end();
 }
 
 void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapshot& item,
@@ -147,13 +200,14 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
   const QString primary = image ? QString() : QuickPasteSearchRules::primaryText(item);
   const QString fileText = item.searchableFileText.value_or(QString());
   const QString ocrText = item.ocrText.value_or(QString());
-  entry.forms = utf8(text::clusterFolded(primary, kFold, foldLocale_));
-  entry.fileTextAt = quint32(entry.forms.size());
-  entry.forms += utf8(text::clusterFolded(fileText, kFold, foldLocale_));
-  entry.ocrTextAt = quint32(entry.forms.size());
-  entry.forms += utf8(text::clusterFolded(ocrText, kFold, foldLocale_));
-  entry.pinyinAt = entry.initialsAt = quint32(entry.forms.size());
-  entry.bytes = bytesIn(entry.forms);
+  std::string forms = utf8(text::clusterFolded(primary, kFold, foldLocale_));
+  entry.fileTextAt = quint32(forms.size());
+  forms += utf8(text::clusterFolded(fileText, kFold, foldLocale_));
+  entry.ocrTextAt = quint32(forms.size());
+  forms += utf8(text::clusterFolded(ocrText, kFold, foldLocale_));
+  entry.pinyinAt = entry.initialsAt = quint32(forms.size());
+  entry.setForms(forms);
+  entry.bytes = bytesIn(forms);
   if (foldsCharacterByCharacter(primary) && foldsCharacterByCharacter(fileText) &&
       foldsCharacterByCharacter(ocrText))
     entry.flags |= kLiteralRuns;
@@ -173,9 +227,9 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
     entry.flags |= kCategorised;
     categories_.insert(key.rowKey, item.customCategoryIDs);
   }
-  entry.forms.shrink_to_fit();
 
-  keys_.insert(key.rowKey, key);
+  timestamps_.insert(key.rowKey, key.timestamp);
+  if (key.pinnedAt != unpinned()) pins_.insert(key.rowKey, key.pinnedAt);
   if (entries_.empty() || entries_.back().key < key) {
     entries_.push_back(std::move(entry)); // the usual case: a new capture, or a build
   } else {
@@ -188,19 +242,21 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
 void QuickPasteSearchIndex::remove(qint64 rowKey) {
   const auto at = find(rowKey);
   if (at != entries_.end()) entries_.erase(at);
-  keys_.remove(rowKey);
+  timestamps_.remove(rowKey);
+  pins_.remove(rowKey);
   categories_.remove(rowKey);
 }
 
 void QuickPasteSearchIndex::reserve(qsizetype count) {
   entries_.reserve(size_t(count));
-  keys_.reserve(count);
+  timestamps_.reserve(count);
 }
 
 void QuickPasteSearchIndex::clear() {
   entries_.clear();
   entries_.shrink_to_fit();
-  keys_.clear();
+  timestamps_.clear();
+  pins_.clear();
   categories_.clear();
 }
 
@@ -208,23 +264,41 @@ void QuickPasteSearchIndex::setPinyin(qint64 rowKey, const PinyinToken& token) {
   const auto at = find(rowKey);
   if (at == entries_.end() || (at->flags & kPinyinKnown)) return;
   addPinyin(*at, token);
-  at->forms.shrink_to_fit();
 }
 
 void QuickPasteSearchIndex::addPinyin(Entry& entry, const PinyinToken& token) {
   const std::string full = utf8(token.full);
-  entry.pinyinAt = quint32(entry.forms.size());
+  const std::string initials = utf8(token.initials);
+  std::string forms(entry.all());
+  entry.pinyinAt = quint32(forms.size());
   // The pinyin form of a text in lower-case ASCII is the text itself: kept once.
   if (entry.primary() == full) {
     entry.flags |= kPinyinIsPrimary;
   } else {
-    entry.forms += full;
+    forms += full;
   }
-  entry.initialsAt = quint32(entry.forms.size());
-  entry.forms += utf8(token.initials);
-  entry.bytes |= bytesIn(entry.part(entry.pinyinAt, quint32(entry.forms.size())));
+  entry.initialsAt = quint32(forms.size());
+  // Initials that can be read from the form again are not kept.
+  if (isAscii(full) && initialsOf(full) == initials) {
+    entry.flags |= kInitialsDerived;
+  } else {
+    forms += initials;
+  }
+  entry.bytes |= bytesIn(full) | bytesIn(initials);
   entry.flags |= kPinyinKnown;
   if (full.find(' ') != std::string::npos) entry.flags |= kPinyinSpaced;
+  entry.setForms(forms);
+}
+
+bool QuickPasteSearchIndex::initialsStartWith(const Entry& entry, std::string_view prefix) {
+  if (!(entry.flags & kInitialsDerived)) return entry.keptInitials().starts_with(prefix);
+  size_t matched = 0;
+  forEachInitial(entry.pinyin(), [&](char c) {
+    if (matched == prefix.size() || c != prefix[matched]) return false;
+    ++matched;
+    return true;
+  });
+  return matched == prefix.size();
 }
 
 std::optional<PinyinToken> QuickPasteSearchIndex::pinyinOf(qint64 rowKey) const {
@@ -234,7 +308,9 @@ std::optional<PinyinToken> QuickPasteSearchIndex::pinyinOf(qint64 rowKey) const 
   const auto form = [](std::string_view part) {
     return QString::fromUtf8(part.data(), qsizetype(part.size()));
   };
-  return PinyinToken{form(at->pinyin()), form(at->initials())};
+  const std::string_view full = at->pinyin();
+  return PinyinToken{form(full), at->flags & kInitialsDerived ? form(initialsOf(full))
+                                                              : form(at->keptInitials())};
 }
 
 bool QuickPasteSearchIndex::belongs(const Entry& entry,
@@ -286,7 +362,7 @@ bool QuickPasteSearchIndex::mayMatch(const Entry& entry, const Query& query) {
   if (!(entry.flags & kPinyinKnown)) return true;
   // The pinyin test compares the lower-cased query as it stands, wildcard or not.
   const std::string_view lowered(query.lowered);
-  if (entry.initials().starts_with(lowered)) return true;
+  if (initialsStartWith(entry, lowered)) return true;
   const std::string_view full = entry.pinyin();
   // Already looked for in the primary text, which this form is.
   const bool searched = fieldsMay && (entry.flags & kPinyinIsPrimary) && query.loweredIsFolded;
@@ -297,11 +373,19 @@ bool QuickPasteSearchIndex::mayMatch(const Entry& entry, const Query& query) {
 
 void QuickPasteSearchIndex::forEachCandidate(const QuickPasteSearchPattern& pattern,
                                              const QuickPasteCategoryFilter& filter,
-                                             const Visitor& visit) const {
+                                             const Visitor& visit,
+                                             const std::optional<OrderKey>& after) const {
   const Query query(pattern, foldLocale_);
-  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+  // Display order runs from the back: the items after `after` are those below it.
+  auto first = entries_.rbegin();
+  if (after) {
+    first = std::make_reverse_iterator(
+        std::lower_bound(entries_.begin(), entries_.end(), *after,
+                         [](const Entry& e, const OrderKey& k) { return e.key < k; }));
+  }
+  for (auto entry = first; entry != entries_.rend(); ++entry) {
     if (!belongs(*entry, filter) || !mayMatch(*entry, query)) continue;
-    if (!visit(entry->id, entry->key.rowKey)) return;
+    if (!visit(entry->id, entry->key)) return;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <compare>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ public:
 
   const QString& foldLocale() const { return foldLocale_; }
   qsizetype size() const { return qsizetype(entries_.size()); }
-  bool contains(qint64 rowKey) const { return keys_.contains(rowKey); }
+  bool contains(qint64 rowKey) const { return timestamps_.contains(rowKey); }
   // The bytes the index holds (entries, forms and look-up tables), approximately.
   qint64 memoryBytes() const;
 
@@ -59,11 +60,13 @@ public:
   // The pinyin form the index holds for an item; none when unknown or not indexed.
   std::optional<PinyinToken> pinyinOf(qint64 rowKey) const;
 
-  // Calls `visit` with the id and row key of each item of `filter` that may match
-  // `pattern`, in display order, until it returns false.
-  using Visitor = std::function<bool(const QUuid& id, qint64 rowKey)>;
+  // Calls `visit` with the id and order key of each item of `filter` that may match
+  // `pattern`, in display order, until it returns false; with `after`, only items that come
+  // after that key in display order (a walk resumed where it stopped).
+  using Visitor = std::function<bool(const QUuid& id, const OrderKey& key)>;
   void forEachCandidate(const QuickPasteSearchPattern& pattern,
-                        const QuickPasteCategoryFilter& filter, const Visitor& visit) const;
+                        const QuickPasteCategoryFilter& filter, const Visitor& visit,
+                        const std::optional<OrderKey>& after = std::nullopt) const;
 
 private:
   enum Flag : quint16 {
@@ -77,27 +80,32 @@ private:
     kPinyinSpaced = 1 << 7,    // the pinyin form holds a blank
     kLiteralRuns = 1 << 8,     // a wildcard's literal runs can be looked for in the folded forms
     kPinyinIsPrimary = 1 << 9, // the pinyin form is the folded primary text, kept once
+    // The initials are those of an ASCII pinyin form, read from it rather than kept.
+    kInitialsDerived = 1 << 10,
   };
   struct Entry {
     OrderKey key;
     QUuid id;
     // The folded primary text, document text and OCR text, then the pinyin form and its
-    // initials, one after the other; each starts where the one before ends.
-    std::string forms;
-    quint64 bytes = 0; // which bytes occur in `forms` (bit = byte % 64)
-    quint32 fileTextAt = 0, ocrTextAt = 0, pinyinAt = 0, initialsAt = 0;
+    // initials, one after the other; each starts where the one before ends. A buffer of
+    // exactly their size: a string's own size and spare room would cost more per item than
+    // many texts hold.
+    std::unique_ptr<char[]> forms;
+    quint64 bytes = 0; // which bytes occur in the forms (bit = byte % 64)
+    quint32 fileTextAt = 0, ocrTextAt = 0, pinyinAt = 0, initialsAt = 0, formsSize = 0;
     quint16 flags = 0;
 
+    std::string_view all() const { return {forms.get(), formsSize}; }
     std::string_view primary() const { return part(0, fileTextAt); }
     std::string_view fileText() const { return part(fileTextAt, ocrTextAt); }
     std::string_view ocrText() const { return part(ocrTextAt, pinyinAt); }
     std::string_view pinyin() const {
       return flags & kPinyinIsPrimary ? primary() : part(pinyinAt, initialsAt);
     }
-    std::string_view initials() const { return part(initialsAt, quint32(forms.size())); }
-    std::string_view part(quint32 from, quint32 to) const {
-      return std::string_view(forms).substr(from, to - from);
-    }
+    // The kept initials (empty when derived).
+    std::string_view keptInitials() const { return part(initialsAt, formsSize); }
+    std::string_view part(quint32 from, quint32 to) const { return all().substr(from, to - from); }
+    void setForms(std::string_view text);
   };
   struct Query;
 
@@ -105,10 +113,15 @@ private:
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;
   static bool mayMatch(const Entry& entry, const Query& query);
   static void addPinyin(Entry& entry, const PinyinToken& token);
+  static bool initialsStartWith(const Entry& entry, std::string_view prefix);
+  OrderKey orderKeyOf(qint64 rowKey, qint64 timestamp) const;
 
   QString foldLocale_;
-  std::vector<Entry> entries_;             // ascending: display order runs from the back
-  QHash<qint64, OrderKey> keys_;           // by row key
+  std::vector<Entry> entries_; // ascending: display order runs from the back
+  // An item's order key by row key: its capture time, and its pin time for the pinned ones
+  // (every other item carries the same distant past), half the size of whole keys.
+  QHash<qint64, qint64> timestamps_;
+  QHash<qint64, qint64> pins_;
   QHash<qint64, QList<QUuid>> categories_; // custom categories by row key, where any
 };
 

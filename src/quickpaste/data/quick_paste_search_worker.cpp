@@ -195,6 +195,14 @@ bool QuickPasteSearchWorker::isIndexBuilt() {
   return built;
 }
 
+qint64 QuickPasteSearchWorker::indexReadCount() {
+  qint64 count = 0;
+  executor_.runAndWait([this, &count] {
+    count = reader_ && reader_->indexed ? reader_->indexed->historyReadCount() : 0;
+  });
+  return count;
+}
+
 void QuickPasteSearchWorker::waitForIndex() {
   prepareIndex();
   for (;;) {

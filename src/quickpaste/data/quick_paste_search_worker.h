@@ -54,6 +54,9 @@ public:
   void waitForIndex();
   // Whether the index is built now (tests, benchmarks); waits for the requests before it.
   bool isIndexBuilt();
+  // How many times the index has read the whole history so far (tests, benchmarks); waits
+  // for the requests before it.
+  qint64 indexReadCount();
 
 private:
   struct Reader; // the worker thread's context, index and searches; touched only there

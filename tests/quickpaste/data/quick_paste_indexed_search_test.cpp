@@ -116,8 +116,9 @@ const QStringList kQueries = {
     QStringLiteral(".pdf"),  QStringLiteral("zzqx"),
 };
 
-// Every query under each filter at the first three pages: the index's pages are those of
-// the search rules applied to every item in display order. The reference scan reads each
+// Every query under each filter at the first three pages, then a page within those already
+// walked: the index's pages are those of the search rules applied to every item in display
+// order. The reference scan reads each
 // query's matches once, with room for all; each filter's pages are cut from those.
 void expectSamePages(QuickPasteIndexedSearch& indexed, QuickPasteClipboardSearch& reference,
                      const QList<Filter>& filters, const QStringList& queries = kQueries) {
@@ -129,7 +130,7 @@ void expectSamePages(QuickPasteIndexedSearch& indexed, QuickPasteClipboardSearch
       for (const auto& match : matches) {
         if (QuickPasteSearchRules::belongsTo(match, filter)) all.append(match);
       }
-      for (const qint64 offset : {0, 30, 60}) {
+      for (const qint64 offset : {0, 30, 60, 15}) {
         const auto page = indexed.page(query, filter, offset, 30);
         ASSERT_TRUE(page.has_value());
         const auto where = QStringLiteral("%1 under %2/%3 from %4")
@@ -197,6 +198,9 @@ TEST(QuickPasteIndexedSearchTest, FollowsTheSavesChangeSets) {
   makePendingPinyin(searches.indexed);
   QObject::connect(store.context, &persistence::ModelContext::didSave,
                    [&](const persistence::ChangeSet& changes) { searches.indexed.apply(changes); });
+  // Searches walked before the changes must not answer the pages after them.
+  const QStringList walked = {QStringLiteral("hello"), QStringLiteral("你好")};
+  expectSamePages(searches.indexed, searches.reference, {Filter::defaultValue()}, walked);
 
   auto rows = store.context->fetch(
       persistence::FetchDescriptor<ClipboardItem>(persistence::key("syncDeletedAt").isNull()));

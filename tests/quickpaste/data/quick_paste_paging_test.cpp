@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -136,6 +138,38 @@ TEST(QuickPastePagingTest, NextPagesAppendOnceAndAnEmptyPageEndsTheList) {
   EXPECT_EQ(h.preloads.size(), 2u);  // an empty page preloads nothing
   h.paging.loadNextQuickPastePage(); // exhausted
   EXPECT_EQ(h.requests.size(), 3u);
+}
+
+// Each card is shown once across pages, and a card the list lost meanwhile (deleted, then
+// back through an undo) can come again.
+TEST(QuickPastePagingTest, PagesSkipOnlyTheCardsShownNow) {
+  const auto ids = [](const QList<QuickPasteItemSnapshot>& items) {
+    QSet<QUuid> unique;
+    for (const auto& item : items)
+      unique.insert(item.id);
+    return unique;
+  };
+  Harness h;
+  h.load(30);
+  h.paging.loadNextQuickPastePage();
+  h.answer(1, pageOf(30, 30, 60, true)); // repeats card 30
+  h.paging.loadNextQuickPastePage();
+  h.answer(2, pageOf(59, 30, 90, true)); // repeats card 59, of the page before
+  EXPECT_EQ(h.state.displayedItems().size(), 88);
+  EXPECT_EQ(ids(h.state.displayedItems()).size(), 88);
+
+  QList<QuickPasteItemSnapshot> without5 = h.state.displayedItems();
+  without5.removeAt(4);
+  h.state.displayedItems.set(without5);
+  h.state.quickPasteSourceItems.set(without5);
+  h.paging.loadNextQuickPastePage();
+  QuickPasteSnapshotPage page = pageOf(88, 30, 120, true); // repeats card 88
+  page.items.prepend({.id = itemUuid(5)});
+  h.answer(3, page);
+  EXPECT_EQ(h.state.displayedItems().size(), 87 + 30);
+  EXPECT_EQ(ids(h.state.displayedItems()).size(), 87 + 30);
+  EXPECT_EQ(h.state.displayedItems()[87].id, itemUuid(5));
+  h.expectListConsistent();
 }
 
 TEST(QuickPastePagingTest, AReloadSupersedesANextPageOnItsWay) {

@@ -95,6 +95,7 @@ TEST(QuickPasteSearchWorkerTest, BuildsItsIndexOnFirstNeedOnly) {
       worker.prepareIndex();
       worker.prepareIndex(); // a second show does not read the history again
       EXPECT_TRUE(worker.isIndexBuilt());
+      EXPECT_EQ(worker.indexReadCount(), 1);
     }
     std::optional<QuickPasteSnapshotPage> answer;
     worker.fetchFilteredQuickPasteSnapshotPage(
@@ -103,6 +104,7 @@ TEST(QuickPasteSearchWorkerTest, BuildsItsIndexOnFirstNeedOnly) {
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(3)});
     EXPECT_TRUE(worker.isIndexBuilt());
+    EXPECT_EQ(worker.indexReadCount(), 1); // the search used the index it found, or built it
   }
 }
 
