@@ -1,6 +1,7 @@
 #include "store/store_write_gate.h"
 
 #include <QThread>
+#include <QTimer>
 
 namespace olvu {
 
@@ -44,7 +45,7 @@ StoreWriteGate::Hold StoreWriteGate::hold() {
 }
 
 bool StoreWriteGate::runOrDefer(QObject* receiver, std::function<void()> write) {
-  if (holds_ == 0 && !draining_ && deferred_.empty()) {
+  if (!isHeld()) {
     write();
     return true;
   }
@@ -53,20 +54,26 @@ bool StoreWriteGate::runOrDefer(QObject* receiver, std::function<void()> write) 
 }
 
 void StoreWriteGate::releaseOne() {
-  if (holds_ > 0 && --holds_ == 0) drain();
+  if (holds_ > 0 && --holds_ == 0) scheduleNext();
 }
 
-void StoreWriteGate::drain() {
-  if (draining_) return; // a kept write ended a hold it took: the running drain goes on
-  draining_ = true;
-  // A kept write may take a new hold: the rest wait for that one to end.
-  while (holds_ == 0 && !deferred_.empty()) {
-    Deferred next = std::move(deferred_.front());
-    deferred_.pop_front();
-    if (next.receiver || !next.needsReceiver) next.write();
+void StoreWriteGate::scheduleNext() {
+  if (holds_ > 0 || nextScheduled_) return;
+  if (deferred_.empty()) {
+    Q_EMIT opened();
+    return;
   }
-  draining_ = false;
-  if (holds_ == 0) Q_EMIT opened();
+  nextScheduled_ = true;
+  QTimer::singleShot(0, this, &StoreWriteGate::runNext);
+}
+
+void StoreWriteGate::runNext() {
+  nextScheduled_ = false;
+  if (holds_ > 0 || deferred_.empty()) return; // a kept write took a new hold
+  Deferred next = std::move(deferred_.front());
+  deferred_.pop_front();
+  if (next.receiver || !next.needsReceiver) next.write();
+  scheduleNext();
 }
 
 } // namespace olvu

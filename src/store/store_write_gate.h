@@ -14,9 +14,11 @@ namespace olvu {
 // (a backup merge, a live switch of the store). SQLite lets one writer in at a time, so a
 // GUI-thread write meanwhile would wait on the lock (up to the connection's busy timeout) and
 // then fail, losing what it wrote (a capture). Instead, the job takes a `Hold` before it
-// begins; while any hold lives, writers hand their write to `runOrDefer`, which keeps it, and
-// once the last hold ends the kept writes run on the gate's thread in the order they came.
-// Writers with a queue of their own (capture ingest) check `isHeld()` and resume on `opened()`.
+// begins; while any hold lives, writers hand their write to `runOrDefer`, which keeps it. Once
+// the last hold ends the kept writes run on the gate's thread in the order they came, one per
+// event-loop turn (a minute's worth of captures written at once would freeze the GUI), and
+// writes arriving meanwhile queue behind them. Writers with a queue of their own (capture
+// ingest) check `isHeld()` and resume on `opened()`.
 //
 // Usage, for the job:
 //   auto hold = std::make_shared<StoreWriteGate::Hold>(gate.hold());
@@ -55,10 +57,11 @@ public:
   ~StoreWriteGate() override;
 
   [[nodiscard]] Hold hold();
-  bool isHeld() const { return holds_ > 0; }
+  // A hold lives, or kept writes still wait their turn: writers must not write now.
+  bool isHeld() const { return holds_ > 0 || !deferred_.empty(); }
 
-  // Runs `write` now when the gate is open and no kept write waits before it; else keeps it
-  // and runs it once the gate opens, unless `receiver` (when given) is gone by then. True when
+  // Runs `write` now when the gate is open; else keeps it and runs it after the writes kept
+  // before it once the gate opens, unless `receiver` (when given) is gone by then. True when
   // it ran now.
   bool runOrDefer(QObject* receiver, std::function<void()> write);
 
@@ -73,11 +76,22 @@ private:
     std::function<void()> write;
   };
   void releaseOne();
-  void drain();
+  void scheduleNext();
+  void runNext();
 
   int holds_ = 0;
-  bool draining_ = false;
+  bool nextScheduled_ = false;
   std::deque<Deferred> deferred_;
 };
+
+// For a writer that goes on at once when it may: keeps `write` (as `runOrDefer` does) and
+// returns true while `gate` is held; returns false without running it when the gate is open or
+// there is none (stores no exclusive job takes, tests), so the caller writes now:
+//   if (deferWhileHeld(gate, this, [this] { prune(); })) return;
+inline bool deferWhileHeld(StoreWriteGate* gate, QObject* receiver, std::function<void()> write) {
+  if (!gate || !gate->isHeld()) return false;
+  gate->runOrDefer(receiver, std::move(write));
+  return true;
+}
 
 } // namespace olvu

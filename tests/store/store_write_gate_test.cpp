@@ -12,8 +12,9 @@
 namespace olvu::test {
 namespace {
 
-// Each step acts on the gate; `expected` is the log of writes that ran so far.
-enum class Op { Hold, Release, Write, WriteTakingHold, DropReceiver };
+// Each step acts on the gate, then lets the event loop turn; `expected` is the log of writes
+// that ran so far.
+enum class Op { Hold, Release, ReleaseThenWrite, Write, WriteTakingHold, DropReceiver };
 struct Step {
   Op op;
   const char* name; // the write's name, or the hold's slot ("a", "b")
@@ -44,6 +45,12 @@ const Case kCases[] = {
       {Op::Write, "w2", ""},
       {Op::Release, "b", "w1 w2"}},
      1},
+    {"a write made before the kept ones had their turn goes after them",
+     {{Op::Hold, "a", ""},
+      {Op::Write, "w1", ""},
+      {Op::Write, "w2", ""},
+      {Op::ReleaseThenWrite, "a", "w1 w2 late"}},
+     1},
     {"a second release of the same hold does nothing",
      {{Op::Hold, "a", ""},
       {Op::Hold, "b", ""},
@@ -69,6 +76,12 @@ const Case kCases[] = {
      1},
 };
 
+// Kept writes run one per turn: enough turns for every case.
+void turnEventLoop() {
+  for (int n = 0; n < 20; ++n)
+    QCoreApplication::processEvents();
+}
+
 class StoreWriteGateTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StoreWriteGateTest, KeepsWritesWhileHeldAndRunsThemInOrder) {
@@ -88,6 +101,11 @@ TEST_P(StoreWriteGateTest, KeepsWritesWhileHeldAndRunsThemInOrder) {
     case Op::Release:
       holds[name].release();
       break;
+    case Op::ReleaseThenWrite:
+      holds[name].release();
+      EXPECT_TRUE(gate.isHeld()) << c.title << ": kept writes still wait their turn";
+      gate.runOrDefer(nullptr, [&log] { log << "late"; });
+      break;
     case Op::Write:
       receivers[name] = std::make_unique<QObject>();
       gate.runOrDefer(receivers[name].get(), [&log, name] { log << name; });
@@ -103,6 +121,7 @@ TEST_P(StoreWriteGateTest, KeepsWritesWhileHeldAndRunsThemInOrder) {
       receivers.erase(name);
       break;
     }
+    turnEventLoop();
     EXPECT_EQ(log.join(u' '), QString::fromUtf8(step.expected))
         << c.title << ", after " << step.name;
   }
@@ -122,6 +141,7 @@ TEST(StoreWriteGate, MovedHoldKeepsTheGateHeldUntilItsNewOwnerEnds) {
   EXPECT_TRUE(gate.isHeld());
   EXPECT_FALSE(gate.runOrDefer(nullptr, [] {}));
   owner.reset();
+  turnEventLoop();
   EXPECT_FALSE(gate.isHeld());
 }
 
@@ -132,7 +152,7 @@ TEST(StoreWriteGate, HoldEndedOnAnotherThreadOpensOnTheGateThread) {
   gate.runOrDefer(nullptr, [&] { ranOn = std::this_thread::get_id(); });
   std::thread worker([h = std::move(hold)]() mutable { h.release(); });
   worker.join();
-  QCoreApplication::sendPostedEvents(&gate);
+  turnEventLoop();
   EXPECT_FALSE(gate.isHeld());
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
