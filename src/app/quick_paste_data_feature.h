@@ -66,6 +66,9 @@ public:
   void scheduleVisibleQuickPasteCollectionsRefresh(bool resetSelection,
                                                    std::chrono::milliseconds delay);
   void prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item);
+  // Reads the history into the clipboard search's index again, for writes its saves did not
+  // tell it of item by item (a backup merge, a store switch); off the GUI thread.
+  void reloadClipboardSearchIndex();
 
   // --- Panel flows ---------------------------------------------------------------------
   // The windows the panel shell makes (set before the store is attached).

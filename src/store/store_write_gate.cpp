@@ -72,7 +72,11 @@ void StoreWriteGate::runNext() {
   if (holds_ > 0 || deferred_.empty()) return; // a kept write took a new hold
   Deferred next = std::move(deferred_.front());
   deferred_.pop_front();
-  if (next.receiver || !next.needsReceiver) next.write();
+  if (next.receiver || !next.needsReceiver) {
+    runningKept_ = true;
+    next.write();
+    runningKept_ = false;
+  }
   scheduleNext();
 }
 

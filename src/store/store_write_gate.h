@@ -57,8 +57,9 @@ public:
   ~StoreWriteGate() override;
 
   [[nodiscard]] Hold hold();
-  // A hold lives, or kept writes still wait their turn: writers must not write now.
-  bool isHeld() const { return holds_ > 0 || !deferred_.empty(); }
+  // A hold lives, or kept writes still wait their turn: writers must not write now. A kept
+  // write that is running may (what it writes in turn is written at once).
+  bool isHeld() const { return holds_ > 0 || (!deferred_.empty() && !runningKept_); }
 
   // Runs `write` now when the gate is open; else keeps it and runs it after the writes kept
   // before it once the gate opens, unless `receiver` (when given) is gone by then. True when
@@ -81,6 +82,7 @@ private:
 
   int holds_ = 0;
   bool nextScheduled_ = false;
+  bool runningKept_ = false;
   std::deque<Deferred> deferred_;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 // Each step acts on the gate, then lets the event loop turn; `expected` is the log of writes
 // that ran so far.
-enum class Op { Hold, Release, ReleaseThenWrite, Write, WriteTakingHold, DropReceiver };
+enum class Op { Hold, Release, ReleaseThenWrite, Write, WriteAgain, WriteTakingHold, DropReceiver };
 struct Step {
   Op op;
   const char* name; // the write's name, or the hold's slot ("a", "b")
@@ -66,6 +66,12 @@ const Case kCases[] = {
       {Op::Write, "w2", ""},
       {Op::Release, "a", "w2"}},
      1},
+    {"a kept write that writes again (a writer checking the gate itself) writes at once",
+     {{Op::Hold, "a", ""},
+      {Op::WriteAgain, "w1", ""},
+      {Op::Write, "w2", ""},
+      {Op::Release, "a", "w1 w1-again w2"}},
+     1},
     {"a kept write that takes a hold keeps the rest waiting",
      {{Op::Hold, "a", ""},
       {Op::WriteTakingHold, "w1", ""},
@@ -109,6 +115,14 @@ TEST_P(StoreWriteGateTest, KeepsWritesWhileHeldAndRunsThemInOrder) {
     case Op::Write:
       receivers[name] = std::make_unique<QObject>();
       gate.runOrDefer(receivers[name].get(), [&log, name] { log << name; });
+      break;
+    case Op::WriteAgain:
+      receivers[name] = std::make_unique<QObject>();
+      gate.runOrDefer(receivers[name].get(), [&, name] {
+        log << name;
+        EXPECT_FALSE(gate.isHeld());
+        gate.runOrDefer(nullptr, [&log, name] { log << name + "-again"; });
+      });
       break;
     case Op::WriteTakingHold:
       receivers[name] = std::make_unique<QObject>();
