@@ -15,6 +15,7 @@
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
 #include "store/store_schema.h"
+#include "store/store_write_gate.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,8 +25,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <atomic>
 
 namespace {
 using namespace olvu;
@@ -109,7 +108,11 @@ void BM_BackupExport100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupExport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Imports on a worker while the GUI thread stores a capture every 0.5 s and times each save.
+// Imports on a worker while the GUI thread stores a capture every 0.5 s, as the app does: the
+// import holds the store's write gate, so each capture is kept and written after the merge's
+// commit, one per event-loop turn. `gui_stall_ms` is the longest the GUI thread spent on one
+// capture (handing it to the gate, or writing it); `capture_delay_s` the longest a capture
+// waited to be stored.
 void importWithCaptures(benchmark::State& state, bool twice) {
   QTemporaryDir scratch;
   double archiveMB = 0;
@@ -123,43 +126,67 @@ void importWithCaptures(benchmark::State& state, bool twice) {
       (void)mergeClipboardBackup(*context, *reader);
     });
   }
+  StoreWriteGate gate;
   ClipboardBackupImportSummary summary;
   double worstStallMs = 0;
+  double worstDelayS = 0;
   int captures = 0;
+  int stored = 0;
   int lost = 0;
   for (auto _ : state) {
-    std::atomic<bool> done = false;
-    worker.post([&] {
-      auto context = target.container->makeContext().value();
-      auto reader = ClipboardBackupArchiveReader::open(archive);
-      if (reader) {
-        auto merged = mergeClipboardBackup(*context, **reader);
-        if (merged) summary = merged->summary;
-      }
-      done = true;
-    });
+    bool done = false;
+    auto hold = std::make_shared<StoreWriteGate::Hold>(gate.hold());
+    worker.submit(
+        [&] {
+          auto context = target.container->makeContext().value();
+          auto reader = ClipboardBackupArchiveReader::open(archive);
+          if (!reader) return;
+          auto merged = mergeClipboardBackup(*context, **reader);
+          if (merged) summary = merged->summary;
+        },
+        &gate,
+        [&done, hold] {
+          hold->release();
+          done = true;
+        });
     QElapsedTimer sinceCapture;
     sinceCapture.start();
-    while (!done) {
+    while (!done || gate.isHeld() || stored + lost < captures) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (sinceCapture.elapsed() < 500) continue;
-      sinceCapture.restart();
-      ClipboardItemValues capture;
-      capture.plainText = QStringLiteral("capture during import %1").arg(captures++);
-      capture.contentHash = ClipboardContentHashing::stableTextHash(capture.plainText);
-      QElapsedTimer stall;
-      stall.start();
-      target.context->insert(ClipboardItem(capture));
-      if (!target.context->save()) ++lost;
-      worstStallMs = std::max(worstStallMs, double(stall.nsecsElapsed()) / 1e6);
+      if (!done && sinceCapture.elapsed() >= 500) {
+        sinceCapture.restart();
+        QElapsedTimer arrived;
+        arrived.start();
+        const QString text = QStringLiteral("capture during import %1").arg(captures++);
+        auto write = [&, text, arrived] {
+          QElapsedTimer took;
+          took.start();
+          ClipboardItemValues capture;
+          capture.plainText = text;
+          capture.contentHash = ClipboardContentHashing::stableTextHash(text);
+          target.context->insert(ClipboardItem(capture));
+          if (target.context->save())
+            ++stored;
+          else
+            ++lost;
+          worstStallMs = std::max(worstStallMs, double(took.nsecsElapsed()) / 1e6);
+          worstDelayS = std::max(worstDelayS, double(arrived.elapsed()) / 1e3);
+        };
+        QElapsedTimer handed;
+        handed.start();
+        gate.runOrDefer(nullptr, write);
+        worstStallMs = std::max(worstStallMs, double(handed.nsecsElapsed()) / 1e6);
+      }
     }
   }
-  auto stored = target.context->fetchCount(FetchDescriptor<ClipboardItem>()).value_or(0);
+  auto rows = target.context->fetchCount(FetchDescriptor<ClipboardItem>()).value_or(0);
   state.counters["imported"] = double(summary.importedCount);
   state.counters["skipped"] = double(summary.skippedCount);
-  state.counters["mismatches"] = double(std::abs(stored - captures + lost - kItems));
+  state.counters["mismatches"] = double(std::abs(rows - stored - kItems));
   state.counters["gui_stall_ms"] = worstStallMs;
+  state.counters["captures"] = captures;
   state.counters["captures_lost"] = lost;
+  state.counters["capture_delay_s"] = worstDelayS;
   state.counters["archive_MB"] = archiveMB;
   state.counters["peak_MB"] = bench::peakMegabytes();
 }

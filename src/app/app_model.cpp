@@ -421,8 +421,8 @@ void AppModel::storeSetting(Published<T>& mirror, std::optional<Stored> AppSetti
   mirror.set(value);
   if (!context_) return;
   AppSettings storedRow;
-  const bool saved =
-      changeSettingsRow([&](AppSettings& row) { row.*field = Stored(value); }, &storedRow);
+  const bool saved = changeSettingsRow(
+      [field, value](AppSettings& row) { row.*field = Stored(value); }, &storedRow);
   settingsSaveFailed.set(!saved);
   if (!saved) {
     const std::optional<Stored>& stored = storedRow.*field;

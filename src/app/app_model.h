@@ -40,6 +40,7 @@
 #include "quickpaste/data/quick_paste_state.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
+#include "store/store_write_gate.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -375,6 +376,11 @@ public:
   void showStackPanel(quint32 userTime = 0);
   void hideStackPanel();
   void toggleStackPanel(quint32 userTime = 0);
+  // Held by an exclusive job on the store (the backup merge, a live store switch): the GUI
+  // thread's store writers (captures, settings rows, indexing results, cleanup) wait behind it.
+  StoreWriteGate& storeWriteGate() {
+    return storeWriteGate_;
+  }
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -470,6 +476,7 @@ private:
   std::unique_ptr<ClipboardBackupFlows> backupFlows_;
   std::unique_ptr<StackPanelCommands> stackPanelCommands_;
   std::unique_ptr<StackPanelController> stackPanelController_;
+  StoreWriteGate storeWriteGate_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

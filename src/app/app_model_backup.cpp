@@ -68,7 +68,11 @@ ClipboardBackupFlows& AppModel::clipboardBackupFlows() {
     data.resetQuickPasteFullscreenBrowserPagination();
     if (browserVisible) data.loadNextQuickPasteFullscreenBrowserPage();
     data.scheduleVisibleQuickPasteCollectionsRefresh(false, std::chrono::milliseconds(0));
+    // The merge wrote on a connection of its own: the search reads the history again (its
+    // pinyin cache is kept out of the archive and made again for the new texts).
+    data.reloadClipboardSearchIndex();
   };
+  hooks.writeGate = &storeWriteGate_;
   backupFlows_ = std::make_unique<ClipboardBackupFlows>(container_, *backupDialogs_,
                                                         *backupAuthenticator_, std::move(hooks));
   return *backupFlows_;

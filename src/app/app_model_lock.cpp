@@ -101,6 +101,11 @@ void AppModel::configureAppLock() {
 bool AppModel::changeSettingsRow(const std::function<void(AppSettings&)>& change,
                                  AppSettings* storedRow) {
   if (!context_) return false;
+  // While an exclusive job keeps the store the row is written after it (the mirrors show the
+  // value meanwhile); a failure then is published as any failed save is.
+  if (deferWhileHeld(&storeWriteGate_, this,
+                     [this, change] { settingsSaveFailed.set(!changeSettingsRow(change)); }))
+    return true;
   const SettingsAccess::SaveOutcome outcome =
       SettingsAccess::changeSettings(*context_, [&](AppSettings& row) {
         change(row);

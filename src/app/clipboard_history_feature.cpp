@@ -70,6 +70,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   indexingHooks.saveContext = save;
   indexingHooks.itemsChanged = [this] { stack_->reconcile(); };
   indexingHooks.container = model.modelContainer();
+  indexingHooks.writeGate = &model.storeWriteGate();
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
 
@@ -88,6 +89,8 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   cleanupHooks.removePreviewFiles = [m](const QList<QUuid>& ids) {
     m->quickLookPreviewMaterializer().removePreviewFiles(ids);
   };
+  cleanupHooks.writeGate = &model.storeWriteGate();
+  cleanupHooks.container = model.modelContainer().get();
   cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
                                                 *summary_, cleanupHooks);
 
@@ -111,6 +114,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   }
   hooks.markUsage = [this](const QUuid& id) { usageOrder_->mark(id); };
   hooks.container = model.modelContainer().get();
+  hooks.writeGate = &model.storeWriteGate();
   hooks.updateStack = [this, m](const QUuid& id) {
     stack_->reconcile();
     if (m->stack().panelVisible()) stack_->push(id);

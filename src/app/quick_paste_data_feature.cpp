@@ -184,6 +184,10 @@ void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
     flows_->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
 }
 
+void QuickPasteDataFeature::reloadClipboardSearchIndex() {
+  if (search_) search_->reloadIndex();
+}
+
 void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem&) {}
 
 void QuickPasteDataFeature::warmedUp(AppModel& model) {

@@ -70,6 +70,9 @@ public:
   void prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item);
   // The icons of the recent applications, in their order, each announced by a render tick.
   void preloadRecentAppIcons();
+  // Reads the history into the clipboard search's index again, for writes its saves did not
+  // tell it of item by item (a backup merge, a store switch); off the GUI thread.
+  void reloadClipboardSearchIndex();
 
   // --- Panel flows ---------------------------------------------------------------------
   // The windows the panel shell makes (set before the store is attached).

@@ -7,6 +7,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "store/store_write_gate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -84,6 +85,8 @@ void ClipboardBackupFlows::importInteractively(ImportDone done) {
     done(std::unexpected(ClipboardBackupOperationError::userCancelled()));
     return;
   }
+  auto hold = std::make_shared<StoreWriteGate::Hold>(hooks_.writeGate ? hooks_.writeGate->hold()
+                                                                      : StoreWriteGate::Hold());
   worker_.submit(
       [container = container_, path = *archive, limits = hooks_.importLimits()]() -> Result {
         auto reader = ClipboardBackupArchiveReader::open(path, limits);
@@ -95,7 +98,9 @@ void ClipboardBackupFlows::importInteractively(ImportDone done) {
         return mergeClipboardBackup(**context, **reader);
       },
       this,
-      [this, done](const Result& result) {
+      [this, done, hold](const Result& result) {
+        // The writes held meanwhile go in first, so the refreshed lists show them too.
+        hold->release();
         if (result && result->saved) hooks_.refreshAfterImport();
         hooks_.revealSettingsWindow();
         if (!result) {

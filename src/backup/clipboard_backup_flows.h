@@ -17,6 +17,8 @@ class ModelContainer;
 
 namespace olvu {
 
+class StoreWriteGate;
+
 // The modal file dialogs of the backup flows. GUI thread.
 class ClipboardBackupDialogs {
 public:
@@ -51,6 +53,9 @@ struct ClipboardBackupFlowHooks {
   std::function<ClipboardBackupArchiveLimits()> importLimits = [] {
     return ClipboardBackupArchiveLimits{};
   };
+  // Held from the start of an import's work until it answers, since the merge keeps the
+  // store's write lock: the GUI thread's writers wait behind it instead of on the lock.
+  StoreWriteGate* writeGate = nullptr;
 };
 
 // The interactive export and import. The dialogs and the prompt run on the GUI thread; the

@@ -5,6 +5,7 @@
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
 #include "platform/system_log.h"
+#include "store/store_write_gate.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -18,9 +19,16 @@ CaptureIngest::CaptureIngest(persistence::ModelContext& context, Clock& clock,
                              ClipboardIndexingQueue& indexing, ClipboardCleanup& cleanup,
                              Hooks hooks, QObject* parent)
     : QObject(parent), context_(context), clock_(clock), indexing_(indexing), cleanup_(cleanup),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+  if (hooks_.writeGate)
+    connect(hooks_.writeGate, &StoreWriteGate::opened, this, &CaptureIngest::storeWaiting);
+}
 
 CaptureIngest::~CaptureIngest() = default;
+
+bool CaptureIngest::mustWait() const {
+  return writingInBackground_ || (hooks_.writeGate && hooks_.writeGate->isHeld());
+}
 
 struct CaptureIngest::Written {
   StoredClipboardItem item;
@@ -94,7 +102,7 @@ std::optional<StoredClipboardItem> CaptureIngest::consume(const ClipboardSnapsho
   }
   auto prepared = prepareSnapshot(snapshot, hooks_.detectLink);
   Accepted capture{std::move(prepared.first), prepared.second, clock_.now(), std::move(stored)};
-  if (writingInBackground_) {
+  if (mustWait() || !waiting_.empty()) { // earlier captures go first
     waiting_.push_back(std::move(capture));
     return std::nullopt;
   }
@@ -146,6 +154,10 @@ void CaptureIngest::writeInBackground(Accepted capture) {
 
 void CaptureIngest::backgroundWriteFinished(const WriteResult& written,
                                             const StoredHandler& stored) {
+  // Its follow-ups write on this thread's context: not while the gate is held.
+  if (deferWhileHeld(hooks_.writeGate, this,
+                     [this, written, stored] { backgroundWriteFinished(written, stored); }))
+    return;
   writingInBackground_ = false;
   if (written) {
     // The write committed on another connection: the storage figures read only its row.
@@ -159,11 +171,12 @@ void CaptureIngest::backgroundWriteFinished(const WriteResult& written,
 }
 
 void CaptureIngest::storeWaiting() {
-  while (!writingInBackground_ && !waiting_.empty()) {
-    Accepted capture = std::move(waiting_.front());
-    waiting_.pop_front();
-    store(std::move(capture));
-  }
+  if (mustWait() || waiting_.empty()) return;
+  Accepted capture = std::move(waiting_.front());
+  waiting_.pop_front();
+  store(std::move(capture));
+  // One a turn: the copies of a long import stored at once would freeze the GUI.
+  if (!waiting_.empty()) QTimer::singleShot(0, this, &CaptureIngest::storeWaiting);
 }
 
 void CaptureIngest::reportFailure(const WriteFailure& failure) {

@@ -18,6 +18,7 @@ namespace olvu {
 
 class ClipboardCleanup;
 class ClipboardIndexingQueue;
+class StoreWriteGate;
 
 namespace persistence {
 class ModelContainer;
@@ -32,7 +33,9 @@ class ModelContext;
 // the container's store executor (a 100 MB text takes seconds in SQLite alone); what
 // follows runs when that write reports back. Captures arriving meanwhile wait behind it in
 // order, so a later copy never overtakes it and a copy of the same content refreshes the
-// item it wrote instead of storing it twice.
+// item it wrote instead of storing it twice. Captures wait the same way while the store's
+// write gate is held (a backup merge holds the store's write lock), so none of them waits on
+// that lock or is lost to it.
 // GUI thread only.
 class CaptureIngest final : public QObject {
   Q_OBJECT
@@ -61,6 +64,9 @@ public:
     // Where large captures are written off this thread (the container of the context);
     // without one every capture is written on this thread.
     persistence::ModelContainer* container = nullptr;
+    // Held while an exclusive job keeps the store: captures wait in order and are stored once
+    // it opens. None: never held.
+    StoreWriteGate* writeGate = nullptr;
   };
 
   // A stored capture, whether written at once or reported back later.
@@ -109,9 +115,10 @@ private:
   std::optional<StoredClipboardItem> store(Accepted capture);
   void writeInBackground(Accepted capture);
   void backgroundWriteFinished(const WriteResult& written, const StoredHandler& stored);
-  // Stores the captures that waited behind a background write, in order, until one goes to
-  // the store executor again.
+  // Stores the next capture that waited (behind a background write or the write gate); the
+  // one after it goes on the next event-loop turn.
   void storeWaiting();
+  bool mustWait() const;
   void reportFailure(const WriteFailure& failure);
   // Whether the indexing decision went into the capture's own write.
   enum class Indexed { InTheWrite, NotYet };

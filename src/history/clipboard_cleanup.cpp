@@ -1,5 +1,6 @@
 #include "history/clipboard_cleanup.h"
 
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "foundation/uuid_text.h"
@@ -8,6 +9,7 @@
 #include "model/clipboard_item.h"
 #include "model/custom_category_id_list.h"
 #include "platform/system_log.h"
+#include "store/store_write_gate.h"
 
 namespace olvu {
 namespace {
@@ -36,6 +38,8 @@ void ClipboardCleanup::startCleanupScheduler() {
 void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
   const int days = hooks_.autoCleanupDays ? hooks_.autoCleanupDays() : 0;
   if (days <= 0) return;
+  if (deferWhileHeld(hooks_.writeGate, this, [this, force] { runAutoCleanupIfNeeded(force); }))
+    return;
   const QDateTime now = clock_.now();
   const QDateTime localNow = now.toTimeZone(timeZone_);
   if (!force) {
@@ -43,28 +47,74 @@ void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
     if (lastRun && lastRun->toTimeZone(timeZone_).date() == localNow.date()) return;
   }
   const QDateTime cutoff = localNow.addDays(-days);
-  if (!cutoff.isValid()) return;
+  if (!cutoff.isValid() || ageCleanupRunning_) return;
+  if (!hooks_.container) {
+    ageCleanupFinished(deleteAgedItems(context_, cutoff.toUTC()), now, false);
+    return;
+  }
+  ageCleanupRunning_ = true;
+  hooks_.container->submitWrite(
+      [cutoff = cutoff.toUTC()](
+          const Expected<persistence::ModelContext*>& context) -> Expected<std::vector<Doomed>> {
+        if (!context) return std::unexpected(context.error());
+        return deleteAgedItems(**context, cutoff);
+      },
+      this,
+      [this, now](const Expected<std::vector<Doomed>>& deleted) {
+        ageCleanupRunning_ = false;
+        ageCleanupFinished(deleted, now, true);
+      });
+}
 
+Expected<std::vector<ClipboardCleanup::Doomed>>
+ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
   // Sorted by the timestamp so that the timestamp index serves the whole query: in row-key
   // order the store would read every row to find the few (usually none) past the cutoff.
-  auto rows =
-      context_.fetch(FetchDescriptor<ClipboardItem>()
-                         .where(key("timestamp") < cutoff.toUTC() && key("syncDeletedAt").isNull())
-                         .sortedBy(QStringLiteral("timestamp")));
+  auto rows = context.fetch(FetchDescriptor<ClipboardItem>()
+                                .where(key("timestamp") < cutoff && key("syncDeletedAt").isNull())
+                                .sortedBy(QStringLiteral("timestamp")));
+  if (!rows) return std::unexpected(rows.error());
   std::vector<Doomed> doomed;
-  if (rows) {
-    for (const auto& row : *rows) {
-      if (row->isQuickPasteRetentionProtected()) continue;
-      doomed.push_back({row.objectID, row->id, row->contentType()});
-    }
+  for (const auto& row : *rows) {
+    if (row->isQuickPasteRetentionProtected()) continue;
+    doomed.push_back({row.objectID, row->id, row->contentType()});
   }
-  if (!doomed.empty() && !commitDeletions(doomed)) return; // the day is tried again
+  if (doomed.empty()) return doomed;
+  const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
+  for (const Doomed& item : doomed)
+    context.remove(entity, item.objectID, item.id);
+  if (auto saved = context.save(); !saved) {
+    context.rollback();
+    return std::unexpected(saved.error());
+  }
+  return doomed;
+}
+
+void ClipboardCleanup::ageCleanupFinished(const Expected<std::vector<Doomed>>& deleted,
+                                          const QDateTime& now, bool elsewhere) {
+  if (!deleted) {
+    // The day is tried again.
+    SystemLog::error(QStringLiteral("store"),
+                     QStringLiteral("Failed to delete expired clipboard items: ") +
+                         deleted.error().description);
+    return;
+  }
+  if (!deleted->empty()) {
+    if (elsewhere) {
+      QList<qint64> rows;
+      for (const Doomed& item : *deleted)
+        rows << item.objectID;
+      usage_->noteRowsSavedElsewhere(rows);
+    }
+    deletionsSaved(*deleted);
+  }
   preferences_.set(kLastCleanupRunKey, now);
 }
 
 int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
   const int megabytes = hooks_.maxStorageMB ? hooks_.maxStorageMB() : 0;
   if (megabytes <= 0) return 0;
+  if (deferWhileHeld(hooks_.writeGate, this, [this, keep] { enforceStorageLimit(keep); })) return 0;
   const qint64 limit = static_cast<qint64>(megabytes) * kBytesPerMB;
   qint64 usage = currentUsageBytes();
   if (usage <= limit) return 0;
@@ -120,7 +170,11 @@ bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
   for (const Doomed& item : doomed)
     context_.remove(entity, item.objectID, item.id);
   if (!(hooks_.saveContext ? hooks_.saveContext() : context_.save().has_value())) return false;
+  deletionsSaved(doomed);
+  return true;
+}
 
+void ClipboardCleanup::deletionsSaved(const std::vector<Doomed>& doomed) {
   QList<QUuid> ids;
   ids.reserve(static_cast<qsizetype>(doomed.size()));
   for (const Doomed& item : doomed) {
@@ -133,7 +187,6 @@ bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
   if (hooks_.itemsDeleted) hooks_.itemsDeleted();
   if (hooks_.removeFromStack) hooks_.removeFromStack(ids);
   if (hooks_.removePreviewFiles) hooks_.removePreviewFiles(ids);
-  return true;
 }
 
 void ClipboardCleanup::primeStorageUsage(const QString& storePath) {
@@ -141,7 +194,7 @@ void ClipboardCleanup::primeStorageUsage(const QString& storePath) {
 }
 
 void ClipboardCleanup::noteRowSavedOnStoreExecutor(qint64 objectID) {
-  usage_->noteRowSavedElsewhere(objectID);
+  usage_->noteRowsSavedElsewhere({objectID});
 }
 
 } // namespace olvu

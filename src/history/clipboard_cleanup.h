@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/clock.h"
+#include "foundation/error.h"
 #include "model/content_enums.h"
 
 #include <QList>
@@ -17,15 +18,19 @@ namespace olvu {
 class ClipboardStorageUsageTracker;
 class Preferences;
 class StorageSummaryModel;
+class StoreWriteGate;
 
 namespace persistence {
+class ModelContainer;
 class ModelContext;
-}
+} // namespace persistence
 
 // The two pruning passes of the history: by age (once a day, or forced) and by the storage
 // limit. Favourites and items in a custom category are spared; sync-deleted items are never
 // touched. Deletions are saved at once, and thumbnails and cached image files go only after
-// that save succeeded. GUI thread only, against the main context.
+// that save succeeded. GUI thread only, against the main context; the age pass, which may
+// delete a great part of the history (the first run after the retention was shortened),
+// finds and deletes its rows on the container's store executor and reports back here.
 class ClipboardCleanup final : public QObject {
   Q_OBJECT
 public:
@@ -46,6 +51,10 @@ public:
     std::function<void(const QList<QUuid>& ids)> removeFromStack;
     // The items' own preview files go with them, so a deleted text does not stay on disk.
     std::function<void(const QList<QUuid>& ids)> removePreviewFiles;
+    // While it is held (an exclusive job keeps the store) a pass waits and runs after it.
+    StoreWriteGate* writeGate = nullptr;
+    // Where the age pass runs (the context's container); none: on the context.
+    persistence::ModelContainer* container = nullptr;
   };
 
   ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences, Clock& clock,
@@ -59,13 +68,16 @@ public:
   void startCleanupScheduler();
   void runAutoCleanupIfNeeded(bool force);
   // Deletes the oldest unprotected items while the history is over the limit, never the
-  // item `keep` (the one just captured). Returns how many items went.
+  // item `keep` (the one just captured). Returns how many items went (0 for a pass that waits
+  // for the write gate).
   int enforceStorageLimit(const std::optional<QUuid>& keep = std::nullopt);
   // Measures the history for the limit pass on a worker ahead of the first pass, so that
   // pass does not read every row on the GUI thread.
   void primeStorageUsage(const QString& storePath);
   // A row written and saved by the container's store-executor context (a large capture).
   void noteRowSavedOnStoreExecutor(qint64 objectID);
+  // An age pass is running on the store executor (a second one is not started meanwhile).
+  bool isAgeCleanupRunning() const { return ageCleanupRunning_; }
 
 private:
   struct Doomed {
@@ -75,6 +87,15 @@ private:
   };
   // Saves the deletions, then removes the files and list entries that belong to them.
   bool commitDeletions(const std::vector<Doomed>& doomed);
+  // Deletes the unprotected live items older than `cutoff` through `context` and saves (rolled
+  // back on failure): the items deleted. On whichever thread owns the context.
+  static Expected<std::vector<Doomed>> deleteAgedItems(persistence::ModelContext& context,
+                                                       const QDateTime& cutoff);
+  // What follows the age pass's save on this thread: files, lists, the day's run recorded.
+  void ageCleanupFinished(const Expected<std::vector<Doomed>>& deleted, const QDateTime& now,
+                          bool elsewhere);
+  // Removes the files and list entries of saved deletions.
+  void deletionsSaved(const std::vector<Doomed>& doomed);
   // The estimated bytes of the live history; on failure logs and returns the last
   // published figure.
   qint64 currentUsageBytes();
@@ -89,6 +110,7 @@ private:
   // The limit pass runs after every new capture and every settings save: it measures the
   // history through a tracker that reads only what changed since its last measurement.
   std::unique_ptr<ClipboardStorageUsageTracker> usage_;
+  bool ageCleanupRunning_ = false;
 };
 
 } // namespace olvu

@@ -6,6 +6,7 @@
 #include "foundation/worker_pool.h"
 #include "platform/system_log.h"
 #include "store/pending_indexing_items.h"
+#include "store/store_write_gate.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -191,6 +192,8 @@ void ClipboardIndexingQueue::enqueueFoundIds(const Expected<QList<QUuid>>& ids, 
 }
 
 void ClipboardIndexingQueue::processReindexChunk() {
+  // Still scheduled while it waits for the gate, so no second chunk is.
+  if (deferWhileHeld(hooks_.writeGate, this, [this] { processReindexChunk(); })) return;
   reindexScheduled_ = false;
   for (int n = 0; n < kReindexChunk && !reindexIds_.empty(); ++n) {
     const QUuid id = reindexIds_.front();
@@ -250,9 +253,11 @@ void ClipboardIndexingQueue::startOcr(Job job) {
       },
       this,
       [this, job](std::optional<OCRResult> result) {
-        ocrRunning_ = false;
-        finishOcr(job, result);
-        pump();
+        whenStoreWritable([this, job, result] {
+          ocrRunning_ = false;
+          finishOcr(job, result);
+          pump();
+        });
       });
 }
 
@@ -266,9 +271,11 @@ void ClipboardIndexingQueue::startExtraction(Job job) {
       },
       this,
       [this, job](std::optional<FileTextResult> result) {
-        --extractionsRunning_;
-        finishExtraction(job, result);
-        pump();
+        whenStoreWritable([this, job, result] {
+          --extractionsRunning_;
+          finishExtraction(job, result);
+          pump();
+        });
       });
 }
 
@@ -344,6 +351,11 @@ void ClipboardIndexingQueue::writeBack(const QUuid& id,
   context_.update(**found);
   if (hooks_.saveContext) hooks_.saveContext();
   if (hooks_.itemsChanged) hooks_.itemsChanged();
+}
+
+void ClipboardIndexingQueue::whenStoreWritable(std::function<void()> write) {
+  // The job counts as running until its result is written, so no next one starts meanwhile.
+  if (!deferWhileHeld(hooks_.writeGate, this, write)) write();
 }
 
 bool ClipboardIndexingQueue::isIdle() const {

@@ -16,6 +16,8 @@
 
 namespace olvu {
 
+class StoreWriteGate;
+
 namespace persistence {
 class ModelContainer;
 class ModelContext;
@@ -43,6 +45,9 @@ public:
     // a worker with a connection of its own, since both queries may read the whole history.
     // None: they read on the main context.
     std::weak_ptr<persistence::ModelContainer> container;
+    // While it is held (an exclusive job keeps the store) results and state writes wait and
+    // are written after it, in order.
+    StoreWriteGate* writeGate = nullptr;
   };
 
   static constexpr int kMaxConcurrentExtractions = 2;
@@ -114,6 +119,8 @@ private:
   void finishExtraction(const Job& job, const std::optional<FileTextResult>& result);
   void writeBack(const QUuid& id, const std::function<bool(StoredClipboardItem&)>& write);
   void checkIdle();
+  // Runs `write` now, or after the write gate opens.
+  void whenStoreWritable(std::function<void()> write);
 
   persistence::ModelContext& context_;
   Clock& clock_;

@@ -53,7 +53,7 @@ void ClipboardStorageUsageTracker::noteSaved(const persistence::ChangeSet& chang
   if (changed_.size() > kMaxChangedRows) invalidate();
 }
 
-void ClipboardStorageUsageTracker::noteRowSavedElsewhere(qint64 objectID) {
+void ClipboardStorageUsageTracker::noteRowsSavedElsewhere(const QList<qint64>& objectIDs) {
   if (!valid_) return;
   auto versions = storeVersions();
   if (!versions) {
@@ -61,7 +61,9 @@ void ClipboardStorageUsageTracker::noteRowSavedElsewhere(qint64 objectID) {
     return;
   }
   versions_ = *versions;
-  changed_.insert(objectID);
+  for (const qint64 objectID : objectIDs)
+    changed_.insert(objectID);
+  if (changed_.size() > kMaxChangedRows) invalidate();
 }
 
 void ClipboardStorageUsageTracker::primeInBackground(const QString& storePath) {

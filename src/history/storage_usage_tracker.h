@@ -41,10 +41,11 @@ public:
   // nothing else has been measured meanwhile and no other connection committed; rows this
   // context saved meanwhile are read again at the next measurement.
   void primeInBackground(const QString& storePath);
-  // The app's own store-executor context saved this row (and that commit is the other
-  // connection's commit seen since the last measurement): only the row is read again at the
-  // next measurement instead of everything. Call it when that save reports back.
-  void noteRowSavedElsewhere(qint64 objectID);
+  // The app's own store-executor context saved these rows (inserted, changed or deleted) in
+  // one commit (the other connection's commit seen since the last measurement): only they are
+  // read again at the next measurement instead of everything. Call it when that save reports
+  // back.
+  void noteRowsSavedElsewhere(const QList<qint64>& objectIDs);
   // Whether figures are kept (the next measurement reads only changed rows).
   bool isMeasured() const { return valid_; }
 

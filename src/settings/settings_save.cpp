@@ -96,7 +96,7 @@ bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit) {
     host.assignSettingsMirror(field, target);
 
   const SettingsSaveValues stored = host.settingsMirror();
-  const bool saved = host.writeSettingsRow([&](AppSettings& row) { copyInto(stored, row); });
+  const bool saved = host.writeSettingsRow([stored](AppSettings& row) { copyInto(stored, row); });
   host.setSettingsSaveFailed(!saved);
   if (!saved) {
     // The row kept its previous values; the mirror follows it, and nothing is re-applied

@@ -67,7 +67,8 @@ public:
   // themselves) and running its after-set rule (the opacity clamps).
   virtual void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) = 0;
   // Fetches the settings row, lets `write` change it and saves the main context. False when
-  // the save failed; the failure is logged and the context rolled back.
+  // the save failed; the failure is logged and the context rolled back. `write` may be kept and
+  // run later (while an exclusive job holds the store), so it holds what it needs by value.
   virtual bool writeSettingsRow(const std::function<void(AppSettings&)>& write) = 0;
   // The outcome of the last save for the settings pages: true after a failed save.
   virtual void setSettingsSaveFailed(bool failed) = 0;

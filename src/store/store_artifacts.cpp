@@ -16,8 +16,17 @@ namespace {
 
 const QString kLogCategory = QStringLiteral("store");
 
+// Each file's journal before the file; the pinyin cache after the store (it holds the
+// history's texts in another form, so an erased store takes it along).
 QStringList sideFilesFirst(const QString& storePath) {
-  return {storePath + QStringLiteral("-wal"), storePath + QStringLiteral("-shm"), storePath};
+  const QString pinyin = StoreLocations::pinyinCacheBeside(storePath);
+  return {storePath + QStringLiteral("-wal"),
+          storePath + QStringLiteral("-shm"),
+          storePath,
+          pinyin + QStringLiteral("-journal"),
+          pinyin + QStringLiteral("-wal"),
+          pinyin + QStringLiteral("-shm"),
+          pinyin};
 }
 
 bool exists(const QString& path) {

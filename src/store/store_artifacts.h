@@ -13,7 +13,8 @@ struct StoreEnvironment;
 namespace StoreArtifacts {
 
 // Removes the store's "-wal" file, then its "-shm" file, then the store itself, so a stale
-// write-ahead log can never be replayed into a store created later at that path. Stops at the
+// write-ahead log can never be replayed into a store created later at that path; then the
+// search's pinyin cache beside it, with its journal. Stops at the
 // first file that exists but cannot be removed (written to the system log) and returns it:
 // removing the store beside a write-ahead log that stays would let that log bring erased
 // rows back into the next store made there.

@@ -48,4 +48,8 @@ QStringList managedStores(const StoreEnvironment& environment) {
           dataStore(environment, SyncDataStoreMode::Cloud)};
 }
 
+QString pinyinCacheBeside(const QString& storePath) {
+  return storePath + QStringLiteral("-pinyin");
+}
+
 } // namespace olvu::StoreLocations

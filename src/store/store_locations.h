@@ -45,6 +45,9 @@ QString dataStore(const StoreEnvironment& environment, SyncDataStoreMode mode);
 QString clipboardDataStore(const StoreEnvironment& environment, SyncProvider provider);
 // The legacy, settings, local and cloud stores, in that order.
 QStringList managedStores(const StoreEnvironment& environment);
+// The search's pinyin forms of a store's texts, kept in a file beside it: derived from the
+// history, so it goes wherever the store goes (a reset erases it too).
+QString pinyinCacheBeside(const QString& storePath);
 
 } // namespace StoreLocations
 } // namespace olvu

@@ -165,5 +165,33 @@ TEST(AppModelSettingsTest, AFailedSingleSettingSaveShowsTheStoredValueAndTheFail
   }
 }
 
+// While an exclusive job keeps the store's write lock on its own connection, a setting's own
+// control and the shared save show their values at once and store the row after the job, in
+// order; neither waits on the lock nor reports a failed save.
+TEST(AppModelSettingsTest, SettingsChangedWhileTheStoreIsHeldAreStoredAfterTheJob) {
+  AppModelHarness h;
+  h.defaults->set(kCompressionMarker, true);
+  AppModel& model = h.build();
+  h.settle();
+  auto job = h.container->makeContext().value();
+  {
+    StoreWriteGate::Hold hold = model.storeWriteGate().hold();
+    ASSERT_TRUE(job->beginTransaction());
+    ASSERT_TRUE(job->queryRows("UPDATE ZAPPSETTINGS SET ZPANELOPACITY = 90"));
+    model.setQuickPasteSoundEnabled(false);
+    SettingsSaveEdit edit;
+    edit.panelOpacity = 40;
+    ASSERT_TRUE(model.saveSettings(edit));
+    EXPECT_FALSE(model.enableQuickPasteSound());
+    EXPECT_EQ(model.panelOpacity(), 40);
+    ASSERT_TRUE(job->save());
+  }
+  h.settle();
+  EXPECT_FALSE(model.settingsSaveFailed());
+  const AppSettings row = storedRow(h);
+  EXPECT_EQ(row.enableQuickPasteSound, std::optional(false));
+  EXPECT_EQ(row.panelOpacity, 40) << "the edit is stored after the job";
+}
+
 } // namespace
 } // namespace olvu

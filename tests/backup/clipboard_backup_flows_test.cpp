@@ -1,5 +1,6 @@
 #include "backup/backup_archive_fixture.h"
 #include "backup/clipboard_backup_flows.h"
+#include "history/ingest_harness_fixture.h"
 
 #include "foundation/app_localization.h"
 
@@ -153,6 +154,43 @@ TEST(ClipboardBackupFlows, ImportRefreshesOnlyAfterASave) {
     EXPECT_EQ(result->sourcePath, archive);
     EXPECT_EQ(flow.store.all().size(), 1u);
   }
+}
+
+// The merge keeps the store's write lock on the worker's connection: copies arriving meanwhile
+// touch no lock on the GUI thread and are stored after the imported items, in order; none is
+// lost.
+TEST(ClipboardBackupFlows, CapturesDuringAnImportAreStoredAfterIt) {
+  test::TempDir dir;
+  const QString archive = test::writeBackup(
+      dir, "in.olvu",
+      {test::backupRecord(1, "text", "imported 1"), test::backupRecord(2, "text", "imported 2")});
+  test::IngestHarness h;
+  FakeDialogs dialogs;
+  dialogs.answer = archive;
+  FakeAuthenticator authenticator;
+  ClipboardBackupFlowHooks hooks;
+  hooks.writeGate = &h.gate;
+  ClipboardBackupFlows flows(h.container, dialogs, authenticator, hooks);
+
+  std::optional<bool> imported;
+  std::vector<StoredClipboardItem> stored;
+  {
+    test::WriteStatementsOnThisThread writes;
+    flows.importInteractively([&](const auto& result) { imported = result.has_value(); });
+    for (const char* copy : {"copied 1", "copied 2"}) {
+      h.clock.advance(std::chrono::seconds(1));
+      EXPECT_FALSE(h.ingest->consume(
+          h.text(copy), [&](const StoredClipboardItem& item) { stored.push_back(item); }));
+    }
+    EXPECT_EQ(writes.statements().join('\n').toStdString(), "");
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return imported.has_value() && stored.size() == 2; }));
+  EXPECT_TRUE(*imported);
+  EXPECT_TRUE(h.writeFailures.empty());
+  QStringList rows;
+  for (const ClipboardItem& item : h.all())
+    rows << item.plainText;
+  EXPECT_EQ(rows, QStringList({"imported 1", "imported 2", "copied 1", "copied 2"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "history/ingest_harness_fixture.h"
 
 #include "foundation/persistence/sqlite_database.h"
+#include "store/store_write_gate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -434,6 +435,56 @@ TEST(CaptureIngestTest, CapturesBehindALargeOneKeepTheirOrderAndAreNotStoredTwic
           << n;
     }
     EXPECT_EQ(h.markedUsage, reported);
+  }
+}
+
+// An exclusive job (a backup merge) holds the gate and keeps the store's write lock on a
+// connection of its own. Captures meanwhile touch no lock on the capturing thread (there they
+// would wait and then fail): they are stored after the job's commit, in the order copied, a
+// large one included, and none is lost.
+TEST(CaptureIngestTest, CapturesWhileTheWriteGateIsHeldAreStoredAfterTheJobInOrder) {
+  const QString large = QStringLiteral("large copy ").repeated(100'000);
+  struct Case {
+    const char* name;
+    QStringList copies;
+    QStringList stored; // the rows after the job's own, oldest first
+  } cases[] = {
+      {"two texts", {"one", "two"}, {"one", "two"}},
+      {"a large one between", {"one", large, "two"}, {"one", large, "two"}},
+      {"the same text twice", {"one", "two", "one"}, {"one", "two"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IngestHarness h;
+    auto job = h.container->makeContext();
+    ASSERT_TRUE(job);
+    std::vector<StoredClipboardItem> stored;
+    {
+      StoreWriteGate::Hold hold = h.gate.hold();
+      ASSERT_TRUE((*job)->beginTransaction());
+      ClipboardItem imported;
+      imported.id = itemId(1);
+      imported.plainText = QStringLiteral("the job's row");
+      imported.contentHash = QStringLiteral("job");
+      (*job)->insert(imported);
+      std::optional<test::WriteStatementsOnThisThread> writes(std::in_place);
+      for (const QString& copy : c.copies) {
+        h.clock.advance(std::chrono::seconds(1));
+        EXPECT_FALSE(h.ingest->consume(h.text(copy), collectInto(stored)));
+      }
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(stored.empty());
+      EXPECT_EQ(writes->statements().join('\n').toStdString(), "")
+          << "the capturing thread wrote while held";
+      writes.reset();
+      ASSERT_TRUE((*job)->save());
+    }
+    ASSERT_TRUE(waitUntil([&] { return stored.size() == size_t(c.copies.size()); }));
+    EXPECT_TRUE(h.writeFailures.empty());
+    QStringList rows;
+    for (const ClipboardItem& item : h.all())
+      rows << item.plainText;
+    EXPECT_EQ(rows, QStringList{"the job's row"} + c.stored);
   }
 }
 

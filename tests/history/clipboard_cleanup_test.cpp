@@ -56,7 +56,12 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   tombstone.syncDeletedAt = test::baseTime();
   h.add(tombstone);
 
-  h.cleanup->runAutoCleanupIfNeeded(true);
+  {
+    // The rows are found and deleted on the store executor, not on this (the GUI) thread.
+    test::WriteStatementsOnThisThread writes;
+    h.runAgeCleanup(true);
+    EXPECT_EQ(writes.statements().join('\n').toStdString(), "");
+  }
   EXPECT_EQ(survivors(h), (std::set<int>{1, 4, 5, 7}));
   // The stack list is told to drop exactly the deleted items.
   EXPECT_EQ(QSet<QUuid>(h.removedFromStack.begin(), h.removedFromStack.end()),
@@ -71,7 +76,7 @@ TEST(ClipboardCleanupTest, TheUnforcedRunWorksOncePerDay) {
   IngestHarness h;
   h.autoCleanupDays = 0;
   h.add(aged(1, 400));
-  h.cleanup->runAutoCleanupIfNeeded(true);
+  h.runAgeCleanup(true);
   EXPECT_FALSE(h.preferences->contains(ClipboardCleanup::kLastCleanupRunKey));
   EXPECT_EQ(h.all().size(), 1u);
 
@@ -79,10 +84,12 @@ TEST(ClipboardCleanupTest, TheUnforcedRunWorksOncePerDay) {
   h.preferences->set(ClipboardCleanup::kLastCleanupRunKey, test::baseTime().addSecs(-3600));
   h.cleanup->startCleanupScheduler();
   h.clock.advance(std::chrono::seconds(600));
-  EXPECT_EQ(h.all().size(), 1u); // the day already has its run
+  EXPECT_FALSE(h.cleanup->isAgeCleanupRunning()); // the day already has its run
+  EXPECT_EQ(h.all().size(), 1u);
 
   h.preferences->set(ClipboardCleanup::kLastCleanupRunKey, test::baseTime().addDays(-1));
   h.clock.advance(std::chrono::seconds(600));
+  test::waitUntil([&] { return !h.cleanup->isAgeCleanupRunning(); });
   EXPECT_TRUE(h.all().empty());
   EXPECT_EQ(h.preferences->date(ClipboardCleanup::kLastCleanupRunKey),
             test::baseTime().addSecs(1200));
@@ -91,8 +98,11 @@ TEST(ClipboardCleanupTest, TheUnforcedRunWorksOncePerDay) {
 TEST(ClipboardCleanupTest, AFailedSaveKeepsFilesAndLeavesTheDayOpen) {
   IngestHarness h;
   h.add(aged(1, 400));
-  h.failNextSave = true;
-  h.cleanup->runAutoCleanupIfNeeded(true);
+  // The store refuses the deletion (as a full or failing disk would).
+  ASSERT_TRUE(h.context->queryRows(
+      "CREATE TRIGGER refuse_delete BEFORE DELETE ON ZCLIPBOARDITEM BEGIN SELECT RAISE(ABORT, "
+      "'refused'); END"));
+  h.runAgeCleanup(true);
   EXPECT_EQ(h.all().size(), 1u);
   EXPECT_TRUE(h.deletedThumbnails.isEmpty());
   EXPECT_TRUE(h.removedArtifacts.isEmpty());

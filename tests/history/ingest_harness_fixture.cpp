@@ -2,7 +2,10 @@
 
 #include "foundation/text/trimming.h"
 
+#include "foundation/persistence/sqlite_database.h"
 #include "model/clipboard_content_hashing.h"
+
+#include <QThread>
 
 namespace olvu::test {
 
@@ -17,7 +20,7 @@ IngestHarness::IngestHarness() {
   };
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
-      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}, container});
+      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}, container, &gate});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
       ClipboardCleanup::Hooks{
@@ -28,7 +31,9 @@ IngestHarness::IngestHarness() {
           [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
           {},
           [this](const QList<QUuid>& ids) { removedFromStack += ids; },
-          [this](const QList<QUuid>& ids) { removedPreviewFiles += ids; }});
+          [this](const QList<QUuid>& ids) { removedPreviewFiles += ids; },
+          &gate,
+          container.get()});
   cleanup->setTimeZoneForTesting(QTimeZone::utc());
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) -> std::optional<QString> {
@@ -52,11 +57,14 @@ IngestHarness::IngestHarness() {
     if (stackVisible) stackPushes.push_back(id);
   };
   hooks.container = container.get();
+  hooks.writeGate = &gate;
   ingest = std::make_unique<CaptureIngest>(*context, clock, *queue, *cleanup, hooks);
 }
 
 IngestHarness::~IngestHarness() {
-  waitUntil([this] { return !ingest->isWritingInBackground() && queue->isIdle(); });
+  waitUntil([this] {
+    return !ingest->isWritingInBackground() && queue->isIdle() && !cleanup->isAgeCleanupRunning();
+  });
 }
 
 std::optional<StoredClipboardItem>
@@ -69,6 +77,11 @@ IngestHarness::consumeAndWait(const ClipboardSnapshot& snapshot) {
   return *stored;
 }
 
+void IngestHarness::runAgeCleanup(bool force) {
+  cleanup->runAutoCleanupIfNeeded(force);
+  waitUntil([this] { return !cleanup->isAgeCleanupRunning(); });
+}
+
 ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) {
   ClipboardSnapshot snapshot;
   snapshot.content = text.toUtf8();
@@ -77,6 +90,27 @@ ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) 
   snapshot.appBundleId = QStringLiteral("org.example.Editor");
   snapshot.appName = QStringLiteral("Editor");
   return snapshot;
+}
+
+WriteStatementsOnThisThread::WriteStatementsOnThisThread() {
+  QThread* const thread = QThread::currentThread();
+  persistence::Database::setStatementObserverForTesting([this, thread](const QString& sql) {
+    if (QThread::currentThread() != thread) return;
+    static const QStringList kWrites = {"BEGIN", "INSERT", "UPDATE", "DELETE"};
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    if (!kWrites.contains(verb)) return;
+    std::lock_guard lock(mutex_);
+    statements_ << sql;
+  });
+}
+
+WriteStatementsOnThisThread::~WriteStatementsOnThisThread() {
+  persistence::Database::setStatementObserverForTesting(nullptr);
+}
+
+QStringList WriteStatementsOnThisThread::statements() const {
+  std::lock_guard lock(mutex_);
+  return statements_;
 }
 
 } // namespace olvu::test

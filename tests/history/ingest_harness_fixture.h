@@ -5,6 +5,7 @@
 #include "history/clipboard_indexing_queue.h"
 #include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
+#include "store/store_write_gate.h"
 
 #include <QTimeZone>
 
@@ -19,6 +20,8 @@ struct IngestHarness : ClipboardStoreFixture {
   ClipboardSnapshot text(const QString& text, const QString& hash = {});
   // Consumes a capture and, when it went to the store executor, waits until it was stored.
   std::optional<StoredClipboardItem> consumeAndWait(const ClipboardSnapshot& snapshot);
+  // Runs the age cleanup (forced or not) and waits for it to report back.
+  void runAgeCleanup(bool force);
 
   std::shared_ptr<FakeOcr> ocr = std::make_shared<FakeOcr>();
   std::shared_ptr<FakeExtractor> extractor = std::make_shared<FakeExtractor>();
@@ -45,9 +48,24 @@ struct IngestHarness : ClipboardStoreFixture {
   // The items whose own preview files were to go.
   QList<QUuid> removedPreviewFiles;
   StorageSummaryModel summary;
+  // Ingest, indexing and cleanup write through it.
+  StoreWriteGate gate;
   std::unique_ptr<ClipboardIndexingQueue> queue;
   std::unique_ptr<ClipboardCleanup> cleanup;
   std::unique_ptr<CaptureIngest> ingest;
+};
+
+// The statements that take or use the store's write lock (BEGIN, INSERT, UPDATE, DELETE) run
+// on the thread that made it, while it lives.
+class WriteStatementsOnThisThread {
+public:
+  WriteStatementsOnThisThread();
+  ~WriteStatementsOnThisThread();
+  QStringList statements() const;
+
+private:
+  mutable std::mutex mutex_;
+  QStringList statements_;
 };
 
 } // namespace olvu::test

@@ -52,11 +52,13 @@ protected:
   StoreTestEnvironment t;
 };
 
+const QString kStoreFileSuffixes[] = {"", "-wal", "-shm", "-pinyin", "-pinyin-journal"};
+
 TEST_F(StoreBootstrapTest, PendingResetRemovesEveryStoreAndSideFileBeforeOpening) {
   prepareFolder();
   writeStore(local(), {item(1, "h1", 0)});
   for (const QString& store : L::managedStores(env())) {
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString& suffix : kStoreFileSuffixes) {
       QFile file(store + suffix);
       if (!file.exists()) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("stale") == 5);
@@ -76,6 +78,10 @@ TEST_F(StoreBootstrapTest, PendingResetRemovesEveryStoreAndSideFileBeforeOpening
   EXPECT_FALSE(QFile::exists(cloud()));
   EXPECT_TRUE(ids(*result).isEmpty());
   EXPECT_EQ(result->activeProvider, SyncProvider::Local);
+  // The search's pinyin cache holds the history's texts too: it went with its store.
+  for (const QString& store : L::managedStores(env()))
+    for (const QString& suffix : {QStringLiteral("-pinyin"), QStringLiteral("-pinyin-journal")})
+      EXPECT_FALSE(QFile::exists(store + suffix)) << QString(store + suffix).toStdString();
 }
 
 TEST_F(StoreBootstrapTest, ResetThatCannotRemoveAFileStopsThereAndOpensNoStore) {

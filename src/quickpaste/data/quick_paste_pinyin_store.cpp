@@ -1,5 +1,7 @@
 #include "quickpaste/data/quick_paste_pinyin_store.h"
 
+#include "store/store_locations.h"
+
 #include "foundation/uuid_text.h"
 #include "platform/system_log.h"
 
@@ -39,7 +41,7 @@ std::optional<QuickPastePinyinStore> QuickPastePinyinStore::open(const QString& 
 }
 
 QString QuickPastePinyinStore::pathBeside(const QString& storePath) {
-  return storePath + QStringLiteral("-pinyin");
+  return StoreLocations::pinyinCacheBeside(storePath);
 }
 
 quint64 QuickPastePinyinStore::fingerprint(const QString& text) {
