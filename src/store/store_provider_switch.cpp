@@ -70,10 +70,8 @@ Expected<void> mergeIntoCopy(const StoreEnvironment& environment, const QString&
   return (*to)->save();
 }
 
-} // namespace
-
-Expected<StoreBootstrap::Result> switchActiveProvider(const StoreEnvironment& environment,
-                                                      SyncProvider provider, const Hooks& hooks) {
+Expected<StoreBootstrap::Result> switchProvider(const StoreEnvironment& environment,
+                                                SyncProvider provider, const Hooks& hooks) {
   using enum SyncProvider;
   if (auto ensured = StoreArtifacts::ensureStoreDirectoryExists(environment); !ensured) {
     return std::unexpected(ensured.error());
@@ -152,6 +150,18 @@ Expected<StoreBootstrap::Result> switchActiveProvider(const StoreEnvironment& en
     environment.standardDefaults->remove(migrationKey);
   }
   if (!result) SyncPreferences::setActiveSyncProvider(environment, previous);
+  return result;
+}
+
+} // namespace
+
+Expected<StoreBootstrap::Result> switchActiveProvider(const StoreEnvironment& environment,
+                                                      SyncProvider provider, const Hooks& hooks) {
+  const SyncProvider previous =
+      SyncPreferences::activeSyncProvider(environment).value_or(SyncProvider::Local);
+  auto result = switchProvider(environment, provider, hooks);
+  // A failed switch leaves the provider it started from chosen and open.
+  if (!result) SyncPreferences::setDesiredSyncProvider(environment, previous);
   return result;
 }
 

@@ -88,6 +88,8 @@ TEST_F(StoreProviderSwitchTest, AFailureAfterCopyingLeavesBothStoresAsTheyWere) 
     EXPECT_EQ(digest(local()), localBefore);
     EXPECT_EQ(digest(cloud()), cloudBefore);
     EXPECT_TRUE(leftOvers().isEmpty());
+    EXPECT_EQ(SyncPreferences::desiredSyncProvider(env()), row.from);
+    EXPECT_EQ(SyncPreferences::activeSyncProvider(env()), row.from);
   }
 }
 
