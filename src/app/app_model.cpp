@@ -116,6 +116,8 @@ AppModel::AppModel(AppModelEnvironment environment,
       *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);
   launchAtLoginController_ =
       std::make_unique<LaunchAtLoginController>(*this, env_.loginItemService);
+  makeOlvuAppUpdateControllers();
+  makeICloudSyncMonitor();
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.
@@ -183,7 +185,9 @@ void AppModel::ensureDefaultSettings() {
 
 void AppModel::runStartupTask() {
   loadSettingsState();
+  refreshSyncPresentation();
   hotKeys_->applyHotKeyRegistration();
+  configureOlvuAppUpdates();
   forEachFeature([this](Feature& feature) { feature.started(*this); });
   scheduleDeferredStartupWarmup(std::chrono::seconds(2));
   Q_EMIT startupTaskFinished();
@@ -217,6 +221,7 @@ void AppModel::runWarmupSteps(int step) {
   const QList<Feature*> features = env_.features ? env_.features->all() : QList<Feature*>();
   if (step >= features.size()) {
     setupStackPanelIfNeeded();
+    refreshICloudAccountStatus();
     warmupCompleted_ = true;
     return;
   }
@@ -246,6 +251,11 @@ void AppModel::onSnapshot(const ClipboardSnapshot& snapshot) {
   // A copy made while recording or storage is paused is dropped without trace.
   if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
     return;
+  // While the store is switched the copy waits, and is stored in the new store afterwards.
+  if (sync_.isSwitchingSyncProvider()) {
+    snapshotsDuringSwitch_.append(snapshot);
+    return;
+  }
   if (!env_.features) return;
   // A large capture is stored later (written off the GUI thread): the handler runs then.
   QPointer self(this);
@@ -313,6 +323,8 @@ void AppModel::refreshAfterSave() {
 void AppModel::refreshAfterActivation() {
   forEachFeature([this](Feature& feature) { feature.appActivated(*this); });
   recordingPause_.recheckDeadline();
+  refreshOlvuAppUpdateReminder();
+  refreshICloudAccountStatus();
 }
 
 // ---- recording pause ----

@@ -7,9 +7,12 @@
 #include "app/olvu_features.h"
 #include "backup/clipboard_backup_flows.h"
 #include "diagnostics/disk_space_guard.h"
+#include "diagnostics/olvu_app_update_reminder_controller.h"
+#include "diagnostics/olvu_update_controller.h"
 #include "features/notebook/calculator_panel_controller.h"
 #include "features/pet/pet_state.h"
 #include "features/stack/stack_state.h"
+#include "features/sync/icloud_sync_monitor.h"
 #include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
@@ -41,6 +44,7 @@
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
 #include "store/store_write_gate.h"
+#include "store/store_bootstrap.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -144,6 +148,14 @@ struct AppModelEnvironment {
   // boot id (empty or none: a restart is never recognised, the restart lock never arms).
   LoginItemService* loginItemService = nullptr;
   std::function<QString()> currentBootId;
+  // The software updater (none: no update controller; updates are never checked).
+  Updater* updater = nullptr;
+  // The cloud mirror (none: no sync events, no account to ask about, no cloud copy to clear).
+  CloudMirror* cloudMirror = nullptr;
+  // The store work of a live provider switch, run off the GUI thread: the new container and
+  // provider, or why it failed. None: choosing another provider takes effect at the next
+  // launch only.
+  std::function<Expected<StoreBootstrap::Result>(SyncProvider)> switchActiveSyncProvider;
 };
 
 // The hub of the running app: the app-wide published state (settings mirrors, recording
@@ -381,6 +393,34 @@ public:
   StoreWriteGate& storeWriteGate() {
     return storeWriteGate_;
   }
+  // Software updates: the controller (none without an updater), its wiring (once, from the
+  // start-up task), the published flags, and the reminder of a downloaded update, fed now or
+  // on a later turn of the event loop.
+  OlvuUpdateController* olvuAppUpdateController() const {
+    return olvuAppUpdateController_.get();
+  }
+  OlvuAppUpdateReminderController& olvuAppUpdateReminderController() const {
+    return *olvuAppUpdateReminderController_;
+  }
+  void configureOlvuAppUpdates();
+  void refreshOlvuAppUpdateAvailability();
+  void refreshOlvuAppUpdateReminder();
+  void scheduleOlvuAppUpdateReminderRefresh();
+  // Tests replace the reminder's alert.
+  void setOlvuAppUpdateReminderAlertPresenter(
+      OlvuAppUpdateReminderController::AlertPresenter presenter);
+  // Sync: the status line follows the mirror's events and the account status; the storage
+  // page chooses the provider (a live switch of the open store when it changes the store),
+  // clears the iCloud copy, and restarts the app.
+  ICloudSyncMonitor& iCloudSyncMonitor() const {
+    return *iCloudSyncMonitor_;
+  }
+  void refreshSyncPresentation();
+  void refreshICloudAccountStatus();
+  void clearICloudRemoteData();
+  // The provider the user chose (after authenticating): stored in the settings row, and when
+  // it needs another store, a live switch to it while the app keeps running.
+  void setSyncProvider(SyncProvider provider);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -477,6 +517,20 @@ private:
   std::unique_ptr<StackPanelCommands> stackPanelCommands_;
   std::unique_ptr<StackPanelController> stackPanelController_;
   StoreWriteGate storeWriteGate_;
+  void makeOlvuAppUpdateControllers();
+  std::unique_ptr<OlvuUpdateController> olvuAppUpdateController_;
+  std::unique_ptr<OlvuAppUpdateReminderController> olvuAppUpdateReminderController_;
+  void makeICloudSyncMonitor();
+  void refreshAfterCloudImport();
+  std::unique_ptr<ICloudSyncMonitor> iCloudSyncMonitor_;
+  void performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from);
+  void finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> result, SyncProvider from);
+  // Hands `container` to the model and the features (detached before) and loads from it.
+  void attachStore(std::shared_ptr<persistence::ModelContainer> container);
+  // Copies seen while a switch runs; stored in order once it has finished.
+  QList<ClipboardSnapshot> snapshotsDuringSwitch_;
+  // The switch's claim on the store, from detaching the old store to attaching the new one.
+  StoreWriteGate::Hold syncSwitchHold_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

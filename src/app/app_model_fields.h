@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/olvu_app_update_phase.h"
 #include "model/app_settings_fields.h"
 
 // The app-wide published state of AppModel, written down once. Each row yields a member
@@ -69,4 +70,9 @@
   /* launch at login: waiting for approval, the last failure, the panel's invitation */            \
   X(launchAtLoginRequiresApproval, bool, false)                                                    \
   X(launchAtLoginErrorMessage, std::optional<QString>, std::nullopt)                               \
-  X(quickPasteShowsLaunchAtLoginPrompt, bool, false)
+  X(quickPasteShowsLaunchAtLoginPrompt, bool, false)                                               \
+  /* the updater: its phase and flags (checking needs a started updater) */                        \
+  X(olvuAppUpdatePhase, OlvuAppUpdatePhase, OlvuAppUpdatePhase::idle())                            \
+  X(olvuAppUpdateAutomaticallyDownloads, bool, true)                                               \
+  X(olvuAppUpdateAllowsAutomaticDownloads, bool, true)                                             \
+  X(olvuAppUpdateCanCheckForUpdates, bool, false)

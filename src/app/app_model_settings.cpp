@@ -140,12 +140,15 @@ public:
   void setSyncRequiresRelaunch(bool required) override {
     m_.sync_.requiresRelaunch.set(required);
   }
-  // The account status, the sync presentation, the hot keys and the history upkeep are the
-  // features' part: they run in the features' `settingsSaved` phase once the save is done.
+  // The hot keys and the history upkeep are the features' part: they run in the features'
+  // `settingsSaved` phase once the save is done.
   void refreshICloudAccountStatus() override {
     saved.syncProviderChanged = true;
+    m_.refreshICloudAccountStatus();
   }
-  void refreshSyncPresentation() override {}
+  void refreshSyncPresentation() override {
+    m_.refreshSyncPresentation();
+  }
 
   void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) override {
     m_.clipboardMonitor().setEnableImageCompression(enableImageCompression);

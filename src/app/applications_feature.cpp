@@ -74,6 +74,14 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
   fileSearch_ = std::make_unique<FileSearchInstaller>(model, *this);
 }
 
+void ApplicationsFeature::storeDetached(AppModel& model) {
+  disconnect(&model, &AppModel::externalApplicationActivated, this, nullptr);
+  fileSearch_.reset();
+  iconLookup_.reset();
+  recent_.reset();
+  blacklist_.reset();
+}
+
 void ApplicationsFeature::configured(AppModel&, const AppSettings& row) {
   if (recent_) recent_->load(row);
   if (blacklist_) blacklist_->refresh();

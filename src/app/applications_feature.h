@@ -54,6 +54,8 @@ public:
   void configured(AppModel& model, const AppSettings& row) override;
   void historySaved(AppModel& model) override;
   void appActivated(AppModel& model) override;
+  // Everything is built again over the next store.
+  void storeDetached(AppModel& model) override;
   // File search back ends, launching and the installed-applications scan; empty until the
   // store is attached.
   FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }

@@ -31,12 +31,21 @@ bool ClipboardHistoryFeature::save() {
 void ClipboardHistoryFeature::create(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
   if (!context || ingest_) return;
+  if (stack_) {
+    // Attached again after a store switch: only the store's services are new, and the
+    // storage limit measures the new store.
+    createStoreServices(model);
+    if (model.maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
+    return;
+  }
   model_ = &model;
-  AppModel* m = &model;
-  ThumbnailStore* thumbnails = services_.thumbnails;
 
-  stack_ = std::make_unique<StackList>(
-      [context](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
+  // The lookup reads the model's store of the moment, so the list outlives a store switch.
+  stack_ = std::make_unique<StackList>([m = &model](const QUuid& id) {
+    persistence::ModelContext* current = m->modelContext();
+    return current ? ClipboardItemLookup::clipboardItem(*current, id)
+                   : std::optional<StoredClipboardItem>();
+  });
   // The list publishes into the model's stack state while the model lives.
   StackState& stackState = model.stack();
   connect(stack_.get(), &StackList::idsChanged, &model,
@@ -56,6 +65,19 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageSummaryLoadingChanged, this,
           [this](bool loading) { storageSummaryLoading.set(loading); });
 
+  createStoreServices(model);
+
+  // With a storage limit every capture measures the history; the first measurement reads
+  // every row, so it is made on a worker as soon as the limit is known (the settings load).
+  model.maxStorageMB.observe(this, [this] {
+    if (cleanup_ && model_->maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
+  });
+}
+
+void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
+  ThumbnailStore* thumbnails = services_.thumbnails;
   auto save = [this] { return this->save(); };
   ClipboardIndexingQueue::Hooks indexingHooks;
   indexingHooks.settings = [m] {
@@ -122,12 +144,13 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
           [this] { Q_EMIT capturePulsed(); });
+}
 
-  // With a storage limit every capture measures the history; the first measurement reads
-  // every row, so it is made on a worker as soon as the limit is known (the settings load).
-  model.maxStorageMB.observe(this, [this] {
-    if (model_->maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
-  });
+void ClipboardHistoryFeature::storeDetached(AppModel&) {
+  // The ingest refers to the others; it goes first.
+  ingest_.reset();
+  cleanup_.reset();
+  indexing_.reset();
 }
 
 void ClipboardHistoryFeature::storeAttached(AppModel& model) {

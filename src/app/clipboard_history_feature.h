@@ -57,6 +57,9 @@ public:
   void settingsSaved(AppModel& model, const SettingsSaved& saved) override;
   void historySaved(AppModel& model) override;
   void appActivated(AppModel& model) override;
+  // The ingest, indexing and cleanup go with the store; the stack list, usage order and
+  // summary stay and are checked against the next store.
+  void storeDetached(AppModel& model) override;
 
   // Stores the snapshot (blacklist, classification, save...): the stored item, new or
   // refreshed, or nothing; `stored` gets it too, later for a large capture.
@@ -86,6 +89,7 @@ Q_SIGNALS:
 private:
   bool save();
   void create(AppModel& model);
+  void createStoreServices(AppModel& model);
   QString clipboardStorePath() const;
   // Whether a capture of `contentHash` is an own write's echo; spends the suppression.
   bool takeSuppression(const QString& contentHash);

@@ -45,6 +45,10 @@ public:
   virtual void appActivated(AppModel&) {}
   // The model goes away; the feature lets go of what refers to it.
   virtual void shuttingDown(AppModel&) {}
+  // A live switch replaces the model's store: the feature lets go of everything built over
+  // the store it had (its context is about to go away). `storeAttached` and `configured`
+  // follow with the new store, or with the same one again when the switch failed.
+  virtual void storeDetached(AppModel&) {}
 };
 
 } // namespace olvu

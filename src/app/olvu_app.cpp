@@ -33,6 +33,7 @@
 #include "platform/linux/qt_keychain_secret_store.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
+#include "platform/linux/package_managed_updater.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
 #include "platform/linux/x11_global_hot_keys.h"
 #include "platform/linux/x11_global_pointer_monitor.h"
@@ -45,6 +46,7 @@
 #include "store/store_artifacts.h"
 #include "store/store_environment.h"
 #include "store/store_locations.h"
+#include "store/store_provider_switch.h"
 #include "store/sync_preferences.h"
 
 #include <QApplication>
@@ -144,6 +146,7 @@ struct OlvuApp::Parts {
   std::unique_ptr<AppDelegate> delegate;
   std::unique_ptr<SingleInstance> instance;
   UnavailableCloudMirror mirror;
+  PackageManagedUpdater updater;
   StoreEnvironment storeEnvironment;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<X11Workspace> workspace;
@@ -285,6 +288,11 @@ int OlvuApp::run() {
   AppModelEnvironment modelEnvironment =
       defaultAppModelEnvironment(*p.workspace, *p.screens, *p.monitor, *p.features);
   modelEnvironment.wakeNotifier = p.wakeNotifier.get();
+  modelEnvironment.updater = &p.updater;
+  modelEnvironment.cloudMirror = &p.mirror;
+  modelEnvironment.switchActiveSyncProvider = [&p](SyncProvider provider) {
+    return StoreProviderSwitch::switchActiveProvider(p.storeEnvironment, provider);
+  };
   // The space that matters is the stores' volume, which need not be the home folder's.
   modelEnvironment.diskCapacity = [folder = StoreLocations::storesFolder(p.storeEnvironment)] {
     return DiskSpaceMonitor::availableCapacity(folder);

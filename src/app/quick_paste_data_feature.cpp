@@ -137,6 +137,10 @@ void QuickPasteDataFeature::shuttingDown(AppModel&) {
   pages_.reset();
 }
 
+void QuickPasteDataFeature::storeDetached(AppModel& model) {
+  shuttingDown(model);
+}
+
 void QuickPasteDataFeature::fetchFilteredQuickPasteSnapshotPage(
     const QString& query, const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
     QObject* receiver, std::function<void(const QuickPasteSnapshotPage&)> done) {

@@ -49,6 +49,9 @@ public:
   void historySaved(AppModel& model) override;
   void shuttingDown(AppModel& model) override;
   void warmedUp(AppModel& model) override;
+  // Everything here is built over the store: it all goes, and is built again when the next
+  // store is attached.
+  void storeDetached(AppModel& model) override;
 
   // Empty until the store is attached.
   QuickPastePageFetcher* pages() const { return pages_.get(); }

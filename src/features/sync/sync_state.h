@@ -1,10 +1,13 @@
 #pragma once
 
+#include "features/sync/icloud_sync_activity.h"
 #include "foundation/published.h"
 #include "model/sync_provider.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace olvu {
 
@@ -24,6 +27,15 @@ public:
   // The status line shows a failure (with its detail below it).
   Published<bool> statusIsError{false};
   Published<QString> detailText{QString()};
+  // The latest mirroring activity (shown only while the cloud store is open).
+  Published<ICloudSyncActivity> iCloudSyncActivity{ICloudSyncActivity()};
+  // A live switch of the store runs.
+  Published<bool> isSwitchingSyncProvider{false};
+  // The deletion of the iCloud copy: running, and its latest status for the storage page.
+  Published<bool> cloudRemoteCleanupIsRunning{false};
+  Published<std::optional<QString>> cloudRemoteCleanupStatusMessage{std::nullopt};
+  Published<bool> cloudRemoteCleanupStatusIsError{false};
+  Published<bool> cloudRemoteCleanupStatusAutoDismisses{false};
 };
 
 } // namespace olvu

@@ -1,0 +1,139 @@
+// A live switch of the store with 100k items in the history, local to iCloud and back, while
+// the app model runs: the time from the choice to the rewired model, the peak memory and the
+// longest the GUI thread's event loop went without a turn meanwhile (the stall, which must
+// stay under a frame, 16 ms). One benchmark per process (--benchmark_filter) so each reads
+// its own peak memory.
+#include "peak_memory.h"
+
+#include "app/app_model.h"
+#include "app/olvu_features.h"
+#include "foundation/event_loop_stall_meter.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
+#include "history/indexing_services.h"
+#include "model/clipboard_content_hashing.h"
+#include "model/clipboard_item.h"
+#include "platform/fake/fake_cloud_mirror.h"
+#include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_workspace.h"
+#include "store/store_bootstrap.h"
+#include "store/store_environment.h"
+#include "store/store_provider_switch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+using namespace olvu;
+
+constexpr int kItems = 100'000;
+
+// Capture is not measured here: the monitor only keeps the model's handler.
+class IdleMonitor final : public ClipboardMonitorPort {
+public:
+  void setEnableImageCompression(bool) override {}
+  void setRecordOtherDeviceCopies(bool) override {}
+  void setSourceApplicationProvider(SourceApplicationProvider) override {}
+  void setOnSnapshot(SnapshotHandler) override {}
+  void ignoreChangeCount(int) override {}
+  void start() override {}
+  void stop() override {}
+  bool isRunning() const override { return true; }
+};
+
+void fill(persistence::ModelContext& context) {
+  for (int i = 0; i < kItems; ++i) {
+    ClipboardItemValues v;
+    v.timestamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(i * 1001LL);
+    v.appBundleId = QStringLiteral("org.example.app%1").arg(i % 20);
+    v.plainText = QStringLiteral("history text %1 ").arg(i).repeated(1 + i % 8);
+    v.content = v.plainText.toUtf8();
+    v.contentHash = ClipboardContentHashing::stableTextHash(v.plainText);
+    v.isPinned = i % 997 == 0;
+    context.insert(ClipboardItem(v));
+    if ((i + 1) % 5000 == 0) (void)context.save();
+  }
+  (void)context.save();
+}
+
+struct RunningModel {
+  QTemporaryDir dir;
+  std::unique_ptr<Preferences> standard = Preferences::makePrivate();
+  std::unique_ptr<Preferences> sync = Preferences::makePrivate();
+  std::unique_ptr<Preferences> defaults = Preferences::makePrivate();
+  FakeCloudMirror mirror;
+  FakeWorkspace workspace;
+  FakeScreens screens;
+  IdleMonitor monitor;
+  StoreEnvironment store;
+  std::unique_ptr<OlvuFeatures> features;
+  std::unique_ptr<AppModel> model;
+
+  RunningModel() {
+    store.applicationSupport = dir.path();
+    store.bundleIdentifier = QStringLiteral("com.brinmoor.olvu");
+    store.standardDefaults = standard.get();
+    store.syncDefaults = sync.get();
+    store.mirror = &mirror;
+    store.clock = &Clock::system();
+    auto container = StoreBootstrap::openAtLaunch(store).value().container;
+    fill(*container->makeContext().value());
+    ClipboardHistoryFeature::Services services;
+    services.ocr = std::make_shared<UnavailableItemOcrService>();
+    services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
+    features = std::make_unique<OlvuFeatures>(std::move(services), dir.filePath("icons"));
+    AppModelEnvironment env = defaultAppModelEnvironment(workspace, screens, monitor, *features);
+    env.clock = &Clock::system();
+    env.defaults = defaults.get();
+    env.quickLookPreviewDirectory = dir.filePath("preview");
+    env.cloudMirror = &mirror;
+    env.switchActiveSyncProvider = [this](SyncProvider provider) {
+      return StoreProviderSwitch::switchActiveProvider(store, provider);
+    };
+    model = std::make_unique<AppModel>(env, container, SyncProvider::Local, std::nullopt);
+    for (int i = 0; i < 50; ++i)
+      QCoreApplication::processEvents();
+  }
+
+  // Chooses the provider and runs the event loop until the model is rewired; answers the
+  // longest stall of the GUI thread meanwhile.
+  std::chrono::milliseconds switchTo(SyncProvider provider) {
+    EventLoopStallMeter meter;
+    meter.start();
+    model->setSyncProvider(provider);
+    while (model->sync().isSwitchingSyncProvider())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    meter.stop();
+    return meter.longestGap();
+  }
+};
+
+void BM_LiveSwitch100k(benchmark::State& state) {
+  RunningModel running;
+  std::chrono::milliseconds stall{0};
+  double toCloudMs = 0;
+  double toLocalMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    stall = std::max(stall, running.switchTo(SyncProvider::ICloud));
+    toCloudMs = double(timer.nsecsElapsed()) / 1e6;
+    if (running.model->sync().activeProvider() != SyncProvider::ICloud) {
+      state.SkipWithError("the switch to iCloud failed");
+      return;
+    }
+    timer.restart();
+    stall = std::max(stall, running.switchTo(SyncProvider::Local));
+    toLocalMs = double(timer.nsecsElapsed()) / 1e6;
+  }
+  state.counters["to_icloud_ms"] = toCloudMs;
+  state.counters["to_local_ms"] = toLocalMs;
+  state.counters["gui_stall_ms"] = double(stall.count());
+  state.counters["peak_mb"] = bench::peakMegabytes();
+}
+BENCHMARK(BM_LiveSwitch100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/updater.h"
+
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+class OlvuUpdateCheckWindowController;
+
+// The screens of a check the user started: the small check panel while it runs and the
+// application's own "you are on the latest version" message. Other reasons for "no update"
+// have no screen of their own here and are acknowledged at once. GUI thread.
+class OlvuUpdateUserDriver final : public UpdaterUserDriver {
+public:
+  // Shows the "up to date" message and returns when the user has closed it.
+  using AlertPresenter = std::function<void()>;
+
+  // `updater` ends the update in progress before the message shows; `presentAlert` empty:
+  // the modal message box (`presentUpToDateAlert`).
+  explicit OlvuUpdateUserDriver(Updater& updater, AlertPresenter presentAlert = {});
+  ~OlvuUpdateUserDriver() override;
+
+  void showUserInitiatedUpdateCheck(std::function<void()> cancel) override;
+  void showUpdateNotFound(const Error& error, std::optional<int> reason,
+                          std::function<void()> acknowledge) override;
+  // Closes the check panel, if one is open, dropping its cancel callback without calling it.
+  void closeUpdateCheckWindow();
+
+  OlvuUpdateCheckWindowController* updateCheckWindowController() const {
+    return updateCheckWindowController_.get();
+  }
+
+  static void presentUpToDateAlert();
+
+private:
+  Updater& updater_;
+  AlertPresenter presentAlert_;
+  std::unique_ptr<OlvuUpdateCheckWindowController> updateCheckWindowController_;
+};
+
+} // namespace olvu

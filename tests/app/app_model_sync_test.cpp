@@ -1,0 +1,178 @@
+#include "app_model_fixture.h"
+
+#include "foundation/app_interface_language.h"
+#include "foundation/persistence/model_context.h"
+#include "model/clipboard_item.h"
+#include "platform/fake/fake_cloud_mirror.h"
+#include "platform/linux/unavailable_cloud_mirror.h"
+#include "store/store_artifacts.h"
+#include "store/store_environment.h"
+#include "store/store_locations.h"
+#include "store/store_provider_switch.h"
+#include "store/sync_preferences.h"
+#include "support/wait_until.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace olvu::test {
+namespace {
+
+QByteArray digest(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "missing";
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A model over the stores of a store environment (the app's layout in a temporary folder),
+// whose live switch runs the real store work with the fake mirror.
+class AppModelSyncTest : public ::testing::Test {
+protected:
+  AppModelHarness h;
+  std::unique_ptr<Preferences> standard = Preferences::makePrivate();
+  std::unique_ptr<Preferences> syncDefaults = Preferences::makePrivate();
+  FakeCloudMirror mirror;
+  UnavailableCloudMirror linuxMirror;
+  StoreEnvironment store;
+  StoreProviderSwitch::Hooks switchHooks;
+  int changeCount = 100;
+
+  void TearDown() override { setSystemPreferredLanguagesForTesting(std::nullopt); }
+  void SetUp() override {
+    // Texts are checked in their source language.
+    setSystemPreferredLanguagesForTesting(QStringList{"zh-Hans"});
+    store.applicationSupport = h.dir.file("support");
+    store.bundleIdentifier = QStringLiteral("com.brinmoor.olvu");
+    store.standardDefaults = standard.get();
+    store.syncDefaults = syncDefaults.get();
+    store.mirror = &mirror;
+    store.clock = &h.clock;
+    auto opened = StoreBootstrap::openAtLaunch(store);
+    ASSERT_TRUE(opened);
+    h.container = opened->container;
+    auto context = h.container->makeContext();
+    for (int i = 0; i < 1000; ++i) {
+      ClipboardItemValues v;
+      v.id = QUuid::createUuid();
+      v.plainText = QStringLiteral("item %1").arg(i);
+      v.content = v.plainText.toUtf8();
+      v.contentHash = QStringLiteral("hash-%1").arg(i);
+      v.timestamp = h.clock.now().addSecs(-i);
+      (*context)->insert(ClipboardItem(v));
+    }
+    ASSERT_TRUE((*context)->save());
+    AppModelEnvironment env = h.environment();
+    env.cloudMirror = &mirror;
+    env.switchActiveSyncProvider = [this](SyncProvider provider) {
+      return StoreProviderSwitch::switchActiveProvider(store, provider, switchHooks);
+    };
+    h.model = std::make_unique<AppModel>(env, h.container, SyncProvider::Local, std::nullopt);
+    h.monitor.start();
+    h.settle();
+  }
+  AppModel& model() { return *h.model; }
+  QString cloud() { return StoreLocations::dataStore(store, SyncDataStoreMode::Cloud); }
+  qint64 items() {
+    auto rows = model().modelContext()->fetch(persistence::FetchDescriptor<ClipboardItem>());
+    return rows ? qint64(rows->size()) : -1;
+  }
+  bool hasItem(const QString& text) {
+    auto rows = model().modelContext()->fetch(persistence::FetchDescriptor<ClipboardItem>());
+    for (const auto& row : rows.value())
+      if (row.object.plainText == text) return true;
+    return false;
+  }
+  // Chooses the provider and copies something while the switch runs.
+  void switchTo(SyncProvider provider, const QString& copiedMeanwhile) {
+    model().setSyncProvider(provider);
+    ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+    h.monitor.capture(++changeCount, textSnapshot(copiedMeanwhile));
+    ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+    h.settle();
+  }
+};
+
+TEST_F(AppModelSyncTest, LiveSwitchThereAndBackKeepsEveryItemAndTheCopiesMadeMeanwhile) {
+  switchTo(SyncProvider::ICloud, "copied on the way to iCloud");
+  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  EXPECT_EQ(model().syncProvider(), SyncProvider::ICloud);
+  EXPECT_EQ(model().sync().statusText(), "iCloud 同步已启用");
+  EXPECT_FALSE(model().sync().statusIsError());
+  EXPECT_EQ(items(), 1001);
+  EXPECT_TRUE(hasItem("copied on the way to iCloud"));
+
+  // Capture runs on the new store, and mirroring events reach the status line again.
+  h.monitor.capture(5000, textSnapshot("copied on iCloud"));
+  EXPECT_TRUE(hasItem("copied on iCloud"));
+  mirror.sendEvent(CloudMirrorEvent{2, true, false, std::nullopt});
+  h.settle();
+  EXPECT_EQ(model().sync().detailText(), "正在上传到 iCloud…");
+
+  switchTo(SyncProvider::Local, "copied on the way back");
+  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(model().sync().statusText(), "当前仅保存在本机");
+  EXPECT_EQ(items(), 1003);
+  EXPECT_TRUE(hasItem("copied on the way back"));
+  EXPECT_EQ(SyncPreferences::activeSyncProvider(store), SyncProvider::Local);
+}
+
+TEST_F(AppModelSyncTest, AFailedSwitchRestoresTheStoresAndKeepsWorking) {
+  const QByteArray cloudBefore = digest(cloud());
+  switchHooks.beforeReplacingTarget = []() -> Expected<void> {
+    return makeError("Test", 1, "copy interrupted");
+  };
+  switchTo(SyncProvider::ICloud, "copied during the failed switch");
+  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(model().syncProvider(), SyncProvider::Local);
+  EXPECT_TRUE(model().sync().statusIsError());
+  EXPECT_EQ(model().sync().statusText(), "切换存储方式失败");
+  EXPECT_EQ(model().sync().detailText(), "copy interrupted");
+  EXPECT_EQ(SyncPreferences::desiredSyncProvider(store), SyncProvider::Local);
+  EXPECT_EQ(digest(cloud()), cloudBefore);
+  // The local store was left alone by the switch; the copy made meanwhile went into it
+  // afterwards.
+  EXPECT_EQ(items(), 1001);
+  EXPECT_TRUE(hasItem("copied during the failed switch"));
+}
+
+TEST_F(AppModelSyncTest, WithoutICloudChoosingItFallsBackToLocalWithItsMessage) {
+  store.mirror = &linuxMirror;
+  switchTo(SyncProvider::ICloud, "copied meanwhile");
+  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(model().syncProvider(), SyncProvider::Local);
+  EXPECT_TRUE(model().sync().statusIsError());
+  EXPECT_EQ(model().sync().statusText(), "iCloud 同步未启用");
+  EXPECT_TRUE(
+      model().sync().detailText().contains(UnavailableCloudMirror::unavailableError().description));
+  EXPECT_EQ(items(), 1001);
+}
+
+TEST_F(AppModelSyncTest, ChoosingDuringCleanupIsRefusedAndTheSameProviderDoesNothing) {
+  model().setSyncProvider(SyncProvider::Local);
+  EXPECT_FALSE(model().sync().isSwitchingSyncProvider());
+  model().sync().cloudRemoteCleanupIsRunning.set(true);
+  model().setSyncProvider(SyncProvider::ICloud);
+  EXPECT_FALSE(model().sync().isSwitchingSyncProvider());
+  EXPECT_EQ(model().sync().statusText(), "无法切换同步方式");
+  EXPECT_EQ(model().sync().cloudRemoteCleanupStatusMessage(),
+            "正在清理云端数据，完成前不能切换同步方式。");
+}
+
+TEST_F(AppModelSyncTest, ClearingTheCloudCopyIsRefusedWhileICloudIsOpen) {
+  mirror.deleteZoneError = Error{CloudMirror::kErrorDomain, CloudMirror::kZoneNotFound, "gone"};
+  model().clearICloudRemoteData();
+  h.settle();
+  EXPECT_FALSE(model().sync().cloudRemoteCleanupIsRunning());
+  EXPECT_EQ(model().sync().statusText(), "iCloud 云端副本已清除");
+  EXPECT_TRUE(model().sync().cloudRemoteCleanupStatusAutoDismisses());
+
+  switchTo(SyncProvider::ICloud, "x");
+  const int calls = mirror.deleteZoneCalls;
+  model().clearICloudRemoteData();
+  EXPECT_EQ(mirror.deleteZoneCalls, calls);
+  EXPECT_EQ(model().sync().statusText(), "当前正在使用 iCloud");
+}
+
+} // namespace
+} // namespace olvu::test
