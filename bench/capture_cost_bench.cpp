@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "capture_pipeline.h"
@@ -39,6 +40,19 @@ struct IoCounters {
     return counters;
   }
 };
+
+// Bytes written to the block device holding `folder` (its sectors written, from sysfs): what
+// really reached the disk, journal included, whoever wrote it. Only meaningful on a device
+// the benchmark has to itself (a loop-mounted file system as TMPDIR); -1 when unknown.
+qint64 deviceBytesWritten(const QString& folder) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(folder).constData(), &info) != 0) return -1;
+  QFile file(
+      QStringLiteral("/sys/dev/block/%1:%2/stat").arg(major(info.st_dev)).arg(minor(info.st_dev)));
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+  return fields.size() > 6 ? fields[6].toLongLong() * 512 : -1;
+}
 
 double cpuSeconds() {
   rusage usage{};
@@ -118,7 +132,8 @@ struct Run : bench::CapturePipeline {
 
 // 300 one-line copies into a history of range(0) items, with an empty (range(1) = 0) or a
 // full usage order (10,000 ids). Counters per copy: KB handed to write calls, KB the process
-// caused to be written to the disk, CPU of the whole process, time on the GUI thread.
+// caused to be written to the disk as the kernel counts it, KB that reached the folder's
+// device, CPU of the whole process, time on the GUI thread.
 void BM_CaptureCost(benchmark::State& state) {
   constexpr int kCopies = 300;
   for (auto _ : state) {
@@ -128,6 +143,7 @@ void BM_CaptureCost(benchmark::State& state) {
     const QString wal = run.path + QStringLiteral("-wal");
     const QString preferencesFile = run.preferences->filePath();
     const IoCounters before = IoCounters::now();
+    const qint64 deviceBefore = deviceBytesWritten(folder);
     const double cpuBefore = cpuSeconds();
     qint64 guiNanoseconds = 0;
     qint64 walBytes = 0;         // appended to the log by the copies' commits
@@ -159,6 +175,11 @@ void BM_CaptureCost(benchmark::State& state) {
     }
     state.PauseTiming();
     const IoCounters after = IoCounters::now();
+    const qint64 deviceAfter = deviceBytesWritten(folder);
+    if (deviceBefore >= 0 && deviceAfter >= 0) {
+      state.counters["device_KB"] =
+          static_cast<double>(deviceAfter - deviceBefore) / 1024.0 / kCopies;
+    }
     state.counters["written_KB"] =
         static_cast<double>(after.writeBytes - before.writeBytes) / 1024.0 / kCopies;
     state.counters["wchar_KB"] = static_cast<double>(after.wchar - before.wchar) / 1024.0 / kCopies;

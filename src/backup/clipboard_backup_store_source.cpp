@@ -1,6 +1,7 @@
 #include "backup/clipboard_backup_store_source.h"
 
 #include "foundation/persistence/model_context.h"
+#include "foundation/persistence/schema_mapping.h"
 #include "foundation/uuid_text.h"
 #include "model/clipboard_item.h"
 #include "model/quick_paste_custom_category.h"
@@ -10,14 +11,28 @@ namespace olvu {
 using persistence::FetchDescriptor;
 using persistence::key;
 
+namespace {
+
+// How the table's content column is read (a text's content may be kept as its plain text).
+QString contentSelection() {
+  const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
+  return persistence::attributeSelection(
+      entity, persistence::attributeIndex(entity, QStringLiteral("content")),
+      QStringLiteral("ZCLIPBOARDITEM"));
+}
+
+} // namespace
+
 std::expected<std::unique_ptr<ClipboardBackupStoreSource>, Error>
 ClipboardBackupStoreSource::open(persistence::ModelContext& context) {
   if (auto begun = context.beginRead(); !begun) return std::unexpected(begun.error());
   std::unique_ptr<ClipboardBackupStoreSource> source(new ClipboardBackupStoreSource(context));
-  auto rows = context.queryRows(QStringLiteral(
-      "SELECT Z_PK, ZID, length(ZCONTENT), length(ZRICHTEXTDATA), length(ZFILEBOOKMARKDATA), "
-      "ZCONTENTTYPERAW FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL "
-      "ORDER BY ZTIMESTAMP DESC, Z_PK DESC"));
+  static const QString outlineQuery =
+      QStringLiteral("SELECT Z_PK, ZID, length(%1), length(ZRICHTEXTDATA), "
+                     "length(ZFILEBOOKMARKDATA), ZCONTENTTYPERAW FROM ZCLIPBOARDITEM "
+                     "WHERE ZSYNCDELETEDAT IS NULL ORDER BY ZTIMESTAMP DESC, Z_PK DESC")
+          .arg(contentSelection());
+  auto rows = context.queryRows(outlineQuery);
   if (!rows) return std::unexpected(rows.error());
   source->outlines_.reserve(rows->size());
   source->rows_.reserve(rows->size());
@@ -78,7 +93,7 @@ std::expected<ClipboardBackupRecord, Error> ClipboardBackupStoreSource::record(s
 std::expected<QByteArray, Error> ClipboardBackupStoreSource::payload(size_t index,
                                                                      ClipboardBackupPayload kind) {
   static const QString queries[] = {
-      QStringLiteral("SELECT ZCONTENT FROM ZCLIPBOARDITEM WHERE Z_PK = ?"),
+      QStringLiteral("SELECT %1 FROM ZCLIPBOARDITEM WHERE Z_PK = ?").arg(contentSelection()),
       QStringLiteral("SELECT ZRICHTEXTDATA FROM ZCLIPBOARDITEM WHERE Z_PK = ?"),
       QStringLiteral("SELECT ZFILEBOOKMARKDATA FROM ZCLIPBOARDITEM WHERE Z_PK = ?")};
   auto rows = context_.queryRows(queries[static_cast<int>(kind)],

@@ -38,6 +38,8 @@ const persistence::EntitySchema<ClipboardItem>& ClipboardItem::schema() {
         {"content", std::make_shared<const persistence::Predicate>(
                         key("contentTypeRaw") == toRaw(ClipboardContentType::File) &&
                         key("contentByteCount") <= kQuickPasteInlinePathByteLimit)});
+    // A copied text's content is its plain text's UTF-8 as a rule: the row keeps the text once.
+    made.textFormPayloads.push_back({"content", "plainText"});
     return made;
   }();
   return schema;

@@ -98,13 +98,22 @@ Expected<void> dropPinnedFirstIndex(persistence::Database& db, const QString& sc
                      .arg(persistence::quoted(schemaName)));
 }
 
+// From version 10 a text item's content may be stored as NULL, meaning its plain text's UTF-8
+// (the text is on disk once). Rows already written keep their bytes; the step changes no row
+// but raises the version, so an earlier build, which would read such a content as empty,
+// refuses the store instead.
+Expected<void> keepTextContentOnce(persistence::Database&, const QString&, const QString&) {
+  return {};
+}
+
 } // namespace
 
 persistence::Schema fullSchema() {
   return {
       {item(), settings(), blacklist(), category()},
       kVersion,
-      {{1, keepFirstSettingsRowPerId}, {2, indexPendingIndexingItems}, {4, dropPinnedFirstIndex}}};
+      {{1, keepFirstSettingsRowPerId}, {2, indexPendingIndexingItems}, {4, dropPinnedFirstIndex},
+       {9, keepTextContentOnce}}};
 }
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {

@@ -326,7 +326,7 @@ CaptureIngest::StoredHandler collectInto(std::vector<StoredClipboardItem>& store
 
 // A large text capture is written into the store once, on the store's own thread: no
 // update copies its text again, its write-ahead log is copied back there too, and the files
-// end up holding the row once (the text as content bytes and as plain text).
+// end up holding the text once (its content bytes are its plain text's UTF-8).
 TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   IngestHarness h;
   QThread* const capturing = QThread::currentThread();
@@ -361,7 +361,7 @@ TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   const qint64 wal = QFileInfo(h.storePath + "-wal").size();
   const qint64 store = QFileInfo(h.storePath).size();
   EXPECT_EQ(wal, 0);
-  EXPECT_LT(store, 2 * text.toUtf8().size() + 1024 * 1024);
+  EXPECT_LT(store, text.toUtf8().size() + 1024 * 1024);
 
   // The reported item does not hold the content bytes, and an update of it keeps them.
   StoredClipboardItem reported = stored[0];

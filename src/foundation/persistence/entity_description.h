@@ -49,14 +49,23 @@ struct InlinePayloadRule {
   std::shared_ptr<const Predicate> when;
 };
 
+// A binary payload attribute that, in a row where it holds exactly the UTF-8 form of a text
+// attribute of the same row, is stored as NULL and read back from that text: a copied text's
+// bytes and its plain text then sit on disk, and in the written record, once.
+struct TextFormPayload {
+  const char* attribute;
+  const char* text;
+};
+
 // A persisted model: its entity name (table "Z" + upper-cased name), the store
-// configuration it lives in ("settings" or "clipboard"), its attributes and the payloads
-// list fetches read for some rows.
+// configuration it lives in ("settings" or "clipboard"), its attributes, the payloads
+// list fetches read for some rows and the payloads kept as the UTF-8 of a text.
 struct EntityDescription {
   const char* name;
   const char* configuration;
   std::vector<AttributeDescription> attributes;
   std::vector<InlinePayloadRule> inlinePayloads;
+  std::vector<TextFormPayload> textFormPayloads = {};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -114,9 +123,10 @@ template <class Model> struct EntitySchema {
   const char* configuration;
   std::vector<AttributeBinding<Model>> attributes;
   std::vector<InlinePayloadRule> inlinePayloads;
+  std::vector<TextFormPayload> textFormPayloads = {};
 
   EntityDescription description() const {
-    EntityDescription entity{name, configuration, {}, inlinePayloads};
+    EntityDescription entity{name, configuration, {}, inlinePayloads, textFormPayloads};
     entity.attributes.reserve(attributes.size());
     for (const auto& a : attributes)
       entity.attributes.push_back(a.description);

@@ -3,7 +3,9 @@
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/schema_mapping.h"
 
+#include <QAnyStringView>
 #include <QThread>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <mutex>
@@ -35,6 +37,63 @@ Expected<void> runToEnd(Statement& statement) {
   auto result = statement.run();
   statement.reset();
   return result;
+}
+
+// Whether `bytes` are exactly the UTF-8 form of `text`, compared without converting either.
+// Only valid UTF-8 qualifies (a lenient comparison would let different bytes pass), and no
+// NUL, so the text column gives back the very bytes.
+bool isUtf8Form(const QVariant& bytes, const QVariant& text) {
+  if (bytes.typeId() != QMetaType::QByteArray || text.typeId() != QMetaType::QString) return false;
+  const auto* data = static_cast<const QByteArray*>(bytes.constData());
+  const auto* string = static_cast<const QString*>(text.constData());
+  if (data->isEmpty() || data->size() < string->size() || data->size() > 3 * string->size()) {
+    return false;
+  }
+  const QUtf8StringView utf8(*data);
+  return !data->contains('\0') && utf8.isValidUtf8() &&
+         QAnyStringView::compare(utf8, QStringView(*string)) == 0;
+}
+
+// The payloads of the values that are their text's UTF-8 (`TextFormPayload`): they are
+// written as NULL and their text is bound from their bytes, so neither the row nor the
+// record SQLite builds for it holds them twice. Pairs of (payload, text) attribute indexes.
+std::vector<std::pair<int, int>> textForms(const EntityDescription& entity,
+                                           const std::vector<QVariant>& values,
+                                           const std::vector<int>& leftOut = {}) {
+  std::vector<std::pair<int, int>> forms;
+  const auto written = [&](int index) {
+    return index >= 0 && static_cast<size_t>(index) < values.size() &&
+           std::find(leftOut.begin(), leftOut.end(), index) == leftOut.end();
+  };
+  for (const TextFormPayload& rule : entity.textFormPayloads) {
+    const int payload = attributeIndex(entity, QString::fromLatin1(rule.attribute));
+    const int text = attributeIndex(entity, QString::fromLatin1(rule.text));
+    if (written(payload) && written(text) &&
+        isUtf8Form(values[static_cast<size_t>(payload)], values[static_cast<size_t>(text)])) {
+      forms.emplace_back(payload, text);
+    }
+  }
+  return forms;
+}
+
+// Binds the statement's parameter `index` for attribute `attribute` of the values, minding the
+// text forms found for them.
+void bindValue(Statement& statement, int index, const EntityDescription& entity,
+               const std::vector<QVariant>& values, int attribute,
+               const std::vector<std::pair<int, int>>& forms) {
+  for (const auto& [payload, text] : forms) {
+    if (attribute == payload) {
+      statement.bind(index, QVariant());
+      return;
+    }
+    if (attribute == text) {
+      statement.bindUtf8(index, values[static_cast<size_t>(payload)].toByteArray());
+      return;
+    }
+  }
+  const auto i = static_cast<size_t>(attribute);
+  statement.bind(index,
+                 i < values.size() ? toSqlValue(entity.attributes[i].type, values[i]) : QVariant());
 }
 
 std::mutex g_faultMutex;
@@ -98,7 +157,8 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
       continue;
     }
     selected.push_back(static_cast<int>(i));
-    sql += QStringLiteral(", t.") + quoted(columnName(entity.attributes[i]));
+    sql +=
+        QStringLiteral(", ") + attributeSelection(entity, static_cast<int>(i), QStringLiteral("t"));
   }
   if (!request.includePayload) {
     for (const InlinePayloadRule& rule : entity.inlinePayloads) {
@@ -109,8 +169,8 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
             QStringLiteral("Unknown attribute %1 of %2")
                 .arg(QString::fromLatin1(rule.attribute), QString::fromLatin1(entity.name)));
       }
-      const QString column = quoted(columnName(entity.attributes[static_cast<size_t>(index)]));
-      for (const QString& then : QStringList{QStringLiteral("1 ELSE 0"), "t." + column}) {
+      const QString column = attributeSelection(entity, index, QStringLiteral("t"));
+      for (const QString& then : QStringList{QStringLiteral("1 ELSE 0"), column}) {
         sql += QStringLiteral(", CASE WHEN ");
         if (auto compiled = rule.when->compile(entity, sql, binds); !compiled) {
           return std::unexpected(compiled.error());
@@ -289,10 +349,9 @@ qint64 ModelContext::insert(const EntityDescription& entity, const std::vector<Q
   }
   Statement& stmt = **statement;
   stmt.bind(1, placement->entityNumber);
-  for (size_t i = 0; i < entity.attributes.size(); ++i) {
-    stmt.bind(static_cast<int>(i) + 2,
-              i < values.size() ? toSqlValue(entity.attributes[i].type, values[i]) : QVariant());
-  }
+  const auto forms = textForms(entity, values);
+  for (int i = 0; i < static_cast<int>(entity.attributes.size()); ++i)
+    bindValue(stmt, i + 2, entity, values, i, forms);
   if (auto ran = runToEnd(stmt); !ran) {
     fail(ran.error());
     return 0;
@@ -309,28 +368,43 @@ bool ModelContext::update(const EntityDescription& entity, const Record& record)
     return false;
   }
   if (record.objectID == 0) return false; // never inserted (or its insert failed)
+  const auto isWritten = [&](int i) {
+    return static_cast<size_t>(i) < record.values.size() &&
+           std::find(record.unloaded.begin(), record.unloaded.end(), i) == record.unloaded.end();
+  };
   QString sql =
       QStringLiteral("UPDATE ") + placement->table + QStringLiteral(" SET Z_OPT = Z_OPT + 1");
-  QVariantList binds;
-  for (size_t i = 0; i < entity.attributes.size() && i < record.values.size(); ++i) {
-    if (std::find(record.unloaded.begin(), record.unloaded.end(), static_cast<int>(i)) !=
-        record.unloaded.end()) {
-      continue;
-    }
-    sql += QStringLiteral(", ") + quoted(columnName(entity.attributes[i])) + QStringLiteral(" = ?");
-    binds << toSqlValue(entity.attributes[i].type, record.values[i]);
+  std::vector<int> written;
+  for (int i = 0; i < static_cast<int>(entity.attributes.size()); ++i) {
+    if (!isWritten(i)) continue;
+    sql += QStringLiteral(", ") + quoted(columnName(entity.attributes[static_cast<size_t>(i)])) +
+           QStringLiteral(" = ?");
+    written.push_back(i);
   }
-  if (binds.isEmpty()) return true; // nothing changed: the row stays as it is
+  if (written.empty()) return true; // nothing changed: the row stays as it is
+  // A payload kept as its text's UTF-8 and not written now keeps its bytes when the text
+  // changes: the old text's bytes are written into it first (the SET reads the old row).
+  for (const TextFormPayload& rule : entity.textFormPayloads) {
+    const int payload = attributeIndex(entity, QString::fromLatin1(rule.attribute));
+    const int text = attributeIndex(entity, QString::fromLatin1(rule.text));
+    if (payload < 0 || text < 0 || isWritten(payload) || !isWritten(text)) continue;
+    const QString column = quoted(columnName(entity.attributes[static_cast<size_t>(payload)]));
+    sql += QStringLiteral(", %1 = COALESCE(%1, CAST(%2 AS BLOB))")
+               .arg(column, quoted(columnName(entity.attributes[static_cast<size_t>(text)])));
+  }
   if (!beginWriting()) return false;
   sql += QStringLiteral(" WHERE Z_PK = ?");
-  binds << QVariant::fromValue<qlonglong>(record.objectID);
   auto statement = cached(sql);
   if (!statement) {
     fail(statement.error());
     return false;
   }
-  (*statement)->bindAll(binds);
-  if (auto ran = runToEnd(**statement); !ran) {
+  Statement& stmt = **statement;
+  const auto forms = textForms(entity, record.values, record.unloaded);
+  for (size_t k = 0; k < written.size(); ++k)
+    bindValue(stmt, static_cast<int>(k) + 1, entity, record.values, written[k], forms);
+  stmt.bind(static_cast<int>(written.size()) + 1, QVariant::fromValue<qlonglong>(record.objectID));
+  if (auto ran = runToEnd(stmt); !ran) {
     fail(ran.error());
     return false;
   }
@@ -369,9 +443,9 @@ Expected<QVariant> ModelContext::loadAttribute(const EntityDescription& entity, 
     return makeError(kDomain, 1, QStringLiteral("Unknown attribute"));
   }
   const auto& description = entity.attributes[static_cast<size_t>(attribute)];
-  auto statement =
-      cached(QStringLiteral("SELECT ") + quoted(columnName(description)) +
-             QStringLiteral(" FROM ") + placement->table + QStringLiteral(" WHERE Z_PK = ?"));
+  auto statement = cached(
+      QStringLiteral("SELECT ") + attributeSelection(entity, attribute, QStringLiteral("t")) +
+      QStringLiteral(" FROM ") + placement->table + QStringLiteral(" AS t WHERE Z_PK = ?"));
   if (!statement) return std::unexpected(statement.error());
   Statement& stmt = **statement;
   stmt.bind(1, QVariant::fromValue<qlonglong>(objectID));

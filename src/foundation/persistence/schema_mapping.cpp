@@ -48,6 +48,25 @@ int attributeIndex(const EntityDescription& entity, const QString& name) {
   return -1;
 }
 
+int textFormSource(const EntityDescription& entity, int attribute) {
+  for (const TextFormPayload& rule : entity.textFormPayloads) {
+    if (attributeIndex(entity, QString::fromLatin1(rule.attribute)) == attribute) {
+      return attributeIndex(entity, QString::fromLatin1(rule.text));
+    }
+  }
+  return -1;
+}
+
+QString attributeSelection(const EntityDescription& entity, int attribute, const QString& table) {
+  const auto column = [&](int index) -> QString {
+    return table + QLatin1Char('.') +
+           quoted(columnName(entity.attributes[static_cast<size_t>(index)]));
+  };
+  const int text = textFormSource(entity, attribute);
+  if (text < 0) return column(attribute);
+  return QStringLiteral("COALESCE(%1, CAST(%2 AS BLOB))").arg(column(attribute), column(text));
+}
+
 QVariant toSqlValue(AttributeType type, const QVariant& value) {
   // An absent value (an invalid QVariant) is NULL; empty texts and blobs stay present.
   if (!value.isValid()) return QVariant();

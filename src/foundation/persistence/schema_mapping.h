@@ -23,6 +23,13 @@ QString sqlType(AttributeType type);
 // The index of the attribute called `name`, or -1.
 int attributeIndex(const EntityDescription& entity, const QString& name);
 
+// What a query selects to read the attribute of the table named `table` ("t" or the table
+// itself): its column, or for a payload kept as the UTF-8 of a text (`TextFormPayload`) the
+// column falling back to that text's bytes.
+QString attributeSelection(const EntityDescription& entity, int attribute, const QString& table);
+// The text attribute whose UTF-8 the payload attribute may be stored as, or -1.
+int textFormSource(const EntityDescription& entity, int attribute);
+
 // Creates the index in the store `schemaName` of the connection unless it exists; the
 // container does this for its configurations' indexes, migration steps for the indexes a
 // version adds.

@@ -105,6 +105,12 @@ void Statement::bind(int index, const QVariant& value) {
   }
 }
 
+void Statement::bindUtf8(int index, const QByteArray& utf8) {
+  const QByteArray& text = bound_.emplace_back(utf8);
+  sqlite3_bind_text64(stmt_, index, text.isEmpty() ? "" : text.constData(),
+                      static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 void Statement::bindAll(const QVariantList& values) {
   for (int i = 0; i < values.size(); ++i)
     bind(i + 1, values[i]);

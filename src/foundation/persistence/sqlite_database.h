@@ -36,6 +36,8 @@ public:
   // QString TEXT, QByteArray BLOB. Other types are a programming error and bind NULL.
   void bind(int index, const QVariant& value);
   void bindAll(const QVariantList& values);
+  // Binds bytes known to be valid UTF-8 as TEXT, without converting them.
+  void bindUtf8(int index, const QByteArray& utf8);
 
   // Advances one row: true when a row is available, false when done.
   Expected<bool> step();

@@ -292,6 +292,74 @@ TEST_F(ModelContextTest, ListFetchesLeavePayloadOutAndLoadItOnDemand) {
   EXPECT_EQ(full->front()->title, "renamed");
 }
 
+// A payload that is its text's UTF-8 is stored once, as the text, and reads back as the same
+// bytes whichever way it is read; any other bytes are stored as they are. Changing the text
+// alone leaves the payload's bytes as they were.
+TEST_F(ModelContextTest, PayloadThatIsItsTextsUtf8IsStoredOnce) {
+  struct Case {
+    const char* name;
+    QString title;
+    QByteArray body;
+    bool storedOnce;
+  };
+  const QString accented = QString::fromUtf8("d\xc3\xa9j\xc3\xa0 vu \xf0\x9f\x93\x8b");
+  const std::vector<Case> cases{
+      {"ascii", "one line", "one line", true},
+      {"accents and an emoji", accented, accented.toUtf8(), true},
+      {"other bytes", "one line", "one lime", false},
+      {"a prefix", "one line", "one", false},
+      {"Latin-1 bytes of the text", "d\u00e9j\u00e0", QByteArray("d\xe9j\xe0"), false},
+      {"invalid UTF-8 read as replacement", QString(QChar(0xfffd)), QByteArray("\xff"), false},
+      {"NUL inside", QString("a") + QChar(0) + "b", QByteArray("a\0b", 3), false},
+      {"empty", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Note note;
+    note.title = c.title;
+    note.body = c.body;
+    Stored<Note> inserted = mine->insert(note);
+    ASSERT_TRUE(mine->save());
+    const auto where = key("id") == note.id;
+    auto column = other->queryRows("SELECT ZBODY IS NULL FROM ZNOTE WHERE Z_PK = ?",
+                                   {QVariant::fromValue<qlonglong>(inserted.objectID)});
+    ASSERT_TRUE(column && column->size() == 1);
+    EXPECT_EQ(column->front().value(0).toLongLong() != 0, c.storedOnce);
+
+    auto full = other->fetch(FetchDescriptor<Note>(where).withPayload());
+    ASSERT_TRUE(full && full->size() == 1);
+    EXPECT_EQ(full->front()->body, c.body);
+    EXPECT_EQ(full->front()->title, c.title);
+    auto listed = other->fetch(FetchDescriptor<Note>(where));
+    ASSERT_TRUE(listed && listed->size() == 1);
+    ASSERT_TRUE(other->loadPayload(listed->front()));
+    EXPECT_EQ(listed->front()->body, c.body);
+
+    // A new title alone: the payload keeps the bytes it had.
+    listed->front()->title = "renamed";
+    other->update(listed->front());
+    ASSERT_TRUE(other->save());
+    auto renamed = mine->fetch(FetchDescriptor<Note>(where).withPayload());
+    ASSERT_TRUE(renamed && renamed->size() == 1);
+    EXPECT_EQ(renamed->front()->body, c.body);
+    EXPECT_EQ(renamed->front()->title, "renamed");
+
+    // Both changed together to a text and its UTF-8: stored once again.
+    renamed->front()->title = "again";
+    renamed->front()->body = "again";
+    mine->update(renamed->front());
+    ASSERT_TRUE(mine->save());
+    auto again = other->queryRows("SELECT ZBODY IS NULL, ZTITLE FROM ZNOTE WHERE Z_PK = ?",
+                                  {QVariant::fromValue<qlonglong>(inserted.objectID)});
+    ASSERT_TRUE(again && again->size() == 1);
+    EXPECT_NE(again->front().value(0).toLongLong(), 0);
+    EXPECT_EQ(again->front().value(1).toString(), "again");
+    auto reread = other->fetch(FetchDescriptor<Note>(where).withPayload());
+    ASSERT_TRUE(reread && reread->size() == 1);
+    EXPECT_EQ(reread->front()->body, "again");
+  }
+}
+
 TEST_F(ModelContextTest, SortLimitAndOffsetPage) {
   for (int i = 0; i < 7; ++i) {
     Note note;

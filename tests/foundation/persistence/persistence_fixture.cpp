@@ -5,7 +5,11 @@
 namespace olvu::test {
 
 const persistence::EntitySchema<Note>& Note::schema() {
-  static const auto schema = OLVU_MODEL_SCHEMA(Note, "Note", "clipboard", OLVU_TEST_NOTE_FIELDS);
+  static const auto schema = [] {
+    auto made = OLVU_MODEL_SCHEMA(Note, "Note", "clipboard", OLVU_TEST_NOTE_FIELDS);
+    made.textFormPayloads.push_back({"body", "title"});
+    return made;
+  }();
   return schema;
 }
 

@@ -7,7 +7,8 @@
 
 namespace olvu::test {
 
-// A small model with one attribute of each kind, living in the "clipboard" configuration.
+// A small model with one attribute of each kind, living in the "clipboard" configuration; its
+// body is kept as NULL where it is the title's UTF-8.
 #define OLVU_TEST_NOTE_FIELDS(X)                                                                   \
   X(id, Uuid, Required, Inline, QUuid::createUuid())                                               \
   X(title, String, Required, Inline, QString())                                                    \

@@ -187,7 +187,7 @@ TEST(QuickPastePageFetcherTest, SnapshotsReadNoPayloadButASmallFilePathKeptInCon
   // One list read, which selects the content only of small file items: never the image's
   // bytes.
   ASSERT_EQ(statements.size(), 1) << statements.join(" / ").toStdString();
-  EXPECT_TRUE(statements[0].contains("THEN t.\"ZCONTENT\" END"));
+  EXPECT_TRUE(statements[0].contains("THEN COALESCE(t.\"ZCONTENT\""));
   EXPECT_FALSE(statements[0].contains(", t.\"ZCONTENT\","));
 }
 
