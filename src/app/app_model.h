@@ -43,8 +43,8 @@
 #include "quickpaste/data/quick_paste_state.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
-#include "store/store_write_gate.h"
 #include "store/store_bootstrap.h"
+#include "store/store_write_gate.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -407,8 +407,8 @@ public:
   void refreshOlvuAppUpdateReminder();
   void scheduleOlvuAppUpdateReminderRefresh();
   // Tests replace the reminder's alert.
-  void setOlvuAppUpdateReminderAlertPresenter(
-      OlvuAppUpdateReminderController::AlertPresenter presenter);
+  void
+  setOlvuAppUpdateReminderAlertPresenter(OlvuAppUpdateReminderController::AlertPresenter presenter);
   // Sync: the status line follows the mirror's events and the account status; the storage
   // page chooses the provider (a live switch of the open store when it changes the store),
   // clears the iCloud copy, and restarts the app.

@@ -146,7 +146,8 @@ void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from)
   // Another exclusive job (a backup merge) has the store: the switch starts once it is done
   // and the writes it kept have landed, so none of them goes to the store being released.
   if (storeWriteGate().isHeld()) {
-    storeWriteGate().runOrDefer(this, [this, to, from] { performLiveSyncProviderSwitch(to, from); });
+    storeWriteGate().runOrDefer(this,
+                                [this, to, from] { performLiveSyncProviderSwitch(to, from); });
     return;
   }
   sync_.isSwitchingSyncProvider.set(true);

@@ -98,7 +98,7 @@ Expected<void> dropPinnedFirstIndex(persistence::Database& db, const QString& sc
                      .arg(persistence::quoted(schemaName)));
 }
 
-// From version 10 a text item's content may be stored as NULL, meaning its plain text's UTF-8
+// From version 6 a text item's content may be stored as NULL, meaning its plain text's UTF-8
 // (the text is on disk once). Rows already written keep their bytes; the step changes no row
 // but raises the version, so an earlier build, which would read such a content as empty,
 // refuses the store instead.
@@ -109,11 +109,12 @@ Expected<void> keepTextContentOnce(persistence::Database&, const QString&, const
 } // namespace
 
 persistence::Schema fullSchema() {
-  return {
-      {item(), settings(), blacklist(), category()},
-      kVersion,
-      {{1, keepFirstSettingsRowPerId}, {2, indexPendingIndexingItems}, {4, dropPinnedFirstIndex},
-       {9, keepTextContentOnce}}};
+  return {{item(), settings(), blacklist(), category()},
+          kVersion,
+          {{1, keepFirstSettingsRowPerId},
+           {2, indexPendingIndexingItems},
+           {4, dropPinnedFirstIndex},
+           {5, keepTextContentOnce}}};
 }
 
 persistence::ModelConfiguration settingsConfiguration(const QString& path) {

@@ -8,16 +8,16 @@
 
 namespace olvu {
 
-// The schemas and containers of the stores (all at schema version 10; version 2 keeps one
+// The schemas and containers of the stores (all at schema version 6; version 2 keeps one
 // settings row per id, enforced by a unique index; version 3 indexes the items waiting for
-// indexing; version 5 drops the clipboard index that no query walked; version 10 may keep a
+// indexing; version 5 drops the clipboard index that no query walked; version 6 may keep a
 // text item's content as NULL, read back as its plain text's UTF-8):
 //   full schema      ClipboardItem, AppSettings, BlacklistApp, QuickPasteCustomCategory
 //   settings schema  AppSettings                        -> configuration "settings"
 //   clipboard schema ClipboardItem, BlacklistApp, QuickPasteCustomCategory -> "clipboard"
 namespace StoreSchema {
 
-inline constexpr int kVersion = 10;
+inline constexpr int kVersion = 6;
 
 persistence::Schema fullSchema();
 
