@@ -75,6 +75,9 @@ class LaunchAtLoginController;
 class LoginItemService;
 class StackPanelCommands;
 class StackPanelController;
+class PasteAutomationGate;
+class PasteAutomationWindows;
+class MaterializedImageFiles;
 namespace persistence {
 class ModelContext;
 }
@@ -375,6 +378,14 @@ public:
   void showStackPanel(quint32 userTime = 0);
   void hideStackPanel();
   void toggleStackPanel(quint32 userTime = 0);
+  // The one paste gate of the run: the panel, the browser and the stack paste through it.
+  // None without a paste service.
+  PasteAutomationGate* pasteAutomationGate() const {
+    return pasteAutomationGate_.get();
+  }
+  // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
+  // first use, in the paste folder of the caches).
+  MaterializedImageFiles& materializedImageFiles();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -398,6 +409,8 @@ Q_SIGNALS:
   void settingsWindowPresentationChanged(bool presented);
   // The settings window comes back to the front after a prompt or a file dialog closed.
   void settingsWindowRevealRequested();
+  // The panel's banner (a missing file) with a localised text.
+  void quickPasteBannerRequested(const QString& message);
 
 private:
   void refreshCalculatorAppearance();
@@ -470,6 +483,10 @@ private:
   std::unique_ptr<ClipboardBackupFlows> backupFlows_;
   std::unique_ptr<StackPanelCommands> stackPanelCommands_;
   std::unique_ptr<StackPanelController> stackPanelController_;
+  void configurePasteAutomationGate();
+  std::unique_ptr<PasteAutomationWindows> pasteAutomationWindows_;
+  std::unique_ptr<PasteAutomationGate> pasteAutomationGate_;
+  std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

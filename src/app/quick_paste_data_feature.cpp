@@ -12,6 +12,7 @@
 #include "history/quick_paste_seed_content.h"
 #include "model/hot_key_option.h"
 #include "platform/virtual_key_codes.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
@@ -158,7 +159,11 @@ void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
     flows_->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
 }
 
-void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem&) {}
+void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item) {
+  // Only an image with its bytes at hand: the write reads nothing from the store.
+  if (model_ && item->contentType() == ClipboardContentType::Image)
+    model_->materializedImageFiles().prewarm(*item);
+}
 
 void QuickPasteDataFeature::warmedUp(AppModel& model) {
   if (!flows_) return;
@@ -173,6 +178,12 @@ void QuickPasteDataFeature::setWindowFactories(QuickPasteWindowFactories factori
 
 void QuickPasteDataFeature::setSavePanel(std::unique_ptr<QuickPasteSavePanel> panel) {
   savePanel_ = std::move(panel);
+}
+
+void QuickPasteDataFeature::releasePanel() {
+  if (!panel_) return;
+  panel_->hideAndOrderOutImmediately();
+  panel_.reset();
 }
 
 QuickPastePanelController* QuickPasteDataFeature::setupPanelIfNeeded() {

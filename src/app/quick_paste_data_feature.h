@@ -85,6 +85,12 @@ public:
   QuickPasteImagePreviewPanelController* imagePreviewController();
   // The thumbnails' files and memory cache; none without thumbnails.
   ThumbnailStore* thumbnailStore() const { return thumbnailStore_; }
+  // Hides and drops the panel; the next showing builds it again through the factory.
+  void releasePanel();
+  // The image preview when it was built; never builds it.
+  QuickPasteImagePreviewPanelController* builtImagePreviewController() const {
+    return imagePreview_.get();
+  }
 
 private:
   void buildPanelFlows(AppModel& model);
