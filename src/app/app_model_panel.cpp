@@ -176,10 +176,9 @@ void AppModelPanel::panelBuilt() {
           model_.quickPasteDarkPanelTintOpacity);
   refreshAppearance();
   observe([this] { pushViewState(); }, model_.quickPasteLockArmed, model_.quickPastePanelRowMode,
-          model_.quickPasteShowsLaunchAtLoginPrompt, flow.quickPasteInteractionLocked,
-          flow.quickPasteShowsQuitConfirmation, flow.quickPastePanelWidth,
-          flow.isQuickPasteCustomCategoryEditorVisible, messages_.toastVisible,
-          messages_.toastMessage, messages_.toastIsError,
+          flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
+          flow.quickPastePanelWidth, flow.isQuickPasteCustomCategoryEditorVisible,
+          messages_.toastVisible, messages_.toastMessage, messages_.toastIsError,
           model_.quickPaste().recentAppsDrawerVisible);
   pushViewState();
   if (panelView) {
@@ -226,7 +225,6 @@ void AppModelPanel::pushViewState() {
   state.interactionLocked = flow.quickPasteInteractionLocked();
   state.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   state.showsCategoryEditor = flow.isQuickPasteCustomCategoryEditorVisible();
-  state.showsLaunchAtLoginPrompt = model_.quickPasteShowsLaunchAtLoginPrompt();
   QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController();
   state.statusToast = QuickPasteStatusToast::presented(
       messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},
