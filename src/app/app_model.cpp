@@ -15,6 +15,9 @@
 #include "model/app_settings_ranges.h"
 #include "platform/system_log.h"
 #include "platform/system_wake.h"
+#include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/commands/paste_automation_gate.h"
+#include "quickpaste/commands/paste_automation_windows.h"
 #include "quickpaste/commands/paste_service.h"
 #include "settings/settings_access.h"
 
@@ -89,6 +92,7 @@ AppModel::AppModel(AppModelEnvironment environment,
       noteOwnPasteboardWrite(changeCount);
     };
   }
+  configurePasteAutomationGate();
   connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged,
           this, [this](bool paused) { setClipboardStoragePausedForLowDiskSpace(paused); });
   quickLookPreviewMaterializer_ = std::make_unique<QuickLookPreviewMaterializer>(
@@ -106,7 +110,8 @@ AppModel::AppModel(AppModelEnvironment environment,
         return highlighter->highlightedCode(text, languageKey).value_or(HighlightedCode{});
       });
   calculatorPanelController_ =
-      std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace);
+      std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace,
+                                                  env_.panelWindowSystem);
   observeCalculatorAppearance();
   quickPastePanel_ =
       std::make_unique<AppModelPanel>(*this, env_.features ? &quickPasteData() : nullptr,
@@ -118,6 +123,9 @@ AppModel::AppModel(AppModelEnvironment environment,
       std::make_unique<LaunchAtLoginController>(*this, env_.loginItemService);
   makeOlvuAppUpdateControllers();
   makeICloudSyncMonitor();
+  launchAtLoginController_->panelAllowsPrompt = [this] {
+    return quickPastePanel_->panelAllowsLaunchAtLoginPrompt();
+  };
   forEachFeature([this](Feature& feature) { feature.created(*this); });
 
   // The store and the providers.

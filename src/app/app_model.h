@@ -80,6 +80,9 @@ class LaunchAtLoginController;
 class LoginItemService;
 class StackPanelCommands;
 class StackPanelController;
+class PasteAutomationGate;
+class PasteAutomationWindows;
+class MaterializedImageFiles;
 namespace persistence {
 class ModelContext;
 }
@@ -421,6 +424,14 @@ public:
   // The provider the user chose (after authenticating): stored in the settings row, and when
   // it needs another store, a live switch to it while the app keeps running.
   void setSyncProvider(SyncProvider provider);
+  // The one paste gate of the run: the panel, the browser and the stack paste through it.
+  // None without a paste service.
+  PasteAutomationGate* pasteAutomationGate() const {
+    return pasteAutomationGate_.get();
+  }
+  // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
+  // first use, in the paste folder of the caches).
+  MaterializedImageFiles& materializedImageFiles();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -444,6 +455,8 @@ Q_SIGNALS:
   void settingsWindowPresentationChanged(bool presented);
   // The settings window comes back to the front after a prompt or a file dialog closed.
   void settingsWindowRevealRequested();
+  // The panel's banner (a missing file) with a localised text.
+  void quickPasteBannerRequested(const QString& message);
 
 private:
   void refreshCalculatorAppearance();
@@ -531,6 +544,10 @@ private:
   QList<ClipboardSnapshot> snapshotsDuringSwitch_;
   // The switch's claim on the store, from detaching the old store to attaching the new one.
   StoreWriteGate::Hold syncSwitchHold_;
+  void configurePasteAutomationGate();
+  std::unique_ptr<PasteAutomationWindows> pasteAutomationWindows_;
+  std::unique_ptr<PasteAutomationGate> pasteAutomationGate_;
+  std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

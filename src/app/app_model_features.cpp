@@ -2,7 +2,9 @@
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
+#include "app/launch_at_login_controller.h"
 #include "app/quick_paste_sound_player.h"
+#include "quickpaste/commands/materialized_image_files.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -42,6 +44,22 @@ void AppModelPanelNeighbours::terminateWithoutRelaunch() {
 
 void AppModelPanelNeighbours::playShowupSound() {
   if (sound_ && model_.enableQuickPasteSound()) sound_->play(model_.quickPasteSoundVolume());
+}
+
+void AppModelPanelNeighbours::scheduleLaunchAtLoginPromptIfNeeded() {
+  model_.launchAtLoginController().schedulePromptIfNeeded();
+}
+
+void AppModelPanelNeighbours::cancelLaunchAtLoginPrompt() {
+  model_.launchAtLoginController().cancelPrompt();
+}
+
+void AppModelPanelNeighbours::runDailyTemporaryImageCleanupIfNeeded() {
+  model_.materializedImageFiles().runDailyCleanupIfNeeded();
+}
+
+void AppModelPanelNeighbours::cancelMaterializedImagePathTasks() {
+  model_.materializedImageFiles().cancelAll();
 }
 
 } // namespace olvu

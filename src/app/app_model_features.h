@@ -39,6 +39,10 @@ public:
   void playShowupSound() override;
   void clearPasteActionGate() override;
   void showQuickPasteStatusToast(const QString& message, bool isError) override;
+  void scheduleLaunchAtLoginPromptIfNeeded() override;
+  void cancelLaunchAtLoginPrompt() override;
+  void runDailyTemporaryImageCleanupIfNeeded() override;
+  void cancelMaterializedImagePathTasks() override;
 
 private:
   AppModel& model_;

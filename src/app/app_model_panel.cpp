@@ -8,10 +8,12 @@
 #include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
+#include "platform/file_manager.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/commands/paste_automation_gate.h"
-#include "quickpaste/commands/paste_automation_windows.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
@@ -21,6 +23,8 @@
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "store/clipboard_item_lookup.h"
 
@@ -32,27 +36,6 @@
 
 namespace olvu {
 namespace {
-
-const QString kPasteTargetFallbackName = QStringLiteral("当前应用");
-const QString kLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
-
-// X11 needs no permission to post keys: the gate asks only where XTest is missing, and there
-// no permission would help, so the prompt closes at once as if cancelled.
-class NoPermissionWindows final : public PasteAutomationWindows {
-public:
-  void showPrompt(const QString&, PasteAutomationPromptCallbacks callbacks) override {
-    if (callbacks.onCancel) callbacks.onCancel(false);
-    if (callbacks.onClosed) callbacks.onClosed();
-  }
-  void closePrompt() override {}
-  void showGuide(PasteAutomationGuideCallbacks callbacks) override {
-    if (callbacks.onCancel) callbacks.onCancel();
-    if (callbacks.onClosed) callbacks.onClosed();
-  }
-  void closeGuide() override {}
-  void presentGuideAssistant(std::function<bool()>, std::function<void()>) override {}
-  void dismissGuideAssistant() override {}
-};
 
 struct FocusFacts {
   bool inTextView = false;
@@ -85,39 +68,9 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     if (!stored || !context->loadPayload(*stored)) return std::nullopt;
     return stored->object;
   };
-  if (PasteService* service = model.pasteService()) {
-    permissionWindows_ = std::make_unique<NoPermissionWindows>();
-    gate_ = std::make_unique<PasteAutomationGate>(
-        *service, *permissionWindows_, model.defaults(),
-        PasteAutomationGate::Host{
-            .lockArmed = [&model] { return model.quickPasteLockArmed(); },
-            .showLockedToast = [this,
-                                localized] { messages_.showToast(localized(kLockedText), true); },
-            .pasteTarget = [&model] { return model.resolvePasteTargetApplication(); },
-            .activate =
-                [&model](const RunningApplication& app) {
-                  model.workspace().activateApplication(app);
-                },
-            .showConfirmation =
-                [this, localized](const QString& text) {
-                  messages_.showToast(localized(text), false);
-                },
-            .showToast = [this, localized](
-                             const QString& text) { messages_.showToast(localized(text), false); },
-            .showFileNotFoundBanner =
-                [this, localized] {
-                  messages_.showBanner(
-                      localized(QLatin1String(QuickPasteItemCommands::kFileNotFoundText)));
-                },
-            .restartApplication = [&model] { model.restartApplication(); },
-            .targetName =
-                [localized](const std::optional<RunningApplication>& app) {
-                  return app && !app->identity.name.isEmpty() ? app->identity.name
-                                                              : localized(kPasteTargetFallbackName);
-                }},
-        this);
+  if (PasteAutomationGate* gate = model.pasteAutomationGate()) {
     commands_ = std::make_unique<QuickPasteItemCommands>(
-        *gate_, model.clock(), messages_,
+        *gate, model.clock(), messages_,
         QuickPasteItemCommands::Host{
             .fetchItem = fetchItem_,
             .markUsage =
@@ -128,6 +81,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
             .hidePanel = [this](const QString& reason) { hidePanel(reason); },
             .localized = localized});
   }
+  buildItemEdits();
   connect(&model, &AppModel::quickPastePanelHideRequested, this,
           [this](const QString& reason) { hidePanel(reason); });
   connect(&model, &AppModel::quickPastePanelSuppressDismissRequested, this,
@@ -137,10 +91,15 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
           });
   connect(&model, &AppModel::quickPasteStatusToastRequested, this,
           [this](const QString& message, bool isError) { messages_.showToast(message, isError); });
+  connect(&model, &AppModel::quickPasteBannerRequested, this,
+          [this](const QString& message) { messages_.showBanner(message); });
   connect(&model, &AppModel::allWindowsCloseRequested, this, [this] {
     if (QuickPastePanelController* panel = data_ ? data_->panelController() : nullptr)
       panel->hideAndOrderOutImmediately();
   });
+  // The panel's texts are fixed when it is built: a new language builds a new one, on the
+  // next showing.
+  connect(&model, &AppModel::localizedPanelsReloadRequested, this, [this] { rebuildPanel(); });
   if (data_ && windowSystem_ && pointerMonitor_ && model.screens()) {
     QuickPasteWindowFactories factories;
     factories.panel = [this](AppModel&) { return makePanel(); };
@@ -203,29 +162,39 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
 void AppModelPanel::panelBuilt() {
   QuickPastePanelFlowState& flow = data_->panelFlowState();
   // The data layer takes the panel only after this returns: the view comes from the window.
-  if (QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr)
-    topBar_ = installQuickPasteTopBar(*panelView, model_);
-  auto push = [this] { pushViewState(); };
-  auto colours = [this] { refreshAppearance(); };
+  QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr;
+  if (panelView) topBar_ = installQuickPasteTopBar(*panelView, model_);
+  // The observations live as long as this panel's view: a rebuilt panel observes anew.
+  QObject* context = panelView ? static_cast<QObject*>(panelView) : this;
+  const auto observe = [context](const auto& handler, auto&... values) {
+    (values.observe(context, handler), ...);
+  };
   // Every setting the panel's glass reads, either scheme, and what picks the scheme.
-  model_.quickPasteColorMode.observe(this, colours);
-  model_.panelOpacity.observe(this, colours);
-  model_.quickPasteDarkPanelOpacity.observe(this, colours);
-  model_.quickPastePanelBgColor.observe(this, colours);
-  model_.quickPasteDarkPanelBgColor.observe(this, colours);
-  model_.quickPastePanelTintOpacity.observe(this, colours);
-  model_.quickPasteDarkPanelTintOpacity.observe(this, colours);
+  observe([this] { refreshAppearance(); }, model_.quickPasteColorMode, model_.panelOpacity,
+          model_.quickPasteDarkPanelOpacity, model_.quickPastePanelBgColor,
+          model_.quickPasteDarkPanelBgColor, model_.quickPastePanelTintOpacity,
+          model_.quickPasteDarkPanelTintOpacity);
   refreshAppearance();
-  model_.quickPasteLockArmed.observe(this, push);
-  model_.quickPastePanelRowMode.observe(this, push);
-  flow.quickPasteInteractionLocked.observe(this, push);
-  flow.quickPasteShowsQuitConfirmation.observe(this, push);
-  flow.quickPastePanelWidth.observe(this, push);
-  flow.isQuickPasteCustomCategoryEditorVisible.observe(this, push);
+  observe([this] { pushViewState(); }, model_.quickPasteLockArmed, model_.quickPastePanelRowMode,
+          flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
+          flow.quickPastePanelWidth, flow.isQuickPasteCustomCategoryEditorVisible,
+          messages_.toastVisible, messages_.toastMessage, messages_.toastIsError,
+          model_.quickPaste().recentAppsDrawerVisible);
   pushViewState();
+  if (panelView) {
+    connect(panelView, &QuickPastePanelView::quitCancelled, this,
+            [&flow] { flow.quickPasteShowsQuitConfirmation.set(false); });
+    connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
+      if (QuickPastePanelFlows* flows = data_->panelFlows()) flows->confirmQuickPasteQuit();
+    });
+  }
   if (window_) {
-    installQuickPasteCardGrid(model_, *MainQuickPastePanel::view(*window_),
-                              {commands_.get(), window_, &messages_});
+    QuickPasteCardGrid* grid = installQuickPasteCardGrid(
+        model_, *MainQuickPastePanel::view(*window_), {commands_.get(), window_, &messages_});
+    if (grid) {
+      connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
+              &QuickPasteCardGrid::setShowsFooterByteCount);
+    }
   }
 }
 
@@ -256,7 +225,27 @@ void AppModelPanel::pushViewState() {
   state.interactionLocked = flow.quickPasteInteractionLocked();
   state.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   state.showsCategoryEditor = flow.isQuickPasteCustomCategoryEditorVisible();
+  QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController();
+  state.statusToast = QuickPasteStatusToast::presented(
+      messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},
+      preview && preview->isVisible(), model_.quickPaste().recentAppsDrawerVisible());
   panelView->setState(state);
+}
+
+void AppModelPanel::rebuildPanel() {
+  if (!data_ || !data_->panelController()) return;
+  // The language is switched in the settings window, which keeps the focus.
+  hidePanel(QStringLiteral("open-settings"));
+  topBar_.reset();
+  window_ = nullptr;
+  data_->releasePanel();
+}
+
+bool AppModelPanel::panelAllowsLaunchAtLoginPrompt() const {
+  QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr;
+  QuickPastePanelView* panelView = view();
+  if (!flows || !panelView || !flows->isPanelUp()) return false;
+  return !panelView->state().mainPanelOverlayIsVisible() && !model_.quickPasteLockArmed();
 }
 
 QuickPastePanelWindowController* AppModelPanel::windowController() const {
@@ -427,6 +416,20 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::ShareItem:
   case Action::DeleteItem:
     return runOnSelectedItem(decision.action);
+  case Action::ToggleFavorite:
+  case Action::PinItem:
+  case Action::RevealItem:
+    return runItemEdit(decision.action);
+  case Action::PasteFileName:
+  case Action::PasteFilePath:
+  case Action::CopyFilePath:
+    return runFileKey(decision.action);
+  case Action::SwitchSearchMode:
+    switchSearchMode(decision.reverse);
+    return true;
+  case Action::HideRecentAppsDrawer:
+    model_.quickPaste().recentAppsDrawerVisible.set(false);
+    return true;
   default:
     return false;
   }

@@ -14,10 +14,10 @@
 namespace olvu {
 
 class AppModel;
+class FileManager;
+class QuickPasteItemEdits;
 class GlobalPointerMonitor;
 class PanelWindowSystem;
-class PasteAutomationGate;
-class PasteAutomationWindows;
 class QuickPasteDataFeature;
 class QuickPasteItemCommands;
 class QuickPastePanelController;
@@ -46,8 +46,6 @@ public:
   bool perform(const QuickPasteKeyDecision& decision);
 
   QuickPasteTransientMessages& messages() { return messages_; }
-  // None without a paste service.
-  PasteAutomationGate* gate() const { return gate_.get(); }
   QuickPasteItemCommands* commands() const { return commands_.get(); }
   // The panel's window and view once built.
   QuickPastePanelWindowController* windowController() const;
@@ -61,9 +59,16 @@ public:
   // The panel beside the appearance settings (the settings page asks for it).
   void showForSettingsPreview();
   void hidePanel(const QString& reason);
+  // Drops a built panel so that the next showing builds it in the interface language now set.
+  void rebuildPanel();
+  // The panel is up with nothing over its content, so the launch-at-login invitation may
+  // show.
+  bool panelAllowsLaunchAtLoginPrompt() const;
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
+  // The share menu once an image's PNG copy is known (none: no copy could be made).
+  void presentSharePicker(const ClipboardItem& item, const std::optional<QString>& imageFile);
   void openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at);
   void panelBuilt();
   void pushViewState();
@@ -76,15 +81,23 @@ private:
   bool pasteSelectedCard();
   bool pasteCard(int index);
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);
+  // The card commands that change the stored item (favourite), pin it on screen or reveal
+  // its file.
+  void buildItemEdits();
+  bool runItemEdit(QuickPasteKeyAction action);
+  // The selected card's file: its name or path pasted, or its path copied.
+  bool runFileKey(QuickPasteKeyAction action);
+  std::optional<QString> selectedCardFilePath() const;
+  void switchSearchMode(bool reverse);
 
   AppModel& model_;
   QuickPasteDataFeature* data_;
   PanelWindowSystem* windowSystem_;
   GlobalPointerMonitor* pointerMonitor_;
   QuickPasteTransientMessages messages_;
-  std::unique_ptr<PasteAutomationWindows> permissionWindows_;
-  std::unique_ptr<PasteAutomationGate> gate_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
+  std::unique_ptr<FileManager> fileManager_;
+  std::unique_ptr<QuickPasteItemEdits> edits_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
   // The stored item with its payloads, none when it is gone.
   std::function<std::optional<ClipboardItem>(const QUuid&)> fetchItem_;

@@ -6,6 +6,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "platform/desktop_file_index.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/share_menu.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
@@ -18,6 +19,8 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace olvu {
 namespace {
@@ -25,11 +28,45 @@ namespace {
 // The menu stays clear of the pointer's own pixel, inside the panel.
 constexpr int kMenuInset = 12;
 constexpr std::chrono::milliseconds kMenuCloseGrace{350};
+constexpr qint64 kShareKeepSeconds = 90;
 
 } // namespace
 
 void AppModelPanel::showSharePicker(const ClipboardItem& item) {
-  const SharePayload payload = SharePayload::forItem(item, std::nullopt);
+  if (item.contentType() != ClipboardContentType::Image) {
+    presentSharePicker(item, std::nullopt);
+    return;
+  }
+  // An image goes as its PNG copy, written on a worker when there is none yet.
+  MaterializedImageFiles& files = model_.materializedImageFiles();
+  if (const std::optional<QString> path = files.existingPath(item)) {
+    presentSharePicker(item, path);
+    return;
+  }
+  files.prewarm(item);
+  if (!files.isWriting(item.id)) {
+    presentSharePicker(item, std::nullopt);
+    return;
+  }
+  auto waits = std::make_shared<std::array<QMetaObject::Connection, 2>>();
+  const auto finish = [this, item, waits](const std::optional<QString>& path) {
+    for (const QMetaObject::Connection& wait : *waits)
+      disconnect(wait);
+    presentSharePicker(item, path);
+  };
+  (*waits)[0] = connect(&files, &MaterializedImageFiles::written, this,
+                        [id = item.id, finish](const QUuid& written, const QString& path) {
+                          if (written == id) finish(path);
+                        });
+  (*waits)[1] = connect(&files, &MaterializedImageFiles::writeFailed, this,
+                        [id = item.id, finish](const QUuid& failed) {
+                          if (failed == id) finish(std::nullopt);
+                        });
+}
+
+void AppModelPanel::presentSharePicker(const ClipboardItem& item,
+                                       const std::optional<QString>& imageFile) {
+  const SharePayload payload = SharePayload::forItem(item, imageFile);
   const auto localized = [this](const QString& source) {
     return AppLocalization::string(source, model_.interfaceLanguagePreference());
   };
@@ -42,6 +79,11 @@ void AppModelPanel::showSharePicker(const ClipboardItem& item) {
       QApplication::beep();
     return;
   }
+  // The receiving application reads the copy after the menu closed: the daily cleanup
+  // leaves it for the share's time.
+  if (imageFile)
+    model_.materializedImageFiles().keepUntil(*imageFile,
+                                              model_.clock().now().addSecs(kShareKeepSeconds));
   const QPoint at = QCursor::pos();
   const QString mailTitle = localized(QStringLiteral("邮件"));
   // Reading the desktop files is file work: a worker does it, the menu opens when it is done.
@@ -62,22 +104,28 @@ void AppModelPanel::openShareMenu(const QList<ShareMenuEntry>& entries, const QP
   QWidget* parent = window ? window->panel() : nullptr;
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto chosen = std::make_shared<bool>(false);
   for (const ShareMenuEntry& entry : entries) {
     menu->addAction(new CallbackMenuItem(
         entry.title,
-        [entry, window] {
-          // The chosen application's window must be able to come above the panel; the next
-          // show raises the panel again.
-          if (window) window->setLevel(QuickPasteWindowLevel::Normal);
+        [entry, chosen] {
+          *chosen = true;
           QProcess::startDetached(entry.program, entry.arguments);
         },
         menu));
   }
-  // A popup menu lies above every managed window, the stay-on-top panel too; its closing
-  // click must not dismiss the panel.
-  if (window) window->beginContextMenuInteraction();
-  connect(menu, &QMenu::aboutToHide, this, [window] {
-    if (window) window->endContextMenuInteraction(kMenuCloseGrace);
+  // A popup menu lies above every managed window; the panel stops staying on top while it is
+  // open, so the chosen application's window can come above it (the next show raises the
+  // panel again). Its closing click must not dismiss the panel.
+  if (window) {
+    window->setLevel(QuickPasteWindowLevel::Normal);
+    window->beginContextMenuInteraction();
+  }
+  connect(menu, &QMenu::aboutToHide, this, [window, chosen] {
+    if (!window) return;
+    window->endContextMenuInteraction(kMenuCloseGrace);
+    // Closed without a choice: the panel is the user's window in front again.
+    if (!*chosen) window->setLevel(QuickPasteWindowLevel::Above);
   });
   QPoint position = at;
   if (parent) {

@@ -6,7 +6,8 @@
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_controller.h"
 #include "platform/screens.h"
-#include "quickpaste/commands/paste_service.h"
+#include "app/app_model_panel.h"
+#include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include "store/clipboard_item_lookup.h"
 
@@ -46,9 +47,10 @@ StackPanelCommands& AppModel::stackPanel() {
   };
   host.refreshPasteTarget = [this] { refreshLastExternalFrontmostApplication(); };
   host.paste = [this](const ClipboardItem& item, PasteFormat format) {
-    // The lock keeps the history out of reach, pastes included.
-    if (quickPasteLockArmed() || !pasteService_) return;
-    (void)pasteService_->paste(item, resolvePasteTargetApplication(), format);
+    // Through the app's one gate (the lock, the destination setting), and kept from being
+    // captured again as the panel's pastes are.
+    if (QuickPasteItemCommands* commands = quickPastePanel().commands())
+      commands->paste(item, format);
   };
   host.hideQuickPastePanel = [this](const QString& reason) {
     Q_EMIT quickPastePanelHideRequested(reason);

@@ -15,6 +15,7 @@
 #include "platform/virtual_key_codes.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
@@ -192,7 +193,11 @@ void QuickPasteDataFeature::reloadClipboardSearchIndex() {
   if (search_) search_->reloadIndex();
 }
 
-void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem&) {}
+void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item) {
+  // Only an image with its bytes at hand: the write reads nothing from the store.
+  if (model_ && item->contentType() == ClipboardContentType::Image)
+    model_->materializedImageFiles().prewarm(*item);
+}
 
 void QuickPasteDataFeature::warmedUp(AppModel& model) {
   if (!flows_) return;
@@ -207,6 +212,12 @@ void QuickPasteDataFeature::setWindowFactories(QuickPasteWindowFactories factori
 
 void QuickPasteDataFeature::setSavePanel(std::unique_ptr<QuickPasteSavePanel> panel) {
   savePanel_ = std::move(panel);
+}
+
+void QuickPasteDataFeature::releasePanel() {
+  if (!panel_) return;
+  panel_->hideAndOrderOutImmediately();
+  panel_.reset();
 }
 
 QuickPastePanelController* QuickPasteDataFeature::setupPanelIfNeeded() {

@@ -99,6 +99,12 @@ public:
   QuickPasteCardFrames& cardFrames() { return *cardFrames_; }
   // The OCR result panel over a card; none until the store is attached.
   QuickPasteOCRPresentation* ocrPresentation() const { return ocr_.get(); }
+  // Hides and drops the panel; the next showing builds it again through the factory.
+  void releasePanel();
+  // The image preview when it was built; never builds it.
+  QuickPasteImagePreviewPanelController* builtImagePreviewController() const {
+    return imagePreview_.get();
+  }
 
 private:
   void buildPanelFlows(AppModel& model);

@@ -124,37 +124,11 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
   entry.notShowIn =
       values.value(QStringLiteral("NotShowIn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   entry.executable = programOf(entry.exec);
-  entry.execArguments = splitExec(entry.exec);
   entry.mimeTypes = values.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
   if (entry.executable.isEmpty()) {
     entry.executable = QFileInfo(values.value(QStringLiteral("TryExec"))).fileName();
   }
   return entry;
-}
-
-QStringList desktopEntryLaunchArguments(const DesktopEntry& entry, const QString& argument) {
-  QStringList out;
-  for (const QString& arg : entry.execArguments) {
-    static const QStringList takesArgument{"%f", "%F", "%u", "%U"};
-    if (takesArgument.contains(arg)) {
-      if (!argument.isEmpty()) out.append(argument);
-      continue;
-    }
-    QString expanded;
-    for (qsizetype i = 0; i < arg.size(); ++i) {
-      if (arg.at(i) != u'%' || i + 1 >= arg.size()) {
-        expanded.append(arg.at(i));
-        continue;
-      }
-      const QChar code = arg.at(++i);
-      if (code == u'%')
-        expanded.append(u'%');
-      else if (QStringLiteral("fFuU").contains(code))
-        expanded.append(argument);
-    }
-    if (!expanded.isEmpty()) out.append(expanded);
-  }
-  return out;
 }
 
 QStringList desktopEntryLocaleNames() {

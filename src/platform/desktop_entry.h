@@ -25,7 +25,6 @@ struct DesktopEntry {
   QStringList onlyShowIn;    // OnlyShowIn desktops
   QStringList notShowIn;     // NotShowIn desktops
   QStringList mimeTypes;     // MimeType: what the application opens
-  QStringList execArguments; // Exec split into arguments, field codes still in place
 
   bool operator==(const DesktopEntry&) const = default;
 };
@@ -36,11 +35,6 @@ struct DesktopEntry {
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QString& id,
                                               const QString& path,
                                               const QStringList& localeNames = {});
-
-// The arguments that start the entry's application with one file or URL: the field codes
-// %f %F %u %U take `argument` (none when it is empty), %% stays a percent sign, the others
-// (%i %c %k and the deprecated ones) go. Empty when the entry has no Exec.
-QStringList desktopEntryLaunchArguments(const DesktopEntry& entry, const QString& argument);
 
 // The locale variants of the current locale in the order desktop files are matched.
 QStringList desktopEntryLocaleNames();

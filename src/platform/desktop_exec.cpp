@@ -49,12 +49,12 @@ std::expected<QList<Token>, QString> tokens(const QString& exec) {
   return out;
 }
 
-} // namespace
-
-std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry) {
+std::expected<QStringList, QString> expandExec(const DesktopEntry& entry,
+                                               const QString& fileOrUrl) {
   const auto split = tokens(entry.exec);
   if (!split) return std::unexpected(split.error());
   QStringList arguments;
+  bool tookArgument = false;
   for (const Token& token : *split) {
     if (token.quoted) {
       // Quoted text is the argument as written; %% still stands for one percent sign.
@@ -79,13 +79,20 @@ std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& ent
       case 'F':
       case 'u':
       case 'U':
+        tookArgument = true;
+        if (fileOrUrl.isEmpty()) {
+          if (token.text.size() == 2) keep = false;
+        } else {
+          argument += fileOrUrl;
+        }
+        break;
       case 'd':
       case 'D':
       case 'n':
       case 'N':
       case 'v':
       case 'm':
-        // No files are handed over; an argument that was only the code goes.
+        // Deprecated codes: nothing is handed over; an argument that was only the code goes.
         if (token.text.size() == 2) keep = false;
         break;
       case 'i':
@@ -108,7 +115,19 @@ std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& ent
   if (arguments.isEmpty() || arguments.front().isEmpty()) {
     return std::unexpected(QStringLiteral("no program"));
   }
+  if (!tookArgument && !fileOrUrl.isEmpty()) arguments << fileOrUrl;
   return arguments;
+}
+
+} // namespace
+
+std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry) {
+  return expandExec(entry, QString());
+}
+
+std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry,
+                                                         const QString& argument) {
+  return expandExec(entry, argument);
 }
 
 } // namespace olvu

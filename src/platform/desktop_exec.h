@@ -17,4 +17,11 @@ struct DesktopEntry;
 // refused with the reason, so nothing half-understood is ever started. Never a shell.
 std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry);
 
+// The same rules for a start with one file or URL: %f %F %u %U take `argument` (a code that
+// is the whole argument becomes it; inside an argument it is replaced in place). An Exec
+// without any of these codes gets `argument` at the end, so what the user chose to open is
+// never silently dropped. An empty `argument` is a start without files.
+std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry,
+                                                         const QString& argument);
+
 } // namespace olvu

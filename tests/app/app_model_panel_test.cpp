@@ -2,13 +2,19 @@
 
 #include "app/app_model_panel.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/launch_at_login_controller.h"
+#include "features/stack/stack_list.h"
+#include "features/stack/stack_panel_commands.h"
+#include "foundation/persistence/model_context.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "store/clipboard_item_lookup.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +181,76 @@ TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
     ASSERT_TRUE(undoStack);
     EXPECT_EQ(undoStack->isEmpty(), undo) << "a committed deletion can be undone from the keys";
   }
+}
+
+TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
+  const struct Row {
+    const char* name;
+    PasteDestinationMode mode;
+    bool locked;
+    bool written;
+    int strokes;
+  } rows[] = {
+      {"into the application in front", PasteDestinationMode::ActiveApplication, false, true, 1},
+      {"to the clipboard only, as the panel's setting says", PasteDestinationMode::Clipboard,
+       false, true, 0},
+      {"nothing while the lock is armed", PasteDestinationMode::ActiveApplication, true, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    ASSERT_TRUE(p.model->pasteAutomationGate());
+    p.model->pasteAutomationGate()->setPasteDestinationMode(row.mode);
+    p.model->quickPasteLockArmed.set(row.locked);
+    StackPanelCommands& stack = p.model->stackPanel();
+    stack.list().seed(ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 3));
+    stack.list().setSelectedIndex(0);
+    stack.pasteSelected(PasteFormat::PlainText);
+    p.h.clock.advance(1s);
+    EXPECT_EQ(p.pastedText().has_value(), row.written);
+    EXPECT_EQ(p.h.keys.strokes().size(), row.strokes);
+  }
+}
+
+TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  const QUuid id = p.model->quickPaste().displayedItems().first().id;
+  const auto favourite = [&] {
+    return ClipboardItemLookup::clipboardItem(*p.model->modelContext(), id)->object.isFavorite;
+  };
+  const HotKeyEvent commandK = key(40, ShortcutModifierFlag::kCommand, QStringLiteral("k"));
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(commandK));
+  EXPECT_TRUE(favourite());
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(commandK));
+  EXPECT_FALSE(favourite());
+}
+
+TEST(AppModelPanelTest, ANewInterfaceLanguageBuildsTheNextPanelAnew) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  const QuickPastePanelWindowController* before = p.model->quickPastePanel().windowController();
+  p.model->setInterfaceLanguagePreference(p.model->interfaceLanguagePreference() ==
+                                                  AppInterfaceLanguage::English
+                                              ? AppInterfaceLanguage::Chinese
+                                              : AppInterfaceLanguage::English);
+  p.h.settle();
+  EXPECT_FALSE(p.model->quickPaste().panelShown());
+  EXPECT_EQ(p.model->quickPastePanel().windowController(), nullptr);
+  p.h.clock.advance(1s);
+  ASSERT_TRUE(p.summon());
+  EXPECT_NE(p.model->quickPastePanel().windowController(), nullptr);
+  EXPECT_NE(p.model->quickPastePanel().windowController(), before);
+  EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>());
+}
+
+TEST(AppModelPanelTest, ShowingThePanelSchedulesTheLaunchAtLoginInvitationAndHidingCancelsIt) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  EXPECT_TRUE(p.model->launchAtLoginController().isPromptPending());
+  p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
+  p.h.settle();
+  EXPECT_FALSE(p.model->launchAtLoginController().isPromptPending());
 }
 
 } // namespace

@@ -44,6 +44,35 @@ TEST(DesktopExec, RefusesWhatItCannotReadExactly) {
   }
 }
 
+TEST(DesktopExec, AFileOrUrlTakesTheFileCodesOrGoesLast) {
+  struct Case {
+    QByteArray execLine;
+    QString argument;
+    QStringList expected;
+  } cases[] = {
+      {"gimp %U", "/tmp/a b.png", {"gimp", "/tmp/a b.png"}},
+      {"app --file=%f", "/x", {"app", "--file=/x"}},
+      {"app %u %d", "https://x.io", {"app", "https://x.io"}},
+      {"app \"%f\"", "/x", {"app", "%f", "/x"}},
+      {"app --name=%c 100%%", "/x", {"app", "--name=My App", "100%", "/x"}},
+      {"\"/opt/my app/run\" %F", "/x", {"/opt/my app/run", "/x"}},
+      {"app %u", "", {"app"}},
+      {"app", "", {"app"}},
+  };
+  for (const Case& c : cases) {
+    const QByteArray file =
+        "[Desktop Entry]\nType=Application\nName=My App\nExec=" + c.execLine + "\n";
+    const auto entry = parseDesktopEntry(file, "my", "/apps/my.desktop");
+    ASSERT_TRUE(entry);
+    const auto arguments = desktopExecArguments(*entry, c.argument);
+    ASSERT_TRUE(arguments) << c.execLine.constData();
+    EXPECT_EQ(*arguments, c.expected) << c.execLine.constData();
+  }
+  DesktopEntry unreadable;
+  unreadable.exec = QStringLiteral("app %x");
+  EXPECT_FALSE(desktopExecArguments(unreadable, QStringLiteral("/x")));
+}
+
 TEST(DesktopExec, EntryKeepsLaunchFields) {
   const auto entry = parseDesktopEntry("[Desktop Entry]\nType=Application\nName=T\nExec=t\n"
                                        "Path=/work\nTerminal=true\nNoDisplay=true\n"

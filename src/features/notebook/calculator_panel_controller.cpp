@@ -4,8 +4,8 @@
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_panel.h"
-#include "features/notebook/window_above_request.h"
 #include "foundation/app_localization.h"
+#include "platform/panel_window_system.h"
 #include "platform/workspace.h"
 
 #include <QCursor>
@@ -21,8 +21,9 @@
 namespace olvu {
 
 CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Clock& clock,
-                                                     Workspace* workspace, QObject* parent)
-    : QObject(parent), workspace_(workspace),
+                                                     Workspace* workspace,
+                                                     PanelWindowSystem* windows, QObject* parent)
+    : QObject(parent), workspace_(workspace), windows_(windows),
       state_(std::make_unique<CalculatorWindowState>(defaults, clock)),
       panel_(std::make_unique<CalculatorWindowPanel>()) {
   panel_->resize(kInitialSize.toSize());
@@ -75,7 +76,7 @@ void CalculatorPanelController::bringToFront() {
   panel_->activateWindow();
   if (workspace_) workspace_->activateWindow(quint32(panel_->winId()));
   // The window manager forgets the state of a window it unmapped.
-  if (isPinned_ && panel_->windowHandle()) requestWindowKeptAbove(*panel_->windowHandle(), true);
+  if (isPinned_ && windows_) windows_->setKeptAbove(panel_->windowHandle(), true);
 }
 
 void CalculatorPanelController::hide() {
@@ -85,7 +86,7 @@ void CalculatorPanelController::hide() {
 
 void CalculatorPanelController::togglePinned() {
   isPinned_ = !isPinned_;
-  if (panel_->windowHandle()) requestWindowKeptAbove(*panel_->windowHandle(), isPinned_);
+  if (windows_) windows_->setKeptAbove(panel_->windowHandle(), isPinned_);
   state_->isPinned.set(isPinned_);
   if (isPanelVisible()) panel_->raise();
 }

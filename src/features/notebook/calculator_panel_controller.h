@@ -17,6 +17,7 @@ class CalculatorNotebookView;
 class CalculatorWindowPanel;
 class Clock;
 class Preferences;
+class PanelWindowSystem;
 class Workspace;
 
 // Owns the one notebook window of the run, its content and the notebook's state. The window
@@ -29,9 +30,10 @@ public:
   static constexpr QSizeF kInitialSize{745.2, 510.3};
   static constexpr QSize kMinimumSize{410, 300};
 
-  // `workspace` (may be null) activates the window through the window manager.
+  // `workspace` (may be null) activates the window through the window manager; `windows`
+  // (may be null: pinning only raises) keeps it above the others while pinned.
   CalculatorPanelController(Preferences& defaults, Clock& clock, Workspace* workspace,
-                            QObject* parent = nullptr);
+                            PanelWindowSystem* windows = nullptr, QObject* parent = nullptr);
   ~CalculatorPanelController() override;
 
   CalculatorWindowState& state() { return *state_; }
@@ -69,6 +71,7 @@ private:
   void takeAndCallOnClose();
 
   Workspace* workspace_ = nullptr;
+  PanelWindowSystem* windows_ = nullptr;
   std::unique_ptr<CalculatorWindowState> state_;
   std::unique_ptr<CalculatorWindowPanel> panel_;
   CalculatorNotebookView* view_ = nullptr;

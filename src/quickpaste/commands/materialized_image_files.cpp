@@ -112,7 +112,11 @@ void MaterializedImageFiles::prewarm(const ClipboardItem& item) {
                       this,
                       [this, id, cancelled](const std::optional<QString>& path) {
                         if (tasks_.value(id) == cancelled) tasks_.remove(id);
-                        if (*cancelled || !path) return;
+                        if (*cancelled) return;
+                        if (!path) {
+                          Q_EMIT writeFailed(id);
+                          return;
+                        }
                         paths_.insert(id, *path);
                         Q_EMIT written(id, *path);
                       },
@@ -121,28 +125,46 @@ void MaterializedImageFiles::prewarm(const ClipboardItem& item) {
 
 void MaterializedImageFiles::removeArtifacts(const ClipboardItem& item) {
   if (const auto task = tasks_.take(item.id)) task->store(true);
-  if (const QString path = paths_.take(item.id); !path.isEmpty()) QFile::remove(path);
-  if (item.contentType() != ClipboardContentType::Image) return;
-  const QDir dir(folder());
-  const QString stem = sanitizedFileStem(item.plainText);
-  const QString prefix = item.contentHash.left(kHashPrefixLength);
+  const QString known = paths_.take(item.id);
+  // Listing the folder is file work: a worker does it.
+  workerPool().start([folder = folder(), known,
+                      isImage = item.contentType() == ClipboardContentType::Image,
+                      text = item.plainText, hash = item.contentHash,
+                      id = item.id] { removeFilesOf(folder, known, isImage, text, hash, id); },
+                     WorkPriority::Background);
+}
+
+void MaterializedImageFiles::removeFilesOf(const QString& folder, const QString& knownPath,
+                                           bool isImage, const QString& plainText,
+                                           const QString& contentHash, const QUuid& itemId) {
+  if (!knownPath.isEmpty()) QFile::remove(knownPath);
+  if (!isImage) return;
+  const QDir dir(folder);
+  const QString stem = sanitizedFileStem(plainText);
+  const QString prefix = contentHash.left(kHashPrefixLength);
   const QString primary = stem + QLatin1Char('_') + prefix;
   QFile::remove(dir.filePath(primary + QStringLiteral(".png")));
   QFile::remove(dir.filePath(primary + QLatin1Char('_') +
-                             item.id.toString(QUuid::WithoutBraces).left(kIdPrefixLength) +
+                             itemId.toString(QUuid::WithoutBraces).left(kIdPrefixLength) +
                              QStringLiteral(".png")));
-  if (!item.contentHash.isEmpty()) {
-    QFile::remove(dir.filePath(item.contentHash + QLatin1Char('-') +
-                               PasteFileFolder::sanitizedFileName(item.plainText)));
+  if (!contentHash.isEmpty()) {
+    QFile::remove(dir.filePath(contentHash + QLatin1Char('-') +
+                               PasteFileFolder::sanitizedFileName(plainText)));
   }
   if (prefix.isEmpty()) return;
   for (const QFileInfo& entry : dir.entryInfoList(QDir::Files)) {
     const QString name = entry.fileName();
     if (!isImageExtension(entry.suffix())) continue;
     if (name == primary + QStringLiteral(".png") || name.startsWith(primary + QLatin1Char('_')) ||
-        name.startsWith(item.contentHash + QLatin1Char('-')))
+        name.startsWith(contentHash + QLatin1Char('-')))
       QFile::remove(entry.filePath());
   }
+}
+
+void MaterializedImageFiles::cancelAll() {
+  for (const auto& cancelled : std::as_const(tasks_))
+    cancelled->store(true);
+  tasks_.clear();
 }
 
 void MaterializedImageFiles::keepUntil(const QString& path, const QDateTime& until) {

@@ -36,8 +36,10 @@ public:
   // Starts writing the file on a worker unless it exists or is being written.
   void prewarm(const ClipboardItem& item);
   bool isWriting(const QUuid& itemId) const { return tasks_.contains(itemId); }
-  // Cancels a running write and deletes the item's files.
+  // Cancels a running write and deletes the item's files (on a worker).
   void removeArtifacts(const ClipboardItem& item);
+  // Cancels every running write (the panel went away); nothing is written after.
+  void cancelAll();
   // Once per calendar day: deletes image files last modified before today began.
   void runDailyCleanupIfNeeded();
   // Holds a file back from the cleanup until `until` (a share in progress).
@@ -57,8 +59,15 @@ public:
   static QString downloadContentType(const std::optional<QString>& referencedFilePath,
                                      const QByteArray& inlineData);
 
+  // What removeArtifacts deletes, off the GUI thread.
+  static void removeFilesOf(const QString& folder, const QString& knownPath, bool isImage,
+                            const QString& plainText, const QString& contentHash,
+                            const QUuid& itemId);
+
 Q_SIGNALS:
   void written(const QUuid& itemId, const QString& path);
+  // The write ended without a file (the image could not be decoded or written).
+  void writeFailed(const QUuid& itemId);
 
 private:
   QString folder() const;

@@ -1,9 +1,9 @@
 #include "quickpaste/commands/share_menu.h"
 
+#include "platform/desktop_exec.h"
 #include "platform/desktop_file_index.h"
 
 #include <QMimeDatabase>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,14 +30,10 @@ QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QStrin
   const std::optional<QString> argument = payload.applicationArgument();
   if (!argument) return entries;
   for (const DesktopEntry* app : applications.handling(sharePayloadMimeType(payload))) {
-    QStringList arguments = desktopEntryLaunchArguments(*app, *argument);
-    if (arguments.isEmpty()) continue;
-    // An Exec line without a field code never receives the file: pass it at the end.
-    const bool takesArgument =
-        std::any_of(app->execArguments.begin(), app->execArguments.end(), [](const QString& arg) {
-          return arg.contains(QRegularExpression(QStringLiteral("%[fFuU]")));
-        });
-    if (!takesArgument) arguments.append(*argument);
+    // An Exec line the desktop-entry rules refuse starts nothing.
+    auto expanded = desktopExecArguments(*app, *argument);
+    if (!expanded) continue;
+    QStringList arguments = std::move(*expanded);
     const QString program = arguments.takeFirst();
     entries.append({app->name, program, arguments});
   }

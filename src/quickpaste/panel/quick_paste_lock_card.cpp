@@ -1,15 +1,12 @@
 #include "quickpaste/panel/quick_paste_lock_card.h"
 
-#include "ui/quick_paste_auxiliary_glass_background.h"
-#include "ui/quick_paste_panel_glass_values.h"
+#include "quickpaste/panel/overlay_card_glass.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace olvu {
 namespace {
@@ -86,20 +83,13 @@ void QuickPasteLockCard::setUnlockInProgress(bool inProgress) {
 void QuickPasteLockCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const auto values = QuickPastePanelGlassValues::forSettings(
-      appearance_.panelOpacity, appearance_.panelTintStrength, appearance_.usesDarkPanelTheme);
   // The card stays legible however transparent the panel is.
-  QuickPasteAuxiliaryGlassBackground background;
-  background.cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius);
-  background.tintColor = appearance_.panelTintColor;
-  background.tintOpacity = std::max(values.tintOpacity, 0.18);
-  background.materialOpacity = std::max(values.materialOpacity, 0.72);
-  background.overlayOpacityScale = std::max(values.overlayOpacityScale, 0.42);
-  background.highlightOpacityScale = std::max(values.overlayOpacityScale, 0.58);
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  background.paint(painter, card);
-  painter.setPen(QPen(QColor(255, 255, 255, 56), 1));
-  painter.drawPath(QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius).path(card));
+  paintOverlayCardGlass(painter, card, kCornerRadius, appearance_,
+                        {.tintOpacity = 0.18,
+                         .materialOpacity = 0.72,
+                         .overlayOpacityScale = 0.42,
+                         .highlightOpacityScale = 0.58});
   // The badge: the tint at 0.58 with a white rim, and a padlock drawn in white.
   const QRectF badge(14, 14, kBadge, kBadge);
   QColor tint = appearance_.panelTintColor;

@@ -1,7 +1,9 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
+#include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
+#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "ui/quick_paste_glass_panel_background.h"
 #include "ui/quick_paste_panel_glass_values.h"
 #include "ui/quick_paste_preview_panel_corner_radii.h"
@@ -47,9 +49,24 @@ QRect rounded(const QRectF& r) {
 
 QuickPastePanelView::QuickPastePanelView(QWidget* parent)
     : QWidget(parent), content_(new QWidget(this)), topBar_(new QWidget(content_)),
-      cardGrid_(new QWidget(content_)), lockCard_(new QuickPasteLockCard(this)) {
+      cardGrid_(new QWidget(content_)), lockCard_(new QuickPasteLockCard(this)),
+      statusToast_(new QuickPasteStatusToast(this)),
+      deletionCard_(
+          new QuickPasteConfirmationCard(QuickPasteConfirmationKind::ProtectedDeletion, this)),
+      quitCard_(new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   lockCard_->hide();
+  statusToast_->hide();
+  quitCard_->hide();
+  deletionCard_->hide();
+  connect(quitCard_, &QuickPasteConfirmationCard::cancelled, this,
+          &QuickPastePanelView::quitCancelled);
+  connect(quitCard_, &QuickPasteConfirmationCard::confirmed, this,
+          &QuickPastePanelView::quitConfirmed);
+  connect(deletionCard_, &QuickPasteConfirmationCard::cancelled, this,
+          &QuickPastePanelView::protectedDeletionCancelled);
+  connect(deletionCard_, &QuickPasteConfirmationCard::confirmed, this,
+          &QuickPastePanelView::protectedDeletionConfirmed);
   connect(lockCard_, &QuickPasteLockCard::unlockRequested, this,
           &QuickPastePanelView::unlockRequested);
   relayout();
@@ -74,6 +91,8 @@ void QuickPastePanelView::setState(const QuickPastePanelViewState& state) {
 void QuickPastePanelView::setAppearance(const QuickPastePanelViewAppearance& appearance) {
   appearance_ = appearance;
   lockCard_->setAppearance(appearance);
+  quitCard_->setAppearance(appearance);
+  deletionCard_->setAppearance(appearance);
   update();
 }
 
@@ -93,6 +112,29 @@ void QuickPastePanelView::relayout() {
     lockCard_->move(static_cast<int>(std::lround(state_.panelWidth / 2 - card.width() / 2.0)),
                     static_cast<int>(std::lround(state_.lockCardCenterY() - card.height() / 2.0)));
     lockCard_->raise();
+  }
+  // The toast lies over the cards; while locked its own messages come above the lock card.
+  statusToast_->setVisible(state_.statusToast.has_value());
+  if (state_.statusToast) {
+    statusToast_->setContent(*state_.statusToast);
+    const QSize size = statusToast_->sizeHint();
+    statusToast_->setGeometry(
+        rounded(QuickPasteStatusToast::frame(state_.cardGridRect(), QSizeF(size))));
+    if (state_.lockArmed)
+      statusToast_->raise();
+    else
+      statusToast_->stackUnder(lockCard_);
+  }
+  // The confirmations sit in the middle of the chrome, the quit card topmost of all.
+  const QPointF middle = state_.chromeRect().center();
+  for (auto [card, shown] : {std::pair{deletionCard_, state_.showsProtectedDeletionConfirmation},
+                             std::pair{quitCard_, state_.showsQuitConfirmation}}) {
+    card->setVisible(shown);
+    if (!shown) continue;
+    card->adjustSize();
+    card->move(
+        QPointF(middle.x() - card->width() / 2.0, middle.y() - card->height() / 2.0).toPoint());
+    card->raise();
   }
 }
 
@@ -150,10 +192,22 @@ void QuickPastePanelView::paintEvent(QPaintEvent*) {
   if (!snapshot_.isNull() && state_.mainPanelOverlayIsVisible()) {
     painter.setOpacity(0.72);
     painter.drawImage(chrome.topLeft(), snapshot_);
+    painter.setOpacity(1);
   }
+  if (state_.showsQuitConfirmation || state_.showsProtectedDeletionConfirmation)
+    painter.fillRect(chrome, QColor(0, 0, 0, qRound(0.08 * 255)));
 }
 
 void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
+  // The dimmed area around a confirmation cancels it; the panel stays.
+  if (state_.showsQuitConfirmation) {
+    Q_EMIT quitCancelled();
+    return;
+  }
+  if (state_.showsProtectedDeletionConfirmation) {
+    Q_EMIT protectedDeletionCancelled();
+    return;
+  }
   if (state_.lockArmed && !lockCard_->geometry().contains(event->position().toPoint())) {
     Q_EMIT lockBackgroundClicked();
     return;

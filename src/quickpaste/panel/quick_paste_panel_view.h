@@ -8,7 +8,9 @@
 
 namespace olvu {
 
+class QuickPasteConfirmationCard;
 class QuickPasteLockCard;
+class QuickPasteStatusToast;
 
 // The root view of the QuickPaste panel: the glass chrome at the bottom of the window with
 // the top bar and the card grid inside it, and the overlays above. The search bar, the cards
@@ -30,12 +32,21 @@ public:
   QWidget* topBarSlot() const { return topBar_; }
   QWidget* cardGridSlot() const { return cardGrid_; }
   QuickPasteLockCard* lockCard() const { return lockCard_; }
+  QuickPasteStatusToast* statusToast() const { return statusToast_; }
+  QuickPasteConfirmationCard* quitCard() const { return quitCard_; }
+  QuickPasteConfirmationCard* protectedDeletionCard() const { return deletionCard_; }
   QSize sizeHint() const override;
 
 Q_SIGNALS:
   // A click on the locked panel outside the card.
   void lockBackgroundClicked();
   void unlockRequested();
+  // The quit card's buttons; a click beside it cancels too.
+  void quitCancelled();
+  void quitConfirmed();
+  // The protected-deletion card's buttons; a click beside it cancels too.
+  void protectedDeletionCancelled();
+  void protectedDeletionConfirmed();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,6 +64,9 @@ private:
   QWidget* topBar_;
   QWidget* cardGrid_;
   QuickPasteLockCard* lockCard_;
+  QuickPasteStatusToast* statusToast_;
+  QuickPasteConfirmationCard* deletionCard_;
+  QuickPasteConfirmationCard* quitCard_;
   QImage snapshot_; // the dimmed content while an overlay is up
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
+#include "quickpaste/panel/quick_paste_status_toast.h"
 
 #include <QList>
 #include <QRectF>
@@ -23,6 +24,8 @@ struct QuickPastePanelViewState {
   bool showsCategoryEditor = false;
   bool showsCategoryDeletion = false;
   bool showsLaunchAtLoginPrompt = false;
+  // The status toast as presented (QuickPasteStatusToast::presented), none when not drawn.
+  std::optional<QuickPasteStatusToastContent> statusToast;
 
   // A modal overlay is up: the content takes no clicks and is drawn dimmed and blurred.
   bool mainPanelOverlayIsVisible() const;

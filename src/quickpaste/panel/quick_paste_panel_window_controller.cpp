@@ -211,6 +211,7 @@ void QuickPastePanelWindowController::updateContentSizePreservingFixedPosition(c
 
 void QuickPastePanelWindowController::hideMountedWindow(const QString&) {
   orderOutTimer_->stop();
+  controlAlone_.reset();
   logicallyHidden_ = true;
   if (QWidget* focus = panel_->focusWidget()) focus->clearFocus();
   if (!env_.windowSystem.isCompositing()) {
@@ -226,6 +227,7 @@ void QuickPastePanelWindowController::hideMountedWindow(const QString&) {
 
 void QuickPastePanelWindowController::hideAndOrderOutImmediately() {
   orderOutTimer_->stop();
+  controlAlone_.reset();
   logicallyHidden_ = false;
   panel_->setWindowOpacity(1);
   setTransparentForInput(false);
@@ -334,6 +336,15 @@ bool QuickPastePanelWindowController::eventFilter(QObject* watched, QEvent* even
   // Each input event reaches a window first and its widgets after; acting at the window
   // sees every key and click of the application exactly once.
   if (!watched->isWindowType()) return false;
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (isShown()) {
+      if (event->type() == QEvent::KeyPress)
+        controlAlone_.keyPressed(key.key(), key.modifiers());
+      else
+        controlAlone_.keyReleased(key.key(), key.modifiers());
+    }
+  }
   if (event->type() == QEvent::KeyPress && keyMonitorTakesKeys())
     return config_.eventHandler(static_cast<QKeyEvent&>(*event));
   if (event->type() == QEvent::MouseButtonPress && localMouseMonitor_)

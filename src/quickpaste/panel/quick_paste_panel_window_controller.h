@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/panel/control_alone_watcher.h"
 #include "quickpaste/panel/quick_paste_panel_placement.h"
 
 #include <QDateTime>
@@ -140,6 +141,8 @@ public:
   // What the app counts as shown: mapped and not hidden for the user.
   bool isShown() const { return isOnScreen() && !logicallyHidden_; }
   bool didClose() const { return didClose_; }
+  // Control held alone while the panel takes the keyboard (the card grid's digit pills).
+  ControlAloneWatcher& controlAloneWatcher() { return controlAlone_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,6 +175,7 @@ private:
   bool interactionLocked_ = false;
   QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
   std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag_;
+  ControlAloneWatcher controlAlone_;
 };
 
 } // namespace olvu

@@ -6,6 +6,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
+#include "platform/fake/fake_panel_window_system.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(CalculatorTopBarTooltip, HangsEightPointsBelowTheButton) {
 struct Notebook {
   explicit Notebook(const QString& text) : defaults(Preferences::makePrivate()) {
     defaults->set(CalculatorWindowState::kTextKey, text);
-    controller = std::make_unique<CalculatorPanelController>(*defaults, clock, nullptr);
+    controller = std::make_unique<CalculatorPanelController>(*defaults, clock, nullptr, &windows);
     controller->show({});
   }
   CalculatorTopBar& bar() { return controller->view().topBar(); }
@@ -121,6 +122,7 @@ struct Notebook {
 
   std::unique_ptr<Preferences> defaults;
   ManualClock clock;
+  FakePanelWindowSystem windows;
   std::unique_ptr<CalculatorPanelController> controller;
 };
 
@@ -153,7 +155,11 @@ TEST(CalculatorTopBar, ButtonsActOnTheNotebookAndDisabledOnesOnlyShowTheirHint) 
 
   QTest::mouseClick(&n.button(A::Pin), Qt::LeftButton);
   EXPECT_TRUE(n.controller->isPinned());
+  EXPECT_TRUE(n.windows.keptAbove);
   EXPECT_EQ(n.button(A::Pin).systemImage(), QStringLiteral("pin.fill"));
+  QTest::mouseClick(&n.button(A::Pin), Qt::LeftButton);
+  EXPECT_FALSE(n.windows.keptAbove);
+  QTest::mouseClick(&n.button(A::Pin), Qt::LeftButton);
 
   // Clear becomes available with text and is undone through the bar.
   state.appendImportedText(QStringLiteral("1+1"));

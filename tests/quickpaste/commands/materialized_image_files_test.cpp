@@ -75,6 +75,7 @@ TEST_F(MaterializedImageFilesTest, FirstAskStartsTheWriteAndALaterAskFindsIt) {
   EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("shot_01234567.png"));
   EXPECT_EQ(QImage(*path).size(), QSize(8, 6));
   files.removeArtifacts(image);
+  workerPool().waitForIdle();
   EXPECT_FALSE(QFile::exists(*path));
 }
 

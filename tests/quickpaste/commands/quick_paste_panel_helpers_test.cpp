@@ -1,5 +1,4 @@
 #include "quickpaste/commands/quick_paste_card_frames.h"
-#include "quickpaste/commands/quick_paste_settings_preview.h"
 #include "quickpaste/commands/share_payload.h"
 
 #include "support/temp_dir.h"
@@ -8,23 +7,6 @@
 
 namespace olvu {
 namespace {
-
-TEST(QuickPasteSettingsPreviewTest, WidthAndFirstPage) {
-  const auto screen = [](double width) {
-    DisplayInfo d;
-    d.visibleFrame = QRectF(0, 0, width, 900);
-    return std::optional(d);
-  };
-  EXPECT_DOUBLE_EQ(QuickPasteSettingsPreview::panelWidth(screen(1500)), 1386);
-  EXPECT_DOUBLE_EQ(QuickPasteSettingsPreview::panelWidth(screen(1000)), 960);
-  EXPECT_DOUBLE_EQ(QuickPasteSettingsPreview::panelWidth(std::nullopt), 1320);
-  for (const auto& [count, shown, more] :
-       {std::tuple{31, 30, true}, {30, 30, false}, {2, 2, false}}) {
-    const auto page = QuickPasteSettingsPreview::firstPage(QList<QuickPasteItemSnapshot>(count));
-    EXPECT_EQ(page.items.size(), shown);
-    EXPECT_EQ(page.hasMore, more);
-  }
-}
 
 TEST(QuickPasteCardFramesTest, JitterKeepsTheStoredFrame) {
   QuickPasteCardFrames frames;

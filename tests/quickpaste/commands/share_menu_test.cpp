@@ -25,6 +25,7 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
   index.add(app("viewer", "Viewer", "viewer --new %U", {"image/png"}));
   index.add(app("gone", "Gone", "gone %f", {"image/png"}, true));
   index.add(app("bare", "Bare", "env A=1 bare", {"image/png"}));
+  index.add(app("unreadable", "Unreadable", "odd %x", {"image/png"}));
   index.add(app("browser", "Browser", "browser %u", {"x-scheme-handler/https", "text/plain"}));
   const QString mail = QStringLiteral("邮件");
 
@@ -42,7 +43,7 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
        {{mail, "xdg-email", {"--utf8", "--body", "https://example.org/a"}},
         {"Browser", "browser", {"https://example.org/a"}}}},
       {"a file goes to the applications of its type, by name; one without a field code gets it "
-       "at the end",
+       "at the end; an Exec line the rules refuse is left out",
        {.kind = SharePayload::Kind::File, .filePath = png},
        {{mail, "xdg-email", {"--utf8", "--attach", png}},
         {"Bare", "env", {"A=1", "bare", png}},
@@ -51,25 +52,6 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(shareMenuEntries(row.payload, mail, index), row.expected);
-  }
-}
-
-TEST(ShareMenuTest, FieldCodesTakeTheArgumentOrGo) {
-  const struct Row {
-    const char* exec;
-    QString argument;
-    QStringList expected;
-  } rows[] = {
-      {"gimp %U", "/tmp/a b.png", {"gimp", "/tmp/a b.png"}},
-      {"app --file=%f", "/x", {"app", "--file=/x"}},
-      {"app --icon %i %c %k", "/x", {"app", "--icon"}},
-      {"app 100%%", "/x", {"app", "100%"}},
-      {"\"/opt/my app/run\" %F", "/x", {"/opt/my app/run", "/x"}},
-      {"app %u", "", {"app"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.exec);
-    EXPECT_EQ(desktopEntryLaunchArguments(app("a", "A", row.exec, {}), row.argument), row.expected);
   }
 }
 

@@ -1,9 +1,14 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
+#include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
+#include "quickpaste/panel/quick_paste_status_toast.h"
 
 #include <QLabel>
 #include <QList>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -113,6 +118,98 @@ TEST(QuickPastePanelView, AnOverlayFreezesAndDimsTheContent) {
   quitting.showsQuitConfirmation = false;
   f.view.setState(quitting);
   EXPECT_EQ(f.render(), live);
+}
+
+TEST(QuickPasteStatusToast, DrawnOnlyWhileRaisedAndUncovered) {
+  const QuickPasteStatusToastContent saved{QStringLiteral("已保存"), false};
+  const struct Row {
+    const char* name;
+    bool raised, preview, drawer;
+    bool drawn;
+  } rows[] = {
+      {"raised", true, false, false, true},
+      {"not raised", false, false, false, false},
+      {"under the preview window", true, true, false, false},
+      {"under the recent-applications drawer", true, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto shown = QuickPasteStatusToast::presented(row.raised, saved, row.preview, row.drawer);
+    EXPECT_EQ(shown.has_value(), row.drawn);
+    if (shown) {
+      EXPECT_EQ(*shown, saved);
+    }
+  }
+  EXPECT_EQ(QuickPasteStatusToast::frame(QRectF(10, 60, 1300, 140), QSizeF(200, 30)),
+            QRectF(560, 42, 200, 30));
+  EXPECT_EQ(QuickPasteStatusToast::symbolName(true), "exclamationmark.triangle.fill");
+  EXPECT_EQ(QuickPasteStatusToast::symbolName(false), "checkmark.circle.fill");
+}
+
+TEST(QuickPastePanelView, TheToastLiesOverTheCardsAndAboveTheLockCardWhileLocked) {
+  ViewFixture f(Mode::Single, false);
+  const QImage without = f.render();
+  QuickPastePanelViewState state = f.view.state();
+  state.statusToast = QuickPasteStatusToastContent{QStringLiteral("已复制到剪贴板"), false};
+  f.view.setState(state);
+  QuickPasteStatusToast* toast = f.view.statusToast();
+  ASSERT_TRUE(toast->isVisibleTo(&f.view));
+  EXPECT_NEAR(toast->geometry().center().x(), 660, 1);
+  EXPECT_EQ(toast->geometry().top(), qRound(state.cardGridRect().top() - 18));
+  EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_NE(f.render(), without);
+  state.lockArmed = true;
+  f.view.setState(state);
+  const QList<QObject*> children = f.view.children();
+  EXPECT_GT(children.indexOf(toast), children.indexOf(f.view.lockCard()));
+  state.statusToast.reset();
+  f.view.setState(state);
+  EXPECT_FALSE(toast->isVisibleTo(&f.view));
+}
+
+TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
+  using Field = bool QuickPastePanelViewState::*;
+  const struct Row {
+    const char* name;
+    Field flag;
+    QuickPasteConfirmationCard* (QuickPastePanelView::*card)() const;
+    void (QuickPastePanelView::*cancelled)();
+    void (QuickPastePanelView::*confirmed)();
+  } rows[] = {
+      {"quit", &QuickPastePanelViewState::showsQuitConfirmation, &QuickPastePanelView::quitCard,
+       &QuickPastePanelView::quitCancelled, &QuickPastePanelView::quitConfirmed},
+      {"protected deletion", &QuickPastePanelViewState::showsProtectedDeletionConfirmation,
+       &QuickPastePanelView::protectedDeletionCard,
+       &QuickPastePanelView::protectedDeletionCancelled,
+       &QuickPastePanelView::protectedDeletionConfirmed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ViewFixture f(Mode::Single, false);
+    QuickPastePanelViewState state = f.view.state();
+    state.*row.flag = true;
+    state.lockArmed = true; // the confirmations come above the lock card
+    state.statusToast = QuickPasteStatusToastContent{QStringLiteral("已保存"), false};
+    f.view.setState(state);
+    QuickPasteConfirmationCard* card = (f.view.*row.card)();
+    ASSERT_TRUE(card->isVisibleTo(&f.view));
+    EXPECT_EQ(card->width(), QuickPasteConfirmationCard::kWidth);
+    EXPECT_NEAR(card->geometry().center().x(), 660, 1);
+    EXPECT_NEAR(card->geometry().center().y(), state.chromeRect().center().y(), 1);
+    const QList<QObject*> children = f.view.children();
+    EXPECT_EQ(children.last(), card);
+    f.view.show();
+    QSignalSpy cancelled(&f.view, row.cancelled);
+    QSignalSpy confirmed(&f.view, row.confirmed);
+    QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(20, 200));
+    QTest::mouseClick(card->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(card->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(cancelled.size(), 2);
+    EXPECT_EQ(confirmed.size(), 1);
+  }
+  EXPECT_EQ(QuickPasteConfirmationTexts::of(QuickPasteConfirmationKind::Quit).confirm, "退出");
+  EXPECT_EQ(QuickPasteConfirmationTexts::of(QuickPasteConfirmationKind::ProtectedDeletion).confirm,
+            "确定");
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+// The panel's card commands that change or hand out the selected item: favourite, pinning
+// on screen, reveal, its file's name and path, and the Tab switch between the search modes.
+#include "app/app_model_panel.h"
+
+#include "app/app_model.h"
+#include "app/clipboard_history_feature.h"
+#include "app/quick_paste_data_feature.h"
+#include "capture/thumbnail_store.h"
+#include "features/stack/stack_list.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "model/quick_paste_search_mode.h"
+#include "platform/linux/freedesktop_file_manager.h"
+#include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/commands/quick_paste_item_edits.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_pinning.h"
+#include "quickpaste/data/quick_paste_search_mode_switch.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/preview/quick_paste_preview_predicates.h"
+#include "store/clipboard_item_lookup.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace olvu {
+
+using namespace std::chrono_literals;
+
+void AppModelPanel::buildItemEdits() {
+  fileManager_ = std::make_unique<FreedesktopFileManager>();
+  AppModel& m = model_;
+  auto localized = [&m](const QString& source) {
+    return AppLocalization::string(source, m.interfaceLanguagePreference());
+  };
+  QuickPasteItemEdits::Host host;
+  host.save = [&m](ClipboardItem& item) {
+    persistence::ModelContext* context = m.modelContext();
+    if (!context) return false;
+    std::optional<StoredClipboardItem> stored =
+        ClipboardItemLookup::clipboardItem(*context, item.id);
+    if (!stored || !context->loadPayload(*stored)) return false;
+    stored->object = item;
+    context->update(*stored);
+    return m.saveContext(); // rolls the context back when it fails
+  };
+  host.deleteAndSave = [&m](const ClipboardItem& item) {
+    persistence::ModelContext* context = m.modelContext();
+    if (!context) return false;
+    std::optional<StoredClipboardItem> stored =
+        ClipboardItemLookup::clipboardItem(*context, item.id);
+    if (!stored) return false;
+    context->remove(*stored);
+    return m.saveContext();
+  };
+  host.refreshAfterMutation = [this](bool resetSelection) {
+    if (data_) data_->scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, 0ms);
+  };
+  host.toast = [this, localized](const QString& text, bool isError) {
+    messages_.showToast(localized(text), isError);
+  };
+  host.banner = [this, localized](const QString& text) { messages_.showBanner(localized(text)); };
+  host.dismissPreviewOf = [this](const QUuid& id) {
+    QuickPasteImagePreviewPanelController* preview =
+        data_ ? data_->imagePreviewController() : nullptr;
+    if (preview && preview->previewedItemID() == id) preview->hide();
+  };
+  host.forgetItem = [&m](const QUuid& id) {
+    if (StackList* stack = m.history().stack()) stack->remove(id);
+    if (QuickPasteUsageOrderList* order = m.history().usageOrder()) order->forget(id);
+  };
+  host.removeImageFiles = [&m](const ClipboardItem& item) {
+    m.materializedImageFiles().removeArtifacts(item);
+  };
+  host.deleteThumbnails = [this](const QUuid& id) {
+    if (ThumbnailStore* thumbnails = data_ ? data_->thumbnailStore() : nullptr)
+      thumbnails->deleteThumbnails({id});
+  };
+  edits_ = std::make_unique<QuickPasteItemEdits>(m.clock(), *fileManager_, std::move(host));
+}
+
+std::optional<QString> AppModelPanel::selectedCardFilePath() const {
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  if (index < 0 || index >= shown.size()) return std::nullopt;
+  const std::optional<QString>& path = shown[index].resolvedFilePath;
+  if (!path || path->isEmpty()) return std::nullopt;
+  return path;
+}
+
+bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
+  std::optional<ClipboardItem> item = selectedItem();
+  if (!item) {
+    if (commands_) commands_->showFileNotFound();
+    return action != QuickPasteKeyAction::PinItem;
+  }
+  switch (action) {
+  case QuickPasteKeyAction::ToggleFavorite:
+    edits_->toggleFavorite(*item);
+    return true;
+  case QuickPasteKeyAction::PinItem: {
+    // Pinning on screen: an item that previews as an image, or a text or link; any other
+    // item leaves ⌘H to the focused view.
+    QuickPastePinning* pinning = data_ ? data_->pinning() : nullptr;
+    if (!pinning || !(pinning->usesCustomImagePreview(*item) ||
+                      QuickPastePreviewPredicates::isPinnableTextOrLinkItem(*item)))
+      return false;
+    pinning->pinQuickPasteItem(*item, std::nullopt);
+    return true;
+  }
+  case QuickPasteKeyAction::RevealItem:
+    edits_->revealItem(*item);
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
+  const std::optional<QString> path = selectedCardFilePath();
+  if (!path) return true; // the key map offers these only for a card with a path
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const QuickPasteItemSnapshot& card = shown[model_.quickPaste().selectedIndex()];
+  switch (action) {
+  case QuickPasteKeyAction::PasteFileName:
+  case QuickPasteKeyAction::PasteFilePath:
+    if (commands_) {
+      const QString text =
+          action == QuickPasteKeyAction::PasteFilePath ? *path : QFileInfo(*path).fileName();
+      commands_->pasteDerivedText(text, card.appBundleId, card.appName, true);
+    }
+    return true;
+  case QuickPasteKeyAction::CopyFilePath:
+    QGuiApplication::clipboard()->setText(*path);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void AppModelPanel::switchSearchMode(bool reverse) {
+  QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr;
+  if (!flows) return;
+  const QuickPasteSearchMode next = QuickPasteSearchModes::cycled(
+      data_->panelFlowState().quickPasteSearchMode(), model_.quickPasteSearchModeOrder(), reverse);
+  flows->searchModes().switchQuickPasteSearchModeClearingSearch(
+      next, QuickPasteSearchModeLayoutAnimation::Animated);
+}
+
+} // namespace olvu

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace olvu {
+
+// What the panel's status toast says.
+struct QuickPasteStatusToastContent {
+  QString message;
+  bool isError = false;
+  bool operator==(const QuickPasteStatusToastContent&) const = default;
+};
+
+// The capsule that reports a panel command's outcome (copied, saved, failed) over the top
+// of the card grid. It takes no clicks. GUI thread.
+class QuickPasteStatusToast final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr double kRaise = 18;
+  static constexpr double kHorizontalInset = 18;
+  static constexpr double kVerticalInset = 8;
+  static constexpr double kSpacing = 7;
+
+  // The toast is drawn only while it is raised and neither the preview window nor the
+  // recent-applications drawer covers the panel; it comes back if still raised after they
+  // close.
+  static std::optional<QuickPasteStatusToastContent>
+  presented(bool raised, const QuickPasteStatusToastContent& content, bool previewVisible,
+            bool recentAppsDrawerVisible);
+  // Centred over the card grid, its top moved up by the raise.
+  static QRectF frame(const QRectF& cardGrid, const QSizeF& size);
+  // The symbol's name: a warning triangle for an error, a check mark otherwise.
+  static QString symbolName(bool isError);
+
+  explicit QuickPasteStatusToast(QWidget* parent = nullptr);
+
+  const QuickPasteStatusToastContent& content() const { return content_; }
+  void setContent(const QuickPasteStatusToastContent& content);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QuickPasteStatusToastContent content_;
+};
+
+} // namespace olvu
