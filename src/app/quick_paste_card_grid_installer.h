@@ -1,8 +1,15 @@
 #pragma once
 
+#include "quickpaste/browser/quick_paste_card_drag_payload.h"
+#include "quickpaste/cards/quick_paste_card_grid_host.h"
+
+#include <functional>
+
 namespace olvu {
 
 class AppModel;
+struct ClipboardItem;
+class QuickPasteCardFrames;
 class QuickPasteCardGrid;
 class QuickPasteItemCommands;
 class QuickPastePanelView;
@@ -16,11 +23,27 @@ struct QuickPasteCardGridServices {
   QuickPasteItemCommands* commands = nullptr;
   QuickPastePanelWindowController* window = nullptr;
   QuickPasteTransientMessages* messages = nullptr;
+  // Where each card shows, for the preview to open above it.
+  QuickPasteCardFrames* frames = nullptr;
 };
 
 // Builds the card grid over the model and puts it in the panel view's grid slot; the slot
 // owns it. Call once, when the panel view exists.
 QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
                                               const QuickPasteCardGridServices& services);
+
+} // namespace olvu
+
+namespace olvu {
+
+// What every card grid shows its cards with: the model's text size and masking, the
+// application icons, the thumbnails and the content analysis. The folder handler's name and
+// icon come from the caller.
+void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
+                             std::function<QString()> directoryName,
+                             std::function<QImage()> directoryIcon);
+// What a card dragged out carries, from its stored item (none when it is gone).
+QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
+                                                    const ClipboardItem* item);
 
 } // namespace olvu

@@ -240,6 +240,7 @@ void QuickPasteFullscreenBrowserGrid::startDragOut(qsizetype index) {
   if (onCardDragStarted) onCardDragStarted();
   // The window may be hidden while the drag runs; it stays alive, so the session does too.
   drag->exec(Qt::CopyAction);
+  if (onCardDragEnded) onCardDragEnded();
 }
 
 } // namespace olvu

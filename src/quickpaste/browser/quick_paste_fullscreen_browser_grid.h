@@ -59,6 +59,8 @@ public:
   std::function<void(const std::optional<QuickPasteItemSnapshot>&)> onSelectionChange;
   std::function<void(const QuickPasteItemSnapshot&)> onPaste;
   std::function<void()> onCardDragStarted;
+  // Once per drag that started, whatever the drop did.
+  std::function<void()> onCardDragEnded;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
