@@ -215,7 +215,22 @@ bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& h
   if (!anchor) anchor = panelFrame;
   const std::optional<DisplayInfo> display = window ? window->screen() : std::nullopt;
   QWindow* parent = window && window->panel() ? window->panel()->windowHandle() : nullptr;
-  if (!preview->show(*item, anchor.value_or(QRectF()), display, panelFrame, parent)) hidePreviews();
+  if (!preview->show(*item, anchor.value_or(QRectF()), display, panelFrame, parent)) {
+    hidePreviews();
+    return true;
+  }
+  // The preview moves with the panel it belongs to.
+  if (window && window->panel() && followed_ != window->panel()) {
+    followed_ = window->panel();
+    lastPanelPosition_ = followed_->pos();
+    connect(window->panel(), &QuickPastePanel::moved, preview, [this, preview] {
+      const QPoint now = followed_ ? followed_->pos() : lastPanelPosition_;
+      if (preview->isVisible())
+        preview->panel()->move(preview->panel()->pos() + now - lastPanelPosition_);
+      lastPanelPosition_ = now;
+    });
+  }
+  if (followed_) lastPanelPosition_ = followed_->pos();
   return true;
 }
 

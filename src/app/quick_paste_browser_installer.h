@@ -3,7 +3,9 @@
 #include "quickpaste/commands/quick_paste_card_frames.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -40,6 +42,8 @@ public:
   QuickPasteCardFrames frames_;
   QuickPasteFullscreenBrowserWindow* browser_ = nullptr; // owned by the data layer
   QuickPastePreviewWindow* preview_ = nullptr;           // owned by the data layer
+  QPointer<QWidget> followed_;                           // the panel window the preview follows
+  QPoint lastPanelPosition_;
 };
 
 } // namespace olvu

@@ -19,6 +19,7 @@
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
@@ -181,6 +182,18 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   };
   host.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
   host.showLockedToast = [toast] { toast("请先解锁后继续使用 Olvu。", true); };
+  // While a card is dragged out the panel steps down to floating and, a moment later, leaves
+  // the screen (unmapped, not destroyed: the drag's source window lives on).
+  host.dragStarted = [&data] {
+    if (QuickPastePinning* pinning = data.pinning()) pinning->beginQuickPasteCardExternalDrag();
+  };
+  host.dragEnded = [window] {
+    if (!window) return;
+    if (const auto level = window->levelBeforeCardExternalDrag()) {
+      window->setLevel(*level);
+      window->setLevelBeforeCardExternalDrag(std::nullopt);
+    }
+  };
   host.dragData = [lookup](const QuickPasteItemSnapshot& card) {
     const auto item = lookup(card.id);
     return QuickPasteCardDragPayload::mimeData(quickPasteCardDragContent(card, item ? &**item : nullptr));

@@ -6,6 +6,7 @@
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/preview/preview_syntax_highlight_switch.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -211,6 +212,20 @@ TEST(QuickPastePreviewWindow, ShowsAboveThePanelOrRefusesWhatCannotBePreviewed) 
   f.preview->hide();
   EXPECT_FALSE(f.preview->isVisible());
   EXPECT_FALSE(f.preview->previewedItemID());
+}
+
+TEST(PreviewSyntaxHighlightSwitch, AClickSlidesTheKnobAChangeFromOutsideJumps) {
+  PreviewSyntaxHighlightSwitch toggle;
+  toggle.show();
+  QTest::mouseClick(&toggle, Qt::LeftButton);
+  EXPECT_TRUE(toggle.isChecked());
+  EXPECT_TRUE(toggle.isAnimating()) << "a click slides the knob";
+  EXPECT_LT(toggle.knobPosition(), 1);
+  toggle.setChecked(false);
+  EXPECT_FALSE(toggle.isAnimating());
+  EXPECT_EQ(toggle.knobPosition(), 0) << "a change from outside jumps";
+  toggle.setChecked(true);
+  EXPECT_EQ(toggle.knobPosition(), 1);
 }
 
 } // namespace
