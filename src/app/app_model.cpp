@@ -109,9 +109,8 @@ AppModel::AppModel(AppModelEnvironment environment,
                                                                       const QString& languageKey) {
         return highlighter->highlightedCode(text, languageKey).value_or(HighlightedCode{});
       });
-  calculatorPanelController_ =
-      std::make_unique<CalculatorPanelController>(defaults, *env_.clock, env_.workspace,
-                                                  env_.panelWindowSystem);
+  calculatorPanelController_ = std::make_unique<CalculatorPanelController>(
+      defaults, *env_.clock, env_.workspace, env_.panelWindowSystem);
   observeCalculatorAppearance();
   quickPastePanel_ =
       std::make_unique<AppModelPanel>(*this, env_.features ? &quickPasteData() : nullptr,

@@ -7,8 +7,8 @@ namespace olvu {
 class AppModel;
 
 // The app model's windows and operations as the global hot keys reach them. The panels
-// that do not exist yet (full-screen browser, screen capture, launcher) are answered here as
-// "not shown" and do nothing, until their work wires them to the model.
+// that do not exist yet (screen capture, launcher) are answered here as "not shown" and do
+// nothing, until their work wires them to the model.
 class AppModelHotKeyTargets final : public HotKeyTargets {
 public:
   explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
@@ -16,9 +16,9 @@ public:
   void toggleQuickPastePanel() override;
   void showQuickPasteLockNotice() override;
   void hideQuickPastePanel(const QString& reason) override;
-  bool isQuickPasteFullscreenBrowserVisible() override { return false; }
-  void showQuickPasteFullscreenBrowser() override {}
-  void hideQuickPasteFullscreenBrowser(bool) override {}
+  bool isQuickPasteFullscreenBrowserVisible() override;
+  void showQuickPasteFullscreenBrowser() override;
+  void hideQuickPasteFullscreenBrowser(bool animated) override;
   bool hasStackPanel() override;
   bool isStackPanelVisible() override;
   void showStackPanel() override;

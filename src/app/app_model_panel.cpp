@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
@@ -103,6 +104,8 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
   if (data_ && windowSystem_ && pointerMonitor_ && model.screens()) {
     QuickPasteWindowFactories factories;
     factories.panel = [this](AppModel&) { return makePanel(); };
+    browser_ = std::make_unique<QuickPasteBrowserInstallation>(model, *this, *windowSystem_);
+    browser_->addFactories(factories);
     data_->setWindowFactories(std::move(factories));
   }
 }
@@ -386,6 +389,8 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
     flow.suppressSpacePreviewToggleUntilKeyUp.set(true);
     hidePreviews();
     return true;
+  case Action::TogglePreview:
+    return browser_ && browser_->togglePreview([this] { hidePreviews(); });
   case Action::ClearSpaceSuppression:
     flow.suppressSpacePreviewToggleUntilKeyUp.set(false);
     return true;

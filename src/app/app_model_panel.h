@@ -18,6 +18,9 @@ class FileManager;
 class QuickPasteItemEdits;
 class GlobalPointerMonitor;
 class PanelWindowSystem;
+class PasteAutomationGate;
+class PasteAutomationWindows;
+class QuickPasteBrowserInstallation;
 class QuickPasteDataFeature;
 class QuickPasteItemCommands;
 class QuickPastePanelController;
@@ -103,6 +106,8 @@ private:
   std::function<std::optional<ClipboardItem>(const QUuid&)> fetchItem_;
   // The bar in the panel's top slot.
   std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
+  // The full-screen browser and the item preview around the panel.
+  std::unique_ptr<QuickPasteBrowserInstallation> browser_;
 };
 
 } // namespace olvu

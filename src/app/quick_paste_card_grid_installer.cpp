@@ -16,6 +16,7 @@
 #include "model/custom_category_id_list.h"
 #include "model/link_detection.h"
 #include "preview/system_quick_look_controller.h"
+#include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_menu.h"
 #include "quickpaste/commands/paste_service.h"
@@ -127,10 +128,51 @@ std::optional<qsizetype> renderedIndexOf(const QuickPasteCardGrid& grid, const Q
 
 } // namespace
 
+void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
+                             std::function<QString()> directoryName,
+                             std::function<QImage()> directoryIcon) {
+  QuickPasteDataFeature& data = model.quickPasteData();
+  ApplicationIconCache& icons = model.applications().icons();
+  ThumbnailStore* thumbnailStore = data.thumbnailStore();
+  host.analysis = &model.contentAnalysis();
+  host.pool = &workerPool();
+  host.cardTextSize = [&model] { return int(model.quickPasteCardTextSize()); };
+  host.maskingEnabled = [&model] { return model.enableSensitiveContentMasking(); };
+  host.cachedAppIcon = [&icons, directoryIcon](const QString& key) {
+    if (key == QuickPasteCardContent::kDirectoryHandlerKey) return directoryIcon();
+    return icons.icon(key);
+  };
+  host.loadAppIcon = [&icons](const QString& key, QObject* context,
+                              QuickPasteCardGridHost::ImageCallback done) {
+    if (key == QuickPasteCardContent::kDirectoryHandlerKey) return;
+    icons.loadIconFromDisk(key, context, std::move(done));
+  };
+  host.cachedThumbnail = [thumbnailStore](const QUuid& id) {
+    return thumbnailStore ? thumbnailStore->memoryCachedThumbnail(id) : QImage();
+  };
+  host.loadThumbnail = [&data](const QuickPasteItemSnapshot& card, QObject* context,
+                               QuickPasteCardGridHost::ImageCallback done) {
+    if (data.thumbnails())
+      data.thumbnails()->quickPasteThumbnailImage(card, context, std::move(done));
+  };
+  host.directoryHandlerName = std::move(directoryName);
+}
+
+QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
+                                                    const ClipboardItem* item) {
+  QuickPasteCardDragContent content;
+  content.type = card.contentType;
+  content.text = item ? item->plainText : card.plainText;
+  const auto path = card.resolvedFilePath;
+  if (card.contentType == ClipboardContentType::File && path && QFileInfo::exists(*path))
+    content.filePath = *path;
+  if (card.contentType == ClipboardContentType::Image && item) content.imageBytes = item->content;
+  return content;
+}
+
 QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
                                               const QuickPasteCardGridServices& services) {
   QuickPasteDataFeature& data = model.quickPasteData();
-  ApplicationIconCache& icons = model.applications().icons();
   ThumbnailStore* thumbnailStore = data.thumbnailStore();
   auto shared = std::make_shared<Installed>(model, services.messages);
   QPointer<QuickPastePanelWindowController> window = services.window;
@@ -146,8 +188,6 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
 
   QuickPasteCardGridHost host;
   host.state = &model.quickPaste();
-  host.analysis = &model.contentAnalysis();
-  host.pool = &workerPool();
   host.loadMoreForItem = [&data](const QUuid& id) {
     if (data.paging()) data.paging()->loadMoreQuickPasteItemsIfNeeded(id);
   };
@@ -171,37 +211,16 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   };
   host.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
   host.showLockedToast = [toast] { toast("请先解锁后继续使用 Olvu。", true); };
-  host.dragData = [](const QuickPasteItemSnapshot& card) {
-    auto* mime = new QMimeData;
-    const auto path = card.resolvedFilePath;
-    if (card.contentType == ClipboardContentType::File && path && QFileInfo::exists(*path)) {
-      mime->setUrls({QUrl::fromLocalFile(*path)});
-      mime->setText(*path);
-    } else {
-      mime->setText(card.plainText);
-    }
-    return mime;
+  // While a card is dragged out the panel steps down to floating and, a moment later, leaves
+  // the screen (unmapped, not destroyed: the drag's source window lives on).
+  host.dragData = [lookup](const QuickPasteItemSnapshot& card) {
+    const auto item = lookup(card.id);
+    return QuickPasteCardDragPayload::mimeData(
+        quickPasteCardDragContent(card, item ? &**item : nullptr));
   };
-  host.cardTextSize = [&model] { return int(model.quickPasteCardTextSize()); };
-  host.maskingEnabled = [&model] { return model.enableSensitiveContentMasking(); };
-  host.cachedAppIcon = [&icons, shared](const QString& key) {
-    if (key == QuickPasteCardContent::kDirectoryHandlerKey) return shared->directoryIcon;
-    return icons.icon(key);
-  };
-  host.loadAppIcon = [&icons](const QString& key, QObject* context,
-                              QuickPasteCardGridHost::ImageCallback done) {
-    if (key == QuickPasteCardContent::kDirectoryHandlerKey) return;
-    icons.loadIconFromDisk(key, context, std::move(done));
-  };
-  host.cachedThumbnail = [thumbnailStore](const QUuid& id) {
-    return thumbnailStore ? thumbnailStore->memoryCachedThumbnail(id) : QImage();
-  };
-  host.loadThumbnail = [&data](const QuickPasteItemSnapshot& card, QObject* context,
-                               QuickPasteCardGridHost::ImageCallback done) {
-    if (data.thumbnails())
-      data.thumbnails()->quickPasteThumbnailImage(card, context, std::move(done));
-  };
-  host.directoryHandlerName = [shared] { return shared->directoryName; };
+  fillQuickPasteCardLooks(
+      host, model, [shared] { return shared->directoryName; },
+      [shared] { return shared->directoryIcon; });
 
   // Deletion.
   host.itemProtection = [lookup](const QUuid& id) -> std::optional<bool> {

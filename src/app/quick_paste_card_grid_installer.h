@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quickpaste/browser/quick_paste_card_drag_payload.h"
+#include "quickpaste/cards/quick_paste_card_grid_host.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
 
 #include <QUuid>
@@ -9,6 +11,8 @@
 namespace olvu {
 
 class AppModel;
+struct ClipboardItem;
+class QuickPasteCardFrames;
 class QuickPasteCardGrid;
 class QuickPasteItemCommands;
 class QuickPastePanelView;
@@ -34,5 +38,19 @@ struct QuickPasteCardGridServices {
 // owns it. Call once, when the panel view exists.
 QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
                                               const QuickPasteCardGridServices& services);
+
+} // namespace olvu
+
+namespace olvu {
+
+// What every card grid shows its cards with: the model's text size and masking, the
+// application icons, the thumbnails and the content analysis. The folder handler's name and
+// icon come from the caller.
+void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
+                             std::function<QString()> directoryName,
+                             std::function<QImage()> directoryIcon);
+// What a card dragged out carries, from its stored item (none when it is gone).
+QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
+                                                    const ClipboardItem* item);
 
 } // namespace olvu

@@ -4,6 +4,23 @@
 
 namespace olvu {
 
+QuickPasteCardDragIntent quickPasteCardDragIntent(double dx, double up,
+                                                  QuickPasteCardDragActivationMode mode) {
+  using Intent = QuickPasteCardDragIntent;
+  if (std::max(std::abs(dx), std::abs(up)) < QuickPasteCardGridPressTracker::kDragOutThreshold)
+    return Intent::Undecided;
+  switch (mode) {
+  case QuickPasteCardDragActivationMode::AnyDirection:
+    return Intent::ExternalDrag;
+  case QuickPasteCardDragActivationMode::VerticalAnyDirection:
+    return std::abs(up) >= 0.85 * std::abs(dx) ? Intent::ExternalDrag : Intent::HorizontalScroll;
+  case QuickPasteCardDragActivationMode::UpwardOnly:
+    if (std::abs(up) < std::abs(dx)) return Intent::HorizontalScroll;
+    return up > 0 ? Intent::ExternalDrag : Intent::Ignored;
+  }
+  return Intent::Undecided;
+}
+
 void QuickPasteCardGridPressTracker::press(QPointF position,
                                            std::optional<QuickPasteCardDragActivationMode> mode) {
   phase_ = Phase::Undecided;
@@ -22,7 +39,7 @@ QuickPasteCardGridPressTracker::Move QuickPasteCardGridPressTracker::move(QPoint
   if (phase_ != Phase::Undecided && phase_ != Phase::Ignored) return result;
   const double dx = position.x() - start_.x();
   const double dy = position.y() - start_.y();
-  if (std::abs(dx) >= kScrollThreshold && std::abs(dy) <= std::abs(dx)) {
+  if (scrollsSideways_ && std::abs(dx) >= kScrollThreshold && std::abs(dy) <= std::abs(dx)) {
     phase_ = Phase::Scrolling;
     // The first step covers only the movement since the previous event.
     result.scrollBy = -(position.x() - last_.x());
@@ -30,19 +47,18 @@ QuickPasteCardGridPressTracker::Move QuickPasteCardGridPressTracker::move(QPoint
     return result;
   }
   last_ = position;
-  if (phase_ == Phase::Ignored) return result;
-  if (std::max(std::abs(dx), std::abs(dy)) < kDragOutThreshold || !mode_) return result;
-  const double up = -dy; // positive when the pointer went up
-  switch (*mode_) {
-  case QuickPasteCardDragActivationMode::AnyDirection:
+  if (phase_ == Phase::Ignored || !mode_) return result;
+  // y grows downward here: upward is -dy. A sideways verdict leaves the row to the scroll
+  // rule above, so the gesture stays open.
+  switch (quickPasteCardDragIntent(dx, -dy, *mode_)) {
+  case QuickPasteCardDragIntent::ExternalDrag:
     phase_ = Phase::DragOut;
     break;
-  case QuickPasteCardDragActivationMode::VerticalAnyDirection:
-    phase_ = std::abs(dy) >= 0.85 * std::abs(dx) ? Phase::DragOut : Phase::Undecided;
+  case QuickPasteCardDragIntent::Ignored:
+    phase_ = Phase::Ignored;
     break;
-  case QuickPasteCardDragActivationMode::UpwardOnly:
-    if (std::abs(dy) < std::abs(dx)) break;
-    phase_ = up > 0 ? Phase::DragOut : Phase::Ignored;
+  case QuickPasteCardDragIntent::Undecided:
+  case QuickPasteCardDragIntent::HorizontalScroll:
     break;
   }
   result.startsDragOut = phase_ == Phase::DragOut;

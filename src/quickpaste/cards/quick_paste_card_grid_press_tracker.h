@@ -8,6 +8,15 @@
 
 namespace olvu {
 
+// What the first 7 points of a press on a card make of the gesture.
+enum class QuickPasteCardDragIntent { Undecided, HorizontalScroll, ExternalDrag, Ignored };
+
+// Classifies a pointer movement of `dx` points to the right and `up` points upward since the
+// press. Below 7 points nothing is decided; the comparisons are inclusive where a tie must
+// drag out (|dy| = |dx| upward, |dy| = 0.85 × |dx| vertically).
+QuickPasteCardDragIntent quickPasteCardDragIntent(double dx, double up,
+                                                  QuickPasteCardDragActivationMode mode);
+
 // One left-button gesture over the card grid, decided in one place so the outcome does not
 // depend on the order events reach separate watchers. Horizontal movement of 2 points or more
 // (|dy| ≤ |dx|, measured from the press on every move) scrolls the row; otherwise, once the
@@ -34,10 +43,14 @@ public:
   Move move(QPointF position);
   Release release();
   void cancel() { phase_ = Phase::Idle; }
+  // A grid without sideways scrolling (the full-screen browser) leaves every movement to the
+  // drag-out rule.
+  void setScrollsSideways(bool scrolls) { scrollsSideways_ = scrolls; }
   Phase phase() const { return phase_; }
 
 private:
   Phase phase_ = Phase::Idle;
+  bool scrollsSideways_ = true;
   std::optional<QuickPasteCardDragActivationMode> mode_;
   QPointF start_;
   QPointF last_;

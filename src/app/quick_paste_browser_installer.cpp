@@ -1,0 +1,238 @@
+#include "app/quick_paste_browser_installer.h"
+
+#include "app/app_model.h"
+#include "app/app_model_features.h"
+#include "app/app_model_panel.h"
+#include "app/quick_paste_card_grid_installer.h"
+#include "app/quick_paste_data_feature.h"
+#include "foundation/app_localization.h"
+#include "foundation/worker_pool.h"
+#include "preview/system_quick_look_controller.h"
+#include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
+#include "quickpaste/browser/quick_paste_preview_window.h"
+#include "quickpaste/browser/quick_paste_preview_window_sizing.h"
+#include "quickpaste/commands/paste_service.h"
+#include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/commands/quick_paste_preview_rules.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
+#include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_pinning.h"
+#include "quickpaste/data/quick_paste_thumbnails.h"
+#include "quickpaste/panel/keyable_panel.h"
+#include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/preview/quick_paste_preview_predicates.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWindow>
+
+namespace olvu {
+namespace {
+
+// Settings with a default may be stored as optional values.
+template <typename T, typename U> U valueOr(const T& value, U fallback) {
+  if constexpr (requires { value.value_or(fallback); })
+    return U(value.value_or(fallback));
+  else
+    return U(value);
+}
+
+QString localized(const QString& key) {
+  return AppLocalization::currentString(key);
+}
+
+std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
+  QuickPasteThumbnails* thumbnails = model.quickPasteData().thumbnails();
+  if (!thumbnails) return std::nullopt;
+  const auto stored = thumbnails->clipboardItem(id);
+  if (!stored) return std::nullopt;
+  return ClipboardItem(**stored);
+}
+
+} // namespace
+
+QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model, AppModelPanel& panel,
+                                                             PanelWindowSystem& windows)
+    : model_(model), panel_(panel), windows_(windows) {}
+
+QuickPasteBrowserInstallation::~QuickPasteBrowserInstallation() = default;
+
+void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& factories) {
+  factories.fullscreenBrowser =
+      [this](AppModel& model) -> std::unique_ptr<QuickPasteFullscreenBrowserPanelController> {
+    if (!model.screens()) return nullptr;
+    QuickPasteDataFeature& data = model.quickPasteData();
+    QuickPasteCardGridHost cards;
+    fillQuickPasteCardLooks(
+        cards, model, [] { return QString(); }, [] { return QImage(); });
+    QuickPasteFullscreenBrowserGridHost grid;
+    grid.cardCameIntoView = [&data](const QUuid& id) {
+      if (QuickPastePanelFlows* flows = data.panelFlows())
+        flows->fullscreenBrowser().loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(id);
+    };
+    grid.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
+    grid.showLockedToast = [this] {
+      panel_.messages().showToast(localized(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
+    };
+    grid.copy = [&model](const QuickPasteItemSnapshot& card) {
+      const auto item = storedItem(model, card.id);
+      if (item && model.pasteService())
+        (void)model.pasteService()->copy(*item, PasteFormat::RichText);
+    };
+    grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
+      const auto item = storedItem(model, card.id);
+      return QuickPasteCardDragPayload::mimeData(
+          quickPasteCardDragContent(card, item ? &*item : nullptr));
+    };
+    auto view = std::make_unique<QuickPasteFullscreenBrowserView>(std::move(cards), grid);
+    QuickPasteFullscreenBrowserWindowHost host;
+    host.paste = [this](const QuickPasteItemSnapshot& card) {
+      QuickPasteItemCommands* commands = panel_.commands();
+      return commands && commands->pasteByDisplayedIndex(-1, card, PasteFormat::PlainText, false);
+    };
+    host.hideBrowser = [&data](bool animated) {
+      if (QuickPastePanelFlows* flows = data.panelFlows())
+        flows->fullscreenBrowser().hideQuickPasteFullscreenBrowser(animated);
+    };
+    host.palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
+    auto window = std::make_unique<QuickPasteFullscreenBrowserWindow>(
+        std::move(view), *model.screens(), model.clock(), windows_, std::move(host));
+    QuickPasteFullscreenBrowserWindow* browser = window.get();
+    browser_ = browser;
+    QuickPastePanelFlowState& flow = data.panelFlowState();
+    const auto push = [browser, &flow] {
+      browser->view()->setSnapshots(flow.quickPasteAllSnapshots(),
+                                    flow.quickPasteFullscreenHasMore() ||
+                                        flow.quickPasteFullscreenIsLoading());
+    };
+    flow.quickPasteAllSnapshots.observe(browser, push);
+    flow.quickPasteFullscreenHasMore.observe(browser, push);
+    flow.quickPasteFullscreenIsLoading.observe(browser, push);
+    model.quickPasteLockArmed.observe(browser, [browser] { browser->view()->update(); });
+    push();
+    return window;
+  };
+
+  factories.imagePreview =
+      [this](AppModel& model) -> std::unique_ptr<QuickPasteImagePreviewPanelController> {
+    if (!model.screens()) return nullptr;
+    QuickPasteDataFeature& data = model.quickPasteData();
+    QuickPastePreviewServices services{model.clock(), workerPool()};
+    services.analysis = &model.contentAnalysis();
+    services.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
+    services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
+    QuickPastePreviewWindowHost host;
+    host.actions.onCopy = [&model](const ClipboardItem& item) {
+      if (model.pasteService()) (void)model.pasteService()->copy(item, PasteFormat::RichText);
+    };
+    host.actions.onDownload = [&data](const ClipboardItem& item) {
+      if (QuickPasteItemDownloads* downloads = data.downloads()) {
+        if (item.contentType() == ClipboardContentType::File) downloads->saveFileItem(item);
+        if (item.contentType() == ClipboardContentType::Image) downloads->saveImageItem(item);
+      }
+    };
+    host.actions.onRevealInFinder = [](const ClipboardItem& item) {
+      if (const auto url = item.resolvedStoredFileURL())
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(url->adjusted(QUrl::RemoveFilename).toLocalFile()));
+    };
+    host.actions.onOpenInBrowser = [](const QUrl& url) {
+      if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+    };
+    host.openFolder = [](const QString& path) {
+      return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    host.showError = [this](const QString& text) { panel_.messages().showBanner(text); };
+    host.pin = [&data](const ClipboardItem& item, const QRectF& frame) {
+      if (QuickPastePinning* pinning = data.pinning()) pinning->pinQuickPasteItem(item, frame);
+    };
+    host.deleteItem = [&model, this](const ClipboardItem& item) {
+      if (preview_) preview_->hide();
+      model.systemQuickLookController().hidePreview();
+      Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
+      model.quickPaste().requestAnimatedDeletion(item.id);
+    };
+    host.deleteShortcut = [&model] { return valueOr(model.quickPasteDeleteShortcut(), QString()); };
+    host.dismiss = [this, &model] {
+      if (preview_) preview_->hide();
+      model.systemQuickLookController().hidePreview();
+      Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
+    };
+    host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
+    host.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
+    host.localized = localized;
+    OCRResultWindow::Host ocr;
+    ocr.copyText = [&model](const QString& text) {
+      if (!model.pasteService()) return false;
+      ClipboardItem item;
+      item.setContentType(ClipboardContentType::Text);
+      item.plainText = text;
+      item.content = text.toUtf8();
+      return model.pasteService()->copy(item, PasteFormat::PlainText).has_value();
+    };
+    ocr.locale = [&model] { return model.interfaceLocale(); };
+    auto window = std::make_unique<QuickPastePreviewWindow>(
+        *model.screens(), windows_, std::move(services), std::move(host), std::move(ocr));
+    preview_ = window.get();
+    return window;
+  };
+}
+
+bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& hidePreviews) {
+  QuickPasteDataFeature& data = model_.quickPasteData();
+  QuickPasteState& state = model_.quickPaste();
+  const QList<QuickPasteItemSnapshot>& shown = state.displayedItems();
+  const qint64 index = state.selectedIndex();
+  std::optional<ClipboardItem> item;
+  if (index >= 0 && index < shown.size()) item = storedItem(model_, shown[index].id);
+  // The data layer builds the window on first use.
+  QuickPastePreviewWindow* preview = data.imagePreviewController() ? preview_ : nullptr;
+  QuickPastePreviewKinds kinds;
+  if (item) {
+    kinds = QuickPastePreviewPredicates::previewKinds(
+        *item, QString(), QuickPastePreviewWindowSizing::pictureSize(*item).has_value(), true);
+  }
+  QuickPastePreviewScreen screen;
+  screen.panelVisible = preview && preview->isVisible();
+  screen.panelItemID = preview ? preview->previewedItemID() : std::nullopt;
+  const auto outcome =
+      QuickPastePreviewRules::toggle(item ? std::optional(item->id) : std::nullopt, kinds, screen);
+  if (outcome != QuickPastePreviewOutcome::Show || !preview) {
+    hidePreviews();
+    const QString message = QuickPastePreviewRules::message(outcome);
+    if (!message.isEmpty()) panel_.messages().showBanner(localized(message));
+    return true;
+  }
+  QuickPastePanelWindowController* window = panel_.windowController();
+  const std::optional<QRectF> panelFrame = window ? std::optional(window->frame()) : std::nullopt;
+  std::optional<QRectF> anchor =
+      model_.quickPasteData().cardFrames().anchor(item->id, std::nullopt);
+  if (anchor && model_.screens())
+    anchor = ScreenSpace::fromQt(*anchor, model_.screens()->primaryQtGeometry());
+  if (!anchor) anchor = panelFrame;
+  const std::optional<DisplayInfo> display = window ? window->screen() : std::nullopt;
+  QWindow* parent = window && window->panel() ? window->panel()->windowHandle() : nullptr;
+  if (!preview->show(*item, anchor.value_or(QRectF()), display, panelFrame, parent)) {
+    hidePreviews();
+    return true;
+  }
+  // The preview moves with the panel it belongs to.
+  if (window && window->panel() && followed_ != window->panel()) {
+    followed_ = window->panel();
+    lastPanelPosition_ = followed_->pos();
+    connect(window->panel(), &QuickPastePanel::moved, preview, [this, preview] {
+      const QPoint now = followed_ ? followed_->pos() : lastPanelPosition_;
+      if (preview->isVisible())
+        preview->panel()->move(preview->panel()->pos() + now - lastPanelPosition_);
+      lastPanelPosition_ = now;
+    });
+  }
+  if (followed_) lastPanelPosition_ = followed_->pos();
+  return true;
+}
+
+} // namespace olvu

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace olvu {
+
+class AppModel;
+class AppModelPanel;
+class PanelWindowSystem;
+class QuickPasteFullscreenBrowserWindow;
+class QuickPastePreviewWindow;
+struct QuickPasteWindowFactories;
+
+// The windows around the panel as the running app builds them: the full-screen browser and
+// the item preview (with its OCR window), made when the data layer first asks for them, fed
+// from the model and wired to the panel's commands. GUI thread, owned by the panel wiring.
+class QuickPasteBrowserInstallation final : public QObject {
+  Q_OBJECT
+public:
+  QuickPasteBrowserInstallation(AppModel& model, AppModelPanel& panel, PanelWindowSystem& windows);
+  ~QuickPasteBrowserInstallation() override;
+
+  // Adds the browser and preview factories beside the panel's.
+  void addFactories(QuickPasteWindowFactories& factories);
+  // Space on the panel: shows the selected card's preview, or closes the previews with
+  // `hidePreviews` (and says why when the card's file is gone).
+  bool togglePreview(const std::function<void()>& hidePreviews);
+
+  AppModel& model_;
+  AppModelPanel& panel_;
+  PanelWindowSystem& windows_;
+  QuickPasteFullscreenBrowserWindow* browser_ = nullptr; // owned by the data layer
+  QuickPastePreviewWindow* preview_ = nullptr;           // owned by the data layer
+  QPointer<QWidget> followed_;                           // the panel window the preview follows
+  QPoint lastPanelPosition_;
+};
+
+} // namespace olvu

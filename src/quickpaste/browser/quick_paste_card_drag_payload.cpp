@@ -1,0 +1,80 @@
+#include "quickpaste/browser/quick_paste_card_drag_payload.h"
+
+#include <QBuffer>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include <cmath>
+
+namespace olvu::QuickPasteCardDragPayload {
+namespace {
+
+void setFileUrl(QMimeData& mime, const QString& path) {
+  const QUrl url = QUrl::fromLocalFile(path);
+  mime.setUrls({url});
+  // GNOME's and its followers' file managers paste files dropped with this list.
+  mime.setData(QStringLiteral("x-special/gnome-copied-files"),
+               QByteArray("copy\n") + url.toEncoded());
+}
+
+} // namespace
+
+QByteArray pngBytes(const QByteArray& imageBytes) {
+  static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (imageBytes.startsWith(kSignature)) return imageBytes;
+  const QImage image = QImage::fromData(imageBytes);
+  if (image.isNull()) return {};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+QMimeData* mimeData(const QuickPasteCardDragContent& content) {
+  auto* mime = new QMimeData;
+  switch (content.type) {
+  case ClipboardContentType::File:
+    if (content.filePath) {
+      setFileUrl(*mime, *content.filePath);
+      return mime;
+    }
+    break;
+  case ClipboardContentType::Image: {
+    const QByteArray png = pngBytes(content.imageBytes);
+    if (!png.isEmpty()) mime->setData(QStringLiteral("image/png"), png);
+    if (content.imageFilePath) setFileUrl(*mime, *content.imageFilePath);
+    return mime;
+  }
+  default:
+    break;
+  }
+  mime->setData(QStringLiteral("text/plain;charset=utf-8"), content.text.toUtf8());
+  mime->setData(QStringLiteral("text/plain"), content.text.toUtf8());
+  return mime;
+}
+
+QImage roundedImage(const QImage& card) {
+  const bool placeholder = card.isNull() || card.width() <= 1 || card.height() <= 1;
+  const qreal ratio = placeholder ? 1 : card.devicePixelRatio();
+  const QSizeF points = placeholder ? kPlaceholderSize : QSizeF(card.size()) / ratio;
+  QImage out(int(std::ceil(points.width() * ratio)), int(std::ceil(points.height() * ratio)),
+             QImage::Format_ARGB32_Premultiplied);
+  out.setDevicePixelRatio(ratio);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath outline;
+  outline.addRoundedRect(QRectF(QPointF(), points), kCornerRadius, kCornerRadius);
+  if (placeholder) {
+    painter.fillPath(outline, QColor(255, 255, 255, int(0.92 * 255)));
+  } else {
+    painter.setClipPath(outline);
+    painter.drawImage(QRectF(QPointF(), points), card);
+  }
+  return out;
+}
+
+} // namespace olvu::QuickPasteCardDragPayload

@@ -1,0 +1,246 @@
+#include "quickpaste/browser/quick_paste_fullscreen_browser_grid.h"
+
+#include "foundation/app_localization.h"
+#include "quickpaste/browser/quick_paste_card_drag_payload.h"
+
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace olvu {
+namespace {
+
+constexpr double kCardWidth = QuickPasteCardPresentation::kCardWidth;
+constexpr double kCardHeight = QuickPasteCardPresentation::kCardHeight;
+constexpr double kRowSpacing = QuickPasteFullscreenBrowserLayout::kCardSpacing;
+
+} // namespace
+
+QuickPasteFullscreenBrowserGrid::QuickPasteFullscreenBrowserGrid(
+    QuickPasteCardGridHost cards, QuickPasteFullscreenBrowserGridHost host, QWidget* parent)
+    : QAbstractScrollArea(parent), cardsHost_(std::move(cards)),
+      cells_(std::make_unique<QuickPasteCardCells>(cardsHost_, this)), host_(std::move(host)) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setAutoFillBackground(false);
+  setAttribute(Qt::WA_TranslucentBackground);
+  viewport()->setAttribute(Qt::WA_TranslucentBackground);
+  verticalScrollBar()->setSingleStep(40);
+  // No row scrolls sideways here: every movement is the drag-out rule's.
+  tracker_.setScrollsSideways(false);
+  connect(cells_.get(), &QuickPasteCardCells::cellChanged, viewport(),
+          [this] { viewport()->update(); });
+}
+
+QuickPasteFullscreenBrowserGrid::~QuickPasteFullscreenBrowserGrid() = default;
+
+void QuickPasteFullscreenBrowserGrid::setSnapshots(const QList<QuickPasteItemSnapshot>& snapshots,
+                                                   bool showsFooter) {
+  snapshots_ = snapshots;
+  showsFooter_ = showsFooter;
+  if (selected_ && std::none_of(snapshots_.cbegin(), snapshots_.cend(),
+                                [&](const auto& s) { return s.id == *selected_; }))
+    clearSelection();
+  updateScrollRange();
+  viewport()->update();
+}
+
+void QuickPasteFullscreenBrowserGrid::setShowsFooterByteCount(bool shows) {
+  if (shows == showsFooterByteCount_) return;
+  showsFooterByteCount_ = shows;
+  viewport()->update();
+}
+
+void QuickPasteFullscreenBrowserGrid::clearSelection() {
+  if (!selected_) return;
+  selected_.reset();
+  viewport()->update();
+  if (onSelectionChange) onSelectionChange(std::nullopt);
+}
+
+QRectF QuickPasteFullscreenBrowserGrid::cellRect(qsizetype index) const {
+  const int columns = layout_.columns;
+  const double row = double(index / columns);
+  const double column = double(index % columns);
+  return {layout_.gap + column * (kCardWidth + layout_.gap), row * (kCardHeight + kRowSpacing),
+          kCardWidth, kCardHeight};
+}
+
+double QuickPasteFullscreenBrowserGrid::contentHeight() const {
+  const qsizetype rows = (snapshots_.size() + layout_.columns - 1) / layout_.columns;
+  double height = rows > 0 ? rows * kCardHeight + (rows - 1) * kRowSpacing : 0;
+  if (showsFooter_) height += 18 + kFooterHeight;
+  return height + kBottomPadding;
+}
+
+std::optional<qsizetype> QuickPasteFullscreenBrowserGrid::cellAt(QPointF point) const {
+  const QPointF content = point + QPointF(0, verticalScrollBar()->value());
+  if (content.y() < 0) return std::nullopt;
+  const qsizetype row = qsizetype(content.y() / (kCardHeight + kRowSpacing));
+  const double columnX = content.x() - layout_.gap;
+  if (columnX < 0) return std::nullopt;
+  const qsizetype column = qsizetype(columnX / (kCardWidth + layout_.gap));
+  if (column >= layout_.columns) return std::nullopt;
+  const qsizetype index = row * layout_.columns + column;
+  if (index >= snapshots_.size() || !cellRect(index).contains(content)) return std::nullopt;
+  return index;
+}
+
+QuickPasteCardInputs QuickPasteFullscreenBrowserGrid::inputs(qsizetype index) const {
+  QuickPasteCardInputs in;
+  in.item = snapshots_.at(index);
+  // One index and no search text for every card: a card never repaints for its position.
+  in.index = 99;
+  in.isSelected = selected_ == in.item.id;
+  in.searchText = QString();
+  in.cardTextSize = cardsHost_.cardTextSize ? cardsHost_.cardTextSize() : 13;
+  in.showsFooterByteCount = showsFooterByteCount_;
+  in.sensitiveContentMaskingEnabled = cardsHost_.maskingEnabled && cardsHost_.maskingEnabled();
+  in.isLocked = host_.isLockArmed && host_.isLockArmed();
+  in.dragActivationMode = QuickPasteCardDragActivationMode::AnyDirection;
+  return in;
+}
+
+void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const double top = verticalScrollBar()->value();
+  const double height = viewport()->height();
+  const qreal ratio = devicePixelRatioF();
+  const qsizetype columns = layout_.columns;
+  const qsizetype firstRow = qsizetype(std::max(0.0, top / (kCardHeight + kRowSpacing)));
+  const qsizetype lastRow = qsizetype((top + height) / (kCardHeight + kRowSpacing));
+  QSet<QUuid> shown;
+  QList<QUuid> arrived;
+  qsizetype painted = 0;
+  for (qsizetype row = firstRow; row <= lastRow; ++row) {
+    for (qsizetype column = 0; column < columns; ++column) {
+      const qsizetype index = row * columns + column;
+      if (index >= snapshots_.size()) break;
+      const QuickPasteCardInputs in = inputs(index);
+      painter.drawImage(cellRect(index).translated(0, -top).topLeft(), cells_->image(in, ratio));
+      shown.insert(in.item.id);
+      if (!inView_.contains(in.item.id)) arrived.append(in.item.id);
+      ++painted;
+    }
+  }
+  if (showsFooter_) {
+    const qsizetype rows = (snapshots_.size() + columns - 1) / columns;
+    const double footerTop = rows * (kCardHeight + kRowSpacing) - kRowSpacing + 18 - top;
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(host_.secondaryTextColor ? host_.secondaryTextColor() : QColor(0, 0, 0, 143));
+    painter.drawText(QRectF(0, footerTop, viewport()->width(), kFooterHeight), Qt::AlignCenter,
+                     AppLocalization::currentString(QStringLiteral("继续加载更多卡片…")));
+  }
+  lastPainted_ = painted;
+  inView_ = shown;
+  cells_->keepOnly(shown);
+  // Every card that comes into view asks: the data layer loads when it is near the end.
+  for (const QUuid& id : arrived)
+    if (host_.cardCameIntoView) host_.cardCameIntoView(id);
+}
+
+void QuickPasteFullscreenBrowserGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  layout_ = QuickPasteFullscreenBrowserLayout::grid(viewport()->width());
+  updateScrollRange();
+}
+
+void QuickPasteFullscreenBrowserGrid::scrollContentsBy(int, int) {
+  viewport()->update();
+}
+
+void QuickPasteFullscreenBrowserGrid::updateScrollRange() {
+  const int range = int(std::ceil(std::max(0.0, contentHeight() - viewport()->height())));
+  verticalScrollBar()->setRange(0, range);
+  verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+void QuickPasteFullscreenBrowserGrid::select(qsizetype index) {
+  const QuickPasteItemSnapshot snapshot = snapshots_.at(index);
+  selected_ = snapshot.id;
+  viewport()->update();
+  if (onSelectionChange) onSelectionChange(snapshot);
+}
+
+void QuickPasteFullscreenBrowserGrid::mousePressEvent(QMouseEvent* event) {
+  const auto cell = cellAt(event->position());
+  pressed_ = cell;
+  if (!cell) {
+    tracker_.cancel();
+    return; // empty space between and around the cards does nothing
+  }
+  if (event->button() == Qt::RightButton ||
+      (event->button() == Qt::LeftButton && event->modifiers() == Qt::MetaModifier)) {
+    select(*cell);
+    openMenu(*cell, event->globalPosition().toPoint());
+    pressed_.reset();
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  const bool locked = host_.isLockArmed && host_.isLockArmed();
+  tracker_.press(event->position(),
+                 locked ? std::nullopt
+                        : std::optional(QuickPasteCardDragActivationMode::AnyDirection));
+  select(*cell);
+}
+
+void QuickPasteFullscreenBrowserGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || !pressed_) return;
+  if (tracker_.move(event->position()).startsDragOut) startDragOut(*pressed_);
+}
+
+void QuickPasteFullscreenBrowserGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) tracker_.release();
+  pressed_.reset();
+}
+
+void QuickPasteFullscreenBrowserGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const auto cell = cellAt(event->position());
+  if (event->button() != Qt::LeftButton || !cell) {
+    mousePressEvent(event);
+    return;
+  }
+  tracker_.cancel();
+  pressed_.reset();
+  select(*cell);
+  if (onPaste) onPaste(snapshots_.at(*cell));
+}
+
+void QuickPasteFullscreenBrowserGrid::openMenu(qsizetype index, QPoint globalPosition) {
+  if (host_.isLockArmed && host_.isLockArmed()) {
+    if (host_.showLockedToast) host_.showLockedToast();
+    return;
+  }
+  const QuickPasteItemSnapshot snapshot = snapshots_.at(index);
+  QMenu menu(this);
+  menu.addAction(AppLocalization::currentString(QStringLiteral("复制")), this, [this, snapshot] {
+    if (host_.copy) host_.copy(snapshot);
+  });
+  menu.exec(globalPosition);
+}
+
+void QuickPasteFullscreenBrowserGrid::startDragOut(qsizetype index) {
+  tracker_.cancel();
+  pressed_.reset();
+  if (!host_.dragData) return;
+  const QuickPasteCardInputs in = inputs(index);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(host_.dragData(in.item));
+  drag->setPixmap(QPixmap::fromImage(
+      QuickPasteCardDragPayload::roundedImage(cells_->image(in, devicePixelRatioF()))));
+  drag->setHotSpot(QPoint(int(kCardWidth / 2), 20));
+  if (onCardDragStarted) onCardDragStarted();
+  // The window may be hidden while the drag runs; it stays alive, so the session does too.
+  drag->exec(Qt::CopyAction);
+  if (onCardDragEnded) onCardDragEnded();
+}
+
+} // namespace olvu

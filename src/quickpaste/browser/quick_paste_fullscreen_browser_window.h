@@ -1,0 +1,86 @@
+#pragma once
+
+#include "quickpaste/browser/quick_paste_fullscreen_browser_view.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_panel_controller.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+
+class QKeyEvent;
+class QPropertyAnimation;
+
+namespace olvu {
+
+class Clock;
+class PanelWindowSystem;
+class QuickPastePanel;
+class Screens;
+class Timer;
+
+// What the browser window asks of the app.
+struct QuickPasteFullscreenBrowserWindowHost {
+  // Pastes the card's item as plain text through the paste gates; false when it was refused
+  // or failed (the browser then stays).
+  std::function<bool(const QuickPasteItemSnapshot&)> paste;
+  // The model's hide of the browser (without animation after a drag start, animated for the
+  // close button).
+  std::function<void(bool animated)> hideBrowser;
+  std::function<QuickPasteAppearancePalette()> palette;
+};
+
+// The full-screen browser window: a borderless panel covering one display, full screen and
+// above others, that takes the keyboard. Escape closes it, Return pastes the selected card
+// (one paste per presentation, through the host), every other key is swallowed so nothing
+// reaches the grid. Fades in and out with a compositor, maps and unmaps plainly without one.
+// GUI thread.
+class QuickPasteFullscreenBrowserWindow final : public QObject,
+                                                public QuickPasteFullscreenBrowserPanelController {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kFadeIn{140};
+  static constexpr std::chrono::milliseconds kFadeOut{120};
+  static constexpr std::chrono::milliseconds kDragHideDelay{50};
+
+  QuickPasteFullscreenBrowserWindow(std::unique_ptr<QuickPasteFullscreenBrowserView> view,
+                                    Screens& screens, Clock& clock, PanelWindowSystem& windows,
+                                    QuickPasteFullscreenBrowserWindowHost host);
+  ~QuickPasteFullscreenBrowserWindow() override;
+
+  QuickPastePanel* panel() const { return panel_.get(); }
+  QuickPasteFullscreenBrowserView* view() const { return view_; }
+  std::optional<QuickPasteItemSnapshot> selectedItem() const { return selected_; }
+
+  // QuickPasteWindow
+  bool isVisible() const override;
+  QRectF frame() const override;
+  std::optional<DisplayInfo> screen() const override;
+  QuickPasteWindowLevel level() const override { return level_; }
+  void setLevel(QuickPasteWindowLevel level) override;
+
+  // QuickPasteFullscreenBrowserPanelController
+  void show(const std::optional<DisplayInfo>& screen, QuickPastePanelController* parent,
+            std::function<void()> onClose) override;
+  void hide(bool animated) override;
+
+  bool handleKeyEvent(QKeyEvent& event);
+  void pasteAndDismiss(const QuickPasteItemSnapshot& item);
+
+private:
+  void finishHide();
+
+  std::unique_ptr<QuickPastePanel> panel_;
+  QuickPasteFullscreenBrowserView* view_;
+  Screens& screens_;
+  PanelWindowSystem& windows_;
+  QuickPasteFullscreenBrowserWindowHost host_;
+  std::unique_ptr<Timer> dragHide_;
+  QPointer<QPropertyAnimation> fade_;
+  std::function<void()> onClose_;
+  std::optional<QuickPasteItemSnapshot> selected_;
+  QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
+};
+
+} // namespace olvu

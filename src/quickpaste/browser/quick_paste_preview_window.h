@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/clipboard_item.h"
+#include "platform/screens.h"
+#include "quickpaste/browser/ocr_result_window.h"
+#include "quickpaste/browser/preview_edit_mode_state.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/quick_paste_image_preview_view.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QPropertyAnimation;
+class QWindow;
+
+namespace olvu {
+
+class KeyablePanel;
+class PanelWindowSystem;
+class QuickPasteRoundedWindowFrame;
+
+// What the preview window asks of the app.
+struct QuickPastePreviewWindowHost {
+  // The view's actions as the app runs them; the window wraps save (its toast), OCR, open
+  // folder, pin and close.
+  QuickPastePreviewActions actions;
+  // Opens an existing folder in the file manager; false when that failed.
+  std::function<bool(const QString& path)> openFolder;
+  // An error message in the panel (already localised).
+  std::function<void(const QString&)> showError;
+  std::function<void(const ClipboardItem&, const QRectF& frame)> pin;
+  // The delete shortcut: the preview closes and the panel deletes the item with its animation.
+  std::function<void(const ClipboardItem&)> deleteItem;
+  std::function<QString()> deleteShortcut;
+  // The close button: the app's hide of every preview.
+  std::function<void()> dismiss;
+  std::function<double()> panelWidth;
+  std::function<double()> textSize;
+  std::function<QString()> cacheDirectory;
+  std::function<QString(const QString&)> localized;
+};
+
+// The item preview beside the QuickPaste panel: a keyable panel (radius 10) stacked with the
+// panel, shown without taking the keyboard, placed 7 points above the card it shows and
+// sized for the item. It hosts the preview view, answers the delete shortcut and ⌘H, and
+// hands over to the OCR window in its place. GUI thread.
+class QuickPastePreviewWindow final : public QObject, public QuickPasteImagePreviewPanelController {
+  Q_OBJECT
+public:
+  static constexpr double kCornerRadius = 10;
+  static constexpr std::chrono::milliseconds kSaveToast{2200};
+  static constexpr std::chrono::milliseconds kEntranceFade{120};
+
+  QuickPastePreviewWindow(Screens& screens, PanelWindowSystem& windows,
+                          QuickPastePreviewServices services, QuickPastePreviewWindowHost host,
+                          OCRResultWindow::Host ocrHost);
+  ~QuickPastePreviewWindow() override;
+
+  KeyablePanel* panel() const { return panel_.get(); }
+  QuickPasteImagePreviewView* view() const { return view_; }
+  PreviewEditModeState& editModeState() { return editMode_; }
+  PreviewStatusToastState& statusToast() { return toast_; }
+
+  // Shows the item above `anchor` (the card's frame; Olvu's space). `panelFrame` is the
+  // QuickPaste panel's frame, `transientParent` its window. False, with nothing shown, when
+  // the item cannot be previewed.
+  bool show(const ClipboardItem& item, const QRectF& anchor,
+            const std::optional<DisplayInfo>& screen, const std::optional<QRectF>& panelFrame,
+            QWindow* transientParent);
+  void enterEditMode();
+  void showOCRResult(const QString& text);
+
+  // QuickPasteWindow
+  bool isVisible() const override;
+  QRectF frame() const override;
+  std::optional<DisplayInfo> screen() const override;
+  QuickPasteWindowLevel level() const override { return level_; }
+  void setLevel(QuickPasteWindowLevel level) override;
+  // QuickPasteImagePreviewPanelController
+  std::optional<QUuid> previewedItemID() const override {
+    return currentItem_ ? std::optional(currentItem_->id) : std::nullopt;
+  }
+  void hide() override;
+  OCRResultPanelController& ocrResultController() override { return *ocr_; }
+
+  bool handleKeyEvent(QKeyEvent& event);
+
+private:
+  QuickPastePreviewActions wrappedActions();
+  void openFolder(const ClipboardItem& item);
+
+  Screens& screens_;
+  PanelWindowSystem& windows_;
+  QuickPastePreviewWindowHost host_;
+  PreviewStatusToastState toast_;
+  PreviewEditModeState editMode_;
+  std::unique_ptr<KeyablePanel> panel_;
+  QuickPasteRoundedWindowFrame* frame_;
+  QuickPasteImagePreviewView* view_;
+  std::unique_ptr<OCRResultWindow> ocr_;
+  std::optional<ClipboardItem> currentItem_;
+  QUuid reloadID_;
+  QPointer<QPropertyAnimation> entrance_;
+  QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
+};
+
+} // namespace olvu

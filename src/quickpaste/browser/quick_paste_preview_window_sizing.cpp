@@ -1,0 +1,65 @@
+#include "quickpaste/browser/quick_paste_preview_window_sizing.h"
+
+#include "quickpaste/preview/quick_paste_preview_predicates.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace olvu::QuickPastePreviewWindowSizing {
+
+using Kind = QuickPastePreviewSizingPolicy::PreviewKind;
+
+std::optional<QSizeF> pictureSize(const ClipboardItem& item) {
+  if (item.contentType() == ClipboardContentType::Image) {
+    QByteArray bytes = item.content;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty()) return QSizeF(size);
+    return std::nullopt;
+  }
+  const std::optional<QUrl> url = item.resolvedStoredFileURL();
+  if (!url || !QuickPastePreviewPredicates::isImageFile(*url)) return std::nullopt;
+  return QuickPastePreviewSizingPolicy::imageFileSize(url->toLocalFile());
+}
+
+Kind previewKind(const ClipboardItem& item, const QuickPastePreviewKinds& kinds) {
+  Kind kind;
+  const ClipboardContentType type = item.contentType();
+  if (kinds.customImage) {
+    kind.type = Kind::Type::Image;
+    kind.imageSize = pictureSize(item).value_or(QSizeF(800, 600));
+    kind.isFileItemWithPath = type == ClipboardContentType::File;
+    return kind;
+  }
+  if (kinds.folder) {
+    kind.type = Kind::Type::Folder;
+    return kind;
+  }
+  if (kinds.quickLookOrPdf) {
+    const std::optional<QUrl> url = item.resolvedStoredFileURL();
+    if (url && QuickPastePreviewPredicates::isPDFFile(*url)) {
+      kind.type = Kind::Type::Pdf;
+      kind.pdfPageSize = QuickPastePreviewSizingPolicy::pdfFirstPageSize(url->toLocalFile());
+    } else {
+      kind.type = Kind::Type::File;
+    }
+    return kind;
+  }
+  switch (type) {
+  case ClipboardContentType::Code:
+    kind.type = Kind::Type::Code;
+    break;
+  case ClipboardContentType::Link:
+    kind.type = Kind::Type::Link;
+    break;
+  default:
+    kind.type = Kind::Type::Text;
+    break;
+  }
+  kind.text = QuickPastePreviewPredicates::previewText(item);
+  return kind;
+}
+
+} // namespace olvu::QuickPastePreviewWindowSizing

@@ -1,0 +1,232 @@
+#include "foundation/manual_clock.h"
+#include "foundation/worker_pool.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/fake/fake_screens.h"
+#include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
+#include "quickpaste/browser/quick_paste_preview_window.h"
+#include "quickpaste/panel/keyable_panel.h"
+#include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/preview/preview_syntax_highlight_switch.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+QList<QuickPasteItemSnapshot> snapshots(int count) {
+  QList<QuickPasteItemSnapshot> list;
+  for (int i = 0; i < count; ++i) {
+    QuickPasteItemSnapshot s;
+    s.id = QUuid::createUuid();
+    s.plainText = QStringLiteral("card %1").arg(i);
+    list << s;
+  }
+  return list;
+}
+
+bool press(QuickPasteFullscreenBrowserWindow& window, int key, const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+  return window.handleKeyEvent(down);
+}
+
+DisplayInfo display(quint32 id, QRectF frame, bool primary) {
+  DisplayInfo d;
+  d.id = id;
+  d.frame = frame;
+  d.visibleFrame = frame;
+  d.isPrimary = primary;
+  return d;
+}
+
+// The browser over fake displays without a compositor (no fades), recording what it asks.
+struct BrowserFixture {
+  ManualClock clock;
+  FakeScreens screens;
+  FakePanelWindowSystem windows;
+  QList<QUuid> pasted;
+  QList<QUuid> cameIntoView;
+  QList<bool> hides;
+  bool pasteSucceeds = true;
+  int closes = 0;
+  std::unique_ptr<QuickPasteFullscreenBrowserWindow> window;
+
+  BrowserFixture() {
+    screens.setDisplays(
+        {display(1, {0, 0, 1440, 900}, true), display(2, {1440, 0, 1280, 800}, false)});
+    windows.setCompositing(false);
+    QuickPasteFullscreenBrowserGridHost grid;
+    grid.cardCameIntoView = [this](const QUuid& id) { cameIntoView << id; };
+    grid.isLockArmed = [] { return false; };
+    auto view = std::make_unique<QuickPasteFullscreenBrowserView>(QuickPasteCardGridHost{}, grid);
+    QuickPasteFullscreenBrowserWindowHost host;
+    host.paste = [this](const QuickPasteItemSnapshot& s) {
+      pasted << s.id;
+      return pasteSucceeds;
+    };
+    host.hideBrowser = [this](bool animated) {
+      hides << animated;
+      window->hide(animated);
+    };
+    window = std::make_unique<QuickPasteFullscreenBrowserWindow>(std::move(view), screens, clock,
+                                                                 windows, host);
+  }
+  void show(const QList<QuickPasteItemSnapshot>& cards, std::optional<DisplayInfo> on = {}) {
+    window->view()->setSnapshots(cards, false);
+    window->show(on, nullptr, [this] { ++closes; });
+    window->view()->grid()->viewport()->repaint();
+    QCoreApplication::processEvents();
+  }
+  void clickCard(int index, bool twice = false) {
+    QuickPasteFullscreenBrowserGrid* grid = window->view()->grid();
+    const QPoint at = grid->cellRect(index).center().toPoint();
+    if (twice)
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    else
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  }
+};
+
+TEST(QuickPasteFullscreenBrowserWindow, CoversItsDisplayAndSwallowsEveryKey) {
+  BrowserFixture f;
+  const QList<QuickPasteItemSnapshot> cards = snapshots(3);
+  f.show(cards, display(2, {1440, 0, 1280, 800}, false));
+  ASSERT_TRUE(f.window->isVisible());
+  EXPECT_EQ(f.window->panel()->windowState(), Qt::WindowFullScreen);
+  EXPECT_EQ(f.window->screen()->id, 2u);
+  EXPECT_TRUE(f.windows.keptAbove);
+  EXPECT_EQ(f.cameIntoView.size(), 3) << "every card coming into view asks for more";
+
+  EXPECT_TRUE(press(*f.window, Qt::Key_A, QStringLiteral("a")));
+  EXPECT_TRUE(press(*f.window, Qt::Key_Return)) << "no selection: nothing to paste";
+  EXPECT_TRUE(f.pasted.isEmpty());
+  EXPECT_TRUE(f.window->isVisible());
+
+  EXPECT_TRUE(press(*f.window, Qt::Key_Escape));
+  EXPECT_FALSE(f.window->isVisible());
+  EXPECT_EQ(f.closes, 1);
+  f.window->hide(true);
+  EXPECT_EQ(f.closes, 1) << "a hide alone never calls the close action";
+}
+
+TEST(QuickPasteFullscreenBrowserWindow, APasteClosesOnlyWhenItWentThrough) {
+  struct Case {
+    const char* name;
+    bool succeeds;
+    bool byDoubleClick;
+  };
+  const Case cases[] = {{"Return pastes the selected card", true, false},
+                        {"a double click pastes", true, true},
+                        {"a failed paste keeps the browser", false, false},
+                        {"a failed double click keeps it too", false, true}};
+  for (const Case& c : cases) {
+    BrowserFixture f;
+    f.pasteSucceeds = c.succeeds;
+    const QList<QuickPasteItemSnapshot> cards = snapshots(4);
+    f.show(cards);
+    if (c.byDoubleClick) {
+      f.clickCard(1, true);
+    } else {
+      f.clickCard(1);
+      EXPECT_EQ(f.window->selectedItem()->id, cards[1].id) << c.name;
+      press(*f.window, Qt::Key_Enter);
+    }
+    EXPECT_EQ(f.pasted, QList<QUuid>{cards[1].id}) << c.name;
+    EXPECT_EQ(f.window->isVisible(), !c.succeeds) << c.name;
+    EXPECT_EQ(f.closes, c.succeeds ? 1 : 0) << c.name;
+  }
+}
+
+TEST(QuickPasteFullscreenBrowserWindow, SelectionLeavesWithItsCardAndADragHidesWithoutClosing) {
+  BrowserFixture f;
+  QList<QuickPasteItemSnapshot> cards = snapshots(3);
+  f.show(cards);
+  f.clickCard(2);
+  f.window->view()->setSnapshots(cards.mid(0, 2) + snapshots(1), false);
+  EXPECT_FALSE(f.window->selectedItem());
+  EXPECT_FALSE(f.window->view()->grid()->selectedItemID());
+
+  f.window->view()->grid()->onCardDragStarted();
+  f.clock.advance(49ms);
+  EXPECT_TRUE(f.window->isVisible());
+  f.clock.advance(1ms);
+  EXPECT_EQ(f.hides, QList<bool>{false});
+  EXPECT_FALSE(f.window->isVisible());
+  EXPECT_EQ(f.closes, 0);
+}
+
+// The preview window over a fake display, without a compositor.
+struct PreviewFixture {
+  ManualClock clock;
+  FakeScreens screens;
+  FakePanelWindowSystem windows;
+  QList<QUuid> deleted;
+  std::unique_ptr<QuickPastePreviewWindow> preview;
+
+  PreviewFixture() {
+    screens.setDisplays({display(1, {0, 0, 1440, 900}, true)});
+    windows.setCompositing(false);
+    QuickPastePreviewWindowHost host;
+    host.deleteItem = [this](const ClipboardItem& item) { deleted << item.id; };
+    host.deleteShortcut = [] { return QStringLiteral("not a shortcut"); };
+    host.panelWidth = [] { return 1000.0; };
+    preview = std::make_unique<QuickPastePreviewWindow>(
+        screens, windows, QuickPastePreviewServices{clock, workerPool()}, host,
+        OCRResultWindow::Host{});
+  }
+};
+
+ClipboardItem textItem(const QString& text) {
+  ClipboardItem item;
+  item.setContentType(ClipboardContentType::Text);
+  item.plainText = text;
+  item.content = text.toUtf8();
+  return item;
+}
+
+TEST(QuickPastePreviewWindow, ShowsAboveThePanelOrRefusesWhatCannotBePreviewed) {
+  PreviewFixture f;
+  ClipboardItem empty;
+  empty.setContentType(ClipboardContentType::Image); // no picture bytes
+  EXPECT_FALSE(f.preview->show(empty, {300, 40, 200, 146}, f.screens.displays().first(),
+                               QRectF(220, 20, 1000, 212), nullptr));
+  EXPECT_FALSE(f.preview->isVisible());
+
+  const ClipboardItem text = textItem(QStringLiteral("hello preview"));
+  ASSERT_TRUE(f.preview->show(text, {300, 40, 200, 146}, f.screens.displays().first(),
+                              QRectF(220, 20, 1000, 212), nullptr));
+  EXPECT_TRUE(f.preview->isVisible());
+  EXPECT_EQ(f.preview->previewedItemID(), text.id);
+  EXPECT_DOUBLE_EQ(f.preview->frame().top(), 232 + 7) << "its bottom edge 7 above the panel's top";
+
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier, {}, true);
+  EXPECT_FALSE(f.preview->handleKeyEvent(repeat));
+  QKeyEvent remove(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_TRUE(f.preview->handleKeyEvent(remove)) << "⌘⌫ (Ctrl inside Olvu) stands in";
+  EXPECT_EQ(f.deleted, QList<QUuid>{text.id});
+
+  f.preview->hide();
+  EXPECT_FALSE(f.preview->isVisible());
+  EXPECT_FALSE(f.preview->previewedItemID());
+}
+
+TEST(PreviewSyntaxHighlightSwitch, AClickSlidesTheKnobAChangeFromOutsideJumps) {
+  PreviewSyntaxHighlightSwitch toggle;
+  toggle.show();
+  QTest::mouseClick(&toggle, Qt::LeftButton);
+  EXPECT_TRUE(toggle.isChecked());
+  EXPECT_TRUE(toggle.isAnimating()) << "a click slides the knob";
+  EXPECT_LT(toggle.knobPosition(), 1);
+  toggle.setChecked(false);
+  EXPECT_FALSE(toggle.isAnimating());
+  EXPECT_EQ(toggle.knobPosition(), 0) << "a change from outside jumps";
+  toggle.setChecked(true);
+  EXPECT_EQ(toggle.knobPosition(), 1);
+}
+
+} // namespace
+} // namespace olvu
