@@ -12,6 +12,7 @@
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/browser/quick_paste_preview_window_sizing.h"
 #include "quickpaste/commands/paste_service.h"
+#include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_preview_rules.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"

@@ -173,7 +173,6 @@ QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot
 QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
                                               const QuickPasteCardGridServices& services) {
   QuickPasteDataFeature& data = model.quickPasteData();
-  ThumbnailStore* thumbnailStore = data.thumbnailStore();
   auto shared = std::make_shared<Installed>(model, services.messages);
   QPointer<QuickPastePanelWindowController> window = services.window;
   QuickPasteItemCommands* commands = services.commands;

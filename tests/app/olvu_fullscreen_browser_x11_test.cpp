@@ -19,10 +19,6 @@ namespace {
 using test::runTool;
 using namespace std::chrono_literals;
 
-bool waitFor(const std::function<bool()>& done) {
-  return test::waitUntil(done, 20s, 50ms);
-}
-
 QRect geometryOf(const QString& window) {
   const QString info = runTool("xwininfo", {"-id", window});
   const auto field = [&](const char* name) {
@@ -40,14 +36,7 @@ protected:
     if (!IsSkipped()) seedLaterLaunch();
   }
 
-  bool stored(const QString& text) const {
-    return queryStore("clipboard-local.store",
-                      "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL")
-        .split(u'\n')
-        .contains(text);
-  }
-
-  static QString activeWindow() { return runTool("xdotool", {"getactivewindow"}).trimmed(); }
+  bool stored(const QString& text) const { return storedTexts().contains(text); }
 
   static QStringList visibleWindowsOf(const QProcess& process) {
     return runTool("xdotool",
