@@ -10,6 +10,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/file_manager.h"
+#include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_service.h"
@@ -192,8 +193,12 @@ void AppModelPanel::panelBuilt() {
     });
   }
   if (window_) {
-    QuickPasteCardGrid* grid = installQuickPasteCardGrid(
-        model_, *MainQuickPastePanel::view(*window_), {commands_.get(), window_, &messages_});
+    QuickPasteCardGrid* grid =
+        installQuickPasteCardGrid(model_, *MainQuickPastePanel::view(*window_),
+                                  {commands_.get(), window_, &messages_, nullptr,
+                                   [this](const QUuid& id, QuickPasteCardMenuCommand command) {
+                                     return openItemWindow(id, command);
+                                   }});
     if (grid) {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
               &QuickPasteCardGrid::setShowsFooterByteCount);
@@ -537,6 +542,26 @@ void AppModelHotKeyTargets::hideQuickPastePanel(const QString& reason) {
 
 void AppModelHotKeyTargets::armQuickPasteLock() {
   model_.armQuickPasteLock();
+}
+
+bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) {
+  if (!browser_) return false;
+  if (command != QuickPasteCardMenuCommand::Preview && command != QuickPasteCardMenuCommand::Edit)
+    return false;
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const auto at = std::find_if(shown.begin(), shown.end(), [&](const QuickPasteItemSnapshot& card) {
+    return card.id == itemID;
+  });
+  if (at == shown.end()) return false;
+  // The preview shows the selected card: the menu's card becomes it, as a click would make it.
+  model_.quickPaste().selectedIndex.set(at - shown.begin());
+  QuickPastePreviewWindow* preview = browser_->preview_;
+  const bool alreadyShown = preview && preview->isVisible() && preview->previewedItemID() == itemID;
+  if (!alreadyShown) browser_->togglePreview([this] { hidePreviews(); });
+  preview = browser_->preview_;
+  if (!preview || !preview->isVisible() || preview->previewedItemID() != itemID) return false;
+  if (command == QuickPasteCardMenuCommand::Edit) preview->enterEditMode();
+  return true;
 }
 
 } // namespace olvu

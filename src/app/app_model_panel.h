@@ -2,6 +2,7 @@
 
 #include "model/clipboard_item.h"
 #include "model/hot_key_option.h"
+#include "quickpaste/cards/quick_paste_card_menu_entries.h"
 #include "quickpaste/commands/quick_paste_key_map.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
 #include "quickpaste/commands/share_menu.h"
@@ -81,6 +82,9 @@ private:
   void hidePreviews();
   std::optional<ClipboardItem> selectedItem() const;
   bool runOnSelectedItem(QuickPasteKeyAction action);
+  // The card menu's preview and edit rows: the preview window over that card (false when
+  // none opened).
+  bool openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command);
   bool pasteSelectedCard();
   bool pasteCard(int index);
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);

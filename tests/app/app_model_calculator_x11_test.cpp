@@ -6,6 +6,7 @@
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_result_column.h"
 #include "features/notebook/calculator_window_panel.h"
+#include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_workspace.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -99,9 +100,12 @@ QStringList stackingOrder() {
 TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
   X11Workspace workspace;
+  X11PanelWindowSystem windows;
   test::AppModelHarness h;
   AppModelEnvironment env = h.environment();
   env.workspace = &workspace;
+  // Pinning keeps the notebook above through the window system the panels use.
+  env.panelWindowSystem = &windows;
   AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
   CalculatorPanelController& controller = model.calculatorPanelController();
   CalculatorWindowPanel& panel = controller.panel();

@@ -70,8 +70,7 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
   ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  runTool("xdotool", {"windowactivate", "--sync", QString::number(target.window)});
-  ASSERT_TRUE(waitFor([&] { return activeWindow() == QString::number(target.window); }));
+  ASSERT_TRUE(activate(target.window));
 
   const QStringList texts = {"first copy", "second copy", "third copy"};
   for (const QString& text : texts) {

@@ -50,8 +50,7 @@ TEST_F(OlvuFullscreenBrowserTest, CoversTheScreenSwallowsTypingAndPastesOnDouble
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
   ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  runTool("xdotool", {"windowactivate", "--sync", QString::number(target.window)});
-  ASSERT_TRUE(waitFor([&] { return activeWindow() == QString::number(target.window); }));
+  ASSERT_TRUE(activate(target.window));
   for (const QString text : {"first copy", "second copy", "third copy"}) {
     test::xclipIn("UTF8_STRING", text.toUtf8());
     ASSERT_TRUE(waitFor([&] { return stored(text); }));

@@ -25,8 +25,7 @@ TEST_F(OlvuPanelPasteTest, HotKeyThenReturnPastesTheCopiedTextIntoTheWindowInFro
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
   ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  runTool("xdotool", {"windowactivate", "--sync", QString::number(target.window)});
-  ASSERT_TRUE(waitFor([&] { return activeWindow() == QString::number(target.window); }));
+  ASSERT_TRUE(activate(target.window));
 
   const QString text = QStringLiteral("从面板粘贴 ✓ 😀 end");
   test::xclipIn("UTF8_STRING", text.toUtf8());

@@ -100,6 +100,12 @@ public:
   static bool waitFor(const std::function<bool()>& done) {
     return waitUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(50));
   }
+  // Brings `window` to the front and waits until the window manager says it is active.
+  static bool activate(quint32 window) {
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    return waitFor([&] { return activeWindow() == QString::number(window); });
+  }
   static QString activeWindow() {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
   }
