@@ -18,6 +18,8 @@ void AppModel::setInterfaceLanguagePreference(AppInterfaceLanguage language) {
   quickPaste_.fileNotFoundErrorMessage.set(
       AppLocalization::string(QStringLiteral("文件不存在，无法粘贴"), language));
   launchAtLoginController_->refreshStatus();
+  // The sync line is a text too; a switch in progress or a failure keeps what it says.
+  if (!sync_.isSwitchingSyncProvider() && !sync_.statusIsError()) refreshSyncPresentation();
   reloadLocalizedPanels();
 }
 

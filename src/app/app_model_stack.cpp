@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/clipboard_history_feature.h"
 #include "app/hot_key_targets.h"
 #include "app/quick_paste_data_feature.h"
@@ -6,7 +7,6 @@
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_controller.h"
 #include "platform/screens.h"
-#include "app/app_model_panel.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include "store/clipboard_item_lookup.h"

@@ -10,21 +10,21 @@ namespace olvu {
 
 // The fields of an application's desktop file that identify and present it.
 struct DesktopEntry {
-  QString id;                // desktop-file id without ".desktop", e.g. "org.gnome.TextEditor"
-  QString path;              // the file it was read from
-  QString name;              // Name, localised when the file has the locale's variant
-  QString iconName;          // Icon
-  QString startupWmClass;    // StartupWMClass
-  QString executable;        // file name of the program Exec (or TryExec) starts
-  bool hidden = false;       // Hidden=true: the entry is deleted and masks lower-priority ones
-  QString exec;              // Exec, unescaped but still quoted (platform/desktop_exec.h)
-  QString tryExec;           // TryExec
-  QString workingDirectory;  // Path
-  bool terminal = false;     // Terminal=true: runs inside a terminal emulator
-  bool noDisplay = false;    // NoDisplay=true: not listed among the applications
-  QStringList onlyShowIn;    // OnlyShowIn desktops
-  QStringList notShowIn;     // NotShowIn desktops
-  QStringList mimeTypes;     // MimeType: what the application opens
+  QString id;               // desktop-file id without ".desktop", e.g. "org.gnome.TextEditor"
+  QString path;             // the file it was read from
+  QString name;             // Name, localised when the file has the locale's variant
+  QString iconName;         // Icon
+  QString startupWmClass;   // StartupWMClass
+  QString executable;       // file name of the program Exec (or TryExec) starts
+  bool hidden = false;      // Hidden=true: the entry is deleted and masks lower-priority ones
+  QString exec;             // Exec, unescaped but still quoted (platform/desktop_exec.h)
+  QString tryExec;          // TryExec
+  QString workingDirectory; // Path
+  bool terminal = false;    // Terminal=true: runs inside a terminal emulator
+  bool noDisplay = false;   // NoDisplay=true: not listed among the applications
+  QStringList onlyShowIn;   // OnlyShowIn desktops
+  QStringList notShowIn;    // NotShowIn desktops
+  QStringList mimeTypes;    // MimeType: what the application opens
 
   bool operator==(const DesktopEntry&) const = default;
 };

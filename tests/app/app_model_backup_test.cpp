@@ -71,7 +71,8 @@ TEST(AppModelBackupTest, AnImportReachesTheSearchAndCopiesDuringItAreKept) {
   h.settle();
   h.monitor.capture(1, test::textSnapshot(QStringLiteral("copy before")));
   h.settle();
-  ASSERT_EQ(searchTexts(model, QStringLiteral("copy"), {"copy before"}), QStringList{"copy before"});
+  ASSERT_EQ(searchTexts(model, QStringLiteral("copy"), {"copy before"}),
+            QStringList{"copy before"});
 
   auto dialog = std::make_unique<ArchiveDialog>();
   dialog->archive = writeArchive(h.dir, {QStringLiteral("你好世界"), QStringLiteral("imported")});

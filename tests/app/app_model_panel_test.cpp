@@ -1,8 +1,8 @@
 #include "app_model_fixture.h"
 
 #include "app/app_model_panel.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/launch_at_login_controller.h"
+#include "app/quick_paste_data_feature.h"
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_commands.h"
 #include "foundation/persistence/model_context.h"
@@ -10,8 +10,8 @@
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
-#include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/commands/paste_automation_gate.h"
+#include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "store/clipboard_item_lookup.h"
@@ -192,8 +192,8 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
     int strokes;
   } rows[] = {
       {"into the application in front", PasteDestinationMode::ActiveApplication, false, true, 1},
-      {"to the clipboard only, as the panel's setting says", PasteDestinationMode::Clipboard,
-       false, true, 0},
+      {"to the clipboard only, as the panel's setting says", PasteDestinationMode::Clipboard, false,
+       true, 0},
       {"nothing while the lock is armed", PasteDestinationMode::ActiveApplication, true, false, 0},
   };
   for (const Row& row : rows) {

@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 
 #include "foundation/app_interface_language.h"
+#include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_item.h"
 #include "platform/fake/fake_cloud_mirror.h"
@@ -172,6 +173,15 @@ TEST_F(AppModelSyncTest, ClearingTheCloudCopyIsRefusedWhileICloudIsOpen) {
   model().clearICloudRemoteData();
   EXPECT_EQ(mirror.deleteZoneCalls, calls);
   EXPECT_EQ(model().sync().statusText(), "当前正在使用 iCloud");
+}
+
+TEST_F(AppModelSyncTest, TheStatusLineFollowsTheInterfaceLanguage) {
+  model().refreshSyncPresentation();
+  ASSERT_EQ(model().sync().statusText(), QStringLiteral("当前仅保存在本机"));
+  model().setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  EXPECT_EQ(model().sync().statusText(), AppLocalization::string(QStringLiteral("当前仅保存在本机"),
+                                                                 AppInterfaceLanguage::English));
+  EXPECT_NE(model().sync().statusText(), QStringLiteral("当前仅保存在本机"));
 }
 
 } // namespace

@@ -228,9 +228,8 @@ TEST(ClipboardBackupMergeDifferential, OurMergeLeavesTheRowsAndCountsOfTheRefere
       v.contentType = isText ? ClipboardContentType::Text : ClipboardContentType::Image;
       v.plainText = pick(kTexts);
       v.content = isText ? v.plainText.toUtf8() : pick(kContents);
-      v.contentHash = isText
-                          ? ClipboardContentHashing::stableTextHash(v.plainText)
-                          : text::trimmedWhitespaceAndNewlines(pick(kHashes));
+      v.contentHash = isText ? ClipboardContentHashing::stableTextHash(v.plainText)
+                             : text::trimmedWhitespaceAndNewlines(pick(kHashes));
       v.timestamp = minute(50);
       v.isPinned = chance(30);
       v.pinnedAt = v.isPinned ? minute(50) : JsonDate::distantPast();

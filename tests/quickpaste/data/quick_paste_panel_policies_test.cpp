@@ -1,3 +1,4 @@
+#include "foundation/app_localization.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
@@ -18,10 +19,11 @@ TEST(QuickPasteLockPolicyTest, OverlayDependsOnlyOnBiometrics) {
       QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, unavailable);
   EXPECT_EQ(withSensor.action.systemImageName, QStringLiteral("touchid"));
   EXPECT_EQ(without.action.systemImageName, QStringLiteral("lock.open"));
-  EXPECT_EQ(withSensor.title, QStringLiteral("请先解锁"));
-  EXPECT_EQ(withSensor.toastMessage, QStringLiteral("请先解锁后继续使用 Olvu。"));
+  EXPECT_EQ(withSensor.title, AppLocalization::currentString(QStringLiteral("请先解锁")));
+  EXPECT_EQ(withSensor.toastMessage,
+            AppLocalization::currentString(QStringLiteral("请先解锁后继续使用 Olvu。")));
   EXPECT_EQ(withSensor.systemImageName, QStringLiteral("lock.fill"));
-  EXPECT_EQ(withSensor.action.title, QStringLiteral("开始解锁"));
+  EXPECT_EQ(withSensor.action.title, AppLocalization::currentString(QStringLiteral("开始解锁")));
   EXPECT_TRUE(withSensor.message.isEmpty());
   EXPECT_TRUE(withSensor.action.isProminent);
 
