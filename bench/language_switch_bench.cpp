@@ -1,7 +1,9 @@
 // The interface-language switch on the GUI thread, with 100k items stored and every window
 // that carries texts open: the QuickPaste panel (summoned, with its cards), the stack panel
 // and the settings window. One iteration is the setter plus every event the switch posts
-// (rebuilds and retitles run on later turns), so the figure is the GUI thread's whole share.
+// (rebuilds and retitles run on later turns), and the QuickPaste panel shown again (the switch
+// lets go of it; the next showing builds it in the new language), so the figure is the GUI
+// thread's whole share.
 #include "app_model_fixture.h"
 #include "quickpaste_history_mix.h"
 
@@ -62,6 +64,8 @@ void BM_InterfaceLanguageSwitch(benchmark::State& state) {
     english = !english;
     windows.model->setInterfaceLanguagePreference(english ? AppInterfaceLanguage::English
                                                           : AppInterfaceLanguage::Chinese);
+    OpenWindows::drain();
+    windows.model->quickPastePanel().showPanel();
     OpenWindows::drain();
   }
   state.counters["items"] = bench::kItems;
