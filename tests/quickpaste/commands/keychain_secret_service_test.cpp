@@ -130,7 +130,16 @@ TEST(KeychainSessionChildTest, Calls) {
   ASSERT_TRUE(
       test::waitUntil([&] { return QFileInfo::exists(keyring); }, std::chrono::seconds(20)));
 
-  const Read missing = calls.read(item);
+  // The keyring file is written before the daemon owns its name on the bus: on a loaded
+  // machine the first calls can come too early, so wait for an answer.
+  Read missing = calls.read(item);
+  test::waitUntil(
+      [&] {
+        if (missing.has_value()) return true;
+        missing = calls.read(item);
+        return missing.has_value();
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(200));
   ASSERT_TRUE(missing.has_value()) << missing.error().localizedDescription().toStdString();
   EXPECT_EQ(*missing, std::nullopt);
   ASSERT_TRUE(calls.save("first", item).has_value());
