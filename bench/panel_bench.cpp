@@ -9,6 +9,8 @@
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
+#include "paint_watch.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <benchmark/benchmark.h>
@@ -17,14 +19,7 @@ namespace {
 
 using namespace olvu;
 
-class PaintWatch final : public QObject {
-public:
-  bool painted = false;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted = true;
-    return false;
-  }
-};
+using bench::PaintWatch;
 
 struct Environment {
   Environment() {

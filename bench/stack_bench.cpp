@@ -8,6 +8,8 @@
 #include "quickpaste_history_mix.h"
 #include "store/clipboard_item_lookup.h"
 
+#include "paint_watch.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -16,14 +18,7 @@ namespace {
 
 using namespace olvu;
 
-class PaintWatch final : public QObject {
-public:
-  bool painted = false;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted = true;
-    return false;
-  }
-};
+using bench::PaintWatch;
 
 struct Stack {
   Stack() {

@@ -555,10 +555,10 @@ bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuComman
   if (at == shown.end()) return false;
   // The preview shows the selected card: the menu's card becomes it, as a click would make it.
   model_.quickPaste().selectedIndex.set(at - shown.begin());
-  QuickPastePreviewWindow* preview = browser_->preview_;
+  QuickPastePreviewWindow* preview = browser_->previewWindow();
   const bool alreadyShown = preview && preview->isVisible() && preview->previewedItemID() == itemID;
   if (!alreadyShown) browser_->togglePreview([this] { hidePreviews(); });
-  preview = browser_->preview_;
+  preview = browser_->previewWindow();
   if (!preview || !preview->isVisible() || preview->previewedItemID() != itemID) return false;
   if (command == QuickPasteCardMenuCommand::Edit) preview->enterEditMode();
   return true;

@@ -31,7 +31,10 @@ public:
   // Space on the panel: shows the selected card's preview, or closes the previews with
   // `hidePreviews` (and says why when the card's file is gone).
   bool togglePreview(const std::function<void()>& hidePreviews);
+  // The item preview once the data layer had it built; none before.
+  QuickPastePreviewWindow* previewWindow() const { return preview_; }
 
+private:
   AppModel& model_;
   AppModelPanel& panel_;
   PanelWindowSystem& windows_;
