@@ -1,5 +1,7 @@
 #include "foundation/serial_executor.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 
 namespace olvu {
@@ -17,7 +19,12 @@ SerialExecutor::~SerialExecutor() {
   QThread* thread = thread_.get();
   QMetaObject::invokeMethod(
       context_, [thread] { thread->quit(); }, Qt::QueuedConnection);
-  thread_->wait();
+  // Qt delivers no posted event once the application object is gone, so an executor dropped
+  // after main returned (its last owner a worker job finishing at exit) would wait for ever
+  // for that quit: stop the loop directly then; jobs not yet run could not run anyway.
+  while (!thread_->wait(QDeadlineTimer(50))) {
+    if (!QCoreApplication::instance()) thread->quit();
+  }
 }
 
 void SerialExecutor::post(std::function<void()> job) {

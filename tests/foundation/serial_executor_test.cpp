@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 
 namespace olvu {
 namespace {
@@ -75,6 +77,22 @@ TEST(SerialExecutorTest, RunAndWaitFollowsPostedJobsAndRunsInlineOnTheWorker) {
     executor.runAndWait([&] { order.push_back(3); }); // from the worker: inline, no deadlock
   });
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// An executor whose last owner lets go after the application object is gone (a worker job
+// finishing while the process exits) still stops: queued events are no longer delivered then.
+TEST(SerialExecutorDeathTest, StopsWhenDestroyedAfterTheApplicationObject) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto executor = std::make_unique<SerialExecutor>(QStringLiteral("test"));
+        executor->waitForIdle();
+        // The child never returns to main, so ending the application here is its only end.
+        QCoreApplication::instance()->~QCoreApplication();
+        executor.reset();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
