@@ -134,35 +134,51 @@ void HomeNameIndex::startBuildIfNeeded(bool force) {
       WorkPriority::Background);
 }
 
+std::shared_ptr<const HomeNameIndex::Snapshot>
+HomeNameIndex::readySnapshot(const SearchCancelled& cancelled) {
+  std::unique_lock lock(mutex_);
+  if (snapshot_ && clock_.monotonic() - snapshot_->builtAt >= kMaxAge) {
+    startBuildIfNeeded(true);
+  }
+  startBuildIfNeeded(false);
+  // The first build is waited for, a little at a time, so a cancelled search leaves.
+  while (!snapshot_ && !stopping_) {
+    if (cancelled && cancelled()) return nullptr;
+    built_.wait_for(lock, std::chrono::milliseconds(50));
+  }
+  return snapshot_;
+}
+
 QList<FileSearchResultItem> HomeNameIndex::searchNames(const CompiledFileNamePatterns& patterns,
                                                        qsizetype limit,
                                                        const SearchCancelled& cancelled) {
-  std::shared_ptr<const Snapshot> snapshot;
-  {
-    std::unique_lock lock(mutex_);
-    if (snapshot_ && clock_.monotonic() - snapshot_->builtAt >= kMaxAge) {
-      startBuildIfNeeded(true);
-    }
-    startBuildIfNeeded(false);
-    // The first build is waited for, a little at a time, so a cancelled search leaves.
-    while (!snapshot_ && !stopping_) {
-      if (cancelled && cancelled()) return {};
-      built_.wait_for(lock, std::chrono::milliseconds(50));
-    }
-    snapshot = snapshot_;
-  }
+  const std::shared_ptr<const Snapshot> snapshot = readySnapshot(cancelled);
   QList<FileSearchResultItem> hits;
   if (!snapshot) return hits;
   for (qsizetype i = 0; i < snapshot->entries.size() && hits.size() < limit; ++i) {
     if ((i & 1023) == 0 && cancelled && cancelled()) break;
     const auto& entry = snapshot->entries[i];
-    const bool matches = entry.forms ? patterns.matches(*entry.forms)
-                                     : patterns.matches(FileNameMatchForms::of(entry.name));
+    const bool matches =
+        entry.forms ? patterns.matches(*entry.forms) : patterns.matchesName(entry.name);
     if (!matches) continue;
     // The walk may be minutes old: only what is still there is a hit.
     if (auto hit = fileSearchResultItem(snapshot->pathOf(i), true)) hits.append(std::move(*hit));
   }
   return hits;
+}
+
+QList<IndexedFile> HomeNameIndex::files(const std::function<bool(const QString& name)>& accepts,
+                                        const SearchCancelled& cancelled) {
+  QList<IndexedFile> out;
+  const std::shared_ptr<const Snapshot> snapshot = readySnapshot(cancelled);
+  if (!snapshot) return out;
+  for (qsizetype i = 0; i < snapshot->entries.size(); ++i) {
+    if ((i & 1023) == 0 && cancelled && cancelled()) break;
+    const auto& entry = snapshot->entries[i];
+    if (entry.isDirectory || !accepts(entry.name)) continue;
+    out.append({snapshot->pathOf(i), entry.size, entry.modifiedMs});
+  }
+  return out;
 }
 
 qsizetype HomeNameIndex::entryCount() const {

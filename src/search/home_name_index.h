@@ -33,6 +33,8 @@ public:
   QString root() const override { return root_; }
   QList<FileSearchResultItem> searchNames(const CompiledFileNamePatterns& patterns, qsizetype limit,
                                           const SearchCancelled& cancelled) override;
+  QList<IndexedFile> files(const std::function<bool(const QString& name)>& accepts,
+                           const SearchCancelled& cancelled) override;
 
   // Walks now on the calling thread (benchmarks, tests) and installs the result.
   void buildNow();
@@ -44,6 +46,9 @@ public:
 
 private:
   void startBuildIfNeeded(bool force);
+  // The walk to answer from: rebuilt when old, the first one waited for; none when
+  // cancelled or stopping before it exists.
+  std::shared_ptr<const Snapshot> readySnapshot(const SearchCancelled& cancelled);
 
   QString root_;
   Clock& clock_;

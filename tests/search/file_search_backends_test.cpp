@@ -1,8 +1,12 @@
+#include "capture/document_text/file_text_extraction_service.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
+#include "search/file_content_scan.h"
 #include "search/file_metadata_search_service.h"
 #include "search/file_system_name_scan.h"
 #include "search/home_name_index.h"
+#include "search/file_text_cache.h"
+#include "search/file_text_reader.h"
 #include "search/locate_search.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -10,10 +14,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace olvu {
 namespace {
@@ -97,6 +104,27 @@ TEST(LocateSearch, VisibleInsideRoots) {
   }
 }
 
+// A Word document whose body is one run of `text`.
+void writeDocx(const QString& path, const QString& text) {
+  const QByteArray xml =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      "<w:body><w:p><w:r><w:t>" +
+      text.toUtf8() + "</w:t></w:r></w:p></w:body></w:document>";
+  int error = 0;
+  zip* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  zip_source_t* part = zip_source_buffer(archive, xml.constData(), zip_uint64_t(xml.size()), 0);
+  ASSERT_GE(zip_file_add(archive, "word/document.xml", part, ZIP_FL_ENC_UTF_8), 0);
+  ASSERT_EQ(zip_close(archive), 0); // reads `xml`, still alive here
+}
+
+void writePdf(const QString& path, const QString& text) {
+  QPdfWriter writer(path);
+  QPainter painter(&writer);
+  painter.drawText(300, 300, text);
+}
+
 // A generated home folder with a private locate database over a second folder.
 class WholeDiskSearch : public ::testing::Test {
 protected:
@@ -149,6 +177,34 @@ TEST_F(WholeDiskSearch, NamesFromHomeIndexAndLocate) {
     EXPECT_EQ(names(FileMetadataSearchService::fileNameHits(backends(), c.query, scopes, {})),
               c.expected)
         << c.query.toStdString();
+  }
+}
+
+TEST_F(WholeDiskSearch, ContentOfWordAndPdfDocuments) {
+  writeDocx(dir.file("home/Documents/minutes.docx"), QString::fromUtf8("Budget Überblick 2027"));
+  writeDocx(dir.file("home/.cache/copy.docx"), QString::fromUtf8("Budget Überblick 2027"));
+  writePdf(dir.file("home/paper.pdf"), "printed words inside");
+  FileSearchBackends b = backends();
+  const auto scan = std::make_shared<FileContentScan>(
+      std::make_shared<ExtractedFileTextReader>(std::make_shared<FileTextExtractionService>()),
+      std::make_shared<FileTextCache>(), index, clock);
+  b.contentSearch = [scan](const QString& query, const QList<SearchableDirectoryScope>& scopes,
+                           qsizetype limit, const SearchCancelled& cancelled) {
+    return scan->search(query, scopes, limit, cancelled);
+  };
+  FileMetadataSearchService service(b);
+  struct Case {
+    QString query;
+    QStringList expected;
+  } cases[] = {
+      {"uberblick BUDGET", {"minutes.docx"}},
+      {"inside printed", {"paper.pdf"}},
+      {"budget printed", {}},
+  };
+  for (const Case& c : cases) {
+    service.search(c.query, FileSearchMode::fullText, {wholeDiskSearchScope()});
+    ASSERT_TRUE(test::waitUntil([&] { return !service.isSearching(); }));
+    EXPECT_EQ(names(service.results()), c.expected) << c.query.toStdString();
   }
 }
 
