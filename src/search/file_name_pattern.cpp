@@ -101,10 +101,41 @@ FileNameMatchForms FileNameMatchForms::of(const QString& name) {
 CompiledFileNamePatterns::CompiledFileNamePatterns(QList<FileNameSearchPattern> patterns)
     : patterns_(std::move(patterns)) {
   regexes_.reserve(patterns_.size());
+  asciiLetters_.reserve(patterns_.size());
   for (const FileNameSearchPattern& pattern : patterns_) {
     regexes_.append(pattern.regexPattern ? text::Regex::compile(*pattern.regexPattern)
                                          : std::nullopt);
+    QString letters = pattern.normalizedValue;
+    letters.remove(QLatin1Char('*'));
+    asciiLetters_.append(isAsciiName(letters) ? std::optional(letters.toLatin1()) : std::nullopt);
   }
+}
+
+namespace {
+
+// `letters` (lower case) occur in `name` in this order, case ignored, gaps allowed.
+bool isOrderedSubsetOf(const QByteArray& letters, const QString& name) {
+  qsizetype at = 0;
+  for (const QChar c : name) {
+    if (at == letters.size()) break;
+    char16_t unit = c.unicode();
+    if (unit >= u'A' && unit <= u'Z') unit += u'a' - u'A';
+    if (unit == char16_t(letters[at])) ++at;
+  }
+  return at == letters.size();
+}
+
+} // namespace
+
+bool CompiledFileNamePatterns::matchesName(const QString& name) const {
+  if (isAsciiName(name)) {
+    // The forms of an ASCII name are its lower-case self and two selections of its letters,
+    // so a pattern can only match when its letters occur in the name in order.
+    for (const auto& letters : asciiLetters_) {
+      if (!letters || !isOrderedSubsetOf(*letters, name)) return false;
+    }
+  }
+  return matches(FileNameMatchForms::of(name));
 }
 
 bool CompiledFileNamePatterns::matches(const FileNameMatchForms& forms) const {

@@ -52,13 +52,18 @@ public:
   const QList<FileNameSearchPattern>& patterns() const { return patterns_; }
   // Every pattern occurs in one of the forms (a wildcard one as a match of its expression).
   bool matches(const FileNameMatchForms& forms) const;
-  bool matchesName(const QString& name) const { return matches(FileNameMatchForms::of(name)); }
+  // The same for a name as it is on disk. An ASCII name that cannot match is turned away
+  // before its forms are made (most names of a large index).
+  bool matchesName(const QString& name) const;
   // The compiled expression of pattern `index` (none for a plain word or a failed compile).
   const std::optional<text::Regex>& regex(qsizetype index) const { return regexes_[index]; }
 
 private:
   QList<FileNameSearchPattern> patterns_;
   QList<std::optional<text::Regex>> regexes_;
+  // Per pattern: its characters other than "*", which every match holds in order; none
+  // when that is not ASCII (an ASCII name's forms then cannot hold it).
+  QList<std::optional<QByteArray>> asciiLetters_;
 };
 
 } // namespace olvu

@@ -59,6 +59,12 @@ TEST(FileNamePatterns, NameMatchesThroughEveryForm) {
       {QString::fromUtf8("Résumé.doc"), "resume", true},
       {"Report 2024.pdf", "2024 report", true},
       {"Report.pdf", "report 2025", false},
+      // ASCII names through their compact and initials forms.
+      {"Quarterly-Budget_Plan.txt", "QBPT", true},
+      {"Quarterly-Budget.txt", "quarterlybudget", true},
+      {"Quarterly-Budget.txt", "qb*", true},
+      {"Quarterly-Budget.txt", "bq", false},
+      {"report.txt", QString::fromUtf8("ｒｅｐｏｒｔ"), false},
   };
   for (const Case& c : cases) {
     const CompiledFileNamePatterns patterns(fileNameSearchPatterns(c.query));
