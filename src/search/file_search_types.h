@@ -25,7 +25,7 @@ QString fileSearchScopeModeRaw(FileSearchScopeMode mode);
 std::optional<FileSearchScopeMode> fileSearchScopeModeFromRaw(const QString& raw);
 
 // A folder the user added as a search root. `bookmarkData` is what finds the folder again
-// after a rename (platform/directory_bookmark.h).
+// after a rename (search/directory_bookmark.h).
 struct SearchableDirectoryBookmark {
   QUuid id;
   QString displayPath;
