@@ -83,7 +83,7 @@ AddFileSearchDirectoryOutcome addFileSearchDirectory(QList<SearchableDirectoryBo
   return AddFileSearchDirectoryOutcome::added;
 }
 
-bool removeFileSearchDirectory(QList<SearchableDirectoryBookmark>& list, const QUuid& id) {
+bool removeFileSearchDirectory(QList<SearchableDirectoryBookmark>& list, QUuid id) {
   return list.removeIf([&](const SearchableDirectoryBookmark& entry) { return entry.id == id; }) >
          0;
 }

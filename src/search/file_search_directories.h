@@ -52,6 +52,6 @@ AddFileSearchDirectoryOutcome addFileSearchDirectory(QList<SearchableDirectoryBo
                                                      const QString& path, const QDateTime& now);
 
 // Drops every entry with `id`; true when the list changed.
-bool removeFileSearchDirectory(QList<SearchableDirectoryBookmark>& list, const QUuid& id);
+bool removeFileSearchDirectory(QList<SearchableDirectoryBookmark>& list, QUuid id);
 
 } // namespace olvu
