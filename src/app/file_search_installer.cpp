@@ -2,13 +2,18 @@
 
 #include "app/app_model.h"
 #include "app/applications_feature.h"
+#include "capture/document_text/file_text_extraction_service.h"
+#include "features/filesearch/file_search_panel_controller.h"
 #include "foundation/regular_file.h"
 #include "foundation/text/trimming.h"
 #include "foundation/worker_pool.h"
 #include "platform/desktop_file_index.h"
 #include "platform/system_log.h"
 #include "search/file_name_pattern.h"
+#include "search/file_content_scan.h"
 #include "search/file_search_opening.h"
+#include "search/file_text_cache.h"
+#include "search/file_text_reader.h"
 #include "search/home_name_index.h"
 #include "search/installed_applications_scan.h"
 #include "search/recent_app_collections.h"
@@ -47,12 +52,22 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 
 FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
     : applications_(applications), ownBundleId_(model.ownBundleId()),
-      launcher_(model.workspace(), processes_) {
+      launcher_(model.workspace(), processes_), scopes_(model) {
+  if (model.modelContext()) scopes_.loadFileSearchDirectories(model.fetchSettings().object);
   backends_.homeIndex =
       std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());
   if (!QStandardPaths::findExecutable(QStringLiteral("plocate")).isEmpty()) {
     backends_.locate = LocateCommand{};
   }
+  // One text cache for every view's content searches, so a second search reads nothing.
+  const auto contents = std::make_shared<const FileContentScan>(
+      std::make_shared<ExtractedFileTextReader>(std::make_shared<FileTextExtractionService>()),
+      std::make_shared<FileTextCache>(), backends_.homeIndex, model.clock());
+  backends_.contentSearch = [contents](const QString& query,
+                                       const QList<SearchableDirectoryScope>& scopes,
+                                       qsizetype limit, const SearchCancelled& cancelled) {
+    return contents->search(query, scopes, limit, cancelled);
+  };
   applications_.launchApplication = [this](const QUrl& url, const QString& id,
                                            const QString& name) {
     launchApplication(url, id, name);
@@ -61,6 +76,13 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
     return openFileSearchURL(url, processes_, files_);
   };
   rescanInstalledApplications();
+}
+
+FileSearchInstaller::~FileSearchInstaller() = default;
+
+FileSearchPanelController& FileSearchInstaller::fileSearchPanelController() {
+  if (!fileSearchPanel_) fileSearchPanel_ = std::make_unique<FileSearchPanelController>();
+  return *fileSearchPanel_;
 }
 
 void FileSearchInstaller::rescanInstalledApplications() {

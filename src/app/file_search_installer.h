@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/file_search_scopes.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "platform/linux/qt_process_launcher.h"
 #include "search/application_launcher.h"
@@ -9,10 +10,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 namespace olvu {
 
 class AppModel;
 class ApplicationsFeature;
+class FileSearchPanelController;
 
 // The app's file and application search: fills the applications feature's launch and
 // open seams, scans the installed applications on a worker, and holds the back ends every
@@ -22,8 +26,13 @@ class FileSearchInstaller final : public QObject {
   Q_OBJECT
 public:
   FileSearchInstaller(AppModel& model, ApplicationsFeature& applications);
+  ~FileSearchInstaller() override;
 
   const FileSearchBackends& fileSearchBackends() const { return backends_; }
+  // The roots every file search starts from, loaded from the settings row.
+  FileSearchScopes& scopes() { return scopes_; }
+  // The standalone file-search window, made on first use; nothing shows it yet.
+  FileSearchPanelController& fileSearchPanelController();
   // Scans the application folders on a worker and publishes the list to the feature.
   void rescanInstalledApplications();
   // Launches an installed application: only a desktop entry the scan listed is started
@@ -37,6 +46,8 @@ private:
   FreedesktopFileManager files_;
   ApplicationLauncher launcher_;
   FileSearchBackends backends_;
+  FileSearchScopes scopes_;
+  std::unique_ptr<FileSearchPanelController> fileSearchPanel_;
 };
 
 } // namespace olvu

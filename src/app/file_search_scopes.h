@@ -1,0 +1,65 @@
+#pragma once
+
+#include "foundation/published.h"
+#include "search/file_search_types.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+namespace olvu {
+
+class AppModel;
+struct AppSettings;
+
+// The model's file-search roots: the scope mode (the settings row's raw value, mirrored on
+// the model) and the folders the user added, kept in the settings row as bookmarks. Every
+// file search asks `resolvedFileSearchScopes()` after repairing the list. A folder that no
+// longer resolves stays in the list, marked unavailable and skipped, until the user removes
+// it (a disk that is not mounted now may be back tomorrow). GUI thread.
+class FileSearchScopes final : public QObject {
+  Q_OBJECT
+public:
+  explicit FileSearchScopes(AppModel& model);
+
+  // Sorted by path as the file manager orders names.
+  Published<QList<SearchableDirectoryBookmark>> fileSearchDirectories{{}};
+  Published<QSet<QUuid>> unavailableFileSearchDirectories{{}};
+  // Bumped when what file search may cover changed (mode, granted access).
+  Published<qint64> fileSearchScopeRefreshTick{0};
+  // Whether whole-disk search may run; nothing stands in the way on Linux.
+  std::function<bool()> canAccessFullDiskForSearch = [] { return true; };
+
+  // Nothing needs granting on Linux, but the request follows the user as a permission
+  // request would: the next time Olvu is the active application again, the settings window
+  // comes forward and the tick moves so views ask for their roots afresh. A second request
+  // replaces the first.
+  void requestFullDiskAccessForSearch();
+
+  FileSearchScopeMode fileSearchScopeMode() const;
+  void setFileSearchScopeMode(FileSearchScopeMode mode);
+
+  // Replaces the list with the row's (empty when absent or unreadable) and repairs it.
+  void loadFileSearchDirectories(const AppSettings& row);
+  // Follows moved folders and marks lost ones; true when the list changed and was saved.
+  bool sanitizeStoredFileSearchDirectoriesIfNeeded();
+  // False when the folder is already there or cannot be bookmarked (logged).
+  bool addFileSearchDirectory(const QString& path);
+  // By value: callers often pass an id from the list itself.
+  void removeFileSearchDirectory(QUuid id);
+
+  QList<SearchableDirectoryScope> resolvedStoredFileSearchScopes() const;
+  QList<SearchableDirectoryScope> resolvedFileSearchScopes() const;
+
+private:
+  void persistFileSearchDirectories();
+
+  AppModel& model_;
+  QMetaObject::Connection fullDiskAccessObserver_;
+};
+
+} // namespace olvu

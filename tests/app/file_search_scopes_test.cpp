@@ -1,0 +1,94 @@
+#include "app_model_fixture.h"
+
+#include "app/file_search_scopes.h"
+#include "foundation/persistence/model_context.h"
+#include "search/file_search_directories.h"
+#include "settings/settings_access.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::AppModelHarness;
+
+class FileSearchScopesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    model = &h.build();
+    h.settle();
+  }
+  AppSettings storedRow() {
+    auto context = h.container->makeContext().value();
+    return SettingsAccess::fetchSettings(*context).object;
+  }
+  QString folder(const QString& name) {
+    QDir(dir.path()).mkpath(name);
+    return normalizedFolderPath(dir.file(name));
+  }
+
+  AppModelHarness h;
+  AppModel* model = nullptr;
+  test::TempDir dir;
+};
+
+TEST_F(FileSearchScopesTest, AddedFoldersAreStoredAndRemovingTheLastClearsTheField) {
+  FileSearchScopes scopes(*model);
+  EXPECT_FALSE(storedRow().fileSearchDirectoryBookmarksData.has_value());
+  const QString a = folder("a");
+  EXPECT_TRUE(scopes.addFileSearchDirectory(a));
+  EXPECT_FALSE(scopes.addFileSearchDirectory(a));
+  const auto stored = storedRow().fileSearchDirectoryBookmarksData;
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(decodeSearchableDirectoryBookmarks(*stored), scopes.fileSearchDirectories());
+
+  // A second model reads the list back; a lost folder stays, marked and not searched.
+  ASSERT_TRUE(QDir(a).removeRecursively());
+  FileSearchScopes again(*model);
+  again.loadFileSearchDirectories(storedRow());
+  ASSERT_EQ(again.fileSearchDirectories().size(), 1);
+  EXPECT_EQ(again.unavailableFileSearchDirectories(),
+            QSet<QUuid>{again.fileSearchDirectories().front().id});
+  EXPECT_TRUE(again.resolvedStoredFileSearchScopes().isEmpty());
+
+  again.removeFileSearchDirectory(again.fileSearchDirectories().front().id);
+  EXPECT_TRUE(again.unavailableFileSearchDirectories().isEmpty());
+  EXPECT_FALSE(storedRow().fileSearchDirectoryBookmarksData.has_value());
+}
+
+TEST_F(FileSearchScopesTest, ModeChangesAreSavedAndTicked) {
+  FileSearchScopes scopes(*model);
+  const QString a = folder("a");
+  scopes.addFileSearchDirectory(a);
+  EXPECT_EQ(scopes.resolvedFileSearchScopes().front().displayPath, "/");
+  scopes.setFileSearchScopeMode(FileSearchScopeMode::fullDiskAccess); // unchanged: nothing
+  EXPECT_EQ(scopes.fileSearchScopeRefreshTick(), 0);
+  scopes.setFileSearchScopeMode(FileSearchScopeMode::accessibleDirectories);
+  EXPECT_EQ(scopes.fileSearchScopeRefreshTick(), 1);
+  EXPECT_EQ(storedRow().fileSearchScopeModeRaw, "accessibleDirectories");
+  ASSERT_EQ(scopes.resolvedFileSearchScopes().size(), 1);
+  EXPECT_EQ(scopes.resolvedFileSearchScopes().front().displayPath, a);
+}
+
+TEST_F(FileSearchScopesTest, AccessRequestActsOnTheNextReturnToOlvuOnly) {
+  FileSearchScopes scopes(*model);
+  int reveals = 0;
+  QObject::connect(model, &AppModel::settingsWindowRevealRequested, [&] { ++reveals; });
+  const auto activate = [&](const QString& bundleId, qint64 process) {
+    h.workspace.setFrontmostApplication(RunningApplication{{bundleId, bundleId}, process});
+  };
+  scopes.requestFullDiskAccessForSearch();
+  scopes.requestFullDiskAccessForSearch(); // replaces the first: still one observer
+  activate("org.example.Settings", 10);
+  EXPECT_EQ(reveals, 0);
+  activate(model->ownBundleId(), 11);
+  activate("org.example.Settings", 12);
+  activate(model->ownBundleId(), 11);
+  EXPECT_EQ(reveals, 1);
+  EXPECT_EQ(scopes.fileSearchScopeRefreshTick(), 1);
+}
+
+} // namespace
+} // namespace olvu
