@@ -1,12 +1,16 @@
 // File-name search over a generated home folder of 200,000 entries (2,000 folders of 100
 // files, one name in 20 Chinese): the home index's walk and its memory, a name search from
 // the warm index as the search service runs it (ranking included), and a whole walk of the
-// same tree by the folder scan with the page cache warm. The tree is made once in
+// same tree by the folder scan with the page cache warm; and a content search over 5,000
+// documents with their texts in the cache. The trees are made once in
 // $TMPDIR/olvu-file-search-bench and kept for later runs.
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
+#include "search/file_content_scan.h"
 #include "search/file_metadata_search_service.h"
 #include "search/file_system_name_scan.h"
+#include "search/file_text_cache.h"
+#include "search/file_text_reader.h"
 #include "search/home_name_index.h"
 
 #include <QDir>
@@ -92,6 +96,55 @@ void BM_FolderWalkWarm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FolderWalkWarm)->Unit(benchmark::kMillisecond);
+
+constexpr int kDocuments = 5000;
+
+// 5,000 text documents of about 2 KB in 50 folders; one in 100 holds "quarterly".
+QString benchDocuments() {
+  const QString root = QDir::tempPath() + "/olvu-file-search-bench/documents";
+  if (QFile::exists(root + "/complete")) return root;
+  for (int n = 0; n < kDocuments; ++n) {
+    const QString folder = QStringLiteral("%1/%2").arg(root).arg(n / 100);
+    QDir().mkpath(folder);
+    QFile file(QStringLiteral("%1/note-%2.txt").arg(folder).arg(n));
+    file.open(QIODevice::WriteOnly);
+    QByteArray text;
+    while (text.size() < 2000)
+      text += QByteArray(kWords[(n + text.size()) % 12]) + " ";
+    if (n % 100 == 0) text += "quarterly";
+    file.write(text);
+  }
+  QFile complete(root + "/complete");
+  complete.open(QIODevice::WriteOnly);
+  return root;
+}
+
+// Plain text files, read the way the extraction service reads them.
+class PlainTextReader final : public FileTextReader {
+public:
+  bool canRead(const QString& path) const override { return path.endsWith(".txt"); }
+  std::optional<QString> read(const QString& path) const override {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+  }
+};
+
+void BM_ContentSearchWarmCache(benchmark::State& state) {
+  const QString root = benchDocuments();
+  const auto cache = std::make_shared<FileTextCache>();
+  const FileContentScan scan(std::make_shared<PlainTextReader>(), cache, nullptr, Clock::system());
+  const QList<SearchableDirectoryScope> scopes{{QUuid(), root, QUrl::fromLocalFile(root)}};
+  scan.search("warm up", scopes, 200, {});
+  qsizetype hits = 0;
+  for (auto _ : state) {
+    hits = scan.search("quarterly", scopes, 200, {}).size();
+  }
+  state.counters["hits"] = double(hits);
+  state.counters["documents"] = double(cache->count());
+  state.counters["cache_MB"] = double(cache->bytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ContentSearchWarmCache)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace olvu
