@@ -53,7 +53,6 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
     : applications_(applications), ownBundleId_(model.ownBundleId()),
       launcher_(model.workspace(), processes_), scopes_(model) {
-  if (model.modelContext()) scopes_.loadFileSearchDirectories(model.fetchSettings().object);
   backends_.homeIndex =
       std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());
   if (!QStandardPaths::findExecutable(QStringLiteral("plocate")).isEmpty()) {

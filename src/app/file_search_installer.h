@@ -29,7 +29,7 @@ public:
   ~FileSearchInstaller() override;
 
   const FileSearchBackends& fileSearchBackends() const { return backends_; }
-  // The roots every file search starts from, loaded from the settings row.
+  // The roots every file search starts from, loaded when the settings row is read.
   FileSearchScopes& scopes() { return scopes_; }
   // The standalone file-search window, made on first use; nothing shows it yet.
   FileSearchPanelController& fileSearchPanelController();
