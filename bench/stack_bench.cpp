@@ -33,19 +33,24 @@ struct Stack {
   QImage warm;
   int pastes = 0;
   int coldThumbnails = 0;
+  // What the stack seeds with instead of the newest items.
+  std::optional<std::vector<StoredClipboardItem>> seedItems;
   FakePanelWindowSystem windowSystem;
   FakeGlobalPointerMonitor rawInput;
   StackPanelCommands commands{
       list, state,
-      StackPanelCommands::Host{
-          {},
-          {},
-          [this](int limit) { return ClipboardItemLookup::recentClipboardItems(context, limit); },
-          {},
-          [this](const ClipboardItem&, PasteFormat) { ++pastes; },
-          {},
-          {},
-          {}}};
+      StackPanelCommands::Host{{},
+                               {},
+                               [this](int limit) {
+                                 return seedItems ? *seedItems
+                                                  : ClipboardItemLookup::recentClipboardItems(
+                                                        context, limit);
+                               },
+                               {},
+                               [this](const ClipboardItem&, PasteFormat) { ++pastes; },
+                               {},
+                               {},
+                               {}}};
   // The thumbnail cache with every image warm: answers before the call returns.
   StackPanelController controller{commands,
                                   {windowSystem,
@@ -54,7 +59,8 @@ struct Stack {
                                    [] { return QRect(0, 0, 1920, 1080); },
                                    [this](const StoredClipboardItem&, QObject*,
                                           std::function<void(const QImage&)> done) { done(warm); },
-                                   {}}};
+                                   {},
+                                   nullptr}};
 };
 
 void waitForPaint(PaintWatch& watch) {
@@ -62,8 +68,26 @@ void waitForPaint(PaintWatch& watch) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void BM_StackToggleToFirstFrame(benchmark::State& state) {
+// The 20 newest image items of the history, read once.
+std::vector<StoredClipboardItem> newestImages(persistence::ModelContext& context) {
+  std::vector<StoredClipboardItem> images;
+  for (int limit = 200; images.size() < 20 && limit <= 200'000; limit *= 4) {
+    images.clear();
+    for (const StoredClipboardItem& item :
+         ClipboardItemLookup::recentClipboardItems(context, limit))
+      if (item->contentType() == ClipboardContentType::Image && images.size() < 20)
+        images.push_back(item);
+  }
+  return images;
+}
+
+// `imagesOnly`: the stack seeds with 20 image entries, every one warm in the thumbnail cache.
+void toggleToFirstFrame(benchmark::State& state, bool imagesOnly) {
   Stack stack;
+  if (imagesOnly) {
+    stack.seedItems = newestImages(stack.context);
+    if (stack.seedItems->size() < 20) state.SkipWithError("fewer than 20 images in the history");
+  }
   PaintWatch watch;
   stack.controller.view()->list()->viewport()->installEventFilter(&watch);
   int images = 0;
@@ -82,7 +106,16 @@ void BM_StackToggleToFirstFrame(benchmark::State& state) {
   state.counters["rows"] = double(stack.list.items().size());
   state.counters["thumbnails_at_first_frame"] = images;
 }
+
+void BM_StackToggleToFirstFrame(benchmark::State& state) {
+  toggleToFirstFrame(state, false);
+}
 BENCHMARK(BM_StackToggleToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StackToggleToFirstFrame20Images(benchmark::State& state) {
+  toggleToFirstFrame(state, true);
+}
+BENCHMARK(BM_StackToggleToFirstFrame20Images)->Unit(benchmark::kMillisecond);
 
 void BM_StackControlReleaseToPaste(benchmark::State& state) {
   Stack stack;

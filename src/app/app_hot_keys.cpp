@@ -112,15 +112,7 @@ void AppHotKeys::configureHotKey() {
     }
   };
   manager_.onStack = [this] {
-    if (!targets_.hasStackPanel()) return;
-    if (targets_.isStackPanelVisible()) {
-      targets_.closeStackPanel();
-    } else if (quickPasteHistoryRequiresUnlock(model_)) {
-      targets_.showQuickPasteLockNotice();
-    } else {
-      targets_.hideQuickPastePanel(QStringLiteral("unspecified"));
-      targets_.showStackPanel();
-    }
+    if (targets_.hasStackPanel()) targets_.toggleStackPanel();
   };
   manager_.onScreenshot = [this] { targets_.startCapture(); };
   manager_.onNote = [this] {

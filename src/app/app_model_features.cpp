@@ -27,6 +27,11 @@ bool AppModelPanelNeighbours::isStackPanelVisible() const {
   return model_.stack().panelVisible();
 }
 
+void AppModelPanelNeighbours::showStackPanel() {
+  // The tool strip's button is one more caller of the stack's one toggle.
+  model_.toggleStackPanel();
+}
+
 void AppModelPanelNeighbours::showCalculatorWindow() {
   model_.showCalculatorWindow();
 }

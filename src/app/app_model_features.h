@@ -43,6 +43,7 @@ public:
   void cancelLaunchAtLoginPrompt() override;
   void runDailyTemporaryImageCleanupIfNeeded() override;
   void cancelMaterializedImagePathTasks() override;
+  void showStackPanel() override;
 
 private:
   AppModel& model_;

@@ -28,6 +28,10 @@ void AppModelHotKeyTargets::showStackPanel() {
   model_.showStackPanel();
 }
 
+void AppModelHotKeyTargets::toggleStackPanel() {
+  model_.toggleStackPanel();
+}
+
 void AppModelHotKeyTargets::closeStackPanel() {
   model_.hideStackPanel();
 }

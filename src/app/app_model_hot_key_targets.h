@@ -22,6 +22,7 @@ public:
   bool hasStackPanel() override;
   bool isStackPanelVisible() override;
   void showStackPanel() override;
+  void toggleStackPanel() override;
   void closeStackPanel() override;
   void startCapture() override {}
   bool isCalculatorWindowVisible() override;

@@ -4,10 +4,14 @@
 #include "app/hot_key_targets.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_history_guard.h"
+#include "app/quick_paste_palette_observer.h"
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_controller.h"
 #include "platform/screens.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/data/quick_paste_loaded_items.h"
+#include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include "store/clipboard_item_lookup.h"
 
@@ -55,6 +59,16 @@ StackPanelCommands& AppModel::stackPanel() {
   host.hideQuickPastePanel = [this](const QString& reason) {
     Q_EMIT quickPastePanelHideRequested(reason);
   };
+  // The QuickPaste panel's loaded pages stay while the stack panel is open (it counts as a
+  // window that shows them) and go once both are idle.
+  host.cancelLoadedItemsRelease = [this] {
+    if (QuickPastePanelFlows* flows = env_.features ? quickPasteData().panelFlows() : nullptr)
+      flows->loadedItems().cancelRelease();
+  };
+  host.scheduleLoadedItemsRelease = [this](std::chrono::milliseconds delay) {
+    if (QuickPastePanelFlows* flows = env_.features ? quickPasteData().panelFlows() : nullptr)
+      flows->loadedItems().scheduleLoadedClipboardItemsReleaseIfIdle(delay);
+  };
   stackPanelCommands_ = std::make_unique<StackPanelCommands>(*list, stack_, std::move(host));
   // Arming the lock closes the panel.
   quickPasteLockArmed.observe(this, [this] {
@@ -75,7 +89,7 @@ void AppModel::setupStackPanelIfNeeded() {
   if (stackPanelController_ || !env_.panelWindowSystem) return;
   StackPanelCommands& commands = stackPanel();
   StackPanelController::Environment environment{
-      *env_.panelWindowSystem, env_.globalPointerMonitor, {}, {}, {}, {}};
+      *env_.panelWindowSystem, env_.globalPointerMonitor, {}, {}, {}, {}, &clock()};
   environment.workAreas = [this] {
     QList<QRect> areas;
     if (!env_.screens) return QList<QRect>{primaryWorkArea()};
@@ -94,8 +108,19 @@ void AppModel::setupStackPanelIfNeeded() {
       quickPasteData().thumbnails()->quickPasteThumbnailImage(item, context, std::move(done));
     };
   }
+  // The panel is drawn in the QuickPaste palette of the scheme in force, read at every showing
+  // (the desktop's scheme may have changed) and whenever the palette changes.
+  environment.appearance = [this] {
+    const QuickPasteAppearancePalette palette = quickPasteEffectiveAppearancePalette();
+    StackPanelView::Appearance appearance;
+    appearance.chrome = QuickPastePanelChromeAppearance::manual(palette);
+    appearance.panelOpacity = palette.panelOpacity;
+    return appearance;
+  };
   stackPanelController_ = std::make_unique<StackPanelController>(commands, std::move(environment));
   commands.setWindow(stackPanelController_.get());
+  StackPanelController* controller = stackPanelController_.get();
+  observeQuickPastePalette(*this, controller, [controller] { controller->refreshAppearance(); });
 }
 
 void AppModel::showStackPanel(quint32 userTime) {

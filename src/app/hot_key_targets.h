@@ -27,6 +27,10 @@ public:
   // Closes the visible stack panel: no longer visible, the Control paste trigger armed again,
   // the window ordered out, its key monitor removed, loaded items released when idle 2 s.
   virtual void closeStackPanel() = 0;
+  // The one toggle of the hot key, the status menu, the tool strip and the pet menu: closes a
+  // visible stack panel, else (unless the lock refuses it) hides the QuickPaste panel and
+  // opens the stack panel.
+  virtual void toggleStackPanel() = 0;
 
   virtual void startCapture() = 0;
 

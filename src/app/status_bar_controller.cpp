@@ -2,7 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/hot_key_targets.h"
-#include "app/quick_paste_history_guard.h"
 #include "foundation/app_localization.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
@@ -130,13 +129,8 @@ std::unique_ptr<QMenu> StatusBarController::makeContextMenu() {
 
 void StatusBarController::openQuickFill() {
   if (!model_ || !targets_) return;
-  // The stack panel lists history: while the lock is armed the panel's lock notice comes
-  // instead, as for the stack hot key.
-  if (quickPasteHistoryRequiresUnlock(*model_)) {
-    targets_->showQuickPasteLockNotice();
-    return;
-  }
-  targets_->showStackPanel();
+  // The same toggle as the stack hot key's, lock notice included.
+  targets_->toggleStackPanel();
 }
 
 QKeySequence StatusBarController::shortcutKeySequence(const std::optional<QString>& label,

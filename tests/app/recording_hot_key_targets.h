@@ -23,6 +23,7 @@ public:
   bool isStackPanelVisible() override { return stackVisible; }
   void showStackPanel() override { calls << "showStackPanel"; }
   void closeStackPanel() override { calls << "closeStackPanel"; }
+  void toggleStackPanel() override { calls << "toggleStackPanel"; }
   void startCapture() override { calls << "startCapture"; }
   bool isCalculatorWindowVisible() override { return calculatorVisible; }
   void showCalculatorWindow() override { calls << "showCalculatorWindow"; }

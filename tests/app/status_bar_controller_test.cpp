@@ -105,15 +105,14 @@ TEST(StatusBarControllerTest, ClicksToggleThePanelOrOpenTheMenu) {
   }
 }
 
-TEST(StatusBarControllerTest, EntriesReachTheirTargetsAndTheStackEntryRespectsTheLock) {
+TEST(StatusBarControllerTest, EntriesReachTheirTargets) {
   struct Case {
     const char* entry;
     bool locked;
     QStringList calls;
   };
   const Case cases[] = {
-      {"status-menu-stack", false, {"showStackPanel"}},
-      {"status-menu-stack", true, {"showQuickPasteLockNotice"}},
+      {"status-menu-stack", false, {"toggleStackPanel"}},
       {"status-menu-screenshot", false, {"startCapture"}},
       {"status-menu-note", false, {"showCalculatorWindow"}},
       {"status-menu-pet", false, {"summonDesktopPet"}},

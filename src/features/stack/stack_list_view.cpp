@@ -4,6 +4,8 @@
 #include "features/stack/stack_panel_commands.h"
 #include "features/stack/stack_row_text.h"
 #include "foundation/app_localization.h"
+#include "ui/easing.h"
+#include "ui/hover_hint.h"
 #include "ui/symbol_icon.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -26,6 +29,10 @@ constexpr int kImagePadding = 6;
 constexpr int kContentInset = 12;
 constexpr int kDeleteSize = 24;
 constexpr int kScrollMillis = 180;
+// The selection highlight's spring and the repaint rate while it moves.
+constexpr double kHighlightResponse = 0.24;
+constexpr double kHighlightDamping = 0.86;
+constexpr int kFrameMillis = 16;
 
 QColor withAlpha(const QColor& color, double opacity) {
   return stackColorAt(color, opacity);
@@ -52,10 +59,17 @@ void drawSymbol(QPainter& painter, const QString& name, const QRectF& box, QSize
 
 } // namespace
 
-StackListView::StackListView(StackPanelCommands& commands, ThumbnailSource thumbnails,
+StackListView::StackListView(StackPanelCommands& commands, ThumbnailSource thumbnails, Clock& clock,
                              QWidget* parent)
     : QAbstractScrollArea(parent), commands_(commands), thumbnailSource_(std::move(thumbnails)),
-      chrome_(QuickPastePanelChromeAppearance::manual({})) {
+      chrome_(QuickPastePanelChromeAppearance::manual({})), clock_(clock) {
+  hoverHint_ = new HoverHint(*viewport(), clock_, this);
+  highlightFrames_ = new QTimer(this);
+  highlightFrames_->setInterval(kFrameMillis);
+  connect(highlightFrames_, &QTimer::timeout, this, [this] {
+    if (!highlightTop_.isRunning(clock_.monotonic())) highlightFrames_->stop();
+    viewport()->update();
+  });
   setFrameShape(QFrame::NoFrame);
   setAttribute(Qt::WA_TranslucentBackground);
   viewport()->setAutoFillBackground(false);
@@ -76,12 +90,14 @@ StackListView::StackListView(StackPanelCommands& commands, ThumbnailSource thumb
     lines_.clear();
     relayout();
   });
-  connect(&list, &StackList::selectedIndexChanged, viewport(), qOverload<>(&QWidget::update));
+  connect(&list, &StackList::selectedIndexChanged, this, [this] { followSelection(true); });
   connect(&list, &StackList::autoScrollTokenChanged, this, [this] { scrollToLatest(); });
   connect(&list, &StackList::selectionAutoScrollTokenChanged, this,
           [this] { scrollToSelected(true); });
   relayout();
 }
+
+StackListView::~StackListView() = default;
 
 void StackListView::setChrome(const QuickPastePanelChromeAppearance& chrome) {
   chrome_ = chrome;
@@ -140,7 +156,48 @@ void StackListView::relayout() {
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(20);
   verticalScrollBar()->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
+  followSelection(true);
   viewport()->update();
+}
+
+void StackListView::followSelection(bool animated) {
+  const std::optional<QUuid> id = commands_.list().selectedID();
+  const std::optional<QRectF> frame = id ? rowFrame(*id) : std::nullopt;
+  if (!frame) {
+    highlightedID_.reset();
+    viewport()->update();
+    return;
+  }
+  const std::chrono::milliseconds now = clock_.monotonic();
+  const bool glide =
+      animated && highlightedID_ && (*highlightedID_ != *id || highlightTop_.isRunning(now));
+  if (glide) {
+    const Easing spring = Easing::spring(kHighlightResponse, kHighlightDamping);
+    highlightTop_.animate(frame->top(), spring, now);
+    highlightHeight_.animate(frame->height(), spring, now);
+    highlightFrames_->start();
+  } else {
+    highlightTop_.set(frame->top());
+    highlightHeight_.set(frame->height());
+  }
+  highlightedID_ = id;
+  viewport()->update();
+}
+
+QRectF StackListView::selectionHighlightFrame() const {
+  if (!highlightedID_) return {};
+  const std::chrono::milliseconds now = clock_.monotonic();
+  return {kHandleWidth + kSpacing + 0.5,
+          highlightTop_.valueAt(now) - verticalScrollBar()->value() + 0.5,
+          viewport()->width() - kHandleWidth - kSpacing - 1.0, highlightHeight_.valueAt(now) - 1};
+}
+
+void StackListView::releaseHidden() {
+  thumbnails_.clear();
+  requested_.clear();
+  highlightedID_.reset();
+  hovered_.reset();
+  hoverHint_->leave();
 }
 
 std::optional<int> StackListView::slotAt(const QPoint& viewportPoint) const {
@@ -173,6 +230,13 @@ QRect StackListView::contentRect(const QUuid& id) const {
           viewport()->width() - left, static_cast<int>(frame->height())};
 }
 
+QRect StackListView::deleteButtonRect(const QUuid& id) const {
+  for (const Slot& slot : slots_)
+    if (slot.entry.kind == StackPanelListEntry::Kind::Item && slot.entry.itemID == id)
+      return deleteButtonRect(slot);
+  return {};
+}
+
 QRect StackListView::deleteButtonRect(const Slot& slot) const {
   const int top = slot.top - verticalScrollBar()->value() + (slot.height - kDeleteSize) / 2;
   return {viewport()->width() - 8 - kDeleteSize, top, kDeleteSize, kDeleteSize};
@@ -185,6 +249,7 @@ void StackListView::resizeEvent(QResizeEvent* event) {
 }
 
 void StackListView::scrollContentsBy(int, int) {
+  hoverHint_->leave();
   viewport()->update();
 }
 
@@ -233,11 +298,14 @@ void StackListView::paintRow(QPainter& painter, const Slot& slot, const StoredCl
       QPen(QBrush(diagonal(card, white(dark ? 0.13 : 0.16), white(dark ? 0.07 : 0.08))), 0.7));
   painter.drawRoundedRect(card, kRowRadius, kRowRadius);
   if (selected) {
+    // One highlight shared by the rows: it glides from the row selected before.
+    const QRectF glide = selectionHighlightFrame();
+    const QRectF highlight = glide.isEmpty() ? card : glide;
     const QColor accent = chrome_.accentColor;
-    painter.setBrush(diagonal(card, white(0.22), withAlpha(accent, 0.08)));
+    painter.setBrush(diagonal(highlight, white(0.22), withAlpha(accent, 0.08)));
     painter.setPen(
-        QPen(QBrush(diagonal(card, withAlpha(accent, 0.84), withAlpha(accent, 0.62))), 1.2));
-    painter.drawRoundedRect(card.adjusted(0.1, 0.1, -0.1, -0.1), kRowRadius, kRowRadius);
+        QPen(QBrush(diagonal(highlight, withAlpha(accent, 0.84), withAlpha(accent, 0.62))), 1.2));
+    painter.drawRoundedRect(highlight.adjusted(0.1, 0.1, -0.1, -0.1), kRowRadius, kRowRadius);
   }
 
   const QColor iconColor =
@@ -404,6 +472,7 @@ void StackListView::press(QMouseEvent* event, int clickCount) {
   const QUuid id = slot.entry.itemID;
   if (hovered_ == id && deleteButtonRect(slot).contains(event->position().toPoint())) {
     const auto item = items_.constFind(id);
+    hoverHint_->leave();
     if (item != items_.constEnd()) commands_.remove(id);
     return;
   }
@@ -462,6 +531,18 @@ void StackListView::mouseMoveEvent(QMouseEvent* event) {
     hovered_ = hovered;
     viewport()->update();
   }
+  refreshHoverHint(event->position().toPoint());
+}
+
+void StackListView::refreshHoverHint(const QPoint& viewportPoint) {
+  const bool onDelete = hovered_ && !drag_ && deleteButtonRect(*hovered_).contains(viewportPoint);
+  if (!onDelete) {
+    hoverHint_->leave();
+    return;
+  }
+  hoverHint_->hover(hovered_->toString(), deleteButtonRect(*hovered_), kDeleteSize,
+                    AppLocalization::currentString(QStringLiteral("从粘贴栏删除")),
+                    HoverHint::Placement::Below);
 }
 
 void StackListView::mouseReleaseEvent(QMouseEvent* event) {
@@ -473,6 +554,7 @@ void StackListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool StackListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) hoverHint_->leave();
   if (event->type() == QEvent::Leave && hovered_) {
     hovered_.reset();
     viewport()->update();

@@ -3,6 +3,7 @@
 #include "features/stack/stack_panel_drop.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "store/clipboard_item_lookup.h"
+#include "ui/animated_value.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -16,10 +17,13 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QVariantAnimation;
 
 namespace olvu {
 
+class Clock;
+class HoverHint;
 class StackPanelCommands;
 
 // The stack panel's list: rows painted on demand (only those in view), the selection
@@ -40,8 +44,9 @@ public:
   static constexpr int kPlaceholderHeight = 42;
   static constexpr QSize kThumbnailSize{46, 34};
 
-  StackListView(StackPanelCommands& commands, ThumbnailSource thumbnails,
+  StackListView(StackPanelCommands& commands, ThumbnailSource thumbnails, Clock& clock,
                 QWidget* parent = nullptr);
+  ~StackListView() override;
 
   void setChrome(const QuickPastePanelChromeAppearance& chrome);
   // Arrow keys held down scroll without animation.
@@ -64,6 +69,15 @@ public:
   QRect contentRect(const QUuid& id) const;
   void scrollToSelected(bool animated);
   void scrollToLatest();
+  // The hover delete button of a row, in viewport coordinates.
+  QRect deleteButtonRect(const QUuid& id) const;
+  // The selection highlight where it is drawn now, in viewport coordinates (it glides from
+  // row to row); empty without a selected row.
+  QRectF selectionHighlightFrame() const;
+  HoverHint& hoverHint() const { return *hoverHint_; }
+  // The panel was hidden: the rows' own thumbnail copies go (the thumbnail store keeps its
+  // cache) and the highlight starts afresh at the next showing.
+  void releaseHidden();
 
 Q_SIGNALS:
   // A drag ended (moved or not); tests count these.
@@ -97,6 +111,9 @@ private:
   void ensureThumbnail(const StoredClipboardItem& item);
   void dropThumbnailsOutOfView();
   void animateScrollTo(int value, bool animated);
+  // Moves the highlight to the selected row, gliding on a spring when it changes rows.
+  void followSelection(bool animated);
+  void refreshHoverHint(const QPoint& viewportPoint);
   void press(QMouseEvent* event, int clickCount);
 
   StackPanelCommands& commands_;
@@ -123,6 +140,13 @@ private:
   int clickCount_ = 0;
   bool keyRepeating_ = false;
   QVariantAnimation* scrollAnimation_ = nullptr;
+  Clock& clock_;
+  HoverHint* hoverHint_ = nullptr;
+  // The highlight's top and height in the content's space, and the row it heads for.
+  AnimatedValue highlightTop_;
+  AnimatedValue highlightHeight_;
+  std::optional<QUuid> highlightedID_;
+  QTimer* highlightFrames_ = nullptr;
 };
 
 } // namespace olvu

@@ -10,9 +10,10 @@ void StackPanelCommands::show(quint32 userTime) {
   if (!window_ || refusedByLock()) return;
   if (host_.cancelLoadedItemsRelease) host_.cancelLoadedItemsRelease();
   if (!window_->isPanelVisible()) {
+    // The application in front is the paste target; the panel takes the focus next.
+    if (host_.refreshPasteTarget) host_.refreshPasteTarget();
     seed();
     trigger_.reset();
-    if (host_.refreshPasteTarget) host_.refreshPasteTarget();
   }
   state_.panelVisible.set(true);
   window_->present(userTime);
@@ -26,7 +27,8 @@ void StackPanelCommands::hide() {
 }
 
 void StackPanelCommands::toggle(quint32 userTime) {
-  if (window_ && window_->isPanelVisible()) {
+  if (!window_) return;
+  if (window_->isPanelVisible()) {
     hide();
     return;
   }
@@ -39,12 +41,6 @@ bool StackPanelCommands::refusedByLock() {
   if (!host_.lockArmed || !host_.lockArmed()) return false;
   if (host_.showLockNotice) host_.showLockNotice();
   return true;
-}
-
-void StackPanelCommands::showFromToolStrip() {
-  if (refusedByLock()) return;
-  if (host_.hideQuickPastePanel) host_.hideQuickPastePanel(QStringLiteral("toolbar-stack"));
-  show();
 }
 
 void StackPanelCommands::seed() {

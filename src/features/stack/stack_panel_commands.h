@@ -65,11 +65,9 @@ public:
   void show(quint32 userTime = 0);
   // The one close sequence of every close path.
   void hide();
-  // The hot key, the status menu and the pet menu: closes a visible panel, else hides the
-  // QuickPaste panel and opens this one.
+  // The hot key, the status menu, the tool strip and the pet menu: closes a visible panel,
+  // else hides the QuickPaste panel and opens this one. Nothing before the window exists.
   void toggle(quint32 userTime = 0);
-  // The QuickPaste tool strip's stack button.
-  void showFromToolStrip();
 
   void seed();
   void clear() { list_.clear(); }

@@ -2,6 +2,7 @@
 
 #include "features/stack/stack_panel_geometry.h"
 #include "foundation/app_localization.h"
+#include "foundation/clock.h"
 #include "platform/global_pointer_monitor.h"
 #include "platform/panel_window_system.h"
 
@@ -22,10 +23,13 @@ StackPanelController::StackPanelController(StackPanelCommands& commands, Environ
   panel_->resize(StackPanelGeometry::kWidth, StackPanelGeometry::kMaxHeight);
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  view_ = new StackPanelView(commands_, env_.thumbnails, panel_.get());
+  view_ = new StackPanelView(commands_, env_.thumbnails, env_.clock ? *env_.clock : Clock::system(),
+                             panel_.get());
   layout->addWidget(view_);
-  connect(&env_.windowSystem, &PanelWindowSystem::compositingChanged, this,
-          [this] { applyCornerMask(); });
+  connect(&env_.windowSystem, &PanelWindowSystem::compositingChanged, this, [this] {
+    applyCornerMask();
+    refreshAppearance();
+  });
 }
 
 StackPanelController::~StackPanelController() {
@@ -36,13 +40,15 @@ bool StackPanelController::isPanelVisible() const {
   return panel_->isVisible();
 }
 
+void StackPanelController::refreshAppearance() {
+  StackPanelView::Appearance appearance = env_.appearance ? env_.appearance() : view_->appearance();
+  appearance.glass.composited = env_.windowSystem.isCompositing();
+  appearance.glass.reduceTransparency = env_.windowSystem.prefersReducedTransparency();
+  view_->setAppearance(appearance);
+}
+
 void StackPanelController::present(quint32 userTime) {
-  if (env_.appearance) {
-    StackPanelView::Appearance appearance = env_.appearance();
-    appearance.glass.composited = env_.windowSystem.isCompositing();
-    appearance.glass.reduceTransparency = env_.windowSystem.prefersReducedTransparency();
-    view_->setAppearance(appearance);
-  }
+  refreshAppearance();
   const QList<QRect> areas = env_.workAreas ? env_.workAreas() : QList<QRect>{};
   const QRect presentation = env_.presentationWorkArea ? env_.presentationWorkArea()
                              : areas.isEmpty()         ? QRect(0, 0, 1280, 800)
@@ -66,6 +72,7 @@ void StackPanelController::present(quint32 userTime) {
 void StackPanelController::dismiss() {
   panel_->hide();
   removeMonitors();
+  view_->list()->releaseHidden();
 }
 
 void StackPanelController::applyCornerMask() {

@@ -34,6 +34,8 @@ public:
     std::function<QRect()> presentationWorkArea;
     StackListView::ThumbnailSource thumbnails;
     std::function<StackPanelView::Appearance()> appearance;
+    // Times the hover hints and the highlight's glide; none: the system clock.
+    Clock* clock = nullptr;
   };
 
   StackPanelController(StackPanelCommands& commands, Environment environment,
@@ -43,6 +45,9 @@ public:
   QWidget* panel() const { return panel_.get(); }
   StackPanelView* view() const { return view_; }
   bool hasPositionedInitially() const { return positioned_; }
+
+  // Reads the appearance again (palette, compositing); each showing does it too.
+  void refreshAppearance();
 
   bool isPanelVisible() const override;
   void present(quint32 userTime) override;

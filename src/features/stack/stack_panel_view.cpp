@@ -4,6 +4,7 @@
 #include "features/stack/stack_panel_commands.h"
 #include "features/stack/stack_panel_glass.h"
 #include "foundation/app_localization.h"
+#include "ui/hover_hint.h"
 #include "ui/quick_paste_glass_panel_background.h"
 #include "ui/symbol_icon.h"
 
@@ -60,16 +61,18 @@ void StackPanelSymbolButton::paintEvent(QPaintEvent*) {
 }
 
 StackPanelView::StackPanelView(StackPanelCommands& commands,
-                               StackListView::ThumbnailSource thumbnails, QWidget* parent)
+                               StackListView::ThumbnailSource thumbnails, Clock& clock,
+                               QWidget* parent)
     : QWidget(parent), commands_(commands) {
   setAttribute(Qt::WA_TranslucentBackground);
-  list_ = new StackListView(commands, std::move(thumbnails), this);
+  list_ = new StackListView(commands, std::move(thumbnails), clock, this);
   close_ = new StackPanelSymbolButton(QStringLiteral("xmark.circle.fill"), 24, 15, false, this);
   close_->setAccessibleName(localized("关闭"));
   connect(close_, &QAbstractButton::clicked, this, [this] { commands_.hide(); });
   clearAll_ = new StackPanelSymbolButton(QStringLiteral("trash"), 32, 15, true, this);
   clearAll_->setAccessibleName(localized("清除全部"));
-  clearAll_->setToolTip(localized("清除全部"));
+  clearAllHint_ =
+      HoverHint::attach(*clearAll_, clock, localized("清除全部"), HoverHint::Placement::Above);
   connect(clearAll_, &QAbstractButton::clicked, this, [this] { commands_.clear(); });
   connect(&commands_.list(), &StackList::idsChanged, this, [this] { refreshCounter(); });
   setAppearance({});
@@ -132,6 +135,8 @@ void StackPanelView::paintEvent(QPaintEvent*) {
   background.strokeColor = stroke;
   const QRectF card(rect());
   background.paint(painter, card, appearance_.glass);
+  // The panel shell's rim light is switched off for this card, so only the hairline edge is
+  // drawn over the glass.
   painter.setPen(QPen(withAlpha(stroke, 0.06), 0.7));
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(card.adjusted(0.35, 0.35, -0.35, -0.35), kCornerRadius, kCornerRadius);

@@ -51,12 +51,14 @@ public:
   static constexpr int kTopDragStrip = 16;
 
   StackPanelView(StackPanelCommands& commands, StackListView::ThumbnailSource thumbnails,
-                 QWidget* parent = nullptr);
+                 Clock& clock, QWidget* parent = nullptr);
 
   void setAppearance(const Appearance& appearance);
+  const Appearance& appearance() const { return appearance_; }
   StackListView* list() const { return list_; }
   StackPanelSymbolButton* clearAllButton() const { return clearAll_; }
   StackPanelSymbolButton* closeButton() const { return close_; }
+  HoverHint* clearAllHint() const { return clearAllHint_; }
   QString counterText() const;
 
 protected:
@@ -74,6 +76,7 @@ private:
   StackListView* list_ = nullptr;
   StackPanelSymbolButton* close_ = nullptr;
   StackPanelSymbolButton* clearAll_ = nullptr;
+  HoverHint* clearAllHint_ = nullptr;
 };
 
 } // namespace olvu

@@ -183,23 +183,37 @@ TEST(StackPanelCommandsTest, KeysPasteTheSelectionAndClose) {
   EXPECT_FALSE(f.window.visible);
 }
 
-TEST(StackPanelCommandsTest, TheLockRefusesOpening) {
-  Fixture f(2);
-  f.locked = true;
-  f.commands.show();
-  f.commands.toggle();
-  EXPECT_FALSE(f.window.visible);
-  EXPECT_FALSE(f.state.panelVisible());
-  EXPECT_EQ(f.lockNotices, 2);
-  EXPECT_TRUE(f.list.ids().isEmpty());
-  f.locked = false;
-  f.commands.toggle();
-  EXPECT_TRUE(f.window.visible);
-  f.commands.toggle();
-  EXPECT_FALSE(f.window.visible);
-  EXPECT_EQ(f.quickPasteHides, QStringList{"unspecified"});
-  f.commands.showFromToolStrip();
-  EXPECT_EQ(f.quickPasteHides.back(), "toolbar-stack");
+TEST(StackPanelCommandsTest, TheToggleAndTheLock) {
+  struct Case {
+    const char* name;
+    bool locked, visible, hasWindow;
+    void (*open)(StackPanelCommands&);
+    bool visibleAfter;
+    int lockNotices;
+    QStringList quickPasteHides;
+  };
+  const auto toggle = [](StackPanelCommands& c) { c.toggle(); };
+  const auto show = [](StackPanelCommands& c) { c.show(); };
+  const Case cases[] = {
+      {"toggle opens", false, false, true, toggle, true, 0, {"unspecified"}},
+      {"toggle closes", false, true, true, toggle, false, 0, {}},
+      {"toggle while locked", true, false, true, toggle, false, 1, {}},
+      {"toggle before the window exists", false, false, false, toggle, false, 0, {}},
+      {"show while locked", true, false, true, show, false, 1, {}},
+      {"show", false, false, true, show, true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(2);
+    if (!c.hasWindow) f.commands.setWindow(nullptr);
+    if (c.visible) f.commands.show();
+    f.locked = c.locked;
+    c.open(f.commands);
+    EXPECT_EQ(f.window.visible, c.visibleAfter) << c.name;
+    EXPECT_EQ(f.state.panelVisible(), c.visibleAfter) << c.name;
+    EXPECT_EQ(f.lockNotices, c.lockNotices) << c.name;
+    EXPECT_EQ(f.quickPasteHides, c.quickPasteHides) << c.name;
+    EXPECT_EQ(f.list.ids().isEmpty(), !c.visibleAfter && !c.visible) << c.name;
+  }
 }
 
 TEST(StackPanelCommandsTest, APasteReadsTheStoreAtThatMoment) {

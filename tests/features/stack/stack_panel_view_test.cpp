@@ -1,8 +1,10 @@
 #include "features/stack/stack_panel_controller.h"
 #include "foundation/app_localization.h"
+#include "foundation/manual_clock.h"
 #include "history/clipboard_store_fixture.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
+#include "ui/hover_hint.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +42,7 @@ struct PanelFixture : test::ClipboardStoreFixture {
   QStringList pasted;
   QHash<QUuid, QImage> cache;
   int fetches = 0;
+  ManualClock clock;
   FakePanelWindowSystem windowSystem;
   FakeGlobalPointerMonitor rawInput;
   StackPanelCommands commands{
@@ -63,7 +66,8 @@ struct PanelFixture : test::ClipboardStoreFixture {
          ++fetches;
          if (cache.contains(item->id)) done(cache.value(item->id));
        },
-       {}}};
+       {},
+       &clock}};
 };
 
 TEST(StackPanelViewTest, EmptyPanelShowsZeroAndDisablesClearAll) {
@@ -156,6 +160,79 @@ TEST(StackPanelViewTest, RawControlTapPastesWhileOpenOnly) {
   f.commands.hide();
   EXPECT_FALSE(f.rawInput.isKeyReportingActive());
   EXPECT_FALSE(f.controller.panel()->isVisible());
+}
+
+void movePointer(QWidget* widget, const QPointF& at) {
+  QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+  QApplication::sendEvent(widget, &move);
+}
+
+TEST(StackPanelViewTest, HintsWaitASecondAndLeaveWithThePointer) {
+  PanelFixture f(3);
+  f.commands.show();
+  StackListView* list = f.list();
+  QWidget* viewport = list->viewport();
+  HoverHint& hint = list->hoverHint();
+  const QPoint text = list->contentRect(itemId(2)).center();
+  movePointer(viewport, text); // the row's hover shows its delete button
+  const QRect button = list->deleteButtonRect(itemId(2));
+  ASSERT_FALSE(button.isEmpty());
+  movePointer(viewport, button.center());
+  f.clock.advance(std::chrono::milliseconds(999));
+  EXPECT_FALSE(hint.isShown());
+  f.clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(hint.shownText(), AppLocalization::currentString(QStringLiteral("从粘贴栏删除")));
+  // Below the button, trailing edges aligned, clear of the button by its size and 8.
+  const QRect bubble = hint.bubbleGeometry();
+  const QRect inWindow(viewport->mapTo(viewport->window(), button.topLeft()), button.size());
+  EXPECT_EQ(bubble.bottom(), inWindow.bottom() + 24 + 8);
+  EXPECT_EQ(bubble.right(), inWindow.right());
+  movePointer(viewport, text);
+  EXPECT_FALSE(hint.isShown());
+  // Moving to another row's button starts the wait again.
+  movePointer(viewport, button.center());
+  f.clock.advance(std::chrono::milliseconds(600));
+  movePointer(viewport, list->contentRect(itemId(1)).center());
+  movePointer(viewport, list->deleteButtonRect(itemId(1)).center());
+  f.clock.advance(std::chrono::milliseconds(600));
+  EXPECT_FALSE(hint.isShown());
+  f.clock.advance(std::chrono::milliseconds(400));
+  EXPECT_TRUE(hint.isShown());
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, list->deleteButtonRect(itemId(1)).center());
+  EXPECT_FALSE(hint.isShown());
+  EXPECT_EQ(f.stackList.ids(), (QList<QUuid>{itemId(3), itemId(2)}));
+  // The clear-all button's hint, the same helper over a widget: above it.
+  QWidget* clearAll = f.controller.view()->clearAllButton();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(clearAll, &enter);
+  f.clock.advance(std::chrono::milliseconds(1000));
+  HoverHint* clearAllHint = f.controller.view()->clearAllHint();
+  EXPECT_EQ(clearAllHint->shownText(), AppLocalization::currentString(QStringLiteral("清除全部")));
+  const QRect clearAllInWindow(clearAll->mapTo(clearAll->window(), QPoint()), clearAll->size());
+  EXPECT_EQ(clearAllHint->bubbleGeometry().bottom(), clearAllInWindow.bottom() - 32 - 8);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(clearAll, &leave);
+  EXPECT_FALSE(clearAllHint->isShown());
+}
+
+TEST(StackPanelViewTest, TheSelectionHighlightGlidesToTheNextRow) {
+  PanelFixture f(3);
+  f.commands.show();
+  StackListView* list = f.list();
+  const QRectF first = list->selectionHighlightFrame();
+  const double firstTop = list->contentRect(itemId(3)).top();
+  const double secondTop = list->contentRect(itemId(2)).top();
+  EXPECT_NEAR(first.top(), firstTop + 0.5, 0.01);
+  f.commands.moveSelection(1);
+  EXPECT_NEAR(list->selectionHighlightFrame().top(), firstTop + 0.5, 0.01); // leaves from there
+  f.clock.advance(std::chrono::milliseconds(60));
+  const double between = list->selectionHighlightFrame().top();
+  EXPECT_GT(between, firstTop + 0.5);
+  EXPECT_LT(between, secondTop + 0.5);
+  f.clock.advance(std::chrono::milliseconds(2000));
+  EXPECT_NEAR(list->selectionHighlightFrame().top(), secondTop + 0.5, 0.01);
+  f.commands.hide();
+  EXPECT_TRUE(list->selectionHighlightFrame().isEmpty());
 }
 
 } // namespace

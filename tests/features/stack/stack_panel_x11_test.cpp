@@ -90,7 +90,8 @@ protected:
        [] { return QList<QRect>{QGuiApplication::primaryScreen()->availableGeometry()}; },
        [] { return QGuiApplication::primaryScreen()->availableGeometry(); },
        {},
-       {}}};
+       {},
+       nullptr}};
 };
 
 TEST_F(StackPanelX11Test, OpensAboveAtTheRightAndTakesKeysAndControlTaps) {
