@@ -1,12 +1,14 @@
 #include "app/file_search_installer.h"
 
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "foundation/regular_file.h"
 #include "foundation/text/trimming.h"
 #include "foundation/worker_pool.h"
 #include "platform/desktop_file_index.h"
 #include "platform/system_log.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
 #include "search/file_name_pattern.h"
 #include "search/file_search_opening.h"
 #include "search/home_name_index.h"
@@ -21,6 +23,7 @@ namespace olvu {
 namespace {
 
 constexpr qint64 kMaxDesktopFileBytes = 1 << 20;
+constexpr qsizetype kInlineResultLimit = 8;
 
 const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRecord>& records,
                                              const QString& path, const QString& bundleId,
@@ -47,7 +50,24 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 
 FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
     : applications_(applications), ownBundleId_(model.ownBundleId()),
-      launcher_(model.workspace(), processes_) {
+      launcher_(model.workspace(), processes_),
+      refresh_(
+          model.clock(),
+          [this](std::function<void(QList<InstalledApplicationRecord>)> done) {
+            workerPool().submit(
+                [directories = DesktopFileIndex::applicationDirectories(),
+                 desktops = InstalledApplicationsScan::currentDesktops(), own = ownBundleId_] {
+                  return InstalledApplicationsScan::scan(directories, desktops, own);
+                },
+                this, std::move(done), WorkPriority::Background);
+          },
+          [this](const QList<InstalledApplicationRecord>& records) {
+            applications_.installedApplications.set(records);
+            // Results shown for a query are ranked again over the new list.
+            auto& inline_ = applications_.inlineResults();
+            if (!inline_.applicationQuery().isEmpty())
+              inline_.updateApplicationResults(inline_.applicationQuery(), kInlineResultLimit);
+          }) {
   backends_.homeIndex =
       std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());
   if (!QStandardPaths::findExecutable(QStringLiteral("plocate")).isEmpty()) {
@@ -57,6 +77,9 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
                                            const QString& name) {
     launchApplication(url, id, name);
   };
+  applications_.launchedFromPanel = [&model] {
+    model.quickPastePanel().hidePanel(QStringLiteral("launch-application"));
+  };
   applications_.openFileSearchURL = [this](const QUrl& url) {
     return openFileSearchURL(url, processes_, files_);
   };
@@ -64,15 +87,16 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
 }
 
 void FileSearchInstaller::rescanInstalledApplications() {
-  workerPool().submit(
-      [directories = DesktopFileIndex::applicationDirectories(),
-       desktops = InstalledApplicationsScan::currentDesktops(),
-       own = ownBundleId_] { return InstalledApplicationsScan::scan(directories, desktops, own); },
-      this,
-      [this](const QList<InstalledApplicationRecord>& records) {
-        applications_.installedApplications.set(records);
-      },
-      WorkPriority::Background);
+  refresh_.refresh(true);
+}
+
+void FileSearchInstaller::refreshForEmptyInlineApplicationSearch(const QString& query) {
+  auto& results = applications_.inlineResults();
+  refresh_.refreshForEmptyInlineSearch(query, [&results](const QString& trimmed) {
+    return trimmed == results.applicationQuery()
+               ? results.applicationResults().isEmpty()
+               : results.applicationResultsFor(trimmed, kInlineResultLimit).isEmpty();
+  });
 }
 
 bool FileSearchInstaller::launchApplication(const QUrl& appURL, const QString& bundleId,

@@ -4,6 +4,7 @@
 #include "platform/linux/qt_process_launcher.h"
 #include "search/application_launcher.h"
 #include "search/file_metadata_search_service.h"
+#include "search/installed_applications_refresh.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,10 @@ public:
   const FileSearchBackends& fileSearchBackends() const { return backends_; }
   // Scans the application folders on a worker and publishes the list to the feature.
   void rescanInstalledApplications();
+  // The scan when the list is older than an hour (or empty), and the forced one an inline
+  // application search that found nothing asks for.
+  InstalledApplicationsRefresh& installedApplicationsRefresh() { return refresh_; }
+  void refreshForEmptyInlineApplicationSearch(const QString& query);
   // Launches an installed application: only a desktop entry the scan listed is started
   // (by its path, else by its id, else by its name); false when none is.
   bool launchApplication(const QUrl& appURL, const QString& bundleId, const QString& displayName);
@@ -37,6 +42,7 @@ private:
   FreedesktopFileManager files_;
   ApplicationLauncher launcher_;
   FileSearchBackends backends_;
+  InstalledApplicationsRefresh refresh_;
 };
 
 } // namespace olvu

@@ -28,8 +28,9 @@ RecentApplicationsLauncherController::RecentApplicationsLauncherController(Sourc
                                                                            Environment environment,
                                                                            QObject* parent)
     : QObject(parent), source_(std::move(source)), env_(std::move(environment)) {
+  // Kept above by the window system before each map (a window-flag change here would make
+  // the native window, and the key entry on it, again).
   panel_ = std::make_unique<KeyablePanel>();
-  panel_->setWindowFlag(Qt::WindowStaysOnTopHint);
   panel_->setWindowTitle(QStringLiteral("Olvu"));
   panel_->resize(G::preferredPanelSize(0, {}));
   auto* layout = new QVBoxLayout(panel_.get());
