@@ -6,6 +6,7 @@
 #include "foundation/text/trimming.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace olvu::ApplicationBrowserRows {
 
@@ -80,25 +81,41 @@ QList<Entry> visibleBaseEntries(const QList<Entry>& rows, const Switches& switch
 void sortRecentUsage(QList<Entry>& rows, bool prioritizeTodayInstalls, const Switches& switches,
                      const QDateTime& now) {
   const bool today = prioritizeTodayInstalls && switches.showTodayInstalledSection;
-  auto isToday = [&now](const Entry& row) {
-    return row.isNewInstallToday(now) || row.isUpdatedToday(now);
+  // What the order reads of a row, worked out once per row rather than per comparison (the
+  // calendar tests convert to the local time zone).
+  struct Keyed {
+    Entry row;
+    bool isToday = false;
+    QDateTime latestInstallOrUpdate;
+    QDateTime lastUse;
+    qint64 weekly = 0;
   };
-  std::stable_sort(rows.begin(), rows.end(), [&](const Entry& a, const Entry& b) {
+  std::vector<Keyed> keyed;
+  keyed.reserve(size_t(rows.size()));
+  for (Entry& row : rows) {
+    Keyed k;
     if (today) {
-      const bool aToday = isToday(a);
-      const bool bToday = isToday(b);
-      if (aToday != bToday) return aToday;
-      if (aToday) {
-        const QDateTime aAt = a.latestInstallOrUpdateAt().value_or(JsonDate::distantPast());
-        const QDateTime bAt = b.latestInstallOrUpdateAt().value_or(JsonDate::distantPast());
-        if (aAt != bAt) return aAt > bAt;
-        return nameBefore(a, b);
-      }
+      k.isToday = row.isNewInstallToday(now) || row.isUpdatedToday(now);
+      k.latestInstallOrUpdate = row.latestInstallOrUpdateAt().value_or(JsonDate::distantPast());
     }
-    if (lastUse(a) != lastUse(b)) return lastUse(a) > lastUse(b);
-    if (weeklyCount(a) != weeklyCount(b)) return weeklyCount(a) > weeklyCount(b);
-    return nameBefore(a, b);
+    k.lastUse = lastUse(row);
+    k.weekly = weeklyCount(row);
+    k.row = std::move(row);
+    keyed.push_back(std::move(k));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.isToday != b.isToday) return a.isToday;
+    if (a.isToday) {
+      if (a.latestInstallOrUpdate != b.latestInstallOrUpdate)
+        return a.latestInstallOrUpdate > b.latestInstallOrUpdate;
+      return nameBefore(a.row, b.row);
+    }
+    if (a.lastUse != b.lastUse) return a.lastUse > b.lastUse;
+    if (a.weekly != b.weekly) return a.weekly > b.weekly;
+    return nameBefore(a.row, b.row);
   });
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    rows[i] = std::move(keyed[size_t(i)].row);
 }
 
 void sortAlphabetical(QList<Entry>& rows) {
