@@ -229,6 +229,7 @@ void AppModel::runWarmupSteps(int step) {
   if (step >= features.size()) {
     setupStackPanelIfNeeded();
     refreshICloudAccountStatus();
+    sanitizeUninstalledApps();
     warmupCompleted_ = true;
     return;
   }

@@ -40,6 +40,7 @@
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
+#include "search/desktop_file_chooser.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
@@ -52,6 +53,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -80,6 +82,7 @@ class LaunchAtLoginController;
 class LoginItemService;
 class StackPanelCommands;
 class StackPanelController;
+class RecentApplicationsLauncherController;
 class PasteAutomationGate;
 class PasteAutomationWindows;
 class MaterializedImageFiles;
@@ -432,6 +435,21 @@ public:
   // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
   // first use, in the paste folder of the caches).
   MaterializedImageFiles& materializedImageFiles();
+  // Recent applications: where one lives (a desktop file the applications scan listed, or
+  // none), the ones the QuickPaste strip and the launcher offer, launching one, and dropping
+  // the records of applications no longer installed (once a day, once a scan has listed them).
+  std::optional<QUrl> resolvedAppURL(const QString& bundleId) const;
+  QList<RecentAppRecord> visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const;
+  void launchRecentApp(const QString& bundleId);
+  void sanitizeUninstalledApps();
+  // The recent-applications launcher (⌃⌥X), built on first use; none without a panel window
+  // system.
+  RecentApplicationsLauncherController* recentApplicationsLauncherController();
+  // The recording blacklist's "add" button: the user chooses an application's desktop file,
+  // which is added; `done` gets whether it was, after the settings window came back to the
+  // front. The chooser is a file dialog unless tests set one.
+  void addAppToBlacklistFromOpenPanel(std::function<void(bool added)> done = {});
+  void setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser);
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -548,6 +566,9 @@ private:
   std::unique_ptr<PasteAutomationWindows> pasteAutomationWindows_;
   std::unique_ptr<PasteAutomationGate> pasteAutomationGate_;
   std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
+  // A child of the model: its window goes with it.
+  RecentApplicationsLauncherController* recentApplicationsLauncher_ = nullptr;
+  std::unique_ptr<DesktopFileChooser> desktopFileChooser_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

@@ -7,8 +7,8 @@ namespace olvu {
 class AppModel;
 
 // The app model's windows and operations as the global hot keys reach them. The panels
-// that do not exist yet (screen capture, launcher) are answered here as "not shown" and do
-// nothing, until their work wires them to the model.
+// that do not exist yet (screen capture) are answered here as "not shown" and do nothing,
+// until their work wires them to the model.
 class AppModelHotKeyTargets final : public HotKeyTargets {
 public:
   explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
@@ -28,9 +28,9 @@ public:
   bool isCalculatorWindowVisible() override;
   void showCalculatorWindow() override;
   void hideCalculatorWindow() override;
-  bool isRecentApplicationsLauncherVisible() override { return false; }
-  void showRecentApplicationsLauncher() override {}
-  void hideRecentApplicationsLauncher() override {}
+  bool isRecentApplicationsLauncherVisible() override;
+  void showRecentApplicationsLauncher() override;
+  void hideRecentApplicationsLauncher() override;
   void armQuickPasteLock() override;
 
 private:

@@ -19,6 +19,8 @@ ApplicationsFeature::ApplicationsFeature(const QString& iconDirectory)
   services.installedApplications = [this] { return installedApplications(); };
   services.launchApplication = [this](const QUrl& url, const QString& id, const QString& name) {
     if (launchApplication) launchApplication(url, id, name);
+    // The panel the launch came from steps aside for the application.
+    if (launchedFromPanel) launchedFromPanel();
   };
   services.openFileSearchURL = [this](const QUrl& url) {
     return openFileSearchURL && openFileSearchURL(url);

@@ -59,6 +59,8 @@ public:
   // File search back ends, launching and the installed-applications scan; empty until the
   // store is attached.
   FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }
+  // After a launch from the QuickPaste panel's inline results (the app hides the panel).
+  std::function<void()> launchedFromPanel;
 
 private:
   std::unique_ptr<ApplicationIconCache> icons_;

@@ -1,6 +1,7 @@
 #include "app/file_search_installer.h"
 
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "capture/document_text/file_text_extraction_service.h"
 #include "features/filesearch/file_search_panel_controller.h"
@@ -9,6 +10,7 @@
 #include "foundation/worker_pool.h"
 #include "platform/desktop_file_index.h"
 #include "platform/system_log.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
 #include "search/file_name_pattern.h"
 #include "search/file_content_scan.h"
 #include "search/file_search_opening.h"
@@ -26,6 +28,7 @@ namespace olvu {
 namespace {
 
 constexpr qint64 kMaxDesktopFileBytes = 1 << 20;
+constexpr qsizetype kInlineResultLimit = 8;
 
 const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRecord>& records,
                                              const QString& path, const QString& bundleId,
@@ -52,7 +55,24 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 
 FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
     : applications_(applications), ownBundleId_(model.ownBundleId()),
-      launcher_(model.workspace(), processes_), scopes_(model) {
+      launcher_(model.workspace(), processes_), scopes_(model),
+      refresh_(
+          model.clock(),
+          [this](std::function<void(QList<InstalledApplicationRecord>)> done) {
+            workerPool().submit(
+                [directories = DesktopFileIndex::applicationDirectories(),
+                 desktops = InstalledApplicationsScan::currentDesktops(), own = ownBundleId_] {
+                  return InstalledApplicationsScan::scan(directories, desktops, own);
+                },
+                this, std::move(done), WorkPriority::Background);
+          },
+          [this](const QList<InstalledApplicationRecord>& records) {
+            applications_.installedApplications.set(records);
+            // Results shown for a query are ranked again over the new list.
+            auto& inline_ = applications_.inlineResults();
+            if (!inline_.applicationQuery().isEmpty())
+              inline_.updateApplicationResults(inline_.applicationQuery(), kInlineResultLimit);
+          }) {
   backends_.homeIndex =
       std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());
   if (!QStandardPaths::findExecutable(QStringLiteral("plocate")).isEmpty()) {
@@ -71,6 +91,9 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
                                            const QString& name) {
     launchApplication(url, id, name);
   };
+  applications_.launchedFromPanel = [&model] {
+    model.quickPastePanel().hidePanel(QStringLiteral("launch-application"));
+  };
   applications_.openFileSearchURL = [this](const QUrl& url) {
     return openFileSearchURL(url, processes_, files_);
   };
@@ -85,15 +108,16 @@ FileSearchPanelController& FileSearchInstaller::fileSearchPanelController() {
 }
 
 void FileSearchInstaller::rescanInstalledApplications() {
-  workerPool().submit(
-      [directories = DesktopFileIndex::applicationDirectories(),
-       desktops = InstalledApplicationsScan::currentDesktops(),
-       own = ownBundleId_] { return InstalledApplicationsScan::scan(directories, desktops, own); },
-      this,
-      [this](const QList<InstalledApplicationRecord>& records) {
-        applications_.installedApplications.set(records);
-      },
-      WorkPriority::Background);
+  refresh_.refresh(true);
+}
+
+void FileSearchInstaller::refreshForEmptyInlineApplicationSearch(const QString& query) {
+  auto& results = applications_.inlineResults();
+  refresh_.refreshForEmptyInlineSearch(query, [&results](const QString& trimmed) {
+    return trimmed == results.applicationQuery()
+               ? results.applicationResults().isEmpty()
+               : results.applicationResultsFor(trimmed, kInlineResultLimit).isEmpty();
+  });
 }
 
 bool FileSearchInstaller::launchApplication(const QUrl& appURL, const QString& bundleId,

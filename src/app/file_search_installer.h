@@ -5,6 +5,7 @@
 #include "platform/linux/qt_process_launcher.h"
 #include "search/application_launcher.h"
 #include "search/file_metadata_search_service.h"
+#include "search/installed_applications_refresh.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,10 @@ public:
   FileSearchPanelController& fileSearchPanelController();
   // Scans the application folders on a worker and publishes the list to the feature.
   void rescanInstalledApplications();
+  // The scan when the list is older than an hour (or empty), and the forced one an inline
+  // application search that found nothing asks for.
+  InstalledApplicationsRefresh& installedApplicationsRefresh() { return refresh_; }
+  void refreshForEmptyInlineApplicationSearch(const QString& query);
   // Launches an installed application: only a desktop entry the scan listed is started
   // (by its path, else by its id, else by its name); false when none is.
   bool launchApplication(const QUrl& appURL, const QString& bundleId, const QString& displayName);
@@ -48,6 +53,7 @@ private:
   FileSearchBackends backends_;
   FileSearchScopes scopes_;
   std::unique_ptr<FileSearchPanelController> fileSearchPanel_;
+  InstalledApplicationsRefresh refresh_;
 };
 
 } // namespace olvu

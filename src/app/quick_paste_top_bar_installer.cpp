@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
+#include "app/file_search_installer.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
@@ -62,7 +63,10 @@ public:
   int updateInlineApplicationResults(const QString& query, int limit) override {
     return int(model_.applications().inlineResults().updateApplicationResults(query, limit).size());
   }
-  void refreshInstalledApplications(const QString&) override {}
+  void refreshInstalledApplications(const QString& query) override {
+    if (FileSearchInstaller* search = model_.applications().fileSearch())
+      search->refreshForEmptyInlineApplicationSearch(query);
+  }
   void hideRecentApplicationsStrip() override {
     model_.quickPasteData().panelFlowState().isQuickPasteRecentApplicationsStripVisible.set(false);
   }

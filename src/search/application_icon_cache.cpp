@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -150,6 +151,12 @@ void ApplicationIconCache::persistIconPng(const QByteArray& png, const QString& 
   const QString directory = directory_;
   const QString path = iconFilePath(bundleId);
   worker_.post([directory, path, png] { writePrivateFile(directory, path, png); });
+}
+
+void ApplicationIconCache::removeIcon(const QString& bundleId) {
+  if (bundleId.isEmpty()) return;
+  memory_.remove(bundleId);
+  worker_.post([path = iconFilePath(bundleId)] { QFile::remove(path); });
 }
 
 void ApplicationIconCache::loadIconFromDisk(const QString& bundleId, QObject* context,

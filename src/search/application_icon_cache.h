@@ -71,6 +71,9 @@ public:
   // missing or unreadable, on the GUI thread unless `context` is gone.
   void loadIconFromDisk(const QString& bundleId, QObject* context,
                         std::function<void(const QImage&)> done);
+  // Drops the icon from memory and deletes its file in the background (an application that
+  // is gone); a file that cannot be removed is left.
+  void removeIcon(const QString& bundleId);
   // Blocks until the background work posted so far is done (tests, shutdown).
   void waitForBackgroundWork();
 

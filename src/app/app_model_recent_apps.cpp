@@ -1,0 +1,140 @@
+// The app model's recent-application operations and the recent-applications launcher.
+
+#include "app/app_model.h"
+#include "app/applications_feature.h"
+#include "features/launcher/recent_applications_launcher_controller.h"
+#include "foundation/preferences.h"
+#include "platform/panel_window_system.h"
+#include "quickpaste/data/recent_applications_strip.h"
+#include "search/application_icon_cache.h"
+#include "search/application_icon_lookup.h"
+#include "search/recent_app_collections.h"
+#include "search/recent_app_resolution.h"
+
+#include <QSet>
+
+namespace olvu {
+
+namespace {
+
+const QString kLastAppSanitizeDateKey = QStringLiteral("lastAppSanitizeDate");
+
+} // namespace
+
+std::optional<QUrl> AppModel::resolvedAppURL(const QString& bundleId) const {
+  const RecentAppCollections* recent = applications().recentApps();
+  const auto stored = recent ? recent->storedRecentAppRecord(bundleId) : std::nullopt;
+  const auto path = RecentAppResolution::resolvedAppPath(
+      bundleId, workspace().runningApplications(), stored, applications().installedApplications());
+  if (!path) return std::nullopt;
+  return QUrl::fromLocalFile(*path);
+}
+
+QList<RecentAppRecord>
+AppModel::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const {
+  const RecentAppCollections* recent = applications().recentApps();
+  if (!recent) return {};
+  namespace Strip = QuickPasteRecentApplicationsStripExperiment;
+  Strip::Inputs inputs;
+  for (const RunningApplication& application : workspace().runningApplications()) {
+    if (!application.bundleId().isEmpty()) inputs.runningBundleIDs.insert(application.bundleId());
+    if (!application.identity.desktopFilePath.isEmpty())
+      inputs.runningAppPaths.insert(
+          Strip::normalizedLocation(application.identity.desktopFilePath));
+  }
+  for (const RecentAppRecord& hidden : recent->hiddenRecentApps())
+    inputs.hiddenBundleIDs.insert(hidden.bundleId);
+  if (!ownBundleId().isEmpty()) inputs.currentBundleId = ownBundleId();
+  inputs.limit = limit;
+  inputs.isEnabled = true;
+  inputs.canResolve = [this](const RecentAppRecord& record) {
+    return resolvedAppURL(record.bundleId).has_value();
+  };
+  return Strip::visibleRecords(recent->recentApps(), inputs);
+}
+
+void AppModel::launchRecentApp(const QString& bundleId) {
+  const auto url = resolvedAppURL(bundleId);
+  if (!url || !applications().launchApplication) return;
+  applications().launchApplication(
+      *url, bundleId,
+      RecentAppResolution::displayName(url->toLocalFile(), applications().installedApplications()));
+}
+
+void AppModel::sanitizeUninstalledApps() {
+  RecentAppCollections* recent = applications().recentApps();
+  // Before the applications scan has listed anything every record would look uninstalled.
+  if (!recent || applications().installedApplications().isEmpty()) return;
+  const QDateTime today = QDateTime(clock().now().toLocalTime().date(), QTime(0, 0));
+  if (const auto last = defaults().date(kLastAppSanitizeDateKey); last && *last >= today) return;
+  QSet<QString> gone;
+  for (const auto* list : {&recent->recentApps(), &recent->hiddenRecentApps()}) {
+    for (const RecentAppRecord& record : *list) {
+      if (!resolvedAppURL(record.bundleId)) gone.insert(record.bundleId);
+    }
+  }
+  if (!gone.isEmpty()) {
+    for (const QString& bundleId : std::as_const(gone))
+      applications().icons().removeIcon(bundleId);
+    recent->removeRecords(
+        [&gone](const RecentAppRecord& record) { return gone.contains(record.bundleId); });
+  }
+  defaults().set(kLastAppSanitizeDateKey, today);
+}
+
+RecentApplicationsLauncherController* AppModel::recentApplicationsLauncherController() {
+  if (recentApplicationsLauncher_ || !env_.panelWindowSystem) return recentApplicationsLauncher_;
+  RecentApplicationsLauncherController::Source source;
+  source.visibleRecords = [this](qsizetype limit) {
+    return visibleRecentApplicationsForQuickPasteStrip(limit);
+  };
+  source.launch = [this](const QString& bundleId) { launchRecentApp(bundleId); };
+  source.cachedIcon = [this](const QString& bundleId) {
+    ApplicationIconLookup* lookup = applications().iconLookup();
+    return lookup ? lookup->cachedAppIcon(bundleId) : QImage();
+  };
+  source.loadIcon = [this](const QString& bundleId, const QString& appPath, QObject* context,
+                           std::function<void()> done) {
+    ApplicationIconLookup* lookup = applications().iconLookup();
+    if (!lookup) {
+      done();
+      return;
+    }
+    lookup->appIcon(bundleId, appPath, true, context,
+                    [done = std::move(done)](const QImage&) { done(); });
+  };
+  PanelWindowSystem* windows = env_.panelWindowSystem;
+  Screens* screens = env_.screens;
+  // The screen under the pointer, else the primary one, in Qt's space.
+  auto pointerDisplay = [windows, screens]() -> std::optional<std::pair<QRectF, QRectF>> {
+    if (!screens) return std::nullopt;
+    const QList<DisplayInfo> displays = screens->displays();
+    if (displays.isEmpty()) return std::nullopt;
+    const QRectF primary = screens->primaryQtGeometry();
+    const QPointF pointer = windows->pointerPosition();
+    const DisplayInfo* chosen = &displays.front();
+    for (const DisplayInfo& display : displays) {
+      if (ScreenSpace::toQt(display.frame, primary).contains(pointer)) {
+        chosen = &display;
+        break;
+      }
+    }
+    return std::pair{ScreenSpace::toQt(chosen->frame, primary),
+                     ScreenSpace::toQt(chosen->visibleFrame, primary)};
+  };
+  RecentApplicationsLauncherController::Environment environment{
+      *windows, env_.globalPointerMonitor, clock(),
+      [pointerDisplay] {
+        const auto display = pointerDisplay();
+        return display ? display->second : QRectF();
+      },
+      [pointerDisplay] {
+        const auto display = pointerDisplay();
+        return display ? display->first.toAlignedRect() : QRect();
+      }};
+  recentApplicationsLauncher_ =
+      new RecentApplicationsLauncherController(std::move(source), std::move(environment), this);
+  return recentApplicationsLauncher_;
+}
+
+} // namespace olvu

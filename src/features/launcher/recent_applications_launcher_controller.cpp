@@ -1,0 +1,218 @@
+#include "features/launcher/recent_applications_launcher_controller.h"
+
+#include "features/launcher/recent_applications_launcher_geometry.h"
+#include "features/launcher/recent_applications_launcher_view.h"
+#include "foundation/clock.h"
+#include "platform/global_pointer_monitor.h"
+#include "platform/panel_window_system.h"
+#include "quickpaste/panel/keyable_panel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace olvu {
+
+namespace G = RecentApplicationsLauncherGeometry;
+
+// One round of icon loading; hiding or a newer round cancels it.
+struct RecentApplicationsLauncherController::Preload {
+  bool cancelled = false;
+  int pending = 0;
+};
+
+RecentApplicationsLauncherController::RecentApplicationsLauncherController(Source source,
+                                                                           Environment environment,
+                                                                           QObject* parent)
+    : QObject(parent), source_(std::move(source)), env_(std::move(environment)) {
+  // Kept above by the window system before each map (a window-flag change here would make
+  // the native window, and the key entry on it, again).
+  panel_ = std::make_unique<KeyablePanel>();
+  panel_->setWindowTitle(QStringLiteral("Olvu"));
+  panel_->resize(G::preferredPanelSize(0, {}));
+  auto* layout = new QVBoxLayout(panel_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new RecentApplicationsLauncherView(panel_.get());
+  layout->addWidget(view_);
+  view_->onOpen = [this](const RecentAppRecord& app) { open(app); };
+  panel_->keyHandler = [this](QKeyEvent& event) { return handleKeyEvent(event); };
+  connect(&env_.windowSystem, &PanelWindowSystem::compositingChanged, this,
+          [this] { applyCornerMask(); });
+}
+
+RecentApplicationsLauncherController::~RecentApplicationsLauncherController() {
+  if (preload_) preload_->cancelled = true;
+  removeMouseMonitors();
+}
+
+QWidget* RecentApplicationsLauncherController::panel() const {
+  return panel_.get();
+}
+
+bool RecentApplicationsLauncherController::isVisible() const {
+  return panel_->isVisible();
+}
+
+void RecentApplicationsLauncherController::show(quint32 userTime) {
+  QList<RecentAppRecord> records =
+      source_.visibleRecords ? source_.visibleRecords(kLimit) : QList<RecentAppRecord>{};
+  if (records.size() > kLimit) records.resize(kLimit);
+  if (records.isEmpty()) {
+    hide();
+    return;
+  }
+  apps_ = std::move(records);
+  // The last selection survives, kept within the list.
+  selectedIndex_ = std::min(int(apps_.size()) - 1, selectedIndex_);
+  render();
+  preloadMissingIcons();
+  installMouseMonitors();
+  suppressDismissUntil_ = env_.clock.now().addMSecs(kDismissGrace.count());
+
+  const QRectF workArea = env_.pointerWorkArea ? env_.pointerWorkArea() : QRectF();
+  const QSize size = G::preferredPanelSize(int(apps_.size()), workArea);
+  const QRect frame =
+      G::panelFrame(size, workArea, env_.pointerScreen ? env_.pointerScreen() : QRect());
+  panel_->setGeometry(frame);
+  if (!panel_->isVisible()) {
+    panel_->winId();
+    env_.windowSystem.prepareFloatingPanel(panel_->windowHandle(), true);
+    panel_->show();
+  }
+  applyCornerMask();
+  panel_->raise();
+  env_.windowSystem.activate(panel_->windowHandle(), userTime);
+}
+
+void RecentApplicationsLauncherController::hide() {
+  panel_->hide();
+  if (preload_) {
+    preload_->cancelled = true;
+    preload_.reset();
+  }
+  removeMouseMonitors();
+}
+
+void RecentApplicationsLauncherController::render() {
+  view_->render(apps_, selectedIndex_, source_.cachedIcon);
+}
+
+void RecentApplicationsLauncherController::preloadMissingIcons() {
+  if (preload_) preload_->cancelled = true;
+  preload_.reset();
+  if (!source_.loadIcon) return;
+  QList<RecentAppRecord> missing;
+  for (const RecentAppRecord& app : std::as_const(apps_)) {
+    if (app.bundleId.isEmpty()) continue;
+    if (source_.cachedIcon && !source_.cachedIcon(app.bundleId).isNull()) continue;
+    missing.append(app);
+  }
+  if (missing.isEmpty()) return;
+  // The slow lookups run after the window is up; one more render shows what they found.
+  auto preload = std::make_shared<Preload>();
+  preload->pending = int(missing.size());
+  preload_ = preload;
+  for (const RecentAppRecord& app : std::as_const(missing)) {
+    source_.loadIcon(app.bundleId, app.appPath.value_or(QString()), this, [this, preload] {
+      if (preload->cancelled || --preload->pending > 0) return;
+      if (preload_ == preload) preload_.reset();
+      if (panel_->isVisible()) render();
+    });
+  }
+}
+
+void RecentApplicationsLauncherController::installMouseMonitors() {
+  if (monitorsInstalled_) return;
+  monitorsInstalled_ = true;
+  qApp->installEventFilter(this);
+  if (!env_.pointer) return;
+  pointerConnection_ = connect(env_.pointer, &GlobalPointerMonitor::buttonPressed, this,
+                               [this](QPointF position) { outsideClick(position); });
+  if (!env_.pointer->isActive()) {
+    env_.pointer->setActive(true);
+    activatedPointer_ = true;
+  }
+}
+
+void RecentApplicationsLauncherController::removeMouseMonitors() {
+  if (!monitorsInstalled_) return;
+  monitorsInstalled_ = false;
+  qApp->removeEventFilter(this);
+  disconnect(pointerConnection_);
+  // Another panel may be listening too: only what this one turned on is turned off.
+  if (env_.pointer && activatedPointer_) env_.pointer->setActive(false);
+  activatedPointer_ = false;
+}
+
+bool RecentApplicationsLauncherController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != panel_.get())
+      outsideClick(static_cast<QMouseEvent*>(event)->globalPosition());
+  }
+  return false;
+}
+
+void RecentApplicationsLauncherController::outsideClick(QPointF globalPosition) {
+  if (!panel_->isVisible() || env_.clock.now() < suppressDismissUntil_) return;
+  if (QRectF(panel_->geometry()).contains(globalPosition)) return;
+  hide();
+}
+
+bool RecentApplicationsLauncherController::handleKeyEvent(const QKeyEvent& event) {
+  if (event.type() != QEvent::KeyPress) return false;
+  switch (event.key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    openSelectedApplication();
+    return true;
+  case Qt::Key_Escape:
+    hide();
+    return true;
+  case Qt::Key_Left:
+    moveSelection(-1);
+    return true;
+  case Qt::Key_Right:
+    moveSelection(1);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void RecentApplicationsLauncherController::moveSelection(int delta) {
+  selectedIndex_ = G::wrappedIndex(selectedIndex_, delta, int(apps_.size()));
+  render();
+}
+
+void RecentApplicationsLauncherController::openSelectedApplication() {
+  if (selectedIndex_ < 0 || selectedIndex_ >= apps_.size()) {
+    hide();
+    return;
+  }
+  open(apps_.at(selectedIndex_));
+}
+
+void RecentApplicationsLauncherController::open(const RecentAppRecord& app) {
+  const QString bundleId = app.bundleId;
+  hide();
+  if (source_.launch) source_.launch(bundleId);
+}
+
+void RecentApplicationsLauncherController::applyCornerMask() {
+  // Without a compositor the transparent margins would show black: the window is cut to the
+  // band.
+  if (env_.windowSystem.isCompositing()) {
+    panel_->clearMask();
+    return;
+  }
+  QPainterPath band;
+  band.addRoundedRect(G::stripRect(int(apps_.size()), panel_->size()), G::kCornerRadius,
+                      G::kCornerRadius);
+  panel_->setMask(QRegion(band.toFillPolygon().toPolygon()));
+}
+
+} // namespace olvu

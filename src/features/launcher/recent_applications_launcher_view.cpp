@@ -1,0 +1,122 @@
+#include "features/launcher/recent_applications_launcher_view.h"
+
+#include "features/launcher/recent_applications_launcher_geometry.h"
+#include "ui/symbol_icon.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace olvu {
+
+namespace G = RecentApplicationsLauncherGeometry;
+
+namespace {
+
+constexpr int kIconSide = 55;
+
+} // namespace
+
+RecentApplicationsLauncherView::RecentApplicationsLauncherView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAccessibleName(QStringLiteral("recent-applications"));
+}
+
+void RecentApplicationsLauncherView::render(const QList<RecentAppRecord>& apps, int selectedIndex,
+                                            const IconProvider& icons) {
+  apps_ = apps;
+  selected_ = selectedIndex;
+  icons_.clear();
+  icons_.reserve(apps_.size());
+  for (const RecentAppRecord& app : std::as_const(apps_))
+    icons_.append(app.bundleId.isEmpty() || !icons ? QImage() : icons(app.bundleId));
+  update();
+}
+
+QString RecentApplicationsLauncherView::displayName(const RecentAppRecord& app) {
+  return app.appName.isEmpty() ? app.bundleId : app.appName;
+}
+
+QRectF RecentApplicationsLauncherView::stripRect() const {
+  return G::stripRect(int(apps_.size()), size());
+}
+
+QRect RecentApplicationsLauncherView::tileRect(int index) const {
+  const int n = int(apps_.size());
+  const int row = G::stripWidth(n) - 2 * G::kPadding;
+  const int left = (width() - row) / 2 + index * (G::kTile + G::kGap);
+  const int top = height() - G::kStripHeight + (G::kStripHeight - G::kTile) / 2;
+  return {left, top, G::kTile, G::kTile};
+}
+
+void RecentApplicationsLauncherView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF strip = stripRect();
+  QPainterPath band;
+  band.addRoundedRect(strip, G::kCornerRadius, G::kCornerRadius);
+  // A thin dark glass: the desktop shows through under a compositor.
+  painter.fillPath(band, QColor(28, 28, 30, 150));
+  painter.fillPath(band, QColor(0, 0, 0, int(0.2 * 255)));
+  painter.setPen(QPen(QColor(255, 255, 255, int(0.24 * 255)), 0.9));
+  painter.drawPath(band);
+
+  for (int i = 0; i < apps_.size(); ++i) {
+    const QRectF tile = tileRect(i);
+    const QImage& icon = icons_.value(i);
+    QRectF iconRect(0, 0, kIconSide, kIconSide);
+    iconRect.moveCenter(tile.center());
+    if (!icon.isNull()) {
+      QSizeF fitted = QSizeF(icon.size()).scaled(iconRect.size(), Qt::KeepAspectRatio);
+      QRectF target{QPointF(), fitted};
+      target.moveCenter(iconRect.center());
+      painter.drawImage(target, icon);
+    } else {
+      const QSize side(kIconSide - 12, kIconSide - 12);
+      QRectF target{QPointF(), QSizeF(side)};
+      target.moveCenter(iconRect.center());
+      painter.drawPixmap(target.topLeft(),
+                         SymbolIcon::pixmap(QStringLiteral("app.fill"), side,
+                                            QColor(255, 255, 255, 200), devicePixelRatioF()));
+    }
+    if (i == selected_) {
+      QPainterPath outline;
+      const double inset = 1.3 / 2;
+      outline.addRoundedRect(tile.adjusted(inset, inset, -inset, -inset), G::kTileCornerRadius,
+                             G::kTileCornerRadius);
+      painter.setPen(QPen(QColor(255, 255, 255, int(0.78 * 255)), 1.3));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(outline);
+    }
+  }
+}
+
+int RecentApplicationsLauncherView::tileAt(QPointF position) const {
+  for (int i = 0; i < apps_.size(); ++i) {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(tileRect(i)), G::kTileCornerRadius, G::kTileCornerRadius);
+    if (shape.contains(position)) return i;
+  }
+  return -1;
+}
+
+bool RecentApplicationsLauncherView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const int index = tileAt(help->pos());
+  if (index < 0) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), displayName(apps_.at(index)), this, tileRect(index));
+  }
+  return true;
+}
+
+void RecentApplicationsLauncherView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int index = tileAt(event->position());
+  if (index >= 0 && onOpen) onOpen(apps_.at(index));
+}
+
+} // namespace olvu

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "quickpaste/data/application_browser_records.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace olvu {
+
+// The rows of the applications browser: each installed application with its usage record
+// and running state, filtered by a query and two switches, in one of three orders, and the
+// recent applications the rows give.
+namespace ApplicationBrowserRows {
+
+struct Sources {
+  QSet<QString> runningBundleIDs;
+  // The usage record of an id: the recent list first, then the hidden one.
+  std::function<std::optional<RecentAppRecord>(const QString& bundleId)> usageRecord;
+  // Whether the user hid the application from the recent list.
+  std::function<bool(const QString& bundleId)> isHidden;
+};
+
+// Every installed application in the scan's order, kept when its name contains `query`
+// (case ignored) or its pinyin or initials contain the folded query; an empty query (after
+// trimming) keeps all.
+QList<InstalledApplicationBrowserEntry> entries(const QList<InstalledApplicationRecord>& installed,
+                                                const Sources& sources, const QString& query);
+
+// A system application: its id starts "com.apple." or it lives under "/System/Applications"
+// or "/System/Library" (none does on Linux; the switch is kept for the settings it mirrors).
+bool isAppleApplication(const InstalledApplicationBrowserEntry& entry);
+
+struct Switches {
+  bool hideRunning = true;
+  bool hideApple = true;
+  bool showTodayInstalledSection = true;
+};
+
+// The rows for the query without the running and system ones the switches hide.
+QList<InstalledApplicationBrowserEntry>
+visibleBaseEntries(const QList<InstalledApplicationBrowserEntry>& rows, const Switches& switches);
+
+// Stable orders. Recent usage: (today's installs and updates first, newest first, when
+// `prioritizeTodayInstalls` and the section is shown) then last use, weekly count, name.
+// Alphabetical: pinyin, then name. Usage frequency: weekly count, last use, name.
+void sortRecentUsage(QList<InstalledApplicationBrowserEntry>& rows, bool prioritizeTodayInstalls,
+                     const Switches& switches, const QDateTime& now);
+void sortAlphabetical(QList<InstalledApplicationBrowserEntry>& rows);
+void sortUsageFrequency(QList<InstalledApplicationBrowserEntry>& rows);
+QList<InstalledApplicationBrowserEntry> sorted(QList<InstalledApplicationBrowserEntry> rows,
+                                               QuickPasteApplicationSortOption order,
+                                               const Switches& switches, const QDateTime& now);
+
+// The used, not running, not hidden (and, when hidden by the switch, not system) rows in the
+// recent-usage order, as recent records carrying the installed name and path.
+QList<RecentAppRecord> recentApps(const QList<InstalledApplicationBrowserEntry>& rows,
+                                  const Sources& sources, const Switches& switches,
+                                  const QDateTime& now);
+
+} // namespace ApplicationBrowserRows
+} // namespace olvu
