@@ -3,7 +3,9 @@
 #include "app/app_model.h"
 #include "app/app_model_features.h"
 #include "app/app_model_panel.h"
+#include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_installer.h"
+#include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
@@ -57,7 +59,8 @@ std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
 
 QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model, AppModelPanel& panel,
                                                              PanelWindowSystem& windows)
-    : model_(model), panel_(panel), windows_(windows) {}
+    : model_(model), panel_(panel), windows_(windows),
+      editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {}
 
 QuickPasteBrowserInstallation::~QuickPasteBrowserInstallation() = default;
 
@@ -84,9 +87,7 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
         (void)model.pasteService()->copy(*item, PasteFormat::RichText);
     };
     grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
-      const auto item = storedItem(model, card.id);
-      return QuickPasteCardDragPayload::mimeData(
-          quickPasteCardDragContent(card, item ? &*item : nullptr));
+      return quickPasteCardDragMimeData(model, card);
     };
     auto view = std::make_unique<QuickPasteFullscreenBrowserView>(std::move(cards), grid);
     QuickPasteFullscreenBrowserWindowHost host;
@@ -128,6 +129,13 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     QuickPastePreviewWindowHost host;
     host.actions.onCopy = [&model](const ClipboardItem& item) {
       if (model.pasteService()) (void)model.pasteService()->copy(item, PasteFormat::RichText);
+    };
+    // The edited text goes into the stored item fetched afresh, as every card edit does; the
+    // preview window says whether it was saved.
+    host.actions.onSave = [this](const ClipboardItem& item, const QString& text, bool showsToast) {
+      return editing_->edit(item.id, [&](QuickPasteItemEdits& edits, ClipboardItem& stored) {
+        return edits.updateItemText(stored, text, showsToast);
+      });
     };
     host.actions.onDownload = [&data](const ClipboardItem& item) {
       if (QuickPasteItemDownloads* downloads = data.downloads()) {

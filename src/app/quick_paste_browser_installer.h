@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace olvu {
@@ -13,6 +14,7 @@ namespace olvu {
 class AppModel;
 class AppModelPanel;
 class PanelWindowSystem;
+class QuickPasteCardItemEditing;
 class QuickPasteFullscreenBrowserWindow;
 class QuickPastePreviewWindow;
 struct QuickPasteWindowFactories;
@@ -42,6 +44,7 @@ private:
   QuickPastePreviewWindow* preview_ = nullptr;           // owned by the data layer
   QPointer<QWidget> followed_;                           // the panel window the preview follows
   QPoint lastPanelPosition_;
+  std::unique_ptr<QuickPasteCardItemEditing> editing_; // the preview's text saves
 };
 
 } // namespace olvu

@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
+#include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
@@ -212,10 +213,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   host.showLockedToast = [toast] { toast("请先解锁后继续使用 Olvu。", true); };
   // While a card is dragged out the panel steps down to floating and, a moment later, leaves
   // the screen (unmapped, not destroyed: the drag's source window lives on).
-  host.dragData = [lookup](const QuickPasteItemSnapshot& card) {
-    const auto item = lookup(card.id);
-    return QuickPasteCardDragPayload::mimeData(
-        quickPasteCardDragContent(card, item ? &**item : nullptr));
+  host.dragData = [&model](const QuickPasteItemSnapshot& card) {
+    return quickPasteCardDragMimeData(model, card);
   };
   fillQuickPasteCardLooks(
       host, model, [shared] { return shared->directoryName; },

@@ -18,6 +18,8 @@ namespace {
 constexpr double kCardWidth = QuickPasteCardPresentation::kCardWidth;
 constexpr double kCardHeight = QuickPasteCardPresentation::kCardHeight;
 constexpr double kRowSpacing = QuickPasteFullscreenBrowserLayout::kCardSpacing;
+constexpr double kPendingCardRadius = 12;
+const QColor kPendingCardFill(128, 128, 128, 36);
 
 } // namespace
 
@@ -123,10 +125,34 @@ void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent*) {
       const qsizetype index = row * columns + column;
       if (index >= snapshots_.size()) break;
       const QuickPasteCardInputs in = inputs(index);
-      painter.drawImage(cellRect(index).translated(0, -top).topLeft(), cells_->image(in, ratio));
+      const QRectF rect = cellRect(index).translated(0, -top);
+      // A card whose image is still being painted by a worker shows its bare shape for a
+      // frame: a row of new cards never costs the scroll step that revealed it.
+      if (const auto image = cells_->readyImage(in, ratio)) {
+        painter.drawImage(rect.topLeft(), *image);
+      } else {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kPendingCardFill);
+        painter.drawRoundedRect(rect, kPendingCardRadius, kPendingCardRadius);
+        painter.restore();
+      }
       shown.insert(in.item.id);
       if (!inView_.contains(in.item.id)) arrived.append(in.item.id);
       ++painted;
+    }
+  }
+  QSet<QUuid> kept = shown;
+  // The rows just outside the view are painted ahead on the workers, so a scroll of a row or
+  // two finds them ready.
+  for (qsizetype row : {firstRow - 1, lastRow + 1, lastRow + 2}) {
+    for (qsizetype column = 0; row >= 0 && column < columns; ++column) {
+      const qsizetype index = row * columns + column;
+      if (index >= snapshots_.size()) break;
+      const QuickPasteCardInputs in = inputs(index);
+      cells_->readyImage(in, ratio);
+      kept.insert(in.item.id);
     }
   }
   if (showsFooter_) {
@@ -141,7 +167,7 @@ void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent*) {
   }
   lastPainted_ = painted;
   inView_ = shown;
-  cells_->keepOnly(shown);
+  cells_->keepOnly(kept);
   // Every card that comes into view asks: the data layer loads when it is near the end.
   for (const QUuid& id : arrived)
     if (host_.cardCameIntoView) host_.cardCameIntoView(id);

@@ -2,6 +2,7 @@
 
 #include "platform/panel_window_system.h"
 #include "quickpaste/browser/preview_keys.h"
+#include "quickpaste/browser/quick_paste_entrance_scale_effect.h"
 #include "quickpaste/browser/quick_paste_preview_placement.h"
 #include "quickpaste/browser/quick_paste_preview_window_sizing.h"
 #include "quickpaste/browser/quick_paste_rounded_window_frame.h"
@@ -152,12 +153,26 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   panel_->raise();
   if (!fades) return true;
   if (entrance_) entrance_->stop();
+  if (entranceScale_) entranceScale_->stop();
   entrance_ = new QPropertyAnimation(panel_.get(), "windowOpacity", this);
   entrance_->setDuration(int(kEntranceFade.count()));
   entrance_->setEasingCurve(QEasingCurve::OutCubic);
   entrance_->setStartValue(0.0);
   entrance_->setEndValue(1.0);
   entrance_->start(QAbstractAnimation::DeleteWhenStopped);
+  // The content grows from 0.88 to its size over the fade; the effect goes when it is done,
+  // so the settled window paints directly.
+  auto* grow = new QuickPasteEntranceScaleEffect;
+  grow->setScale(kEntranceStartScale);
+  frame_->setGraphicsEffect(grow);
+  entranceScale_ = new QPropertyAnimation(grow, "scale", this);
+  entranceScale_->setDuration(int(kEntranceScaleDuration.count()));
+  entranceScale_->setEasingCurve(QEasingCurve::OutCubic);
+  entranceScale_->setStartValue(kEntranceStartScale);
+  entranceScale_->setEndValue(1.0);
+  connect(entranceScale_, &QAbstractAnimation::finished, frame_,
+          [frame = frame_] { frame->setGraphicsEffect(nullptr); });
+  entranceScale_->start(QAbstractAnimation::DeleteWhenStopped);
   return true;
 }
 
@@ -190,6 +205,8 @@ void QuickPastePreviewWindow::showOCRResult(const QString& text) {
 
 void QuickPastePreviewWindow::hide() {
   if (entrance_) entrance_->stop();
+  if (entranceScale_) entranceScale_->stop();
+  frame_->setGraphicsEffect(nullptr);
   currentItem_.reset();
   editMode_.isEditing.set(false);
   toast_.reset(false);

@@ -56,6 +56,8 @@ public:
   static constexpr double kCornerRadius = 10;
   static constexpr std::chrono::milliseconds kSaveToast{2200};
   static constexpr std::chrono::milliseconds kEntranceFade{120};
+  static constexpr std::chrono::milliseconds kEntranceScaleDuration{240};
+  static constexpr double kEntranceStartScale = 0.88;
 
   QuickPastePreviewWindow(Screens& screens, PanelWindowSystem& windows,
                           QuickPastePreviewServices services, QuickPastePreviewWindowHost host,
@@ -107,6 +109,7 @@ private:
   std::optional<ClipboardItem> currentItem_;
   QUuid reloadID_;
   QPointer<QPropertyAnimation> entrance_;
+  QPointer<QPropertyAnimation> entranceScale_; // runs on the frame's scale effect
   QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
 };
 

@@ -60,6 +60,13 @@ struct QuickPasteCardCells::Cell {
   std::optional<QString> appIconKey;
   QString fileIconName, genericIconName;
   std::shared_ptr<int> thumbnailTicket; // a new ticket drops the previous thumbnail load
+  // The state a worker is painting now; a new state gives a new ticket, so the older
+  // painting is dropped when it arrives.
+  std::shared_ptr<int> paintTicket;
+  QuickPasteCardInputs paintingInputs;
+  int paintingGeneration = -1;
+  QuickPasteCardColors paintingColors;
+  qreal paintingRatio = 0;
 };
 
 QuickPasteCardCells::QuickPasteCardCells(const QuickPasteCardGridHost& host, QObject* parent)
@@ -285,20 +292,68 @@ bool QuickPasteCardCells::reveal(const QuickPasteCardInputs& in) {
   return true;
 }
 
-QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
-  Cell& c = cell(in);
-  const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
-  if (!c.image.isNull() && c.paintedGeneration == c.generation && c.paintedInputs == in &&
-      c.paintedColors == colors && c.paintedRatio == ratio) {
-    return c.image;
-  }
-  const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
-  c.image = QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio);
+bool QuickPasteCardCells::isPainted(const Cell& c, const QuickPasteCardInputs& in,
+                                    const QuickPasteCardColors& colors, qreal ratio) const {
+  return !c.image.isNull() && c.paintedGeneration == c.generation && c.paintedInputs == in &&
+         c.paintedColors == colors && c.paintedRatio == ratio;
+}
+
+void QuickPasteCardCells::keepPainted(Cell& c, const QImage& image, const QuickPasteCardInputs& in,
+                                      int generation, const QuickPasteCardColors& colors,
+                                      qreal ratio) {
+  c.image = image;
   c.paintedInputs = in;
-  c.paintedGeneration = c.generation;
+  c.paintedGeneration = generation;
   c.paintedColors = colors;
   c.paintedRatio = ratio;
   ++paints_;
+}
+
+QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
+  Cell& c = cell(in);
+  const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
+  if (isPainted(c, in, colors, ratio)) return c.image;
+  const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
+  keepPainted(c, QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio), in, c.generation,
+              colors, ratio);
+  return c.image;
+}
+
+std::optional<QImage> QuickPasteCardCells::readyImage(const QuickPasteCardInputs& in, qreal ratio) {
+  if (!host_.pool) return image(in, ratio);
+  Cell& c = cell(in);
+  const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
+  if (isPainted(c, in, colors, ratio)) return c.image;
+  const bool painting = c.paintTicket && c.paintingGeneration == c.generation &&
+                        c.paintingInputs == in && c.paintingColors == colors &&
+                        c.paintingRatio == ratio;
+  if (!painting) {
+    // The presentation reads the analysis cache and the cell's loads, so it is made here; the
+    // painting itself works on copies only.
+    const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
+    c.paintTicket = std::make_shared<int>(0);
+    c.paintingInputs = in;
+    c.paintingGeneration = c.generation;
+    c.paintingColors = colors;
+    c.paintingRatio = ratio;
+    const std::weak_ptr<int> ticket = c.paintTicket;
+    const QUuid id = in.item.id;
+    const int generation = c.generation;
+    host_.pool->submit(
+        [p, in, loaded = c.loaded, colors, ratio] {
+          return QuickPasteCardRenderer::render(p, in, loaded, colors, ratio);
+        },
+        this,
+        [this, id, ticket, in, generation, colors, ratio](const QImage& image) {
+          Cell* now = cells_.value(id);
+          if (!now || ticket.expired() || now->paintTicket != ticket.lock()) return;
+          now->paintTicket.reset();
+          keepPainted(*now, image, in, generation, colors, ratio);
+          Q_EMIT cellChanged(id);
+        },
+        WorkPriority::Interactive);
+  }
+  if (c.image.isNull()) return std::nullopt;
   return c.image;
 }
 

@@ -26,6 +26,11 @@ public:
   // Hands the card its current inputs (starting its loads on first sight or when a trigger
   // changed) and gives its image.
   QImage image(const QuickPasteCardInputs& inputs, qreal devicePixelRatio);
+  // The same card's image when one painted for its current state is ready; otherwise none
+  // (or the card's previous image, while the new one is painted) and the painting goes to the
+  // worker pool, once per state: `cellChanged` reports its arrival. Without a pool it paints
+  // here. Grids that bring a whole row of new cards into view at once paint from these.
+  std::optional<QImage> readyImage(const QuickPasteCardInputs& inputs, qreal devicePixelRatio);
   // What the card shows now (tests, the tap and the pill read it).
   QuickPasteCardPresentation presentation(const QuickPasteCardInputs& inputs);
   // A tap on the selected card's content: the next masked match shows.
@@ -52,6 +57,10 @@ private:
   void changed(const QUuid& id);
   std::optional<QImage> svgImage(const QuickPasteItemSnapshot& item);
   void analysisChanged(const ContentAnalysisKey& key);
+  bool isPainted(const Cell& cell, const QuickPasteCardInputs& inputs,
+                 const QuickPasteCardColors& colors, qreal ratio) const;
+  void keepPainted(Cell& cell, const QImage& image, const QuickPasteCardInputs& inputs,
+                   int generation, const QuickPasteCardColors& colors, qreal ratio);
 
   const QuickPasteCardGridHost& host_;
   QHash<QUuid, Cell*> cells_;

@@ -13,10 +13,16 @@
 namespace olvu {
 
 QuickPasteFullscreenBrowserFlow::QuickPasteFullscreenBrowserFlow(
-    QuickPastePanelFlowContext& context, std::function<void()> cancelRelease, QObject* parent)
-    : QObject(parent), context_(context), cancelRelease_(std::move(cancelRelease)) {}
+    QuickPastePanelFlowContext& context, std::function<void()> cancelRelease,
+    std::function<void()> showLockedPanel, QObject* parent)
+    : QObject(parent), context_(context), cancelRelease_(std::move(cancelRelease)),
+      showLockedPanel_(std::move(showLockedPanel)) {}
 
 void QuickPasteFullscreenBrowserFlow::showQuickPasteFullscreenBrowser() {
+  if (context_.lockArmed && context_.lockArmed()) {
+    if (showLockedPanel_) showLockedPanel_();
+    return;
+  }
   QuickPastePanelController* panel = context_.setupPanelIfNeeded();
   QuickPasteFullscreenBrowserPanelController* browser =
       context_.fullscreenBrowser ? context_.fullscreenBrowser() : nullptr;

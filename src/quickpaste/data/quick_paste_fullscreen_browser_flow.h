@@ -20,12 +20,15 @@ public:
   static constexpr qint64 kLoadMoreDistance = 10;
 
   // `cancelRelease` brings a pending release of the loaded lists forward (a reset empties the
-  // browser's pages itself).
+  // browser's pages itself); `showLockedPanel` shows the panel with its lock notice.
   QuickPasteFullscreenBrowserFlow(QuickPastePanelFlowContext& context,
-                                  std::function<void()> cancelRelease, QObject* parent = nullptr);
+                                  std::function<void()> cancelRelease,
+                                  std::function<void()> showLockedPanel = {},
+                                  QObject* parent = nullptr);
 
   // Opens the browser over the panel's display, loading the first page when none is loaded.
-  // Nothing without a panel, or when it is open already.
+  // Nothing without a panel, or when it is open already. While the lock is armed the panel
+  // shows its lock notice instead: no way into the history passes the lock.
   void showQuickPasteFullscreenBrowser();
   void hideQuickPasteFullscreenBrowser(bool animated);
   void resetQuickPasteFullscreenBrowserPagination();
@@ -37,6 +40,7 @@ public:
 private:
   QuickPastePanelFlowContext& context_;
   std::function<void()> cancelRelease_;
+  std::function<void()> showLockedPanel_;
   qint64 fetchOffset_ = 0;
 };
 

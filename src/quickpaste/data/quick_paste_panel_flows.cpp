@@ -50,7 +50,7 @@ QuickPastePanelFlows::QuickPastePanelFlows(QuickPastePanelFlowContext& context, 
       context_, [this] { return isPanelUp(); },
       [this] { fullscreenBrowser_->resetQuickPasteFullscreenBrowserPagination(); });
   fullscreenBrowser_ = std::make_unique<QuickPasteFullscreenBrowserFlow>(
-      context_, [this] { loadedItems_->cancelRelease(); });
+      context_, [this] { loadedItems_->cancelRelease(); }, [this] { showQuickPastePanel(); });
   searchModes_ = std::make_unique<QuickPasteSearchModeSwitch>(context_);
 }
 

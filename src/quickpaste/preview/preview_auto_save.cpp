@@ -12,30 +12,35 @@ void PreviewAutoSave::begin(const QString& text, Save save) {
   save_ = std::move(save);
   editing_ = true;
   hasSaved_ = false;
-  text_ = text;
+  dirty_ = false;
+  read_ = nullptr;
   lastSaved_ = text;
   setStatus(QuickPastePreviewAutoSaveStatus::Editing);
 }
 
-void PreviewAutoSave::edit(const QString& text) {
+void PreviewAutoSave::edit(qsizetype length, std::function<QString()> read) {
   if (!editing_) return;
-  text_ = text;
+  read_ = std::move(read);
+  // Only a text as long as the saved one can be the same: reading it is needed only then.
+  dirty_ = length != lastSaved_.size() || read_() != lastSaved_;
   if (hasSaved_)
-    setStatus(text_ == lastSaved_ ? QuickPastePreviewAutoSaveStatus::Saved
-                                  : QuickPastePreviewAutoSaveStatus::Editing);
+    setStatus(dirty_ ? QuickPastePreviewAutoSaveStatus::Editing
+                     : QuickPastePreviewAutoSaveStatus::Saved);
   timer_->stop();
   if (hasPendingSave()) timer_->start(kIdleDelay);
 }
 
 bool PreviewAutoSave::hasPendingSave() const {
-  return editing_ && save_ && text_ != lastSaved_;
+  return editing_ && save_ && dirty_ && read_;
 }
 
 bool PreviewAutoSave::saveIfNeeded() {
   if (!hasPendingSave()) return true;
   // A failed save keeps the buffer and the status; the next change tries again.
-  if (!save_(text_)) return false;
-  lastSaved_ = text_;
+  const QString text = read_();
+  if (!save_(text)) return false;
+  lastSaved_ = text;
+  dirty_ = false;
   hasSaved_ = true;
   setStatus(QuickPastePreviewAutoSaveStatus::Saved);
   return true;
@@ -47,7 +52,8 @@ bool PreviewAutoSave::end() {
   editing_ = false;
   hasSaved_ = false;
   save_ = nullptr;
-  text_.clear();
+  dirty_ = false;
+  read_ = nullptr;
   lastSaved_.clear();
   setStatus(QuickPastePreviewAutoSaveStatus::Editing);
   return saved;

@@ -25,12 +25,19 @@ public:
   ~PreviewAutoSave();
 
   void begin(const QString& text, Save save);
-  void edit(const QString& text);
+  // A change: the text is now `length` characters long and `read` gives it. A keystroke costs
+  // the change only: the text is read when it is saved, or compared with the saved one when
+  // it is as long (typing back to the saved text shows it saved again).
+  void edit(qsizetype length, std::function<QString()> read);
+  void edit(const QString& text) {
+    edit(text.size(), [text] { return text; });
+  }
   // Stores pending text, then leaves edit mode. Returns false when a pending save failed.
   bool end();
 
   bool isEditing() const { return editing_; }
-  QString text() const { return text_; }
+  // The text being edited (read from the editor while it differs from the saved one).
+  QString text() const { return dirty_ && read_ ? read_() : lastSaved_; }
   QuickPastePreviewAutoSaveStatus status() const { return status_; }
   bool hasPendingSave() const;
 
@@ -44,7 +51,8 @@ private:
   Save save_;
   bool editing_ = false;
   bool hasSaved_ = false;
-  QString text_;
+  bool dirty_ = false; // the text differs from the one last saved (or begun with)
+  std::function<QString()> read_;
   QString lastSaved_;
   QuickPastePreviewAutoSaveStatus status_ = QuickPastePreviewAutoSaveStatus::Editing;
 };

@@ -134,8 +134,11 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-    // Documents coming and going are no edits.
-    if (autoSave_.isEditing() && !editorLoading_) autoSave_.edit(editor_->toPlainText());
+    // Documents coming and going are no edits. The length is the document's own count (its
+    // last paragraph separator aside); the text is copied out only when it is needed.
+    if (autoSave_.isEditing() && !editorLoading_)
+      autoSave_.edit(editor_->document()->characterCount() - 1,
+                     [editor = editor_] { return editor->toPlainText(); });
   });
   autoSave_.onStatusChanged = [this](QuickPastePreviewAutoSaveStatus) { refreshHeader(); };
   folderView_ = new FolderPreviewView(services_.pool, stack_);
@@ -243,6 +246,7 @@ void QuickPasteImagePreviewView::showItem() {
   language_.reset();
   linkURL_.reset();
   imagePixelSize_.reset();
+  fileByteCount_.reset();
   if (!inputs_.item) {
     kind_ = Kind::Empty;
     stack_->setCurrentWidget(empty_);
@@ -274,8 +278,21 @@ void QuickPasteImagePreviewView::showItem() {
     showText(item);
     break;
   }
+  requestFileByteCount(item);
   refreshHeader();
   refreshFooter();
+}
+
+void QuickPasteImagePreviewView::requestFileByteCount(const ClipboardItem& item) {
+  if (!item.resolvedStoredFileURL()) return;
+  const quint64 generation = generation_;
+  services_.pool.submit([item] { return M::storedFileSize(item); }, this,
+                        [this, generation](std::optional<qint64> size) {
+                          if (generation != generation_ || !size) return;
+                          fileByteCount_ = size;
+                          refreshFooter();
+                        },
+                        WorkPriority::Interactive);
 }
 
 void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
@@ -668,7 +685,7 @@ QStringList QuickPasteImagePreviewView::metadataLines() const {
   const std::optional<QString> path = item.contentType() == ClipboardContentType::File
                                           ? item.resolvedStoredFilePath()
                                           : std::nullopt;
-  const QString space = M::occupiedSpaceText(M::occupiedByteCount(item), locale_);
+  const QString space = M::occupiedSpaceText(M::occupiedByteCount(item, fileByteCount_), locale_);
   switch (kind_) {
   case Kind::Image:
     if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));

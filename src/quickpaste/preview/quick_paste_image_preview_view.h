@@ -140,6 +140,7 @@ private:
   void showItem();
   void showText(const ClipboardItem& item);
   void fillEditor(const QString& text);
+  void requestFileByteCount(const ClipboardItem& item);
   void requestImage(const ClipboardItem& item);
   void refreshText();
   void refreshHeader();
@@ -162,6 +163,7 @@ private:
   Kind kind_ = Kind::Empty;
   quint64 generation_ = 0;
   std::optional<QSize> imagePixelSize_;
+  std::optional<qint64> fileByteCount_; // the stored file's size, read on a worker
   bool imageZoomed_ = false;
   bool svgFailed_ = false; // the shown text looked like SVG but does not render
   bool editorLoading_ = false;

@@ -42,12 +42,18 @@ QString occupiedSpaceText(qint64 byteCount, const QLocale& locale) {
   return locale.toUpper(formatPrintfStyle(format, {std::max<qint64>(byteCount, 0)}, locale));
 }
 
-qint64 occupiedByteCount(const ClipboardItem& item) {
+qint64 occupiedByteCount(const ClipboardItem& item, std::optional<qint64> fileSize) {
+  if (fileSize) return *fileSize;
+  if (item.content.isEmpty() && item.contentByteCount) return *item.contentByteCount;
+  return item.content.size();
+}
+
+std::optional<qint64> storedFileSize(const ClipboardItem& item) {
   if (const std::optional<QUrl> url = item.resolvedStoredFileURL(); url && url->isLocalFile()) {
     const QFileInfo info(url->toLocalFile());
     if (info.exists() && info.isFile()) return info.size();
   }
-  return item.content.size();
+  return std::nullopt;
 }
 
 QuickPastePreviewRetentionDisplay retentionDisplay(const ClipboardItem& item, int autoCleanupDays,

@@ -28,8 +28,12 @@ QString createdAtText(const QDateTime& timestamp, const QTimeZone& timeZone);
 QString imageDimensionsText(const QSize& pixelSize);
 // Up to 1023 bytes "%lld 字节" in the interface language, else a decimal size ("1.2 MB").
 QString occupiedSpaceText(qint64 byteCount, const QLocale& locale);
-// The item's file size when its file can be read, else its stored content's byte count.
-qint64 occupiedByteCount(const ClipboardItem& item);
+// The item's file size when its file was read (`fileSize`, measured off the GUI thread), else
+// its content's byte count: the loaded payload's, or the stored count of an item fetched
+// without its payloads.
+qint64 occupiedByteCount(const ClipboardItem& item, std::optional<qint64> fileSize);
+// The size of the item's stored file, when it has a regular one. Touches the disk: workers.
+std::optional<qint64> storedFileSize(const ClipboardItem& item);
 QuickPastePreviewRetentionDisplay retentionDisplay(const ClipboardItem& item, int autoCleanupDays,
                                                    int maxStorageMB, const QDateTime& now,
                                                    const QTimeZone& timeZone);

@@ -443,5 +443,16 @@ TEST(QuickPasteFullscreenBrowser, PagesOneHundredTwentyItemsFiftyAtATime) {
   EXPECT_FALSE(rig.state.fullscreenBrowserVisible());
 }
 
+TEST(QuickPasteFullscreenBrowser, TheArmedLockShowsThePanelInstead) {
+  Rig rig(120);
+  rig.lockArmed = true;
+  rig.flows->fullscreenBrowser().showQuickPasteFullscreenBrowser();
+  EXPECT_FALSE(rig.state.fullscreenBrowserVisible());
+  EXPECT_FALSE(rig.browser.calls.contains(QStringLiteral("show(DP-1)")));
+  // No page of the history was read for it.
+  EXPECT_TRUE(rig.flow.quickPasteAllSnapshots().isEmpty());
+  EXPECT_TRUE(rig.flows->isPanelUp());
+}
+
 } // namespace
 } // namespace olvu::test

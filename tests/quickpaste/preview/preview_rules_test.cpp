@@ -130,6 +130,30 @@ TEST(QuickPastePreviewMetadata, TextsInEveryLanguage) {
             QStringLiteral("1920 × 1"));
 }
 
+TEST(QuickPastePreviewMetadata, OccupiedBytesWithoutLoadedPayloads) {
+  struct Case {
+    const char* label;
+    QByteArray content;
+    std::optional<qint64> storedCount;
+    std::optional<qint64> fileSize;
+    qint64 bytes;
+  };
+  const std::vector<Case> cases = {
+      {"loaded payload", QByteArray(10, 'a'), 10, std::nullopt, 10},
+      {"fetched without payloads", QByteArray(), 5'000, std::nullopt, 5'000},
+      {"stored file wins", QByteArray(), 5'000, 77, 77},
+      {"nothing known", QByteArray(), std::nullopt, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ClipboardItem item;
+    item.setContentType(ClipboardContentType::Image);
+    item.content = c.content;
+    item.contentByteCount = c.storedCount;
+    EXPECT_EQ(QuickPastePreviewMetadata::occupiedByteCount(item, c.fileSize), c.bytes);
+  }
+}
+
 TEST(QuickPastePreviewMetadata, RetentionLine) {
   using K = QuickPastePreviewRetentionDisplay::Kind;
   const QTimeZone utc = QTimeZone::utc();

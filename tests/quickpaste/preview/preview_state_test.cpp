@@ -120,6 +120,36 @@ TEST(PreviewAutoSave, FailedSaveKeepsTheBuffer) {
   EXPECT_EQ(saves.texts.size(), 1);
 }
 
+TEST(PreviewAutoSave, AKeystrokeReadsNoTextUntilTheSave) {
+  ManualClock clock;
+  PreviewAutoSave autoSave(clock);
+  Saves saves;
+  autoSave.begin(QStringLiteral("abc"), saves.saver());
+  int reads = 0;
+  QString buffer = QStringLiteral("abc");
+  const auto type = [&](const QString& now) {
+    buffer = now;
+    autoSave.edit(buffer.size(), [&] {
+      ++reads;
+      return buffer;
+    });
+  };
+  type(QStringLiteral("abcd"));
+  type(QStringLiteral("abcde"));
+  EXPECT_EQ(reads, 0);
+  clock.advance(2s);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(saves.texts, QStringList{"abcde"});
+  // As long as the saved text: compared once, and found the same it is saved already.
+  type(QStringLiteral("abcdX"));
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(autoSave.status(), QuickPastePreviewAutoSaveStatus::Editing);
+  type(QStringLiteral("abcde"));
+  EXPECT_EQ(autoSave.status(), QuickPastePreviewAutoSaveStatus::Saved);
+  clock.advance(5s);
+  EXPECT_EQ(saves.texts.size(), 1);
+}
+
 TEST(FolderPreviewListing, CountsSortsAndKeepsTen) {
   struct Case {
     const char* label;

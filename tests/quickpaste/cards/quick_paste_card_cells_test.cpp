@@ -1,0 +1,64 @@
+#include "foundation/worker_pool.h"
+#include "quickpaste/cards/quick_paste_card_cells.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+QuickPasteCardInputs card(const QString& text) {
+  QuickPasteCardInputs in;
+  in.item.id = QUuid::createUuid();
+  in.item.plainText = text;
+  return in;
+}
+
+void settle() {
+  workerPool().waitForIdle();
+  QCoreApplication::processEvents();
+}
+
+TEST(QuickPasteCardCells, ReadyImagesArePaintedOnTheWorkersOncePerState) {
+  QuickPasteCardGridHost host;
+  host.pool = &workerPool();
+  QuickPasteCardCells cells(host);
+  int arrivals = 0;
+  QObject::connect(&cells, &QuickPasteCardCells::cellChanged, [&] { ++arrivals; });
+  QuickPasteCardInputs in = card(QStringLiteral("hello"));
+
+  EXPECT_FALSE(cells.readyImage(in, 2).has_value()) << "nothing is painted on the GUI thread";
+  EXPECT_FALSE(cells.readyImage(in, 2).has_value());
+  settle();
+  EXPECT_EQ(arrivals, 1) << "asked twice, painted once";
+  const auto painted = cells.readyImage(in, 2);
+  ASSERT_TRUE(painted.has_value());
+  EXPECT_EQ(painted->devicePixelRatio(), 2);
+  EXPECT_EQ(cells.paintCount(), 1);
+
+  // A newer state while an older one is being painted: the older image never counts as the
+  // newer, and the card keeps showing its last image meanwhile.
+  in.isSelected = true;
+  const auto whileRepainting = cells.readyImage(in, 2);
+  ASSERT_TRUE(whileRepainting.has_value());
+  EXPECT_EQ(whileRepainting->cacheKey(), painted->cacheKey());
+  in.isSelected = false;
+  (void)cells.readyImage(in, 2); // the painted state again: nothing new to paint
+  in.isSelected = true;
+  (void)cells.readyImage(in, 2);
+  settle();
+  const auto selected = cells.readyImage(in, 2);
+  ASSERT_TRUE(selected.has_value());
+  EXPECT_NE(selected->cacheKey(), painted->cacheKey());
+  EXPECT_EQ(cells.image(in, 2).cacheKey(), selected->cacheKey());
+
+  // A card that left the view takes no late image.
+  const QuickPasteCardInputs gone = card(QStringLiteral("gone"));
+  (void)cells.readyImage(gone, 2);
+  cells.keepOnly({in.item.id});
+  settle();
+  EXPECT_EQ(cells.count(), 1);
+}
+
+} // namespace
+} // namespace olvu
