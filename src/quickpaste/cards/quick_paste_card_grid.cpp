@@ -3,6 +3,7 @@
 #include "foundation/app_localization.h"
 #include "platform/key_modifier_mapping.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/preview/sensitive_content_spoiler_text.h"
 
 #include <QDrag>
 #include <QMenu>
@@ -688,8 +689,22 @@ void QuickPasteCardGrid::mouseReleaseEvent(QMouseEvent* event) {
   const bool onContent =
       event->position().y() > rect.top() + QuickPasteCardPresentation::kTopBarHeight;
   const bool locked = host_.isLockArmed && host_.isLockArmed();
-  if (pressedWasSelected_ && onContent && !locked) cells_->reveal(cardInputs(*pressed));
+  if (pressedWasSelected_ && onContent && !locked && cells_->reveal(cardInputs(*pressed)))
+    playRevealBurst(rect);
   handleCardSelection(*visual);
+}
+
+void QuickPasteCardGrid::playRevealBurst(const QRectF& cardRect) {
+  if (!burst_) {
+    burst_ = new SensitiveContentRevealBurst(clock_, viewport());
+    burst_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  // 94 x 42, 10 points below the card's centre.
+  const QPointF centre = cardRect.center() + QPointF(0, 10);
+  burst_->setGeometry(QRectF(centre.x() - 47, centre.y() - 21, 94, 42).toRect());
+  burst_->show();
+  burst_->raise();
+  burst_->setToken(++burstToken_);
 }
 
 void QuickPasteCardGrid::mouseDoubleClickEvent(QMouseEvent* event) {

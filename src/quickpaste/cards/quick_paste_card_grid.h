@@ -22,6 +22,8 @@ class QVariantAnimation;
 
 namespace olvu {
 
+class SensitiveContentRevealBurst;
+
 // Who last moved the selection: only a keyboard move scrolls the grid to the card.
 enum class QuickPasteCardSelectionOrigin { Pointer, Keyboard, ContentMutation };
 
@@ -68,6 +70,8 @@ public:
   // A click on a card: selects it (and leaves file or application search).
   void handleCardSelection(qsizetype visualIndex);
   qsizetype paintedCellCount() const { return lastPaintedCells_; }
+  // The burst played where the last secret was revealed (none before the first reveal).
+  SensitiveContentRevealBurst* revealBurst() const { return burst_; }
 
 Q_SIGNALS:
   void scrolledAwayFromLeadingEdgeChanged(bool away);
@@ -134,6 +138,11 @@ private:
   QPointer<QVariantAnimation> scrollAnimation_;
   qsizetype lastPaintedCells_ = 0;
   std::unique_ptr<QuickPasteCardSourceTooltip> sourceTooltip_;
+  // One burst view for the grid (cards are painted, not widgets), made on the first reveal
+  // and moved to the card of each later one.
+  SensitiveContentRevealBurst* burst_ = nullptr; // a child of the viewport
+  int burstToken_ = 0;
+  void playRevealBurst(const QRectF& cardRect);
 };
 
 } // namespace olvu
