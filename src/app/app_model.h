@@ -52,6 +52,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -432,6 +433,18 @@ public:
   // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
   // first use, in the paste folder of the caches).
   MaterializedImageFiles& materializedImageFiles();
+  // The QR code of an item's link, shown by the host the panel sets when it is built: false
+  // when the item has no link or nothing hosts the code.
+  bool showQuickPasteQRCode(const QUuid& itemID);
+  void setQuickPasteQRCodeHost(std::function<bool(const QUuid& itemID, const QUrl& link)> host);
+  bool hasQuickPasteQRCodeHost() const {
+    return bool(quickPasteQRCodeHost_);
+  }
+  // A downloaded update waits to be installed (the panel's restart capsule), and its install.
+  bool olvuAppUpdateIsReadyToInstall() const {
+    return olvuAppUpdatePhase().kind() == OlvuAppUpdatePhase::Kind::ReadyToInstall;
+  }
+  void installReadyOlvuAppUpdate();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -548,6 +561,7 @@ private:
   std::unique_ptr<PasteAutomationWindows> pasteAutomationWindows_;
   std::unique_ptr<PasteAutomationGate> pasteAutomationGate_;
   std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
+  std::function<bool(const QUuid& itemID, const QUrl& link)> quickPasteQRCodeHost_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {
