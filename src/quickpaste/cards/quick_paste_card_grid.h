@@ -70,6 +70,9 @@ public:
   // A click on a card: selects it (and leaves file or application search).
   void handleCardSelection(qsizetype visualIndex);
   qsizetype paintedCellCount() const { return lastPaintedCells_; }
+  // Where a card is drawn now: its cell, or on its way there while a gap closes.
+  QRectF paintedCellRect(qsizetype renderedIndex) const;
+  bool isClosingGap() const { return !slideFrom_.isEmpty(); }
   // The burst played where the last secret was revealed (none before the first reveal).
   SensitiveContentRevealBurst* revealBurst() const { return burst_; }
 
@@ -143,6 +146,13 @@ private:
   SensitiveContentRevealBurst* burst_ = nullptr; // a child of the viewport
   int burstToken_ = 0;
   void playRevealBurst(const QRectF& cardRect);
+  // A closed gap: the cards after it slide from their old cells to their new ones.
+  static constexpr int kGapCloseSlideMs = 250;
+  void rememberPlacesAfter(qsizetype gap);
+  void startSlide();
+  QHash<QUuid, QPointF> slideFrom_; // content coordinates
+  double slideProgress_ = 1;
+  QPointer<QVariantAnimation> slide_;
 };
 
 } // namespace olvu

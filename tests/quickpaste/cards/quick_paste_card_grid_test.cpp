@@ -206,6 +206,30 @@ TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
       << "centred 10 points below the card's centre";
 }
 
+TEST(QuickPasteCardGrid, TheCardsAfterADeletedOneSlideIntoItsPlace) {
+  QuickPasteState* shown = nullptr;
+  GridFixture f(5, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    host.delayedDeletionEnabled = [] { return false; };
+    host.recordAndDelete = [&](const QUuid& id, bool) {
+      QList<QuickPasteItemSnapshot> items = shown->displayedItems();
+      items.removeIf([&](const QuickPasteItemSnapshot& item) { return item.id == id; });
+      shown->displayedItems.set(items);
+    };
+  });
+  shown = &f.state;
+  f.show();
+  const QUuid second = f.id(1);
+  const QRectF secondCell = f.grid->cellRectInViewport(1);
+  f.grid->deletion().requestDisplayedItemDeletion(f.id(0), 0);
+  f.clock.advance(150ms); // faded, deleted
+  f.clock.advance(320ms); // the gap goes
+  ASSERT_EQ(f.grid->renderedEntries().first().id(), second);
+  EXPECT_TRUE(f.grid->isClosingGap());
+  EXPECT_EQ(f.grid->paintedCellRect(0), secondCell) << "it starts from where it stood";
+  ASSERT_TRUE(test::waitUntil([&] { return !f.grid->isClosingGap(); }));
+  EXPECT_EQ(f.grid->paintedCellRect(0), f.grid->cellRectInViewport(0));
+}
+
 TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
   GridFixture f(200);
   f.show();
