@@ -58,6 +58,17 @@ public:
           QStringLiteral("OpenSettings"), {},
           {{QStringLiteral("tab"), QStringLiteral("authorization")}});
     });
+    // Another file-search pick searches the same query again from a clean list, keeping the
+    // body's height meanwhile.
+    QObject::connect(results_, &InlineSearchResultsView::fileSearchPickChosen, results_,
+                     [this, &inline_] {
+                       if (mode() != QuickPasteSearchMode::File) return;
+                       search_.preserveFileLoadingBodyHeight();
+                       inline_.selectedFileResultID.set(std::nullopt);
+                       inline_.fileResultIDs.set({});
+                       inline_.fileResultURLsByID.set({});
+                       search_.performInlineFileSearch();
+                     });
     QObject::connect(strip_, &RecentApplicationsStripView::launchRequested, strip_,
                      [this](const QString& bundleId) { launch(bundleId); });
     QObject::connect(strip_, &RecentApplicationsStripView::stopTrackingRequested, strip_,

@@ -124,7 +124,61 @@ std::optional<QString> InlineSearchResultsView::rowAt(const QPoint& point) const
   return std::nullopt;
 }
 
+namespace {
+
+const char* pickTitle(InlineFileSearchPick pick) {
+  return pick == InlineFileSearchPick::Names ? "搜文件/文件夹名" : "搜文件内容";
+}
+
+QFont pickFont(bool chosen) {
+  return interfaceFont(12, chosen ? QFont::DemiBold : QFont::Medium);
+}
+
+// The symbol beside each option and the room between its parts and between the options.
+constexpr double kPickSymbolSize = 11;
+constexpr double kPickInnerSpacing = 6;
+constexpr double kPickSpacing = 14;
+constexpr double kPickLeadingPadding = 10;
+
+} // namespace
+
+void InlineSearchResultsView::setFileSearchPick(InlineFileSearchPick pick) {
+  if (pick_ == pick) return;
+  pick_ = pick;
+  update();
+}
+
+QRectF InlineSearchResultsView::pickRect(InlineFileSearchPick pick) const {
+  double x = kHorizontalPadding + kPickLeadingPadding;
+  for (const InlineFileSearchPick each :
+       {InlineFileSearchPick::Names, InlineFileSearchPick::Contents}) {
+    const double w =
+        kPickSymbolSize + kPickInnerSpacing +
+        QFontMetricsF(pickFont(each == pick_)).horizontalAdvance(localized(pickTitle(each)));
+    const QRectF r(x, Overlay::kVerticalPadding - 2, w, Overlay::kHeaderHeight + 4);
+    if (each == pick) return r;
+    x += w + kPickSpacing;
+  }
+  return {};
+}
+
+std::optional<InlineFileSearchPick> InlineSearchResultsView::pickAt(const QPoint& point) const {
+  if (facts_.mode != QuickPasteSearchMode::File) return std::nullopt;
+  for (const InlineFileSearchPick each :
+       {InlineFileSearchPick::Names, InlineFileSearchPick::Contents})
+    if (pickRect(each).contains(point)) return each;
+  return std::nullopt;
+}
+
 void InlineSearchResultsView::mousePressEvent(QMouseEvent* event) {
+  if (const auto pick = pickAt(event->position().toPoint())) {
+    // The chosen option again writes nothing.
+    if (*pick != pick_) {
+      setFileSearchPick(*pick);
+      Q_EMIT fileSearchPickChosen(*pick);
+    }
+    return;
+  }
   if (body() == InlineSearchBody::ScopeEmpty) {
     Q_EMIT openSearchScopeSettings();
     return;
@@ -146,7 +200,29 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(QColor(255, 255, 255, 120), 1));
   painter.drawPath(card);
 
-  // Header: the result count.
+  // Header: the file mode's picker, then the result count.
+  if (facts_.mode == QuickPasteSearchMode::File) {
+    for (const InlineFileSearchPick each :
+         {InlineFileSearchPick::Names, InlineFileSearchPick::Contents}) {
+      const bool chosen = each == pick_;
+      const QRectF r = pickRect(each);
+      const QColor colour = chosen ? QColor(0x01, 0x80, 0xFF, 240) : faded(foreground_, 0.44);
+      const QRectF dot(r.left(), r.center().y() - kPickSymbolSize / 2, kPickSymbolSize,
+                       kPickSymbolSize);
+      painter.setPen(QPen(colour, 1.2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(dot.adjusted(0.6, 0.6, -0.6, -0.6));
+      if (chosen) {
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(dot.adjusted(3, 3, -3, -3));
+      }
+      painter.setPen(colour);
+      painter.setFont(pickFont(chosen));
+      painter.drawText(r.adjusted(kPickSymbolSize + kPickInnerSpacing, 0, 0, 0),
+                       Qt::AlignVCenter | Qt::AlignLeft, localized(pickTitle(each)));
+    }
+  }
   const qsizetype count = Overlay::resultCount(facts_);
   if (!facts_.trimmedQuery.isEmpty() && count > 0) {
     const QString text =

@@ -23,6 +23,9 @@ struct InlineSearchResultRow {
   static QString fileIconName(const QString& path, bool isDirectory);
 };
 
+// What the file mode searches: names of files and folders, or the contents of files.
+enum class InlineFileSearchPick { Names, Contents };
+
 // The card under the search field in the file and application modes: a header with the
 // result count and a body that shows one of the five states, the result rows with the
 // default selection highlighted and kept in view. A click selects a row, a double click
@@ -34,6 +37,10 @@ public:
 
   void setContent(const InlineSearchOverlayFacts& facts, const QList<InlineSearchResultRow>& rows);
   void setForeground(const QColor& foreground);
+  // The file mode's picker in the header (shown in the file mode only).
+  void setFileSearchPick(InlineFileSearchPick pick);
+  InlineFileSearchPick fileSearchPick() const { return pick_; }
+  std::optional<InlineFileSearchPick> pickAt(const QPoint& point) const;
   InlineSearchBody body() const { return InlineSearchOverlay::body(facts_); }
   // The text of a state body; empty for the results.
   QString stateText() const;
@@ -44,6 +51,8 @@ Q_SIGNALS:
   void rowSelected(const QString& id);
   void rowActivated(const QString& id);
   void openSearchScopeSettings();
+  // A click on the picker option that is not chosen yet.
+  void fileSearchPickChosen(InlineFileSearchPick pick);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,10 +62,12 @@ protected:
 private:
   QRectF rowRect(int index) const;
   double scrollOffset() const;
+  QRectF pickRect(InlineFileSearchPick pick) const;
 
   InlineSearchOverlayFacts facts_;
   QList<InlineSearchResultRow> rows_;
   QColor foreground_ = QColor(20, 20, 20);
+  InlineFileSearchPick pick_ = InlineFileSearchPick::Names;
 };
 
 } // namespace olvu

@@ -63,5 +63,33 @@ TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
   EXPECT_EQ(view.sizeHint().height(), 2 * 10 + 8 + 104 + 20);
 }
 
+TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption) {
+  const ChineseInterface chinese;
+  InlineSearchResultsView view;
+  view.resize(420, 300);
+  InlineSearchOverlayFacts facts;
+  facts.mode = QuickPasteSearchMode::File;
+  facts.trimmedQuery = facts.committedQuery = "rep";
+  view.setContent(facts, {});
+  QSignalSpy chosen(&view, &InlineSearchResultsView::fileSearchPickChosen);
+  const QPoint header(0, 10 + 10);
+  QPoint contents = header, names = header;
+  for (int x = 0; x < view.width(); ++x) {
+    const auto pick = view.pickAt({x, header.y()});
+    if (pick == InlineFileSearchPick::Contents && contents.x() == 0) contents.setX(x + 4);
+    if (pick == InlineFileSearchPick::Names && names.x() == 0) names.setX(x + 4);
+  }
+  ASSERT_GT(contents.x(), names.x()) << "names first, then contents";
+  QTest::mouseClick(&view, Qt::LeftButton, {}, names);
+  EXPECT_EQ(chosen.size(), 0) << "the chosen option writes nothing";
+  QTest::mouseClick(&view, Qt::LeftButton, {}, contents);
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(view.fileSearchPick(), InlineFileSearchPick::Contents);
+
+  facts.mode = QuickPasteSearchMode::Application;
+  view.setContent(facts, {});
+  EXPECT_EQ(view.pickAt(contents), std::nullopt) << "applications have no picker";
+}
+
 } // namespace
 } // namespace olvu
