@@ -28,13 +28,19 @@ TEST(InlineSearchResultRowTest, FileIconsComeFromTheNameAlone) {
             "org.example.x");
 }
 
+// A file-mode query the search has committed.
+InlineSearchOverlayFacts fileQuery() {
+  InlineSearchOverlayFacts facts;
+  facts.mode = QuickPasteSearchMode::File;
+  facts.trimmedQuery = facts.committedQuery = "rep";
+  return facts;
+}
+
 TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
   const ChineseInterface chinese;
   InlineSearchResultsView view;
   view.resize(420, 300);
-  InlineSearchOverlayFacts facts;
-  facts.mode = QuickPasteSearchMode::File;
-  facts.trimmedQuery = facts.committedQuery = "rep";
+  InlineSearchOverlayFacts facts = fileQuery();
   facts.hasFileSearchScopes = false;
   view.setContent(facts, {});
   EXPECT_EQ(view.stateText(), QString::fromUtf8("未设置搜索范围"));
@@ -67,9 +73,7 @@ TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption
   const ChineseInterface chinese;
   InlineSearchResultsView view;
   view.resize(420, 300);
-  InlineSearchOverlayFacts facts;
-  facts.mode = QuickPasteSearchMode::File;
-  facts.trimmedQuery = facts.committedQuery = "rep";
+  InlineSearchOverlayFacts facts = fileQuery();
   view.setContent(facts, {});
   QSignalSpy chosen(&view, &InlineSearchResultsView::fileSearchPickChosen);
   const QPoint header(0, 10 + 10);
