@@ -4,6 +4,7 @@
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/notification_center.h"
+#include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
@@ -14,6 +15,7 @@
 #include "quickpaste/searchbar/recent_applications_strip_metrics.h"
 #include "quickpaste/searchbar/recent_applications_strip_view.h"
 #include "search/application_icon_cache.h"
+#include "search/file_search_opening.h"
 #include "search/recent_app_collections.h"
 
 #include <QMessageBox>
@@ -58,6 +60,16 @@ public:
           QStringLiteral("OpenSettings"), {},
           {{QStringLiteral("tab"), QStringLiteral("authorization")}});
     });
+    QObject::connect(
+        results_, &InlineSearchResultsView::rowActionRequested, results_,
+        [this, &inline_](const QString& id, InlineSearchResultsView::RowAction action) {
+          inline_.selectedFileResultID.set(id);
+          if (action == InlineSearchResultsView::RowAction::Open) {
+            inline_.launchFileSelection();
+          } else {
+            revealFileSearchURL(inline_.fileResultURLsByID().value(id), files_);
+          }
+        });
     // Another file-search pick searches the same query again from a clean list, keeping the
     // body's height meanwhile.
     QObject::connect(results_, &InlineSearchResultsView::fileSearchPickChosen, results_,
@@ -248,6 +260,7 @@ private:
   QuickPasteSearchController& search_;
   QPointer<InlineSearchResultsView> results_;
   QPointer<RecentApplicationsStripView> strip_;
+  FreedesktopFileManager files_;
   QSet<QString> triedIcons_;
   bool iconLoading_ = false;
 };

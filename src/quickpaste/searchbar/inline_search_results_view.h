@@ -13,6 +13,7 @@ struct InlineSearchResultRow {
   QString title;
   QString subtitle; // the folder of a file; empty for an application
   QIcon icon;
+  bool isFile = false; // a file row carries its open and reveal buttons
 
   // A file row: the theme icon of its extension's MIME type (a folder's for directories),
   // decided from the name alone, so no file is read per row.
@@ -45,12 +46,17 @@ public:
   // The text of a state body; empty for the results.
   QString stateText() const;
   std::optional<QString> rowAt(const QPoint& point) const;
+  // The open and reveal buttons at the trailing end of a file row.
+  enum class RowAction { Open, Reveal };
+  std::optional<std::pair<QString, RowAction>> rowActionAt(const QPoint& point) const;
   QSize sizeHint() const override;
 
 Q_SIGNALS:
   void rowSelected(const QString& id);
   void rowActivated(const QString& id);
   void openSearchScopeSettings();
+  // A row's button: the row is selected first.
+  void rowActionRequested(const QString& id, InlineSearchResultsView::RowAction action);
   // A click on the picker option that is not chosen yet.
   void fileSearchPickChosen(InlineFileSearchPick pick);
 
@@ -63,6 +69,7 @@ private:
   QRectF rowRect(int index) const;
   double scrollOffset() const;
   QRectF pickRect(InlineFileSearchPick pick) const;
+  QRectF actionRect(const QRectF& row, RowAction action) const;
 
   InlineSearchOverlayFacts facts_;
   QList<InlineSearchResultRow> rows_;

@@ -67,6 +67,20 @@ TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0][0].toString(), "b");
   EXPECT_EQ(view.sizeHint().height(), 2 * 10 + 8 + 104 + 20);
+
+  // A file row's trailing buttons select the row and ask for their action.
+  QSignalSpy actions(&view, &InlineSearchResultsView::rowActionRequested);
+  const QPoint reveal(420 - 6 - 10 - 10 - 13, second.y());
+  const QPoint open = reveal - QPoint(26 + 8, 0);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, open);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, reveal);
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(actions[0][0].toString(), "b");
+  EXPECT_EQ(actions[0][1].value<InlineSearchResultsView::RowAction>(),
+            InlineSearchResultsView::RowAction::Open);
+  EXPECT_EQ(actions[1][1].value<InlineSearchResultsView::RowAction>(),
+            InlineSearchResultsView::RowAction::Reveal);
+  EXPECT_EQ(opened.size(), 1) << "a button is not a double click";
 }
 
 TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption) {
