@@ -450,6 +450,18 @@ public:
   // front. The chooser is a file dialog unless tests set one.
   void addAppToBlacklistFromOpenPanel(std::function<void(bool added)> done = {});
   void setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser);
+  // The QR code of an item's link, shown by the host the panel sets when it is built: false
+  // when the item has no link or nothing hosts the code.
+  bool showQuickPasteQRCode(const QUuid& itemID);
+  void setQuickPasteQRCodeHost(std::function<bool(const QUuid& itemID, const QUrl& link)> host);
+  bool hasQuickPasteQRCodeHost() const {
+    return bool(quickPasteQRCodeHost_);
+  }
+  // A downloaded update waits to be installed (the panel's restart capsule), and its install.
+  bool olvuAppUpdateIsReadyToInstall() const {
+    return olvuAppUpdatePhase().kind() == OlvuAppUpdatePhase::Kind::ReadyToInstall;
+  }
+  void installReadyOlvuAppUpdate();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -569,6 +581,7 @@ private:
   // A child of the model: its window goes with it.
   RecentApplicationsLauncherController* recentApplicationsLauncher_ = nullptr;
   std::unique_ptr<DesktopFileChooser> desktopFileChooser_;
+  std::function<bool(const QUuid& itemID, const QUrl& link)> quickPasteQRCodeHost_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

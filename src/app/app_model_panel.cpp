@@ -198,6 +198,9 @@ void AppModelPanel::panelBuilt() {
                                   {commands_.get(), window_, &messages_, nullptr,
                                    [this](const QUuid& id, QuickPasteCardMenuCommand command) {
                                      return openItemWindow(id, command);
+                                   },
+                                   [this](QuickPasteCardMenuCommand command) {
+                                     return hasItemWindow(command);
                                    }});
     if (grid) {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
@@ -551,10 +554,13 @@ void AppModelHotKeyTargets::armQuickPasteLock() {
   model_.armQuickPasteLock();
 }
 
+bool AppModelPanel::hasItemWindow(QuickPasteCardMenuCommand command) const {
+  return browser_ &&
+         (command == QuickPasteCardMenuCommand::Preview || command == QuickPasteCardMenuCommand::Edit);
+}
+
 bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) {
-  if (!browser_) return false;
-  if (command != QuickPasteCardMenuCommand::Preview && command != QuickPasteCardMenuCommand::Edit)
-    return false;
+  if (!hasItemWindow(command)) return false;
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const auto at = std::find_if(shown.begin(), shown.end(), [&](const QuickPasteItemSnapshot& card) {
     return card.id == itemID;

@@ -85,6 +85,7 @@ private:
   // The card menu's preview and edit rows: the preview window over that card (false when
   // none opened).
   bool openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command);
+  bool hasItemWindow(QuickPasteCardMenuCommand command) const;
   bool pasteSelectedCard();
   bool pasteCard(int index);
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);

@@ -54,10 +54,14 @@ void AppModel::refreshOlvuAppUpdateReminder() {
   QPointer self(this);
   olvuAppUpdateReminderController_->update(olvuAppUpdatePhase(),
                                            olvuAppUpdateAutomaticallyDownloads(), [self] {
-                                             if (!self || !self->olvuAppUpdateController_) return;
-                                             self->olvuAppUpdateController_->installReadyUpdate();
-                                             self->refreshOlvuAppUpdateAvailability();
+                                             if (self) self->installReadyOlvuAppUpdate();
                                            });
+}
+
+void AppModel::installReadyOlvuAppUpdate() {
+  if (!olvuAppUpdateController_) return;
+  olvuAppUpdateController_->installReadyUpdate();
+  refreshOlvuAppUpdateAvailability();
 }
 
 void AppModel::scheduleOlvuAppUpdateReminderRefresh() {

@@ -38,6 +38,7 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/panel/quick_paste_permission_prompt_presentation.h"
+#include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "search/application_icon_cache.h"
 #include "store/clipboard_item_lookup.h"
 #include "ui/hex_color.h"
@@ -97,12 +98,9 @@ DirectoryHandler readDirectoryHandler() {
 }
 
 std::optional<QUrl> resolvedLink(const QuickPasteItemSnapshot& card, const ClipboardItem* item) {
-  const auto detected = item && item->detectedLinkURLString ? item->detectedLinkURLString
-                                                            : card.detectedLinkURLString;
-  if (detected && QUrl(*detected).isValid()) return QUrl(*detected);
-  const auto found = quickPasteDetectedLinkURLString(item ? item->plainText : card.plainText);
-  if (found) return QUrl(*found);
-  return std::nullopt;
+  return quickPasteItemLink(item && item->detectedLinkURLString ? item->detectedLinkURLString
+                                                                : card.detectedLinkURLString,
+                            item ? item->plainText : card.plainText);
 }
 
 constexpr const char* kPermissionPromptDismissedKey =
@@ -128,6 +126,13 @@ std::optional<qsizetype> renderedIndexOf(const QuickPasteCardGrid& grid, const Q
 }
 
 } // namespace
+
+std::optional<QUrl> quickPasteItemLink(const std::optional<QString>& detected,
+                                       const QString& plainText) {
+  if (detected && QUrl(*detected).isValid()) return QUrl(*detected);
+  if (const auto found = quickPasteDetectedLinkURLString(plainText)) return QUrl(*found);
+  return std::nullopt;
+}
 
 void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
                              std::function<QString()> directoryName,
@@ -327,8 +332,9 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
 
   // The context menu, built per right-click from the stored item behind the card.
   const auto openItemWindow = services.openItemWindow;
-  host.buildMenu = [&model, &data, lookup, commands, toast, shared,
-                    openItemWindow](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
+  const auto hasItemWindow = services.hasItemWindow;
+  host.buildMenu = [&model, &data, lookup, commands, toast, shared, openItemWindow,
+                    hasItemWindow](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
                                     QWidget* parent) -> QMenu* {
     const auto stored = lookup(card.id);
     const ClipboardItem* item = stored ? &**stored : nullptr;
@@ -346,6 +352,17 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
       facts.path = *card.resolvedFilePath;
       facts.fileName = QFileInfo(facts.path).fileName();
     }
+    const auto hasWindow = [hasItemWindow](QuickPasteCardMenuCommand command) {
+      return hasItemWindow && hasItemWindow(command);
+    };
+    facts.canPreview = hasWindow(QuickPasteCardMenuCommand::Preview) ||
+                       (card.contentType == ClipboardContentType::File && !facts.path.isEmpty());
+    facts.canEdit = item && QuickPastePreviewPredicates::isTextPreviewable(*item) &&
+                    hasWindow(QuickPasteCardMenuCommand::Edit);
+    // An item recognised already shows its text (or that there is none) over the card.
+    facts.canRecognizeText = (item && item->ocrText && data.ocrPresentation()) ||
+                             hasWindow(QuickPasteCardMenuCommand::RecognizeText);
+    facts.canShowQRCode = model.hasQuickPasteQRCodeHost();
     QuickPasteCardMenuShortcuts shortcuts;
     shortcuts.copy = model.quickPasteCopyShortcut();
     shortcuts.edit = model.quickPasteEditShortcut();
@@ -422,6 +439,9 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
           toast("未识别到文字内容", true);
         }
         break;
+      case C::MakeQRCode:
+        model.showQuickPasteQRCode(card.id);
+        break;
       case C::Preview:
         if (openWindow && openWindow(card.id, command)) break;
         // Without the item preview a file still shows in the desktop's preview.
@@ -429,7 +449,6 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
           model.systemQuickLookController().showPreview(QUrl::fromLocalFile(path), card.id);
         break;
       case C::Edit:
-      case C::MakeQRCode:
         if (openWindow) openWindow(card.id, command);
         break;
       case C::OpenLink: {

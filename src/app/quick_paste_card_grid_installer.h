@@ -4,9 +4,11 @@
 #include "quickpaste/cards/quick_paste_card_grid_host.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
 
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 namespace olvu {
 
@@ -32,6 +34,8 @@ struct QuickPasteCardGridServices {
   // Opens the window around the panel a menu row asks for (the item's preview, the preview
   // in edit mode, its recognised text, its QR code); false when none opened.
   std::function<bool(const QUuid& itemID, QuickPasteCardMenuCommand command)> openItemWindow;
+  // Whether `openItemWindow` has a window for the command; rows without one are left out.
+  std::function<bool(QuickPasteCardMenuCommand command)> hasItemWindow;
 };
 
 // Builds the card grid over the model and puts it in the panel view's grid slot; the slot
@@ -49,6 +53,9 @@ namespace olvu {
 void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
                              std::function<QString()> directoryName,
                              std::function<QImage()> directoryIcon);
+// The link of an item: the one detected at capture, else its text when that is one address.
+std::optional<QUrl> quickPasteItemLink(const std::optional<QString>& detected,
+                                       const QString& plainText);
 // What a card dragged out carries, from its stored item (none when it is gone).
 QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
                                                     const ClipboardItem* item);

@@ -7,6 +7,7 @@
 #include "app/clipboard_recording_pause.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_search_overlays_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
 #include "model/default_shortcuts.h"
@@ -159,6 +160,9 @@ public:
     flow.isQuickPasteRecentApplicationsStripVisible.observe(
         topBar_, [this] { controller_.commitPendingSearchModeSwitchIfNeeded(); });
     installUpdatePrompt(bar, model, std::move(outside));
+    // The window is handed to the data layer after the panel is built: asked for when needed.
+    overlays_ = installQuickPasteSearchOverlays(
+        view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_);
     // The colours of the user's palette for the scheme in force.
     observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
@@ -190,12 +194,20 @@ public:
     const auto localized = [&model](const char* text) {
       return AppLocalization::string(QString::fromUtf8(text), model.interfaceLanguagePreference());
     };
+    // Unless told otherwise, the model's updater says when an update waits and installs it.
+    if (!outside.updateReady) {
+      modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall());
+      model.olvuAppUpdatePhase.observe(button, [this, &model] {
+        modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall());
+      });
+      outside.updateReady = &modelUpdateReady_;
+      outside.installReadyUpdate = [&model] { model.installReadyOlvuAppUpdate(); };
+    }
     const auto install = outside.installReadyUpdate;
     QObject::connect(button, &UpdatePromptButton::clicked, button, [install] {
       if (install) install();
     });
     Published<bool>* ready = outside.updateReady;
-    if (!ready) return;
     const auto refresh = [this, button, ready, localized] {
       button->setTitle(localized("重启更新"));
       button->setToolTip(localized("Olvu 已下载完成，点此重启并更新。"));
@@ -366,12 +378,15 @@ public:
 
 private:
   QuickPasteCategoryFilter filter_ = QuickPasteCategoryFilter::defaultValue();
+  Published<bool> modelUpdateReady_{false};
   ModelSearchServices services_;
   mutable QuickPasteSearchController controller_;
   QPointer<QuickPasteTopBar> topBar_;
   CategoryTabsView* tabs_ = nullptr;
   std::unique_ptr<CustomCategoryEditor> editor_;
   QPointer<CustomCategoryOverlay> overlay_;
+  // Reads the controller: goes before it.
+  std::unique_ptr<QuickPasteSearchOverlaysInstallation> overlays_;
 };
 
 } // namespace

@@ -12,7 +12,8 @@ class QuickPasteTopBar;
 template <class T> class Published;
 
 // What the top bar takes from outside the panel: the updater's "an update is downloaded and
-// ready" and its install step (the Linux updater never has one ready). Either may be missing.
+// ready" and its install step (the Linux updater never has one ready). Without them the bar
+// follows the model's updater.
 struct QuickPasteTopBarServices {
   Published<bool>* updateReady = nullptr;
   std::function<void()> installReadyUpdate;

@@ -3,6 +3,7 @@
 #include "foundation/app_localization.h"
 #include "platform/key_modifier_mapping.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/preview/sensitive_content_spoiler_text.h"
 
 #include <QDrag>
 #include <QMenu>
@@ -84,9 +85,13 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
     contentChanged();
   };
   hooks.removeGaps = [this](const QUuid& token) {
-    if (entries_.removeIf([&](const QuickPasteCardEntry& e) { return e.id() == token; }) > 0) {
-      contentChanged();
-    }
+    const auto gap = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const QuickPasteCardEntry& e) { return e.id() == token; });
+    if (gap == entries_.end()) return;
+    rememberPlacesAfter(gap - entries_.begin());
+    entries_.removeIf([&](const QuickPasteCardEntry& e) { return e.id() == token; });
+    contentChanged();
+    startSlide();
   };
   hooks.syncRenderedEntries = [this] { syncRenderedEntries(); };
   deletion_ = std::make_unique<QuickPasteCardDeletion>(clock_, std::move(hooks), this);
@@ -286,7 +291,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
   QSet<QUuid> kept;
   lastPaintedCells_ = 0;
   for (qsizetype i = begin; i < end; ++i) {
-    const QRectF rect = cellRectInViewport(i);
+    const QRectF rect = paintedCellRect(i);
     if (i >= entries_.size()) {
       if (rect.intersects(dirty)) paintLoadingCard(painter, rect);
       continue;
@@ -498,6 +503,52 @@ void QuickPasteCardGrid::selectionChanged() {
   if (host_.loadMoreForItem) host_.loadMoreForItem(items.at(t).id);
 }
 
+void QuickPasteCardGrid::rememberPlacesAfter(qsizetype gap) {
+  // Only the cards near the view move visibly; the rest simply take their new places.
+  const double offset = horizontalOffset();
+  const double left = offset - kPaintMargin, right = offset + viewport()->width() + kPaintMargin;
+  slideFrom_.clear();
+  for (qsizetype i = gap + 1; i < entries_.size(); ++i) {
+    const QRectF rect = layout_.cellRect(i);
+    if (rect.left() > right) break;
+    if (rect.right() < left) continue;
+    if (const auto* item = itemAt(i)) slideFrom_.insert(item->id, rect.topLeft());
+  }
+}
+
+void QuickPasteCardGrid::startSlide() {
+  if (slide_) slide_->stop();
+  if (slideFrom_.isEmpty()) return;
+  auto* animation = new QVariantAnimation(this);
+  animation->setStartValue(0.0);
+  animation->setEndValue(1.0);
+  animation->setDuration(kGapCloseSlideMs);
+  animation->setEasingCurve(QEasingCurve::OutCubic);
+  slideProgress_ = 0;
+  connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    slideProgress_ = value.toDouble();
+    viewport()->update();
+  });
+  connect(animation, &QVariantAnimation::finished, this, [this] {
+    slideFrom_.clear();
+    slideProgress_ = 1;
+    viewport()->update();
+  });
+  slide_ = animation;
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRectF QuickPasteCardGrid::paintedCellRect(qsizetype renderedIndex) const {
+  QRectF rect = cellRectInViewport(renderedIndex);
+  if (slideFrom_.isEmpty()) return rect;
+  const auto* item = itemAt(renderedIndex);
+  const auto from = item ? slideFrom_.constFind(item->id) : slideFrom_.cend();
+  if (from == slideFrom_.cend()) return rect;
+  const QPointF start = *from - QPointF(horizontalOffset(), 0);
+  rect.moveTopLeft(start + (rect.topLeft() - start) * slideProgress_);
+  return rect;
+}
+
 void QuickPasteCardGrid::animateOffsetTo(double target, int durationMs) {
   if (scrollAnimation_) scrollAnimation_->stop();
   target = std::clamp(target, 0.0, double(horizontalScrollBar()->maximum()));
@@ -688,8 +739,22 @@ void QuickPasteCardGrid::mouseReleaseEvent(QMouseEvent* event) {
   const bool onContent =
       event->position().y() > rect.top() + QuickPasteCardPresentation::kTopBarHeight;
   const bool locked = host_.isLockArmed && host_.isLockArmed();
-  if (pressedWasSelected_ && onContent && !locked) cells_->reveal(cardInputs(*pressed));
+  if (pressedWasSelected_ && onContent && !locked && cells_->reveal(cardInputs(*pressed)))
+    playRevealBurst(rect);
   handleCardSelection(*visual);
+}
+
+void QuickPasteCardGrid::playRevealBurst(const QRectF& cardRect) {
+  if (!burst_) {
+    burst_ = new SensitiveContentRevealBurst(clock_, viewport());
+    burst_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  // 94 x 42, 10 points below the card's centre.
+  const QPointF centre = cardRect.center() + QPointF(0, 10);
+  burst_->setGeometry(QRectF(centre.x() - 47, centre.y() - 21, 94, 42).toRect());
+  burst_->show();
+  burst_->raise();
+  burst_->setToken(++burstToken_);
 }
 
 void QuickPasteCardGrid::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -22,6 +22,8 @@ class QVariantAnimation;
 
 namespace olvu {
 
+class SensitiveContentRevealBurst;
+
 // Who last moved the selection: only a keyboard move scrolls the grid to the card.
 enum class QuickPasteCardSelectionOrigin { Pointer, Keyboard, ContentMutation };
 
@@ -68,6 +70,11 @@ public:
   // A click on a card: selects it (and leaves file or application search).
   void handleCardSelection(qsizetype visualIndex);
   qsizetype paintedCellCount() const { return lastPaintedCells_; }
+  // Where a card is drawn now: its cell, or on its way there while a gap closes.
+  QRectF paintedCellRect(qsizetype renderedIndex) const;
+  bool isClosingGap() const { return !slideFrom_.isEmpty(); }
+  // The burst played where the last secret was revealed (none before the first reveal).
+  SensitiveContentRevealBurst* revealBurst() const { return burst_; }
 
 Q_SIGNALS:
   void scrolledAwayFromLeadingEdgeChanged(bool away);
@@ -134,6 +141,18 @@ private:
   QPointer<QVariantAnimation> scrollAnimation_;
   qsizetype lastPaintedCells_ = 0;
   std::unique_ptr<QuickPasteCardSourceTooltip> sourceTooltip_;
+  // One burst view for the grid (cards are painted, not widgets), made on the first reveal
+  // and moved to the card of each later one.
+  SensitiveContentRevealBurst* burst_ = nullptr; // a child of the viewport
+  int burstToken_ = 0;
+  void playRevealBurst(const QRectF& cardRect);
+  // A closed gap: the cards after it slide from their old cells to their new ones.
+  static constexpr int kGapCloseSlideMs = 250;
+  void rememberPlacesAfter(qsizetype gap);
+  void startSlide();
+  QHash<QUuid, QPointF> slideFrom_; // content coordinates
+  double slideProgress_ = 1;
+  QPointer<QVariantAnimation> slide_;
 };
 
 } // namespace olvu

@@ -23,8 +23,10 @@ QuickPasteCardMenuEntry entry(Command command, const char* title,
   return e;
 }
 
-QuickPasteCardMenuEntry separator() {
-  return {};
+// A separator between groups; rows left out never leave two in a row.
+void addSeparator(QList<QuickPasteCardMenuEntry>& rows) {
+  if (!rows.isEmpty() && rows.last().command != Command::Separator)
+    rows << QuickPasteCardMenuEntry{};
 }
 
 } // namespace
@@ -54,7 +56,7 @@ QList<QuickPasteCardMenuEntry> quickPasteCardMenuEntries(const QuickPasteItemSna
       type == ClipboardContentType::Image || type == ClipboardContentType::File;
   QList<QuickPasteCardMenuEntry> rows;
   rows << entry(Command::Copy, "复制", shortcutOr(s.copy, "⌘C"));
-  if (textual) rows << entry(Command::Edit, "编辑", shortcutOr(s.edit, "⌘E"));
+  if (textual && facts.canEdit) rows << entry(Command::Edit, "编辑", shortcutOr(s.edit, "⌘E"));
   if (imageOrFile) rows << entry(Command::Download, "下载", shortcutOr(s.download, "⌘S"));
   if (imageOrFile && !facts.fileName.isEmpty()) {
     rows << entry(Command::PasteFileName, "粘贴文件名", shortcutOr(s.pasteFileName, "⌘N"));
@@ -67,17 +69,21 @@ QList<QuickPasteCardMenuEntry> quickPasteCardMenuEntries(const QuickPasteItemSna
   if (type == ClipboardContentType::File) {
     rows << entry(Command::RevealInFolder, "在 Finder 中打开", shortcutOr(s.revealInFolder, "⌘F"));
   }
-  if (quickPasteCardOffersTextRecognition(card)) {
-    rows << separator()
-         << entry(Command::RecognizeText, "OCR识别", shortcutOr(s.recognizeText, "⌘O"));
+  if (facts.canRecognizeText && quickPasteCardOffersTextRecognition(card)) {
+    addSeparator(rows);
+    rows << entry(Command::RecognizeText, "OCR识别", shortcutOr(s.recognizeText, "⌘O"));
   }
-  rows << separator();
-  auto preview = entry(Command::Preview, "预览", shortcutOr(s.preview, "Space"));
-  if (preview.shortcut && preview.shortcut->keyCode == 49) preview.drawsSpaceShortcut = true;
-  rows << preview << separator();
+  if (facts.canPreview) {
+    addSeparator(rows);
+    auto preview = entry(Command::Preview, "预览", shortcutOr(s.preview, "Space"));
+    if (preview.shortcut && preview.shortcut->keyCode == 49) preview.drawsSpaceShortcut = true;
+    rows << preview;
+  }
+  addSeparator(rows);
   if (facts.hasLink) {
-    rows << entry(Command::OpenLink, "访问") << entry(Command::MakeQRCode, "生成二维码")
-         << separator();
+    rows << entry(Command::OpenLink, "访问");
+    if (facts.canShowQRCode) rows << entry(Command::MakeQRCode, "生成二维码");
+    addSeparator(rows);
   }
   rows << entry(Command::ToggleFavorite, facts.isFavorite ? "移出收藏" : "加入收藏",
                 shortcutOr(s.toggleFavorite, "⌘K"));

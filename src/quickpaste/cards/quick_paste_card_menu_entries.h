@@ -45,6 +45,12 @@ struct QuickPasteCardMenuFacts {
   bool hasLink = false;    // a link resolves and the card is neither image nor file
   QString fileName;
   QString path;
+  // The windows around the panel that some rows open, as they can act for this item: a row
+  // whose window cannot show the item is left out rather than offered to do nothing.
+  bool canPreview = true;
+  bool canEdit = true;          // the preview edits this item's text
+  bool canRecognizeText = true; // a recognition result or the preview's recognition
+  bool canShowQRCode = true;
 };
 
 struct QuickPasteCardMenuEntry {

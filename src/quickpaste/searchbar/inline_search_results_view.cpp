@@ -44,7 +44,7 @@ InlineSearchResultRow InlineSearchResultRow::file(const QString& id, const QStri
   const QFileInfo info(path);
   const QString iconName = fileIconName(path, isDirectory);
   return {id, info.fileName(), info.path(),
-          QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic")))};
+          QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic"))), true};
 }
 
 InlineSearchResultRow InlineSearchResultRow::application(const QString& bundleId,
@@ -124,7 +124,86 @@ std::optional<QString> InlineSearchResultsView::rowAt(const QPoint& point) const
   return std::nullopt;
 }
 
+namespace {
+
+const char* pickTitle(InlineFileSearchPick pick) {
+  return pick == InlineFileSearchPick::Names ? "搜文件/文件夹名" : "搜文件内容";
+}
+
+QFont pickFont(bool chosen) {
+  return interfaceFont(12, chosen ? QFont::DemiBold : QFont::Medium);
+}
+
+// The symbol beside each option and the room between its parts and between the options.
+constexpr double kPickSymbolSize = 11;
+constexpr double kPickInnerSpacing = 6;
+constexpr double kPickSpacing = 14;
+constexpr double kPickLeadingPadding = 10;
+
+} // namespace
+
+void InlineSearchResultsView::setFileSearchPick(InlineFileSearchPick pick) {
+  if (pick_ == pick) return;
+  pick_ = pick;
+  update();
+}
+
+QRectF InlineSearchResultsView::pickRect(InlineFileSearchPick pick) const {
+  double x = kHorizontalPadding + kPickLeadingPadding;
+  for (const InlineFileSearchPick each :
+       {InlineFileSearchPick::Names, InlineFileSearchPick::Contents}) {
+    const double w =
+        kPickSymbolSize + kPickInnerSpacing +
+        QFontMetricsF(pickFont(each == pick_)).horizontalAdvance(localized(pickTitle(each)));
+    const QRectF r(x, Overlay::kVerticalPadding - 2, w, Overlay::kHeaderHeight + 4);
+    if (each == pick) return r;
+    x += w + kPickSpacing;
+  }
+  return {};
+}
+
+std::optional<InlineFileSearchPick> InlineSearchResultsView::pickAt(const QPoint& point) const {
+  if (facts_.mode != QuickPasteSearchMode::File) return std::nullopt;
+  for (const InlineFileSearchPick each :
+       {InlineFileSearchPick::Names, InlineFileSearchPick::Contents})
+    if (pickRect(each).contains(point)) return each;
+  return std::nullopt;
+}
+
+QRectF InlineSearchResultsView::actionRect(const QRectF& row, RowAction action) const {
+  // Two 26-point buttons, 8 apart, 10 in from the row's trailing edge.
+  constexpr double kSize = 26, kSpacing = 8, kTrailing = 10;
+  const double right =
+      row.right() - kTrailing - (action == RowAction::Reveal ? 0 : kSize + kSpacing);
+  return {right - kSize, row.center().y() - kSize / 2, kSize, kSize};
+}
+
+std::optional<std::pair<QString, InlineSearchResultsView::RowAction>>
+InlineSearchResultsView::rowActionAt(const QPoint& point) const {
+  if (body() != InlineSearchBody::Results) return std::nullopt;
+  for (int i = 0; i < rows_.size(); ++i) {
+    if (!rows_[i].isFile) continue;
+    const QRectF row = rowRect(i);
+    for (const RowAction action : {RowAction::Open, RowAction::Reveal})
+      if (actionRect(row, action).contains(point)) return std::pair{rows_[i].id, action};
+  }
+  return std::nullopt;
+}
+
 void InlineSearchResultsView::mousePressEvent(QMouseEvent* event) {
+  if (const auto action = rowActionAt(event->position().toPoint())) {
+    Q_EMIT rowSelected(action->first);
+    Q_EMIT rowActionRequested(action->first, action->second);
+    return;
+  }
+  if (const auto pick = pickAt(event->position().toPoint())) {
+    // The chosen option again writes nothing.
+    if (*pick != pick_) {
+      setFileSearchPick(*pick);
+      Q_EMIT fileSearchPickChosen(*pick);
+    }
+    return;
+  }
   if (body() == InlineSearchBody::ScopeEmpty) {
     Q_EMIT openSearchScopeSettings();
     return;
@@ -146,7 +225,29 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(QColor(255, 255, 255, 120), 1));
   painter.drawPath(card);
 
-  // Header: the result count.
+  // Header: the file mode's picker, then the result count.
+  if (facts_.mode == QuickPasteSearchMode::File) {
+    for (const InlineFileSearchPick each :
+         {InlineFileSearchPick::Names, InlineFileSearchPick::Contents}) {
+      const bool chosen = each == pick_;
+      const QRectF r = pickRect(each);
+      const QColor colour = chosen ? QColor(0x01, 0x80, 0xFF, 240) : faded(foreground_, 0.44);
+      const QRectF dot(r.left(), r.center().y() - kPickSymbolSize / 2, kPickSymbolSize,
+                       kPickSymbolSize);
+      painter.setPen(QPen(colour, 1.2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(dot.adjusted(0.6, 0.6, -0.6, -0.6));
+      if (chosen) {
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(dot.adjusted(3, 3, -3, -3));
+      }
+      painter.setPen(colour);
+      painter.setFont(pickFont(chosen));
+      painter.drawText(r.adjusted(kPickSymbolSize + kPickInnerSpacing, 0, 0, 0),
+                       Qt::AlignVCenter | Qt::AlignLeft, localized(pickTitle(each)));
+    }
+  }
   const qsizetype count = Overlay::resultCount(facts_);
   if (!facts_.trimmedQuery.isEmpty() && count > 0) {
     const QString text =
@@ -184,7 +285,20 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
       painter.fillPath(highlight, QColor(0x01, 0x80, 0xFF, 46));
     }
     rows_[i].icon.paint(&painter, QRect(int(r.left() + 8), int(r.center().y() - 13), 26, 26));
-    const QRectF text = r.adjusted(44, 0, -8, 0);
+    QRectF text = r.adjusted(44, 0, -8, 0);
+    if (rows_[i].isFile) {
+      for (const auto& [action, symbol] : {std::pair{RowAction::Open, "arrow.up.forward.app"},
+                                           std::pair{RowAction::Reveal, "folder"}}) {
+        const QRectF button = actionRect(r, action);
+        QPainterPath back;
+        back.addRoundedRect(button, 8, 8);
+        painter.fillPath(back, faded(foreground_, 0.06));
+        const QPixmap glyph = SymbolIcon::pixmap(QString::fromLatin1(symbol), QSize(13, 13),
+                                                 faded(foreground_, 0.75), devicePixelRatioF());
+        painter.drawPixmap(QPointF(button.center().x() - 6.5, button.center().y() - 6.5), glyph);
+      }
+      text.setRight(actionRect(r, RowAction::Open).left() - 8);
+    }
     painter.setPen(faded(foreground_, 0.92));
     painter.setFont(interfaceFont(13, QFont::Medium));
     if (rows_[i].subtitle.isEmpty()) {

@@ -13,6 +13,7 @@ struct InlineSearchResultRow {
   QString title;
   QString subtitle; // the folder of a file; empty for an application
   QIcon icon;
+  bool isFile = false; // a file row carries its open and reveal buttons
 
   // A file row: the theme icon of its extension's MIME type (a folder's for directories),
   // decided from the name alone, so no file is read per row.
@@ -22,6 +23,9 @@ struct InlineSearchResultRow {
                                            const QIcon& cachedIcon);
   static QString fileIconName(const QString& path, bool isDirectory);
 };
+
+// What the file mode searches: names of files and folders, or the contents of files.
+enum class InlineFileSearchPick { Names, Contents };
 
 // The card under the search field in the file and application modes: a header with the
 // result count and a body that shows one of the five states, the result rows with the
@@ -34,16 +38,27 @@ public:
 
   void setContent(const InlineSearchOverlayFacts& facts, const QList<InlineSearchResultRow>& rows);
   void setForeground(const QColor& foreground);
+  // The file mode's picker in the header (shown in the file mode only).
+  void setFileSearchPick(InlineFileSearchPick pick);
+  InlineFileSearchPick fileSearchPick() const { return pick_; }
+  std::optional<InlineFileSearchPick> pickAt(const QPoint& point) const;
   InlineSearchBody body() const { return InlineSearchOverlay::body(facts_); }
   // The text of a state body; empty for the results.
   QString stateText() const;
   std::optional<QString> rowAt(const QPoint& point) const;
+  // The open and reveal buttons at the trailing end of a file row.
+  enum class RowAction { Open, Reveal };
+  std::optional<std::pair<QString, RowAction>> rowActionAt(const QPoint& point) const;
   QSize sizeHint() const override;
 
 Q_SIGNALS:
   void rowSelected(const QString& id);
   void rowActivated(const QString& id);
   void openSearchScopeSettings();
+  // A row's button: the row is selected first.
+  void rowActionRequested(const QString& id, InlineSearchResultsView::RowAction action);
+  // A click on the picker option that is not chosen yet.
+  void fileSearchPickChosen(InlineFileSearchPick pick);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,10 +68,13 @@ protected:
 private:
   QRectF rowRect(int index) const;
   double scrollOffset() const;
+  QRectF pickRect(InlineFileSearchPick pick) const;
+  QRectF actionRect(const QRectF& row, RowAction action) const;
 
   InlineSearchOverlayFacts facts_;
   QList<InlineSearchResultRow> rows_;
   QColor foreground_ = QColor(20, 20, 20);
+  InlineFileSearchPick pick_ = InlineFileSearchPick::Names;
 };
 
 } // namespace olvu

@@ -1,6 +1,10 @@
+#include "analysis/content_analysis_service.h"
 #include "foundation/manual_clock.h"
+#include "foundation/worker_pool.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/preview/sensitive_content_spoiler_text.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,7 +26,8 @@ struct GridFixture {
   bool prompt = false;
   std::unique_ptr<QuickPasteCardGrid> grid;
 
-  explicit GridFixture(int count, QuickPastePanelRowMode mode = QuickPastePanelRowMode::Single) {
+  explicit GridFixture(int count, QuickPastePanelRowMode mode = QuickPastePanelRowMode::Single,
+                       const std::function<void(QuickPasteCardGridHost&)>& configure = {}) {
     setItems(count);
     QuickPasteCardGridHost host;
     host.state = &state;
@@ -45,6 +50,7 @@ struct GridFixture {
     };
     host.delayedDeletionEnabled = [] { return true; };
     host.isKeyRepeating = [] { return true; }; // keyboard moves scroll without animation
+    if (configure) configure(host);
     grid = std::make_unique<QuickPasteCardGrid>(std::move(host), clock);
     grid->setRowMode(mode);
     grid->resize(800, int(QuickPasteCardGridLayout::gridHeight(mode)));
@@ -166,6 +172,62 @@ TEST(QuickPasteCardGrid, DoubleClickPastesTheCard) {
   ASSERT_EQ(f.pasted.size(), 1);
   EXPECT_EQ(f.pasted.first(), std::make_pair(1, f.id(1)));
   EXPECT_EQ(f.state.selectedIndex(), 1);
+}
+
+TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
+  WorkerPool pool{{QStringLiteral("grid-test"), 1, std::nullopt}};
+  ContentAnalysisService::Detectors detectors;
+  detectors.language = [](const QString&, ClipboardContentType) { return std::nullopt; };
+  detectors.sensitive = [](const QString&) {
+    return SensitiveContentMatches{{QUuid::createUuid(), {0, 4}, SensitiveContentKind::Password}};
+  };
+  ContentAnalysisService analysis({}, detectors, pool, 8);
+  GridFixture f(2, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    host.analysis = &analysis;
+    host.pool = &pool;
+    host.maskingEnabled = [] { return true; };
+  });
+  f.show();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent;
+  }));
+  // The second card is not selected: the tap selects it and reveals nothing.
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(1));
+  EXPECT_EQ(f.grid->revealBurst(), nullptr);
+  f.state.selectedIndex.set(0);
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(0));
+  EXPECT_FALSE(f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent);
+  SensitiveContentRevealBurst* burst = f.grid->revealBurst();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_TRUE(burst->isVisible());
+  EXPECT_EQ(burst->size(), QSize(94, 42));
+  EXPECT_EQ(QRectF(burst->geometry()).center(),
+            f.grid->cellRectInViewport(0).center() + QPointF(0, 10))
+      << "centred 10 points below the card's centre";
+}
+
+TEST(QuickPasteCardGrid, TheCardsAfterADeletedOneSlideIntoItsPlace) {
+  QuickPasteState* shown = nullptr;
+  GridFixture f(5, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    host.delayedDeletionEnabled = [] { return false; };
+    host.recordAndDelete = [&](const QUuid& id, bool) {
+      QList<QuickPasteItemSnapshot> items = shown->displayedItems();
+      items.removeIf([&](const QuickPasteItemSnapshot& item) { return item.id == id; });
+      shown->displayedItems.set(items);
+    };
+  });
+  shown = &f.state;
+  f.show();
+  const QUuid second = f.id(1);
+  const QRectF secondCell = f.grid->cellRectInViewport(1);
+  f.grid->deletion().requestDisplayedItemDeletion(f.id(0), 0);
+  f.clock.advance(150ms); // faded, deleted
+  f.clock.advance(320ms); // the gap goes
+  ASSERT_EQ(f.grid->renderedEntries().first().id(), second);
+  EXPECT_TRUE(f.grid->isClosingGap());
+  EXPECT_EQ(f.grid->paintedCellRect(0), secondCell) << "it starts from where it stood";
+  ASSERT_TRUE(test::waitUntil([&] { return !f.grid->isClosingGap(); }));
+  EXPECT_EQ(f.grid->paintedCellRect(0), f.grid->cellRectInViewport(0));
 }
 
 TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {

@@ -50,6 +50,50 @@ TEST(QuickPasteCardMenuEntries, RowsPerType) {
   EXPECT_TRUE(rows.last().destructive);
 }
 
+TEST(QuickPasteCardMenuEntries, RowsWhoseWindowCannotActAreLeftOut) {
+  const QuickPasteCardMenuFacts all{.itemExists = true, .hasLink = true};
+  struct Case {
+    bool QuickPasteCardMenuFacts::*window;
+    ClipboardContentType type;
+    std::optional<QString> path;
+    QStringList expected;
+  };
+  const QList<Case> cases = {
+      {&QuickPasteCardMenuFacts::canEdit,
+       ClipboardContentType::Text,
+       std::nullopt,
+       {"复制", "─", "预览", "─", "访问", "生成二维码", "─", "加入收藏", "自定义分类", "置项",
+        "分享", "删除"}},
+      {&QuickPasteCardMenuFacts::canShowQRCode,
+       ClipboardContentType::Link,
+       std::nullopt,
+       {"复制", "编辑", "─", "预览", "─", "访问", "─", "加入收藏", "自定义分类", "置项", "分享",
+        "删除"}},
+      {&QuickPasteCardMenuFacts::canPreview,
+       ClipboardContentType::Code,
+       std::nullopt,
+       {"复制", "编辑", "─", "访问", "生成二维码", "─", "加入收藏", "自定义分类", "置项", "分享",
+        "删除"}},
+      // Without the preview either, the recognition row stands alone between separators.
+      {&QuickPasteCardMenuFacts::canPreview,
+       ClipboardContentType::Image,
+       std::nullopt,
+       {"复制", "下载", "─", "OCR识别", "─", "加入收藏", "自定义分类", "置项", "分享", "删除"}},
+      {&QuickPasteCardMenuFacts::canRecognizeText,
+       ClipboardContentType::File,
+       "/tmp/r.pdf",
+       {"复制", "下载", "在 Finder 中打开", "─", "预览", "─", "加入收藏", "自定义分类", "置项",
+        "分享", "删除"}},
+  };
+  for (const Case& c : cases) {
+    QuickPasteCardMenuFacts facts = all;
+    facts.hasLink = c.type != ClipboardContentType::Image && c.type != ClipboardContentType::File;
+    facts.*c.window = false;
+    EXPECT_EQ(titles(quickPasteCardMenuEntries(card(c.type, c.path), facts, {})), c.expected)
+        << int(c.type);
+  }
+}
+
 TEST(QuickPasteCardMenuEntries, ShortcutsFallBackToDefaults) {
   QuickPasteCardMenuShortcuts shortcuts;
   shortcuts.share = QStringLiteral("not a shortcut");

@@ -28,13 +28,19 @@ TEST(InlineSearchResultRowTest, FileIconsComeFromTheNameAlone) {
             "org.example.x");
 }
 
+// A file-mode query the search has committed.
+InlineSearchOverlayFacts fileQuery() {
+  InlineSearchOverlayFacts facts;
+  facts.mode = QuickPasteSearchMode::File;
+  facts.trimmedQuery = facts.committedQuery = "rep";
+  return facts;
+}
+
 TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
   const ChineseInterface chinese;
   InlineSearchResultsView view;
   view.resize(420, 300);
-  InlineSearchOverlayFacts facts;
-  facts.mode = QuickPasteSearchMode::File;
-  facts.trimmedQuery = facts.committedQuery = "rep";
+  InlineSearchOverlayFacts facts = fileQuery();
   facts.hasFileSearchScopes = false;
   view.setContent(facts, {});
   EXPECT_EQ(view.stateText(), QString::fromUtf8("未设置搜索范围"));
@@ -61,6 +67,46 @@ TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0][0].toString(), "b");
   EXPECT_EQ(view.sizeHint().height(), 2 * 10 + 8 + 104 + 20);
+
+  // A file row's trailing buttons select the row and ask for their action.
+  QSignalSpy actions(&view, &InlineSearchResultsView::rowActionRequested);
+  const QPoint reveal(420 - 6 - 10 - 10 - 13, second.y());
+  const QPoint open = reveal - QPoint(26 + 8, 0);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, open);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, reveal);
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(actions[0][0].toString(), "b");
+  EXPECT_EQ(actions[0][1].value<InlineSearchResultsView::RowAction>(),
+            InlineSearchResultsView::RowAction::Open);
+  EXPECT_EQ(actions[1][1].value<InlineSearchResultsView::RowAction>(),
+            InlineSearchResultsView::RowAction::Reveal);
+  EXPECT_EQ(opened.size(), 1) << "a button is not a double click";
+}
+
+TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption) {
+  const ChineseInterface chinese;
+  InlineSearchResultsView view;
+  view.resize(420, 300);
+  InlineSearchOverlayFacts facts = fileQuery();
+  view.setContent(facts, {});
+  QSignalSpy chosen(&view, &InlineSearchResultsView::fileSearchPickChosen);
+  const QPoint header(0, 10 + 10);
+  QPoint contents = header, names = header;
+  for (int x = 0; x < view.width(); ++x) {
+    const auto pick = view.pickAt({x, header.y()});
+    if (pick == InlineFileSearchPick::Contents && contents.x() == 0) contents.setX(x + 4);
+    if (pick == InlineFileSearchPick::Names && names.x() == 0) names.setX(x + 4);
+  }
+  ASSERT_GT(contents.x(), names.x()) << "names first, then contents";
+  QTest::mouseClick(&view, Qt::LeftButton, {}, names);
+  EXPECT_EQ(chosen.size(), 0) << "the chosen option writes nothing";
+  QTest::mouseClick(&view, Qt::LeftButton, {}, contents);
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(view.fileSearchPick(), InlineFileSearchPick::Contents);
+
+  facts.mode = QuickPasteSearchMode::Application;
+  view.setContent(facts, {});
+  EXPECT_EQ(view.pickAt(contents), std::nullopt) << "applications have no picker";
 }
 
 } // namespace

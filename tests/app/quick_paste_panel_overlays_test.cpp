@@ -1,0 +1,142 @@
+#include "app_model_fixture.h"
+
+#include "app/app_model_panel.h"
+#include "app/applications_feature.h"
+#include "app/quick_paste_data_feature.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/fake/fake_updater.h"
+#include "quickpaste/panel/quick_paste_panel.h"
+#include "quickpaste/panel/quick_paste_panel_layout.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/searchbar/recent_applications_strip_view.h"
+#include "quickpaste/searchbar/update_prompt_button.h"
+#include "search/recent_app_collections.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+// A model with the panel's window system, two copies (a link and a plain text), and the
+// panel summoned.
+struct Harness {
+  FakePanelWindowSystem windowSystem;
+  FakeGlobalPointerMonitor pointerMonitor;
+  test::AppModelHarness h;
+  AppModel* model = nullptr;
+
+  explicit Harness(Updater* updater = nullptr) {
+    h.panelWindowSystem = &windowSystem;
+    h.pointerMonitor = &pointerMonitor;
+    h.screens.setDisplays({DisplayInfo{.id = 1,
+                                       .name = QStringLiteral("DP-1"),
+                                       .frame = QRectF(0, 0, 1920, 1080),
+                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
+                                       .isPrimary = true}});
+    AppModelEnvironment env = h.environment();
+    env.updater = updater;
+    h.model = std::make_unique<AppModel>(env, h.container, SyncProvider::Local, std::nullopt);
+    model = h.model.get();
+    // The update reminder is answered "later": only the panel's capsule installs.
+    model->setOlvuAppUpdateReminderAlertPresenter(
+        [] { return OlvuAppUpdateReminderChoice::RestartLater; });
+    h.settle();
+    h.monitor.capture(1, test::textSnapshot(QStringLiteral("https://example.com/a")));
+    h.monitor.capture(2, test::textSnapshot(QStringLiteral("no link here")));
+    h.settle();
+    model->quickPastePanel().togglePanel();
+    EXPECT_TRUE(test::waitUntil([&] {
+      h.settle();
+      return model->quickPaste().panelShown() && model->quickPaste().displayedItems().size() == 2;
+    }));
+  }
+
+  QUuid idOf(const QString& text) const {
+    for (const QuickPasteItemSnapshot& card : model->quickPaste().displayedItems())
+      if (card.plainText == text) return card.id;
+    return {};
+  }
+};
+
+TEST(QuickPastePanelOverlaysTest, TheQRCodeGoesToThePanelsHostWithTheItemsLink) {
+  Harness p;
+  const QUuid link = p.idOf(QStringLiteral("https://example.com/a"));
+  const QUuid plain = p.idOf(QStringLiteral("no link here"));
+  ASSERT_FALSE(link.isNull());
+  EXPECT_FALSE(p.model->hasQuickPasteQRCodeHost());
+  EXPECT_FALSE(p.model->showQuickPasteQRCode(link)) << "nothing hosts the code";
+
+  QList<std::pair<QUuid, QUrl>> shown;
+  p.model->setQuickPasteQRCodeHost([&](const QUuid& id, const QUrl& url) {
+    shown.append({id, url});
+    return true;
+  });
+  EXPECT_TRUE(p.model->showQuickPasteQRCode(link));
+  EXPECT_FALSE(p.model->showQuickPasteQRCode(plain));
+  EXPECT_FALSE(p.model->showQuickPasteQRCode(QUuid::createUuid()));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].first, link);
+  EXPECT_EQ(shown[0].second, QUrl(QStringLiteral("https://example.com/a")));
+}
+
+TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrackedApplications) {
+  Harness p;
+  RecentAppCollections* recent = p.model->applications().recentApps();
+  ASSERT_TRUE(recent);
+  for (const char* id : {"org.example.Mail", "org.example.Terminal"}) {
+    RecentAppRecord record;
+    record.bundleId = QString::fromLatin1(id);
+    record.appName = record.bundleId.section(QLatin1Char('.'), -1);
+    record.lastUsedAt = p.h.clock.now();
+    recent->upsert(record, 1);
+  }
+  recent->moveRecentApps({QStringLiteral("org.example.Mail")}, true);
+
+  QuickPastePanelView* view = p.model->quickPastePanel().view();
+  QuickPastePanelWindowController* window = p.model->quickPastePanel().windowController();
+  ASSERT_TRUE(view && window);
+  const int closedHeight = window->panel()->height();
+  const QRectF chrome = view->state().chromeRect();
+
+  QuickPastePanelFlowState& flow = p.model->quickPasteData().panelFlowState();
+  flow.isQuickPasteRecentApplicationsStripVisible.set(true);
+  p.h.settle();
+  EXPECT_TRUE(view->state().recentApplicationsStripSpaceReserved);
+  EXPECT_EQ(window->panel()->height(),
+            closedHeight + int(QuickPastePanelLayout::kRecentApplicationsStripHeight));
+  EXPECT_EQ(view->state().chromeRect().height(), chrome.height()) << "the chrome keeps its size";
+  auto* strip = view->findChild<RecentApplicationsStripView*>();
+  ASSERT_TRUE(strip);
+  EXPECT_TRUE(strip->isVisible());
+  ASSERT_EQ(strip->shown().size(), 1);
+  EXPECT_EQ(strip->shown()[0].bundleId, QStringLiteral("org.example.Terminal"));
+  EXPECT_LE(strip->geometry().bottom(), view->state().chromeRect().top());
+
+  flow.isQuickPasteRecentApplicationsStripVisible.set(false);
+  p.h.settle();
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_EQ(window->panel()->height(), closedHeight);
+}
+
+TEST(QuickPastePanelOverlaysTest, TheRestartCapsuleShowsWhileTheUpdaterHasAnUpdateReady) {
+  FakeUpdater updater; // outlives the model
+  Harness p(&updater);
+  auto* button = p.model->quickPastePanel().view()->findChild<UpdatePromptButton*>();
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(button->isVisible());
+  int installs = 0;
+  updater.delegate->willInstallUpdateOnQuit({QStringLiteral("2.0")}, [&] { ++installs; });
+  p.h.settle();
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(installs, 0);
+  Q_EMIT button->clicked();
+  p.h.settle();
+  EXPECT_EQ(installs, 1);
+  EXPECT_FALSE(button->isVisible());
+}
+
+} // namespace
+} // namespace olvu
