@@ -11,6 +11,7 @@
 #include "foundation/persistence/model_context.h"
 #include "platform/file_manager.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
+#include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_service.h"
@@ -188,6 +189,8 @@ void AppModelPanel::panelBuilt() {
   if (panelView) {
     connect(panelView, &QuickPastePanelView::quitCancelled, this,
             [&flow] { flow.quickPasteShowsQuitConfirmation.set(false); });
+    connect(panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
+            [this] { setQRCodeURL(std::nullopt); });
     connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
       if (QuickPastePanelFlows* flows = data_->panelFlows()) flows->confirmQuickPasteQuit();
     });
@@ -202,8 +205,25 @@ void AppModelPanel::panelBuilt() {
     if (grid) {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
               &QuickPasteCardGrid::setShowsFooterByteCount);
+      if (panelView) connectProtectedDeletion(*panelView, *grid);
     }
   }
+}
+
+void AppModelPanel::connectProtectedDeletion(QuickPastePanelView& panelView,
+                                             QuickPasteCardGrid& grid) {
+  grid_ = &grid;
+  // The cards decide when a protected item asks; the panel shows the question over itself.
+  QuickPasteCardDeletion& deletion = grid.deletion();
+  connect(&deletion, &QuickPasteCardDeletion::changed, this, [this] { pushViewState(); });
+  connect(&panelView, &QuickPastePanelView::protectedDeletionConfirmed, &deletion,
+          &QuickPasteCardDeletion::confirmProtectedDeletion);
+  connect(&panelView, &QuickPastePanelView::protectedDeletionCancelled, &deletion,
+          &QuickPasteCardDeletion::cancelProtectedDeletionConfirmation);
+  // A question left open when the panel goes down is no answer: the item stays.
+  model_.quickPaste().panelShown.observe(&grid, [this, &deletion] {
+    if (!model_.quickPaste().panelShown()) deletion.cancelProtectedDeletionConfirmation();
+  });
 }
 
 void AppModelPanel::refreshAppearance() {
@@ -233,6 +253,8 @@ void AppModelPanel::pushViewState() {
   state.interactionLocked = flow.quickPasteInteractionLocked();
   state.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   state.showsCategoryEditor = flow.isQuickPasteCustomCategoryEditorVisible();
+  state.showsProtectedDeletionConfirmation =
+      grid_ && grid_->deletion().protectedDeletionConfirmation().has_value();
   QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController();
   state.statusToast = QuickPasteStatusToast::presented(
       messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},
@@ -434,6 +456,9 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::PasteFilePath:
   case Action::CopyFilePath:
     return runFileKey(decision.action);
+  case Action::EditItem:
+  case Action::ShowOcr:
+    return openSelectedItemWindow(decision.action);
   case Action::SwitchSearchMode:
     switchSearchMode(decision.reverse);
     return true;
@@ -545,14 +570,15 @@ void AppModelHotKeyTargets::armQuickPasteLock() {
 }
 
 bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) {
-  if (!browser_) return false;
-  if (command != QuickPasteCardMenuCommand::Preview && command != QuickPasteCardMenuCommand::Edit)
-    return false;
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const auto at = std::find_if(shown.begin(), shown.end(), [&](const QuickPasteItemSnapshot& card) {
     return card.id == itemID;
   });
   if (at == shown.end()) return false;
+  if (command == QuickPasteCardMenuCommand::MakeQRCode) return presentQRCode(*at);
+  if (!browser_) return false;
+  if (command != QuickPasteCardMenuCommand::Preview && command != QuickPasteCardMenuCommand::Edit)
+    return false;
   // The preview shows the selected card: the menu's card becomes it, as a click would make it.
   model_.quickPaste().selectedIndex.set(at - shown.begin());
   QuickPastePreviewWindow* preview = browser_->previewWindow();
@@ -562,6 +588,31 @@ bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuComman
   if (!preview || !preview->isVisible() || preview->previewedItemID() != itemID) return false;
   if (command == QuickPasteCardMenuCommand::Edit) preview->enterEditMode();
   return true;
+}
+
+bool AppModelPanel::presentQRCode(const QuickPasteItemSnapshot& card) {
+  QuickPastePanelView* panelView = view();
+  if (!panelView) return false;
+  const std::optional<ClipboardItem> item = fetchItem_ ? fetchItem_(card.id) : std::nullopt;
+  const std::optional<QUrl> url = quickPasteCardLink(card, item ? &*item : nullptr);
+  if (!url) {
+    messages_.showToast(AppLocalization::string(QStringLiteral("链接无效，无法生成二维码"),
+                                                model_.interfaceLanguagePreference()),
+                        true);
+    return false;
+  }
+  // The drawer would cover the card in the middle of the panel.
+  model_.quickPaste().recentAppsDrawerVisible.set(false);
+  setQRCodeURL(url);
+  return true;
+}
+
+void AppModelPanel::setQRCodeURL(const std::optional<QUrl>& url) {
+  QuickPastePanelView* panelView = view();
+  if (!panelView) return;
+  QuickPastePanelViewState state = panelView->state();
+  state.qrCodeURL = url;
+  panelView->setState(state);
 }
 
 } // namespace olvu

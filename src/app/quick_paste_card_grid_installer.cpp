@@ -501,4 +501,9 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   return grid;
 }
 
+std::optional<QUrl> quickPasteCardLink(const QuickPasteItemSnapshot& card,
+                                       const ClipboardItem* item) {
+  return resolvedLink(card, item);
+}
+
 } // namespace olvu

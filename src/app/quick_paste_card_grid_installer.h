@@ -4,6 +4,7 @@
 #include "quickpaste/cards/quick_paste_card_grid_host.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
 
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -52,5 +53,10 @@ void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
 // What a card dragged out carries, from its stored item (none when it is gone).
 QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
                                                     const ClipboardItem* item);
+
+// The link a card stands for: the stored item's detected link, else the card's, else one
+// found in the text; none when there is no link.
+std::optional<QUrl> quickPasteCardLink(const QuickPasteItemSnapshot& card,
+                                       const ClipboardItem* item);
 
 } // namespace olvu

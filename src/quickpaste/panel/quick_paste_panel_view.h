@@ -9,6 +9,7 @@
 namespace olvu {
 
 class QuickPasteConfirmationCard;
+class QuickPasteLinkQRCodeCard;
 class QuickPasteLockCard;
 class QuickPasteStatusToast;
 
@@ -35,6 +36,7 @@ public:
   QuickPasteStatusToast* statusToast() const { return statusToast_; }
   QuickPasteConfirmationCard* quitCard() const { return quitCard_; }
   QuickPasteConfirmationCard* protectedDeletionCard() const { return deletionCard_; }
+  QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
   QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -47,6 +49,8 @@ Q_SIGNALS:
   // The protected-deletion card's buttons; a click beside it cancels too.
   void protectedDeletionCancelled();
   void protectedDeletionConfirmed();
+  // The QR card's close button, or a click on its backdrop.
+  void qrCodeCloseRequested();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,6 +71,7 @@ private:
   QuickPasteStatusToast* statusToast_;
   QuickPasteConfirmationCard* deletionCard_;
   QuickPasteConfirmationCard* quitCard_;
+  QuickPasteLinkQRCodeCard* qrCard_;
   QImage snapshot_; // the dimmed content while an overlay is up
 };
 
