@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
+#include "app/launch_at_login_controller.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_data_feature.h"
@@ -184,11 +185,17 @@ void AppModelPanel::panelBuilt() {
           flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
           flow.quickPastePanelWidth, flow.isQuickPasteCustomCategoryEditorVisible,
           messages_.toastVisible, messages_.toastMessage, messages_.toastIsError,
-          model_.quickPaste().recentAppsDrawerVisible);
+          model_.quickPaste().recentAppsDrawerVisible, model_.quickPasteShowsLaunchAtLoginPrompt);
   pushViewState();
   if (panelView) {
     connect(panelView, &QuickPastePanelView::quitCancelled, this,
             [&flow] { flow.quickPasteShowsQuitConfirmation.set(false); });
+    connect(panelView, &QuickPastePanelView::launchAtLoginPromptDismissed, this,
+            [this] { model_.quickPasteShowsLaunchAtLoginPrompt.set(false); });
+    connect(panelView, &QuickPastePanelView::launchAtLoginEnableRequested, this, [this] {
+      model_.quickPasteShowsLaunchAtLoginPrompt.set(false);
+      model_.launchAtLoginController().setLaunchAtLoginEnabled(true);
+    });
     connect(panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
             [this] { setQRCodeURL(std::nullopt); });
     connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
@@ -253,6 +260,8 @@ void AppModelPanel::pushViewState() {
   state.interactionLocked = flow.quickPasteInteractionLocked();
   state.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   state.showsCategoryEditor = flow.isQuickPasteCustomCategoryEditorVisible();
+  state.showsLaunchAtLoginPrompt = model_.quickPasteShowsLaunchAtLoginPrompt();
+  state.launchAtLoginPromptCount = model_.launchAtLoginController().promptCount();
   state.showsProtectedDeletionConfirmation =
       grid_ && grid_->deletion().protectedDeletionConfirmation().has_value();
   QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController();
@@ -275,7 +284,10 @@ bool AppModelPanel::panelAllowsLaunchAtLoginPrompt() const {
   QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr;
   QuickPastePanelView* panelView = view();
   if (!flows || !panelView || !flows->isPanelUp()) return false;
-  return !panelView->state().mainPanelOverlayIsVisible() && !model_.quickPasteLockArmed();
+  // Nothing else may be over or beside the panel: the drawer and the browser count too.
+  return !panelView->state().mainPanelOverlayIsVisible() && !model_.quickPasteLockArmed() &&
+         !model_.quickPaste().recentAppsDrawerVisible() &&
+         !model_.quickPaste().fullscreenBrowserVisible();
 }
 
 QuickPastePanelWindowController* AppModelPanel::windowController() const {

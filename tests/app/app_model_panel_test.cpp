@@ -16,6 +16,7 @@
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "store/clipboard_item_lookup.h"
@@ -335,6 +336,22 @@ TEST(AppModelPanelTest, ShowingThePanelSchedulesTheLaunchAtLoginInvitationAndHid
   p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
   p.h.settle();
   EXPECT_FALSE(p.model->launchAtLoginController().isPromptPending());
+}
+
+// Two seconds into an opening the invitation shows on the panel; "开启" takes it away and
+// asks for the login item.
+TEST(AppModelPanelTest, TheLaunchAtLoginInvitationShowsOnThePanelAndTurnsItOn) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  p.h.clock.advance(2s);
+  p.h.settle();
+  ASSERT_TRUE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+  QuickPastePanelView* view = p.model->quickPastePanel().view();
+  EXPECT_TRUE(view->state().showsLaunchAtLoginPrompt);
+  view->launchAtLoginPromptCard()->enableButton()->click();
+  EXPECT_FALSE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+  EXPECT_FALSE(view->state().showsLaunchAtLoginPrompt);
+  EXPECT_TRUE(p.model->launchAtLogin());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
@@ -55,13 +56,19 @@ QuickPastePanelView::QuickPastePanelView(QWidget* parent)
       deletionCard_(
           new QuickPasteConfirmationCard(QuickPasteConfirmationKind::ProtectedDeletion, this)),
       quitCard_(new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this)),
-      qrCard_(new QuickPasteLinkQRCodeCard(this)) {
+      qrCard_(new QuickPasteLinkQRCodeCard(this)),
+      launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   lockCard_->hide();
   statusToast_->hide();
   quitCard_->hide();
   deletionCard_->hide();
   qrCard_->hide();
+  launchCard_->hide();
+  connect(launchCard_, &QuickPasteLaunchAtLoginPromptCard::dismissed, this,
+          &QuickPastePanelView::launchAtLoginPromptDismissed);
+  connect(launchCard_, &QuickPasteLaunchAtLoginPromptCard::enableRequested, this,
+          &QuickPastePanelView::launchAtLoginEnableRequested);
   connect(qrCard_, &QuickPasteLinkQRCodeCard::closeRequested, this,
           &QuickPastePanelView::qrCodeCloseRequested);
   connect(quitCard_, &QuickPasteConfirmationCard::cancelled, this,
@@ -99,6 +106,7 @@ void QuickPastePanelView::setAppearance(const QuickPastePanelViewAppearance& app
   quitCard_->setAppearance(appearance);
   deletionCard_->setAppearance(appearance);
   qrCard_->setAppearance(appearance);
+  launchCard_->setAppearance(appearance);
   update();
 }
 
@@ -121,6 +129,17 @@ void QuickPastePanelView::relayout() {
                     static_cast<int>(std::lround(state_.lockCardCenterY() - card.height() / 2.0)));
     lockCard_->raise();
   }
+  // The invitation sits in the middle of the panel, under every other card and the toasts.
+  launchCard_->setVisible(state_.showsLaunchAtLoginPrompt);
+  if (state_.showsLaunchAtLoginPrompt) {
+    launchCard_->setStoredCount(state_.launchAtLoginPromptCount);
+    launchCard_->adjustSize();
+    const QPointF centre = QRectF(0, 0, state_.panelWidth, state_.windowHeight()).center();
+    launchCard_->move(
+        QPointF(centre.x() - launchCard_->width() / 2.0, centre.y() - launchCard_->height() / 2.0)
+            .toPoint());
+    launchCard_->stackUnder(lockCard_);
+  }
   // The QR card sits in the middle of the panel, over the content and under the toasts.
   qrCard_->setVisible(state_.qrCodeURL.has_value());
   if (state_.qrCodeURL) {
@@ -129,7 +148,7 @@ void QuickPastePanelView::relayout() {
     const QPointF centre = QRectF(0, 0, state_.panelWidth, state_.windowHeight()).center();
     qrCard_->move(QPointF(centre.x() - qrCard_->width() / 2.0, centre.y() - qrCard_->height() / 2.0)
                       .toPoint());
-    qrCard_->raise();
+    qrCard_->stackUnder(lockCard_);
   }
   // The toast lies over the cards; while locked its own messages come above the lock card.
   statusToast_->setVisible(state_.statusToast.has_value());
@@ -216,6 +235,8 @@ void QuickPastePanelView::paintEvent(QPaintEvent*) {
     painter.fillRect(chrome, QColor(0, 0, 0, qRound(0.08 * 255)));
   else if (state_.qrCodeURL)
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.08 * 255)));
+  else if (state_.showsLaunchAtLoginPrompt)
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.1 * 255)));
 }
 
 void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
@@ -230,6 +251,10 @@ void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
   }
   if (state_.qrCodeURL) {
     Q_EMIT qrCodeCloseRequested();
+    return;
+  }
+  if (state_.showsLaunchAtLoginPrompt && !state_.lockArmed) {
+    Q_EMIT launchAtLoginPromptDismissed();
     return;
   }
   if (state_.lockArmed && !lockCard_->geometry().contains(event->position().toPoint())) {

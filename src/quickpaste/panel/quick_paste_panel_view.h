@@ -9,6 +9,7 @@
 namespace olvu {
 
 class QuickPasteConfirmationCard;
+class QuickPasteLaunchAtLoginPromptCard;
 class QuickPasteLinkQRCodeCard;
 class QuickPasteLockCard;
 class QuickPasteStatusToast;
@@ -37,6 +38,7 @@ public:
   QuickPasteConfirmationCard* quitCard() const { return quitCard_; }
   QuickPasteConfirmationCard* protectedDeletionCard() const { return deletionCard_; }
   QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
+  QuickPasteLaunchAtLoginPromptCard* launchAtLoginPromptCard() const { return launchCard_; }
   QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -51,6 +53,9 @@ Q_SIGNALS:
   void protectedDeletionConfirmed();
   // The QR card's close button, or a click on its backdrop.
   void qrCodeCloseRequested();
+  // The invitation's dismiss button, or a click on its scrim; its "开启".
+  void launchAtLoginPromptDismissed();
+  void launchAtLoginEnableRequested();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,6 +77,7 @@ private:
   QuickPasteConfirmationCard* deletionCard_;
   QuickPasteConfirmationCard* quitCard_;
   QuickPasteLinkQRCodeCard* qrCard_;
+  QuickPasteLaunchAtLoginPromptCard* launchCard_;
   QImage snapshot_; // the dimmed content while an overlay is up
 };
 

@@ -25,6 +25,8 @@ struct QuickPastePanelViewState {
   bool showsCategoryEditor = false;
   bool showsCategoryDeletion = false;
   bool showsLaunchAtLoginPrompt = false;
+  // How often the invitation was shown, this showing counted: its dismiss button's title.
+  int launchAtLoginPromptCount = 1;
   // The link shown as a QR code; none when the QR card is closed. The content stays sharp
   // behind its faint backdrop.
   std::optional<QUrl> qrCodeURL;

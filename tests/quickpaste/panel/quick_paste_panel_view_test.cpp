@@ -1,6 +1,8 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
+#include "foundation/app_localization.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
@@ -267,6 +269,40 @@ TEST(QuickPastePanelView, TheQRCardShowsTheLinkOverLiveContent) {
     state.qrCodeURL.reset();
     f.view.setState(state);
     EXPECT_FALSE(card->isVisible());
+  }
+}
+
+// The invitation dims the content like every modal card and sits in the middle; its
+// dismiss button is "稍后" the first time and "以后不再提示" the second, and a click on the scrim
+// dismisses it as the button does.
+TEST(QuickPastePanelView, TheLaunchAtLoginInvitationSitsInTheMiddleOverDimmedContent) {
+  const struct Row {
+    int count;
+    const char* dismissTitle;
+  } rows[] = {{1, "稍后"}, {2, "以后不再提示"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.count);
+    ViewFixture f(Mode::Double, false);
+    QuickPastePanelViewState state = f.view.state();
+    state.showsLaunchAtLoginPrompt = true;
+    state.launchAtLoginPromptCount = row.count;
+    f.view.setState(state);
+    f.view.show();
+    QuickPasteLaunchAtLoginPromptCard* card = f.view.launchAtLoginPromptCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(f.card->isVisible()) << "the content is drawn from its dimmed snapshot";
+    EXPECT_EQ(card->width(), QuickPasteLaunchAtLoginPromptCard::kWidth);
+    EXPECT_NEAR(card->geometry().center().x(), state.panelWidth / 2, 1);
+    EXPECT_NEAR(card->geometry().center().y(), state.windowHeight() / 2, 1);
+    EXPECT_EQ(card->dismissButton()->text(),
+              AppLocalization::currentString(QString::fromUtf8(row.dismissTitle)));
+    QSignalSpy dismissed(&f.view, &QuickPastePanelView::launchAtLoginPromptDismissed);
+    QSignalSpy enabled(&f.view, &QuickPastePanelView::launchAtLoginEnableRequested);
+    QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(20, int(state.windowHeight()) - 20));
+    QTest::mouseClick(card->dismissButton(), Qt::LeftButton);
+    QTest::mouseClick(card->enableButton(), Qt::LeftButton);
+    EXPECT_EQ(dismissed.size(), 2);
+    EXPECT_EQ(enabled.size(), 1);
   }
 }
 
