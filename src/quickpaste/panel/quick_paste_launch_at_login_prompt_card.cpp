@@ -4,7 +4,6 @@
 #include "quickpaste/panel/overlay_card_glass.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_schedule.h"
 #include "ui/interface_font.h"
-#include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +14,6 @@
 namespace olvu {
 namespace {
 
-constexpr int kBadge = 34;
 constexpr int kPadding = 14;
 constexpr double kCornerRadius = 22;
 
@@ -49,21 +47,10 @@ QuickPasteLaunchAtLoginPromptCard::QuickPasteLaunchAtLoginPromptCard(QWidget* pa
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(14);
-  auto* header = new QHBoxLayout;
-  header->setSpacing(10);
-  header->addSpacing(kBadge);
-  auto* words = new QVBoxLayout;
-  words->setSpacing(4);
   title_->setText(text(QStringLiteral("随系统启动 Olvu")));
-  title_->setFont(interfaceFont(15, QFont::DemiBold));
   message_->setText(
       text(QStringLiteral("登录 macOS 后自动启动，方便持续使用快捷粘贴和剪贴板记录。")));
-  message_->setFont(interfaceFont(12.5, QFont::Medium));
-  message_->setWordWrap(true);
-  words->addWidget(title_);
-  words->addWidget(message_);
-  header->addLayout(words, 1);
-  column->addLayout(header);
+  column->addLayout(overlayCardHeader(*title_, *message_));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   buttons->addStretch(1);
@@ -112,16 +99,10 @@ void QuickPasteLaunchAtLoginPromptCard::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
                         appearance_);
-  const QRectF badge(kPadding, kPadding, kBadge, kBadge);
   QColor fill = kAccentColor;
   fill.setAlphaF(0.72f);
-  painter.setPen(QPen(QColor(255, 255, 255, 71), 0.8));
-  painter.setBrush(fill);
-  painter.drawRoundedRect(badge, 12, 12);
-  const QSize symbolSize(17, 17);
-  const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("power"), symbolSize,
-                                            QColor(255, 255, 255, 245), devicePixelRatioF());
-  painter.drawPixmap(badge.center() - QPointF(symbolSize.width(), symbolSize.height()) / 2, symbol);
+  paintOverlayCardBadge(painter, QPointF(kPadding, kPadding), fill, 71, QStringLiteral("power"),
+                        QColor(255, 255, 255, 245), devicePixelRatioF());
 }
 
 } // namespace olvu
