@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
+#include "app/launch_at_login_controller.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_data_feature.h"
@@ -11,6 +12,7 @@
 #include "foundation/persistence/model_context.h"
 #include "platform/file_manager.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
+#include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_service.h"
@@ -84,6 +86,8 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
             .localized = localized});
   }
   buildItemEdits();
+  model.setQuickPasteQRCodeHost(
+      [this](const QUuid&, const QUrl& link) { return presentQRCode(link); });
   connect(&model, &AppModel::quickPastePanelHideRequested, this,
           [this](const QString& reason) { hidePanel(reason); });
   connect(&model, &AppModel::quickPastePanelSuppressDismissRequested, this,
@@ -114,6 +118,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
 AppModelPanel::~AppModelPanel() {
   // The data layer may outlive the model: it must not build a panel for a gone model.
   if (data_) data_->setWindowFactories({});
+  model_.setQuickPasteQRCodeHost({});
 }
 
 std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
@@ -183,11 +188,19 @@ void AppModelPanel::panelBuilt() {
           flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
           flow.quickPastePanelWidth, flow.isQuickPasteCustomCategoryEditorVisible,
           messages_.toastVisible, messages_.toastMessage, messages_.toastIsError,
-          model_.quickPaste().recentAppsDrawerVisible);
+          model_.quickPaste().recentAppsDrawerVisible, model_.quickPasteShowsLaunchAtLoginPrompt);
   pushViewState();
   if (panelView) {
     connect(panelView, &QuickPastePanelView::quitCancelled, this,
             [&flow] { flow.quickPasteShowsQuitConfirmation.set(false); });
+    connect(panelView, &QuickPastePanelView::launchAtLoginPromptDismissed, this,
+            [this] { model_.quickPasteShowsLaunchAtLoginPrompt.set(false); });
+    connect(panelView, &QuickPastePanelView::launchAtLoginEnableRequested, this, [this] {
+      model_.quickPasteShowsLaunchAtLoginPrompt.set(false);
+      model_.launchAtLoginController().setLaunchAtLoginEnabled(true);
+    });
+    connect(panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
+            [this] { setQRCodeURL(std::nullopt); });
     connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
       if (QuickPastePanelFlows* flows = data_->panelFlows()) flows->confirmQuickPasteQuit();
     });
@@ -205,8 +218,25 @@ void AppModelPanel::panelBuilt() {
     if (grid) {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
               &QuickPasteCardGrid::setShowsFooterByteCount);
+      if (panelView) connectProtectedDeletion(*panelView, *grid);
     }
   }
+}
+
+void AppModelPanel::connectProtectedDeletion(QuickPastePanelView& panelView,
+                                             QuickPasteCardGrid& grid) {
+  grid_ = &grid;
+  // The cards decide when a protected item asks; the panel shows the question over itself.
+  QuickPasteCardDeletion& deletion = grid.deletion();
+  connect(&deletion, &QuickPasteCardDeletion::changed, this, [this] { pushViewState(); });
+  connect(&panelView, &QuickPastePanelView::protectedDeletionConfirmed, &deletion,
+          &QuickPasteCardDeletion::confirmProtectedDeletion);
+  connect(&panelView, &QuickPastePanelView::protectedDeletionCancelled, &deletion,
+          &QuickPasteCardDeletion::cancelProtectedDeletionConfirmation);
+  // A question left open when the panel goes down is no answer: the item stays.
+  model_.quickPaste().panelShown.observe(&grid, [this, &deletion] {
+    if (!model_.quickPaste().panelShown()) deletion.cancelProtectedDeletionConfirmation();
+  });
 }
 
 void AppModelPanel::refreshAppearance() {
@@ -236,6 +266,10 @@ void AppModelPanel::pushViewState() {
   state.interactionLocked = flow.quickPasteInteractionLocked();
   state.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   state.showsCategoryEditor = flow.isQuickPasteCustomCategoryEditorVisible();
+  state.showsLaunchAtLoginPrompt = model_.quickPasteShowsLaunchAtLoginPrompt();
+  state.launchAtLoginPromptCount = model_.launchAtLoginController().promptCount();
+  state.showsProtectedDeletionConfirmation =
+      grid_ && grid_->deletion().protectedDeletionConfirmation().has_value();
   QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController();
   state.statusToast = QuickPasteStatusToast::presented(
       messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},
@@ -256,7 +290,10 @@ bool AppModelPanel::panelAllowsLaunchAtLoginPrompt() const {
   QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr;
   QuickPastePanelView* panelView = view();
   if (!flows || !panelView || !flows->isPanelUp()) return false;
-  return !panelView->state().mainPanelOverlayIsVisible() && !model_.quickPasteLockArmed();
+  // Nothing else may be over or beside the panel: the drawer and the browser count too.
+  return !panelView->state().mainPanelOverlayIsVisible() && !model_.quickPasteLockArmed() &&
+         !model_.quickPaste().recentAppsDrawerVisible() &&
+         !model_.quickPaste().fullscreenBrowserVisible();
 }
 
 QuickPastePanelWindowController* AppModelPanel::windowController() const {
@@ -444,6 +481,9 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::PasteFilePath:
   case Action::CopyFilePath:
     return runFileKey(decision.action);
+  case Action::EditItem:
+  case Action::ShowOcr:
+    return openSelectedItemWindow(decision.action);
   case Action::SwitchSearchMode:
     switchSearchMode(decision.reverse);
     return true;
@@ -575,6 +615,28 @@ bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuComman
   if (!preview || !preview->isVisible() || preview->previewedItemID() != itemID) return false;
   if (command == QuickPasteCardMenuCommand::Edit) preview->enterEditMode();
   return true;
+}
+
+bool AppModelPanel::presentQRCode(const QUrl& link) {
+  if (!view()) return false;
+  if (!link.isValid()) {
+    messages_.showToast(AppLocalization::string(QStringLiteral("链接无效，无法生成二维码"),
+                                                model_.interfaceLanguagePreference()),
+                        true);
+    return false;
+  }
+  // The drawer would cover the card in the middle of the panel.
+  model_.quickPaste().recentAppsDrawerVisible.set(false);
+  setQRCodeURL(link);
+  return true;
+}
+
+void AppModelPanel::setQRCodeURL(const std::optional<QUrl>& url) {
+  QuickPastePanelView* panelView = view();
+  if (!panelView) return;
+  QuickPastePanelViewState state = panelView->state();
+  state.qrCodeURL = url;
+  panelView->setState(state);
 }
 
 } // namespace olvu

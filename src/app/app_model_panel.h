@@ -8,6 +8,7 @@
 #include "quickpaste/commands/share_menu.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class PanelWindowSystem;
 class PasteAutomationGate;
 class PasteAutomationWindows;
 class QuickPasteBrowserInstallation;
+class QuickPasteCardGrid;
 class QuickPasteDataFeature;
 class QuickPasteItemCommands;
 class QuickPastePanelController;
@@ -75,6 +77,8 @@ private:
   void presentSharePicker(const ClipboardItem& item, const std::optional<QString>& imageFile);
   void openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at);
   void panelBuilt();
+  // The protected-deletion question of the cards, asked and answered on the panel's card.
+  void connectProtectedDeletion(QuickPastePanelView& panelView, QuickPasteCardGrid& grid);
   void pushViewState();
   // The glass in the user's palette of the scheme in force.
   void refreshAppearance();
@@ -86,6 +90,10 @@ private:
   // none opened).
   bool openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command);
   bool hasItemWindow(QuickPasteCardMenuCommand command) const;
+  // The model's QR host: the link as a QR code in the middle of the panel, else (no valid
+  // link) the error toast.
+  bool presentQRCode(const QUrl& link);
+  void setQRCodeURL(const std::optional<QUrl>& url);
   bool pasteSelectedCard();
   bool pasteCard(int index);
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);
@@ -95,6 +103,8 @@ private:
   bool runItemEdit(QuickPasteKeyAction action);
   // The selected card's file: its name or path pasted, or its path copied.
   bool runFileKey(QuickPasteKeyAction action);
+  // ⌘E: the selected card's preview in edit mode; ⌘O: its recognised text over the card.
+  bool openSelectedItemWindow(QuickPasteKeyAction action);
   std::optional<QString> selectedCardFilePath() const;
   void switchSearchMode(bool reverse);
 
@@ -113,6 +123,8 @@ private:
   std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
   // The full-screen browser and the item preview around the panel.
   std::unique_ptr<QuickPasteBrowserInstallation> browser_;
+  // The card grid in the panel's slot, owned by the slot.
+  QPointer<QuickPasteCardGrid> grid_;
 };
 
 } // namespace olvu

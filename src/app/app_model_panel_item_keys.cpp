@@ -1,5 +1,6 @@
 // The panel's card commands that change or hand out the selected item: favourite, pinning
-// on screen, reveal, its file's name and path, and the Tab switch between the search modes.
+// on screen, reveal, its file's name and path, editing it, its recognised text, and the Tab
+// switch between the search modes.
 #include "app/app_model_panel.h"
 
 #include "app/app_model.h"
@@ -15,6 +16,7 @@
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
@@ -139,6 +141,22 @@ bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
   default:
     return false;
   }
+}
+
+bool AppModelPanel::openSelectedItemWindow(QuickPasteKeyAction action) {
+  const std::optional<ClipboardItem> item = selectedItem();
+  if (!item) {
+    if (commands_) commands_->showFileNotFound();
+    return true;
+  }
+  if (action == QuickPasteKeyAction::EditItem) {
+    openItemWindow(item->id, QuickPasteCardMenuCommand::Edit);
+    return true;
+  }
+  // The key map offers ⌘O only for a card whose text was recognised already.
+  if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
+    ocr->showOCRResultForItem(*item);
+  return true;
 }
 
 void AppModelPanel::switchSearchMode(bool reverse) {

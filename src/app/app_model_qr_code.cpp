@@ -17,7 +17,8 @@ bool AppModel::showQuickPasteQRCode(const QUuid& itemID) {
   if (!item) return false;
   const std::optional<QUrl> link =
       quickPasteItemLink((*item)->detectedLinkURLString, (*item)->plainText);
-  return link && quickPasteQRCodeHost_(itemID, *link);
+  // The host tells the user when the item has no link (an empty address).
+  return quickPasteQRCodeHost_(itemID, link.value_or(QUrl())) && link.has_value();
 }
 
 } // namespace olvu

@@ -8,6 +8,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
@@ -22,11 +23,11 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
-#include "quickpaste/data/quick_paste_thumbnails.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
+#include "store/clipboard_item_lookup.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -48,9 +49,10 @@ QString localized(const QString& key) {
 }
 
 std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
-  QuickPasteThumbnails* thumbnails = model.quickPasteData().thumbnails();
-  if (!thumbnails) return std::nullopt;
-  const auto stored = thumbnails->clipboardItem(id);
+  // The store itself, not the thumbnails: a preview needs no thumbnail cache to exist.
+  persistence::ModelContext* context = model.modelContext();
+  if (!context) return std::nullopt;
+  const auto stored = ClipboardItemLookup::clipboardItem(*context, id);
   if (!stored) return std::nullopt;
   return ClipboardItem(**stored);
 }

@@ -9,15 +9,22 @@
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/virtual_key_codes.h"
+#include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/commands/paste_automation_gate.h"
+#include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/panel/quick_paste_confirmation_card.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "store/clipboard_item_lookup.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -183,6 +190,50 @@ TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
   }
 }
 
+// A favourite asks on the panel's own card before its deletion starts; the card's buttons
+// answer the cards' question, and a panel going down leaves the item.
+TEST(AppModelPanelTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
+  enum class Answer { Confirm, Cancel, HidePanel };
+  const struct Row {
+    const char* name;
+    Answer answer;
+    bool deletionStarts;
+  } rows[] = {
+      {"confirmed", Answer::Confirm, true},
+      {"cancelled", Answer::Cancel, false},
+      {"left open as the panel hides", Answer::HidePanel, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    ASSERT_TRUE(p.summon());
+    QuickPastePanelView* view = p.model->quickPastePanel().view();
+    auto* grid = view->cardGridSlot()->findChild<QuickPasteCardGrid*>();
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(
+        p.model->handlePanelKeyEvent(key(40, ShortcutModifierFlag::kCommand, QStringLiteral("k"))));
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete, ShortcutModifierFlag::kCommand)));
+    EXPECT_TRUE(view->state().showsProtectedDeletionConfirmation);
+    EXPECT_FALSE(view->protectedDeletionCard()->isHidden());
+    EXPECT_FALSE(grid->deletion().pendingDeletion());
+    switch (row.answer) {
+    case Answer::Confirm:
+      view->protectedDeletionCard()->confirmButton()->click();
+      break;
+    case Answer::Cancel:
+      view->protectedDeletionCard()->cancelButton()->click();
+      break;
+    case Answer::HidePanel:
+      p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
+      p.h.settle();
+      break;
+    }
+    EXPECT_FALSE(view->state().showsProtectedDeletionConfirmation);
+    EXPECT_TRUE(view->protectedDeletionCard()->isHidden());
+    EXPECT_EQ(grid->deletion().pendingDeletion().has_value(), row.deletionStarts);
+  }
+}
+
 TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
   const struct Row {
     const char* name;
@@ -226,6 +277,40 @@ TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {
   EXPECT_FALSE(favourite());
 }
 
+// ⌘E opens the selected text's preview ready to edit; ⌘O shows the text recognised in it over
+// its card. Neither pastes.
+TEST(AppModelPanelTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
+  PanelHarness p;
+  persistence::ModelContext& context = *p.model->modelContext();
+  std::vector<StoredClipboardItem> recent = ClipboardItemLookup::recentClipboardItems(context, 1);
+  ASSERT_EQ(recent.size(), 1u);
+  StoredClipboardItem& newest = recent.front();
+  ASSERT_TRUE(context.loadPayload(newest));
+  newest.object.ocrText = QStringLiteral("recognised words");
+  context.update(newest);
+  ASSERT_TRUE(p.model->saveContext());
+  ASSERT_TRUE(p.summon());
+  QuickPasteImagePreviewPanelController* preview =
+      p.model->quickPasteData().imagePreviewController();
+  ASSERT_TRUE(preview);
+
+  EXPECT_TRUE(
+      p.model->handlePanelKeyEvent(key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
+  p.h.settle();
+  EXPECT_EQ(preview->previewedItemID(), newest.object.id);
+  auto* window = dynamic_cast<QuickPastePreviewWindow*>(preview);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->editModeState().isEditing());
+
+  EXPECT_TRUE(
+      p.model->handlePanelKeyEvent(key(31, ShortcutModifierFlag::kCommand, QStringLiteral("o"))));
+  p.h.settle();
+  OCRResultPanelController& ocr = preview->ocrResultController();
+  EXPECT_TRUE(ocr.isVisible());
+  EXPECT_EQ(ocr.currentContent().ocrText, QStringLiteral("recognised words"));
+  EXPECT_EQ(p.pastedText(), std::nullopt);
+}
+
 TEST(AppModelPanelTest, ANewInterfaceLanguageBuildsTheNextPanelAnew) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
@@ -251,6 +336,22 @@ TEST(AppModelPanelTest, ShowingThePanelSchedulesTheLaunchAtLoginInvitationAndHid
   p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
   p.h.settle();
   EXPECT_FALSE(p.model->launchAtLoginController().isPromptPending());
+}
+
+// Two seconds into an opening the invitation shows on the panel; "开启" takes it away and
+// asks for the login item.
+TEST(AppModelPanelTest, TheLaunchAtLoginInvitationShowsOnThePanelAndTurnsItOn) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  p.h.clock.advance(2s);
+  p.h.settle();
+  ASSERT_TRUE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+  QuickPastePanelView* view = p.model->quickPastePanel().view();
+  EXPECT_TRUE(view->state().showsLaunchAtLoginPrompt);
+  view->launchAtLoginPromptCard()->enableButton()->click();
+  EXPECT_FALSE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+  EXPECT_FALSE(view->state().showsLaunchAtLoginPrompt);
+  EXPECT_TRUE(p.model->launchAtLogin());
 }
 
 } // namespace

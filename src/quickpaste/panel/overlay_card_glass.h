@@ -2,8 +2,12 @@
 
 #include "quickpaste/panel/quick_paste_panel_view_appearance.h"
 
+#include <QColor>
 #include <QRectF>
+#include <QString>
 
+class QHBoxLayout;
+class QLabel;
 class QPainter;
 
 namespace olvu {
@@ -23,5 +27,15 @@ struct OverlayCardGlassFloors {
 void paintOverlayCardGlass(QPainter& painter, const QRectF& card, double cornerRadius,
                            const QuickPastePanelViewAppearance& appearance,
                            const OverlayCardGlassFloors& floors = {});
+
+// The header row of a card with a badge (the confirmations, the launch invitation): room for
+// the 34-point badge, then the title over the wrapping message, in the cards' fonts.
+inline constexpr int kOverlayCardBadgeSize = 34;
+QHBoxLayout* overlayCardHeader(QLabel& title, QLabel& message);
+// The badge at `topLeft`: a rounded square in `fill` with a thin white rim of `rimAlpha`, the
+// symbol centred in white.
+void paintOverlayCardBadge(QPainter& painter, const QPointF& topLeft, const QColor& fill,
+                           int rimAlpha, const QString& symbol, const QColor& symbolColour,
+                           qreal devicePixelRatio);
 
 } // namespace olvu

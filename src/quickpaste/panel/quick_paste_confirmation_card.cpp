@@ -3,7 +3,6 @@
 #include "foundation/app_localization.h"
 #include "quickpaste/panel/overlay_card_glass.h"
 #include "ui/interface_font.h"
-#include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +13,6 @@
 namespace olvu {
 namespace {
 
-constexpr int kBadge = 34;
 constexpr int kPadding = 14;
 constexpr double kCornerRadius = 22;
 
@@ -54,23 +52,11 @@ QuickPasteConfirmationCard::QuickPasteConfirmationCard(QuickPasteConfirmationKin
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(14);
-  auto* header = new QHBoxLayout;
-  header->setSpacing(10);
-  header->addSpacing(kBadge);
-  auto* words = new QVBoxLayout;
-  words->setSpacing(4);
-  words->setContentsMargins(0, 1, 0, 0);
   auto* title = new QLabel(text(texts.title), this);
-  title->setFont(interfaceFont(15, QFont::DemiBold));
   title->setStyleSheet(QStringLiteral("color: rgba(0,0,0,209)"));
   auto* message = new QLabel(text(texts.message), this);
-  message->setFont(interfaceFont(12.5, QFont::Medium));
   message->setStyleSheet(QStringLiteral("color: rgba(0,0,0,148)"));
-  message->setWordWrap(true);
-  words->addWidget(title);
-  words->addWidget(message);
-  header->addLayout(words, 1);
-  column->addLayout(header);
+  column->addLayout(overlayCardHeader(*title, *message));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   for (auto [button, label, prominent] :
@@ -101,17 +87,11 @@ void QuickPasteConfirmationCard::paintEvent(QPaintEvent*) {
                         appearance_);
 
   const bool quit = kind_ == QuickPasteConfirmationKind::Quit;
-  const QRectF badge(kPadding, kPadding, kBadge, kBadge);
   QColor fill = quit ? QColor(0, 0, 0) : kConfirmColor;
   fill.setAlphaF(quit ? 0.58f : 0.72f);
-  painter.setPen(QPen(QColor(255, 255, 255, quit ? 66 : 71), 0.8));
-  painter.setBrush(fill);
-  painter.drawRoundedRect(badge, 12, 12);
-  const QSize symbolSize(17, 17);
-  const QPixmap symbol =
-      SymbolIcon::pixmap(QuickPasteConfirmationTexts::of(kind_).symbol, symbolSize,
-                         QColor(255, 255, 255, quit ? 240 : 245), devicePixelRatioF());
-  painter.drawPixmap(badge.center() - QPointF(symbolSize.width(), symbolSize.height()) / 2, symbol);
+  paintOverlayCardBadge(painter, QPointF(kPadding, kPadding), fill, quit ? 66 : 71,
+                        QuickPasteConfirmationTexts::of(kind_).symbol,
+                        QColor(255, 255, 255, quit ? 240 : 245), devicePixelRatioF());
 }
 
 } // namespace olvu

@@ -1,6 +1,8 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
+#include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
@@ -53,12 +55,22 @@ QuickPastePanelView::QuickPastePanelView(QWidget* parent)
       statusToast_(new QuickPasteStatusToast(this)),
       deletionCard_(
           new QuickPasteConfirmationCard(QuickPasteConfirmationKind::ProtectedDeletion, this)),
-      quitCard_(new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this)) {
+      quitCard_(new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this)),
+      qrCard_(new QuickPasteLinkQRCodeCard(this)),
+      launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   lockCard_->hide();
   statusToast_->hide();
   quitCard_->hide();
   deletionCard_->hide();
+  qrCard_->hide();
+  launchCard_->hide();
+  connect(launchCard_, &QuickPasteLaunchAtLoginPromptCard::dismissed, this,
+          &QuickPastePanelView::launchAtLoginPromptDismissed);
+  connect(launchCard_, &QuickPasteLaunchAtLoginPromptCard::enableRequested, this,
+          &QuickPastePanelView::launchAtLoginEnableRequested);
+  connect(qrCard_, &QuickPasteLinkQRCodeCard::closeRequested, this,
+          &QuickPastePanelView::qrCodeCloseRequested);
   connect(quitCard_, &QuickPasteConfirmationCard::cancelled, this,
           &QuickPastePanelView::quitCancelled);
   connect(quitCard_, &QuickPasteConfirmationCard::confirmed, this,
@@ -93,6 +105,8 @@ void QuickPastePanelView::setAppearance(const QuickPastePanelViewAppearance& app
   lockCard_->setAppearance(appearance);
   quitCard_->setAppearance(appearance);
   deletionCard_->setAppearance(appearance);
+  qrCard_->setAppearance(appearance);
+  launchCard_->setAppearance(appearance);
   update();
 }
 
@@ -104,7 +118,9 @@ void QuickPastePanelView::relayout() {
   cardGrid_->setGeometry(rounded(state_.cardGridRect().translated(-origin)));
   // Live content is shown only while nothing covers it.
   content_->setVisible(!state_.mainPanelOverlayIsVisible());
-  content_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentTakesClicks());
+  // The QR card's backdrop takes the clicks over the content it leaves sharp.
+  content_->setAttribute(Qt::WA_TransparentForMouseEvents,
+                         !state_.contentTakesClicks() || state_.qrCodeURL.has_value());
   lockCard_->setVisible(state_.lockArmed);
   if (state_.lockArmed) {
     lockCard_->adjustSize();
@@ -112,6 +128,27 @@ void QuickPastePanelView::relayout() {
     lockCard_->move(static_cast<int>(std::lround(state_.panelWidth / 2 - card.width() / 2.0)),
                     static_cast<int>(std::lround(state_.lockCardCenterY() - card.height() / 2.0)));
     lockCard_->raise();
+  }
+  // The invitation sits in the middle of the panel, under every other card and the toasts.
+  launchCard_->setVisible(state_.showsLaunchAtLoginPrompt);
+  if (state_.showsLaunchAtLoginPrompt) {
+    launchCard_->setStoredCount(state_.launchAtLoginPromptCount);
+    launchCard_->adjustSize();
+    const QPointF centre = QRectF(0, 0, state_.panelWidth, state_.windowHeight()).center();
+    launchCard_->move(
+        QPointF(centre.x() - launchCard_->width() / 2.0, centre.y() - launchCard_->height() / 2.0)
+            .toPoint());
+    launchCard_->stackUnder(lockCard_);
+  }
+  // The QR card sits in the middle of the panel, over the content and under the toasts.
+  qrCard_->setVisible(state_.qrCodeURL.has_value());
+  if (state_.qrCodeURL) {
+    qrCard_->setUrl(*state_.qrCodeURL);
+    qrCard_->adjustSize();
+    const QPointF centre = QRectF(0, 0, state_.panelWidth, state_.windowHeight()).center();
+    qrCard_->move(QPointF(centre.x() - qrCard_->width() / 2.0, centre.y() - qrCard_->height() / 2.0)
+                      .toPoint());
+    qrCard_->stackUnder(lockCard_);
   }
   // The toast lies over the cards; while locked its own messages come above the lock card.
   statusToast_->setVisible(state_.statusToast.has_value());
@@ -196,6 +233,10 @@ void QuickPastePanelView::paintEvent(QPaintEvent*) {
   }
   if (state_.showsQuitConfirmation || state_.showsProtectedDeletionConfirmation)
     painter.fillRect(chrome, QColor(0, 0, 0, qRound(0.08 * 255)));
+  else if (state_.qrCodeURL)
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.08 * 255)));
+  else if (state_.showsLaunchAtLoginPrompt)
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.1 * 255)));
 }
 
 void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
@@ -206,6 +247,14 @@ void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
   }
   if (state_.showsProtectedDeletionConfirmation) {
     Q_EMIT protectedDeletionCancelled();
+    return;
+  }
+  if (state_.qrCodeURL) {
+    Q_EMIT qrCodeCloseRequested();
+    return;
+  }
+  if (state_.showsLaunchAtLoginPrompt && !state_.lockArmed) {
+    Q_EMIT launchAtLoginPromptDismissed();
     return;
   }
   if (state_.lockArmed && !lockCard_->geometry().contains(event->position().toPoint())) {

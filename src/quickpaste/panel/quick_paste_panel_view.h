@@ -9,6 +9,8 @@
 namespace olvu {
 
 class QuickPasteConfirmationCard;
+class QuickPasteLaunchAtLoginPromptCard;
+class QuickPasteLinkQRCodeCard;
 class QuickPasteLockCard;
 class QuickPasteStatusToast;
 
@@ -35,6 +37,8 @@ public:
   QuickPasteStatusToast* statusToast() const { return statusToast_; }
   QuickPasteConfirmationCard* quitCard() const { return quitCard_; }
   QuickPasteConfirmationCard* protectedDeletionCard() const { return deletionCard_; }
+  QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
+  QuickPasteLaunchAtLoginPromptCard* launchAtLoginPromptCard() const { return launchCard_; }
   QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -47,6 +51,11 @@ Q_SIGNALS:
   // The protected-deletion card's buttons; a click beside it cancels too.
   void protectedDeletionCancelled();
   void protectedDeletionConfirmed();
+  // The QR card's close button, or a click on its backdrop.
+  void qrCodeCloseRequested();
+  // The invitation's dismiss button, or a click on its scrim; its "开启".
+  void launchAtLoginPromptDismissed();
+  void launchAtLoginEnableRequested();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,6 +76,8 @@ private:
   QuickPasteStatusToast* statusToast_;
   QuickPasteConfirmationCard* deletionCard_;
   QuickPasteConfirmationCard* quitCard_;
+  QuickPasteLinkQRCodeCard* qrCard_;
+  QuickPasteLaunchAtLoginPromptCard* launchCard_;
   QImage snapshot_; // the dimmed content while an overlay is up
 };
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,6 +25,11 @@ struct QuickPastePanelViewState {
   bool showsCategoryEditor = false;
   bool showsCategoryDeletion = false;
   bool showsLaunchAtLoginPrompt = false;
+  // How often the invitation was shown, this showing counted: its dismiss button's title.
+  int launchAtLoginPromptCount = 1;
+  // The link shown as a QR code; none when the QR card is closed. The content stays sharp
+  // behind its faint backdrop.
+  std::optional<QUrl> qrCodeURL;
   // The status toast as presented (QuickPasteStatusToast::presented), none when not drawn.
   std::optional<QuickPasteStatusToastContent> statusToast;
 
@@ -46,6 +52,8 @@ enum class QuickPastePanelLayer {
   CategoryEditor = 20,
   CategoryDeletion = 20,
   LaunchAtLoginPrompt = 20,
+  LinkQRCodeBackdrop = 55,
+  LinkQRCode = 56,
   FileNotFoundToast = 1000,
   StatusToast = 1001,
   RecentApplicationsStrip = 1002,

@@ -1,6 +1,9 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
+#include "foundation/app_localization.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
+#include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
 
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -210,6 +214,96 @@ TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
   EXPECT_EQ(QuickPasteConfirmationTexts::of(QuickPasteConfirmationKind::Quit).confirm, "退出");
   EXPECT_EQ(QuickPasteConfirmationTexts::of(QuickPasteConfirmationKind::ProtectedDeletion).confirm,
             "确定");
+}
+
+// The QR card sits in the middle of the panel over sharp, live content; its backdrop takes
+// the clicks the cards would get, and it and the close button ask to close. A link too long
+// for a code shows the failure plate instead, its host still under it.
+TEST(QuickPastePanelView, TheQRCardShowsTheLinkOverLiveContent) {
+  const struct Row {
+    const char* name;
+    QUrl url;
+    bool encodes;
+    QString caption;
+  } rows[] = {
+      {"a link with a path and a query",
+       QUrl(QStringLiteral("https://example.com/a/long/path?q=1&r=2")), true,
+       QStringLiteral("example.com")},
+      {"a link too long for a code",
+       QUrl(QStringLiteral("https://example.org/") + QString(4000, QLatin1Char('x'))), false,
+       QStringLiteral("example.org")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ViewFixture f(Mode::Single, false);
+    QuickPastePanelViewState state = f.view.state();
+    state.qrCodeURL = row.url;
+    f.view.setState(state);
+    f.view.show();
+    QuickPasteLinkQRCodeCard* card = f.view.qrCodeCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->width(), QuickPasteLinkQRCodeCard::kWidth);
+    EXPECT_NEAR(card->geometry().center().x(), state.panelWidth / 2, 1);
+    EXPECT_NEAR(card->geometry().center().y(), state.windowHeight() / 2, 1);
+    EXPECT_FALSE(state.mainPanelOverlayIsVisible());
+    EXPECT_TRUE(f.card->isVisible()) << "the content stays live behind the backdrop";
+    EXPECT_EQ(card->code().isNull(), !row.encodes);
+    const int plate = row.encodes ? QuickPasteLinkQRCodeCard::kCodeSize +
+                                        2 * QuickPasteLinkQRCodeCard::kPlatePadding
+                                  : QuickPasteLinkQRCodeCard::kFailurePlateSize;
+    EXPECT_EQ(card->plateRect().size(), QSize(plate, plate));
+    if (row.encodes) {
+      EXPECT_LE(card->code().width(), QuickPasteLinkQRCodeCard::kCodeSize);
+      EXPECT_GT(card->code().width(), QuickPasteLinkQRCodeCard::kCodeSize / 2);
+    }
+    EXPECT_TRUE(card->findChild<QLabel*>() != nullptr);
+    QStringList labels;
+    for (QLabel* label : card->findChildren<QLabel*>())
+      labels.append(label->text());
+    EXPECT_TRUE(labels.contains(row.caption)) << labels.join(QLatin1Char('|')).toStdString();
+
+    QSignalSpy closes(&f.view, &QuickPastePanelView::qrCodeCloseRequested);
+    QTest::mouseClick(&f.view, Qt::LeftButton, {}, f.card->mapTo(&f.view, QPoint(10, 10)));
+    QTest::mouseClick(card->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closes.size(), 2);
+    state.qrCodeURL.reset();
+    f.view.setState(state);
+    EXPECT_FALSE(card->isVisible());
+  }
+}
+
+// The invitation dims the content like every modal card and sits in the middle; its
+// dismiss button is "稍后" the first time and "以后不再提示" the second, and a click on the scrim
+// dismisses it as the button does.
+TEST(QuickPastePanelView, TheLaunchAtLoginInvitationSitsInTheMiddleOverDimmedContent) {
+  const struct Row {
+    int count;
+    const char* dismissTitle;
+  } rows[] = {{1, "稍后"}, {2, "以后不再提示"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.count);
+    ViewFixture f(Mode::Double, false);
+    QuickPastePanelViewState state = f.view.state();
+    state.showsLaunchAtLoginPrompt = true;
+    state.launchAtLoginPromptCount = row.count;
+    f.view.setState(state);
+    f.view.show();
+    QuickPasteLaunchAtLoginPromptCard* card = f.view.launchAtLoginPromptCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(f.card->isVisible()) << "the content is drawn from its dimmed snapshot";
+    EXPECT_EQ(card->width(), QuickPasteLaunchAtLoginPromptCard::kWidth);
+    EXPECT_NEAR(card->geometry().center().x(), state.panelWidth / 2, 1);
+    EXPECT_NEAR(card->geometry().center().y(), state.windowHeight() / 2, 1);
+    EXPECT_EQ(card->dismissButton()->text(),
+              AppLocalization::currentString(QString::fromUtf8(row.dismissTitle)));
+    QSignalSpy dismissed(&f.view, &QuickPastePanelView::launchAtLoginPromptDismissed);
+    QSignalSpy enabled(&f.view, &QuickPastePanelView::launchAtLoginEnableRequested);
+    QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(20, int(state.windowHeight()) - 20));
+    QTest::mouseClick(card->dismissButton(), Qt::LeftButton);
+    QTest::mouseClick(card->enableButton(), Qt::LeftButton);
+    EXPECT_EQ(dismissed.size(), 2);
+    EXPECT_EQ(enabled.size(), 1);
+  }
 }
 
 } // namespace

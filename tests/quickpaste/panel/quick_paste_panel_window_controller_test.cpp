@@ -169,6 +169,16 @@ TEST_F(PanelControllerTest, KeysReachTheKeyMapOnceWhicheverRouteCarriesThem) {
     QCoreApplication::sendEvent(window, &event);
     EXPECT_EQ(offered, c.offered);
   }
+  // Typed as the platform delivers it, a key passes the window on its way to the focused
+  // widget (the search field, a card): a declined key is still offered once.
+  for (QWidget* focus : {static_cast<QWidget*>(controller->panel()),
+                         static_cast<QWidget*>(controller->panel()->findChild<QLineEdit*>())}) {
+    SCOPED_TRACE(focus->metaObject()->className());
+    focus->setFocus();
+    offered.clear();
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_EQ(offered, std::vector<int>{Qt::Key_Right});
+  }
   // Without the application-wide route the window's own entry point offers key downs.
   controller->removeKeyMonitor();
   offered.clear();

@@ -1,0 +1,108 @@
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
+
+#include "foundation/app_localization.h"
+#include "quickpaste/panel/overlay_card_glass.h"
+#include "quickpaste/panel/quick_paste_launch_at_login_prompt_schedule.h"
+#include "ui/interface_font.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace olvu {
+namespace {
+
+constexpr int kPadding = 14;
+constexpr double kCornerRadius = 22;
+
+QString rgba(const QColor& c) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg(c.red())
+      .arg(c.green())
+      .arg(c.blue())
+      .arg(c.alpha());
+}
+
+// The lock card's glass buttons in the invitation's accent colour.
+QString buttonStyle(bool prominent, bool darkText) {
+  QColor fill = QuickPasteLaunchAtLoginPromptCard::kAccentColor;
+  fill.setAlphaF(prominent ? 0.88f : 0.14f);
+  const QColor text = prominent  ? QColor(255, 255, 255, 245)
+                      : darkText ? QColor(255, 255, 255, 224)
+                                 : QColor(0, 0, 0, 173);
+  return QStringLiteral("QPushButton { background: %1; color: %2; border: 0.8px solid "
+                        "rgba(255,255,255,77); border-radius: 9px; padding: 0 14px; }")
+      .arg(rgba(fill), rgba(text));
+}
+
+} // namespace
+
+QuickPasteLaunchAtLoginPromptCard::QuickPasteLaunchAtLoginPromptCard(QWidget* parent)
+    : QWidget(parent), title_(new QLabel(this)), message_(new QLabel(this)),
+      dismiss_(new QPushButton(this)), enable_(new QPushButton(this)) {
+  const auto text = [](const QString& source) { return AppLocalization::currentString(source); };
+  setFixedWidth(kWidth);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setSpacing(14);
+  title_->setText(text(QStringLiteral("随系统启动 Olvu")));
+  message_->setText(
+      text(QStringLiteral("登录 macOS 后自动启动，方便持续使用快捷粘贴和剪贴板记录。")));
+  column->addLayout(overlayCardHeader(*title_, *message_));
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch(1);
+  enable_->setText(text(QStringLiteral("开启")));
+  for (QPushButton* button : {dismiss_, enable_}) {
+    button->setFont(interfaceFont(12.5, QFont::DemiBold));
+    button->setFixedHeight(32);
+    button->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(button);
+  }
+  column->addLayout(buttons);
+  connect(dismiss_, &QPushButton::clicked, this, &QuickPasteLaunchAtLoginPromptCard::dismissed);
+  connect(enable_, &QPushButton::clicked, this,
+          &QuickPasteLaunchAtLoginPromptCard::enableRequested);
+  setStoredCount(1);
+  applyTextColours();
+}
+
+void QuickPasteLaunchAtLoginPromptCard::setStoredCount(int count) {
+  dismiss_->setText(AppLocalization::currentString(
+      QuickPasteLaunchAtLoginPromptSchedule::dismissTitleKey(count)));
+  adjustSize();
+}
+
+void QuickPasteLaunchAtLoginPromptCard::setAppearance(
+    const QuickPastePanelViewAppearance& appearance) {
+  appearance_ = appearance;
+  applyTextColours();
+  update();
+}
+
+void QuickPasteLaunchAtLoginPromptCard::applyTextColours() {
+  const bool dark = appearance_.usesDarkPanelTheme;
+  title_->setStyleSheet(
+      QStringLiteral("color: %1")
+          .arg(rgba(dark ? QColor::fromRgbF(1, 1, 1, 0.9f) : QColor::fromRgbF(0, 0, 0, 0.82f))));
+  message_->setStyleSheet(
+      QStringLiteral("color: %1")
+          .arg(rgba(dark ? QColor::fromRgbF(1, 1, 1, 0.62f) : QColor::fromRgbF(0, 0, 0, 0.58f))));
+  dismiss_->setStyleSheet(buttonStyle(false, dark));
+  enable_->setStyleSheet(buttonStyle(true, dark));
+}
+
+void QuickPasteLaunchAtLoginPromptCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                        appearance_);
+  QColor fill = kAccentColor;
+  fill.setAlphaF(0.72f);
+  paintOverlayCardBadge(painter, QPointF(kPadding, kPadding), fill, 71, QStringLiteral("power"),
+                        QColor(255, 255, 255, 245), devicePixelRatioF());
+}
+
+} // namespace olvu

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "quickpaste/panel/quick_paste_panel_view_appearance.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace olvu {
+
+// The panel's invitation to start Olvu at login: the power badge, the title and message,
+// then the dismiss button ("稍后", the last time "以后不再提示") and "开启". Texts follow
+// the interface language when the card is built; their colours follow the panel's theme.
+// GUI thread.
+class QuickPasteLaunchAtLoginPromptCard final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int kWidth = 360;
+  static inline const QColor kAccentColor = QColor(63, 112, 249);
+
+  explicit QuickPasteLaunchAtLoginPromptCard(QWidget* parent = nullptr);
+  void setAppearance(const QuickPastePanelViewAppearance& appearance);
+  // How often the invitation was shown, with this showing counted.
+  void setStoredCount(int count);
+  QPushButton* dismissButton() const { return dismiss_; }
+  QPushButton* enableButton() const { return enable_; }
+
+Q_SIGNALS:
+  void dismissed();
+  void enableRequested();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void applyTextColours();
+
+  QuickPastePanelViewAppearance appearance_;
+  QLabel* title_;
+  QLabel* message_;
+  QPushButton* dismiss_;
+  QPushButton* enable_;
+};
+
+} // namespace olvu
