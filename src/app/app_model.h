@@ -432,6 +432,12 @@ public:
   // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
   // first use, in the paste folder of the caches).
   MaterializedImageFiles& materializedImageFiles();
+  // A GUI-thread write to the store (its changes and the save): runs it now and returns its
+  // result, or while an exclusive job has the store keeps it for after the job, in order, and
+  // returns nothing (the caller's shown state stands meanwhile).
+  std::optional<bool> runStoreWrite(StoreWrite write);
+  // `runStoreWrite` for the writers built over the store.
+  StoreWriteRunner storeWriteRunner();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.

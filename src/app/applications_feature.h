@@ -61,6 +61,8 @@ public:
   FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }
 
 private:
+  void refreshBlacklist(AppModel& model);
+
   std::unique_ptr<ApplicationIconCache> icons_;
   std::unique_ptr<RecordingBlacklist> blacklist_;
   std::unique_ptr<RecentAppCollections> recent_;
