@@ -85,6 +85,14 @@ bool isGlobalOption(const HotKeyOption& option) {
          (HotKeyModifierBit::kCommand | HotKeyModifierBit::kOption | HotKeyModifierBit::kControl);
 }
 
+// Shortcut rows go through the store write gate: a change made during an exclusive store job
+// is stored after it (the mirrors show it at once).
+void storeSettings(AppModel& model, std::function<void(AppSettings&)> change) {
+  model.runStoreWrite([change = std::move(change)](persistence::ModelContext& context) {
+    return SettingsAccess::changeSettings(context, change).saved;
+  });
+}
+
 } // namespace
 
 AppHotKeys::AppHotKeys(AppModel& model, GlobalHotKeys* hotKeys, HotKeyTargets& targets,
@@ -176,8 +184,8 @@ void AppHotKeys::applyHotKeyRegistration() {
     manager_.registerCarbonHotKey(options[field].keyCode, options[field].modifiers, action);
   manager_.registerCarbonHotKey(kLockKeyCode, kLockModifiers, GlobalHotKeyAction::QuickPasteLock);
 
-  if (!changed || !model_.modelContext()) return;
-  SettingsAccess::changeSettings(*model_.modelContext(), [&options](AppSettings& row) {
+  if (!changed) return;
+  storeSettings(model_, [options](AppSettings& row) {
     for (int field = 0; field < kGlobalCount; ++field)
       kFields[field].write(row, options[field].label);
   });
@@ -212,10 +220,7 @@ void AppHotKeys::setShortcut(int field, const QString& text) {
   const QString label = option ? option->label : f.fallback();
   if (!isShortcutLabelAvailable(label, {(model_.*f.mirror)()})) return;
   (model_.*f.mirror).set(label);
-  if (model_.modelContext()) {
-    SettingsAccess::changeSettings(*model_.modelContext(),
-                                   [&f, &label](AppSettings& row) { f.write(row, label); });
-  }
+  storeSettings(model_, [&f, label](AppSettings& row) { f.write(row, label); });
   if (f.global) applyHotKeyRegistration();
 }
 
@@ -284,23 +289,20 @@ void AppHotKeys::restoreDefaultGlobalShortcuts() {
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
     repaired.append(field);
   }
-  if (model_.modelContext()) {
-    SettingsAccess::changeSettings(*model_.modelContext(), [&repaired](AppSettings& row) {
-      for (int field = 0; field < kGlobalCount; ++field)
-        kFields[field].write(row, kFields[field].fallback());
-      row.applicationBrowserShortcut = DefaultShortcut::applicationBrowser();
-      for (int field : repaired)
-        kFields[field].write(row, kFields[field].fallback());
-    });
-  }
+  storeSettings(model_, [repaired](AppSettings& row) {
+    for (int field = 0; field < kGlobalCount; ++field)
+      kFields[field].write(row, kFields[field].fallback());
+    row.applicationBrowserShortcut = DefaultShortcut::applicationBrowser();
+    for (int field : repaired)
+      kFields[field].write(row, kFields[field].fallback());
+  });
   applyHotKeyRegistration();
 }
 
 void AppHotKeys::restoreDefaultQuickPastePanelShortcuts() {
   for (int field = kGlobalCount; field < int(kFields.size()); ++field)
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
-  if (!model_.modelContext()) return;
-  SettingsAccess::changeSettings(*model_.modelContext(), [](AppSettings& row) {
+  storeSettings(model_, [](AppSettings& row) {
     for (int field = kGlobalCount; field < int(kFields.size()); ++field)
       kFields[field].write(row, kFields[field].fallback());
   });

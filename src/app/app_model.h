@@ -462,6 +462,12 @@ public:
     return olvuAppUpdatePhase().kind() == OlvuAppUpdatePhase::Kind::ReadyToInstall;
   }
   void installReadyOlvuAppUpdate();
+  // A GUI-thread write to the store (its changes and the save): runs it now and returns its
+  // result, or while an exclusive job has the store keeps it for after the job, in order, and
+  // returns nothing (the caller's shown state stands meanwhile).
+  std::optional<bool> runStoreWrite(StoreWrite write);
+  // `runStoreWrite` for the writers built over the store.
+  StoreWriteRunner storeWriteRunner();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.

@@ -5,6 +5,7 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/gated_item_writes.h"
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
@@ -46,17 +47,10 @@ void AppModelPanel::buildItemEdits() {
         ClipboardItemLookup::clipboardItem(*context, item.id);
     if (!stored || !context->loadPayload(*stored)) return false;
     stored->object = item;
-    context->update(*stored);
-    return m.saveContext(); // rolls the context back when it fails
+    return GatedItemWrites::save(m, *stored);
   };
   host.deleteAndSave = [&m](const ClipboardItem& item) {
-    persistence::ModelContext* context = m.modelContext();
-    if (!context) return false;
-    std::optional<StoredClipboardItem> stored =
-        ClipboardItemLookup::clipboardItem(*context, item.id);
-    if (!stored) return false;
-    context->remove(*stored);
-    return m.saveContext();
+    return GatedItemWrites::remove(m, item.id);
   };
   host.refreshAfterMutation = [this](bool resetSelection) {
     if (data_) data_->scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, 0ms);

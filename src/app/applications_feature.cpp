@@ -55,6 +55,8 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
                                                     icons_.get());
   recent_ = std::make_unique<RecentAppCollections>(*context, model.workspace(), model.clock(),
                                                    model.ownBundleId(), icons_.get());
+  blacklist_->setStoreWriteRunner(model.storeWriteRunner());
+  recent_->setStoreWriteRunner(model.storeWriteRunner());
   ApplicationIconLookup::Sources sources;
   sources.windowIcon = [](quint32 window) {
     return readX11WindowIcon(window, ApplicationIconLookup::kIconSize);
@@ -90,11 +92,18 @@ void ApplicationsFeature::configured(AppModel&, const AppSettings& row) {
   if (fileSearch_) fileSearch_->scopes().loadFileSearchDirectories(row);
 }
 
-void ApplicationsFeature::historySaved(AppModel&) {
-  if (blacklist_) blacklist_->refresh();
+void ApplicationsFeature::historySaved(AppModel& model) {
+  refreshBlacklist(model);
 }
 
-void ApplicationsFeature::appActivated(AppModel&) {
+void ApplicationsFeature::appActivated(AppModel& model) {
+  refreshBlacklist(model);
+}
+
+void ApplicationsFeature::refreshBlacklist(AppModel& model) {
+  // The store lacks the rows kept for after an exclusive job until they land.
+  if (deferWhileHeld(&model.storeWriteGate(), this, [this, &model] { refreshBlacklist(model); }))
+    return;
   if (blacklist_) blacklist_->refresh();
 }
 

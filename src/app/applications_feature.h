@@ -63,6 +63,8 @@ public:
   std::function<void()> launchedFromPanel;
 
 private:
+  void refreshBlacklist(AppModel& model);
+
   std::unique_ptr<ApplicationIconCache> icons_;
   std::unique_ptr<RecordingBlacklist> blacklist_;
   std::unique_ptr<RecentAppCollections> recent_;

@@ -6,6 +6,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_schedule.h"
+#include "settings/settings_access.h"
 
 #include <QGuiApplication>
 
@@ -25,11 +26,12 @@ LoginItemState LaunchAtLoginController::state() const {
 
 void LaunchAtLoginController::storeWish(bool enabled) {
   model_.launchAtLogin.set(enabled);
-  if (!model_.modelContext()) return;
-  auto row = model_.fetchSettings();
-  row.object.launchAtLogin = enabled;
-  model_.modelContext()->update(row);
-  model_.saveContext();
+  model_.runStoreWrite([enabled](persistence::ModelContext& context) {
+    auto row = SettingsAccess::fetchSettings(context);
+    row.object.launchAtLogin = enabled;
+    context.update(row);
+    return SettingsAccess::saveContext(context);
+  });
 }
 
 void LaunchAtLoginController::setLaunchAtLoginEnabled(bool enabled) {

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/gated_item_writes.h"
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
@@ -35,13 +36,9 @@ bool QuickPasteCardItemEditing::edit(
   QuickPasteTransientMessages* messages = messages_;
   const auto localized = [](const QString& text) { return AppLocalization::currentString(text); };
   QuickPasteItemEdits::Host host;
-  host.save = [&stored, context, &model](ClipboardItem&) {
-    context->update(*stored);
-    return model.saveContext();
-  };
-  host.deleteAndSave = [&stored, context, &model](const ClipboardItem&) {
-    context->remove(*stored);
-    return model.saveContext();
+  host.save = [&stored, &model](ClipboardItem&) { return GatedItemWrites::save(model, *stored); };
+  host.deleteAndSave = [&model](const ClipboardItem& item) {
+    return GatedItemWrites::remove(model, item.id);
   };
   host.refreshAfterMutation = [&data](bool resetSelection) {
     data.scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, std::chrono::milliseconds(0));

@@ -102,7 +102,8 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
           .scheduleVisibleCollectionsRefresh =
               [this](bool reset, std::chrono::milliseconds delay) {
                 scheduleVisibleQuickPasteCollectionsRefresh(reset, delay);
-              }});
+              },
+          .runWrite = model.storeWriteRunner()});
   buildPanelFlows(model);
   // Before this launch writes its settings row: an empty store with a row was used before.
   if (model.installsWelcomeItems())
@@ -185,6 +186,12 @@ void QuickPasteDataFeature::loadNextQuickPasteFullscreenBrowserPage() {
 
 void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
     bool resetSelection, std::chrono::milliseconds delay) {
+  // The lists are read from the store: while writes are kept for after an exclusive job they
+  // would show the store without them, so they refresh after those writes.
+  if (model_ && deferWhileHeld(&model_->storeWriteGate(), this, [this, resetSelection, delay] {
+        scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
+      }))
+    return;
   if (flows_)
     flows_->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
 }
@@ -277,10 +284,13 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
       .storeSearchModeOrder =
           [m](const QuickPasteSearchModeOrder& order) {
             m->quickPasteSearchModeOrder.set(order);
-            auto settings = m->fetchSettings();
-            settings->quickPasteSearchModeOrderRaw = QuickPasteSearchModes::rawValue(order);
-            m->modelContext()->update(settings);
-            m->saveContext();
+            m->runStoreWrite(
+                [raw = QuickPasteSearchModes::rawValue(order)](persistence::ModelContext& context) {
+                  auto settings = SettingsAccess::fetchSettings(context);
+                  settings->quickPasteSearchModeOrderRaw = raw;
+                  context.update(settings);
+                  return SettingsAccess::saveContext(context);
+                });
           },
       .pasteShortcutUsesSpace =
           [m] {
@@ -306,16 +316,27 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
   });
 
   undo_ = std::make_unique<QuickPasteDeletionUndo>(QuickPasteDeletionUndo::Hooks{
-      .findDuplicate = [context](const QString& hash,
-                                 ClipboardContentType kind) -> Expected<std::optional<QUuid>> {
+      .findDuplicate = [m, context](const QString& hash,
+                                    ClipboardContentType kind) -> Expected<std::optional<QUuid>> {
+        // While writes are kept the store lags behind them (the deletion being undone may
+        // still be there): the restore looks when it is written.
+        if (m->storeWriteGate().isHeld()) return std::nullopt;
         auto found = ClipboardItemLookup::duplicateItem(*context, hash, kind);
         if (!found) return std::unexpected(found.error());
         return *found ? std::optional((*found)->object.id) : std::nullopt;
       },
       .insertAndSave =
-          [m, context](const ClipboardItem& item) {
-            context->insert(item);
-            return m->saveContext();
+          [m](const ClipboardItem& item) {
+            // A kept restore counts as done: the card comes back with the refresh after it.
+            return m
+                ->runStoreWrite([item](persistence::ModelContext& context) {
+                  auto found = ClipboardItemLookup::duplicateItem(context, item.contentHash,
+                                                                  item.contentType());
+                  if (found && *found) return true; // restored by an equal copy meanwhile
+                  context.insert(item);
+                  return SettingsAccess::saveContext(context);
+                })
+                .value_or(true);
           },
       .imageRestored =
           [this](const ClipboardItem& item) {

@@ -129,6 +129,9 @@ std::optional<StoredClipboardItem> CaptureIngest::store(Accepted capture) {
 
 void CaptureIngest::writeInBackground(Accepted capture) {
   writingInBackground_ = true;
+  // The store executor keeps the write lock for as long as the large row takes to write:
+  // the GUI thread's writers meanwhile hand their writes to the gate instead of waiting.
+  if (hooks_.writeGate) backgroundHold_ = hooks_.writeGate->hold();
   StoredHandler stored = std::move(capture.stored);
   hooks_.container->submitWrite(
       [capture = std::move(capture)](
@@ -154,7 +157,9 @@ void CaptureIngest::writeInBackground(Accepted capture) {
 
 void CaptureIngest::backgroundWriteFinished(const WriteResult& written,
                                             const StoredHandler& stored) {
-  // Its follow-ups write on this thread's context: not while the gate is held.
+  backgroundHold_.release();
+  // Its follow-ups write on this thread's context: after the writes kept meanwhile, and not
+  // while another job holds the gate.
   if (deferWhileHeld(hooks_.writeGate, this,
                      [this, written, stored] { backgroundWriteFinished(written, stored); }))
     return;

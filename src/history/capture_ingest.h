@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "history/capture_ingest_rules.h"
 #include "store/clipboard_item_lookup.h"
+#include "store/store_write_gate.h"
 
 #include <QObject>
 #include <QUrl>
@@ -18,7 +19,6 @@ namespace olvu {
 
 class ClipboardCleanup;
 class ClipboardIndexingQueue;
-class StoreWriteGate;
 
 namespace persistence {
 class ModelContainer;
@@ -133,6 +133,7 @@ private:
   Hooks hooks_;
   bool lastCapturePulse_ = false;
   bool writingInBackground_ = false;
+  StoreWriteGate::Hold backgroundHold_;
   std::deque<Accepted> waiting_;
   std::list<std::unique_ptr<Timer>> pulseTimers_;
 };

@@ -32,7 +32,10 @@ Error sqlError(qint64 code, const QString& description) {
 } // namespace
 
 qint64 ClipboardStorageSummaryCalculator::estimatedStorageBytes(const ClipboardItem& item) {
-  return item.content.size() + utf8Bytes(item.plainText) + utf8Bytes(item.filePath) +
+  // Content that is the plain text's UTF-8 is stored once, as the text.
+  const QByteArray text = item.plainText.toUtf8();
+  const qint64 content = item.content == text ? 0 : item.content.size();
+  return content + text.size() + utf8Bytes(item.filePath) +
          bytes(item.fileBookmarkData) + bytes(item.richTextData) +
          utf8Bytes(item.searchableFileText) + utf8Bytes(item.ocrText);
 }
@@ -58,7 +61,8 @@ ClipboardStorageSummaryCalculator::summary(persistence::ModelContext& context) {
 
 const QString& ClipboardStorageSummarySQLCalculator::rowEstimateExpression() {
   static const QString expression =
-      QStringLiteral("COALESCE(ZCONTENTBYTECOUNT, length(ZCONTENT), 0) +\n"
+      QStringLiteral("CASE WHEN ZCONTENT IS NULL THEN 0\n"
+                     "        ELSE COALESCE(ZCONTENTBYTECOUNT, length(ZCONTENT)) END +\n"
                      "        COALESCE(length(CAST(ZPLAINTEXT AS BLOB)), 0) +\n"
                      "        COALESCE(length(CAST(ZFILEPATH AS BLOB)), 0) +\n"
                      "        COALESCE(length(ZFILEBOOKMARKDATA), 0) +\n"

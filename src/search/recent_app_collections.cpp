@@ -32,10 +32,16 @@ void RecentAppCollections::load(const AppSettings& row) {
 }
 
 bool RecentAppCollections::save() {
-  persistence::Stored<AppSettings> row = SettingsAccess::fetchSettings(context_);
-  RecentAppRules::encodeStoredCollections(recentApps_, hiddenRecentApps_, row.object);
-  context_.update(row);
-  return SettingsAccess::saveContext(context_);
+  // The lists as they are now: a kept save must not write what changed after it.
+  StoreWrite write = [recent = recentApps_,
+                      hidden = hiddenRecentApps_](persistence::ModelContext& context) {
+    persistence::Stored<AppSettings> row = SettingsAccess::fetchSettings(context);
+    RecentAppRules::encodeStoredCollections(recent, hidden, row.object);
+    context.update(row);
+    return SettingsAccess::saveContext(context);
+  };
+  if (!runWrite_) return write(context_);
+  return runWrite_(std::move(write)).value_or(true);
 }
 
 QList<RecentAppRecord>

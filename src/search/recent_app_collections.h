@@ -6,6 +6,7 @@
 #include "platform/workspace.h"
 #include "search/recent_app_rules.h"
 
+#include "store/store_write_gate.h"
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -75,6 +76,9 @@ public:
                                const QString& displayName);
   // Merges one record into the recent list and saves.
   void upsert(const RecentAppRecord& record, qint64 usageIncrement);
+  // Runs the saves (or keeps them for after an exclusive store job, the lists showing the
+  // change meanwhile); unset: written now on the context.
+  void setStoreWriteRunner(StoreWriteRunner runner) { runWrite_ = std::move(runner); }
 
 Q_SIGNALS:
   void recentAppsChanged();
@@ -88,6 +92,7 @@ private:
   Clock& clock_;
   QString ownBundleId_;
   ApplicationIconCache* icons_;
+  StoreWriteRunner runWrite_;
   QList<RecentAppRecord> recentApps_;
   QList<RecentAppRecord> hiddenRecentApps_;
 };

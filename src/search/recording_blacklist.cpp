@@ -96,7 +96,11 @@ bool RecordingBlacklist::add(const QString& bundleId, const QString& appName, co
   QString name = text::trimmedWhitespaceAndNewlines(appName);
   if (name.isEmpty()) name = id;
 
-  context_.insert(BlacklistApp(id, name, clock_.now()));
+  const BlacklistApp row(id, name, clock_.now());
+  const std::optional<bool> saved = write([row](persistence::ModelContext& context) {
+    context.insert(row);
+    return SettingsAccess::saveContext(context);
+  });
   if (icons_) {
     if (!icon.isNull()) {
       icons_->cacheIcon(icon, id);
@@ -104,8 +108,13 @@ bool RecordingBlacklist::add(const QString& bundleId, const QString& appName, co
       icons_->cacheApplicationIconIfNeeded(id, iconName);
     }
   }
-  SettingsAccess::saveContext(context_);
-  refresh();
+  if (saved) {
+    refresh();
+  } else {
+    QList<BlacklistApp> rows = blacklistedApps_;
+    rows.prepend(row);
+    showKept(std::move(rows));
+  }
   return true;
 }
 
@@ -128,11 +137,38 @@ void RecordingBlacklist::addDesktopFile(const QString& desktopFilePath, QObject*
 void RecordingBlacklist::remove(const QString& bundleId) {
   const QString id = text::trimmedWhitespaceAndNewlines(bundleId);
   if (id.isEmpty()) return;
-  auto rows = context_.fetch(FetchDescriptor<BlacklistApp>().where(key("bundleId") == id));
-  if (!rows || rows->empty()) return;
-  context_.remove(rows->front());
-  SettingsAccess::saveContext(context_);
-  refresh();
+  // A row the mirrors list may still wait to be stored (a kept add): its removal waits too.
+  if (!blacklistedBundleIDs_.contains(id)) {
+    auto rows = context_.fetch(FetchDescriptor<BlacklistApp>().where(key("bundleId") == id));
+    if (!rows || rows->empty()) return;
+  }
+  const std::optional<bool> saved = write([id](persistence::ModelContext& context) {
+    auto found = context.fetch(FetchDescriptor<BlacklistApp>().where(key("bundleId") == id));
+    if (!found || found->empty()) return false;
+    context.remove(found->front());
+    return SettingsAccess::saveContext(context);
+  });
+  if (saved) {
+    refresh();
+    return;
+  }
+  QList<BlacklistApp> shown = blacklistedApps_;
+  shown.removeIf([&](const BlacklistApp& row) { return row.bundleId == id; });
+  showKept(std::move(shown));
+}
+
+std::optional<bool> RecordingBlacklist::write(StoreWrite change) {
+  if (runWrite_) return runWrite_(std::move(change));
+  return change(context_);
+}
+
+void RecordingBlacklist::showKept(QList<BlacklistApp> rows) {
+  QSet<QString> ids;
+  for (const BlacklistApp& row : rows)
+    ids.insert(row.bundleId);
+  blacklistedApps_ = std::move(rows);
+  blacklistedBundleIDs_ = std::move(ids);
+  Q_EMIT blacklistedAppsChanged();
 }
 
 QString RecordingBlacklist::preferredApplicationsDirectory() {

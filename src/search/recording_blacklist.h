@@ -4,6 +4,7 @@
 #include "model/blacklist_app.h"
 #include "model/clipboard_snapshot.h"
 
+#include "store/store_write_gate.h"
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -64,6 +65,9 @@ public:
   // Trims the id; removes the first row with exactly that id, saves and refreshes. Nothing
   // changes (and nothing is saved) when no row has it.
   void remove(const QString& bundleId);
+  // Runs the row writes (or keeps them for after an exclusive store job, the lists showing
+  // the change meanwhile); unset: written now on the context.
+  void setStoreWriteRunner(StoreWriteRunner runner) { runWrite_ = std::move(runner); }
 
   // Where an open dialog for choosing an application starts: "/usr/share/applications" when
   // it exists, else the user's applications folder ($XDG_DATA_HOME/applications).
@@ -79,10 +83,15 @@ Q_SIGNALS:
   void blacklistedAppsChanged();
 
 private:
+  std::optional<bool> write(StoreWrite change);
+  // The mirrors while the store takes a change only later.
+  void showKept(QList<BlacklistApp> rows);
+
   persistence::ModelContext& context_;
   Clock& clock_;
   QString ownBundleId_;
   ApplicationIconCache* icons_;
+  StoreWriteRunner runWrite_;
   QList<BlacklistApp> blacklistedApps_;
   QSet<QString> blacklistedBundleIDs_;
 };

@@ -5,8 +5,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace olvu {
+namespace persistence {
+class ModelContext;
+}
 
 // Keeps the GUI thread's store writers away from the store while an exclusive job runs.
 //
@@ -95,5 +99,14 @@ inline bool deferWhileHeld(StoreWriteGate* gate, QObject* receiver, std::functio
   gate->runOrDefer(receiver, std::move(write));
   return true;
 }
+
+// A GUI-thread write to the store: its changes on the main context and the save; false when
+// the save failed (the context is rolled back then).
+using StoreWrite = std::function<bool(persistence::ModelContext& context)>;
+// Runs a write on the main context now and returns its result, or, while the gate is held,
+// keeps it and returns nothing: a kept write later runs on the main context of that moment
+// (a live switch may have replaced the store), so it captures values and ids, never rows or
+// contexts. The caller shows its change meanwhile as though it were stored.
+using StoreWriteRunner = std::function<std::optional<bool>(StoreWrite write)>;
 
 } // namespace olvu

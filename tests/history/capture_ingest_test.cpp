@@ -154,12 +154,13 @@ TEST(CaptureIngestTest, ANewCaptureOverTheStorageLimitMakesRoomWithoutGoingItsel
   h.maxStorageMB = 1;
   auto stored = h.ingest->consume(h.text(QString(300'000, QLatin1Char('a'))));
   ASSERT_TRUE(stored);
-  // 3 x 400,000 + 2 x 300,000 bytes: the two oldest go, the capture stays.
+  // 3 x 400,000 + 300,000 bytes (the text's content is its plain text, counted once): the two
+  // oldest go, the capture stays.
   std::set<QUuid> left;
   for (const auto& item : h.all())
     left.insert(item.id);
   EXPECT_EQ(left, (std::set<QUuid>{test::itemId(3), (*stored)->id}));
-  EXPECT_EQ(h.summary.clipboardStorageUsageBytes(), 1'000'000);
+  EXPECT_EQ(h.summary.clipboardStorageUsageBytes(), 700'000);
   EXPECT_EQ(h.summary.clipboardStorageItemCount(), 2);
   EXPECT_FALSE(h.context->hasChanges());
 
@@ -397,6 +398,21 @@ TEST(CaptureIngestTest, ALargeCaptureLeavesTheCapturingThreadRunning) {
   const auto items = h.all();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].plainText, text);
+}
+
+// The store executor keeps the write lock while a large capture is written: the gate is held
+// meanwhile, so a GUI-thread writer keeps its write for after it instead of waiting on the lock.
+TEST(CaptureIngestTest, ALargeCaptureHoldsTheWriteGateWhileItIsWritten) {
+  IngestHarness h;
+  QStringList done;
+  h.ingest->consume(h.text(QStringLiteral("x").repeated(CaptureIngest::kBackgroundWriteBytes)),
+                    [&](const StoredClipboardItem&) { done << "capture"; });
+  EXPECT_TRUE(h.gate.isHeld());
+  EXPECT_FALSE(h.gate.runOrDefer(nullptr, [&] { done << "write"; }));
+  ASSERT_TRUE(waitUntil([&] { return done.size() == 2; }));
+  EXPECT_EQ(done, (QStringList{"write", "capture"}));
+  EXPECT_FALSE(h.gate.isHeld());
+  EXPECT_EQ(h.all().size(), 1u);
 }
 
 // Captures arriving while a large one is written wait behind it: they are stored in the

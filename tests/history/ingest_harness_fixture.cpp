@@ -92,25 +92,4 @@ ClipboardSnapshot IngestHarness::text(const QString& text, const QString& hash) 
   return snapshot;
 }
 
-WriteStatementsOnThisThread::WriteStatementsOnThisThread() {
-  QThread* const thread = QThread::currentThread();
-  persistence::Database::setStatementObserverForTesting([this, thread](const QString& sql) {
-    if (QThread::currentThread() != thread) return;
-    static const QStringList kWrites = {"BEGIN", "INSERT", "UPDATE", "DELETE"};
-    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    if (!kWrites.contains(verb)) return;
-    std::lock_guard lock(mutex_);
-    statements_ << sql;
-  });
-}
-
-WriteStatementsOnThisThread::~WriteStatementsOnThisThread() {
-  persistence::Database::setStatementObserverForTesting(nullptr);
-}
-
-QStringList WriteStatementsOnThisThread::statements() const {
-  std::lock_guard lock(mutex_);
-  return statements_;
-}
-
 } // namespace olvu::test

@@ -6,6 +6,7 @@
 #include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
 #include "store/store_write_gate.h"
+#include "support/write_statements_on_this_thread.h"
 
 #include <QTimeZone>
 
@@ -53,19 +54,6 @@ struct IngestHarness : ClipboardStoreFixture {
   std::unique_ptr<ClipboardIndexingQueue> queue;
   std::unique_ptr<ClipboardCleanup> cleanup;
   std::unique_ptr<CaptureIngest> ingest;
-};
-
-// The statements that take or use the store's write lock (BEGIN, INSERT, UPDATE, DELETE) run
-// on the thread that made it, while it lives.
-class WriteStatementsOnThisThread {
-public:
-  WriteStatementsOnThisThread();
-  ~WriteStatementsOnThisThread();
-  QStringList statements() const;
-
-private:
-  mutable std::mutex mutex_;
-  QStringList statements_;
 };
 
 } // namespace olvu::test

@@ -16,8 +16,9 @@ using test::waitUntil;
 TEST(StorageSummaryTest, TheQueryIsExactlyTheStoredForm) {
   EXPECT_EQ(ClipboardStorageSummarySQLCalculator::query(),
             QStringLiteral(
-                "SELECT\n    COUNT(*),\n    COALESCE(SUM(\n        COALESCE(ZCONTENTBYTECOUNT, "
-                "length(ZCONTENT), 0) +\n        COALESCE(length(CAST(ZPLAINTEXT AS BLOB)), 0) "
+                "SELECT\n    COUNT(*),\n    COALESCE(SUM(\n        CASE WHEN ZCONTENT IS NULL THEN "
+                "0\n        ELSE COALESCE(ZCONTENTBYTECOUNT, length(ZCONTENT)) END +\n        "
+                "COALESCE(length(CAST(ZPLAINTEXT AS BLOB)), 0) "
                 "+\n        COALESCE(length(CAST(ZFILEPATH AS BLOB)), 0) +\n        "
                 "COALESCE(length(ZFILEBOOKMARKDATA), 0) +\n        COALESCE(length(ZRICHTEXTDATA), "
                 "0) +\n        COALESCE(length(CAST(ZSEARCHABLEFILETEXT AS BLOB)), 0) +\n        "
@@ -25,6 +26,8 @@ TEST(StorageSummaryTest, TheQueryIsExactlyTheStoredForm) {
                 "ZCLIPBOARDITEM\nWHERE ZSYNCDELETEDAT IS NULL;"));
 }
 
+// A text's content that is its plain text's UTF-8 is stored once (the content column stays
+// empty) and counted once.
 TEST(StorageSummaryTest, BothPathsAgreeAndDifferOnlyInTheStoredByteCount) {
   ClipboardStoreFixture f;
   auto empty = ClipboardStorageSummarySQLCalculator::summary(f.storePath);
@@ -33,7 +36,7 @@ TEST(StorageSummaryTest, BothPathsAgreeAndDifferOnlyInTheStoredByteCount) {
   EXPECT_EQ(ClipboardStorageSummaryCalculator::summary(*f.context).value(), *empty);
 
   ClipboardItemValues a;
-  a.content = "héllo";                        // 6 bytes
+  a.content = "héllo!";                       // 7 bytes
   a.plainText = QStringLiteral("héllo");      // 6 bytes
   a.filePath = QStringLiteral("/ä");          // 3 bytes
   a.fileBookmarkData = QByteArray("bm");      // 2
@@ -41,11 +44,15 @@ TEST(StorageSummaryTest, BothPathsAgreeAndDifferOnlyInTheStoredByteCount) {
   a.searchableFileText = QStringLiteral("ß"); // 2
   a.ocrText = QStringLiteral("字");           // 3
   f.add(a);
+  ClipboardItemValues text;
+  text.content = "héllo";                   // stored as the text
+  text.plainText = QStringLiteral("héllo"); // 6 bytes
+  f.add(text);
   ClipboardItemValues gone;
   gone.content = QByteArray(500, 'x');
   gone.syncDeletedAt = test::baseTime();
   f.add(gone);
-  const ClipboardStorageSummary expected{1, 25};
+  const ClipboardStorageSummary expected{2, 32};
   EXPECT_EQ(ClipboardStorageSummarySQLCalculator::summary(f.storePath).value(), expected);
   EXPECT_EQ(ClipboardStorageSummarySQLCalculator::summary(*f.context).value(), expected);
   EXPECT_EQ(ClipboardStorageSummaryCalculator::summary(*f.context).value(), expected);
@@ -54,8 +61,8 @@ TEST(StorageSummaryTest, BothPathsAgreeAndDifferOnlyInTheStoredByteCount) {
                   .exec(QStringLiteral("UPDATE ZCLIPBOARDITEM SET ZCONTENTBYTECOUNT = 100 WHERE "
                                        "ZSYNCDELETEDAT IS NULL"))
                   .has_value());
-  EXPECT_EQ(ClipboardStorageSummarySQLCalculator::summary(f.storePath).value().usageBytes, 119);
-  EXPECT_EQ(ClipboardStorageSummaryCalculator::summary(*f.context).value().usageBytes, 25);
+  EXPECT_EQ(ClipboardStorageSummarySQLCalculator::summary(f.storePath).value().usageBytes, 125);
+  EXPECT_EQ(ClipboardStorageSummaryCalculator::summary(*f.context).value().usageBytes, 32);
 }
 
 TEST(StorageSummaryTest, AMissingStoreFailsWithItsSqliteCode) {

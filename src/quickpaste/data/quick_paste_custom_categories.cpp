@@ -5,6 +5,7 @@
 #include "model/clipboard_item_list_filters.h"
 #include "model/custom_category_id_list.h"
 #include "platform/system_log.h"
+#include "quickpaste/data/quick_paste_shown_cards.h"
 #include "quickpaste/data/quick_paste_state.h"
 
 #include <algorithm>
@@ -69,11 +70,18 @@ QuickPasteCustomCategories::createQuickPasteCustomCategory(const QString& name) 
     sortIndex = std::max(sortIndex, category.sortIndex + 1);
   const QDateTime now = clock_.now();
   QuickPasteCustomCategory category(QUuid::createUuid(), normalized, sortIndex, now, now);
-  context_.insert(category);
-  const bool saved = save();
+  const std::optional<bool> saved =
+      write([category, save = saver()](persistence::ModelContext& context) {
+        context.insert(category);
+        return save(context);
+      });
+  if (!saved) {
+    publishKept([&](QList<QuickPasteCustomCategory>& list) { list.append(category); });
+    return category;
+  }
   reloadQuickPasteCustomCategories();
   // A rolled-back insert left nothing in the store to hand back.
-  if (!saved) return std::nullopt;
+  if (!*saved) return std::nullopt;
   return category;
 }
 
@@ -83,13 +91,33 @@ bool QuickPasteCustomCategories::renameQuickPasteCustomCategory(
   if (normalized.isEmpty()) return false;
   if (QuickPasteCustomCategoryNamePolicy::matches(normalized, category.name)) return false;
   if (quickPasteCustomCategoryNameExists(normalized, category.id)) return false;
-  auto stored = storedCategory(context_, category.id);
-  if (!stored) return false;
-  stored->object.name = normalized;
-  stored->object.updatedAt = clock_.now();
-  context_.update(*stored);
-  save();
-  reloadQuickPasteCustomCategories();
+  // A category made while its row waits behind an exclusive store job is listed already.
+  const auto& listed = state_.quickPasteCustomCategories();
+  if (std::none_of(listed.begin(), listed.end(),
+                   [&](const auto& shown) { return shown.id == category.id; }) &&
+      !storedCategory(context_, category.id))
+    return false;
+  const QDateTime now = clock_.now();
+  const std::optional<bool> saved = write(
+      [id = category.id, normalized, now, save = saver()](persistence::ModelContext& context) {
+        auto stored = storedCategory(context, id);
+        if (!stored) return false;
+        stored->object.name = normalized;
+        stored->object.updatedAt = now;
+        context.update(*stored);
+        return save(context);
+      });
+  if (saved) {
+    reloadQuickPasteCustomCategories();
+  } else {
+    publishKept([&](QList<QuickPasteCustomCategory>& list) {
+      for (QuickPasteCustomCategory& listed : list) {
+        if (listed.id != category.id) continue;
+        listed.name = normalized;
+        listed.updatedAt = now;
+      }
+    });
+  }
   refreshVisibleLists(false);
   return true;
 }
@@ -100,51 +128,91 @@ void QuickPasteCustomCategories::toggleQuickPasteCustomCategoryMembership(Stored
   if (std::none_of(categories.begin(), categories.end(),
                    [&](const auto& category) { return category.id == categoryID; }))
     return;
+  const ClipboardItem before = *item;
   const bool member =
       QuickPasteCustomCategoryIDList::ids(item->customCategoryIDsRaw).contains(categoryID);
   const bool changed =
       member ? item->removeCustomCategory(categoryID) : item->addCustomCategory(categoryID);
   if (!changed) return;
-  context_.update(item);
-  save();
+  const std::optional<bool> saved = write(
+      [id = item->id, categoryID, member, save = saver()](persistence::ModelContext& context) {
+        // The change, not the list: the row may hold a membership kept before this one.
+        auto stored = ClipboardItemLookup::clipboardItem(context, id);
+        if (!stored) return false;
+        if (member) {
+          stored->object.removeCustomCategory(categoryID);
+        } else {
+          stored->object.addCustomCategory(categoryID);
+        }
+        context.update(*stored);
+        return save(context);
+      });
+  // The caller's row stands for the stored one now: it was written, or is shown until it is.
+  item.noteWritten(item.toRecord());
+  if (!saved) QuickPasteShownCards::showEdited(state_, before, *item);
   refreshVisibleLists(false);
 }
 
 void QuickPasteCustomCategories::deleteQuickPasteCustomCategory(
     const QuickPasteCustomCategory& category, bool deletesExclusiveUnfavoritedItems) {
-  // Only the members are read (along the index of categorised items); a failed read leaves
-  // their lists as they are and the category still goes.
-  auto members = context_.fetch(
-      FetchDescriptor<ClipboardItem>(ClipboardItemListFilters::customCategory(category.id)));
-  QList<QUuid> deleted;
-  if (members) {
-    for (StoredClipboardItem& item : *members) {
-      QList<QUuid> remaining = QuickPasteCustomCategoryIDList::ids(item->customCategoryIDsRaw);
-      // The text test matched; the parsed list decides.
-      if (!remaining.removeOne(category.id)) continue;
-      if (deletesExclusiveUnfavoritedItems && !item->isFavorite && remaining.isEmpty()) {
-        deleted.append(item->id);
-        if (hooks_.deleteItem) {
-          hooks_.deleteItem(item);
-        } else {
-          context_.remove(item);
+  const std::optional<bool> saved = write([id = category.id, deletesExclusiveUnfavoritedItems,
+                                           deleteItem = hooks_.deleteItem,
+                                           deleteThumbnails = hooks_.deleteThumbnails,
+                                           save = saver()](persistence::ModelContext& context) {
+    // Only the members are read (along the index of categorised items); a failed read
+    // leaves their lists as they are and the category still goes.
+    auto members =
+        context.fetch(FetchDescriptor<ClipboardItem>(ClipboardItemListFilters::customCategory(id)));
+    QList<QUuid> deleted;
+    if (members) {
+      for (StoredClipboardItem& item : *members) {
+        QList<QUuid> remaining = QuickPasteCustomCategoryIDList::ids(item->customCategoryIDsRaw);
+        // The text test matched; the parsed list decides.
+        if (!remaining.removeOne(id)) continue;
+        if (deletesExclusiveUnfavoritedItems && !item->isFavorite && remaining.isEmpty()) {
+          deleted.append(item->id);
+          if (deleteItem) {
+            deleteItem(item);
+          } else {
+            context.remove(item);
+          }
+          continue;
         }
-        continue;
+        item->customCategoryIDsRaw = QuickPasteCustomCategoryIDList::rawValue(remaining);
+        context.update(item);
       }
-      item->customCategoryIDsRaw = QuickPasteCustomCategoryIDList::rawValue(remaining);
-      context_.update(item);
     }
+    if (auto stored = storedCategory(context, id)) context.remove(*stored);
+    const bool saved = save(context);
+    if (!deleted.isEmpty() && deleteThumbnails) deleteThumbnails(deleted);
+    return saved;
+  });
+  if (saved) {
+    reloadQuickPasteCustomCategories();
+  } else {
+    publishKept([&](QList<QuickPasteCustomCategory>& list) {
+      list.removeIf(
+          [&](const QuickPasteCustomCategory& listed) { return listed.id == category.id; });
+    });
   }
-  if (auto stored = storedCategory(context_, category.id)) context_.remove(*stored);
-  save();
-  if (!deleted.isEmpty() && hooks_.deleteThumbnails) hooks_.deleteThumbnails(deleted);
-  reloadQuickPasteCustomCategories();
   refreshVisibleLists(true);
 }
 
-bool QuickPasteCustomCategories::save() {
-  if (hooks_.save) return hooks_.save();
-  return context_.save().has_value();
+std::optional<bool> QuickPasteCustomCategories::write(StoreWrite change) {
+  if (hooks_.runWrite) return hooks_.runWrite(std::move(change));
+  return change(context_);
+}
+
+std::function<bool(persistence::ModelContext&)> QuickPasteCustomCategories::saver() const {
+  if (hooks_.save) return [save = hooks_.save](persistence::ModelContext&) { return save(); };
+  return [](persistence::ModelContext& context) { return context.save().has_value(); };
+}
+
+void QuickPasteCustomCategories::publishKept(
+    const std::function<void(QList<QuickPasteCustomCategory>&)>& change) {
+  QList<QuickPasteCustomCategory> list = state_.quickPasteCustomCategories();
+  change(list);
+  state_.quickPasteCustomCategories.set(std::move(list));
 }
 
 void QuickPasteCustomCategories::refreshVisibleLists(bool resetSelection) {

@@ -2,6 +2,7 @@
 
 #include "model/quick_paste_custom_category.h"
 #include "store/clipboard_item_lookup.h"
+#include "store/store_write_gate.h"
 
 #include <QList>
 #include <QUuid>
@@ -37,6 +38,9 @@ public:
     std::function<void()> loadNextFullscreenBrowserPage;
     std::function<void(bool resetSelection, std::chrono::milliseconds delay)>
         scheduleVisibleCollectionsRefresh;
+    // Runs each operation's store write (changes and save), or keeps it for later; empty:
+    // written now on the context.
+    StoreWriteRunner runWrite;
   };
 
   QuickPasteCustomCategories(persistence::ModelContext& context, QuickPasteState& state,
@@ -61,7 +65,12 @@ public:
                                       bool deletesExclusiveUnfavoritedItems);
 
 private:
-  bool save();
+  // Hands a write to the runner; the write saves through `saver()`.
+  std::optional<bool> write(StoreWrite change);
+  // The save a write ends with, as a value that a kept write carries past this object.
+  std::function<bool(persistence::ModelContext&)> saver() const;
+  // The published list while the store takes a change only later.
+  void publishKept(const std::function<void(QList<QuickPasteCustomCategory>&)>& change);
   void refreshVisibleLists(bool resetSelection);
 
   persistence::ModelContext& context_;

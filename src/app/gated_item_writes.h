@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/clipboard_item_lookup.h"
+
+#include <QUuid>
+
+namespace olvu {
+
+class AppModel;
+
+// The card commands' item writes, through the model's store write gate: the row is looked up
+// by id when the write runs (a kept write may land in a switched store), and while it is kept
+// the shown cards take the change.
+namespace GatedItemWrites {
+
+// Writes the attributes `edited` changed since its row was read. False when the row is gone
+// or the save failed; true when kept.
+bool save(AppModel& model, const StoredClipboardItem& edited);
+// Deletes the item's row. False when the row is gone or the save failed; true when kept.
+bool remove(AppModel& model, const QUuid& id);
+
+} // namespace GatedItemWrites
+} // namespace olvu
