@@ -1,10 +1,10 @@
 #include "app_model_fixture.h"
 
+#include "app/applications_feature.h"
 #include "app/olvu_features.h"
 #include "foundation/persistence/model_context.h"
-#include "model/quick_paste_custom_category.h"
-#include "app/applications_feature.h"
 #include "model/clipboard_content_hashing.h"
+#include "model/quick_paste_custom_category.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
