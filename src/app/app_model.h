@@ -5,6 +5,7 @@
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
+#include "app/screen_capture_hooks.h"
 #include "backup/clipboard_backup_flows.h"
 #include "diagnostics/disk_space_guard.h"
 #include "diagnostics/olvu_app_update_reminder_controller.h"
@@ -468,6 +469,19 @@ public:
   std::optional<bool> runStoreWrite(StoreWrite write);
   // `runStoreWrite` for the writers built over the store.
   StoreWriteRunner storeWriteRunner();
+  // The general pasteboard; none in runs without one.
+  Pasteboard* pasteboard() const {
+    return env_.pasteboard;
+  }
+  // Recognised text: a capture stored and its text shown; recognised text copied into the
+  // history and onto the pasteboard (false when blank or nothing was stored). Without a
+  // store neither does anything.
+  void storeScreenshotAndOpenOCRInQuickPaste(const QByteArray& data, const QString& sourceName,
+                                             const std::optional<QString>& sourceAppName,
+                                             const std::optional<QString>& sourceAppBundleId);
+  bool copyOCRTextToClipboardAndStore(const QString& text);
+  // The screen capture's hooks into the model, holding it weakly.
+  ScreenCaptureHooks screenCaptureHooks();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.

@@ -205,6 +205,10 @@ void ClipboardHistoryFeature::suppressCaptureOfContentHash(const QString& conten
                                   model_->clock().monotonic() + kOwnWriteSuppressionWindow);
 }
 
+void ClipboardHistoryFeature::releaseCaptureSuppression(const QString& contentHash) {
+  suppressedContentHashes_.remove(contentHash);
+}
+
 bool ClipboardHistoryFeature::takeSuppression(const QString& contentHash) {
   const std::chrono::milliseconds now = model_->clock().monotonic();
   const auto entry = suppressedContentHashes_.constFind(contentHash);

@@ -71,6 +71,8 @@ public:
   // next real copy of the same content.
   static constexpr std::chrono::milliseconds kOwnWriteSuppressionWindow{2000};
   void suppressCaptureOfContentHash(const QString& contentHash);
+  // Forgets the suppression of `contentHash`: the next capture of it is stored.
+  void releaseCaptureSuppression(const QString& contentHash);
 
   // The storage summary the settings pages show.
   Published<qint64> storageItemCount{0};

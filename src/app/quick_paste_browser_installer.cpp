@@ -178,12 +178,7 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     host.localized = localized;
     OCRResultWindow::Host ocr;
     ocr.copyText = [&model](const QString& text) {
-      if (!model.pasteService()) return false;
-      ClipboardItem item;
-      item.setContentType(ClipboardContentType::Text);
-      item.plainText = text;
-      item.content = text.toUtf8();
-      return model.pasteService()->copy(item, PasteFormat::PlainText).has_value();
+      return model.copyOCRTextToClipboardAndStore(text);
     };
     ocr.locale = [&model] { return model.interfaceLocale(); };
     auto window = std::make_unique<QuickPastePreviewWindow>(

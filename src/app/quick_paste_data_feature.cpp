@@ -4,6 +4,7 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
+#include "app/quick_paste_screenshot_ocr_installer.h"
 #include "app/quick_paste_sound_player.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
@@ -23,7 +24,9 @@
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_loaded_items.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
+#include "quickpaste/data/quick_paste_screenshot_ocr.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -123,6 +126,7 @@ void QuickPasteDataFeature::historySaved(AppModel&) {
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {
   // The windows and flows refer to the model and the pages; they go before them.
+  screenshotOCR_.reset();
   ocr_.reset();
   pinning_.reset();
   downloads_.reset();
@@ -194,6 +198,15 @@ void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
     return;
   if (flows_)
     flows_->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
+}
+
+void QuickPasteDataFeature::refreshAfterItemWrite() {
+  if (flows_) flows_->loadedItems().cancelRelease();
+  if (model_ && model_->history().stack()) model_->history().stack()->reconcile();
+  resetQuickPasteFullscreenBrowserPagination();
+  if (fullscreenBrowser_ && fullscreenBrowser_->isVisible())
+    loadNextQuickPasteFullscreenBrowserPage();
+  scheduleVisibleQuickPasteCollectionsRefresh(false, std::chrono::milliseconds(0));
 }
 
 void QuickPasteDataFeature::reloadClipboardSearchIndex() {
@@ -357,6 +370,8 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
             for (qsizetype index = 0; index < shown.size(); ++index) {
               if (shown[index].id == id) {
                 m->quickPaste().selectedIndex.set(index);
+                // The inline file results start again from their first entry.
+                m->applications().inlineResults().selectedFileResultID.set(std::nullopt);
                 return;
               }
             }
@@ -417,6 +432,7 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
             return std::nullopt;
           },
           .hideSystemQuickLookPreview = [m] { m->systemQuickLookController().hidePreview(); }});
+  screenshotOCR_ = makeQuickPasteScreenshotOCR(model);
 }
 
 void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {

@@ -30,6 +30,7 @@ class QuickPasteThumbnails;
 class ThumbnailStore;
 class QuickPasteCardFrames;
 class QuickPasteOCRPresentation;
+class QuickPasteScreenshotOCR;
 
 // The QuickPaste data layer as the running app keeps it: the card-list pages, the paging
 // state (published on the model's QuickPaste state), the custom categories and the card
@@ -76,6 +77,9 @@ public:
   // Reads the history into the clipboard search's index again, for writes its saves did not
   // tell it of item by item (a backup merge, a store switch); off the GUI thread.
   void reloadClipboardSearchIndex();
+  // After the OCR flows wrote an item: the pending release cancelled, the stack reconciled,
+  // the browser's pages and the visible lists read again.
+  void refreshAfterItemWrite();
 
   // --- Panel flows ---------------------------------------------------------------------
   // The windows the panel shell makes (set before the store is attached).
@@ -105,6 +109,8 @@ public:
   QuickPasteImagePreviewPanelController* builtImagePreviewController() const {
     return imagePreview_.get();
   }
+  // The screenshot and copied-text OCR flows; none until the store is attached.
+  QuickPasteScreenshotOCR* screenshotOCR() const { return screenshotOCR_.get(); }
 
 private:
   void buildPanelFlows(AppModel& model);
@@ -134,6 +140,7 @@ private:
   bool shouldInstallWelcomeItems_ = false;
   std::unique_ptr<QuickPasteCardFrames> cardFrames_;
   std::unique_ptr<QuickPasteOCRPresentation> ocr_;
+  std::unique_ptr<QuickPasteScreenshotOCR> screenshotOCR_;
 };
 
 } // namespace olvu

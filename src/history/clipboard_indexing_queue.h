@@ -75,6 +75,11 @@ public:
   // run has queued itself meanwhile keep the work they have.
   void requeuePendingItems();
 
+  // Recognises `imageData` now as a job of the same runner, so never beside another
+  // recognition; `done` gets the result on the receiver's thread. Writes nothing.
+  void recognizeImageNow(QByteArray imageData, std::optional<qint64> maxInputBytes,
+                         QObject* receiver, std::function<void(std::optional<OCRResult>)> done);
+
   bool isIdle() const;
 
 Q_SIGNALS:

@@ -202,22 +202,29 @@ QuickPasteIndexedSearch::page(const QString& query, const QuickPasteCategoryFilt
   QList<QPair<QUuid, QuickPastePinyinStore::Form>> madeForms;
   bool failed = false;
   if (walk.matches.size() < needed && !walk.finished) {
-    QVariantList batch;
+    std::vector<Candidate> batch;
+    qsizetype toTest = 0; // the batch's candidates that need their row read back
     QuickPasteSearchIndex::OrderKey last;
     bool stopped = false;
     // The first batch holds what the page needs if every candidate matches; later ones grow.
     qsizetype wanted = batchSizeFor(needed - walk.matches.size());
     const auto testBatch = [&] {
       if (!walkBatch(walk, batch, start, start + count, found, madeForms)) return false;
+      batch.clear();
+      toTest = 0;
       walk.through = last;
       return true;
     };
     index_.forEachCandidate(
         walk.pattern, filter,
-        [&](const QUuid& id, const QuickPasteSearchIndex::OrderKey& key) {
-          batch.append(QVariant::fromValue(id));
+        [&](const QUuid& id, const QuickPasteSearchIndex::OrderKey& key, bool certain) {
+          batch.push_back({id, certain});
           last = key;
-          if (batch.size() < wanted) return true;
+          // Certain candidates cost no read: a batch is cut by what it must read back, or
+          // once it holds every match the page needs.
+          if (!certain) ++toTest;
+          const qsizetype sure = qsizetype(batch.size()) - toTest;
+          if (toTest < wanted && walk.matches.size() + sure < needed) return true;
           wanted = std::min(wanted * 2, kLargestBatch);
           failed = !testBatch();
           stopped = failed || walk.matches.size() >= needed;
@@ -225,7 +232,7 @@ QuickPasteIndexedSearch::page(const QString& query, const QuickPasteCategoryFilt
         },
         walk.through);
     if (!stopped) {
-      failed = !batch.isEmpty() && !testBatch();
+      failed = !batch.empty() && !testBatch();
       walk.finished = !failed;
     }
   }
@@ -279,28 +286,43 @@ QuickPasteIndexedSearch::readInDisplayOrder(QVariantList& ids) {
 }
 
 bool QuickPasteIndexedSearch::walkBatch(
-    Walk& walk, QVariantList& ids, qint64 pageFrom, qint64 pageTo,
+    Walk& walk, const std::vector<Candidate>& batch, qint64 pageFrom, qint64 pageTo,
     QHash<QUuid, QuickPasteItemSnapshot>& page,
     QList<QPair<QUuid, QuickPastePinyinStore::Form>>& madeForms) {
-  auto rows = readInDisplayOrder(ids);
-  if (!rows) return false;
-  qint64 rowKey = 0;
-  // The pinyin form of a candidate the index has none for yet is made here, and kept.
-  const auto pinyinOf = [&](const QuickPasteItemSnapshot& item) {
-    if (auto token = index_.pinyinOf(rowKey)) return *token;
-    PinyinToken token = PinyinToken::of(item.plainText);
-    keep(rowKey, item.id, QuickPastePinyinStore::fingerprint(item.plainText), token, madeForms);
-    return token;
-  };
-  for (auto& row : *rows) {
-    const QuickPasteItemSnapshot snapshot = row.object.quickPasteSnapshot();
-    rowKey = row.objectID;
-    if (!QuickPasteSearchRules::belongsTo(snapshot, walk.filter) ||
-        !QuickPasteSearchRules::matches(snapshot, walk.pattern, pinyinOf))
-      continue;
+  QVariantList ids;
+  for (const Candidate& candidate : batch) {
+    if (!candidate.certain) ids.append(QVariant::fromValue(candidate.id));
+  }
+  // The rows of the uncertain candidates that pass the rules, by id.
+  QHash<QUuid, QuickPasteItemSnapshot> passed;
+  if (!ids.isEmpty()) {
+    auto rows = readInDisplayOrder(ids);
+    if (!rows) return false;
+    qint64 rowKey = 0;
+    // The pinyin form of a candidate the index has none for yet is made here, and kept.
+    const auto pinyinOf = [&](const QuickPasteItemSnapshot& item) {
+      if (auto token = index_.pinyinOf(rowKey)) return *token;
+      PinyinToken token = PinyinToken::of(item.plainText);
+      keep(rowKey, item.id, QuickPastePinyinStore::fingerprint(item.plainText), token, madeForms);
+      return token;
+    };
+    for (auto& row : *rows) {
+      QuickPasteItemSnapshot snapshot = row.object.quickPasteSnapshot();
+      rowKey = row.objectID;
+      if (QuickPasteSearchRules::belongsTo(snapshot, walk.filter) &&
+          QuickPasteSearchRules::matches(snapshot, walk.pattern, pinyinOf))
+        passed.insert(snapshot.id, std::move(snapshot));
+    }
+  }
+  // In the index's order, which is display order; a certain one's row is read only when the
+  // page shows it.
+  for (const Candidate& candidate : batch) {
+    const auto snapshot = passed.constFind(candidate.id);
+    if (!candidate.certain && snapshot == passed.constEnd()) continue;
     const qint64 at = walk.matches.size();
-    walk.matches.append(snapshot.id);
-    if (at >= pageFrom && at < pageTo) page.insert(snapshot.id, snapshot);
+    walk.matches.append(candidate.id);
+    if (at >= pageFrom && at < pageTo && snapshot != passed.constEnd())
+      page.insert(candidate.id, *snapshot);
   }
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace olvu {
 
@@ -71,14 +72,18 @@ private:
   void put(qint64 rowKey, const ClipboardItem& item,
            const QHash<QUuid, QuickPastePinyinStore::Form>& stored, QSet<QUuid>* used);
   void remove(qint64 rowKey);
-  // Reads the rows of `ids` in display order, and tests those of the batch's candidates
-  // against the walk's search, noting each match; false when the read failed. `page`
-  // receives the matches the page shows as they are found.
+  // Reads the rows of the batch's uncertain candidates and tests them against the walk's
+  // search, then notes the batch's matches in order; false when the read failed. `page`
+  // receives the matches the page shows whose rows were read.
   struct Walk;
   // Reads the live rows of `ids` (emptied) in display order; none when the read failed.
   std::optional<std::vector<persistence::Stored<ClipboardItem>>>
   readInDisplayOrder(QVariantList& ids);
-  bool walkBatch(Walk& walk, QVariantList& ids, qint64 pageFrom, qint64 pageTo,
+  struct Candidate {
+    QUuid id;
+    bool certain = false; // the index decided the match; no row to read back
+  };
+  bool walkBatch(Walk& walk, const std::vector<Candidate>& batch, qint64 pageFrom, qint64 pageTo,
                  QHash<QUuid, QuickPasteItemSnapshot>& page,
                  QList<QPair<QUuid, QuickPastePinyinStore::Form>>& madeForms);
   // Keeps a form made for the text with `fingerprint` of the item, unless the item changed.

@@ -339,7 +339,7 @@ bool QuickPasteSearchIndex::belongs(const Entry& entry,
   return false;
 }
 
-bool QuickPasteSearchIndex::mayMatch(const Entry& entry, const Query& query) {
+QuickPasteSearchIndex::Match QuickPasteSearchIndex::match(const Entry& entry, const Query& query) {
   const auto held = [&entry](quint64 bytes) { return (bytes & ~entry.bytes) == 0; };
   // A wildcard over forms that do not fold character by character can match any field.
   const bool fieldsMay =
@@ -354,21 +354,25 @@ bool QuickPasteSearchIndex::mayMatch(const Entry& entry, const Query& query) {
       return std::all_of(query.runs.begin(), query.runs.end(),
                          [&](const std::string& run) { return holds(field, run); });
     };
+    // A plain query is found in the folded field exactly as the rules look for it (UTF-8
+    // finds what UTF-16 finds); a wildcard's runs only say it may match.
     if (fieldMayMatch(entry.primary()) || fieldMayMatch(entry.fileText()) ||
         fieldMayMatch(entry.ocrText()))
-      return true;
+      return query.wildcard ? Match::Maybe : Match::Certain;
   }
-  if (!pinyinMay) return false;
-  if (!(entry.flags & kPinyinKnown)) return true;
+  if (!pinyinMay) return Match::No;
+  if (!(entry.flags & kPinyinKnown)) return Match::Maybe;
   // The pinyin test compares the lower-cased query as it stands, wildcard or not.
   const std::string_view lowered(query.lowered);
-  if (initialsStartWith(entry, lowered)) return true;
+  if (initialsStartWith(entry, lowered)) return Match::Certain;
   const std::string_view full = entry.pinyin();
   // Already looked for in the primary text, which this form is.
   const bool searched = fieldsMay && (entry.flags & kPinyinIsPrimary) && query.loweredIsFolded;
-  if (!searched && holds(full, lowered)) return true;
+  if (!searched && holds(full, lowered)) return Match::Certain;
   return (entry.flags & kPinyinSpaced) && !query.loweredHoldsBlank && !lowered.empty() &&
-         holdsJoined(full, lowered);
+                 holdsJoined(full, lowered)
+             ? Match::Certain
+             : Match::No;
 }
 
 void QuickPasteSearchIndex::forEachCandidate(const QuickPasteSearchPattern& pattern,
@@ -384,8 +388,10 @@ void QuickPasteSearchIndex::forEachCandidate(const QuickPasteSearchPattern& patt
                          [](const Entry& e, const OrderKey& k) { return e.key < k; }));
   }
   for (auto entry = first; entry != entries_.rend(); ++entry) {
-    if (!belongs(*entry, filter) || !mayMatch(*entry, query)) continue;
-    if (!visit(entry->id, entry->key)) return;
+    if (!belongs(*entry, filter)) continue;
+    const Match found = match(*entry, query);
+    if (found == Match::No) continue;
+    if (!visit(entry->id, entry->key, found == Match::Certain)) return;
   }
 }
 

@@ -62,8 +62,10 @@ public:
 
   // Calls `visit` with the id and order key of each item of `filter` that may match
   // `pattern`, in display order, until it returns false; with `after`, only items that come
-  // after that key in display order (a walk resumed where it stopped).
-  using Visitor = std::function<bool(const QUuid& id, const OrderKey& key)>;
+  // after that key in display order (a walk resumed where it stopped). `certain`: the forms
+  // decide the match as the search rules would (a plain query found in a folded field, or a
+  // known pinyin form that matches), so the item needs no second test.
+  using Visitor = std::function<bool(const QUuid& id, const OrderKey& key, bool certain)>;
   void forEachCandidate(const QuickPasteSearchPattern& pattern,
                         const QuickPasteCategoryFilter& filter, const Visitor& visit,
                         const std::optional<OrderKey>& after = std::nullopt) const;
@@ -111,7 +113,8 @@ private:
 
   std::vector<Entry>::iterator find(qint64 rowKey);
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;
-  static bool mayMatch(const Entry& entry, const Query& query);
+  enum class Match { No, Maybe, Certain };
+  static Match match(const Entry& entry, const Query& query);
   static void addPinyin(Entry& entry, const PinyinToken& token);
   static bool initialsStartWith(const Entry& entry, std::string_view prefix);
   OrderKey orderKeyOf(qint64 rowKey, qint64 timestamp) const;

@@ -1,0 +1,85 @@
+// A first start on an empty home gives the welcome items once, and never again.
+#include "olvu_process_fixture.h"
+
+#include "model/default_shortcuts.h"
+#include "support/x11_clipboard_tools.h"
+
+#include <QThread>
+
+namespace olvu {
+namespace {
+
+using test::OlvuProcessTest;
+
+class OlvuWelcomeItemsTest : public OlvuProcessTest {
+protected:
+  void SetUp() override {
+    OlvuProcessTest::SetUp();
+    // The guide would take the focus; the welcome items do not depend on it.
+    if (!IsSkipped())
+      home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
+                  R"({"olvu.firstLaunchOnboardingCompleted": true})");
+  }
+
+  // "type|source|text" of the live items, newest first.
+  QStringList items() const {
+    const QString out = queryStore(
+        QStringLiteral("clipboard-local.store"),
+        QStringLiteral(
+            "SELECT ZCONTENTTYPERAW || '|' || ifnull(ZAPPNAME, '') || '|' || ZPLAINTEXT FROM "
+            "ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL ORDER BY ZTIMESTAMP DESC"));
+    return out.isEmpty() ? QStringList() : out.split(u'\n');
+  }
+  QString preferences() const {
+    QFile file(home_.file("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  QStringList startAndRead(const std::function<void()>& whileRunning = {}) {
+    QProcess olvu;
+    EXPECT_TRUE(startOlvu(olvu).contains("ready"));
+    waitFor([&] { return items().size() >= 7; });
+    if (whileRunning) whileRunning();
+    const QStringList seen = items();
+    quitCleanly(olvu);
+    return seen;
+  }
+};
+
+TEST_F(OlvuWelcomeItemsTest, AFreshHomeGetsTheWelcomeItemsOnce) {
+  bool thumbnailWritten = false;
+  const QStringList first = startAndRead([&] {
+    thumbnailWritten = waitFor([&] {
+      return !test::runTool("find", {home_.path(), "-path", "*olvu-thumbnails/*", "-type", "f"})
+                  .trimmed()
+                  .isEmpty();
+    });
+    // A tip copied back from elsewhere is the same content: no second item.
+    test::xclipIn("UTF8_STRING", items().value(1).section(u'|', 2).toUtf8());
+    QThread::msleep(500);
+  });
+  // The copied tip is the same item, brought to the top.
+  ASSERT_EQ(first.size(), 7) << first.join('\n').toStdString();
+  EXPECT_TRUE(first[1].startsWith("image|Olvu|")) << first[1].toStdString();
+  for (const QString& tip : first.mid(2))
+    EXPECT_TRUE(tip.startsWith("text|Olvu|")) << tip.toStdString();
+  // The tips name the shortcuts as set (here the defaults).
+  const QString tips = first.join('\n');
+  for (const QString& label : {DefaultShortcut::paste(), DefaultShortcut::recentApplications(),
+                               DefaultShortcut::screenshot()})
+    EXPECT_TRUE(tips.contains(label)) << label.toStdString();
+  EXPECT_TRUE(preferences().contains("quickPasteSeedContentInstalledItemIDs"));
+  EXPECT_TRUE(thumbnailWritten);
+
+  // A second start adds none; nor does one after every item was deleted.
+  EXPECT_EQ(startAndRead().size(), 7);
+  test::runTool("sqlite3", {home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store"),
+                            "DELETE FROM ZCLIPBOARDITEM"});
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  QThread::msleep(1500);
+  EXPECT_TRUE(items().isEmpty()) << items().join('\n').toStdString();
+  quitCleanly(olvu);
+}
+
+} // namespace
+} // namespace olvu
