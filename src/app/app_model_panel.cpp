@@ -470,13 +470,6 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::PinItem:
   case Action::RevealItem:
     return runItemEdit(decision.action);
-  case Action::EditItem: {
-    // The selected card's preview, editing (the card menu's "edit" by key).
-    const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-    const qint64 index = model_.quickPaste().selectedIndex();
-    return index >= 0 && index < shown.size() &&
-           openItemWindow(shown[index].id, QuickPasteCardMenuCommand::Edit);
-  }
   case Action::PasteFileName:
   case Action::PasteFilePath:
   case Action::CopyFilePath:

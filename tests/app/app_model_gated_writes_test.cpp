@@ -20,7 +20,7 @@
 #include "settings/settings_access.h"
 #include "store/clipboard_item_lookup.h"
 #include "support/wait_until.h"
-#include "support/write_statements_on_this_thread.h"
+#include "foundation/write_statements_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -66,6 +66,8 @@ TEST(QuickPastePanelOverlaysTest, TheQRCodeGoesToThePanelsHostWithTheItemsLink) 
   const QUuid link = p.idOf(QStringLiteral("https://example.com/a"));
   const QUuid plain = p.idOf(QStringLiteral("no link here"));
   ASSERT_FALSE(link.isNull());
+  EXPECT_TRUE(p.model->hasQuickPasteQRCodeHost()) << "the panel hosts the code";
+  p.model->setQuickPasteQRCodeHost({});
   EXPECT_FALSE(p.model->hasQuickPasteQRCodeHost());
   EXPECT_FALSE(p.model->showQuickPasteQRCode(link)) << "nothing hosts the code";
 
@@ -77,9 +79,12 @@ TEST(QuickPastePanelOverlaysTest, TheQRCodeGoesToThePanelsHostWithTheItemsLink) 
   EXPECT_TRUE(p.model->showQuickPasteQRCode(link));
   EXPECT_FALSE(p.model->showQuickPasteQRCode(plain));
   EXPECT_FALSE(p.model->showQuickPasteQRCode(QUuid::createUuid()));
-  ASSERT_EQ(shown.size(), 1);
+  // The item without a link reaches the host with no address, so the user is told.
+  ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown[0].first, link);
   EXPECT_EQ(shown[0].second, QUrl(QStringLiteral("https://example.com/a")));
+  EXPECT_EQ(shown[1].first, plain);
+  EXPECT_TRUE(shown[1].second.isEmpty());
 }
 
 TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrackedApplications) {

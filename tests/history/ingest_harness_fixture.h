@@ -6,7 +6,7 @@
 #include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
 #include "store/store_write_gate.h"
-#include "support/write_statements_on_this_thread.h"
+#include "foundation/write_statements_fixture.h"
 
 #include <QTimeZone>
 

@@ -1,4 +1,4 @@
-#include "support/write_statements_on_this_thread.h"
+#include "foundation/write_statements_fixture.h"
 
 #include "foundation/persistence/sqlite_database.h"
 
