@@ -70,13 +70,15 @@ public:
     if (!olvu.waitForFinished(10000)) olvu.kill();
   }
 
-  // Not a first launch: the start-up guide is done and the welcome items were installed (and
-  // deleted) long ago, so no window of the guide shows and the history holds only what the
+  // Not a first launch: the start-up guide is done, the welcome items were installed (and
+  // deleted) long ago and the launch-at-login invitation was offered its two times, so no
+  // window of the guide or card of the invitation shows and the history holds only what the
   // test copies.
   void seedLaterLaunch() const {
     home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
                 R"({"olvu.firstLaunchOnboardingCompleted": true,
                     "quickPasteSeedContentInstallationApplied": true,
+                    "olvu.quickPasteLaunchAtLoginPrompt.count": 2,
                     "quickPasteSeedContentInstalledItemIDs":
                         ["8C4E1A52-0000-4000-8000-000000000001"]})");
   }
