@@ -206,15 +206,13 @@ void AppModelPanel::panelBuilt() {
     });
   }
   if (window_) {
-    QuickPasteCardGrid* grid =
-        installQuickPasteCardGrid(model_, *MainQuickPastePanel::view(*window_),
-                                  {commands_.get(), window_, &messages_, nullptr,
-                                   [this](const QUuid& id, QuickPasteCardMenuCommand command) {
-                                     return openItemWindow(id, command);
-                                   },
-                                   [this](QuickPasteCardMenuCommand command) {
-                                     return hasItemWindow(command);
-                                   }});
+    QuickPasteCardGrid* grid = installQuickPasteCardGrid(
+        model_, *MainQuickPastePanel::view(*window_),
+        {commands_.get(), window_, &messages_, nullptr,
+         [this](const QUuid& id, QuickPasteCardMenuCommand command) {
+           return openItemWindow(id, command);
+         },
+         [this](QuickPasteCardMenuCommand command) { return hasItemWindow(command); }});
     if (grid) {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
               &QuickPasteCardGrid::setShowsFooterByteCount);
@@ -588,8 +586,8 @@ void AppModelHotKeyTargets::armQuickPasteLock() {
 }
 
 bool AppModelPanel::hasItemWindow(QuickPasteCardMenuCommand command) const {
-  return browser_ &&
-         (command == QuickPasteCardMenuCommand::Preview || command == QuickPasteCardMenuCommand::Edit);
+  return browser_ && (command == QuickPasteCardMenuCommand::Preview ||
+                      command == QuickPasteCardMenuCommand::Edit);
 }
 
 bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) {

@@ -335,7 +335,7 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   const auto hasItemWindow = services.hasItemWindow;
   host.buildMenu = [&model, &data, lookup, commands, toast, shared, openItemWindow,
                     hasItemWindow](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
-                                    QWidget* parent) -> QMenu* {
+                                   QWidget* parent) -> QMenu* {
     const auto stored = lookup(card.id);
     const ClipboardItem* item = stored ? &**stored : nullptr;
     QuickPasteCardMenuFacts facts;

@@ -3,8 +3,8 @@
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
-#include "app/file_search_installer.h"
 #include "app/clipboard_recording_pause.h"
+#include "app/file_search_installer.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_search_overlays_installer.h"
@@ -197,9 +197,8 @@ public:
     // Unless told otherwise, the model's updater says when an update waits and installs it.
     if (!outside.updateReady) {
       modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall());
-      model.olvuAppUpdatePhase.observe(button, [this, &model] {
-        modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall());
-      });
+      model.olvuAppUpdatePhase.observe(
+          button, [this, &model] { modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall()); });
       outside.updateReady = &modelUpdateReady_;
       outside.installReadyUpdate = [&model] { model.installReadyOlvuAppUpdate(); };
     }

@@ -343,9 +343,10 @@ void ClipboardIndexingQueue::finishExtraction(const Job& job,
   }
 }
 
-void ClipboardIndexingQueue::recognizeImageNow(
-    QByteArray imageData, std::optional<qint64> maxInputBytes, QObject* receiver,
-    std::function<void(std::optional<OCRResult>)> done) {
+void ClipboardIndexingQueue::recognizeImageNow(QByteArray imageData,
+                                               std::optional<qint64> maxInputBytes,
+                                               QObject* receiver,
+                                               std::function<void(std::optional<OCRResult>)> done) {
   ocrRunner_.run([ocr = ocr_, imageData = std::move(imageData),
                   maxInputBytes]() { return ocr->extractText(imageData, maxInputBytes); },
                  receiver, std::move(done));

@@ -35,9 +35,8 @@ qint64 ClipboardStorageSummaryCalculator::estimatedStorageBytes(const ClipboardI
   // Content that is the plain text's UTF-8 is stored once, as the text.
   const QByteArray text = item.plainText.toUtf8();
   const qint64 content = item.content == text ? 0 : item.content.size();
-  return content + text.size() + utf8Bytes(item.filePath) +
-         bytes(item.fileBookmarkData) + bytes(item.richTextData) +
-         utf8Bytes(item.searchableFileText) + utf8Bytes(item.ocrText);
+  return content + text.size() + utf8Bytes(item.filePath) + bytes(item.fileBookmarkData) +
+         bytes(item.richTextData) + utf8Bytes(item.searchableFileText) + utf8Bytes(item.ocrText);
 }
 
 Expected<ClipboardStorageSummary>

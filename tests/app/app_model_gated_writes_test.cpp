@@ -7,6 +7,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/write_statements_fixture.h"
 #include "model/blacklist_app.h"
 #include "model/custom_category_id_list.h"
 #include "model/quick_paste_custom_category.h"
@@ -20,7 +21,6 @@
 #include "settings/settings_access.h"
 #include "store/clipboard_item_lookup.h"
 #include "support/wait_until.h"
-#include "foundation/write_statements_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/write_statements_fixture.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
 #include "history/clipboard_store_fixture.h"
 #include "history/storage_summary.h"
 #include "store/store_write_gate.h"
-#include "foundation/write_statements_fixture.h"
 
 #include <QTimeZone>
 
