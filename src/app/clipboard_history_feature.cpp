@@ -93,6 +93,10 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   indexingHooks.itemsChanged = [this] { stack_->reconcile(); };
   indexingHooks.container = model.modelContainer();
   indexingHooks.writeGate = &model.storeWriteGate();
+  // One runner for the run: a queue dropped with its store (a live switch) does not wait on
+  // the GUI thread for a recognition under way.
+  if (!ocrRunner_) ocrRunner_ = std::make_shared<OCRJobRunner>();
+  indexingHooks.ocrRunner = ocrRunner_;
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
 

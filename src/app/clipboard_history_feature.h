@@ -19,6 +19,7 @@ class AppModel;
 class CaptureIngest;
 class ClipboardCleanup;
 class ClipboardIndexingQueue;
+class OCRJobRunner;
 class QuickPasteUsageOrderList;
 class StackList;
 class StorageSummaryModel;
@@ -103,6 +104,7 @@ private:
   std::unique_ptr<StackList> stack_;
   std::unique_ptr<QuickPasteUsageOrderList> usageOrder_;
   std::unique_ptr<StorageSummaryModel> summary_;
+  std::shared_ptr<OCRJobRunner> ocrRunner_;
   std::unique_ptr<ClipboardIndexingQueue> indexing_;
   std::unique_ptr<ClipboardCleanup> cleanup_;
   std::unique_ptr<CaptureIngest> ingest_;

@@ -34,7 +34,8 @@ ClipboardIndexingQueue::ClipboardIndexingQueue(persistence::ModelContext& contex
                                                std::shared_ptr<ItemTextExtractor> extractor,
                                                Hooks hooks, QObject* parent)
     : QObject(parent), context_(context), clock_(clock), ocr_(std::move(ocr)),
-      extractor_(std::move(extractor)), hooks_(std::move(hooks)) {}
+      extractor_(std::move(extractor)), hooks_(std::move(hooks)),
+      ocrRunner_(hooks_.ocrRunner ? hooks_.ocrRunner : std::make_shared<OCRJobRunner>()) {}
 
 ClipboardIndexingQueue::~ClipboardIndexingQueue() = default;
 
@@ -240,7 +241,7 @@ void ClipboardIndexingQueue::startOcr(Job job) {
     imageData = (**found)->content;
   }
   ocrRunning_ = true;
-  ocrRunner_.run(
+  ocrRunner_->run(
       [ocr = ocr_, job, imageData = std::move(imageData)]() -> std::optional<OCRResult> {
         if (job.type == JobType::ImageOCR) return ocr->extractText(imageData, job.maxBytes);
         if (ocr->canExtractText(QUrl::fromLocalFile(job.path)) == OCRSourceType::Pdf) {
@@ -347,9 +348,9 @@ void ClipboardIndexingQueue::recognizeImageNow(QByteArray imageData,
                                                std::optional<qint64> maxInputBytes,
                                                QObject* receiver,
                                                std::function<void(std::optional<OCRResult>)> done) {
-  ocrRunner_.run([ocr = ocr_, imageData = std::move(imageData),
-                  maxInputBytes]() { return ocr->extractText(imageData, maxInputBytes); },
-                 receiver, std::move(done));
+  ocrRunner_->run([ocr = ocr_, imageData = std::move(imageData),
+                   maxInputBytes]() { return ocr->extractText(imageData, maxInputBytes); },
+                  receiver, std::move(done));
 }
 
 void ClipboardIndexingQueue::writeBack(const QUuid& id,

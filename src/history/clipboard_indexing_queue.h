@@ -48,6 +48,10 @@ public:
     // While it is held (an exclusive job keeps the store) results and state writes wait and
     // are written after it, in order.
     StoreWriteGate* writeGate = nullptr;
+    // Where recognitions run; none: a runner of the queue's own. A runner that outlives the
+    // queue lets the queue go (a store switch) without waiting for a recognition under way:
+    // its result is dropped and the item, still pending, is recognised again.
+    std::shared_ptr<OCRJobRunner> ocrRunner;
   };
 
   static constexpr int kMaxConcurrentExtractions = 2;
@@ -132,7 +136,7 @@ private:
   std::shared_ptr<ItemOcrService> ocr_;
   std::shared_ptr<ItemTextExtractor> extractor_;
   Hooks hooks_;
-  OCRJobRunner ocrRunner_;
+  std::shared_ptr<OCRJobRunner> ocrRunner_;
   QHash<QUuid, ItemTokens> tokens_;
   std::deque<Job> ocrJobs_;
   std::deque<Job> extractionJobs_;

@@ -12,9 +12,10 @@
 namespace olvu::test {
 
 namespace {
-ClipboardHistoryFeature::Services unavailableServices() {
+ClipboardHistoryFeature::Services unavailableServices(
+    std::shared_ptr<ItemOcrService> ocr = std::make_shared<UnavailableItemOcrService>()) {
   ClipboardHistoryFeature::Services services;
-  services.ocr = std::make_shared<UnavailableItemOcrService>();
+  services.ocr = std::move(ocr);
   services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
   return services;
 }
@@ -38,7 +39,31 @@ void RecordingFeature::record(const char* phase, AppModel& model) {
   calls << call;
 }
 
-AppModelHarness::AppModelHarness() : features(unavailableServices(), dir.file("icons")) {
+std::optional<OCRResult> LatchedOcrService::extractText(const QByteArray&, std::optional<qint64>) {
+  std::unique_lock lock(mutex_);
+  ++started_;
+  opened_.wait(lock, [this] { return open_; });
+  return OCRResult{text_, OCRSourceType::Image};
+}
+
+void LatchedOcrService::open() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  opened_.notify_all();
+}
+
+int LatchedOcrService::started() const {
+  std::lock_guard lock(mutex_);
+  return started_;
+}
+
+AppModelHarness::AppModelHarness()
+    : AppModelHarness(std::make_shared<UnavailableItemOcrService>()) {}
+
+AppModelHarness::AppModelHarness(std::shared_ptr<ItemOcrService> ocr)
+    : features(unavailableServices(std::move(ocr)), dir.file("icons")) {
   features.add(recording);
   auto opened = StoreSchema::makeSplitContainer(dir.file("settings.store"),
                                                 dir.file("clipboard-local.store"));

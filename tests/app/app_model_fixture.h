@@ -4,6 +4,7 @@
 #include "app/feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
+#include "history/indexing_services.h"
 #include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_key_synthesizer.h"
 #include "platform/fake/fake_login_item_service.h"
@@ -19,7 +20,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace olvu::test {
 
@@ -89,9 +92,30 @@ private:
   void record(const char* phase, AppModel& model);
 };
 
+// Recognises every image as `text`; while closed, each recognition waits on its worker
+// until the test opens it (a slow recogniser the test finishes when it likes).
+class LatchedOcrService final : public ItemOcrService {
+public:
+  explicit LatchedOcrService(QString text) : text_(std::move(text)) {}
+  std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
+  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override;
+  std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return std::nullopt; }
+  void open();
+  int started() const;
+
+private:
+  const QString text_;
+  mutable std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  int started_ = 0;
+};
+
 // A model over a fresh split store in a temporary folder, with fakes everywhere.
 struct AppModelHarness {
   AppModelHarness();
+  // With this recogniser for images.
+  explicit AppModelHarness(std::shared_ptr<ItemOcrService> ocr);
   ~AppModelHarness();
   // Builds the model (call after setting preferences the initialiser reads).
   AppModel& build(SyncProvider active = SyncProvider::Local,

@@ -30,7 +30,8 @@ QByteArray digest(const QString& path) {
 // whose live switch runs the real store work with the fake mirror.
 class AppModelSyncTest : public ::testing::Test {
 protected:
-  AppModelHarness h;
+  std::shared_ptr<LatchedOcrService> ocr = std::make_shared<LatchedOcrService>("recognised");
+  AppModelHarness h{ocr};
   std::unique_ptr<Preferences> standard = Preferences::makePrivate();
   std::unique_ptr<Preferences> syncDefaults = Preferences::makePrivate();
   FakeCloudMirror mirror;
@@ -39,7 +40,10 @@ protected:
   StoreProviderSwitch::Hooks switchHooks;
   int changeCount = 100;
 
-  void TearDown() override { setSystemPreferredLanguagesForTesting(std::nullopt); }
+  void TearDown() override {
+    ocr->open(); // no recognition is left waiting on a worker
+    setSystemPreferredLanguagesForTesting(std::nullopt);
+  }
   void SetUp() override {
     // Texts are checked in their source language.
     setSystemPreferredLanguagesForTesting(QStringList{"zh-Hans"});
@@ -116,6 +120,32 @@ TEST_F(AppModelSyncTest, LiveSwitchThereAndBackKeepsEveryItemAndTheCopiesMadeMea
   EXPECT_EQ(items(), 1003);
   EXPECT_TRUE(hasItem("copied on the way back"));
   EXPECT_EQ(SyncPreferences::activeSyncProvider(store), SyncProvider::Local);
+}
+
+// A recognition that finishes while the store is switched is not written to the store being
+// released: the item is recognised again over the new store, and its text is stored there.
+TEST_F(AppModelSyncTest, ARecognitionFinishingDuringTheSwitchLandsInTheNewStore) {
+  ClipboardSnapshot image;
+  image.contentType = ClipboardContentType::Image;
+  image.content = "pixels";
+  image.contentHash = QStringLiteral("image");
+  h.monitor.capture(++changeCount, image);
+  ASSERT_TRUE(waitUntil([&] { return ocr->started() == 1; }));
+  model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  ocr->open();
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  const auto recognised = [&] {
+    auto rows = model().modelContext()->fetch(
+        persistence::FetchDescriptor<ClipboardItem>(persistence::key("contentHash") == "image"));
+    return rows && rows->size() == 1 && rows->front()->ocrText == "recognised";
+  };
+  EXPECT_TRUE(waitUntil([&] {
+    h.settle();
+    return recognised();
+  }));
+  EXPECT_EQ(items(), 1001);
 }
 
 TEST_F(AppModelSyncTest, AFailedSwitchRestoresTheStoresAndKeepsWorking) {
