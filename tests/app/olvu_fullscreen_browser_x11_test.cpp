@@ -118,7 +118,12 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
   })) << "no preview window";
   EXPECT_EQ(activeWindow(), panel) << "the panel keeps the keyboard";
   const QRect p = geometryOf(panel);
-  const QRect v = geometryOf(preview);
+  // The window can be mapped a moment before it reaches its final place: wait for it.
+  QRect v;
+  waitFor([&] {
+    v = geometryOf(preview);
+    return v.bottom() + 1 + 7 == p.top();
+  });
   EXPECT_EQ(v.bottom() + 1 + 7, p.top()) << "7 px above the panel's top edge";
 
   runTool("xdotool", {"key", "Escape"});
