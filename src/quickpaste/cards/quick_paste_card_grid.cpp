@@ -1,6 +1,5 @@
 #include "quickpaste/cards/quick_paste_card_grid.h"
 
-#include "foundation/app_localization.h"
 #include "platform/key_modifier_mapping.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
@@ -26,10 +25,6 @@ constexpr double kPaintMargin =
     QuickPasteCardGridLayout::kCardWidth + QuickPasteCardGridLayout::kSpacing;
 constexpr int kUndoRepaintMs = 34; // at most 30 times a second
 constexpr double kFrameThreshold = 0.5;
-
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
 
 double cellWidth(const QuickPasteCardEntry& entry) {
   return std::holds_alternative<QuickPasteCardEntry::PermissionPrompt>(entry.value)
@@ -334,127 +329,6 @@ void QuickPasteCardGrid::cardsCameIntoView() {
     if (host_.prewarmImage) host_.prewarmImage(item);
   }
 }
-
-void QuickPasteCardGrid::paintEmptyState(QPainter& painter) {
-  QFont font(QuickPasteCardRenderer::kTextFamily);
-  font.setPixelSize(13);
-  font.setWeight(QFont::Medium);
-  painter.setFont(font);
-  painter.setPen(host_.emptyStateTextColor ? host_.emptyStateTextColor() : QColor(0, 0, 0, 120));
-  painter.drawText(QRectF(viewport()->rect()), Qt::AlignCenter, localized("未找到任何内容"));
-}
-
-void QuickPasteCardGrid::paintLoadingCard(QPainter& painter, const QRectF& rect) {
-  const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(dark ? QColor(255, 255, 255, int(0.1 * 255))
-                        : QColor(255, 255, 255, int(0.9 * 255)));
-  painter.drawRoundedRect(rect, 14, 14);
-  QFont font(QuickPasteCardRenderer::kTextFamily);
-  font.setPixelSize(11);
-  painter.setFont(font);
-  painter.setPen(dark ? QColor(255, 255, 255, int(0.58 * 255)) : QColor(0, 0, 0, int(0.4 * 255)));
-  painter.drawText(rect.adjusted(0, 20, 0, 0), Qt::AlignCenter, localized("加载中"));
-  // A still spinner: twelve spokes, the newest darkest.
-  const QPointF centre = rect.center() - QPointF(0, 8);
-  for (int i = 0; i < 12; ++i) {
-    QColor spoke = painter.pen().color();
-    spoke.setAlphaF(float(spoke.alphaF() * (0.25 + 0.75 * i / 11.0)));
-    painter.save();
-    painter.translate(centre);
-    painter.rotate(i * 30);
-    painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(0, -4), QPointF(0, -7));
-    painter.restore();
-  }
-}
-
-void QuickPasteCardGrid::paintPrompt(QPainter& painter, const QRectF& rect) {
-  const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
-  const QColor accent =
-      dark ? QColor::fromRgbF(0.35f, 0.74f, 1.0f) : QColor::fromRgbF(0.08f, 0.38f, 0.78f);
-  const auto primary = [dark](double darkOpacity, double lightOpacity) {
-    return dark ? QColor(255, 255, 255, int(darkOpacity * 255))
-                : QColor(0, 0, 0, int(lightOpacity * 255));
-  };
-  QPainterPath shape;
-  shape.addRoundedRect(rect, 12, 12);
-  QLinearGradient background(rect.topLeft(), rect.bottomRight());
-  auto at = [](QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-  };
-  background.setColorAt(0, dark ? at(Qt::white, 0.12) : at(Qt::white, 0.92));
-  background.setColorAt(0.5, at(accent, dark ? 0.10 : 0.11));
-  background.setColorAt(1, dark ? at(Qt::black, 0.10) : at(Qt::white, 0.76));
-  painter.fillPath(shape, background);
-  painter.setPen(QPen(at(accent, dark ? 0.38 : 0.24), 1));
-  painter.drawPath(shape);
-  // Rows.
-  QFont font;
-  font.setPixelSize(13);
-  font.setWeight(QFont::DemiBold);
-  painter.setFont(font);
-  QColor rowColor = primary(0.94, 0.78);
-  rowColor.setAlphaF(float(rowColor.alphaF() * 0.86));
-  painter.setPen(rowColor);
-  double y = rect.top() + 10 + 20;
-  for (const auto permission : prompt_.value_or(QList<QuickPastePermissionPromptPermission>{})) {
-    const char* title =
-        permission == QuickPastePermissionPromptPermission::Accessibility ? "辅助功能" : "屏幕录制";
-    painter.drawText(QRectF(rect.left() + 10 + 25, y, 96, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                     localized(title));
-    painter.drawEllipse(QRectF(rect.left() + 10 + 4, y + 4, 10, 10));
-    y += 18 + 9;
-  }
-  // "去授权" and the close mark.
-  const QRectF button(rect.center().x() - 59, rect.bottom() - 10 - 30, 118, 30);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(accent);
-  painter.drawRoundedRect(button, 15, 15);
-  painter.setPen(Qt::white);
-  painter.drawText(button, Qt::AlignCenter, localized("去授权"));
-  const QRectF close(rect.right() - 5 - 28, rect.top() + 5, 28, 28);
-  painter.setPen(QPen(primary(0.62, 0.52), 1.6, Qt::SolidLine, Qt::RoundCap));
-  painter.drawLine(close.center() + QPointF(-4, -4), close.center() + QPointF(4, 4));
-  painter.drawLine(close.center() + QPointF(-4, 4), close.center() + QPointF(4, -4));
-}
-
-QRectF QuickPasteCardGrid::undoButtonRect(qsizetype renderedIndex) const {
-  const QRectF card = cellRectInViewport(renderedIndex);
-  const double width = 92, height = 30;
-  return QRectF(card.center().x() - width / 2, card.top() + kUndoOverlayOffset - height / 2 + 10,
-                width, height);
-}
-
-void QuickPasteCardGrid::paintUndoOverlay(QPainter& painter, const QRectF& card) {
-  const double progress = deletion_->progress();
-  const double pulse = deletion_->pulsePhase();
-  painter.save();
-  QPainterPath shape;
-  shape.addRoundedRect(card, 12, 12);
-  painter.fillPath(shape, QColor(255, 255, 255, 150));
-  const double width = 92, height = 30;
-  const QRectF button(card.center().x() - width / 2,
-                      card.top() + kUndoOverlayOffset - height / 2 + 10, width, height);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(20, 20, 24, int((0.78 + 0.1 * pulse) * 255)));
-  painter.drawRoundedRect(button, height / 2, height / 2);
-  // The ring runs out as the window closes.
-  const QRectF ring(button.left() + 8, button.center().y() - 7, 14, 14);
-  painter.setPen(QPen(QColor(255, 255, 255, 70), 2));
-  painter.drawEllipse(ring);
-  painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-  painter.drawArc(ring, 90 * 16, int(-360 * 16 * (1 - progress)));
-  QFont font(QuickPasteCardRenderer::kTextFamily);
-  font.setPixelSize(13);
-  font.setWeight(QFont::Medium);
-  painter.setFont(font);
-  painter.drawText(button.adjusted(26, 0, -6, 0), Qt::AlignCenter, localized("撤销"));
-  painter.restore();
-}
-
-// Selection and scrolling -------------------------------------------------------------------
 
 void QuickPasteCardGrid::handleCardSelection(qsizetype index) {
   if (host_.hideRecentApps) host_.hideRecentApps();
