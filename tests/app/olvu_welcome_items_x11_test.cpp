@@ -4,6 +4,9 @@
 #include "model/default_shortcuts.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 namespace olvu {
@@ -34,6 +37,29 @@ protected:
     QFile file(home_.file("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
+  // "id|seconds" of the live items, newest first.
+  QStringList idsAndTimes() const {
+    return queryStore(QStringLiteral("clipboard-local.store"),
+                      QStringLiteral("SELECT ZID || '|' || ZTIMESTAMP FROM ZCLIPBOARDITEM WHERE "
+                                     "ZSYNCDELETEDAT IS NULL ORDER BY ZTIMESTAMP DESC"))
+        .split(u'\n', Qt::SkipEmptyParts);
+  }
+  // The preference whose key ends with `name` (keys may carry the app's prefix).
+  QJsonValue preference(const QString& name) const {
+    const QJsonObject all = QJsonDocument::fromJson(preferences().toUtf8()).object();
+    for (auto it = all.begin(); it != all.end(); ++it)
+      if (it.key().endsWith(name)) return it.value();
+    return {};
+  }
+  // The ids of the usage order file's snapshot, in its order.
+  QStringList usageOrder() const {
+    QFile file(home_.file("config/com.brinmoor.olvu/com.brinmoor.olvu.quickPasteUsageOrder"));
+    QStringList ids;
+    if (!file.open(QIODevice::ReadOnly)) return ids;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (line.startsWith('=')) ids << QString::fromLatin1(line.mid(1)).toUpper();
+    return ids;
+  }
   QStringList startAndRead(const std::function<void()>& whileRunning = {}) {
     QProcess olvu;
     EXPECT_TRUE(startOlvu(olvu).contains("ready"));
@@ -47,7 +73,9 @@ protected:
 
 TEST_F(OlvuWelcomeItemsTest, AFreshHomeGetsTheWelcomeItemsOnce) {
   bool thumbnailWritten = false;
+  QStringList installed;
   const QStringList first = startAndRead([&] {
+    installed = idsAndTimes();
     thumbnailWritten = waitFor([&] {
       return !test::runTool("find", {home_.path(), "-path", "*olvu-thumbnails/*", "-type", "f"})
                   .trimmed()
@@ -67,7 +95,28 @@ TEST_F(OlvuWelcomeItemsTest, AFreshHomeGetsTheWelcomeItemsOnce) {
   for (const QString& label : {DefaultShortcut::paste(), DefaultShortcut::recentApplications(),
                                DefaultShortcut::screenshot()})
     EXPECT_TRUE(tips.contains(label)) << label.toStdString();
-  EXPECT_TRUE(preferences().contains("quickPasteSeedContentInstalledItemIDs"));
+  // Seven items one second apart, the image newest; both keys and the usage order list them.
+  ASSERT_EQ(installed.size(), 7) << installed.join('\n').toStdString();
+  QStringList ids;
+  for (qsizetype i = 0; i < installed.size(); ++i) {
+    ids << installed[i].section(u'|', 0, 0);
+    if (i > 0) {
+      EXPECT_DOUBLE_EQ(installed[i - 1].section(u'|', 1).toDouble() -
+                           installed[i].section(u'|', 1).toDouble(),
+                       1.0)
+          << i;
+    }
+  }
+  EXPECT_EQ(preference("quickPasteSeedContentInstallationApplied"), QJsonValue(true));
+  QStringList listed;
+  for (const QJsonValue& id : preference("quickPasteSeedContentInstalledItemIDs").toArray())
+    listed << id.toString().toUpper();
+  auto sorted = [](QStringList list) {
+    list.sort();
+    return list;
+  };
+  EXPECT_EQ(sorted(listed), sorted(ids));
+  EXPECT_EQ(sorted(usageOrder().mid(0, 7)), sorted(ids)) << usageOrder().join(' ').toStdString();
   EXPECT_TRUE(thumbnailWritten);
 
   // A second start adds none; nor does one after every item was deleted.

@@ -4,6 +4,7 @@
 #include "foundation/app_localization.h"
 #include "platform/linux/pam_login_password_checker.h"
 #include "platform/linux/password_dialog_prompt.h"
+#include "platform/secret_bytes.h"
 #include "quickpaste/commands/app_lock_service.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <security/pam_appl.h>
 
 namespace olvu {
 namespace {
@@ -62,6 +64,36 @@ TEST(AppLockPamTest, TheRealCheckAndDialogPassTheChildCases) {
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
   EXPECT_FALSE(output.contains(QStringLiteral("right-horse"))) << "the password is never shown";
+}
+
+// How each PAM answer reads to the lock: only a wrong password (or too many tries) is the
+// user's failure; a check that cannot run is "unavailable"; anything else keeps PAM's own text.
+TEST(AppLockPamTest, PamResultsReadAsTheLockExpects) {
+  using Outcome = PasswordCheckOutcome;
+  const struct {
+    int code;
+    Outcome outcome;
+    bool pamText;
+  } cases[] = {
+      {PAM_SUCCESS, Outcome::Accepted, false},
+      {PAM_AUTH_ERR, Outcome::Rejected, false},
+      {PAM_MAXTRIES, Outcome::Rejected, false},
+      {PAM_USER_UNKNOWN, Outcome::Unavailable, false},
+      {PAM_AUTHINFO_UNAVAIL, Outcome::Unavailable, false},
+      {PAM_ACCT_EXPIRED, Outcome::OtherFailure, true},
+      {PAM_PERM_DENIED, Outcome::OtherFailure, true},
+      {PAM_NEW_AUTHTOK_REQD, Outcome::OtherFailure, true},
+  };
+  for (const auto& c : cases) {
+    const PasswordCheckResult result = PamLoginPasswordChecker::resultForPamCode(c.code);
+    EXPECT_EQ(result.outcome, c.outcome) << c.code;
+    EXPECT_EQ(!result.detail.isEmpty(), c.pamText) << c.code;
+  }
+  // Without a user of its own the check never starts PAM.
+  EXPECT_EQ(PamLoginPasswordChecker::checkNow(QStringLiteral("olvu"), QString(),
+                                              SecretBytes("x", 1))
+                .outcome,
+            Outcome::Unavailable);
 }
 
 struct Attempt {
