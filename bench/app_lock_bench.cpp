@@ -1,5 +1,7 @@
 // The app lock's costs on the GUI thread: from the unlock button to the password dialog
 // (the login check itself runs on a worker), and the application reset up to the relaunch.
+#include "quickpaste_history_mix.h"
+
 #include "app/app_model.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/manual_clock.h"
@@ -38,10 +40,10 @@ public:
   bool running = false;
 };
 
-// A model over a fresh store in a temporary folder with the real password dialog, a login
-// check that never answers and fakes everywhere else.
+// A model over a store in a temporary folder holding `items` items of the QuickPaste mix,
+// with the real password dialog, a login check that never answers and fakes everywhere else.
 struct ModelRig {
-  ModelRig() {
+  explicit ModelRig(int items = 0) {
     ClipboardHistoryFeature::Services services;
     services.ocr = std::make_shared<UnavailableItemOcrService>();
     services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
@@ -49,6 +51,7 @@ struct ModelRig {
     container =
         StoreSchema::makeSplitContainer(dir.filePath("settings.store"), dir.filePath("local.store"))
             .value();
+    if (items > 0) bench::insertItems(*container->mainContext().value(), items);
     AppModelEnvironment env;
     env.clock = &clock;
     env.defaults = defaults.get();
@@ -108,13 +111,13 @@ void BM_UnlockButtonToDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_UnlockButtonToDialog)->Unit(benchmark::kMillisecond);
 
-// The reset with 10k thumbnails (and a file in each other folder): `gui_ms` is the time the
-// call holds the GUI thread, the wall time runs to the relaunch call.
-void BM_ResetWith10kThumbnails(benchmark::State& state) {
+// The reset with 100k items stored and 10k thumbnails: `gui_ms` is the time the call holds
+// the GUI thread, the wall time runs to the relaunch call.
+void BM_ResetWith100kItems10kThumbnails(benchmark::State& state) {
   double guiMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ModelRig rig;
+    ModelRig rig(bench::kItems);
     const QString thumbnails = ThumbnailStore::defaultDirectory();
     QDir().mkpath(thumbnails);
     for (int i = 0; i < 10'000; ++i) {
@@ -134,7 +137,7 @@ void BM_ResetWith10kThumbnails(benchmark::State& state) {
   }
   state.counters["gui_ms"] = benchmark::Counter(guiMs / double(state.iterations()));
 }
-BENCHMARK(BM_ResetWith10kThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResetWith100kItems10kThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace olvu

@@ -62,6 +62,16 @@ inline ClipboardItem mixItem(int i) {
   return ClipboardItem(v);
 }
 
+// Inserts items 0 to count - 1, saving every 5,000.
+inline void insertItems(persistence::ModelContext& context, int count,
+                        ClipboardItem (*make)(int) = mixItem) {
+  for (int i = 0; i < count; ++i) {
+    context.insert(make(i));
+    if ((i + 1) % 5000 == 0) (void)context.save();
+  }
+  (void)context.save();
+}
+
 struct History {
   QTemporaryDir dir;
   std::shared_ptr<persistence::ModelContainer> container;
@@ -69,11 +79,7 @@ struct History {
   explicit History(ClipboardItem (*make)(int) = mixItem) {
     container = StoreSchema::makeDataContainer(dir.filePath("c.store")).value();
     context = container->mainContext().value();
-    for (int i = 0; i < kItems + kTombstones; ++i) {
-      context->insert(make(i));
-      if ((i + 1) % 5000 == 0) (void)context->save();
-    }
-    (void)context->save();
+    insertItems(*context, kItems + kTombstones, make);
   }
 };
 
