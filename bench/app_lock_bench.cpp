@@ -76,8 +76,12 @@ struct ModelRig {
       return {};
     };
     model = std::make_unique<AppModel>(env, container, SyncProvider::Local, std::nullopt);
-    for (int i = 0; i < 20; ++i)
+    // The start-up's own work (first pages, index, scans on the pool and their results) is
+    // done before anything is timed.
+    for (int i = 0; i < 20; ++i) {
+      workerPool().waitForIdle();
       QCoreApplication::processEvents();
+    }
   }
 
   QTemporaryDir dir;
