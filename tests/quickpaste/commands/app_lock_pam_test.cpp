@@ -90,10 +90,10 @@ TEST(AppLockPamTest, PamResultsReadAsTheLockExpects) {
     EXPECT_EQ(!result.detail.isEmpty(), c.pamText) << c.code;
   }
   // Without a user of its own the check never starts PAM.
-  EXPECT_EQ(PamLoginPasswordChecker::checkNow(QStringLiteral("olvu"), QString(),
-                                              SecretBytes("x", 1))
-                .outcome,
-            Outcome::Unavailable);
+  EXPECT_EQ(
+      PamLoginPasswordChecker::checkNow(QStringLiteral("olvu"), QString(), SecretBytes("x", 1))
+          .outcome,
+      Outcome::Unavailable);
 }
 
 struct Attempt {
