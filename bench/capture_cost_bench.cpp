@@ -79,6 +79,17 @@ ino_t inodeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// The page size the store file was made with (its header's bytes 16-17, big-endian; 1 means
+// 65,536): a log frame is a page and a 24-byte frame header.
+int storePageSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 4096;
+  const QByteArray header = file.read(18);
+  if (header.size() < 18) return 4096;
+  const int size = (static_cast<uchar>(header[16]) << 8) | static_cast<uchar>(header[17]);
+  return size == 1 ? 65536 : size;
+}
+
 // Histories of one-line texts (as most copies are), made once per size and copied for
 // each run, so runs start from the same files.
 QString historyTemplate(int count) {
@@ -133,7 +144,9 @@ struct Run : bench::CapturePipeline {
 // 300 one-line copies into a history of range(0) items, with an empty (range(1) = 0) or a
 // full usage order (10,000 ids). Counters per copy: KB handed to write calls, KB the process
 // caused to be written to the disk as the kernel counts it, KB that reached the folder's
-// device, CPU of the whole process, time on the GUI thread.
+// device, KB and frames (pages) appended to the store's log and the 4 KB file pages they
+// touched, KB written while the checkpoints copied the log into the store, CPU of the whole
+// process, time on the GUI thread.
 void BM_CaptureCost(benchmark::State& state) {
   constexpr int kCopies = 300;
   for (auto _ : state) {
@@ -147,6 +160,8 @@ void BM_CaptureCost(benchmark::State& state) {
     const double cpuBefore = cpuSeconds();
     qint64 guiNanoseconds = 0;
     qint64 walBytes = 0;         // appended to the log by the copies' commits
+    qint64 walPageBytes = 0;     // of the 4 KB file pages those appends touched
+    qint64 checkpointBytes = 0;  // of write_bytes while the checkpoints ran
     qint64 preferencesBytes = 0; // of the preferences file, each time it was written anew
     ino_t preferencesInode = inodeOf(preferencesFile);
     state.ResumeTiming();
@@ -163,8 +178,15 @@ void BM_CaptureCost(benchmark::State& state) {
       QCoreApplication::processEvents(); // the deferred follow-ups
       guiNanoseconds += gui.nsecsElapsed();
       state.PauseTiming();
-      walBytes += std::max<qint64>(0, QFileInfo(wal).size() - walBefore); // 0 after a checkpoint
+      // Nothing is appended when a checkpoint emptied the log meanwhile (rare).
+      if (const qint64 walAfter = QFileInfo(wal).size(); walAfter > walBefore) {
+        walBytes += walAfter - walBefore;
+        walPageBytes += ((walAfter + 4095) / 4096 - walBefore / 4096) * 4096;
+      }
+      // A checkpoint may start before the copy's call returns: the split is close, not exact.
+      const qint64 beforeCheckpoints = IoCounters::now().writeBytes;
       run.container->waitForCheckpoints();
+      checkpointBytes += IoCounters::now().writeBytes - beforeCheckpoints;
       run.preferences->flush();
       if (const ino_t inode = inodeOf(preferencesFile); inode != preferencesInode) {
         preferencesInode = inode;
@@ -185,7 +207,11 @@ void BM_CaptureCost(benchmark::State& state) {
     state.counters["wchar_KB"] = static_cast<double>(after.wchar - before.wchar) / 1024.0 / kCopies;
     state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000.0 / kCopies;
     state.counters["gui_ms"] = static_cast<double>(guiNanoseconds) / 1e6 / kCopies;
-    state.counters["wal_frames"] = static_cast<double>(walBytes) / (4096 + 24) / kCopies;
+    state.counters["wal_frames"] =
+        static_cast<double>(walBytes) / (storePageSize(run.path) + 24) / kCopies;
+    state.counters["wal_KB"] = static_cast<double>(walBytes) / 1024.0 / kCopies;
+    state.counters["wal_pages_KB"] = static_cast<double>(walPageBytes) / 1024.0 / kCopies;
+    state.counters["checkpoint_KB"] = static_cast<double>(checkpointBytes) / 1024.0 / kCopies;
     state.counters["prefs_KB"] = static_cast<double>(preferencesBytes) / 1024.0 / kCopies;
     state.ResumeTiming();
   }

@@ -1,5 +1,7 @@
 #include "history/capture_ingest_rules.h"
 
+#include "history/time_ordered_item_id.h"
+
 #include <QFileInfo>
 
 namespace olvu::CaptureIngestRules {
@@ -33,6 +35,7 @@ std::pair<ClipboardSnapshot, bool> prepareSnapshot(const ClipboardSnapshot& snap
 
 ClipboardItem makeItem(const ClipboardSnapshot& prepared, bool isFormatted, const QDateTime& now) {
   ClipboardItemValues values;
+  values.id = timeOrderedItemId(now);
   values.content = prepared.content;
   values.contentType = prepared.contentType;
   values.plainText = prepared.plainText;
