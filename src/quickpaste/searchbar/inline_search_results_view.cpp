@@ -44,8 +44,13 @@ InlineSearchResultRow InlineSearchResultRow::file(const QString& id, const QStri
                                                   bool isDirectory) {
   const QFileInfo info(path);
   const QString iconName = fileIconName(path, isDirectory);
-  return {id, info.fileName(), info.path(),
-          QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic"))), true};
+  QIcon icon = QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic")));
+  // A desktop without an icon theme still tells folders and files apart.
+  if (icon.isNull())
+    icon = QIcon(
+        SymbolIcon::pixmap(isDirectory ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"),
+                           QSize(26, 26), Qt::gray));
+  return {id, info.fileName(), info.path(), icon, true};
 }
 
 InlineSearchResultRow InlineSearchResultRow::application(const QString& bundleId,

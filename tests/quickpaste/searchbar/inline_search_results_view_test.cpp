@@ -26,6 +26,7 @@ TEST(InlineSearchResultRowTest, FileIconsComeFromTheNameAlone) {
                        Case{"/nowhere/archive.pdf", true, "folder"}})
     EXPECT_EQ(InlineSearchResultRow::fileIconName(c.path, c.directory), c.icon) << c.path;
   const auto row = InlineSearchResultRow::file("1", "/home/me/Documents/report.pdf", false);
+  EXPECT_FALSE(row.icon.isNull()) << "drawn even without an icon theme";
   EXPECT_EQ(row.title, "report.pdf");
   EXPECT_EQ(row.subtitle, "/home/me/Documents");
   EXPECT_EQ(InlineSearchResultRow::application("org.example.x", "", QIcon()).title,
