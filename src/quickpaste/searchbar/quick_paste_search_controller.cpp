@@ -33,6 +33,14 @@ QuickPasteSearchController::QuickPasteSearchController(Clock& clock,
   });
   connect(&state_.searchText, &PublishedSignal::changed, this,
           &QuickPasteSearchController::searchTextChanged);
+  // The panel hid or the mode changed with text typed: the inline results go, and a file
+  // search still at work stops rather than run on for a list nobody sees.
+  connect(&state_, &QuickPastePanelFlowState::inlineSearchResetRequested, this, [this] {
+    services_.cancelFileSearch();
+    preservedFile_.reset();
+    preservedApp_.reset();
+    Q_EMIT stateChanged();
+  });
   connect(&state_.quickPasteSearchMode, &PublishedSignal::changed, this, [this] {
     fileSearchPick_ = InlineFileSearchPick::Names;
     Q_EMIT stateChanged();

@@ -119,6 +119,15 @@ TEST_F(SearchControllerTest, ThePickersChoiceSearchesAgainAtOnceAndResetsWithThe
   EXPECT_EQ(controller.fileSearchPick(), InlineFileSearchPick::Names);
 }
 
+TEST_F(SearchControllerTest, AResetOfTheInlineResultsStopsTheFileSearch) {
+  state.quickPasteSearchMode.set(Mode::File);
+  type("notes");
+  clock.advance(1s);
+  const int cancels = services.fileCancels;
+  Q_EMIT state.inlineSearchResetRequested();
+  EXPECT_EQ(services.fileCancels, cancels + 1);
+}
+
 TEST_F(SearchControllerTest, ClearingReloadsAtOnceAndAgainAfterTheDebounce) {
   type("abc");
   clock.advance(1s);
