@@ -56,9 +56,10 @@ public:
           answered = true;
         });
   }
-  void searchFiles(const QString&) override {}
+  void searchFiles(const QString&, InlineFileSearchPick) override {}
   void cancelFileSearch() override {}
   int fileResultCount() const override { return 0; }
+  bool isFileSearching() const override { return false; }
   int updateInlineApplicationResults(const QString&, int) override { return 0; }
   void refreshInstalledApplications(const QString&) override {}
   void hideRecentApplicationsStrip() override {}

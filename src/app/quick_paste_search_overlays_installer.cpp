@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_inline_file_search.h"
 #include "foundation/notification_center.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
@@ -38,9 +39,12 @@ QIcon iconOf(const QImage& image) {
 class Installation final : public QuickPasteSearchOverlaysInstallation {
 public:
   Installation(QuickPastePanelView& view, std::function<QuickPastePanelWindowController*()> window,
-               AppModel& model, QuickPasteSearchController& search)
-      : view_(&view), window_(std::move(window)), model_(model), search_(search) {
+               AppModel& model, QuickPasteSearchController& search,
+               std::function<const QuickPasteInlineFileSearch*()> fileSearch)
+      : view_(&view), window_(std::move(window)), model_(model), search_(search),
+        fileSearch_(std::move(fileSearch)) {
     results_ = new InlineSearchResultsView(&view);
+    results_->enableRowButtonHints(model.clock());
     results_->hide();
     strip_ = new RecentApplicationsStripView(&view);
     strip_->hide();
@@ -73,18 +77,22 @@ public:
     // Another file-search pick searches the same query again from a clean list, keeping the
     // body's height meanwhile.
     QObject::connect(results_, &InlineSearchResultsView::fileSearchPickChosen, results_,
-                     [this, &inline_] {
-                       if (mode() != QuickPasteSearchMode::File) return;
-                       search_.preserveFileLoadingBodyHeight();
-                       inline_.selectedFileResultID.set(std::nullopt);
-                       inline_.fileResultIDs.set({});
-                       inline_.fileResultURLsByID.set({});
-                       search_.performInlineFileSearch();
+                     [this, &inline_](InlineFileSearchPick pick) {
+                       if (mode() == QuickPasteSearchMode::File) {
+                         inline_.selectedFileResultID.set(std::nullopt);
+                         inline_.fileResultIDs.set({});
+                         inline_.fileResultURLsByID.set({});
+                       }
+                       search_.chooseFileSearchPick(pick);
                      });
     QObject::connect(strip_, &RecentApplicationsStripView::launchRequested, strip_,
-                     [this](const QString& bundleId) { launch(bundleId); });
+                     [this](const QString& bundleId) {
+                       closeStripAndDrawer();
+                       model_.launchRecentApp(bundleId);
+                     });
     QObject::connect(strip_, &RecentApplicationsStripView::stopTrackingRequested, strip_,
                      [this](const QString& bundleId) {
+                       closeStripAndDrawer();
                        if (RecentAppCollections* recent = model_.applications().recentApps())
                          recent->moveRecentApps({bundleId}, true);
                      });
@@ -107,6 +115,8 @@ public:
     });
     if (RecentAppCollections* recent = model.applications().recentApps())
       QObject::connect(recent, &RecentAppCollections::recentAppsChanged, strip_, again);
+    // Whether a record still resolves to an application depends on the scan's list.
+    model.applications().installedApplications.observe(strip_, again);
     refresh();
   }
 
@@ -143,6 +153,7 @@ public:
 
     const QRectF chrome = state.chromeRect();
     if (showsResults) {
+      results_->setFileSearchPick(search_.fileSearchPick());
       results_->setContent(facts, rows(facts));
       const double height =
           InlineSearchOverlay::overlayHeight(InlineSearchOverlay::bodyHeight(facts));
@@ -160,7 +171,8 @@ public:
       const int capacity = RecentApplicationsStripMetrics::capacity(state.panelWidth);
       QList<RecentApplicationEntry> entries;
       ApplicationIconCache& icons = model_.applications().icons();
-      for (const RecentAppRecord& record : recentApplicationsForQuickPasteStrip(model_, capacity))
+      for (const RecentAppRecord& record :
+           model_.visibleRecentApplicationsForQuickPasteStrip(capacity))
         entries << RecentApplicationEntry{record.bundleId, record.appName,
                                           iconOf(icons.icon(record.bundleId))};
       strip_->setEntries(entries, state.panelWidth);
@@ -190,7 +202,12 @@ private:
     f.committedQuery = search_.committedQuery();
     f.debouncePending = search_.isDebouncePending();
     f.fileResultIds = inline_.fileResultIDs();
-    f.fileSearchLoading = search_.isFileSearchLoading(false);
+    f.fileSearchLoading = search_.isFileSearchLoading();
+    if (const QuickPasteInlineFileSearch* files = fileSearch_ ? fileSearch_() : nullptr) {
+      f.hasFileSearchScopes = files->hadScopes();
+      f.fileSearchStatusMessage = files->statusMessage();
+      f.fileSearchLocationText = files->currentSearchLocationText();
+    }
     f.fileLoadingRowCount = search_.fileLoadingRowCount();
     f.preservedFileLoadingBodyHeight = search_.preservedFileLoadingBodyHeight();
     f.storedFileSelection = inline_.selectedFileResultID();
@@ -214,9 +231,11 @@ private:
     const QHash<QString, QUrl>& urls = inline_.fileResultURLsByID();
     for (const QString& id : facts.fileResultIds) {
       const QUrl url = urls.value(id);
-      // A folder hit keeps its trailing separator: nothing is read to tell.
+      // The search told whether a hit is a folder: nothing is read per row.
+      const QuickPasteInlineFileSearch* files = fileSearch_ ? fileSearch_() : nullptr;
       const QString path = url.toLocalFile();
-      out << InlineSearchResultRow::file(id, path, path.endsWith(QLatin1Char('/')));
+      out << InlineSearchResultRow::file(
+          id, path, files ? files->isDirectory(id) : path.endsWith(QLatin1Char('/')));
     }
     return out;
   }
@@ -229,14 +248,9 @@ private:
       inline_.selectedFileResultID.set(id);
   }
 
-  void launch(const QString& bundleId) {
-    ApplicationsFeature& apps = model_.applications();
-    RecentAppCollections* recent = apps.recentApps();
-    if (!recent || !apps.launchApplication) return;
-    const std::optional<RecentAppRecord> record = recent->storedRecentAppRecord(bundleId);
-    if (!record || !record->appPath) return;
-    apps.launchApplication(QUrl::fromLocalFile(*record->appPath), record->bundleId,
-                           record->appName);
+  void closeStripAndDrawer() {
+    model_.quickPaste().recentAppsDrawerVisible.set(false);
+    model_.quickPasteData().panelFlowState().isQuickPasteRecentApplicationsStripVisible.set(false);
   }
 
   // One icon read at a time; each answer shows and asks for the next.
@@ -258,6 +272,7 @@ private:
   std::function<QuickPastePanelWindowController*()> window_;
   AppModel& model_;
   QuickPasteSearchController& search_;
+  std::function<const QuickPasteInlineFileSearch*()> fileSearch_;
   QPointer<InlineSearchResultsView> results_;
   QPointer<RecentApplicationsStripView> strip_;
   FreedesktopFileManager files_;
@@ -267,22 +282,13 @@ private:
 
 } // namespace
 
-QList<RecentAppRecord> recentApplicationsForQuickPasteStrip(AppModel& model, int limit) {
-  QList<RecentAppRecord> out;
-  RecentAppCollections* recent = model.applications().recentApps();
-  if (!recent) return out;
-  for (const RecentAppRecord& record : recent->recentApps()) {
-    if (out.size() >= limit) break;
-    if (!recent->isRecentAppTrackingDisabled(record.bundleId)) out << record;
-  }
-  return out;
-}
-
 std::unique_ptr<QuickPasteSearchOverlaysInstallation>
 installQuickPasteSearchOverlays(QuickPastePanelView& view,
                                 std::function<QuickPastePanelWindowController*()> window,
-                                AppModel& model, QuickPasteSearchController& search) {
-  return std::make_unique<Installation>(view, std::move(window), model, search);
+                                AppModel& model, QuickPasteSearchController& search,
+                                std::function<const QuickPasteInlineFileSearch*()> fileSearch) {
+  return std::make_unique<Installation>(view, std::move(window), model, search,
+                                        std::move(fileSearch));
 }
 
 } // namespace olvu

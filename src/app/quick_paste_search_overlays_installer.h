@@ -1,15 +1,12 @@
 #pragma once
 
-#include "model/recent_app_record.h"
-
-#include <QList>
-
 #include <functional>
 #include <memory>
 
 namespace olvu {
 
 class AppModel;
+class QuickPasteInlineFileSearch;
 class QuickPastePanelView;
 class QuickPastePanelWindowController;
 class QuickPasteSearchController;
@@ -17,7 +14,8 @@ class QuickPasteSearchController;
 // The two floating cards above the panel's chrome as the running app builds them: the
 // inline results of the file and application modes and the recent-applications strip. While
 // one shows, the view reserves its room and the window grows upwards by it, the chrome staying
-// where it was. Lives as long as the panel view.
+// where it was. Lives as long as the panel view. `fileSearch` is the panel's file search, none
+// before its first query.
 class QuickPasteSearchOverlaysInstallation {
 public:
   virtual ~QuickPasteSearchOverlaysInstallation() = default;
@@ -28,10 +26,7 @@ public:
 std::unique_ptr<QuickPasteSearchOverlaysInstallation>
 installQuickPasteSearchOverlays(QuickPastePanelView& view,
                                 std::function<QuickPastePanelWindowController*()> window,
-                                AppModel& model, QuickPasteSearchController& search);
-
-// The applications the strip offers: the recent ones, newest first, whose tracking the user
-// did not stop, at most `limit`.
-QList<RecentAppRecord> recentApplicationsForQuickPasteStrip(AppModel& model, int limit);
+                                AppModel& model, QuickPasteSearchController& search,
+                                std::function<const QuickPasteInlineFileSearch*()> fileSearch);
 
 } // namespace olvu

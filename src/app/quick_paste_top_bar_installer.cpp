@@ -6,6 +6,7 @@
 #include "app/clipboard_recording_pause.h"
 #include "app/file_search_installer.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "foundation/app_localization.h"
@@ -47,20 +48,50 @@ namespace {
 constexpr const char* kTutorialUrl = "https://olvu.app/guide";
 constexpr const char* kProductUrl = "https://olvu.app";
 
-// The search's requests carried out by the model's data layer. The file search service is
-// not part of the app yet: file queries search nothing.
+// The search's requests carried out by the model's data layer and the app's file search.
 class ModelSearchServices final : public QuickPasteSearchServices {
 public:
   ModelSearchServices(AppModel& model, const QuickPasteCategoryFilter& filter)
       : model_(model), filter_(filter) {}
 
+  // The panel's file search, made over the app's back ends on first use (none before the
+  // model holds its store). `changed` hears of its results and state.
+  QuickPasteInlineFileSearch* fileSearch() {
+    if (fileSearch_) return fileSearch_.get();
+    FileSearchInstaller* installer = model_.applications().fileSearch();
+    if (!installer) return nullptr;
+    fileSearch_ = std::make_unique<QuickPasteInlineFileSearch>(
+        installer->fileSearchBackends(),
+        [&model = model_]() -> QList<SearchableDirectoryScope> {
+          FileSearchInstaller* now = model.applications().fileSearch();
+          if (!now) return {};
+          now->scopes().sanitizeStoredFileSearchDirectoriesIfNeeded();
+          return now->scopes().resolvedFileSearchScopes();
+        },
+        model_.applications().inlineResults());
+    QObject::connect(fileSearch_.get(), &QuickPasteInlineFileSearch::changed, fileSearch_.get(),
+                     [this] {
+                       if (fileSearchChanged) fileSearchChanged();
+                     });
+    return fileSearch_.get();
+  }
+  const QuickPasteInlineFileSearch* existingFileSearch() const { return fileSearch_.get(); }
+  std::function<void()> fileSearchChanged;
+
   void reloadQuickPasteItems(const QString& query, bool resetSelection) override {
     if (QuickPastePaging* paging = model_.quickPasteData().paging())
       paging->reloadQuickPasteItems(query, filter_, std::nullopt, resetSelection);
   }
-  void searchFiles(const QString&) override {}
-  void cancelFileSearch() override {}
-  int fileResultCount() const override { return 0; }
+  void searchFiles(const QString& query, InlineFileSearchPick pick) override {
+    if (QuickPasteInlineFileSearch* files = fileSearch())
+      files->search(query, pick == InlineFileSearchPick::Contents ? FileSearchMode::fullText
+                                                                  : FileSearchMode::fileName);
+  }
+  void cancelFileSearch() override {
+    if (fileSearch_) fileSearch_->cancel();
+  }
+  int fileResultCount() const override { return fileSearch_ ? fileSearch_->resultCount() : 0; }
+  bool isFileSearching() const override { return fileSearch_ && fileSearch_->isSearching(); }
   int updateInlineApplicationResults(const QString& query, int limit) override {
     return int(model_.applications().inlineResults().updateApplicationResults(query, limit).size());
   }
@@ -83,6 +114,7 @@ public:
 private:
   AppModel& model_;
   const QuickPasteCategoryFilter& filter_;
+  std::unique_ptr<QuickPasteInlineFileSearch> fileSearch_;
 };
 
 class Installation final : public QuickPasteTopBarInstallation {
@@ -162,7 +194,11 @@ public:
     installUpdatePrompt(bar, model, std::move(outside));
     // The window is handed to the data layer after the panel is built: asked for when needed.
     overlays_ = installQuickPasteSearchOverlays(
-        view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_);
+        view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_,
+        [this] { return services_.existingFileSearch(); });
+    services_.fileSearchChanged = [this] {
+      if (overlays_) overlays_->refresh();
+    };
     // The colours of the user's palette for the scheme in force.
     observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
@@ -222,6 +258,7 @@ public:
   }
 
   ~Installation() override {
+    services_.fileSearchChanged = {};
     // The bar and the cards call the controller and the editor: they go first.
     delete topBar_.data();
     delete overlay_.data();

@@ -3,6 +3,7 @@
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "foundation/worker_pool.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_updater.h"
@@ -91,14 +92,35 @@ TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrac
   Harness p;
   RecentAppCollections* recent = p.model->applications().recentApps();
   ASSERT_TRUE(recent);
-  for (const char* id : {"org.example.Mail", "org.example.Terminal"}) {
+  // The strip shows what the model offers: neither an application whose tracking was stopped,
+  // nor one the applications scan no longer lists, nor one running now.
+  QList<InstalledApplicationRecord> installed;
+  for (const char* id : {"org.example.Mail", "org.example.Terminal", "org.example.Editor"}) {
+    InstalledApplicationRecord app;
+    app.bundleId = QString::fromLatin1(id);
+    app.appName = app.bundleId.section(QLatin1Char('.'), -1);
+    app.appPath = QStringLiteral("/usr/share/applications/%1.desktop").arg(app.bundleId);
+    installed << app;
+  }
+  workerPool().waitForIdle(); // the start-up scan of the real folders
+  p.h.settle();
+  p.model->applications().installedApplications.set(installed);
+  QStringList launched;
+  p.model->applications().launchApplication = [&](const QUrl& url, const QString&, const QString&) {
+    launched << url.toLocalFile();
+  };
+  int age = 0;
+  for (const char* id :
+       {"org.example.Mail", "org.example.Removed", "org.example.Terminal", "org.example.Editor"}) {
     RecentAppRecord record;
     record.bundleId = QString::fromLatin1(id);
     record.appName = record.bundleId.section(QLatin1Char('.'), -1);
-    record.lastUsedAt = p.h.clock.now();
+    record.lastUsedAt = p.h.clock.now().addSecs(-(++age));
     recent->upsert(record, 1);
   }
   recent->moveRecentApps({QStringLiteral("org.example.Mail")}, true);
+  p.h.workspace.setRunningApplications(
+      {test::application(QStringLiteral("org.example.Editor"), 7)});
 
   QuickPastePanelView* view = p.model->quickPastePanel().view();
   QuickPastePanelWindowController* window = p.model->quickPastePanel().windowController();
@@ -120,10 +142,23 @@ TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrac
   EXPECT_EQ(strip->shown()[0].bundleId, QStringLiteral("org.example.Terminal"));
   EXPECT_LE(strip->geometry().bottom(), view->state().chromeRect().top());
 
-  flow.isQuickPasteRecentApplicationsStripVisible.set(false);
+  // A click launches the listed desktop file and closes the strip.
+  Q_EMIT strip->launchRequested(QStringLiteral("org.example.Terminal"));
   p.h.settle();
+  EXPECT_EQ(launched,
+            QStringList{QStringLiteral("/usr/share/applications/org.example.Terminal.desktop")});
+  EXPECT_FALSE(flow.isQuickPasteRecentApplicationsStripVisible());
   EXPECT_FALSE(strip->isVisible());
   EXPECT_EQ(window->panel()->height(), closedHeight);
+
+  // The minus badge's confirmed question stops tracking: the application joins the hidden list.
+  Q_EMIT strip->stopTrackingRequested(QStringLiteral("org.example.Terminal"));
+  p.h.settle();
+  QStringList hidden;
+  for (const RecentAppRecord& record : recent->hiddenRecentApps())
+    hidden << record.bundleId;
+  EXPECT_TRUE(hidden.contains(QStringLiteral("org.example.Terminal")));
+  EXPECT_TRUE(p.model->visibleRecentApplicationsForQuickPasteStrip(20).isEmpty());
 }
 
 TEST(QuickPastePanelOverlaysTest, TheRestartCapsuleShowsWhileTheUpdaterHasAnUpdateReady) {

@@ -155,7 +155,15 @@ void QuickPasteCardGrid::bumpFileCheckTrigger() {
 }
 
 void QuickPasteCardGrid::syncRenderedEntries() {
-  prompt_ = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  const bool had = prompt_.has_value();
+  const bool moves = entriesSynced_ && had != next.has_value();
+  if (moves && had) {
+    leavingPrompt_ = prompt_;
+    leavingPromptCell_ = layout_.cellRect(0);
+  }
+  if (moves) rememberPlacesAfter(had ? 0 : -1);
+  prompt_ = std::move(next);
   QList<QuickPasteCardEntry> entries;
   if (prompt_) entries.append({QuickPasteCardEntry::PermissionPrompt{}});
   for (const auto& item : host_.state->displayedItems())
@@ -167,6 +175,11 @@ void QuickPasteCardGrid::syncRenderedEntries() {
   // Frames of items no longer displayed are withdrawn.
   withdrawFramesExcept(shown);
   relayout();
+  if (moves) {
+    startSlide();
+    startPromptTransition(!had);
+  }
+  entriesSynced_ = true;
 }
 
 std::optional<qsizetype> QuickPasteCardGrid::visualItemIndex(qsizetype renderedIndex) const {
@@ -293,7 +306,12 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     }
     const QuickPasteCardEntry& entry = entries_.at(i);
     if (std::holds_alternative<QuickPasteCardEntry::PermissionPrompt>(entry.value)) {
-      if (prompt_ && rect.intersects(dirty)) paintPrompt(painter, rect);
+      if (prompt_ && promptRectAt(rect).intersects(dirty)) {
+        painter.save();
+        painter.setOpacity(promptPresence_);
+        paintPrompt(painter, promptRectAt(rect), *prompt_);
+        painter.restore();
+      }
       continue;
     }
     const auto* item = std::get_if<QuickPasteItemSnapshot>(&entry.value);
@@ -303,6 +321,12 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     painter.drawImage(rect.topLeft(), cells_->image(cardInputs(i), ratio));
     ++lastPaintedCells_;
     if (pending && pending->itemID == item->id) paintUndoOverlay(painter, rect);
+  }
+  if (leavingPrompt_) {
+    painter.save();
+    painter.setOpacity(promptPresence_);
+    paintPrompt(painter, paintedPromptRect(), *leavingPrompt_);
+    painter.restore();
   }
   if (dirty.contains(QRectF(viewport()->rect()))) cells_->keepOnly(kept);
   cardsCameIntoView();

@@ -75,6 +75,13 @@ public:
   bool isClosingGap() const { return !slideFrom_.isEmpty(); }
   // The burst played where the last secret was revealed (none before the first reveal).
   SensitiveContentRevealBurst* revealBurst() const { return burst_; }
+  // The permission card on its way in or out: how far it is in place (0 out at the leading
+  // edge and clear, 1 in its cell), and whether it is still moving.
+  double promptPresence() const { return promptPresence_; }
+  bool isPromptMoving() const { return !promptTransition_.isNull(); }
+  // Where the permission card is drawn now (in or leaving), in viewport coordinates; empty
+  // when there is none.
+  QRectF paintedPromptRect() const;
 
 Q_SIGNALS:
   void scrolledAwayFromLeadingEdgeChanged(bool away);
@@ -111,7 +118,8 @@ private:
   void hoverSourceBadge(const QMouseEvent& event);
   bool handlePromptClick(qsizetype renderedIndex, QPointF viewportPoint);
   QRectF undoButtonRect(qsizetype renderedIndex) const;
-  void paintPrompt(QPainter& painter, const QRectF& rect);
+  void paintPrompt(QPainter& painter, const QRectF& rect,
+                   const QList<QuickPastePermissionPromptPermission>& permissions);
   void paintLoadingCard(QPainter& painter, const QRectF& rect);
   void paintUndoOverlay(QPainter& painter, const QRectF& rect);
   void paintEmptyState(QPainter& painter);
@@ -153,6 +161,16 @@ private:
   QHash<QUuid, QPointF> slideFrom_; // content coordinates
   double slideProgress_ = 1;
   QPointer<QVariantAnimation> slide_;
+  // The permission card enters from the leading edge and leaves to it, fading, while the
+  // cards slide to their new cells; the first build shows it in place.
+  static constexpr int kPromptSlideMs = 250;
+  void startPromptTransition(bool entering);
+  QRectF promptRectAt(const QRectF& cell) const;
+  bool entriesSynced_ = false;
+  double promptPresence_ = 1;
+  std::optional<QList<QuickPastePermissionPromptPermission>> leavingPrompt_;
+  QRectF leavingPromptCell_; // content coordinates
+  QPointer<QVariantAnimation> promptTransition_;
 };
 
 } // namespace olvu

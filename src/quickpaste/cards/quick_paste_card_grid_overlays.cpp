@@ -6,6 +6,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace olvu {
 
@@ -51,7 +54,42 @@ void QuickPasteCardGrid::paintLoadingCard(QPainter& painter, const QRectF& rect)
   }
 }
 
-void QuickPasteCardGrid::paintPrompt(QPainter& painter, const QRectF& rect) {
+QRectF QuickPasteCardGrid::promptRectAt(const QRectF& cell) const {
+  // Out past the leading edge at 0, in its cell at 1.
+  return cell.translated(-(1 - promptPresence_) * std::max(cell.right(), 0.0), 0);
+}
+
+QRectF QuickPasteCardGrid::paintedPromptRect() const {
+  if (leavingPrompt_) return promptRectAt(leavingPromptCell_.translated(-horizontalOffset(), 0));
+  if (!prompt_ || entries_.isEmpty()) return {};
+  return promptRectAt(cellRectInViewport(0));
+}
+
+void QuickPasteCardGrid::startPromptTransition(bool entering) {
+  if (promptTransition_) promptTransition_->stop();
+  auto* animation = new QVariantAnimation(this);
+  animation->setStartValue(entering ? 0.0 : 1.0);
+  animation->setEndValue(entering ? 1.0 : 0.0);
+  animation->setDuration(kPromptSlideMs);
+  animation->setEasingCurve(QEasingCurve::OutCubic);
+  promptPresence_ = entering ? 0 : 1;
+  if (entering) leavingPrompt_.reset();
+  connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    promptPresence_ = value.toDouble();
+    viewport()->update();
+  });
+  connect(animation, &QVariantAnimation::finished, this, [this] {
+    promptPresence_ = 1;
+    leavingPrompt_.reset();
+    viewport()->update();
+  });
+  promptTransition_ = animation;
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QuickPasteCardGrid::paintPrompt(
+    QPainter& painter, const QRectF& rect,
+    const QList<QuickPastePermissionPromptPermission>& permissions) {
   const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
   const QColor accent =
       dark ? QColor::fromRgbF(0.35f, 0.74f, 1.0f) : QColor::fromRgbF(0.08f, 0.38f, 0.78f);
@@ -81,7 +119,7 @@ void QuickPasteCardGrid::paintPrompt(QPainter& painter, const QRectF& rect) {
   rowColor.setAlphaF(float(rowColor.alphaF() * 0.86));
   painter.setPen(rowColor);
   double y = rect.top() + 10 + 20;
-  for (const auto permission : prompt_.value_or(QList<QuickPastePermissionPromptPermission>{})) {
+  for (const auto permission : permissions) {
     const char* title =
         permission == QuickPastePermissionPromptPermission::Accessibility ? "辅助功能" : "屏幕录制";
     painter.drawText(QRectF(rect.left() + 10 + 25, y, 96, 18), Qt::AlignVCenter | Qt::AlignLeft,

@@ -9,6 +9,9 @@
 
 namespace olvu {
 
+// What the file mode searches: names of files and folders, or the contents of files.
+enum class InlineFileSearchPick { Names, Contents };
+
 // What the inline results' body shows, first match wins in this order.
 enum class InlineSearchBody { ScopeEmpty, ApplicationLoading, NoResults, FileLoading, Results };
 
@@ -24,6 +27,10 @@ struct InlineSearchOverlayFacts {
   bool fileSearchLoading = false;
   int fileLoadingRowCount = 1;
   bool hasFileSearchScopes = true;
+  // What the file search said of its last run ("too many", "no match"), and where the
+  // running one looks.
+  std::optional<QString> fileSearchStatusMessage;
+  std::optional<QString> fileSearchLocationText;
   std::optional<double> preservedFileLoadingBodyHeight;
   std::optional<QString> storedFileSelection;
   // Application mode: the results the model holds, and the query they belong to.

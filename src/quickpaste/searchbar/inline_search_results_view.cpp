@@ -1,6 +1,7 @@
 #include "quickpaste/searchbar/inline_search_results_view.h"
 
 #include "foundation/app_localization.h"
+#include "ui/hover_hint.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
 
@@ -43,8 +44,13 @@ InlineSearchResultRow InlineSearchResultRow::file(const QString& id, const QStri
                                                   bool isDirectory) {
   const QFileInfo info(path);
   const QString iconName = fileIconName(path, isDirectory);
-  return {id, info.fileName(), info.path(),
-          QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic"))), true};
+  QIcon icon = QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic")));
+  // A desktop without an icon theme still tells folders and files apart.
+  if (icon.isNull())
+    icon = QIcon(
+        SymbolIcon::pixmap(isDirectory ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"),
+                           QSize(26, 26), Qt::gray));
+  return {id, info.fileName(), info.path(), icon, true};
 }
 
 InlineSearchResultRow InlineSearchResultRow::application(const QString& bundleId,
@@ -85,8 +91,13 @@ QString InlineSearchResultsView::stateText() const {
   case InlineSearchBody::ApplicationLoading:
     return localized("搜索应用中");
   case InlineSearchBody::NoResults:
+    if (facts_.mode == QuickPasteSearchMode::File && facts_.fileSearchStatusMessage)
+      return *facts_.fileSearchStatusMessage;
     return localized("未搜索到结果");
   case InlineSearchBody::FileLoading:
+    if (facts_.fileSearchLocationText && !facts_.fileSearchLocationText->isEmpty())
+      return AppLocalization::currentFormattedString(QStringLiteral("正在搜索：%@"),
+                                                     {*facts_.fileSearchLocationText});
     return localized("搜索中");
   case InlineSearchBody::Results:
     break;
@@ -213,6 +224,43 @@ void InlineSearchResultsView::mousePressEvent(QMouseEvent* event) {
 
 void InlineSearchResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (const auto id = rowAt(event->position().toPoint())) Q_EMIT rowActivated(*id);
+}
+
+void InlineSearchResultsView::enableRowButtonHints(Clock& clock) {
+  if (hint_) return;
+  hint_ = new HoverHint(*this, clock, this);
+  setMouseTracking(true);
+}
+
+QString InlineSearchResultsView::rowActionHelpText(RowAction action) {
+  return action == RowAction::Open ? localized("打开") : localized("在所在文件夹中打开");
+}
+
+void InlineSearchResultsView::mouseMoveEvent(QMouseEvent* event) {
+  if (!hint_) return;
+  const auto action = rowActionAt(event->position().toPoint());
+  if (!action) {
+    hint_->leave();
+    return;
+  }
+  for (int i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].id != action->first) continue;
+    const QRect button = actionRect(rowRect(i), action->second).toAlignedRect();
+    hint_->hover(action->first + QString::number(int(action->second)), button, button.width(),
+                 rowActionHelpText(action->second), HoverHint::Placement::Above);
+    return;
+  }
+}
+
+void InlineSearchResultsView::leaveEvent(QEvent* event) {
+  if (hint_) hint_->leave();
+  QWidget::leaveEvent(event);
+}
+
+void InlineSearchResultsView::hideEvent(QHideEvent* event) {
+  // The bubble lives in the window, not in this view: it goes with it.
+  if (hint_) hint_->leave();
+  QWidget::hideEvent(event);
 }
 
 void InlineSearchResultsView::paintEvent(QPaintEvent*) {

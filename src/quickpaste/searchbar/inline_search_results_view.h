@@ -7,6 +7,9 @@
 
 namespace olvu {
 
+class Clock;
+class HoverHint;
+
 // One row of the inline results: a file hit or an application.
 struct InlineSearchResultRow {
   QString id;
@@ -24,9 +27,6 @@ struct InlineSearchResultRow {
   static QString fileIconName(const QString& path, bool isDirectory);
 };
 
-// What the file mode searches: names of files and folders, or the contents of files.
-enum class InlineFileSearchPick { Names, Contents };
-
 // The card under the search field in the file and application modes: a header with the
 // result count and a body that shows one of the five states, the result rows with the
 // default selection highlighted and kept in view. A click selects a row, a double click
@@ -34,7 +34,16 @@ enum class InlineFileSearchPick { Names, Contents };
 class InlineSearchResultsView final : public QWidget {
   Q_OBJECT
 public:
+  enum class RowAction { Open, Reveal };
+
   explicit InlineSearchResultsView(QWidget* parent = nullptr);
+
+  // The open and reveal buttons of file rows name what they do in the bar's hint bubble
+  // once the pointer has rested on them a second (on this clock).
+  void enableRowButtonHints(Clock& clock);
+  HoverHint* rowButtonHint() const { return hint_; }
+  // What a row button's hint says.
+  static QString rowActionHelpText(RowAction action);
 
   void setContent(const InlineSearchOverlayFacts& facts, const QList<InlineSearchResultRow>& rows);
   void setForeground(const QColor& foreground);
@@ -47,7 +56,6 @@ public:
   QString stateText() const;
   std::optional<QString> rowAt(const QPoint& point) const;
   // The open and reveal buttons at the trailing end of a file row.
-  enum class RowAction { Open, Reveal };
   std::optional<std::pair<QString, RowAction>> rowActionAt(const QPoint& point) const;
   QSize sizeHint() const override;
 
@@ -64,6 +72,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
 private:
   QRectF rowRect(int index) const;
@@ -75,6 +86,7 @@ private:
   QList<InlineSearchResultRow> rows_;
   QColor foreground_ = QColor(20, 20, 20);
   InlineFileSearchPick pick_ = InlineFileSearchPick::Names;
+  HoverHint* hint_ = nullptr;
 };
 
 } // namespace olvu

@@ -33,6 +33,18 @@ QuickPasteSearchController::QuickPasteSearchController(Clock& clock,
   });
   connect(&state_.searchText, &PublishedSignal::changed, this,
           &QuickPasteSearchController::searchTextChanged);
+  // The panel hid or the mode changed with text typed: the inline results go, and a file
+  // search still at work stops rather than run on for a list nobody sees.
+  connect(&state_, &QuickPastePanelFlowState::inlineSearchResetRequested, this, [this] {
+    services_.cancelFileSearch();
+    preservedFile_.reset();
+    preservedApp_.reset();
+    Q_EMIT stateChanged();
+  });
+  connect(&state_.quickPasteSearchMode, &PublishedSignal::changed, this, [this] {
+    fileSearchPick_ = InlineFileSearchPick::Names;
+    Q_EMIT stateChanged();
+  });
 }
 
 QuickPasteSearchController::~QuickPasteSearchController() = default;
@@ -53,8 +65,9 @@ bool QuickPasteSearchController::isDebouncePending() const {
   return mode() != Mode::Application && activity_.isDebouncePending(trimmedQuery());
 }
 
-bool QuickPasteSearchController::isFileSearchLoading(bool serviceSearching) const {
-  return mode() == Mode::File && activity_.isFileSearchLoading(trimmedQuery(), serviceSearching);
+bool QuickPasteSearchController::isFileSearchLoading() const {
+  return mode() == Mode::File &&
+         activity_.isFileSearchLoading(trimmedQuery(), services_.isFileSearching());
 }
 
 bool QuickPasteSearchController::shouldSuppressRecentApplicationsStripLauncher() const {
@@ -123,7 +136,7 @@ void QuickPasteSearchController::performInlineFileSearch() {
     activity_.reset();
     return;
   }
-  services_.searchFiles(query);
+  services_.searchFiles(query, fileSearchPick_);
   // From here the service's own searching flag carries the loading line.
   activity_.fileSearchStarted();
 }
@@ -197,6 +210,20 @@ void QuickPasteSearchController::commitPendingSearchModeSwitchIfNeeded() {
         services_.performSearchModeSwitch(p);
       },
       Qt::QueuedConnection);
+}
+
+void QuickPasteSearchController::chooseFileSearchPick(InlineFileSearchPick pick) {
+  if (pick == fileSearchPick_) return;
+  fileSearchPick_ = pick;
+  if (mode() != Mode::File) return;
+  const QString query = trimmedQuery();
+  if (query.isEmpty())
+    preservedFile_.reset();
+  else
+    preserveFileLoadingBodyHeight();
+  activity_.switchFileSearchKind(query);
+  if (query.isEmpty()) services_.cancelFileSearch();
+  Q_EMIT stateChanged();
 }
 
 void QuickPasteSearchController::preserveFileLoadingBodyHeight() {

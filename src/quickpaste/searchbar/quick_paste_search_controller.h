@@ -2,6 +2,7 @@
 
 #include "model/quick_paste_search_mode.h"
 #include "quickpaste/panel/quick_paste_search_activity.h"
+#include "quickpaste/searchbar/inline_search_overlay_metrics.h"
 
 #include <QObject>
 
@@ -51,13 +52,17 @@ public:
   void commitPendingSearchModeSwitchIfNeeded();
   // The file-search mode picker keeps the body at its height while the new search runs.
   void preserveFileLoadingBodyHeight();
+  // The picker's choice: another one searches the committed query again at once, without
+  // the pause. A change of search mode goes back to names.
+  void chooseFileSearchPick(InlineFileSearchPick pick);
+  InlineFileSearchPick fileSearchPick() const { return fileSearchPick_; }
 
   QString trimmedQuery() const;
   QString committedQuery() const { return activity_.committedQuery(); }
   // The query the card list is filtered by: the committed one in the clipboard mode.
   QString clipboardSearchQuery() const;
   bool isDebouncePending() const;
-  bool isFileSearchLoading(bool serviceSearching) const;
+  bool isFileSearchLoading() const;
   int fileLoadingRowCount() const { return activity_.loadingRowCount(); }
   bool isSearchTextComposing() const { return composing_; }
   bool isSearchKeyInputPending() const { return keyInputPending_; }
@@ -87,6 +92,7 @@ private:
   bool composing_ = false;
   bool keyInputPending_ = false;
   bool compositionRefreshQueued_ = false;
+  InlineFileSearchPick fileSearchPick_ = InlineFileSearchPick::Names;
   std::optional<double> preservedApp_;
   std::optional<double> preservedFile_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/quick_paste_search_mode.h"
+#include "quickpaste/searchbar/inline_search_overlay_metrics.h"
 
 #include <QString>
 
@@ -16,10 +17,13 @@ public:
   // Reloads the card list for `query` under the filter in force when the reload runs; the
   // data layer's request token lets the latest request win.
   virtual void reloadQuickPasteItems(const QString& query, bool resetSelection) = 0;
-  // Starts a file search for a non-empty query over the configured folders.
-  virtual void searchFiles(const QString& query) = 0;
+  // Starts a file search for a non-empty query over the configured folders, of file and
+  // folder names or of file contents; it supersedes the one running, whose hits never show.
+  virtual void searchFiles(const QString& query, InlineFileSearchPick pick) = 0;
   virtual void cancelFileSearch() = 0;
   virtual int fileResultCount() const = 0;
+  // The file search service is still at work on the last query handed to it.
+  virtual bool isFileSearching() const = 0;
   // Recomputes the inline application results (at most `limit`); returns how many.
   virtual int updateInlineApplicationResults(const QString& query, int limit) = 0;
   // Asks for a rescan of the installed applications: a query found nothing.

@@ -230,6 +230,33 @@ TEST(QuickPasteCardGrid, TheCardsAfterADeletedOneSlideIntoItsPlace) {
   EXPECT_EQ(f.grid->paintedCellRect(0), f.grid->cellRectInViewport(0));
 }
 
+TEST(QuickPasteCardGrid, ThePermissionCardComesAndGoesByTheLeadingEdge) {
+  GridFixture f(3);
+  f.show();
+  const QRectF firstCard = f.grid->cellRectInViewport(0);
+  f.prompt = true;
+  f.grid->syncRenderedEntries();
+  EXPECT_TRUE(f.grid->isPromptMoving());
+  EXPECT_EQ(f.grid->promptPresence(), 0);
+  EXPECT_LE(f.grid->paintedPromptRect().right(), 0) << "it starts past the leading edge";
+  EXPECT_EQ(f.grid->paintedCellRect(1), firstCard) << "the first card starts where it stood";
+  ASSERT_TRUE(test::waitUntil([&] { return !f.grid->isPromptMoving(); }));
+  EXPECT_EQ(f.grid->paintedPromptRect(), f.grid->cellRectInViewport(0));
+
+  // Closed: it leaves from its cell while the cards close up, which take clicks in their new
+  // cells at once.
+  const QRectF promptCell = f.grid->cellRectInViewport(0);
+  f.prompt = false;
+  f.grid->syncRenderedEntries();
+  ASSERT_EQ(f.grid->renderedEntries().size(), 3);
+  EXPECT_EQ(f.grid->paintedPromptRect(), promptCell);
+  EXPECT_TRUE(f.grid->isClosingGap());
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(1));
+  EXPECT_EQ(f.state.selectedIndex(), 1);
+  ASSERT_TRUE(test::waitUntil([&] { return !f.grid->isPromptMoving(); }));
+  EXPECT_TRUE(f.grid->paintedPromptRect().isEmpty());
+}
+
 TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
   GridFixture f(200);
   f.show();

@@ -1,7 +1,11 @@
 #include "quickpaste/searchbar/inline_search_results_view.h"
 
+#include "foundation/manual_clock.h"
 #include "quickpaste/searchbar/chinese_interface_fixture.h"
+#include "ui/hover_hint.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,6 +26,7 @@ TEST(InlineSearchResultRowTest, FileIconsComeFromTheNameAlone) {
                        Case{"/nowhere/archive.pdf", true, "folder"}})
     EXPECT_EQ(InlineSearchResultRow::fileIconName(c.path, c.directory), c.icon) << c.path;
   const auto row = InlineSearchResultRow::file("1", "/home/me/Documents/report.pdf", false);
+  EXPECT_FALSE(row.icon.isNull()) << "drawn even without an icon theme";
   EXPECT_EQ(row.title, "report.pdf");
   EXPECT_EQ(row.subtitle, "/home/me/Documents");
   EXPECT_EQ(InlineSearchResultRow::application("org.example.x", "", QIcon()).title,
@@ -81,6 +86,90 @@ TEST(InlineSearchResultsViewTest, StatesAndRowClicks) {
   EXPECT_EQ(actions[1][1].value<InlineSearchResultsView::RowAction>(),
             InlineSearchResultsView::RowAction::Reveal);
   EXPECT_EQ(opened.size(), 1) << "a button is not a double click";
+}
+
+TEST(InlineSearchResultsViewTest, StateLinesTellWhatTheFileSearchSaid) {
+  const ChineseInterface chinese;
+  struct Case {
+    const char* name;
+    QuickPasteSearchMode mode;
+    bool loading;
+    std::optional<QString> status;
+    std::optional<QString> location;
+    const char* text;
+  };
+  const QString tooMany = QString::fromUtf8("结果过多，仅显示前 200 条。");
+  for (const Case& c : {
+           Case{"started, no place yet", QuickPasteSearchMode::File, true, {}, {}, "搜索中"},
+           Case{"started, place known",
+                QuickPasteSearchMode::File,
+                true,
+                {},
+                "/home/me · /srv",
+                "正在搜索：/home/me · /srv"},
+           Case{"empty place", QuickPasteSearchMode::File, true, {}, "", "搜索中"},
+           Case{"the service's own status",
+                QuickPasteSearchMode::File,
+                false,
+                tooMany,
+                {},
+                "结果过多，仅显示前 200 条。"},
+           Case{"no status", QuickPasteSearchMode::File, false, {}, {}, "未搜索到结果"},
+           Case{"applications ignore a file status",
+                QuickPasteSearchMode::Application,
+                false,
+                tooMany,
+                {},
+                "未搜索到结果"},
+       }) {
+    InlineSearchResultsView view;
+    InlineSearchOverlayFacts facts = fileQuery();
+    facts.mode = c.mode;
+    facts.applicationResultsQuery = facts.committedQuery;
+    facts.fileSearchLoading = c.loading;
+    facts.fileSearchStatusMessage = c.status;
+    facts.fileSearchLocationText = c.location;
+    view.setContent(facts, {});
+    EXPECT_EQ(view.stateText(), QString::fromUtf8(c.text)) << c.name;
+  }
+}
+
+void movePointer(QWidget* widget, const QPointF& at) {
+  QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+  QApplication::sendEvent(widget, &move);
+}
+
+TEST(InlineSearchResultsViewTest, RowButtonsNameTheirActionAfterASecondsRest) {
+  const ChineseInterface chinese;
+  ManualClock clock;
+  QWidget window;
+  window.resize(420, 300);
+  auto* view = new InlineSearchResultsView(&window);
+  view->setGeometry(0, 0, 420, 300);
+  view->enableRowButtonHints(clock);
+  InlineSearchOverlayFacts facts = fileQuery();
+  facts.fileResultIds = {"a"};
+  view->setContent(facts, {InlineSearchResultRow::file("a", "/x/a.txt", false)});
+  window.show();
+  const QPoint row(100, 10 + 20 + 8 + 7 + 21);
+  const QPoint reveal(420 - 6 - 10 - 10 - 13, row.y());
+  const QPoint open = reveal - QPoint(26 + 8, 0);
+  HoverHint& hint = *view->rowButtonHint();
+  movePointer(view, open);
+  clock.advance(std::chrono::milliseconds(999));
+  EXPECT_FALSE(hint.isShown());
+  clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(hint.shownText(), QString::fromUtf8("打开"));
+  movePointer(view, reveal);
+  EXPECT_FALSE(hint.isShown()) << "another button waits again";
+  clock.advance(std::chrono::seconds(1));
+  EXPECT_EQ(hint.shownText(), QString::fromUtf8("在所在文件夹中打开"));
+  movePointer(view, row);
+  EXPECT_FALSE(hint.isShown());
+  movePointer(view, open);
+  clock.advance(std::chrono::seconds(1));
+  view->hide();
+  EXPECT_FALSE(hint.isShown()) << "hidden with the results";
 }
 
 TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption) {

@@ -77,12 +77,55 @@ TEST_F(SearchControllerTest, FileTypingShowsItsLoadingLineAtOnce) {
   services.fileResults = 8;
   type("notes");
   EXPECT_TRUE(controller.isDebouncePending());
-  EXPECT_FALSE(controller.isFileSearchLoading(false)) << "the overlay stays hidden while typing";
+  EXPECT_FALSE(controller.isFileSearchLoading()) << "the overlay stays hidden while typing";
   EXPECT_EQ(controller.fileLoadingRowCount(), 5);
   clock.advance(1s);
   EXPECT_FALSE(controller.isDebouncePending());
-  EXPECT_TRUE(controller.isFileSearchLoading(true));
-  EXPECT_FALSE(controller.isFileSearchLoading(false)) << "handed to the service";
+  services.fileSearching = true;
+  EXPECT_TRUE(controller.isFileSearchLoading());
+  services.fileSearching = false;
+  EXPECT_FALSE(controller.isFileSearchLoading()) << "handed to the service";
+}
+
+TEST_F(SearchControllerTest, ThePickersChoiceSearchesAgainAtOnceAndResetsWithTheMode) {
+  state.quickPasteSearchMode.set(Mode::File);
+  type("notes");
+  clock.advance(1s);
+  EXPECT_EQ(services.calls, (QStringList{"reload '' keep", "files notes"}));
+  services.calls.clear();
+
+  controller.chooseFileSearchPick(InlineFileSearchPick::Names);
+  EXPECT_TRUE(services.calls.isEmpty()) << "the chosen option writes nothing";
+  controller.chooseFileSearchPick(InlineFileSearchPick::Contents);
+  EXPECT_EQ(services.calls, (QStringList{"reload '' keep", "files notes contents"}));
+  services.calls.clear();
+  // Typed and picked before the pause ended: the pick searches the live text at once and the
+  // waiting run is dropped.
+  type("notes 2");
+  controller.chooseFileSearchPick(InlineFileSearchPick::Names);
+  EXPECT_EQ(services.calls, (QStringList{"reload '' keep", "files notes 2"}));
+  clock.advance(2s);
+  EXPECT_EQ(services.calls.size(), 2);
+
+  // With nothing typed the search is cancelled, not run.
+  controller.clearSearchText();
+  services.calls.clear();
+  const int cancels = services.fileCancels;
+  controller.chooseFileSearchPick(InlineFileSearchPick::Contents);
+  EXPECT_TRUE(services.calls.isEmpty());
+  EXPECT_GT(services.fileCancels, cancels);
+
+  state.quickPasteSearchMode.set(Mode::Clipboard);
+  EXPECT_EQ(controller.fileSearchPick(), InlineFileSearchPick::Names);
+}
+
+TEST_F(SearchControllerTest, AResetOfTheInlineResultsStopsTheFileSearch) {
+  state.quickPasteSearchMode.set(Mode::File);
+  type("notes");
+  clock.advance(1s);
+  const int cancels = services.fileCancels;
+  Q_EMIT state.inlineSearchResetRequested();
+  EXPECT_EQ(services.fileCancels, cancels + 1);
 }
 
 TEST_F(SearchControllerTest, ClearingReloadsAtOnceAndAgainAfterTheDebounce) {

@@ -7,7 +7,7 @@
 namespace olvu {
 
 // Records every request of the search as one line, in order ("reload 'abc' reset",
-// "files abc", "apps ab 5", "rescan ab", "hide strip", "switch 2").
+// "files abc", "files abc contents", "apps ab 5", "rescan ab", "hide strip", "switch 2").
 class RecordingSearchServices final : public QuickPasteSearchServices {
 public:
   QStringList calls;
@@ -18,9 +18,15 @@ public:
   void reloadQuickPasteItems(const QString& query, bool reset) override {
     calls << QStringLiteral("reload '%1' %2").arg(query, reset ? "reset" : "keep");
   }
-  void searchFiles(const QString& query) override { calls << "files " + query; }
-  void cancelFileSearch() override {}
+  bool fileSearching = false;
+  int fileCancels = 0;
+
+  void searchFiles(const QString& query, InlineFileSearchPick pick) override {
+    calls << "files " + query + (pick == InlineFileSearchPick::Contents ? " contents" : "");
+  }
+  void cancelFileSearch() override { ++fileCancels; }
   int fileResultCount() const override { return fileResults; }
+  bool isFileSearching() const override { return fileSearching; }
   int updateInlineApplicationResults(const QString& query, int limit) override {
     calls << QStringLiteral("apps %1 %2").arg(query).arg(limit);
     return applicationResults;
