@@ -2,10 +2,21 @@
 // cold (a panel built and mapped for the first time) and warm (a re-show while the hidden
 // panel is still mounted, repainted whole). The card grid is not part of the panel shell,
 // so these figures are the shell's own share of the frame budget (16 ms).
+//
+// Then from the hot key's action to the first painted frame with 100k items stored: the
+// whole model over the tests' fakes, so the figure holds the top bar and the card grid as
+// well. `/prefetched`: the panel is built and the hide's prefetch holds the first page.
+// `/cold`: the panel was let go (as a language switch does) and the first page is read from
+// the store, so the showing builds the window, its views and the cards' first page.
+#include "model_over_history.h"
+
+#include "app/app_model_panel.h"
+#include "app/quick_paste_data_feature.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 
@@ -18,6 +29,7 @@
 namespace {
 
 using namespace olvu;
+using namespace std::chrono_literals;
 
 using bench::PaintWatch;
 
@@ -75,5 +87,43 @@ void BM_PanelReshowToFirstPaintWarm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PanelReshowToFirstPaintWarm)->Unit(benchmark::kMillisecond);
+
+void BM_HotKeyToFirstPaint100k(benchmark::State& state, bool cold) {
+  bench::ModelOverHistory s;
+  s.model->quickPastePanel().togglePanel();
+  bench::ModelOverHistory::drain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
+    bench::ModelOverHistory::drain(); // the hide's prefetch reads the first page
+    if (cold) {
+      s.model->quickPastePanel().rebuildPanel();
+      s.model->quickPasteData().scheduleVisibleQuickPasteCollectionsRefresh(false, 0ms);
+      bench::ModelOverHistory::drain();
+    }
+    PaintWatch watch;
+    state.ResumeTiming();
+    s.model->quickPastePanel().togglePanel();
+    QuickPastePanelView* view = s.model->quickPastePanel().view();
+    if (!view) {
+      state.SkipWithError("no panel view");
+      break;
+    }
+    view->installEventFilter(&watch);
+    while (!watch.painted)
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    state.PauseTiming();
+    view->removeEventFilter(&watch);
+    bench::ModelOverHistory::drain();
+    state.ResumeTiming();
+  }
+  state.counters["cards"] = double(s.model->quickPaste().displayedItems().size());
+}
+BENCHMARK_CAPTURE(BM_HotKeyToFirstPaint100k, prefetched, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_HotKeyToFirstPaint100k, cold, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "store/clipboard_item_lookup.h"
@@ -112,6 +113,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     browser_ = std::make_unique<QuickPasteBrowserInstallation>(model, *this, *windowSystem_);
     browser_->addFactories(factories);
     data_->setWindowFactories(std::move(factories));
+    installRecentAppsDrawer();
   }
 }
 
@@ -258,6 +260,7 @@ void AppModelPanel::pushViewState() {
   if (!panelView) return;
   const QuickPastePanelFlowState& flow = data_->panelFlowState();
   QuickPastePanelViewState state = panelView->state();
+  const bool rowModeChanged = state.rowMode != model_.quickPastePanelRowMode();
   state.rowMode = model_.quickPastePanelRowMode();
   state.panelWidth = flow.quickPastePanelWidth();
   state.lockArmed = model_.quickPasteLockArmed();
@@ -273,6 +276,9 @@ void AppModelPanel::pushViewState() {
       messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},
       preview && preview->isVisible(), model_.quickPaste().recentAppsDrawerVisible());
   panelView->setState(state);
+  // The window follows the content: a row-mode switch grows or shrinks it by a card row.
+  if (QuickPastePanelWindowController* window = windowController(); window && window->isShown())
+    window->syncContentSize(QSizeF(state.panelWidth, state.windowHeight()), rowModeChanged);
 }
 
 void AppModelPanel::rebuildPanel() {
@@ -356,13 +362,15 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
   s.selectedIndex = int(m.quickPaste().selectedIndex());
   if (s.selectedIndex >= 0 && s.selectedIndex < shown.size()) {
     const QuickPasteItemSnapshot& card = shown[s.selectedIndex];
-    // A file card's name comes from its path.
-    const bool hasPath = card.resolvedFilePath && !card.resolvedFilePath->isEmpty();
-    s.selectedCard =
-        QuickPasteKeyMapState::SelectedCard{.contentType = card.contentType,
-                                            .hasFileName = hasPath,
-                                            .hasFilePath = hasPath,
-                                            .hasOcrText = card.ocrText && !card.ocrText->isEmpty()};
+    // A file card's name comes from its path, an image's from its PNG copy, which the
+    // command itself has written when there is none yet.
+    const QuickPasteCardFileFacts files = selectedCardFileFacts(false);
+    const bool image = card.contentType == ClipboardContentType::Image;
+    s.selectedCard = QuickPasteKeyMapState::SelectedCard{
+        .contentType = card.contentType,
+        .hasFileName = image || QuickPasteCardFileTexts::name(files).text.has_value(),
+        .hasFilePath = image || QuickPasteCardFileTexts::path(files).text.has_value(),
+        .hasOcrText = card.ocrText && !card.ocrText->isEmpty()};
   }
   auto label = [](const auto& value, const QString& fallback) -> QString {
     if constexpr (requires { value.value_or(fallback); })

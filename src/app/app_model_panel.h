@@ -3,6 +3,7 @@
 #include "model/clipboard_item.h"
 #include "model/hot_key_option.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
+#include "quickpaste/commands/quick_paste_card_file_text.h"
 #include "quickpaste/commands/quick_paste_key_map.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
 #include "quickpaste/commands/share_menu.h"
@@ -29,6 +30,7 @@ class QuickPasteItemCommands;
 class QuickPastePanelController;
 class QuickPastePanelView;
 class QuickPastePanelWindowController;
+class QuickPasteRecentAppsDrawerPanelController;
 class QuickPasteTopBarInstallation;
 
 // The QuickPaste panel as the running app joins it up: the window the data layer builds on
@@ -70,6 +72,8 @@ public:
   // The panel is up with nothing over its content, so the launch-at-login invitation may
   // show.
   bool panelAllowsLaunchAtLoginPrompt() const;
+  // The recent-apps drawer beside the panel, built with the panel's window system.
+  QuickPasteRecentAppsDrawerPanelController* recentAppsDrawer() const { return drawer_.get(); }
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
@@ -105,8 +109,13 @@ private:
   bool runFileKey(QuickPasteKeyAction action);
   // ⌘E: the selected card's preview in edit mode; ⌘O: its recognised text over the card.
   bool openSelectedItemWindow(QuickPasteKeyAction action);
-  std::optional<QString> selectedCardFilePath() const;
+  // What the file-name and file-path commands know of the selected card; with the stored
+  // item looked up, an image's missing PNG copy is started.
+  QuickPasteCardFileFacts selectedCardFileFacts(bool lookUpStoredItem) const;
+  void runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action, const QUuid& itemId);
   void switchSearchMode(bool reverse);
+  // The drawer window, folded away whenever the model says it is gone.
+  void installRecentAppsDrawer();
 
   AppModel& model_;
   QuickPasteDataFeature* data_;
@@ -125,6 +134,10 @@ private:
   std::unique_ptr<QuickPasteBrowserInstallation> browser_;
   // The card grid in the panel's slot, owned by the slot.
   QPointer<QuickPasteCardGrid> grid_;
+  std::unique_ptr<QuickPasteRecentAppsDrawerPanelController> drawer_;
+  // A file key waiting for an image's PNG copy.
+  QMetaObject::Connection pendingFileKey_;
+  QMetaObject::Connection pendingFileKeyFailure_;
 };
 
 } // namespace olvu

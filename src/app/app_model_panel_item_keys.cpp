@@ -14,6 +14,7 @@
 #include "model/quick_paste_search_mode.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/commands/quick_paste_card_file_text.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
@@ -78,13 +79,31 @@ void AppModelPanel::buildItemEdits() {
   edits_ = std::make_unique<QuickPasteItemEdits>(m.clock(), *fileManager_, std::move(host));
 }
 
-std::optional<QString> AppModelPanel::selectedCardFilePath() const {
+QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts(bool lookUpStoredItem) const {
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const qint64 index = model_.quickPaste().selectedIndex();
-  if (index < 0 || index >= shown.size()) return std::nullopt;
-  const std::optional<QString>& path = shown[index].resolvedFilePath;
-  if (!path || path->isEmpty()) return std::nullopt;
-  return path;
+  if (index < 0 || index >= shown.size()) return {};
+  const QuickPasteItemSnapshot& card = shown[index];
+  QuickPasteCardFileFacts facts{card.contentType, card.resolvedFilePath, card.plainText};
+  if (card.contentType != ClipboardContentType::Image) return facts;
+  if (!lookUpStoredItem) {
+    // The key map asks on every key: no store read, no file looked at.
+    facts.storedType = ClipboardContentType::Image;
+    facts.imageCopyPath = model_.materializedImageFiles().writtenPath(card.id);
+    return facts;
+  }
+  const std::optional<ClipboardItem> item = selectedItem();
+  if (!item) return facts;
+  facts.storedType = item->contentType();
+  if (item->contentType() != ClipboardContentType::Image) {
+    facts.storedResolvedFilePath = item->resolvedStoredFilePath();
+    return facts;
+  }
+  MaterializedImageFiles& files = model_.materializedImageFiles();
+  facts.imageCopyPath = files.existingPath(*item);
+  // The command works once the copy exists; it is written now, off this thread.
+  if (!facts.imageCopyPath) files.prewarm(*item);
+  return facts;
 }
 
 bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
@@ -116,25 +135,53 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
 }
 
 bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
-  const std::optional<QString> path = selectedCardFilePath();
-  if (!path) return true; // the key map offers these only for a card with a path
+  const QuickPasteCardFileFacts facts = selectedCardFileFacts(true);
+  const QuickPasteCardFileText text = action == QuickPasteKeyAction::PasteFileName
+                                          ? QuickPasteCardFileTexts::name(facts)
+                                          : QuickPasteCardFileTexts::path(facts);
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const QuickPasteItemSnapshot& card = shown[model_.quickPaste().selectedIndex()];
+  if (!text.text) {
+    // An image's PNG copy is being written: the command runs once it is there, if the card
+    // is still the one selected on the panel.
+    if (text.needsImageCopy) runFileKeyOnceImageCopyIsWritten(action, card.id);
+    return true;
+  }
   switch (action) {
   case QuickPasteKeyAction::PasteFileName:
   case QuickPasteKeyAction::PasteFilePath:
-    if (commands_) {
-      const QString text =
-          action == QuickPasteKeyAction::PasteFilePath ? *path : QFileInfo(*path).fileName();
-      commands_->pasteDerivedText(text, card.appBundleId, card.appName, true);
-    }
+    if (commands_) commands_->pasteDerivedText(*text.text, card.appBundleId, card.appName, true);
     return true;
   case QuickPasteKeyAction::CopyFilePath:
-    QGuiApplication::clipboard()->setText(*path);
+    QGuiApplication::clipboard()->setText(*text.text);
     return true;
   default:
     return false;
   }
+}
+
+void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
+                                                     const QUuid& itemId) {
+  MaterializedImageFiles& files = model_.materializedImageFiles();
+  disconnect(pendingFileKey_);
+  disconnect(pendingFileKeyFailure_);
+  pendingFileKey_ = connect(
+      &files, &MaterializedImageFiles::written, this, [this, action, itemId](const QUuid& id) {
+        if (id != itemId) return;
+        disconnect(pendingFileKey_);
+        disconnect(pendingFileKeyFailure_);
+        const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+        const qint64 index = model_.quickPaste().selectedIndex();
+        if (model_.quickPaste().panelShown() && index >= 0 && index < shown.size() &&
+            shown[index].id == itemId)
+          runFileKey(action);
+      });
+  pendingFileKeyFailure_ =
+      connect(&files, &MaterializedImageFiles::writeFailed, this, [this, itemId](const QUuid& id) {
+        if (id != itemId) return;
+        disconnect(pendingFileKey_);
+        disconnect(pendingFileKeyFailure_);
+      });
 }
 
 bool AppModelPanel::openSelectedItemWindow(QuickPasteKeyAction action) {

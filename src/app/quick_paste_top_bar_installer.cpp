@@ -32,6 +32,7 @@
 #include "quickpaste/searchbar/quick_paste_top_bar.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
 #include "quickpaste/searchbar/update_prompt_button.h"
+#include "ui/interface_font.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -155,6 +156,7 @@ public:
                        selectFilter(model, filter);
                      });
     installCategoryEditor(view, model);
+    installToolbarTooltip(view, tools, flow);
     model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {
       QList<CategoryTabEntry> entries;
       for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
@@ -321,6 +323,7 @@ public:
     editor_ = std::make_unique<CustomCategoryEditor>(std::move(s));
     auto* overlay = new CustomCategoryOverlay(*editor_, &view);
     overlay_ = overlay;
+    view.hostCategoryOverlay(overlay);
     QObject::connect(tabs_, &CategoryTabsView::createRequested, overlay,
                      [this] { editor_->presentEditor({}); });
     QObject::connect(tabs_, &CategoryTabsView::renameRequested, overlay,
@@ -340,6 +343,28 @@ public:
     model.quickPaste().panelShown.observe(overlay, [this, &model] {
       if (!model.quickPaste().panelShown()) editor_->panelHidden();
     });
+  }
+
+  // The hovered tool's tooltip, drawn by the panel under the button, kept inside its edges.
+  static void installToolbarTooltip(QuickPastePanelView& view, QuickPasteToolsStrip* tools,
+                                    QuickPastePanelFlowState& flow) {
+    QObject::connect(
+        tools, &QuickPasteToolsStrip::hoveredActionChanged, &view, [&view, tools, &flow] {
+          QuickPastePanelViewState state = view.state();
+          state.toolbarTooltip.reset();
+          const auto action = tools->hoveredAction();
+          const auto content = tools->tooltip();
+          if (action && content) {
+            QWidget* button = tools->button(*action);
+            const double x = button->mapTo(&view, QPointF(button->width() / 2.0, 0)).x();
+            state.toolbarTooltip = QuickPasteToolbarTooltipState{
+                int(*action), content->title, content->shortcut,
+                QuickPasteTopBarLayout::clampedTooltipCenterX(
+                    x, QuickPasteTopBarLayout::tooltipWidth(*content, interfaceFont(12)),
+                    flow.quickPastePanelWidth())};
+          }
+          view.setState(state);
+        });
   }
 
   QuickPasteToolsStrip::Actions toolActions(AppModel& model) {

@@ -21,6 +21,14 @@ public:
   // held are all that is told: never text, and nothing is recorded.
   virtual void setKeyReportingActive(bool active) = 0;
   virtual bool isKeyReportingActive() const = 0;
+  // Key reporting for several panels on the one connection: on while any of them holds it.
+  // Each hold is given back once.
+  void holdKeyReporting() {
+    if (keyReportingHolds_++ == 0) setKeyReportingActive(true);
+  }
+  void releaseKeyReporting() {
+    if (keyReportingHolds_ > 0 && --keyReportingHolds_ == 0) setKeyReportingActive(false);
+  }
 
 Q_SIGNALS:
   // The pointer position in Qt's global (top-left) space at the press.
@@ -29,6 +37,9 @@ Q_SIGNALS:
   void rawKeyPressed(quint32 keyCode, Qt::KeyboardModifiers modifiers);
   void rawKeyReleased(quint32 keyCode, Qt::KeyboardModifiers modifiers);
   void rawButtonPressed();
+
+private:
+  int keyReportingHolds_ = 0;
 };
 
 } // namespace olvu

@@ -11,6 +11,7 @@
 #include "platform/virtual_key_codes.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
@@ -24,6 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPushButton>
 
 #include <algorithm>
@@ -275,6 +281,62 @@ TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {
   EXPECT_TRUE(favourite());
   EXPECT_TRUE(p.model->handlePanelKeyEvent(commandK));
   EXPECT_FALSE(favourite());
+}
+
+// An image's file name and path are those of its PNG copy. The first file key on an image
+// whose copy is not there yet has it written and runs once it is: ⌘I puts the path on the
+// clipboard; then ⌘P pastes the path and ⌘N the name.
+TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
+  const struct Row {
+    const char* key;
+    bool name;
+  } rows[] = {{"P", false}, {"N", true}};
+  const auto command = [](const char* letter) {
+    const auto code = virtualKeyForCharacter(QString::fromLatin1(letter));
+    return key(code ? code->code : 0, ShortcutModifierFlag::kCommand,
+               QString::fromLatin1(letter).toLower());
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    PanelHarness p;
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pixels.save(&buffer, "PNG"));
+    ClipboardSnapshot image;
+    image.contentType = ClipboardContentType::Image;
+    image.content = png;
+    image.plainText = QStringLiteral("截图 红");
+    image.contentHash = QStringLiteral("0123abcd0123abcd0123abcd0123abcd");
+    image.appBundleId = QStringLiteral("org.example.Editor");
+    p.h.monitor.capture(4, image);
+    p.h.settle();
+    p.model->quickPastePanel().togglePanel();
+    ASSERT_TRUE(test::waitUntil([&] {
+      p.h.settle();
+      return p.model->quickPaste().panelShown() &&
+             p.model->quickPaste().displayedItems().size() == 4;
+    }));
+    const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+    ASSERT_EQ(card.contentType, ClipboardContentType::Image);
+    QGuiApplication::clipboard()->clear();
+
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(command("I")));
+    std::optional<QString> copy;
+    ASSERT_TRUE(test::waitUntil([&] {
+      p.h.settle();
+      copy = p.model->materializedImageFiles().writtenPath(card.id);
+      return copy && QGuiApplication::clipboard()->text() == *copy;
+    }));
+    EXPECT_EQ(QImage(*copy).size(), QSize(4, 4));
+    EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith(QStringLiteral("截图 红_0123abcd")));
+
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+    p.h.settle();
+    EXPECT_EQ(p.pastedText(), row.name ? QFileInfo(*copy).fileName() : *copy);
+  }
 }
 
 // ⌘E opens the selected text's preview ready to edit; ⌘O shows the text recognised in it over

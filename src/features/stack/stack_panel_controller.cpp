@@ -105,7 +105,7 @@ void StackPanelController::installMonitors() {
                              });
   rawConnections_ << connect(env_.rawInput, &GlobalPointerMonitor::rawButtonPressed, this,
                              [feed] { feed(StackKeyEvent::rawButton()); });
-  env_.rawInput->setKeyReportingActive(true);
+  env_.rawInput->holdKeyReporting();
 }
 
 void StackPanelController::removeMonitors() {
@@ -115,7 +115,7 @@ void StackPanelController::removeMonitors() {
   for (const QMetaObject::Connection& connection : std::as_const(rawConnections_))
     disconnect(connection);
   rawConnections_.clear();
-  if (env_.rawInput) env_.rawInput->setKeyReportingActive(false);
+  if (env_.rawInput) env_.rawInput->releaseKeyReporting();
 }
 
 bool StackPanelController::eventFilter(QObject* watched, QEvent* event) {

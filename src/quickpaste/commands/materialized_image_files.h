@@ -33,6 +33,12 @@ public:
   // The file already written for an image item; its modification time is renewed, so the
   // daily cleanup spares a file just handed out.
   std::optional<QString> existingPath(const ClipboardItem& item);
+  // The file written for an item in this run, as remembered: no file is touched or looked at,
+  // so the key map may ask on every key.
+  std::optional<QString> writtenPath(const QUuid& itemId) const {
+    const QString path = paths_.value(itemId);
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+  }
   // Starts writing the file on a worker unless it exists or is being written.
   void prewarm(const ClipboardItem& item);
   bool isWriting(const QUuid& itemId) const { return tasks_.contains(itemId); }

@@ -1,6 +1,17 @@
 #include "quickpaste/panel/control_alone_watcher.h"
 
 namespace olvu {
+namespace {
+
+constexpr Qt::KeyboardModifiers kOtherModifiers =
+    Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+
+bool isControlKeyCode(quint32 keyCode) {
+  return keyCode == ControlAloneWatcher::kLeftControlKeyCode ||
+         keyCode == ControlAloneWatcher::kRightControlKeyCode;
+}
+
+} // namespace
 
 void ControlAloneWatcher::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   const Qt::KeyboardModifiers others = modifiers & ~(Qt::ControlModifier | Qt::KeypadModifier);
@@ -12,7 +23,21 @@ void ControlAloneWatcher::keyReleased(int key, Qt::KeyboardModifiers modifiers) 
   if (key == Qt::Key_Control || !(modifiers & Qt::ControlModifier)) setHeld(false);
 }
 
+void ControlAloneWatcher::rawKeyPressed(quint32 keyCode, Qt::KeyboardModifiers modifiers) {
+  // The held Control key repeating says nothing new.
+  if (rawDown_.contains(keyCode) && isControlKeyCode(keyCode)) return;
+  const bool alone = rawDown_.isEmpty() && !(modifiers & kOtherModifiers);
+  rawDown_.insert(keyCode);
+  setHeld(isControlKeyCode(keyCode) && alone);
+}
+
+void ControlAloneWatcher::rawKeyReleased(quint32 keyCode, Qt::KeyboardModifiers modifiers) {
+  rawDown_.remove(keyCode);
+  if (isControlKeyCode(keyCode) || !(modifiers & Qt::ControlModifier)) setHeld(false);
+}
+
 void ControlAloneWatcher::reset() {
+  rawDown_.clear();
   setHeld(false);
 }
 

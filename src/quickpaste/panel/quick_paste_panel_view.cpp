@@ -6,6 +6,7 @@
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
+#include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
 #include "ui/quick_paste_glass_panel_background.h"
 #include "ui/quick_paste_panel_glass_values.h"
 #include "ui/quick_paste_preview_panel_corner_radii.h"
@@ -57,7 +58,8 @@ QuickPastePanelView::QuickPastePanelView(QWidget* parent)
           new QuickPasteConfirmationCard(QuickPasteConfirmationKind::ProtectedDeletion, this)),
       quitCard_(new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this)),
       qrCard_(new QuickPasteLinkQRCodeCard(this)),
-      launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)) {
+      launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)),
+      tooltip_(new QuickPasteToolbarTooltip(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   lockCard_->hide();
   statusToast_->hide();
@@ -65,6 +67,7 @@ QuickPastePanelView::QuickPastePanelView(QWidget* parent)
   deletionCard_->hide();
   qrCard_->hide();
   launchCard_->hide();
+  tooltip_->hide();
   connect(launchCard_, &QuickPasteLaunchAtLoginPromptCard::dismissed, this,
           &QuickPastePanelView::launchAtLoginPromptDismissed);
   connect(launchCard_, &QuickPasteLaunchAtLoginPromptCard::enableRequested, this,
@@ -127,7 +130,6 @@ void QuickPastePanelView::relayout() {
     const QSize card = lockCard_->size();
     lockCard_->move(static_cast<int>(std::lround(state_.panelWidth / 2 - card.width() / 2.0)),
                     static_cast<int>(std::lround(state_.lockCardCenterY() - card.height() / 2.0)));
-    lockCard_->raise();
   }
   // The invitation sits in the middle of the panel, under every other card and the toasts.
   launchCard_->setVisible(state_.showsLaunchAtLoginPrompt);
@@ -138,7 +140,6 @@ void QuickPastePanelView::relayout() {
     launchCard_->move(
         QPointF(centre.x() - launchCard_->width() / 2.0, centre.y() - launchCard_->height() / 2.0)
             .toPoint());
-    launchCard_->stackUnder(lockCard_);
   }
   // The QR card sits in the middle of the panel, over the content and under the toasts.
   qrCard_->setVisible(state_.qrCodeURL.has_value());
@@ -148,7 +149,6 @@ void QuickPastePanelView::relayout() {
     const QPointF centre = QRectF(0, 0, state_.panelWidth, state_.windowHeight()).center();
     qrCard_->move(QPointF(centre.x() - qrCard_->width() / 2.0, centre.y() - qrCard_->height() / 2.0)
                       .toPoint());
-    qrCard_->stackUnder(lockCard_);
   }
   // The toast lies over the cards; while locked its own messages come above the lock card.
   statusToast_->setVisible(state_.statusToast.has_value());
@@ -157,11 +157,16 @@ void QuickPastePanelView::relayout() {
     const QSize size = statusToast_->sizeHint();
     statusToast_->setGeometry(
         rounded(QuickPasteStatusToast::frame(state_.cardGridRect(), QSizeF(size))));
-    if (state_.lockArmed)
-      statusToast_->raise();
-    else
-      statusToast_->stackUnder(lockCard_);
   }
+  // The toolbar tooltip hangs under the top bar while the content is live.
+  const bool showsTooltip = state_.toolbarTooltip && !state_.mainPanelOverlayIsVisible();
+  tooltip_->setVisible(showsTooltip);
+  if (showsTooltip) {
+    tooltip_->setContent(*state_.toolbarTooltip);
+    tooltip_->setGeometry(rounded(QuickPasteToolbarTooltip::frame(
+        state_.topBarRect(), state_.toolbarTooltip->centerX, QSizeF(tooltip_->sizeHint()))));
+  }
+  if (categoryOverlay_) categoryOverlay_->setGeometry(rect());
   // The confirmations sit in the middle of the chrome, the quit card topmost of all.
   const QPointF middle = state_.chromeRect().center();
   for (auto [card, shown] : {std::pair{deletionCard_, state_.showsProtectedDeletionConfirmation},
@@ -171,8 +176,27 @@ void QuickPastePanelView::relayout() {
     card->adjustSize();
     card->move(
         QPointF(middle.x() - card->width() / 2.0, middle.y() - card->height() / 2.0).toPoint());
-    card->raise();
   }
+  restack();
+}
+
+void QuickPastePanelView::restack() {
+  // Back to front, as QuickPastePanelLayer orders them; while locked the toast's own
+  // messages come above the lock card.
+  QList<QWidget*> layers{qrCard_, categoryOverlay_.data(), launchCard_};
+  if (!state_.lockArmed) layers << statusToast_;
+  layers << tooltip_ << lockCard_;
+  if (state_.lockArmed) layers << statusToast_;
+  layers << deletionCard_ << quitCard_;
+  for (QWidget* layer : std::as_const(layers))
+    if (layer && !layer->isHidden()) layer->raise();
+}
+
+void QuickPastePanelView::hostCategoryOverlay(QWidget* overlay) {
+  categoryOverlay_ = overlay;
+  if (!overlay) return;
+  if (overlay->parentWidget() != this) overlay->setParent(this);
+  relayout();
 }
 
 void QuickPastePanelView::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,7 @@
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 namespace olvu {
@@ -13,6 +14,7 @@ class QuickPasteLaunchAtLoginPromptCard;
 class QuickPasteLinkQRCodeCard;
 class QuickPasteLockCard;
 class QuickPasteStatusToast;
+class QuickPasteToolbarTooltip;
 
 // The root view of the QuickPaste panel: the glass chrome at the bottom of the window with
 // the top bar and the card grid inside it, and the overlays above. The search bar, the cards
@@ -39,6 +41,13 @@ public:
   QuickPasteConfirmationCard* protectedDeletionCard() const { return deletionCard_; }
   QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
   QuickPasteLaunchAtLoginPromptCard* launchAtLoginPromptCard() const { return launchCard_; }
+  QuickPasteToolbarTooltip* toolbarTooltip() const { return tooltip_; }
+  // The custom-category editor's and deletion question's layer, a child of this view made
+  // by the category tabs: it covers the whole view while it shows, and this view keeps it
+  // at its place in the stacking, above the content and the QR card, under the toasts, the
+  // lock and the confirmations.
+  void hostCategoryOverlay(QWidget* overlay);
+  QWidget* categoryOverlay() const { return categoryOverlay_; }
   QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -64,6 +73,7 @@ protected:
 
 private:
   void relayout();
+  void restack();
   void takeContentSnapshot();
   QImage neutralContent() const;
 
@@ -78,6 +88,8 @@ private:
   QuickPasteConfirmationCard* quitCard_;
   QuickPasteLinkQRCodeCard* qrCard_;
   QuickPasteLaunchAtLoginPromptCard* launchCard_;
+  QuickPasteToolbarTooltip* tooltip_;
+  QPointer<QWidget> categoryOverlay_;
   QImage snapshot_; // the dimmed content while an overlay is up
 };
 

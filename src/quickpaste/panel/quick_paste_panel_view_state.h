@@ -2,6 +2,7 @@
 
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
+#include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
 
 #include <QList>
 #include <QRectF>
@@ -32,6 +33,8 @@ struct QuickPastePanelViewState {
   std::optional<QUrl> qrCodeURL;
   // The status toast as presented (QuickPasteStatusToast::presented), none when not drawn.
   std::optional<QuickPasteStatusToastContent> statusToast;
+  // The tooltip of the toolbar button the pointer rests on; none when no tool is hovered.
+  std::optional<QuickPasteToolbarTooltipState> toolbarTooltip;
 
   // A modal overlay is up: the content takes no clicks and is drawn dimmed and blurred.
   bool mainPanelOverlayIsVisible() const;
@@ -56,6 +59,7 @@ enum class QuickPastePanelLayer {
   LinkQRCode = 56,
   FileNotFoundToast = 1000,
   StatusToast = 1001,
+  ToolbarTooltip = 1002,
   RecentApplicationsStrip = 1002,
   InlineSearchResults = 1003,
   LockOverlay = 1200,

@@ -6,6 +6,7 @@
 #include "platform/screens.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_dismissal.h"
+#include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_presentation_policy.h"
 #include "ui/quick_paste_preview_panel_corner_radii.h"
 #include "ui/window_role.h"
@@ -55,6 +56,7 @@ QuickPastePanelWindowController::QuickPastePanelWindowController(
   orderOutTimer_ = env_.clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (logicallyHidden_) panel_->hide();
   });
+  resizeTicker_ = env_.clock.createTimer(Timer::Mode::Repeating, [this] { stepResize(); });
   connect(panel_, &QuickPastePanel::moved, this, [this] {
     if (isOnScreen() && !applyingProgrammaticPosition_) reportFrame();
   });
@@ -65,9 +67,19 @@ QuickPastePanelWindowController::QuickPastePanelWindowController(
           &QuickPastePanelWindowController::onGlobalPress);
   connect(&env_.windowSystem, &PanelWindowSystem::compositingChanged, this,
           [this] { applyWindowCornerMask(); });
+  // Control alone also counts when another window has the keyboard: the desktop's raw keys.
+  connect(&env_.pointerMonitor, &GlobalPointerMonitor::rawKeyPressed, this,
+          [this](quint32 code, Qt::KeyboardModifiers modifiers) {
+            if (isShown()) controlAlone_.rawKeyPressed(code, modifiers);
+          });
+  connect(&env_.pointerMonitor, &GlobalPointerMonitor::rawKeyReleased, this,
+          [this](quint32 code, Qt::KeyboardModifiers modifiers) {
+            if (isShown()) controlAlone_.rawKeyReleased(code, modifiers);
+          });
 }
 
 QuickPastePanelWindowController::~QuickPastePanelWindowController() {
+  setWatchesRawKeys(false);
   removeKeyMonitor();
   removeMouseMonitors();
   delete panel_;
@@ -124,6 +136,7 @@ void QuickPastePanelWindowController::show(std::optional<QSizeF> contentSize, qu
   }
   installKeyMonitorIfNeeded();
   installMouseMonitorsIfNeeded();
+  setWatchesRawKeys(true);
   if (contentSize) panel_->resize(contentSize->toSize());
   applyWindowCornerMask();
   positionPanelIfNeeded();
@@ -209,8 +222,34 @@ void QuickPastePanelWindowController::updateContentSizePreservingFixedPosition(c
   finishProgrammaticMoveLater();
 }
 
+void QuickPastePanelWindowController::syncContentSize(const QSizeF& size, bool animated) {
+  const QSizeF current = resizeTicker_->isActive() ? resizeTo_ : QSizeF(panel_->size());
+  if (!QuickPastePanelLayout::isResizeWorthIt(current.height(), size.height()) &&
+      !QuickPastePanelLayout::isResizeWorthIt(current.width(), size.width()))
+    return;
+  resizeTicker_->stop();
+  if (!animated || !isShown() || env_.windowSystem.prefersReducedMotion()) {
+    updateContentSizePreservingFixedPosition(size);
+    return;
+  }
+  resizeFrom_ = QSizeF(panel_->size());
+  resizeTo_ = size;
+  resizeProgress_.set(0);
+  resizeProgress_.animate(1, Easing::easeOut(kAnimatedResizeDuration.count() / 1000.0),
+                          env_.clock.monotonic());
+  resizeTicker_->start(std::chrono::milliseconds(16));
+}
+
+void QuickPastePanelWindowController::stepResize() {
+  const auto now = env_.clock.monotonic();
+  const double t = resizeProgress_.valueAt(now);
+  updateContentSizePreservingFixedPosition(resizeFrom_ + (resizeTo_ - resizeFrom_) * t);
+  if (!resizeProgress_.isRunning(now)) resizeTicker_->stop();
+}
+
 void QuickPastePanelWindowController::hideMountedWindow(const QString&) {
   orderOutTimer_->stop();
+  setWatchesRawKeys(false);
   controlAlone_.reset();
   logicallyHidden_ = true;
   if (QWidget* focus = panel_->focusWidget()) focus->clearFocus();
@@ -227,6 +266,7 @@ void QuickPastePanelWindowController::hideMountedWindow(const QString&) {
 
 void QuickPastePanelWindowController::hideAndOrderOutImmediately() {
   orderOutTimer_->stop();
+  setWatchesRawKeys(false);
   controlAlone_.reset();
   logicallyHidden_ = false;
   panel_->setWindowOpacity(1);
@@ -241,6 +281,8 @@ void QuickPastePanelWindowController::close() {
   if (didClose_) return;
   didClose_ = true;
   orderOutTimer_->stop();
+  setWatchesRawKeys(false);
+  controlAlone_.reset();
   logicallyHidden_ = false;
   panel_->setWindowOpacity(1);
   setTransparentForInput(false);
@@ -314,6 +356,15 @@ void QuickPastePanelWindowController::removeMouseMonitors() {
     globalMouseMonitor_ = false;
     env_.pointerMonitor.setActive(false);
   }
+}
+
+void QuickPastePanelWindowController::setWatchesRawKeys(bool watches) {
+  if (watchesRawKeys_ == watches) return;
+  watchesRawKeys_ = watches;
+  if (watches)
+    env_.pointerMonitor.holdKeyReporting();
+  else
+    env_.pointerMonitor.releaseKeyReporting();
 }
 
 void QuickPastePanelWindowController::updateEventFilter() {

@@ -3,6 +3,7 @@
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/panel/control_alone_watcher.h"
 #include "quickpaste/panel/quick_paste_panel_placement.h"
+#include "ui/animated_value.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -116,6 +117,10 @@ public:
   QRectF fixedPositionFrame(const QSizeF& size) const;
   void setPanelOrigin(const QPointF& origin);
   void updateContentSizePreservingFixedPosition(const QSizeF& size);
+  // Follows the content's new size when it differs by more than half a point; `animated`
+  // moves there over 0.26 s (a row-mode switch), unless the desktop asks for less motion.
+  void syncContentSize(const QSizeF& size, bool animated);
+  static constexpr std::chrono::milliseconds kAnimatedResizeDuration{260};
   void close();
   void refreshAppearance();
   void setWindowCornerRadius(int setting);
@@ -153,6 +158,9 @@ private:
   void onGlobalPress(const QPointF& globalPosition);
   void considerDismissal(const std::optional<QWidget*>& pressedWindow, const char* reason);
   void updateEventFilter();
+  // The desktop's raw key events, on the pointer monitor's connection, while shown.
+  void setWatchesRawKeys(bool watches);
+  void stepResize();
   bool keyMonitorTakesKeys() const;
   void setTransparentForInput(bool transparent);
   void finishProgrammaticMoveLater();
@@ -167,6 +175,12 @@ private:
   bool localMouseMonitor_ = false;
   bool globalMouseMonitor_ = false;
   bool filterInstalled_ = false;
+  bool watchesRawKeys_ = false;
+  // The animated resize: from and to sizes, and its progress.
+  QSizeF resizeFrom_;
+  QSizeF resizeTo_;
+  AnimatedValue resizeProgress_;
+  std::unique_ptr<Timer> resizeTicker_;
   bool applyingProgrammaticPosition_ = false;
   QDateTime suppressDismissUntil_;
   int contextMenuDepth_ = 0;

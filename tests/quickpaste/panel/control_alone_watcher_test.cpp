@@ -6,19 +6,45 @@
 namespace olvu {
 namespace {
 
+// A Qt key, or with `raw` an X key code from the desktop's raw events.
 struct Key {
   bool press;
   int key;
   Qt::KeyboardModifiers modifiers;
+  bool raw = false;
 };
+
+bool heldAfter(const QList<Key>& keys) {
+  ControlAloneWatcher watcher;
+  for (const Key& k : keys) {
+    if (k.raw && k.press)
+      watcher.rawKeyPressed(quint32(k.key), k.modifiers);
+    else if (k.raw)
+      watcher.rawKeyReleased(quint32(k.key), k.modifiers);
+    else if (k.press)
+      watcher.keyPressed(k.key, k.modifiers);
+    else
+      watcher.keyReleased(k.key, k.modifiers);
+  }
+  return watcher.isHeld();
+}
+
+struct Row {
+  const char* name;
+  QList<Key> keys;
+  bool held;
+};
+
+void expectRows(const QList<Row>& rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(heldAfter(row.keys), row.held);
+  }
+}
 
 TEST(ControlAloneWatcher, HoldsOnlyWhileControlIsTheOnlyKeyDown) {
   const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-  const struct Row {
-    const char* name;
-    QList<Key> keys;
-    bool held;
-  } rows[] = {
+  expectRows({
       {"control pressed", {{true, Qt::Key_Control, ctrl}}, true},
       {"control pressed, modifiers not yet updated", {{true, Qt::Key_Control, {}}}, true},
       {"control repeats", {{true, Qt::Key_Control, ctrl}, {true, Qt::Key_Control, ctrl}}, true},
@@ -32,17 +58,54 @@ TEST(ControlAloneWatcher, HoldsOnlyWhileControlIsTheOnlyKeyDown) {
        {{true, Qt::Key_Control, ctrl}, {false, Qt::Key_A, {}}},
        false},
       {"a plain key", {{true, Qt::Key_A, {}}}, false},
+  });
+}
+
+// The desktop's raw keys, whichever window has the keyboard: X key codes (37 and 105 are the
+// two Control keys, 38 "a"), the modifiers held besides the key.
+TEST(ControlAloneWatcher, RawKeysFromAnyWindowCountTheSame) {
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const auto down = [](int code, Qt::KeyboardModifiers modifiers = {}) {
+    return Key{true, code, modifiers, true};
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+  const auto up = [](int code, Qt::KeyboardModifiers modifiers = {}) {
+    return Key{false, code, modifiers, true};
+  };
+  expectRows({
+      {"left control", {down(37)}, true},
+      {"right control, the server already counting it", {down(105, ctrl)}, true},
+      {"control repeats", {down(37), down(37, ctrl)}, true},
+      {"control released", {down(37), up(37)}, false},
+      {"a key while held", {down(37), down(38, ctrl)}, false},
+      {"a key held before control", {down(38), down(37)}, false},
+      {"shift held before the panel saw it", {down(37, Qt::ShiftModifier)}, false},
+      {"control again after the other key went up",
+       {down(37), down(38, ctrl), up(38, ctrl), up(37), down(37)},
+       true},
+      {"the other control key released", {down(37), down(105, ctrl), up(105, ctrl)}, false},
+      {"a plain key", {down(38)}, false},
+  });
+}
+
+// Both routes report the same press: the answer is the same whichever comes first.
+TEST(ControlAloneWatcher, BothRoutesTellTheSame) {
+  for (const bool rawFirst : {false, true}) {
     ControlAloneWatcher watcher;
-    for (const Key& key : row.keys) {
-      if (key.press)
-        watcher.keyPressed(key.key, key.modifiers);
-      else
-        watcher.keyReleased(key.key, key.modifiers);
-    }
-    EXPECT_EQ(watcher.isHeld(), row.held);
+    QSignalSpy changes(&watcher, &ControlAloneWatcher::heldChanged);
+    const auto control = [&] {
+      if (rawFirst) watcher.rawKeyPressed(37, {});
+      watcher.keyPressed(Qt::Key_Control, Qt::ControlModifier);
+      if (!rawFirst) watcher.rawKeyPressed(37, Qt::ControlModifier);
+    };
+    control();
+    EXPECT_TRUE(watcher.isHeld());
+    watcher.keyPressed(Qt::Key_V, Qt::ControlModifier);
+    watcher.rawKeyPressed(55, Qt::ControlModifier);
+    EXPECT_FALSE(watcher.isHeld());
+    EXPECT_EQ(changes.size(), 2);
+    watcher.reset();
+    control();
+    EXPECT_TRUE(watcher.isHeld()) << "the reset forgot the keys that were down";
   }
 }
 

@@ -6,6 +6,7 @@
 #include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
+#include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
 
 #include <QLabel>
 #include <QList>
@@ -304,6 +305,80 @@ TEST(QuickPastePanelView, TheLaunchAtLoginInvitationSitsInTheMiddleOverDimmedCon
     EXPECT_EQ(dismissed.size(), 2);
     EXPECT_EQ(enabled.size(), 1);
   }
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// Every layer shown at once stands in the order of its stacking value, back to front; a
+// hosted category layer that raises itself is put back under the toasts and the lock.
+TEST(QuickPastePanelView, LayersStackByTheirValueWhateverRaisesItself) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "unlocked");
+    ViewFixture f(Mode::Single, false);
+    auto* category = new QWidget(&f.view);
+    f.view.hostCategoryOverlay(category);
+    QuickPastePanelViewState state = f.view.state();
+    state.lockArmed = locked;
+    state.showsCategoryEditor = true;
+    state.showsLaunchAtLoginPrompt = true;
+    state.showsProtectedDeletionConfirmation = true;
+    state.showsQuitConfirmation = true;
+    state.qrCodeURL = QUrl(QStringLiteral("https://example.com"));
+    state.statusToast = QuickPasteStatusToastContent{QStringLiteral("已保存"), false};
+    category->raise();
+    f.view.setState(state);
+    EXPECT_EQ(category->geometry(), f.view.rect());
+    QList<QWidget*> expected{f.view.qrCodeCard(), category, f.view.launchAtLoginPromptCard()};
+    if (!locked) expected << f.view.statusToast();
+    expected << f.view.toolbarTooltip() << f.view.lockCard();
+    if (locked) expected << f.view.statusToast();
+    expected << f.view.protectedDeletionCard() << f.view.quitCard();
+    // Only what shows is stacked: the tooltip (no tool hovered) and, unlocked, the lock card
+    // stay where they are.
+    expected.removeIf([&](QWidget* layer) { return !layer->isVisibleTo(&f.view); });
+    EXPECT_EQ(expected.size(), locked ? 7 : 6);
+    const QList<QObject*> children = f.view.children();
+    for (qsizetype i = 1; i < expected.size(); ++i)
+      EXPECT_LT(children.indexOf(expected[i - 1]), children.indexOf(expected[i])) << i;
+  }
+}
+
+// The tooltip hangs centred on the x it is given, its centre 20.5 points under the top bar,
+// whatever space the strip takes above the chrome; it goes while a modal overlay is up and
+// never takes a click.
+TEST(QuickPastePanelView, TheToolbarTooltipHangsUnderTheTopBar) {
+  for (const bool strip : {false, true}) {
+    ViewFixture f(Mode::Single, strip);
+    QuickPastePanelViewState state = f.view.state();
+    state.toolbarTooltip =
+        QuickPasteToolbarTooltipState{1, QStringLiteral("堆栈"), QStringLiteral("⌃⌥D"), 1100};
+    f.view.setState(state);
+    QuickPasteToolbarTooltip* tooltip = f.view.toolbarTooltip();
+    ASSERT_TRUE(tooltip->isVisibleTo(&f.view));
+    EXPECT_NEAR(QRectF(tooltip->geometry()).center().x(), 1100, 1);
+    EXPECT_NEAR(QRectF(tooltip->geometry()).center().y(), state.topBarRect().bottom() + 20.5, 1);
+    EXPECT_TRUE(tooltip->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tooltip->isEntering(); }));
+    const QImage shown = f.render();
+    state.showsCategoryEditor = true;
+    f.view.setState(state);
+    EXPECT_FALSE(tooltip->isVisibleTo(&f.view));
+    state.showsCategoryEditor = false;
+    state.toolbarTooltip.reset();
+    f.view.setState(state);
+    EXPECT_FALSE(tooltip->isVisibleTo(&f.view));
+    EXPECT_NE(f.render(), shown);
+  }
+  // A longer title or a shortcut widens the callout; nothing is cut.
+  QuickPasteToolbarTooltip tooltip;
+  tooltip.setContent({0, QStringLiteral("截图"), std::nullopt, 0});
+  const int bare = tooltip.sizeHint().width();
+  tooltip.setContent({0, QStringLiteral("截图"), QStringLiteral("⌃⌥C"), 0});
+  EXPECT_GT(tooltip.sizeHint().width(), bare);
 }
 
 } // namespace

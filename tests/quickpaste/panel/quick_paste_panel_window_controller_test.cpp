@@ -106,6 +106,65 @@ TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
   EXPECT_EQ(windowSystem.prepared.size(), 2);
 }
 
+// While shown the panel hears the desktop's raw keys on the monitor's one connection, which
+// another panel may hold as well: Control pressed in another window shows the digit pills.
+TEST_F(PanelControllerTest, ControlAloneHearsRawKeysWhileShownSharingTheMonitor) {
+  auto controller = make();
+  ControlAloneWatcher& watcher = controller->controlAloneWatcher();
+  EXPECT_FALSE(pointerMonitor.isKeyReportingActive());
+  pointerMonitor.holdKeyReporting(); // another panel listening too
+  controller->show(std::nullopt);
+  pointerMonitor.pressKey(37);
+  EXPECT_TRUE(watcher.isHeld());
+  pointerMonitor.releaseKey(37);
+  EXPECT_FALSE(watcher.isHeld());
+  controller->hideMountedWindow("quick-paste");
+  EXPECT_TRUE(pointerMonitor.isKeyReportingActive()) << "the other holder keeps it on";
+  pointerMonitor.pressKey(37);
+  EXPECT_FALSE(watcher.isHeld()) << "a hidden panel ignores them";
+  pointerMonitor.releaseKey(37);
+  pointerMonitor.releaseKeyReporting();
+  EXPECT_FALSE(pointerMonitor.isKeyReportingActive());
+  controller->show(std::nullopt);
+  EXPECT_TRUE(pointerMonitor.isKeyReportingActive());
+  controller.reset();
+  EXPECT_FALSE(pointerMonitor.isKeyReportingActive());
+}
+
+// The window follows its content's size past half a point only, keeping its bottom edge; a
+// row-mode switch grows it over 0.26 s unless the desktop asks for less motion.
+TEST_F(PanelControllerTest, TheWindowFollowsTheContentsSize) {
+  const struct Row {
+    const char* name;
+    double height;
+    bool animated;
+    bool reducedMotion;
+    int midway; // the height 130 ms in
+    int final;
+  } rows[] = {
+      {"row switch", 1091.0 / 3.0, true, false, -1, 364},
+      {"row switch, less motion", 1091.0 / 3.0, true, true, 364, 364},
+      {"strip reserved", 635.0 / 3.0 + 57, false, false, 269, 269},
+      {"under half a point", 635.0 / 3.0 + 0.4, true, false, 212, 212},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    windowSystem.reducedMotion = row.reducedMotion;
+    auto controller = make();
+    controller->show(QSizeF(1320, 635.0 / 3.0));
+    controller->syncContentSize(QSizeF(1320, row.height), row.animated);
+    clock.advance(130ms);
+    const int midway = controller->panel()->height();
+    if (row.midway >= 0)
+      EXPECT_EQ(midway, row.midway);
+    else
+      EXPECT_TRUE(midway > 212 && midway < 364) << midway;
+    clock.advance(200ms);
+    EXPECT_EQ(controller->panel()->height(), row.final);
+    EXPECT_EQ(controller->panel()->geometry().bottom(), 1080 - 10 - 1) << "the bottom stays";
+  }
+}
+
 TEST_F(PanelControllerTest, WithoutACompositorAHideUnmapsAtOnceAndKeepsTheWidgets) {
   windowSystem.setCompositing(false);
   auto controller = make();
