@@ -120,11 +120,7 @@ void importWithCaptures(benchmark::State& state, bool twice) {
   Store target;
   SerialExecutor worker(QStringLiteral("bench.backup"));
   if (twice) {
-    worker.runAndWait([&] {
-      auto context = target.container->makeContext().value();
-      auto reader = ClipboardBackupArchiveReader::open(archive).value();
-      (void)mergeClipboardBackup(*context, *reader);
-    });
+    worker.runAndWait([&] { (void)importClipboardBackup(*target.container, archive, {}); });
   }
   StoreWriteGate gate;
   ClipboardBackupImportSummary summary;
@@ -138,10 +134,8 @@ void importWithCaptures(benchmark::State& state, bool twice) {
     auto hold = std::make_shared<StoreWriteGate::Hold>(gate.hold());
     worker.submit(
         [&] {
-          auto context = target.container->makeContext().value();
-          auto reader = ClipboardBackupArchiveReader::open(archive);
-          if (!reader) return;
-          auto merged = mergeClipboardBackup(*context, **reader);
+          // As the app's import runs it on its worker.
+          auto merged = importClipboardBackup(*target.container, archive, {});
           if (merged) summary = merged->summary;
         },
         &gate,

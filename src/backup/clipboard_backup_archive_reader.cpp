@@ -1,6 +1,7 @@
 #include "backup/clipboard_backup_archive_reader.h"
 
 #include "backup/clipboard_backup_manifest_reader.h"
+#include "backup/clipboard_backup_packed_record.h"
 #include "foundation/app_localization.h"
 #include "model/quick_paste_custom_category.h"
 
@@ -143,7 +144,11 @@ ClipboardBackupArchiveReader::open(const QString& path,
           if (!spend(index)) return clipboardBackupRefusedEntry(**path);
           *entry = index;
         }
-        read.record = std::move(item.record);
+        read.timestamp = item.record.timestamp;
+        read.isPinned = item.record.isPinned;
+        read.pinnedAt = item.record.pinnedAt;
+        read.customCategoryIDsRaw = item.record.customCategoryIDsRaw;
+        read.packed = packClipboardBackupRecord(item.record);
         reader->items_.push_back(std::move(read));
         return std::nullopt;
       });
@@ -164,10 +169,14 @@ ClipboardBackupArchiveReader::readPayload(qint64 entry) {
   return std::move(*bytes);
 }
 
+ClipboardBackupRecord ClipboardBackupArchiveReader::fields(size_t index) const {
+  return unpackClipboardBackupRecord(items_.at(index).packed);
+}
+
 std::expected<ClipboardBackupRecord, ClipboardBackupOperationError>
 ClipboardBackupArchiveReader::record(size_t index) {
   const Item& item = items_.at(index);
-  ClipboardBackupRecord record = item.record;
+  ClipboardBackupRecord record = fields(index);
   auto content = readPayload(item.contentEntry);
   if (!content) return std::unexpected(content.error());
   record.content = std::move(*content);

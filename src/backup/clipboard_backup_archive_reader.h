@@ -30,8 +30,13 @@ struct ClipboardBackupArchiveLimits {
 // Payloads are read one item at a time afterwards.
 class ClipboardBackupArchiveReader {
 public:
+  // What the merge orders and folds by; the rest of the record waits packed (`fields`).
   struct Item {
-    ClipboardBackupRecord record; // without payload bytes
+    QDateTime timestamp;
+    bool isPinned = false;
+    QDateTime pinnedAt;
+    std::optional<QString> customCategoryIDsRaw;
+    QByteArray packed; // the record without payload bytes
     qint64 contentEntry = -1;
     std::optional<qint64> richTextEntry;
     std::optional<qint64> bookmarkEntry;
@@ -45,6 +50,8 @@ public:
   // Names trimmed and cut to the category name length.
   const std::vector<ClipboardBackupCategoryRecord>& categories() const { return categories_; }
 
+  // The item's record without its payload bytes.
+  ClipboardBackupRecord fields(size_t index) const;
   // The item's record with its payload bytes.
   std::expected<ClipboardBackupRecord, ClipboardBackupOperationError> record(size_t index);
 

@@ -89,13 +89,7 @@ void ClipboardBackupFlows::importInteractively(ImportDone done) {
                                                                       : StoreWriteGate::Hold());
   worker_.submit(
       [container = container_, path = *archive, limits = hooks_.importLimits()]() -> Result {
-        auto reader = ClipboardBackupArchiveReader::open(path, limits);
-        if (!reader) return std::unexpected(reader.error());
-        auto context = container->makeContext();
-        if (!context)
-          return std::unexpected(
-              ClipboardBackupOperationError::persistenceFailed(context.error().description));
-        return mergeClipboardBackup(**context, **reader);
+        return importClipboardBackup(*container, path, limits);
       },
       this,
       [this, done, hold](const Result& result) {

@@ -1,6 +1,7 @@
 #include "backup/clipboard_backup_merge.h"
 
 #include "foundation/json_date.h"
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/text/trimming.h"
 #include "foundation/uuid_text.h"
@@ -90,7 +91,7 @@ mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveR
   // Keys first (the texts' hashes are the costly part), before the store is locked.
   std::vector<QString> keys(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
-    const ClipboardBackupRecord& r = items[i].record;
+    const ClipboardBackupRecord r = archive.fields(i);
     const bool needsContent =
         !enumFromRaw<ClipboardContentType>(r.contentTypeRaw)
              .transform([](ClipboardContentType t) {
@@ -149,13 +150,12 @@ mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveR
 
   std::vector<size_t> order(items.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::ranges::stable_sort(order, [&](size_t a, size_t b) {
-    return items[a].record.timestamp < items[b].record.timestamp;
-  });
+  std::ranges::stable_sort(
+      order, [&](size_t a, size_t b) { return items[a].timestamp < items[b].timestamp; });
   qint64 categoryMerges = 0;
   qint64 pinMerges = 0;
   for (const size_t i : order) {
-    const ClipboardBackupRecord& r = items[i].record;
+    const ClipboardBackupArchiveReader::Item& r = items[i];
     QList<QUuid> mapped;
     for (const QUuid& id : IDList::ids(r.customCategoryIDsRaw))
       if (const auto to = idMap.constFind(id); to != idMap.cend()) mapped << *to;
@@ -200,6 +200,23 @@ mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveR
   if (auto saved = context.save(); !saved) return storeFailed(saved.error());
   outcome.saved = true;
   return outcome;
+}
+
+std::expected<ClipboardBackupMergeOutcome, ClipboardBackupOperationError>
+importClipboardBackup(persistence::ModelContainer& container, const QString& path,
+                      const ClipboardBackupArchiveLimits& limits) {
+  std::expected<ClipboardBackupMergeOutcome, ClipboardBackupOperationError> merged;
+  {
+    auto reader = ClipboardBackupArchiveReader::open(path, limits);
+    if (!reader) return std::unexpected(reader.error());
+    auto context = container.makeContext();
+    if (!context)
+      return std::unexpected(
+          ClipboardBackupOperationError::persistenceFailed(context.error().description));
+    merged = mergeClipboardBackup(**context, **reader);
+  }
+  if (merged && merged->saved) container.waitForCheckpoints();
+  return merged;
 }
 
 } // namespace olvu

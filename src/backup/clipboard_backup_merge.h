@@ -7,8 +7,9 @@
 #include <expected>
 
 namespace olvu::persistence {
+class ModelContainer;
 class ModelContext;
-}
+} // namespace olvu::persistence
 
 namespace olvu {
 
@@ -31,5 +32,14 @@ struct ClipboardBackupMergeOutcome {
 // Any failure rolls back; a failed commit is `persistenceFailed` with the store's text.
 std::expected<ClipboardBackupMergeOutcome, ClipboardBackupOperationError>
 mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveReader& archive);
+
+// The whole import on the calling worker: the archive at `path` opened and checked, merged
+// through a context of this thread, and the store's log copied back before it returns. The
+// commit of a large import leaves a log as large as the archive; while it is copied back the
+// copying connection holds the writer lock, so the caller's hold of the store's write gate
+// must last until then, or the first write the gate lets through waits out the copy.
+std::expected<ClipboardBackupMergeOutcome, ClipboardBackupOperationError>
+importClipboardBackup(persistence::ModelContainer& container, const QString& path,
+                      const ClipboardBackupArchiveLimits& limits);
 
 } // namespace olvu
