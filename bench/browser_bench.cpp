@@ -1,7 +1,8 @@
 // The full-screen browser over a 100k-item history of a realistic mix: opening it to its
 // first painted frame, scrolling through 5,000 cards paged in 50 at a time as cards near the
-// end come into view (the longest GUI-thread step), and the preview window's GUI-thread time
-// for a 50-megapixel picture (its size read from the header, the decoding on a worker).
+// end come into view (the longest GUI-thread step; pages after the first are read off it), and
+// the preview window's GUI-thread time for a 50-megapixel picture (its size read from the
+// header, the decoding on a worker).
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
 
@@ -11,6 +12,7 @@
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "quickpaste/browser/quick_paste_browser_page_reader.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
@@ -21,10 +23,18 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 using namespace olvu;
 using namespace olvu::bench;
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 DisplayInfo screen() {
   DisplayInfo d;
@@ -35,19 +45,23 @@ DisplayInfo screen() {
 }
 
 // The browser window as the app builds it, paging the store the way the data layer does:
-// any of the last ten cards coming into view loads the next 50.
+// any of the last ten cards coming into view loads the next 50, the first page read at once,
+// every later one on the page reader's thread and appended when it lands.
 struct Browser {
   ManualClock clock;
   FakeScreens screens;
   FakePanelWindowSystem windows;
   QuickPastePageFetcher fetcher{*history().context};
+  QuickPasteBrowserPageReader reader{history().container};
   ContentAnalysisService analysis{[highlighter = std::make_shared<QuickPasteSyntaxHighlighter>()](
                                       const QString& text, const QString& language) {
     return highlighter->highlightedCode(text, language).value_or(HighlightedCode{});
   }};
   QList<QuickPasteItemSnapshot> cards;
   bool hasMore = true;
+  bool loading = false;
   qint64 offset = 0;
+  QObject receiver;
   std::unique_ptr<QuickPasteFullscreenBrowserWindow> window;
 
   Browser() {
@@ -65,14 +79,22 @@ struct Browser {
         std::make_unique<QuickPasteFullscreenBrowserView>(looks, host), screens, clock, windows,
         QuickPasteFullscreenBrowserWindowHost{});
   }
+  // The GUI thread's part of a page: reading the first one, appending each.
   double longestPageMs = 0;
   void loadPage() {
+    if (loading) return;
+    loading = true;
+    if (offset == 0) return append(fetcher.fetchUnfilteredQuickPasteSnapshotPage(0, 50));
+    reader.fetchUnfilteredPage(offset, 50, &receiver,
+                               [this](const QuickPasteSnapshotPage& page) { append(page); });
+  }
+  void append(const QuickPasteSnapshotPage& page) {
     QElapsedTimer timer;
     timer.start();
-    const QuickPasteSnapshotPage page = fetcher.fetchUnfilteredQuickPasteSnapshotPage(offset, 50);
     cards += page.items;
     offset = page.matchedCount;
     hasMore = page.hasMore && !page.items.isEmpty();
+    loading = false;
     window->view()->setSnapshots(cards, hasMore);
     longestPageMs = std::max(longestPageMs, timer.nsecsElapsed() / 1e6);
   }
@@ -107,18 +129,21 @@ void BM_Scroll5kCards(benchmark::State& state) {
     QuickPasteFullscreenBrowserGrid* grid = b.window->view()->grid();
     QScrollBar* bar = grid->verticalScrollBar();
     double longest = 0;
+    double longestCpu = 0; // the GUI thread's own processor time: the load left out
     int steps = 0;
     bool first = true;
     int over16 = 0;
     QElapsedTimer timer;
     while (b.cards.size() < 5'000 && steps < 20'000) {
       timer.start();
+      const double cpuBefore = threadCpuMs();
       bar->setValue(bar->value() + 160); // one row
       grid->viewport()->repaint();
       QCoreApplication::processEvents();
       // The first step paints a screenful of cards never drawn before (fonts, caches).
       const double ms = timer.nsecsElapsed() / 1e6;
       if (!first) longest = std::max(longest, ms);
+      if (!first) longestCpu = std::max(longestCpu, threadCpuMs() - cpuBefore);
       if (!first && ms > 16) ++over16;
       first = false;
       ++steps;
@@ -126,6 +151,7 @@ void BM_Scroll5kCards(benchmark::State& state) {
     state.counters["cards"] = double(b.cards.size());
     state.counters["steps"] = steps;
     state.counters["longest_step_ms"] = longest;
+    state.counters["longest_step_cpu_ms"] = longestCpu;
     state.counters["longest_page_ms"] = b.longestPageMs;
     state.counters["steps_over_16ms"] = over16;
     state.counters["peak_MB"] = peakMegabytes();

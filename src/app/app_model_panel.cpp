@@ -357,6 +357,7 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
       m.systemQuickLookController().isVisible() && !m.systemQuickLookController().isHiding();
   if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController())
     s.previewPanelVisible = preview->isVisible();
+  s.previewEditing = browser_ && browser_->isPreviewEditing();
   const QList<QuickPasteItemSnapshot>& shown = m.quickPaste().displayedItems();
   s.displayedCount = int(shown.size());
   s.selectedIndex = int(m.quickPaste().selectedIndex());

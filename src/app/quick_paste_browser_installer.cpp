@@ -10,6 +10,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
@@ -20,14 +21,18 @@
 #include "quickpaste/commands/quick_paste_preview_rules.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/preview/link_page_fetcher.h"
+#include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "store/clipboard_item_lookup.h"
+#include "ui/hex_color.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -55,6 +60,11 @@ std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
   const auto stored = ClipboardItemLookup::clipboardItem(*context, id);
   if (!stored) return std::nullopt;
   return ClipboardItem(**stored);
+}
+
+bool usesDarkPanelTheme(const AppModel& model) {
+  return QuickPastePanelChromeAppearance::manual(model.quickPasteEffectiveAppearancePalette())
+      .usesDarkPanelTheme;
 }
 
 } // namespace
@@ -126,8 +136,17 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     QuickPasteDataFeature& data = model.quickPasteData();
     QuickPastePreviewServices services{model.clock(), workerPool()};
     services.analysis = &model.contentAnalysis();
+    services.pasteboard = model.pasteboard();
+    services.previewCacheDirectory = model.quickLookPreviewMaterializer().cacheDirectory();
     services.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
     services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
+    // A link's page is fetched for its card; the fetcher goes with the card it serves.
+    services.makeLinkCard = [](QWidget* parent) {
+      auto* fetcher = new LinkPageFetcher(workerPool());
+      auto* card = new LinkPreviewCard(parent, fetcher);
+      fetcher->setParent(card);
+      return card;
+    };
     QuickPastePreviewWindowHost host;
     host.actions.onCopy = [&model](const ClipboardItem& item) {
       if (model.pasteService()) (void)model.pasteService()->copy(item, PasteFormat::RichText);
@@ -176,16 +195,40 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
     host.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
     host.localized = localized;
+    host.cacheDirectory = [&model] {
+      return model.quickLookPreviewMaterializer().cacheDirectory();
+    };
+    host.dressInputs = [&model](QuickPastePreviewInputs& inputs) {
+      const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+      inputs.panelOpacity = int(palette.panelOpacity);
+      inputs.previewTintColor = hexColor(palette.previewBgHex, Qt::white);
+      inputs.autoCleanupDays = int(valueOr(model.autoCleanupDays(), qint64(90)));
+      inputs.maxStorageMB = int(valueOr(model.maxStorageMB(), qint64(-1)));
+    };
+    host.usesDarkTheme = [&model] { return usesDarkPanelTheme(model); };
     OCRResultWindow::Host ocr;
     ocr.copyText = [&model](const QString& text) {
       return model.copyOCRTextToClipboardAndStore(text);
     };
     ocr.locale = [&model] { return model.interfaceLocale(); };
+    ocr.appearance = [&model] {
+      const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+      OCRResultPanelAppearance look;
+      look.dark = usesDarkPanelTheme(model);
+      look.panelTintColor = hexColor(palette.panelTintHex, Qt::white);
+      look.accentColor = hexColor(palette.cardSelectedTopBarHex, QColor(0x01, 0x80, 0xFF));
+      look.panelOpacity = int(palette.panelOpacity);
+      return look;
+    };
     auto window = std::make_unique<QuickPastePreviewWindow>(
         *model.screens(), windows_, std::move(services), std::move(host), std::move(ocr));
     preview_ = window.get();
     return window;
   };
+}
+
+bool QuickPasteBrowserInstallation::isPreviewEditing() const {
+  return preview_ && preview_->isVisible() && preview_->editModeState().isEditing();
 }
 
 bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& hidePreviews) {

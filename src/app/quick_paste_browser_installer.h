@@ -35,6 +35,8 @@ public:
   bool togglePreview(const std::function<void()>& hidePreviews);
   // The item preview once the data layer had it built; none before.
   QuickPastePreviewWindow* previewWindow() const { return preview_; }
+  // The preview is on screen editing a text: its editor takes Space, arrows and Return.
+  bool isPreviewEditing() const;
 
 private:
   AppModel& model_;

@@ -15,6 +15,7 @@
 #include "model/hot_key_option.h"
 #include "platform/virtual_key_codes.h"
 #include "preview/system_quick_look_controller.h"
+#include "quickpaste/browser/quick_paste_browser_page_reader.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
@@ -69,6 +70,7 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
     };
     model.quickPaste().panelShown.observe(this, prepareSearch);
     model.quickPaste().fullscreenBrowserVisible.observe(this, prepareSearch);
+    browserPages_ = std::make_unique<QuickPasteBrowserPageReader>(model.modelContainer());
   }
   if (thumbnailStore_) {
     cardThumbnails_ = std::make_unique<QuickPasteThumbnails>(
@@ -137,6 +139,7 @@ void QuickPasteDataFeature::shuttingDown(AppModel&) {
   panel_.reset();
   // First: a search still running finishes before the paging it answers goes.
   search_.reset();
+  browserPages_.reset();
   paging_.reset();
   categories_.reset();
   cardThumbnails_.reset();
@@ -323,6 +326,14 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
                  std::optional<qint64> minimum, bool resetSelection) {
             if (paging_) paging_->reloadQuickPasteItems(query, filter, minimum, resetSelection);
           }});
+  if (browserPages_) {
+    flowContext_->snapshots.unfilteredPageInBackground =
+        [this](qint64 offset, qint64 limit, QObject* receiver,
+               std::function<void(const QuickPasteSnapshotPage&)> done) {
+          if (browserPages_)
+            browserPages_->fetchUnfilteredPage(offset, limit, receiver, std::move(done));
+        };
+  }
   flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
   flowState_.quickPasteInteractionLocked.observe(this, [this] {
     if (panel_) panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());

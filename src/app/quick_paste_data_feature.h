@@ -31,6 +31,7 @@ class ThumbnailStore;
 class QuickPasteCardFrames;
 class QuickPasteOCRPresentation;
 class QuickPasteScreenshotOCR;
+class QuickPasteBrowserPageReader;
 
 // The QuickPaste data layer as the running app keeps it: the card-list pages, the paging
 // state (published on the model's QuickPaste state), the custom categories and the card
@@ -141,6 +142,8 @@ private:
   std::unique_ptr<QuickPasteCardFrames> cardFrames_;
   std::unique_ptr<QuickPasteOCRPresentation> ocr_;
   std::unique_ptr<QuickPasteScreenshotOCR> screenshotOCR_;
+  // The full-screen browser's pages after the first, read off the GUI thread.
+  std::unique_ptr<QuickPasteBrowserPageReader> browserPages_;
 };
 
 } // namespace olvu

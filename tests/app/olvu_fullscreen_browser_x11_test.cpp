@@ -1,17 +1,24 @@
 // The full-screen browser and the item preview in the running program: Ctrl+Alt+F covers the
 // pointer's screen full screen and takes the keyboard, typing does nothing, Escape closes it,
 // a double click pastes; Space in the panel opens the preview above it while the panel keeps
-// the keyboard.
+// the keyboard, for a text, a link (its page asked for once, without the cookie it set; a
+// sign-in address never), a PDF and a folder; Ctrl+E edits a text in it.
 #include "olvu_process_fixture.h"
 
 #include "quickpaste/browser/quick_paste_fullscreen_browser_layout.h"
+#include "quickpaste/preview/loopback_page_server_fixture.h"
 #include "support/paste_target_process.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 
 namespace olvu {
 namespace {
@@ -42,6 +49,50 @@ protected:
     return runTool("xdotool",
                    {"search", "--onlyvisible", "--pid", QString::number(process.processId())})
         .split(u'\n', Qt::SkipEmptyParts);
+  }
+  qsizetype rowCount() const {
+    return queryStore(QStringLiteral("clipboard-local.store"),
+                      QStringLiteral("SELECT COUNT(*) FROM ZCLIPBOARDITEM"))
+        .toLongLong();
+  }
+  // Copies as another application would and waits for the item to be stored.
+  bool copy(const QString& type, const QByteArray& bytes) {
+    const qsizetype before = rowCount();
+    test::xclipIn(type, bytes);
+    return waitFor([&] { return rowCount() > before; });
+  }
+  // The panel by its hot key, once it has the keyboard (its window; empty when it did not).
+  static QString showPanel(const QProcess& olvu) {
+    runTool("xdotool", {"key", "super+shift+v"});
+    QString panel;
+    if (!waitFor([&] {
+          panel = visibleWindowsOf(olvu).value(0);
+          return !panel.isEmpty() && panel == activeWindow();
+        }))
+      return {};
+    QThread::msleep(300);
+    return panel;
+  }
+  // Space on the selected card: the preview window (empty when none showed), while the panel
+  // keeps the keyboard.
+  static QString previewSelected(const QProcess& olvu, const QString& panel) {
+    runTool("xdotool", {"key", "space"});
+    QString preview;
+    waitFor([&] {
+      for (const QString& w : visibleWindowsOf(olvu))
+        if (w != panel) preview = w;
+      return !preview.isEmpty();
+    });
+    EXPECT_EQ(activeWindow(), panel) << "the panel keeps the keyboard";
+    return preview;
+  }
+  // Escape closes the preview, a second one the panel.
+  static void closePreviewAndPanel(const QProcess& olvu) {
+    runTool("xdotool", {"key", "Escape"});
+    QThread::msleep(200);
+    runTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return visibleWindowsOf(olvu).isEmpty(); }));
+    QThread::msleep(450); // a summons right after a hide is ignored
   }
 };
 
@@ -101,22 +152,10 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
   test::xclipIn("UTF8_STRING", QByteArray("a text to preview"));
   ASSERT_TRUE(waitFor([&] { return stored("a text to preview"); }));
 
-  runTool("xdotool", {"key", "super+shift+v"});
-  QString panel;
-  ASSERT_TRUE(waitFor([&] {
-    panel = visibleWindowsOf(olvu).value(0);
-    return !panel.isEmpty() && panel == activeWindow();
-  }));
-  QThread::msleep(300);
-  runTool("xdotool", {"key", "space"});
-  QString preview;
-  ASSERT_TRUE(waitFor([&] {
-    const QStringList windows = visibleWindowsOf(olvu);
-    for (const QString& w : windows)
-      if (w != panel) preview = w;
-    return !preview.isEmpty();
-  })) << "no preview window";
-  EXPECT_EQ(activeWindow(), panel) << "the panel keeps the keyboard";
+  const QString panel = showPanel(olvu);
+  ASSERT_FALSE(panel.isEmpty());
+  const QString preview = previewSelected(olvu, panel);
+  ASSERT_FALSE(preview.isEmpty()) << "no preview window";
   const QRect p = geometryOf(panel);
   // The window can be mapped a moment before it reaches its final place: wait for it.
   QRect v;
@@ -128,6 +167,81 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
 
   runTool("xdotool", {"key", "Escape"});
   EXPECT_TRUE(waitFor([&] { return !visibleWindowsOf(olvu).contains(preview); }));
+  stop(olvu);
+}
+
+TEST_F(OlvuFullscreenBrowserTest, ALinkAPdfAndAFolderOpenTheirPreviews) {
+  test::LoopbackPageServer server;
+  server.answerEveryPath(test::LoopbackPageServer::page(
+      "<html><head><title>Loopback page title</title></head><body>hi</body></html>"));
+  const QString folder = home_.file("work/project");
+  for (const char* sub : {"src", "docs"})
+    ASSERT_TRUE(QDir().mkpath(folder + "/" + sub));
+  home_.write("work/project/readme.txt", "hello");
+  const QString pdf = home_.file("work/three-pages.pdf");
+  {
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    for (int page = 1; page <= 3; ++page) {
+      if (page > 1) writer.newPage();
+      painter.drawText(QPointF(200, 400), QStringLiteral("Page %1").arg(page));
+    }
+  }
+
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+
+  ASSERT_TRUE(copy("UTF8_STRING", server.url("/page").toEncoded()));
+  ASSERT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty()) << "no preview of the link";
+  ASSERT_TRUE(waitFor([&] { return !server.requestsFor("/page").isEmpty(); }))
+      << "the page was not fetched";
+  // Time for a second request, should one come.
+  test::waitUntil([] { return false; }, std::chrono::milliseconds(800));
+  ASSERT_EQ(server.requestsFor("/page").size(), 1);
+  EXPECT_FALSE(server.requestsFor("/page").first().toLower().contains("\r\ncookie:"));
+  closePreviewAndPanel(olvu);
+
+  ASSERT_TRUE(copy("UTF8_STRING", server.url("/login?next=%2F").toEncoded()));
+  ASSERT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty())
+      << "no preview of the sign-in link";
+  test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(server.requestsFor("/login").isEmpty()) << "a sign-in address was fetched";
+  closePreviewAndPanel(olvu);
+
+  ASSERT_TRUE(copy("text/uri-list", QUrl::fromLocalFile(pdf).toEncoded() + "\r\n"));
+  EXPECT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty()) << "no preview of the PDF";
+  closePreviewAndPanel(olvu);
+
+  ASSERT_TRUE(copy("text/uri-list", QUrl::fromLocalFile(folder).toEncoded() + "\r\n"));
+  EXPECT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty()) << "no preview of the folder";
+  closePreviewAndPanel(olvu);
+  stop(olvu);
+}
+
+// Ctrl+E edits the selected text in the preview, which takes the keyboard: typed text is
+// stored 2 s after the last key, and text typed just before the hot key hides everything is
+// stored too.
+TEST_F(OlvuFullscreenBrowserTest, EditingStoresAfterAPauseAndWhenTheHotKeyHidesAll) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(copy("UTF8_STRING", "edit me"));
+  const QString panel = showPanel(olvu);
+  ASSERT_FALSE(panel.isEmpty());
+  runTool("xdotool", {"key", "ctrl+e"});
+  ASSERT_TRUE(waitFor([&] {
+    const QString active = activeWindow();
+    return !active.isEmpty() && active != panel && visibleWindowsOf(olvu).contains(active);
+  })) << "the editing preview did not take the keyboard";
+  QThread::msleep(300);
+  runTool("xdotool", {"type", "--delay", "30", " more"});
+  ASSERT_TRUE(waitFor([&] { return stored("edit me more"); })) << "the caret was not at the end";
+
+  runTool("xdotool", {"type", "--delay", "30", "!"});
+  QThread::msleep(300);
+  runTool("xdotool", {"key", "super+shift+v"});
+  EXPECT_TRUE(waitFor([&] { return visibleWindowsOf(olvu).isEmpty(); }));
+  EXPECT_TRUE(waitFor([&] { return stored("edit me more!"); }));
   stop(olvu);
 }
 

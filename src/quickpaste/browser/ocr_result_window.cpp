@@ -53,9 +53,14 @@ void OCRResultWindow::configureContent(const OCRResultPanelContent& content) {
   toast_.reset(false);
   const QLocale locale = host_.locale ? host_.locale() : QLocale();
   auto copy = host_.copyText;
-  frame_->setContent(new OCRResultPanelView(
+  auto* view = new OCRResultPanelView(
       content.ocrText.value_or(QString()), {content.title, content.emptyStateTitle},
-      [copy](const QString& text) { return copy && copy(text); }, &toast_, locale));
+      [copy](const QString& text) { return copy && copy(text); }, &toast_, locale);
+  OCRResultPanelAppearance appearance =
+      host_.appearance ? host_.appearance() : OCRResultPanelAppearance{};
+  appearance.cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius);
+  view->setAppearance(appearance);
+  frame_->setContent(view);
 }
 
 void OCRResultWindow::setPanelFrame(const QRectF& frame) {

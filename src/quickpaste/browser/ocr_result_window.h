@@ -2,6 +2,7 @@
 
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/preview/ocr_result_panel_view.h"
 
 #include <QLocale>
 #include <QObject>
@@ -28,6 +29,9 @@ public:
     // Copies a text and records it in the history; false when that failed.
     std::function<bool(const QString&)> copyText;
     std::function<QLocale()> locale;
+    // The palette's look of the moment (scheme, tint, accent, opacity); the corners are the
+    // window's.
+    std::function<OCRResultPanelAppearance()> appearance;
   };
 
   OCRResultWindow(Screens& screens, Clock& clock, PanelWindowSystem& windows, Host host);

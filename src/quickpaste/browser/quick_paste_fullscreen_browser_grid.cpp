@@ -2,13 +2,16 @@
 
 #include "foundation/app_localization.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
+#include "ui/activity_spinner.h"
 
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -38,6 +41,9 @@ QuickPasteFullscreenBrowserGrid::QuickPasteFullscreenBrowserGrid(
   tracker_.setScrollsSideways(false);
   connect(cells_.get(), &QuickPasteCardCells::cellChanged, viewport(),
           [this] { viewport()->update(); });
+  spinner_ = new QTimer(this);
+  spinner_->setInterval(ActivitySpinner::kStepMilliseconds);
+  connect(spinner_, &QTimer::timeout, this, &QuickPasteFullscreenBrowserGrid::turnSpinner);
 }
 
 QuickPasteFullscreenBrowserGrid::~QuickPasteFullscreenBrowserGrid() = default;
@@ -75,10 +81,22 @@ QRectF QuickPasteFullscreenBrowserGrid::cellRect(qsizetype index) const {
 }
 
 double QuickPasteFullscreenBrowserGrid::contentHeight() const {
+  const QRectF footer = footerRect();
+  if (!footer.isEmpty()) return footer.bottom() + kBottomPadding;
   const qsizetype rows = (snapshots_.size() + layout_.columns - 1) / layout_.columns;
-  double height = rows > 0 ? rows * kCardHeight + (rows - 1) * kRowSpacing : 0;
-  if (showsFooter_) height += 18 + kFooterHeight;
-  return height + kBottomPadding;
+  return (rows > 0 ? rows * kCardHeight + (rows - 1) * kRowSpacing : 0) + kBottomPadding;
+}
+
+QRectF QuickPasteFullscreenBrowserGrid::footerRect() const {
+  if (!showsFooter_) return {};
+  const qsizetype rows = (snapshots_.size() + layout_.columns - 1) / layout_.columns;
+  const double cards = rows > 0 ? rows * kCardHeight + (rows - 1) * kRowSpacing : 0;
+  // The grid and the footer stand 18 points apart.
+  return {0, rows > 0 ? cards + 18 : 0, double(viewport()->width()), kFooterHeight};
+}
+
+bool QuickPasteFullscreenBrowserGrid::isSpinnerTurning() const {
+  return spinner_->isActive();
 }
 
 std::optional<qsizetype> QuickPasteFullscreenBrowserGrid::cellAt(QPointF point) const {
@@ -109,9 +127,15 @@ QuickPasteCardInputs QuickPasteFullscreenBrowserGrid::inputs(qsizetype index) co
   return in;
 }
 
-void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent*) {
+void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const double top = verticalScrollBar()->value();
+  // The spinner's turn repaints the footer alone: no card is looked at for it.
+  const QRectF footer = footerRect().translated(0, -top);
+  if (!footer.isEmpty() && footer.toAlignedRect().contains(event->rect())) {
+    paintFooter(painter, top);
+    return;
+  }
   const double height = viewport()->height();
   const qreal ratio = devicePixelRatioF();
   const qsizetype columns = layout_.columns;
@@ -155,22 +179,49 @@ void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent*) {
       kept.insert(in.item.id);
     }
   }
-  if (showsFooter_) {
-    const qsizetype rows = (snapshots_.size() + columns - 1) / columns;
-    const double footerTop = rows * (kCardHeight + kRowSpacing) - kRowSpacing + 18 - top;
-    QFont font = painter.font();
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(host_.secondaryTextColor ? host_.secondaryTextColor() : QColor(0, 0, 0, 143));
-    painter.drawText(QRectF(0, footerTop, viewport()->width(), kFooterHeight), Qt::AlignCenter,
-                     AppLocalization::currentString(QStringLiteral("继续加载更多卡片…")));
-  }
+  paintFooter(painter, top);
   lastPainted_ = painted;
   inView_ = shown;
   cells_->keepOnly(kept);
   // Every card that comes into view asks: the data layer loads when it is near the end.
   for (const QUuid& id : arrived)
     if (host_.cardCameIntoView) host_.cardCameIntoView(id);
+}
+
+void QuickPasteFullscreenBrowserGrid::paintFooter(QPainter& painter, double top) {
+  const QRectF footer = footerRect().translated(0, -top);
+  const bool onScreen = !footer.isEmpty() && footer.intersects(viewport()->rect());
+  // The spinner turns only while someone can see it.
+  if (onScreen && !spinner_->isActive()) spinner_->start();
+  if (!onScreen) {
+    spinner_->stop();
+    return;
+  }
+  const QColor secondary =
+      host_.secondaryTextColor ? host_.secondaryTextColor() : QColor(0, 0, 0, 143);
+  const QColor primary = host_.primaryTextColor ? host_.primaryTextColor() : QColor(0, 0, 0, 209);
+  QColor tint = primary;
+  tint.setAlphaF(float(primary.alphaF() * 0.92));
+  const QPointF centre(footer.center().x(), footer.top() + 8 + kFooterSpinnerSize / 2);
+  ActivitySpinner::paint(painter, centre, kFooterSpinnerSize * 0.4, tint, spinnerStep_);
+  QFont font = painter.font();
+  font.setFamily(QStringLiteral("PingFang SC"));
+  font.setPixelSize(12);
+  painter.setFont(font);
+  painter.setPen(secondary);
+  painter.drawText(QRectF(0, footer.top() + 8 + kFooterSpinnerSize + 8, footer.width(), 16),
+                   Qt::AlignCenter,
+                   AppLocalization::currentString(QStringLiteral("继续加载更多卡片…")));
+}
+
+void QuickPasteFullscreenBrowserGrid::turnSpinner() {
+  const QRectF footer = footerRect().translated(0, -verticalScrollBar()->value());
+  if (footer.isEmpty() || !footer.intersects(viewport()->rect()) || !isVisible()) {
+    spinner_->stop();
+    return;
+  }
+  ++spinnerStep_;
+  viewport()->update(footer.toAlignedRect().intersected(viewport()->rect()));
 }
 
 void QuickPasteFullscreenBrowserGrid::resizeEvent(QResizeEvent* event) {

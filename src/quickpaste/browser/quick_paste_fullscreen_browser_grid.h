@@ -12,6 +12,7 @@
 #include <optional>
 
 class QMimeData;
+class QTimer;
 
 namespace olvu {
 
@@ -25,6 +26,7 @@ struct QuickPasteFullscreenBrowserGridHost {
   std::function<void(const QuickPasteItemSnapshot&)> copy;
   std::function<QMimeData*(const QuickPasteItemSnapshot&)> dragData;
   std::function<QColor()> secondaryTextColor;
+  std::function<QColor()> primaryTextColor;
 };
 
 // The browser's vertical, wrapping grid of cards: only the rows in view are painted, hits are
@@ -35,7 +37,9 @@ class QuickPasteFullscreenBrowserGrid final : public QAbstractScrollArea {
   Q_OBJECT
 public:
   static constexpr double kBottomPadding = 30;
-  static constexpr double kFooterHeight = 48;
+  // The loading footer: 8 points above and below a spinner, 8 points, and its line of text.
+  static constexpr double kFooterSpinnerSize = 32;
+  static constexpr double kFooterHeight = 8 + kFooterSpinnerSize + 8 + 16 + 8;
 
   QuickPasteFullscreenBrowserGrid(QuickPasteCardGridHost cards,
                                   QuickPasteFullscreenBrowserGridHost host,
@@ -55,6 +59,10 @@ public:
   std::optional<qsizetype> cellAt(QPointF viewportPoint) const;
   qsizetype paintedCellCount() const { return lastPainted_; }
   double contentHeight() const;
+  // The loading footer in content coordinates; empty while it is not shown.
+  QRectF footerRect() const;
+  // Whether the footer's spinner is turning (only while the footer is on screen).
+  bool isSpinnerTurning() const;
 
   std::function<void(const std::optional<QuickPasteItemSnapshot>&)> onSelectionChange;
   std::function<void(const QuickPasteItemSnapshot&)> onPaste;
@@ -77,6 +85,8 @@ private:
   void updateScrollRange();
   void openMenu(qsizetype index, QPoint globalPosition);
   void startDragOut(qsizetype index);
+  void paintFooter(QPainter& painter, double top);
+  void turnSpinner();
 
   QuickPasteCardGridHost cardsHost_; // the cells hold on to it
   std::unique_ptr<QuickPasteCardCells> cells_;
@@ -90,6 +100,8 @@ private:
   std::optional<qsizetype> pressed_;
   QSet<QUuid> inView_;
   qsizetype lastPainted_ = 0;
+  QTimer* spinner_;
+  int spinnerStep_ = 0;
 };
 
 } // namespace olvu

@@ -62,10 +62,14 @@ QuickPasteFullscreenBrowserView::QuickPasteFullscreenBrowserView(
     QuickPasteCardGridHost cards, QuickPasteFullscreenBrowserGridHost host, QWidget* parent)
     : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
-  const auto secondary = [this] {
-    return textColors(QuickPastePanelChromeAppearance::manual(palette_)).secondary;
-  };
-  if (!host.secondaryTextColor) host.secondaryTextColor = secondary;
+  if (!host.secondaryTextColor)
+    host.secondaryTextColor = [this] {
+      return textColors(QuickPastePanelChromeAppearance::manual(palette_)).secondary;
+    };
+  if (!host.primaryTextColor)
+    host.primaryTextColor = [this] {
+      return textColors(QuickPastePanelChromeAppearance::manual(palette_)).primary;
+    };
   grid_ = new QuickPasteFullscreenBrowserGrid(std::move(cards), std::move(host), this);
   close_ = new QToolButton(this);
   close_->setAutoRaise(true);

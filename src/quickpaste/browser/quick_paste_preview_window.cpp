@@ -138,6 +138,8 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   inputs.quickLookReloadID = reloadID_;
   if (kinds.quickLookOrPdf)
     inputs.quickLookPreviewURL = QuickPastePreviewPredicates::previewSourceURL(item, cache);
+  if (host_.dressInputs) host_.dressInputs(inputs);
+  view_->setDark(host_.usesDarkTheme && host_.usesDarkTheme());
   view_->setInputs(inputs);
   panel_->setFixedSize(size.toSize());
   QuickPasteSideWindowGeometry::setFrame(*panel_, QRectF(origin, size), screens_);

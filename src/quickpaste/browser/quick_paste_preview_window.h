@@ -44,6 +44,10 @@ struct QuickPastePreviewWindowHost {
   std::function<double()> textSize;
   std::function<QString()> cacheDirectory;
   std::function<QString(const QString&)> localized;
+  // The look and the retention settings of the moment, filled in for each showing: panel
+  // opacity, tint, auto-cleanup days and storage limit.
+  std::function<void(QuickPastePreviewInputs&)> dressInputs;
+  std::function<bool()> usesDarkTheme;
 };
 
 // The item preview beside the QuickPaste panel: a keyable panel (radius 10) stacked with the

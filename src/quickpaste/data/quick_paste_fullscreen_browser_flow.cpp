@@ -67,6 +67,7 @@ void QuickPasteFullscreenBrowserFlow::resetQuickPasteFullscreenBrowserPagination
   QuickPastePanelFlowState& flow = context_.flow;
   flow.quickPasteAllSnapshots.set({});
   fetchOffset_ = 0;
+  pageRead_.invalidate(); // a page on its way belongs to the list before the reset
   flow.quickPasteFullscreenHasMore.set(false);
   flow.quickPasteFullscreenIsLoading.set(false);
 }
@@ -75,9 +76,23 @@ void QuickPasteFullscreenBrowserFlow::loadNextQuickPasteFullscreenBrowserPage() 
   QuickPastePanelFlowState& flow = context_.flow;
   if (flow.quickPasteFullscreenIsLoading()) return;
   flow.quickPasteFullscreenIsLoading.set(true);
-  const QuickPasteSnapshotPage page =
-      context_.snapshots.unfilteredPage ? context_.snapshots.unfilteredPage(fetchOffset_, kPageSize)
-                                        : QuickPasteSnapshotPage::empty();
+  // The first page, at the head of the list's index, costs about a millisecond and lets the
+  // browser open with its cards; every later page skips more rows, and is read off this thread.
+  const auto& later = context_.snapshots.unfilteredPageInBackground;
+  if (later && fetchOffset_ > 0) {
+    later(fetchOffset_, kPageSize, this,
+          [this, read = pageRead_.next()](const QuickPasteSnapshotPage& page) {
+            if (pageRead_.isCurrent(read)) appendPage(page);
+          });
+    return;
+  }
+  appendPage(context_.snapshots.unfilteredPage
+                 ? context_.snapshots.unfilteredPage(fetchOffset_, kPageSize)
+                 : QuickPasteSnapshotPage::empty());
+}
+
+void QuickPasteFullscreenBrowserFlow::appendPage(const QuickPasteSnapshotPage& page) {
+  QuickPastePanelFlowState& flow = context_.flow;
   if (page.items.isEmpty()) {
     flow.quickPasteFullscreenHasMore.set(false);
   } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/request_token.h"
+
 #include <QObject>
 #include <QUuid>
 
@@ -8,6 +10,7 @@
 namespace olvu {
 
 struct QuickPastePanelFlowContext;
+struct QuickPasteSnapshotPage;
 
 // The full-screen browser's opening, closing and paging: its own unfiltered list of the whole
 // history, read from the store 50 cards at a time, kept between openings until a reset.
@@ -32,16 +35,21 @@ public:
   void showQuickPasteFullscreenBrowser();
   void hideQuickPasteFullscreenBrowser(bool animated);
   void resetQuickPasteFullscreenBrowserPagination();
-  // Appends the next page; a request while one runs is dropped.
+  // Appends the next page; a request while one runs is dropped. Pages after the first are read
+  // off the GUI thread when the source can (the loading flag stays up until the page lands);
+  // a page that a reset overtook is dropped.
   void loadNextQuickPasteFullscreenBrowserPage();
   // A card came into view: any of the last ten loads the next page while more exist.
   void loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(const QUuid& currentItemID);
 
 private:
+  void appendPage(const QuickPasteSnapshotPage& page);
+
   QuickPastePanelFlowContext& context_;
   std::function<void()> cancelRelease_;
   std::function<void()> showLockedPanel_;
   qint64 fetchOffset_ = 0;
+  RequestToken pageRead_; // the background read whose page is still wanted
 };
 
 } // namespace olvu

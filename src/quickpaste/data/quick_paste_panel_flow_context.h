@@ -9,6 +9,7 @@
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -24,14 +25,21 @@ class QuickPastePanelFlowState;
 class QuickPastePanelNeighbours;
 class QuickPasteState;
 
-// The card snapshots the flows read synchronously on the GUI thread: the first page of a
-// list, the full-screen browser's unfiltered pages and the prefetch batch.
+// The card snapshots the flows read: synchronously on the GUI thread the first page of a
+// list, the full-screen browser's unfiltered pages and the prefetch batch; the browser's pages
+// also off it.
 struct QuickPasteSnapshotSource {
   std::function<QuickPasteSnapshotPage(const QuickPasteCategoryFilter& filter, qint64 offset,
                                        qint64 limit)>
       listPage;
   std::function<QuickPasteSnapshotPage(qint64 offset, qint64 limit)> unfilteredPage;
   std::function<QList<QuickPasteItemSnapshot>(qint64 offset, qint64 limit)> batch;
+  // The unfiltered page read off the GUI thread, `done` called on `receiver`'s thread (never
+  // once `receiver` is gone). When set, the full-screen browser's pages come from it, so a
+  // scroll never waits for the store.
+  std::function<void(qint64 offset, qint64 limit, QObject* receiver,
+                     std::function<void(const QuickPasteSnapshotPage&)> done)>
+      unfilteredPageInBackground;
 
   // The store's pages, through `fetcher` (which must outlive the source).
   static QuickPasteSnapshotSource from(QuickPastePageFetcher& fetcher);

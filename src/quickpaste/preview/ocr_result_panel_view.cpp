@@ -6,7 +6,10 @@
 #include "quickpaste/preview/ocr_token_selection.h"
 #include "quickpaste/preview/preview_glass.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
+#include "ui/quick_paste_window_drag_region.h"
+#include "ui/symbol_icon.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,6 +24,7 @@ using namespace std::chrono_literals;
 
 // The palette's accent when it has none of its own.
 const QColor kAccent(0x01, 0x80, 0xFF);
+constexpr int kHeaderHeight = 30;
 
 } // namespace
 
@@ -34,7 +38,7 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* header = new QHBoxLayout;
-  header->setContentsMargins(16, 4, 16, 4);
+  header->setContentsMargins(16, 0, 16, 0);
   header->setSpacing(10);
   auto* close = new PreviewCloseIconButton(this);
   close->setObjectName(QStringLiteral("close"));
@@ -42,12 +46,22 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
     if (onClose) onClose();
   });
   header->addWidget(close);
-  title_ = new QLabel(lookup(texts.title), this);
+  // The title lies over a strip that moves the window: a press on the title drags the panel.
+  auto* titleZone = new QWidget(this);
+  auto* titleStack = new QGridLayout(titleZone);
+  titleStack->setContentsMargins(0, 0, 0, 0);
+  dragRegion_ = new QuickPasteWindowDragRegion(titleZone);
+  dragRegion_->setFixedHeight(24);
+  titleStack->addWidget(dragRegion_, 0, 0);
+  title_ = new QLabel(lookup(texts.title), titleZone);
+  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont titleFont = title_->font();
+  titleFont.setFamily(QStringLiteral("PingFang SC"));
   titleFont.setPixelSize(15);
   titleFont.setWeight(QFont::DemiBold);
   title_->setFont(titleFont);
-  header->addWidget(title_, 1);
+  titleStack->addWidget(title_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  header->addWidget(titleZone, 1);
   if (!text_.isEmpty()) {
     auto* copyAllButton = new PreviewToolbarTextButton(lookup(QStringLiteral("复制全部")),
                                                        QStringLiteral("copy2"), kAccent, this);
@@ -56,22 +70,42 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
     connect(copyAllButton, &QPushButton::clicked, this, &OCRResultPanelView::copyAll);
     header->addWidget(copyAllButton);
   }
-  column->addLayout(header);
-  auto* divider = new QFrame(this);
-  divider->setFrameShape(QFrame::HLine);
-  column->addWidget(divider);
+  auto* headerRow = new QWidget(this);
+  headerRow->setFixedHeight(kHeaderHeight);
+  headerRow->setLayout(header);
+  column->addWidget(headerRow);
+  // The divider is painted with the glass (a gradient line); this keeps its row.
+  divider_ = new QWidget(this);
+  divider_->setFixedHeight(1);
+  divider_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  column->addWidget(divider_);
   if (text_.isEmpty()) {
-    column->addStretch();
-    auto* empty = new QLabel(lookup(texts.emptyStateTitle), this);
-    empty->setAlignment(Qt::AlignCenter);
-    column->addWidget(empty);
-    column->addStretch();
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(14, 12, 14, 14);
+    body->setSpacing(10);
+    body->addStretch();
+    emptySymbol_ = new QLabel(this);
+    emptySymbol_->setAlignment(Qt::AlignCenter);
+    body->addWidget(emptySymbol_);
+    emptyTitle_ = new QLabel(lookup(texts.emptyStateTitle), this);
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    QFont emptyFont = emptyTitle_->font();
+    emptyFont.setFamily(QStringLiteral("PingFang SC"));
+    emptyFont.setPixelSize(14);
+    emptyTitle_->setFont(emptyFont);
+    body->addWidget(emptyTitle_);
+    body->addStretch();
+    column->addLayout(body, 1);
+    setAppearance(appearance_);
     return;
   }
   chips_ = new OCRTokenChipsView(this);
   chips_->setTokens(tokens_);
   chips_->onSelectionChanged = [this] { refreshSummary(); };
-  column->addWidget(chips_, 1);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(14, 12, 14, 0);
+  body->addWidget(chips_);
+  column->addLayout(body, 1);
   auto* summaryRow = new QHBoxLayout;
   summaryRow->setContentsMargins(14, 10, 14, 4);
   summaryRow->addWidget(new QLabel(lookup(QStringLiteral("已选内容")), this), 1);
@@ -85,9 +119,10 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   summary_ = new QLabel(this);
   summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  summary_->setContentsMargins(14, 0, 14, 12);
+  summary_->setContentsMargins(14, 0, 14, 14);
   column->addWidget(summary_);
   refreshSummary();
+  setAppearance(appearance_);
 }
 
 void OCRResultPanelView::setAppearance(const OCRResultPanelAppearance& appearance) {
@@ -100,7 +135,31 @@ void OCRResultPanelView::setAppearance(const OCRResultPanelAppearance& appearanc
                                      .name(QColor::HexArgb)));
   if (auto* close = findChild<PreviewCloseIconButton*>(QStringLiteral("close")))
     close->setDark(appearance.dark);
+  if (emptySymbol_) {
+    QColor accent = appearance.accentColor;
+    accent.setAlphaF(float(accent.alphaF() * 0.92));
+    emptySymbol_->setPixmap(SymbolIcon::pixmap(QStringLiteral("text.viewfinder"), QSize(32, 32),
+                                               accent, devicePixelRatioF()));
+    emptyTitle_->setStyleSheet(QStringLiteral("color: %1;")
+                                   .arg(secondaryTextColor(appearance.dark).name(QColor::HexArgb)));
+  }
   update();
+}
+
+QColor OCRResultPanelView::secondaryTextColor(bool dark) {
+  return dark ? QColor::fromRgbF(1, 1, 1, 0.62f) : QColor::fromRgbF(0, 0, 0, 0.56f);
+}
+
+QLinearGradient OCRResultPanelView::dividerGradient(const QRectF& line, bool dark,
+                                                    const QColor& accent) {
+  QLinearGradient gradient(line.topLeft(), line.topRight());
+  QColor middle = accent;
+  middle.setAlphaF(float(accent.alphaF() * 0.16));
+  gradient.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.28f));
+  gradient.setColorAt(0.5, middle);
+  gradient.setColorAt(1,
+                      dark ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(0, 0, 0, 0.06f));
+  return gradient;
 }
 
 void OCRResultPanelView::paintEvent(QPaintEvent*) {
@@ -112,6 +171,8 @@ void OCRResultPanelView::paintEvent(QPaintEvent*) {
   glass.dark = appearance_.dark;
   QPainter painter(this);
   glass.paint(painter, rect());
+  const QRectF line = QRectF(divider_->geometry()).adjusted(14, 0, -14, 0);
+  painter.fillRect(line, dividerGradient(line, appearance_.dark, appearance_.accentColor));
 }
 
 QString OCRResultPanelView::summaryText() const {

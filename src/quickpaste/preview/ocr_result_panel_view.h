@@ -4,6 +4,7 @@
 #include "ui/quick_paste_preview_panel_corner_radii.h"
 
 #include <QColor>
+#include <QLinearGradient>
 #include <QLocale>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +19,7 @@ namespace olvu {
 class OCRTokenChipsView;
 class PreviewStatusToastState;
 class PreviewToolbarTextButton;
+class QuickPasteWindowDragRegion;
 
 // How the host's palette and window dress the OCR result panel.
 struct OCRResultPanelAppearance {
@@ -51,6 +53,12 @@ public:
   void copyAll();
   void copySelected();
   void setAppearance(const OCRResultPanelAppearance& appearance);
+  // The title's strip that moves the panel window.
+  QuickPasteWindowDragRegion* dragRegion() const { return dragRegion_; }
+  // The line under the header: white at 0.28 through the accent at 0.16 to white at 0.08
+  // (dark) or black at 0.06 (light), from the leading to the trailing end.
+  static QLinearGradient dividerGradient(const QRectF& line, bool dark, const QColor& accent);
+  static QColor secondaryTextColor(bool dark);
 
   std::function<void()> onClose;
 
@@ -70,6 +78,10 @@ private:
   QLabel* summary_ = nullptr;
   QPushButton* copySelected_ = nullptr;
   QLabel* title_ = nullptr;
+  QuickPasteWindowDragRegion* dragRegion_ = nullptr;
+  QWidget* divider_ = nullptr;
+  QLabel* emptySymbol_ = nullptr; // the empty state's
+  QLabel* emptyTitle_ = nullptr;
   QList<PreviewToolbarTextButton*> textButtons_;
   OCRResultPanelAppearance appearance_;
 };

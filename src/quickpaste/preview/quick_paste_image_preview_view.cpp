@@ -15,6 +15,7 @@
 #include "quickpaste/preview/link_preview_rules.h"
 #include "quickpaste/preview/preview_find_bar.h"
 #include "quickpaste/preview/preview_glass.h"
+#include "quickpaste/preview/preview_metadata_footer.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
@@ -152,10 +153,8 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
     stack_->addWidget(page);
   column->addWidget(stack_, 1);
 
-  footer_ = new QLabel(this);
-  footer_->setContentsMargins(18, 6, 18, 8);
-  footer_->setTextFormat(Qt::PlainText);
-  footer_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  footer_ = new PreviewMetadataFooter(this);
+  footer_->onHighlightToggled = [this](bool on) { setSyntaxHighlightEnabled(on); };
   column->addWidget(footer_);
 
   sizeIndicatorTimer_ =
@@ -181,6 +180,7 @@ QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {
 
 void QuickPasteImagePreviewView::setLocale(const QLocale& locale) {
   locale_ = locale;
+  footer_->setLocale(locale);
   refreshHeader();
   refreshFooter();
 }
@@ -200,6 +200,7 @@ void QuickPasteImagePreviewView::setDark(bool dark) {
           .arg(dark ? 26 : 41)
           .arg(dark ? 41 : 46));
   closeButton_->setDark(dark);
+  footer_->setDark(dark);
   for (PreviewToolbarButton* button : std::as_const(toolbarButtons_))
     button->setDark(dark);
   refreshHeader();
@@ -397,6 +398,7 @@ void QuickPasteImagePreviewView::refreshText() {
 void QuickPasteImagePreviewView::setSyntaxHighlightEnabled(bool enabled) {
   syntaxHighlightEnabled_ = enabled && language_.has_value();
   refreshText();
+  refreshHeader();
 }
 
 void QuickPasteImagePreviewView::setEditing(bool editing) {
@@ -591,6 +593,7 @@ void QuickPasteImagePreviewView::showToast(const QString& key, bool error) {
 void QuickPasteImagePreviewView::refreshHeader() {
   const bool textLike = kind_ == Kind::Text && !linkURL_ && !autoSave_.isEditing();
   languageLabel_->setText(textLike && language_ ? language_->displayName : QString());
+  if (footer_) footer_->setHighlightToggle(textLike && language_, syntaxHighlightEnabled_);
   // The indicator keeps its place only where the size buttons are.
   if (!textLike) sizeIndicator_->hide();
   const bool showsStatus = autoSave_.isEditing() && bool(actions_.onSave);
@@ -716,9 +719,9 @@ QStringList QuickPasteImagePreviewView::metadataLines() const {
 }
 
 void QuickPasteImagePreviewView::refreshFooter() {
-  const QStringList lines = metadataLines();
-  footer_->setVisible(!lines.isEmpty());
-  footer_->setText(lines.join(QLatin1Char('\n')));
+  const bool hasPath = inputs_.item && inputs_.item->contentType() == ClipboardContentType::File &&
+                       inputs_.item->resolvedStoredFilePath().has_value();
+  footer_->setLines(metadataLines(), hasPath);
 }
 
 void QuickPasteImagePreviewView::paintEvent(QPaintEvent*) {

@@ -34,6 +34,7 @@ class LinkPreviewCard;
 class Pasteboard;
 class PreviewCloseIconButton;
 class PreviewFindBar;
+class PreviewMetadataFooter;
 class PreviewToolbarButton;
 class PreviewStatusToastState;
 class SelectablePreviewTextView;
@@ -124,6 +125,7 @@ public:
   FolderPreviewView* folderView() const { return folderView_; }
   EmbeddedFilePreview* fileView() const { return fileView_; }
   LinkPreviewCard* linkCard() const { return linkCard_; }
+  PreviewMetadataFooter* footer() const { return footer_; }
   // The header's hint bubble (hidden while no hint shows).
   ToolbarHintTooltip* toolbarHint() const { return toolbarHint_; }
 
@@ -190,7 +192,7 @@ private:
   FolderPreviewView* folderView_ = nullptr;
   LinkPreviewCard* linkCard_ = nullptr;
   EmbeddedFilePreview* fileView_ = nullptr;
-  QLabel* footer_ = nullptr;
+  PreviewMetadataFooter* footer_ = nullptr;
   std::unique_ptr<Timer> sizeIndicatorTimer_;
   PreviewCloseIconButton* closeButton_ = nullptr;
   QList<PreviewToolbarButton*> toolbarButtons_;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,30 @@ TEST(QuickPasteFullscreenBrowserWindow, SelectionLeavesWithItsCardAndADragHidesW
   EXPECT_EQ(f.hides, QList<bool>{false});
   EXPECT_FALSE(f.window->isVisible());
   EXPECT_EQ(f.closes, 0);
+}
+
+// The loading footer's spinner turns while the footer is on screen, and only then.
+TEST(QuickPasteFullscreenBrowserGrid, TheFooterSpinnerTurnsOnlyWhileInView) {
+  struct Case {
+    const char* name;
+    bool footer;
+    bool atBottom;
+    bool turning;
+  } cases[] = {{"footer in view", true, true, true},
+               {"footer below the view", true, false, false},
+               {"no more pages", false, true, false}};
+  for (const Case& c : cases) {
+    BrowserFixture f;
+    f.show(snapshots(60));
+    QuickPasteFullscreenBrowserGrid* grid = f.window->view()->grid();
+    f.window->view()->setSnapshots(grid->snapshots(), c.footer);
+    if (c.atBottom) grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->isSpinnerTurning(), c.turning) << c.name;
+    if (c.footer) {
+      EXPECT_NEAR(grid->contentHeight(), grid->footerRect().bottom() + 30, 1e-9) << c.name;
+    }
+  }
 }
 
 // The preview window over a fake display, without a compositor.

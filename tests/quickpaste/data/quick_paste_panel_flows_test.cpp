@@ -443,6 +443,51 @@ TEST(QuickPasteFullscreenBrowser, PagesOneHundredTwentyItemsFiftyAtATime) {
   EXPECT_FALSE(rig.state.fullscreenBrowserVisible());
 }
 
+// Pages after the first come from the background read: the loading flag holds until one
+// lands, a second request meanwhile reads nothing, and a page that a reset overtook is dropped.
+TEST(QuickPasteFullscreenBrowser, LaterPagesAreReadInTheBackground) {
+  Rig rig(120);
+  QList<std::pair<qint64, std::function<void()>>> reads; // offset, delivery
+  rig.context->snapshots.unfilteredPageInBackground = [&](qint64 offset, qint64 limit, QObject*,
+                                                          auto done) {
+    reads.append({offset, [&, offset, limit, done] {
+                    QuickPasteSnapshotPage page;
+                    page.items = rig.history.mid(offset, limit);
+                    page.matchedCount = offset + page.items.size();
+                    page.hasMore = page.matchedCount < rig.history.size();
+                    done(page);
+                  }});
+  };
+  QuickPasteFullscreenBrowserFlow& browser = rig.flows->fullscreenBrowser();
+  rig.flows->showQuickPastePanel();
+  browser.showQuickPasteFullscreenBrowser();
+  // The first page is read at once: the browser opens with its cards.
+  ASSERT_EQ(rig.flow.quickPasteAllSnapshots().size(), 50);
+  EXPECT_TRUE(reads.isEmpty());
+  const QUuid near = rig.flow.quickPasteAllSnapshots().at(45).id;
+  browser.loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(near);
+  browser.loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(near);
+  ASSERT_EQ(reads.size(), 1);
+  EXPECT_EQ(reads[0].first, 50);
+  EXPECT_TRUE(rig.flow.quickPasteFullscreenIsLoading());
+  EXPECT_EQ(rig.flow.quickPasteAllSnapshots().size(), 50);
+  reads.takeFirst().second();
+  EXPECT_FALSE(rig.flow.quickPasteFullscreenIsLoading());
+  ASSERT_EQ(rig.flow.quickPasteAllSnapshots().size(), 100);
+  EXPECT_EQ(rig.flow.quickPasteAllSnapshots().at(50).id, rig.history.at(50).id);
+
+  browser.loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(
+      rig.flow.quickPasteAllSnapshots().at(95).id);
+  ASSERT_EQ(reads.size(), 1);
+  browser.resetQuickPasteFullscreenBrowserPagination();
+  browser.loadNextQuickPasteFullscreenBrowserPage();
+  ASSERT_EQ(rig.flow.quickPasteAllSnapshots().size(), 50);
+  reads.takeFirst().second(); // the page of offset 100, asked before the reset
+  EXPECT_EQ(rig.flow.quickPasteAllSnapshots().size(), 50);
+  EXPECT_FALSE(rig.flow.quickPasteFullscreenIsLoading());
+  EXPECT_TRUE(rig.flow.quickPasteFullscreenHasMore());
+}
+
 TEST(QuickPasteFullscreenBrowser, TheArmedLockShowsThePanelInstead) {
   Rig rig(120);
   rig.lockArmed = true;

@@ -1,60 +1,24 @@
 #include "foundation/worker_pool.h"
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
+#include "quickpaste/preview/loopback_page_server_fixture.h"
 #include "support/wait_until.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace olvu {
 namespace {
 
-// A loopback HTTP server that answers each request from a table and records what it got.
-class PageServer {
-public:
-  PageServer() {
-    server_.listen(QHostAddress::LocalHost);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-          buffer_ += socket->readAll();
-          if (!buffer_.contains("\r\n\r\n")) return;
-          const QByteArray request = buffer_;
-          buffer_.clear();
-          requests_.append(request);
-          const QByteArray path = request.split(' ').value(1);
-          socket->write(
-              responses_.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
-          socket->disconnectFromHost();
-        });
-      }
-    });
-  }
-  QUrl url(const QString& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
-  }
-  void answer(const QByteArray& path, const QByteArray& response) { responses_[path] = response; }
-  const QList<QByteArray>& requests() const { return requests_; }
-  void close() { server_.close(); }
-
-private:
-  QTcpServer server_;
-  QHash<QByteArray, QByteArray> responses_;
-  QList<QByteArray> requests_;
-  QByteArray buffer_;
-};
+using test::LoopbackPageServer;
 
 QByteArray page(const QByteArray& html) {
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nSet-Cookie: sid=secret\r\n"
-         "Content-Length: " +
-         QByteArray::number(html.size()) + "\r\n\r\n" + html;
+  return LoopbackPageServer::page(html);
 }
 
 class LinkCard : public ::testing::Test {
 protected:
   LinkCard() : fetcher_(workerPool()), card_(nullptr, &fetcher_) {}
-  PageServer server_;
+  LoopbackPageServer server_;
   LinkPageFetcher fetcher_;
   LinkPreviewCard card_;
 };

@@ -2,6 +2,7 @@
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_result_panel_view.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
+#include "ui/quick_paste_window_drag_region.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,6 +65,42 @@ TEST(OCRResultPanelView, DragSelectsMixedTokensAndCopiesByTheWordRule) {
   copyWorks = false;
   view.copyAll();
   EXPECT_FALSE(toast.isVisible());
+}
+
+// The header's title lies over the window's drag strip; the empty state has no copy-all
+// button; the divider's ends follow the scheme.
+TEST(OCRResultPanelView, TitleDragsTheWindowAndTheDividerFollowsTheScheme) {
+  ManualClock clock;
+  PreviewStatusToastState toast(clock);
+  for (const QString& text : {QStringLiteral("Olvu ok"), QString()}) {
+    OCRResultPanelView view(
+        text, {"OCR 识别结果", "未识别到文字内容"}, [](const QString&) { return true; }, &toast,
+        QLocale::c());
+    view.resize(420, 300);
+    view.show();
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("copyAll")) != nullptr, !text.isEmpty());
+    QuickPasteWindowDragRegion* region = view.dragRegion();
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->height(), 24);
+    // A press on the title reaches the strip under it.
+    const QPoint onTitle = region->mapTo(&view, QPoint(10, 12));
+    QTest::mousePress(view.childAt(onTitle), Qt::LeftButton, {},
+                      view.childAt(onTitle)->mapFrom(&view, onTitle));
+    EXPECT_EQ(region->moveRequests(), 1) << text.toStdString();
+  }
+  struct Case {
+    bool dark;
+    QColor end;
+  } cases[] = {{true, QColor::fromRgbF(1, 1, 1, 0.08f)}, {false, QColor::fromRgbF(0, 0, 0, 0.06f)}};
+  for (const Case& c : cases) {
+    const QGradientStops stops =
+        OCRResultPanelView::dividerGradient(QRectF(14, 30, 392, 1), c.dark, QColor(0, 128, 255))
+            .stops();
+    ASSERT_EQ(stops.size(), 3);
+    EXPECT_EQ(stops[0].second, QColor::fromRgbF(1, 1, 1, 0.28f));
+    EXPECT_EQ(stops[1].second, QColor::fromRgbF(0, 128 / 255.0f, 1, 0.16f));
+    EXPECT_EQ(stops[2].second, c.end);
+  }
 }
 
 } // namespace

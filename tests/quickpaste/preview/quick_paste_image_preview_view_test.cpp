@@ -7,6 +7,8 @@
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/preview_find_bar.h"
+#include "quickpaste/preview/preview_metadata_footer.h"
+#include "quickpaste/preview/preview_syntax_highlight_switch.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
@@ -188,6 +190,30 @@ TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
   changed.plainText += QStringLiteral(" ");
   showItem(changed);
   EXPECT_FALSE(text->textCursor().hasSelection());
+}
+
+// The footer's switch shows for code outside edit mode; whether it shows, the footer keeps
+// the height it opened with, so the text above never moves.
+TEST_F(PreviewPane, HighlightSwitchComesAndGoesWithoutMovingTheText) {
+  QuickPasteImagePreviewView& view = pane();
+  showItem(item(ClipboardContentType::Code, QStringLiteral("{\"name\": \"olvu\"}")));
+  PreviewMetadataFooter* footer = view.footer();
+  ASSERT_TRUE(test::waitUntil([&] { return footer->showsHighlightToggle(); }));
+  QCoreApplication::processEvents();
+  const int height = footer->height();
+  const int top = footer->y();
+  EXPECT_GE(height, PreviewMetadataFooter::kHeight);
+  EXPECT_TRUE(footer->highlightSwitch()->isChecked());
+
+  QTest::mouseClick(footer->highlightSwitch(), Qt::LeftButton);
+  EXPECT_FALSE(view.syntaxHighlightEnabled());
+  view.setEditing(true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(footer->showsHighlightToggle());
+  EXPECT_EQ(footer->height(), height);
+  EXPECT_EQ(footer->y(), top);
+  view.setEditing(false);
+  EXPECT_TRUE(footer->showsHighlightToggle());
 }
 
 TEST(SelectablePreviewText, LongTextArrivesWholeAndAStaleOneIsDropped) {

@@ -1,0 +1,47 @@
+#include "quickpaste/browser/quick_paste_browser_page_reader.h"
+
+#include "foundation/persistence/model_container.h"
+#include "foundation/persistence/model_context.h"
+#include "platform/system_log.h"
+#include "quickpaste/data/quick_paste_page_fetcher.h"
+
+namespace olvu {
+
+struct QuickPasteBrowserPageReader::Reader {
+  std::unique_ptr<persistence::ModelContext> context;
+  std::unique_ptr<QuickPastePageFetcher> fetcher;
+};
+
+QuickPasteBrowserPageReader::QuickPasteBrowserPageReader(
+    std::shared_ptr<persistence::ModelContainer> container)
+    : container_(std::move(container)), executor_(QStringLiteral("QuickPaste browser pages")) {}
+
+QuickPasteBrowserPageReader::~QuickPasteBrowserPageReader() {
+  // The context belongs to the worker thread: it closes there, after the reads before it.
+  executor_.runAndWait([this] { reader_.reset(); });
+}
+
+void QuickPasteBrowserPageReader::fetchUnfilteredPage(qint64 offset, qint64 limit,
+                                                      QObject* receiver, PageCallback done) {
+  executor_.submit(
+      [this, offset, limit] {
+        if (!reader_) {
+          reader_ = std::make_unique<Reader>();
+          auto context = container_->makeContext();
+          if (context) {
+            reader_->context = std::move(*context);
+            reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
+          } else {
+            SystemLog::error(QStringLiteral("quickpaste"),
+                             QStringLiteral("Failed to open the browser's page context: ") +
+                                 context.error().description);
+          }
+        }
+        return reader_->fetcher
+                   ? reader_->fetcher->fetchUnfilteredQuickPasteSnapshotPage(offset, limit)
+                   : QuickPasteSnapshotPage::empty();
+      },
+      receiver, [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page); });
+}
+
+} // namespace olvu
