@@ -47,6 +47,7 @@
 #include "settings/settings_save.h"
 #include "store/store_bootstrap.h"
 #include "store/store_write_gate.h"
+#include "ui/modal_dialogs.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -458,6 +459,22 @@ public:
   bool hasQuickPasteQRCodeHost() const {
     return bool(quickPasteQRCodeHost_);
   }
+  // File-search hits: opened with the desktop's application (a program or desktop entry is
+  // shown in the file manager instead) or shown in the file manager; false when the file is
+  // gone (the panel's banner says so) or, for a file Olvu may not read, when the user did not
+  // choose its folder. Folders added through the folder chooser are searched from then on.
+  bool openFileSearchURL(const QUrl& url);
+  bool revealFileSearchURLInFinder(const QUrl& url);
+  bool addFileSearchDirectoryFromOpenPanel();
+  // The modal dialogs of the file-search flows (Qt's unless tests set others).
+  ModalDialogs& modalDialogs();
+  void setModalDialogs(std::unique_ptr<ModalDialogs> dialogs);
+  // Opens the settings window on a page ("general", "authorization"...): the panels go down
+  // now and "OpenSettings" is posted 0.08 s later. While the lock is armed the QuickPaste
+  // panel shows "请先解锁" instead.
+  void openSettingsWindow(const QString& destination);
+  // Hides the standalone file-search window when it is flagged or on screen.
+  void hideFileSearchWindow();
   // A downloaded update waits to be installed (the panel's restart capsule), and its install.
   bool olvuAppUpdateIsReadyToInstall() const {
     return olvuAppUpdatePhase().kind() == OlvuAppUpdatePhase::Kind::ReadyToInstall;
@@ -602,6 +619,8 @@ private:
   RecentApplicationsLauncherController* recentApplicationsLauncher_ = nullptr;
   std::unique_ptr<DesktopFileChooser> desktopFileChooser_;
   std::function<bool(const QUuid& itemID, const QUrl& link)> quickPasteQRCodeHost_;
+  std::unique_ptr<ModalDialogs> modalDialogs_;
+  std::unique_ptr<Timer> openSettingsTimer_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

@@ -80,6 +80,7 @@ void AppModel::resetApplicationAndEraseAllData() {
   quickPaste_.panelShown.set(false);
   hideStackPanel();
   hideCalculatorWindow();
+  hideFileSearchWindow();
   Q_EMIT allWindowsCloseRequested();
 
   // 8. The lock is off in memory; the stored flag goes with the settings store.

@@ -52,10 +52,8 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
   commands.summonDesktopPet = [weakModel] {
     if (weakModel) Q_EMIT weakModel->desktopPetSummonRequested();
   };
-  commands.openPreferences = [] {
-    NotificationCenter::defaultCenter().post(
-        Notifications::kOpenSettings, {},
-        {{QStringLiteral("destination"), QStringLiteral("general")}});
+  commands.openPreferences = [weakModel] {
+    if (weakModel) weakModel->openSettingsWindow(QStringLiteral("general"));
   };
   commands.quit = [weakModel, quit] {
     // The panel asks first where there is one; the status menu never ends the app itself.

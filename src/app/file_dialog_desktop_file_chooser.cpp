@@ -1,19 +1,12 @@
 #include "app/file_dialog_desktop_file_chooser.h"
 
-#include <QFileDialog>
+#include "ui/qt_modal_dialogs.h"
 
 namespace olvu {
 
 std::optional<QString>
 FileDialogDesktopFileChooser::chooseDesktopFile(const QString& startDirectory) {
-  QFileDialog dialog(nullptr);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setMimeTypeFilters({QStringLiteral("application/x-desktop")});
-  dialog.setDirectory(startDirectory);
-  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  return QtModalDialogs().chooseFile({startDirectory, {QStringLiteral("application/x-desktop")}});
 }
 
 } // namespace olvu

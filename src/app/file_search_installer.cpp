@@ -56,6 +56,7 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
     : applications_(applications), ownBundleId_(model.ownBundleId()),
       launcher_(model.workspace(), processes_), scopes_(model),
+      resultActions_(model, scopes_, processes_, files_),
       refresh_(
           model.clock(),
           [this](std::function<void(QList<InstalledApplicationRecord>)> done) {
@@ -95,7 +96,7 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
     model.quickPastePanel().hidePanel(QStringLiteral("launch-application"));
   };
   applications_.openFileSearchURL = [this](const QUrl& url) {
-    return openFileSearchURL(url, processes_, files_);
+    return resultActions_.openFileSearchURL(url);
   };
   rescanInstalledApplications();
 }

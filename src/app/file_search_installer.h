@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/file_search_result_actions.h"
 #include "app/file_search_scopes.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "platform/linux/qt_process_launcher.h"
@@ -32,8 +33,14 @@ public:
   const FileSearchBackends& fileSearchBackends() const { return backends_; }
   // The roots every file search starts from, loaded when the settings row is read.
   FileSearchScopes& scopes() { return scopes_; }
+  // Opening and revealing hits, and the folder chooser.
+  FileSearchResultActions& resultActions() { return resultActions_; }
   // The standalone file-search window, made on first use; nothing shows it yet.
   FileSearchPanelController& fileSearchPanelController();
+  // The window when it was made.
+  FileSearchPanelController* existingFileSearchPanelController() const {
+    return fileSearchPanel_.get();
+  }
   // Scans the application folders on a worker and publishes the list to the feature.
   void rescanInstalledApplications();
   // The scan when the list is older than an hour (or empty), and the forced one an inline
@@ -52,6 +59,7 @@ private:
   ApplicationLauncher launcher_;
   FileSearchBackends backends_;
   FileSearchScopes scopes_;
+  FileSearchResultActions resultActions_;
   std::unique_ptr<FileSearchPanelController> fileSearchPanel_;
   InstalledApplicationsRefresh refresh_;
 };

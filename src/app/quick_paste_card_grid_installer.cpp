@@ -324,10 +324,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
     defaults.set(QString::fromLatin1(kPermissionPromptDismissedKey),
                  QDateTime(now.date(), QTime(0, 0)));
   };
-  host.openAuthorizationSettings = [] {
-    NotificationCenter::defaultCenter().post(
-        QStringLiteral("OpenSettings"), {},
-        {{QStringLiteral("tab"), QStringLiteral("authorization")}});
+  host.openAuthorizationSettings = [&model] {
+    model.openSettingsWindow(QStringLiteral("authorization"));
   };
 
   // The context menu, built per right-click from the stored item behind the card.

@@ -59,11 +59,8 @@ public:
                        else
                          inline_.launchFileSelection();
                      });
-    QObject::connect(results_, &InlineSearchResultsView::openSearchScopeSettings, results_, [] {
-      NotificationCenter::defaultCenter().post(
-          QStringLiteral("OpenSettings"), {},
-          {{QStringLiteral("tab"), QStringLiteral("authorization")}});
-    });
+    QObject::connect(results_, &InlineSearchResultsView::openSearchScopeSettings, results_,
+                     [this] { model_.openSettingsWindow(QStringLiteral("authorization")); });
     QObject::connect(
         results_, &InlineSearchResultsView::rowActionRequested, results_,
         [this, &inline_](const QString& id, InlineSearchResultsView::RowAction action) {

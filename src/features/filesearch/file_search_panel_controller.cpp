@@ -1,8 +1,10 @@
 #include "features/filesearch/file_search_panel_controller.h"
 
+#include "features/filesearch/file_search_window_view.h"
 #include "foundation/app_localization.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -16,6 +18,11 @@ FileSearchPanelController::FileSearchPanelController() : panel_(std::make_unique
   panel_->setAttribute(Qt::WA_DeleteOnClose, false);
   panel_->setWindowTitle(AppLocalization::currentString(QStringLiteral("文件搜索")));
   panel_->resize(defaultContentWidth, collapsedContentHeight);
+  panel_->setMinimumSize(minimumContentWidth, collapsedContentHeight);
+  auto* layout = new QVBoxLayout(panel_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new FileSearchWindowView(navigation_, panel_.get());
+  layout->addWidget(view_);
   panel_->installEventFilter(this);
 }
 

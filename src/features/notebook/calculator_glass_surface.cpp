@@ -1,19 +1,20 @@
 #include "features/notebook/calculator_glass_surface.h"
 
+#include "ui/panel_glass_levels.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace olvu {
 
 CalculatorGlassSurface CalculatorGlassSurface::forTransparency(double t) {
-  if (!std::isfinite(t)) t = 0;
-  t = std::clamp(t, 0.0, 1.0);
+  const PanelGlassLevels levels = PanelGlassLevels::forTransparency(t);
   CalculatorGlassSurface glass;
-  glass.tintOpacity = std::max((1 - t) * 0.78, 0.0);
-  glass.materialOpacity = t >= 0.999 ? 0 : std::max(1 - 0.62 * t, 0.38);
-  glass.overlayOpacityScale = std::max(1 - t, 0.0);
-  glass.highlightOpacityScale = glass.overlayOpacityScale;
-  glass.rimHighlightOpacityScale = glass.overlayOpacityScale;
+  glass.tintOpacity = levels.tintOpacity;
+  glass.materialOpacity = levels.materialOpacity;
+  glass.overlayOpacityScale = levels.overlayOpacityScale;
+  glass.highlightOpacityScale = levels.highlightOpacityScale;
+  glass.rimHighlightOpacityScale = levels.overlayOpacityScale;
   glass.rimDarkEdgeOpacityScale = 0.38 * glass.rimHighlightOpacityScale;
   return glass;
 }

@@ -1,0 +1,241 @@
+#include "app/file_search_result_actions.h"
+#include "app/file_search_scopes.h"
+#include "app_model_fixture.h"
+#include "foundation/notification_center.h"
+#include "platform/fake/fake_file_manager.h"
+#include "platform/fake/fake_process_launcher.h"
+#include "recording_modal_dialogs_fixture.h"
+#include "search/file_search_directories.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::AppModelHarness;
+using test::RecordingModalDialogs;
+using Choice = ModalDialogs::AlertChoice;
+
+class FileSearchResultActionsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    model = &h.build();
+    h.settle();
+    auto owned = std::make_unique<RecordingModalDialogs>();
+    dialogs = owned.get();
+    model->setModalDialogs(std::move(owned));
+    scopes = std::make_unique<FileSearchScopes>(*model);
+    actions = std::make_unique<FileSearchResultActions>(*model, *scopes, processes, files);
+    // Root reads everything: which paths Olvu may read is the test's to say.
+    actions->isReadable = [this](const QString& path) { return !unreadable.contains(path); };
+    QObject::connect(model, &AppModel::settingsWindowRevealRequested, [this] { ++reveals; });
+    QObject::connect(model, &AppModel::quickPasteBannerRequested,
+                     [this](const QString& text) { banners << text; });
+    QObject::connect(model, &AppModel::quickPasteStatusToastRequested,
+                     [this](const QString& text, bool isError) {
+                       if (isError) errorToasts << text;
+                     });
+  }
+  QString file(const QString& relative, bool readable = true) {
+    const QString path = dir.file(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    const QString normal = QFileInfo(path).canonicalFilePath();
+    if (!readable) unreadable << normal;
+    return normal;
+  }
+  QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+  AppModelHarness h;
+  AppModel* model = nullptr;
+  test::TempDir dir;
+  FakeProcessLauncher processes;
+  FakeFileManager files;
+  std::unique_ptr<FileSearchScopes> scopes;
+  std::unique_ptr<FileSearchResultActions> actions;
+  RecordingModalDialogs* dialogs = nullptr;
+  QStringList unreadable;
+  int reveals = 0;
+  QStringList banners;
+  QStringList errorToasts;
+};
+
+TEST_F(FileSearchResultActionsTest, CoveringFolderIsTheAddedOneOrReadability) {
+  const QString doc = file("Doc/a.txt", false);
+  const QString docs = file("Docs/b.txt", false);
+  const QString readable = file("Other/c.txt");
+  ASSERT_TRUE(scopes->addFileSearchDirectory(folderOf(doc)));
+  struct Case {
+    QString path;
+    std::optional<QString> covering;
+  } cases[] = {
+      {doc, folderOf(doc)},
+      {folderOf(doc), folderOf(doc)},
+      // Only a sibling whose name starts the same: not covered.
+      {docs, std::nullopt},
+      {readable, folderOf(readable)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(actions->grantedScopeURLCovering(c.path), c.covering) << c.path.toStdString();
+}
+
+TEST_F(FileSearchResultActionsTest, OpeningAsksOnlyForFilesOlvuMayNotRead) {
+  struct Case {
+    const char* name;
+    bool readable;
+    Choice alert;
+    bool choosesFolder;
+    bool result;
+    int alerts, folderChoosers, reveals;
+  } cases[] = {
+      {"readable", true, Choice::second, false, true, 0, 0, 0},
+      {"declined", false, Choice::second, false, false, 1, 0, 1},
+      {"chooser cancelled", false, Choice::first, false, false, 1, 1, 2},
+      {"folder chosen", false, Choice::first, true, true, 1, 1, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString target = file(QStringLiteral("case%1/report.pdf").arg(n++), c.readable);
+    dialogs->alerts.clear();
+    dialogs->folderRequests.clear();
+    dialogs->alertAnswer = c.alert;
+    dialogs->folderAnswer = c.choosesFolder ? QStringList{folderOf(target)} : QStringList{};
+    processes.opened.clear();
+    reveals = 0;
+    EXPECT_EQ(actions->openFileSearchURL(QUrl::fromLocalFile(target)), c.result) << c.name;
+    EXPECT_EQ(processes.opened, c.result ? QStringList{target} : QStringList{}) << c.name;
+    EXPECT_EQ(dialogs->alerts.size(), c.alerts) << c.name;
+    EXPECT_EQ(dialogs->folderRequests.size(), c.folderChoosers) << c.name;
+    EXPECT_EQ(reveals, c.reveals) << c.name;
+    if (c.alerts) {
+      EXPECT_TRUE(
+          dialogs->alerts.front().informativeText.contains(QStringLiteral("case%1").arg(n - 1)))
+          << c.name;
+    }
+    if (c.folderChoosers) {
+      EXPECT_EQ(dialogs->folderRequests.front().directory, folderOf(target)) << c.name;
+      EXPECT_FALSE(dialogs->folderRequests.front().allowsMultipleSelection) << c.name;
+    }
+  }
+  // The chosen folder was added: the next file there opens without asking.
+  const QString next = file(QStringLiteral("case3/next.pdf"), false);
+  dialogs->alerts.clear();
+  EXPECT_TRUE(actions->openFileSearchURL(QUrl::fromLocalFile(next)));
+  EXPECT_TRUE(dialogs->alerts.isEmpty());
+  EXPECT_TRUE(banners.isEmpty());
+}
+
+TEST_F(FileSearchResultActionsTest, MissingFilesProgramsAndFailedOpens) {
+  const QString gone = dir.file(QStringLiteral("gone.txt"));
+  EXPECT_FALSE(actions->openFileSearchURL(QUrl::fromLocalFile(gone)));
+  EXPECT_FALSE(actions->revealFileSearchURLInFinder(QUrl::fromLocalFile(gone)));
+  EXPECT_EQ(
+      banners,
+      (QStringList{model->localizedString(QStringLiteral("文件不存在，无法打开")),
+                   model->localizedString(QStringLiteral("文件不存在，无法在 Finder 中打开"))}));
+
+  // A program is shown in the file manager, never started.
+  const QString program = file(QStringLiteral("bin/tool"));
+  QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_TRUE(actions->openFileSearchURL(QUrl::fromLocalFile(program)));
+  EXPECT_TRUE(processes.opened.isEmpty());
+  EXPECT_EQ(files.revealed, QStringList{program});
+
+  const QString text = file(QStringLiteral("notes.txt"));
+  EXPECT_TRUE(actions->revealFileSearchURLInFinder(QUrl::fromLocalFile(text)));
+  EXPECT_EQ(files.revealed.last(), text);
+
+  // The opener could not be started: said as an error, the answer stays "started".
+  processes.succeeds = false;
+  EXPECT_TRUE(actions->openFileSearchURL(QUrl::fromLocalFile(text)));
+  EXPECT_EQ(errorToasts.size(), 1);
+}
+
+TEST_F(FileSearchResultActionsTest, FolderChooserAddsEveryNewFolder) {
+  const QString a = folderOf(file(QStringLiteral("a/x")));
+  const QString b = folderOf(file(QStringLiteral("b/x")));
+  struct Case {
+    QStringList chosen;
+    bool added;
+    int folders;
+  } cases[] = {
+      {{a, a, b}, true, 2},
+      {{a}, false, 2}, // already there
+      {{}, false, 2},  // cancelled
+  };
+  int reveal = 0;
+  for (const Case& c : cases) {
+    dialogs->folderAnswer = c.chosen;
+    EXPECT_EQ(actions->addFileSearchDirectoryFromOpenPanel(), c.added);
+    EXPECT_EQ(scopes->fileSearchDirectories().size(), c.folders);
+    // The settings window comes back whatever the answer.
+    EXPECT_EQ(reveals, ++reveal);
+  }
+  const auto& request = dialogs->folderRequests.front();
+  EXPECT_TRUE(request.allowsMultipleSelection);
+  EXPECT_EQ(request.directory, QDir::homePath());
+  EXPECT_EQ(request.prompt, model->localizedString(QStringLiteral("添加目录")));
+}
+
+class OpenSettingsWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    model = &h.build();
+    h.settle();
+    QObject::connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, model,
+                     [this](const Notification& n) {
+                       if (n.name == Notifications::kOpenSettings)
+                         posted << n.userInfo.value(QStringLiteral("destination")).toString();
+                     });
+    QObject::connect(model, &AppModel::quickPasteStatusToastRequested,
+                     [this](const QString& text, bool) { toasts << text; });
+  }
+  AppModelHarness h;
+  AppModel* model = nullptr;
+  QStringList posted;
+  QStringList toasts;
+};
+
+TEST_F(OpenSettingsWindowTest, PanelsGoNowAndTheWindowIsAskedForLater) {
+  model->stack().panelVisible.set(true);
+  model->openSettingsWindow(QStringLiteral("authorization"));
+  EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
+            std::optional(QStringLiteral("authorization")));
+  EXPECT_FALSE(model->stack().panelVisible());
+  h.clock.advance(std::chrono::milliseconds(79));
+  EXPECT_TRUE(posted.isEmpty());
+  h.clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(posted, QStringList{QStringLiteral("authorization")});
+  h.clock.advance(std::chrono::seconds(1));
+  EXPECT_EQ(posted.size(), 1);
+}
+
+TEST_F(OpenSettingsWindowTest, ArmedLockShowsTheNoticeInstead) {
+  model->pendingSettingsNavigationDestinationRawValue.set(QStringLiteral("general"));
+  model->quickPasteLockArmed.set(true);
+  model->openSettingsWindow(QStringLiteral("authorization"));
+  h.clock.advance(std::chrono::seconds(1));
+  EXPECT_TRUE(posted.isEmpty());
+  EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
+            std::optional(QStringLiteral("general")));
+  EXPECT_EQ(toasts, QStringList{model->localizedString(QStringLiteral("请先解锁"))});
+}
+
+TEST_F(OpenSettingsWindowTest, HidingTheFileSearchWindowThatIsNotThereChangesNothing) {
+  int changes = 0;
+  model->isFileSearchWindowVisible.observe(model, [&] { ++changes; });
+  const int initial = changes;
+  model->hideFileSearchWindow();
+  EXPECT_EQ(changes, initial);
+  model->isFileSearchWindowVisible.set(true);
+  model->hideFileSearchWindow();
+  EXPECT_FALSE(model->isFileSearchWindowVisible());
+}
+
+} // namespace
+} // namespace olvu
