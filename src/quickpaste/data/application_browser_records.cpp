@@ -1,4 +1,5 @@
 #include "quickpaste/data/application_browser_records.h"
+#include "quickpaste/data/application_browser_today.h"
 
 #include "foundation/text/folding.h"
 #include "foundation/text/graphemes.h"
@@ -8,10 +9,6 @@ namespace {
 
 constexpr auto kCaseAndDiacritics =
     text::FoldOption::CaseInsensitive | text::FoldOption::DiacriticInsensitive;
-
-bool isToday(const std::optional<QDateTime>& date, const QDateTime& now, const QTimeZone& zone) {
-  return date && date->toTimeZone(zone).date() == now.toTimeZone(zone).date();
-}
 
 } // namespace
 
@@ -29,14 +26,12 @@ std::optional<QDateTime> InstalledApplicationBrowserEntry::latestInstallOrUpdate
 
 bool InstalledApplicationBrowserEntry::isNewInstallToday(const QDateTime& now,
                                                          const QTimeZone& zone) const {
-  return isToday(installedApp.installedAt, now, zone) &&
-         isToday(installedApp.bundleCreatedAt, now, zone);
+  return isNewInstallOn(*this, CalendarDay::of(now, zone));
 }
 
 bool InstalledApplicationBrowserEntry::isUpdatedToday(const QDateTime& now,
                                                       const QTimeZone& zone) const {
-  return isToday(installedApp.updatedAt, now, zone) &&
-         !isToday(installedApp.bundleCreatedAt, now, zone);
+  return isUpdatedOn(*this, CalendarDay::of(now, zone));
 }
 
 QString InstalledApplicationBrowserEntry::initialLetterFor(const PinyinToken& token) {
