@@ -1,5 +1,7 @@
+#include "features/launcher/applications_browser_controller.h"
 #include "features/launcher/applications_browser_layout.h"
 #include "features/launcher/applications_browser_view.h"
+#include "foundation/manual_clock.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -169,6 +171,91 @@ TEST(ApplicationsBrowserViewTest, ClickOnATabChoosesThatOrder) {
   QTest::mouseClick(&browser.view, Qt::LeftButton, {},
                     browser.view.tabRect(Order::RecentUsage).center());
   EXPECT_EQ(chosen, (QList<Order>{Order::UsageFrequency}));
+}
+
+// The controller over a catalog: each keystroke's rows, the order's cycle and what opens.
+struct ControlledBrowser {
+  ManualClock clock;
+  std::shared_ptr<const ApplicationBrowserRows::Catalog> catalog;
+  QStringList opened;
+  ApplicationsBrowserController controller{
+      {[this] { return catalog; },
+       {},
+       [] {
+         return ApplicationBrowserRows::Switches{false, false, true};
+       },
+       [] { return false; },
+       [this](const Entry& entry) { opened << entry.installedApp.bundleId; },
+       {},
+       {}},
+      clock};
+
+  ControlledBrowser() {
+    clock.setNow(kNow);
+    QList<InstalledApplicationRecord> installed;
+    for (const QString& name :
+         {QStringLiteral("Text Editor"), QStringLiteral("微信"), QStringLiteral("Files"),
+          QStringLiteral("App 10"), QStringLiteral("App 2")}) {
+      InstalledApplicationRecord record;
+      record.bundleId = name;
+      record.appName = name;
+      record.cachedPinyinToken = PinyinToken::of(name);
+      installed << record;
+    }
+    catalog = std::make_shared<const ApplicationBrowserRows::Catalog>(installed);
+    controller.refresh();
+  }
+  QStringList shown() const {
+    QStringList ids;
+    for (const Entry& entry : controller.view()->content().rows)
+      ids << entry.installedApp.bundleId;
+    return ids;
+  }
+  void type(int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(controller.view(), &press);
+  }
+};
+
+TEST(ApplicationsBrowserControllerTest, OrderCycles) {
+  ControlledBrowser browser;
+  struct Case {
+    Order from;
+    bool reverse;
+    Order to;
+  } cases[] = {
+      {Order::RecentUsage, false, Order::Alphabetical},
+      {Order::Alphabetical, false, Order::UsageFrequency},
+      {Order::UsageFrequency, false, Order::RecentUsage},
+      {Order::RecentUsage, true, Order::UsageFrequency},
+      {Order::Alphabetical, true, Order::RecentUsage},
+  };
+  for (const Case& c : cases) {
+    browser.controller.setOrder(c.from);
+    browser.controller.cycleOrder(c.reverse);
+    EXPECT_EQ(browser.controller.order(), c.to) << int(c.from) << c.reverse;
+    EXPECT_EQ(browser.controller.view()->content().order, c.to);
+  }
+}
+
+TEST(ApplicationsBrowserControllerTest, TypingNarrowsTheRowsAndReturnOpens) {
+  ControlledBrowser browser;
+  browser.controller.setOrder(Order::Alphabetical);
+  EXPECT_EQ(browser.shown(),
+            (QStringList{"App 2", "App 10", "Files", "Text Editor", QStringLiteral("微信")}));
+  browser.controller.view()->moveSelection(1);
+  browser.type(Qt::Key_W, "w");
+  browser.type(Qt::Key_X, "x");
+  EXPECT_EQ(browser.controller.searchText(), "wx");
+  EXPECT_EQ(browser.shown(), (QStringList{QStringLiteral("微信")}));
+  browser.type(Qt::Key_Return);
+  browser.type(Qt::Key_Backspace);
+  browser.type(Qt::Key_Backspace);
+  browser.type(Qt::Key_Tab);
+  EXPECT_EQ(browser.controller.order(), Order::UsageFrequency);
+  // A new order starts at its first row.
+  EXPECT_EQ(browser.controller.view()->selectedBundleId(), QStringLiteral("App 2"));
+  EXPECT_EQ(browser.opened, (QStringList{QStringLiteral("微信")}));
 }
 
 } // namespace
