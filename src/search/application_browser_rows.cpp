@@ -24,15 +24,6 @@ QString displayName(const InstalledApplicationRecord& app) {
   return app.appName.isEmpty() ? app.bundleId : app.appName;
 }
 
-qint64 lastUseMSecs(const Entry& row) {
-  return (row.usageRecord ? row.usageRecord->lastUsedAt : JsonDate::distantPast())
-      .toMSecsSinceEpoch();
-}
-
-qint64 weeklyCount(const Entry& row) {
-  return row.usageRecord ? row.usageRecord->weeklyUsageCount : 0;
-}
-
 // What an order compares of one row, read once per row rather than once per comparison.
 struct SortRow {
   qsizetype index = 0; // in the rows being ordered
@@ -76,6 +67,39 @@ bool usageFrequencyBefore(const SortRow& a, const SortRow& b) {
   return nameBefore(a, b);
 }
 
+// The values one row is ordered by. `today`: the day whose installs and updates come first
+// (none: the order does not ask).
+SortRow sortRow(qsizetype index, const Keys& keys, const InstalledApplicationRecord& app,
+                const std::optional<RecentAppRecord>& usage, const CalendarDay* today,
+                qint64 distantPast) {
+  SortRow s;
+  s.index = index;
+  s.nameKey = &keys.nameSortKey;
+  s.pinyinKey = &keys.pinyinSortKey;
+  if (today) {
+    s.today = isNewInstallOn(app, *today) || isUpdatedOn(app, *today);
+    const auto latest = latestInstallOrUpdateOf(app);
+    s.latestInstallOrUpdate = latest ? latest->toMSecsSinceEpoch() : distantPast;
+  }
+  s.lastUse = usage ? usage->lastUsedAt.toMSecsSinceEpoch() : distantPast;
+  s.weekly = usage ? usage->weeklyUsageCount : 0;
+  return s;
+}
+
+void sortBy(std::vector<SortRow>& rows, QuickPasteApplicationSortOption option) {
+  switch (option) {
+  case QuickPasteApplicationSortOption::RecentUsage:
+    std::stable_sort(rows.begin(), rows.end(), recentUsageBefore);
+    break;
+  case QuickPasteApplicationSortOption::Alphabetical:
+    std::stable_sort(rows.begin(), rows.end(), alphabeticalBefore);
+    break;
+  case QuickPasteApplicationSortOption::UsageFrequency:
+    std::stable_sort(rows.begin(), rows.end(), usageFrequencyBefore);
+    break;
+  }
+}
+
 // Orders `rows` stably; `keys[i]` are the keys of rows[i]. `todayFirst`: the recent-usage
 // order puts today's installs and updates first.
 void order(QList<Entry>& rows, const std::vector<const Keys*>& keys,
@@ -85,32 +109,10 @@ void order(QList<Entry>& rows, const std::vector<const Keys*>& keys,
   const qint64 distantPast = JsonDate::distantPast().toMSecsSinceEpoch();
   std::vector<SortRow> sortRows;
   sortRows.reserve(size_t(rows.size()));
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    const Entry& row = rows[i];
-    SortRow s;
-    s.index = i;
-    s.nameKey = &keys[size_t(i)]->nameSortKey;
-    s.pinyinKey = &keys[size_t(i)]->pinyinSortKey;
-    if (todayFirst) {
-      s.today = isNewInstallOn(row, day) || isUpdatedOn(row, day);
-      const auto latest = row.latestInstallOrUpdateAt();
-      s.latestInstallOrUpdate = latest ? latest->toMSecsSinceEpoch() : distantPast;
-    }
-    s.lastUse = lastUseMSecs(row);
-    s.weekly = weeklyCount(row);
-    sortRows.push_back(s);
-  }
-  switch (option) {
-  case QuickPasteApplicationSortOption::RecentUsage:
-    std::stable_sort(sortRows.begin(), sortRows.end(), recentUsageBefore);
-    break;
-  case QuickPasteApplicationSortOption::Alphabetical:
-    std::stable_sort(sortRows.begin(), sortRows.end(), alphabeticalBefore);
-    break;
-  case QuickPasteApplicationSortOption::UsageFrequency:
-    std::stable_sort(sortRows.begin(), sortRows.end(), usageFrequencyBefore);
-    break;
-  }
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    sortRows.push_back(sortRow(i, *keys[size_t(i)], rows[i].installedApp, rows[i].usageRecord,
+                               todayFirst ? &day : nullptr, distantPast));
+  sortBy(sortRows, option);
   QList<Entry> ordered;
   ordered.reserve(rows.size());
   for (const SortRow& s : sortRows)
@@ -133,42 +135,47 @@ void orderWithOwnKeys(QList<Entry>& rows, QuickPasteApplicationSortOption option
   order(rows, keys, option, todayFirst, now);
 }
 
-bool hiddenBySwitches(const Entry& row, const Switches& switches) {
-  return (switches.hideRunning && row.isRunning) || (switches.hideApple && isAppleApplication(row));
+bool isSystemApplication(const InstalledApplicationRecord& app) {
+  return app.bundleId.startsWith(QLatin1String("com.apple.")) ||
+         app.appPath.startsWith(QLatin1String("/System/Applications")) ||
+         app.appPath.startsWith(QLatin1String("/System/Library"));
 }
 
-// The catalog positions `query` keeps, with their rows.
-struct Filtered {
-  QList<Entry> rows;
-  std::vector<const Keys*> keys;
+bool hiddenBySwitches(const Entry& row, const Switches& switches) {
+  return (switches.hideRunning && row.isRunning) ||
+         (switches.hideApple && isSystemApplication(row.installedApp));
+}
+
+// The search text, folded once: kept are names that contain it (case ignored) and pinyin
+// forms that contain it folded for case and accents.
+class Query {
+public:
+  Query(const QString& query, const QString& locale)
+      : trimmed_(text::trimmedWhitespaceAndNewlines(query)),
+        folded_(text::folded(trimmed_, kCaseAndDiacritics, locale).toLower()),
+        caseFolded_(text::folded(trimmed_, text::FoldOption::CaseInsensitive, locale)) {}
+
+  bool keeps(const InstalledApplicationRecord& app, const Keys& keys) const {
+    return trimmed_.isEmpty() || keys.caseFoldedName.contains(caseFolded_) ||
+           app.cachedPinyinToken.full.contains(folded_) ||
+           app.cachedPinyinToken.initials.contains(folded_);
+  }
+
+private:
+  QString trimmed_;
+  QString folded_;
+  QString caseFolded_;
 };
 
-Filtered filtered(const Catalog& catalog, const Sources& sources, const QString& query,
-                  const Switches* switches) {
-  const QString trimmed = text::trimmedWhitespaceAndNewlines(query);
-  const QString& locale = catalog.locale();
-  const QString foldedQuery = text::folded(trimmed, kCaseAndDiacritics, locale).toLower();
-  const QString caseQuery = text::folded(trimmed, text::FoldOption::CaseInsensitive, locale);
-  Filtered result;
-  const QList<InstalledApplicationRecord>& installed = catalog.installed();
-  for (qsizetype i = 0; i < installed.size(); ++i) {
-    const InstalledApplicationRecord& app = installed[i];
-    const Keys& keys = catalog.keys(i);
-    if (!trimmed.isEmpty() && !keys.caseFoldedName.contains(caseQuery) &&
-        !app.cachedPinyinToken.full.contains(foldedQuery) &&
-        !app.cachedPinyinToken.initials.contains(foldedQuery))
-      continue;
-    Entry row;
-    row.installedApp = app;
-    row.isRunning = sources.runningBundleIDs.contains(app.bundleId);
-    row.cachedPinyinToken = app.cachedPinyinToken;
-    row.initialLetter = keys.initialLetter;
-    if (switches && hiddenBySwitches(row, *switches)) continue;
-    row.usageRecord = sources.usageRecord ? sources.usageRecord(app.bundleId) : std::nullopt;
-    result.rows.append(std::move(row));
-    result.keys.push_back(&keys);
-  }
-  return result;
+Entry entryFor(const InstalledApplicationRecord& app, const Keys& keys, bool running,
+               std::optional<RecentAppRecord> usage) {
+  Entry row;
+  row.installedApp = app;
+  row.usageRecord = std::move(usage);
+  row.isRunning = running;
+  row.cachedPinyinToken = app.cachedPinyinToken;
+  row.initialLetter = keys.initialLetter;
+  return row;
 }
 
 } // namespace
@@ -191,7 +198,16 @@ Catalog::Catalog(QList<InstalledApplicationRecord> installed, const QString& loc
 }
 
 QList<Entry> entries(const Catalog& catalog, const Sources& sources, const QString& query) {
-  return filtered(catalog, sources, query, nullptr).rows;
+  const Query matcher(query, catalog.locale());
+  QList<Entry> rows;
+  const QList<InstalledApplicationRecord>& installed = catalog.installed();
+  for (qsizetype i = 0; i < installed.size(); ++i) {
+    const InstalledApplicationRecord& app = installed[i];
+    if (!matcher.keeps(app, catalog.keys(i))) continue;
+    rows.append(entryFor(app, catalog.keys(i), sources.runningBundleIDs.contains(app.bundleId),
+                         sources.usageRecord ? sources.usageRecord(app.bundleId) : std::nullopt));
+  }
+  return rows;
 }
 
 QList<Entry> entries(const QList<InstalledApplicationRecord>& installed, const Sources& sources,
@@ -200,9 +216,7 @@ QList<Entry> entries(const QList<InstalledApplicationRecord>& installed, const S
 }
 
 bool isAppleApplication(const Entry& entry) {
-  return entry.installedApp.bundleId.startsWith(QLatin1String("com.apple.")) ||
-         entry.installedApp.appPath.startsWith(QLatin1String("/System/Applications")) ||
-         entry.installedApp.appPath.startsWith(QLatin1String("/System/Library"));
+  return isSystemApplication(entry.installedApp);
 }
 
 QList<Entry> visibleBaseEntries(const QList<Entry>& rows, const Switches& switches) {
@@ -239,12 +253,45 @@ QList<Entry> sorted(QList<Entry> rows, QuickPasteApplicationSortOption option,
 QList<Entry> visibleApplications(const Catalog& catalog, const Sources& sources,
                                  const QString& query, const Switches& switches,
                                  QuickPasteApplicationSortOption option, const QDateTime& now) {
-  Filtered rows = filtered(catalog, sources, query, &switches);
-  order(rows.rows, rows.keys, option,
-        option == QuickPasteApplicationSortOption::RecentUsage &&
-            switches.showTodayInstalledSection,
-        now);
-  return std::move(rows.rows);
+  // The kept applications are ordered by their values first; only the rows shown are built,
+  // each once, in their final place.
+  const bool todayFirst =
+      option == QuickPasteApplicationSortOption::RecentUsage && switches.showTodayInstalledSection;
+  const CalendarDay day =
+      todayFirst ? CalendarDay::of(now, QTimeZone::systemTimeZone()) : CalendarDay{};
+  const qint64 distantPast = JsonDate::distantPast().toMSecsSinceEpoch();
+  const Query matcher(query, catalog.locale());
+  struct Kept {
+    qsizetype position = 0;
+    bool running = false;
+    std::optional<RecentAppRecord> usage;
+  };
+  std::vector<Kept> kept;
+  std::vector<SortRow> sortRows;
+  const QList<InstalledApplicationRecord>& installed = catalog.installed();
+  kept.reserve(size_t(installed.size()));
+  sortRows.reserve(size_t(installed.size()));
+  for (qsizetype i = 0; i < installed.size(); ++i) {
+    const InstalledApplicationRecord& app = installed[i];
+    const Keys& keys = catalog.keys(i);
+    if (!matcher.keeps(app, keys)) continue;
+    const bool running = sources.runningBundleIDs.contains(app.bundleId);
+    if ((switches.hideRunning && running) || (switches.hideApple && isSystemApplication(app)))
+      continue;
+    Kept k{i, running, sources.usageRecord ? sources.usageRecord(app.bundleId) : std::nullopt};
+    sortRows.push_back(sortRow(qsizetype(kept.size()), keys, app, k.usage,
+                               todayFirst ? &day : nullptr, distantPast));
+    kept.push_back(std::move(k));
+  }
+  sortBy(sortRows, option);
+  QList<Entry> rows;
+  rows.reserve(qsizetype(sortRows.size()));
+  for (const SortRow& s : sortRows) {
+    Kept& k = kept[size_t(s.index)];
+    rows.append(
+        entryFor(installed[k.position], catalog.keys(k.position), k.running, std::move(k.usage)));
+  }
+  return rows;
 }
 
 QList<RecentAppRecord> recentApps(const QList<Entry>& rows, const Sources& sources,

@@ -17,11 +17,7 @@ QString InstalledApplicationRecord::normalizedDisplayNameFor(const QString& appN
 }
 
 std::optional<QDateTime> InstalledApplicationBrowserEntry::latestInstallOrUpdateAt() const {
-  const auto& installed = installedApp.installedAt;
-  const auto& updated = installedApp.updatedAt;
-  if (!installed) return updated;
-  if (!updated) return installed;
-  return *installed > *updated ? installed : updated;
+  return latestInstallOrUpdateOf(installedApp);
 }
 
 bool InstalledApplicationBrowserEntry::isNewInstallToday(const QDateTime& now,

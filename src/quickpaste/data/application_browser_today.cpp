@@ -14,14 +14,18 @@ bool CalendarDay::contains(const std::optional<QDateTime>& date) const {
   return at >= startMSecs && at < endMSecs;
 }
 
-bool isNewInstallOn(const InstalledApplicationBrowserEntry& row, const CalendarDay& day) {
-  return day.contains(row.installedApp.installedAt) &&
-         day.contains(row.installedApp.bundleCreatedAt);
+bool isNewInstallOn(const InstalledApplicationRecord& app, const CalendarDay& day) {
+  return day.contains(app.installedAt) && day.contains(app.bundleCreatedAt);
 }
 
-bool isUpdatedOn(const InstalledApplicationBrowserEntry& row, const CalendarDay& day) {
-  return day.contains(row.installedApp.updatedAt) &&
-         !day.contains(row.installedApp.bundleCreatedAt);
+bool isUpdatedOn(const InstalledApplicationRecord& app, const CalendarDay& day) {
+  return day.contains(app.updatedAt) && !day.contains(app.bundleCreatedAt);
+}
+
+std::optional<QDateTime> latestInstallOrUpdateOf(const InstalledApplicationRecord& app) {
+  if (!app.installedAt) return app.updatedAt;
+  if (!app.updatedAt) return app.installedAt;
+  return *app.installedAt > *app.updatedAt ? app.installedAt : app.updatedAt;
 }
 
 } // namespace olvu

@@ -21,7 +21,15 @@ struct CalendarDay {
 };
 
 // The rows' two rules for a day: added and created that day; modified but not created then.
-bool isNewInstallOn(const InstalledApplicationBrowserEntry& row, const CalendarDay& day);
-bool isUpdatedOn(const InstalledApplicationBrowserEntry& row, const CalendarDay& day);
+bool isNewInstallOn(const InstalledApplicationRecord& app, const CalendarDay& day);
+bool isUpdatedOn(const InstalledApplicationRecord& app, const CalendarDay& day);
+inline bool isNewInstallOn(const InstalledApplicationBrowserEntry& row, const CalendarDay& day) {
+  return isNewInstallOn(row.installedApp, day);
+}
+inline bool isUpdatedOn(const InstalledApplicationBrowserEntry& row, const CalendarDay& day) {
+  return isUpdatedOn(row.installedApp, day);
+}
+// The later of install and update (update on a tie); absent when neither is known.
+std::optional<QDateTime> latestInstallOrUpdateOf(const InstalledApplicationRecord& app);
 
 } // namespace olvu
