@@ -1,6 +1,7 @@
 // The applications side of search on the GUI thread: the browser rows recomputed for one
 // keystroke over 2,000 installed applications (filter, switches and the recent-usage order,
-// a third of them used, a tenth with Chinese names), and the recent-applications launcher
+// a third of them used, a tenth with Chinese names) on keys made once per scan, the making of
+// those keys, and the recent-applications launcher
 // from show() to its first painted frame with 20 applications and every icon in memory.
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "features/launcher/recent_applications_launcher_view.h"
@@ -62,14 +63,13 @@ void BM_BrowserRowsPerKeystroke2000(benchmark::State& state) {
       {}};
   const QString queries[] = {QStringLiteral("e"), QStringLiteral("ed"), QStringLiteral("edi"),
                              QStringLiteral("wx")};
+  const ApplicationBrowserRows::Catalog catalog(installed);
   qsizetype rows = 0;
   int next = 0;
   for (auto _ : state) {
     const QString& query = queries[next++ % 4];
-    auto visible = ApplicationBrowserRows::visibleBaseEntries(
-        ApplicationBrowserRows::entries(installed, sources, query), {});
-    visible = ApplicationBrowserRows::sorted(
-        std::move(visible), QuickPasteApplicationSortOption::RecentUsage, {}, kNow);
+    const auto visible = ApplicationBrowserRows::visibleApplications(
+        catalog, sources, query, {}, QuickPasteApplicationSortOption::RecentUsage, kNow);
     rows = visible.size();
     benchmark::DoNotOptimize(visible);
   }
@@ -79,20 +79,27 @@ BENCHMARK(BM_BrowserRowsPerKeystroke2000)->Unit(benchmark::kMillisecond);
 
 // The two halves of a keystroke: the filtered rows, and the recent-usage order of all rows.
 void BM_BrowserRowsFilterOnly2000(benchmark::State& state) {
-  const QList<InstalledApplicationRecord> installed = installedApplications(2000);
+  const ApplicationBrowserRows::Catalog catalog(installedApplications(2000));
   for (auto _ : state)
-    benchmark::DoNotOptimize(ApplicationBrowserRows::entries(installed, {}, QStringLiteral("ed")));
+    benchmark::DoNotOptimize(ApplicationBrowserRows::entries(catalog, {}, QStringLiteral("ed")));
 }
 BENCHMARK(BM_BrowserRowsFilterOnly2000)->Unit(benchmark::kMillisecond);
 
 void BM_BrowserRowsSortOnly2000(benchmark::State& state) {
-  const QList<InstalledApplicationRecord> installed = installedApplications(2000);
-  const auto rows = ApplicationBrowserRows::entries(installed, {}, {});
+  const ApplicationBrowserRows::Catalog catalog(installedApplications(2000));
   for (auto _ : state)
-    benchmark::DoNotOptimize(ApplicationBrowserRows::sorted(
-        rows, QuickPasteApplicationSortOption::RecentUsage, {}, kNow));
+    benchmark::DoNotOptimize(ApplicationBrowserRows::visibleApplications(
+        catalog, {}, {}, {false, false, true}, QuickPasteApplicationSortOption::RecentUsage, kNow));
 }
 BENCHMARK(BM_BrowserRowsSortOnly2000)->Unit(benchmark::kMillisecond);
+
+// Once per scan, off the GUI thread: the keys of 2,000 applications.
+void BM_BrowserKeysPerScan2000(benchmark::State& state) {
+  const QList<InstalledApplicationRecord> installed = installedApplications(2000);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ApplicationBrowserRows::Catalog(installed));
+}
+BENCHMARK(BM_BrowserKeysPerScan2000)->Unit(benchmark::kMillisecond);
 
 void BM_LauncherShowToFirstFrame(benchmark::State& state) {
   QList<RecentAppRecord> apps;

@@ -111,7 +111,8 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
       break;
     }
   }
-  if (entry.name.isEmpty()) return std::nullopt;
+  // A nameless entry still names something: it shows by its id.
+  if (entry.name.isEmpty()) entry.name = id;
   entry.iconName = values.value(QStringLiteral("Icon"));
   entry.startupWmClass = values.value(QStringLiteral("StartupWMClass"));
   entry.exec = values.value(QStringLiteral("Exec"));

@@ -30,8 +30,8 @@ struct DesktopEntry {
 };
 
 // Parses the [Desktop Entry] group of a desktop file. `localeNames` are tried in order for
-// localised keys ("zh_CN", "zh"). Returns nothing for files that are not of Type=Application
-// or have no Name.
+// localised keys ("zh_CN", "zh"). Returns nothing for files that are not of Type=Application;
+// an entry without a Name is named by its id.
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QString& id,
                                               const QString& path,
                                               const QStringList& localeNames = {});

@@ -7,8 +7,11 @@
 #include <QSet>
 #include <QString>
 
+#include <QByteArray>
+
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace olvu {
 
@@ -25,9 +28,41 @@ struct Sources {
   std::function<bool(const QString& bundleId)> isHidden;
 };
 
+// What the filter and the orders read of one installed application. Made once per
+// application when the scan's list arrives: folding and collation cost far more than the
+// comparisons they feed, and the browser filters and sorts again on every keystroke.
+struct Keys {
+  QString caseFoldedName; // the display name folded for case
+  QByteArray nameSortKey; // the name's localizedStandardSortKey
+  QByteArray pinyinSortKey;
+  QString initialLetter;
+
+  static Keys of(const InstalledApplicationRecord& app, const QString& locale);
+};
+
+// The installed applications in the scan's order with their keys, made for one locale.
+// Building it is the slow part (off the GUI thread for a whole scan); reading is cheap.
+class Catalog {
+public:
+  Catalog() = default;
+  // An empty locale means the current one.
+  explicit Catalog(QList<InstalledApplicationRecord> installed, const QString& locale = {});
+
+  const QList<InstalledApplicationRecord>& installed() const { return installed_; }
+  const Keys& keys(qsizetype index) const { return keys_[size_t(index)]; }
+  const QString& locale() const { return locale_; }
+
+private:
+  QList<InstalledApplicationRecord> installed_;
+  std::vector<Keys> keys_;
+  QString locale_;
+};
+
 // Every installed application in the scan's order, kept when its name contains `query`
 // (case ignored) or its pinyin or initials contain the folded query; an empty query (after
 // trimming) keeps all.
+QList<InstalledApplicationBrowserEntry> entries(const Catalog& catalog, const Sources& sources,
+                                                const QString& query);
 QList<InstalledApplicationBrowserEntry> entries(const QList<InstalledApplicationRecord>& installed,
                                                 const Sources& sources, const QString& query);
 
@@ -55,6 +90,14 @@ void sortUsageFrequency(QList<InstalledApplicationBrowserEntry>& rows);
 QList<InstalledApplicationBrowserEntry> sorted(QList<InstalledApplicationBrowserEntry> rows,
                                                QuickPasteApplicationSortOption order,
                                                const Switches& switches, const QDateTime& now);
+
+// The browser's rows for one keystroke: the rows for `query`, less what the switches hide,
+// in `order`; the same as entries, visibleBaseEntries and sorted one after the other, but
+// on the catalog's keys.
+QList<InstalledApplicationBrowserEntry>
+visibleApplications(const Catalog& catalog, const Sources& sources, const QString& query,
+                    const Switches& switches, QuickPasteApplicationSortOption order,
+                    const QDateTime& now);
 
 // The used, not running, not hidden (and, when hidden by the switch, not system) rows in the
 // recent-usage order, as recent records carrying the installed name and path.

@@ -1,11 +1,13 @@
 #include "ui/hover_hint.h"
 
+#include "ui/glass_callout_tooltip.h"
 #include "ui/toolbar_hint_tooltip.h"
 #include "ui/toolbar_hover_intent.h"
 
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace olvu {
 
@@ -15,6 +17,7 @@ HoverHint::HoverHint(QWidget& host, Clock& clock, QObject* parent)
 HoverHint::~HoverHint() {
   pending_.cancel();
   if (bubble_) bubble_->deleteLater();
+  if (callout_) callout_->deleteLater();
 }
 
 HoverHint* HoverHint::attach(QWidget& button, Clock& clock, const QString& text,
@@ -57,23 +60,40 @@ void HoverHint::hover(const QString& key, const QRect& anchor, int anchorSize, c
 void HoverHint::leave() {
   hovering_ = false;
   pending_.cancel();
+  const bool wasShown = isShown();
   if (bubble_) bubble_->hide();
+  if (callout_) callout_->hide();
+  if (wasShown) Q_EMIT shownChanged();
+}
+
+QWidget* HoverHint::shownBubble() const {
+  if (bubble_ && bubble_->isVisible()) return bubble_;
+  if (callout_ && callout_->isVisible()) return callout_;
+  return nullptr;
 }
 
 bool HoverHint::isShown() const {
-  return bubble_ && bubble_->isVisible();
+  return shownBubble() != nullptr;
 }
 
 QString HoverHint::shownText() const {
-  return isShown() ? bubble_->text() : QString();
+  if (bubble_ && bubble_->isVisible()) return bubble_->text();
+  if (callout_ && callout_->isVisible()) return callout_->text();
+  return {};
 }
 
 QRect HoverHint::bubbleGeometry() const {
-  return isShown() ? bubble_->geometry() : QRect();
+  QWidget* shown = shownBubble();
+  return shown ? shown->geometry() : QRect();
 }
 
 void HoverHint::show() {
   if (!hovering_ || text_.isEmpty()) return;
+  if (placement_ == Placement::CalloutAbove) {
+    showCallout();
+    return;
+  }
+  if (callout_) callout_->hide();
   if (!bubble_) {
     bubble_ = new ToolbarHintTooltip(host_.window());
     ToolbarHintTooltip::Style style;
@@ -85,9 +105,37 @@ void HoverHint::show() {
   place();
   bubble_->show();
   bubble_->raise();
+  Q_EMIT shownChanged();
+}
+
+void HoverHint::showCallout() {
+  if (bubble_) bubble_->hide();
+  if (!callout_) {
+    callout_ = new GlassCalloutTooltip(host_.window());
+    GlassCalloutTooltip::Style style;
+    style.maxWidth = kCalloutMaxWidth;
+    style.lineLimit = 1;
+    callout_->setStyle(style);
+  }
+  callout_->setText(text_);
+  place();
+  callout_->show();
+  callout_->raise();
+  Q_EMIT shownChanged();
 }
 
 void HoverHint::place() {
+  if (placement_ == Placement::CalloutAbove) {
+    // The tail's tip over the control's centre, kept inside the window sideways.
+    QWidget* window = host_.window();
+    const QRect anchor(host_.mapTo(window, anchor_.topLeft()), anchor_.size());
+    const QSize size = callout_->size();
+    const int left = int(std::lround(anchor.left() + anchor.width() / 2.0 -
+                                     GlassCalloutTooltip::tailCenterX(size.width(), 0.5)));
+    callout_->move(std::clamp(left, 0, std::max(0, window->width() - size.width())),
+                   anchor.top() - anchorSize_);
+    return;
+  }
   // The bubble's bottom trailing corner sits at the control's, moved past the control by its
   // size and 8 more; kept inside the window sideways.
   QWidget* window = host_.window();

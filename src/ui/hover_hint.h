@@ -14,6 +14,7 @@ class QWidget;
 
 namespace olvu {
 
+class GlassCalloutTooltip;
 class ToolbarHintTooltip;
 
 // The one-line hint bubble a small control shows once the pointer has rested on it for a
@@ -24,8 +25,12 @@ class ToolbarHintTooltip;
 class HoverHint final : public QObject {
   Q_OBJECT
 public:
-  enum class Placement { Above, Below };
+  // Above and Below: the toolbar's hint bubble past the control's trailing corner.
+  // CalloutAbove: a glass callout whose tail points down at the control's centre, its top
+  // `anchorSize` above the control's top (a row of icons names the hovered one).
+  enum class Placement { Above, Below, CalloutAbove };
   static constexpr std::chrono::milliseconds kDelay{1000};
+  static constexpr int kCalloutMaxWidth = 180;
 
   HoverHint(QWidget& host, Clock& clock, QObject* parent = nullptr);
   ~HoverHint() override;
@@ -45,9 +50,15 @@ public:
   // Where the bubble shows, in the host window's coordinates.
   QRect bubbleGeometry() const;
 
+Q_SIGNALS:
+  // The bubble appeared or went (a window cut to its shape makes room for it).
+  void shownChanged();
+
 private:
   void show();
+  void showCallout();
   void place();
+  QWidget* shownBubble() const;
 
   QWidget& host_;
   Clock& clock_;
@@ -59,6 +70,7 @@ private:
   Placement placement_ = Placement::Below;
   bool hovering_ = false;
   QPointer<ToolbarHintTooltip> bubble_;
+  QPointer<GlassCalloutTooltip> callout_;
 };
 
 } // namespace olvu

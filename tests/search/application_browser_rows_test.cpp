@@ -103,30 +103,86 @@ TEST(ApplicationBrowserRowsTest, SwitchesHideRunningAndSystemApplications) {
               c.expected);
 }
 
+// The orders, by the rows' own keys and by a catalog's keys made once: the same rows in the
+// same order, ties (names equal but for case) kept in the scan's order.
 TEST(ApplicationBrowserRowsTest, Orders) {
   Library library;
   InstalledApplicationRecord fresh = installed("fresh", "Zed");
   fresh.installedAt = kNow.addSecs(-3600);
   fresh.bundleCreatedAt = kNow.addSecs(-3600);
-  library.apps = {installed("app10", "App 10"), installed("app2", "App 2"), fresh,
-                  installed("busy", "Busy"), installed("steady", "Steady")};
+  InstalledApplicationRecord updated = installed("updated", QStringLiteral("Éclair"));
+  updated.bundleCreatedAt = kNow.addDays(-40);
+  updated.updatedAt = kNow.addSecs(-60);
+  library.apps = {installed("app10", "App 10"),
+                  installed("app2", "App 2"),
+                  fresh,
+                  installed("busy", "Busy"),
+                  installed("steady", "Steady"),
+                  installed("files2", "files"),
+                  installed("files1", "Files"),
+                  installed("wechat", QStringLiteral("微信")),
+                  updated};
   library.used = {{"busy", usage("busy", kNow.addSecs(-60), 2, 10)},
-                  {"steady", usage("steady", kNow.addSecs(-7200), 5, 6)}};
-  const QList<Entry> rows = library.rows();
+                  {"steady", usage("steady", kNow.addSecs(-7200), 5, 6)},
+                  {"wechat", usage("wechat", kNow.addSecs(-7200), 5, 1)}};
+  library.running = {"busy"};
   using O = QuickPasteApplicationSortOption;
   struct Case {
     O order;
     bool showToday;
+    bool hideRunning;
+    QString query;
     QStringList expected;
   } cases[] = {
-      {O::RecentUsage, true, {"fresh", "busy", "steady", "app2", "app10"}},
-      {O::RecentUsage, false, {"busy", "steady", "app2", "app10", "fresh"}},
-      {O::UsageFrequency, true, {"steady", "busy", "app2", "app10", "fresh"}},
-      {O::Alphabetical, true, {"app2", "app10", "busy", "steady", "fresh"}},
+      {O::RecentUsage,
+       true,
+       false,
+       {},
+       {"updated", "fresh", "busy", "steady", "wechat", "app2", "app10", "files2", "files1"}},
+      {O::RecentUsage,
+       false,
+       false,
+       {},
+       {"busy", "steady", "wechat", "app2", "app10", "updated", "files2", "files1", "fresh"}},
+      {O::UsageFrequency,
+       true,
+       false,
+       {},
+       {"steady", "wechat", "busy", "app2", "app10", "updated", "files2", "files1", "fresh"}},
+      {O::Alphabetical,
+       true,
+       false,
+       {},
+       {"app2", "app10", "busy", "updated", "files2", "files1", "steady", "wechat", "fresh"}},
+      {O::Alphabetical,
+       true,
+       true,
+       {},
+       {"app2", "app10", "updated", "files2", "files1", "steady", "wechat", "fresh"}},
+      {O::RecentUsage,
+       true,
+       false,
+       "e",
+       {"updated", "fresh", "steady", "wechat", "files2", "files1"}},
+      {O::UsageFrequency, true, false, "wx", {"wechat"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ids(Rows::sorted(rows, c.order, {false, false, c.showToday}, kNow)), c.expected)
-        << int(c.order) << c.showToday;
+  const Rows::Catalog catalog(library.apps);
+  for (const Case& c : cases) {
+    const Rows::Switches switches{c.hideRunning, false, c.showToday};
+    const QString label = QStringLiteral("%1 today=%2 hideRunning=%3 query=%4")
+                              .arg(int(c.order))
+                              .arg(c.showToday)
+                              .arg(c.hideRunning)
+                              .arg(c.query);
+    EXPECT_EQ(ids(Rows::sorted(Rows::visibleBaseEntries(library.rows(c.query), switches), c.order,
+                               switches, kNow)),
+              c.expected)
+        << label.toStdString();
+    EXPECT_EQ(ids(Rows::visibleApplications(catalog, library.sources(), c.query, switches, c.order,
+                                            kNow)),
+              c.expected)
+        << "catalog " << label.toStdString();
+  }
 }
 
 TEST(ApplicationBrowserRowsTest, RecentAppsLeaveOutRunningHiddenAndUnused) {

@@ -31,13 +31,16 @@ TEST(InstalledApplicationsScan, ListingRules) {
             desktopFile("Olvu", "NoDisplay=true\nTryExec=missing\n"));
   dir.write("system/applications/sub/app10.desktop", desktopFile("App 10"));
   dir.write("system/applications/sub/app2.desktop", desktopFile("App 2"));
+  dir.write("system/applications/nameless.desktop",
+            "[Desktop Entry]\nType=Application\nExec=run\n");
 
   const auto records = scan({user, system}, {"Openbox"}, "com.brinmoor.olvu",
                             [](const QString& program) { return program != "missing"; });
   QStringList names;
   for (const auto& record : records)
     names << record.appName;
-  EXPECT_EQ(names, (QStringList{"App 2", "App 10", "Editor (user)", "Olvu", "Openbox only"}));
+  EXPECT_EQ(names,
+            (QStringList{"App 2", "App 10", "Editor (user)", "nameless", "Olvu", "Openbox only"}));
   const auto editor = std::find_if(records.begin(), records.end(),
                                    [](const auto& r) { return r.bundleId == "org.b.Editor"; });
   ASSERT_NE(editor, records.end());

@@ -6,13 +6,14 @@
 #include "platform/global_pointer_monitor.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/panel/keyable_panel.h"
+#include "ui/floating_panel.h"
+#include "ui/hover_hint.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace olvu {
 
@@ -35,12 +36,14 @@ RecentApplicationsLauncherController::RecentApplicationsLauncherController(Sourc
   panel_->resize(G::preferredPanelSize(0, {}));
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  view_ = new RecentApplicationsLauncherView(panel_.get());
+  view_ = new RecentApplicationsLauncherView(env_.clock, panel_.get());
   layout->addWidget(view_);
   view_->onOpen = [this](const RecentAppRecord& app) { open(app); };
   panel_->keyHandler = [this](QKeyEvent& event) { return handleKeyEvent(event); };
   connect(&env_.windowSystem, &PanelWindowSystem::compositingChanged, this,
           [this] { applyCornerMask(); });
+  // Without a compositor the window is cut to the band: the name callout needs its room.
+  connect(&view_->nameHint(), &HoverHint::shownChanged, this, [this] { applyCornerMask(); });
 }
 
 RecentApplicationsLauncherController::~RecentApplicationsLauncherController() {
@@ -77,14 +80,7 @@ void RecentApplicationsLauncherController::show(quint32 userTime) {
   const QRect frame =
       G::panelFrame(size, workArea, env_.pointerScreen ? env_.pointerScreen() : QRect());
   panel_->setGeometry(frame);
-  if (!panel_->isVisible()) {
-    panel_->winId();
-    env_.windowSystem.prepareFloatingPanel(panel_->windowHandle(), true);
-    panel_->show();
-  }
-  applyCornerMask();
-  panel_->raise();
-  env_.windowSystem.activate(panel_->windowHandle(), userTime);
+  FloatingPanel::present(*panel_, env_.windowSystem, userTime, [this] { applyCornerMask(); });
 }
 
 void RecentApplicationsLauncherController::hide() {
@@ -203,16 +199,12 @@ void RecentApplicationsLauncherController::open(const RecentAppRecord& app) {
 }
 
 void RecentApplicationsLauncherController::applyCornerMask() {
-  // Without a compositor the transparent margins would show black: the window is cut to the
-  // band.
-  if (env_.windowSystem.isCompositing()) {
-    panel_->clearMask();
-    return;
-  }
-  QPainterPath band;
-  band.addRoundedRect(G::stripRect(int(apps_.size()), panel_->size()), G::kCornerRadius,
-                      G::kCornerRadius);
-  panel_->setMask(QRegion(band.toFillPolygon().toPolygon()));
+  QPainterPath shape;
+  shape.addRoundedRect(G::stripRect(int(apps_.size()), panel_->size()), G::kCornerRadius,
+                       G::kCornerRadius);
+  if (const QRect callout = view_->nameHint().bubbleGeometry(); !callout.isEmpty())
+    shape.addRect(QRectF(callout));
+  FloatingPanel::applyShapeMask(*panel_, env_.windowSystem, shape);
 }
 
 } // namespace olvu

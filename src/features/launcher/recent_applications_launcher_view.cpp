@@ -1,12 +1,13 @@
 #include "features/launcher/recent_applications_launcher_view.h"
 
 #include "features/launcher/recent_applications_launcher_geometry.h"
+#include "ui/hover_hint.h"
 #include "ui/symbol_icon.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 namespace olvu {
 
@@ -15,13 +16,19 @@ namespace G = RecentApplicationsLauncherGeometry;
 namespace {
 
 constexpr int kIconSide = 55;
+// The callout's top above its tile's top.
+constexpr int kCalloutRise = 56;
 
 } // namespace
 
-RecentApplicationsLauncherView::RecentApplicationsLauncherView(QWidget* parent) : QWidget(parent) {
+RecentApplicationsLauncherView::RecentApplicationsLauncherView(Clock& clock, QWidget* parent)
+    : QWidget(parent), nameHint_(new HoverHint(*this, clock, this)) {
   setAttribute(Qt::WA_TranslucentBackground);
+  setMouseTracking(true);
   setAccessibleName(QStringLiteral("recent-applications"));
 }
+
+RecentApplicationsLauncherView::~RecentApplicationsLauncherView() = default;
 
 void RecentApplicationsLauncherView::render(const QList<RecentAppRecord>& apps, int selectedIndex,
                                             const IconProvider& icons) {
@@ -31,6 +38,8 @@ void RecentApplicationsLauncherView::render(const QList<RecentAppRecord>& apps, 
   icons_.reserve(apps_.size());
   for (const RecentAppRecord& app : std::as_const(apps_))
     icons_.append(app.bundleId.isEmpty() || !icons ? QImage() : icons(app.bundleId));
+  // The hovered tile may now hold another application, or none.
+  hoverTile(underMouse() ? tileAt(mapFromGlobal(QCursor::pos())) : -1);
   update();
 }
 
@@ -101,16 +110,26 @@ int RecentApplicationsLauncherView::tileAt(QPointF position) const {
   return -1;
 }
 
-bool RecentApplicationsLauncherView::event(QEvent* event) {
-  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
-  auto* help = static_cast<QHelpEvent*>(event);
-  const int index = tileAt(help->pos());
+void RecentApplicationsLauncherView::hoverTile(int index) {
   if (index < 0) {
-    QToolTip::hideText();
-  } else {
-    QToolTip::showText(help->globalPos(), displayName(apps_.at(index)), this, tileRect(index));
+    nameHint_->leave();
+    return;
   }
-  return true;
+  const RecentAppRecord& app = apps_.at(index);
+  nameHint_->hover(QStringLiteral("%1:%2").arg(index).arg(app.bundleId), tileRect(index),
+                   kCalloutRise, displayName(app), HoverHint::Placement::CalloutAbove);
+}
+
+void RecentApplicationsLauncherView::mouseMoveEvent(QMouseEvent* event) {
+  hoverTile(tileAt(event->position()));
+}
+
+void RecentApplicationsLauncherView::leaveEvent(QEvent*) {
+  nameHint_->leave();
+}
+
+void RecentApplicationsLauncherView::hideEvent(QHideEvent*) {
+  nameHint_->leave();
 }
 
 void RecentApplicationsLauncherView::mouseReleaseEvent(QMouseEvent* event) {

@@ -10,15 +10,21 @@
 
 namespace olvu {
 
+class Clock;
+class HoverHint;
+
 // The launcher's strip: one 58 x 58 tile per application on a rounded dark glass band at the
 // bottom of the window, the selected tile outlined. A click on a tile opens it. Icons come
 // from `iconProvider`, which answers from memory only; a missing icon shows the generic one.
+// A tile the pointer rests on for a second shows the application's name in a callout above
+// it, gone as soon as the pointer leaves.
 class RecentApplicationsLauncherView final : public QWidget {
   Q_OBJECT
 public:
   using IconProvider = std::function<QImage(const QString& bundleId)>;
 
-  explicit RecentApplicationsLauncherView(QWidget* parent = nullptr);
+  explicit RecentApplicationsLauncherView(Clock& clock, QWidget* parent = nullptr);
+  ~RecentApplicationsLauncherView() override;
 
   // Reads every icon again and repaints.
   void render(const QList<RecentAppRecord>& apps, int selectedIndex, const IconProvider& icons);
@@ -34,14 +40,22 @@ public:
   // The name shown for a record: its name, else its id.
   static QString displayName(const RecentAppRecord& app);
 
+  // The name callout of the hovered tile.
+  HoverHint& nameHint() const { return *nameHint_; }
+
   std::function<void(const RecentAppRecord&)> onOpen;
 
 protected:
-  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
 private:
+  void hoverTile(int index);
+
+  HoverHint* nameHint_ = nullptr;
   QList<RecentAppRecord> apps_;
   QList<QImage> icons_;
   int selected_ = 0;

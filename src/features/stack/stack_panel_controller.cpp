@@ -5,12 +5,12 @@
 #include "foundation/clock.h"
 #include "platform/global_pointer_monitor.h"
 #include "platform/panel_window_system.h"
+#include "ui/floating_panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace olvu {
 
@@ -59,14 +59,7 @@ void StackPanelController::present(quint32 userTime) {
   positioned_ = true;
   panel_->setGeometry(frame);
   installMonitors();
-  if (!panel_->isVisible()) {
-    panel_->winId();
-    env_.windowSystem.prepareFloatingPanel(panel_->windowHandle(), true);
-    panel_->show();
-  }
-  applyCornerMask();
-  panel_->raise();
-  env_.windowSystem.activate(panel_->windowHandle(), userTime);
+  FloatingPanel::present(*panel_, env_.windowSystem, userTime, [this] { applyCornerMask(); });
 }
 
 void StackPanelController::dismiss() {
@@ -76,15 +69,10 @@ void StackPanelController::dismiss() {
 }
 
 void StackPanelController::applyCornerMask() {
-  // Without a compositor the corners cannot be translucent: the window is cut to its shape.
-  if (env_.windowSystem.isCompositing()) {
-    panel_->clearMask();
-    return;
-  }
   QPainterPath outline;
   outline.addRoundedRect(QRectF(panel_->rect()), StackPanelView::kCornerRadius,
                          StackPanelView::kCornerRadius);
-  panel_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+  FloatingPanel::applyShapeMask(*panel_, env_.windowSystem, outline);
 }
 
 void StackPanelController::installMonitors() {

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <memory>
 
 #include <unicode/coll.h>
@@ -41,6 +43,31 @@ int localizedStandardCompare(const QString& a, const QString& b, const QString& 
   const UCollationResult result = collator->compare(toIcu(a), toIcu(b), status);
   if (U_FAILURE(status)) return a.compare(b, Qt::CaseInsensitive);
   return int(result);
+}
+
+QByteArray localizedStandardSortKey(const QString& text, const QString& localeId) {
+  icu::Collator* collator = collatorFor(localeId.isEmpty() ? currentFoldLocale() : localeId);
+  if (collator == nullptr) {
+    // The fallback comparison's order: case-folded UTF-16 code units, high byte first.
+    const QString folded = text.toCaseFolded();
+    QByteArray key(folded.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+      key[2 * i] = char(folded.at(i).unicode() >> 8);
+      key[2 * i + 1] = char(folded.at(i).unicode() & 0xff);
+    }
+    return key;
+  }
+  const icu::UnicodeString source = toIcu(text);
+  QByteArray key(qsizetype(source.length()) * 4 + 16, Qt::Uninitialized);
+  int32_t length =
+      collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+  if (length > key.size()) {
+    key.resize(length);
+    length = collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), length);
+  }
+  // The key ends with a zero byte, which every key shares and needs no keeping.
+  key.resize(std::max(length - 1, 0));
+  return key;
 }
 
 } // namespace olvu::text

@@ -1,4 +1,5 @@
 #include "quickpaste/data/application_browser_records.h"
+#include "quickpaste/data/application_browser_today.h"
 
 #include "foundation/text/folding.h"
 #include "foundation/text/graphemes.h"
@@ -9,10 +10,6 @@ namespace {
 constexpr auto kCaseAndDiacritics =
     text::FoldOption::CaseInsensitive | text::FoldOption::DiacriticInsensitive;
 
-bool isToday(const std::optional<QDateTime>& date, const QDateTime& now, const QTimeZone& zone) {
-  return date && date->toTimeZone(zone).date() == now.toTimeZone(zone).date();
-}
-
 } // namespace
 
 QString InstalledApplicationRecord::normalizedDisplayNameFor(const QString& appName) {
@@ -20,23 +17,17 @@ QString InstalledApplicationRecord::normalizedDisplayNameFor(const QString& appN
 }
 
 std::optional<QDateTime> InstalledApplicationBrowserEntry::latestInstallOrUpdateAt() const {
-  const auto& installed = installedApp.installedAt;
-  const auto& updated = installedApp.updatedAt;
-  if (!installed) return updated;
-  if (!updated) return installed;
-  return *installed > *updated ? installed : updated;
+  return latestInstallOrUpdateOf(installedApp);
 }
 
 bool InstalledApplicationBrowserEntry::isNewInstallToday(const QDateTime& now,
                                                          const QTimeZone& zone) const {
-  return isToday(installedApp.installedAt, now, zone) &&
-         isToday(installedApp.bundleCreatedAt, now, zone);
+  return isNewInstallOn(*this, CalendarDay::of(now, zone));
 }
 
 bool InstalledApplicationBrowserEntry::isUpdatedToday(const QDateTime& now,
                                                       const QTimeZone& zone) const {
-  return isToday(installedApp.updatedAt, now, zone) &&
-         !isToday(installedApp.bundleCreatedAt, now, zone);
+  return isUpdatedOn(*this, CalendarDay::of(now, zone));
 }
 
 QString InstalledApplicationBrowserEntry::initialLetterFor(const PinyinToken& token) {

@@ -4,6 +4,7 @@
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
+#include "ui/hover_hint.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -220,6 +221,44 @@ TEST_F(LauncherFixture, HidingCancelsTheIconRound) {
   for (auto& load : pendingLoads)
     load();
   EXPECT_EQ(renderedIconReads, reads);
+}
+
+// The app's own callout, not the desktop's tooltip: a second's rest on a tile names it above
+// the tile; moving to the next tile starts the wait again; leaving removes it. Without a
+// compositor the window's cut-out grows to show the callout and shrinks back after.
+TEST_F(LauncherFixture, RestingOnATileNamesItInACallout) {
+  windowSystem.setCompositing(false);
+  records = apps(3);
+  controller.show();
+  auto* view = controller.view();
+  view->resize(controller.panel()->size());
+  const HoverHint& hint = view->nameHint();
+  const QRegion bandOnly = controller.panel()->mask();
+  const auto move = [view](QPoint to) {
+    QMouseEvent event(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+  };
+  move(view->tileRect(1).center());
+  clock.advance(std::chrono::milliseconds(999));
+  EXPECT_FALSE(hint.isShown());
+  clock.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(hint.isShown());
+  EXPECT_EQ(hint.shownText(), QStringLiteral("App 2"));
+  const QRect callout = hint.bubbleGeometry();
+  EXPECT_LT(callout.bottom(), view->tileRect(1).top());
+  EXPECT_NEAR(callout.center().x(), view->tileRect(1).center().x(), 2);
+  EXPECT_TRUE(controller.panel()->mask().contains(callout.center()));
+  EXPECT_FALSE(bandOnly.contains(callout.center()));
+
+  move(view->tileRect(2).center());
+  EXPECT_FALSE(hint.isShown());
+  clock.advance(std::chrono::milliseconds(1000));
+  EXPECT_EQ(hint.shownText(), QStringLiteral("App 3"));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(view, &leave);
+  EXPECT_FALSE(hint.isShown());
+  EXPECT_EQ(controller.panel()->mask(), bandOnly);
 }
 
 TEST(RecentApplicationsLauncherViewTest, NameFallsBackToTheId) {

@@ -3,6 +3,8 @@
 #include "foundation/text/normalization.h"
 #include "foundation/text/trimming.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace olvu::text {
@@ -96,6 +98,41 @@ TEST(LocalizedCompareTest, NumbersByValueCaseIgnored) {
   EXPECT_EQ(localizedStandardCompare("readme", "README", "en_US"), 0);
   EXPECT_NE(localizedStandardCompare("cafe", QString::fromUtf8("café"), "en_US"), 0);
   EXPECT_LT(localizedStandardCompare("apple", "Banana", ""), 0);
+}
+
+// Sorting by keys must give the comparison's order, ties included (a tie lets the next
+// criterion decide), in every locale the keys are made for.
+TEST(LocalizedCompareTest, SortKeysOrderAsTheComparison) {
+  const QStringList names = {"App 2",
+                             "App 10",
+                             "app 2",
+                             "readme",
+                             "README",
+                             "cafe",
+                             QString::fromUtf8("café"),
+                             "Cafe",
+                             "",
+                             "Zebra",
+                             QString::fromUtf8("Éclair"),
+                             QString::fromUtf8("微信"),
+                             QString::fromUtf8("网易云音乐"),
+                             "a",
+                             "ab",
+                             "a b",
+                             "10",
+                             "9"};
+  for (const char* locale : {"en_US", "C", "zh_CN", "de_DE"}) {
+    for (const QString& a : names) {
+      for (const QString& b : names) {
+        const int byCompare = localizedStandardCompare(a, b, locale);
+        const QByteArray keyA = localizedStandardSortKey(a, locale);
+        const QByteArray keyB = localizedStandardSortKey(b, locale);
+        const int byKey = keyA < keyB ? -1 : keyB < keyA ? 1 : 0;
+        EXPECT_EQ(byKey, (byCompare > 0) - (byCompare < 0))
+            << locale << ": " << a.toStdString() << " vs " << b.toStdString();
+      }
+    }
+  }
 }
 
 } // namespace

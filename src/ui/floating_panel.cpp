@@ -1,0 +1,35 @@
+#include "ui/floating_panel.h"
+
+#include "platform/panel_window_system.h"
+
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
+namespace olvu::FloatingPanel {
+
+void present(QWidget& panel, PanelWindowSystem& windows, quint32 userTime,
+             const std::function<void()>& applyMask) {
+  if (!panel.isVisible()) {
+    panel.winId();
+    windows.prepareFloatingPanel(panel.windowHandle(), true);
+    panel.show();
+  }
+  if (applyMask) applyMask();
+  panel.raise();
+  windows.activate(panel.windowHandle(), userTime);
+}
+
+void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPainterPath& shape) {
+  if (windows.isCompositing()) {
+    panel.clearMask();
+    return;
+  }
+  // Each piece on its own: one polygon through all of them would join them with seams.
+  QRegion region;
+  for (const QPolygonF& piece : shape.toSubpathPolygons())
+    region += QRegion(piece.toPolygon());
+  panel.setMask(region);
+}
+
+} // namespace olvu::FloatingPanel

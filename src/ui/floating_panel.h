@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPainterPath>
+
+#include <functional>
+
+class QWidget;
+
+namespace olvu {
+
+class PanelWindowSystem;
+
+// How Olvu's frameless floating panels (the launcher, the stack panel) come up and keep their
+// shape. GUI thread.
+namespace FloatingPanel {
+
+// Maps `panel` if it is not yet (prepared for the window manager first: the desktop-wide and
+// kept-above states are dropped on each unmap), applies `applyMask`, raises it and asks the
+// window manager for the focus with the summoning input's server time.
+void present(QWidget& panel, PanelWindowSystem& windows, quint32 userTime,
+             const std::function<void()>& applyMask);
+
+// Without a compositor translucent parts would show black, so the window is cut to `shape`;
+// with one it stays whole.
+void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPainterPath& shape);
+
+} // namespace FloatingPanel
+} // namespace olvu
