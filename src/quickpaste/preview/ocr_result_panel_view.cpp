@@ -6,7 +6,7 @@
 #include "quickpaste/preview/ocr_token_selection.h"
 #include "quickpaste/preview/preview_glass.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
-#include "ui/quick_paste_window_drag_region.h"
+#include "ui/window_drag_region.h"
 #include "ui/symbol_icon.h"
 
 #include <QGridLayout>
@@ -50,7 +50,7 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   auto* titleZone = new QWidget(this);
   auto* titleStack = new QGridLayout(titleZone);
   titleStack->setContentsMargins(0, 0, 0, 0);
-  dragRegion_ = new QuickPasteWindowDragRegion(titleZone);
+  dragRegion_ = new WindowDragRegion(titleZone);
   dragRegion_->setFixedHeight(24);
   titleStack->addWidget(dragRegion_, 0, 0);
   title_ = new QLabel(lookup(texts.title), titleZone);

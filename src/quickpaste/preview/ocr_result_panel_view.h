@@ -19,7 +19,7 @@ namespace olvu {
 class OCRTokenChipsView;
 class PreviewStatusToastState;
 class PreviewToolbarTextButton;
-class QuickPasteWindowDragRegion;
+class WindowDragRegion;
 
 // How the host's palette and window dress the OCR result panel.
 struct OCRResultPanelAppearance {
@@ -54,7 +54,7 @@ public:
   void copySelected();
   void setAppearance(const OCRResultPanelAppearance& appearance);
   // The title's strip that moves the panel window.
-  QuickPasteWindowDragRegion* dragRegion() const { return dragRegion_; }
+  WindowDragRegion* dragRegion() const { return dragRegion_; }
   // The line under the header: white at 0.28 through the accent at 0.16 to white at 0.08
   // (dark) or black at 0.06 (light), from the leading to the trailing end.
   static QLinearGradient dividerGradient(const QRectF& line, bool dark, const QColor& accent);
@@ -78,7 +78,7 @@ private:
   QLabel* summary_ = nullptr;
   QPushButton* copySelected_ = nullptr;
   QLabel* title_ = nullptr;
-  QuickPasteWindowDragRegion* dragRegion_ = nullptr;
+  WindowDragRegion* dragRegion_ = nullptr;
   QWidget* divider_ = nullptr;
   QLabel* emptySymbol_ = nullptr; // the empty state's
   QLabel* emptyTitle_ = nullptr;

@@ -2,7 +2,7 @@
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_result_panel_view.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
-#include "ui/quick_paste_window_drag_region.h"
+#include "ui/window_drag_region.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,14 +79,16 @@ TEST(OCRResultPanelView, TitleDragsTheWindowAndTheDividerFollowsTheScheme) {
     view.resize(420, 300);
     view.show();
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("copyAll")) != nullptr, !text.isEmpty());
-    QuickPasteWindowDragRegion* region = view.dragRegion();
+    WindowDragRegion* region = view.dragRegion();
     ASSERT_TRUE(region);
+    int moveRequests = 0;
+    region->setMoveStarter([&moveRequests](QWindow&) { return ++moveRequests > 0; });
     EXPECT_EQ(region->height(), 24);
     // A press on the title reaches the strip under it.
     const QPoint onTitle = region->mapTo(&view, QPoint(10, 12));
     QTest::mousePress(view.childAt(onTitle), Qt::LeftButton, {},
                       view.childAt(onTitle)->mapFrom(&view, onTitle));
-    EXPECT_EQ(region->moveRequests(), 1) << text.toStdString();
+    EXPECT_EQ(moveRequests, 1) << text.toStdString();
   }
   struct Case {
     bool dark;
