@@ -75,8 +75,8 @@
   X(olvuAppUpdatePhase, OlvuAppUpdatePhase, OlvuAppUpdatePhase::idle())                            \
   X(olvuAppUpdateAutomaticallyDownloads, bool, true)                                               \
   X(olvuAppUpdateAllowsAutomaticDownloads, bool, true)                                             \
-  X(olvuAppUpdateCanCheckForUpdates, bool, false)                                             \
-  /* the settings page the settings window shows when it opens; read and cleared there */        \
-  X(pendingSettingsNavigationDestinationRawValue, std::optional<QString>, std::nullopt)          \
-  /* the standalone file-search window counts as shown */                                        \
+  X(olvuAppUpdateCanCheckForUpdates, bool, false)                                                  \
+  /* the settings page the settings window shows when it opens; read and cleared there */          \
+  X(pendingSettingsNavigationDestinationRawValue, std::optional<QString>, std::nullopt)            \
+  /* the standalone file-search window counts as shown */                                          \
   X(isFileSearchWindowVisible, bool, false)

@@ -6,8 +6,8 @@
 #include "quickpaste/preview/ocr_token_selection.h"
 #include "quickpaste/preview/preview_glass.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
-#include "ui/window_drag_region.h"
 #include "ui/symbol_icon.h"
+#include "ui/window_drag_region.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
