@@ -186,6 +186,9 @@ void QuickPasteImagePreviewView::setLocale(const QLocale& locale) {
 }
 
 void QuickPasteImagePreviewView::setDark(bool dark) {
+  // Every showing asks again; a style sheet set anew polishes the whole view (several ms).
+  if (styled_ && dark == dark_) return;
+  styled_ = true;
   dark_ = dark;
   const QString text =
       dark ? QStringLiteral("rgba(255,255,255,224)") : QStringLiteral("rgba(0,0,0,184)");

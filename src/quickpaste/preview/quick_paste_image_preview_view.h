@@ -162,6 +162,7 @@ private:
   QuickPastePreviewInputs inputs_;
   QLocale locale_;
   bool dark_ = false;
+  bool styled_ = false; // a style sheet is in place for `dark_`
   Kind kind_ = Kind::Empty;
   quint64 generation_ = 0;
   std::optional<QSize> imagePixelSize_;
