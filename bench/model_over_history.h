@@ -26,13 +26,7 @@ struct ModelOverHistory {
       if ((i + 1) % 5000 == 0) (void)context.save();
     }
     (void)context.save();
-    h.panelWindowSystem = &windowSystem;
-    h.pointerMonitor = &pointerMonitor;
-    h.screens.setDisplays({DisplayInfo{.id = 1,
-                                       .name = QStringLiteral("DP-1"),
-                                       .frame = QRectF(0, 0, 1920, 1080),
-                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
-                                       .isPrimary = true}});
+    h.usePanelDesktop(windowSystem, pointerMonitor);
     model = &h.build();
     h.settle();
   }

@@ -119,6 +119,16 @@ AppModelEnvironment AppModelHarness::environment() {
   return env;
 }
 
+void AppModelHarness::usePanelDesktop(PanelWindowSystem& windows, GlobalPointerMonitor& pointers) {
+  panelWindowSystem = &windows;
+  pointerMonitor = &pointers;
+  screens.setDisplays({DisplayInfo{.id = 1,
+                                   .name = QStringLiteral("DP-1"),
+                                   .frame = QRectF(0, 0, 1920, 1080),
+                                   .visibleFrame = QRectF(0, 0, 1920, 1080),
+                                   .isPrimary = true}});
+}
+
 void AppModelHarness::settle() {
   for (int i = 0; i < 20; ++i)
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -124,6 +124,8 @@ struct AppModelHarness {
   AppModelEnvironment environment();
   // Lets the model's queued work (start-up task, yields, observers) run.
   void settle();
+  // A desktop for the panel: these window and pointer services over one 1920 x 1080 display.
+  void usePanelDesktop(PanelWindowSystem& windows, GlobalPointerMonitor& pointers);
 
   TempDir dir;
   ManualClock clock;

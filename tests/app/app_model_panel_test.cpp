@@ -50,13 +50,7 @@ struct PanelHarness {
   RunningApplication editor = test::application(QStringLiteral("org.example.Editor"), 10);
 
   PanelHarness() {
-    h.panelWindowSystem = &windowSystem;
-    h.pointerMonitor = &pointerMonitor;
-    h.screens.setDisplays({DisplayInfo{.id = 1,
-                                       .name = QStringLiteral("DP-1"),
-                                       .frame = QRectF(0, 0, 1920, 1080),
-                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
-                                       .isPrimary = true}});
+    h.usePanelDesktop(windowSystem, pointerMonitor);
     editor.windowId = 100;
     h.workspace.setRunningApplications({editor});
     h.workspace.setFrontmostApplication(editor);

@@ -30,13 +30,7 @@ struct Harness {
   AppModel* model = nullptr;
 
   explicit Harness(Updater* updater = nullptr) {
-    h.panelWindowSystem = &windowSystem;
-    h.pointerMonitor = &pointerMonitor;
-    h.screens.setDisplays({DisplayInfo{.id = 1,
-                                       .name = QStringLiteral("DP-1"),
-                                       .frame = QRectF(0, 0, 1920, 1080),
-                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
-                                       .isPrimary = true}});
+    h.usePanelDesktop(windowSystem, pointerMonitor);
     AppModelEnvironment env = h.environment();
     env.updater = updater;
     h.model = std::make_unique<AppModel>(env, h.container, SyncProvider::Local, std::nullopt);
