@@ -22,9 +22,12 @@
 
 #include "paint_watch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -88,35 +91,56 @@ void BM_PanelReshowToFirstPaintWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelReshowToFirstPaintWarm)->Unit(benchmark::kMillisecond);
 
+// Runs the event loop until a frame is painted while the panel shows its cards (a paint of
+// an empty panel before the first page lands does not count), or the deadline passes.
+bool waitForFrameWithCards(bench::ModelOverHistory& s, PaintWatch& watch) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!watch.painted) continue;
+    if (!s.model->quickPaste().displayedItems().isEmpty()) return true;
+    watch.painted = false;
+  }
+  return false;
+}
+
 void BM_HotKeyToFirstPaint100k(benchmark::State& state, bool cold) {
   bench::ModelOverHistory s;
+  PaintWatch watch;
+  // Every widget's paint counts: the cards are painted by the grid, not by the root view.
+  qApp->installEventFilter(&watch);
   s.model->quickPastePanel().togglePanel();
-  bench::ModelOverHistory::drain();
+  if (!waitForFrameWithCards(s, watch)) {
+    state.SkipWithError("the panel never showed its cards");
+    qApp->removeEventFilter(&watch);
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     s.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
     bench::ModelOverHistory::drain(); // the hide's prefetch reads the first page
+    // A summons right on the heels of a hide is taken for the same key press and ignored;
+    // the user's next summons comes a second later at the earliest.
+    s.h.clock.advance(1s);
+    bench::ModelOverHistory::drain();
     if (cold) {
       s.model->quickPastePanel().rebuildPanel();
       s.model->quickPasteData().scheduleVisibleQuickPasteCollectionsRefresh(false, 0ms);
       bench::ModelOverHistory::drain();
     }
-    PaintWatch watch;
+    watch.painted = false;
     state.ResumeTiming();
     s.model->quickPastePanel().togglePanel();
-    QuickPastePanelView* view = s.model->quickPastePanel().view();
-    if (!view) {
-      state.SkipWithError("no panel view");
+    const bool shown = waitForFrameWithCards(s, watch);
+    state.PauseTiming();
+    if (!shown) {
+        state.SkipWithError("the panel never showed its cards");
       break;
     }
-    view->installEventFilter(&watch);
-    while (!watch.painted)
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-    state.PauseTiming();
-    view->removeEventFilter(&watch);
     bench::ModelOverHistory::drain();
     state.ResumeTiming();
   }
+  qApp->removeEventFilter(&watch);
   state.counters["cards"] = double(s.model->quickPaste().displayedItems().size());
 }
 BENCHMARK_CAPTURE(BM_HotKeyToFirstPaint100k, prefetched, false)

@@ -18,6 +18,7 @@
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
@@ -190,7 +191,15 @@ void AppModelPanel::panelBuilt() {
           flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
           flow.quickPastePanelWidth, flow.isQuickPasteCustomCategoryEditorVisible,
           messages_.toastVisible, messages_.toastMessage, messages_.toastIsError,
-          model_.quickPaste().recentAppsDrawerVisible, model_.quickPasteShowsLaunchAtLoginPrompt);
+          model_.quickPaste().recentAppsDrawerVisible, model_.quickPasteShowsLaunchAtLoginPrompt,
+          model_.quickPasteLock().unlockInProgress, model_.quickPasteLock().unlockErrorMessage);
+  // Each arming or disarming starts the card afresh; a link shown as a QR code goes with the
+  // lock, so nothing of the history is readable behind it.
+  model_.quickPasteLockArmed.observe(context, [this] {
+    model_.refreshQuickPasteBiometricAvailability();
+    model_.quickPasteLock().unlockErrorMessage.set(std::nullopt);
+    if (model_.quickPasteLockArmed()) setQRCodeURL(std::nullopt);
+  });
   pushViewState();
   if (panelView) {
     connect(panelView, &QuickPastePanelView::quitCancelled, this,
@@ -203,6 +212,10 @@ void AppModelPanel::panelBuilt() {
     });
     connect(panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
             [this] { setQRCodeURL(std::nullopt); });
+    connect(panelView, &QuickPastePanelView::unlockRequested, this,
+            [this] { model_.unlockQuickPasteWithDeviceOwnerAuthentication(); });
+    connect(panelView, &QuickPastePanelView::lockBackgroundClicked, this,
+            [this] { hidePanel(QStringLiteral("lock-background-click")); });
     connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
       if (QuickPastePanelFlows* flows = data_->panelFlows()) flows->confirmQuickPasteQuit();
     });
@@ -271,6 +284,8 @@ void AppModelPanel::pushViewState() {
   state.launchAtLoginPromptCount = model_.launchAtLoginController().promptCount();
   state.showsProtectedDeletionConfirmation =
       grid_ && grid_->deletion().protectedDeletionConfirmation().has_value();
+  state.unlockInProgress = model_.quickPasteLock().unlockInProgress();
+  state.unlockErrorMessage = model_.quickPasteLock().unlockErrorMessage().value_or(QString());
   QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController();
   state.statusToast = QuickPasteStatusToast::presented(
       messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},

@@ -18,6 +18,7 @@
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
+#include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "store/clipboard_item_lookup.h"
@@ -30,7 +31,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -155,6 +158,46 @@ TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
   p.h.clock.advance(1s);
   EXPECT_EQ(p.pastedText(), std::nullopt);
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
+}
+
+// The lock card's button starts the one unlock attempt and is disabled while it runs; its
+// failure shows on the card; a click beside the card hides the panel.
+TEST(AppModelPanelTest, TheLockCardUnlocksAndItsBackgroundHidesThePanel) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  QuickPastePanelView* view = p.model->quickPastePanel().view();
+  QuickPasteLockCard* card = view->lockCard();
+  QuickPastePanelViewState withQRCode = view->state();
+  withQRCode.qrCodeURL = QUrl(QStringLiteral("https://example.com/private"));
+  view->setState(withQRCode);
+  p.model->quickPasteLockArmed.set(true);
+  EXPECT_FALSE(view->state().qrCodeURL) << "the lock closes a link's QR card";
+  ASSERT_TRUE(card->isVisibleTo(view));
+
+  card->unlockButton()->click();
+  ASSERT_TRUE(p.h.passwordPrompt.isOpen());
+  EXPECT_FALSE(card->unlockButton()->isEnabled());
+  p.h.passwordPrompt.cancel();
+  p.h.settle();
+  EXPECT_TRUE(card->unlockButton()->isEnabled());
+  EXPECT_TRUE(p.model->quickPasteLockArmed());
+
+  p.model->quickPasteLock().unlockErrorMessage.set(QStringLiteral("密码错误"));
+  EXPECT_TRUE(card->errorLabel()->isVisibleTo(card));
+  EXPECT_EQ(card->errorLabel()->text(), QStringLiteral("密码错误"));
+
+  card->unlockButton()->click();
+  EXPECT_FALSE(card->errorLabel()->isVisibleTo(card)) << "a new attempt clears the old failure";
+  p.h.passwordPrompt.type("secret");
+  p.h.loginPasswordChecker.finishByPassword();
+  p.h.settle();
+  EXPECT_FALSE(p.model->quickPasteLockArmed());
+  EXPECT_FALSE(card->isVisibleTo(view));
+
+  p.model->quickPasteLockArmed.set(true);
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+  p.h.settle();
+  EXPECT_FALSE(p.model->quickPaste().panelShown());
 }
 
 // The delete key and the menu's "删除" are one road: the card plays its undo window, then the

@@ -21,6 +21,8 @@ public:
   void setAppearance(const QuickPastePanelViewAppearance& appearance);
   void setErrorMessage(const QString& message);
   void setUnlockInProgress(bool inProgress);
+  QPushButton* unlockButton() const { return unlock_; }
+  QLabel* errorLabel() const { return error_; }
 
 Q_SIGNALS:
   void unlockRequested();

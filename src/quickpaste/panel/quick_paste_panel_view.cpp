@@ -123,9 +123,11 @@ void QuickPastePanelView::relayout() {
   content_->setVisible(!state_.mainPanelOverlayIsVisible());
   // The QR card's backdrop takes the clicks over the content it leaves sharp.
   content_->setAttribute(Qt::WA_TransparentForMouseEvents,
-                         !state_.contentTakesClicks() || state_.qrCodeURL.has_value());
+                         !state_.contentTakesClicks() || state_.showsQRCode());
   lockCard_->setVisible(state_.lockArmed);
   if (state_.lockArmed) {
+    lockCard_->setUnlockInProgress(state_.unlockInProgress);
+    lockCard_->setErrorMessage(state_.unlockErrorMessage);
     lockCard_->adjustSize();
     const QSize card = lockCard_->size();
     lockCard_->move(static_cast<int>(std::lround(state_.panelWidth / 2 - card.width() / 2.0)),
@@ -142,8 +144,8 @@ void QuickPastePanelView::relayout() {
             .toPoint());
   }
   // The QR card sits in the middle of the panel, over the content and under the toasts.
-  qrCard_->setVisible(state_.qrCodeURL.has_value());
-  if (state_.qrCodeURL) {
+  qrCard_->setVisible(state_.showsQRCode());
+  if (state_.showsQRCode()) {
     qrCard_->setUrl(*state_.qrCodeURL);
     qrCard_->adjustSize();
     const QPointF centre = QRectF(0, 0, state_.panelWidth, state_.windowHeight()).center();
@@ -257,7 +259,7 @@ void QuickPastePanelView::paintEvent(QPaintEvent*) {
   }
   if (state_.showsQuitConfirmation || state_.showsProtectedDeletionConfirmation)
     painter.fillRect(chrome, QColor(0, 0, 0, qRound(0.08 * 255)));
-  else if (state_.qrCodeURL)
+  else if (state_.showsQRCode())
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.08 * 255)));
   else if (state_.showsLaunchAtLoginPrompt)
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.1 * 255)));
@@ -273,7 +275,7 @@ void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
     Q_EMIT protectedDeletionCancelled();
     return;
   }
-  if (state_.qrCodeURL) {
+  if (state_.showsQRCode()) {
     Q_EMIT qrCodeCloseRequested();
     return;
   }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -35,9 +36,14 @@ struct QuickPastePanelViewState {
   std::optional<QuickPasteStatusToastContent> statusToast;
   // The tooltip of the toolbar button the pointer rests on; none when no tool is hovered.
   std::optional<QuickPasteToolbarTooltipState> toolbarTooltip;
+  // The lock card's attempt: its button is disabled while one runs; the last failure's text.
+  bool unlockInProgress = false;
+  QString unlockErrorMessage;
 
   // A modal overlay is up: the content takes no clicks and is drawn dimmed and blurred.
   bool mainPanelOverlayIsVisible() const;
+  // A link of the history is history too: the QR card is never shown behind the lock.
+  bool showsQRCode() const { return qrCodeURL.has_value() && !lockArmed; }
   bool contentTakesClicks() const { return !interactionLocked && !mainPanelOverlayIsVisible(); }
 
   double windowHeight() const;

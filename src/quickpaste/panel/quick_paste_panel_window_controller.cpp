@@ -396,7 +396,10 @@ bool QuickPastePanelWindowController::eventFilter(QObject* watched, QEvent* even
         controlAlone_.keyReleased(key.key(), key.modifiers());
     }
   }
-  if (event->type() == QEvent::KeyPress && keyMonitorTakesKeys())
+  // A modal dialog of ours (the unlock password, a chooser) keeps its own keys: its Escape
+  // cancels it, it does not hide the panel beneath.
+  if (event->type() == QEvent::KeyPress && keyMonitorTakesKeys() &&
+      !QApplication::activeModalWidget())
     return config_.eventHandler(static_cast<QKeyEvent&>(*event));
   if (event->type() == QEvent::MouseButtonPress && localMouseMonitor_)
     considerDismissal(widgetForWindow(watched), "outside-click-local");

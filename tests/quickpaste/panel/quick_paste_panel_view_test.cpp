@@ -100,11 +100,15 @@ TEST(QuickPastePanelView, NothingOfTheHistoryIsPaintedBehindTheLock) {
   ViewFixture f(Mode::Single, false);
   QuickPastePanelViewState locked = f.view.state();
   locked.lockArmed = true;
+  // A link left shown as a QR code is history as well.
+  locked.qrCodeURL = QUrl(QStringLiteral("https://private.example/first"));
   f.view.setState(locked);
   EXPECT_TRUE(f.view.lockCard()->isVisibleTo(&f.view));
+  EXPECT_FALSE(f.view.qrCodeCard()->isVisibleTo(&f.view));
   const QImage first = f.render();
   f.card->setText(QStringLiteral("different history text"));
   f.card->setStyleSheet(QStringLiteral("font-size: 30px; color: red; background: blue"));
+  locked.qrCodeURL = QUrl(QStringLiteral("https://other.example/second/much/longer/path"));
   f.view.setState(locked);
   EXPECT_EQ(f.render(), first);
   // The card is centred, over the cards below the top bar.
@@ -340,7 +344,8 @@ TEST(QuickPastePanelView, LayersStackByTheirValueWhateverRaisesItself) {
     // Only what shows is stacked: the tooltip (no tool hovered) and, unlocked, the lock card
     // stay where they are.
     expected.removeIf([&](QWidget* layer) { return !layer->isVisibleTo(&f.view); });
-    EXPECT_EQ(expected.size(), locked ? 7 : 6);
+    // Locked, the QR card is hidden with the rest of the history.
+    EXPECT_EQ(expected.size(), 6);
     const QList<QObject*> children = f.view.children();
     for (qsizetype i = 1; i < expected.size(); ++i)
       EXPECT_LT(children.indexOf(expected[i - 1]), children.indexOf(expected[i])) << i;
