@@ -155,6 +155,12 @@ public:
                        model.quickPaste().recentAppsDrawerVisible.set(false);
                        selectFilter(model, filter);
                      });
+    // Each showing starts on the default tab; the cards it loads are that tab's already, so
+    // the filter changes without a reload.
+    QObject::connect(&flow, &QuickPastePanelFlowState::focusRequested, topBar_, [this] {
+      filter_ = QuickPasteCategoryFilter::defaultValue();
+      tabs_->setActiveFilter(filter_);
+    });
     installCategoryEditor(view, model);
     installToolbarTooltip(view, tools, flow);
     model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {

@@ -19,6 +19,7 @@
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
+#include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "store/clipboard_item_lookup.h"
@@ -198,6 +199,30 @@ TEST(AppModelPanelTest, TheLockCardUnlocksAndItsBackgroundHidesThePanel) {
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
   p.h.settle();
   EXPECT_FALSE(p.model->quickPaste().panelShown());
+}
+
+// A tab chosen before a hide is not the next showing's: it starts on the default tab, the one
+// whose cards it shows.
+TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  QuickPastePanelView* view = p.model->quickPastePanel().view();
+  auto* tabs = view->topBarSlot()->findChild<CategoryTabsView*>();
+  ASSERT_TRUE(tabs);
+  Q_EMIT tabs->filterChosen(QuickPasteCategoryFilter::favorites());
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.model->quickPaste().displayedItems().isEmpty();
+  }));
+  p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
+  p.h.settle();
+  p.h.clock.advance(1s);
+  p.model->quickPastePanel().togglePanel();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.model->quickPaste().panelShown() && p.model->quickPaste().displayedItems().size() == 3;
+  }));
+  EXPECT_EQ(tabs->activeFilter(), QuickPasteCategoryFilter::defaultValue());
 }
 
 // The delete key and the menu's "删除" are one road: the card plays its undo window, then the

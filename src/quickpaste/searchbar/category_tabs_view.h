@@ -34,6 +34,7 @@ public:
 
   void setCategories(const QList<CategoryTabEntry>& categories);
   void setActiveFilter(const QuickPasteCategoryFilter& filter);
+  const QuickPasteCategoryFilter& activeFilter() const { return active_; }
   void setColors(const CategoryTabsColors& colors);
 
   const CategoryTabSplit& split() const { return split_; }
