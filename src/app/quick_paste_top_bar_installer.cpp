@@ -25,6 +25,7 @@
 #include "quickpaste/searchbar/custom_category_editor.h"
 #include "quickpaste/searchbar/custom_category_overlay.h"
 #include "quickpaste/searchbar/quick_paste_overflow_menu.h"
+#include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "quickpaste/searchbar/quick_paste_search_bar.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "quickpaste/searchbar/quick_paste_search_services.h"
@@ -207,6 +208,7 @@ public:
     services_.fileSearchChanged = [this] {
       if (overlays_) overlays_->refresh();
     };
+    installRowModeToggle(bar, model);
     // The colours of the user's palette for the scheme in force.
     observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
@@ -224,7 +226,31 @@ public:
       tools->setIconColors(chrome.toolbarIdleIconColor, chrome.toolbarHoverIconColor,
                            chrome.toolbarEmphasizedIconColor);
       if (overlay_) overlay_->setDarkTheme(chrome.usesDarkPanelTheme);
+      if (rowToggle_) rowToggle_->setDarkTheme(chrome.usesDarkPanelTheme);
     });
+  }
+
+  // The one-row / two-row switch at the bar's leading end. Switching folds the drawer and
+  // the recent-applications strip away first: the window is about to change its height.
+  void installRowModeToggle(QuickPasteSearchBar* bar, AppModel& model) {
+    auto* layout = new QVBoxLayout(bar->rowModeToggleSlot());
+    const int lift = int(-2 * QuickPasteRowModeToggleButton::kTextAlignmentOffsetY);
+    layout->setContentsMargins(0, 0, 0, lift);
+    auto* toggle = new QuickPasteRowModeToggleButton(bar->rowModeToggleSlot());
+    layout->addWidget(toggle, 0, Qt::AlignCenter);
+    rowToggle_ = toggle;
+    const auto follow = [toggle, &model] { toggle->setRowMode(model.quickPastePanelRowMode()); };
+    model.quickPastePanelRowMode.observe(toggle, follow);
+    follow();
+    QObject::connect(toggle, &QuickPasteRowModeToggleButton::rowModeRequested, toggle,
+                     [&model](QuickPastePanelRowMode mode) {
+                       if (model.quickPastePanelRowMode() == mode) return;
+                       model.quickPaste().recentAppsDrawerVisible.set(false);
+                       model.quickPasteData()
+                           .panelFlowState()
+                           .isQuickPasteRecentApplicationsStripVisible.set(false);
+                       model.setQuickPastePanelRowMode(mode);
+                     });
   }
 
   // The restart-to-update capsule in the bar's trailing reserve, there while an update waits.
@@ -454,6 +480,7 @@ private:
   QPointer<CustomCategoryOverlay> overlay_;
   // Reads the controller: goes before it.
   std::unique_ptr<QuickPasteSearchOverlaysInstallation> overlays_;
+  QPointer<QuickPasteRowModeToggleButton> rowToggle_;
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
+#include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "store/clipboard_item_lookup.h"
@@ -223,6 +224,27 @@ TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
     return p.model->quickPaste().panelShown() && p.model->quickPaste().displayedItems().size() == 3;
   }));
   EXPECT_EQ(tabs->activeFilter(), QuickPasteCategoryFilter::defaultValue());
+}
+
+// The bar's round button switches to two rows and back: the window follows by one card row
+// (152 points) and the drawer and the recent-applications strip fold away first.
+TEST(AppModelPanelTest, TheRowModeButtonSwitchesRowsAndFoldsTheDrawerAway) {
+  PanelHarness p;
+  p.windowSystem.reducedMotion = true;
+  ASSERT_TRUE(p.summon());
+  QuickPastePanelView* view = p.model->quickPastePanel().view();
+  auto* toggle = view->topBarSlot()->findChild<QuickPasteRowModeToggleButton*>();
+  ASSERT_TRUE(toggle);
+  QuickPastePanelWindowController* window = p.model->quickPastePanel().windowController();
+  const double single = window->frame().height();
+  p.model->quickPaste().recentAppsDrawerVisible.set(true);
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_EQ(p.model->quickPastePanelRowMode(), QuickPastePanelRowMode::Double);
+  EXPECT_FALSE(p.model->quickPaste().recentAppsDrawerVisible());
+  EXPECT_EQ(toggle->rowMode(), QuickPastePanelRowMode::Double);
+  EXPECT_NEAR(window->frame().height(), single + 152, 1) << "at once with reduced motion";
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_EQ(p.model->quickPastePanelRowMode(), QuickPastePanelRowMode::Single);
 }
 
 // The delete key and the menu's "删除" are one road: the card plays its undo window, then the
