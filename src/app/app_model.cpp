@@ -86,7 +86,12 @@ AppModel::AppModel(AppModelEnvironment environment,
   if (env_.pasteboard && env_.keySynthesizer && env_.workspace) {
     pasteService_ = std::make_unique<PasteService>(
         PasteService::Environment{env_.pasteboard, env_.workspace, env_.keySynthesizer, env_.clock,
-                                  env_.ownBundleId, AppPaths::caches(), nullptr});
+                                  env_.ownBundleId, AppPaths::caches(),
+                                  // A PNG copy already written is read, not made again: a big
+                                  // HEIC decoded anew could outlast the requester's wait.
+                                  [this](const ClipboardItem& item) {
+                                    return materializedImageFiles().writtenPath(item.id);
+                                  }});
     // The service lives and dies with the model.
     pasteService_->onDidWriteOwnPasteboardContent = [this](int changeCount) {
       noteOwnPasteboardWrite(changeCount);

@@ -85,7 +85,11 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
                     order->mark(id);
                 },
             .hidePanel = [this](const QString& reason) { hidePanel(reason); },
-            .localized = localized});
+            .localized = localized,
+            .suppressCapture =
+                [&model](const QString& contentHash) {
+                  model.history().suppressCaptureOfContentHash(contentHash);
+                }});
   }
   buildItemEdits();
   model.setQuickPasteQRCodeHost(

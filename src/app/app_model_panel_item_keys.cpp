@@ -154,6 +154,9 @@ bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
     return true;
   case QuickPasteKeyAction::CopyFilePath:
     QGuiApplication::clipboard()->setText(*text.text);
+    messages_.showToast(AppLocalization::string(QStringLiteral("路径已复制到剪贴板"),
+                                                model_.interfaceLanguagePreference()),
+                        false);
     return true;
   default:
     return false;

@@ -14,11 +14,12 @@ const QString kPasteTargetFallbackName = QStringLiteral("当前应用");
 const QString kLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
 
 // X11 needs no permission to post keys: the gate asks only where XTest is missing, and there
-// no permission would help, so the prompt closes at once as if cancelled.
+// no permission would help. The prompt answers at once with its copy choice, not remembered:
+// the item lands on the clipboard and the user is told so, to paste it by hand.
 class NoPermissionWindows final : public PasteAutomationWindows {
 public:
   void showPrompt(const QString&, PasteAutomationPromptCallbacks callbacks) override {
-    if (callbacks.onCancel) callbacks.onCancel(false);
+    if (callbacks.onCopy) callbacks.onCopy(false);
     if (callbacks.onClosed) callbacks.onClosed();
   }
   void closePrompt() override {}

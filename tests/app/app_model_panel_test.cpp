@@ -3,6 +3,7 @@
 #include "app/app_model_panel.h"
 #include "app/launch_at_login_controller.h"
 #include "app/quick_paste_data_feature.h"
+#include "foundation/app_localization.h"
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_commands.h"
 #include "foundation/persistence/model_context.h"
@@ -35,6 +36,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -160,6 +162,25 @@ TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
   p.h.clock.advance(1s);
   EXPECT_EQ(p.pastedText(), std::nullopt);
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
+}
+
+// Where no key can be posted (no XTest), Return still puts the card on the clipboard and says
+// so; nothing is typed and the choice is not remembered.
+TEST(AppModelPanelTest, WithoutKeystrokesReturnCopiesAndSaysSo) {
+  PanelHarness p;
+  p.h.keys.setCanPostEvents(false);
+  ASSERT_TRUE(p.summon());
+  QSignalSpy toasts(p.model, &AppModel::quickPasteStatusToastRequested);
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  p.h.settle();
+  p.h.clock.advance(1s);
+  EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
+  EXPECT_TRUE(p.h.keys.strokes().isEmpty());
+  ASSERT_FALSE(toasts.isEmpty());
+  EXPECT_EQ(toasts.last().at(0).toString(),
+            AppLocalization::currentString(QStringLiteral("已复制到剪贴板")));
+  EXPECT_EQ(p.model->pasteAutomationGate()->destinationMode(),
+            PasteDestinationMode::ActiveApplication);
 }
 
 // The lock card's button starts the one unlock attempt and is disabled while it runs; its
@@ -416,6 +437,9 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
     }));
     EXPECT_EQ(QImage(*copy).size(), QSize(4, 4));
     EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith(QStringLiteral("截图 红_0123abcd")));
+    EXPECT_EQ(p.model->quickPastePanel().view()->state().statusToast.value_or(
+                  QuickPasteStatusToastContent{}).message,
+              AppLocalization::currentString(QStringLiteral("路径已复制到剪贴板")));
 
     EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
     p.h.settle();

@@ -19,13 +19,7 @@ QuickPasteItemCommands::QuickPasteItemCommands(PasteAutomationGate& gate, Clock&
     : gate_(gate), clock_(clock), messages_(messages), host_(std::move(host)) {}
 
 void QuickPasteItemCommands::suppress(const QString& contentHash) {
-  suppressedUntil_.insert(contentHash, clock_.monotonic() + kSuppression);
-}
-
-bool QuickPasteItemCommands::shouldIgnoreCapturedSnapshot(const QString& contentHash) {
-  const auto now = clock_.monotonic();
-  suppressedUntil_.removeIf([now](const auto& entry) { return entry.value() <= now; });
-  return suppressedUntil_.remove(contentHash) > 0;
+  if (host_.suppressCapture) host_.suppressCapture(contentHash);
 }
 
 void QuickPasteItemCommands::showFileNotFound(const std::optional<QString>& message) {

@@ -29,6 +29,9 @@ public:
     std::function<void(const QString& reason)> hidePanel;
     // Looks a source text up in the interface language.
     std::function<QString(const QString&)> localized;
+    // Capture skips the next snapshot of this content for a short while: what Olvu pastes
+    // itself does not come back as a new item.
+    std::function<void(const QString& contentHash)> suppressCapture;
   };
 
   QuickPasteItemCommands(PasteAutomationGate& gate, Clock& clock,
@@ -47,8 +50,6 @@ public:
   // a history item.
   bool pasteDerivedText(const QString& text, const std::optional<QString>& appBundleId,
                         const std::optional<QString>& appName, bool hidePanel);
-  // Asked by capture before it stores a snapshot: true drops it. One entry drops one capture.
-  bool shouldIgnoreCapturedSnapshot(const QString& contentHash);
   void showFileNotFound(const std::optional<QString>& message = std::nullopt);
 
 private:
@@ -59,7 +60,6 @@ private:
   QuickPasteTransientMessages& messages_;
   Host host_;
   QuickPastePasteActionGate actionGate_;
-  QHash<QString, std::chrono::milliseconds> suppressedUntil_;
 };
 
 } // namespace olvu

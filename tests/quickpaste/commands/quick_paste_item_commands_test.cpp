@@ -33,6 +33,7 @@ protected:
     host.markUsage = [this](const QUuid& id) { usage << id; };
     host.hidePanel = [this](const QString& reason) { hides << reason; };
     host.localized = [](const QString& text) { return text; };
+    host.suppressCapture = [this](const QString& hash) { suppressed << hash; };
     commands = std::make_unique<QuickPasteItemCommands>(*gate, clock, messages, host);
   }
   QuickPasteItemSnapshot card(const ClipboardItem& item) {
@@ -49,6 +50,7 @@ protected:
   bool locked = false;
   QList<QUuid> usage;
   QStringList hides;
+  QStringList suppressed;
 };
 
 TEST_F(QuickPasteItemCommandsTest, OnePastePerPresentation) {
@@ -61,7 +63,7 @@ TEST_F(QuickPasteItemCommandsTest, OnePastePerPresentation) {
   EXPECT_EQ(hides, (QStringList{"unspecified", "unspecified"}));
   EXPECT_EQ(usage.size(), 2);
   // The card road records no suppression.
-  EXPECT_FALSE(commands->shouldIgnoreCapturedSnapshot(stored.contentHash));
+  EXPECT_TRUE(suppressed.isEmpty());
 }
 
 TEST_F(QuickPasteItemCommandsTest, FailuresReleaseTheGateOrKeepItUntouched) {
@@ -93,18 +95,17 @@ TEST_F(QuickPasteItemCommandsTest, FailuresReleaseTheGateOrKeepItUntouched) {
   EXPECT_TRUE(hides.isEmpty());
 }
 
-TEST_F(QuickPasteItemCommandsTest, PastedContentIsNotCapturedAgainForTwoSeconds) {
+// A stored item pasted from the preview or the stack, and a derived text, are handed to
+// capture to be skipped; an empty text is neither pasted nor suppressed.
+TEST_F(QuickPasteItemCommandsTest, PastedContentIsHandedToCaptureToSkip) {
   commands->paste(stored, PasteFormat::PlainText);
   ASSERT_TRUE(commands->pasteDerivedText(QStringLiteral("  /tmp/a b  "), QStringLiteral("app"),
                                          std::nullopt, true));
   EXPECT_EQ(pasteboard.writes().last().text, QStringLiteral("/tmp/a b"));
   const QString derived = ClipboardContentHashing::stableTextHash(QStringLiteral("/tmp/a b"));
-  clock.advance(1999ms);
-  EXPECT_TRUE(commands->shouldIgnoreCapturedSnapshot(stored.contentHash));
-  EXPECT_FALSE(commands->shouldIgnoreCapturedSnapshot(stored.contentHash)); // once only
-  clock.advance(1ms);
-  EXPECT_FALSE(commands->shouldIgnoreCapturedSnapshot(derived));
+  EXPECT_EQ(suppressed, (QStringList{stored.contentHash, derived}));
   EXPECT_FALSE(commands->pasteDerivedText(QStringLiteral("  \n"), {}, {}, true));
+  EXPECT_EQ(suppressed.size(), 2);
 }
 
 TEST_F(QuickPasteItemCommandsTest, EachMessageKeepsItsOwnFullTime) {
