@@ -1,6 +1,7 @@
 #include "app/clipboard_history_feature.h"
 
 #include "app/app_model.h"
+#include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_context.h"
@@ -9,6 +10,7 @@
 #include "history/clipboard_indexing_queue.h"
 #include "history/storage_summary.h"
 #include "model/link_detection.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "store/clipboard_item_lookup.h"
 
@@ -115,6 +117,13 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   cleanupHooks.removePreviewFiles = [m](const QList<QUuid>& ids) {
     m->quickLookPreviewMaterializer().removePreviewFiles(ids);
   };
+  // The PNG copies of deleted images go with them; one written this run is known by its id.
+  cleanupHooks.removeMaterializedImageArtifacts = [m](const QUuid& id, ClipboardContentType type) {
+    ClipboardItem doomed;
+    doomed.id = id;
+    doomed.setContentType(type);
+    m->materializedImageFiles().removeArtifacts(doomed);
+  };
   cleanupHooks.writeGate = &model.storeWriteGate();
   cleanupHooks.container = model.modelContainer().get();
   cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
@@ -126,6 +135,10 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
     return takeSuppression(snapshot.contentHash);
   };
   hooks.blacklistedBundleIDs = services_.blacklistedBundleIDs;
+  // A new image's PNG copy is written ahead, so its first paste or file key finds it ready.
+  hooks.prewarmMaterializedImagePath = [m](const StoredClipboardItem& item) {
+    m->quickPasteData().prewarmMaterializedImagePathIfNeeded(item);
+  };
   hooks.saveContext = save;
   hooks.handleWriteFailure = [m](const Error& error) {
     m->diskSpaceGuard().handleWriteFailure(error);

@@ -5,7 +5,12 @@
 #include "model/blacklist_app.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "search/recent_app_collections.h"
+#include "support/wait_until.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,34 @@ TEST(ClipboardHistoryFeatureTest, CopiesBecomeStoredItemsAndARepeatRefreshesTheF
     types.insert(item.object.contentType());
   EXPECT_EQ(types, (std::set<ClipboardContentType>{ClipboardContentType::Text,
                                                    ClipboardContentType::Link}));
+}
+
+// A copied image has its PNG copy written ahead, so its first paste or file key finds it.
+TEST(ClipboardHistoryFeatureTest, ACopiedImageHasItsPngCopyWrittenAhead) {
+  HistoryHarness h;
+  QImage pixels(3, 2, QImage::Format_ARGB32);
+  pixels.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(pixels.save(&buffer, "PNG"));
+  ClipboardSnapshot image;
+  image.contentType = ClipboardContentType::Image;
+  image.content = png;
+  image.plainText = QStringLiteral("blue");
+  image.contentHash = QStringLiteral("feedfacefeedfacefeedfacefeedface");
+  image.appBundleId = QStringLiteral("org.example.Editor");
+  h.monitor.capture(1, image);
+  h.settle();
+  const auto items = h.items();
+  ASSERT_EQ(items.size(), 1u);
+  std::optional<QString> copy;
+  ASSERT_TRUE(test::waitUntil([&] {
+    h.settle();
+    copy = h.model->materializedImageFiles().writtenPath(items.front()->id);
+    return copy.has_value();
+  }));
+  EXPECT_EQ(QImage(*copy).size(), QSize(3, 2));
 }
 
 TEST(ClipboardHistoryFeatureTest, BlacklistedSourcesAndOwnWritesAreNotStored) {
