@@ -1,6 +1,7 @@
 #include "app/app_model_panel.h"
 
 #include "app/app_model.h"
+#include "app/app_hot_keys.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
 #include "app/launch_at_login_controller.h"
@@ -167,6 +168,8 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
         });
     controller->setDismissHandler(values.dismissHandler);
     controller->setFrameChangeHandler(values.frameDidChange);
+    controller->setActivationTimeSource(
+        [this] { return model_.hotKeys().manager().lastTriggerServerTime(); });
     window_ = controller.get();
     return controller;
   };

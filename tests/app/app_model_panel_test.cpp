@@ -164,6 +164,20 @@ TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
 }
 
+// The panel asks to be made active with the time of the hot key's press, which the window
+// manager honours where a request stamped "now" may be refused.
+TEST(AppModelPanelTest, ThePanelIsActivatedWithTheHotKeysTime) {
+  PanelHarness p;
+  ASSERT_TRUE(p.h.globalHotKeys.press(
+      9, ShortcutModifierFlag::kCommand | ShortcutModifierFlag::kShift, 4242));
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.model->quickPaste().panelShown();
+  }));
+  ASSERT_FALSE(p.windowSystem.activationTimes.isEmpty());
+  EXPECT_EQ(p.windowSystem.activationTimes.last(), 4242u);
+}
+
 // Where no key can be posted (no XTest), Return still puts the card on the clipboard and says
 // so; nothing is typed and the choice is not remembered.
 TEST(AppModelPanelTest, WithoutKeystrokesReturnCopiesAndSaysSo) {

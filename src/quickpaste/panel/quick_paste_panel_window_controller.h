@@ -99,7 +99,14 @@ public:
   void setFrameChangeHandler(FrameChangeHandler handler) override {
     config_.frameDidChange = std::move(handler);
   }
-  void show(std::optional<QSizeF> contentSize) override { show(contentSize, 0); }
+  // The window manager honours an activation stamped with the input that asked for it (the
+  // hot key's press), where one stamped "now" may be refused as focus stealing.
+  void show(std::optional<QSizeF> contentSize) override {
+    show(contentSize, activationTime_ ? activationTime_() : 0);
+  }
+  void setActivationTimeSource(std::function<quint32()> source) {
+    activationTime_ = std::move(source);
+  }
   void hideMountedWindow(const QString& identifier) override;
   void hideAndOrderOutImmediately() override;
   void orderOut() override;
@@ -190,6 +197,7 @@ private:
   QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
   std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag_;
   ControlAloneWatcher controlAlone_;
+  std::function<quint32()> activationTime_;
 };
 
 } // namespace olvu
