@@ -7,7 +7,10 @@
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QRect>
 #include <QThread>
+
+#include <cstring>
 
 namespace olvu {
 namespace {
@@ -52,6 +55,70 @@ TEST_F(OlvuPanelPasteTest, HotKeyThenReturnPastesTheCopiedTextIntoTheWindowInFro
   // The target is in front again and the paste did not become a second item.
   EXPECT_TRUE(waitFor([&] { return activeWindow() == QString::number(target.window); }));
   EXPECT_EQ(storedTexts().count(text), 1);
+  EXPECT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); }));
+  stop(olvu);
+}
+
+// `xwininfo` of a window (or of the root, "-root"): its absolute place and size.
+QRect windowGeometry(const QString& window) {
+  const QString out = runTool("xwininfo", window == QLatin1String("-root")
+                                              ? QStringList{"-root"}
+                                              : QStringList{"-id", window});
+  const auto value = [&](const char* label) {
+    const qsizetype at = out.indexOf(QLatin1String(label));
+    return at < 0 ? -1 : out.mid(at + qsizetype(strlen(label))).section(u'\n', 0, 0).trimmed().toInt();
+  };
+  return {value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"),
+          value("Height:")};
+}
+
+// The user's road with three copies: the panel shows centred at the bottom of the screen,
+// above the others and out of the taskbar; Right, Return pastes the second copy once. A click
+// inside the panel keeps it; a click in the window behind dismisses it.
+TEST_F(OlvuPanelPasteTest, RightThenReturnPastesTheSecondCopyAndAClickBehindDismisses) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
+  ASSERT_TRUE(activate(target.window));
+  for (const QString text : {"first copy", "second copy", "third copy"}) {
+    test::xclipIn("UTF8_STRING", text.toUtf8());
+    ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
+  }
+
+  ASSERT_TRUE(summonPanel(olvu)) << "the panel did not show";
+  const QString panel = panelWindowOf(olvu);
+  const QRect root = windowGeometry(QStringLiteral("-root"));
+  const QRect frame = windowGeometry(panel);
+  // Its width follows the screen (the panel flows' rule); it stays inside it.
+  EXPECT_GT(frame.width(), 0);
+  EXPECT_LE(frame.width(), root.width());
+  EXPECT_NEAR(frame.center().x(), root.center().x(), 1);
+  EXPECT_NEAR(frame.bottom() + 1, root.bottom() + 1 - 10, 1);
+  const QString state = runTool("xprop", {"-id", panel, "_NET_WM_STATE"});
+  EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
+  EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
+
+  QThread::msleep(1500); // the first page lands
+  runTool("xdotool", {"key", "Right"});
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
+  EXPECT_EQ(target.report().value("text").toString(), "second copy");
+  EXPECT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); }));
+  EXPECT_TRUE(waitFor([&] { return activeWindow() == QString::number(target.window); }));
+  QThread::msleep(500);
+  EXPECT_EQ(target.pastes(), 1);
+
+  ASSERT_TRUE(summonPanel(olvu)) << "the panel did not show again";
+  const QRect again = windowGeometry(panelWindowOf(olvu));
+  QThread::msleep(400); // clicks in the first moments after a showing do not dismiss
+  runTool("xdotool", {"mousemove", QString::number(again.left() + 40),
+                      QString::number(again.bottom() - 20), "click", "1"});
+  QThread::msleep(400);
+  EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "a click inside dismissed the panel";
+  const QRect behind = windowGeometry(QString::number(target.window));
+  runTool("xdotool", {"mousemove", QString::number(behind.center().x()),
+                      QString::number(behind.top() + 10), "click", "1"});
   EXPECT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); }));
   stop(olvu);
 }
