@@ -37,6 +37,7 @@
 #include "quickpaste/commands/app_lock_service.h"
 #include "quickpaste/commands/keychain_service.h"
 #include "quickpaste/commands/quick_paste_lock.h"
+#include "quickpaste/data/application_browser_records.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
@@ -499,6 +500,17 @@ public:
   bool copyOCRTextToClipboardAndStore(const QString& text);
   // The screen capture's hooks into the model, holding it weakly.
   ScreenCaptureHooks screenCaptureHooks();
+  // The applications browser in the recent-apps drawer. Closing the drawer (when it is
+  // flagged open or on screen) clears its text, selection and edit mode and lets go of the
+  // installed applications, their icons in memory and every icon load, so the next opening
+  // loads them again. Tab cycles the order and gives the drawer the keyboard; a new order
+  // drops the selection.
+  void hideQuickPasteRecentAppsDrawer(bool animated);
+  void focusQuickPasteApplicationsBrowser();
+  void cycleQuickPasteApplicationsBrowserSort(bool reverse);
+  void setQuickPasteApplicationsBrowserSort(QuickPasteApplicationSortOption sort);
+  // The browser's rows: its text and switches applied, in its order.
+  QList<InstalledApplicationBrowserEntry> quickPasteVisibleApplications() const;
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.

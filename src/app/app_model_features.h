@@ -44,6 +44,7 @@ public:
   void runDailyTemporaryImageCleanupIfNeeded() override;
   void cancelMaterializedImagePathTasks() override;
   void showStackPanel() override;
+  void hideRecentAppsDrawer(bool animated) override;
 
 private:
   AppModel& model_;

@@ -510,7 +510,10 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
     switchSearchMode(decision.reverse);
     return true;
   case Action::HideRecentAppsDrawer:
-    model_.quickPaste().recentAppsDrawerVisible.set(false);
+    model_.hideQuickPasteRecentAppsDrawer(true);
+    return true;
+  case Action::CycleApplicationsBrowserSort:
+    model_.cycleQuickPasteApplicationsBrowserSort(decision.reverse);
     return true;
   default:
     return false;

@@ -74,6 +74,10 @@ public:
   bool panelAllowsLaunchAtLoginPrompt() const;
   // The recent-apps drawer beside the panel, built with the panel's window system.
   QuickPasteRecentAppsDrawerPanelController* recentAppsDrawer() const { return drawer_.get(); }
+  // Closes the drawer when it is flagged open or on screen, letting go of the applications
+  // browser's state; gives it the keyboard while it is.
+  void hideRecentAppsDrawer(bool animated);
+  void focusRecentAppsDrawer();
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
@@ -138,6 +142,10 @@ private:
   // A file key waiting for an image's PNG copy.
   QMetaObject::Connection pendingFileKey_;
   QMetaObject::Connection pendingFileKeyFailure_;
+  // The drawer's closing after its flag went down: the search and edit state, the window, and
+  // what the applications browser loaded.
+  void releaseRecentAppsDrawer(bool animated);
+  bool hidingRecentAppsDrawer_ = false;
 };
 
 } // namespace olvu

@@ -5,8 +5,10 @@
 #include "platform/desktop_file_index.h"
 #include "platform/linux/x11_window_icon.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
+#include "search/application_browser_rows.h"
 #include "search/application_icon_cache.h"
 #include "search/application_icon_lookup.h"
+#include "search/applications_browser_state.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
 
@@ -14,7 +16,8 @@ namespace olvu {
 
 ApplicationsFeature::ApplicationsFeature(const QString& iconDirectory)
     : icons_(std::make_unique<ApplicationIconCache>(
-          iconDirectory.isEmpty() ? ApplicationIconCache::defaultDirectory() : iconDirectory)) {
+          iconDirectory.isEmpty() ? ApplicationIconCache::defaultDirectory() : iconDirectory)),
+      browser_(std::make_unique<ApplicationsBrowserState>()) {
   QuickPasteInlineResults::Services services;
   services.installedApplications = [this] { return installedApplications(); };
   services.launchApplication = [this](const QUrl& url, const QString& id, const QString& name) {
@@ -78,8 +81,51 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
   fileSearch_ = std::make_unique<FileSearchInstaller>(model, *this);
 }
 
+void ApplicationsFeature::setInstalledCatalog(
+    std::shared_ptr<const ApplicationBrowserRows::Catalog> catalog) {
+  catalog_ = std::move(catalog);
+}
+
+void ApplicationsFeature::preloadInstalledApplicationIcons(
+    const QList<InstalledApplicationBrowserEntry>& rows) {
+  constexpr qsizetype kPreloadLimit = 48;
+  if (installedIconPreload_) installedIconPreload_->cancel();
+  installedIconPreload_.reset();
+  if (!iconLookup_) return;
+  QList<ApplicationIconLookup::InstalledApplication> applications;
+  for (const InstalledApplicationBrowserEntry& row :
+       rows.first(std::min(rows.size(), kPreloadLimit)))
+    applications.append({row.installedApp.bundleId, row.installedApp.appPath});
+  // A preload that ran to its end frees the slot (unless a newer one holds it by then); one
+  // that found every icon at hand ends before it would be stored.
+  auto running = std::make_shared<const ApplicationIconPreload*>(nullptr);
+  auto endedAtOnce = std::make_shared<bool>(false);
+  auto preload = iconLookup_->preloadInstalledApplicationIcons(
+      applications, kPreloadLimit, [this, running, endedAtOnce] {
+        if (!*running)
+          *endedAtOnce = true;
+        else if (installedIconPreload_.get() == *running)
+          installedIconPreload_.reset();
+      });
+  if (*endedAtOnce) return;
+  *running = preload.get();
+  installedIconPreload_ = std::move(preload);
+}
+
+void ApplicationsFeature::releaseInstalledApplications() {
+  if (installedIconPreload_) installedIconPreload_->cancel();
+  installedIconPreload_.reset();
+  inlineResults_->clearApplicationResults();
+  if (iconLookup_) iconLookup_->cancelAllLoads();
+  installedApplications.set({});
+  catalog_.reset();
+  icons_->clearMemory();
+}
+
 void ApplicationsFeature::storeDetached(AppModel& model) {
   disconnect(&model, &AppModel::externalApplicationActivated, this, nullptr);
+  if (installedIconPreload_) installedIconPreload_->cancel();
+  installedIconPreload_.reset();
   fileSearch_.reset();
   iconLookup_.reset();
   recent_.reset();

@@ -13,6 +13,7 @@
 
 namespace olvu {
 
+class ApplicationsBrowserState;
 class ApplicationIconCache;
 class ApplicationIconLookup;
 class ApplicationIconPreload;
@@ -20,6 +21,9 @@ class FileSearchInstaller;
 class RecentAppCollections;
 class QuickPasteInlineResults;
 class RecordingBlacklist;
+namespace ApplicationBrowserRows {
+class Catalog;
+}
 
 // The applications the user works with: the recording blacklist, the recently used and
 // hidden applications (kept in the settings row) and their cached icons. Built over the
@@ -61,6 +65,21 @@ public:
   FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }
   // After a launch from the QuickPaste panel's inline results (the app hides the panel).
   std::function<void()> launchedFromPanel;
+  // The applications browser's text, selection and order.
+  ApplicationsBrowserState& browser() const { return *browser_; }
+  // The installed applications with their sort and search keys, made on the scan's worker
+  // with the list; null while none are known.
+  const std::shared_ptr<const ApplicationBrowserRows::Catalog>& installedCatalog() const {
+    return catalog_;
+  }
+  void setInstalledCatalog(std::shared_ptr<const ApplicationBrowserRows::Catalog> catalog);
+  // Loads the icons of the browser's first 48 rows off the GUI thread, replacing the preload
+  // before (stopped where it was).
+  void preloadInstalledApplicationIcons(const QList<InstalledApplicationBrowserEntry>& rows);
+  bool isPreloadingInstalledApplicationIcons() const { return bool(installedIconPreload_); }
+  // Lets go of everything the browser loaded: the icon preloads and loads, the inline
+  // application results, the installed applications with their keys and the icons in memory.
+  void releaseInstalledApplications();
 
 private:
   void refreshBlacklist(AppModel& model);
@@ -71,6 +90,9 @@ private:
   std::unique_ptr<QuickPasteInlineResults> inlineResults_;
   std::unique_ptr<ApplicationIconLookup> iconLookup_;
   std::shared_ptr<ApplicationIconPreload> inlineIconPreload_;
+  std::unique_ptr<ApplicationsBrowserState> browser_;
+  std::shared_ptr<const ApplicationBrowserRows::Catalog> catalog_;
+  std::shared_ptr<ApplicationIconPreload> installedIconPreload_;
   std::unique_ptr<FileSearchInstaller> fileSearch_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/desktop_file_index.h"
 #include "platform/system_log.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
+#include "search/application_browser_rows.h"
 #include "search/file_content_scan.h"
 #include "search/file_name_pattern.h"
 #include "search/file_search_opening.h"
@@ -60,19 +61,29 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
       refresh_(
           model.clock(),
           [this](std::function<void(QList<InstalledApplicationRecord>)> done) {
+            // The browser's sort and search keys are made with the list, on the worker: the
+            // collation of a few thousand names would hold up the GUI thread.
             workerPool().submit(
                 [directories = DesktopFileIndex::applicationDirectories(),
                  desktops = InstalledApplicationsScan::currentDesktops(), own = ownBundleId_] {
-                  return InstalledApplicationsScan::scan(directories, desktops, own);
+                  return std::make_shared<const ApplicationBrowserRows::Catalog>(
+                      InstalledApplicationsScan::scan(directories, desktops, own));
                 },
-                this, std::move(done), WorkPriority::Background);
+                this,
+                [this, done = std::move(done)](
+                    std::shared_ptr<const ApplicationBrowserRows::Catalog> catalog) {
+                  applications_.setInstalledCatalog(catalog);
+                  done(catalog->installed());
+                },
+                WorkPriority::Background);
           },
-          [this](const QList<InstalledApplicationRecord>& records) {
+          [this, &model](const QList<InstalledApplicationRecord>& records) {
             applications_.installedApplications.set(records);
             // Results shown for a query are ranked again over the new list.
             auto& inline_ = applications_.inlineResults();
             if (!inline_.applicationQuery().isEmpty())
               inline_.updateApplicationResults(inline_.applicationQuery(), kInlineResultLimit);
+            applications_.preloadInstalledApplicationIcons(model.quickPasteVisibleApplications());
           }) {
   backends_.homeIndex =
       std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());

@@ -54,6 +54,8 @@ public:
   QImage icon(const QString& bundleId);
   // Memory cost width x height x 4, at least 1.
   void cacheIconInMemory(const QImage& icon, const QString& bundleId);
+  // Empties the memory cache; the icon files stay.
+  void clearMemory() { memory_.clear(); }
 
   // --- icons of blacklisted and recently used applications -------------------------------
   // Stores a non-null icon in memory, writes its PNG in the

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace olvu {
 namespace {
@@ -142,7 +143,8 @@ void ApplicationIconLookup::appIcon(const QString& bundleId, const QString& pref
         return fromIconName(desktopFileIconNameFor(bundleId, folders));
       },
       this,
-      [this, bundleId, notifyRenderTick](const Found& found) {
+      [this, bundleId, notifyRenderTick, generation = loadGeneration_](const Found& found) {
+        if (generation != loadGeneration_) return;
         QImage image = found.image;
         if (image.isNull() && !found.themeIconName.isEmpty() && sources_.renderThemeIcon)
           image = sources_.renderThemeIcon(found.themeIconName, kIconSize);
@@ -202,7 +204,8 @@ ApplicationIconLookup::preloadRecentAppIcons(const QStringList& bundleIds) {
 
 std::shared_ptr<ApplicationIconLookup::Preload>
 ApplicationIconLookup::preloadInstalledApplicationIcons(
-    const QList<InstalledApplication>& applications, qsizetype limit) {
+    const QList<InstalledApplication>& applications, qsizetype limit,
+    std::function<void()> finished) {
   auto preload = std::make_shared<Preload>();
   std::vector<Lookup> lookups;
   bool missing = false;
@@ -211,10 +214,19 @@ ApplicationIconLookup::preloadInstalledApplicationIcons(
     if (application.bundleId.isEmpty() || !cache_.contains(application.bundleId)) missing = true;
     lookups.push_back({application.bundleId, application.appPath, false});
   }
-  runSequence(preload, std::move(lookups), 0, [this, missing] {
+  runSequence(preload, std::move(lookups), 0, [this, missing, finished = std::move(finished)] {
     if (missing) Q_EMIT renderTick();
+    if (finished) finished();
   });
   return preload;
+}
+
+void ApplicationIconLookup::cancelAllLoads() {
+  ++loadGeneration_;
+  const auto cancelled = std::exchange(loads_, {});
+  for (const auto& waiting : cancelled)
+    for (const auto& deliver : waiting)
+      deliver({});
 }
 
 void ApplicationIconLookup::waitForBackgroundWork() {

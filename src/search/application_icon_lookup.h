@@ -79,17 +79,22 @@ public:
   // The recent applications, in their order, a tick per icon loaded.
   std::shared_ptr<Preload> preloadRecentAppIcons(const QStringList& bundleIds);
   // Installed applications (id, application path), the first `limit`: one tick for the
-  // whole batch, and only when an icon was not at hand; none when cancelled.
+  // whole batch, and only when an icon was not at hand; none when cancelled. `finished` runs
+  // after the last lookup (not when cancelled).
   struct InstalledApplication {
     QString bundleId;
     QString appPath;
   };
   std::shared_ptr<Preload>
-  preloadInstalledApplicationIcons(const QList<InstalledApplication>& applications,
-                                   qsizetype limit);
+  preloadInstalledApplicationIcons(const QList<InstalledApplication>& applications, qsizetype limit,
+                                   std::function<void()> finished = {});
 
   bool isKnownMiss(const QString& bundleId) const { return misses_.contains(bundleId); }
   void waitForBackgroundWork();
+  // Drops every load in flight: its callers get a null image now, and what its worker finds
+  // later is not cached.
+  void cancelAllLoads();
+  qsizetype loadsInFlight() const { return loads_.size(); }
 
 Q_SIGNALS:
   // Cached icons changed: views showing them redraw.
@@ -111,6 +116,8 @@ private:
   QSet<QString> diskReads_;
   // The callers waiting for each id's loader; the first one started it.
   QHash<QString, std::vector<std::function<void(const QImage&)>>> loads_;
+  // Raised by a cancellation: loaders started before it finish without effect.
+  quint64 loadGeneration_ = 0;
   SerialExecutor worker_{QStringLiteral("com.brinmoor.olvu.app-icon-loader")};
 };
 

@@ -142,8 +142,10 @@ HomeNameIndex::readySnapshot(const SearchCancelled& cancelled) {
   }
   startBuildIfNeeded(false);
   // The first build is waited for, a little at a time, so a cancelled search leaves.
+  const std::chrono::milliseconds giveUpAt = clock_.monotonic() + kFirstWalkWait;
   while (!snapshot_ && !stopping_) {
     if (cancelled && cancelled()) return nullptr;
+    if (clock_.monotonic() >= giveUpAt) return nullptr;
     built_.wait_for(lock, std::chrono::milliseconds(50));
   }
   return snapshot_;

@@ -25,6 +25,9 @@ class HomeNameIndex final : public MetadataIndex {
 public:
   static constexpr qsizetype kDefaultMaxEntries = 1'000'000;
   static constexpr std::chrono::minutes kMaxAge{10};
+  // How long a search waits for the first walk (a large home takes seconds) before it
+  // answers without it; the locate database covers the home meanwhile.
+  static constexpr std::chrono::milliseconds kFirstWalkWait{1500};
 
   HomeNameIndex(QString root, Clock& clock, WorkerPool& pool,
                 qsizetype maxEntries = kDefaultMaxEntries);
@@ -46,8 +49,9 @@ public:
 
 private:
   void startBuildIfNeeded(bool force);
-  // The walk to answer from: rebuilt when old, the first one waited for; none when
-  // cancelled or stopping before it exists.
+  // The walk to answer from: rebuilt when old, the first one waited for (at most
+  // kFirstWalkWait on the clock); none when cancelled, stopping or out of time before it
+  // exists.
   std::shared_ptr<const Snapshot> readySnapshot(const SearchCancelled& cancelled);
 
   QString root_;

@@ -28,6 +28,11 @@ void InstalledApplicationsRefresh::refresh(bool force) {
   });
 }
 
+void InstalledApplicationsRefresh::forgetLastRefresh() {
+  lastRefreshAt_.reset();
+  listEmpty_ = true;
+}
+
 void InstalledApplicationsRefresh::refreshForEmptyInlineSearch(
     const QString& query, const std::function<bool(const QString& trimmed)>& currentResultsEmpty) {
   const QString trimmed = text::trimmedWhitespaceAndNewlines(query);

@@ -35,6 +35,8 @@ public:
   int refreshTick() const { return tick_; }
 
   void refresh(bool force);
+  // The owner emptied the list: the next refresh scans whatever the time.
+  void forgetLastRefresh();
   // `currentResultsEmpty`: whether the inline search finds nothing for the trimmed query.
   void refreshForEmptyInlineSearch(
       const QString& query, const std::function<bool(const QString& trimmed)>& currentResultsEmpty);

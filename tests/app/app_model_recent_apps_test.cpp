@@ -1,8 +1,21 @@
+#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
+#include "app/quick_paste_data_feature.h"
 #include "app_model_fixture.h"
 #include "foundation/worker_pool.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/key_modifier_mapping.h"
+#include "platform/virtual_key_codes.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "search/application_browser_rows.h"
+#include "search/application_icon_cache.h"
+#include "search/application_icon_lookup.h"
+#include "search/applications_browser_state.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
+#include "support/solid_image.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -11,6 +24,9 @@
 
 namespace olvu {
 namespace {
+
+namespace Key = VirtualKeyCode;
+using Order = QuickPasteApplicationSortOption;
 
 InstalledApplicationRecord listed(const QString& id, const QString& name) {
   InstalledApplicationRecord record;
@@ -150,6 +166,146 @@ TEST(AppModelRecentAppsTest, BlacklistFromAChosenDesktopFileThenSettingsComeBack
   }
   EXPECT_TRUE(
       h.applications().blacklistedBundleIDs().contains(QStringLiteral("org.example.Keeper")));
+}
+
+// A model with the panel's desktop (so the drawer exists) whose scan listed four
+// applications, with the browser's keys made as the scan makes them.
+struct BrowserHarness {
+  FakePanelWindowSystem windowSystem;
+  FakeGlobalPointerMonitor pointerMonitor;
+  test::AppModelHarness h;
+  AppModel* model = nullptr;
+
+  BrowserHarness() {
+    h.usePanelDesktop(windowSystem, pointerMonitor);
+    model = &h.build();
+    h.settle();
+    workerPool().waitForIdle(); // the start-up scan of the real folders
+    h.settle();
+    QList<InstalledApplicationRecord> records{listed("zed", "Zed"), listed("mail", "Mail"),
+                                              listed("editor", "Text Editor"),
+                                              listed("browser", "Web Browser")};
+    // The name forms the scan gives every record.
+    for (InstalledApplicationRecord& record : records) {
+      record.cachedPinyinToken = PinyinToken::of(record.appName);
+      record.normalizedDisplayName =
+          InstalledApplicationRecord::normalizedDisplayNameFor(record.appName);
+    }
+    apps().setInstalledCatalog(std::make_shared<const ApplicationBrowserRows::Catalog>(records));
+    apps().installedApplications.set(records);
+  }
+  ApplicationsFeature& apps() { return model->applications(); }
+  ApplicationsBrowserState& browser() { return apps().browser(); }
+  QuickPastePanelFlowState& flow() { return model->quickPasteData().panelFlowState(); }
+  QStringList visibleIDs() {
+    QStringList ids;
+    for (const InstalledApplicationBrowserEntry& row : model->quickPasteVisibleApplications())
+      ids << row.installedApp.bundleId;
+    return ids;
+  }
+};
+
+HotKeyEvent tab(bool shift) {
+  HotKeyEvent event;
+  event.keyCode = Key::kTab;
+  event.modifierFlags = shift ? ShortcutModifierFlag::kShift : 0;
+  return event;
+}
+
+TEST(AppModelApplicationsBrowserTest, TabCyclesTheOrderOnlyWhileTheDrawerIsUp) {
+  BrowserHarness b;
+  struct Step {
+    bool drawerUp;
+    bool shift;
+    Order sort;
+    QuickPasteSearchMode mode;
+  };
+  const Step steps[] = {
+      {true, false, Order::Alphabetical, QuickPasteSearchMode::Clipboard},
+      {true, false, Order::UsageFrequency, QuickPasteSearchMode::Clipboard},
+      {true, true, Order::Alphabetical, QuickPasteSearchMode::Clipboard},
+      {false, false, Order::Alphabetical, QuickPasteSearchMode::Application},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    b.model->quickPaste().recentAppsDrawerVisible.set(step.drawerUp);
+    b.browser().selectedBundleID.set(QStringLiteral("mail"));
+    EXPECT_TRUE(b.model->handlePanelKeyEvent(tab(step.shift))) << n;
+    EXPECT_EQ(b.browser().sort(), step.sort) << n;
+    EXPECT_EQ(b.flow().quickPasteSearchMode(), step.mode) << n;
+    // The selection belonged to the previous order.
+    EXPECT_EQ(b.browser().selectedBundleID().has_value(), !step.drawerUp) << n;
+    ++n;
+  }
+}
+
+TEST(AppModelApplicationsBrowserTest, TheRowsFollowTheTextTheSwitchesAndTheOrder) {
+  BrowserHarness b;
+  b.h.workspace.setRunningApplications({test::application(QStringLiteral("zed"), 4)});
+  b.model->quickPasteApplicationsBrowserHideRunningApps.set(false);
+  b.browser().setSort(Order::Alphabetical);
+  EXPECT_EQ(b.visibleIDs(), (QStringList{"mail", "editor", "browser", "zed"}));
+  b.model->quickPasteApplicationsBrowserHideRunningApps.set(true);
+  EXPECT_EQ(b.visibleIDs(), (QStringList{"mail", "editor", "browser"}));
+  b.browser().searchText.set(QStringLiteral(" e "));
+  EXPECT_EQ(b.visibleIDs(), (QStringList{"editor", "browser"}));
+}
+
+TEST(AppModelApplicationsBrowserTest, ClosingTheDrawerReleasesTheBrowserState) {
+  struct Case {
+    const char* name;
+    std::function<void(AppModel&)> close;
+  };
+  const Case cases[] = {
+      {"the model's operation", [](AppModel& m) { m.hideQuickPasteRecentAppsDrawer(true); }},
+      {"Escape",
+       [](AppModel& m) {
+         HotKeyEvent escape;
+         escape.keyCode = Key::kEscape;
+         m.handlePanelKeyEvent(escape);
+       }},
+      {"a caller lowering the flag",
+       [](AppModel& m) { m.quickPaste().recentAppsDrawerVisible.set(false); }},
+  };
+  for (const Case& c : cases) {
+    BrowserHarness b;
+    b.model->quickPaste().recentAppsDrawerVisible.set(true);
+    b.flow().isQuickPasteRecentAppsEditing.set(true);
+    b.browser().setSort(Order::UsageFrequency);
+    b.apps().icons().cacheIconInMemory(test::solidImage(64, 64), QStringLiteral("mail"));
+    b.apps().inlineResults().updateApplicationResults(QStringLiteral("mail"), 8);
+    ASSERT_FALSE(b.apps().inlineResults().applicationResults().isEmpty());
+    b.apps().preloadInstalledApplicationIcons(b.model->quickPasteVisibleApplications());
+    ASSERT_TRUE(b.apps().isPreloadingInstalledApplicationIcons());
+    b.browser().searchText.set(QStringLiteral("ma"));
+    b.browser().selectedBundleID.set(QStringLiteral("mail"));
+
+    c.close(*b.model);
+
+    EXPECT_FALSE(b.model->quickPaste().recentAppsDrawerVisible()) << c.name;
+    EXPECT_FALSE(b.flow().isQuickPasteRecentAppsEditing()) << c.name;
+    EXPECT_EQ(b.browser().searchText(), QString()) << c.name;
+    EXPECT_FALSE(b.browser().selectedBundleID().has_value()) << c.name;
+    EXPECT_EQ(b.browser().sort(), Order::UsageFrequency) << c.name;
+    EXPECT_FALSE(b.apps().isPreloadingInstalledApplicationIcons()) << c.name;
+    EXPECT_EQ(b.apps().iconLookup()->loadsInFlight(), 0) << c.name;
+    EXPECT_TRUE(b.apps().inlineResults().applicationResults().isEmpty()) << c.name;
+    EXPECT_TRUE(b.apps().installedApplications().isEmpty()) << c.name;
+    EXPECT_FALSE(b.apps().installedCatalog()) << c.name;
+    EXPECT_FALSE(b.apps().icons().contains(QStringLiteral("mail"))) << c.name;
+    // The list comes back from a new scan, so launching keeps finding applications.
+    workerPool().waitForIdle();
+    b.h.settle();
+    EXPECT_TRUE(b.apps().installedCatalog()) << c.name;
+  }
+}
+
+TEST(AppModelApplicationsBrowserTest, AClosedDrawerKeepsTheBrowserStateAsItIs) {
+  BrowserHarness b;
+  b.browser().searchText.set(QStringLiteral("ma"));
+  b.model->hideQuickPasteRecentAppsDrawer(false);
+  EXPECT_EQ(b.browser().searchText(), QStringLiteral("ma"));
+  EXPECT_EQ(b.apps().installedApplications().size(), 4);
 }
 
 } // namespace

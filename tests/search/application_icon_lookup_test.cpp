@@ -138,5 +138,21 @@ TEST_F(ApplicationIconLookupTest, TheInstalledPreloadTicksOncePerBatchAndOnlyWhe
   EXPECT_EQ(ticks.count(), 1);
 }
 
+TEST_F(ApplicationIconLookupTest, CancelledLoadsAnswerAtOnceAndCacheNothingLater) {
+  std::optional<QImage> answer;
+  lookup.appIcon("themed", {}, true, nullptr, [&](const QImage& image) { answer = image; });
+  ASSERT_EQ(lookup.loadsInFlight(), 1);
+  lookup.cancelAllLoads();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->isNull());
+  EXPECT_EQ(lookup.loadsInFlight(), 0);
+  lookup.waitForBackgroundWork();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(cache.contains("themed"));
+  EXPECT_EQ(ticks.count(), 0);
+  // A new lookup after the cancellation loads as usual.
+  EXPECT_FALSE(lookUp("themed").isNull());
+}
+
 } // namespace
 } // namespace olvu

@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <future>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -218,6 +220,22 @@ TEST_F(WholeDiskSearch, HomeIndexIsWalkedAgainWhenOld) {
   EXPECT_TRUE(test::waitUntil([&] { return !index->searchNames(patterns, 10, {}).isEmpty(); }));
   QFile::remove(dir.file("home/later.txt"));
   EXPECT_TRUE(index->searchNames(patterns, 10, {}).isEmpty()); // hits are checked on disk
+}
+
+TEST_F(WholeDiskSearch, AFirstWalkStillRunningAfterItsWaitAnswersWithoutTheHome) {
+  // The walk cannot start while the only worker is held.
+  WorkerPool pool({QStringLiteral("home-walk"), 1});
+  std::promise<void> release;
+  pool.start([held = release.get_future().share()] { held.wait(); });
+  HomeNameIndex slow(dir.file("home"), clock, pool);
+  const CompiledFileNamePatterns patterns(fileNameSearchPatterns("quarterly"));
+  auto first = std::async(std::launch::async, [&] { return slow.searchNames(patterns, 10, {}); });
+  // However late the search starts waiting, its wait runs out on the clock.
+  while (first.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    clock.advance(HomeNameIndex::kFirstWalkWait);
+  EXPECT_TRUE(first.get().isEmpty());
+  release.set_value();
+  EXPECT_TRUE(test::waitUntil([&] { return !slow.searchNames(patterns, 10, {}).isEmpty(); }));
 }
 
 TEST_F(WholeDiskSearch, ServicePublishesTheLatestSearchOnly) {

@@ -1,25 +1,18 @@
 #include "features/launcher/applications_browser_controller.h"
 
 #include "foundation/clock.h"
+#include "search/applications_browser_state.h"
 
 #include <QTimeZone>
 
-#include <array>
-
 namespace olvu {
 
-namespace {
-
-constexpr std::array kCycle{QuickPasteApplicationSortOption::RecentUsage,
-                            QuickPasteApplicationSortOption::Alphabetical,
-                            QuickPasteApplicationSortOption::UsageFrequency};
-
-} // namespace
-
 ApplicationsBrowserController::ApplicationsBrowserController(Source source, Clock& clock,
+                                                             ApplicationsBrowserState* state,
                                                              QObject* parent)
     : QObject(parent), source_(std::move(source)), clock_(clock),
-      view_(new ApplicationsBrowserView) {
+      ownState_(state ? nullptr : std::make_unique<ApplicationsBrowserState>()),
+      state_(state ? *state : *ownState_), view_(new ApplicationsBrowserView) {
   view_->onSearchTextChanged = [this](const QString& text) { setSearchText(text); };
   view_->onOrderChosen = [this](Order order) { setOrder(order); };
   view_->onCycleOrder = [this](bool reverse) { cycleOrder(reverse); };
@@ -29,7 +22,17 @@ ApplicationsBrowserController::ApplicationsBrowserController(Source source, Cloc
   view_->onClose = [this] {
     if (source_.close) source_.close();
   };
-  refresh();
+  state_.searchText.observe(this, [this] { refresh(); });
+  state_.sort.observe(this, [this, shown = state_.sort()]() mutable {
+    if (state_.sort() == shown) return;
+    shown = state_.sort();
+    // The selection is the previous order's; the new one starts at its top.
+    if (!view_) return;
+    ApplicationsBrowserView::Content cleared = view_->content();
+    cleared.rows.clear();
+    view_->setContent(cleared, {});
+    refresh();
+  });
 }
 
 ApplicationsBrowserController::~ApplicationsBrowserController() {
@@ -37,31 +40,28 @@ ApplicationsBrowserController::~ApplicationsBrowserController() {
   if (view_ && !view_->parent()) delete view_;
 }
 
+const QString& ApplicationsBrowserController::searchText() const {
+  return state_.searchText();
+}
+
+ApplicationsBrowserController::Order ApplicationsBrowserController::order() const {
+  return state_.sort();
+}
+
 void ApplicationsBrowserController::setSearchText(const QString& text) {
-  if (text == searchText_) return;
-  searchText_ = text;
-  refresh();
+  state_.searchText.set(text);
 }
 
 void ApplicationsBrowserController::setOrder(Order order) {
-  if (order == order_) return;
-  order_ = order;
-  // The selection is the previous order's; the new one starts at its top.
-  ApplicationsBrowserView::Content cleared = view_->content();
-  cleared.rows.clear();
-  view_->setContent(cleared, {});
-  refresh();
+  state_.setSort(order);
 }
 
 void ApplicationsBrowserController::cycleOrder(bool reverse) {
-  const auto at = std::find(kCycle.begin(), kCycle.end(), order_);
-  const int position = at == kCycle.end() ? 0 : int(at - kCycle.begin());
-  setOrder(kCycle[size_t((position + (reverse ? 2 : 1)) % 3)]);
+  setOrder(ApplicationsBrowserState::cycled(state_.sort(), reverse));
 }
 
 void ApplicationsBrowserController::reset() {
-  searchText_.clear();
-  refresh();
+  state_.clearSearchAndSelection();
 }
 
 void ApplicationsBrowserController::refresh() {
@@ -71,15 +71,15 @@ void ApplicationsBrowserController::refresh() {
       source_.switches ? source_.switches() : ApplicationBrowserRows::Switches{};
   const QDateTime now = clock_.now();
   ApplicationsBrowserView::Content content;
-  content.searchText = searchText_;
-  content.order = order_;
+  content.searchText = state_.searchText();
+  content.order = state_.sort();
   content.showTodaySection = switches.showTodayInstalledSection;
   content.isLoading = source_.isLoading && source_.isLoading();
   content.today = CalendarDay::of(now, QTimeZone::systemTimeZone());
   if (catalog) {
     content.rows = ApplicationBrowserRows::visibleApplications(
-        *catalog, source_.rows ? source_.rows() : ApplicationBrowserRows::Sources{}, searchText_,
-        switches, order_, now);
+        *catalog, source_.rows ? source_.rows() : ApplicationBrowserRows::Sources{},
+        state_.searchText(), switches, state_.sort(), now);
   }
   view_->setContent(std::move(content), source_.cachedIcon);
 }

@@ -11,6 +11,7 @@
 
 namespace olvu {
 
+class ApplicationsBrowserState;
 class Clock;
 
 // Keeps the applications browser's own state (search text, order) and gives its view the
@@ -35,12 +36,16 @@ public:
     std::function<QImage(const QString& bundleId)> cachedIcon;
   };
 
-  ApplicationsBrowserController(Source source, Clock& clock, QObject* parent = nullptr);
+  // `state`: the model's browser state, which the view then follows whoever changes it (the
+  // panel's Tab, the drawer's closing); none keeps a state of the controller's own.
+  ApplicationsBrowserController(Source source, Clock& clock,
+                                ApplicationsBrowserState* state = nullptr,
+                                QObject* parent = nullptr);
   ~ApplicationsBrowserController() override;
 
   ApplicationsBrowserView* view() const { return view_; }
-  const QString& searchText() const { return searchText_; }
-  Order order() const { return order_; }
+  const QString& searchText() const;
+  Order order() const;
 
   void setSearchText(const QString& text);
   // A new order drops the selection (the first row is selected).
@@ -55,9 +60,9 @@ public:
 private:
   Source source_;
   Clock& clock_;
+  std::unique_ptr<ApplicationsBrowserState> ownState_;
+  ApplicationsBrowserState& state_;
   QPointer<ApplicationsBrowserView> view_;
-  QString searchText_;
-  Order order_ = Order::RecentUsage;
 };
 
 } // namespace olvu

@@ -2,6 +2,7 @@
 #include "features/launcher/applications_browser_layout.h"
 #include "features/launcher/applications_browser_view.h"
 #include "foundation/manual_clock.h"
+#include "search/applications_browser_state.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -228,6 +229,7 @@ TEST(ApplicationsBrowserControllerTest, OrderCycles) {
       {Order::Alphabetical, false, Order::UsageFrequency},
       {Order::UsageFrequency, false, Order::RecentUsage},
       {Order::RecentUsage, true, Order::UsageFrequency},
+      {Order::UsageFrequency, true, Order::Alphabetical},
       {Order::Alphabetical, true, Order::RecentUsage},
   };
   for (const Case& c : cases) {
@@ -256,6 +258,20 @@ TEST(ApplicationsBrowserControllerTest, TypingNarrowsTheRowsAndReturnOpens) {
   // A new order starts at its first row.
   EXPECT_EQ(browser.controller.view()->selectedBundleId(), QStringLiteral("App 2"));
   EXPECT_EQ(browser.opened, (QStringList{QStringLiteral("微信")}));
+}
+
+TEST(ApplicationsBrowserControllerTest, TheViewFollowsTheModelsState) {
+  ManualClock clock;
+  clock.setNow(kNow);
+  ApplicationsBrowserState state;
+  ApplicationsBrowserController controller{{}, clock, &state};
+  controller.view()->onSearchTextChanged(QStringLiteral("ed"));
+  EXPECT_EQ(state.searchText(), QStringLiteral("ed"));
+  // Tab in the panel and the drawer's closing change the state, not the view.
+  state.setSort(Order::UsageFrequency);
+  state.clearSearchAndSelection();
+  EXPECT_EQ(controller.view()->content().order, Order::UsageFrequency);
+  EXPECT_EQ(controller.view()->content().searchText, QString());
 }
 
 } // namespace
