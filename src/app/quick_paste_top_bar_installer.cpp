@@ -124,6 +124,7 @@ public:
       : services_(model, filter_),
         controller_(model.clock(), model.quickPasteData().panelFlowState(), services_) {
     QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    controller_.setPanelShownProbe([&model] { return model.quickPaste().panelShown(); });
     auto* bar = new QuickPasteSearchBar(model.clock(), flow, controller_);
     auto* tabs = new CategoryTabsView;
     auto* tools = new QuickPasteToolsStrip(model.clock(), toolActions(model));
