@@ -5,12 +5,14 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/file_search_installer.h"
+#include "app/file_search_scope_resolver.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
+#include "foundation/worker_pool.h"
 #include "model/default_shortcuts.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
@@ -61,13 +63,15 @@ public:
     if (fileSearch_) return fileSearch_.get();
     FileSearchInstaller* installer = model_.applications().fileSearch();
     if (!installer) return nullptr;
+    scopes_ = std::make_unique<FileSearchScopeResolver>(installer->scopes(), workerPool());
+    // Folders may have moved or gone with their disk since the last showing.
+    model_.quickPaste().panelShown.observe(scopes_.get(), [this] {
+      if (model_.quickPaste().panelShown()) scopes_->refresh();
+    });
     fileSearch_ = std::make_unique<QuickPasteInlineFileSearch>(
         installer->fileSearchBackends(),
-        [&model = model_]() -> QList<SearchableDirectoryScope> {
-          FileSearchInstaller* now = model.applications().fileSearch();
-          if (!now) return {};
-          now->scopes().sanitizeStoredFileSearchDirectoriesIfNeeded();
-          return now->scopes().resolvedFileSearchScopes();
+        [scopes = scopes_.get()](QuickPasteInlineFileSearch::ScopesReady ready) {
+          scopes->withScopes(std::move(ready));
         },
         model_.applications().inlineResults());
     QObject::connect(fileSearch_.get(), &QuickPasteInlineFileSearch::changed, fileSearch_.get(),
@@ -115,6 +119,7 @@ public:
 private:
   AppModel& model_;
   const QuickPasteCategoryFilter& filter_;
+  std::unique_ptr<FileSearchScopeResolver> scopes_;
   std::unique_ptr<QuickPasteInlineFileSearch> fileSearch_;
 };
 
