@@ -45,6 +45,7 @@ public:
         fileSearch_(std::move(fileSearch)) {
     results_ = new InlineSearchResultsView(&view);
     results_->enableRowButtonHints(model.clock());
+    results_->enableMotion(model.clock());
     results_->hide();
     strip_ = new RecentApplicationsStripView(&view);
     strip_->hide();
