@@ -9,6 +9,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
@@ -49,6 +50,7 @@ namespace olvu {
 namespace {
 
 constexpr const char* kTutorialUrl = "https://olvu.app/guide";
+
 constexpr const char* kProductUrl = "https://olvu.app";
 
 // The search's requests carried out by the model's data layer and the app's file search.
@@ -161,6 +163,8 @@ public:
                        model.quickPaste().recentAppsDrawerVisible.set(false);
                        selectFilter(model, filter);
                      });
+    QObject::connect(tabs, &CategoryTabsView::menuOpening, topBar_,
+                     [&model](QMenu* menu) { holdQuickPastePanelWhileOpen(model, menu); });
     installCategoryEditor(view, model);
     installToolbarTooltip(view, tools, flow);
     model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {
@@ -387,6 +391,7 @@ public:
     actions.openOverflowMenu = [this, &model] {
       model.quickPaste().recentAppsDrawerVisible.set(false);
       QMenu* menu = buildQuickPasteOverflowMenu(overflowActions(model), topBar_);
+      holdQuickPastePanelWhileOpen(model, menu);
       menu->popup(QCursor::pos());
     };
     return actions;
