@@ -58,7 +58,14 @@ void FileSearchScopes::loadFileSearchDirectories(const AppSettings& row) {
 }
 
 bool FileSearchScopes::sanitizeStoredFileSearchDirectoriesIfNeeded() {
-  FileSearchDirectoriesRepair repair = repairFileSearchDirectories(fileSearchDirectories());
+  return applyFileSearchDirectoriesRepair(repairFileSearchDirectories(fileSearchDirectories()));
+}
+
+QList<PublishedSignal*> FileSearchScopes::scopeInputs() {
+  return {&fileSearchDirectories, &model_.fileSearchScopeModeRaw, &fileSearchScopeRefreshTick};
+}
+
+bool FileSearchScopes::applyFileSearchDirectoriesRepair(const FileSearchDirectoriesRepair& repair) {
   unavailableFileSearchDirectories.set(repair.unavailable);
   if (!repair.changed) return false;
   fileSearchDirectories.set(repair.list);

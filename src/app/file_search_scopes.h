@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/published.h"
+#include "search/file_search_directories.h"
 #include "search/file_search_types.h"
 
 #include <QList>
@@ -17,8 +18,9 @@ class AppModel;
 struct AppSettings;
 
 // The model's file-search roots: the scope mode (the settings row's raw value, mirrored on
-// the model) and the folders the user added, kept in the settings row as bookmarks. Every
-// file search asks `resolvedFileSearchScopes()` after repairing the list. A folder that no
+// the model) and the folders the user added, kept in the settings row as bookmarks. File
+// searches take their roots resolved from these, after repairing the list (the panel's
+// through `FileSearchScopeResolver`, off the GUI thread). A folder that no
 // longer resolves stays in the list, marked unavailable and skipped, until the user removes
 // it (a disk that is not mounted now may be back tomorrow). GUI thread.
 class FileSearchScopes final : public QObject {
@@ -47,6 +49,10 @@ public:
   void loadFileSearchDirectories(const AppSettings& row);
   // Follows moved folders and marks lost ones; true when the list changed and was saved.
   bool sanitizeStoredFileSearchDirectoriesIfNeeded();
+  // Takes a repair worked out elsewhere (on a worker, from the list as it was then).
+  bool applyFileSearchDirectoriesRepair(const FileSearchDirectoriesRepair& repair);
+  // What the roots are made of: a change of any of these makes resolved roots stale.
+  QList<PublishedSignal*> scopeInputs();
   // False when the folder is already there or cannot be bookmarked (logged).
   bool addFileSearchDirectory(const QString& path);
   // By value: callers often pass an id from the list itself.

@@ -2,6 +2,10 @@
 
 #include "quickpaste/data/quick_paste_inline_results.h"
 
+#include <QPointer>
+
+#include <utility>
+
 namespace olvu {
 
 QuickPasteInlineFileSearch::QuickPasteInlineFileSearch(FileSearchBackends backends, Scopes scopes,
@@ -16,15 +20,34 @@ QuickPasteInlineFileSearch::QuickPasteInlineFileSearch(FileSearchBackends backen
 }
 
 void QuickPasteInlineFileSearch::search(const QString& query, FileSearchMode mode) {
-  const QList<SearchableDirectoryScope> scopes =
-      scopes_ ? scopes_() : QList<SearchableDirectoryScope>{};
+  const quint64 request = request_.next();
+  if (!scopes_) {
+    start(query, mode, {});
+    return;
+  }
+  waitingForScopes_ = true;
+  scopes_([self = QPointer(this), request, query, mode](const auto& scopes) {
+    if (self && self->request_.isCurrent(request)) self->start(query, mode, scopes);
+  });
+  if (!waitingForScopes_) return;
+  // The roots are on their way: the query before this one must not show its hits meanwhile.
+  if (service_.isSearching()) service_.cancel();
+  Q_EMIT changed();
+}
+
+void QuickPasteInlineFileSearch::start(const QString& query, FileSearchMode mode,
+                                       const QList<SearchableDirectoryScope>& scopes) {
+  waitingForScopes_ = false;
   hadScopes_ = !scopes.isEmpty();
   service_.search(query, mode, scopes);
   Q_EMIT changed();
 }
 
 void QuickPasteInlineFileSearch::cancel() {
+  request_.invalidate();
+  const bool waited = std::exchange(waitingForScopes_, false);
   service_.cancel();
+  if (waited) Q_EMIT changed();
 }
 
 void QuickPasteInlineFileSearch::publishResults() {

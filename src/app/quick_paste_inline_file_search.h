@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/request_token.h"
 #include "search/file_metadata_search_service.h"
 
 #include <QHash>
@@ -18,8 +19,10 @@ class QuickPasteInlineResults;
 class QuickPasteInlineFileSearch final : public QObject {
   Q_OBJECT
 public:
-  // The roots a search covers, repaired and resolved afresh for each search.
-  using Scopes = std::function<QList<SearchableDirectoryScope>()>;
+  // Hands the roots a search covers to its argument, at once or later (they are resolved
+  // off the GUI thread); a search started meanwhile waits for them.
+  using ScopesReady = std::function<void(const QList<SearchableDirectoryScope>&)>;
+  using Scopes = std::function<void(ScopesReady)>;
 
   QuickPasteInlineFileSearch(FileSearchBackends backends, Scopes scopes,
                              QuickPasteInlineResults& results, QObject* parent = nullptr);
@@ -27,7 +30,8 @@ public:
   void search(const QString& query, FileSearchMode mode);
   void cancel();
 
-  bool isSearching() const { return service_.isSearching(); }
+  // Also while the search waits for its roots.
+  bool isSearching() const { return waitingForScopes_ || service_.isSearching(); }
   int resultCount() const { return int(service_.results().size()); }
   std::optional<QString> statusMessage() const { return service_.statusMessage(); }
   std::optional<QString> currentSearchLocationText() const {
@@ -43,12 +47,16 @@ Q_SIGNALS:
 
 private:
   void publishResults();
+  void start(const QString& query, FileSearchMode mode,
+             const QList<SearchableDirectoryScope>& scopes);
 
   FileMetadataSearchService service_;
   Scopes scopes_;
   QuickPasteInlineResults& results_;
   QHash<QString, bool> directories_;
   bool hadScopes_ = true;
+  RequestToken request_;
+  bool waitingForScopes_ = false;
 };
 
 } // namespace olvu

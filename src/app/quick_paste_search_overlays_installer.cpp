@@ -4,6 +4,7 @@
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
+#include "app/quick_paste_panel_popup_hold.h"
 #include "foundation/notification_center.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
@@ -45,6 +46,7 @@ public:
         fileSearch_(std::move(fileSearch)) {
     results_ = new InlineSearchResultsView(&view);
     results_->enableRowButtonHints(model.clock());
+    results_->enableMotion(model.clock());
     results_->hide();
     strip_ = new RecentApplicationsStripView(&view);
     strip_->hide();
@@ -87,6 +89,8 @@ public:
                        closeStripAndDrawer();
                        model_.launchRecentApp(bundleId);
                      });
+    QObject::connect(strip_, &RecentApplicationsStripView::questionOpening, strip_,
+                     [this](QWidget* question) { holdQuickPastePanelWhileOpen(model_, question); });
     QObject::connect(strip_, &RecentApplicationsStripView::stopTrackingRequested, strip_,
                      [this](const QString& bundleId) {
                        closeStripAndDrawer();

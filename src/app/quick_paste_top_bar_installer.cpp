@@ -5,12 +5,15 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/file_search_installer.h"
+#include "app/file_search_scope_resolver.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
+#include "foundation/worker_pool.h"
 #include "model/default_shortcuts.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
@@ -48,6 +51,7 @@ namespace olvu {
 namespace {
 
 constexpr const char* kTutorialUrl = "https://olvu.app/guide";
+
 constexpr const char* kProductUrl = "https://olvu.app";
 
 // The search's requests carried out by the model's data layer and the app's file search.
@@ -62,13 +66,15 @@ public:
     if (fileSearch_) return fileSearch_.get();
     FileSearchInstaller* installer = model_.applications().fileSearch();
     if (!installer) return nullptr;
+    scopes_ = std::make_unique<FileSearchScopeResolver>(installer->scopes(), workerPool());
+    // Folders may have moved or gone with their disk since the last showing.
+    model_.quickPaste().panelShown.observe(scopes_.get(), [this] {
+      if (model_.quickPaste().panelShown()) scopes_->refresh();
+    });
     fileSearch_ = std::make_unique<QuickPasteInlineFileSearch>(
         installer->fileSearchBackends(),
-        [&model = model_]() -> QList<SearchableDirectoryScope> {
-          FileSearchInstaller* now = model.applications().fileSearch();
-          if (!now) return {};
-          now->scopes().sanitizeStoredFileSearchDirectoriesIfNeeded();
-          return now->scopes().resolvedFileSearchScopes();
+        [scopes = scopes_.get()](QuickPasteInlineFileSearch::ScopesReady ready) {
+          scopes->withScopes(std::move(ready));
         },
         model_.applications().inlineResults());
     QObject::connect(fileSearch_.get(), &QuickPasteInlineFileSearch::changed, fileSearch_.get(),
@@ -116,6 +122,7 @@ public:
 private:
   AppModel& model_;
   const QuickPasteCategoryFilter& filter_;
+  std::unique_ptr<FileSearchScopeResolver> scopes_;
   std::unique_ptr<QuickPasteInlineFileSearch> fileSearch_;
 };
 
@@ -125,6 +132,7 @@ public:
       : services_(model, filter_),
         controller_(model.clock(), model.quickPasteData().panelFlowState(), services_) {
     QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    controller_.setPanelShownProbe([&model] { return model.quickPaste().panelShown(); });
     auto* bar = new QuickPasteSearchBar(model.clock(), flow, controller_);
     auto* tabs = new CategoryTabsView;
     auto* tools = new QuickPasteToolsStrip(model.clock(), toolActions(model));
@@ -162,6 +170,8 @@ public:
       filter_ = QuickPasteCategoryFilter::defaultValue();
       tabs_->setActiveFilter(filter_);
     });
+    QObject::connect(tabs, &CategoryTabsView::menuOpening, topBar_,
+                     [&model](QMenu* menu) { holdQuickPastePanelWhileOpen(model, menu); });
     installCategoryEditor(view, model);
     installToolbarTooltip(view, tools, flow);
     model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {
@@ -413,6 +423,7 @@ public:
     actions.openOverflowMenu = [this, &model] {
       model.quickPaste().recentAppsDrawerVisible.set(false);
       QMenu* menu = buildQuickPasteOverflowMenu(overflowActions(model), topBar_);
+      holdQuickPastePanelWhileOpen(model, menu);
       menu->popup(QCursor::pos());
     };
     return actions;

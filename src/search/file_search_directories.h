@@ -14,7 +14,8 @@ namespace olvu {
 
 // The folders the user added for file search, as the settings keep them: the rules of
 // repairing, adding, removing and turning them into search roots. Pure: the caller stores
-// the list and keeps the set of unavailable folders. GUI thread (resolving is a few stats).
+// the list and keeps the set of unavailable folders. Any thread (resolving stats each folder,
+// which a slow mount can hold up: the panel resolves on a worker).
 
 // The path a folder is compared and shown by: links resolved, "." and ".." gone; empty when
 // nothing is there.

@@ -25,30 +25,16 @@ protected:
 
   // Summons the panel and returns the screen point of each card's centre.
   QList<QPoint> showPanel(const QProcess& olvu) {
-    // A summons within 0.35 s of the last hide is taken for the press that closed the panel.
-    QThread::msleep(400);
-    runTool("xdotool", {"key", "super+shift+v"});
-    QString panel;
-    EXPECT_TRUE(waitFor([&] {
-      panel = panelWindowOf(olvu);
-      return !panel.isEmpty() && panel == activeWindow();
-    })) << "the panel did not show";
-    const QStringList geometry =
-        runTool("xdotool", {"getwindowgeometry", "--shell", panel}).split(u'\n');
-    QHash<QString, int> values;
-    for (const QString& line : geometry) {
-      const auto parts = line.split(u'=');
-      if (parts.size() == 2) values.insert(parts[0], parts[1].toInt());
-    }
+    const QRect window = summonPanelWindow(olvu);
+    EXPECT_FALSE(window.isEmpty()) << "the panel did not show";
     QuickPastePanelViewState state;
-    state.panelWidth = values.value("WIDTH");
+    state.panelWidth = window.width();
     const QRectF grid = state.cardGridRect();
     // The chrome sits at the bottom of the window.
-    const double top =
-        values.value("Y") + values.value("HEIGHT") - state.windowHeight() + grid.top();
+    const double top = window.bottom() + 1 - state.windowHeight() + grid.top();
     QList<QPoint> centres;
     for (int i = 0; i < 3; ++i)
-      centres << QPoint(int(values.value("X") + grid.left() + i * 206 + 100), int(top + 73));
+      centres << QPoint(int(window.x() + grid.left() + i * 206 + 100), int(top + 73));
     QThread::msleep(300); // the first page lands
     return centres;
   }

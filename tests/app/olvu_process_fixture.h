@@ -7,7 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRect>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -29,6 +32,8 @@ public:
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     // The guide would take the focus; these tests are about start-up and quitting.
+    for (const QString& key : extraEnvironment_.keys())
+      env.insert(key, extraEnvironment_.value(key));
     return env;
   }
 
@@ -119,8 +124,34 @@ public:
     return out.split(u'\n', Qt::SkipEmptyParts).value(0);
   }
 
+  // Summons the panel (⌘⇧V: Super+Shift+V) and returns its window's frame on the screen;
+  // empty when it did not come up with the keyboard. A summons within 0.35 s of the last
+  // hide is taken for the press that closed the panel: this waits that long first.
+  static QRect summonPanelWindow(const QProcess& olvu) {
+    QThread::msleep(400);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+v")});
+    QString panel;
+    if (!waitFor([&] {
+          panel = panelWindowOf(olvu);
+          return !panel.isEmpty() && panel == activeWindow();
+        }))
+      return {};
+    QHash<QString, int> values;
+    for (const QString& line :
+         runTool(QStringLiteral("xdotool"),
+                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), panel})
+             .split(u'\n')) {
+      const auto parts = line.split(u'=');
+      if (parts.size() == 2) values.insert(parts[0], parts[1].toInt());
+    }
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
+                 values.value("HEIGHT"));
+  }
+
   test::TempDir home_;
   test::TempDir runtime_;
+  // Added to every olvu started (an input method's bus, say).
+  QProcessEnvironment extraEnvironment_;
 };
 
 } // namespace olvu::test

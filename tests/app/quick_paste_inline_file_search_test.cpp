@@ -49,6 +49,9 @@ struct Harness {
   QuickPasteInlineResults results{QuickPasteInlineResults::Services{}};
   QList<SearchableDirectoryScope> scopes{
       {QUuid::createUuid(), dir.path(), QUrl::fromLocalFile(dir.path())}};
+  // Set: the roots are asked for and handed over when the test says.
+  bool holdScopes = false;
+  QList<QuickPasteInlineFileSearch::ScopesReady> held;
   std::unique_ptr<QuickPasteInlineFileSearch> search;
 
   Harness() {
@@ -56,7 +59,14 @@ struct Harness {
     backends.contentSearch = contents.function();
     backends.pool = &pool;
     search = std::make_unique<QuickPasteInlineFileSearch>(
-        backends, [this] { return scopes; }, results);
+        backends,
+        [this](QuickPasteInlineFileSearch::ScopesReady ready) {
+          if (holdScopes)
+            held << std::move(ready);
+          else
+            ready(scopes);
+        },
+        results);
   }
   ~Harness() {
     contents.release.set_value();
@@ -133,6 +143,24 @@ TEST(QuickPasteInlineFileSearchTest, NoRootToSearchIsToldApart) {
   EXPECT_FALSE(h.search->hadScopes());
   EXPECT_FALSE(h.search->isSearching());
   EXPECT_TRUE(h.search->statusMessage().has_value());
+}
+
+TEST(QuickPasteInlineFileSearchTest, ASearchWaitingForItsRootsRunsOnlyIfStillTheLatest) {
+  Harness h;
+  h.holdScopes = true;
+  h.search->search(QStringLiteral("one"), FileSearchMode::fullText);
+  EXPECT_TRUE(h.search->isSearching()) << "the loading line shows while the roots resolve";
+  h.search->search(QStringLiteral("two"), FileSearchMode::fullText);
+  h.search->search(QStringLiteral("three"), FileSearchMode::fullText);
+  h.search->cancel();
+  EXPECT_FALSE(h.search->isSearching());
+  h.search->search(QStringLiteral("four"), FileSearchMode::fullText);
+  ASSERT_EQ(h.held.size(), 4);
+  for (const auto& ready : h.held)
+    ready(h.scopes);
+  ASSERT_TRUE(h.settled());
+  EXPECT_EQ(h.contents.queries, QStringList{"four"});
+  EXPECT_EQ(h.results.fileResultIDs(), QStringList{"/hits/four.txt"});
 }
 
 } // namespace

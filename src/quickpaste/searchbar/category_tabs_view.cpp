@@ -48,6 +48,7 @@ CategoryTabsView::CategoryTabsView(QWidget* parent)
   connect(create_, &QAbstractButton::clicked, this, &CategoryTabsView::createRequested);
   connect(overflow_, &QAbstractButton::clicked, this, [this] {
     QMenu* menu = buildOverflowMenu();
+    Q_EMIT menuOpening(menu);
     menu->popup(overflow_->mapToGlobal(QPoint(0, overflow_->height())));
   });
   relayout();
@@ -163,7 +164,11 @@ void CategoryTabsView::contextMenuEvent(QContextMenuEvent* event) {
   const auto filter = filterAt(event->pos());
   if (!filter || filter->kind != QuickPasteCategoryFilter::Kind::Custom) return;
   for (const CategoryTabEntry& c : split_.visible)
-    if (c.id == filter->customId) buildContextMenu(c)->popup(event->globalPos());
+    if (c.id == filter->customId) {
+      QMenu* menu = buildContextMenu(c);
+      Q_EMIT menuOpening(menu);
+      menu->popup(event->globalPos());
+    }
 }
 
 void CategoryTabsView::paintEvent(QPaintEvent*) {

@@ -50,6 +50,8 @@ Q_SIGNALS:
   void createRequested();
   void renameRequested(const QUuid& id);
   void deleteRequested(const QUuid& id);
+  // One of the row's menus is about to show: the panel keeps its keys off the cards.
+  void menuOpening(QMenu* menu);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

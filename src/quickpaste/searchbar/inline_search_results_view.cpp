@@ -1,6 +1,7 @@
 #include "quickpaste/searchbar/inline_search_results_view.h"
 
 #include "foundation/app_localization.h"
+#include "foundation/clock.h"
 #include "ui/hover_hint.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace olvu {
 
@@ -66,11 +68,98 @@ InlineSearchResultsView::InlineSearchResultsView(QWidget* parent) : QWidget(pare
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
+InlineSearchResultsView::~InlineSearchResultsView() = default;
+
 void InlineSearchResultsView::setContent(const InlineSearchOverlayFacts& facts,
                                          const QList<InlineSearchResultRow>& rows) {
+  const std::optional<QString> before = Overlay::defaultSelectedId(facts_);
+  const QuickPasteSearchMode beforeMode = facts_.mode;
+  // A slide under way goes on from where the highlight is now.
+  const std::optional<QRectF> from = highlightRect().transform(
+      [this](const QRectF& r) { return r.translated(0, scrollOffset()); });
   facts_ = facts;
   rows_ = rows;
+  const std::optional<QString> after = Overlay::defaultSelectedId(facts_);
+  if (before != after) highlightFrom_.reset();
+  // Within one mode only: the file and application lists are not one list.
+  if (clock_ && from && after && before != after && beforeMode == facts_.mode &&
+      listedRowRect(*after)) {
+    highlightFrom_ = from;
+    highlightStart_ = clock_->monotonic();
+  }
+  if (hoveredRow_ && !listedRowRect(*hoveredRow_)) setHoveredRow(std::nullopt);
+  tick();
   updateGeometry();
+}
+
+void InlineSearchResultsView::enableMotion(Clock& clock) {
+  if (clock_) return;
+  clock_ = &clock;
+  frames_ = clock.createTimer(Timer::Mode::Repeating, [this] { tick(); });
+  setMouseTracking(true);
+}
+
+std::optional<QRectF> InlineSearchResultsView::listedRowRect(const QString& id) const {
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rows_[i].id == id) return rowRect(i).translated(0, scrollOffset());
+  return std::nullopt;
+}
+
+std::optional<QRectF> InlineSearchResultsView::highlightRect() const {
+  const auto selected = Overlay::defaultSelectedId(facts_);
+  if (!selected || body() != InlineSearchBody::Results) return std::nullopt;
+  const auto to = listedRowRect(*selected);
+  if (!to) return std::nullopt;
+  QRectF at = *to;
+  if (highlightFrom_ && clock_) {
+    const double t = highlightEasing().progress(clock_->monotonic() - highlightStart_);
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    at = QRectF(mix(highlightFrom_->x(), to->x()), mix(highlightFrom_->y(), to->y()),
+                mix(highlightFrom_->width(), to->width()),
+                mix(highlightFrom_->height(), to->height()));
+  }
+  return at.translated(0, -scrollOffset());
+}
+
+double InlineSearchResultsView::pathOverflow(int index) const {
+  if (index < 0 || index >= rows_.size() || rows_[index].subtitle.isEmpty()) return 0;
+  return QFontMetricsF(interfaceFont(11)).horizontalAdvance(rows_[index].subtitle) -
+         textRect(index).width();
+}
+
+double InlineSearchResultsView::pathScrollOffset() const {
+  if (!clock_ || !hoveredRow_) return 0;
+  for (int i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].id != *hoveredRow_) continue;
+    if (pathOverflow(i) <= 0) return 0;
+    const double loop = pathOverflow(i) + textRect(i).width() + kPathScrollGap;
+    const double seconds = double((clock_->monotonic() - hoverStart_).count()) / 1000.0;
+    return std::fmod(seconds * kPathScrollSpeed, loop);
+  }
+  return 0;
+}
+
+void InlineSearchResultsView::setHoveredRow(const std::optional<QString>& id) {
+  if (id == hoveredRow_) return;
+  hoveredRow_ = id;
+  if (clock_) hoverStart_ = clock_->monotonic();
+  tick();
+}
+
+void InlineSearchResultsView::tick() {
+  if (highlightFrom_ && clock_ &&
+      clock_->monotonic() - highlightStart_ >= highlightEasing().duration)
+    highlightFrom_.reset();
+  // Frames only while something moves.
+  bool moving = highlightFrom_.has_value();
+  for (int i = 0; i < rows_.size() && !moving; ++i)
+    moving = rows_[i].id == hoveredRow_ && pathOverflow(i) > 0;
+  if (frames_) {
+    if (moving && !frames_->isActive())
+      frames_->start(std::chrono::milliseconds(16));
+    else if (!moving)
+      frames_->stop();
+  }
   update();
 }
 
@@ -236,7 +325,15 @@ QString InlineSearchResultsView::rowActionHelpText(RowAction action) {
   return action == RowAction::Open ? localized("打开") : localized("在所在文件夹中打开");
 }
 
+QRectF InlineSearchResultsView::textRect(int index) const {
+  const QRectF r = rowRect(index);
+  QRectF text = r.adjusted(44, 0, -8, 0);
+  if (rows_[index].isFile) text.setRight(actionRect(r, RowAction::Open).left() - 8);
+  return text;
+}
+
 void InlineSearchResultsView::mouseMoveEvent(QMouseEvent* event) {
+  if (clock_) setHoveredRow(rowAt(event->position().toPoint()));
   if (!hint_) return;
   const auto action = rowActionAt(event->position().toPoint());
   if (!action) {
@@ -253,6 +350,7 @@ void InlineSearchResultsView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void InlineSearchResultsView::leaveEvent(QEvent* event) {
+  setHoveredRow(std::nullopt);
   if (hint_) hint_->leave();
   QWidget::leaveEvent(event);
 }
@@ -260,6 +358,9 @@ void InlineSearchResultsView::leaveEvent(QEvent* event) {
 void InlineSearchResultsView::hideEvent(QHideEvent* event) {
   // The bubble lives in the window, not in this view: it goes with it.
   if (hint_) hint_->leave();
+  setHoveredRow(std::nullopt);
+  highlightFrom_.reset();
+  if (frames_) frames_->stop();
   QWidget::hideEvent(event);
 }
 
@@ -323,17 +424,17 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
     return;
   }
   painter.setClipRect(bodyRect);
-  const auto selected = Overlay::defaultSelectedId(facts_);
+  if (const auto at = highlightRect()) {
+    QPainterPath highlight;
+    highlight.addRoundedRect(at->adjusted(-3, -3, 3, 3), 12, 12);
+    painter.fillPath(highlight, QColor(0x01, 0x80, 0xFF, 46));
+  }
+  const double pathOffset = pathScrollOffset();
   for (int i = 0; i < rows_.size(); ++i) {
     const QRectF r = rowRect(i);
     if (!r.intersects(bodyRect)) continue;
-    if (selected && rows_[i].id == *selected) {
-      QPainterPath highlight;
-      highlight.addRoundedRect(r.adjusted(-3, -3, 3, 3), 12, 12);
-      painter.fillPath(highlight, QColor(0x01, 0x80, 0xFF, 46));
-    }
     rows_[i].icon.paint(&painter, QRect(int(r.left() + 8), int(r.center().y() - 13), 26, 26));
-    QRectF text = r.adjusted(44, 0, -8, 0);
+    const QRectF text = textRect(i);
     if (rows_[i].isFile) {
       for (const auto& [action, symbol] : {std::pair{RowAction::Open, "arrow.up.forward.app"},
                                            std::pair{RowAction::Reveal, "folder"}}) {
@@ -345,7 +446,6 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
                                                  faded(foreground_, 0.75), devicePixelRatioF());
         painter.drawPixmap(QPointF(button.center().x() - 6.5, button.center().y() - 6.5), glyph);
       }
-      text.setRight(actionRect(r, RowAction::Open).left() - 8);
     }
     painter.setPen(faded(foreground_, 0.92));
     painter.setFont(interfaceFont(13, QFont::Medium));
@@ -360,9 +460,21 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
         QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
     painter.setFont(interfaceFont(11, QFont::Normal));
     painter.setPen(faded(foreground_, 0.52));
+    const QRectF path = text.adjusted(0, text.height() / 2, 0, -3);
+    if (hoveredRow_ == rows_[i].id && pathOverflow(i) > 0) {
+      // The whole path runs through its room, and starts again after the gap.
+      painter.save();
+      painter.setClipRect(path.intersected(bodyRect));
+      const double lap = pathOverflow(i) + path.width() + kPathScrollGap;
+      for (const double x : {path.left() - pathOffset, path.left() - pathOffset + lap})
+        painter.drawText(QRectF(x, path.top(), lap, path.height()), Qt::AlignTop | Qt::AlignLeft,
+                         rows_[i].subtitle);
+      painter.restore();
+      continue;
+    }
     painter.drawText(
-        text.adjusted(0, text.height() / 2, 0, -3), Qt::AlignTop | Qt::AlignLeft,
-        QFontMetricsF(painter.font()).elidedText(rows_[i].subtitle, Qt::ElideMiddle, text.width()));
+        path, Qt::AlignTop | Qt::AlignLeft,
+        QFontMetricsF(painter.font()).elidedText(rows_[i].subtitle, Qt::ElideMiddle, path.width()));
   }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "quickpaste/searchbar/inline_search_overlay_metrics.h"
+#include "ui/easing.h"
 
 #include <QIcon>
 #include <QWidget>
+
+#include <chrono>
+#include <memory>
 
 namespace olvu {
 
 class Clock;
 class HoverHint;
+class Timer;
 
 // One row of the inline results: a file hit or an application.
 struct InlineSearchResultRow {
@@ -36,12 +41,25 @@ class InlineSearchResultsView final : public QWidget {
 public:
   enum class RowAction { Open, Reveal };
 
+  // A moving selection's highlight, and how fast a hovered row's folder path scrolls.
+  static Easing highlightEasing() { return Easing::spring(0.24, 0.86); }
+  static constexpr double kPathScrollSpeed = 30; // points per second
+  static constexpr double kPathScrollGap = 36;   // between the path's end and its next start
+
   explicit InlineSearchResultsView(QWidget* parent = nullptr);
+  ~InlineSearchResultsView() override;
 
   // The open and reveal buttons of file rows name what they do in the bar's hint bubble
   // once the pointer has rested on them a second (on this clock).
   void enableRowButtonHints(Clock& clock);
   HoverHint* rowButtonHint() const { return hint_; }
+  // On this clock, the highlight slides from row to row when the selection moves within
+  // one mode, and a hovered file row's folder path scrolls when it is wider than its room.
+  void enableMotion(Clock& clock);
+  // Where the selection highlight is drawn now; none without a selected row.
+  std::optional<QRectF> highlightRect() const;
+  // How far the hovered row's folder path has scrolled; 0 for a path that fits.
+  double pathScrollOffset() const;
   // What a row button's hint says.
   static QString rowActionHelpText(RowAction action);
 
@@ -81,12 +99,25 @@ private:
   double scrollOffset() const;
   QRectF pickRect(InlineFileSearchPick pick) const;
   QRectF actionRect(const QRectF& row, RowAction action) const;
+  // The row's rectangle within the list, before scrolling; none when not listed.
+  std::optional<QRectF> listedRowRect(const QString& id) const;
+  QRectF textRect(int index) const;
+  double pathOverflow(int index) const;
+  void setHoveredRow(const std::optional<QString>& id);
+  void tick();
 
   InlineSearchOverlayFacts facts_;
   QList<InlineSearchResultRow> rows_;
   QColor foreground_ = QColor(20, 20, 20);
   InlineFileSearchPick pick_ = InlineFileSearchPick::Names;
   HoverHint* hint_ = nullptr;
+  Clock* clock_ = nullptr;
+  std::unique_ptr<Timer> frames_;
+  // The highlight's slide: from where it stood (list coordinates), since when.
+  std::optional<QRectF> highlightFrom_;
+  std::chrono::milliseconds highlightStart_{0};
+  std::optional<QString> hoveredRow_;
+  std::chrono::milliseconds hoverStart_{0};
 };
 
 } // namespace olvu

@@ -39,6 +39,13 @@ QuickPasteSearchController::QuickPasteSearchController(Clock& clock,
     services_.cancelFileSearch();
     preservedFile_.reset();
     preservedApp_.reset();
+    // A hidden panel also drops the query still waiting for the pause: it would reload the
+    // cards or search files for nobody, and the next showing starts from the first page.
+    if (panelShown_ && !panelShown_()) {
+      activity_.reset();
+      keyInputPendingReset_->stop();
+      keyInputPending_ = false;
+    }
     Q_EMIT stateChanged();
   });
   connect(&state_.quickPasteSearchMode, &PublishedSignal::changed, this, [this] {

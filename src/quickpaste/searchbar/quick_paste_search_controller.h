@@ -36,6 +36,8 @@ public:
   void setOverlayBodyHeightProbe(std::function<std::optional<double>()> probe) {
     overlayBodyHeight_ = std::move(probe);
   }
+  // Whether the panel is on screen: a reset of the inline results while it is not is a hide.
+  void setPanelShownProbe(std::function<bool()> probe) { panelShown_ = std::move(probe); }
 
   void setSearchFocused(bool focused) { searchFocused_ = focused; }
   bool isSearchFocused() const { return searchFocused_; }
@@ -88,6 +90,7 @@ private:
   std::unique_ptr<Timer> keyInputPendingReset_;
   std::function<bool()> compositionProbe_;
   std::function<std::optional<double>()> overlayBodyHeight_;
+  std::function<bool()> panelShown_;
   bool searchFocused_ = false;
   bool composing_ = false;
   bool keyInputPending_ = false;

@@ -69,6 +69,7 @@ QMessageBox* RecentApplicationsStripView::askToStopTracking(const QString& bundl
   connect(box, &QMessageBox::buttonClicked, this, [this, confirm, bundleId](QAbstractButton* b) {
     if (b == confirm) Q_EMIT stopTrackingRequested(bundleId);
   });
+  Q_EMIT questionOpening(box);
   box->open();
   return box;
 }

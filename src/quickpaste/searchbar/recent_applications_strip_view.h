@@ -38,6 +38,8 @@ public:
 Q_SIGNALS:
   void launchRequested(const QString& bundleId);
   void stopTrackingRequested(const QString& bundleId);
+  // The stop-tracking question is about to show: the panel keeps its keys off the cards.
+  void questionOpening(QWidget* question);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -198,5 +198,80 @@ TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption
   EXPECT_EQ(view.pickAt(contents), std::nullopt) << "applications have no picker";
 }
 
+TEST(InlineSearchResultsViewTest, TheHighlightSlidesWithinAModeAndJumpsAcrossModes) {
+  using namespace std::chrono_literals;
+  ManualClock clock;
+  InlineSearchResultsView view;
+  view.resize(420, 300);
+  view.enableMotion(clock);
+  InlineSearchOverlayFacts files = fileQuery();
+  files.fileResultIds = {"a", "b", "c"};
+  const QList<InlineSearchResultRow> rows = {InlineSearchResultRow::file("a", "/x/a.txt", false),
+                                             InlineSearchResultRow::file("b", "/x/b.txt", false),
+                                             InlineSearchResultRow::file("c", "/x/c.txt", false)};
+  files.storedFileSelection = "a";
+  view.setContent(files, rows);
+  const double a = view.highlightRect()->top();
+  constexpr double kStep = 42 + 6;
+
+  files.storedFileSelection = "c";
+  view.setContent(files, rows);
+  EXPECT_DOUBLE_EQ(view.highlightRect()->top(), a) << "it leaves from where it stood";
+  clock.advance(60ms);
+  const double midway = view.highlightRect()->top();
+  EXPECT_GT(midway, a);
+  EXPECT_LT(midway, a + 2 * kStep);
+  clock.advance(InlineSearchResultsView::highlightEasing().duration);
+  EXPECT_DOUBLE_EQ(view.highlightRect()->top(), a + 2 * kStep);
+  EXPECT_EQ(clock.activeTimerCount(), 0) << "no frames once it rests";
+
+  InlineSearchOverlayFacts apps;
+  apps.mode = QuickPasteSearchMode::Application;
+  apps.trimmedQuery = apps.committedQuery = apps.applicationResultsQuery = "te";
+  apps.applicationResultIds = {"x", "y"};
+  apps.storedApplicationSelection = "y";
+  view.setContent(apps, {InlineSearchResultRow::application("x", "Terminal", QIcon()),
+                         InlineSearchResultRow::application("y", "Text", QIcon())});
+  EXPECT_DOUBLE_EQ(view.highlightRect()->top(), a + kStep) << "the lists are not one list";
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+}
+
+TEST(InlineSearchResultsViewTest, OnlyAHoveredRowsLongFolderPathScrolls) {
+  using namespace std::chrono_literals;
+  ManualClock clock;
+  InlineSearchResultsView view;
+  view.resize(420, 300);
+  view.enableMotion(clock);
+  InlineSearchOverlayFacts facts = fileQuery();
+  facts.fileResultIds = {"long", "short"};
+  view.setContent(
+      facts,
+      {InlineSearchResultRow::file(
+           "long", "/home/me/" + QString("a-rather-long-folder-name/").repeated(8) + "f", false),
+       InlineSearchResultRow::file("short", "/x/f", false)});
+  const auto hover = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+  };
+  const QPoint first(100, 10 + 20 + 8 + 7 + 21), second = first + QPoint(0, 48);
+  ASSERT_EQ(view.rowAt(first), QString("long"));
+
+  hover(second);
+  clock.advance(1s);
+  EXPECT_EQ(view.pathScrollOffset(), 0) << "a path that fits stays";
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+
+  hover(first);
+  clock.advance(1s);
+  EXPECT_NEAR(view.pathScrollOffset(), InlineSearchResultsView::kPathScrollSpeed, 0.5);
+  EXPECT_EQ(clock.activeTimerCount(), 1);
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&view, &leave);
+  EXPECT_EQ(view.pathScrollOffset(), 0);
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+}
+
 } // namespace
 } // namespace olvu

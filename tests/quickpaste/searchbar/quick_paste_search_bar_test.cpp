@@ -211,5 +211,32 @@ TEST(CategoryTabsViewTest, TabsMenusAndTheCreateButtonSayWhatWasChosen) {
   EXPECT_EQ(again->actions()[0]->text(), QString::fromUtf8("工作"));
 }
 
+// The hint never names ⌥X, which does nothing here: the user's key stands in its place, in
+// every language.
+TEST(SearchPromptTest, TheRecentApplicationsHintNamesTheUsersKey) {
+  ManualClock clock;
+  SearchPromptView prompt(clock);
+  prompt.resize(300, 20);
+  prompt.show();
+  prompt.setMessages({QStringLiteral("按下⌥X查看近期应用")});
+  struct Case {
+    AppInterfaceLanguage language;
+    const char* shortcut;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {AppInterfaceLanguage::Chinese, "⌃⌥X", "按下⌃⌥X查看近期应用"},
+      {AppInterfaceLanguage::Chinese, "⌃⇧R", "按下⌃⇧R查看近期应用"},
+      {AppInterfaceLanguage::English, "⌃⌥X", "Press ⌃⌥X for recent apps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    AppLocalization::saveInterfaceLanguagePreference(c.language, Preferences::standard());
+    prompt.setRecentApplicationsShortcut(QString::fromUtf8(c.shortcut));
+    EXPECT_EQ(prompt.displayedText(), QString::fromUtf8(c.shown));
+  }
+  Preferences::standard().remove(AppLocalization::kInterfaceLanguageKey);
+}
+
 } // namespace
 } // namespace olvu

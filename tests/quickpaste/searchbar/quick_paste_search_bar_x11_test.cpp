@@ -7,6 +7,7 @@
 #include "quickpaste/searchbar/recording_search_services_fixture.h"
 #include "quickpaste/searchbar/search_deletion_particles.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
+#include "support/fcitx_session.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
@@ -73,66 +74,22 @@ const char* const kChildVariable = "OLVU_FCITX_CHILD";
 TEST(SearchBarX11Test, PinyinComposesInTheFieldAndCommitsChinese) {
   if (!test::hasDisplay()) GTEST_SKIP() << "no display";
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) GTEST_SKIP() << "the parent's part";
-  if (QStandardPaths::findExecutable("fcitx5").isEmpty() ||
-      QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-    GTEST_SKIP() << "fcitx5 is not installed (scripts/install-deps)";
-
-  test::TempDir home;
-  QDir().mkpath(home.file("config/fcitx5"));
-  QFile profile(home.file("config/fcitx5/profile"));
-  ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-  profile.write("[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n"
-                "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
-                "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n"
-                "[GroupOrder]\n0=Default\n");
-  profile.close();
-  // Every new input context starts with pinyin on: the field does not depend on the method
-  // having seen its focus before it is asked to switch on.
-  QFile config(home.file("config/fcitx5/config"));
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write("[Behavior]\nActiveByDefault=True\n");
-  config.close();
-
-  QProcess bus;
-  bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-  ASSERT_TRUE(bus.waitForReadyRead(5000));
-  const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-  env.insert("XDG_CONFIG_HOME", home.file("config"));
-  env.insert("XDG_DATA_HOME", home.file("data"));
-  QProcess fcitx;
-  fcitx.setProcessEnvironment(env);
-  fcitx.start("fcitx5", {"--disable", "all", "--enable",
-                         "pinyin,xim,dbus,dbusfrontend,fcitx4frontend,ibusfrontend,waylandim,"
-                         "xcb,keyboard,notificationitem,punctuation,classicui,imselector"});
-  ASSERT_TRUE(fcitx.waitForStarted(5000));
-  // Ready once it answers on the bus.
-  QProcess remote;
-  remote.setProcessEnvironment(env);
-  const bool ready = waitUntil(
-      [&] {
-        remote.start("fcitx5-remote", {});
-        remote.waitForFinished(2000);
-        return remote.exitCode() == 0 && !remote.readAll().trimmed().isEmpty();
-      },
-      10s, 200ms);
-  ASSERT_TRUE(ready) << "fcitx5 did not come up";
+  test::FcitxSession session;
+  if (!session.start()) {
+    if (!session.skipReason().isEmpty()) GTEST_SKIP() << session.skipReason().toStdString();
+    FAIL() << session.failure().toStdString();
+  }
 
   QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  session.addTo(env);
   env.insert(kChildVariable, "1");
-  env.insert("QT_IM_MODULE", "fcitx");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {"--gtest_filter=SearchBarX11Test.PinyinChild"});
   const bool finished = child.waitForFinished(60000);
   const QByteArray output = child.readAll();
-  fcitx.kill();
-  fcitx.waitForFinished();
-  bus.kill();
-  bus.waitForFinished();
   ASSERT_TRUE(finished) << output.toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   if (output.contains("[  SKIPPED ] 1 test")) GTEST_SKIP() << output.toStdString();

@@ -128,6 +128,46 @@ TEST_F(SearchControllerTest, AResetOfTheInlineResultsStopsTheFileSearch) {
   EXPECT_EQ(services.fileCancels, cancels + 1);
 }
 
+TEST_F(SearchControllerTest, HidingDropsTheQueryWaitingForThePause) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool shown;
+    QStringList afterTheReset;
+  };
+  const Case cases[] = {
+      {"hidden while clipboard text waits", Mode::Clipboard, false, {}},
+      {"hidden while a file query waits", Mode::File, false, {}},
+      // A mode switch with the panel up still unfilters the cards after the pause.
+      {"mode switch on screen", Mode::File, true, {"reload '' keep"}},
+  };
+  bool shown = true;
+  controller.setPanelShownProbe([&] { return shown; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown = true;
+    state.quickPasteSearchMode.set(c.mode);
+    controller.setSearchFocused(true);
+    controller.handleSearchInputMonitoringEvent(Event::KeyPress);
+    type("abc");
+    clock.advance(500ms);
+    services.calls.clear();
+    // What the panel does on a hide or a switch: text cleared, mode reset, results reset.
+    shown = c.shown;
+    state.searchText.set(QString());
+    state.quickPasteSearchMode.set(Mode::Clipboard);
+    Q_EMIT state.inlineSearchResetRequested();
+    clock.advance(2s);
+    EXPECT_EQ(services.calls, c.afterTheReset);
+    EXPECT_EQ(controller.committedQuery(), QString());
+    EXPECT_FALSE(controller.isDebouncePending());
+    if (!c.shown) {
+      EXPECT_FALSE(controller.isSearchKeyInputPending());
+    }
+    EXPECT_EQ(clock.activeTimerCount(), 0);
+  }
+}
+
 TEST_F(SearchControllerTest, ClearingReloadsAtOnceAndAgainAfterTheDebounce) {
   type("abc");
   clock.advance(1s);

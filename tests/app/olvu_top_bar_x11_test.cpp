@@ -1,0 +1,184 @@
+// The panel's top bar in the running program: the favourites tab leaves only the favourite
+// cards, and a one-minute pause from the "⋯" menu stops recording, shows the red countdown
+// and the resume button, which records again.
+#include "olvu_process_fixture.h"
+
+#include "quickpaste/panel/quick_paste_panel_view_state.h"
+#include "quickpaste/searchbar/category_tabs_view.h"
+#include "quickpaste/searchbar/quick_paste_top_bar_layout.h"
+#include "support/fcitx_session.h"
+#include "support/paste_target_process.h"
+#include "support/wait_until.h"
+#include "support/x11_clipboard_tools.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+namespace olvu {
+namespace {
+
+using test::runTool;
+using namespace std::chrono_literals;
+namespace Layout = QuickPasteTopBarLayout;
+
+class OlvuTopBarTest : public test::OlvuProcessTest {
+protected:
+  void SetUp() override {
+    OlvuProcessTest::SetUp();
+    if (!IsSkipped()) seedLaterLaunch();
+  }
+
+  // Summons the panel and returns its top bar on the screen.
+  QRect showPanel(const QProcess& olvu) {
+    const QRect window = summonPanelWindow(olvu);
+    EXPECT_FALSE(window.isEmpty()) << "the panel did not show";
+    QuickPastePanelViewState state;
+    state.panelWidth = window.width();
+    // The chrome sits at the bottom of the window.
+    const QRectF bar =
+        state.topBarRect().translated(window.x(), window.bottom() + 1 - state.windowHeight());
+    QThread::msleep(300); // the first page lands
+    return bar.toRect();
+  }
+
+  // The tab row laid out as the panel lays it out, asked where the favourites tab is.
+  static QPoint favoritesTab(const QRect& bar) {
+    QuickPasteTopBarLayoutInputs inputs;
+    inputs.panelWidth = bar.width() + 2 * 12;
+    const auto widths = Layout::widths(inputs);
+    const int left =
+        int(std::floor(widths.searchBlockWidth)) + int(Layout::gapWidth(inputs.panelWidth));
+    CategoryTabsView tabs;
+    tabs.setAttribute(Qt::WA_DontShowOnScreen);
+    tabs.resize(int(std::floor(widths.categoryTabsWidth)), bar.height());
+    tabs.show();
+    QList<int> hits;
+    for (int x = 0; x < tabs.width(); ++x)
+      if (tabs.filterAt(QPoint(x, bar.height() / 2)) == QuickPasteCategoryFilter::favorites())
+        hits << x;
+    EXPECT_FALSE(hits.isEmpty());
+    return bar.topLeft() +
+           QPoint(left + (hits.value(0) + hits.value(hits.size() - 1)) / 2, bar.height() / 2);
+  }
+  // "⋯", or the resume button while paused: the trailing tool.
+  static QPoint trailingTool(const QRect& bar) {
+    return QPoint(bar.right() - int(Layout::kToolbarButtonSize) / 2, bar.center().y());
+  }
+  // Strongly red pixels where the countdown stands, left of the trailing tool.
+  static int redCountdownPixels(const QRect& bar) {
+    const int right = bar.right() - int(Layout::kToolbarButtonSize);
+    const QRect status(right - int(Layout::kPauseCountdownSpacing + Layout::kPauseStatusWidth),
+                       bar.top(), int(Layout::kPauseStatusWidth), bar.height());
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int red = 0;
+    for (int y = status.top(); y <= status.bottom(); ++y)
+      for (int x = status.left(); x <= status.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+      }
+    return red;
+  }
+  static void click(QPoint at) {
+    runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    runTool("xdotool", {"click", "1"});
+  }
+  void copy(const QString& text) { test::xclipIn("UTF8_STRING", text.toUtf8()); }
+};
+
+TEST_F(OlvuTopBarTest, TheFavoritesTabShowsOnlyFavorites) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
+  ASSERT_TRUE(activate(target.window));
+  for (const QString text : {"apple pie", "zebra stripes", "banana split"}) {
+    copy(text);
+    ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
+  }
+
+  // The oldest copy, third card, becomes the one favourite (⌘K is Ctrl+K here).
+  showPanel(olvu);
+  runTool("xdotool", {"key", "Right", "Right", "ctrl+k"});
+  ASSERT_TRUE(waitFor([&] {
+    return queryStore("clipboard-local.store",
+                      "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZISFAVORITE = 1") == "apple pie";
+  }));
+  runTool("xdotool", {"key", "Escape"});
+  ASSERT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); }));
+
+  const QRect bar = showPanel(olvu);
+  click(favoritesTab(bar));
+  QThread::msleep(800);
+  // All three cards would put "zebra stripes" second; the favourites have one card.
+  runTool("xdotool", {"key", "Right", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
+  EXPECT_EQ(target.report().value("text").toString(), "apple pie");
+  stop(olvu);
+}
+
+TEST_F(OlvuTopBarTest, AOneMinutePauseStopsRecordingUntilResumed) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  copy("before the pause");
+  ASSERT_TRUE(waitFor([&] { return storedTexts().contains("before the pause"); }));
+
+  QRect bar = showPanel(olvu);
+  EXPECT_EQ(redCountdownPixels(bar), 0);
+  click(trailingTool(bar));
+  QThread::msleep(400);
+  // "暂停记录" is the menu's first row; "1分钟" the second of its submenu. Until the menu
+  // has closed, none of these keys reaches the cards behind it.
+  runTool("xdotool", {"key", "Down", "Right"});
+  QThread::msleep(300);
+  runTool("xdotool", {"key", "Down", "Return"});
+  ASSERT_TRUE(waitFor([&] { return redCountdownPixels(bar) > 20; })) << "no red countdown";
+
+  copy("during the pause");
+  QThread::msleep(1500);
+  EXPECT_FALSE(storedTexts().contains("during the pause"));
+
+  // The trailing tool is now the resume button.
+  click(trailingTool(bar));
+  ASSERT_TRUE(waitFor([&] { return redCountdownPixels(bar) == 0; }));
+  copy("after the pause");
+  EXPECT_TRUE(waitFor([&] { return storedTexts().contains("after the pause"); }));
+  EXPECT_FALSE(storedTexts().contains("during the pause"));
+  stop(olvu);
+}
+
+TEST_F(OlvuTopBarTest, PinyinTypedIntoTheFieldFindsTheChineseCopyForReturn) {
+  test::FcitxSession session;
+  if (!session.start()) {
+    if (!session.skipReason().isEmpty()) GTEST_SKIP() << session.skipReason().toStdString();
+    FAIL() << session.failure().toStdString();
+  }
+  session.addTo(extraEnvironment_);
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
+  ASSERT_TRUE(activate(target.window));
+  const QString chinese = QString::fromUtf8("你好，世界");
+  for (const QString& text : {chinese, QStringLiteral("apple pie")}) {
+    copy(text);
+    ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
+  }
+
+  showPanel(olvu);
+  if (!session.activatePinyin()) GTEST_SKIP() << "fcitx5 did not switch pinyin on for the field";
+  runTool("xdotool", {"type", "--delay", "60", "nihao"});
+  QThread::msleep(500);
+  // Space picks the first candidate inside the composition: it never reaches the panel.
+  runTool("xdotool", {"key", "space"});
+  QThread::msleep(1800);
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
+  EXPECT_EQ(target.report().value("text").toString(), chinese);
+  stop(olvu);
+}
+
+} // namespace
+} // namespace olvu
