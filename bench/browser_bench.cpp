@@ -36,6 +36,15 @@ double threadCpuMs() {
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// One turn of the app's running event loop: the posted events, then the objects let go of
+// with `deleteLater` (the workers' result relays, each holding the card image it carried).
+// Outside a running event loop Qt keeps those until one starts, which a bench never does:
+// without this, every card image painted on the way stays in memory.
+void finishEventLoopTurn() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 DisplayInfo screen() {
   DisplayInfo d;
   d.id = 1;
@@ -117,8 +126,10 @@ void BM_OpenToFirstPaintedFrame(benchmark::State& state) {
     state.PauseTiming();
     state.counters["cards_painted"] = double(b.window->view()->grid()->paintedCellCount());
     b.window->hide(false);
+    finishEventLoopTurn();
     state.ResumeTiming();
   }
+  state.counters["peak_MB"] = peakMegabytes();
 }
 
 void BM_Scroll5kCards(benchmark::State& state) {
@@ -139,7 +150,7 @@ void BM_Scroll5kCards(benchmark::State& state) {
       const double cpuBefore = threadCpuMs();
       bar->setValue(bar->value() + 160); // one row
       grid->viewport()->repaint();
-      QCoreApplication::processEvents();
+      finishEventLoopTurn();
       // The first step paints a screenful of cards never drawn before (fonts, caches).
       const double ms = timer.nsecsElapsed() / 1e6;
       if (!first) longest = std::max(longest, ms);

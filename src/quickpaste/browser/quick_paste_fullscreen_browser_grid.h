@@ -58,6 +58,8 @@ public:
   QRectF cellRect(qsizetype index) const; // in content coordinates
   std::optional<qsizetype> cellAt(QPointF viewportPoint) const;
   qsizetype paintedCellCount() const { return lastPainted_; }
+  // The cards kept painted: those in view and the rows painted ahead around it.
+  const QuickPasteCardCells& cells() const { return *cells_; }
   double contentHeight() const;
   // The loading footer in content coordinates; empty while it is not shown.
   QRectF footerRect() const;

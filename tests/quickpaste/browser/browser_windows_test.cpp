@@ -184,6 +184,31 @@ TEST(QuickPasteFullscreenBrowserGrid, TheFooterSpinnerTurnsOnlyWhileInView) {
   }
 }
 
+// Scrolling through every card keeps only the rows in view and the three painted ahead (one
+// above, two below): what the grid holds follows the view, not how far it was scrolled.
+TEST(QuickPasteFullscreenBrowserGrid, KeepsOnlyTheCardsAroundTheView) {
+  BrowserFixture f;
+  f.show(snapshots(240));
+  QuickPasteFullscreenBrowserGrid* grid = f.window->view()->grid();
+  const int columns = grid->gridLayout().columns;
+  const double rowHeight = grid->cellRect(columns).top();
+  ASSERT_GT(columns, 0);
+  QScrollBar* bar = grid->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 10 * rowHeight) << "too few cards to scroll";
+  // A view that starts mid-row shows one row more than fits.
+  const qsizetype bound = (qsizetype(grid->viewport()->height() / rowHeight) + 2 + 3) * columns;
+  qsizetype most = 0;
+  for (int value = 0;; value = std::min(value + int(rowHeight / 2), bar->maximum())) {
+    bar->setValue(value);
+    grid->viewport()->repaint();
+    most = std::max(most, grid->cells().count());
+    if (value == bar->maximum()) break;
+  }
+  EXPECT_LE(most, bound);
+  EXPECT_GE(grid->cells().count(), grid->paintedCellCount());
+  EXPECT_GT(grid->paintedCellCount(), 0);
+}
+
 // The preview window over a fake display, without a compositor.
 struct PreviewFixture {
   ManualClock clock;
