@@ -26,11 +26,21 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 namespace {
 using namespace olvu;
 using persistence::FetchDescriptor;
 
 constexpr int kItems = 100'000;
+
+// The calling thread's own CPU time: on a loaded machine a write's wall time also counts the
+// time its thread waited for a core or for the disk.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 ClipboardItem historyItem(int i, QRandomGenerator& random) {
   ClipboardItemValues v;
@@ -52,13 +62,19 @@ ClipboardItem historyItem(int i, QRandomGenerator& random) {
   return ClipboardItem(v);
 }
 
+// A batch the disk refused would leave the source short and every count after it wrong.
+void saveOrStop(persistence::ModelContext& context) {
+  if (auto saved = context.save(); !saved)
+    qFatal("the history could not be stored: %s", qPrintable(saved.error().description));
+}
+
 void fill(persistence::ModelContext& context, int count, quint32 seed) {
   QRandomGenerator random(seed);
   for (int i = 0; i < count; ++i) {
     context.insert(historyItem(i, random));
-    if ((i + 1) % 1000 == 0) (void)context.save();
+    if ((i + 1) % 1000 == 0) saveOrStop(context);
   }
-  (void)context.save();
+  saveOrStop(context);
 }
 
 struct Store {
@@ -111,8 +127,8 @@ BENCHMARK(BM_BackupExport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Imports on a worker while the GUI thread stores a capture every 0.5 s, as the app does: the
 // import holds the store's write gate, so each capture is kept and written after the merge's
 // commit, one per event-loop turn. `gui_stall_ms` is the longest the GUI thread spent on one
-// capture (handing it to the gate, or writing it); `capture_delay_s` the longest a capture
-// waited to be stored.
+// capture (handing it to the gate, or writing it), `gui_stall_cpu_ms` the CPU time of that
+// thread in the longest one; `capture_delay_s` the longest a capture waited to be stored.
 void importWithCaptures(benchmark::State& state, bool twice) {
   QTemporaryDir scratch;
   double archiveMB = 0;
@@ -125,6 +141,7 @@ void importWithCaptures(benchmark::State& state, bool twice) {
   StoreWriteGate gate;
   ClipboardBackupImportSummary summary;
   double worstStallMs = 0;
+  double worstStallCpuMs = 0;
   double worstDelayS = 0;
   int captures = 0;
   int stored = 0;
@@ -155,6 +172,7 @@ void importWithCaptures(benchmark::State& state, bool twice) {
         auto write = [&, text, arrived] {
           QElapsedTimer took;
           took.start();
+          const double cpuBefore = threadCpuMs();
           ClipboardItemValues capture;
           capture.plainText = text;
           capture.contentHash = ClipboardContentHashing::stableTextHash(text);
@@ -163,7 +181,10 @@ void importWithCaptures(benchmark::State& state, bool twice) {
             ++stored;
           else
             ++lost;
-          worstStallMs = std::max(worstStallMs, double(took.nsecsElapsed()) / 1e6);
+          if (const double ms = double(took.nsecsElapsed()) / 1e6; ms > worstStallMs) {
+            worstStallMs = ms;
+            worstStallCpuMs = threadCpuMs() - cpuBefore;
+          }
           worstDelayS = std::max(worstDelayS, double(arrived.elapsed()) / 1e3);
         };
         QElapsedTimer handed;
@@ -178,6 +199,7 @@ void importWithCaptures(benchmark::State& state, bool twice) {
   state.counters["skipped"] = double(summary.skippedCount);
   state.counters["mismatches"] = double(std::abs(rows - stored - kItems));
   state.counters["gui_stall_ms"] = worstStallMs;
+  state.counters["gui_stall_cpu_ms"] = worstStallCpuMs;
   state.counters["captures"] = captures;
   state.counters["captures_lost"] = lost;
   state.counters["capture_delay_s"] = worstDelayS;

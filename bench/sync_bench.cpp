@@ -1,8 +1,9 @@
 // A live switch of the store with 100k items in the history, local to iCloud and back, while
 // the app model runs: the time from the choice to the rewired model, the peak memory and the
 // longest the GUI thread's event loop went without a turn meanwhile (the stall, which must
-// stay under a frame, 16 ms). One benchmark per process (--benchmark_filter) so each reads
-// its own peak memory.
+// stay under a frame, 16 ms) and the most CPU time the GUI thread spent within one such gap
+// (`gui_busy_ms`, which leaves out the waits for a core on a loaded machine). One benchmark per
+// process (--benchmark_filter) so each reads its own peak memory.
 #include "peak_memory.h"
 
 #include "app/app_model.h"
@@ -98,40 +99,50 @@ struct RunningModel {
   }
 
   // Chooses the provider and runs the event loop until the model is rewired; answers the
-  // longest stall of the GUI thread meanwhile.
-  std::chrono::milliseconds switchTo(SyncProvider provider) {
+  // longest stall of the GUI thread meanwhile and its longest busy stretch.
+  std::pair<std::chrono::milliseconds, std::chrono::microseconds> switchTo(SyncProvider provider) {
     EventLoopStallMeter meter;
     meter.start();
     model->setSyncProvider(provider);
-    while (model->sync().isSwitchingSyncProvider())
+    // A switch chosen while the store's writes kept by the previous one still land starts
+    // after them: the wait ends once the chosen store is open or the switch failed.
+    const SyncState& sync = model->sync();
+    while (sync.isSwitchingSyncProvider() ||
+           (sync.activeProvider() != provider && !sync.statusIsError()))
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     meter.stop();
-    return meter.longestGap();
+    return {meter.longestGap(), meter.longestBusy()};
   }
 };
 
 void BM_LiveSwitch100k(benchmark::State& state) {
   RunningModel running;
   std::chrono::milliseconds stall{0};
+  std::chrono::microseconds busy{0};
+  const auto note = [&](std::pair<std::chrono::milliseconds, std::chrono::microseconds> gaps) {
+    stall = std::max(stall, gaps.first);
+    busy = std::max(busy, gaps.second);
+  };
   double toCloudMs = 0;
   double toLocalMs = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    stall = std::max(stall, running.switchTo(SyncProvider::ICloud));
+    note(running.switchTo(SyncProvider::ICloud));
     toCloudMs = double(timer.nsecsElapsed()) / 1e6;
     if (running.model->sync().activeProvider() != SyncProvider::ICloud) {
       state.SkipWithError("the switch to iCloud failed");
       return;
     }
     timer.restart();
-    stall = std::max(stall, running.switchTo(SyncProvider::Local));
+    note(running.switchTo(SyncProvider::Local));
     toLocalMs = double(timer.nsecsElapsed()) / 1e6;
   }
   state.counters["to_icloud_ms"] = toCloudMs;
   state.counters["to_local_ms"] = toLocalMs;
   state.counters["gui_stall_ms"] = double(stall.count());
+  state.counters["gui_busy_ms"] = double(busy.count()) / 1e3;
   state.counters["peak_mb"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_LiveSwitch100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

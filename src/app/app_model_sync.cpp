@@ -5,9 +5,12 @@
 #include "app/quick_paste_data_feature.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
 #include "history/clipboard_indexing_queue.h"
 #include "platform/cloud_mirror.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
+#include "settings/settings_access.h"
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
 
@@ -18,6 +21,18 @@ namespace olvu {
 namespace {
 
 constexpr std::chrono::milliseconds kListRefreshDelay{120};
+
+// Lets a store left by a live switch go on a worker: the last connection's close copies its
+// log back into the file and syncs it, disk work the GUI thread must not wait on. The
+// container and its main context leave this thread's event loop first, so nothing of theirs
+// is deleted while an event of this thread could still reach it.
+void releaseStoreOffThread(std::shared_ptr<persistence::ModelContainer> container) {
+  if (!container) return;
+  if (auto main = container->mainContext()) (*main)->moveToThread(nullptr);
+  container->moveToThread(nullptr);
+  workerPool().start([container = std::move(container)]() mutable { container.reset(); },
+                     WorkPriority::Background);
+}
 
 } // namespace
 
@@ -122,11 +137,13 @@ void AppModel::setSyncProvider(SyncProvider provider) {
   }
   if (provider == syncProvider()) return;
   const SyncProvider previous = sync_.activeProvider();
-  changeSettingsRow([provider](AppSettings& row) { row.setSyncProvider(provider); });
+  const bool live = requiresRelaunch(provider, previous);
+  // A live switch writes the row itself, off this thread.
+  if (!live) changeSettingsRow([provider](AppSettings& row) { row.setSyncProvider(provider); });
   syncProvider.set(provider);
   desiredSyncProvider_ = provider;
   if (env_.recordDesiredSyncProvider) env_.recordDesiredSyncProvider(provider);
-  if (requiresRelaunch(provider, previous)) {
+  if (live) {
     performLiveSyncProviderSwitch(provider, previous);
     return;
   }
@@ -137,9 +154,15 @@ void AppModel::setSyncProvider(SyncProvider provider) {
 }
 
 void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from) {
-  if (sync_.isSwitchingSyncProvider()) return;
+  const auto recordChoice = [to](AppSettings& row) { row.setSyncProvider(to); };
+  if (sync_.isSwitchingSyncProvider()) {
+    // Kept by the running switch's hold and written after it.
+    changeSettingsRow(recordChoice);
+    return;
+  }
   if (!env_.switchActiveSyncProvider || !container_) {
     // Nothing can switch the store in this run: the choice applies at the next launch.
+    changeSettingsRow(recordChoice);
     sync_.requiresRelaunch.set(true);
     return;
   }
@@ -172,8 +195,19 @@ void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from)
   // The store work runs behind every write the store executor still has queued, so a large
   // capture on its way is in the store before it is copied.
   QThread* guiThread = thread();
+  // The choice goes into the settings row of the store being left, as the first of the
+  // switch's writes: a commit there can wait on the disk, which the GUI thread must not.
+  const std::optional<bool> lockArmed =
+      lockFlagWritePending_ ? std::optional(quickPasteLockArmed()) : std::nullopt;
   container_->submitWrite(
-      [work = env_.switchActiveSyncProvider, to, guiThread](auto&&) {
+      [work = env_.switchActiveSyncProvider, to, guiThread, recordChoice,
+       lockArmed](Expected<persistence::ModelContext*> storeContext) {
+        if (storeContext) {
+          (void)SettingsAccess::changeSettings(**storeContext, [&](AppSettings& row) {
+            recordChoice(row);
+            if (lockArmed) row.quickPasteLockArmed = *lockArmed;
+          });
+        }
         auto result = work(to);
         // The container is handed to the GUI thread, which makes its main context there.
         if (result && result->container) result->container->moveToThread(guiThread);
@@ -201,7 +235,7 @@ void AppModel::attachStore(std::shared_ptr<persistence::ModelContainer> containe
 void AppModel::finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> result,
                                             SyncProvider from) {
   // The old container goes once nothing refers to it any more, after the features moved on.
-  const std::shared_ptr<persistence::ModelContainer> previous = container_;
+  std::shared_ptr<persistence::ModelContainer> previous = container_;
   const SyncProvider requested = syncProvider();
   if (result) {
     attachStore(result->container);
@@ -230,6 +264,8 @@ void AppModel::finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> res
   // The copies made meanwhile go into the store now open, in order.
   for (const ClipboardSnapshot& snapshot : std::exchange(snapshotsDuringSwitch_, {}))
     onSnapshot(snapshot);
+  // Closing it writes its log back into the file: done on a worker.
+  if (result) releaseStoreOffThread(std::move(previous));
 
   if (!result) {
     sync_.statusIsError.set(true);

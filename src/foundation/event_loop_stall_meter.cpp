@@ -2,7 +2,19 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace olvu {
+namespace {
+
+std::chrono::microseconds threadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) +
+         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(t.tv_nsec));
+}
+
+} // namespace
 
 EventLoopStallMeter::EventLoopStallMeter(std::chrono::milliseconds interval) {
   timer_.setTimerType(Qt::PreciseTimer);
@@ -13,6 +25,8 @@ EventLoopStallMeter::EventLoopStallMeter(std::chrono::milliseconds interval) {
 void EventLoopStallMeter::start() {
   last_ = std::chrono::milliseconds(0);
   longest_ = std::chrono::milliseconds(0);
+  longestBusy_ = std::chrono::microseconds(0);
+  lastCpu_ = threadCpuTime();
   clock_.start();
   timer_.start();
 }
@@ -25,6 +39,9 @@ void EventLoopStallMeter::tick() {
   const std::chrono::milliseconds now(clock_.elapsed());
   longest_ = std::max(longest_, now - last_);
   last_ = now;
+  const std::chrono::microseconds cpu = threadCpuTime();
+  longestBusy_ = std::max(longestBusy_, cpu - lastCpu_);
+  lastCpu_ = cpu;
 }
 
 } // namespace olvu

@@ -20,6 +20,10 @@ public:
   void start();
   void stop();
   std::chrono::milliseconds longestGap() const { return longest_; }
+  // The most CPU time the thread itself spent within one gap: on a loaded machine a gap also
+  // counts the time the thread waited for a core, which this leaves out (waits on a lock or
+  // the disk are left out too).
+  std::chrono::microseconds longestBusy() const { return longestBusy_; }
 
 private:
   void tick();
@@ -28,6 +32,8 @@ private:
   QElapsedTimer clock_;
   std::chrono::milliseconds last_{0};
   std::chrono::milliseconds longest_{0};
+  std::chrono::microseconds lastCpu_{0};
+  std::chrono::microseconds longestBusy_{0};
 };
 
 } // namespace olvu

@@ -6,6 +6,7 @@
 #include "model/clipboard_item.h"
 #include "platform/fake/fake_cloud_mirror.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
+#include "settings/settings_access.h"
 #include "store/store_artifacts.h"
 #include "store/store_environment.h"
 #include "store/store_locations.h"
@@ -82,6 +83,10 @@ protected:
     auto rows = model().modelContext()->fetch(persistence::FetchDescriptor<ClipboardItem>());
     return rows ? qint64(rows->size()) : -1;
   }
+  // The choice as the open store's settings row holds it.
+  SyncProvider storedChoice() {
+    return SettingsAccess::fetchSettings(*model().modelContext()).object.syncProvider();
+  }
   bool hasItem(const QString& text) {
     auto rows = model().modelContext()->fetch(persistence::FetchDescriptor<ClipboardItem>());
     for (const auto& row : rows.value())
@@ -102,6 +107,7 @@ TEST_F(AppModelSyncTest, LiveSwitchThereAndBackKeepsEveryItemAndTheCopiesMadeMea
   switchTo(SyncProvider::ICloud, "copied on the way to iCloud");
   EXPECT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(model().syncProvider(), SyncProvider::ICloud);
+  EXPECT_EQ(storedChoice(), SyncProvider::ICloud);
   EXPECT_EQ(model().sync().statusText(), "iCloud 同步已启用");
   EXPECT_FALSE(model().sync().statusIsError());
   EXPECT_EQ(items(), 1001);
@@ -117,6 +123,7 @@ TEST_F(AppModelSyncTest, LiveSwitchThereAndBackKeepsEveryItemAndTheCopiesMadeMea
   switchTo(SyncProvider::Local, "copied on the way back");
   EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
   EXPECT_EQ(model().sync().statusText(), "当前仅保存在本机");
+  EXPECT_EQ(storedChoice(), SyncProvider::Local);
   EXPECT_EQ(items(), 1003);
   EXPECT_TRUE(hasItem("copied on the way back"));
   EXPECT_EQ(SyncPreferences::activeSyncProvider(store), SyncProvider::Local);
