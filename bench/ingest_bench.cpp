@@ -133,7 +133,7 @@ BENCHMARK(BM_LimitPassDeleting10k)->Iterations(3)->Unit(benchmark::kMillisecond)
 // longest time the event loop stood still (a 1 ms timer's largest gap), `consume`'s own time
 // on the GUI thread, the time until the item was stored and followed up, the peak resident
 // memory above the process's peak before the text existed (and as a multiple of the text's
-// bytes; the snapshot alone holds the text twice as UTF-16 plus once as UTF-8), and the
+// bytes; the snapshot holds the text once, as its UTF-8), and the
 // store's files on disk once the write-ahead log was checkpointed (also as a multiple).
 void BM_ConsumeLargeText(benchmark::State& state) {
   const qsizetype bytes = state.range(0) * 1024 * 1024;
@@ -145,8 +145,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
       const QByteArray line("The quick brown fox jumps over the lazy dog, 0123456789.\n");
       QByteArray text = line.repeated(bytes / line.size() + 1);
       text.truncate(bytes);
-      snapshot.plainText = QString::fromLatin1(text);
-      snapshot.content = std::move(text);
+      snapshot.content = std::move(text); // the monitor keeps a copied text as its UTF-8 alone
     }
     snapshot.contentHash = QString::fromLatin1(
         QCryptographicHash::hash(snapshot.content, QCryptographicHash::Md5).toHex());

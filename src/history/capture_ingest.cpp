@@ -81,7 +81,8 @@ CaptureIngest::writeCapture(persistence::ModelContext& context, const ClipboardS
 
 namespace {
 
-// About what the row will hold (the plain text counted by characters, as UTF-8 of ASCII).
+// About what the row will hold (a plain text beside the bytes counted by characters, as
+// UTF-8 of ASCII; a text carried as bytes alone once).
 qsizetype payloadBytes(const ClipboardSnapshot& snapshot) {
   return snapshot.content.size() + snapshot.plainText.size() +
          (snapshot.richTextData ? snapshot.richTextData->size() : 0);
