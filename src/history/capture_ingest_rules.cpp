@@ -1,6 +1,7 @@
 #include "history/capture_ingest_rules.h"
 
 #include "history/time_ordered_item_id.h"
+#include "model/link_detection.h"
 
 #include <QFileInfo>
 
@@ -26,8 +27,9 @@ bool isBlank(const ClipboardSnapshot& snapshot) {
   return onlyAsciiSpace || QStringView(snapshot.text()).trimmed().isEmpty();
 }
 
-// Longer texts are never a link, and their text is not decoded to ask.
-constexpr qsizetype kLinkCandidateBytes = 64 * 1024;
+// A link is at most LinkDetection::kMaxLinkLength UTF-16 units, each at most three bytes of
+// UTF-8: a text carried as more bytes is never a link, and it is not decoded to ask.
+constexpr qsizetype kLinkCandidateBytes = 3 * LinkDetection::kMaxLinkLength;
 
 } // namespace
 

@@ -67,6 +67,36 @@ TEST(CaptureIngestRulesTest, BlankTextIsJudgedFromTheBytesOfATextCarriedAsBytes)
   }
 }
 
+// A text carried as its bytes is asked about being a link while it could be one (a link of
+// 100 KiB is one), and not decoded to ask once its bytes are too many for any link.
+TEST(CaptureIngestRulesTest, OnlyTextsShortEnoughToBeALinkAreAskedAboutOne) {
+  const QByteArray longLink = "https://example.com/" + QByteArray(100 * 1024, 'a');
+  const QByteArray tooLong = "https://example.com/" + QByteArray(7 * 1024 * 1024, 'a');
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int asked;
+    ClipboardContentType type;
+  } cases[] = {
+      {"short link", "https://example.com/a", 1, ClipboardContentType::Link},
+      {"long link", longLink, 1, ClipboardContentType::Link},
+      {"too long for a link", tooLong, 0, ClipboardContentType::Text},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    const CaptureIngestRules::LinkDetector detect =
+        [&](const QString& text) -> std::optional<QString> {
+      ++asked;
+      return text.startsWith(QLatin1String("https://")) ? std::optional(text) : std::nullopt;
+    };
+    ClipboardSnapshot bytesOnly;
+    bytesOnly.content = c.bytes;
+    const auto [prepared, formatted] = CaptureIngestRules::prepareSnapshot(bytesOnly, detect);
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(prepared.contentType, c.type) << c.name;
+  }
+}
+
 TEST(CaptureIngestRulesTest, BlacklistAppliesToClipboardCapturesWithAnId) {
   const QSet<QString> blacklist{QStringLiteral("org.example.Vault")};
   ClipboardSnapshot s = snapshotOf(ClipboardContentType::Text, "x");
@@ -391,6 +421,7 @@ TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   h.context->update(reported);
   ASSERT_TRUE(h.context->save());
   EXPECT_EQ(h.find(reported->id)->content, text.toUtf8());
+  EXPECT_EQ(h.find(reported->id)->plainText, text);
   EXPECT_TRUE(h.find(reported->id)->isFavorite);
 }
 
@@ -423,6 +454,11 @@ TEST(CaptureIngestTest, ATextCarriedAsItsBytesIsStoredByteForByte) {
     };
     const auto first = h.consumeAndWait(bytesOnly(c.text));
     ASSERT_TRUE(first) << c.name;
+    // The item handed back holds its text or says it is not loaded (a large one): loading
+    // gives it whole either way.
+    StoredClipboardItem reported = *first;
+    ASSERT_TRUE(h.context->loadPayload(reported)) << c.name;
+    EXPECT_EQ(reported->plainText, c.text) << c.name;
     auto row = h.find((*first)->id);
     EXPECT_EQ(row->content, c.text.toUtf8()) << c.name;
     EXPECT_EQ(row->plainText, c.text) << c.name;
