@@ -133,10 +133,13 @@ BENCHMARK(BM_LimitPassDeleting10k)->Iterations(3)->Unit(benchmark::kMillisecond)
 // longest time the event loop stood still (a 1 ms timer's largest gap), `consume`'s own time
 // on the GUI thread, the time until the item was stored and followed up, the peak resident
 // memory above the process's peak before the text existed (and as a multiple of the text's
-// bytes; the snapshot alone holds the text twice as UTF-16 plus once as UTF-8), and the
-// store's files on disk once the write-ahead log was checkpointed (also as a multiple).
+// bytes), and the store's files on disk once the write-ahead log was checkpointed (also as a
+// multiple). state.range(1): 0, the snapshot holds the text once, as its UTF-8, as the monitor
+// hands it over; 1, as the monitor used to, its UTF-16 plain text beside the bytes (the
+// figure to compare with). Run each in a process of its own: the peak never goes down.
 void BM_ConsumeLargeText(benchmark::State& state) {
   const qsizetype bytes = state.range(0) * 1024 * 1024;
+  const bool bothForms = state.range(1) != 0;
   for (auto _ : state) {
     Store store(0);
     const double basePeak = bench::peakMegabytes();
@@ -145,7 +148,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
       const QByteArray line("The quick brown fox jumps over the lazy dog, 0123456789.\n");
       QByteArray text = line.repeated(bytes / line.size() + 1);
       text.truncate(bytes);
-      snapshot.plainText = QString::fromLatin1(text);
+      if (bothForms) snapshot.plainText = QString::fromLatin1(text);
       snapshot.content = std::move(text);
     }
     snapshot.contentHash = QString::fromLatin1(
@@ -191,7 +194,11 @@ void BM_ConsumeLargeText(benchmark::State& state) {
     state.counters["disk_x"] = diskMB / textMB;
   }
 }
-BENCHMARK(BM_ConsumeLargeText)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsumeLargeText)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace olvu

@@ -1,5 +1,6 @@
 // Erasing everything Olvu stored and starting afresh, and the restart it ends with.
 #include "app/app_model.h"
+#include "app/clipboard_history_feature.h"
 
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
@@ -67,10 +68,11 @@ void AppModel::resetApplicationAndEraseAllData() {
     return;
   applicationResetInProgress_ = true;
 
-  // 2. No more captures, warm-up or deferred start-up work.
+  // 2. No more captures, warm-up, deferred start-up work or age cleanup.
   env_.clipboardMonitor->stop();
   warmupRun_.invalidate();
   warmupTimer_.reset();
+  if (env_.features) history().stopCleanupScheduler();
 
   // 3.-7. Every preview, panel and window closes.
   systemQuickLookController_->hidePreview();

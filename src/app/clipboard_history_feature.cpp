@@ -170,6 +170,10 @@ void ClipboardHistoryFeature::storeDetached(AppModel&) {
   indexing_.reset();
 }
 
+void ClipboardHistoryFeature::stopCleanupScheduler() {
+  if (cleanup_) cleanup_->stopCleanupScheduler();
+}
+
 void ClipboardHistoryFeature::storeAttached(AppModel& model) {
   create(model);
 }

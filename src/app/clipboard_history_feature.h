@@ -61,6 +61,8 @@ public:
   // The ingest, indexing and cleanup go with the store; the stack list, usage order and
   // summary stay and are checked against the next store.
   void storeDetached(AppModel& model) override;
+  // The application reset: the repeating age cleanup stops with the other work it stops.
+  void stopCleanupScheduler();
 
   // Stores the snapshot (blacklist, classification, save...): the stored item, new or
   // refreshed, or nothing; `stored` gets it too, later for a large capture.

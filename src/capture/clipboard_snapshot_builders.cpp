@@ -69,9 +69,9 @@ ClipboardMonitor::parseTextSnapshot(const PasteboardContents& contents,
                                     const std::optional<RunningApplication>& sourceApplication) {
   if (!contents.string || contents.string->isEmpty()) return std::nullopt;
   ClipboardSnapshot snapshot;
+  // The text exactly as read, not trimmed, kept once: as its UTF-8 (plainText stays null).
   snapshot.content = contents.string->toUtf8();
   snapshot.contentType = ClipboardContentType::Text;
-  snapshot.plainText = *contents.string; // exactly as read, not trimmed
   if (contents.richText && !contents.richText->isEmpty()) snapshot.richTextData = contents.richText;
   fillSource(snapshot, sourceApplication);
   snapshot.contentHash = ClipboardContentHashing::stableTextHash(*contents.string);

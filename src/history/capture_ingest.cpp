@@ -2,6 +2,7 @@
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/persistence/schema_mapping.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
 #include "platform/system_log.h"
@@ -81,7 +82,23 @@ CaptureIngest::writeCapture(persistence::ModelContext& context, const ClipboardS
 
 namespace {
 
-// About what the row will hold (the plain text counted by characters, as UTF-8 of ASCII).
+// Lets go of a written text-like item's text as `unloadPayloads` lets go of its bytes: a
+// large text is often never decoded on its way in (the store wrote it from the bytes), and
+// one that was would otherwise be handed to the GUI thread whole. The item then says its
+// text is not loaded, so a reader loads it (`loadPayload`) instead of taking an empty one,
+// and an update leaves the stored text alone.
+void unloadText(StoredClipboardItem& item) {
+  static const int text =
+      persistence::attributeIndex(StoredClipboardItem::entity(), QStringLiteral("plainText"));
+  if (text < 0 || !item.isLoaded(text)) return;
+  item->plainText = QString();
+  if (static_cast<size_t>(text) < item.stored.size())
+    item.stored[static_cast<size_t>(text)] = QVariant(QString());
+  item.unloaded.push_back(text);
+}
+
+// About what the row will hold (a plain text beside the bytes counted by characters, as
+// UTF-8 of ASCII; a text carried as bytes alone once).
 qsizetype payloadBytes(const ClipboardSnapshot& snapshot) {
   return snapshot.content.size() + snapshot.plainText.size() +
          (snapshot.richTextData ? snapshot.richTextData->size() : 0);
@@ -145,6 +162,7 @@ void CaptureIngest::writeInBackground(Accepted capture) {
         // that frees them tens of milliseconds. An image keeps its bytes for the thumbnail.
         if (written && capture.prepared.contentType != ClipboardContentType::Image) {
           written->item.unloadPayloads();
+          if (capture.prepared.isTextLike()) unloadText(written->item);
         }
         capture = {};
         return written;

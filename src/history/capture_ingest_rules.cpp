@@ -1,16 +1,42 @@
 #include "history/capture_ingest_rules.h"
 
 #include "history/time_ordered_item_id.h"
+#include "model/link_detection.h"
 
 #include <QFileInfo>
 
 namespace olvu::CaptureIngestRules {
 
+namespace {
+
+// Whether the text is white space only, read from its UTF-8 where only the bytes were kept:
+// a copied text almost always shows a visible ASCII character within its first bytes, and
+// only a text of white space and other characters is decoded to be sure.
+bool isBlank(const ClipboardSnapshot& snapshot) {
+  // A view: trimming a copy would copy the whole of a large text ending in a newline.
+  if (!snapshot.plainText.isNull()) return QStringView(snapshot.plainText).trimmed().isEmpty();
+  bool onlyAsciiSpace = true;
+  for (const char byte : snapshot.content) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c >= 0x80) {
+      onlyAsciiSpace = false;
+    } else if (!QChar::isSpace(c)) {
+      return false;
+    }
+  }
+  return onlyAsciiSpace || QStringView(snapshot.text()).trimmed().isEmpty();
+}
+
+// A link is at most LinkDetection::kMaxLinkLength UTF-16 units, each at most three bytes of
+// UTF-8: a text carried as more bytes is never a link, and it is not decoded to ask.
+constexpr qsizetype kLinkCandidateBytes = 3 * LinkDetection::kMaxLinkLength;
+
+} // namespace
+
 bool isBlankText(const ClipboardSnapshot& snapshot) {
   const bool textLike = snapshot.contentType == ClipboardContentType::Text ||
                         snapshot.contentType == ClipboardContentType::Link;
-  // A view: trimming a copy would copy the whole of a large text ending in a newline.
-  return textLike && QStringView(snapshot.plainText).trimmed().isEmpty();
+  return textLike && isBlank(snapshot);
 }
 
 bool shouldIgnoreBlacklistedSnapshot(const ClipboardSnapshot& snapshot,
@@ -22,8 +48,9 @@ bool shouldIgnoreBlacklistedSnapshot(const ClipboardSnapshot& snapshot,
 std::pair<ClipboardSnapshot, bool> prepareSnapshot(const ClipboardSnapshot& snapshot,
                                                    const LinkDetector& detectLink) {
   ClipboardSnapshot prepared = snapshot;
-  if (snapshot.contentType == ClipboardContentType::Text && detectLink) {
-    if (std::optional<QString> url = detectLink(snapshot.plainText)) {
+  if (snapshot.contentType == ClipboardContentType::Text && detectLink &&
+      (!snapshot.plainText.isNull() || snapshot.content.size() <= kLinkCandidateBytes)) {
+    if (std::optional<QString> url = detectLink(snapshot.text())) {
       prepared.contentType = ClipboardContentType::Link;
       prepared.detectedLinkURLString = std::move(url);
       prepared.filePath.reset();
@@ -38,7 +65,10 @@ ClipboardItem makeItem(const ClipboardSnapshot& prepared, bool isFormatted, cons
   values.id = timeOrderedItemId(now);
   values.content = prepared.content;
   values.contentType = prepared.contentType;
-  values.plainText = prepared.plainText;
+  // A large text stays as its bytes (the store writes its text from them); a short one is
+  // decoded, so the item handed on holds its text as any item read back does.
+  values.plainText =
+      prepared.content.size() < kDecodedTextBytes ? prepared.text() : prepared.plainText;
   values.detectedLinkURLString = prepared.detectedLinkURLString;
   values.filePath = prepared.filePath;
   values.fileBookmarkData = prepared.fileBookmarkData;
@@ -61,10 +91,14 @@ void applyDuplicateRefresh(ClipboardItem& item, const ClipboardSnapshot& prepare
   case ClipboardContentType::Text:
   case ClipboardContentType::Link:
   case ClipboardContentType::Code:
+    // Text carried as bytes alone keeps the stored text when the bytes are the same; else
+    // the new bytes are the text.
+    if (!prepared.plainText.isNull() || item.content != prepared.content)
+      item.plainText =
+          prepared.content.size() < kDecodedTextBytes ? prepared.text() : prepared.plainText;
     item.content = prepared.content;
     item.contentByteCount = prepared.content.size();
     item.setContentType(prepared.contentType);
-    item.plainText = prepared.plainText;
     item.detectedLinkURLString = prepared.detectedLinkURLString;
     item.filePath.reset();
     item.fileBookmarkData.reset();

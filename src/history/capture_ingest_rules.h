@@ -16,6 +16,11 @@ namespace CaptureIngestRules {
 
 using LinkDetector = std::function<std::optional<QString>(const QString& text)>;
 
+// A text carried as its bytes alone (a copy, see ClipboardSnapshot) is decoded into the new
+// item below this size; from it on the item leaves its text null and the store writes the
+// text from the bytes, so a large copy never exists as UTF-16 on its way to the store.
+constexpr qsizetype kDecodedTextBytes = 1024 * 1024;
+
 // A text or link capture whose text is only white space and line breaks.
 bool isBlankText(const ClipboardSnapshot& snapshot);
 // A clipboard capture whose non-empty source id is blacklisted (screenshots never are).

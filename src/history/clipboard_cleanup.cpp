@@ -35,6 +35,10 @@ void ClipboardCleanup::startCleanupScheduler() {
   timer_->start(kCleanupInterval);
 }
 
+void ClipboardCleanup::stopCleanupScheduler() {
+  timer_.reset();
+}
+
 void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
   const int days = hooks_.autoCleanupDays ? hooks_.autoCleanupDays() : 0;
   if (days <= 0) return;

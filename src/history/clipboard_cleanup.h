@@ -66,6 +66,8 @@ public:
 
   // (Re)starts the repeating 600 s timer whose ticks run the unforced age cleanup.
   void startCleanupScheduler();
+  // Stops that timer (the application reset: nothing is cleaned in a history being erased).
+  void stopCleanupScheduler();
   void runAutoCleanupIfNeeded(bool force);
   // Deletes the oldest unprotected items while the history is over the limit, never the
   // item `keep` (the one just captured). Returns how many items went (0 for a pass that waits

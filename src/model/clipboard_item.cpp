@@ -39,7 +39,16 @@ const persistence::EntitySchema<ClipboardItem>& ClipboardItem::schema() {
                         key("contentTypeRaw") == toRaw(ClipboardContentType::File) &&
                         key("contentByteCount") <= kQuickPasteInlinePathByteLimit)});
     // A copied text's content is its plain text's UTF-8 as a rule: the row keeps the text once.
-    made.textFormPayloads.push_back({"content", "plainText"});
+    // A text-like item made with a null text (a large copy, carried as its bytes alone)
+    // takes its text from its content.
+    const int type = made.indexOf(QLatin1StringView("contentTypeRaw"));
+    made.textFormPayloads.push_back(
+        {"content", "plainText", [type](const std::vector<QVariant>& values) {
+           const auto kind =
+               enumFromRaw<ClipboardContentType>(values.at(static_cast<size_t>(type)).toString());
+           return kind == ClipboardContentType::Text || kind == ClipboardContentType::Link ||
+                  kind == ClipboardContentType::Code;
+         }});
     return made;
   }();
   return schema;

@@ -14,6 +14,8 @@ namespace olvu {
 struct ClipboardSnapshot {
   QByteArray content; // text: UTF-8 as read; file: UTF-8 path; image: encoded bytes
   ClipboardContentType contentType = ClipboardContentType::Text;
+  // A copied text leaves it null: its text is `content`, carried once (a UTF-16 copy beside
+  // the bytes would double a large copy). `text()` gives it where a string is needed.
   QString plainText;
   std::optional<QString> detectedLinkURLString; // set by ingest's preparation
   std::optional<QString> filePath;
@@ -23,6 +25,15 @@ struct ClipboardSnapshot {
   QString contentHash; // 32 lower-case hex digits (MD5)
   std::optional<QByteArray> richTextData;
   ClipboardCaptureOrigin origin = ClipboardCaptureOrigin::Clipboard;
+
+  bool isTextLike() const {
+    return contentType == ClipboardContentType::Text || contentType == ClipboardContentType::Link ||
+           contentType == ClipboardContentType::Code;
+  }
+  // The plain text, decoded from the content when only the bytes were kept.
+  QString text() const {
+    return plainText.isNull() && isTextLike() ? QString::fromUtf8(content) : plainText;
+  }
 };
 
 } // namespace olvu

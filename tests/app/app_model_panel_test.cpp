@@ -7,6 +7,7 @@
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_commands.h"
 #include "foundation/persistence/model_context.h"
+#include "model/clipboard_content_hashing.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/virtual_key_codes.h"
@@ -17,6 +18,7 @@
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
@@ -24,7 +26,9 @@
 #include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "store/clipboard_item_lookup.h"
+#include "support/long_text.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +39,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -459,6 +464,64 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
     p.h.settle();
     EXPECT_EQ(p.pastedText(), row.name ? QFileInfo(*copy).fileName() : *copy);
   }
+}
+
+// A copied text over a megabyte reaches the store as its bytes alone (no UTF-16 copy of it on
+// the way); its card, the search, the paste and the preview still give the whole text, byte for
+// byte.
+TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) {
+  PanelHarness p;
+  QString text =
+      test::longText(QStringLiteral("Zeile %1 · a copied line ✓ 🙂\n"), 2 * 1024 * 1024);
+  text += QStringLiteral("lastwordonly");
+  ClipboardSnapshot copied; // as the monitor hands over a text: its UTF-8 only
+  copied.content = text.toUtf8();
+  copied.contentHash = ClipboardContentHashing::stableTextHash(text);
+  copied.appBundleId = QStringLiteral("org.example.Editor");
+  p.h.monitor.capture(4, copied);
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.h.recording.stored.size() == 4;
+  }));
+  const auto summonFour = [&] {
+    p.model->quickPastePanel().togglePanel();
+    return test::waitUntil([&] {
+      p.h.settle();
+      return p.model->quickPaste().panelShown() &&
+             p.model->quickPaste().displayedItems().size() == 4;
+    });
+  };
+
+  ASSERT_TRUE(summonFour());
+  const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+  EXPECT_EQ(card.plainText.toUtf8(), copied.content);
+
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  p.h.settle();
+  ASSERT_TRUE(p.pastedText());
+  EXPECT_EQ(p.pastedText()->toUtf8(), copied.content);
+  p.h.clock.advance(1s); // the paste's keystroke goes out
+
+  ASSERT_TRUE(summonFour());
+  EXPECT_TRUE(
+      p.model->handlePanelKeyEvent(key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
+  auto* window =
+      dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->previewedItemID(), card.id);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return window->view()->editor()->toPlainText().toUtf8() == copied.content;
+  }));
+  window->hide(); // leaves edit mode while the window is whole
+
+  p.model->quickPasteData().paging()->reloadQuickPasteItems(
+      QStringLiteral("lastwordonly"), QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    const QList<QuickPasteItemSnapshot> found = p.model->quickPaste().displayedItems();
+    return found.size() == 1 && found.first().id == card.id;
+  }));
 }
 
 // ⌘E opens the selected text's preview ready to edit; ⌘O shows the text recognised in it over

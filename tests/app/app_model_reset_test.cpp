@@ -3,8 +3,11 @@
 
 #include "capture/thumbnail_store.h"
 #include "foundation/app_paths.h"
+#include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
+#include "history/clipboard_cleanup.h"
 #include "search/application_icon_cache.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,6 +87,35 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   h.defaults->flush();
   EXPECT_FALSE(QFileInfo::exists(h.defaults->filePath()));
   qunsetenv("TMPDIR");
+}
+
+// The reset stops the age cleanup's repeating pass with the other work it stops: when the
+// process outlives the reset (its relaunch failed), a day later still deletes nothing.
+TEST(AppModelResetTest, TheAgeCleanupRunsNoMoreAfterTheReset) {
+  AppModelHarness h;
+  h.relaunchFails = true;
+  AppModel& model = h.build();
+  h.settle();
+  persistence::ModelContext& context = *model.modelContext();
+  ClipboardItemValues aged;
+  aged.plainText = QStringLiteral("copied long ago");
+  aged.timestamp = h.clock.now().addDays(-2 * model.autoCleanupDays());
+  context.insert(ClipboardItem(aged));
+  ASSERT_TRUE(model.saveContext());
+
+  model.resetApplicationAndEraseAllData();
+  waitForReset(h);
+  h.clock.advance(std::chrono::days(1) + ClipboardCleanup::kCleanupInterval);
+  h.settle();
+  // The store executor takes writes in order: one written after a cleanup pass sees it done.
+  bool drained = false;
+  model.modelContainer()->submitWrite([](const auto&) { return true; }, &model,
+                                      [&](bool) { drained = true; });
+  ASSERT_TRUE(test::waitUntil([&] { return drained; }));
+  h.settle();
+  const auto rows = context.queryRows(QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM"));
+  ASSERT_TRUE(rows && rows->size() == 1);
+  EXPECT_EQ(rows->front().value(0).toLongLong(), 1);
 }
 
 TEST(AppModelResetTest, AFailedMarkerOrRelaunchIsReportedAndTheMarkerFailureChangesNothing) {

@@ -37,7 +37,7 @@ protected:
   QStringList texts() const {
     QStringList out;
     for (const auto& s : snapshots_)
-      out << s.plainText;
+      out << s.text();
     return out;
   }
 
@@ -112,7 +112,7 @@ TEST_F(ClipboardMonitorAdapterTest, SourceProviderAndHandlerAreTheMonitors) {
   tick();
   EXPECT_EQ(snapshots_.size(), 1);
   ASSERT_EQ(second.size(), 1);
-  EXPECT_EQ(second.at(0).plainText, QString("to the new handler"));
+  EXPECT_EQ(second.at(0).text(), QString("to the new handler"));
 }
 
 TEST_F(ClipboardMonitorAdapterTest, IgnoredChangeCountsAreSkipped) {

@@ -3,6 +3,8 @@
 #include "history/ingest_harness_fixture.h"
 
 #include "foundation/app_localization.h"
+#include "model/clipboard_content_hashing.h"
+#include "support/long_text.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ struct FakeAuthenticator final : ClipboardBackupAuthenticator {
 };
 
 struct Flow {
-  test::ClipboardStoreFixture store;
+  test::IngestHarness store; // the store with its capture path
   FakeDialogs dialogs;
   FakeAuthenticator authenticator;
   int reveals = 0;
@@ -118,6 +120,30 @@ TEST(ClipboardBackupFlows, ExportEndsAsTheUserAndTheLockSay) {
     EXPECT_EQ(result->destinationPath, dir.file("history.olvu"));
     EXPECT_EQ(result->archiveByteCount, QFileInfo(result->destinationPath).size());
   }
+}
+
+// A copied text over a megabyte is stored from its bytes alone (no UTF-16 copy on the way);
+// the export writes it whole, and an import reads it back byte for byte.
+TEST(ClipboardBackupFlows, ALargeCopiedTextIsExportedByteForByte) {
+  test::TempDir dir;
+  Flow flow;
+  const QString text =
+      test::longText(QStringLiteral("第%1行 an exported line ✓ 🙂\n"), 2 * 1024 * 1024);
+  ClipboardSnapshot copied; // as the monitor hands over a text: its UTF-8 only
+  copied.content = text.toUtf8();
+  copied.contentHash = ClipboardContentHashing::stableTextHash(text);
+  ASSERT_TRUE(flow.store.consumeAndWait(copied));
+  flow.dialogs.answer = dir.file("large");
+  const auto exported = flow.run(&ClipboardBackupFlows::exportInteractively);
+  ASSERT_TRUE(exported) << exported.error().localizedDescription().toStdString();
+  EXPECT_EQ(exported->exportedCount, 1);
+
+  test::ClipboardStoreFixture other;
+  ASSERT_TRUE(test::importBackup(other, exported->destinationPath));
+  const std::vector<ClipboardItem> imported = other.all();
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported.front().content, copied.content);
+  EXPECT_EQ(imported.front().plainText.toUtf8(), copied.content);
 }
 
 TEST(ClipboardBackupFlows, ImportRefreshesOnlyAfterASave) {

@@ -183,7 +183,7 @@ protected:
   QStringList texts() const {
     QStringList out;
     for (const ClipboardSnapshot& snapshot : snapshots_)
-      out << snapshot.plainText;
+      out << snapshot.text();
     return out;
   }
   bool waitForSnapshots(qsizetype count, int ms = 20000) {
@@ -204,7 +204,7 @@ TEST_F(CaptureX11Test, CopiesArriveAsSnapshotsWithTheirSource) {
   ASSERT_TRUE(copier_.copyText("copied in x11"));
   ASSERT_TRUE(waitForSnapshots(1));
   EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Text);
-  EXPECT_EQ(snapshots_.at(0).plainText, "copied in x11");
+  EXPECT_EQ(snapshots_.at(0).text(), "copied in x11");
   EXPECT_EQ(snapshots_.at(0).appBundleId, QString("OlvuCopier"));
 
   // Grainy, so its HEIC is smaller than the PNG as copied.
@@ -297,7 +297,7 @@ TEST_F(CaptureX11Test, CopiesAreCreditedToTheCopyingClient) {
   ASSERT_TRUE(waitForFrontmost(startActiveXterm(other, "OlvuOtherApp")));
   clock.advance(ClipboardMonitor::kPollInterval);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 10000));
-  EXPECT_EQ(snapshots.at(0).plainText, "copied, then switched away");
+  EXPECT_EQ(snapshots.at(0).text(), "copied, then switched away");
   EXPECT_EQ(snapshots.at(0).appBundleId, QString("OlvuCopier"));
   EXPECT_NE(workspace_.frontmostApplication()->bundleId(), QString("OlvuCopier"));
 }

@@ -48,7 +48,7 @@ protected:
   QStringList texts() const {
     QStringList out;
     for (const auto& s : snapshots_)
-      out << s.plainText;
+      out << s.text();
     return out;
   }
 
@@ -211,7 +211,7 @@ TEST_F(ClipboardMonitorTest, SnapshotsArriveThroughTheEventLoopInCopyOrder) {
   QCoreApplication::processEvents();
   ASSERT_EQ(snapshots_.size(), 2);
   EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Image);
-  EXPECT_EQ(snapshots_.at(1).plainText, "after the image");
+  EXPECT_EQ(snapshots_.at(1).text(), "after the image");
 }
 
 TEST_F(ClipboardMonitorTest, TextIsBuiltByTheBuildThreadNotByThePoll) {
@@ -409,7 +409,7 @@ TEST(ClipboardSnapshotBuilders, TextSnapshots) {
   const auto snapshot =
       ClipboardMonitor::parseTextSnapshot(text("  spaced  ", QByteArray()), app("x"));
   ASSERT_TRUE(snapshot.has_value());
-  EXPECT_EQ(snapshot->plainText, "  spaced  ");
+  EXPECT_EQ(snapshot->text(), "  spaced  ");
   EXPECT_EQ(snapshot->content, QByteArray("  spaced  "));
   EXPECT_EQ(snapshot->richTextData, std::nullopt); // empty RTF is no rich text
   EXPECT_EQ(ClipboardMonitor::parseTextSnapshot(text("t", QByteArray("{\\rtf1 t}")), std::nullopt)

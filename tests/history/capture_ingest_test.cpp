@@ -47,6 +47,56 @@ TEST(CaptureIngestRulesTest, BlankTextIsDroppedOnlyForTextAndLinks) {
   }
 }
 
+// A copied text arrives as its UTF-8 alone; blank is judged from the bytes, decoding only
+// what ASCII cannot decide.
+TEST(CaptureIngestRulesTest, BlankTextIsJudgedFromTheBytesOfATextCarriedAsBytes) {
+  struct Case {
+    QString text;
+    bool blank;
+  } cases[] = {
+      {" \t\r\n ", true},
+      {QStringLiteral("\u3000 \u00A0\n"), true},
+      {QStringLiteral("\u3000x"), false},
+      {QStringLiteral(" \u00E9 "), false},
+      {"\n\nlast", false},
+  };
+  for (const Case& c : cases) {
+    ClipboardSnapshot bytesOnly;
+    bytesOnly.content = c.text.toUtf8();
+    EXPECT_EQ(CaptureIngestRules::isBlankText(bytesOnly), c.blank) << c.text.toStdString();
+  }
+}
+
+// A text carried as its bytes is asked about being a link while it could be one (a link of
+// 100 KiB is one), and not decoded to ask once its bytes are too many for any link.
+TEST(CaptureIngestRulesTest, OnlyTextsShortEnoughToBeALinkAreAskedAboutOne) {
+  const QByteArray longLink = "https://example.com/" + QByteArray(100 * 1024, 'a');
+  const QByteArray tooLong = "https://example.com/" + QByteArray(7 * 1024 * 1024, 'a');
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int asked;
+    ClipboardContentType type;
+  } cases[] = {
+      {"short link", "https://example.com/a", 1, ClipboardContentType::Link},
+      {"long link", longLink, 1, ClipboardContentType::Link},
+      {"too long for a link", tooLong, 0, ClipboardContentType::Text},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    const CaptureIngestRules::LinkDetector detect =
+        [&](const QString& text) -> std::optional<QString> {
+      ++asked;
+      return text.startsWith(QLatin1String("https://")) ? std::optional(text) : std::nullopt;
+    };
+    ClipboardSnapshot bytesOnly;
+    bytesOnly.content = c.bytes;
+    const auto [prepared, formatted] = CaptureIngestRules::prepareSnapshot(bytesOnly, detect);
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(prepared.contentType, c.type) << c.name;
+  }
+}
+
 TEST(CaptureIngestRulesTest, BlacklistAppliesToClipboardCapturesWithAnId) {
   const QSet<QString> blacklist{QStringLiteral("org.example.Vault")};
   ClipboardSnapshot s = snapshotOf(ClipboardContentType::Text, "x");
@@ -371,7 +421,82 @@ TEST(CaptureIngestTest, LargeTextIsWrittenOnceAndOffTheCapturingThread) {
   h.context->update(reported);
   ASSERT_TRUE(h.context->save());
   EXPECT_EQ(h.find(reported->id)->content, text.toUtf8());
+  EXPECT_EQ(h.find(reported->id)->plainText, text);
   EXPECT_TRUE(h.find(reported->id)->isFavorite);
+}
+
+// A copied text carried as its bytes alone is stored byte for byte and read back as its
+// text, short (decoded on the way) or large (written from the bytes on the store executor);
+// a copy of the same bytes keeps the text, a copy of other bytes with the same hash takes
+// the new text.
+TEST(CaptureIngestTest, ATextCarriedAsItsBytesIsStoredByteForByte) {
+  const QString large = QStringLiteral("第%1行 copied text ✓ 🙂\n");
+  QString largeText;
+  for (int n = 0; largeText.size() < CaptureIngest::kBackgroundWriteBytes; ++n)
+    largeText += large.arg(n);
+  struct Case {
+    const char* name;
+    QString text;
+    QString again; // a later copy with the same hash
+  } cases[] = {
+      {"short", QStringLiteral("  a short line\n"), QStringLiteral("  a short line\n")},
+      {"short, other case", QStringLiteral("Hello 世界"), QStringLiteral("hello 世界")},
+      {"large", largeText, largeText},
+      {"large, other case", largeText, largeText.toUpper()},
+  };
+  for (const Case& c : cases) {
+    IngestHarness h;
+    const auto bytesOnly = [](const QString& text) {
+      ClipboardSnapshot snapshot;
+      snapshot.content = text.toUtf8();
+      snapshot.contentHash = QStringLiteral("same-hash");
+      return snapshot;
+    };
+    const auto first = h.consumeAndWait(bytesOnly(c.text));
+    ASSERT_TRUE(first) << c.name;
+    // The item handed back holds its text or says it is not loaded (a large one): loading
+    // gives it whole either way.
+    StoredClipboardItem reported = *first;
+    ASSERT_TRUE(h.context->loadPayload(reported)) << c.name;
+    EXPECT_EQ(reported->plainText, c.text) << c.name;
+    auto row = h.find((*first)->id);
+    EXPECT_EQ(row->content, c.text.toUtf8()) << c.name;
+    EXPECT_EQ(row->plainText, c.text) << c.name;
+    EXPECT_EQ(row->contentByteCount, c.text.toUtf8().size()) << c.name;
+
+    h.clock.advance(std::chrono::seconds(30));
+    const auto again = h.consumeAndWait(bytesOnly(c.again));
+    ASSERT_TRUE(again) << c.name;
+    EXPECT_EQ((*again)->id, (*first)->id) << c.name;
+    row = h.find((*first)->id);
+    EXPECT_EQ(row->content, c.again.toUtf8()) << c.name;
+    EXPECT_EQ(row->plainText, c.again) << c.name;
+    EXPECT_EQ(h.all().size(), 1u) << c.name;
+  }
+}
+
+// Only a text-like item's null text stands for its bytes; an image or a file made without a
+// text keeps none, whatever its bytes are.
+TEST(CaptureIngestTest, OnlyTextLikeItemsTakeANullTextFromTheirBytes) {
+  struct Case {
+    ClipboardContentType type;
+    QString stored;
+  } cases[] = {
+      {ClipboardContentType::Text, "bytes 字"}, {ClipboardContentType::Link, "bytes 字"},
+      {ClipboardContentType::Code, "bytes 字"}, {ClipboardContentType::Image, ""},
+      {ClipboardContentType::File, ""},
+  };
+  IngestHarness h;
+  for (const Case& c : cases) {
+    ClipboardItemValues values;
+    values.contentType = c.type;
+    values.content = QStringLiteral("bytes 字").toUtf8();
+    const QUuid id = h.context->insert(ClipboardItem(values)).object.id;
+    ASSERT_TRUE(h.context->save());
+    const auto row = h.find(id);
+    EXPECT_EQ(row->plainText, c.stored) << toRaw(c.type).toStdString();
+    EXPECT_EQ(row->content, values.content) << toRaw(c.type).toStdString();
+  }
 }
 
 // While a large capture is written, the GUI thread's timers keep running: the store

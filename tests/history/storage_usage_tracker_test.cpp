@@ -13,7 +13,8 @@ ClipboardItemValues sized(int n, int contentBytes, const QString& text) {
   ClipboardItemValues v;
   v.id = test::itemId(n);
   v.content = QByteArray(contentBytes, 'x');
-  v.plainText = text;
+  // Its text apart from its content: a null text would stand for the content's UTF-8.
+  v.plainText = text.isNull() ? QStringLiteral("") : text;
   v.contentHash = QString::number(n);
   v.timestamp = test::baseTime().addSecs(n);
   return v;

@@ -51,10 +51,14 @@ struct InlinePayloadRule {
 
 // A binary payload attribute that, in a row where it holds exactly the UTF-8 form of a text
 // attribute of the same row, is stored as NULL and read back from that text: a copied text's
-// bytes and its plain text then sit on disk, and in the written record, once.
+// bytes and its plain text then sit on disk, and in the written record, once. In the rows
+// `nullTextIsPayload` accepts (by the row's values), a null text (never set, unlike an empty
+// one) beside valid UTF-8 bytes is written as those bytes' text: a large copied text reaches
+// the store as its bytes alone, with no UTF-16 copy of it.
 struct TextFormPayload {
   const char* attribute;
   const char* text;
+  std::function<bool(const std::vector<QVariant>& values)> nullTextIsPayload = {};
 };
 
 // A persisted model: its entity name (table "Z" + upper-cased name), the store

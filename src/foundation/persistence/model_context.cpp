@@ -39,19 +39,33 @@ Expected<void> runToEnd(Statement& statement) {
   return result;
 }
 
-// Whether `bytes` are exactly the UTF-8 form of `text`, compared without converting either.
-// Only valid UTF-8 qualifies (a lenient comparison would let different bytes pass), and no
-// NUL, so the text column gives back the very bytes.
-bool isUtf8Form(const QVariant& bytes, const QVariant& text) {
+// Whether a text value was never set (a null string, unlike an empty one): under a text-form
+// rule such a text is its payload's UTF-8, so a large copied text travels as its bytes alone.
+bool isNullText(const QVariant& text) {
+  return text.typeId() == QMetaType::QString &&
+         static_cast<const QString*>(text.constData())->isNull();
+}
+
+// Whether the rule lets the row's null text stand for its payload.
+bool nullTextIsPayload(const TextFormPayload& rule, const std::vector<QVariant>& values, int text) {
+  return rule.nullTextIsPayload && isNullText(values[static_cast<size_t>(text)]) &&
+         rule.nullTextIsPayload(values);
+}
+
+// Whether `bytes` are exactly the UTF-8 form of `text`, compared without converting either,
+// or (`nullText`) the text stands for them. Only valid UTF-8 qualifies (a lenient comparison
+// would let different bytes pass), and no NUL, so the text column gives back the very bytes.
+bool isUtf8Form(const QVariant& bytes, const QVariant& text, bool nullText) {
   if (bytes.typeId() != QMetaType::QByteArray || text.typeId() != QMetaType::QString) return false;
   const auto* data = static_cast<const QByteArray*>(bytes.constData());
   const auto* string = static_cast<const QString*>(text.constData());
-  if (data->isEmpty() || data->size() < string->size() || data->size() > 3 * string->size()) {
+  if (data->isEmpty()) return false;
+  if (!nullText && (data->size() < string->size() || data->size() > 3 * string->size())) {
     return false;
   }
   const QUtf8StringView utf8(*data);
   return !data->contains('\0') && utf8.isValidUtf8() &&
-         QAnyStringView::compare(utf8, QStringView(*string)) == 0;
+         (nullText || QAnyStringView::compare(utf8, QStringView(*string)) == 0);
 }
 
 // The payloads of the values that are their text's UTF-8 (`TextFormPayload`): they are
@@ -69,7 +83,8 @@ std::vector<std::pair<int, int>> textForms(const EntityDescription& entity,
     const int payload = attributeIndex(entity, QString::fromLatin1(rule.attribute));
     const int text = attributeIndex(entity, QString::fromLatin1(rule.text));
     if (written(payload) && written(text) &&
-        isUtf8Form(values[static_cast<size_t>(payload)], values[static_cast<size_t>(text)])) {
+        isUtf8Form(values[static_cast<size_t>(payload)], values[static_cast<size_t>(text)],
+                   nullTextIsPayload(rule, values, text))) {
       forms.emplace_back(payload, text);
     }
   }
@@ -368,10 +383,19 @@ bool ModelContext::update(const EntityDescription& entity, const Record& record)
     return false;
   }
   if (record.objectID == 0) return false; // never inserted (or its insert failed)
+  std::vector<int> leftOut = record.unloaded;
   const auto isWritten = [&](int i) {
     return static_cast<size_t>(i) < record.values.size() &&
-           std::find(record.unloaded.begin(), record.unloaded.end(), i) == record.unloaded.end();
+           std::find(leftOut.begin(), leftOut.end(), i) == leftOut.end();
   };
+  // A null text stands for its payload's UTF-8: with the payload unchanged, so is the text.
+  for (const TextFormPayload& rule : entity.textFormPayloads) {
+    const int payload = attributeIndex(entity, QString::fromLatin1(rule.attribute));
+    const int text = attributeIndex(entity, QString::fromLatin1(rule.text));
+    if (payload >= 0 && text >= 0 && !isWritten(payload) && isWritten(text) &&
+        nullTextIsPayload(rule, record.values, text))
+      leftOut.push_back(text);
+  }
   QString sql =
       QStringLiteral("UPDATE ") + placement->table + QStringLiteral(" SET Z_OPT = Z_OPT + 1");
   std::vector<int> written;
@@ -400,7 +424,7 @@ bool ModelContext::update(const EntityDescription& entity, const Record& record)
     return false;
   }
   Statement& stmt = **statement;
-  const auto forms = textForms(entity, record.values, record.unloaded);
+  const auto forms = textForms(entity, record.values, leftOut);
   for (size_t k = 0; k < written.size(); ++k)
     bindValue(stmt, static_cast<int>(k) + 1, entity, record.values, written[k], forms);
   stmt.bind(static_cast<int>(written.size()) + 1, QVariant::fromValue<qlonglong>(record.objectID));
