@@ -12,9 +12,9 @@
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
-#include "quickpaste/browser/quick_paste_browser_page_reader.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 
 #include <QBuffer>
