@@ -5,6 +5,7 @@
 // header, the decoding on a worker).
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
+#include "thread_cpu_time.h"
 
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
@@ -23,18 +24,10 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
 
 using namespace olvu;
 using namespace olvu::bench;
-
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 DisplayInfo screen() {
   DisplayInfo d;

@@ -313,7 +313,6 @@ QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
   Cell& c = cell(in);
   const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
   if (isPainted(c, in, colors, ratio)) return c.image;
-  c.paintTicket.reset(); // drawn here: a painting of it still on a worker is dropped
   const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
   keepPainted(c, QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio), in, c.generation,
               colors, ratio);

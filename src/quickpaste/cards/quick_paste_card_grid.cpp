@@ -296,7 +296,6 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
   const QRectF dirty = event->rect();
   const auto& pending = deletion_->pendingDeletion();
-  const QRectF visible(viewport()->rect());
   QSet<QUuid> kept;
   lastPaintedCells_ = 0;
   for (qsizetype i = begin; i < end; ++i) {
@@ -318,12 +317,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     const auto* item = std::get_if<QuickPasteItemSnapshot>(&entry.value);
     if (!item) continue; // a gap keeps its place, empty
     kept.insert(item->id);
-    if (!rect.intersects(dirty)) {
-      // The column just outside the view is painted ahead on the workers: a scroll that
-      // brings it in finds it drawn instead of drawing it in its own step.
-      if (host_.pool && !rect.intersects(visible)) (void)cells_->readyImage(cardInputs(i), ratio);
-      continue;
-    }
+    if (!rect.intersects(dirty)) continue;
     painter.drawImage(rect.topLeft(), cells_->image(cardInputs(i), ratio));
     ++lastPaintedCells_;
     if (pending && pending->itemID == item->id) paintUndoOverlay(painter, rect);
@@ -334,7 +328,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     paintPrompt(painter, paintedPromptRect(), *leavingPrompt_);
     painter.restore();
   }
-  if (dirty.contains(visible)) cells_->keepOnly(kept);
+  if (dirty.contains(QRectF(viewport()->rect()))) cells_->keepOnly(kept);
   cardsCameIntoView();
 }
 

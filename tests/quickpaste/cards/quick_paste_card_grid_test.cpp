@@ -351,18 +351,5 @@ TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLe
   EXPECT_EQ(removed, QList<QUuid>{f.id(0)});
 }
 
-TEST(QuickPasteCardGrid, TheColumnAfterTheViewIsPaintedAheadOnTheWorkers) {
-  WorkerPool pool{{QStringLiteral("grid-test"), 1, std::nullopt}};
-  GridFixture f(20, QuickPastePanelRowMode::Single,
-                [&](QuickPasteCardGridHost& host) { host.pool = &pool; });
-  f.show();
-  // Four cards in view drawn at once, the fifth by a worker.
-  ASSERT_TRUE(test::waitUntil([&] { return f.grid->cells().paintCount() == 5; }));
-  f.grid->setHorizontalOffset(206);
-  f.grid->viewport()->repaint();
-  EXPECT_EQ(f.grid->cells().paintCount(), 5) << "the card that came in was ready";
-  ASSERT_TRUE(test::waitUntil([&] { return f.grid->cells().paintCount() == 6; }));
-}
-
 } // namespace
 } // namespace olvu
