@@ -5,6 +5,7 @@
 // header, the decoding on a worker).
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
+#include "thread_cpu_time.h"
 
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
@@ -12,9 +13,9 @@
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
-#include "quickpaste/browser/quick_paste_browser_page_reader.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 
 #include <QBuffer>
@@ -23,18 +24,10 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
 
 using namespace olvu;
 using namespace olvu::bench;
-
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // One turn of the app's running event loop: the posted events, then the objects let go of
 // with `deleteLater` (the workers' result relays, each holding the card image it carried).

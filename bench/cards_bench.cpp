@@ -1,15 +1,18 @@
 // The card grid over a 100k-item history of a realistic mix: painting a full two-row
 // viewport of cards drawn for the first time, and scrolling through 10,000 cards that the
-// data layer pages in as the row nears its end, with the longest GUI-thread step and what
-// the grid holds in memory afterwards.
+// data layer pages in as the row nears its end (the first page read on the GUI thread, every
+// later one on the page reader's), with the longest GUI-thread step and what the grid holds
+// in memory afterwards.
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
+#include "thread_cpu_time.h"
 
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_state.h"
 
@@ -30,7 +33,17 @@ struct Grid {
                                       const QString& text, const QString& language) {
     return highlighter->highlightedCode(text, language).value_or(HighlightedCode{});
   }};
-  QuickPastePaging paging{state, QuickPastePaging::databasePages(fetcher), {}, {}};
+  QuickPasteBrowserPageReader reader{history().container};
+  QuickPastePaging paging{
+      state,
+      QuickPastePaging::databasePages(
+          fetcher,
+          [this](const QString&, const QuickPasteCategoryFilter& filter, qint64 offset,
+                 qint64 limit, QObject* receiver, QuickPastePaging::PageCallback done) {
+            reader.fetchListPage(filter, offset, limit, receiver, std::move(done));
+          }),
+      {},
+      {}};
   std::unique_ptr<QuickPasteCardGrid> grid;
 
   Grid() {
@@ -84,15 +97,21 @@ void BM_Scroll10kCards(benchmark::State& state) {
     g.settle();
     const qsizetype firstCells = g.grid->cells().count();
     const double firstBytes = double(g.grid->cells().imageBytes());
-    double longestScroll = 0; // a step of the row and its repaint
-    double longestPage = 0;   // a turn that applied a page of the data layer
+    double longestScroll = 0;    // a step of the row and its repaint
+    double longestScrollCpu = 0; // the GUI thread's own processor time: the load left out
+    double longestPage = 0;      // a turn of the event loop between steps (a page landing)
     int steps = 0;
+    int over16 = 0;
     QElapsedTimer timer;
     while (g.state.displayedItems().size() < 10'000 && steps < 20'000) {
       timer.start();
+      const double cpuBefore = threadCpuMs();
       g.grid->setHorizontalOffset(g.grid->horizontalOffset() + 206);
       g.grid->viewport()->repaint();
-      longestScroll = std::max(longestScroll, timer.nsecsElapsed() / 1e6);
+      const double ms = timer.nsecsElapsed() / 1e6;
+      longestScroll = std::max(longestScroll, ms);
+      longestScrollCpu = std::max(longestScrollCpu, threadCpuMs() - cpuBefore);
+      if (ms > 16) ++over16;
       ++steps;
       do {
         timer.start();
@@ -103,6 +122,8 @@ void BM_Scroll10kCards(benchmark::State& state) {
     state.counters["cards"] = double(g.state.displayedItems().size());
     state.counters["steps"] = steps;
     state.counters["longest_scroll_step_ms"] = longestScroll;
+    state.counters["longest_scroll_step_cpu_ms"] = longestScrollCpu;
+    state.counters["steps_over_16ms"] = over16;
     state.counters["longest_page_turn_ms"] = longestPage;
     state.counters["cells_first_page"] = double(firstCells);
     state.counters["cells_after_10k"] = double(g.grid->cells().count());

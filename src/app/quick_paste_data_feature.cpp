@@ -15,10 +15,10 @@
 #include "model/hot_key_option.h"
 #include "platform/virtual_key_codes.h"
 #include "preview/system_quick_look_controller.h"
-#include "quickpaste/browser/quick_paste_browser_page_reader.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_panel_controller.h"
@@ -82,7 +82,18 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
                                     .materializedPreviewPath = nullptr});
   }
   paging_ = std::make_unique<QuickPastePaging>(
-      model.quickPaste(), QuickPastePaging::databasePages(*pages_),
+      model.quickPaste(),
+      QuickPastePaging::databasePages(
+          *pages_,
+          browserPages_
+              ? QuickPastePaging::PageSource(
+                    [this](const QString&, const QuickPasteCategoryFilter& filter, qint64 offset,
+                           qint64 limit, QObject* receiver, QuickPastePaging::PageCallback done) {
+                      if (browserPages_)
+                        browserPages_->fetchListPage(filter, offset, limit, receiver,
+                                                     std::move(done));
+                    })
+              : nullptr),
       [this](const QString& query, const QuickPasteCategoryFilter& filter, qint64 offset,
              qint64 limit, QObject* receiver, QuickPastePaging::PageCallback done) {
         fetchFilteredQuickPasteSnapshotPage(query, filter, offset, limit, receiver,

@@ -142,7 +142,7 @@ private:
   std::unique_ptr<QuickPasteCardFrames> cardFrames_;
   std::unique_ptr<QuickPasteOCRPresentation> ocr_;
   std::unique_ptr<QuickPasteScreenshotOCR> screenshotOCR_;
-  // The full-screen browser's pages after the first, read off the GUI thread.
+  // The panel's and the full-screen browser's pages after the first, read off the GUI thread.
   std::unique_ptr<QuickPasteBrowserPageReader> browserPages_;
 };
 

@@ -19,11 +19,28 @@ QuickPastePaging::QuickPastePaging(QuickPasteState& state, PageSource listPages,
   connect(&state_.displayedItems, &PublishedSignal::changed, this, [this] {
     if (!publishing_) shownIdsStale_ = true;
   });
+  // A page asked while the panel showed belongs to that showing: the next showing starts from
+  // its own first page, and a page of the last one landing on it would follow the wrong list.
+  connect(&state_.panelShown, &PublishedSignal::changed, this, [this] {
+    if (!state_.panelShown()) dropPendingPages();
+  });
 }
 
-QuickPastePaging::PageSource QuickPastePaging::databasePages(QuickPastePageFetcher& fetcher) {
-  return [&fetcher](const QString&, const QuickPasteCategoryFilter& filter, qint64 offset,
-                    qint64 limit, QObject* receiver, PageCallback done) {
+void QuickPastePaging::dropPendingPages() {
+  requests_.invalidate();
+  reloadPending_ = false;
+  state_.quickPasteIsLoading.set(false);
+}
+
+QuickPastePaging::PageSource QuickPastePaging::databasePages(QuickPastePageFetcher& fetcher,
+                                                             PageSource later) {
+  return [&fetcher, later = std::move(later)](const QString& query,
+                                              const QuickPasteCategoryFilter& filter, qint64 offset,
+                                              qint64 limit, QObject* receiver, PageCallback done) {
+    if (later && offset > 0) {
+      later(query, filter, offset, limit, receiver, std::move(done));
+      return;
+    }
     QMetaObject::invokeMethod(
         receiver,
         [&fetcher, filter, offset, limit, done = std::move(done)] {
@@ -125,12 +142,10 @@ void QuickPastePaging::loadMoreQuickPasteItemsIfNeeded(const QuickPasteCardGridS
 }
 
 void QuickPastePaging::resetQuickPastePagination() {
-  requests_.invalidate();
-  reloadPending_ = false;
+  dropPendingPages();
   publishList({});
   state_.quickPasteFetchOffset.set(0);
   state_.quickPasteHasMore.set(false);
-  state_.quickPasteIsLoading.set(false);
 }
 
 void QuickPastePaging::publishList(const QList<QuickPasteItemSnapshot>& items) {

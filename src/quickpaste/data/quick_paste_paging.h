@@ -46,8 +46,11 @@ public:
   QuickPastePaging(QuickPasteState& state, PageSource listPages, PageSource searchPages,
                    Preload preload, QObject* parent = nullptr);
 
-  // List pages from the store, each read on a later turn of the event loop.
-  static PageSource databasePages(QuickPastePageFetcher& fetcher);
+  // List pages from the store: the first page read through `fetcher` on a later turn of the
+  // event loop (at the head of the list's index it costs about a millisecond, and a reload
+  // shows it without waiting for a thread), the pages after it through `later` when given (off
+  // the GUI thread: each skips more rows than the last).
+  static PageSource databasePages(QuickPastePageFetcher& fetcher, PageSource later = nullptr);
 
   // Replaces the list with the first page: 30 items, or `minimumLoadedCount` when larger (a
   // refresh keeps as many cards as it shows). The selection goes to 0 with `resetSelection`,
@@ -62,11 +65,14 @@ public:
   // distance is 0 or less) loads more.
   void loadMoreQuickPasteItemsIfNeeded(const QuickPasteCardGridScrollMetrics& metrics,
                                        double trailingPreloadDistance);
-  // Empties the list; the current query and filter stay.
+  // Empties the list; the current query and filter stay. Hiding the panel drops the pages on
+  // their way as well, the list staying as it is.
   void resetQuickPastePagination();
 
 private:
   bool mayLoadMore() const;
+  // Pages on their way are dropped when they land; none is loading.
+  void dropPendingPages();
   void request(const QString& query, const QuickPasteCategoryFilter& filter, qint64 offset,
                qint64 limit, std::function<void(const QuickPasteSnapshotPage&)> apply);
   void applyFirstPage(const QuickPasteSnapshotPage& page, bool resetSelection);

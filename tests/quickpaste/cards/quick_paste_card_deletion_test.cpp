@@ -107,6 +107,12 @@ TEST(QuickPasteCardDeletion, Outcomes) {
          f.deletion.cancelPendingDeletion();
        },
        false},
+      {"an undo after the fade began is too late", true, false,
+       [](DeletionFixture& f) {
+         f.clock.advance(2050ms);
+         f.deletion.cancelPendingDeletion();
+       },
+       true},
       {"delayed deletion off commits at once", false, false,
        [](DeletionFixture& f) {
          EXPECT_FALSE(f.deletion.pendingDeletion());

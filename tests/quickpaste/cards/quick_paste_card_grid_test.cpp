@@ -7,6 +7,7 @@
 #include "support/wait_until.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -73,6 +74,27 @@ struct GridFixture {
   }
   QPoint centreOf(qsizetype rendered) const {
     return grid->cellRectInViewport(rendered).center().toPoint();
+  }
+};
+
+// Content analysis that finds a password in the first four characters of every card, with
+// masking on.
+struct SecretAnalysis {
+  WorkerPool pool{{QStringLiteral("grid-test"), 1, std::nullopt}};
+  ContentAnalysisService analysis{{}, detectors(), pool, 8};
+
+  static ContentAnalysisService::Detectors detectors() {
+    ContentAnalysisService::Detectors detectors;
+    detectors.language = [](const QString&, ClipboardContentType) { return std::nullopt; };
+    detectors.sensitive = [](const QString&) {
+      return SensitiveContentMatches{{QUuid::createUuid(), {0, 4}, SensitiveContentKind::Password}};
+    };
+    return detectors;
+  }
+  void mask(QuickPasteCardGridHost& host) {
+    host.analysis = &analysis;
+    host.pool = &pool;
+    host.maskingEnabled = [] { return true; };
   }
 };
 
@@ -175,18 +197,9 @@ TEST(QuickPasteCardGrid, DoubleClickPastesTheCard) {
 }
 
 TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
-  WorkerPool pool{{QStringLiteral("grid-test"), 1, std::nullopt}};
-  ContentAnalysisService::Detectors detectors;
-  detectors.language = [](const QString&, ClipboardContentType) { return std::nullopt; };
-  detectors.sensitive = [](const QString&) {
-    return SensitiveContentMatches{{QUuid::createUuid(), {0, 4}, SensitiveContentKind::Password}};
-  };
-  ContentAnalysisService analysis({}, detectors, pool, 8);
-  GridFixture f(2, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
-    host.analysis = &analysis;
-    host.pool = &pool;
-    host.maskingEnabled = [] { return true; };
-  });
+  SecretAnalysis secrets;
+  GridFixture f(2, QuickPastePanelRowMode::Single,
+                [&](QuickPasteCardGridHost& host) { secrets.mask(host); });
   f.show();
   ASSERT_TRUE(test::waitUntil([&] {
     return f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent;
@@ -204,6 +217,50 @@ TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
   EXPECT_EQ(QRectF(burst->geometry()).center(),
             f.grid->cellRectInViewport(0).center() + QPointF(0, 10))
       << "centred 10 points below the card's centre";
+}
+
+TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {
+  SecretAnalysis secrets;
+  bool locked = false;
+  int menus = 0, toasts = 0, drags = 0;
+  GridFixture f(2, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    secrets.mask(host);
+    host.isLockArmed = [&] { return locked; };
+    host.showLockedToast = [&] { ++toasts; };
+    host.buildMenu = [&](const QuickPasteItemSnapshot&, qsizetype, QWidget*) -> QMenu* {
+      ++menus;
+      return nullptr;
+    };
+    host.dragData = [](const QuickPasteItemSnapshot&) { return new QMimeData; };
+    host.dragStarted = [&] { ++drags; };
+  });
+  f.show();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent;
+  }));
+  QWidget* viewport = f.grid->viewport();
+  QTest::mouseClick(viewport, Qt::RightButton, {}, f.centreOf(0));
+  EXPECT_EQ(menus, 1) << "unlocked, the menu is built";
+
+  locked = true;
+  EXPECT_TRUE(f.grid->cardInputs(1).isLocked);
+  QTest::mouseClick(viewport, Qt::RightButton, {}, f.centreOf(1));
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(toasts, 1);
+  EXPECT_EQ(f.state.selectedIndex(), 1) << "the click still selects";
+  // An upward drag from a card starts no drag-out.
+  const QPoint start = f.centreOf(0);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+  QMouseEvent up(QEvent::MouseMove, start - QPoint(0, 30), viewport->mapToGlobal(start),
+                 Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &up);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(0, 30));
+  EXPECT_EQ(drags, 0);
+  // A tap on the selected card's secret reveals nothing.
+  f.state.selectedIndex.set(0);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, f.centreOf(0));
+  EXPECT_TRUE(f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent);
+  EXPECT_EQ(f.grid->revealBurst(), nullptr);
 }
 
 TEST(QuickPasteCardGrid, TheCardsAfterADeletedOneSlideIntoItsPlace) {
@@ -270,6 +327,28 @@ TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
   const int paints = f.grid->cells().paintCount();
   f.grid->viewport()->repaint();
   EXPECT_EQ(f.grid->cells().paintCount(), paints) << "unchanged cards are not painted again";
+}
+
+TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLeaves) {
+  QList<QUuid> updated, removed;
+  GridFixture f(10, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    host.updateCardFrame = [&](const QUuid& id, const QRectF&) { updated << id; };
+    host.removeCardFrame = [&](const QUuid& id) { removed << id; };
+  });
+  f.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(updated, (QList<QUuid>{f.id(0), f.id(1), f.id(2), f.id(3)}));
+  updated.clear();
+  f.grid->setHorizontalOffset(1); // and back within the turn
+  f.grid->setHorizontalOffset(0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(updated.isEmpty()) << "frames back where they were are not reported again";
+  // Ten steps in one turn: one report each for the cards in view at its end.
+  for (int i = 1; i <= 10; ++i)
+    f.grid->setHorizontalOffset(i * 21);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(updated, (QList<QUuid>{f.id(1), f.id(2), f.id(3), f.id(4)}));
+  EXPECT_EQ(removed, QList<QUuid>{f.id(0)});
 }
 
 } // namespace

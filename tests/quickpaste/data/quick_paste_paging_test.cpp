@@ -1,5 +1,6 @@
 #include "quickpaste/data/quick_paste_paging.h"
 
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
@@ -244,6 +246,60 @@ TEST(QuickPastePagingTest, ResetEmptiesTheListButKeepsQueryAndFilter) {
   EXPECT_EQ(h.state.quickPasteCurrentQuery(), "q");
   EXPECT_EQ(h.state.quickPasteCurrentFilter(), Filter::favorites());
   h.expectListConsistent();
+}
+
+TEST(QuickPastePagingTest, HidingThePanelDropsThePageOnItsWayAndKeepsTheList) {
+  Harness h;
+  h.state.panelShown.set(true);
+  h.load(30);
+  h.paging.loadNextQuickPastePage();
+  h.state.panelShown.set(false);
+  EXPECT_FALSE(h.state.quickPasteIsLoading());
+  h.answer(1, pageOf(31, 30, 60, true));
+  EXPECT_EQ(h.state.displayedItems().size(), 30);
+  EXPECT_EQ(h.state.quickPasteFetchOffset(), 30);
+  h.paging.loadNextQuickPastePage(); // the next showing pages again
+  EXPECT_EQ(h.requests.size(), 3u);
+}
+
+TEST(QuickPastePagingTest, TheStorePagesAfterTheFirstComeFromTheReader) {
+  QuickPasteStore store;
+  for (int n = 1; n <= 100; ++n)
+    store.insert(QuickPasteStore::textItem(n));
+  store.save();
+  QuickPastePageFetcher fetcher(*store.context);
+  QuickPasteBrowserPageReader reader(store.container);
+  QList<qint64> laterOffsets;
+  QuickPasteState state;
+  QuickPastePaging paging(state,
+                          QuickPastePaging::databasePages(
+                              fetcher,
+                              [&](const QString&, const Filter& filter, qint64 offset, qint64 limit,
+                                  QObject* receiver, QuickPastePaging::PageCallback done) {
+                                laterOffsets.append(offset);
+                                reader.fetchListPage(filter, offset, limit, receiver,
+                                                     std::move(done));
+                              }),
+                          nullptr, nullptr);
+  state.panelShown.set(true);
+  paging.reloadQuickPasteItems({}, Filter::defaultValue(), std::nullopt, true);
+  ASSERT_TRUE(waitUntil([&] { return state.displayedItems().size() == 30; }));
+  EXPECT_TRUE(laterOffsets.isEmpty());
+
+  paging.loadNextQuickPastePage();
+  reader.waitForIdle(); // read, but lands only on the GUI thread's next turn
+  EXPECT_TRUE(state.quickPasteIsLoading());
+  EXPECT_EQ(state.displayedItems().size(), 30);
+  ASSERT_TRUE(waitUntil([&] { return !state.quickPasteIsLoading(); }));
+  EXPECT_EQ(state.displayedItems().size(), 60);
+  EXPECT_EQ(state.displayedItems().back().id, itemUuid(41));
+
+  paging.loadNextQuickPastePage();
+  state.panelShown.set(false);
+  reader.waitForIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(state.displayedItems().size(), 60); // landed after the hide: dropped
+  EXPECT_EQ(laterOffsets, (QList<qint64>{30, 60}));
 }
 
 TEST(QuickPastePagingTest, TheStorePagesArriveOnALaterTurnOfTheEventLoop) {

@@ -1,4 +1,4 @@
-#include "quickpaste/browser/quick_paste_browser_page_reader.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
@@ -14,7 +14,7 @@ struct QuickPasteBrowserPageReader::Reader {
 
 QuickPasteBrowserPageReader::QuickPasteBrowserPageReader(
     std::shared_ptr<persistence::ModelContainer> container)
-    : container_(std::move(container)), executor_(QStringLiteral("QuickPaste browser pages")) {}
+    : container_(std::move(container)), executor_(QStringLiteral("QuickPaste pages")) {}
 
 QuickPasteBrowserPageReader::~QuickPasteBrowserPageReader() {
   // The context belongs to the worker thread: it closes there, after the reads before it.
@@ -23,8 +23,28 @@ QuickPasteBrowserPageReader::~QuickPasteBrowserPageReader() {
 
 void QuickPasteBrowserPageReader::fetchUnfilteredPage(qint64 offset, qint64 limit,
                                                       QObject* receiver, PageCallback done) {
+  read(
+      [offset, limit](QuickPastePageFetcher& fetcher) {
+        return fetcher.fetchUnfilteredQuickPasteSnapshotPage(offset, limit);
+      },
+      receiver, std::move(done));
+}
+
+void QuickPasteBrowserPageReader::fetchListPage(const QuickPasteCategoryFilter& filter,
+                                                qint64 offset, qint64 limit, QObject* receiver,
+                                                PageCallback done) {
+  read(
+      [filter, offset, limit](QuickPastePageFetcher& fetcher) {
+        return fetcher.fetchDatabaseCategorizedQuickPasteSnapshotPage(filter, offset, limit);
+      },
+      receiver, std::move(done));
+}
+
+void QuickPasteBrowserPageReader::read(
+    std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
+    PageCallback done) {
   executor_.submit(
-      [this, offset, limit] {
+      [this, page = std::move(page)] {
         if (!reader_) {
           reader_ = std::make_unique<Reader>();
           auto context = container_->makeContext();
@@ -33,13 +53,11 @@ void QuickPasteBrowserPageReader::fetchUnfilteredPage(qint64 offset, qint64 limi
             reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
           } else {
             SystemLog::error(QStringLiteral("quickpaste"),
-                             QStringLiteral("Failed to open the browser's page context: ") +
+                             QStringLiteral("Failed to open the page reader's context: ") +
                                  context.error().description);
           }
         }
-        return reader_->fetcher
-                   ? reader_->fetcher->fetchUnfilteredQuickPasteSnapshotPage(offset, limit)
-                   : QuickPasteSnapshotPage::empty();
+        return reader_->fetcher ? page(*reader_->fetcher) : QuickPasteSnapshotPage::empty();
       },
       receiver, [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page); });
 }

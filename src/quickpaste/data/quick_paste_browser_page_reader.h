@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/serial_executor.h"
+#include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
 #include <QObject>
@@ -13,11 +14,13 @@ namespace olvu {
 namespace persistence {
 class ModelContainer;
 }
+class QuickPastePageFetcher;
 
-// Reads the full-screen browser's unfiltered pages off the GUI thread: one at a time, in the
-// order asked, on a thread of its own with its own context of the store (a reader in the
-// store's journal, so it never waits for the writer). A page deep in the history skips
-// thousands of rows; read on the GUI thread it would hold up the scroll that asked for it.
+// Reads card pages off the GUI thread (the full-screen browser's unfiltered pages, the panel's
+// list pages after the first): one at a time, in the order asked, on a thread of its own with
+// its own context of the store (a reader in the store's journal, so it never waits for the
+// writer). A page deep in the history skips thousands of rows; read on the GUI thread it would
+// hold up the scroll that asked for it.
 class QuickPasteBrowserPageReader {
 public:
   using PageCallback = std::function<void(const QuickPasteSnapshotPage&)>;
@@ -30,11 +33,17 @@ public:
   // The page at `offset`, delivered to `done` on `receiver`'s thread unless `receiver` is gone
   // by then. A store that cannot be read gives an empty page.
   void fetchUnfilteredPage(qint64 offset, qint64 limit, QObject* receiver, PageCallback done);
+  // The list page of `filter`, delivered as above.
+  void fetchListPage(const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
+                     QObject* receiver, PageCallback done);
   // Blocks until every page asked for so far has been read (tests, benchmarks).
   void waitForIdle() { executor_.waitForIdle(); }
 
 private:
   struct Reader; // the worker thread's context and fetcher; touched only there
+
+  void read(std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
+            PageCallback done);
 
   std::shared_ptr<persistence::ModelContainer> container_;
   std::unique_ptr<Reader> reader_;
