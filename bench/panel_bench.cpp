@@ -134,7 +134,7 @@ void BM_HotKeyToFirstPaint100k(benchmark::State& state, bool cold) {
     const bool shown = waitForFrameWithCards(s, watch);
     state.PauseTiming();
     if (!shown) {
-        state.SkipWithError("the panel never showed its cards");
+      state.SkipWithError("the panel never showed its cards");
       break;
     }
     bench::ModelOverHistory::drain();

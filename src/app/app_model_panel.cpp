@@ -1,7 +1,7 @@
 #include "app/app_model_panel.h"
 
-#include "app/app_model.h"
 #include "app/app_hot_keys.h"
+#include "app/app_model.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
 #include "app/launch_at_login_controller.h"

@@ -252,15 +252,15 @@ public:
     const auto follow = [toggle, &model] { toggle->setRowMode(model.quickPastePanelRowMode()); };
     model.quickPastePanelRowMode.observe(toggle, follow);
     follow();
-    QObject::connect(toggle, &QuickPasteRowModeToggleButton::rowModeRequested, toggle,
-                     [&model](QuickPastePanelRowMode mode) {
-                       if (model.quickPastePanelRowMode() == mode) return;
-                       model.quickPaste().recentAppsDrawerVisible.set(false);
-                       model.quickPasteData()
-                           .panelFlowState()
-                           .isQuickPasteRecentApplicationsStripVisible.set(false);
-                       model.setQuickPastePanelRowMode(mode);
-                     });
+    QObject::connect(
+        toggle, &QuickPasteRowModeToggleButton::rowModeRequested, toggle,
+        [&model](QuickPastePanelRowMode mode) {
+          if (model.quickPastePanelRowMode() == mode) return;
+          model.quickPaste().recentAppsDrawerVisible.set(false);
+          model.quickPasteData().panelFlowState().isQuickPasteRecentApplicationsStripVisible.set(
+              false);
+          model.setQuickPastePanelRowMode(mode);
+        });
   }
 
   // The restart-to-update capsule in the bar's trailing reserve, there while an update waits.

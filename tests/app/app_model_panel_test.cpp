@@ -3,9 +3,9 @@
 #include "app/app_model_panel.h"
 #include "app/launch_at_login_controller.h"
 #include "app/quick_paste_data_feature.h"
-#include "foundation/app_localization.h"
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_commands.h"
+#include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
@@ -22,11 +22,11 @@
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
-#include "quickpaste/searchbar/category_tabs_view.h"
-#include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
+#include "quickpaste/searchbar/category_tabs_view.h"
+#include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "store/clipboard_item_lookup.h"
 #include "support/long_text.h"
 #include "support/wait_until.h"
@@ -456,8 +456,11 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
     }));
     EXPECT_EQ(QImage(*copy).size(), QSize(4, 4));
     EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith(QStringLiteral("截图 红_0123abcd")));
-    EXPECT_EQ(p.model->quickPastePanel().view()->state().statusToast.value_or(
-                  QuickPasteStatusToastContent{}).message,
+    EXPECT_EQ(p.model->quickPastePanel()
+                  .view()
+                  ->state()
+                  .statusToast.value_or(QuickPasteStatusToastContent{})
+                  .message,
               AppLocalization::currentString(QStringLiteral("路径已复制到剪贴板")));
 
     EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));

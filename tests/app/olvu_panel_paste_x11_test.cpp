@@ -61,12 +61,13 @@ TEST_F(OlvuPanelPasteTest, HotKeyThenReturnPastesTheCopiedTextIntoTheWindowInFro
 
 // `xwininfo` of a window (or of the root, "-root"): its absolute place and size.
 QRect windowGeometry(const QString& window) {
-  const QString out = runTool("xwininfo", window == QLatin1String("-root")
-                                              ? QStringList{"-root"}
-                                              : QStringList{"-id", window});
+  const QString out =
+      runTool("xwininfo",
+              window == QLatin1String("-root") ? QStringList{"-root"} : QStringList{"-id", window});
   const auto value = [&](const char* label) {
     const qsizetype at = out.indexOf(QLatin1String(label));
-    return at < 0 ? -1 : out.mid(at + qsizetype(strlen(label))).section(u'\n', 0, 0).trimmed().toInt();
+    return at < 0 ? -1
+                  : out.mid(at + qsizetype(strlen(label))).section(u'\n', 0, 0).trimmed().toInt();
   };
   return {value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"),
           value("Height:")};
