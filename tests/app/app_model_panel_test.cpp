@@ -516,7 +516,6 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
     p.h.settle();
     return window->view()->editor()->toPlainText().toUtf8() == copied.content;
   }));
-  window->hide(); // leaves edit mode while the window is whole
 
   p.model->quickPasteData().paging()->reloadQuickPasteItems(
       QStringLiteral("lastwordonly"), QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);

@@ -57,7 +57,11 @@ QuickPastePreviewWindow::QuickPastePreviewWindow(Screens& screens, PanelWindowSy
   });
 }
 
-QuickPastePreviewWindow::~QuickPastePreviewWindow() = default;
+QuickPastePreviewWindow::~QuickPastePreviewWindow() {
+  // Leave edit mode while the window is whole: typed text is saved through this window's
+  // actions, and the hide that tearing the panel down sends the view finds nothing to undo.
+  if (view_) view_->setEditing(false);
+}
 
 QuickPastePreviewActions QuickPastePreviewWindow::wrappedActions() {
   QuickPastePreviewActions actions = host_.actions;
