@@ -20,6 +20,7 @@
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_menu.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
@@ -200,8 +201,12 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
                                     double distance) {
     if (data.paging()) data.paging()->loadMoreQuickPasteItemsIfNeeded(metrics, distance);
   };
-  host.prewarmImage = [&data, lookup](const QuickPasteItemSnapshot& card) {
+  host.prewarmImage = [&model, &data, lookup](const QuickPasteItemSnapshot& card) {
     if (card.contentType != ClipboardContentType::Image) return;
+    // A copy written or being written needs no second read of the image's bytes: a card
+    // scrolled back into view would read them again on the GUI thread.
+    const MaterializedImageFiles& files = model.materializedImageFiles();
+    if (files.writtenPath(card.id) || files.isWriting(card.id)) return;
     if (const auto item = lookup(card.id)) data.prewarmMaterializedImagePathIfNeeded(*item);
   };
   host.hideRecentApps = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
