@@ -192,7 +192,7 @@ void AppModelPanel::panelBuilt() {
   observe([this] { refreshAppearance(); }, model_.quickPasteColorMode, model_.panelOpacity,
           model_.quickPasteDarkPanelOpacity, model_.quickPastePanelBgColor,
           model_.quickPasteDarkPanelBgColor, model_.quickPastePanelTintOpacity,
-          model_.quickPasteDarkPanelTintOpacity);
+          model_.quickPasteDarkPanelTintOpacity, model_.quickPasteWindowCornerRadius);
   refreshAppearance();
   observe([this] { pushViewState(); }, model_.quickPasteLockArmed, model_.quickPastePanelRowMode,
           flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
@@ -272,7 +272,11 @@ void AppModelPanel::refreshAppearance() {
   appearance.usesDarkPanelTheme = chrome.usesDarkPanelTheme;
   appearance.panelOpacity = int(palette.panelOpacity);
   appearance.panelTintStrength = int(palette.panelTintOpacity);
+  // The corner radius setting reaches a panel already built: its glass and its window's shape.
+  const int cornerRadius = int(model_.quickPastePanelCornerRadius());
+  appearance.cornerRadiusSetting = cornerRadius;
   panelView->setAppearance(appearance);
+  if (window_->windowCornerRadius() != cornerRadius) window_->setWindowCornerRadius(cornerRadius);
 }
 
 void AppModelPanel::pushViewState() {

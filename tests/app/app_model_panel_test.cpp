@@ -122,6 +122,10 @@ TEST(AppModelPanelTest, ThePanelIsDrawnInThePaletteOfTheSchemeInForce) {
   EXPECT_EQ(p.model->quickPastePanel().view()->appearance().panelTintColor,
             QColor(0xFF, 0xEE, 0xDD));
   EXPECT_FALSE(p.model->quickPastePanel().view()->appearance().usesDarkPanelTheme);
+  // The corner radius reaches the built panel too: its glass and its window.
+  p.model->quickPasteWindowCornerRadius.set(30);
+  EXPECT_EQ(p.model->quickPastePanel().view()->appearance().cornerRadiusSetting, 30);
+  EXPECT_EQ(p.model->quickPastePanel().windowController()->windowCornerRadius(), 30);
 }
 
 // Keys go through the key map to the commands; a paste writes the card's text, brings the
