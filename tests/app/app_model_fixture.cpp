@@ -151,4 +151,15 @@ ClipboardSnapshot textSnapshot(const QString& text, const QString& bundleId) {
   return snapshot;
 }
 
+ClipboardSnapshot imageSnapshot(const QByteArray& png, const QString& text,
+                                const QString& contentHash) {
+  ClipboardSnapshot snapshot;
+  snapshot.contentType = ClipboardContentType::Image;
+  snapshot.content = png;
+  snapshot.plainText = text;
+  snapshot.contentHash = contentHash;
+  snapshot.appBundleId = QStringLiteral("org.example.Editor");
+  return snapshot;
+}
+
 } // namespace olvu::test

@@ -172,5 +172,8 @@ RunningApplication application(const QString& bundleId, qint64 pid);
 // A copy of plain text, as the monitor hands it over.
 ClipboardSnapshot textSnapshot(const QString& text,
                                const QString& bundleId = QStringLiteral("org.example.Editor"));
+// A copied picture: its PNG bytes, the words read in it and its content hash.
+ClipboardSnapshot imageSnapshot(const QByteArray& png, const QString& text,
+                                const QString& contentHash);
 
 } // namespace olvu::test

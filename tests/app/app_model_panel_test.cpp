@@ -29,11 +29,11 @@
 #include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "store/clipboard_item_lookup.h"
 #include "support/long_text.h"
+#include "support/solid_image.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -427,18 +427,9 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
     PanelHarness p;
-    QImage pixels(4, 4, QImage::Format_ARGB32);
-    pixels.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(pixels.save(&buffer, "PNG"));
-    ClipboardSnapshot image;
-    image.contentType = ClipboardContentType::Image;
-    image.content = png;
-    image.plainText = QStringLiteral("截图 红");
-    image.contentHash = QStringLiteral("0123abcd0123abcd0123abcd0123abcd");
-    image.appBundleId = QStringLiteral("org.example.Editor");
+    const ClipboardSnapshot image =
+        test::imageSnapshot(test::solidPngBytes(4, 4), QStringLiteral("截图 红"),
+                            QStringLiteral("0123abcd0123abcd0123abcd0123abcd"));
     p.h.monitor.capture(4, image);
     p.h.settle();
     p.model->quickPastePanel().togglePanel();

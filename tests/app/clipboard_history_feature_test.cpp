@@ -7,9 +7,9 @@
 #include "model/clipboard_item.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "search/recent_app_collections.h"
+#include "support/solid_image.h"
 #include "support/wait_until.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -64,18 +64,9 @@ TEST(ClipboardHistoryFeatureTest, CopiesBecomeStoredItemsAndARepeatRefreshesTheF
 // A copied image has its PNG copy written ahead, so its first paste or file key finds it.
 TEST(ClipboardHistoryFeatureTest, ACopiedImageHasItsPngCopyWrittenAhead) {
   HistoryHarness h;
-  QImage pixels(3, 2, QImage::Format_ARGB32);
-  pixels.fill(Qt::blue);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(pixels.save(&buffer, "PNG"));
-  ClipboardSnapshot image;
-  image.contentType = ClipboardContentType::Image;
-  image.content = png;
-  image.plainText = QStringLiteral("blue");
-  image.contentHash = QStringLiteral("feedfacefeedfacefeedfacefeedface");
-  image.appBundleId = QStringLiteral("org.example.Editor");
+  const ClipboardSnapshot image =
+      test::imageSnapshot(test::solidPngBytes(3, 2, Qt::blue), QStringLiteral("blue"),
+                          QStringLiteral("feedfacefeedfacefeedfacefeedface"));
   h.monitor.capture(1, image);
   h.settle();
   const auto items = h.items();

@@ -55,8 +55,7 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
+  ASSERT_TRUE(startTargetInFront(target));
 
   const QStringList texts = {"first copy", "second copy", "third copy"};
   for (const QString& text : texts) {

@@ -100,8 +100,7 @@ TEST_F(OlvuFullscreenBrowserTest, CoversTheScreenSwallowsTypingAndPastesOnDouble
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
+  ASSERT_TRUE(startTargetInFront(target));
   for (const QString text : {"first copy", "second copy", "third copy"}) {
     test::xclipIn("UTF8_STRING", text.toUtf8());
     ASSERT_TRUE(waitFor([&] { return stored(text); }));

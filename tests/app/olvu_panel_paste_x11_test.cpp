@@ -10,8 +10,6 @@
 #include <QRect>
 #include <QThread>
 
-#include <cstring>
-
 namespace olvu {
 namespace {
 
@@ -24,29 +22,19 @@ protected:
     OlvuProcessTest::SetUp();
     if (!IsSkipped()) seedLaterLaunch();
   }
-
-  // ⌘⇧V: Super+Shift+V on the desktop.
-  static bool summonPanel(const QProcess& olvu) {
-    runTool("xdotool", {"key", "super+shift+v"});
-    return waitFor([&] {
-      const QString panel = panelWindowOf(olvu);
-      return !panel.isEmpty() && panel == activeWindow();
-    });
-  }
 };
 
 TEST_F(OlvuPanelPasteTest, HotKeyThenReturnPastesTheCopiedTextIntoTheWindowInFront) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
+  ASSERT_TRUE(startTargetInFront(target));
 
   const QString text = QStringLiteral("从面板粘贴 ✓ 😀 end");
   test::xclipIn("UTF8_STRING", text.toUtf8());
   ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
 
-  ASSERT_TRUE(summonPanel(olvu)) << "the panel did not show with the keyboard";
+  ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show with the keyboard";
 
   runTool("xdotool", {"key", "Return"});
   ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
@@ -59,20 +47,6 @@ TEST_F(OlvuPanelPasteTest, HotKeyThenReturnPastesTheCopiedTextIntoTheWindowInFro
   stop(olvu);
 }
 
-// `xwininfo` of a window (or of the root, "-root"): its absolute place and size.
-QRect windowGeometry(const QString& window) {
-  const QString out =
-      runTool("xwininfo",
-              window == QLatin1String("-root") ? QStringList{"-root"} : QStringList{"-id", window});
-  const auto value = [&](const char* label) {
-    const qsizetype at = out.indexOf(QLatin1String(label));
-    return at < 0 ? -1
-                  : out.mid(at + qsizetype(strlen(label))).section(u'\n', 0, 0).trimmed().toInt();
-  };
-  return {value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"),
-          value("Height:")};
-}
-
 // The user's road with three copies: the panel shows centred at the bottom of the screen,
 // above the others and out of the taskbar; Right, Return pastes the second copy once. A click
 // inside the panel keeps it; a click in the window behind dismisses it.
@@ -80,17 +54,15 @@ TEST_F(OlvuPanelPasteTest, RightThenReturnPastesTheSecondCopyAndAClickBehindDism
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
-  for (const QString text : {"first copy", "second copy", "third copy"}) {
-    test::xclipIn("UTF8_STRING", text.toUtf8());
-    ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
-  }
+  ASSERT_TRUE(startTargetInFront(target));
+  ASSERT_TRUE(copyEachStored({"first copy", "second copy", "third copy"}));
 
-  ASSERT_TRUE(summonPanel(olvu)) << "the panel did not show";
+  const QRect frame = summonPanelWindow(olvu);
+  ASSERT_FALSE(frame.isEmpty()) << "the panel did not show";
   const QString panel = panelWindowOf(olvu);
-  const QRect root = windowGeometry(QStringLiteral("-root"));
-  const QRect frame = windowGeometry(panel);
+  const QStringList size =
+      runTool("xdotool", {"getdisplaygeometry"}).trimmed().split(u' ', Qt::SkipEmptyParts);
+  const QRect root(0, 0, size.value(0).toInt(), size.value(1).toInt());
   // Its width follows the screen (the panel flows' rule); it stays inside it.
   EXPECT_GT(frame.width(), 0);
   EXPECT_LE(frame.width(), root.width());
@@ -110,8 +82,8 @@ TEST_F(OlvuPanelPasteTest, RightThenReturnPastesTheSecondCopyAndAClickBehindDism
   QThread::msleep(500);
   EXPECT_EQ(target.pastes(), 1);
 
-  ASSERT_TRUE(summonPanel(olvu)) << "the panel did not show again";
-  const QRect again = windowGeometry(panelWindowOf(olvu));
+  const QRect again = summonPanelWindow(olvu);
+  ASSERT_FALSE(again.isEmpty()) << "the panel did not show again";
   QThread::msleep(400); // clicks in the first moments after a showing do not dismiss
   runTool("xdotool", {"mousemove", QString::number(again.left() + 40),
                       QString::number(again.bottom() - 20), "click", "1"});
@@ -128,15 +100,11 @@ TEST_F(OlvuPanelPasteTest, AWordTypedIntoTheSearchFieldLeavesTheMatchForReturn) 
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
+  ASSERT_TRUE(startTargetInFront(target));
   // The match is neither the newest nor the oldest copy.
-  for (const QString text : {"apple pie", "zebra stripes", "banana split"}) {
-    test::xclipIn("UTF8_STRING", text.toUtf8());
-    ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
-  }
+  ASSERT_TRUE(copyEachStored({"apple pie", "zebra stripes", "banana split"}));
 
-  ASSERT_TRUE(summonPanel(olvu)) << "the panel did not show";
+  ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show";
   QThread::msleep(300); // the first page lands
   runTool("xdotool", {"type", "--delay", "80", "zebra"});
   // The cards are filtered a second after the last key; the list then leads with the match.

@@ -1,6 +1,7 @@
 #pragma once
 
 // Runs the real `olvu` program with private folders on the private X display.
+#include "support/paste_target_process.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
@@ -136,16 +137,33 @@ public:
           return !panel.isEmpty() && panel == activeWindow();
         }))
       return {};
+    return windowGeometry(panel);
+  }
+  // A window's frame on the screen, as the window manager placed it.
+  static QRect windowGeometry(const QString& window) {
     QHash<QString, int> values;
     for (const QString& line :
          runTool(QStringLiteral("xdotool"),
-                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), panel})
+                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
              .split(u'\n')) {
       const auto parts = line.split(u'=');
       if (parts.size() == 2) values.insert(parts[0], parts[1].toInt());
     }
     return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
                  values.value("HEIGHT"));
+  }
+  // A window of another process that takes pastes, started and brought to the front.
+  bool startTargetInFront(PasteTargetProcess& target) const {
+    return target.start(home_.file("target.json"), "paste target") && activate(target.window);
+  }
+  // Copies each text in turn, as another application would, each once the store holds the
+  // one before: false when one never arrived.
+  bool copyEachStored(const QStringList& texts) const {
+    for (const QString& text : texts) {
+      xclipIn("UTF8_STRING", text.toUtf8());
+      if (!waitFor([&] { return storedTexts().contains(text); })) return false;
+    }
+    return true;
   }
 
   test::TempDir home_;

@@ -92,12 +92,8 @@ TEST_F(OlvuTopBarTest, TheFavoritesTabShowsOnlyFavorites) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
-  for (const QString text : {"apple pie", "zebra stripes", "banana split"}) {
-    copy(text);
-    ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
-  }
+  ASSERT_TRUE(startTargetInFront(target));
+  ASSERT_TRUE(copyEachStored({"apple pie", "zebra stripes", "banana split"}));
 
   // The oldest copy, third card, becomes the one favourite (⌘K is Ctrl+K here).
   showPanel(olvu);
@@ -159,8 +155,7 @@ TEST_F(OlvuTopBarTest, PinyinTypedIntoTheFieldFindsTheChineseCopyForReturn) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(target.start(home_.file("target.json"), "paste target"));
-  ASSERT_TRUE(activate(target.window));
+  ASSERT_TRUE(startTargetInFront(target));
   const QString chinese = QString::fromUtf8("你好，世界");
   for (const QString& text : {chinese, QStringLiteral("apple pie")}) {
     copy(text);

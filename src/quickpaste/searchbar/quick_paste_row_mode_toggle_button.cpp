@@ -73,7 +73,6 @@ QList<QRectF> QuickPasteRowModeToggleButton::glyphBars(QuickPastePanelRowMode mo
 void QuickPasteRowModeToggleButton::retitle() {
   const QString label = AppLocalization::currentString(QString::fromUtf8(accessibleSource(mode_)));
   setAccessibleName(label);
-  setToolTip({});
 }
 
 void QuickPasteRowModeToggleButton::paintEvent(QPaintEvent*) {
