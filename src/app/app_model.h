@@ -6,6 +6,7 @@
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
 #include "app/screen_capture_hooks.h"
+#include "app/settings_window_focus_recovery_trigger.h"
 #include "backup/clipboard_backup_flows.h"
 #include "diagnostics/disk_space_guard.h"
 #include "diagnostics/olvu_app_update_reminder_controller.h"
@@ -532,8 +533,11 @@ Q_SIGNALS:
   void desktopPetSummonRequested();
   // The settings window is being presented (the pet steps aside), or was closed.
   void settingsWindowPresentationChanged(bool presented);
-  // The settings window comes back to the front after a prompt or a file dialog closed.
-  void settingsWindowRevealRequested();
+  // The settings window comes back to the front after a prompt, a file dialog or a store
+  // switch took the focus from it.
+  void
+  settingsWindowRevealRequested(olvu::SettingsWindowFocusRecoveryTrigger trigger =
+                                    olvu::SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   // The panel's banner (a missing file) with a localised text.
   void quickPasteBannerRequested(const QString& message);
 

@@ -279,7 +279,7 @@ void AppModel::finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> res
     refreshSyncPresentation();
     refreshICloudAccountStatus();
   }
-  Q_EMIT settingsWindowRevealRequested();
+  Q_EMIT settingsWindowRevealRequested(SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch);
 }
 
 } // namespace olvu

@@ -66,6 +66,7 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
     }
     if (quit) quit();
   };
+  connectModel(model, windows);
   auto controller =
       std::make_unique<StatusBarController>(&model, &targetsFor(model), std::move(commands));
   auto* item = controller.get();
@@ -77,7 +78,6 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
   };
   model.quickPasteColorMode.observe(item, tone);
   connect(appearance_.get(), &DesktopAppearance::changed, item, tone);
-  (void)windows;
   return controller;
 }
 
@@ -97,12 +97,22 @@ void AppShell::openSettingsWindow(AppModel& model, PanelWindowSystem* windows) {
     connect(presenter_.get(), &SettingsWindowPresenter::presentationEnded, this, [weakModel] {
       if (weakModel) Q_EMIT weakModel->settingsWindowPresentationChanged(false);
     });
-    model.launchAtLoginController().revealSettingsWindow = [windows, clock = serverClock_.get()] {
-      revealSettingsWindow(SettingsWindowFocusRecoveryTrigger::ModalInteraction, windows,
-                           [clock] { return clock->now(); });
-    };
   }
+  connectModel(model, windows);
   presenter_->openSettingsWindow();
+}
+
+void AppShell::connectModel(AppModel& model, PanelWindowSystem* windows) {
+  if (connectedModel_ == &model) return;
+  connectedModel_ = &model;
+  const auto serverTime = [clock = serverClock_.get()] { return clock->now(); };
+  model.launchAtLoginController().revealSettingsWindow = [windows, serverTime] {
+    revealSettingsWindow(SettingsWindowFocusRecoveryTrigger::ModalInteraction, windows, serverTime);
+  };
+  connect(&model, &AppModel::settingsWindowRevealRequested, this,
+          [windows, serverTime](SettingsWindowFocusRecoveryTrigger trigger) {
+            revealSettingsWindow(trigger, windows, serverTime);
+          });
 }
 
 } // namespace olvu

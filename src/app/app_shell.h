@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -40,12 +41,15 @@ public:
 
 private:
   AppModelHotKeyTargets& targetsFor(AppModel& model);
+  // Once per model: what brings the settings window back when the model asks.
+  void connectModel(AppModel& model, PanelWindowSystem* windows);
 
   std::unique_ptr<XdgAutostartLoginItem> loginItem_;
   std::unique_ptr<PortalDesktopAppearance> appearance_;
   std::unique_ptr<X11ServerClock> serverClock_;
   std::unique_ptr<AppModelHotKeyTargets> targets_;
   std::unique_ptr<SettingsWindowPresenter> presenter_;
+  QPointer<AppModel> connectedModel_;
 };
 
 } // namespace olvu

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings_window_focus_recovery_trigger.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -33,13 +35,6 @@ QWidget* resolveOnboardingWindow();
 bool isSettingsWindowFrontmost();
 
 } // namespace AppWindowIdentity
-
-// The situations after which the settings window is brought back to the front.
-enum class SettingsWindowFocusRecoveryTrigger {
-  PermissionGuide,    // the permission guide saw the system settings window leave
-  SyncProviderSwitch, // a switch of the storage provider and its authorisation
-  ModalInteraction,   // dialogs, prompts, pickers and menus started from the settings
-};
 
 // How the settings window is brought forward: the recovery's delays, a short raise above
 // other windows and the activation through the window manager.

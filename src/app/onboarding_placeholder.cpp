@@ -1,5 +1,6 @@
 #include "app/onboarding_placeholder.h"
 
+#include "app/app_window_identity.h"
 #include "foundation/app_localization.h"
 
 #include <QCursor>
@@ -16,6 +17,7 @@ void OnboardingPlaceholder::present(std::function<void()> onFinish) {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("first-launch-onboarding"));
+    AppWindowIdentity::set(*window, AppWindowIdentity::kOnboarding);
     window->setWindowTitle(QStringLiteral("Olvu"));
     window->resize(900, 580);
     auto* layout = new QVBoxLayout(window);

@@ -117,6 +117,9 @@ QRect SettingsWindow::centeredFrame(const QRect& available, QSize size) {
 void SettingsWindow::closeEvent(QCloseEvent* event) {
   Q_EMIT closing();
   QWidget::closeEvent(event);
+  // Deleted only on a later turn: until then the closed window must not be found again and
+  // reused by an opening in between.
+  if (event->isAccepted()) AppWindowIdentity::set(*this, QString());
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event) {

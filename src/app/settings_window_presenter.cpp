@@ -46,7 +46,10 @@ void SettingsWindowPresenter::openSettingsWindow() {
   }
   auto* window = new SettingsWindow();
   window_ = window;
-  connect(window, &SettingsWindow::closing, this, [this] { Q_EMIT presentationEnded(); });
+  connect(window, &SettingsWindow::closing, this, [this] {
+    window_.clear();
+    Q_EMIT presentationEnded();
+  });
   refreshSettingsWindowContent();
   reveal(*window, true);
 }

@@ -26,7 +26,9 @@ StatusBarController::StatusBarController(AppModel* model, HotKeyTargets* targets
           [this](QSystemTrayIcon::ActivationReason reason) {
             handleClick(reason, QGuiApplication::queryKeyboardModifiers());
           });
-  if (QSystemTrayIcon::isSystemTrayAvailable()) icon_->show();
+  // Shown even without a tray host: started at login, Olvu often comes up before the panel
+  // that hosts the tray, and a shown icon embeds itself once a host appears.
+  icon_->show();
 }
 
 StatusBarController::~StatusBarController() {
@@ -35,7 +37,7 @@ StatusBarController::~StatusBarController() {
 }
 
 bool StatusBarController::isVisibleInTray() const {
-  return icon_->isVisible();
+  return icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 QString StatusBarController::toolTip() const {

@@ -9,7 +9,10 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
     : QObject(parent), pasteboard_(pasteboard), workspace_(workspace), clock_(clock),
       lastChangeCount_(pasteboard.state().changeCount), lastEmittedAt_(JsonDate::distantPast()) {
   // Each change as it comes: a poll alone would see only the newest of the changes of a tick.
-  connect(&pasteboard_, &Pasteboard::changed, this, &ClipboardMonitor::handleChange);
+  connect(&pasteboard_, &Pasteboard::changed, this, [this](const PasteboardState& state) {
+    backendReports_ = true;
+    handleChange(state);
+  });
 }
 
 ClipboardMonitor::~ClipboardMonitor() {
@@ -37,7 +40,16 @@ void ClipboardMonitor::waitForBackgroundWork() {
 void ClipboardMonitor::pollPasteboard() {
   // The cheap count first; the contents only when it moved. The contents may trail a change
   // for a moment while the backend reads them: such a tick waits for the next one.
-  if (pasteboard_.changeCount() == lastChangeCount_) return;
+  const int count = pasteboard_.changeCount();
+  if (count == lastChangeCount_) return;
+  // A backend that reports its changes may have reports on their way to this thread still
+  // (queued behind busy work): taking the newest contents now would move past them and drop
+  // every copy queued before it. The poll then takes over only a count that stayed
+  // unreported for a whole interval.
+  if (backendReports_ && count != unreportedCountSeenByPoll_) {
+    unreportedCountSeenByPoll_ = count;
+    return;
+  }
   handleChange(pasteboard_.state());
 }
 

@@ -95,6 +95,10 @@ private:
   Clock& clock_;
   std::unique_ptr<Timer> timer_;
   int lastChangeCount_ = 0;
+  // Whether the backend has reported a change itself, and the unreported count the last poll
+  // saw: the poll waits one interval for such a backend's report before stepping in.
+  bool backendReports_ = false;
+  int unreportedCountSeenByPoll_ = -1;
   std::optional<QString> lastEmittedSnapshotKey_;
   QDateTime lastEmittedAt_;
   QSet<int> ignoredChangeCounts_;

@@ -4,27 +4,32 @@
 #include "model/link_detection.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace olvu::CaptureIngestRules {
 
 namespace {
 
-// Whether the text is white space only, read from its UTF-8 where only the bytes were kept:
-// a copied text almost always shows a visible ASCII character within its first bytes, and
-// only a text of white space and other characters is decoded to be sure.
+// Whether the text is white space only, read from its UTF-8 where only the bytes were kept.
+// Decoded a slice at a time up to the first visible character: a copied text almost always
+// shows one within its first bytes, and a long text without ASCII (Chinese with full-width
+// punctuation) is never decoded whole on the GUI thread to learn that.
 bool isBlank(const ClipboardSnapshot& snapshot) {
   // A view: trimming a copy would copy the whole of a large text ending in a newline.
   if (!snapshot.plainText.isNull()) return QStringView(snapshot.plainText).trimmed().isEmpty();
-  bool onlyAsciiSpace = true;
-  for (const char byte : snapshot.content) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c >= 0x80) {
-      onlyAsciiSpace = false;
-    } else if (!QChar::isSpace(c)) {
-      return false;
+  constexpr qsizetype kSlice = 4096;
+  // An initial byte-order mark is kept, as the whole decoding of the text keeps it.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  const QByteArrayView bytes(snapshot.content);
+  for (qsizetype at = 0; at < bytes.size(); at += kSlice) {
+    const QString slice = decoder.decode(bytes.sliced(at, std::min(kSlice, bytes.size() - at)));
+    for (const QChar c : slice) {
+      if (!c.isSpace()) return false;
     }
   }
-  return onlyAsciiSpace || QStringView(snapshot.text()).trimmed().isEmpty();
+  // White space throughout (rare beyond a few bytes): the whole decoding decides, so bytes
+  // cut short inside a character count as the visible replacement they decode to.
+  return QStringView(snapshot.text()).trimmed().isEmpty();
 }
 
 // A link is at most LinkDetection::kMaxLinkLength UTF-16 units, each at most three bytes of

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,33 @@ TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
   EXPECT_EQ(targets.calls, QStringList{"toggleQuickPastePanel"});
 }
 
+TEST(AppShellX11Test, TheIconAppearsWhenATrayHostComesLater) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  const QString trayer = QStandardPaths::findExecutable("trayer");
+  if (trayer.isEmpty()) GTEST_SKIP() << "trayer is not installed";
+  // The tray host of an earlier test may still be on its way out.
+  if (!QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000))
+    GTEST_SKIP() << "a tray host is running already";
+
+  // Started at login, Olvu often comes up before the panel that hosts the tray.
+  ShellHarness s;
+  StatusBarController controller(s.model, &s.targets, StatusMenuCommands{});
+  EXPECT_FALSE(controller.isVisibleInTray());
+  auto* icon = controller.findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+
+  Started tray(trayer, {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                        "200", "--height", "28"});
+  ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect at = icon->geometry();
+        return at.width() > 1 && at.top() < 28 && at.left() > 0;
+      },
+      10000));
+  EXPECT_TRUE(controller.isVisibleInTray());
+}
+
 // Two monitors on the one screen (the left one takes the output, so the whole-screen monitor
 // goes away), removed again at the end.
 struct SplitScreen {
@@ -129,12 +157,16 @@ TEST(AppShellX11Test, SettingsWindowComesForwardOnThePointersScreenOnce) {
   SplitScreen split;
   if (!QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, 5000))
     GTEST_SKIP() << "the display offers no second monitor";
-  Started other(QStringLiteral("xterm"), {"-geometry", "200x60+0+0"});
+  // Another client's window in front, where the settings window will open.
+  Started other(QStringLiteral("xterm"), {"-geometry", "80x24+1200+300"});
+  QString otherId;
   ASSERT_TRUE(QTest::qWaitFor(
-      [] {
-        return !runTool("xdotool", {"search", "--class", "xterm"}).trimmed().isEmpty();
+      [&] {
+        otherId = runTool("xdotool", {"search", "--class", "xterm"}).trimmed().section('\n', 0, 0);
+        return !otherId.isEmpty();
       },
       10000));
+  runTool("xdotool", {"windowactivate", "--sync", otherId});
 
   ShellHarness s;
   AppModel& model = *s.model;
@@ -161,6 +193,18 @@ TEST(AppShellX11Test, SettingsWindowComesForwardOnThePointersScreenOnce) {
   EXPECT_EQ(window->size(), QSize(1100, 780));
   EXPECT_EQ(window->screen(), right);
   EXPECT_GE(window->geometry().left(), right->geometry().left());
+  // Above the other client's window in the window manager's stacking order.
+  const QStringList stacking =
+      runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).section('#', 1).split(',');
+  const auto position = [&](quint64 id) {
+    for (qsizetype i = 0; i < stacking.size(); ++i)
+      if (stacking[i].trimmed().toULongLong(nullptr, 16) == id) return i;
+    return qsizetype(-1);
+  };
+  const qsizetype settingsAt = position(window->winId());
+  const qsizetype otherAt = position(otherId.toULongLong());
+  ASSERT_GE(otherAt, 0) << stacking.join(',').toStdString();
+  EXPECT_GT(settingsAt, otherAt) << stacking.join(',').toStdString();
 
   presenter.openSettingsWindow();
   EXPECT_EQ(presenter.window(), window);

@@ -134,6 +134,24 @@ TEST(SettingsWindowPresenterTest, OpensOneFixedWindowAfterHidingThePanels) {
   EXPECT_EQ(s.settingsWindows(), 0);
 }
 
+TEST(SettingsWindowPresenterTest, AClosedWindowIsNeverReusedBeforeItIsGone) {
+  PresenterHarness s;
+  s.presenter->openSettingsWindow();
+  QPointer<SettingsWindow> closed = s.presenter->window();
+  ASSERT_NE(closed, nullptr);
+  closed->close();
+  // An opening before the closed window's deferred deletion gets a window of its own.
+  s.presenter->openSettingsWindow();
+  SettingsWindow* opened = s.presenter->window();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened, closed.data());
+  EXPECT_TRUE(opened->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_EQ(s.presenter->window(), opened);
+  EXPECT_EQ(s.settingsWindows(), 1);
+}
+
 TEST(SettingsWindowPresenterTest, FollowsTheLanguageAndTheColourMode) {
   PresenterHarness s;
   s.presenter->openSettingsWindow();

@@ -348,6 +348,31 @@ TEST_F(ClipboardMonitorTest, ReportedChangesAreTakenAsTheyCome) {
   EXPECT_EQ(texts(), QStringList({"one", "two", "three", "after ours"}));
 }
 
+TEST_F(ClipboardMonitorTest, APollNeverOvertakesReportsOnTheirWay) {
+  pasteboard_.setReportsChanges(true);
+  pasteboard_.setContents(text("zero"));
+  settle();
+  // Three copies whose reports wait in the event queue (the GUI thread was busy) when the
+  // poll comes round.
+  pasteboard_.setReportsChanges(false);
+  for (const char* t : {"one", "two", "three"}) {
+    pasteboard_.setContents(text(t));
+    QMetaObject::invokeMethod(
+        &pasteboard_, [this, state = pasteboard_.state()] { Q_EMIT pasteboard_.changed(state); },
+        Qt::QueuedConnection);
+  }
+  pollOnly();
+  settle(); // the reports arrive and their builds start
+  settle();
+  EXPECT_EQ(texts(), QStringList({"zero", "one", "two", "three"}));
+
+  // A change that is never reported is still taken by the poll, one interval later.
+  pasteboard_.setContents(text("never reported"));
+  tick();
+  tick();
+  EXPECT_EQ(texts(), QStringList({"zero", "one", "two", "three", "never reported"}));
+}
+
 TEST_F(ClipboardMonitorTest, CopiesMarkedSecretAreNeverRecorded) {
   const QByteArray png = test::encoded(test::gradientImage(20, 10), "PNG");
   pasteboard_.setContents(

@@ -59,11 +59,22 @@ TEST(CaptureIngestRulesTest, BlankTextIsJudgedFromTheBytesOfATextCarriedAsBytes)
       {QStringLiteral("\u3000x"), false},
       {QStringLiteral(" \u00E9 "), false},
       {"\n\nlast", false},
+      {QStringLiteral("\u2028\u3000"), true},
+      // A character cut by the decoder's slices (4 KiB) is read whole.
+      {QString(4095, u' ') + QStringLiteral("\u3000"), true},
+      {QString(4095, u' ') + QStringLiteral("\u4e2d"), false},
+      {QString(9000, u'\u3000') + QStringLiteral("\uff0c"), false},
   };
   for (const Case& c : cases) {
     ClipboardSnapshot bytesOnly;
     bytesOnly.content = c.text.toUtf8();
     EXPECT_EQ(CaptureIngestRules::isBlankText(bytesOnly), c.blank) << c.text.toStdString();
+  }
+  // Bytes that are no UTF-8, or end inside a character, are not white space.
+  for (const QByteArray& bytes : {QByteArray(" \xff "), QByteArray("  \xe3\x80")}) {
+    ClipboardSnapshot bytesOnly;
+    bytesOnly.content = bytes;
+    EXPECT_FALSE(CaptureIngestRules::isBlankText(bytesOnly)) << bytes.toHex().toStdString();
   }
 }
 

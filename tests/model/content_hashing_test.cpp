@@ -2,6 +2,8 @@
 #include "model/recent_app_record.h"
 
 #include "foundation/json_date.h"
+#include "foundation/text/folding.h"
+#include "foundation/text/normalization.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -30,6 +32,20 @@ TEST(StableTextHashTest, GoldenVectors) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(stableTextHash(c.text), c.md5) << c.name;
+  // ASCII takes a path of its own; it must agree with the folding of the whole text, also
+  // across its 64 KiB slices and with every ASCII character, controls included.
+  QString everyAscii;
+  for (char16_t c = 0; c < 0x80; ++c)
+    everyAscii += QChar(c);
+  const QString acrossSlices = QString(70'000, u'Q') + everyAscii + QString(70'000, u'z');
+  for (const QString& text : {everyAscii, acrossSlices, QStringLiteral("\v\fMiXeD\x1f\x7f\x1c")}) {
+    const QString folded =
+        text::folded(text::composedNfc(text.trimmed()),
+                     text::FoldOption::CaseInsensitive | text::FoldOption::WidthInsensitive,
+                     QString::fromLatin1(ClipboardContentHashing::kStableTextFoldLocale));
+    EXPECT_EQ(stableTextHash(text), ClipboardContentHashing::bytesHash(folded.toUtf8()))
+        << text.size();
+  }
   EXPECT_NE(stableTextHash("cafe"), stableTextHash(QString::fromUtf8("café")));
   EXPECT_EQ(ClipboardContentHashing::bytesHash("hello"), "5d41402abc4b2a76b9719d911017c592");
 }

@@ -1,0 +1,65 @@
+// The shell around the model: the settings window brought back when the model asks, with the
+// delays of what took the focus, and the desktop pet told when the window comes and goes.
+#include "app_model_fixture.h"
+
+#include "app/app_shell.h"
+#include "app/app_window_identity.h"
+#include "app/settings_window.h"
+#include "app/settings_window_presenter.h"
+#include "platform/fake/fake_panel_window_system.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::AppModelHarness;
+
+TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
+  AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  FakePanelWindowSystem windows;
+  AppShell shell;
+  QSignalSpy presented(&model, &AppModel::settingsWindowPresentationChanged);
+
+  // Nothing open: nothing to bring back.
+  Q_EMIT model.settingsWindowRevealRequested();
+  shell.openSettingsWindow(model, &windows);
+  ASSERT_NE(shell.settingsWindowPresenter()->window(), nullptr);
+  QTest::qWait(600); // the opening's own follow-ups
+  ASSERT_EQ(presented.count(), 1);
+  EXPECT_TRUE(presented.at(0).at(0).toBool());
+
+  struct Row {
+    std::optional<SettingsWindowFocusRecoveryTrigger> trigger; // none: the default
+    int attempts;
+  };
+  for (const Row& row :
+       {Row{std::nullopt, 4}, Row{SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch, 5},
+        Row{SettingsWindowFocusRecoveryTrigger::PermissionGuide, 5}}) {
+    windows.activated.clear();
+    if (row.trigger) {
+      Q_EMIT model.settingsWindowRevealRequested(*row.trigger);
+    } else {
+      Q_EMIT model.settingsWindowRevealRequested();
+    }
+    QTest::qWait(1000);
+    EXPECT_EQ(windows.activated.size(), row.attempts);
+    // Raised above others only for a moment each time.
+    EXPECT_FALSE(windows.keptAbove);
+  }
+
+  shell.settingsWindowPresenter()->window()->close();
+  ASSERT_EQ(presented.count(), 2);
+  EXPECT_FALSE(presented.at(1).at(0).toBool());
+  windows.activated.clear();
+  Q_EMIT model.settingsWindowRevealRequested();
+  QTest::qWait(600);
+  EXPECT_TRUE(windows.activated.isEmpty());
+}
+
+} // namespace
+} // namespace olvu
