@@ -3,6 +3,9 @@
 #include "app/launch_at_login_controller.h"
 #include "foundation/app_localization.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace olvu {
 
 QString AppModel::localizedString(const QString& key) const {
@@ -18,6 +21,13 @@ void AppModel::setInterfaceLanguagePreference(AppInterfaceLanguage language) {
   quickPaste_.fileNotFoundErrorMessage.set(
       AppLocalization::string(QStringLiteral("文件不存在，无法粘贴"), language));
   launchAtLoginController_->refreshStatus();
+  // Open windows titled from the tables (the notebook, file search, the update check) take
+  // the new language at once; the panels are rebuilt below.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    const QVariant source = window->property(AppLocalization::kWindowTitleSourceProperty);
+    if (source.isValid())
+      window->setWindowTitle(AppLocalization::string(source.toString(), language));
+  }
   // The sync line is a text too; a switch in progress or a failure keeps what it says.
   if (!sync_.isSwitchingSyncProvider() && !sync_.statusIsError()) refreshSyncPresentation();
   reloadLocalizedPanels();

@@ -29,7 +29,7 @@ OlvuUpdateCheckWindowController::OlvuUpdateCheckWindowController(std::function<v
                                                                  QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       cancellation_(std::move(cancellation)) {
-  setWindowTitle(AppLocalization::currentString(QStringLiteral("软件更新")));
+  AppLocalization::setCurrentWindowTitle(*this, QStringLiteral("软件更新"));
   setFixedSize(kWidth, kHeight);
   configureContentView();
 }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QObject>
 
 #include <memory>
 #include <optional>
@@ -102,6 +103,11 @@ AppInterfaceLanguage storedInterfaceLanguage(const Preferences& preferences) {
 
 QString currentString(const QString& key) {
   return string(key, storedInterfaceLanguage(Preferences::standard()));
+}
+
+void setCurrentWindowTitle(QObject& window, const QString& key) {
+  window.setProperty(kWindowTitleSourceProperty, key);
+  window.setProperty("windowTitle", currentString(key));
 }
 
 QString currentFormattedString(const QString& key, const QVariantList& arguments) {

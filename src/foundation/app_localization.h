@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QObject;
+
 namespace olvu {
 
 class Preferences;
@@ -34,6 +36,13 @@ AppInterfaceLanguage storedInterfaceLanguage(const Preferences& preferences);
 // Lookups in the language stored in the standard preferences.
 QString currentString(const QString& key);
 QString currentFormattedString(const QString& key, const QVariantList& arguments);
+
+// A window whose title is a text of the tables keeps its source under this property, so a
+// switch of the interface language can retitle every open window.
+inline constexpr char kWindowTitleSourceProperty[] = "olvuWindowTitleSource";
+// Sets the window's title (its "windowTitle" property) in the stored language and keeps the
+// source for later switches.
+void setCurrentWindowTitle(QObject& window, const QString& key);
 
 void saveInterfaceLanguagePreference(AppInterfaceLanguage language, Preferences& preferences);
 

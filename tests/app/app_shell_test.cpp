@@ -6,6 +6,8 @@
 #include "app/app_window_identity.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
+#include "features/notebook/calculator_window_panel.h"
+#include "foundation/app_localization.h"
 #include "platform/fake/fake_panel_window_system.h"
 
 #include <QSignalSpy>
@@ -59,6 +61,25 @@ TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
   Q_EMIT model.settingsWindowRevealRequested();
   QTest::qWait(600);
   EXPECT_TRUE(windows.activated.isEmpty());
+}
+
+TEST(AppShellTest, ALanguageSwitchRetitlesEveryOpenWindow) {
+  AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  model.setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+  model.showCalculatorWindow();
+  QWidget& notebook = model.calculatorPanelController().panel();
+  QWidget other; // a window titled from the tables, as the update check is
+  AppLocalization::setCurrentWindowTitle(other, QStringLiteral("软件更新"));
+  other.show();
+  for (AppInterfaceLanguage language :
+       {AppInterfaceLanguage::English, AppInterfaceLanguage::German}) {
+    model.setInterfaceLanguagePreference(language);
+    EXPECT_EQ(notebook.windowTitle(), AppLocalization::string(QStringLiteral("便笺"), language));
+    EXPECT_EQ(other.windowTitle(), AppLocalization::string(QStringLiteral("软件更新"), language));
+  }
+  EXPECT_NE(notebook.windowTitle(), QStringLiteral("便笺"));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ FileSearchPanelController::FileSearchPanelController() : panel_(std::make_unique
                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
   panel_->setAttribute(Qt::WA_TranslucentBackground);
   panel_->setAttribute(Qt::WA_DeleteOnClose, false);
-  panel_->setWindowTitle(AppLocalization::currentString(QStringLiteral("文件搜索")));
+  AppLocalization::setCurrentWindowTitle(*panel_, QStringLiteral("文件搜索"));
   panel_->resize(defaultContentWidth, collapsedContentHeight);
   panel_->setMinimumSize(minimumContentWidth, collapsedContentHeight);
   auto* layout = new QVBoxLayout(panel_.get());

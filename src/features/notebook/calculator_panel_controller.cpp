@@ -28,7 +28,7 @@ CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Cloc
       panel_(std::make_unique<CalculatorWindowPanel>()) {
   panel_->resize(kInitialSize.toSize());
   panel_->setMinimumSize(kMinimumSize);
-  panel_->setWindowTitle(AppLocalization::currentString(QStringLiteral("便笺")));
+  AppLocalization::setCurrentWindowTitle(*panel_, QStringLiteral("便笺"));
   auto* layout = new QVBoxLayout(panel_.get());
   // The margin is the window's own edge, where presses resize it.
   const int margin = CalculatorWindowPanel::kResizeMargin;

@@ -19,7 +19,7 @@ StackPanelController::StackPanelController(StackPanelCommands& commands, Environ
     : QObject(parent), commands_(commands), env_(std::move(environment)) {
   panel_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   panel_->setAttribute(Qt::WA_TranslucentBackground);
-  panel_->setWindowTitle(AppLocalization::currentString(QStringLiteral("粘贴栏")));
+  AppLocalization::setCurrentWindowTitle(*panel_, QStringLiteral("粘贴栏"));
   panel_->resize(StackPanelGeometry::kWidth, StackPanelGeometry::kMaxHeight);
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);
