@@ -1,13 +1,9 @@
 // Copies another X client makes a tenth of a second apart go through the real pasteboard, the
 // monitor and the model into the store, while the GUI thread is now and then busy: every copy
 // becomes an item.
-#include "app_model_fixture.h"
+#include "x11_recording_model_fixture.h"
 
-#include "app/clipboard_monitor_adapter.h"
-#include "capture/clipboard_monitor.h"
 #include "foundation/persistence/model_context.h"
-#include "platform/linux/x11_pasteboard.h"
-#include "platform/linux/x11_workspace.h"
 #include "platform/x11_clipboard_owner_fixture.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
@@ -22,16 +18,9 @@ namespace {
 
 TEST(CopyBurstX11Test, EveryCopyAtATenthOfASecondIsStored) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
-  X11Workspace workspace;
-  X11Pasteboard pasteboard;
-  ClipboardMonitor monitor{pasteboard, workspace, Clock::system()};
-  ClipboardMonitorAdapter adapter{monitor};
-  test::AppModelHarness h;
-  AppModelEnvironment environment = h.environment();
-  environment.clipboardMonitor = &adapter;
-  h.model = std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
-  h.settle();
-  ASSERT_TRUE(adapter.isRunning());
+  test::X11RecordingModel recording;
+  test::AppModelHarness& h = recording.h;
+  ASSERT_TRUE(recording.adapter.isRunning());
 
   // Busy stretches longer than the pause between copies: the pasteboard's reports queue up
   // behind them while the poll comes round.

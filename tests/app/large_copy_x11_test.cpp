@@ -1,13 +1,9 @@
 // A text of about 100 MB copied by another X client goes through the real pasteboard, the
 // monitor and the model into the store.
-#include "app_model_fixture.h"
+#include "x11_recording_model_fixture.h"
 
-#include "app/clipboard_monitor_adapter.h"
-#include "capture/clipboard_monitor.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/persistence/sqlite_database.h"
-#include "platform/linux/x11_pasteboard.h"
-#include "platform/linux/x11_workspace.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -25,17 +21,10 @@ namespace {
 // more, which it could never see if the insert ran on the GUI thread.
 TEST(LargeCopyX11Test, AHundredMegabyteTextIsRecordedOnceWhileTheGuiThreadTurns) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
-  // The model goes first (with the harness), as it holds the monitor's port.
-  X11Workspace workspace;
-  X11Pasteboard pasteboard;
-  ClipboardMonitor monitor{pasteboard, workspace, Clock::system()};
-  ClipboardMonitorAdapter adapter{monitor};
-  test::AppModelHarness h;
-  AppModelEnvironment environment = h.environment();
-  environment.clipboardMonitor = &adapter;
-  h.model = std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
-  h.settle();
-  ASSERT_TRUE(adapter.isRunning());
+  test::X11RecordingModel recording;
+  test::AppModelHarness& h = recording.h;
+  ClipboardMonitor& monitor = recording.monitor;
+  ASSERT_TRUE(recording.adapter.isRunning());
   h.recording.clear();
 
   std::atomic<int> ticks = 0;
