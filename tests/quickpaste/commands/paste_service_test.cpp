@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace olvu {
 namespace {
 
@@ -364,6 +366,30 @@ TEST_F(PasteServiceTest, LinksAtThePasteNamesAreNeverFollowed) {
     EXPECT_EQ(victim.readAll(), "keep");
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"victim"});
   }
+}
+
+// Another user's file at the name is neither handed out nor written over: the copy goes
+// under the hashed name. (Only a process that may give files away can set this up.)
+TEST_F(PasteServiceTest, AnotherUsersFileAtTheNameIsLeftAlone) {
+  const QString folder = PasteFileFolder::ensure(dir.path());
+  ASSERT_FALSE(folder.isEmpty());
+  const QString foreign = QDir(folder).filePath(QStringLiteral("n.txt"));
+  {
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("theirs");
+  }
+  if (::chown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a file to another user here";
+  EXPECT_FALSE(PasteFileFolder::writeFile(foreign, "bytes"));
+  ClipboardItem item = makeItem(ClipboardContentType::File, QStringLiteral("n.txt"), "bytes");
+  item.filePath = dir.file(QStringLiteral("gone.txt"));
+  const auto path = service->resolvedFilePath(item);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("h1-n.txt"));
+  QFile file(foreign);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "theirs");
 }
 
 // A file rebuilt for a paste lives while the pasteboard offers it.
