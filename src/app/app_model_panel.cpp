@@ -21,6 +21,7 @@
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
@@ -79,7 +80,13 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     commands_ = std::make_unique<QuickPasteItemCommands>(
         *gate, model.clock(), messages_,
         QuickPasteItemCommands::Host{
-            .fetchItem = fetchItem_,
+            .readItem =
+                [this](const QUuid& id, QuickPasteItemCommands::Host::ItemDone done) {
+                  if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
+                    reader->readItem(id, this, std::move(done));
+                  else
+                    done(fetchItem_(id));
+                },
             .markUsage =
                 [&model](const QUuid& id) {
                   if (QuickPasteUsageOrderList* order = model.history().usageOrder())
@@ -90,7 +97,8 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
             .suppressCapture =
                 [&model](const QString& contentHash) {
                   model.history().suppressCaptureOfContentHash(contentHash);
-                }});
+                },
+            .panelShown = [&model] { return model.quickPaste().panelShown(); }});
   }
   buildItemEdits();
   model.setQuickPasteQRCodeHost(

@@ -25,8 +25,6 @@
 namespace olvu {
 namespace {
 
-// The menu stays clear of the pointer's own pixel, inside the panel.
-constexpr int kMenuInset = 12;
 constexpr std::chrono::milliseconds kMenuCloseGrace{350};
 constexpr qint64 kShareKeepSeconds = 90;
 
@@ -127,14 +125,7 @@ void AppModelPanel::openShareMenu(const QList<ShareMenuEntry>& entries, const QP
     // Closed without a choice: the panel is the user's window in front again.
     if (!*chosen) window->setLevel(QuickPasteWindowLevel::Above);
   });
-  QPoint position = at;
-  if (parent) {
-    const QRect inside =
-        parent->frameGeometry().adjusted(kMenuInset, kMenuInset, -kMenuInset, -kMenuInset);
-    position = QPoint(std::clamp(at.x(), inside.left(), std::max(inside.left(), inside.right())),
-                      std::clamp(at.y(), inside.top(), std::max(inside.top(), inside.bottom())));
-  }
-  menu->popup(position);
+  menu->popup(parent ? shareMenuPosition(at, parent->geometry()) : at);
 }
 
 } // namespace olvu

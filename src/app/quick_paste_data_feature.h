@@ -112,6 +112,8 @@ public:
   }
   // The screenshot and copied-text OCR flows; none until the store is attached.
   QuickPasteScreenshotOCR* screenshotOCR() const { return screenshotOCR_.get(); }
+  // Reads pages and whole items off the GUI thread; none until the store is attached.
+  QuickPasteBrowserPageReader* pageReader() const { return browserPages_.get(); }
 
 private:
   void buildPanelFlows(AppModel& model);

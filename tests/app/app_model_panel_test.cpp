@@ -154,8 +154,11 @@ TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
     ASSERT_TRUE(p.summon());
     for (const HotKeyEvent& event : row.keys)
       EXPECT_TRUE(p.model->handlePanelKeyEvent(event));
-    p.h.settle();
-    EXPECT_FALSE(p.model->quickPaste().panelShown());
+    // The card's item is read off the GUI thread; the panel goes once it is pasted.
+    EXPECT_TRUE(test::waitUntil([&] {
+      p.h.settle();
+      return !p.model->quickPaste().panelShown();
+    }));
     EXPECT_EQ(p.pastedText(), row.pasted);
     p.h.clock.advance(1s);
     EXPECT_EQ(p.h.keys.strokes().size(), row.pasted ? 1 : 0);
@@ -195,7 +198,10 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnCopiesAndSaysSo) {
   ASSERT_TRUE(p.summon());
   QSignalSpy toasts(p.model, &AppModel::quickPasteStatusToastRequested);
   EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
-  p.h.settle();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.pastedText().has_value();
+  }));
   p.h.clock.advance(1s);
   EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
@@ -495,8 +501,10 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
   EXPECT_EQ(card.plainText.toUtf8(), copied.content);
 
   EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
-  p.h.settle();
-  ASSERT_TRUE(p.pastedText());
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.pastedText().has_value();
+  }));
   EXPECT_EQ(p.pastedText()->toUtf8(), copied.content);
   p.h.clock.advance(1s); // the paste's keystroke goes out
 

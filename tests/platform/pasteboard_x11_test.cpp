@@ -4,6 +4,7 @@
 #include "platform/linux/x11_selection_reader.h"
 #include "platform/linux/x11_server_time.h"
 #include "platform/x11_clipboard_owner_fixture.h"
+#include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace olvu {
 namespace {
@@ -138,6 +140,30 @@ TEST_F(PasteboardX11Test, OwnWritesAreServedAndCountedOnce) {
   pasteboard.write({.png = png});
   EXPECT_EQ(xclipOut("image/png"), png);
   EXPECT_TRUE(xclipOut("TARGETS").contains("image/png"));
+}
+
+// A PNG still being made (an image converted on a worker) when another application asks: the
+// request is answered once it is ready; one that never comes is refused, not waited for
+// forever, and served once it has come after all.
+TEST_F(PasteboardX11Test, APngStillBeingMadeIsServedOnceReady) {
+  X11Pasteboard pasteboard;
+  QTest::qWait(200);
+  const QByteArray png = test::solidPngBytes(7, 5);
+  auto late = std::make_shared<PendingPasteboardData>();
+  pasteboard.write({.pendingPng = late});
+  std::thread maker([late, png] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    late->fulfil(png);
+  });
+  EXPECT_EQ(xclipOut("image/png"), png);
+  maker.join();
+
+  auto never = std::make_shared<PendingPasteboardData>();
+  pasteboard.write({.pendingPng = never});
+  EXPECT_TRUE(xclipOut("TARGETS").contains("image/png"));
+  EXPECT_TRUE(xclipOut("image/png").isEmpty());
+  never->fulfil(png);
+  EXPECT_EQ(xclipOut("image/png"), png);
 }
 
 TEST_F(PasteboardX11Test, TextIsReadInEveryEncodingOwnersOffer) {

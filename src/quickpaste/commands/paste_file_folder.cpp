@@ -1,11 +1,13 @@
 #include "quickpaste/commands/paste_file_folder.h"
 
-#include "foundation/app_paths.h"
-#include "foundation/private_file.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvu::PasteFileFolder {
@@ -35,7 +37,17 @@ bool isForbidden(char32_t c) {
 
 QString ensure(const QString& cacheRoot) {
   const QString folder = QDir(cacheRoot).filePath(QLatin1String(kFolderName));
-  return AppPaths::ensurePrivateFolder(folder) ? folder : QString();
+  const QByteArray native = QFile::encodeName(folder);
+  if (!QDir().mkpath(cacheRoot)) return {};
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
+  // Whatever is at the name must be our own folder, not a link to one elsewhere (which
+  // chmod would follow) nor a folder another user made.
+  struct stat info {};
+  if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      info.st_uid != ::getuid())
+    return {};
+  if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) return {};
+  return folder;
 }
 
 QString sanitizedFileName(const QString& text) {
@@ -62,7 +74,16 @@ bool isUsableFilePath(const QString& path) {
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
-  return isUsableFilePath(path) && writePrivateFile(path, bytes);
+  if (!isUsableFilePath(path)) return false;
+  // A new file made exclusively (0600) and renamed over the name: a link or file that
+  // appears at the name meanwhile is replaced as an entry, never followed or written into.
+  QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.olvu-write-XXXXXX"));
+  if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return false;
+  if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                  QFile::encodeName(path).constData()) != 0)
+    return false;
+  file.setAutoRemove(false);
+  return true;
 }
 
 } // namespace olvu::PasteFileFolder

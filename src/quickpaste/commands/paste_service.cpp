@@ -9,6 +9,7 @@
 #include "quickpaste/commands/paste_file_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace olvu {
@@ -36,9 +37,23 @@ struct PasteService::PendingKeystroke {
 };
 
 PasteService::PasteService(Environment environment, QObject* parent)
-    : QObject(parent), env_(std::move(environment)) {}
+    : QObject(parent), env_(std::move(environment)) {
+  if (env_.pasteboard) {
+    connect(env_.pasteboard, &Pasteboard::changed, this, [this](const PasteboardState& state) {
+      if (state.changeCount > rebuiltChangeCount_) dropRebuiltFile();
+    });
+  }
+}
 
-PasteService::~PasteService() = default;
+PasteService::~PasteService() {
+  dropRebuiltFile();
+}
+
+void PasteService::dropRebuiltFile(const QString& keep) {
+  const QString file = std::exchange(rebuiltFile_, QString());
+  // One unlink, no listing: cheap enough for the GUI thread, and ordered with the writes.
+  if (!file.isEmpty() && file != keep) QFile::remove(file);
+}
 
 std::optional<QString> PasteService::resolvedFilePath(const ClipboardItem& item) const {
   if (const std::optional<QUrl> url = item.resolvedStoredFileURL();
@@ -68,7 +83,16 @@ std::expected<void, PasteWriteFailure> PasteService::copy(const ClipboardItem& i
       item, format, [this](const ClipboardItem& i) { return resolvedFilePath(i); });
   if (!write) return std::unexpected(write.error());
   if (write->pendingPng) makePng(item, write->pendingPng);
+  const QString folder =
+      QFileInfo(QDir(env_.cacheRoot).filePath(QLatin1String(PasteFileFolder::kFolderName)))
+          .absoluteFilePath();
+  QString rebuilt;
+  for (const QString& path : std::as_const(write->filePaths))
+    if (QFileInfo(path).absolutePath() == folder) rebuilt = path;
+  dropRebuiltFile(rebuilt);
   const int count = env_.pasteboard->write(*write);
+  rebuiltFile_ = rebuilt;
+  rebuiltChangeCount_ = count;
   if (onDidWriteOwnPasteboardContent) onDidWriteOwnPasteboardContent(count);
   return {};
 }

@@ -59,7 +59,8 @@ public:
   bool mayPostEvents() const { return env_.keys && env_.keys->canPostEvents(); }
 
   // The file handed out for a file item, or for an image item that refers to one: its own
-  // file, else a copy rebuilt from stored file bytes in the paste folder.
+  // file, else a copy rebuilt from stored file bytes in the paste folder (removed once the
+  // pasteboard no longer offers it, when `copy` made it).
   std::optional<QString> resolvedFilePath(const ClipboardItem& item) const;
 
   std::function<void(int changeCount)> onDidWriteOwnPasteboardContent;
@@ -76,9 +77,16 @@ private:
   void finishKeystroke(PendingKeystroke* pending, bool post);
   bool isTargetActive(const RunningApplication& target) const;
   void makePng(const ClipboardItem& item, std::shared_ptr<PendingPasteboardData> pending);
+  // Removes the file rebuilt for the last write unless it is `keep`.
+  void dropRebuiltFile(const QString& keep = {});
 
   Environment env_;
   std::list<std::unique_ptr<PendingKeystroke>> keystrokes_;
+  // A file rebuilt in the paste folder for the content on the pasteboard now, and the change
+  // count of that write. It goes once the pasteboard stops offering it: another write of
+  // ours, another application's copy, or quitting. Nothing else refers to such a copy.
+  QString rebuiltFile_;
+  int rebuiltChangeCount_ = 0;
 };
 
 } // namespace olvu

@@ -31,9 +31,10 @@ PasteboardWritePlan::make(const ClipboardItem& item, PasteFormat format,
   }
   switch (item.contentType()) {
   case ClipboardContentType::Image: {
-    const QString type = RasterImageEncoding::contentType(item.content)
-                             .value_or(QString::fromLatin1(PasteboardType::Png));
-    write.image = PasteboardImage{type, item.content};
+    // Bytes go out only under the type they declare; bytes of no known type would mislead a
+    // receiver as image/png, so then only the PNG made from them (if they decode) is offered.
+    const std::optional<QString> type = RasterImageEncoding::contentType(item.content);
+    if (type) write.image = PasteboardImage{*type, item.content};
     if (type != QLatin1String(PasteboardType::Png))
       write.pendingPng = std::make_shared<PendingPasteboardData>();
     return write;

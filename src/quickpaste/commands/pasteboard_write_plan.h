@@ -21,8 +21,9 @@ enum class PasteWriteFailure {
 // What goes to the pasteboard for an item, by kind:
 // - text, link, code: the text; with PasteFormat::RichText also the stored rich text, as
 //   text/rtf, or text/html when it holds HTML (no leading "{\rtf").
-// - image without a file: its bytes under their own MIME type (sniffed, PNG when unknown),
-//   plus image/png being made (`pendingPng`) unless they are PNG already.
+// - image without a file: its bytes under their own MIME type (sniffed from the bytes),
+//   plus image/png being made (`pendingPng`) unless they are PNG already; bytes of no known
+//   type only as that PNG.
 // - file, and image with a non-empty `filePath`: the file found by `resolveFile`.
 struct PasteboardWritePlan {
   using FileResolver = std::function<std::optional<QString>(const ClipboardItem&)>;

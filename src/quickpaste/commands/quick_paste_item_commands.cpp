@@ -29,6 +29,7 @@ void QuickPasteItemCommands::showFileNotFound(const std::optional<QString>& mess
 void QuickPasteItemCommands::paste(const ClipboardItem& item, PasteFormat format) {
   // The lock refuses with its own toast; a refused paste is no missing file.
   if (!gate_.guardPasteAllowed()) return;
+  ++pasteSerial_;
   const QuickPasteAutomationResult result = gate_.pasteItem(item, format);
   if (reachedPasteboard(result)) suppress(item.contentHash);
   if (result == QuickPasteAutomationResult::Failed) showFileNotFound();
@@ -37,20 +38,38 @@ void QuickPasteItemCommands::paste(const ClipboardItem& item, PasteFormat format
 bool QuickPasteItemCommands::pasteByDisplayedIndex(int, const QuickPasteItemSnapshot& card,
                                                    PasteFormat format, bool hideAfterSuccess) {
   if (!gate_.guardPasteAllowed()) return false;
-  const std::optional<ClipboardItem> item = host_.fetchItem(card.id);
-  if (!item) {
-    showFileNotFound();
-    return false;
-  }
+  // Taken before the read: a second Return while it runs finds the gate closed.
   if (!actionGate_.consume(card.id)) return false;
-  host_.markUsage(card.id);
-  if (gate_.pasteItem(*item, format) == QuickPasteAutomationResult::Failed) {
-    actionGate_.release(card.id);
+  const quint64 serial = ++pasteSerial_;
+  host_.readItem(card.id, [this, alive = std::weak_ptr<bool>(alive_), serial, id = card.id, format,
+                           hideAfterSuccess](std::optional<ClipboardItem> item) {
+    if (!alive.expired()) landCardPaste(serial, id, item, format, hideAfterSuccess);
+  });
+  return true;
+}
+
+void QuickPasteItemCommands::landCardPaste(quint64 serial, const QUuid& id,
+                                           const std::optional<ClipboardItem>& item,
+                                           PasteFormat format, bool hideAfterSuccess) {
+  if (serial != pasteSerial_) return;
+  if (hideAfterSuccess && host_.panelShown && !host_.panelShown()) return;
+  // Locked while the item was read: the lock's toast, the gate open for after the unlock.
+  if (!gate_.guardPasteAllowed()) {
+    actionGate_.release(id);
+    return;
+  }
+  if (!item) {
+    actionGate_.release(id);
     showFileNotFound();
-    return false;
+    return;
+  }
+  host_.markUsage(id);
+  if (gate_.pasteItem(*item, format) == QuickPasteAutomationResult::Failed) {
+    actionGate_.release(id);
+    showFileNotFound();
+    return;
   }
   if (hideAfterSuccess) host_.hidePanel(kHideReason);
-  return true;
 }
 
 bool QuickPasteItemCommands::pasteDerivedText(const QString& text,
@@ -60,6 +79,7 @@ bool QuickPasteItemCommands::pasteDerivedText(const QString& text,
   if (!gate_.guardPasteAllowed()) return false;
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return false;
+  ++pasteSerial_;
   ClipboardItem item;
   item.content = trimmed.toUtf8();
   item.setContentType(ClipboardContentType::Text);

@@ -40,4 +40,13 @@ QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QStrin
   return entries;
 }
 
+QPoint shareMenuPosition(const QPoint& pointer, const QRect& content) {
+  const auto inside = [](int at, int origin, int length) {
+    return origin + std::min(std::max(at - origin, kShareMenuInset),
+                             std::max(length - kShareMenuInset, kShareMenuInset));
+  };
+  return {inside(pointer.x(), content.x(), content.width()),
+          inside(pointer.y(), content.y(), content.height())};
+}
+
 } // namespace olvu

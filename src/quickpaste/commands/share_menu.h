@@ -3,6 +3,8 @@
 #include "quickpaste/commands/share_payload.h"
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +30,11 @@ QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QStrin
 // The type the applications are looked up by: a file's type by its name and bytes, a link's
 // URL scheme handler, plain text.
 QString sharePayloadMimeType(const SharePayload& payload);
+
+// Where the share menu opens, in screen coordinates: at the pointer, held 12 px inside the
+// panel's `content` rectangle (a pointer on the edge or outside moves in; a panel narrower
+// than 24 px puts it 12 px in from the left or top).
+inline constexpr int kShareMenuInset = 12;
+QPoint shareMenuPosition(const QPoint& pointer, const QRect& content);
 
 } // namespace olvu

@@ -4,6 +4,7 @@
 #include "foundation/persistence/model_context.h"
 #include "platform/system_log.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "store/clipboard_item_lookup.h"
 
 namespace olvu {
 
@@ -40,26 +41,45 @@ void QuickPasteBrowserPageReader::fetchListPage(const QuickPasteCategoryFilter& 
       receiver, std::move(done));
 }
 
+QuickPasteBrowserPageReader::Reader& QuickPasteBrowserPageReader::reader() {
+  if (!reader_) {
+    reader_ = std::make_unique<Reader>();
+    auto context = container_->makeContext();
+    if (context) {
+      reader_->context = std::move(*context);
+      reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
+    } else {
+      SystemLog::error(QStringLiteral("quickpaste"),
+                       QStringLiteral("Failed to open the page reader's context: ") +
+                           context.error().description);
+    }
+  }
+  return *reader_;
+}
+
 void QuickPasteBrowserPageReader::read(
     std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
     PageCallback done) {
   executor_.submit(
       [this, page = std::move(page)] {
-        if (!reader_) {
-          reader_ = std::make_unique<Reader>();
-          auto context = container_->makeContext();
-          if (context) {
-            reader_->context = std::move(*context);
-            reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
-          } else {
-            SystemLog::error(QStringLiteral("quickpaste"),
-                             QStringLiteral("Failed to open the page reader's context: ") +
-                                 context.error().description);
-          }
-        }
-        return reader_->fetcher ? page(*reader_->fetcher) : QuickPasteSnapshotPage::empty();
+        Reader& r = reader();
+        return r.fetcher ? page(*r.fetcher) : QuickPasteSnapshotPage::empty();
       },
       receiver, [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page); });
+}
+
+void QuickPasteBrowserPageReader::readItem(const QUuid& id, QObject* receiver, ItemCallback done) {
+  executor_.submit(
+      [this, id]() -> std::optional<ClipboardItem> {
+        Reader& r = reader();
+        if (!r.context) return std::nullopt;
+        std::optional<StoredClipboardItem> stored =
+            ClipboardItemLookup::clipboardItem(*r.context, id);
+        if (!stored || !r.context->loadPayload(*stored)) return std::nullopt;
+        return std::move(stored->object);
+      },
+      receiver,
+      [done = std::move(done)](std::optional<ClipboardItem> item) { done(std::move(item)); });
 }
 
 } // namespace olvu

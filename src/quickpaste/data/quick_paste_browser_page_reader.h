@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/serial_executor.h"
+#include "model/clipboard_item.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace olvu {
 
@@ -36,6 +38,10 @@ public:
   // The list page of `filter`, delivered as above.
   void fetchListPage(const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
                      QObject* receiver, PageCallback done);
+  // The stored item of `id` with its payload (a paste's whole content), delivered as above;
+  // none when it is gone or the store cannot be read.
+  using ItemCallback = std::function<void(std::optional<ClipboardItem>)>;
+  void readItem(const QUuid& id, QObject* receiver, ItemCallback done);
   // Blocks until every page asked for so far has been read (tests, benchmarks).
   void waitForIdle() { executor_.waitForIdle(); }
 
@@ -44,6 +50,9 @@ private:
 
   void read(std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
             PageCallback done);
+  // The worker thread's reader, made on first use; its context is null when the store
+  // cannot be opened.
+  Reader& reader();
 
   std::shared_ptr<persistence::ModelContainer> container_;
   std::unique_ptr<Reader> reader_;

@@ -3,6 +3,7 @@
 // Secret Service. Each runs in a child copy of this program under dbus-run-session.
 #include "platform/linux/qt_keychain_secret_store.h"
 #include "quickpaste/commands/keychain_service.h"
+#include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -20,7 +21,6 @@ const char* kChildFlag = "OLVU_KEYCHAIN_CHILD";
 
 QString runChild(const QString& mode, const QString& home, const QString& busFolder,
                  int* exitCode) {
-  QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildFlag, mode);
   env.insert("HOME", home);
@@ -28,32 +28,18 @@ QString runChild(const QString& mode, const QString& home, const QString& busFol
   env.insert("XDG_CONFIG_HOME", home + "/config");
   env.insert("XDG_CACHE_HOME", home + "/cache");
   env.insert("XDG_RUNTIME_DIR", home + "/run");
-  env.remove("DBUS_SESSION_BUS_ADDRESS");
   QDir().mkpath(home + "/run");
   QFile::setPermissions(home + "/run",
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  child.setProcessEnvironment(env);
   // A bus that starts no service on demand: the only Secret Service is one the child starts.
-  QFile config(busFolder + "/bus.conf");
-  config.open(QIODevice::WriteOnly);
-  config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-               "<auth>EXTERNAL</auth><policy context=\"default\">"
-               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-               "<allow own=\"*\"/></policy></busconfig>\n");
-  config.close();
-  child.start(QStringLiteral("dbus-run-session"),
-              {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--"),
-               QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_filter=KeychainSessionChildTest.*")});
-  child.waitForFinished(120000);
-  *exitCode = child.exitCode();
-  return QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+  const test::PrivateSessionBusRun run =
+      test::runOnPrivateSessionBus(QStringLiteral("KeychainSessionChildTest.*"), env, busFolder);
+  *exitCode = run.exitCode;
+  return run.output;
 }
 
 TEST(KeychainSecretServiceTest, ReadSaveReplaceAndMissingWithAndWithoutASecretService) {
-  if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+  if (!test::hasPrivateSessionBus() ||
       QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
     GTEST_SKIP() << "needs dbus-run-session and gnome-keyring";
   for (const QString& mode : {QStringLiteral("keyring"), QStringLiteral("none")}) {

@@ -1,6 +1,7 @@
 #include "quickpaste/commands/paste_file_folder.h"
 #include "quickpaste/commands/paste_service.h"
 
+#include "capture/raster_image_encoding.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_key_synthesizer.h"
@@ -11,11 +12,15 @@
 #include "support/temp_dir.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace olvu {
 namespace {
@@ -41,7 +46,8 @@ RunningApplication app(qint64 pid, quint32 window, QString bundle) {
 
 class PasteServiceTest : public ::testing::Test {
 protected:
-  PasteServiceTest() {
+  PasteServiceTest() { makeService(); }
+  void makeService() {
     service = std::make_unique<PasteService>(
         PasteService::Environment{&pasteboard, &workspace, &keys, &clock,
                                   QStringLiteral("com.brinmoor.olvu"), dir.path(), nullptr});
@@ -154,14 +160,14 @@ TEST_F(PasteServiceTest, WritesEachKindUnderItsTargets) {
        true,
        false,
        {}},
-      {"unreadable bytes as png",
+      {"unreadable bytes only as a made png",
        makeItem(ClipboardContentType::Image, {}, "junk"),
        PasteFormat::PlainText,
        {},
        {},
        {},
-       QStringLiteral("image/png"),
-       false,
+       {},
+       true,
        false,
        {}},
       {"image with empty path is bytes",
@@ -228,6 +234,64 @@ TEST_F(PasteServiceTest, WritesEachKindUnderItsTargets) {
   }
 }
 
+QByteArray encoded(const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  test::solidImage(5, 4).save(&buffer, format);
+  return bytes;
+}
+
+// Image bytes go out under the type they are, sniffed from the bytes; the PNG comes from the
+// conversion. Bytes of no known type are never offered as they are.
+TEST_F(PasteServiceTest, ImageBytesAreOfferedUnderTheirSniffedType) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    std::optional<QString> offeredAs;
+    bool madePng; // a decodable PNG arrives for image/png
+  } rows[] = {
+      {"png", test::solidPngBytes(5, 4), QStringLiteral("image/png"), false},
+      {"jpeg", encoded("JPEG"), QStringLiteral("image/jpeg"), true},
+      // Qt writes no GIF: the smallest one by hand, one pixel.
+      {"gif",
+       QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c0000000001"
+                           "0001000002024401003b"),
+       QStringLiteral("image/gif"), true},
+      {"webp", encoded("WEBP"), QStringLiteral("image/webp"), true},
+      {"heic", RasterImageEncoding::heicData(test::solidImage(5, 4), 0.85).value_or(QByteArray()),
+       QStringLiteral("image/heic"), true},
+      {"heic header only",
+       QByteArray("\0\0\0\x18"
+                  "ftypheic\0\0\0\0mif1heic",
+                  24),
+       QStringLiteral("image/heic"), false},
+      {"garbage", QByteArray("not an image at all"), std::nullopt, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_FALSE(row.bytes.isEmpty());
+    ASSERT_TRUE(service->copy(makeItem(ClipboardContentType::Image, {}, row.bytes),
+                              PasteFormat::PlainText));
+    const PasteboardWriteItem w = pasteboard.writes().last();
+    EXPECT_EQ(w.image ? std::optional(w.image->type) : std::nullopt, row.offeredAs);
+    if (w.image) {
+      EXPECT_EQ(w.image->bytes, row.bytes);
+    }
+    if (row.offeredAs == QStringLiteral("image/png")) {
+      EXPECT_EQ(w.pendingPng, nullptr);
+      continue;
+    }
+    ASSERT_NE(w.pendingPng, nullptr);
+    const auto png = w.pendingPng->wait(10s);
+    EXPECT_EQ(png.has_value(), row.madePng);
+    if (png) {
+      const QSize made = QImage::fromData(*png, "PNG").size();
+      EXPECT_EQ(made, QLatin1String(row.name) == "gif" ? QSize(1, 1) : QSize(5, 4));
+    }
+  }
+}
+
 TEST_F(PasteServiceTest, PendingPngIsMadeFromTheStoredBytes) {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
@@ -258,6 +322,122 @@ TEST_F(PasteServiceTest, GoneFileIsRebuiltFromItsBytesInThePrivateFolder) {
   QFile file(*second);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "bytes");
+}
+
+// Something already at a paste file's name, or at the folder's, is never followed: a link's
+// target keeps its bytes, and a linked folder is not written through.
+TEST_F(PasteServiceTest, LinksAtThePasteNamesAreNeverFollowed) {
+  test::TempDir elsewhere;
+  const QString target = elsewhere.write(QStringLiteral("victim"), "keep");
+  const QString folder = dir.file(QLatin1String(PasteFileFolder::kFolderName));
+  ClipboardItem item = makeItem(ClipboardContentType::File, QStringLiteral("n.txt"), "bytes");
+  item.filePath = dir.file(QStringLiteral("gone.txt"));
+  const struct {
+    const char* name;
+    QStringList linksInFolder; // names inside the folder that link to the victim
+    bool folderIsLink;
+    bool pasted;
+  } rows[] = {
+      {"link at the name", {"n.txt"}, false, true},
+      {"links at the name and the hashed name", {"n.txt", "h1-n.txt"}, false, false},
+      {"folder is a link", {}, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    if (row.folderIsLink) {
+      ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    } else {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      for (const QString& name : row.linksInFolder)
+        ASSERT_TRUE(QFile::link(target, QDir(folder).filePath(name)));
+    }
+    const auto path = service->resolvedFilePath(item);
+    EXPECT_EQ(path.has_value(), row.pasted);
+    if (path) {
+      EXPECT_FALSE(QFileInfo(*path).isSymLink());
+      QFile file(*path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), "bytes");
+    }
+    QFile victim(target);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), "keep");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"victim"});
+  }
+}
+
+// Another user's file at the name is neither handed out nor written over: the copy goes
+// under the hashed name. (Only a process that may give files away can set this up.)
+TEST_F(PasteServiceTest, AnotherUsersFileAtTheNameIsLeftAlone) {
+  const QString folder = PasteFileFolder::ensure(dir.path());
+  ASSERT_FALSE(folder.isEmpty());
+  const QString foreign = QDir(folder).filePath(QStringLiteral("n.txt"));
+  {
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("theirs");
+  }
+  if (::chown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a file to another user here";
+  EXPECT_FALSE(PasteFileFolder::writeFile(foreign, "bytes"));
+  ClipboardItem item = makeItem(ClipboardContentType::File, QStringLiteral("n.txt"), "bytes");
+  item.filePath = dir.file(QStringLiteral("gone.txt"));
+  const auto path = service->resolvedFilePath(item);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("h1-n.txt"));
+  QFile file(foreign);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "theirs");
+}
+
+// A file rebuilt for a paste lives while the pasteboard offers it.
+TEST_F(PasteServiceTest, RebuiltFilesGoWhenThePasteboardStopsOfferingThem) {
+  ClipboardItem gone = makeItem(ClipboardContentType::File, QStringLiteral("r.txt"), "bytes");
+  gone.filePath = dir.file(QStringLiteral("gone.txt"));
+  ClipboardItem text = makeItem(ClipboardContentType::Text, QStringLiteral("t"));
+  const struct {
+    const char* name;
+    std::function<void()> then;
+    bool kept;
+  } rows[] = {
+      {"nothing else", [] {}, true},
+      {"same item again (under the hashed name)",
+       [&] {
+         ASSERT_TRUE(service->copy(gone, PasteFormat::PlainText));
+         EXPECT_TRUE(QFileInfo::exists(pasteboard.writes().last().filePaths.value(0)));
+       },
+       false},
+      {"another paste", [&] { (void)service->copy(text, PasteFormat::PlainText); }, false},
+      {"another application copies",
+       [&] {
+         pasteboard.setReportsChanges(true);
+         pasteboard.setContents(PasteboardContents{.string = QStringLiteral("x")});
+         QCoreApplication::processEvents();
+       },
+       false},
+      {"quit", [&] { service.reset(); }, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!service) makeService();
+    ASSERT_TRUE(service->copy(gone, PasteFormat::PlainText));
+    const QString rebuilt = pasteboard.writes().last().filePaths.value(0);
+    ASSERT_TRUE(QFileInfo::exists(rebuilt));
+    row.then();
+    EXPECT_EQ(QFileInfo::exists(rebuilt), row.kept);
+    pasteboard.setReportsChanges(false);
+  }
+  // A file of the item's own is never removed.
+  makeService();
+  const QString own = dir.write(QStringLiteral("own.txt"), "mine");
+  ClipboardItem present = makeItem(ClipboardContentType::File, QStringLiteral("own.txt"));
+  present.filePath = own;
+  ASSERT_TRUE(service->copy(present, PasteFormat::PlainText));
+  ASSERT_TRUE(service->copy(text, PasteFormat::PlainText));
+  service.reset();
+  EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST_F(PasteServiceTest, FileNamesAreSafe) {

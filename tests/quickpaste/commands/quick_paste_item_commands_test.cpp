@@ -27,13 +27,19 @@ protected:
     gateHost.targetName = [](const auto&) { return QString(); };
     gate = std::make_unique<PasteAutomationGate>(service, windows, *defaults, gateHost);
     QuickPasteItemCommands::Host host;
-    host.fetchItem = [this](const QUuid& id) {
-      return id == stored.id ? std::optional(stored) : std::nullopt;
+    // A slow source while `slow` is set: reads wait in `reads` until `land` delivers them.
+    host.readItem = [this](const QUuid& id, QuickPasteItemCommands::Host::ItemDone done) {
+      const auto item = id == stored.id ? std::optional(stored) : std::nullopt;
+      if (slow)
+        reads.push_back([item, done] { done(item); });
+      else
+        done(item);
     };
     host.markUsage = [this](const QUuid& id) { usage << id; };
     host.hidePanel = [this](const QString& reason) { hides << reason; };
     host.localized = [](const QString& text) { return text; };
     host.suppressCapture = [this](const QString& hash) { suppressed << hash; };
+    host.panelShown = [this] { return panelShown; };
     commands = std::make_unique<QuickPasteItemCommands>(*gate, clock, messages, host);
   }
   QuickPasteItemSnapshot card(const ClipboardItem& item) {
@@ -47,7 +53,17 @@ protected:
   std::unique_ptr<PasteAutomationGate> gate;
   std::unique_ptr<QuickPasteItemCommands> commands;
   ClipboardItem stored;
+  void land() {
+    auto pending = std::move(reads);
+    reads.clear();
+    for (auto& read : pending)
+      read();
+  }
+
   bool locked = false;
+  bool slow = false;
+  bool panelShown = true;
+  std::vector<std::function<void()>> reads;
   QList<QUuid> usage;
   QStringList hides;
   QStringList suppressed;
@@ -73,19 +89,21 @@ TEST_F(QuickPasteItemCommandsTest, FailuresReleaseTheGateOrKeepItUntouched) {
     const char* name;
     std::function<void()> setup;
     QuickPasteItemSnapshot card;
+    bool accepted; // the request itself; the failure shows when the item lands
     bool banner;
     QString toast;
   } rows[] = {
-      {"missing item", [] {}, QuickPasteItemSnapshot{}, true, {}},
-      {"locked", [this] { locked = true; }, card(stored), false, QStringLiteral("locked")},
-      {"nothing to write", [this, empty] { stored = empty; }, card(empty), true, {}},
+      {"missing item", [] {}, QuickPasteItemSnapshot{}, true, true, {}},
+      {"locked", [this] { locked = true; }, card(stored), false, false, QStringLiteral("locked")},
+      {"nothing to write", [this, empty] { stored = empty; }, card(empty), true, true, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     messages.bannerVisible.set(false);
     messages.toastMessage.set({});
     row.setup();
-    EXPECT_FALSE(commands->pasteByDisplayedIndex(0, row.card, PasteFormat::PlainText, true));
+    EXPECT_EQ(commands->pasteByDisplayedIndex(0, row.card, PasteFormat::PlainText, true),
+              row.accepted);
     EXPECT_FALSE(commands->actionGate().consumedItemID.has_value());
     EXPECT_EQ(messages.bannerVisible(), row.banner);
     EXPECT_EQ(messages.toastMessage(), row.toast);
@@ -93,6 +111,67 @@ TEST_F(QuickPasteItemCommandsTest, FailuresReleaseTheGateOrKeepItUntouched) {
   }
   EXPECT_TRUE(pasteboard.writes().isEmpty());
   EXPECT_TRUE(hides.isEmpty());
+}
+
+// The item is read off the GUI thread; what happened while it was read decides whether it is
+// still pasted when it lands.
+TEST_F(QuickPasteItemCommandsTest, ACardPasteLandsOnlyWhileItIsStillWanted) {
+  ClipboardItem other;
+  other.plainText = QStringLiteral("other");
+  other.contentHash = QStringLiteral("hash-other");
+  const struct {
+    const char* name;
+    std::function<void()> meanwhile;
+    QStringList written; // texts on the pasteboard afterwards
+    bool hidden;
+  } rows[] = {
+      {"nothing", [] {}, {"stored"}, true},
+      {"panel hidden", [this] { panelShown = false; }, {}, false},
+      {"panel shown anew", [this] { commands->resetForPresentation(); }, {}, false},
+      {"other item pasted",
+       [this, other] { commands->paste(other, PasteFormat::PlainText); },
+       {"other"},
+       false},
+      {"derived text pasted",
+       [this] { commands->pasteDerivedText(QStringLiteral("path"), {}, {}, false); },
+       {"path"},
+       false},
+      {"second Return",
+       [this] {
+         EXPECT_FALSE(
+             commands->pasteByDisplayedIndex(0, card(stored), PasteFormat::PlainText, true));
+       },
+       {"stored"},
+       true},
+      {"locked", [this] { locked = true; }, {}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const qsizetype before = pasteboard.writes().size();
+    hides.clear();
+    commands->resetForPresentation();
+    slow = true;
+    ASSERT_TRUE(commands->pasteByDisplayedIndex(0, card(stored), PasteFormat::PlainText, true));
+    EXPECT_EQ(pasteboard.writes().size(), before);
+    row.meanwhile();
+    land();
+    QStringList written;
+    for (const auto& write : pasteboard.writes().mid(before))
+      written << write.text.value_or(QString());
+    EXPECT_EQ(written, row.written);
+    EXPECT_EQ(!hides.isEmpty(), row.hidden);
+    slow = false;
+    panelShown = true;
+    locked = false;
+  }
+  // Commands gone before the read lands: nothing happens.
+  slow = true;
+  commands->resetForPresentation();
+  ASSERT_TRUE(commands->pasteByDisplayedIndex(0, card(stored), PasteFormat::PlainText, true));
+  commands.reset();
+  const qsizetype before = pasteboard.writes().size();
+  land();
+  EXPECT_EQ(pasteboard.writes().size(), before);
 }
 
 // A stored item pasted from the preview or the stack, and a derived text, are handed to

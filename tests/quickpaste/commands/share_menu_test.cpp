@@ -55,5 +55,27 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
   }
 }
 
+// The menu opens at the pointer, 12 px inside the panel at the least.
+TEST(ShareMenuTest, OpensAtThePointerHeldInsideThePanel) {
+  const QRect panel(100, 500, 1320, 212);
+  const struct {
+    const char* name;
+    QRect content;
+    QPoint pointer;
+    QPoint expected;
+  } rows[] = {
+      {"inside", panel, {700, 600}, {700, 600}},
+      {"on the top-left corner", panel, {100, 500}, {112, 512}},
+      {"right of and below the panel", panel, {2000, 900}, {1408, 700}},
+      {"left of and above the panel", panel, {-40, 3}, {112, 512}},
+      {"11 px from the right edge", panel, {1409, 600}, {1408, 600}},
+      {"a panel narrower than the insets", QRect(0, 0, 20, 10), {15, 9}, {12, 12}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(shareMenuPosition(row.pointer, row.content), row.expected);
+  }
+}
+
 } // namespace
 } // namespace olvu
