@@ -4,6 +4,7 @@
 #include "foundation/persistence/model_context.h"
 #include "platform/system_log.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "store/clipboard_item_lookup.h"
 
 namespace olvu {
 
@@ -40,26 +41,56 @@ void QuickPasteBrowserPageReader::fetchListPage(const QuickPasteCategoryFilter& 
       receiver, std::move(done));
 }
 
+QuickPasteBrowserPageReader::Reader* QuickPasteBrowserPageReader::openedReader() {
+  if (!reader_) {
+    reader_ = std::make_unique<Reader>();
+    auto context = container_->makeContext();
+    if (context) {
+      reader_->context = std::move(*context);
+      reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
+    } else {
+      SystemLog::error(QStringLiteral("quickpaste"),
+                       QStringLiteral("Failed to open the page reader's context: ") +
+                           context.error().description);
+    }
+  }
+  return reader_->fetcher ? reader_.get() : nullptr;
+}
+
 void QuickPasteBrowserPageReader::read(
     std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
     PageCallback done) {
   executor_.submit(
       [this, page = std::move(page)] {
-        if (!reader_) {
-          reader_ = std::make_unique<Reader>();
-          auto context = container_->makeContext();
-          if (context) {
-            reader_->context = std::move(*context);
-            reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
-          } else {
-            SystemLog::error(QStringLiteral("quickpaste"),
-                             QStringLiteral("Failed to open the page reader's context: ") +
-                                 context.error().description);
-          }
-        }
-        return reader_->fetcher ? page(*reader_->fetcher) : QuickPasteSnapshotPage::empty();
+        Reader* reader = openedReader();
+        return reader ? page(*reader->fetcher) : QuickPasteSnapshotPage::empty();
       },
       receiver, [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page); });
+}
+
+void QuickPasteBrowserPageReader::fetchItemWithContent(const QUuid& id, QObject* receiver,
+                                                       ItemCallback done) {
+  executor_.submit(
+      [this, id]() -> std::optional<ClipboardItem> {
+        Reader* reader = openedReader();
+        if (!reader) return std::nullopt;
+        auto found = ClipboardItemLookup::clipboardItem(*reader->context, id);
+        if (!found) return std::nullopt;
+        static const int content = ClipboardItem::schema().indexOf(QLatin1StringView("content"));
+        if (!found->isLoaded(content)) {
+          auto bytes = reader->context->loadAttribute(StoredClipboardItem::entity(),
+                                                      found->objectID, content);
+          if (!bytes) {
+            SystemLog::error(QStringLiteral("quickpaste"),
+                             QStringLiteral("Failed to read a card's image: ") +
+                                 bytes.error().description);
+            return std::nullopt;
+          }
+          found->setLoaded(content, *bytes);
+        }
+        return std::move(found->object);
+      },
+      receiver, [done = std::move(done)](const std::optional<ClipboardItem>& item) { done(item); });
 }
 
 } // namespace olvu

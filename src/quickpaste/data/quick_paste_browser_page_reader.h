@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/serial_executor.h"
+#include "model/clipboard_item.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace olvu {
 
@@ -17,13 +19,14 @@ class ModelContainer;
 class QuickPastePageFetcher;
 
 // Reads card pages off the GUI thread (the full-screen browser's unfiltered pages, the panel's
-// list pages after the first): one at a time, in the order asked, on a thread of its own with
-// its own context of the store (a reader in the store's journal, so it never waits for the
-// writer). A page deep in the history skips thousands of rows; read on the GUI thread it would
-// hold up the scroll that asked for it.
+// list pages after the first) and the image items the cards need whole: one at a time, in the order
+// asked, on a thread of its own with its own context of the store (a reader in the store's journal,
+// so it never waits for the writer). A page deep in the history skips thousands of rows; read on
+// the GUI thread it would hold up the scroll that asked for it.
 class QuickPasteBrowserPageReader {
 public:
   using PageCallback = std::function<void(const QuickPasteSnapshotPage&)>;
+  using ItemCallback = std::function<void(const std::optional<ClipboardItem>&)>;
 
   explicit QuickPasteBrowserPageReader(std::shared_ptr<persistence::ModelContainer> container);
   ~QuickPasteBrowserPageReader();
@@ -36,6 +39,9 @@ public:
   // The list page of `filter`, delivered as above.
   void fetchListPage(const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
                      QObject* receiver, PageCallback done);
+  // The live item of `id` with its content bytes (a list fetch leaves them out), delivered as
+  // above; none when it is gone or the store cannot be read.
+  void fetchItemWithContent(const QUuid& id, QObject* receiver, ItemCallback done);
   // Blocks until every page asked for so far has been read (tests, benchmarks).
   void waitForIdle() { executor_.waitForIdle(); }
 
@@ -44,6 +50,8 @@ private:
 
   void read(std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
             PageCallback done);
+  // The worker thread's reader, opened on first use; none when the store cannot be opened.
+  Reader* openedReader();
 
   std::shared_ptr<persistence::ModelContainer> container_;
   std::unique_ptr<Reader> reader_;
