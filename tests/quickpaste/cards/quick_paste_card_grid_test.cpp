@@ -232,6 +232,19 @@ TEST(QuickPasteCardGrid, BackToTheFirstCard) {
   ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
 }
 
+TEST(QuickPasteCardGrid, AKeyboardSelectionIsScrolledToTheCentre) {
+  GridFixture f(20);
+  f.show();
+  f.state.selectedIndex.set(10); // a repeating key: no animation
+  const QRectF cell = f.grid->gridLayout().cellRect(10);
+  EXPECT_EQ(f.grid->horizontalOffset(), std::lround(cell.center().x() - 400));
+  // A click selects where the card already is.
+  const double before = f.grid->horizontalOffset();
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(11));
+  EXPECT_EQ(f.state.selectedIndex(), 11);
+  EXPECT_EQ(f.grid->horizontalOffset(), before);
+}
+
 TEST(QuickPasteCardGrid, DragScrollAndWheel) {
   GridFixture f(20);
   f.show();
