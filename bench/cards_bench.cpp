@@ -2,22 +2,26 @@
 // viewport of cards drawn for the first time, and scrolling through 10,000 cards that the
 // data layer pages in as the row nears its end (the first page read on the GUI thread, every
 // later one on the page reader's), with the longest GUI-thread step and what the grid holds
-// in memory afterwards.
+// in memory afterwards; the scroll once more with the image cards' thumbnails and PNG copies
+// asked for as the app asks (their bytes read on the page reader's thread).
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
 #include "thread_cpu_time.h"
 
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
+#include "capture/thumbnail_store.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/data/quick_paste_thumbnails.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -44,10 +48,39 @@ struct Grid {
           }),
       {},
       {}};
+  QTemporaryDir thumbnailFolder;
+  std::unique_ptr<ThumbnailStore> thumbnailStore;
+  std::unique_ptr<QuickPasteThumbnails> thumbnails;
+  int copiesAsked = 0;
   std::unique_ptr<QuickPasteCardGrid> grid;
 
-  Grid() {
+  explicit Grid(bool images = false) {
     QuickPasteCardGridHost host;
+    if (images) {
+      // As the app wires them, the copies counted instead of written.
+      thumbnailStore = std::make_unique<ThumbnailStore>(thumbnailFolder.path());
+      thumbnails = std::make_unique<QuickPasteThumbnails>(
+          *history().context, *thumbnailStore,
+          QuickPasteThumbnails::Hooks{
+              .prewarmMaterializedImagePath = [this](const StoredClipboardItem&) { ++copiesAsked; },
+              .materializedPreviewPath = nullptr,
+              .readItemWithContent =
+                  [this](const QUuid& id, QObject* receiver,
+                         QuickPasteThumbnails::ItemCallback done) {
+                    reader.readItem(id, receiver, std::move(done));
+                  },
+              .hasMaterializedImagePath = nullptr});
+      host.cachedThumbnail = [this](const QUuid& id) {
+        return thumbnailStore->memoryCachedThumbnail(id);
+      };
+      host.loadThumbnail = [this](const QuickPasteItemSnapshot& card, QObject* context,
+                                  QuickPasteCardGridHost::ImageCallback done) {
+        thumbnails->quickPasteThumbnailImage(card, context, std::move(done));
+      };
+      host.prewarmImage = [this](const QuickPasteItemSnapshot& card) {
+        thumbnails->prewarmImageCopy(card, [this, id = card.id] { return grid->isInView(id); });
+      };
+    }
     host.state = &state;
     host.analysis = &analysis;
     host.pool = &workerPool();
@@ -90,9 +123,10 @@ void BM_PaintFullViewportUnchanged(benchmark::State& state) {
     g.grid->viewport()->repaint();
 }
 
+// Argument 1: with the image cards' thumbnails and copies.
 void BM_Scroll10kCards(benchmark::State& state) {
   for (auto _ : state) {
-    Grid g;
+    Grid g(state.range(0) != 0);
     g.grid->viewport()->repaint();
     g.settle();
     const qsizetype firstCells = g.grid->cells().count();
@@ -130,11 +164,12 @@ void BM_Scroll10kCards(benchmark::State& state) {
     state.counters["cell_KB_first_page"] = firstBytes / 1024;
     state.counters["cell_KB_after_10k"] = double(g.grid->cells().imageBytes()) / 1024;
     state.counters["peak_MB"] = peakMegabytes();
+    if (g.thumbnails) state.counters["copies_asked"] = g.copiesAsked;
   }
 }
 
 BENCHMARK(BM_PaintFullViewportOfNewCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFullViewportUnchanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scroll10kCards)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Scroll10kCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/launch_at_login_controller.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
+#include "app/quick_paste_card_grid_leading_edge.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
@@ -247,6 +248,7 @@ void AppModelPanel::panelBuilt() {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
               &QuickPasteCardGrid::setShowsFooterByteCount);
       if (panelView) connectProtectedDeletion(*panelView, *grid);
+      if (panelView) installQuickPasteCardGridLeadingEdge(model_, *panelView, *grid);
     }
   }
 }

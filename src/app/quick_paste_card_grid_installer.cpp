@@ -201,13 +201,12 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
                                     double distance) {
     if (data.paging()) data.paging()->loadMoreQuickPasteItemsIfNeeded(metrics, distance);
   };
-  host.prewarmImage = [&model, &data, lookup](const QuickPasteItemSnapshot& card) {
-    if (card.contentType != ClipboardContentType::Image) return;
-    // A copy written or being written needs no second read of the image's bytes: a card
-    // scrolled back into view would read them again on the GUI thread.
-    const MaterializedImageFiles& files = model.materializedImageFiles();
-    if (files.writtenPath(card.id) || files.isWriting(card.id)) return;
-    if (const auto item = lookup(card.id)) data.prewarmMaterializedImagePathIfNeeded(*item);
+  // The card's bytes are read off the GUI thread; a card scrolled past by the time they
+  // arrive has no copy made.
+  host.prewarmImage = [&data, shared](const QuickPasteItemSnapshot& card) {
+    if (QuickPasteThumbnails* thumbnails = data.thumbnails())
+      thumbnails->prewarmImageCopy(
+          card, [shared, id = card.id] { return shared->grid && shared->grid->isInView(id); });
   };
   host.hideRecentApps = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
   host.pastePlainText = [commands](int index, const QuickPasteItemSnapshot& card) {

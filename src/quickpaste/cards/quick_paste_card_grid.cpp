@@ -114,6 +114,7 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
     const bool away = offset > kScrollLeadingThreshold;
     if (away == scrolledAway_) return;
     scrolledAway_ = away;
+    host_.state->isCardGridScrolledAwayFromLeadingEdge.set(away);
     Q_EMIT scrolledAwayFromLeadingEdgeChanged(away);
   };
   reporter_.onScrollMetricsChange = [this](const QuickPasteCardGridScrollMetrics& metrics) {
@@ -125,8 +126,11 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
   connect(&state.displayedItems, &PublishedSignal::changed, this, [this] {
     if (!deletion_->isAnimatingDeletion()) syncRenderedEntries();
   });
-  connect(&state.quickPasteIsLoading, &PublishedSignal::changed, this, [this] { relayout(); });
+  // The loading card comes and goes after the last card: the cards before it stay where they are.
+  connect(&state.quickPasteIsLoading, &PublishedSignal::changed, this,
+          [this] { layOutFrom(entries_.size()); });
   connect(&state.selectedIndex, &PublishedSignal::changed, this, [this] { selectionChanged(); });
+  connect(&state.scrollToFirstTick, &PublishedSignal::changed, this, [this] { scrollToFirst(); });
   syncRenderedEntries();
 }
 
@@ -154,8 +158,32 @@ void QuickPasteCardGrid::bumpFileCheckTrigger() {
   viewport()->update();
 }
 
+bool QuickPasteCardGrid::appendRenderedEntries(
+    const std::optional<QList<QuickPastePermissionPromptPermission>>& prompt) {
+  const auto from = host_.state->displayedItemsAppendedFrom();
+  const qsizetype lead = prompt_ ? 1 : 0;
+  if (!from || !entriesSynced_ || prompt.has_value() != prompt_.has_value() ||
+      entries_.size() != lead + *from)
+    return false;
+  const auto& items = host_.state->displayedItems();
+  // The entries must be those of the list before the page (no gap of a deletion among them).
+  const bool plain = std::all_of(entries_.cbegin() + lead, entries_.cend(), [](const auto& e) {
+    return std::holds_alternative<QuickPasteItemSnapshot>(e.value);
+  });
+  if (!plain || (*from > 0 && entries_.last().id() != items.at(*from - 1).id)) return false;
+  prompt_ = prompt;
+  const qsizetype kept = entries_.size();
+  entries_.reserve(lead + items.size());
+  for (qsizetype i = *from; i < items.size(); ++i)
+    entries_.append({items.at(i)});
+  builtEntries_ += items.size() - *from;
+  layOutFrom(kept);
+  return true;
+}
+
 void QuickPasteCardGrid::syncRenderedEntries() {
   auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  if (appendRenderedEntries(next)) return;
   const bool had = prompt_.has_value();
   const bool moves = entriesSynced_ && had != next.has_value();
   if (moves && had) {
@@ -169,6 +197,7 @@ void QuickPasteCardGrid::syncRenderedEntries() {
   for (const auto& item : host_.state->displayedItems())
     entries.append({item});
   entries_ = std::move(entries);
+  builtEntries_ += entries_.size();
   QSet<QUuid> shown;
   for (const auto& entry : entries_)
     shown.insert(entry.id());
@@ -191,12 +220,19 @@ void QuickPasteCardGrid::contentChanged() {
 }
 
 void QuickPasteCardGrid::relayout() {
+  layout_ = QuickPasteCardGridLayout({}, rowMode_);
+  layOutFrom(0);
+}
+
+void QuickPasteCardGrid::layOutFrom(qsizetype kept) {
+  kept = std::min(kept, entries_.size());
   QList<double> widths;
-  widths.reserve(entries_.size() + 1);
-  for (const auto& entry : entries_)
-    widths << cellWidth(entry);
+  widths.reserve(entries_.size() - kept + 1);
+  for (qsizetype i = kept; i < entries_.size(); ++i)
+    widths << cellWidth(entries_.at(i));
+  // The loading card follows the last card while a page is on its way.
   if (host_.state->quickPasteIsLoading()) widths << QuickPasteCardGridLayout::kCardWidth;
-  layout_ = QuickPasteCardGridLayout(widths, rowMode_);
+  layout_.replaceFrom(kept, widths);
   updateScrollRange();
   viewport()->update();
   reportMetrics();
@@ -465,15 +501,29 @@ void QuickPasteCardGrid::animateOffsetTo(double target, int durationMs) {
   animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void QuickPasteCardGrid::scrollToFirst() {
+std::optional<QUuid> QuickPasteCardGrid::leadingScrollTargetID() const {
+  // Only the first of each list decides.
   QList<QUuid> rendered, displayed;
-  for (const auto& entry : entries_)
-    rendered << entry.id();
-  for (const auto& item : host_.state->displayedItems())
-    displayed << item.id;
-  if (!QuickPasteCardGridLeadingScrollPolicy::targetID(rendered, displayed)) return;
+  if (!entries_.isEmpty()) rendered << entries_.first().id();
+  if (!host_.state->displayedItems().isEmpty())
+    displayed << host_.state->displayedItems().first().id;
+  return QuickPasteCardGridLeadingScrollPolicy::targetID(rendered, displayed);
+}
+
+void QuickPasteCardGrid::scrollToFirst() {
+  if (!leadingScrollTargetID()) return;
   origin_ = QuickPasteCardSelectionOrigin::Pointer;
   animateOffsetTo(0, 240);
+}
+
+void QuickPasteCardGrid::scrollToLeadingEdge() {
+  if (!leadingScrollTargetID()) return;
+  if (host_.hideRecentApps) host_.hideRecentApps();
+  // Selected by the pointer: the selection's own keyboard scroll stays out of the way.
+  origin_ = QuickPasteCardSelectionOrigin::Pointer;
+  host_.state->selectedIndex.set(0);
+  if (host_.setFileFocusToFirst) host_.setFileFocusToFirst();
+  host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
 }
 
 // Frames -------------------------------------------------------------------------------------

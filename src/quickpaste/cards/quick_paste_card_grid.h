@@ -48,12 +48,20 @@ public:
   void setShowsFooterByteCount(bool shows);
   // Makes every card check its file again.
   void bumpFileCheckTrigger();
-  // Scrolls to the leading entry (animated).
+  // Scrolls to the leading entry (animated); the state's `scrollToFirstTick` asks for it.
   void scrollToFirst();
+  // Back to the first card as the search bar's button asks: the drawers fold, the first card
+  // is selected and the row scrolls to it. Nothing without a card to go to.
+  void scrollToLeadingEdge();
+  // The card the row scrolls to at its start (the permission card's when it leads).
+  std::optional<QUuid> leadingScrollTargetID() const;
 
   const QList<QuickPasteCardEntry>& renderedEntries() const { return entries_; }
-  // Rebuilds the entries from the displayed items (and the permission card).
+  // Rebuilds the entries from the displayed items (and the permission card); a page appended
+  // to the list only adds its own entries and columns.
   void syncRenderedEntries();
+  // How many entries were made so far (each page's own, or the whole list on a rebuild).
+  qsizetype builtEntryCount() const { return builtEntries_; }
   std::optional<qsizetype> visualItemIndex(qsizetype renderedIndex) const;
   const QuickPasteCardGridLayout& gridLayout() const { return layout_; }
   QuickPasteCardDeletion& deletion() { return *deletion_; }
@@ -70,6 +78,8 @@ public:
   // A click on a card: selects it (and leaves file or application search).
   void handleCardSelection(qsizetype visualIndex);
   qsizetype paintedCellCount() const { return lastPaintedCells_; }
+  // The item's card is within the viewport (as of the last paint).
+  bool isInView(const QUuid& itemID) const { return inView_.contains(itemID); }
   // Where a card is drawn now: its cell, or on its way there while a gap closes.
   QRectF paintedCellRect(qsizetype renderedIndex) const;
   bool isClosingGap() const { return !slideFrom_.isEmpty(); }
@@ -99,6 +109,10 @@ protected:
 
 private:
   void relayout();
+  // Lays out again from the `kept`-th cell on, the cells before it staying in place.
+  void layOutFrom(qsizetype kept);
+  bool
+  appendRenderedEntries(const std::optional<QList<QuickPastePermissionPromptPermission>>& prompt);
   void updateScrollRange();
   void contentChanged();
   void reportMetrics();
@@ -167,6 +181,7 @@ private:
   void startPromptTransition(bool entering);
   QRectF promptRectAt(const QRectF& cell) const;
   bool entriesSynced_ = false;
+  qsizetype builtEntries_ = 0;
   double promptPresence_ = 1;
   std::optional<QList<QuickPastePermissionPromptPermission>> leavingPrompt_;
   QRectF leavingPromptCell_; // content coordinates

@@ -7,8 +7,21 @@ namespace olvu {
 QuickPasteCardGridLayout::QuickPasteCardGridLayout(const QList<double>& cellWidths,
                                                    QuickPastePanelRowMode mode)
     : widths_(cellWidths), rows_(rowCount(mode)) {
-  double left = 0;
-  for (qsizetype first = 0; first < widths_.size(); first += rows_) {
+  layOutFrom(0);
+}
+
+void QuickPasteCardGridLayout::replaceFrom(qsizetype kept, const QList<double>& widths) {
+  kept = std::clamp<qsizetype>(kept, 0, widths_.size());
+  widths_.resize(kept);
+  widths_ += widths;
+  layOutFrom(kept / rows_);
+}
+
+void QuickPasteCardGridLayout::layOutFrom(qsizetype column) {
+  columnLeft_.resize(std::min(column, columnLeft_.size()));
+  columnWidth_.resize(columnLeft_.size());
+  double left = columnLeft_.isEmpty() ? 0 : columnLeft_.last() + columnWidth_.last() + kSpacing;
+  for (qsizetype first = columnLeft_.size() * rows_; first < widths_.size(); first += rows_) {
     double width = 0;
     for (qsizetype i = first; i < std::min(first + rows_, widths_.size()); ++i)
       width = std::max(width, widths_.at(i));

@@ -24,6 +24,11 @@ public:
   QuickPasteCardGridLayout() = default;
   QuickPasteCardGridLayout(const QList<double>& cellWidths, QuickPastePanelRowMode mode);
 
+  // Keeps the first `kept` cells and puts `widths` after them, as building the whole list
+  // would; only the columns from the one holding the first new cell are laid out (a page of
+  // cards landing after thousands lays out its own columns alone).
+  void replaceFrom(qsizetype kept, const QList<double>& widths);
+
   static int rowCount(QuickPastePanelRowMode mode);
   // 146 for one row, 298 for two.
   static double gridHeight(QuickPastePanelRowMode mode);
@@ -40,6 +45,8 @@ public:
   std::pair<qsizetype, qsizetype> cellsBetween(double left, double right) const;
 
 private:
+  void layOutFrom(qsizetype column);
+
   QList<double> widths_;
   QList<double> columnLeft_;
   QList<double> columnWidth_;

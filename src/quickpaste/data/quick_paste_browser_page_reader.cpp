@@ -41,7 +41,7 @@ void QuickPasteBrowserPageReader::fetchListPage(const QuickPasteCategoryFilter& 
       receiver, std::move(done));
 }
 
-QuickPasteBrowserPageReader::Reader& QuickPasteBrowserPageReader::reader() {
+QuickPasteBrowserPageReader::Reader* QuickPasteBrowserPageReader::openedReader() {
   if (!reader_) {
     reader_ = std::make_unique<Reader>();
     auto context = container_->makeContext();
@@ -54,7 +54,7 @@ QuickPasteBrowserPageReader::Reader& QuickPasteBrowserPageReader::reader() {
                            context.error().description);
     }
   }
-  return *reader_;
+  return reader_->fetcher ? reader_.get() : nullptr;
 }
 
 void QuickPasteBrowserPageReader::read(
@@ -62,8 +62,8 @@ void QuickPasteBrowserPageReader::read(
     PageCallback done) {
   executor_.submit(
       [this, page = std::move(page)] {
-        Reader& r = reader();
-        return r.fetcher ? page(*r.fetcher) : QuickPasteSnapshotPage::empty();
+        Reader* reader = openedReader();
+        return reader ? page(*reader->fetcher) : QuickPasteSnapshotPage::empty();
       },
       receiver, [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page); });
 }
@@ -71,15 +71,20 @@ void QuickPasteBrowserPageReader::read(
 void QuickPasteBrowserPageReader::readItem(const QUuid& id, QObject* receiver, ItemCallback done) {
   executor_.submit(
       [this, id]() -> std::optional<ClipboardItem> {
-        Reader& r = reader();
-        if (!r.context) return std::nullopt;
+        Reader* reader = openedReader();
+        if (!reader) return std::nullopt;
         std::optional<StoredClipboardItem> stored =
-            ClipboardItemLookup::clipboardItem(*r.context, id);
-        if (!stored || !r.context->loadPayload(*stored)) return std::nullopt;
+            ClipboardItemLookup::clipboardItem(*reader->context, id);
+        if (!stored) return std::nullopt;
+        if (auto loaded = reader->context->loadPayload(*stored); !loaded) {
+          SystemLog::error(QStringLiteral("quickpaste"),
+                           QStringLiteral("Failed to read a card's stored content: ") +
+                               loaded.error().description);
+          return std::nullopt;
+        }
         return std::move(stored->object);
       },
-      receiver,
-      [done = std::move(done)](std::optional<ClipboardItem> item) { done(std::move(item)); });
+      receiver, [done = std::move(done)](const std::optional<ClipboardItem>& item) { done(item); });
 }
 
 } // namespace olvu

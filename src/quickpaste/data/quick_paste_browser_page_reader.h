@@ -19,13 +19,14 @@ class ModelContainer;
 class QuickPastePageFetcher;
 
 // Reads card pages off the GUI thread (the full-screen browser's unfiltered pages, the panel's
-// list pages after the first): one at a time, in the order asked, on a thread of its own with
-// its own context of the store (a reader in the store's journal, so it never waits for the
-// writer). A page deep in the history skips thousands of rows; read on the GUI thread it would
-// hold up the scroll that asked for it.
+// list pages after the first) and the image items the cards need whole: one at a time, in the order
+// asked, on a thread of its own with its own context of the store (a reader in the store's journal,
+// so it never waits for the writer). A page deep in the history skips thousands of rows; read on
+// the GUI thread it would hold up the scroll that asked for it.
 class QuickPasteBrowserPageReader {
 public:
   using PageCallback = std::function<void(const QuickPasteSnapshotPage&)>;
+  using ItemCallback = std::function<void(const std::optional<ClipboardItem>&)>;
 
   explicit QuickPasteBrowserPageReader(std::shared_ptr<persistence::ModelContainer> container);
   ~QuickPasteBrowserPageReader();
@@ -38,9 +39,9 @@ public:
   // The list page of `filter`, delivered as above.
   void fetchListPage(const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
                      QObject* receiver, PageCallback done);
-  // The stored item of `id` with its payload (a paste's whole content), delivered as above;
-  // none when it is gone or the store cannot be read.
-  using ItemCallback = std::function<void(std::optional<ClipboardItem>)>;
+  // The stored item of `id` with its payload (its content bytes, which a list fetch leaves
+  // out, and a paste's whole content), delivered as above; none when it is gone or the store
+  // cannot be read.
   void readItem(const QUuid& id, QObject* receiver, ItemCallback done);
   // Blocks until every page asked for so far has been read (tests, benchmarks).
   void waitForIdle() { executor_.waitForIdle(); }
@@ -50,9 +51,8 @@ private:
 
   void read(std::function<QuickPasteSnapshotPage(QuickPastePageFetcher&)> page, QObject* receiver,
             PageCallback done);
-  // The worker thread's reader, made on first use; its context is null when the store
-  // cannot be opened.
-  Reader& reader();
+  // The worker thread's reader, opened on first use; none when the store cannot be opened.
+  Reader* openedReader();
 
   std::shared_ptr<persistence::ModelContainer> container_;
   std::unique_ptr<Reader> reader_;

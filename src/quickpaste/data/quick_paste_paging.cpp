@@ -167,8 +167,10 @@ void QuickPastePaging::appendToList(const QList<QuickPasteItemSnapshot>& items) 
   // storage it shares first, so the append finds it unshared and does not copy it.
   state_.quickPasteSourceItems.set({});
   auto& displayed = const_cast<QList<QuickPasteItemSnapshot>&>(state_.displayedItems());
+  const qsizetype before = displayed.size();
   displayed += items;
   state_.quickPasteSourceItems.set(displayed);
+  state_.noteDisplayedItemsAppended(before);
   Q_EMIT state_.displayedItems.changed();
   state_.quickPasteDisplayCount.set(displayed.size());
   publishing_ = false;

@@ -19,7 +19,9 @@ namespace olvu {
 class QuickPasteState final : public QObject {
   Q_OBJECT
 public:
-  explicit QuickPasteState(QObject* parent = nullptr) : QObject(parent) {}
+  explicit QuickPasteState(QObject* parent = nullptr) : QObject(parent) {
+    connect(&displayedItems, &PublishedSignal::changed, this, [this] { ++displayedItemsChanges_; });
+  }
 
   // The panel is built, visible and not logically hidden.
   Published<bool> panelShown{false};
@@ -49,6 +51,10 @@ public:
   // The last selection move came from an auto-repeated key: the card grid scrolls without
   // animation then.
   Published<bool> isKeyRepeating{false};
+  // Bumped to make the card grid scroll back to its first card.
+  Published<int> scrollToFirstTick{0};
+  // The card row is scrolled away from its start (the card grid writes it).
+  Published<bool> isCardGridScrolledAwayFromLeadingEdge{false};
 
   // The panel, the recent-apps drawer or the fullscreen browser is in use.
   bool inUse() const {
@@ -62,11 +68,28 @@ public:
   }
   std::optional<QUuid> deleteAnimationItemID() const { return deleteAnimationItemID_; }
 
+  // Where the change of `displayedItems` being announced appended a page to the list in place:
+  // the count before it. Any later change clears it. Views extend what they built for the
+  // first cards instead of building everything again.
+  std::optional<qsizetype> displayedItemsAppendedFrom() const {
+    if (appendedAtChange_ == displayedItemsChanges_) return appendedFrom_;
+    return std::nullopt;
+  }
+  // Called by the one who appended, just before announcing the change.
+  void noteDisplayedItemsAppended(qsizetype from) {
+    appendedFrom_ = from;
+    appendedAtChange_ = displayedItemsChanges_ + 1;
+  }
+
 Q_SIGNALS:
   void animatedDeletionRequested(const QUuid& id);
 
 private:
   std::optional<QUuid> deleteAnimationItemID_;
+  // Counted by the first receiver of every change, so the count is current for the rest.
+  quint64 displayedItemsChanges_ = 0;
+  quint64 appendedAtChange_ = ~quint64(0);
+  qsizetype appendedFrom_ = 0;
 };
 
 } // namespace olvu

@@ -37,20 +37,65 @@ std::optional<StoredClipboardItem> QuickPasteThumbnails::clipboardItem(const QUu
   return ClipboardItemLookup::clipboardItem(context_, id);
 }
 
+bool QuickPasteThumbnails::hasInlineImage(const QuickPasteItemSnapshot& snapshot) {
+  return snapshot.contentType == ClipboardContentType::Image && !snapshot.resolvedFilePath &&
+         snapshot.hasInlineContentData;
+}
+
 void QuickPasteThumbnails::quickPasteThumbnailImage(const QuickPasteItemSnapshot& snapshot,
                                                     QObject* context, Callback done) {
   QPointer<QuickPasteThumbnails> self(this);
+  QPointer<QObject> receiver(context);
   thumbnails_.thumbnailAsync(
-      snapshot.id, context, [self, snapshot, context, done](const QImage& cached) {
+      snapshot.id, context, [self, snapshot, receiver, done](const QImage& cached) {
         if (!cached.isNull() || !self) {
           done(cached);
           return;
         }
-        const auto item = self->clipboardItem(snapshot.id);
-        const bool useBytes = snapshot.contentType == ClipboardContentType::Image &&
-                              !snapshot.resolvedFilePath && snapshot.hasInlineContentData;
-        self->generate(snapshot.id, item, useBytes, context, done);
+        if (!hasInlineImage(snapshot)) {
+          const QString path = snapshot.resolvedFilePath.value_or(QString());
+          self->thumbnails_.generateAndFetch({}, path, snapshot.id, receiver, done);
+          return;
+        }
+        // A read the card's PNG copy asked for at first sight serves this too.
+        self->withContent(snapshot.id, [self, id = snapshot.id, receiver,
+                                        done](const std::optional<ClipboardItem>& item) {
+          if (!self || !receiver) return;
+          if (!item) {
+            done(QImage()); // gone meanwhile: no thumbnail
+            return;
+          }
+          self->thumbnails_.generateAndFetch(item->content, {}, id, receiver, done);
+        });
       });
+}
+
+void QuickPasteThumbnails::prewarmImageCopy(const QuickPasteItemSnapshot& snapshot,
+                                            std::function<bool()> stillWanted) {
+  if (!hasInlineImage(snapshot) || !hooks_.prewarmMaterializedImagePath) return;
+  const auto written = [this, id = snapshot.id] {
+    return hooks_.hasMaterializedImagePath && hooks_.hasMaterializedImagePath(id);
+  };
+  if (written()) return;
+  withContent(snapshot.id, [this, written, stillWanted = std::move(stillWanted)](
+                               const std::optional<ClipboardItem>& item) {
+    if (!item || written() || (stillWanted && !stillWanted())) return;
+    hooks_.prewarmMaterializedImagePath(StoredClipboardItem(*item));
+  });
+}
+
+void QuickPasteThumbnails::withContent(const QUuid& id, ItemCallback done) {
+  if (!hooks_.readItemWithContent) {
+    done(std::nullopt);
+    return;
+  }
+  QList<ItemCallback>& waiting = reading_[id];
+  waiting.append(std::move(done));
+  if (waiting.size() > 1) return;
+  hooks_.readItemWithContent(id, this, [this, id](const std::optional<ClipboardItem>& item) {
+    for (const ItemCallback& callback : reading_.take(id))
+      callback(item);
+  });
 }
 
 void QuickPasteThumbnails::quickPasteThumbnailImage(const StoredClipboardItem& item,
@@ -106,10 +151,7 @@ void QuickPasteThumbnails::preloadQuickPasteThumbnails(
 void QuickPasteThumbnails::preloadFrom(QList<QuickPasteItemSnapshot> candidates, qsizetype next) {
   if (next >= candidates.size()) return;
   const QuickPasteItemSnapshot snapshot = candidates[next];
-  if (snapshot.contentType == ClipboardContentType::Image && !snapshot.resolvedFilePath &&
-      snapshot.hasInlineContentData && hooks_.prewarmMaterializedImagePath) {
-    if (const auto item = clipboardItem(snapshot.id)) hooks_.prewarmMaterializedImagePath(*item);
-  }
+  prewarmImageCopy(snapshot, nullptr);
   // One card at a time: the next starts when this one's thumbnail is in.
   quickPasteThumbnailImage(snapshot, this, [this, candidates, next](const QImage&) {
     preloadFrom(candidates, next + 1);

@@ -30,6 +30,35 @@ TEST(QuickPasteCardGridLayout, RowsFillColumnByColumn) {
   EXPECT_EQ(two.cellsBetween(210, 300), std::make_pair(qsizetype(2), qsizetype(4)));
 }
 
+TEST(QuickPasteCardGridLayout, ReplacingTheTailEqualsBuildingTheWhole) {
+  struct Case {
+    const char* label;
+    Mode mode;
+    QList<double> before;
+    qsizetype kept;
+    QList<double> tail;
+  };
+  const QList<Case> cases = {
+      {"a page after the first, one row", Mode::Single, {166, 200, 200}, 3, {200, 200}},
+      {"second row of the last column filled", Mode::Double, {200, 200, 200}, 3, {200, 200}},
+      {"a wider cell widens the column it joins", Mode::Double, {166}, 1, {200, 200}},
+      {"the loading card replaced by a page", Mode::Double, {200, 200, 200, 200}, 3, {200, 200}},
+      {"the loading card dropped", Mode::Single, {200, 200, 200}, 2, {}},
+      {"from nothing", Mode::Double, {}, 0, {166, 200, 200}},
+  };
+  for (const Case& c : cases) {
+    QuickPasteCardGridLayout grown(c.before, c.mode);
+    grown.replaceFrom(c.kept, c.tail);
+    const QList<double> whole = c.before.mid(0, c.kept) + c.tail;
+    const QuickPasteCardGridLayout built(whole, c.mode);
+    ASSERT_EQ(grown.cellCount(), built.cellCount()) << c.label;
+    for (qsizetype i = 0; i < whole.size(); ++i)
+      EXPECT_EQ(grown.cellRect(i), built.cellRect(i)) << c.label << " cell " << i;
+    EXPECT_EQ(grown.contentWidth(), built.contentWidth()) << c.label;
+    EXPECT_EQ(grown.cellsBetween(0, 1e6), built.cellsBetween(0, 1e6)) << c.label;
+  }
+}
+
 TEST(QuickPasteCardGridPressTracker, ThresholdsDecideOnce) {
   struct Case {
     const char* label;

@@ -2,6 +2,7 @@
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
 #include "support/wait_until.h"
@@ -154,6 +155,94 @@ TEST(QuickPasteCardGrid, PagingTriggers) {
   EXPECT_EQ(f.pagedForMetrics.first().horizontalOffset, 200);
   EXPECT_EQ(f.pagedForMetrics.first().contentWidth, 10 * 200 + 9 * 6);
   EXPECT_TRUE(f.grid->isScrolledAwayFromLeadingEdge());
+}
+
+TEST(QuickPasteCardGrid, ALandedPageAddsOnlyItsOwnEntriesAndColumns) {
+  for (const bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "with the permission card" : "cards alone");
+    GridFixture f(0, QuickPastePanelRowMode::Double);
+    f.prompt = prompt;
+    // Pages of numbered items, answered at once.
+    QuickPastePaging paging(
+        f.state,
+        [](const QString&, const QuickPasteCategoryFilter&, qint64 offset, qint64 limit, QObject*,
+           const QuickPastePaging::PageCallback& done) {
+          QuickPasteSnapshotPage page{.matchedCount = offset + limit, .hasMore = true};
+          for (qint64 n = offset; n < offset + limit; ++n)
+            page.items << QuickPasteItemSnapshot{
+                .id = QUuid(uint(n + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)};
+          done(page);
+        },
+        nullptr, nullptr);
+    const qsizetype lead = prompt ? 1 : 0;
+    paging.reloadQuickPasteItems({}, QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+    ASSERT_EQ(f.grid->renderedEntries().size(), lead + 30);
+    const QList<QuickPasteCardEntry> firstPage = f.grid->renderedEntries();
+    const qsizetype built = f.grid->builtEntryCount();
+
+    paging.loadNextQuickPastePage();
+    const QList<QuickPasteCardEntry>& entries = f.grid->renderedEntries();
+    ASSERT_EQ(entries.size(), lead + 60);
+    EXPECT_EQ(f.grid->builtEntryCount() - built, 30) << "the first page is not built again";
+    for (qsizetype i = 0; i < firstPage.size(); ++i)
+      EXPECT_EQ(entries.at(i).id(), firstPage.at(i).id()) << i;
+    EXPECT_EQ(entries.last().id(), f.state.displayedItems().last().id);
+    // Laid out as a whole build would, the loading card gone with the page's landing.
+    QList<double> widths(lead, QuickPasteCardGridLayout::kPromptWidth);
+    widths += QList<double>(60, QuickPasteCardGridLayout::kCardWidth);
+    const QuickPasteCardGridLayout whole(widths, QuickPastePanelRowMode::Double);
+    ASSERT_EQ(f.grid->gridLayout().cellCount(), whole.cellCount());
+    EXPECT_EQ(f.grid->gridLayout().contentWidth(), whole.contentWidth());
+    EXPECT_EQ(f.grid->gridLayout().cellRect(lead + 59), whole.cellRect(lead + 59));
+
+    // Any other change of the list builds it whole.
+    f.setItems(5);
+    EXPECT_EQ(f.grid->renderedEntries().size(), lead + 5);
+    EXPECT_EQ(f.grid->renderedEntries().last().id(), f.state.displayedItems().last().id);
+  }
+}
+
+TEST(QuickPasteCardGrid, BackToTheFirstCard) {
+  GridFixture empty(0);
+  empty.show();
+  empty.grid->scrollToLeadingEdge();
+  EXPECT_EQ(empty.state.scrollToFirstTick(), 0) << "no card to go to";
+
+  int drawersFolded = 0;
+  GridFixture f(20, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    host.hideRecentApps = [&] { ++drawersFolded; };
+  });
+  f.show();
+  f.grid->setHorizontalOffset(1000);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.state.isCardGridScrolledAwayFromLeadingEdge());
+  f.state.selectedIndex.set(7);
+
+  f.grid->scrollToLeadingEdge();
+  EXPECT_EQ(f.state.selectedIndex(), 0);
+  EXPECT_EQ(drawersFolded, 1);
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1);
+  ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(f.state.isCardGridScrolledAwayFromLeadingEdge());
+
+  // The tick alone (another category's cards) scrolls the row back as well.
+  f.grid->setHorizontalOffset(1000);
+  f.state.scrollToFirstTick.set(2);
+  ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+}
+
+TEST(QuickPasteCardGrid, AKeyboardSelectionIsScrolledToTheCentre) {
+  GridFixture f(20);
+  f.show();
+  f.state.selectedIndex.set(10); // a repeating key: no animation
+  const QRectF cell = f.grid->gridLayout().cellRect(10);
+  EXPECT_EQ(f.grid->horizontalOffset(), std::lround(cell.center().x() - 400));
+  // A click selects where the card already is.
+  const double before = f.grid->horizontalOffset();
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(11));
+  EXPECT_EQ(f.state.selectedIndex(), 11);
+  EXPECT_EQ(f.grid->horizontalOffset(), before);
 }
 
 TEST(QuickPasteCardGrid, DragScrollAndWheel) {

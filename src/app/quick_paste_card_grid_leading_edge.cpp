@@ -1,0 +1,28 @@
+#include "app/quick_paste_card_grid_leading_edge.h"
+
+#include "app/app_model.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/searchbar/quick_paste_search_bar.h"
+
+namespace olvu {
+
+void installQuickPasteCardGridLeadingEdge(AppModel& model, QuickPastePanelView& view,
+                                          QuickPasteCardGrid& grid) {
+  QuickPasteState& state = model.quickPaste();
+  // Another list of cards (a category chosen, a showing back on the default one) starts from
+  // its first card.
+  QObject::connect(&state.quickPasteCurrentFilter, &PublishedSignal::changed, &grid,
+                   [&state] { state.scrollToFirstTick.set(state.scrollToFirstTick() + 1); });
+  auto* bar = view.topBarSlot()->findChild<QuickPasteSearchBar*>();
+  if (!bar) return;
+  state.isCardGridScrolledAwayFromLeadingEdge.observe(bar, [bar, &state, &grid] {
+    bar->setScrollToFirstAvailable(state.isCardGridScrolledAwayFromLeadingEdge() &&
+                                   grid.leadingScrollTargetID().has_value());
+  });
+  QObject::connect(bar, &QuickPasteSearchBar::scrollToFirstCardRequested, &grid,
+                   &QuickPasteCardGrid::scrollToLeadingEdge);
+}
+
+} // namespace olvu
