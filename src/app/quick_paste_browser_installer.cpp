@@ -57,8 +57,10 @@ std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
   // The store itself, not the thumbnails: a preview needs no thumbnail cache to exist.
   persistence::ModelContext* context = model.modelContext();
   if (!context) return std::nullopt;
-  const auto stored = ClipboardItemLookup::clipboardItem(*context, id);
-  if (!stored) return std::nullopt;
+  auto stored = ClipboardItemLookup::clipboardItem(*context, id);
+  // A look-up leaves the payloads in the store: a picture's bytes and a formatted text's
+  // rich form, which the preview shows and the copy writes.
+  if (!stored || !context->loadPayload(*stored)) return std::nullopt;
   return ClipboardItem(**stored);
 }
 

@@ -133,8 +133,19 @@ void QuickPasteDataFeature::configured(AppModel& model, const AppSettings&) {
   installWelcomeItemsIfNeeded(model);
 }
 
-void QuickPasteDataFeature::historySaved(AppModel&) {
+void QuickPasteDataFeature::historySaved(AppModel& model) {
   if (categories_) categories_->reloadQuickPasteCustomCategories();
+  // Any save may change the newest cards (a capture, most often): the lists on screen are
+  // read again a moment later (a burst of saves reads once), and the first page kept for the
+  // next summons is read afresh, else the panel would open on the list as it was and select
+  // the card before the newest.
+  if (flows_) flows_->loadedItems().cancelRelease();
+  resetQuickPasteFullscreenBrowserPagination();
+  if (fullscreenBrowser_ && fullscreenBrowser_->isVisible())
+    loadNextQuickPasteFullscreenBrowserPage();
+  scheduleVisibleQuickPasteCollectionsRefresh(false, std::chrono::milliseconds(120));
+  if (flows_ && !model.quickPaste().inUse())
+    flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {
