@@ -140,9 +140,11 @@ void QuickPasteDataFeature::historySaved(AppModel& model) {
   // next summons is read afresh, else the panel would open on the list as it was and select
   // the card before the newest.
   if (flows_) flows_->loadedItems().cancelRelease();
-  resetQuickPasteFullscreenBrowserPagination();
-  if (fullscreenBrowser_ && fullscreenBrowser_->isVisible())
-    loadNextQuickPasteFullscreenBrowserPage();
+  // The browser's pages are read again when it next opens. Read again while it shows, they
+  // would take someone scrolled deep into the history back to the top at every save (a
+  // capture, a recognised text, a paste's usage mark).
+  if (!fullscreenBrowser_ || !fullscreenBrowser_->isVisible())
+    resetQuickPasteFullscreenBrowserPagination();
   scheduleVisibleQuickPasteCollectionsRefresh(false, std::chrono::milliseconds(120));
   if (flows_ && !model.quickPaste().inUse())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();

@@ -17,8 +17,10 @@
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
@@ -191,6 +193,35 @@ TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
     p.h.settle();
     EXPECT_EQ(p.pastedText(), QStringLiteral("copy 4"));
   }
+}
+
+// A save while the full-screen browser shows keeps the pages it has: read again, they would
+// take someone scrolled deep into the history back to its top.
+TEST(AppModelPanelTest, ASaveKeepsTheFullScreenBrowsersPages) {
+  PanelHarness p;
+  for (int n = 4; n <= 60; ++n)
+    p.h.monitor.capture(n, test::textSnapshot(QStringLiteral("copy %1").arg(n)));
+  p.h.settle();
+  QuickPastePanelFlows* flows = p.model->quickPasteData().panelFlows();
+  ASSERT_TRUE(flows);
+  const auto& pages = p.model->quickPasteData().panelFlowState().quickPasteAllSnapshots;
+  flows->fullscreenBrowser().showQuickPasteFullscreenBrowser();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return pages().size() == 50;
+  }));
+  flows->fullscreenBrowser().loadNextQuickPasteFullscreenBrowserPage();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return pages().size() == 60;
+  }));
+
+  p.h.monitor.capture(61, test::textSnapshot(QStringLiteral("copy 61")));
+  p.h.settle();
+  p.h.clock.advance(1s);
+  test::waitUntil([] { return false; }, 200ms); // a page read again would land meanwhile
+  p.h.settle();
+  EXPECT_EQ(pages().size(), 60);
 }
 
 TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
