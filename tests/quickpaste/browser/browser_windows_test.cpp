@@ -13,9 +13,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -56,7 +59,10 @@ struct BrowserFixture {
   QList<QUuid> cameIntoView;
   QList<bool> hides;
   bool pasteSucceeds = true;
+  bool lockArmed = false;
   int closes = 0;
+  int lockedToasts = 0;
+  int dragsAsked = 0;
   std::unique_ptr<QuickPasteFullscreenBrowserWindow> window;
 
   BrowserFixture() {
@@ -65,7 +71,12 @@ struct BrowserFixture {
     windows.setCompositing(false);
     QuickPasteFullscreenBrowserGridHost grid;
     grid.cardCameIntoView = [this](const QUuid& id) { cameIntoView << id; };
-    grid.isLockArmed = [] { return false; };
+    grid.isLockArmed = [this] { return lockArmed; };
+    grid.showLockedToast = [this] { ++lockedToasts; };
+    grid.dragData = [this](const QuickPasteItemSnapshot&) {
+      ++dragsAsked;
+      return new QMimeData;
+    };
     auto view = std::make_unique<QuickPasteFullscreenBrowserView>(QuickPasteCardGridHost{}, grid);
     QuickPasteFullscreenBrowserWindowHost host;
     host.paste = [this](const QuickPasteItemSnapshot& s) {
@@ -142,6 +153,45 @@ TEST(QuickPasteFullscreenBrowserWindow, APasteClosesOnlyWhenItWentThrough) {
     EXPECT_EQ(f.pasted, QList<QUuid>{cards[1].id}) << c.name;
     EXPECT_EQ(f.window->isVisible(), !c.succeeds) << c.name;
     EXPECT_EQ(f.closes, c.succeeds ? 1 : 0) << c.name;
+  }
+}
+
+// While the lock is armed no card leaves the browser: the menu's copy is not offered (the
+// locked toast shows instead) and a card dragged past the threshold is not dragged out.
+TEST(QuickPasteFullscreenBrowserWindow, TheArmedLockKeepsEveryCardIn) {
+  const struct Row {
+    const char* name;
+    std::function<void(QWidget* viewport, QPoint at)> act;
+    int lockedToasts;
+  } rows[] = {
+      {"a right click",
+       [](QWidget* viewport, QPoint at) { QTest::mouseClick(viewport, Qt::RightButton, {}, at); },
+       1},
+      {"a click with ⌃ held",
+       [](QWidget* viewport, QPoint at) {
+         QTest::mouseClick(viewport, Qt::LeftButton, Qt::MetaModifier, at);
+       },
+       1},
+      {"a drag 20 points up",
+       [](QWidget* viewport, QPoint at) {
+         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+         QMouseEvent move(QEvent::MouseMove, QPointF(at - QPoint(0, 20)),
+                          viewport->mapToGlobal(QPointF(at - QPoint(0, 20))), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(viewport, &move);
+         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at - QPoint(0, 20));
+       },
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BrowserFixture f;
+    f.lockArmed = true;
+    f.show(snapshots(3));
+    QuickPasteFullscreenBrowserGrid* grid = f.window->view()->grid();
+    row.act(grid->viewport(), grid->cellRect(1).center().toPoint());
+    EXPECT_EQ(f.lockedToasts, row.lockedToasts);
+    EXPECT_EQ(f.dragsAsked, 0);
   }
 }
 
