@@ -53,12 +53,22 @@ QString localized(const QString& key) {
   return AppLocalization::currentString(key);
 }
 
-std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
+// How much of an item a caller reads: a look-up leaves the payloads in the store.
+enum class Payloads {
+  All,     // a copy writes the content and a formatted text's rich form
+  Picture, // a preview shows a picture from its bytes, anything else without payloads
+};
+
+std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id, Payloads payloads) {
   // The store itself, not the thumbnails: a preview needs no thumbnail cache to exist.
   persistence::ModelContext* context = model.modelContext();
   if (!context) return std::nullopt;
-  const auto stored = ClipboardItemLookup::clipboardItem(*context, id);
+  auto stored = ClipboardItemLookup::clipboardItem(*context, id);
   if (!stored) return std::nullopt;
+  const bool loads =
+      payloads == Payloads::All || ((*stored)->contentType() == ClipboardContentType::Image &&
+                                    !(*stored)->resolvedStoredFileURL());
+  if (loads && !context->loadPayload(*stored)) return std::nullopt;
   return ClipboardItem(**stored);
 }
 
@@ -94,7 +104,7 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       panel_.messages().showToast(localized(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
     };
     grid.copy = [&model](const QuickPasteItemSnapshot& card) {
-      const auto item = storedItem(model, card.id);
+      const auto item = storedItem(model, card.id, Payloads::All);
       if (item && model.pasteService())
         (void)model.pasteService()->copy(*item, PasteFormat::RichText);
     };
@@ -237,7 +247,8 @@ bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& h
   const QList<QuickPasteItemSnapshot>& shown = state.displayedItems();
   const qint64 index = state.selectedIndex();
   std::optional<ClipboardItem> item;
-  if (index >= 0 && index < shown.size()) item = storedItem(model_, shown[index].id);
+  if (index >= 0 && index < shown.size())
+    item = storedItem(model_, shown[index].id, Payloads::Picture);
   // The data layer builds the window on first use.
   QuickPastePreviewWindow* preview = data.imagePreviewController() ? preview_ : nullptr;
   QuickPastePreviewKinds kinds;

@@ -148,8 +148,21 @@ void QuickPasteDataFeature::configured(AppModel& model, const AppSettings&) {
   installWelcomeItemsIfNeeded(model);
 }
 
-void QuickPasteDataFeature::historySaved(AppModel&) {
+void QuickPasteDataFeature::historySaved(AppModel& model) {
   if (categories_) categories_->reloadQuickPasteCustomCategories();
+  // Any save may change the newest cards (a capture, most often): the lists on screen are
+  // read again a moment later (a burst of saves reads once), and the first page kept for the
+  // next summons is read afresh, else the panel would open on the list as it was and select
+  // the card before the newest.
+  if (flows_) flows_->loadedItems().cancelRelease();
+  // The browser's pages are read again when it next opens. Read again while it shows, they
+  // would take someone scrolled deep into the history back to the top at every save (a
+  // capture, a recognised text, a paste's usage mark).
+  if (!fullscreenBrowser_ || !fullscreenBrowser_->isVisible())
+    resetQuickPasteFullscreenBrowserPagination();
+  scheduleVisibleQuickPasteCollectionsRefresh(false, std::chrono::milliseconds(120));
+  if (flows_ && !model.quickPaste().inUse())
+    flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {

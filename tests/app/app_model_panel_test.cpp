@@ -17,8 +17,10 @@
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
@@ -73,11 +75,13 @@ struct PanelHarness {
     h.settle();
   }
 
-  bool summon() {
+  // The panel by its hot key, once it shows `cards` cards.
+  bool summon(qsizetype cards = 3) {
     model->quickPastePanel().togglePanel();
     return test::waitUntil([&] {
       h.settle();
-      return model->quickPaste().panelShown() && model->quickPaste().displayedItems().size() == 3;
+      return model->quickPaste().panelShown() &&
+             model->quickPaste().displayedItems().size() == cards;
     });
   }
 
@@ -163,6 +167,64 @@ TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
     p.h.clock.advance(1s);
     EXPECT_EQ(p.h.keys.strokes().size(), row.pasted ? 1 : 0);
   }
+}
+
+// The first page kept for the next summons is read again after a copy: the next panel opens
+// on the copy, selected, not on the list as it was when the last one closed.
+TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
+  const struct Row {
+    const char* name;
+    std::chrono::milliseconds copiedAfterHide;
+  } rows[] = {
+      {"copied while the closed panel's cards are still held", 100ms},
+      {"copied once they were released", 3s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    ASSERT_TRUE(p.summon());
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kEscape)));
+    p.h.settle();
+    p.h.clock.advance(row.copiedAfterHide);
+    p.h.settle();
+    p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
+    p.h.settle();
+    p.h.clock.advance(1s);
+    ASSERT_TRUE(p.summon(4));
+    EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+    p.h.settle();
+    EXPECT_EQ(p.pastedText(), QStringLiteral("copy 4"));
+  }
+}
+
+// A save while the full-screen browser shows keeps the pages it has: read again, they would
+// take someone scrolled deep into the history back to its top.
+TEST(AppModelPanelTest, ASaveKeepsTheFullScreenBrowsersPages) {
+  PanelHarness p;
+  for (int n = 4; n <= 60; ++n)
+    p.h.monitor.capture(n, test::textSnapshot(QStringLiteral("copy %1").arg(n)));
+  p.h.settle();
+  QuickPastePanelFlows* flows = p.model->quickPasteData().panelFlows();
+  ASSERT_TRUE(flows);
+  const auto& pages = p.model->quickPasteData().panelFlowState().quickPasteAllSnapshots;
+  flows->fullscreenBrowser().showQuickPasteFullscreenBrowser();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return pages().size() == 50;
+  }));
+  flows->fullscreenBrowser().loadNextQuickPasteFullscreenBrowserPage();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return pages().size() == 60;
+  }));
+
+  p.h.monitor.capture(61, test::textSnapshot(QStringLiteral("copy 61")));
+  p.h.settle();
+  p.h.clock.advance(1s);
+  test::waitUntil([] { return false; }, 200ms); // a page read again would land meanwhile
+  p.h.settle();
+  EXPECT_EQ(pages().size(), 60);
 }
 
 TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
@@ -438,12 +500,7 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
                             QStringLiteral("0123abcd0123abcd0123abcd0123abcd"));
     p.h.monitor.capture(4, image);
     p.h.settle();
-    p.model->quickPastePanel().togglePanel();
-    ASSERT_TRUE(test::waitUntil([&] {
-      p.h.settle();
-      return p.model->quickPaste().panelShown() &&
-             p.model->quickPaste().displayedItems().size() == 4;
-    }));
+    ASSERT_TRUE(p.summon(4));
     const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
     ASSERT_EQ(card.contentType, ClipboardContentType::Image);
     QGuiApplication::clipboard()->clear();
@@ -470,6 +527,31 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
   }
 }
 
+// Space shows the selected card's preview from what the store holds: a picture's bytes are
+// read for it, though looking an item up leaves them out.
+TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
+  PanelHarness p;
+  p.h.monitor.capture(4, test::imageSnapshot(test::solidPngBytes(40, 30), QStringLiteral("red"),
+                                             QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
+  p.h.settle();
+  ASSERT_TRUE(p.summon(4));
+  const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+  ASSERT_EQ(card.contentType, ClipboardContentType::Image);
+
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kSpace)));
+  auto* window =
+      dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isVisible()) << "nothing to preview";
+  EXPECT_EQ(window->previewedItemID(), card.id);
+  EXPECT_EQ(window->view()->kind(), QuickPasteImagePreviewView::Kind::Image);
+  QSignalSpy drawn(window->view(), &QuickPasteImagePreviewView::imageReady);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return !drawn.isEmpty();
+  }));
+}
+
 // A copied text over a megabyte reaches the store as its bytes alone (no UTF-16 copy of it on
 // the way); its card, the search, the paste and the preview still give the whole text, byte for
 // byte.
@@ -487,16 +569,7 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
     p.h.settle();
     return p.h.recording.stored.size() == 4;
   }));
-  const auto summonFour = [&] {
-    p.model->quickPastePanel().togglePanel();
-    return test::waitUntil([&] {
-      p.h.settle();
-      return p.model->quickPaste().panelShown() &&
-             p.model->quickPaste().displayedItems().size() == 4;
-    });
-  };
-
-  ASSERT_TRUE(summonFour());
+  ASSERT_TRUE(p.summon(4));
   const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
   EXPECT_EQ(card.plainText.toUtf8(), copied.content);
 
@@ -508,7 +581,7 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
   EXPECT_EQ(p.pastedText()->toUtf8(), copied.content);
   p.h.clock.advance(1s); // the paste's keystroke goes out
 
-  ASSERT_TRUE(summonFour());
+  ASSERT_TRUE(p.summon(4));
   EXPECT_TRUE(
       p.model->handlePanelKeyEvent(key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
   auto* window =
@@ -541,6 +614,7 @@ TEST(AppModelPanelTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
   newest.object.ocrText = QStringLiteral("recognised words");
   context.update(newest);
   ASSERT_TRUE(p.model->saveContext());
+  p.h.settle(); // the save is seen: the first page kept for the summons is read again
   ASSERT_TRUE(p.summon());
   QuickPasteImagePreviewPanelController* preview =
       p.model->quickPasteData().imagePreviewController();

@@ -1,40 +1,35 @@
 // The full-screen browser and the item preview in the running program: Ctrl+Alt+F covers the
 // pointer's screen full screen and takes the keyboard, typing does nothing, Escape closes it,
-// a double click pastes; Space in the panel opens the preview above it while the panel keeps
-// the keyboard, for a text, a link (its page asked for once, without the cookie it set; a
-// sign-in address never), a PDF and a folder; Ctrl+E edits a text in it.
+// a double click pastes; Space in the panel opens the preview of the newest copy above it
+// while the panel keeps the keyboard: a text, a link (its page asked for once, without the
+// cookie it set; a sign-in address never), a PDF scrolled to its second page, a folder
+// listing its folders first and a picture zoomed in; Ctrl+E edits a text in it.
 #include "olvu_process_fixture.h"
 
 #include "quickpaste/browser/quick_paste_fullscreen_browser_layout.h"
 #include "quickpaste/preview/loopback_page_server_fixture.h"
+#include "support/pages_pdf.h"
 #include "support/paste_target_process.h"
+#include "support/solid_image.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRect>
-#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace olvu {
 namespace {
 
 using test::runTool;
 using namespace std::chrono_literals;
-
-QRect geometryOf(const QString& window) {
-  const QString info = runTool("xwininfo", {"-id", window});
-  const auto field = [&](const char* name) {
-    const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
-    return re.match(info).captured(1).toInt();
-  };
-  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-          field("Height")};
-}
 
 class OlvuFullscreenBrowserTest : public test::OlvuProcessTest {
 protected:
@@ -74,8 +69,9 @@ protected:
     return panel;
   }
   // Space on the selected card: the preview window (empty when none showed), while the panel
-  // keeps the keyboard.
-  static QString previewSelected(const QProcess& olvu, const QString& panel) {
+  // keeps the keyboard. The window is named for what it shows: `title`, when given, tells it
+  // is the selected card's preview and not an earlier one's.
+  static QString previewSelected(const QProcess& olvu, const QString& panel, const QString& title) {
     runTool("xdotool", {"key", "space"});
     QString preview;
     waitFor([&] {
@@ -84,7 +80,40 @@ protected:
       return !preview.isEmpty();
     });
     EXPECT_EQ(activeWindow(), panel) << "the panel keeps the keyboard";
+    if (!preview.isEmpty() && !title.isEmpty()) {
+      EXPECT_EQ(runTool("xdotool", {"getwindowname", preview}), title) << "another item shows";
+    }
     return preview;
+  }
+  // The newest copy's preview, on a panel summoned for it.
+  static QString previewNewest(const QProcess& olvu, const QString& title) {
+    const QString panel = showPanel(olvu);
+    return panel.isEmpty() ? QString() : previewSelected(olvu, panel, title);
+  }
+  // The window's pixels as the screen shows them.
+  QImage pixelsOf(const QString& window) const {
+    const QString file = home_.file("window.png");
+    runTool("import", {"-window", window, file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+  }
+  // The pixels of `image` close to `colour`, from column 0 up to `width` (all when 0).
+  static QList<QPoint> pixelsNear(const QImage& image, QColor colour, int width = 0) {
+    QList<QPoint> found;
+    const int columns = width > 0 ? std::min(width, image.width()) : image.width();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < columns; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+            std::abs(c.blue() - colour.blue()) < 40)
+          found << QPoint(x, y);
+      }
+    return found;
+  }
+  // The pointer over the middle of `window`.
+  static void pointAtMiddleOf(const QString& window) {
+    const QRect frame = windowGeometry(window);
+    runTool("xdotool", {"mousemove", "--sync", QString::number(frame.center().x()),
+                        QString::number(frame.center().y())});
   }
   // Escape closes the preview, a second one the panel.
   static void closePreviewAndPanel(const QProcess& olvu) {
@@ -116,7 +145,7 @@ TEST_F(OlvuFullscreenBrowserTest, CoversTheScreenSwallowsTypingAndPastesOnDouble
   const QStringList size = screen.trimmed().split(u'x');
   ASSERT_EQ(size.size(), 2);
   EXPECT_TRUE(waitFor([&] {
-    return geometryOf(browser) == QRect(0, 0, size[0].toInt(), size[1].toInt());
+    return windowGeometry(browser) == QRect(0, 0, size[0].toInt(), size[1].toInt());
   })) << "it covers the pointer's screen";
   EXPECT_TRUE(
       runTool("xprop", {"-id", browser, "_NET_WM_STATE"}).contains("_NET_WM_STATE_FULLSCREEN"));
@@ -153,13 +182,13 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
 
   const QString panel = showPanel(olvu);
   ASSERT_FALSE(panel.isEmpty());
-  const QString preview = previewSelected(olvu, panel);
+  const QString preview = previewSelected(olvu, panel, "a text to preview");
   ASSERT_FALSE(preview.isEmpty()) << "no preview window";
-  const QRect p = geometryOf(panel);
+  const QRect p = windowGeometry(panel);
   // The window can be mapped a moment before it reaches its final place: wait for it.
   QRect v;
   waitFor([&] {
-    v = geometryOf(preview);
+    v = windowGeometry(preview);
     return v.bottom() + 1 + 7 == p.top();
   });
   EXPECT_EQ(v.bottom() + 1 + 7, p.top()) << "7 px above the panel's top edge";
@@ -169,30 +198,16 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
   stop(olvu);
 }
 
-TEST_F(OlvuFullscreenBrowserTest, ALinkAPdfAndAFolderOpenTheirPreviews) {
+TEST_F(OlvuFullscreenBrowserTest, ALinksPageIsAskedForOnceAndASignInAddressNever) {
   test::LoopbackPageServer server;
   server.answerEveryPath(test::LoopbackPageServer::page(
       "<html><head><title>Loopback page title</title></head><body>hi</body></html>"));
-  const QString folder = home_.file("work/project");
-  for (const char* sub : {"src", "docs"})
-    ASSERT_TRUE(QDir().mkpath(folder + "/" + sub));
-  home_.write("work/project/readme.txt", "hello");
-  const QString pdf = home_.file("work/three-pages.pdf");
-  {
-    QPdfWriter writer(pdf);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    QPainter painter(&writer);
-    for (int page = 1; page <= 3; ++page) {
-      if (page > 1) writer.newPage();
-      painter.drawText(QPointF(200, 400), QStringLiteral("Page %1").arg(page));
-    }
-  }
-
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
 
-  ASSERT_TRUE(copy("UTF8_STRING", server.url("/page").toEncoded()));
-  ASSERT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty()) << "no preview of the link";
+  const QString page = server.url("/page").toString();
+  ASSERT_TRUE(copy("UTF8_STRING", page.toUtf8()));
+  ASSERT_FALSE(previewNewest(olvu, page).isEmpty()) << "no preview of the link";
   ASSERT_TRUE(waitFor([&] { return !server.requestsFor("/page").isEmpty(); }))
       << "the page was not fetched";
   // Time for a second request, should one come.
@@ -201,19 +216,79 @@ TEST_F(OlvuFullscreenBrowserTest, ALinkAPdfAndAFolderOpenTheirPreviews) {
   EXPECT_FALSE(server.requestsFor("/page").first().toLower().contains("\r\ncookie:"));
   closePreviewAndPanel(olvu);
 
-  ASSERT_TRUE(copy("UTF8_STRING", server.url("/login?next=%2F").toEncoded()));
-  ASSERT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty())
-      << "no preview of the sign-in link";
+  const QString signIn = server.url("/login?next=%2F").toString();
+  ASSERT_TRUE(copy("UTF8_STRING", signIn.toUtf8()));
+  ASSERT_FALSE(previewNewest(olvu, signIn).isEmpty()) << "no preview of the sign-in link";
   test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
   EXPECT_TRUE(server.requestsFor("/login").isEmpty()) << "a sign-in address was fetched";
   closePreviewAndPanel(olvu);
+  stop(olvu);
+}
+
+// Each preview is told apart by its pixels: the PDF's second page is all blue, the folder's
+// symbols are amber and a picture file's blue, the copied picture has a red square.
+TEST_F(OlvuFullscreenBrowserTest, APdfScrollsToPageTwoAFolderListsFoldersFirstAPictureZooms) {
+  const QColor secondPage(0, 0, 255), folderSymbol(204, 145, 18), pictureSymbol(38, 133, 237),
+      square(255, 0, 0);
+  const QString pdf = home_.file("work/two-pages.pdf");
+  ASSERT_TRUE(QDir().mkpath(home_.file("work")));
+  test::writePagesPdf(pdf, 2, QPageSize(QPageSize::A5), {Qt::white, secondPage});
+  // By name the picture comes first; folders first, it comes last.
+  const QString folder = home_.file("work/project");
+  for (const char* sub : {"src", "docs"})
+    ASSERT_TRUE(QDir().mkpath(folder + "/" + sub));
+  home_.write("work/project/a-picture.png", test::solidPngBytes(8, 8));
+  QImage picture = test::solidImage(400, 300, Qt::white);
+  QPainter(&picture).fillRect(QRect(170, 120, 60, 60), square);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "PNG");
+  }
+
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
 
   ASSERT_TRUE(copy("text/uri-list", QUrl::fromLocalFile(pdf).toEncoded() + "\r\n"));
-  EXPECT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty()) << "no preview of the PDF";
+  QString preview = previewNewest(olvu, "two-pages.pdf");
+  ASSERT_FALSE(preview.isEmpty()) << "no preview of the PDF";
+  test::waitUntil([] { return false; }, std::chrono::milliseconds(1500)); // its first page
+  EXPECT_LT(pixelsNear(pixelsOf(preview), secondPage).size(), 100) << "page two from the start";
+  pointAtMiddleOf(preview);
+  runTool("xdotool", {"click", "--repeat", "40", "--delay", "20", "5"});
+  EXPECT_TRUE(waitFor([&] {
+    const QImage now = pixelsOf(preview);
+    return pixelsNear(now, secondPage).size() > now.width() * now.height() / 3;
+  })) << "the wheel did not bring page two into view";
   closePreviewAndPanel(olvu);
 
   ASSERT_TRUE(copy("text/uri-list", QUrl::fromLocalFile(folder).toEncoded() + "\r\n"));
-  EXPECT_FALSE(previewSelected(olvu, showPanel(olvu)).isEmpty()) << "no preview of the folder";
+  preview = previewNewest(olvu, "project");
+  ASSERT_FALSE(preview.isEmpty()) << "no preview of the folder";
+  QList<QPoint> folders, pictures;
+  EXPECT_TRUE(waitFor([&] {
+    const QImage now = pixelsOf(preview);
+    folders = pixelsNear(now, folderSymbol, 120);
+    pictures = pixelsNear(now, pictureSymbol, 120);
+    return !folders.isEmpty() && !pictures.isEmpty();
+  })) << "the listing did not show";
+  const auto lowest = std::ranges::max(folders, {}, &QPoint::y);
+  const auto highest = std::ranges::min(pictures, {}, &QPoint::y);
+  EXPECT_LT(lowest.y(), highest.y()) << "the picture file is listed before a folder";
+  closePreviewAndPanel(olvu);
+
+  ASSERT_TRUE(copy("image/png", png));
+  preview = previewNewest(olvu, {}); // told by its red square
+  ASSERT_FALSE(preview.isEmpty()) << "no preview of the picture";
+  qsizetype before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = pixelsNear(pixelsOf(preview), square).size()) > 0; }))
+      << "the picture did not show";
+  pointAtMiddleOf(preview);
+  runTool("xdotool",
+          {"keydown", "ctrl", "click", "--repeat", "3", "--delay", "80", "4", "keyup", "ctrl"});
+  EXPECT_TRUE(waitFor([&] { return pixelsNear(pixelsOf(preview), square).size() > 2 * before; }))
+      << "Ctrl and the wheel did not zoom in";
   closePreviewAndPanel(olvu);
   stop(olvu);
 }

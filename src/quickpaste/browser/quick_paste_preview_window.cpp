@@ -1,5 +1,6 @@
 #include "quickpaste/browser/quick_paste_preview_window.h"
 
+#include "foundation/worker_pool.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/browser/preview_keys.h"
 #include "quickpaste/browser/quick_paste_entrance_scale_effect.h"
@@ -28,14 +29,28 @@ QString localizedOr(const QuickPastePreviewWindowHost& host, const char* key) {
   return host.localized ? host.localized(text) : text;
 }
 
+// What window lists and screen readers call the preview: the name of the file it shows,
+// else the first line of its text, else the application's name (a picture has no name).
+QString windowTitle(const ClipboardItem& item) {
+  constexpr qsizetype kMaxLength = 80;
+  QString title;
+  if (const std::optional<QUrl> url = item.resolvedStoredFileURL())
+    title = url->adjusted(QUrl::StripTrailingSlash).fileName();
+  else
+    title =
+        QuickPastePreviewPredicates::previewText(item).left(kMaxLength * 4).section(u'\n', 0, 0);
+  title = title.simplified().left(kMaxLength);
+  return title.isEmpty() ? QStringLiteral("Olvu") : title;
+}
+
 } // namespace
 
 QuickPastePreviewWindow::QuickPastePreviewWindow(Screens& screens, PanelWindowSystem& windows,
                                                  QuickPastePreviewServices services,
                                                  QuickPastePreviewWindowHost host,
                                                  OCRResultWindow::Host ocrHost)
-    : screens_(screens), windows_(windows), host_(std::move(host)), toast_(services.clock),
-      panel_(std::make_unique<KeyablePanel>()) {
+    : screens_(screens), windows_(windows), pool_(services.pool), host_(std::move(host)),
+      toast_(services.clock), panel_(std::make_unique<KeyablePanel>()) {
   Clock& clock = services.clock;
   // Shown beside the panel without taking the keyboard from it.
   panel_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -122,20 +137,14 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
 
   ocr_->hide();
   currentItem_ = item;
-  std::optional<QRectF> visible;
-  if (screen) visible = screen->visibleFrame;
-  namespace Sizing = QuickPastePreviewSizingPolicy;
-  const auto kind = QuickPastePreviewWindowSizing::previewKind(item, kinds);
-  const double textSize = std::clamp(host_.textSize ? host_.textSize() : 14.0, 12.0, 28.0);
-  QSizeF size = Sizing::preferredPreviewPanelSize(
-      kind, host_.panelWidth ? host_.panelWidth() : 1320, textSize, visible);
-  size = Sizing::constrainedSize(size, panelFrame, visible);
-  if (const auto refitted = Sizing::refittedImagePanelSize(kind, size)) size = *refitted;
+  placement_ = {anchor, screen ? std::optional(screen->visibleFrame) : std::nullopt, panelFrame};
+  auto kind = QuickPastePreviewWindowSizing::previewKind(item, kinds);
+  if (kind.type == QuickPastePreviewSizingPolicy::PreviewKind::Type::Pdf)
+    kind.pdfPageSize = pdfPageSize(item.resolvedStoredFileURL()->toLocalFile());
 
   editMode_.isEditing.set(false);
   toast_.reset(false);
   const bool wasVisible = isVisible();
-  const QPointF origin = QuickPastePreviewPlacement::origin(anchor, panelFrame, size, visible);
 
   QuickPastePreviewInputs inputs;
   inputs.item = item;
@@ -145,8 +154,8 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   if (host_.dressInputs) host_.dressInputs(inputs);
   view_->setDark(host_.usesDarkTheme && host_.usesDarkTheme());
   view_->setInputs(inputs);
-  panel_->setFixedSize(size.toSize());
-  QuickPasteSideWindowGeometry::setFrame(*panel_, QRectF(origin, size), screens_);
+  panel_->setWindowTitle(windowTitle(item));
+  place(kind);
   frame_->setMasksWindow(!windows_.isCompositing());
   if (wasVisible) return true;
 
@@ -180,6 +189,37 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
           [frame = frame_] { frame->setGraphicsEffect(nullptr); });
   entranceScale_->start(QAbstractAnimation::DeleteWhenStopped);
   return true;
+}
+
+void QuickPastePreviewWindow::place(const QuickPastePreviewSizingPolicy::PreviewKind& kind) {
+  namespace Sizing = QuickPastePreviewSizingPolicy;
+  const auto& [anchor, visible, panelFrame] = placement_;
+  const double textSize = std::clamp(host_.textSize ? host_.textSize() : 14.0, 12.0, 28.0);
+  QSizeF size = Sizing::preferredPreviewPanelSize(
+      kind, host_.panelWidth ? host_.panelWidth() : 1320, textSize, visible);
+  size = Sizing::constrainedSize(size, panelFrame, visible);
+  if (const auto refitted = Sizing::refittedImagePanelSize(kind, size)) size = *refitted;
+  const QPointF origin = QuickPastePreviewPlacement::origin(anchor, panelFrame, size, visible);
+  panel_->setFixedSize(size.toSize());
+  QuickPasteSideWindowGeometry::setFrame(*panel_, QRectF(origin, size), screens_);
+}
+
+std::optional<QSizeF> QuickPastePreviewWindow::pdfPageSize(const QString& path) {
+  if (const auto known = pdfPages_.constFind(path); known != pdfPages_.constEnd()) return *known;
+  // Opening the document is no work for the GUI thread: the window shows at the size of a
+  // page not yet known and takes the page's shape when the size lands, if it still shows
+  // that document.
+  pool_.submit([path] { return QuickPastePreviewSizingPolicy::pdfFirstPageSize(path); }, this,
+               [this, path, shown = reloadID_](const std::optional<QSizeF>& page) {
+                 if (pdfPages_.size() >= kKnownPdfPages) pdfPages_.clear();
+                 pdfPages_.insert(path, page);
+                 if (!page || shown != reloadID_ || !currentItem_) return;
+                 QuickPastePreviewSizingPolicy::PreviewKind kind;
+                 kind.type = QuickPastePreviewSizingPolicy::PreviewKind::Type::Pdf;
+                 kind.pdfPageSize = page;
+                 place(kind);
+               });
+  return std::nullopt;
 }
 
 void QuickPastePreviewWindow::enterEditMode() {

@@ -6,8 +6,10 @@
 #include "quickpaste/browser/preview_edit_mode_state.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/panel/quick_paste_preview_sizing_policy.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -24,6 +26,7 @@ namespace olvu {
 class KeyablePanel;
 class PanelWindowSystem;
 class QuickPasteRoundedWindowFrame;
+class WorkerPool;
 
 // What the preview window asks of the app.
 struct QuickPastePreviewWindowHost {
@@ -100,9 +103,23 @@ public:
 private:
   QuickPastePreviewActions wrappedActions();
   void openFolder(const ClipboardItem& item);
+  // Sizes the window for `kind` and puts it above the anchor of the last `show`.
+  void place(const QuickPastePreviewSizingPolicy::PreviewKind& kind);
+  // The first page's size of the PDF at `path` when it was read before; else none, and the
+  // window is placed again once a worker read it.
+  std::optional<QSizeF> pdfPageSize(const QString& path);
+
+  // Where the last `show` asked the window to go: the anchor, the screen's visible frame
+  // and the panel's frame.
+  struct Placement {
+    QRectF anchor;
+    std::optional<QRectF> visible;
+    std::optional<QRectF> panelFrame;
+  };
 
   Screens& screens_;
   PanelWindowSystem& windows_;
+  WorkerPool& pool_;
   QuickPastePreviewWindowHost host_;
   PreviewStatusToastState toast_;
   PreviewEditModeState editMode_;
@@ -112,6 +129,11 @@ private:
   std::unique_ptr<OCRResultWindow> ocr_;
   std::optional<ClipboardItem> currentItem_;
   QUuid reloadID_;
+  Placement placement_;
+  // The page sizes of the PDFs read lately (none for one that could not be read), so a
+  // document shown again is sized at once.
+  static constexpr qsizetype kKnownPdfPages = 32;
+  QHash<QString, std::optional<QSizeF>> pdfPages_;
   QPointer<QPropertyAnimation> entrance_;
   QPointer<QPropertyAnimation> entranceScale_; // runs on the frame's scale effect
   QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;

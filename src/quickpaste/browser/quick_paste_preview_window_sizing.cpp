@@ -41,7 +41,6 @@ Kind previewKind(const ClipboardItem& item, const QuickPastePreviewKinds& kinds)
     const std::optional<QUrl> url = item.resolvedStoredFileURL();
     if (url && QuickPastePreviewPredicates::isPDFFile(*url)) {
       kind.type = Kind::Type::Pdf;
-      kind.pdfPageSize = QuickPastePreviewSizingPolicy::pdfFirstPageSize(url->toLocalFile());
     } else {
       kind.type = Kind::Type::File;
     }

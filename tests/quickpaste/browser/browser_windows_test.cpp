@@ -7,12 +7,18 @@
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/preview/preview_syntax_highlight_switch.h"
+#include "support/pages_pdf.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -53,7 +59,10 @@ struct BrowserFixture {
   QList<QUuid> cameIntoView;
   QList<bool> hides;
   bool pasteSucceeds = true;
+  bool lockArmed = false;
   int closes = 0;
+  int lockedToasts = 0;
+  int dragsAsked = 0;
   std::unique_ptr<QuickPasteFullscreenBrowserWindow> window;
 
   BrowserFixture() {
@@ -62,7 +71,12 @@ struct BrowserFixture {
     windows.setCompositing(false);
     QuickPasteFullscreenBrowserGridHost grid;
     grid.cardCameIntoView = [this](const QUuid& id) { cameIntoView << id; };
-    grid.isLockArmed = [] { return false; };
+    grid.isLockArmed = [this] { return lockArmed; };
+    grid.showLockedToast = [this] { ++lockedToasts; };
+    grid.dragData = [this](const QuickPasteItemSnapshot&) {
+      ++dragsAsked;
+      return new QMimeData;
+    };
     auto view = std::make_unique<QuickPasteFullscreenBrowserView>(QuickPasteCardGridHost{}, grid);
     QuickPasteFullscreenBrowserWindowHost host;
     host.paste = [this](const QuickPasteItemSnapshot& s) {
@@ -139,6 +153,45 @@ TEST(QuickPasteFullscreenBrowserWindow, APasteClosesOnlyWhenItWentThrough) {
     EXPECT_EQ(f.pasted, QList<QUuid>{cards[1].id}) << c.name;
     EXPECT_EQ(f.window->isVisible(), !c.succeeds) << c.name;
     EXPECT_EQ(f.closes, c.succeeds ? 1 : 0) << c.name;
+  }
+}
+
+// While the lock is armed no card leaves the browser: the menu's copy is not offered (the
+// locked toast shows instead) and a card dragged past the threshold is not dragged out.
+TEST(QuickPasteFullscreenBrowserWindow, TheArmedLockKeepsEveryCardIn) {
+  const struct Row {
+    const char* name;
+    std::function<void(QWidget* viewport, QPoint at)> act;
+    int lockedToasts;
+  } rows[] = {
+      {"a right click",
+       [](QWidget* viewport, QPoint at) { QTest::mouseClick(viewport, Qt::RightButton, {}, at); },
+       1},
+      {"a click with ⌃ held",
+       [](QWidget* viewport, QPoint at) {
+         QTest::mouseClick(viewport, Qt::LeftButton, Qt::MetaModifier, at);
+       },
+       1},
+      {"a drag 20 points up",
+       [](QWidget* viewport, QPoint at) {
+         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+         QMouseEvent move(QEvent::MouseMove, QPointF(at - QPoint(0, 20)),
+                          viewport->mapToGlobal(QPointF(at - QPoint(0, 20))), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(viewport, &move);
+         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at - QPoint(0, 20));
+       },
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BrowserFixture f;
+    f.lockArmed = true;
+    f.show(snapshots(3));
+    QuickPasteFullscreenBrowserGrid* grid = f.window->view()->grid();
+    row.act(grid->viewport(), grid->cellRect(1).center().toPoint());
+    EXPECT_EQ(f.lockedToasts, row.lockedToasts);
+    EXPECT_EQ(f.dragsAsked, 0);
   }
 }
 
@@ -251,6 +304,7 @@ TEST(QuickPastePreviewWindow, ShowsAboveThePanelOrRefusesWhatCannotBePreviewed) 
                               QRectF(220, 20, 1000, 212), nullptr));
   EXPECT_TRUE(f.preview->isVisible());
   EXPECT_EQ(f.preview->previewedItemID(), text.id);
+  EXPECT_EQ(f.preview->panel()->windowTitle(), QStringLiteral("hello preview"));
   EXPECT_DOUBLE_EQ(f.preview->frame().top(), 232 + 7) << "its bottom edge 7 above the panel's top";
 
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier, {}, true);
@@ -262,6 +316,54 @@ TEST(QuickPastePreviewWindow, ShowsAboveThePanelOrRefusesWhatCannotBePreviewed) 
   f.preview->hide();
   EXPECT_FALSE(f.preview->isVisible());
   EXPECT_FALSE(f.preview->previewedItemID());
+}
+
+// A PDF is opened for its page size on a worker: the window shows at once at the size of a
+// page not yet known, takes the page's shape when the size lands, and knows it at once when
+// the same document shows again.
+TEST(QuickPastePreviewWindow, TakesAPdfsPageShapeOnceAWorkerReadIt) {
+  const struct Row {
+    const char* name;
+    QPageSize page;
+    bool narrower; // than a page not yet known, else lower
+  } rows[] = {
+      {"portrait A5", QPageSize(QPageSize::A5), true},
+      {"a wide banner", QPageSize(QSizeF(900, 300), QPageSize::Point), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    ClipboardItem pdf, broken;
+    for (ClipboardItem* item : {&pdf, &broken})
+      item->setContentType(ClipboardContentType::File);
+    pdf.filePath = dir.file(QStringLiteral("pages.pdf"));
+    test::writePagesPdf(*pdf.filePath, 2, row.page);
+    broken.filePath = dir.write(QStringLiteral("broken.pdf"), "not a PDF");
+    PreviewFixture f;
+    const auto show = [&](const ClipboardItem& item) {
+      return f.preview->show(item, {300, 40, 200, 146}, f.screens.displays().first(),
+                             QRectF(220, 20, 1000, 212), nullptr);
+    };
+    ASSERT_TRUE(show(broken));
+    const QSizeF unknown = f.preview->frame().size();
+    f.preview->hide();
+    ASSERT_TRUE(show(pdf));
+    EXPECT_EQ(f.preview->frame().size(), unknown) << "no page read on the GUI thread";
+    EXPECT_EQ(f.preview->panel()->windowTitle(), QStringLiteral("pages.pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return f.preview->frame().size() != unknown; }));
+    const QSizeF shaped = f.preview->frame().size();
+    if (row.narrower) {
+      EXPECT_LT(shaped.width(), unknown.width());
+    } else {
+      EXPECT_LT(shaped.height(), unknown.height());
+    }
+    EXPECT_DOUBLE_EQ(f.preview->frame().top(), 232 + 7) << "still 7 above the panel";
+
+    ASSERT_TRUE(show(broken));
+    EXPECT_EQ(f.preview->frame().size(), unknown) << "a document that cannot be read";
+    ASSERT_TRUE(show(pdf));
+    EXPECT_EQ(f.preview->frame().size(), shaped) << "known at once the second time";
+  }
 }
 
 TEST(PreviewSyntaxHighlightSwitch, AClickSlidesTheKnobAChangeFromOutsideJumps) {

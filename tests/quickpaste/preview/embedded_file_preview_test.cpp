@@ -1,14 +1,13 @@
 #include "foundation/worker_pool.h"
 #include "quickpaste/preview/embedded_file_preview.h"
+#include "support/pages_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
-#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -16,12 +15,7 @@ namespace {
 
 QString writePdf(const test::TempDir& dir, const QString& name, int pages) {
   const QString path = dir.file(name);
-  QPdfWriter writer(path);
-  QPainter painter(&writer);
-  for (int page = 0; page < pages; ++page) {
-    if (page > 0) writer.newPage();
-    painter.drawText(QPointF(100, 100), QStringLiteral("Page %1").arg(page + 1));
-  }
+  test::writePagesPdf(path, pages);
   return path;
 }
 
