@@ -116,11 +116,16 @@ TEST(StringTableCoverageTest, EverySourceTextHasItsSimplifiedChineseEntry) {
     if (language == AppInterfaceLanguage::FollowSystem || code == QLatin1String("zh-Hans"))
       continue;
     const QJsonObject translated = table(code);
-    int gaps = 0;
+    QStringList gaps;
     for (const QString& key : sorted)
-      gaps += translated.contains(key) ? 0 : 1;
-    std::cout << code.toStdString() << ".json lacks " << gaps << " of " << sorted.size()
+      if (!translated.contains(key)) gaps << key;
+    std::cout << code.toStdString() << ".json lacks " << gaps.size() << " of " << sorted.size()
               << " texts\n";
+    // One key a line, its line breaks written as \n, so the list reads as the table's keys.
+    for (const QString& key : gaps)
+      std::cout << "  "
+                << QString(key).replace(QStringLiteral("\n"), QStringLiteral("\\n")).toStdString()
+                << '\n';
   }
 }
 
