@@ -50,6 +50,13 @@
 
 namespace olvu {
 
+namespace {
+
+// Saves come in bursts (an item and its index, say): the lists on screen are read once after.
+constexpr std::chrono::milliseconds kRefreshAfterSave{120};
+
+} // namespace
+
 QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject* parent)
     : QObject(parent), thumbnailStore_(thumbnails),
       cardFrames_(std::make_unique<QuickPasteCardFrames>()) {}
@@ -133,8 +140,15 @@ void QuickPasteDataFeature::configured(AppModel& model, const AppSettings&) {
   installWelcomeItemsIfNeeded(model);
 }
 
-void QuickPasteDataFeature::historySaved(AppModel&) {
+void QuickPasteDataFeature::historySaved(AppModel& model) {
   if (categories_) categories_->reloadQuickPasteCustomCategories();
+  if (!flows_) return;
+  // The first page read ahead no longer shows the store: a copy stored after it would be
+  // missing from the next showing, and every card after it one place off. The lists on
+  // screen are read again; otherwise the page is read ahead anew.
+  flows_->loadedItems().cancelRelease();
+  scheduleVisibleQuickPasteCollectionsRefresh(false, kRefreshAfterSave);
+  if (!model.quickPaste().inUse()) flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
 void QuickPasteDataFeature::shuttingDown(AppModel&) {
