@@ -84,8 +84,11 @@ void AppModel::observeCalculatorAppearance() {
   quickPasteDarkCardSelectedTopBarColor.observe(this, refresh);
   quickPasteSearchForegroundColor.observe(this, refresh);
   quickPasteDarkSearchForegroundColor.observe(this, refresh);
-  if (env_.panelWindowSystem)
+  if (env_.panelWindowSystem) {
     connect(env_.panelWindowSystem, &PanelWindowSystem::compositingChanged, this, refresh);
+    connect(env_.panelWindowSystem, &PanelWindowSystem::accessibilityPreferencesChanged, this,
+            refresh);
+  }
   // A light/dark switch of the desktop theme reaches every window as a new application palette.
   connect(&calculatorPanelController_->panel(), &CalculatorWindowPanel::desktopPaletteChanged, this,
           refresh);

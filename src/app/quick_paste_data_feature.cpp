@@ -50,6 +50,13 @@
 
 namespace olvu {
 
+namespace {
+
+// Saves come in bursts (an item and its index, say): the lists on screen are read once after.
+constexpr std::chrono::milliseconds kRefreshAfterSave{120};
+
+} // namespace
+
 QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject* parent)
     : QObject(parent), thumbnailStore_(thumbnails),
       cardFrames_(std::make_unique<QuickPasteCardFrames>()) {}
@@ -160,7 +167,7 @@ void QuickPasteDataFeature::historySaved(AppModel& model) {
   // capture, a recognised text, a paste's usage mark).
   if (!fullscreenBrowser_ || !fullscreenBrowser_->isVisible())
     resetQuickPasteFullscreenBrowserPagination();
-  scheduleVisibleQuickPasteCollectionsRefresh(false, std::chrono::milliseconds(120));
+  scheduleVisibleQuickPasteCollectionsRefresh(false, kRefreshAfterSave);
   if (flows_ && !model.quickPaste().inUse())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }

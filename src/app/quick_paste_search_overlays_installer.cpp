@@ -12,6 +12,7 @@
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/panel/recent_applications_strip_phases.h"
 #include "quickpaste/searchbar/inline_search_results_view.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "quickpaste/searchbar/recent_applications_strip_metrics.h"
@@ -50,6 +51,11 @@ public:
     results_->hide();
     strip_ = new RecentApplicationsStripView(&view);
     strip_->hide();
+    // The strip's room comes first and its drawing a frame later; on the way out the drawing
+    // goes first and the room after the animation.
+    stripPhases_ = std::make_unique<RecentApplicationsStripPhases>(model.clock(), [this] {
+      if (!inPhaseUpdate_) refresh();
+    });
     QuickPasteInlineResults& inline_ = model.applications().inlineResults();
     QObject::connect(results_, &InlineSearchResultsView::rowSelected, results_,
                      [this](const QString& id) { select(id); });
@@ -137,13 +143,20 @@ public:
                               !facts.trimmedQuery.isEmpty() && !facts.debouncePending &&
                               !flow.quickPasteInlineSearchOverlayDismissed();
     flow.isQuickPasteInlineSearchOverlayVisible.set(showsResults);
-    const bool showsStrip = !blocked && flow.isQuickPasteRecentApplicationsStripVisible();
+    const bool presentsStrip = !blocked && flow.isQuickPasteRecentApplicationsStripVisible();
+    if (presentsStrip != stripPresented_) {
+      stripPresented_ = presentsStrip;
+      inPhaseUpdate_ = true;
+      stripPhases_->update(presentsStrip);
+      inPhaseUpdate_ = false;
+    }
+    const bool showsStrip = presentsStrip && stripPhases_->isContentVisible();
 
     QuickPastePanelViewState state = view_->state();
     const QuickPastePanelViewState before = state;
     state.inlineResultsReservedHeight =
         showsResults ? std::optional(InlineSearchOverlay::reservedHeight()) : std::nullopt;
-    state.recentApplicationsStripSpaceReserved = showsStrip;
+    state.recentApplicationsStripSpaceReserved = stripPhases_->isSpaceReserved();
     if (before.inlineResultsReservedHeight != state.inlineResultsReservedHeight ||
         before.recentApplicationsStripSpaceReserved != state.recentApplicationsStripSpaceReserved) {
       view_->setState(state);
@@ -276,6 +289,9 @@ private:
   std::function<const QuickPasteInlineFileSearch*()> fileSearch_;
   QPointer<InlineSearchResultsView> results_;
   QPointer<RecentApplicationsStripView> strip_;
+  std::unique_ptr<RecentApplicationsStripPhases> stripPhases_;
+  bool stripPresented_ = false;
+  bool inPhaseUpdate_ = false;
   FreedesktopFileManager files_;
   QSet<QString> triedIcons_;
   bool iconLoading_ = false;

@@ -34,6 +34,8 @@ public:
 
 Q_SIGNALS:
   void compositingChanged(bool compositing);
+  // Either desktop preference changed.
+  void accessibilityPreferencesChanged();
 };
 
 } // namespace olvu

@@ -338,6 +338,40 @@ TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
   EXPECT_EQ(tabs->activeFilter(), QuickPasteCategoryFilter::defaultValue());
 }
 
+// A copy stored after the first page was read ahead leads the cards of the next showing, and
+// one stored while the panel shows joins them 0.12 s later; either way Right, Return pastes
+// the second card of the list as it stands.
+TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheSecond) {
+  const struct Row {
+    const char* name;
+    bool whileShown;
+  } rows[] = {{"copied while the panel was down", false}, {"copied while it shows", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    // A showing and its hide leave the first page read ahead for the next one.
+    ASSERT_TRUE(p.summon());
+    p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
+    p.h.settle();
+    p.h.clock.advance(1s);
+    if (row.whileShown) p.model->quickPastePanel().togglePanel();
+    p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
+    p.h.settle();
+    if (!row.whileShown) p.model->quickPastePanel().togglePanel();
+    p.h.clock.advance(120ms);
+    ASSERT_TRUE(test::waitUntil([&] {
+      p.h.settle();
+      return p.model->quickPaste().panelShown() &&
+             p.model->quickPaste().displayedItems().size() == 4;
+    }));
+    EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kRightArrow)));
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+    p.h.settle();
+    EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
+  }
+}
+
 // The bar's round button switches to two rows and back: the window follows by one card row
 // (152 points) and the drawer and the recent-applications strip fold away first.
 TEST(AppModelPanelTest, TheRowModeButtonSwitchesRowsAndFoldsTheDrawerAway) {

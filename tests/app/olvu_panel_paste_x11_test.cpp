@@ -59,6 +59,8 @@ TEST_F(OlvuPanelPasteTest, RightThenReturnPastesTheSecondCopyAndAClickBehindDism
 
   const QRect frame = summonPanelWindow(olvu);
   ASSERT_FALSE(frame.isEmpty()) << "the panel did not show";
+  // Right goes in as soon as the panel is there: the cards it moves over are the store's.
+  runTool("xdotool", {"key", "Right"});
   const QString panel = panelWindowOf(olvu);
   const QStringList size =
       runTool("xdotool", {"getdisplaygeometry"}).trimmed().split(u' ', Qt::SkipEmptyParts);
@@ -72,8 +74,6 @@ TEST_F(OlvuPanelPasteTest, RightThenReturnPastesTheSecondCopyAndAClickBehindDism
   EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
   EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
 
-  QThread::msleep(1500); // the first page lands
-  runTool("xdotool", {"key", "Right"});
   runTool("xdotool", {"key", "Return"});
   ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
   EXPECT_EQ(target.report().value("text").toString(), "second copy");

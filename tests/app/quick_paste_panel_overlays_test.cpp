@@ -125,12 +125,15 @@ TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrac
   QuickPastePanelFlowState& flow = p.model->quickPasteData().panelFlowState();
   flow.isQuickPasteRecentApplicationsStripVisible.set(true);
   p.h.settle();
+  // The room at once, the strip drawn into it a frame later.
   EXPECT_TRUE(view->state().recentApplicationsStripSpaceReserved);
   EXPECT_EQ(window->panel()->height(),
             closedHeight + int(QuickPastePanelLayout::kRecentApplicationsStripHeight));
   EXPECT_EQ(view->state().chromeRect().height(), chrome.height()) << "the chrome keeps its size";
   auto* strip = view->findChild<RecentApplicationsStripView*>();
   ASSERT_TRUE(strip);
+  EXPECT_FALSE(strip->isVisible());
+  p.h.clock.advance(std::chrono::milliseconds(16));
   EXPECT_TRUE(strip->isVisible());
   ASSERT_EQ(strip->shown().size(), 1);
   EXPECT_EQ(strip->shown()[0].bundleId, QStringLiteral("org.example.Terminal"));
@@ -142,7 +145,12 @@ TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrac
   EXPECT_EQ(launched,
             QStringList{QStringLiteral("/usr/share/applications/org.example.Terminal.desktop")});
   EXPECT_FALSE(flow.isQuickPasteRecentApplicationsStripVisible());
+  // The strip goes at once, its room after its 0.24 s animation.
   EXPECT_FALSE(strip->isVisible());
+  p.h.clock.advance(std::chrono::milliseconds(239));
+  EXPECT_TRUE(view->state().recentApplicationsStripSpaceReserved);
+  p.h.clock.advance(std::chrono::milliseconds(1));
+  EXPECT_FALSE(view->state().recentApplicationsStripSpaceReserved);
   EXPECT_EQ(window->panel()->height(), closedHeight);
 
   // The minus badge's confirmed question stops tracking: the application joins the hidden list.

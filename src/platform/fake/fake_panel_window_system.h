@@ -32,6 +32,13 @@ public:
     Q_EMIT compositingChanged(compositing);
   }
 
+  // The desktop changing its preferences, as the real system follows it.
+  void setPreferences(bool motion, bool transparency) {
+    reducedMotion = motion;
+    reducedTransparency = transparency;
+    Q_EMIT accessibilityPreferencesChanged();
+  }
+
   QList<QWindow*> prepared;
   bool keptAbove = false;
   QList<QWindow*> activated;

@@ -1,5 +1,7 @@
 #include "platform/linux/portal_desktop_appearance.h"
 
+#include "platform/linux/settings_portal.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -9,32 +11,24 @@
 namespace olvu {
 
 namespace {
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-
-// Read answers a variant holding a variant; unwrap any depth.
-QVariant unwrapped(QVariant value) {
-  while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-    value = value.value<QDBusVariant>().variant();
-  return value;
-}
 } // namespace
 
 PortalDesktopAppearance::PortalDesktopAppearance(QObject* parent) : DesktopAppearance(parent) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+  bus.connect(SettingsPortal::service(), SettingsPortal::path(), SettingsPortal::interface(),
+              QStringLiteral("SettingChanged"), this,
               SLOT(settingChanged(QString, QString, QDBusVariant)));
   QDBusMessage read =
-      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+      QDBusMessage::createMethodCall(SettingsPortal::service(), SettingsPortal::path(),
+                                     SettingsPortal::interface(), QStringLiteral("Read"));
   read << kGroup << kKey;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     QDBusPendingReply<QVariant> reply = *w;
-    if (!reply.isError()) apply(fromColorScheme(unwrapped(reply.value()).toUInt()));
+    if (!reply.isError()) apply(fromColorScheme(SettingsPortal::unwrapped(reply.value()).toUInt()));
     w->deleteLater();
   });
 }
@@ -47,7 +41,8 @@ std::optional<bool> PortalDesktopAppearance::fromColorScheme(uint value) {
 
 void PortalDesktopAppearance::settingChanged(const QString& group, const QString& key,
                                              const QDBusVariant& value) {
-  if (group == kGroup && key == kKey) apply(fromColorScheme(unwrapped(value.variant()).toUInt()));
+  if (group == kGroup && key == kKey)
+    apply(fromColorScheme(SettingsPortal::unwrapped(value.variant()).toUInt()));
 }
 
 void PortalDesktopAppearance::apply(std::optional<bool> dark) {

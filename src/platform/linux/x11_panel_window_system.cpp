@@ -1,5 +1,6 @@
 #include "platform/linux/x11_panel_window_system.h"
 
+#include "platform/linux/portal_desktop_settings.h"
 #include "platform/linux/x11_connection.h"
 
 #include <QCursor>
@@ -38,16 +39,13 @@ void sendToWindowManager(xcb_connection_t* c, QWindow* window, xcb_atom_t type,
   xcb_flush(c);
 }
 
-bool envFlag(const char* name) {
-  const QByteArray value = qgetenv(name).trimmed().toLower();
-  return value == "1" || value == "true" || value == "yes";
-}
-
 } // namespace
 
-X11PanelWindowSystem::X11PanelWindowSystem(QObject* parent)
-    : PanelWindowSystem(parent), reducedMotion_(envFlag("OLVU_REDUCE_MOTION")),
-      reducedTransparency_(envFlag("OLVU_REDUCE_TRANSPARENCY")) {
+X11PanelWindowSystem::X11PanelWindowSystem(QObject* parent) : PanelWindowSystem(parent) {
+  desktopSettings_ = new PortalDesktopSettings(this);
+  connect(desktopSettings_, &PortalDesktopSettings::changed, this,
+          &X11PanelWindowSystem::refreshPreferences);
+  refreshPreferences();
   watch_ = std::make_unique<X11Connection>();
   if (!watch_->isValid()) {
     watch_.reset();
@@ -101,6 +99,15 @@ void X11PanelWindowSystem::readEvents() {
     std::free(event);
   }
   if (xcb_connection_has_error(c)) notifier_->setEnabled(false);
+}
+
+void X11PanelWindowSystem::refreshPreferences() {
+  const DesktopAccessibilityPreferences now = DesktopAccessibilityPreferences::resolve(
+      desktopSettings_->values(), qgetenv("OLVU_REDUCE_MOTION"),
+      qgetenv("OLVU_REDUCE_TRANSPARENCY"));
+  if (now == preferences_) return;
+  preferences_ = now;
+  Q_EMIT accessibilityPreferencesChanged();
 }
 
 void X11PanelWindowSystem::setCompositing(bool compositing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop_accessibility_preferences.h"
 #include "platform/panel_window_system.h"
 
 #include <memory>
@@ -10,11 +11,14 @@ class QSocketNotifier;
 
 namespace olvu {
 
+class PortalDesktopSettings;
 class X11Connection;
 
 // Floating panels on X11. States and activation go through Qt's own connection (requests
 // only, no round trips); the compositing manager (the owner of _NET_WM_CM_S<n>) is watched
-// with XFixes on a connection of our own whose events are read without blocking.
+// with XFixes on a connection of our own whose events are read without blocking. The motion
+// and transparency preferences follow the desktop's settings portal, with OLVU_REDUCE_MOTION
+// and OLVU_REDUCE_TRANSPARENCY standing over it.
 class X11PanelWindowSystem final : public PanelWindowSystem {
   Q_OBJECT
 public:
@@ -26,11 +30,12 @@ public:
   void activate(QWindow* window, quint32 userTime) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;
-  bool prefersReducedMotion() const override { return reducedMotion_; }
-  bool prefersReducedTransparency() const override { return reducedTransparency_; }
+  bool prefersReducedMotion() const override { return preferences_.reducedMotion; }
+  bool prefersReducedTransparency() const override { return preferences_.reducedTransparency; }
 
 private:
   void readEvents();
+  void refreshPreferences();
   void setCompositing(bool compositing);
 
   struct Atoms {
@@ -43,8 +48,8 @@ private:
   xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
   QSocketNotifier* notifier_ = nullptr;
   bool compositing_ = false;
-  bool reducedMotion_ = false;
-  bool reducedTransparency_ = false;
+  PortalDesktopSettings* desktopSettings_ = nullptr;
+  DesktopAccessibilityPreferences preferences_;
 };
 
 } // namespace olvu

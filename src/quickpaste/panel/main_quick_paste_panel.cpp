@@ -40,6 +40,13 @@ MainQuickPastePanel::make(QuickPastePanelEnvironment environment, int cornerRadi
                      changed.glass.composited = composited;
                      target->setAppearance(changed);
                    });
+  // So does the desktop's reduce transparency, while the panel lives.
+  QObject::connect(&environment.windowSystem, &PanelWindowSystem::accessibilityPreferencesChanged,
+                   view.get(), [target = view.get(), windows = &environment.windowSystem] {
+                     QuickPastePanelViewAppearance changed = target->appearance();
+                     changed.glass.reduceTransparency = windows->prefersReducedTransparency();
+                     target->setAppearance(changed);
+                   });
   return std::make_unique<QuickPastePanelWindowController>(std::move(view), std::move(config),
                                                            environment);
 }

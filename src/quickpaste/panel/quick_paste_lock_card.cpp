@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kBadge = 34;
 constexpr double kCornerRadius = 22;
+// The lock's own blue, whatever the panel's tint: badge and button.
+const QColor kCardTint(63, 112, 249);
 
 QFont cardFont(double pointSize, QFont::Weight weight) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
@@ -24,15 +26,18 @@ QFont cardFont(double pointSize, QFont::Weight weight) {
 } // namespace
 
 QuickPasteLockCard::QuickPasteLockCard(QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), message_(new QLabel(this)),
-      error_(new QLabel(this)), unlock_(new QPushButton(this)) {
+    : QWidget(parent), badge_(new QWidget(this)), title_(new QLabel(this)),
+      message_(new QLabel(this)), error_(new QLabel(this)), unlock_(new QPushButton(this)) {
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 14, 14, 14);
   column->setSpacing(14);
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
-  header->addSpacing(kBadge);
+  // A box layout puts no spacing beside a spacer: the badge holds a widget's place, so the
+  // title keeps its 10 points from it and both centre on one line.
+  badge_->setFixedSize(kBadge, kBadge);
+  header->addWidget(badge_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   title_->setFont(cardFont(15, QFont::DemiBold));
@@ -43,12 +48,20 @@ QuickPasteLockCard::QuickPasteLockCard(QWidget* parent)
   texts->addWidget(title_);
   texts->addWidget(message_);
   header->addLayout(texts, 1);
+  header->setAlignment(texts, Qt::AlignVCenter);
   column->addLayout(header);
   unlock_->setMinimumHeight(32);
   unlock_->setCursor(Qt::PointingHandCursor);
+  unlock_->setFont(cardFont(12.5, QFont::DemiBold));
+  // The prominent glass button: the card's blue at 0.92 under a thin white rim.
+  unlock_->setStyleSheet(QStringLiteral(
+      "QPushButton { color: rgba(255,255,255,245); background: rgba(63,112,249,235);"
+      " border: 0.8px solid rgba(255,255,255,87); border-radius: 9px; padding: 0 12px; }"
+      "QPushButton:pressed { background: rgba(63,112,249,210); }"
+      "QPushButton:disabled { background: rgba(63,112,249,150); }"));
   column->addWidget(unlock_);
   error_->setFont(cardFont(12, QFont::Medium));
-  error_->setStyleSheet(QStringLiteral("color: #d0342c; background: rgba(255,255,255,46);"
+  error_->setStyleSheet(QStringLiteral("color: rgb(217,74,56); background: rgba(255,255,255,46);"
                                        "border-radius: 10px; padding: 7px 10px;"));
   error_->setWordWrap(true);
   error_->hide();
@@ -76,6 +89,10 @@ void QuickPasteLockCard::setErrorMessage(const QString& message) {
   adjustSize();
 }
 
+QRect QuickPasteLockCard::badgeRect() const {
+  return badge_->geometry();
+}
+
 void QuickPasteLockCard::setUnlockInProgress(bool inProgress) {
   unlock_->setEnabled(!inProgress);
 }
@@ -91,8 +108,8 @@ void QuickPasteLockCard::paintEvent(QPaintEvent*) {
                          .overlayOpacityScale = 0.42,
                          .highlightOpacityScale = 0.58});
   // The badge: the tint at 0.58 with a white rim, and a padlock drawn in white.
-  const QRectF badge(14, 14, kBadge, kBadge);
-  QColor tint = appearance_.panelTintColor;
+  const QRectF badge(badgeRect());
+  QColor tint = kCardTint;
   tint.setAlphaF(0.58f);
   painter.setPen(QPen(QColor(255, 255, 255, 66), 0.8));
   painter.setBrush(tint);

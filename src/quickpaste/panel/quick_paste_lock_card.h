@@ -23,6 +23,9 @@ public:
   void setUnlockInProgress(bool inProgress);
   QPushButton* unlockButton() const { return unlock_; }
   QLabel* errorLabel() const { return error_; }
+  QLabel* titleLabel() const { return title_; }
+  // Where the badge is drawn.
+  QRect badgeRect() const;
 
 Q_SIGNALS:
   void unlockRequested();
@@ -32,6 +35,7 @@ protected:
 
 private:
   QuickPastePanelViewAppearance appearance_;
+  QWidget* badge_;
   QLabel* title_;
   QLabel* message_;
   QLabel* error_;

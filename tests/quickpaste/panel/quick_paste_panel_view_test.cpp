@@ -8,6 +8,7 @@
 #include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -114,6 +115,21 @@ TEST(QuickPastePanelView, NothingOfTheHistoryIsPaintedBehindTheLock) {
   // The card is centred, over the cards below the top bar.
   EXPECT_EQ(f.view.lockCard()->geometry().center().x(), 660 - 1);
   EXPECT_NEAR(f.view.lockCard()->geometry().center().y(), 14.0 / 3 + 88, 1.0);
+}
+
+// The lock card's header: the 34-point badge, 10 points of room, then the title, both centred
+// on one line above the button.
+TEST(QuickPastePanelView, TheLockCardsTitleKeepsItsRoomBesideTheBadge) {
+  QuickPasteLockCard card;
+  card.resize(card.sizeHint());
+  card.show();
+  QApplication::processEvents();
+  const QRect badge = card.badgeRect();
+  const QRect title = card.titleLabel()->geometry();
+  EXPECT_EQ(badge, QRect(14, 14, 34, 34));
+  EXPECT_EQ(title.left() - badge.right() - 1, 10);
+  EXPECT_NEAR(title.center().y(), badge.center().y(), 1);
+  EXPECT_GE(card.unlockButton()->geometry().top(), badge.bottom() + 1 + 14);
 }
 
 TEST(QuickPastePanelView, AnOverlayFreezesAndDimsTheContent) {

@@ -362,5 +362,18 @@ TEST_F(PanelControllerTest, MainPanelIsBuiltWithItsViewAndTheFamilyName) {
   EXPECT_EQ(controller->frame(), QRectF(300, 10, 1320, 212));
 }
 
+// The desktop's reduce transparency reaches a panel already built, both ways.
+TEST_F(PanelControllerTest, TheMainPanelsGlassFollowsTheDesktopsReduceTransparency) {
+  auto controller = MainQuickPastePanel::make({screens, clock, windowSystem, pointerMonitor}, 16,
+                                              [](QKeyEvent&) { return false; }, {});
+  const QuickPastePanelView* view = MainQuickPastePanel::view(*controller);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->appearance().glass.reduceTransparency);
+  windowSystem.setPreferences(false, true);
+  EXPECT_TRUE(view->appearance().glass.reduceTransparency);
+  windowSystem.setPreferences(true, false);
+  EXPECT_FALSE(view->appearance().glass.reduceTransparency);
+}
+
 } // namespace
 } // namespace olvu
