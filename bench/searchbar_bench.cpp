@@ -98,7 +98,11 @@ void BM_TypingIntoTheBar100k(benchmark::State& state) {
   while (!services.answered)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   EventLoopStallMeter stalls;
-  const QString typed = QStringLiteral("budgetnote");
+  // A new query each run: the search walks its candidates afresh rather than resume the
+  // last query's walk.
+  const QStringList queries{QStringLiteral("budgetnote"), QStringLiteral("weeklyrepo"),
+                            QStringLiteral("reportandt")};
+  qsizetype run = 0;
   double keyMaxMs = 0;
   double reloadStallMs = 0;
   double pageMs = 0;
@@ -108,7 +112,7 @@ void BM_TypingIntoTheBar100k(benchmark::State& state) {
     waitFor(1100ms);
     services.answered = false;
     stalls.start();
-    for (QChar c : typed) {
+    for (QChar c : queries[run++ % queries.size()]) {
       QElapsedTimer key;
       key.start();
       bar.field()->insert(QString(c));

@@ -135,7 +135,7 @@ void ApplicationsFeature::storeDetached(AppModel& model) {
 void ApplicationsFeature::configured(AppModel&, const AppSettings& row) {
   if (recent_) recent_->load(row);
   if (blacklist_) blacklist_->refresh();
-  if (fileSearch_) fileSearch_->scopes().loadFileSearchDirectories(row);
+  if (fileSearch_) fileSearch_->loadFileSearchDirectories(row);
 }
 
 void ApplicationsFeature::historySaved(AppModel& model) {

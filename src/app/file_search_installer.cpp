@@ -57,7 +57,7 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
     : applications_(applications), ownBundleId_(model.ownBundleId()),
       launcher_(model.workspace(), processes_), scopes_(model),
-      resultActions_(model, scopes_, processes_, files_),
+      scopeResolver_(scopes_, workerPool()), resultActions_(model, scopes_, processes_, files_),
       refresh_(
           model.clock(),
           [this](std::function<void(QList<InstalledApplicationRecord>)> done) {
@@ -117,6 +117,11 @@ FileSearchInstaller::~FileSearchInstaller() = default;
 FileSearchPanelController& FileSearchInstaller::fileSearchPanelController() {
   if (!fileSearchPanel_) fileSearchPanel_ = std::make_unique<FileSearchPanelController>();
   return *fileSearchPanel_;
+}
+
+void FileSearchInstaller::loadFileSearchDirectories(const AppSettings& row) {
+  scopes_.loadFileSearchDirectories(row);
+  scopeResolver_.refresh();
 }
 
 void FileSearchInstaller::rescanInstalledApplications() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/file_search_result_actions.h"
+#include "app/file_search_scope_resolver.h"
 #include "app/file_search_scopes.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "platform/linux/qt_process_launcher.h"
@@ -33,6 +34,11 @@ public:
   const FileSearchBackends& fileSearchBackends() const { return backends_; }
   // The roots every file search starts from, loaded when the settings row is read.
   FileSearchScopes& scopes() { return scopes_; }
+  // The roots resolved off the GUI thread, shared by every file search of the app.
+  FileSearchScopeResolver& scopeResolver() { return scopeResolver_; }
+  // Takes the row's folders and has them repaired on a worker (moved ones followed, lost
+  // ones marked): a folder on a hung mount must not hold up reading the settings.
+  void loadFileSearchDirectories(const AppSettings& row);
   // Opening and revealing hits, and the folder chooser.
   FileSearchResultActions& resultActions() { return resultActions_; }
   // The standalone file-search window, made on first use; nothing shows it yet.
@@ -59,6 +65,7 @@ private:
   ApplicationLauncher launcher_;
   FileSearchBackends backends_;
   FileSearchScopes scopes_;
+  FileSearchScopeResolver scopeResolver_;
   FileSearchResultActions resultActions_;
   std::unique_ptr<FileSearchPanelController> fileSearchPanel_;
   InstalledApplicationsRefresh refresh_;

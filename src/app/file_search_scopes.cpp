@@ -54,11 +54,6 @@ void FileSearchScopes::loadFileSearchDirectories(const AppSettings& row) {
   QList<SearchableDirectoryBookmark> list = *decoded;
   sortFileSearchDirectories(list);
   fileSearchDirectories.set(list);
-  sanitizeStoredFileSearchDirectoriesIfNeeded();
-}
-
-bool FileSearchScopes::sanitizeStoredFileSearchDirectoriesIfNeeded() {
-  return applyFileSearchDirectoriesRepair(repairFileSearchDirectories(fileSearchDirectories()));
 }
 
 QList<PublishedSignal*> FileSearchScopes::scopeInputs() {

@@ -19,8 +19,8 @@ struct AppSettings;
 
 // The model's file-search roots: the scope mode (the settings row's raw value, mirrored on
 // the model) and the folders the user added, kept in the settings row as bookmarks. File
-// searches take their roots resolved from these, after repairing the list (the panel's
-// through `FileSearchScopeResolver`, off the GUI thread). A folder that no
+// searches take their roots resolved from these, after repairing the list (through the app's
+// one `FileSearchScopeResolver`, off the GUI thread). A folder that no
 // longer resolves stays in the list, marked unavailable and skipped, until the user removes
 // it (a disk that is not mounted now may be back tomorrow). GUI thread.
 class FileSearchScopes final : public QObject {
@@ -45,10 +45,10 @@ public:
   FileSearchScopeMode fileSearchScopeMode() const;
   void setFileSearchScopeMode(FileSearchScopeMode mode);
 
-  // Replaces the list with the row's (empty when absent or unreadable) and repairs it.
+  // Replaces the list with the row's (empty when absent or unreadable), as stored: following
+  // moved folders and marking lost ones stats each folder, which `FileSearchScopeResolver`
+  // does on a worker.
   void loadFileSearchDirectories(const AppSettings& row);
-  // Follows moved folders and marks lost ones; true when the list changed and was saved.
-  bool sanitizeStoredFileSearchDirectoriesIfNeeded();
   // Takes a repair worked out elsewhere (on a worker, from the list as it was then).
   bool applyFileSearchDirectoriesRepair(const FileSearchDirectoriesRepair& repair);
   // What the roots are made of: a change of any of these makes resolved roots stale.

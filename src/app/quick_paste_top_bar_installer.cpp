@@ -5,7 +5,6 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/file_search_installer.h"
-#include "app/file_search_scope_resolver.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
@@ -13,7 +12,6 @@
 #include "app/quick_paste_search_overlays_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
-#include "foundation/worker_pool.h"
 #include "model/default_shortcuts.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
@@ -66,17 +64,21 @@ public:
     if (fileSearch_) return fileSearch_.get();
     FileSearchInstaller* installer = model_.applications().fileSearch();
     if (!installer) return nullptr;
-    scopes_ = std::make_unique<FileSearchScopeResolver>(installer->scopes(), workerPool());
-    // Folders may have moved or gone with their disk since the last showing.
-    model_.quickPaste().panelShown.observe(scopes_.get(), [this] {
-      if (model_.quickPaste().panelShown()) scopes_->refresh();
-    });
+    // The app's resolver, looked up at each use: a store switch makes the installer anew.
     fileSearch_ = std::make_unique<QuickPasteInlineFileSearch>(
         installer->fileSearchBackends(),
-        [scopes = scopes_.get()](QuickPasteInlineFileSearch::ScopesReady ready) {
-          scopes->withScopes(std::move(ready));
+        [this](QuickPasteInlineFileSearch::ScopesReady ready) {
+          if (FileSearchInstaller* search = model_.applications().fileSearch())
+            search->scopeResolver().withScopes(std::move(ready));
+          else
+            ready({});
         },
         model_.applications().inlineResults());
+    // Folders may have moved or gone with their disk since the last showing.
+    model_.quickPaste().panelShown.observe(fileSearch_.get(), [this] {
+      FileSearchInstaller* search = model_.applications().fileSearch();
+      if (search && model_.quickPaste().panelShown()) search->scopeResolver().refresh();
+    });
     QObject::connect(fileSearch_.get(), &QuickPasteInlineFileSearch::changed, fileSearch_.get(),
                      [this] {
                        if (fileSearchChanged) fileSearchChanged();
@@ -122,7 +124,6 @@ public:
 private:
   AppModel& model_;
   const QuickPasteCategoryFilter& filter_;
-  std::unique_ptr<FileSearchScopeResolver> scopes_;
   std::unique_ptr<QuickPasteInlineFileSearch> fileSearch_;
 };
 

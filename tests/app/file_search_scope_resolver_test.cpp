@@ -1,5 +1,7 @@
 #include "app_model_fixture.h"
 
+#include "app/applications_feature.h"
+#include "app/file_search_installer.h"
 #include "app/file_search_scope_resolver.h"
 #include "app/file_search_scopes.h"
 #include "foundation/worker_pool.h"
@@ -110,6 +112,33 @@ TEST_F(FileSearchScopeResolverTest, AMovedFolderIsWrittenBackWithoutResolvingAga
   EXPECT_EQ(roots(), QStringList{moved});
   EXPECT_EQ(scopes->fileSearchDirectories().front().displayPath, moved);
   EXPECT_TRUE(resolver->hasResolvedScopes());
+}
+
+TEST_F(FileSearchScopeResolverTest, TheAppsFoldersAreRepairedOnAWorkerWhenTheSettingsAreRead) {
+  FileSearchInstaller* search = model->applications().fileSearch();
+  ASSERT_NE(search, nullptr);
+  FileSearchScopes& app = search->scopes();
+  app.setFileSearchScopeMode(FileSearchScopeMode::accessibleDirectories);
+  const QString a = folder("a"), b = folder("b");
+  app.addFileSearchDirectory(a);
+  app.addFileSearchDirectory(b);
+  const QUuid lost = app.fileSearchDirectories().front().id;
+  ASSERT_TRUE(QDir(a).removeRecursively());
+
+  search->loadFileSearchDirectories(model->fetchSettings().object);
+  // Taken as stored: the folders are looked at by the worker, whose answer comes later.
+  EXPECT_TRUE(app.unavailableFileSearchDirectories().isEmpty());
+  EXPECT_FALSE(search->scopeResolver().hasResolvedScopes());
+  ASSERT_TRUE(test::waitUntil([&] { return search->scopeResolver().hasResolvedScopes(); }));
+  EXPECT_EQ(app.unavailableFileSearchDirectories(), QSet<QUuid>{lost});
+  EXPECT_EQ(app.fileSearchDirectories().size(), 2); // kept until the user removes it
+  std::optional<QStringList> roots;
+  search->scopeResolver().withScopes([&](const QList<SearchableDirectoryScope>& list) {
+    roots.emplace();
+    for (const SearchableDirectoryScope& scope : list)
+      *roots << scope.displayPath;
+  });
+  EXPECT_EQ(roots, QStringList{b}); // answered at once from the kept roots
 }
 
 } // namespace

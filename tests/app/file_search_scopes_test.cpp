@@ -49,6 +49,9 @@ TEST_F(FileSearchScopesTest, AddedFoldersAreStoredAndRemovingTheLastClearsTheFie
   FileSearchScopes again(*model);
   again.loadFileSearchDirectories(storedRow());
   ASSERT_EQ(again.fileSearchDirectories().size(), 1);
+  // The repair the resolver works out on a worker.
+  again.applyFileSearchDirectoriesRepair(
+      repairFileSearchDirectories(again.fileSearchDirectories()));
   EXPECT_EQ(again.unavailableFileSearchDirectories(),
             QSet<QUuid>{again.fileSearchDirectories().front().id});
   EXPECT_TRUE(again.resolvedStoredFileSearchScopes().isEmpty());

@@ -23,6 +23,8 @@ constexpr qsizetype kSmallestBatch = 32;
 constexpr qsizetype kLargestBatch = 1024;
 // More changed rows than this in one save rebuild the index.
 constexpr qsizetype kLargestChange = 4096;
+// The rows a build reads at once.
+constexpr int kBuildSlice = 2048;
 
 qsizetype batchSizeFor(qsizetype wanted) {
   qsizetype size = kSmallestBatch;
@@ -77,18 +79,35 @@ bool QuickPasteIndexedSearch::rebuild() {
     descriptor.sortBy.push_back(sort);
   }
   ++historyReads_;
-  auto rows = context_.fetch(descriptor);
-  if (!rows) {
-    logReadFailure(rows.error());
-    return false;
-  }
   QHash<QUuid, QuickPastePinyinStore::Form> stored;
   if (pinyinStore_) stored = pinyinStore_->load();
   QSet<QUuid> used;
-  index_.reserve(qsizetype(rows->size()));
-  for (auto& row : *rows)
-    put(row.objectID, row.object, stored, &used);
-  rows->clear();
+  // A slice at a time, all in one view of the store. Read whole, the history's rows were
+  // freed at once, and the allocator tidied up that many small blocks in the first sizeable
+  // allocation after, which was the next search's: some 200 ms at 100k items.
+  const bool reading = context_.beginRead().has_value();
+  const auto read = [&]() -> bool {
+    if (const auto count = context_.fetchCount(descriptor)) index_.reserve(qsizetype(*count));
+    descriptor.limit = kBuildSlice;
+    for (;; descriptor.offset += kBuildSlice) {
+      auto rows = context_.fetch(descriptor);
+      if (!rows) {
+        logReadFailure(rows.error());
+        return false;
+      }
+      for (auto& row : *rows)
+        put(row.objectID, row.object, stored, &used);
+      if (qsizetype(rows->size()) < kBuildSlice) return true;
+    }
+  };
+  const bool complete = read();
+  if (reading) context_.endRead();
+  if (!complete) {
+    index_ = QuickPasteSearchIndex(text::currentFoldLocale());
+    fingerprints_.clear();
+    queue_.clear();
+    return false;
+  }
   // Forms of items gone, or whose text changed, since they were kept.
   if (pinyinStore_) {
     QList<QUuid> stale;

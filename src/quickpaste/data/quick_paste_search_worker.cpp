@@ -10,6 +10,8 @@
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_pinyin_token_cache.h"
 
+#include <QFileInfo>
+
 #include <mutex>
 #include <vector>
 
@@ -22,18 +24,30 @@ constexpr qsizetype kPinyinBatchUnits = 64 * 1024;
 // Saves that pile up unread beyond this (the panel closed for days) rebuild the index.
 constexpr size_t kLargestInbox = 4096;
 
-// The file of the clipboard store, beside which the pinyin forms are kept; empty for a
-// store in memory.
-QString pinyinPathFor(const persistence::ModelContainer& container) {
+// The file of the clipboard store; empty for a store in memory.
+QString storePathFor(const persistence::ModelContainer& container) {
   const auto* items = &persistence::PersistenceTraits<ClipboardItem>::entity();
   for (const auto& configuration : container.configurations()) {
     if (std::find(configuration.entities.begin(), configuration.entities.end(), items) ==
         configuration.entities.end())
       continue;
     if (configuration.path.isEmpty() || configuration.path.startsWith(QLatin1Char(':'))) return {};
-    return QuickPastePinyinStore::pathBeside(configuration.path);
+    return configuration.path;
   }
   return {};
+}
+
+// Where the pinyin forms are kept: beside the store's file; empty for a store in memory.
+QString pinyinPathFor(const persistence::ModelContainer& container) {
+  const QString store = storePathFor(container);
+  return store.isEmpty() ? QString() : QuickPastePinyinStore::pathBeside(store);
+}
+
+// Whether the store's write-ahead log holds nothing: what a checkpoint that empties it
+// leaves. False for a store in memory, which has no log to look at.
+bool isLogEmpty(const QString& storePath) {
+  if (storePath.isEmpty()) return false;
+  return QFileInfo(storePath + QStringLiteral("-wal")).size() == 0;
 }
 
 } // namespace
@@ -77,6 +91,7 @@ struct QuickPasteSearchWorker::Reader {
   // saves reported, so a commit that no save reported (another connection) is noticed.
   QVariant dataVersion;
   quint64 reportedSaves = 0;
+  QString storePath; // empty for a store in memory
 };
 
 QuickPasteSearchWorker::QuickPasteSearchWorker(
@@ -108,6 +123,7 @@ QuickPasteSearchWorker::Reader& QuickPasteSearchWorker::reader() {
                            context.error().description);
     }
     reader_ = std::make_unique<Reader>();
+    reader_->storePath = storePathFor(*container_);
     if (!context) return *reader_;
     reader_->context = std::move(*context);
     reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
@@ -151,7 +167,11 @@ void QuickPasteSearchWorker::bringIndexUpToDate() {
   const QVariant dataVersion =
       version && !version->empty() ? version->front().value(0) : QVariant();
   // The store changed and no save of this container says so: another connection wrote it.
-  const bool unreported = dataVersion != r.dataVersion && reported == r.reportedSaves;
+  // Emptying the log (the container's checkpoints do after a large commit) changes the data
+  // version too while no row changed: with the log still empty, that was all that happened.
+  // Rebuilding for it held the next search up for the whole history's read.
+  const bool unreported =
+      dataVersion != r.dataVersion && reported == r.reportedSaves && !isLogEmpty(r.storePath);
   r.dataVersion = dataVersion;
   r.reportedSaves = reported;
   if (lost || unreported || !r.indexed->isReady()) {

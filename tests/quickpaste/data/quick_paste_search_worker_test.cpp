@@ -47,35 +47,60 @@ TEST(QuickPasteSearchWorkerTest, AnswersLikeTheMainContextAndSeesLaterSaves) {
   EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(41)});
 }
 
-// A commit no save of the worker's container reports (another connection: a backup import,
-// another container on the file) is found from the next request on.
-TEST(QuickPasteSearchWorkerTest, FindsWhatAnotherConnectionCommitted) {
-  QuickPasteStore store;
-  store.insert(QuickPasteStore::textItem(1));
-  store.save();
-  QObject receiver;
-  QuickPasteSearchWorker worker(store.container);
-  worker.waitForIndex();
-  const auto idsFor = [&](const QString& query) {
+// A worker over a store of one item, and a second container on the same file (another
+// connection, whose commits no save of the worker's container reports).
+class SearchWorkerOnOneItemTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    store.insert(QuickPasteStore::textItem(1));
+    store.save();
+    worker.emplace(store.container);
+    worker->waitForIndex();
+    other =
+        StoreSchema::makeDataContainer(store.dir.file(QStringLiteral("clipboard.store"))).value();
+    otherContext = other->makeContext().value();
+  }
+  QList<QUuid> idsFor(const QString& query) {
     std::optional<QuickPasteSnapshotPage> answer;
-    worker.fetchFilteredQuickPasteSnapshotPage(
+    worker->fetchFilteredQuickPasteSnapshotPage(
         query, QuickPasteCategoryFilter::defaultValue(), 0, 30, &receiver,
         [&](const QuickPasteSnapshotPage& page) { answer = page; });
     EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
     return answer ? idsOf(answer->items) : QList<QUuid>();
-  };
-  EXPECT_EQ(idsFor(QStringLiteral("item")), QList<QUuid>{itemUuid(1)});
+  }
 
-  auto other = StoreSchema::makeDataContainer(store.dir.file(QStringLiteral("clipboard.store")));
-  ASSERT_TRUE(other);
-  auto context = (*other)->makeContext();
-  ASSERT_TRUE(context);
+  QuickPasteStore store;
+  QObject receiver;
+  std::optional<QuickPasteSearchWorker> worker;
+  std::shared_ptr<persistence::ModelContainer> other;
+  std::unique_ptr<persistence::ModelContext> otherContext;
+};
+
+// What another connection committed (a backup import, another container on the file) is
+// found from the next request on.
+TEST_F(SearchWorkerOnOneItemTest, FindsWhatAnotherConnectionCommitted) {
+  EXPECT_EQ(idsFor(QStringLiteral("item")), QList<QUuid>{itemUuid(1)});
   ClipboardItem imported = QuickPasteStore::textItem(2);
   imported.plainText = QStringLiteral("imported 你好");
-  (*context)->insert(imported);
-  ASSERT_TRUE((*context)->save());
+  otherContext->insert(imported);
+  ASSERT_TRUE(otherContext->save());
   EXPECT_EQ(idsFor(QStringLiteral("imported")), QList<QUuid>{itemUuid(2)});
   EXPECT_EQ(idsFor(QStringLiteral("nihao")), QList<QUuid>{itemUuid(2)});
+}
+
+// A checkpoint that empties the log changes no row: the index stays as it was, and a row
+// written after it is found.
+TEST_F(SearchWorkerOnOneItemTest, AnEmptiedLogIsNoReasonToReadTheHistoryAgain) {
+  EXPECT_EQ(idsFor(QStringLiteral("item")), QList<QUuid>{itemUuid(1)});
+  ASSERT_TRUE(otherContext->queryRows(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)")));
+  EXPECT_EQ(idsFor(QStringLiteral("item")), QList<QUuid>{itemUuid(1)});
+  EXPECT_EQ(worker->indexReadCount(), 1);
+
+  ClipboardItem later = QuickPasteStore::textItem(2);
+  later.plainText = QStringLiteral("written later");
+  otherContext->insert(later);
+  ASSERT_TRUE(otherContext->save());
+  EXPECT_EQ(idsFor(QStringLiteral("later")), QList<QUuid>{itemUuid(2)});
 }
 
 // Starting costs nothing that grows with the history: the index waits for a search, or for
