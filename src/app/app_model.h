@@ -63,6 +63,7 @@
 #include <algorithm>
 #include <expected>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -637,6 +638,8 @@ private:
   std::function<bool(const QUuid& itemID, const QUrl& link)> quickPasteQRCodeHost_;
   std::unique_ptr<ModalDialogs> modalDialogs_;
   std::unique_ptr<Timer> openSettingsTimer_;
+  // Ready once the store the last switch left is closed (its files then stay as they are).
+  std::shared_future<void> previousStoreReleased_;
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {

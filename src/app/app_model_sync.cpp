@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <future>
+
 namespace olvu {
 namespace {
 
@@ -25,13 +27,26 @@ constexpr std::chrono::milliseconds kListRefreshDelay{120};
 // Lets a store left by a live switch go on a worker: the last connection's close copies its
 // log back into the file and syncs it, disk work the GUI thread must not wait on. The
 // container and its main context leave this thread's event loop first, so nothing of theirs
-// is deleted while an event of this thread could still reach it.
-void releaseStoreOffThread(std::shared_ptr<persistence::ModelContainer> container) {
-  if (!container) return;
+// is deleted while an event of this thread could still reach it. The answer is ready once
+// the store is closed: a switch back copies that store's files, which must not change under
+// the copy.
+std::shared_future<void>
+releaseStoreOffThread(std::shared_ptr<persistence::ModelContainer> container) {
+  auto closed = std::make_shared<std::promise<void>>();
+  std::shared_future<void> answer = closed->get_future().share();
+  if (!container) {
+    closed->set_value();
+    return answer;
+  }
   if (auto main = container->mainContext()) (*main)->moveToThread(nullptr);
   container->moveToThread(nullptr);
-  workerPool().start([container = std::move(container)]() mutable { container.reset(); },
-                     WorkPriority::Background);
+  workerPool().start(
+      [container = std::move(container), closed]() mutable {
+        container.reset();
+        closed->set_value();
+      },
+      WorkPriority::Background);
+  return answer;
 }
 
 } // namespace
@@ -200,14 +215,17 @@ void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from)
   const std::optional<bool> lockArmed =
       lockFlagWritePending_ ? std::optional(quickPasteLockArmed()) : std::nullopt;
   container_->submitWrite(
-      [work = env_.switchActiveSyncProvider, to, guiThread, recordChoice,
-       lockArmed](Expected<persistence::ModelContext*> storeContext) {
+      [work = env_.switchActiveSyncProvider, to, guiThread, recordChoice, lockArmed,
+       released = previousStoreReleased_](Expected<persistence::ModelContext*> storeContext) {
         if (storeContext) {
           (void)SettingsAccess::changeSettings(**storeContext, [&](AppSettings& row) {
             recordChoice(row);
             if (lockArmed) row.quickPasteLockArmed = *lockArmed;
           });
         }
+        // A store an earlier switch left may still be closing, its log going back into its
+        // file: its files are copied only once that is over.
+        if (released.valid()) released.wait();
         auto result = work(to);
         // The container is handed to the GUI thread, which makes its main context there.
         if (result && result->container) result->container->moveToThread(guiThread);
@@ -265,7 +283,7 @@ void AppModel::finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> res
   for (const ClipboardSnapshot& snapshot : std::exchange(snapshotsDuringSwitch_, {}))
     onSnapshot(snapshot);
   // Closing it writes its log back into the file: done on a worker.
-  if (result) releaseStoreOffThread(std::move(previous));
+  if (result) previousStoreReleased_ = releaseStoreOffThread(std::move(previous));
 
   if (!result) {
     sync_.statusIsError.set(true);

@@ -1,10 +1,13 @@
 #include "backup/clipboard_backup_merge.h"
 
+#include "backup/clipboard_backup_duplicate_keys.h"
+
 #include "foundation/json_date.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/text/trimming.h"
 #include "foundation/uuid_text.h"
+#include "foundation/worker_pool.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
 #include "model/custom_category_id_list.h"
@@ -89,24 +92,9 @@ mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveR
   };
 
   // Keys first (the texts' hashes are the costly part), before the store is locked.
-  std::vector<QString> keys(items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    const ClipboardBackupRecord r = archive.fields(i);
-    const bool needsContent =
-        !enumFromRaw<ClipboardContentType>(r.contentTypeRaw)
-             .transform([](ClipboardContentType t) {
-               return t == ClipboardContentType::Text || t == ClipboardContentType::Link;
-             })
-             .value_or(false) &&
-        text::trimmedWhitespaceAndNewlines(r.contentHash).isEmpty();
-    if (!needsContent) {
-      keys[i] = clipboardBackupDuplicateKey(r);
-      continue;
-    }
-    auto full = archive.record(i);
-    if (!full) return std::unexpected(full.error());
-    keys[i] = clipboardBackupDuplicateKey(*full);
-  }
+  auto hashed = clipboardBackupDuplicateKeys(archive, workerPool());
+  if (!hashed) return std::unexpected(hashed.error());
+  const std::vector<QString> keys = std::move(*hashed);
 
   if (auto begun = context.beginTransaction(); !begun) return storeFailed(begun.error());
 

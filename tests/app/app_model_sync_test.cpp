@@ -3,6 +3,7 @@
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
 #include "model/clipboard_item.h"
 #include "platform/fake/fake_cloud_mirror.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
@@ -16,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace olvu::test {
@@ -155,6 +157,21 @@ TEST_F(AppModelSyncTest, ARecognitionFinishingDuringTheSwitchLandsInTheNewStore)
   EXPECT_EQ(items(), 1001);
 }
 
+// A setting changed while the store is switched is kept and written into the store the switch
+// opens, not into the one it leaves.
+TEST_F(AppModelSyncTest, ASettingChangedDuringTheSwitchIsSavedInTheNewStore) {
+  const bool chosen = !model().enableQuickPasteSound();
+  model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  model().setQuickPasteSoundEnabled(chosen);
+  EXPECT_EQ(model().enableQuickPasteSound(), chosen);
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  h.settle();
+  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  EXPECT_EQ(SettingsAccess::fetchSettings(*model().modelContext()).object.enableQuickPasteSound,
+            std::optional(chosen));
+}
+
 TEST_F(AppModelSyncTest, AFailedSwitchRestoresTheStoresAndKeepsWorking) {
   const QByteArray cloudBefore = digest(cloud());
   switchHooks.beforeReplacingTarget = []() -> Expected<void> {
@@ -172,6 +189,44 @@ TEST_F(AppModelSyncTest, AFailedSwitchRestoresTheStoresAndKeepsWorking) {
   // afterwards.
   EXPECT_EQ(items(), 1001);
   EXPECT_TRUE(hasItem("copied during the failed switch"));
+}
+
+// Switching back at once copies the store the first switch left while it may still be closing
+// on a worker (its log going back into its file): the copy waits until it is closed.
+TEST_F(AppModelSyncTest, SwitchingBackCopiesTheLeftStoreOnlyOnceItIsClosed) {
+  std::weak_ptr<persistence::ModelContainer> local = model().modelContainer();
+  h.container.reset();
+  // Every worker busy: the left store's close waits in the queue until they are let go.
+  struct Blockers {
+    std::atomic<bool> open{false};
+    void letGo() {
+      open = true;
+      open.notify_all();
+    }
+  };
+  auto blockers = std::make_shared<Blockers>();
+  const auto letGo = qScopeGuard([blockers] { blockers->letGo(); });
+  for (int i = 0; i < workerPool().maxThreads(); ++i)
+    workerPool().start([blockers] { blockers->open.wait(false); });
+  switchTo(SyncProvider::ICloud, "copied on the way to iCloud");
+  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  std::atomic<bool> copied{false};
+  std::atomic<bool> copiedWhileOpen{false};
+  switchHooks.beforeReplacingTarget = [&]() -> Expected<void> {
+    copiedWhileOpen = !local.expired();
+    copied = true;
+    return {};
+  };
+  model().setSyncProvider(SyncProvider::Local);
+  // A switch that does not wait copies within this time; one that waits is let go after it.
+  waitUntil([&] { return copied.load(); }, std::chrono::seconds(5));
+  blockers->letGo();
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  h.settle();
+  EXPECT_TRUE(copied);
+  EXPECT_FALSE(copiedWhileOpen);
+  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(items(), 1001);
 }
 
 TEST_F(AppModelSyncTest, WithoutICloudChoosingItFallsBackToLocalWithItsMessage) {

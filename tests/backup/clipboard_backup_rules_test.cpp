@@ -1,8 +1,10 @@
 #include "backup/backup_archive_fixture.h"
+#include "backup/clipboard_backup_duplicate_keys.h"
 #include "backup/clipboard_backup_file_name_policy.h"
 
 #include "foundation/json_date.h"
 #include "foundation/uuid_text.h"
+#include "foundation/worker_pool.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/custom_category_id_list.h"
 #include "model/quick_paste_custom_category.h"
@@ -69,6 +71,34 @@ TEST(ClipboardBackupRules, DuplicateKeys) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(clipboardBackupDuplicateKey(c.record), c.key) << c.label;
+}
+
+// Hashed in chunks on a pool, each key must still land at its own record's place, whatever
+// the chunk size against the record count, including the records keyed by their content.
+TEST(ClipboardBackupRules, KeysHashedOnThePoolMatchEachRecordsOwn) {
+  test::TempDir dir;
+  std::vector<ClipboardBackupRecord> records;
+  for (int i = 0; i < 7; ++i) {
+    const QString text = QStringLiteral("Record %1").arg(i);
+    ClipboardBackupRecord r = test::backupRecord(i, i % 3 == 0 ? "image" : "text", text);
+    if (i % 3 == 0) {
+      r.contentHash = i == 3 ? QString() : QStringLiteral("stored-%1").arg(i);
+      r.content = QByteArray("bytes of ") + QByteArray::number(i);
+    }
+    records.push_back(r);
+  }
+  auto archive = ClipboardBackupArchiveReader::open(test::writeBackup(dir, "k", records));
+  ASSERT_TRUE(archive);
+  std::vector<QString> expected;
+  for (size_t i = 0; i < records.size(); ++i)
+    expected.push_back(clipboardBackupDuplicateKey(*(*archive)->record(i)));
+  ASSERT_EQ(expected[3], ClipboardContentHashing::bytesHash("bytes of 3"));
+  WorkerPool pool({QStringLiteral("test.keys"), 3, std::nullopt});
+  for (const size_t chunk : {size_t{1}, size_t{3}, size_t{7}, size_t{100}}) {
+    auto keys = clipboardBackupDuplicateKeys(**archive, pool, chunk);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(*keys, expected) << "chunk " << chunk;
+  }
 }
 
 TEST(ClipboardBackupRules, ManifestVariantsReadAsWritten) {
