@@ -82,26 +82,27 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
   if (thumbnailStore_) {
     cardThumbnails_ = std::make_unique<QuickPasteThumbnails>(
         *context, *thumbnailStore_,
-        QuickPasteThumbnails::Hooks{
-            .prewarmMaterializedImagePath =
-                [this](const StoredClipboardItem& item) {
-                  prewarmMaterializedImagePathIfNeeded(item);
-                },
-            .materializedPreviewPath = nullptr,
-            .readItemWithContent =
-                [this](const QUuid& id, QObject* receiver,
-                       QuickPasteThumbnails::ItemCallback done) {
-                  if (browserPages_) {
-                    browserPages_->readItem(id, receiver, std::move(done));
-                  } else {
-                    done(std::nullopt);
-                  }
-                },
-            .hasMaterializedImagePath =
-                [m](const QUuid& id) {
-                  const MaterializedImageFiles& files = m->materializedImageFiles();
-                  return files.writtenPath(id).has_value() || files.isWriting(id);
-                }});
+        QuickPasteThumbnails::Hooks{.prewarmMaterializedImagePath =
+                                        [this](const StoredClipboardItem& item) {
+                                          prewarmMaterializedImagePathIfNeeded(item);
+                                        },
+                                    .materializedPreviewPath = nullptr,
+                                    .readItemWithContent =
+                                        [this](const QUuid& id, QObject* receiver,
+                                               QuickPasteThumbnails::ItemCallback done) {
+                                          if (browserPages_) {
+                                            browserPages_->readItem(id, receiver, std::move(done));
+                                          } else {
+                                            done(std::nullopt);
+                                          }
+                                        },
+                                    .hasMaterializedImagePath =
+                                        [m](const QUuid& id) {
+                                          const MaterializedImageFiles& files =
+                                              m->materializedImageFiles();
+                                          return files.writtenPath(id).has_value() ||
+                                                 files.isWriting(id);
+                                        }});
   }
   paging_ = std::make_unique<QuickPastePaging>(
       model.quickPaste(),

@@ -89,6 +89,14 @@ struct PanelHarness {
     const QList<PasteboardWriteItem> writes = h.pasteboard.writes();
     return writes.isEmpty() ? std::nullopt : writes.last().text;
   }
+  // A card's item is read off the GUI thread: the paste lands a few turns later.
+  std::optional<QString> landedPaste() {
+    test::waitUntil([&] {
+      h.settle();
+      return pastedText().has_value();
+    });
+    return pastedText();
+  }
 };
 
 HotKeyEvent key(quint32 code, quint32 flags = 0, const QString& characters = {}) {
@@ -193,8 +201,7 @@ TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
     ASSERT_TRUE(p.summon(4));
     EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
     EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
-    p.h.settle();
-    EXPECT_EQ(p.pastedText(), QStringLiteral("copy 4"));
+    EXPECT_EQ(p.landedPaste(), QStringLiteral("copy 4"));
   }
 }
 
@@ -367,8 +374,7 @@ TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheS
     EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
     EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kRightArrow)));
     EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
-    p.h.settle();
-    EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
+    EXPECT_EQ(p.landedPaste(), QStringLiteral("copy 3"));
   }
 }
 

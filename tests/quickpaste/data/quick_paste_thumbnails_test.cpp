@@ -101,9 +101,9 @@ TEST(QuickPasteThumbnailsTest, ThePageReaderGivesAnItemWithItsBytes) {
   QObject receiver;
   QHash<QUuid, std::optional<ClipboardItem>> read;
   for (int n : {1, 2, 3})
-    reader.readItem(
-        itemUuid(n), &receiver,
-        [&read, n](const std::optional<ClipboardItem>& item) { read.insert(itemUuid(n), item); });
+    reader.readItem(itemUuid(n), &receiver, [&read, n](const std::optional<ClipboardItem>& item) {
+      read.insert(itemUuid(n), item);
+    });
   ASSERT_TRUE(waitUntil([&] { return read.size() == 3; }));
   ASSERT_TRUE(read[itemUuid(1)]);
   EXPECT_EQ(read[itemUuid(1)]->content, png);
