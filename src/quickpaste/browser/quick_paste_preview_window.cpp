@@ -1,6 +1,7 @@
 #include "quickpaste/browser/quick_paste_preview_window.h"
 
 #include "foundation/worker_pool.h"
+
 #include "platform/panel_window_system.h"
 #include "quickpaste/browser/preview_keys.h"
 #include "quickpaste/browser/quick_paste_entrance_scale_effect.h"
@@ -10,6 +11,7 @@
 #include "quickpaste/browser/quick_paste_side_window_geometry.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
+#include <QStringDecoder>
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -27,20 +29,6 @@ namespace {
 QString localizedOr(const QuickPastePreviewWindowHost& host, const char* key) {
   const QString text = QString::fromUtf8(key);
   return host.localized ? host.localized(text) : text;
-}
-
-// What window lists and screen readers call the preview: the name of the file it shows,
-// else the first line of its text, else the application's name (a picture has no name).
-QString windowTitle(const ClipboardItem& item) {
-  constexpr qsizetype kMaxLength = 80;
-  QString title;
-  if (const std::optional<QUrl> url = item.resolvedStoredFileURL())
-    title = url->adjusted(QUrl::StripTrailingSlash).fileName();
-  else
-    title =
-        QuickPastePreviewPredicates::previewText(item).left(kMaxLength * 4).section(u'\n', 0, 0);
-  title = title.simplified().left(kMaxLength);
-  return title.isEmpty() ? QStringLiteral("Olvu") : title;
 }
 
 } // namespace
@@ -154,7 +142,7 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   if (host_.dressInputs) host_.dressInputs(inputs);
   view_->setDark(host_.usesDarkTheme && host_.usesDarkTheme());
   view_->setInputs(inputs);
-  panel_->setWindowTitle(windowTitle(item));
+  panel_->setWindowTitle(titleFor(item));
   place(kind);
   frame_->setMasksWindow(!windows_.isCompositing());
   if (wasVisible) return true;
@@ -189,6 +177,30 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
           [frame = frame_] { frame->setGraphicsEffect(nullptr); });
   entranceScale_->start(QAbstractAnimation::DeleteWhenStopped);
   return true;
+}
+
+QString QuickPastePreviewWindow::titleFor(const ClipboardItem& item) {
+  constexpr qsizetype kMaxLength = 80;
+  QString title;
+  if (const std::optional<QUrl> url = item.resolvedStoredFileURL()) {
+    title = url->adjusted(QUrl::StripTrailingSlash).fileName();
+  } else if (item.contentType() != ClipboardContentType::Image) {
+    // Only the start is read: a long text (or bytes that are no text) is never decoded whole
+    // on the GUI thread for a title.
+    QString start;
+    if (!item.plainText.isEmpty()) {
+      start = item.plainText.left(kMaxLength * 4);
+    } else {
+      QStringDecoder decoder(QStringDecoder::Utf8);
+      start =
+          decoder.decode(QByteArrayView(item.content)
+                             .first(std::min<qsizetype>(item.content.size(), kMaxLength * 4 * 3)));
+      if (decoder.hasError()) start.clear();
+    }
+    title = start.section(u'\n', 0, 0);
+  }
+  title = title.simplified().left(kMaxLength);
+  return title.isEmpty() ? QStringLiteral("Olvu") : title;
 }
 
 void QuickPastePreviewWindow::place(const QuickPastePreviewSizingPolicy::PreviewKind& kind) {

@@ -65,6 +65,9 @@ public:
   static constexpr std::chrono::milliseconds kEntranceFade{120};
   static constexpr std::chrono::milliseconds kEntranceScaleDuration{240};
   static constexpr double kEntranceStartScale = 0.88;
+  // What window lists and screen readers call the preview: the name of the file it shows,
+  // else the first line of its text, else the application's name (a picture has no name).
+  static QString titleFor(const ClipboardItem& item);
 
   QuickPastePreviewWindow(Screens& screens, PanelWindowSystem& windows,
                           QuickPastePreviewServices services, QuickPastePreviewWindowHost host,

@@ -291,6 +291,31 @@ ClipboardItem textItem(const QString& text) {
   return item;
 }
 
+// A file's title is its name (the PDF test below).
+TEST(QuickPastePreviewWindow, TitleIsTheTextsFirstLineAndAPictureHasNone) {
+  ClipboardItem bytesOnly;
+  bytesOnly.setContentType(ClipboardContentType::Text);
+  bytesOnly.content = "first line\n" + QByteArray(1 << 20, 'x');
+  ClipboardItem picture;
+  picture.setContentType(ClipboardContentType::Image);
+  picture.content = "bytes that happen to read as text";
+  ClipboardItem binary = bytesOnly;
+  binary.content = QByteArray("\xff\xfe\x00 not text", 12);
+  const struct Row {
+    const char* name;
+    ClipboardItem item;
+    QString title;
+  } rows[] = {
+      {"text", textItem(QStringLiteral("  hello\tpreview \nsecond line")), "hello preview"},
+      {"a text carried as its bytes", bytesOnly, "first line"},
+      {"a long first line", textItem(QString(500, u'a')), QString(80, u'a')},
+      {"a picture", picture, "Olvu"},
+      {"bytes that are no text", binary, "Olvu"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(QuickPastePreviewWindow::titleFor(row.item), row.title) << row.name;
+}
+
 TEST(QuickPastePreviewWindow, ShowsAboveThePanelOrRefusesWhatCannotBePreviewed) {
   PreviewFixture f;
   ClipboardItem empty;
