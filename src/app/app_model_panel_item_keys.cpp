@@ -154,9 +154,7 @@ bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
     return true;
   case QuickPasteKeyAction::CopyFilePath:
     QGuiApplication::clipboard()->setText(*text.text);
-    messages_.showToast(AppLocalization::string(QStringLiteral("路径已复制到剪贴板"),
-                                                model_.interfaceLanguagePreference()),
-                        false);
+    messages_.showToast(model_.localizedString(QStringLiteral("路径已复制到剪贴板")), false);
     return true;
   default:
     return false;

@@ -33,14 +33,16 @@ QString asciiStableTextHash(QStringView text) {
     --end;
   QCryptographicHash hash(QCryptographicHash::Md5);
   constexpr qsizetype kSlice = 64 * 1024;
-  QByteArray slice(kSlice, Qt::Uninitialized);
+  // As large as the text when it is shorter: most copies are a few words.
+  QByteArray slice(std::min(kSlice, end - begin), Qt::Uninitialized);
+  char* const out = slice.data();
   for (qsizetype at = begin; at < end; at += kSlice) {
     const qsizetype length = std::min(kSlice, end - at);
     for (qsizetype i = 0; i < length; ++i) {
       const char16_t unit = text[at + i].unicode();
-      slice[i] = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+      out[i] = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
     }
-    hash.addData(QByteArrayView(slice.constData(), length));
+    hash.addData(QByteArrayView(out, length));
   }
   return QString::fromLatin1(hash.result().toHex());
 }
