@@ -22,7 +22,6 @@
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
-#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
@@ -81,13 +80,8 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     commands_ = std::make_unique<QuickPasteItemCommands>(
         *gate, model.clock(), messages_,
         QuickPasteItemCommands::Host{
-            .readItem =
-                [this](const QUuid& id, QuickPasteItemCommands::Host::ItemDone done) {
-                  if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
-                    reader->readItem(id, this, std::move(done));
-                  else
-                    done(fetchItem_(id));
-                },
+            .readItem = [this](const QUuid& id,
+                               QuickPasteItemCommands::Host::ItemDone done) { readItem(id, done); },
             .markUsage =
                 [&model](const QUuid& id) {
                   if (QuickPasteUsageOrderList* order = model.history().usageOrder())
@@ -548,30 +542,43 @@ void AppModelPanel::moveSelection(QuickPasteCardDirection direction, bool isRepe
 }
 
 bool AppModelPanel::runOnSelectedItem(QuickPasteKeyAction action) {
-  const std::optional<ClipboardItem> item = selectedItem();
-  if (!item) {
-    // A gone item is no card left to delete; every other command says it is missing.
-    if (action != QuickPasteKeyAction::DeleteItem && commands_) commands_->showFileNotFound();
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  if (action == QuickPasteKeyAction::DeleteItem) {
+    // A gone item is no card left to delete; its payload is not needed to know.
+    persistence::ModelContext* context = model_.modelContext();
+    if (index < 0 || index >= shown.size() || !context ||
+        !ClipboardItemLookup::clipboardItem(*context, shown[index].id))
+      return true;
+    hidePreviews();
+    model_.quickPaste().requestAnimatedDeletion(shown[index].id);
     return true;
   }
+  if (index < 0 || index >= shown.size()) {
+    if (commands_) commands_->showFileNotFound();
+    return true;
+  }
+  // The payload (a picture of megabytes) is read off the GUI thread; the command runs when it
+  // lands if the card is still the one selected.
+  const QUuid id = shown[index].id;
+  const auto stillSelected = [this, id] { return selects(id); };
   switch (action) {
   case QuickPasteKeyAction::CopyItem:
-    if (PasteService* service = model_.pasteService()) service->copy(*item, PasteFormat::RichText);
+    copyItem(id, stillSelected, true);
     break;
   case QuickPasteKeyAction::DownloadItem:
-    if (QuickPasteItemDownloads* downloads = data_->downloads()) {
-      if (item->contentType() == ClipboardContentType::File)
-        downloads->saveFileItem(*item);
-      else
-        downloads->saveImageItem(*item);
-    }
+    whenItemIsRead(id, stillSelected, true, [this](const ClipboardItem& item) {
+      if (QuickPasteItemDownloads* downloads = data_->downloads()) {
+        if (item.contentType() == ClipboardContentType::File)
+          downloads->saveFileItem(item);
+        else
+          downloads->saveImageItem(item);
+      }
+    });
     break;
   case QuickPasteKeyAction::ShareItem:
-    showSharePicker(*item);
-    break;
-  case QuickPasteKeyAction::DeleteItem:
-    hidePreviews();
-    model_.quickPaste().requestAnimatedDeletion(item->id);
+    whenItemIsRead(id, stillSelected, true,
+                   [this](const ClipboardItem& item) { showSharePicker(item); });
     break;
   default:
     break;
@@ -580,6 +587,8 @@ bool AppModelPanel::runOnSelectedItem(QuickPasteKeyAction action) {
 }
 
 void AppModelPanel::hidePreviews() {
+  // A preview whose item is still being read never shows.
+  if (browser_) browser_->cancelPendingPreview();
   if (QuickPasteImagePreviewPanelController* preview = data_->imagePreviewController())
     preview->hide();
   model_.systemQuickLookController().hidePreview();
@@ -650,6 +659,8 @@ bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuComman
   QuickPastePreviewWindow* preview = browser_->previewWindow();
   const bool alreadyShown = preview && preview->isVisible() && preview->previewedItemID() == itemID;
   if (!alreadyShown) browser_->togglePreview([this] { hidePreviews(); });
+  // A picture shows once its bytes are read.
+  if (browser_->isPreviewPending(itemID)) return command == QuickPasteCardMenuCommand::Preview;
   preview = browser_->previewWindow();
   if (!preview || !preview->isVisible() || preview->previewedItemID() != itemID) return false;
   if (command == QuickPasteCardMenuCommand::Edit) preview->enterEditMode();

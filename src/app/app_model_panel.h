@@ -62,6 +62,18 @@ public:
   // The share menu of an item at the pointer; a missing image or file says so instead.
   void showSharePicker(const ClipboardItem& item);
 
+  using ItemDone = std::function<void(const std::optional<ClipboardItem>&)>;
+  // The stored item of `id` with its payloads (none when it is gone), read on the page reader's
+  // thread and handed to `done` here; before the store's reader exists it is read at once.
+  void readItem(const QUuid& id, ItemDone done);
+  // `act` on the item of `id` once it is read: dropped when the lock was armed meanwhile or
+  // `stillWanted` (when given) no longer holds; a gone item shows the file-not-found banner
+  // when `bannerWhenGone`, else nothing.
+  void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
+                      std::function<void(const ClipboardItem&)> act);
+  // The item copied in its rich form once read (⌘C, the browser's and the preview's copy).
+  void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone);
+
   void togglePanel();
   void showPanel();
   // The panel beside the appearance settings (the settings page asks for it).
@@ -93,6 +105,8 @@ private:
   // Closes the item preview and the system preview, and tells the panel's views.
   void hidePreviews();
   std::optional<ClipboardItem> selectedItem() const;
+  // Whether the panel is up with the card of `id` selected.
+  bool selects(const QUuid& id) const;
   bool runOnSelectedItem(QuickPasteKeyAction action);
   // The card menu's preview and edit rows: the preview window over that card (false when
   // none opened).

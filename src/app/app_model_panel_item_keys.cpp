@@ -1,6 +1,6 @@
 // The panel's card commands that change or hand out the selected item: favourite, pinning
 // on screen, reveal, its file's name and path, editing it, its recognised text, and the Tab
-// switch between the search modes.
+// switch between the search modes; the item reads off the GUI thread that copies share.
 #include "app/app_model_panel.h"
 
 #include "app/app_model.h"
@@ -14,9 +14,11 @@
 #include "model/quick_paste_search_mode.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_card_file_text.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -77,6 +79,42 @@ void AppModelPanel::buildItemEdits() {
       thumbnails->deleteThumbnails({id});
   };
   edits_ = std::make_unique<QuickPasteItemEdits>(m.clock(), *fileManager_, std::move(host));
+}
+
+void AppModelPanel::readItem(const QUuid& id, ItemDone done) {
+  if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
+    reader->readItem(id, this, std::move(done));
+  else
+    done(fetchItem_(id));
+}
+
+void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
+                                   bool bannerWhenGone,
+                                   std::function<void(const ClipboardItem&)> act) {
+  readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone,
+                act = std::move(act)](const std::optional<ClipboardItem>& item) {
+    if (model_.quickPasteLockArmed() || (stillWanted && !stillWanted())) return;
+    if (!item) {
+      if (bannerWhenGone && commands_) commands_->showFileNotFound();
+      return;
+    }
+    act(*item);
+  });
+}
+
+void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
+                             bool bannerWhenGone) {
+  whenItemIsRead(id, std::move(stillWanted), bannerWhenGone, [this](const ClipboardItem& item) {
+    if (PasteService* service = model_.pasteService())
+      (void)service->copy(item, PasteFormat::RichText);
+  });
+}
+
+bool AppModelPanel::selects(const QUuid& id) const {
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  return model_.quickPaste().panelShown() && index >= 0 && index < shown.size() &&
+         shown[index].id == id;
 }
 
 QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts(bool lookUpStoredItem) const {
@@ -166,17 +204,13 @@ void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
   MaterializedImageFiles& files = model_.materializedImageFiles();
   disconnect(pendingFileKey_);
   disconnect(pendingFileKeyFailure_);
-  pendingFileKey_ = connect(
-      &files, &MaterializedImageFiles::written, this, [this, action, itemId](const QUuid& id) {
-        if (id != itemId) return;
-        disconnect(pendingFileKey_);
-        disconnect(pendingFileKeyFailure_);
-        const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-        const qint64 index = model_.quickPaste().selectedIndex();
-        if (model_.quickPaste().panelShown() && index >= 0 && index < shown.size() &&
-            shown[index].id == itemId)
-          runFileKey(action);
-      });
+  pendingFileKey_ = connect(&files, &MaterializedImageFiles::written, this,
+                            [this, action, itemId](const QUuid& id) {
+                              if (id != itemId) return;
+                              disconnect(pendingFileKey_);
+                              disconnect(pendingFileKeyFailure_);
+                              if (selects(itemId)) runFileKey(action);
+                            });
   pendingFileKeyFailure_ =
       connect(&files, &MaterializedImageFiles::writeFailed, this, [this, itemId](const QUuid& id) {
         if (id != itemId) return;

@@ -53,22 +53,12 @@ QString localized(const QString& key) {
   return AppLocalization::currentString(key);
 }
 
-// How much of an item a caller reads: a look-up leaves the payloads in the store.
-enum class Payloads {
-  All,     // a copy writes the content and a formatted text's rich form
-  Picture, // a preview shows a picture from its bytes, anything else without payloads
-};
-
-std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id, Payloads payloads) {
-  // The store itself, not the thumbnails: a preview needs no thumbnail cache to exist.
+// The stored item without its payloads (a look-up leaves them in the store).
+std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
   persistence::ModelContext* context = model.modelContext();
   if (!context) return std::nullopt;
   auto stored = ClipboardItemLookup::clipboardItem(*context, id);
   if (!stored) return std::nullopt;
-  const bool loads =
-      payloads == Payloads::All || ((*stored)->contentType() == ClipboardContentType::Image &&
-                                    !(*stored)->resolvedStoredFileURL());
-  if (loads && !context->loadPayload(*stored)) return std::nullopt;
   return ClipboardItem(**stored);
 }
 
@@ -103,19 +93,20 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     grid.showLockedToast = [this] {
       panel_.messages().showToast(localized(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
     };
-    grid.copy = [&model](const QuickPasteItemSnapshot& card) {
-      const auto item = storedItem(model, card.id, Payloads::All);
-      if (item && model.pasteService())
-        (void)model.pasteService()->copy(*item, PasteFormat::RichText);
+    // A card gone meanwhile copies nothing and the browser stays.
+    grid.copy = [this](const QuickPasteItemSnapshot& card) {
+      panel_.copyItem(card.id, nullptr, false);
     };
     grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
       return quickPasteCardDragMimeData(model, card);
     };
     auto view = std::make_unique<QuickPasteFullscreenBrowserView>(std::move(cards), grid);
     QuickPasteFullscreenBrowserWindowHost host;
-    host.paste = [this](const QuickPasteItemSnapshot& card) {
+    host.paste = [this](const QuickPasteItemSnapshot& card, std::function<void(bool)> landed) {
       QuickPasteItemCommands* commands = panel_.commands();
-      return commands && commands->pasteByDisplayedIndex(-1, card, PasteFormat::PlainText, false);
+      if (commands)
+        (void)commands->pasteByDisplayedIndex(-1, card, PasteFormat::PlainText, false,
+                                              std::move(landed));
     };
     host.hideBrowser = [&data](bool animated) {
       if (QuickPastePanelFlows* flows = data.panelFlows())
@@ -158,8 +149,9 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       return card;
     };
     QuickPastePreviewWindowHost host;
-    host.actions.onCopy = [&model](const ClipboardItem& item) {
-      if (model.pasteService()) (void)model.pasteService()->copy(item, PasteFormat::RichText);
+    // The shown item may lack its payloads (a text's rich form): the copy reads it whole.
+    host.actions.onCopy = [this](const ClipboardItem& item) {
+      panel_.copyItem(item.id, nullptr, false);
     };
     // The edited text goes into the stored item fetched afresh, as every card edit does; the
     // preview window says whether it was saved.
@@ -174,10 +166,13 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
         if (item.contentType() == ClipboardContentType::Image) downloads->saveImageItem(item);
       }
     };
-    host.actions.onRevealInFinder = [](const ClipboardItem& item) {
-      if (const auto url = item.resolvedStoredFileURL())
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(url->adjusted(QUrl::RemoveFilename).toLocalFile()));
+    // Revealed as the card's own command does: selected in the file manager, or the banner
+    // when the file is gone.
+    host.actions.onRevealInFinder = [this](const ClipboardItem& item) {
+      editing_->edit(item.id, [](QuickPasteItemEdits& edits, ClipboardItem& stored) {
+        edits.revealItem(stored);
+        return true;
+      });
     };
     host.actions.onOpenInBrowser = [](const QUrl& url) {
       if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
@@ -241,14 +236,48 @@ bool QuickPasteBrowserInstallation::isPreviewEditing() const {
   return preview_ && preview_->isVisible() && preview_->editModeState().isEditing();
 }
 
+void QuickPasteBrowserInstallation::cancelPendingPreview() {
+  ++previewRequest_;
+  pendingPreview_.reset();
+}
+
 bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& hidePreviews) {
-  QuickPasteDataFeature& data = model_.quickPasteData();
+  const std::optional<QUuid> pending = std::exchange(pendingPreview_, std::nullopt);
+  const quint64 request = ++previewRequest_;
   QuickPasteState& state = model_.quickPaste();
   const QList<QuickPasteItemSnapshot>& shown = state.displayedItems();
   const qint64 index = state.selectedIndex();
-  std::optional<ClipboardItem> item;
-  if (index >= 0 && index < shown.size())
-    item = storedItem(model_, shown[index].id, Payloads::Picture);
+  if (index < 0 || index >= shown.size()) return showPreview(std::nullopt, hidePreviews);
+  const QuickPasteItemSnapshot& card = shown[index];
+  if (card.contentType != ClipboardContentType::Image)
+    return showPreview(storedItem(model_, card.id), hidePreviews);
+  // A picture is shown from its bytes, read off the GUI thread (tens of megabytes for a large
+  // one). Space again before they land, or on the picture shown, closes instead; a landing
+  // after another toggle, a closing of the previews, a new selection or the panel's hiding
+  // shows nothing.
+  const bool showsIt = preview_ && preview_->isVisible() && preview_->previewedItemID() == card.id;
+  if (pending == card.id || showsIt) {
+    hidePreviews();
+    return true;
+  }
+  pendingPreview_ = card.id;
+  panel_.readItem(card.id, [this, request, id = card.id,
+                            hidePreviews](const std::optional<ClipboardItem>& item) {
+    if (request != previewRequest_ || pendingPreview_ != id) return;
+    pendingPreview_.reset();
+    const QList<QuickPasteItemSnapshot>& now = model_.quickPaste().displayedItems();
+    const qint64 selected = model_.quickPaste().selectedIndex();
+    if (!model_.quickPaste().panelShown() || model_.quickPaste().fullscreenBrowserVisible() ||
+        selected < 0 || selected >= now.size() || now[selected].id != id)
+      return;
+    showPreview(item, hidePreviews);
+  });
+  return true;
+}
+
+bool QuickPasteBrowserInstallation::showPreview(const std::optional<ClipboardItem>& item,
+                                                const std::function<void()>& hidePreviews) {
+  QuickPasteDataFeature& data = model_.quickPasteData();
   // The data layer builds the window on first use.
   QuickPastePreviewWindow* preview = data.imagePreviewController() ? preview_ : nullptr;
   QuickPastePreviewKinds kinds;
@@ -269,8 +298,7 @@ bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& h
   }
   QuickPastePanelWindowController* window = panel_.windowController();
   const std::optional<QRectF> panelFrame = window ? std::optional(window->frame()) : std::nullopt;
-  std::optional<QRectF> anchor =
-      model_.quickPasteData().cardFrames().anchor(item->id, std::nullopt);
+  std::optional<QRectF> anchor = data.cardFrames().anchor(item->id, std::nullopt);
   if (anchor && model_.screens())
     anchor = ScreenSpace::fromQt(*anchor, model_.screens()->primaryQtGeometry());
   if (!anchor) anchor = panelFrame;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/clipboard_item.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -31,14 +34,23 @@ public:
   // Adds the browser and preview factories beside the panel's.
   void addFactories(QuickPasteWindowFactories& factories);
   // Space on the panel: shows the selected card's preview, or closes the previews with
-  // `hidePreviews` (and says why when the card's file is gone).
+  // `hidePreviews` (and says why when the card's file is gone). A picture shows once its bytes
+  // are read, off the GUI thread.
   bool togglePreview(const std::function<void()>& hidePreviews);
+  // A picture whose bytes are being read for its preview: it shows when they land.
+  bool isPreviewPending(const QUuid& id) const { return pendingPreview_ == id; }
+  // Drops the landing of a pending preview (the previews were closed).
+  void cancelPendingPreview();
   // The item preview once the data layer had it built; none before.
   QuickPastePreviewWindow* previewWindow() const { return preview_; }
   // The preview is on screen editing a text: its editor takes Space, arrows and Return.
   bool isPreviewEditing() const;
 
 private:
+  // Shows the preview of `item` (none: gone) or says why it cannot show.
+  bool showPreview(const std::optional<ClipboardItem>& item,
+                   const std::function<void()>& hidePreviews);
+
   AppModel& model_;
   AppModelPanel& panel_;
   PanelWindowSystem& windows_;
@@ -47,6 +59,9 @@ private:
   QPointer<QWidget> followed_;                           // the panel window the preview follows
   QPoint lastPanelPosition_;
   std::unique_ptr<QuickPasteCardItemEditing> editing_; // the preview's text saves
+  // The toggle whose picture is being read; any later toggle or closing counts up.
+  std::optional<QUuid> pendingPreview_;
+  quint64 previewRequest_ = 0;
 };
 
 } // namespace olvu

@@ -13,16 +13,22 @@ QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnaps
   persistence::ModelContext* context = model.modelContext();
   std::optional<StoredClipboardItem> stored =
       context ? ClipboardItemLookup::clipboardItem(*context, card.id) : std::nullopt;
-  const bool image = stored && (*stored)->contentType() == ClipboardContentType::Image;
-  // The drop target asks for the picture itself: a drag cannot wait for a worker.
-  if (image && !(*stored)->resolvedStoredFileURL()) (void)context->loadPayload(*stored);
   std::optional<ClipboardItem> item;
   if (stored) item = ClipboardItem(**stored);
   QuickPasteCardDragContent content = quickPasteCardDragContent(card, item ? &*item : nullptr);
-  if (image) {
-    MaterializedImageFiles& files = model.materializedImageFiles();
-    content.imageFilePath = files.existingPath(*item);
-    if (!content.imageFilePath) files.prewarm(*item);
+  if (item && item->contentType() == ClipboardContentType::Image) {
+    // The picture comes from its PNG copy, written when the card came into view. Without one
+    // the bytes are read from the store here on the GUI thread, only when the drop target asks
+    // (a drag cannot wait for a worker), and the copy is started for the next drag.
+    content.imageFilePath = model.materializedImageFiles().writtenPath(card.id);
+    content.readImageBytes = [&model, id = card.id]() -> QByteArray {
+      persistence::ModelContext* context = model.modelContext();
+      std::optional<StoredClipboardItem> stored =
+          context ? ClipboardItemLookup::clipboardItem(*context, id) : std::nullopt;
+      if (!stored || !context->loadPayload(*stored)) return {};
+      model.materializedImageFiles().prewarm(stored->object);
+      return stored->object.content;
+    };
   }
   return QuickPasteCardDragPayload::mimeData(content);
 }

@@ -8,10 +8,10 @@ namespace olvu {
 
 class AppModel;
 
-// What a card dragged out of a grid carries, from its stored item read afresh: an image's
-// bytes are read from the store for the drag (a list fetch leaves them out) and its PNG file's
-// URI rides beside them once the file is written (its writing starts here otherwise, for the
-// next drag). GUI thread, at the start of a drag.
+// What a card dragged out of a grid carries, from its stored item looked up afresh (without
+// its payloads): an image gives its PNG copy's URI and bytes once the copy is written;
+// otherwise its bytes are read from the store when the drop target asks, and the copy's
+// writing starts then, for the next drag. GUI thread, at the start of a drag.
 QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnapshot& card);
 
 } // namespace olvu

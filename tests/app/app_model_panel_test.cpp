@@ -16,6 +16,7 @@
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
@@ -47,6 +48,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -578,18 +580,87 @@ TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
   const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
   ASSERT_EQ(card.contentType, ClipboardContentType::Image);
 
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kSpace)));
+  // The window is built on first use; the picture is drawn soon after the bytes land.
   auto* window =
       dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
   ASSERT_TRUE(window);
-  EXPECT_TRUE(window->isVisible()) << "nothing to preview";
+  QSignalSpy drawn(window->view(), &QuickPasteImagePreviewView::imageReady);
+
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kSpace)));
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return window->isVisible();
+  })) << "nothing to preview";
   EXPECT_EQ(window->previewedItemID(), card.id);
   EXPECT_EQ(window->view()->kind(), QuickPasteImagePreviewView::Kind::Image);
-  QSignalSpy drawn(window->view(), &QuickPasteImagePreviewView::imageReady);
   EXPECT_TRUE(test::waitUntil([&] {
     p.h.settle();
     return !drawn.isEmpty();
   }));
+}
+
+// A picture's bytes are read on the page reader's thread, so Space shows nothing at once; when
+// they land the preview shows only if the picture is still wanted. ⌘C copies it the same way.
+TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWanted) {
+  const QByteArray png = test::solidPngBytes(40, 30);
+  const auto commandC = [] {
+    const auto code = virtualKeyForCharacter(QStringLiteral("C"));
+    return key(code ? code->code : 0, ShortcutModifierFlag::kCommand, QStringLiteral("c"));
+  };
+  const struct Row {
+    const char* name;
+    bool copies; // ⌘C, else Space
+    std::function<void(PanelHarness&)> meanwhile;
+    bool lands;
+  } rows[] = {
+      {"preview: nothing meanwhile", false, [](PanelHarness&) {}, true},
+      {"preview: another card selected", false,
+       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
+      {"preview: Space again", false,
+       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kSpace)); }, false},
+      {"preview: panel hidden", false,
+       [](PanelHarness& p) { p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified")); },
+       false},
+      {"copy: nothing meanwhile", true, [](PanelHarness&) {}, true},
+      {"copy: another card selected", true,
+       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
+      {"copy: lock armed", true, [](PanelHarness& p) { p.model->armQuickPasteLock(); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    p.h.monitor.capture(4, test::imageSnapshot(png, QStringLiteral("red"),
+                                               QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
+    p.h.settle();
+    ASSERT_TRUE(p.summon(4));
+    const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+    ASSERT_EQ(card.contentType, ClipboardContentType::Image);
+    const auto preview = [&] {
+      return dynamic_cast<QuickPastePreviewWindow*>(
+          p.model->quickPasteData().imagePreviewController());
+    };
+    const qsizetype writes = p.h.pasteboard.writes().size();
+
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(row.copies ? commandC() : key(Key::kSpace)));
+    EXPECT_FALSE(preview() && preview()->isVisible()) << "shown before its bytes were read";
+    EXPECT_EQ(p.h.pasteboard.writes().size(), writes) << "copied before its bytes were read";
+    row.meanwhile(p);
+    p.model->quickPasteData().pageReader()->waitForIdle();
+    p.h.settle();
+    if (row.copies) {
+      const QList<PasteboardWriteItem> now = p.h.pasteboard.writes();
+      ASSERT_EQ(now.size(), writes + (row.lands ? 1 : 0));
+      if (row.lands) {
+        ASSERT_TRUE(now.last().image);
+        EXPECT_EQ(now.last().image->bytes, png);
+      }
+    } else {
+      EXPECT_EQ(preview() && preview()->isVisible(), row.lands);
+      if (row.lands) {
+        EXPECT_EQ(preview()->previewedItemID(), card.id);
+      }
+    }
+  }
 }
 
 // A copied text over a megabyte reaches the store as its bytes alone (no UTF-16 copy of it on

@@ -1,6 +1,7 @@
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,45 @@ void setFileUrl(QMimeData& mime, const QString& path) {
                QByteArray("copy\n") + url.toEncoded());
 }
 
+const QString kPng = QStringLiteral("image/png");
+
+// Offers image/png from the start of a drag and reads it when a drop target asks, once.
+class DeferredPngMimeData final : public QMimeData {
+public:
+  explicit DeferredPngMimeData(std::function<QByteArray()> read) : read_(std::move(read)) {}
+
+  bool hasFormat(const QString& format) const override {
+    return format == kPng || QMimeData::hasFormat(format);
+  }
+  QStringList formats() const override {
+    QStringList list = QMimeData::formats();
+    if (!list.contains(kPng)) list.prepend(kPng);
+    return list;
+  }
+
+protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (format != kPng) return QMimeData::retrieveData(format, type);
+    if (!png_) png_ = read_();
+    return *png_;
+  }
+
+private:
+  std::function<QByteArray()> read_;
+  mutable std::optional<QByteArray> png_;
+};
+
+QByteArray pngOf(const std::optional<QString>& copy, const std::function<QByteArray()>& read) {
+  if (copy) {
+    QFile file(*copy);
+    if (file.open(QIODevice::ReadOnly)) {
+      QByteArray png = pngBytes(file.readAll());
+      if (!png.isEmpty()) return png;
+    }
+  }
+  return read ? pngBytes(read()) : QByteArray();
+}
+
 } // namespace
 
 QByteArray pngBytes(const QByteArray& imageBytes) {
@@ -34,7 +74,15 @@ QByteArray pngBytes(const QByteArray& imageBytes) {
 }
 
 QMimeData* mimeData(const QuickPasteCardDragContent& content) {
-  auto* mime = new QMimeData;
+  const bool deferred = content.type == ClipboardContentType::Image &&
+                        content.imageBytes.isEmpty() &&
+                        (content.imageFilePath || content.readImageBytes);
+  QMimeData* mime =
+      deferred
+          ? new DeferredPngMimeData([copy = content.imageFilePath, read = content.readImageBytes] {
+              return pngOf(copy, read);
+            })
+          : new QMimeData;
   switch (content.type) {
   case ClipboardContentType::File:
     if (content.filePath) {
@@ -43,8 +91,10 @@ QMimeData* mimeData(const QuickPasteCardDragContent& content) {
     }
     break;
   case ClipboardContentType::Image: {
-    const QByteArray png = pngBytes(content.imageBytes);
-    if (!png.isEmpty()) mime->setData(QStringLiteral("image/png"), png);
+    if (!deferred) {
+      const QByteArray png = pngBytes(content.imageBytes);
+      if (!png.isEmpty()) mime->setData(kPng, png);
+    }
     if (content.imageFilePath) setFileUrl(*mime, *content.imageFilePath);
     return mime;
   }

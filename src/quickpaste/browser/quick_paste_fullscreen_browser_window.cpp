@@ -75,6 +75,7 @@ void QuickPasteFullscreenBrowserWindow::show(const std::optional<DisplayInfo>& s
       if (display.isPrimary) frame = display.frame;
   }
   onClose_ = std::move(onClose);
+  ++presentation_;
   selected_.reset();
   view_->grid()->clearSelection();
   if (host_.palette) view_->setAppearance(host_.palette(), windows_.isCompositing());
@@ -161,10 +162,15 @@ bool QuickPasteFullscreenBrowserWindow::handleKeyEvent(QKeyEvent& event) {
 }
 
 void QuickPasteFullscreenBrowserWindow::pasteAndDismiss(const QuickPasteItemSnapshot& item) {
-  if (!host_.paste || !host_.paste(item)) return;
-  const auto close = onClose_;
-  if (close) close();
-  hide(true);
+  if (!host_.paste) return;
+  // The item is read before it is pasted: the browser closes once it went through, and stays
+  // (with the file-not-found banner) when it is gone or the paste failed.
+  host_.paste(item, [self = QPointer(this), presentation = presentation_](bool pasted) {
+    if (!self || !pasted || presentation != self->presentation_ || !self->isVisible()) return;
+    const auto close = self->onClose_;
+    if (close) close();
+    self->hide(true);
+  });
 }
 
 } // namespace olvu

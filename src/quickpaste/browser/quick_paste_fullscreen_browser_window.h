@@ -22,9 +22,10 @@ class Timer;
 
 // What the browser window asks of the app.
 struct QuickPasteFullscreenBrowserWindowHost {
-  // Pastes the card's item as plain text through the paste gates; false when it was refused
-  // or failed (the browser then stays).
-  std::function<bool(const QuickPasteItemSnapshot&)> paste;
+  // Pastes the card's item as plain text through the paste gates once it is read, and tells
+  // `landed` whether it went through; a refused or failed paste (told false, or never told)
+  // keeps the browser.
+  std::function<void(const QuickPasteItemSnapshot&, std::function<void(bool pasted)> landed)> paste;
   // The model's hide of the browser (without animation after a drag start, animated for the
   // close button).
   std::function<void(bool animated)> hideBrowser;
@@ -80,6 +81,7 @@ private:
   QPointer<QPropertyAnimation> fade_;
   std::function<void()> onClose_;
   std::optional<QuickPasteItemSnapshot> selected_;
+  quint64 presentation_ = 0; // counts the showings: a paste landing after another is no close
   QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
 };
 

@@ -36,40 +36,45 @@ void QuickPasteItemCommands::paste(const ClipboardItem& item, PasteFormat format
 }
 
 bool QuickPasteItemCommands::pasteByDisplayedIndex(int, const QuickPasteItemSnapshot& card,
-                                                   PasteFormat format, bool hideAfterSuccess) {
+                                                   PasteFormat format, bool hideAfterSuccess,
+                                                   std::function<void(bool pasted)> landed) {
   if (!gate_.guardPasteAllowed()) return false;
   // Taken before the read: a second Return while it runs finds the gate closed.
   if (!actionGate_.consume(card.id)) return false;
   const quint64 serial = ++pasteSerial_;
-  host_.readItem(card.id, [this, alive = std::weak_ptr<bool>(alive_), serial, id = card.id, format,
-                           hideAfterSuccess](std::optional<ClipboardItem> item) {
-    if (!alive.expired()) landCardPaste(serial, id, item, format, hideAfterSuccess);
-  });
+  host_.readItem(card.id,
+                 [this, alive = std::weak_ptr<bool>(alive_), serial, id = card.id, format,
+                  hideAfterSuccess, landed = std::move(landed)](std::optional<ClipboardItem> item) {
+                   const bool pasted = !alive.expired() &&
+                                       landCardPaste(serial, id, item, format, hideAfterSuccess);
+                   if (landed) landed(pasted);
+                 });
   return true;
 }
 
-void QuickPasteItemCommands::landCardPaste(quint64 serial, const QUuid& id,
+bool QuickPasteItemCommands::landCardPaste(quint64 serial, const QUuid& id,
                                            const std::optional<ClipboardItem>& item,
                                            PasteFormat format, bool hideAfterSuccess) {
-  if (serial != pasteSerial_) return;
-  if (hideAfterSuccess && host_.panelShown && !host_.panelShown()) return;
+  if (serial != pasteSerial_) return false;
+  if (hideAfterSuccess && host_.panelShown && !host_.panelShown()) return false;
   // Locked while the item was read: the lock's toast, the gate open for after the unlock.
   if (!gate_.guardPasteAllowed()) {
     actionGate_.release(id);
-    return;
+    return false;
   }
   if (!item) {
     actionGate_.release(id);
     showFileNotFound();
-    return;
+    return false;
   }
   host_.markUsage(id);
   if (gate_.pasteItem(*item, format) == QuickPasteAutomationResult::Failed) {
     actionGate_.release(id);
     showFileNotFound();
-    return;
+    return false;
   }
   if (hideAfterSuccess) host_.hidePanel(kHideReason);
+  return true;
 }
 
 bool QuickPasteItemCommands::pasteDerivedText(const QString& text,

@@ -58,9 +58,10 @@ public:
   // when it lands, unless the panel was hidden (a panel paste), a new presentation began or
   // another paste started meanwhile. False when refused at once (locked, or this
   // presentation's paste was taken); a gone item or one with nothing to write gives the
-  // banner when it lands and lets the next card paste through.
+  // banner when it lands and lets the next card paste through. `landed`, when given, is told
+  // once whether the item reached the pasteboard (false also when the paste was dropped).
   bool pasteByDisplayedIndex(int index, const QuickPasteItemSnapshot& card, PasteFormat format,
-                             bool hideAfterSuccess);
+                             bool hideAfterSuccess, std::function<void(bool pasted)> landed = {});
   // Pastes a text that is no stored item (a path, a name) as plain text; it never becomes
   // a history item.
   bool pasteDerivedText(const QString& text, const std::optional<QString>& appBundleId,
@@ -69,7 +70,8 @@ public:
 
 private:
   void suppress(const QString& contentHash);
-  void landCardPaste(quint64 serial, const QUuid& id, const std::optional<ClipboardItem>& item,
+  // Whether the landed item was pasted.
+  bool landCardPaste(quint64 serial, const QUuid& id, const std::optional<ClipboardItem>& item,
                      PasteFormat format, bool hideAfterSuccess);
 
   PasteAutomationGate& gate_;

@@ -2,12 +2,14 @@
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/preview/preview_syntax_highlight_switch.h"
 #include "support/pages_pdf.h"
+#include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -59,6 +61,8 @@ struct BrowserFixture {
   QList<QUuid> cameIntoView;
   QList<bool> hides;
   bool pasteSucceeds = true;
+  bool pasteLandsLater = false;
+  std::function<void(bool)> landing; // the paste read but not yet landed
   bool lockArmed = false;
   int closes = 0;
   int lockedToasts = 0;
@@ -79,9 +83,12 @@ struct BrowserFixture {
     };
     auto view = std::make_unique<QuickPasteFullscreenBrowserView>(QuickPasteCardGridHost{}, grid);
     QuickPasteFullscreenBrowserWindowHost host;
-    host.paste = [this](const QuickPasteItemSnapshot& s) {
+    host.paste = [this](const QuickPasteItemSnapshot& s, std::function<void(bool)> landed) {
       pasted << s.id;
-      return pasteSucceeds;
+      if (pasteLandsLater)
+        landing = std::move(landed);
+      else
+        landed(pasteSucceeds);
     };
     host.hideBrowser = [this](bool animated) {
       hides << animated;
@@ -158,6 +165,39 @@ TEST(QuickPasteFullscreenBrowserWindow, APasteClosesOnlyWhenItWentThrough) {
 
 // While the lock is armed no card leaves the browser: the menu's copy is not offered (the
 // locked toast shows instead) and a card dragged past the threshold is not dragged out.
+// A card's item is read before it is pasted: the browser stays until the paste went through,
+// and a landing after Escape and a new showing closes nothing.
+TEST(QuickPasteFullscreenBrowserWindow, ThePasteClosesTheBrowserWhenItLandsPasted) {
+  const struct Row {
+    const char* name;
+    bool pasted;
+    bool reshown; // Escape and a new showing before it lands
+    bool visible;
+    int closes;
+  } rows[] = {
+      {"pasted", true, false, false, 1},
+      {"gone or failed", false, false, true, 0},
+      {"pasted after a new showing", true, true, true, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BrowserFixture f;
+    f.pasteLandsLater = true;
+    const QList<QuickPasteItemSnapshot> cards = snapshots(3);
+    f.show(cards);
+    f.clickCard(1, true);
+    ASSERT_TRUE(f.landing);
+    EXPECT_TRUE(f.window->isVisible()) << "closed before the paste landed";
+    if (row.reshown) {
+      press(*f.window, Qt::Key_Escape);
+      f.show(cards);
+    }
+    f.landing(row.pasted);
+    EXPECT_EQ(f.window->isVisible(), row.visible);
+    EXPECT_EQ(f.closes, row.closes);
+  }
+}
+
 TEST(QuickPasteFullscreenBrowserWindow, TheArmedLockKeepsEveryCardIn) {
   const struct Row {
     const char* name;
@@ -403,6 +443,52 @@ TEST(PreviewSyntaxHighlightSwitch, AClickSlidesTheKnobAChangeFromOutsideJumps) {
   EXPECT_EQ(toggle.knobPosition(), 0) << "a change from outside jumps";
   toggle.setChecked(true);
   EXPECT_EQ(toggle.knobPosition(), 1);
+}
+
+// An image card without its bytes at hand offers the picture from the drag's start and reads it
+// only when the drop target asks: from its PNG copy, else from the store, never both, once.
+TEST(QuickPasteCardDragPayload, APictureWithoutBytesAtHandIsReadWhenTheTargetAsks) {
+  test::TempDir dir;
+  const QByteArray png = test::solidPngBytes(6, 4, Qt::red);
+  const QByteArray stored = test::solidPngBytes(6, 4, Qt::blue);
+  const QString copy = dir.write("copy.png", png);
+  const struct Row {
+    const char* name;
+    QByteArray bytes;
+    std::optional<QString> copyPath;
+    bool storeReads;
+    QByteArray dropped;
+    int reads;
+  } rows[] = {
+      {"bytes at hand", stored, copy, true, stored, 0},
+      {"PNG copy written", {}, copy, true, png, 0},
+      {"PNG copy gone since", {}, dir.file("gone.png"), true, stored, 1},
+      {"no copy yet", {}, std::nullopt, true, stored, 1},
+      {"nothing at all", {}, std::nullopt, false, {}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int reads = 0;
+    QuickPasteCardDragContent content;
+    content.type = ClipboardContentType::Image;
+    content.imageBytes = row.bytes;
+    content.imageFilePath = row.copyPath;
+    if (row.storeReads) {
+      content.readImageBytes = [&] {
+        ++reads;
+        return stored;
+      };
+    }
+    std::unique_ptr<QMimeData> mime(QuickPasteCardDragPayload::mimeData(content));
+    EXPECT_EQ(reads, 0) << "read before a target asked";
+    EXPECT_EQ(mime->hasFormat(QStringLiteral("image/png")), !row.dropped.isEmpty());
+    EXPECT_EQ(mime->formats().contains(QStringLiteral("image/png")), !row.dropped.isEmpty());
+    EXPECT_EQ(mime->data(QStringLiteral("image/png")), row.dropped);
+    EXPECT_EQ(mime->data(QStringLiteral("image/png")), row.dropped);
+    EXPECT_EQ(reads, row.reads);
+    EXPECT_FALSE(mime->hasFormat(QStringLiteral("text/plain"))) << "an image never drops as text";
+    EXPECT_EQ(mime->hasUrls(), row.copyPath.has_value());
+  }
 }
 
 } // namespace
