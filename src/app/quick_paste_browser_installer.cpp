@@ -166,13 +166,10 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
         if (item.contentType() == ClipboardContentType::Image) downloads->saveImageItem(item);
       }
     };
-    // Revealed as the card's own command does: selected in the file manager, or the banner
-    // when the file is gone.
-    host.actions.onRevealInFinder = [this](const ClipboardItem& item) {
-      editing_->edit(item.id, [](QuickPasteItemEdits& edits, ClipboardItem& stored) {
-        edits.revealItem(stored);
-        return true;
-      });
+    host.actions.onRevealInFinder = [](const ClipboardItem& item) {
+      if (const auto url = item.resolvedStoredFileURL())
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(url->adjusted(QUrl::RemoveFilename).toLocalFile()));
     };
     host.actions.onOpenInBrowser = [](const QUrl& url) {
       if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
