@@ -159,7 +159,8 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     };
     QuickPastePreviewWindowHost host;
     host.actions.onCopy = [&model](const ClipboardItem& item) {
-      if (model.pasteService()) (void)model.pasteService()->copy(item, PasteFormat::RichText);
+      return model.pasteService() &&
+             model.pasteService()->copy(item, PasteFormat::RichText).has_value();
     };
     // The edited text goes into the stored item fetched afresh, as every card edit does; the
     // preview window says whether it was saved.
