@@ -13,6 +13,7 @@
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
+#include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "ui/toolbar_hint_tooltip.h"
@@ -304,14 +305,8 @@ TEST_F(PreviewPane, ToolbarHintAfterOneSecondOfHoverBelowTheButton) {
 
 TEST_F(PreviewPane, CopyConfirmsOnlyAWriteThatTookPlace) {
   RefusingPasteboard refusing;
-  QImage picture(4, 4, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
   ClipboardItem image = item(ClipboardContentType::Image, {});
-  image.content = png;
+  image.content = test::solidPngBytes(4, 4);
   struct Case {
     const char* label;
     ClipboardItem item;
