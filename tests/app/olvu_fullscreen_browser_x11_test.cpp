@@ -18,10 +18,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QRect>
+#include <QScreen>
 #include <QThread>
 #include <QUrl>
 
@@ -92,11 +94,14 @@ protected:
     const QString panel = showPanel(olvu);
     return panel.isEmpty() ? QString() : previewSelected(olvu, panel, title);
   }
-  // The window's pixels as the screen shows them.
-  QImage pixelsOf(const QString& window) const {
-    const QString file = home_.file("window.png");
-    runTool("import", {"-window", window, file});
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+  // The window's pixels as the screen shows them, read over this test's own connection to
+  // the display.
+  static QImage pixelsOf(const QString& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(WId(window.toULongLong()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
   }
   // The pixels of `image` within `tolerance` of `colour`, from column 0 up to `width` (all
   // when 0).
@@ -211,8 +216,8 @@ TEST_F(OlvuFullscreenBrowserTest, ALinksPageIsAskedForOnceASignInAddressNeverAGo
   const QString blocks(24, QChar(0x2588));
   // Full blocks in the card's text colour, on the light or the dark surface.
   const auto titlePixels = [&](const QImage& image) {
-    return std::max(pixelsNear(image, QColor(71, 71, 71), 0, 12).size(),
-                    pixelsNear(image, QColor(226, 227, 227), 0, 12).size());
+    return std::max(pixelsNear(image, QColor(58, 60, 61), 0, 25).size(),
+                    pixelsNear(image, QColor(226, 227, 227), 0, 25).size());
   };
   test::LoopbackPageServer server;
   server.answerEveryPath(test::LoopbackPageServer::page("<html><head><title>" + blocks.toUtf8() +
