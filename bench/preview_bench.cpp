@@ -188,7 +188,7 @@ void BM_Folder100kEntriesGuiStall(benchmark::State& state) {
     step([&] { view.setFolder(dir.path(), QLocale(), false); });
     while (view.isLoading())
       step([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5); });
-    step([&] { view.render(&frame); });
+    step([&] { view.QWidget::render(&frame); });
   }
   state.counters["gui_stall_ms"] = longest;
   state.counters["gui_cpu_ms"] = total / double(state.iterations());
