@@ -49,12 +49,17 @@ BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterati
 // a huge folder, a very large picture, many OCR chips and a panel of masked cards.
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "capture/image_decoding.h"
+#include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
+#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_listing.h"
+#include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/ocr_result_panel_view.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
+#include "thread_cpu_time.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -158,6 +163,38 @@ void BM_Folder100kEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_Folder100kEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same folder through the card the pane shows: the GUI thread asks, turns its event loop
+// while the worker lists and draws the ten rows that land. `gui_stall_ms` is the GUI thread's
+// longest single step (its own CPU time: waiting for the worker is no stall), `gui_cpu_ms` all
+// of its steps together, per round.
+void BM_Folder100kEntriesGuiStall(benchmark::State& state) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 100'000; ++i)
+    QFile(dir.filePath(QStringLiteral("file%1.txt").arg(i))).open(QIODevice::WriteOnly);
+  olvu::FolderPreviewView view(olvu::workerPool());
+  view.resize(520, 400);
+  view.show();
+  QImage frame(520, 400, QImage::Format_ARGB32_Premultiplied);
+  double longest = 0;
+  double total = 0;
+  for (auto _ : state) {
+    auto step = [&](const auto& work) {
+      const double before = olvu::bench::threadCpuMs();
+      work();
+      const double spent = olvu::bench::threadCpuMs() - before;
+      longest = std::max(longest, spent);
+      total += spent;
+    };
+    step([&] { view.setFolder(dir.path(), QLocale(), false); });
+    while (view.isLoading())
+      step([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5); });
+    step([&] { view.QWidget::render(&frame); });
+  }
+  state.counters["gui_stall_ms"] = longest;
+  state.counters["gui_cpu_ms"] = total / double(state.iterations());
+}
+BENCHMARK(BM_Folder100kEntriesGuiStall)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Picture50MegapixelsDecodedForThePane(benchmark::State& state) {
   QImage picture(8660, 5774, QImage::Format_RGB32); // 50 MP
   picture.fill(QColor(40, 120, 200));
@@ -190,6 +227,24 @@ void BM_OCR20kTokensToFirstPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OCR20kTokensToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The whole result panel from the recognised text: word breaks (ICU), the chips measured and
+// laid out, the header and the rows in view painted.
+void BM_OCRPanel20kTokensFromTextToFirstPaint(benchmark::State& state) {
+  const QString text = manyTokens(20'000).join(QLatin1Char(' '));
+  olvu::ManualClock clock;
+  olvu::PreviewStatusToastState toast(clock);
+  QImage frame(480, 520, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    olvu::OCRResultPanelView panel(
+        text, {QStringLiteral("OCR 识别结果"), QStringLiteral("未识别到文字内容")},
+        [](const QString&) { return true; }, &toast, QLocale::c());
+    panel.resize(480, 520);
+    panel.render(&frame);
+    if (panel.tokens().size() != 20'000) state.SkipWithError("tokens");
+  }
+}
+BENCHMARK(BM_OCRPanel20kTokensFromTextToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_OCR20kTokensDragStep(benchmark::State& state) {
   olvu::OCRTokenChipsView chips;

@@ -71,8 +71,10 @@ public:
   // when `bannerWhenGone`, else nothing.
   void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
                       std::function<void(const ClipboardItem&)> act);
-  // The item copied in its rich form once read (⌘C, the browser's and the preview's copy).
-  void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone);
+  // The item copied in its rich form once read (⌘C, the browser's and the preview's copy);
+  // `copied`, when given, learns whether the pasteboard took it (false when dropped or gone).
+  void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
+                std::function<void(bool)> copied = nullptr);
 
   void togglePanel();
   void showPanel();

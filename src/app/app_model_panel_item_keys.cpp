@@ -103,10 +103,16 @@ void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillW
 }
 
 void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
-                             bool bannerWhenGone) {
-  whenItemIsRead(id, std::move(stillWanted), bannerWhenGone, [this](const ClipboardItem& item) {
-    if (PasteService* service = model_.pasteService())
-      (void)service->copy(item, PasteFormat::RichText);
+                             bool bannerWhenGone, std::function<void(bool)> copied) {
+  readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone,
+                copied = std::move(copied)](const std::optional<ClipboardItem>& item) {
+    bool done = false;
+    if (!model_.quickPasteLockArmed() && (!stillWanted || stillWanted())) {
+      if (!item && bannerWhenGone && commands_) commands_->showFileNotFound();
+      PasteService* service = model_.pasteService();
+      if (item && service) done = service->copy(*item, PasteFormat::RichText).has_value();
+    }
+    if (copied) copied(done);
   });
 }
 

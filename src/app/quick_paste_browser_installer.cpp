@@ -149,9 +149,10 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       return card;
     };
     QuickPastePreviewWindowHost host;
-    // The shown item may lack its payloads (a text's rich form): the copy reads it whole.
-    host.actions.onCopy = [this](const ClipboardItem& item) {
-      panel_.copyItem(item.id, nullptr, false);
+    // The shown item may lack its payloads (a text's rich form): the copy reads it whole and
+    // says whether it reached the pasteboard.
+    host.actions.onCopy = [this](const ClipboardItem& item, std::function<void(bool)> copied) {
+      panel_.copyItem(item.id, nullptr, false, std::move(copied));
     };
     // The edited text goes into the stored item fetched afresh, as every card edit does; the
     // preview window says whether it was saved.

@@ -2,8 +2,10 @@
 // pointer's screen full screen and takes the keyboard, typing does nothing, Escape closes it,
 // a double click pastes; Space in the panel opens the preview of the newest copy above it
 // while the panel keeps the keyboard: a text, a link (its page asked for once, without the
-// cookie it set; a sign-in address never), a PDF scrolled to its second page, a folder
-// listing its folders first and a picture zoomed in; Ctrl+E edits a text in it.
+// cookie it set, and its title shown; a redirect to another host offers the browser; a
+// sign-in address never asked for; a gone server gives the fallback), a PDF scrolled to its
+// second page, a folder listing its folders first and a picture zoomed in; Ctrl+E edits a
+// text in it.
 #include "olvu_process_fixture.h"
 
 #include "quickpaste/browser/quick_paste_fullscreen_browser_layout.h"
@@ -16,10 +18,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QRect>
+#include <QScreen>
 #include <QThread>
 #include <QUrl>
 
@@ -90,21 +94,27 @@ protected:
     const QString panel = showPanel(olvu);
     return panel.isEmpty() ? QString() : previewSelected(olvu, panel, title);
   }
-  // The window's pixels as the screen shows them.
-  QImage pixelsOf(const QString& window) const {
-    const QString file = home_.file("window.png");
-    runTool("import", {"-window", window, file});
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+  // The window's pixels as the screen shows them, read over this test's own connection to
+  // the display.
+  static QImage pixelsOf(const QString& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(WId(window.toULongLong()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
   }
-  // The pixels of `image` close to `colour`, from column 0 up to `width` (all when 0).
-  static QList<QPoint> pixelsNear(const QImage& image, QColor colour, int width = 0) {
+  // The pixels of `image` within `tolerance` of `colour`, from column 0 up to `width` (all
+  // when 0).
+  static QList<QPoint> pixelsNear(const QImage& image, QColor colour, int width = 0,
+                                  int tolerance = 40) {
     QList<QPoint> found;
     const int columns = width > 0 ? std::min(width, image.width()) : image.width();
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < columns; ++x) {
         const QColor c = image.pixelColor(x, y);
-        if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
-            std::abs(c.blue() - colour.blue()) < 40)
+        if (std::abs(c.red() - colour.red()) < tolerance &&
+            std::abs(c.green() - colour.green()) < tolerance &&
+            std::abs(c.blue() - colour.blue()) < tolerance)
           found << QPoint(x, y);
       }
     return found;
@@ -198,22 +208,48 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
   stop(olvu);
 }
 
-TEST_F(OlvuFullscreenBrowserTest, ALinksPageIsAskedForOnceAndASignInAddressNever) {
+// The link card is told apart by its pixels too: the page's title is a row of full blocks
+// (solid in the text's colour, light or dark), the browser button is #3F70F9 and the
+// fallback's warning symbol orange.
+TEST_F(OlvuFullscreenBrowserTest, ALinksPageIsAskedForOnceASignInAddressNeverAGoneServerFallsBack) {
+  const QColor button(63, 112, 249), warning(255, 157, 25);
+  const QString blocks(24, QChar(0x2588));
+  // Full blocks in the card's text colour, on the light or the dark surface.
+  const auto titlePixels = [&](const QImage& image) {
+    return std::max(pixelsNear(image, QColor(58, 60, 61), 0, 25).size(),
+                    pixelsNear(image, QColor(226, 227, 227), 0, 25).size());
+  };
   test::LoopbackPageServer server;
-  server.answerEveryPath(test::LoopbackPageServer::page(
-      "<html><head><title>Loopback page title</title></head><body>hi</body></html>"));
+  server.answerEveryPath(test::LoopbackPageServer::page("<html><head><title>" + blocks.toUtf8() +
+                                                        "</title></head><body>hi</body></html>"));
+  const QByteArray elsewhere =
+      "http://localhost:" + QByteArray::number(server.url("/").port()) + "/landed";
+  server.answer("/hop",
+                "HTTP/1.1 302 Found\r\nLocation: " + elsewhere + "\r\nContent-Length: 0\r\n\r\n");
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
 
   const QString page = server.url("/page").toString();
   ASSERT_TRUE(copy("UTF8_STRING", page.toUtf8()));
-  ASSERT_FALSE(previewNewest(olvu, page).isEmpty()) << "no preview of the link";
+  QString preview = previewNewest(olvu, page);
+  ASSERT_FALSE(preview.isEmpty()) << "no preview of the link";
   ASSERT_TRUE(waitFor([&] { return !server.requestsFor("/page").isEmpty(); }))
       << "the page was not fetched";
+  EXPECT_TRUE(waitFor([&] { return titlePixels(pixelsOf(preview)) > 1500; }))
+      << "the page's title did not show";
+  EXPECT_LT(pixelsNear(pixelsOf(preview), button).size(), 100) << "a button for a plain page";
   // Time for a second request, should one come.
   test::waitUntil([] { return false; }, std::chrono::milliseconds(800));
   ASSERT_EQ(server.requestsFor("/page").size(), 1);
   EXPECT_FALSE(server.requestsFor("/page").first().toLower().contains("\r\ncookie:"));
+  closePreviewAndPanel(olvu);
+
+  const QString hop = server.url("/hop").toString();
+  ASSERT_TRUE(copy("UTF8_STRING", hop.toUtf8()));
+  preview = previewNewest(olvu, hop);
+  ASSERT_FALSE(preview.isEmpty()) << "no preview of the redirecting link";
+  EXPECT_TRUE(waitFor([&] { return pixelsNear(pixelsOf(preview), button).size() > 300; }))
+      << "a redirect to another host offers no browser";
   closePreviewAndPanel(olvu);
 
   const QString signIn = server.url("/login?next=%2F").toString();
@@ -221,6 +257,17 @@ TEST_F(OlvuFullscreenBrowserTest, ALinksPageIsAskedForOnceAndASignInAddressNever
   ASSERT_FALSE(previewNewest(olvu, signIn).isEmpty()) << "no preview of the sign-in link";
   test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
   EXPECT_TRUE(server.requestsFor("/login").isEmpty()) << "a sign-in address was fetched";
+  closePreviewAndPanel(olvu);
+
+  const QString gone = server.url("/gone").toString();
+  server.close();
+  ASSERT_TRUE(copy("UTF8_STRING", gone.toUtf8()));
+  preview = previewNewest(olvu, gone);
+  ASSERT_FALSE(preview.isEmpty()) << "no preview of the link to a gone server";
+  EXPECT_TRUE(waitFor([&] {
+    const QImage now = pixelsOf(preview);
+    return pixelsNear(now, warning).size() > 10 && pixelsNear(now, button).size() > 300;
+  })) << "no fallback for a gone server";
   closePreviewAndPanel(olvu);
   stop(olvu);
 }

@@ -58,6 +58,12 @@ QuickPastePreviewWindow::QuickPastePreviewWindow(Screens& screens, PanelWindowSy
   editMode_.isEditing.observe(this, [this] {
     if (view_->isEditing() != editMode_.isEditing()) view_->setEditing(editMode_.isEditing());
   });
+  // The view's own header enters and leaves edit mode too: the window follows, and takes the
+  // keyboard for the editor as Ctrl+E does.
+  connect(view_, &QuickPasteImagePreviewView::editingChanged, this, [this](bool editing) {
+    if (editing && !editMode_.isEditing()) return enterEditMode();
+    editMode_.isEditing.set(editing);
+  });
 }
 
 QuickPastePreviewWindow::~QuickPastePreviewWindow() {

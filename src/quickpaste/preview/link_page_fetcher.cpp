@@ -72,22 +72,33 @@ void LinkPageFetcher::get(const QUrl& url, Target target) {
   QNetworkReply* reply = network_->get(request);
   if (target == Target::Page) page_ = reply;
   const quint64 generation = generation_;
-  // Past the limit the rest is not read: the head holds what the card needs.
-  connect(reply, &QNetworkReply::readyRead, this, [reply] {
-    if (reply->bytesAvailable() > kMaxBodyBytes) reply->abort();
+  // The body is taken as it comes, up to the limit; past it the rest is not read (the head
+  // holds what the card needs). An abort empties the reply's own buffer, so what was read
+  // must already be ours.
+  auto body = std::make_shared<Body>();
+  connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
+    body->bytes.append(reply->read(kMaxBodyBytes - body->bytes.size()));
+    if (body->bytes.size() < kMaxBodyBytes) return;
+    body->truncated = true;
+    reply->abort();
   });
-  connect(reply, &QNetworkReply::finished, this,
-          [this, reply, target, generation] { finished(reply, target, generation); });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, target, generation, body] {
+    if (!body->truncated && reply->isOpen())
+      body->bytes.append(reply->read(kMaxBodyBytes - body->bytes.size()));
+    finished(reply, target, generation, *body);
+  });
 }
 
-void LinkPageFetcher::finished(QNetworkReply* reply, Target target, quint64 generation) {
+void LinkPageFetcher::finished(QNetworkReply* reply, Target target, quint64 generation,
+                               const Body& received) {
   reply->deleteLater();
   if (generation != generation_) return;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QByteArray body = reply->read(kMaxBodyBytes);
-  const bool truncated = reply->error() == QNetworkReply::OperationCanceledError && !body.isEmpty();
+  const QByteArray body = received.bytes;
+  const bool truncated = received.truncated;
   if (target != Target::Page) {
-    if (reply->error() != QNetworkReply::NoError && !truncated) return;
+    // A picture past the limit is not shown: its head alone would not decode.
+    if (reply->error() != QNetworkReply::NoError || truncated) return;
     pool_.submit(
         [body] {
           ImageDecodeOptions options;

@@ -43,8 +43,13 @@ Q_SIGNALS:
 
 private:
   enum class Target { Page, Icon, Image };
+  // What was read of a reply: at most `kMaxBodyBytes`, and whether more was left unread.
+  struct Body {
+    QByteArray bytes;
+    bool truncated = false;
+  };
   void get(const QUrl& url, Target target);
-  void finished(QNetworkReply* reply, Target target, quint64 generation);
+  void finished(QNetworkReply* reply, Target target, quint64 generation, const Body& received);
 
   WorkerPool& pool_;
   std::unique_ptr<QNetworkAccessManager> network_;

@@ -2,6 +2,8 @@
 
 #include "foundation/app_localization.h"
 #include "quickpaste/preview/link_page_fetcher.h"
+#include "quickpaste/preview/selectable_preview_text_view.h"
+#include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +14,9 @@ namespace olvu {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, int pixelSize, QFont::Weight weight, bool wrap) {
-  auto* label = new QLabel(parent);
+QLabel* makeLabel(QWidget* parent, int pixelSize, QFont::Weight weight, bool wrap,
+                  const QString& text = {}) {
+  auto* label = new QLabel(text.isEmpty() ? text : AppLocalization::currentString(text), parent);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
   font.setWeight(weight);
@@ -36,11 +39,12 @@ LinkPreviewCard::LinkPreviewCard(QWidget* parent, LinkPageFetcher* fetcher)
   bar->addWidget(host_, 1);
   openButton_ =
       new QPushButton(AppLocalization::currentString(QStringLiteral("在浏览器中打开")), this);
+  openButton_->setObjectName(QStringLiteral("openInBrowser"));
   openButton_->setStyleSheet(QStringLiteral(
       "QPushButton { background: #3F70F9; color: white; border-radius: 6px; padding: 3px 10px; }"));
   connect(openButton_, &QPushButton::clicked, this, [this] {
     const std::optional<QUrl> url = currentURL();
-    // Only web pages go to the browser: a link text may name any scheme.
+    // Only web pages go to the browser: a stored link may name any scheme.
     if (url && onOpenInBrowser && LinkPreviewRules::isWebAddress(*url)) onOpenInBrowser(*url);
   });
   bar->addWidget(openButton_);
@@ -61,9 +65,31 @@ LinkPreviewCard::LinkPreviewCard(QWidget* parent, LinkPageFetcher* fetcher)
   column->addWidget(picture_, 1);
   address_ = makeLabel(this, 11, QFont::Normal, true);
   column->addWidget(address_);
-  status_ = makeLabel(this, 13, QFont::Normal, true);
+  status_ = makeLabel(this, 12, QFont::Medium, true);
   status_->setAlignment(Qt::AlignCenter);
   column->addWidget(status_);
+  // In the page's place when it failed to load: what went wrong and the item's own text.
+  fallback_ = new QWidget(this);
+  auto* fallbackColumn = new QVBoxLayout(fallback_);
+  fallbackColumn->setContentsMargins(2, 4, 2, 0);
+  fallbackColumn->setSpacing(10);
+  auto* fallbackTitleRow = new QHBoxLayout;
+  fallbackTitleRow->setSpacing(6);
+  auto* warning = new QLabel(fallback_);
+  warning->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"),
+                                        QSize(12, 12), QColor::fromRgbF(1, 0.58f, 0, 0.9f),
+                                        warning->devicePixelRatioF()));
+  fallbackTitleRow->addWidget(warning);
+  fallbackTitleRow->addWidget(
+      makeLabel(fallback_, 13, QFont::DemiBold, false, QStringLiteral("网页预览加载失败")));
+  fallbackTitleRow->addStretch(1);
+  fallbackColumn->addLayout(fallbackTitleRow);
+  fallbackMessage_ = makeLabel(fallback_, 12, QFont::Medium, true);
+  fallbackMessage_->setMaximumHeight(2 * fallbackMessage_->fontMetrics().lineSpacing());
+  fallbackColumn->addWidget(fallbackMessage_);
+  fallbackText_ = new SelectablePreviewTextView(fallback_);
+  fallbackColumn->addWidget(fallbackText_, 1);
+  column->addWidget(fallback_, 1);
 
   if (fetcher_) {
     connect(fetcher_, &LinkPageFetcher::redirected, this, [this](const QUrl& url) {
@@ -102,12 +128,28 @@ std::optional<QUrl> LinkPreviewCard::currentURL() const {
 }
 
 bool LinkPreviewCard::showsOpenInBrowserButton() const {
-  return preparedURL_ && LinkPreviewRules::shouldShowOpenInBrowserButton(state_, *preparedURL_);
+  // The button opens only web addresses, so it is not offered for any other.
+  const std::optional<QUrl> url = currentURL();
+  return preparedURL_ && url && LinkPreviewRules::isWebAddress(*url) &&
+         LinkPreviewRules::shouldShowOpenInBrowserButton(state_, *preparedURL_);
+}
+
+QString LinkPreviewCard::statusText() const {
+  return status_->text();
+}
+
+bool LinkPreviewCard::showsFallback() const {
+  return !fallback_->isHidden();
+}
+
+QString LinkPreviewCard::fallbackMessage() const {
+  return fallbackMessage_->text();
 }
 
 void LinkPreviewCard::reset() {
   if (fetcher_) fetcher_->cancel();
   preparedURL_.reset();
+  text_.clear();
   state_ = {};
   loading_ = false;
   summary_.reset();
@@ -116,10 +158,15 @@ void LinkPreviewCard::reset() {
   render();
 }
 
-void LinkPreviewCard::showPage(const QUrl& url) {
-  if (preparedURL_ == url) return;
+void LinkPreviewCard::showPage(const QUrl& url, const QString& text) {
+  if (preparedURL_ == url && text_ == text) return;
+  if (preparedURL_ == url) {
+    text_ = text;
+    return render();
+  }
   reset();
   preparedURL_ = url;
+  text_ = text;
   state_.currentURL = url;
   loading_ = fetcher_ && LinkPreviewRules::mayFetch(url);
   if (loading_) fetcher_->fetch(url);
@@ -145,13 +192,17 @@ void LinkPreviewCard::render() {
   if (!url.path().isEmpty()) parts.append(url.path());
   if (url.hasQuery()) parts.append(QLatin1Char('?') + url.query());
   address_->setText(parts.join(QStringLiteral(" · ")));
-  if (loading_)
-    status_->setText(AppLocalization::currentString(QStringLiteral("正在加载…")));
-  else if (state_.errorMessage)
-    status_->setText(AppLocalization::currentString(QStringLiteral("页面加载失败")) +
-                     QLatin1Char('\n') + *state_.errorMessage);
-  else
-    status_->clear();
+  status_->setText(loading_ ? AppLocalization::currentString(QStringLiteral("加载中")) : QString());
+  status_->setVisible(loading_);
+  // A failure replaces the page with the fallback.
+  const bool failed = state_.errorMessage.has_value();
+  for (QWidget* part : {static_cast<QWidget*>(iconLabel_), static_cast<QWidget*>(title_),
+                        static_cast<QWidget*>(site_), static_cast<QWidget*>(description_),
+                        static_cast<QWidget*>(picture_), static_cast<QWidget*>(address_)})
+    part->setVisible(!failed);
+  fallback_->setVisible(failed);
+  fallbackMessage_->setText(failed ? *state_.errorMessage : QString());
+  if (failed) fallbackText_->showText(QUuid(), text_, std::nullopt, 16);
   if (onStateChanged) onStateChanged();
 }
 

@@ -14,18 +14,21 @@ class QPushButton;
 namespace olvu {
 
 class LinkPageFetcher;
+class SelectablePreviewTextView;
 
 // The link kind's content: an address bar (the host, and "在浏览器中打开" when the page is
-// better served there) over a card of the page: icon, title, site, description, preview
-// picture and the address in its parts. Nothing on the page runs; without a fetcher, or for
-// a sign-in address, the card comes from the address alone.
+// better served there and is a web address) over a card of the page: icon, title, site,
+// description, preview picture and the address in its parts. Nothing on the page runs;
+// without a fetcher, or for a sign-in address, the card comes from the address alone. A
+// failed load shows the fallback instead: the failure, its message and the item's text.
 class LinkPreviewCard : public QWidget {
   Q_OBJECT
 public:
   explicit LinkPreviewCard(QWidget* parent = nullptr, LinkPageFetcher* fetcher = nullptr);
 
-  // Shows the page of `url`; the same address again changes nothing.
-  void showPage(const QUrl& url);
+  // Shows the page of `url`; the same address again changes nothing. `text` is the item's
+  // own text, shown by the fallback.
+  void showPage(const QUrl& url, const QString& text = {});
   void reset();
 
   const LinkPreviewRules::State& state() const { return state_; }
@@ -33,6 +36,11 @@ public:
   std::optional<QUrl> currentURL() const;
   bool showsOpenInBrowserButton() const;
   const std::optional<LinkPageSummary>& summary() const { return summary_; }
+  // The status line ("加载中") and the fallback's parts, as shown.
+  QString statusText() const;
+  bool showsFallback() const;
+  QString fallbackMessage() const;
+  SelectablePreviewTextView* fallbackTextView() const { return fallbackText_; }
 
   std::function<void()> onStateChanged;
   std::function<void(const QUrl&)> onOpenInBrowser;
@@ -42,6 +50,7 @@ private:
 
   LinkPageFetcher* fetcher_;
   std::optional<QUrl> preparedURL_;
+  QString text_;
   LinkPreviewRules::State state_;
   bool loading_ = false;
   std::optional<LinkPageSummary> summary_;
@@ -56,6 +65,9 @@ private:
   QLabel* picture_;
   QLabel* address_;
   QLabel* status_;
+  QWidget* fallback_;
+  QLabel* fallbackMessage_;
+  SelectablePreviewTextView* fallbackText_;
 };
 
 } // namespace olvu

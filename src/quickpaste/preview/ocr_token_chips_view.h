@@ -27,8 +27,8 @@ struct OCRTokenFlow {
 class OCRTokenChipsView : public QAbstractScrollArea {
   Q_OBJECT
 public:
-  static constexpr double kSpacing = 8;
-  static constexpr double kRowSpacing = 8;
+  static constexpr double kSpacing = 3;
+  static constexpr double kRowSpacing = 3;
 
   explicit OCRTokenChipsView(QWidget* parent = nullptr);
 

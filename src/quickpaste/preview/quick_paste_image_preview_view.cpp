@@ -146,6 +146,9 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   linkCard_ = services_.makeLinkCard ? services_.makeLinkCard(stack_) : new LinkPreviewCard(stack_);
   linkCard_->onStateChanged = [this] { refreshHeader(); };
   linkCard_->onOpenInBrowser = actions_.onOpenInBrowser;
+  linkCard_->fallbackTextView()->onCopyText = [this](const QString& text) {
+    return copyPlainText(text);
+  };
   fileView_ = new EmbeddedFilePreview(services_.pool, stack_);
   for (QWidget* page : {empty_, static_cast<QWidget*>(imageView_), static_cast<QWidget*>(textArea_),
                         static_cast<QWidget*>(editor_), static_cast<QWidget*>(folderView_),
@@ -213,10 +216,10 @@ void QuickPasteImagePreviewView::setDark(bool dark) {
 QuickPasteImagePreviewView::Kind
 QuickPasteImagePreviewView::dispatch(const ClipboardItem& item) const {
   const ClipboardContentType type = item.contentType();
-  if (type == ClipboardContentType::Image) return Kind::Image;
+  if (type == ClipboardContentType::Image) return pictureFailed_ ? Kind::Empty : Kind::Image;
   if (type == ClipboardContentType::File) {
     const std::optional<QUrl> source = P::previewSourceURL(item, services_.previewCacheDirectory);
-    if (source && P::isImageFile(*source)) return Kind::Image;
+    if (source && P::isImageFile(*source) && !pictureFailed_) return Kind::Image;
     const std::optional<QUrl> stored = item.resolvedStoredFileURL();
     if (stored && P::quickLookPathKind(*stored) == P::PathKind::Folder) return Kind::Folder;
     if (inputs_.quickLookPreviewURL && source) return Kind::File;
@@ -224,7 +227,7 @@ QuickPasteImagePreviewView::dispatch(const ClipboardItem& item) const {
   }
   if (!P::isTextPreviewable(item)) return Kind::Empty;
   // SVG markup is shown as its picture, unless it turned out not to render.
-  if (!svgFailed_ && QuickPasteSVGTextPreviewPolicy::canRenderAsImage(P::previewText(item)))
+  if (!pictureFailed_ && QuickPasteSVGTextPreviewPolicy::canRenderAsImage(P::previewText(item)))
     return Kind::Image;
   return Kind::Text;
 }
@@ -234,8 +237,9 @@ void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs
   const std::optional<QUuid> newID = inputs.item ? std::optional(inputs.item->id) : std::nullopt;
   // A new item while editing: the old item's text is stored first and never reaches the new.
   if (oldID != newID) setEditing(false);
-  if (oldID != newID || (inputs_.item && inputs_.item->plainText != inputs.item->plainText))
-    svgFailed_ = false;
+  if (oldID != newID || (inputs_.item && (inputs_.item->plainText != inputs.item->plainText ||
+                                          inputs_.item->contentHash != inputs.item->contentHash)))
+    pictureFailed_ = false;
   inputs_ = inputs;
   if (oldID != newID) {
     imageZoomed_ = false;
@@ -314,7 +318,7 @@ void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
           if (generation != generation_) return;
           if (image.isNull()) {
             // Markup that does not render is shown as the text it is.
-            svgFailed_ = true;
+            pictureFailed_ = true;
             return showItem();
           }
           imagePixelSize_ = image.size();
@@ -345,6 +349,11 @@ void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
   services_.pool.submit([path, bytes, bound] { return decode(path, bytes, bound); }, this,
                         [this, generation](DecodedImage decoded) {
                           if (generation != generation_) return; // another item is shown
+                          if (decoded.image.isNull()) {
+                            // A picture that does not decode is no picture to show.
+                            pictureFailed_ = true;
+                            return showItem();
+                          }
                           imagePixelSize_ = decoded.originalSize;
                           imageView_->setImage(decoded.image, decoded.originalSize);
                           refreshFooter();
@@ -383,7 +392,7 @@ void QuickPasteImagePreviewView::refreshText() {
     return;
   }
   if (linkURL_) {
-    linkCard_->showPage(*linkURL_);
+    linkCard_->showPage(*linkURL_, P::previewText(item));
     stack_->setCurrentWidget(linkCard_);
     return;
   }
@@ -436,6 +445,7 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
       refreshText();
   }
   refreshHeader();
+  Q_EMIT editingChanged(editing);
 }
 
 void QuickPasteImagePreviewView::fillEditor(const QString& text) {
@@ -509,7 +519,8 @@ PreviewToolbarContext QuickPasteImagePreviewView::toolbarContext() const {
   }
   c.isEditing = autoSave_.isEditing();
   c.usesEmbeddedLinkPreview = P::usesEmbeddedLinkPreview(item);
-  c.hasLinkURL = linkURL_.has_value();
+  // Only a web address can be opened in the browser.
+  c.hasLinkURL = linkURL_ && LinkPreviewRules::isWebAddress(*linkURL_);
   c.allowsLinkTextEditing = inputs_.allowsLinkTextEditing;
   c.isPinnable = kind_ == Kind::Image || P::isPinnableTextOrLinkItem(item);
   c.isZoomed = imageZoomed_;
@@ -541,8 +552,10 @@ void QuickPasteImagePreviewView::triggerToolbarAction(const QString& id) {
     if (P::isTextPreviewable(item)) {
       copyPlainText(P::previewText(item));
     } else if (actions_.onCopy) {
-      actions_.onCopy(item);
-      showToast("已复制到剪贴板", false);
+      // Confirmed only when the item reached the pasteboard.
+      actions_.onCopy(item, [view = QPointer(this)](bool copied) {
+        if (copied && view) view->showToast("已复制到剪贴板", false);
+      });
     }
     return;
   }

@@ -63,7 +63,10 @@ struct QuickPastePreviewInputs {
 
 // The host's actions; an absent optional action leaves its button out or disabled.
 struct QuickPastePreviewActions {
-  std::function<void(const ClipboardItem&)> onCopy;
+  // Copies the item; returns whether it reached the pasteboard.
+  // Copies the item (read afresh, off the GUI thread) and says once whether the pasteboard
+  // took it.
+  std::function<void(const ClipboardItem&, std::function<void(bool)> copied)> onCopy;
   std::function<void(const ClipboardItem&)> onDownload;
   std::function<bool(const ClipboardItem&, const QString& text, bool showsToast)> onSave;
   std::function<void()> onOCR;
@@ -132,6 +135,8 @@ public:
 Q_SIGNALS:
   // The picture of the shown item is decoded and drawn.
   void imageReady();
+  // Edit mode began or ended, whoever asked (the header's own buttons too).
+  void editingChanged(bool editing);
 
 protected:
   void hideEvent(QHideEvent* event) override;
@@ -168,7 +173,9 @@ private:
   std::optional<QSize> imagePixelSize_;
   std::optional<qint64> fileByteCount_; // the stored file's size, read on a worker
   bool imageZoomed_ = false;
-  bool svgFailed_ = false; // the shown text looked like SVG but does not render
+  // The shown item's picture did not decode (or its SVG markup did not render): it falls
+  // through to the next kind.
+  bool pictureFailed_ = false;
   bool editorLoading_ = false;
   quint64 editorGeneration_ = 0;
   QTextDocument* editorDocument_ = nullptr; // a long text's document the editor was given

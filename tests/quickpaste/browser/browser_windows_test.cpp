@@ -8,6 +8,7 @@
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/preview/preview_syntax_highlight_switch.h"
+#include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "support/pages_pdf.h"
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -310,10 +312,16 @@ struct PreviewFixture {
   QList<QUuid> deleted;
   std::unique_ptr<QuickPastePreviewWindow> preview;
 
+  QStringList saved;
+
   PreviewFixture() {
     screens.setDisplays({display(1, {0, 0, 1440, 900}, true)});
     windows.setCompositing(false);
     QuickPastePreviewWindowHost host;
+    host.actions.onSave = [this](const ClipboardItem&, const QString& text, bool) {
+      saved << text;
+      return true;
+    };
     host.deleteItem = [this](const ClipboardItem& item) { deleted << item.id; };
     host.deleteShortcut = [] { return QStringLiteral("not a shortcut"); };
     host.panelWidth = [] { return 1000.0; };
@@ -381,6 +389,23 @@ TEST(QuickPastePreviewWindow, ShowsAboveThePanelOrRefusesWhatCannotBePreviewed) 
   f.preview->hide();
   EXPECT_FALSE(f.preview->isVisible());
   EXPECT_FALSE(f.preview->previewedItemID());
+}
+
+// The view's own edit and exit buttons move the window's edit mode with them, so the panel's
+// keys know whether the preview edits; leaving stores what was typed.
+TEST(QuickPastePreviewWindow, TheViewsOwnEditButtonsMoveTheWindowsEditMode) {
+  PreviewFixture f;
+  ASSERT_TRUE(f.preview->show(textItem(QStringLiteral("hello")), {300, 40, 200, 146},
+                              f.screens.displays().first(), QRectF(220, 20, 1000, 212), nullptr));
+  QuickPasteImagePreviewView* view = f.preview->view();
+  view->triggerToolbarAction(QStringLiteral("edit"));
+  EXPECT_TRUE(view->isEditing());
+  EXPECT_TRUE(f.preview->editModeState().isEditing());
+  view->editor()->setPlainText(QStringLiteral("hello!"));
+  view->triggerToolbarAction(QStringLiteral("cancel"));
+  EXPECT_FALSE(view->isEditing());
+  EXPECT_FALSE(f.preview->editModeState().isEditing());
+  EXPECT_EQ(f.saved, QStringList{"hello!"});
 }
 
 // A PDF is opened for its page size on a worker: the window shows at once at the size of a

@@ -1,9 +1,12 @@
+#include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/loopback_page_server_fixture.h"
+#include "quickpaste/preview/selectable_preview_text_view.h"
 #include "support/wait_until.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -68,12 +71,34 @@ TEST_F(LinkCard, RedirectsSignInAddressesAndFailures) {
   }
   EXPECT_TRUE(askedForD);
 
+  // Server gone: the fallback takes the page's place, with the item's own text.
   const QUrl gone = server_.url(QStringLiteral("/e"));
   server_.close();
-  card_.showPage(gone);
+  card_.showPage(gone, QStringLiteral("the item's text"));
+  EXPECT_EQ(card_.statusText(), AppLocalization::currentString(QStringLiteral("加载中")));
   ASSERT_TRUE(test::waitUntil([&] { return !card_.isLoading(); }));
   EXPECT_TRUE(card_.state().errorMessage.has_value());
   EXPECT_TRUE(card_.showsOpenInBrowserButton());
+  EXPECT_TRUE(card_.showsFallback());
+  EXPECT_EQ(card_.fallbackMessage(), *card_.state().errorMessage);
+  EXPECT_EQ(card_.fallbackTextView()->toPlainText(), QStringLiteral("the item's text"));
+  QStringList texts;
+  for (const QLabel* label : card_.findChildren<QLabel*>())
+    if (!label->isHidden()) texts.append(label->text());
+  EXPECT_TRUE(texts.contains(AppLocalization::currentString(QStringLiteral("网页预览加载失败"))))
+      << texts.join(QLatin1Char('|')).toStdString();
+}
+
+// A page past the body limit is read up to the limit: the head still gives the card.
+TEST_F(LinkCard, APageOverTheLimitIsReadToTheLimit) {
+  QByteArray html = "<html><head><title>Long page</title></head><body>";
+  html += QByteArray(2 * LinkPageFetcher::kMaxBodyBytes, 'x');
+  server_.answer("/long", page(html));
+  card_.showPage(server_.url(QStringLiteral("/long")));
+  ASSERT_TRUE(test::waitUntil([&] { return !card_.isLoading(); }));
+  EXPECT_FALSE(card_.state().errorMessage.has_value());
+  ASSERT_TRUE(card_.summary().has_value());
+  EXPECT_EQ(card_.summary()->title, QStringLiteral("Long page"));
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/preview_find_bar.h"
 #include "quickpaste/preview/preview_metadata_footer.h"
 #include "quickpaste/preview/preview_syntax_highlight_switch.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
+#include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "ui/toolbar_hint_tooltip.h"
@@ -74,7 +76,10 @@ protected:
       return true;
     };
     actions.onPin = [](const ClipboardItem&) {};
-    actions.onCopy = [](const ClipboardItem&) {};
+    actions.onCopy = [this](const ClipboardItem&, const std::function<void(bool)>& copied) {
+      copied(itemCopyWorks_);
+    };
+    actions.onOpenInBrowser = [this](const QUrl& url) { opened_.append(url); };
     QuickPastePreviewServices services{clock_, workerPool()};
     services.pasteboard = pasteboard ? pasteboard : &pasteboard_;
     services.analysis = &analysis_;
@@ -98,6 +103,8 @@ protected:
   ContentAnalysisService analysis_;
   PreviewStatusToastState toast_;
   double textSize_ = 16;
+  bool itemCopyWorks_ = true;
+  QList<QUrl> opened_;
   QList<SavedText> saves_;
   std::unique_ptr<QuickPasteImagePreviewView> pane_;
 };
@@ -300,10 +307,58 @@ TEST_F(PreviewPane, ToolbarHintAfterOneSecondOfHoverBelowTheButton) {
 
 TEST_F(PreviewPane, CopyConfirmsOnlyAWriteThatTookPlace) {
   RefusingPasteboard refusing;
-  QuickPasteImagePreviewView& view = pane(&refusing);
-  showItem(item(ClipboardContentType::Text, QStringLiteral("abc")));
-  view.triggerToolbarAction(QStringLiteral("copy"));
-  EXPECT_FALSE(toast_.isVisible());
+  ClipboardItem image = item(ClipboardContentType::Image, {});
+  image.content = test::solidPngBytes(4, 4);
+  struct Case {
+    const char* label;
+    ClipboardItem item;
+    bool pasteboardTakes; // the text copy's own write
+    bool itemCopyWorks;   // the host's copy of the whole item
+    bool toast;
+  };
+  for (const Case& c :
+       QList<Case>{{"text written", item(ClipboardContentType::Text, "abc"), true, true, true},
+                   {"text refused", item(ClipboardContentType::Text, "abc"), false, true, false},
+                   {"picture copied", image, true, true, true},
+                   {"picture copy failed", image, true, false, false}}) {
+    SCOPED_TRACE(c.label);
+    QuickPasteImagePreviewView& view = pane(c.pasteboardTakes ? nullptr : &refusing);
+    itemCopyWorks_ = c.itemCopyWorks;
+    toast_.reset(false);
+    showItem(c.item);
+    view.triggerToolbarAction(QStringLiteral("copy"));
+    EXPECT_EQ(toast_.isVisible(), c.toast);
+  }
+}
+
+// The browser opens web addresses only: a stored link of another scheme offers no button
+// and the toolbar's action stays off, whatever the address holds.
+TEST_F(PreviewPane, OnlyWebAddressesGoToTheBrowser) {
+  struct Case {
+    const char* link;
+    bool offered;
+  };
+  for (const Case& c : QList<Case>{{"https://shop.example/login?next=1", true},
+                                   {"ftp://files.example/login", false},
+                                   {"file:///etc/login.defs", false}}) {
+    SCOPED_TRACE(c.link);
+    QuickPasteImagePreviewView& view = pane();
+    opened_.clear();
+    ClipboardItem link = item(ClipboardContentType::Link, QString::fromUtf8(c.link));
+    link.detectedLinkURLString = QString::fromUtf8(c.link);
+    showItem(link);
+    ASSERT_EQ(view.kind(), QuickPasteImagePreviewView::Kind::Text);
+    bool enabled = false;
+    for (const PreviewToolbarActionSpec& spec : view.toolbarActions())
+      if (spec.id == QLatin1String("open-in-browser")) enabled = !spec.isDisabled;
+    EXPECT_EQ(enabled, c.offered);
+    EXPECT_EQ(view.linkCard()->showsOpenInBrowserButton(), c.offered);
+    view.triggerToolbarAction(QStringLiteral("open-in-browser"));
+    auto* button = view.linkCard()->findChild<QAbstractButton*>(QStringLiteral("openInBrowser"));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(opened_.size(), c.offered ? 2 : 0);
+  }
 }
 
 TEST_F(PreviewPane, KindsByItem) {
@@ -355,6 +410,25 @@ TEST_F(PreviewPane, KindsByItem) {
   EXPECT_FALSE(view.toolbarActions().at(0).isDisabled); // zoom out is live while zoomed
   view.triggerToolbarAction(QStringLiteral("reset-image-viewport"));
   EXPECT_FALSE(view.imageView()->zoom().isZoomed());
+}
+
+// A picture that does not decode is not shown as an empty picture: the pane falls through
+// to the next kind (here none, so the pane is empty).
+TEST_F(PreviewPane, APictureThatDoesNotDecodeFallsThrough) {
+  test::TempDir dir;
+  ClipboardItem bytes = item(ClipboardContentType::Image, {});
+  bytes.content = QByteArray("\x89PNG\r\n\x1a\n but nothing after the signature");
+  ClipboardItem file = item(ClipboardContentType::File, {});
+  file.filePath = dir.write(QStringLiteral("broken.png"), "not a picture");
+  QuickPasteImagePreviewView& view = pane();
+  for (const auto& [label, broken] :
+       {std::pair{"picture bytes", bytes}, std::pair{"picture file", file}}) {
+    SCOPED_TRACE(label);
+    showItem(broken);
+    EXPECT_EQ(view.kind(), QuickPasteImagePreviewView::Kind::Image);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return view.kind() == QuickPasteImagePreviewView::Kind::Empty; }));
+  }
 }
 
 TEST_F(PreviewPane, SvgTextIsAPictureWithTheTextActions) {
