@@ -137,22 +137,38 @@ BENCHMARK(BM_LimitPassDeleting10k)->Iterations(3)->Unit(benchmark::kMillisecond)
 // multiple). state.range(1): 0, the snapshot holds the text once, as its UTF-8, as the monitor
 // hands it over; 1, as the monitor used to, its UTF-16 plain text beside the bytes (the
 // figure to compare with). Run each in a process of its own: the peak never goes down.
+// The second argument is the snapshot's form: 0 the UTF-8 bytes alone (as the monitor hands a
+// text over), 1 the UTF-16 plain text beside them (as it did before), 2 a CJK text built as
+// the monitor builds it: the pasteboard's string exists before the measure starts, then its
+// UTF-8 bytes and its text hash are made from it and the string is let go.
 void BM_ConsumeLargeText(benchmark::State& state) {
   const qsizetype bytes = state.range(0) * 1024 * 1024;
-  const bool bothForms = state.range(1) != 0;
+  const bool bothForms = state.range(1) == 1;
+  const bool cjk = state.range(1) == 2;
   for (auto _ : state) {
     Store store(0);
+    QString pasted;
+    if (cjk) {
+      const QString line = QString::fromUtf8("敏捷的棕色狐狸跳过了懒狗，一二三四五六七八九〇。\n");
+      pasted = line.repeated(bytes / line.toUtf8().size() + 1);
+    }
     const double basePeak = bench::peakMegabytes();
     ClipboardSnapshot snapshot;
-    {
+    qsizetype textBytes = bytes;
+    if (cjk) {
+      snapshot.content = pasted.toUtf8();
+      textBytes = snapshot.content.size();
+      snapshot.contentHash = ClipboardContentHashing::stableTextHash(pasted);
+      pasted = {};
+    } else {
       const QByteArray line("The quick brown fox jumps over the lazy dog, 0123456789.\n");
       QByteArray text = line.repeated(bytes / line.size() + 1);
       text.truncate(bytes);
       if (bothForms) snapshot.plainText = QString::fromLatin1(text);
       snapshot.content = std::move(text);
+      snapshot.contentHash = QString::fromLatin1(
+          QCryptographicHash::hash(snapshot.content, QCryptographicHash::Md5).toHex());
     }
-    snapshot.contentHash = QString::fromLatin1(
-        QCryptographicHash::hash(snapshot.content, QCryptographicHash::Md5).toHex());
 
     EventLoopStallMeter stalls;
     double consumeMs = 0;
@@ -178,7 +194,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
     store.container->waitForCheckpoints();
     if (!stored) state.SkipWithError("the capture was not stored");
 
-    const double textMB = static_cast<double>(bytes) / 1048576.0;
+    const double textMB = static_cast<double>(textBytes) / 1048576.0;
     const double peak = bench::peakMegabytes() - basePeak;
     const double diskMB =
         static_cast<double>(QFileInfo(store.path).size() + QFileInfo(store.path + "-wal").size()) /
@@ -197,6 +213,7 @@ void BM_ConsumeLargeText(benchmark::State& state) {
 BENCHMARK(BM_ConsumeLargeText)
     ->Args({100, 0})
     ->Args({100, 1})
+    ->Args({100, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "app/launch_at_login_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "model/app_settings_ranges.h"
@@ -22,6 +23,7 @@
 #include "settings/settings_access.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -33,6 +35,22 @@ namespace {
 const QString kRowModeKey = QStringLiteral("olvu.quickPastePanelRowMode");
 const QString kPasteDestinationModeKey = QStringLiteral("olvu.pasteDestinationMode");
 constexpr std::chrono::milliseconds kRetryDelay{1000};
+
+// The space that runs out is that of the volume holding the stores, which need not be the
+// home folder's: the folder of the clipboard store (all stores share it). Without a store
+// on disk, the home folder's.
+DiskSpaceMonitor::CapacityProvider storesVolumeCapacity(const persistence::ModelContainer* store) {
+  QString path;
+  for (const auto& configuration :
+       store ? store->configurations() : std::vector<persistence::ModelConfiguration>()) {
+    if (path.isEmpty() || configuration.name == QLatin1String("clipboard"))
+      path = configuration.path;
+  }
+  if (path.isEmpty()) return DiskSpaceMonitor::systemAvailableCapacity;
+  return [folder = QFileInfo(path).absolutePath()] {
+    return DiskSpaceMonitor::availableCapacity(folder);
+  };
+}
 
 } // namespace
 
@@ -82,7 +100,9 @@ AppModel::AppModel(AppModelEnvironment environment,
   sync_.statusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
 
   // The model's own services, then the features' (before the store: they must not need it).
-  diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(defaults, env_.diskCapacity, *env_.clock);
+  diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(
+      defaults, env_.diskCapacity ? env_.diskCapacity : storesVolumeCapacity(container.get()),
+      *env_.clock);
   if (env_.pasteboard && env_.keySynthesizer && env_.workspace) {
     pasteService_ = std::make_unique<PasteService>(
         PasteService::Environment{env_.pasteboard, env_.workspace, env_.keySynthesizer, env_.clock,

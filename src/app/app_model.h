@@ -120,8 +120,9 @@ struct AppModelEnvironment {
   std::function<std::optional<QPointF>()> pointerLocation;
   // Olvu's own bundle identifier ("com.brinmoor.olvu").
   QString ownBundleId;
-  // Free space of the home volume, and the resume notices that trigger a new check.
-  DiskSpaceMonitor::CapacityProvider diskCapacity = DiskSpaceMonitor::systemAvailableCapacity;
+  // Free space of the volume to watch (none: the one holding the stores), and the resume
+  // notices that trigger a new check.
+  DiskSpaceMonitor::CapacityProvider diskCapacity;
   SystemWakeNotifier* wakeNotifier = nullptr;
   // Records the storage provider the user chose, for the next launch (the provider
   // preferences of the store bootstrap). Tests leave it empty.

@@ -19,7 +19,6 @@
 #include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/thumbnail_store.h"
-#include "diagnostics/disk_space_monitor.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -45,7 +44,6 @@
 #include "preview/quick_look_preview_panel.h"
 #include "store/store_artifacts.h"
 #include "store/store_environment.h"
-#include "store/store_locations.h"
 #include "store/store_provider_switch.h"
 #include "store/sync_preferences.h"
 
@@ -292,10 +290,6 @@ int OlvuApp::run() {
   modelEnvironment.cloudMirror = &p.mirror;
   modelEnvironment.switchActiveSyncProvider = [&p](SyncProvider provider) {
     return StoreProviderSwitch::switchActiveProvider(p.storeEnvironment, provider);
-  };
-  // The space that matters is the stores' volume, which need not be the home folder's.
-  modelEnvironment.diskCapacity = [folder = StoreLocations::storesFolder(p.storeEnvironment)] {
-    return DiskSpaceMonitor::availableCapacity(folder);
   };
   p.quickLookPanel = std::make_unique<QuickLookPreviewPanel>();
   modelEnvironment.quickLookPanel = p.quickLookPanel.get();

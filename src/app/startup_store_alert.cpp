@@ -67,9 +67,13 @@ Plan plan(StoreStartupFailure failure, const QString& where, int failedAttempts,
   case StoreStartupFailure::Other:
     break;
   }
-  return quitOnly(text("Olvu 的历史记录无法打开"),
-                  errorDescription + QStringLiteral("\n\n") +
-                      text("没有任何内容被更改。请退出 Olvu，稍后再试。"));
+  // The error's own description comes from SQLite or Qt, in English whatever the interface
+  // language: the alert says what it means in that language, and the description follows
+  // only as a labelled last line for whoever looks into it.
+  QString informative = text("没有任何内容被更改。请退出 Olvu，稍后再试。");
+  if (!errorDescription.isEmpty())
+    informative += QStringLiteral("\n\n") + filled("技术详情：%@", errorDescription);
+  return quitOnly(text("Olvu 的历史记录无法打开"), informative);
 }
 
 QString title(Choice choice) {

@@ -27,6 +27,32 @@ IndexedFileFacts fileFacts(const QUrl& url, const ItemOcrService& ocr,
   return facts;
 }
 
+// What a recognition job gives back: `ran` is false when there was nothing to recognise (the
+// item had gone), so nothing is written.
+struct Recognition {
+  bool ran = false;
+  std::optional<OCRResult> result;
+};
+
+// The content bytes of a live item, read on the calling thread through a store connection of
+// its own (a reader in the store's journal: it never waits for the writer), closed again
+// before the recognition. None when the item or the store is gone or cannot be read.
+std::optional<QByteArray> storedImageBytes(const std::weak_ptr<persistence::ModelContainer>& weak,
+                                           const QUuid& id) {
+  const auto store = weak.lock();
+  if (!store) return std::nullopt;
+  auto context = store->makeContext();
+  if (!context) {
+    SystemLog::error(QStringLiteral("indexing"),
+                     QStringLiteral("Failed to open the store to read an image: ") +
+                         context.error().description);
+    return std::nullopt;
+  }
+  auto found = ClipboardItemLookup::liveItem(**context, id);
+  if (!found || !*found || !(*context)->loadPayload(**found)) return std::nullopt;
+  return std::move((**found)->content);
+}
+
 } // namespace
 
 ClipboardIndexingQueue::ClipboardIndexingQueue(persistence::ModelContext& context, Clock& clock,
@@ -234,29 +260,43 @@ void ClipboardIndexingQueue::pump() {
 
 void ClipboardIndexingQueue::startOcr(Job job) {
   if (!isCurrent(job.id, Kind::OCR, job.ocrToken)) return; // superseded before it ran
-  QByteArray imageData;
+  // A copied image's bytes are read where it is recognised, on a connection of the runner's
+  // own: a large picture read here would hold up the GUI thread. Without a store of its own
+  // (tests of other parts) the queue reads on the main context.
+  std::weak_ptr<persistence::ModelContainer> store;
+  std::optional<QByteArray> imageData;
   if (job.type == JobType::ImageOCR) {
-    auto found = ClipboardItemLookup::liveItem(context_, job.id);
-    if (!found || !*found || !context_.loadPayload(**found)) return;
-    imageData = (**found)->content;
+    if (hooks_.container.lock()) {
+      store = hooks_.container;
+    } else {
+      auto found = ClipboardItemLookup::liveItem(context_, job.id);
+      if (!found || !*found || !context_.loadPayload(**found)) return;
+      imageData = std::move((**found)->content);
+    }
   }
   ocrRunning_ = true;
   ocrRunner_->run(
-      [ocr = ocr_, job, imageData = std::move(imageData)]() -> std::optional<OCRResult> {
-        if (job.type == JobType::ImageOCR) return ocr->extractText(imageData, job.maxBytes);
+      [ocr = ocr_, job, store = std::move(store),
+       imageData = std::move(imageData)]() mutable -> Recognition {
+        if (job.type == JobType::ImageOCR) {
+          std::optional<QByteArray> bytes =
+              imageData ? std::exchange(imageData, std::nullopt) : storedImageBytes(store, job.id);
+          if (!bytes) return {}; // gone meanwhile: nothing to write
+          return {true, ocr->extractText(*bytes, job.maxBytes)};
+        }
         if (ocr->canExtractText(QUrl::fromLocalFile(job.path)) == OCRSourceType::Pdf) {
-          if (!isRegularFile(job.path)) return std::nullopt;
-          return ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1));
+          if (!isRegularFile(job.path)) return {true, std::nullopt};
+          return {true, ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1))};
         }
         const std::optional<QByteArray> bytes = readRegularFile(job.path, job.maxBytes);
-        if (!bytes) return std::nullopt;
-        return ocr->extractText(*bytes, std::nullopt);
+        if (!bytes) return {true, std::nullopt};
+        return {true, ocr->extractText(*bytes, std::nullopt)};
       },
       this,
-      [this, job](std::optional<OCRResult> result) {
-        whenStoreWritable([this, job, result] {
+      [this, job](const Recognition& recognition) {
+        whenStoreWritable([this, job, recognition] {
           ocrRunning_ = false;
-          finishOcr(job, result);
+          if (recognition.ran) finishOcr(job, recognition.result);
           pump();
         });
       });

@@ -27,7 +27,8 @@ class ModelContext;
 // and marks an item's states on the GUI thread, runs extraction on the app-wide pool (a few
 // at a time) and every recognition through the OCR job runner (one at a time), and writes
 // each result back to the item found again by id. Payloads are read when a job starts, so a
-// re-index of the whole history never holds more than the running jobs' bytes.
+// re-index of the whole history never holds more than the running jobs' bytes; a copied
+// image's bytes are read on the recognition's thread, through a store connection of its own.
 //
 // Every state write takes a new request token of the item for that kind (file text, OCR); a
 // result applies only when its job's token is still current and the state still pending, so

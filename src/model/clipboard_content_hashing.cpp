@@ -1,8 +1,6 @@
 #include "model/clipboard_content_hashing.h"
 
 #include "foundation/text/folding.h"
-#include "foundation/text/normalization.h"
-#include "foundation/text/trimming.h"
 
 #include <QCryptographicHash>
 
@@ -51,11 +49,15 @@ QString asciiStableTextHash(QStringView text) {
 
 QString stableTextHash(const QString& text) {
   if (isAscii(text)) return asciiStableTextHash(text);
-  const QString composed = text::composedNfc(text::trimmedWhitespaceAndNewlines(text));
-  const QString folded =
-      text::folded(composed, text::FoldOption::CaseInsensitive | text::FoldOption::WidthInsensitive,
-                   QString::fromLatin1(kStableTextFoldLocale));
-  return bytesHash(folded.toUtf8());
+  // Composed and folded a slice at a time, cut where neither step joins the sides: a large
+  // copied text is never folded whole (ICU's steps would each make a copy of it).
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  text::forEachComposedFoldedSlice(QStringView(text).trimmed(),
+                                   text::FoldOption::CaseInsensitive |
+                                       text::FoldOption::WidthInsensitive,
+                                   QString::fromLatin1(kStableTextFoldLocale),
+                                   [&hash](QStringView piece) { hash.addData(piece.toUtf8()); });
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace olvu::ClipboardContentHashing

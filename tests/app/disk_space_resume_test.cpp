@@ -23,9 +23,11 @@ struct SmallVolume {
     if (mounted) ::umount2(path.constData(), MNT_DETACH);
   }
   // Space comes back: the volume is allowed to grow far past the level where storing resumes.
-  bool grow() const {
-    return ::mount("tmpfs", path.constData(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV,
-                   "size=2g") == 0;
+  bool grow() const { return resize("size=2g"); }
+  bool shrink() const { return resize("size=16m"); }
+  bool resize(const char* size) const {
+    return ::mount("tmpfs", path.constData(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, size) ==
+           0;
   }
   QByteArray path;
   bool mounted = false;
@@ -40,8 +42,9 @@ void fill(const QString& file) {
   }
 }
 
-// The stores sit on a volume of their own that is full: the app measures that volume (not
-// the home folder's), stops recording, and records again within 30 s of space coming back.
+// The stores sit on a volume of their own that is full: the app, wired as it runs (no volume
+// named), measures that volume (not the home folder's), stops recording, and records again
+// within 30 s of space coming back, or at once when a store write goes through meanwhile.
 TEST(DiskSpaceResumeTest, AFullStoresVolumeRecordsAgainWithin30sOfSpaceFreed) {
   TempDir mountPoint;
   SmallVolume volume(mountPoint.path());
@@ -54,9 +57,7 @@ TEST(DiskSpaceResumeTest, AFullStoresVolumeRecordsAgainWithin30sOfSpaceFreed) {
   oldTemp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemp);
   ASSERT_TRUE(h.dir.path().startsWith(mountPoint.path()));
   AppModelEnvironment environment = h.environment();
-  environment.diskCapacity = [folder = h.dir.path()] {
-    return DiskSpaceMonitor::availableCapacity(folder);
-  };
+  environment.diskCapacity = nullptr; // as the app wires it
   h.model = std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
   AppModel& model = *h.model;
   h.settle();
@@ -78,6 +79,19 @@ TEST(DiskSpaceResumeTest, AFullStoresVolumeRecordsAgainWithin30sOfSpaceFreed) {
   h.monitor.capture(2, textSnapshot("copied after space came back"));
   h.settle();
   EXPECT_EQ(h.recording.stored, QStringList{"copied after space came back"});
+
+  // Full again; space freed, and a settings change is stored before the next look: that
+  // write going through starts recording again at once.
+  ASSERT_TRUE(volume.shrink());
+  fill(mountPoint.path() + "/filler");
+  model.startDiskSpaceMonitoring();
+  ASSERT_TRUE(model.isClipboardStoragePausedForLowDiskSpace());
+  ASSERT_TRUE(QFile::remove(mountPoint.path() + "/filler"));
+  ASSERT_TRUE(volume.grow());
+  model.setQuickPasteSoundEnabled(!model.enableQuickPasteSound());
+  h.settle();
+  EXPECT_FALSE(model.isClipboardStoragePausedForLowDiskSpace());
+  EXPECT_TRUE(h.monitor.running);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 namespace olvu {
 namespace {
 
+using test::ClipboardStoreFixture;
+using test::FakeExtractor;
+using test::FakeOcr;
 using test::IngestHarness;
 using test::waitUntil;
 
@@ -167,6 +170,38 @@ TEST_F(QueueTest, AnItemDeletedWhileRecognisedGetsNothing) {
   EXPECT_TRUE(waitUntil([&] { return h.queue->isIdle(); }));
   EXPECT_TRUE(h.all().empty());
   EXPECT_FALSE(h.context->hasChanges());
+}
+
+// A copied image's bytes are read where it is recognised, never on the GUI thread: the queue's
+// own (GUI-thread) context is of another, empty store, so a read there would find nothing and
+// nothing would be recognised. An item gone before its turn is skipped without a write.
+TEST(ClipboardIndexingQueueTest, ACopiedImageIsReadOffTheGuiThread) {
+  ClipboardStoreFixture store, elsewhere;
+  auto ocr = std::make_shared<FakeOcr>();
+  IndexingSettings settings;
+  int saves = 0;
+  ClipboardIndexingQueue queue(*elsewhere.context, store.clock, ocr,
+                               std::make_shared<FakeExtractor>(),
+                               {[&] { return settings; },
+                                [&] {
+                                  ++saves;
+                                  return true;
+                                },
+                                [] {}, store.container});
+  ClipboardItemValues picture;
+  picture.contentType = ClipboardContentType::Image;
+  picture.content = "pixels of a large picture";
+  auto kept = store.add(picture);
+  picture.content = "pixels deleted before their turn";
+  auto deleted = store.add(picture);
+  queue.queueIndexing(kept);
+  queue.queueIndexing(deleted);
+  store.context->remove(deleted);
+  ASSERT_TRUE(store.context->save());
+
+  ASSERT_TRUE(waitUntil([&] { return queue.isIdle(); }));
+  EXPECT_EQ(ocr->images(), QList<QByteArray>{"pixels of a large picture"});
+  EXPECT_EQ(saves, 0); // the result's item is not in the queue's store: dropped unwritten
 }
 
 // The warm-up looks for what an earlier run left pending on a worker (the query may read the

@@ -52,13 +52,22 @@ std::optional<OCRSourceType> FakeOcr::canExtractText(const QUrl& url) const {
   return std::nullopt;
 }
 
-std::optional<OCRResult> FakeOcr::extractText(const QByteArray&,
+std::optional<OCRResult> FakeOcr::extractText(const QByteArray& imageData,
                                               std::optional<qint64> maxInputBytes) {
+  {
+    std::lock_guard lock(mutex_);
+    images_ << imageData;
+  }
   ++calls;
   lastMaxInputBytes = maxInputBytes.value_or(-1);
   if (holdCalls) released.acquire();
   if (!imageText) return std::nullopt;
   return OCRResult{*imageText, OCRSourceType::Image};
+}
+
+QList<QByteArray> FakeOcr::images() const {
+  std::lock_guard lock(mutex_);
+  return images_;
 }
 
 std::optional<OCRResult> FakeOcr::extractTextFromPDF(const QString&, int maxPages) {

@@ -52,6 +52,12 @@ public:
   std::atomic<int> calls = 0;
   std::atomic<int> lastMaxPages = 0;
   std::atomic<qint64> lastMaxInputBytes = -1;
+  // The image bytes each recognition was given, in call order.
+  QList<QByteArray> images() const;
+
+private:
+  mutable std::mutex mutex_;
+  QList<QByteArray> images_;
 };
 
 // Document text by extension: txt and pdf extract, docx is known but yields nothing.

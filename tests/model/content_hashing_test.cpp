@@ -38,7 +38,14 @@ TEST(StableTextHashTest, GoldenVectors) {
   for (char16_t c = 0; c < 0x80; ++c)
     everyAscii += QChar(c);
   const QString acrossSlices = QString(70'000, u'Q') + everyAscii + QString(70'000, u'z');
-  for (const QString& text : {everyAscii, acrossSlices, QStringLiteral("\v\fMiXeD\x1f\x7f\x1c")}) {
+  // Other texts are folded 64 KiB at a time: around every cut sit characters that must not be
+  // parted from their neighbours (marks, voiced half-width kana, trailing jamo, emoji).
+  const QString joined = QString::fromUtf8("e\u0301ｶﾞ\uac00\u11a8😀👍🏽ẞＳ");
+  QString nonAsciiAcrossSlices = QString::fromUtf8(" \u3000");
+  for (int n = 0; n < 40; ++n)
+    nonAsciiAcrossSlices += QString(5'000 + n, u'中') + joined;
+  for (const QString& text : {everyAscii, acrossSlices, QStringLiteral("\v\fMiXeD\x1f\x7f\x1c"),
+                              nonAsciiAcrossSlices, QString(QString(70'000, u'ß') + joined)}) {
     const QString folded =
         text::folded(text::composedNfc(text.trimmed()),
                      text::FoldOption::CaseInsensitive | text::FoldOption::WidthInsensitive,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace olvu::text {
 
@@ -26,6 +29,15 @@ inline constexpr const char* kPosixFoldLocale = "en_US_POSIX";
 // The locale decides the language-specific rules (Turkish and Azerbaijani dotted and
 // dotless i). The result is in NFC, so canonically equivalent inputs fold alike.
 QString folded(const QString& text, FoldOption options, const QString& localeId = QString());
+
+// The text of folded(composedNfc(text), options, localeId), handed to `sink` in consecutive
+// pieces, each folded from about `sliceLength` UTF-16 units of the text or a little more:
+// cuts fall only where composing and folding each side alone gives the same text (never
+// inside a surrogate pair or before a mark that composes), so a large text is never folded
+// in one piece. With DiacriticInsensitive the text is one piece.
+void forEachComposedFoldedSlice(QStringView text, FoldOption options, const QString& localeId,
+                                const std::function<void(QStringView)>& sink,
+                                qsizetype sliceLength = 64 * 1024);
 
 // Whether the locale folds i by the Turkish and Azerbaijani rules.
 bool isTurkicFoldLocale(const QString& localeId);

@@ -61,6 +61,63 @@ INSTANTIATE_TEST_SUITE_P(
                  QString::fromUtf8("中文")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Folding slice by slice gives the whole text's fold exactly, wherever the slices would end:
+// every slice length from one unit up, so each row is cut at every place it can be.
+TEST(FoldInSlicesTest, EqualsTheWholeFoldAcrossEverySliceBoundary) {
+  const struct {
+    const char* name;
+    QString text;
+  } rows[] = {
+      {"cjk", QString::fromUtf8("中文字符，测试汉字。日本語のテキスト")},
+      {"combining marks", QString::fromUtf8("e\u0301E\u0301a\u0302\u0323o\u0308\u0304 x\u0301")},
+      {"hangul jamo and syllables", QString::fromUtf8("\u1100\u1161\u11a8한국어\uac00\u11a8 각")},
+      {"fullwidth letters", QString::fromUtf8("ＡＢＣ１２３ｘｙｚ　ＤＥＦ")},
+      {"half-width voiced kana", QString::fromUtf8("ｶﾞｷﾞｸﾞ ﾊﾟﾋﾟ")},
+      {"folds that change length", QString::fromUtf8("STRAẞE straße ﬁne İ\u0301 ŉ")},
+      {"emoji", QString::fromUtf8("😀👍🏽👨‍👩‍👧 🇫🇷 ✌️")},
+      {"singletons and compatibility", QString::fromUtf8("\u212bngström \u212a 㐀 \uf900")},
+      {"greek", QString::fromUtf8("ΣΊΣΥΦΟΣ α\u0345 ᾳ")},
+      {"mixed", QString::fromUtf8("Café au LAIT ｶﾞ 한국 😀 ＳＳ")},
+      {"lone surrogates", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") +
+                              QChar(0xDC00) + QStringLiteral("c") + QChar(0xD83D)},
+  };
+  const struct {
+    FoldOption options;
+    const char* locale;
+  } folds[] = {
+      {kCase | kWidth, kPosixFoldLocale}, {kCase, "tr_TR"}, {kWidth, ""}, {FoldOption::None, ""},
+      {kCase | kDiacritic, ""},
+  };
+  for (const auto& row : rows) {
+    for (const auto& fold : folds) {
+      const QString locale = QString::fromLatin1(fold.locale);
+      const QString whole = folded(composedNfc(row.text), fold.options, locale);
+      for (qsizetype length = 1; length <= row.text.size(); ++length) {
+        QString joined;
+        int pieces = 0;
+        forEachComposedFoldedSlice(
+            row.text, fold.options, locale,
+            [&](QStringView piece) {
+              joined += piece;
+              ++pieces;
+            },
+            length);
+        ASSERT_EQ(joined, whole) << row.name << ", options " << unsigned(fold.options)
+                                 << ", slices of " << length;
+        if (fold.options == (kCase | kDiacritic)) {
+          EXPECT_EQ(pieces, 1);
+        }
+      }
+    }
+  }
+  // It does cut: a long text is never folded in one piece.
+  int pieces = 0;
+  forEachComposedFoldedSlice(
+      QString::fromUtf8("汉字").repeated(5'000), kCase | kWidth, kPosixFoldLocale,
+      [&](QStringView) { ++pieces; }, 1'000);
+  EXPECT_EQ(pieces, 10);
+}
+
 TEST(NormalizationTest, ComposesAndDecomposes) {
   const QString decomposed = QString::fromUtf8("e\xCC\x81");
   const QString composed = QString::fromUtf8("é");
