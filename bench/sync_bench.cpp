@@ -107,9 +107,11 @@ struct RunningModel {
     // A switch chosen while the store's writes kept by the previous one still land starts
     // after them: the wait ends once the chosen store is open or the switch failed.
     const SyncState& sync = model->sync();
+    // The loop sleeps until an event comes (the meter's timer wakes it every millisecond), as
+    // the app's does: a loop that spins takes a core from the switch's workers.
     while (sync.isSwitchingSyncProvider() ||
            (sync.activeProvider() != provider && !sync.statusIsError()))
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     meter.stop();
     return {meter.longestGap(), meter.longestBusy()};

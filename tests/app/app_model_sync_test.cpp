@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "features/stack/stack_list.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -12,6 +13,7 @@
 #include "store/store_environment.h"
 #include "store/store_locations.h"
 #include "store/store_provider_switch.h"
+#include "store/store_schema.h"
 #include "store/sync_preferences.h"
 #include "support/wait_until.h"
 
@@ -227,6 +229,48 @@ TEST_F(AppModelSyncTest, SwitchingBackCopiesTheLeftStoreOnlyOnceItIsClosed) {
   EXPECT_FALSE(copiedWhileOpen);
   EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
   EXPECT_EQ(items(), 1001);
+}
+
+// The cloud store already holds a text of the local history under an id of its own, so the
+// switch merges the two into that one: the stack list lets go of the id only the released store
+// had, and nothing of that store stays pasteable from it.
+TEST_F(AppModelSyncTest, TheStackListKeepsOnlyItemsOfTheNewStore) {
+  const QUuid cloudID = QUuid::createUuid();
+  {
+    auto other = StoreSchema::makeDataContainer(cloud());
+    ASSERT_TRUE(other);
+    auto context = (*other)->makeContext();
+    ClipboardItemValues v;
+    v.id = cloudID;
+    v.plainText = QStringLiteral("item 0");
+    v.content = v.plainText.toUtf8();
+    v.contentHash = QStringLiteral("hash-0");
+    v.timestamp = h.clock.now();
+    (*context)->insert(ClipboardItem(v));
+    ASSERT_TRUE((*context)->save());
+  }
+  const auto idOf = [&](const QString& hash) {
+    auto rows = model().modelContext()->fetch(
+        persistence::FetchDescriptor<ClipboardItem>(persistence::key("contentHash") == hash));
+    return rows && rows->size() == 1 ? rows->front()->id : QUuid();
+  };
+  const QUuid merged = idOf("hash-0");
+  const QUuid kept = idOf("hash-1");
+  ASSERT_NE(merged, cloudID);
+  StackList& stack = *model().history().stack();
+  stack.push(merged);
+  stack.push(kept);
+  ASSERT_EQ(stack.ids(), (QList<QUuid>{merged, kept}));
+
+  model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  h.settle();
+  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  EXPECT_EQ(idOf("hash-0"), cloudID);
+  EXPECT_EQ(stack.ids(), QList<QUuid>{kept});
+  EXPECT_EQ(model().stack().ids(), QList<QUuid>{kept});
+  ASSERT_EQ(stack.items().size(), 1u);
+  EXPECT_EQ(stack.items().front()->plainText, "item 1");
 }
 
 TEST_F(AppModelSyncTest, WithoutICloudChoosingItFallsBackToLocalWithItsMessage) {
