@@ -1,12 +1,6 @@
 #include "platform/linux/portal_desktop_appearance.h"
 
-#include "platform/linux/settings_portal.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
+#include "platform/linux/portal_desktop_settings.h"
 
 namespace olvu {
 
@@ -15,21 +9,11 @@ const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 } // namespace
 
-PortalDesktopAppearance::PortalDesktopAppearance(QObject* parent) : DesktopAppearance(parent) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return;
-  bus.connect(SettingsPortal::service(), SettingsPortal::path(), SettingsPortal::interface(),
-              QStringLiteral("SettingChanged"), this,
-              SLOT(settingChanged(QString, QString, QDBusVariant)));
-  QDBusMessage read =
-      QDBusMessage::createMethodCall(SettingsPortal::service(), SettingsPortal::path(),
-                                     SettingsPortal::interface(), QStringLiteral("Read"));
-  read << kGroup << kKey;
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-    QDBusPendingReply<QVariant> reply = *w;
-    if (!reply.isError()) apply(fromColorScheme(SettingsPortal::unwrapped(reply.value()).toUInt()));
-    w->deleteLater();
+PortalDesktopAppearance::PortalDesktopAppearance(QObject* parent)
+    : DesktopAppearance(parent), settings_(new PortalDesktopSettings({{kGroup, kKey}}, this)) {
+  connect(settings_, &PortalDesktopSettings::changed, this, [this] {
+    const QVariant scheme = settings_->value(kGroup, kKey);
+    apply(scheme.isValid() ? fromColorScheme(scheme.toUInt()) : std::nullopt);
   });
 }
 
@@ -37,12 +21,6 @@ std::optional<bool> PortalDesktopAppearance::fromColorScheme(uint value) {
   if (value == 1) return true;
   if (value == 2) return false;
   return std::nullopt;
-}
-
-void PortalDesktopAppearance::settingChanged(const QString& group, const QString& key,
-                                             const QDBusVariant& value) {
-  if (group == kGroup && key == kKey)
-    apply(fromColorScheme(SettingsPortal::unwrapped(value.variant()).toUInt()));
 }
 
 void PortalDesktopAppearance::apply(std::optional<bool> dark) {

@@ -4,14 +4,14 @@
 
 #include <optional>
 
-class QDBusVariant;
-
 namespace olvu {
 
+class PortalDesktopSettings;
+
 // The colour scheme the XDG desktop portal publishes ("org.freedesktop.appearance"
-// "color-scheme": 1 dark, 2 light, 0 no preference). Asked once without waiting, then kept
-// current through the portal's change signal; none until the answer arrives or without a
-// portal.
+// "color-scheme": 1 dark, 2 light, 0 no preference), through the portal's settings reader:
+// asked once without waiting, then kept current as the portal announces changes; none until
+// the answer arrives or without a portal.
 class PortalDesktopAppearance final : public DesktopAppearance {
   Q_OBJECT
 public:
@@ -22,11 +22,9 @@ public:
   // 1 dark, 2 light, anything else no preference.
   static std::optional<bool> fromColorScheme(uint value);
 
-private Q_SLOTS:
-  void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
   void apply(std::optional<bool> dark);
+  PortalDesktopSettings* settings_;
   std::optional<bool> dark_;
 };
 

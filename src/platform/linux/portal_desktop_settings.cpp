@@ -12,7 +12,8 @@
 
 namespace olvu {
 
-PortalDesktopSettings::PortalDesktopSettings(QObject* parent) : QObject(parent) {
+PortalDesktopSettings::PortalDesktopSettings(QList<Setting> watched, QObject* parent)
+    : QObject(parent), watched_(std::move(watched)) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   bus.connect(SettingsPortal::service(), SettingsPortal::path(), SettingsPortal::interface(),
@@ -25,7 +26,10 @@ void PortalDesktopSettings::readAll() {
   QDBusMessage call =
       QDBusMessage::createMethodCall(SettingsPortal::service(), SettingsPortal::path(),
                                      SettingsPortal::interface(), QStringLiteral("ReadAll"));
-  call << DesktopAccessibilityPreferences::watchedNamespaces();
+  QStringList namespaces;
+  for (const auto& [nameSpace, key] : std::as_const(watched_))
+    if (!namespaces.contains(nameSpace)) namespaces << nameSpace;
+  call << namespaces;
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
@@ -48,8 +52,7 @@ void PortalDesktopSettings::readAll() {
         all.endMapEntry();
         const QString name = DesktopAccessibilityPreferences::settingKey(nameSpace, key);
         // A change announced meanwhile is newer than this answer.
-        if (!DesktopAccessibilityPreferences::isWatched(nameSpace, key) || values_.contains(name))
-          continue;
+        if (!watched_.contains(Setting(nameSpace, key)) || values_.contains(name)) continue;
         values_.insert(name, SettingsPortal::unwrapped(value.variant()));
         any = true;
       }
@@ -61,9 +64,13 @@ void PortalDesktopSettings::readAll() {
   });
 }
 
+QVariant PortalDesktopSettings::value(const QString& nameSpace, const QString& key) const {
+  return values_.value(DesktopAccessibilityPreferences::settingKey(nameSpace, key));
+}
+
 void PortalDesktopSettings::settingChanged(const QString& nameSpace, const QString& key,
                                            const QDBusVariant& value) {
-  if (!DesktopAccessibilityPreferences::isWatched(nameSpace, key)) return;
+  if (!watched_.contains(Setting(nameSpace, key))) return;
   values_.insert(DesktopAccessibilityPreferences::settingKey(nameSpace, key),
                  SettingsPortal::unwrapped(value.variant()));
   Q_EMIT changed();

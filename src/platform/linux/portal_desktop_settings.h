@@ -1,25 +1,31 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
+#include <utility>
 
 class QDBusVariant;
 
 namespace olvu {
 
-// The desktop's settings that tell reduce motion and reduce transparency, read from the
-// settings portal (org.freedesktop.portal.Settings on the session bus) without waiting: one
-// read of their namespaces at the start, then each change as the portal announces it.
-// Without a session bus or a portal the settings stay empty (the desktop's defaults).
+// Some of the desktop's settings, read from the settings portal
+// (org.freedesktop.portal.Settings on the session bus) without waiting: one read of their
+// namespaces at the start, then each change as the portal announces it. Without a session
+// bus or a portal the settings stay empty (the desktop's defaults).
 class PortalDesktopSettings final : public QObject {
   Q_OBJECT
 public:
-  explicit PortalDesktopSettings(QObject* parent = nullptr);
+  using Setting = std::pair<QString, QString>; // namespace, key
 
-  // By DesktopAccessibilityPreferences::settingKey.
+  explicit PortalDesktopSettings(QList<Setting> watched, QObject* parent = nullptr);
+
+  // By "namespace/key" (DesktopAccessibilityPreferences::settingKey), each unwrapped.
   const QHash<QString, QVariant>& values() const { return values_; }
+  QVariant value(const QString& nameSpace, const QString& key) const;
 
 Q_SIGNALS:
   void changed();
@@ -30,6 +36,7 @@ private Q_SLOTS:
 private:
   void readAll();
 
+  QList<Setting> watched_;
   QHash<QString, QVariant> values_;
 };
 

@@ -42,7 +42,8 @@ void sendToWindowManager(xcb_connection_t* c, QWindow* window, xcb_atom_t type,
 } // namespace
 
 X11PanelWindowSystem::X11PanelWindowSystem(QObject* parent) : PanelWindowSystem(parent) {
-  desktopSettings_ = new PortalDesktopSettings(this);
+  desktopSettings_ =
+      new PortalDesktopSettings(DesktopAccessibilityPreferences::watchedSettings(), this);
   connect(desktopSettings_, &PortalDesktopSettings::changed, this,
           &X11PanelWindowSystem::refreshPreferences);
   refreshPreferences();

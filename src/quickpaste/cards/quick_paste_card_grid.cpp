@@ -1,6 +1,7 @@
 #include "quickpaste/cards/quick_paste_card_grid.h"
 
 #include "platform/key_modifier_mapping.h"
+#include "quickpaste/cards/quick_paste_card_presentation_policies.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
 
@@ -123,9 +124,8 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
 
   QuickPasteState& state = *host_.state;
   lastSelectedIndex_ = state.selectedIndex();
-  connect(&state.displayedItems, &PublishedSignal::changed, this, [this] {
-    if (!deletion_->isAnimatingDeletion()) syncRenderedEntries();
-  });
+  connect(&state.displayedItems, &PublishedSignal::changed, this,
+          [this] { displayedItemsChanged(); });
   // The loading card comes and goes after the last card: the cards before it stay where they are.
   connect(&state.quickPasteIsLoading, &PublishedSignal::changed, this,
           [this] { layOutFrom(entries_.size()); });
@@ -158,26 +158,68 @@ void QuickPasteCardGrid::bumpFileCheckTrigger() {
   viewport()->update();
 }
 
+const QStringList& QuickPasteCardGrid::displayedItemRenderSignatures() {
+  const QuickPasteState& state = *host_.state;
+  const quint64 change = state.displayedItemsChangeCount();
+  if (signaturesAtChange_ == change) return displayedSignatures_;
+  const auto& items = state.displayedItems();
+  // A page appended in place leaves the signatures before it as they were.
+  const auto from = state.displayedItemsAppendedFrom();
+  const bool appended = from && signaturesAtChange_ && *signaturesAtChange_ + 1 == change &&
+                        *from == displayedSignatures_.size() && *from <= items.size();
+  if (!appended) displayedSignatures_.clear();
+  displayedSignatures_.reserve(items.size());
+  for (qsizetype i = displayedSignatures_.size(); i < items.size(); ++i)
+    displayedSignatures_ << QuickPasteCardRenderSignature::signature(items.at(i));
+  signaturesAtChange_ = change;
+  return displayedSignatures_;
+}
+
+void QuickPasteCardGrid::displayedItemsChanged() {
+  // The signatures as of the change before this one, unless someone read them since.
+  const bool known =
+      signaturesAtChange_ && *signaturesAtChange_ + 1 == host_.state->displayedItemsChangeCount();
+  const QStringList before = displayedSignatures_;
+  // Nothing a card shows changed (only text beside the signature, say): the entries stay.
+  if (displayedItemRenderSignatures() == before && known) return;
+  // A deletion rebuilds the entries itself when it is done; meanwhile its gap must stay.
+  if (deletion_->isAnimatingDeletion() || rebuildQueued_) return;
+  rebuildQueued_ = true;
+  // After the change has reached everyone, as one rebuild however many changes came first.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rebuildQueued_ = false;
+        if (deletion_->isAnimatingDeletion()) return;
+        syncRenderedEntries();
+      },
+      Qt::QueuedConnection);
+}
+
 bool QuickPasteCardGrid::appendRenderedEntries(
     const std::optional<QList<QuickPastePermissionPromptPermission>>& prompt) {
-  const auto from = host_.state->displayedItemsAppendedFrom();
+  const QStringList& signatures = displayedItemRenderSignatures();
   const qsizetype lead = prompt_ ? 1 : 0;
-  if (!from || !entriesSynced_ || prompt.has_value() != prompt_.has_value() ||
-      entries_.size() != lead + *from)
+  const qsizetype kept = entrySignatures_.size();
+  if (!entriesSynced_ || prompt.has_value() != prompt_.has_value() ||
+      entries_.size() != lead + kept || kept >= signatures.size())
     return false;
-  const auto& items = host_.state->displayedItems();
-  // The entries must be those of the list before the page (no gap of a deletion among them).
+  // The entries must be cards (no gap of a deletion among them) showing what the first
+  // displayed items show.
   const bool plain = std::all_of(entries_.cbegin() + lead, entries_.cend(), [](const auto& e) {
     return std::holds_alternative<QuickPasteItemSnapshot>(e.value);
   });
-  if (!plain || (*from > 0 && entries_.last().id() != items.at(*from - 1).id)) return false;
+  if (!plain ||
+      !std::equal(entrySignatures_.cbegin(), entrySignatures_.cend(), signatures.cbegin()))
+    return false;
+  const auto& items = host_.state->displayedItems();
   prompt_ = prompt;
-  const qsizetype kept = entries_.size();
   entries_.reserve(lead + items.size());
-  for (qsizetype i = *from; i < items.size(); ++i)
+  for (qsizetype i = kept; i < items.size(); ++i)
     entries_.append({items.at(i)});
-  builtEntries_ += items.size() - *from;
-  layOutFrom(kept);
+  builtEntries_ += items.size() - kept;
+  entrySignatures_ = signatures;
+  layOutFrom(lead + kept);
   return true;
 }
 
@@ -197,6 +239,7 @@ void QuickPasteCardGrid::syncRenderedEntries() {
   for (const auto& item : host_.state->displayedItems())
     entries.append({item});
   entries_ = std::move(entries);
+  entrySignatures_ = displayedItemRenderSignatures();
   builtEntries_ += entries_.size();
   QSet<QUuid> shown;
   for (const auto& entry : entries_)

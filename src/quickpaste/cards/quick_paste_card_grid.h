@@ -57,9 +57,14 @@ public:
   std::optional<QUuid> leadingScrollTargetID() const;
 
   const QList<QuickPasteCardEntry>& renderedEntries() const { return entries_; }
-  // Rebuilds the entries from the displayed items (and the permission card); a page appended
-  // to the list only adds its own entries and columns.
+  // Rebuilds the entries from the displayed items (and the permission card); when the cards
+  // already built show what the first items show (same render signatures), only the items
+  // after them get entries and columns.
   void syncRenderedEntries();
+  // The render signature of each displayed item, in order. The entries are rebuilt, one turn
+  // of the event loop later, only when this list changes and no deletion is animating.
+  const QStringList& displayedItemRenderSignatures();
+
   // How many entries were made so far (each page's own, or the whole list on a rebuild).
   qsizetype builtEntryCount() const { return builtEntries_; }
   std::optional<qsizetype> visualItemIndex(qsizetype renderedIndex) const;
@@ -109,6 +114,7 @@ protected:
 
 private:
   void relayout();
+  void displayedItemsChanged();
   // Lays out again from the `kept`-th cell on, the cells before it staying in place.
   void layOutFrom(qsizetype kept);
   bool
@@ -182,6 +188,12 @@ private:
   QRectF promptRectAt(const QRectF& cell) const;
   bool entriesSynced_ = false;
   qsizetype builtEntries_ = 0;
+  // The signatures of the displayed items as of the list's change `signaturesAtChange_`, and
+  // those of the item entries built (the prefix a rebuild keeps).
+  QStringList displayedSignatures_;
+  std::optional<quint64> signaturesAtChange_;
+  QStringList entrySignatures_;
+  bool rebuildQueued_ = false;
   double promptPresence_ = 1;
   std::optional<QList<QuickPastePermissionPromptPermission>> leavingPrompt_;
   QRectF leavingPromptCell_; // content coordinates

@@ -75,6 +75,9 @@ public:
     if (appendedAtChange_ == displayedItemsChanges_) return appendedFrom_;
     return std::nullopt;
   }
+  // How many times `displayedItems` changed so far: what a view derived from the list is
+  // current for.
+  quint64 displayedItemsChangeCount() const { return displayedItemsChanges_; }
   // Called by the one who appended, just before announcing the change.
   void noteDisplayedItemsAppended(qsizetype from) {
     appendedFrom_ = from;

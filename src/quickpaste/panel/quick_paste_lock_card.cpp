@@ -1,11 +1,11 @@
 #include "quickpaste/panel/quick_paste_lock_card.h"
 
 #include "quickpaste/panel/overlay_card_glass.h"
+#include "quickpaste/panel/quick_paste_lock_glass_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace olvu {
@@ -25,9 +25,11 @@ QFont cardFont(double pointSize, QFont::Weight weight) {
 
 } // namespace
 
-QuickPasteLockCard::QuickPasteLockCard(QWidget* parent)
+QuickPasteLockCard::QuickPasteLockCard(QWidget* parent, Clock& clock)
     : QWidget(parent), badge_(new QWidget(this)), title_(new QLabel(this)),
-      message_(new QLabel(this)), error_(new QLabel(this)), unlock_(new QPushButton(this)) {
+      message_(new QLabel(this)), error_(new QLabel(this)),
+      unlock_(new QuickPasteLockGlassButton({.tintColor = kCardTint, .isProminent = true}, clock,
+                                            this)) {
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 14, 14, 14);
@@ -50,15 +52,8 @@ QuickPasteLockCard::QuickPasteLockCard(QWidget* parent)
   header->addLayout(texts, 1);
   header->setAlignment(texts, Qt::AlignVCenter);
   column->addLayout(header);
-  unlock_->setMinimumHeight(32);
   unlock_->setCursor(Qt::PointingHandCursor);
   unlock_->setFont(cardFont(12.5, QFont::DemiBold));
-  // The prominent glass button: the card's blue at 0.92 under a thin white rim.
-  unlock_->setStyleSheet(QStringLiteral(
-      "QPushButton { color: rgba(255,255,255,245); background: rgba(63,112,249,235);"
-      " border: 0.8px solid rgba(255,255,255,87); border-radius: 9px; padding: 0 12px; }"
-      "QPushButton:pressed { background: rgba(63,112,249,210); }"
-      "QPushButton:disabled { background: rgba(63,112,249,150); }"));
   column->addWidget(unlock_);
   error_->setFont(cardFont(12, QFont::Medium));
   error_->setStyleSheet(QStringLiteral("color: rgb(217,74,56); background: rgba(255,255,255,46);"
@@ -66,7 +61,7 @@ QuickPasteLockCard::QuickPasteLockCard(QWidget* parent)
   error_->setWordWrap(true);
   error_->hide();
   column->addWidget(error_);
-  connect(unlock_, &QPushButton::clicked, this, &QuickPasteLockCard::unlockRequested);
+  connect(unlock_, &QAbstractButton::clicked, this, &QuickPasteLockCard::unlockRequested);
   setPresentation(QuickPasteLockPolicy::overlayPresentation(QuickPasteLockMode::Armed, {}));
 }
 
@@ -75,6 +70,7 @@ void QuickPasteLockCard::setPresentation(const QuickPasteLockOverlayPresentation
   message_->setText(presentation.message);
   message_->setVisible(!presentation.message.isEmpty());
   unlock_->setText(presentation.action.title);
+  unlock_->setSymbolName(presentation.action.systemImageName);
   adjustSize();
 }
 
@@ -94,7 +90,7 @@ QRect QuickPasteLockCard::badgeRect() const {
 }
 
 void QuickPasteLockCard::setUnlockInProgress(bool inProgress) {
-  unlock_->setEnabled(!inProgress);
+  unlock_->setBusy(inProgress);
 }
 
 void QuickPasteLockCard::paintEvent(QPaintEvent*) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "foundation/clock.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
+#include "quickpaste/panel/quick_paste_lock_glass_button.h"
 #include "quickpaste/panel/quick_paste_panel_view_appearance.h"
 
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace olvu {
 
@@ -16,12 +17,13 @@ class QuickPasteLockCard final : public QWidget {
 public:
   static constexpr int kWidth = 310;
 
-  explicit QuickPasteLockCard(QWidget* parent = nullptr);
+  // The clock drives the button's pressed motion.
+  explicit QuickPasteLockCard(QWidget* parent = nullptr, Clock& clock = Clock::system());
   void setPresentation(const QuickPasteLockOverlayPresentation& presentation);
   void setAppearance(const QuickPastePanelViewAppearance& appearance);
   void setErrorMessage(const QString& message);
   void setUnlockInProgress(bool inProgress);
-  QPushButton* unlockButton() const { return unlock_; }
+  QuickPasteLockGlassButton* unlockButton() const { return unlock_; }
   QLabel* errorLabel() const { return error_; }
   QLabel* titleLabel() const { return title_; }
   // Where the badge is drawn.
@@ -39,7 +41,7 @@ private:
   QLabel* title_;
   QLabel* message_;
   QLabel* error_;
-  QPushButton* unlock_;
+  QuickPasteLockGlassButton* unlock_;
 };
 
 } // namespace olvu

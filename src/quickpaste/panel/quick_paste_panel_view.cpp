@@ -156,9 +156,11 @@ void QuickPastePanelView::relayout() {
   statusToast_->setVisible(state_.statusToast.has_value());
   if (state_.statusToast) {
     statusToast_->setContent(*state_.statusToast);
-    const QSize size = statusToast_->sizeHint();
-    statusToast_->setGeometry(
-        rounded(QuickPasteStatusToast::frame(state_.cardGridRect(), QSizeF(size))));
+    const QSizeF size(statusToast_->sizeHint());
+    statusToast_->setGeometry(rounded(
+        state_.lockArmed
+            ? QuickPasteStatusToast::lockedFrame(state_.panelWidth, state_.lockCardCenterY(), size)
+            : QuickPasteStatusToast::frame(state_.cardGridRect(), size)));
   }
   // The toolbar tooltip hangs under the top bar while the content is live.
   const bool showsTooltip = state_.toolbarTooltip && !state_.mainPanelOverlayIsVisible();

@@ -1,5 +1,7 @@
 #include "quickpaste/panel/quick_paste_status_toast.h"
 
+#include <algorithm>
+
 #include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
 
@@ -35,6 +37,12 @@ QuickPasteStatusToast::presented(bool raised, const QuickPasteStatusToastContent
 QRectF QuickPasteStatusToast::frame(const QRectF& cardGrid, const QSizeF& size) {
   return QRectF(cardGrid.center().x() - size.width() / 2, cardGrid.top() - kRaise, size.width(),
                 size.height());
+}
+
+QRectF QuickPasteStatusToast::lockedFrame(double panelWidth, double lockCardCenterY,
+                                          const QSizeF& size) {
+  const QPointF centre(panelWidth / 2, std::max(lockCardCenterY - 84, 18.0));
+  return QRectF(centre - QPointF(size.width(), size.height()) / 2, size);
 }
 
 QString QuickPasteStatusToast::symbolName(bool isError) {

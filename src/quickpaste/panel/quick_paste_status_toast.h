@@ -34,6 +34,9 @@ public:
             bool recentAppsDrawerVisible);
   // Centred over the card grid, its top moved up by the raise.
   static QRectF frame(const QRectF& cardGrid, const QSizeF& size);
+  // While the lock is armed: centred over the lock card, 84 points above its centre but never
+  // closer than 18 points to the panel's top.
+  static QRectF lockedFrame(double panelWidth, double lockCardCenterY, const QSizeF& size);
   // The symbol's name: a warning triangle for an error, a check mark otherwise.
   static QString symbolName(bool isError);
 

@@ -99,6 +99,19 @@ struct SecretAnalysis {
   }
 };
 
+// Deletions commit without an undo window and take the item out of the displayed list of
+// `shown` (set once the fixture stands).
+std::function<void(QuickPasteCardGridHost&)> deletesFromTheList(QuickPasteState*& shown) {
+  return [&shown](QuickPasteCardGridHost& host) {
+    host.delayedDeletionEnabled = [] { return false; };
+    host.recordAndDelete = [&shown](const QUuid& id, bool) {
+      QList<QuickPasteItemSnapshot> items = shown->displayedItems();
+      items.removeIf([&](const QuickPasteItemSnapshot& item) { return item.id == id; });
+      shown->displayedItems.set(items);
+    };
+  };
+}
+
 TEST(QuickPasteCardGrid, VisualIndexWithPromptAndGap) {
   GridFixture f(3);
   f.prompt = true;
@@ -176,11 +189,13 @@ TEST(QuickPasteCardGrid, ALandedPageAddsOnlyItsOwnEntriesAndColumns) {
         nullptr, nullptr);
     const qsizetype lead = prompt ? 1 : 0;
     paging.reloadQuickPasteItems({}, QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+    QCoreApplication::processEvents();
     ASSERT_EQ(f.grid->renderedEntries().size(), lead + 30);
     const QList<QuickPasteCardEntry> firstPage = f.grid->renderedEntries();
     const qsizetype built = f.grid->builtEntryCount();
 
     paging.loadNextQuickPastePage();
+    QCoreApplication::processEvents();
     const QList<QuickPasteCardEntry>& entries = f.grid->renderedEntries();
     ASSERT_EQ(entries.size(), lead + 60);
     EXPECT_EQ(f.grid->builtEntryCount() - built, 30) << "the first page is not built again";
@@ -197,9 +212,85 @@ TEST(QuickPasteCardGrid, ALandedPageAddsOnlyItsOwnEntriesAndColumns) {
 
     // Any other change of the list builds it whole.
     f.setItems(5);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.grid->renderedEntries().size(), lead + 5);
     EXPECT_EQ(f.grid->renderedEntries().last().id(), f.state.displayedItems().last().id);
   }
+}
+
+TEST(QuickPasteCardGrid, EntriesAreRebuiltWhenWhatACardShowsChanges) {
+  struct Case {
+    const char* change;
+    std::function<void(QList<QuickPasteItemSnapshot>&)> apply;
+    bool rebuilds;
+  };
+  const QList<Case> cases = {
+      {"the text beside the signature", [](auto& items) { items[1].plainText = "other"; }, false},
+      {"the source application", [](auto& items) { items[2].appName = "Other"; }, false},
+      {"a favourite", [](auto& items) { items[1].isFavorite = true; }, true},
+      {"the recognition status",
+       [](auto& items) { items[0].ocrStatus = OCRExtractionStatus::Ready; }, true},
+      {"the order", [](auto& items) { items.swapItemsAt(0, 2); }, true},
+      {"an item less", [](auto& items) { items.removeLast(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    GridFixture f(3);
+    QCoreApplication::processEvents();
+    const QuickPasteCardEntry* kept = f.grid->renderedEntries().constData();
+    const qsizetype built = f.grid->builtEntryCount();
+    QList<QuickPasteItemSnapshot> items = f.state.displayedItems();
+    c.apply(items);
+    f.state.displayedItems.set(items);
+    EXPECT_EQ(f.grid->builtEntryCount(), built) << "not before the change reached everyone";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.grid->builtEntryCount() != built, c.rebuilds);
+    EXPECT_EQ(f.grid->renderedEntries().constData() == kept, !c.rebuilds) << "the same entries";
+    if (c.rebuilds) {
+      ASSERT_EQ(f.grid->renderedEntries().size(), items.size());
+      for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto* item = std::get_if<QuickPasteItemSnapshot>(&f.grid->renderedEntries()[i].value);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(*item == items.at(i)) << i;
+      }
+    }
+  }
+}
+
+TEST(QuickPasteCardGrid, NothingIsRebuiltWhileADeletionRuns) {
+  QuickPasteState* shown = nullptr;
+  GridFixture f(4, QuickPastePanelRowMode::Single, deletesFromTheList(shown));
+  shown = &f.state;
+  f.show();
+  const QUuid last = f.id(3);
+  const qsizetype built = f.grid->builtEntryCount();
+  // A favourite marked just before the deletion starts (its rebuild still to come), another
+  // while the card fades, then the deletion itself.
+  for (const int marked : {2, 3}) {
+    QList<QuickPasteItemSnapshot> items = f.state.displayedItems();
+    items[marked].isFavorite = true;
+    f.state.displayedItems.set(items);
+    if (marked == 2) f.grid->deletion().requestDisplayedItemDeletion(f.id(0), 0);
+    ASSERT_TRUE(f.grid->deletion().isAnimatingDeletion());
+  }
+  QCoreApplication::processEvents();
+  f.clock.advance(150ms);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.grid->builtEntryCount(), built);
+  ASSERT_EQ(f.grid->renderedEntries().size(), 4) << "the gap keeps its place";
+  EXPECT_TRUE(
+      std::holds_alternative<QuickPasteCardEntry::Gap>(f.grid->renderedEntries().first().value));
+  // Once it is done, one rebuild shows both.
+  f.clock.advance(2000ms);
+  f.clock.advance(2000ms);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(f.grid->deletion().isAnimatingDeletion());
+  ASSERT_EQ(f.grid->renderedEntries().size(), 3);
+  const auto* favourite =
+      std::get_if<QuickPasteItemSnapshot>(&f.grid->renderedEntries().last().value);
+  ASSERT_TRUE(favourite);
+  EXPECT_EQ(favourite->id, last);
+  EXPECT_TRUE(favourite->isFavorite);
 }
 
 TEST(QuickPasteCardGrid, BackToTheFirstCard) {
@@ -354,14 +445,7 @@ TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {
 
 TEST(QuickPasteCardGrid, TheCardsAfterADeletedOneSlideIntoItsPlace) {
   QuickPasteState* shown = nullptr;
-  GridFixture f(5, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
-    host.delayedDeletionEnabled = [] { return false; };
-    host.recordAndDelete = [&](const QUuid& id, bool) {
-      QList<QuickPasteItemSnapshot> items = shown->displayedItems();
-      items.removeIf([&](const QuickPasteItemSnapshot& item) { return item.id == id; });
-      shown->displayedItems.set(items);
-    };
-  });
+  GridFixture f(5, QuickPastePanelRowMode::Single, deletesFromTheList(shown));
   shown = &f.state;
   f.show();
   const QUuid second = f.id(1);

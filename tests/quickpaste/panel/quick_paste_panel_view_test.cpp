@@ -192,6 +192,28 @@ TEST(QuickPastePanelView, TheToastLiesOverTheCardsAndAboveTheLockCardWhileLocked
   EXPECT_FALSE(toast->isVisibleTo(&f.view));
 }
 
+// While locked the toast floats 84 points above the lock card's centre, never closer than 18
+// points to the panel's top.
+TEST(QuickPastePanelView, TheLockedToastFloatsAboveTheLockCard) {
+  const struct Row {
+    const char* name;
+    bool strip;
+    double centreY;
+  } rows[] = {{"nothing above", false, 18}, {"the strip's room", true, 57 + 14.0 / 3 + 88 - 84}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ViewFixture f(Mode::Single, row.strip);
+    QuickPastePanelViewState state = f.view.state();
+    state.lockArmed = true;
+    state.statusToast =
+        QuickPasteStatusToastContent{QStringLiteral("请先解锁后继续使用 Olvu。"), true};
+    f.view.setState(state);
+    const QRect toast = f.view.statusToast()->geometry();
+    EXPECT_NEAR(toast.center().x(), 660, 1);
+    EXPECT_NEAR(QRectF(toast).center().y(), row.centreY, 1);
+  }
+}
+
 TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
   using Field = bool QuickPastePanelViewState::*;
   const struct Row {
