@@ -276,6 +276,9 @@ void BM_BackupImportFile(benchmark::State& state) {
                        .arg(merged->summary.skippedCount)
                        .toStdString());
   }
+  // The merge's own checkpoint may still run on the store executor: a checkpoint beside it
+  // would find the log busy and leave the store file as it was.
+  target.container->waitForCheckpoints();
   (void)target.context->queryRows("PRAGMA wal_checkpoint(TRUNCATE)");
   state.counters["store_changed"] = fileHash(target.dir.filePath("clipboard.store")) != before;
 }
