@@ -3,12 +3,14 @@
 // refused, and an outside archive imported into a 1,000-item store. One benchmark per process
 // (--benchmark_filter) so each reads its own peak memory. OLVU_BENCH_KEEP_DIR keeps the
 // export's archive there; OLVU_BENCH_IMPORT_FILE names the archive BM_BackupImportFile reads.
+#include "capture_pipeline.h"
 #include "peak_memory.h"
 
 #include "backup/clipboard_backup_archive_reader.h"
 #include "backup/clipboard_backup_archive_writer.h"
 #include "backup/clipboard_backup_merge.h"
 #include "backup/clipboard_backup_store_source.h"
+#include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/serial_executor.h"
 #include "foundation/zip/zip_writer.h"
@@ -24,23 +26,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 namespace {
 using namespace olvu;
 using persistence::FetchDescriptor;
 
 constexpr int kItems = 100'000;
-
-// The calling thread's own CPU time: on a loaded machine a write's wall time also counts the
-// time its thread waited for a core or for the disk.
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 ClipboardItem historyItem(int i, QRandomGenerator& random) {
   ClipboardItemValues v;
@@ -124,11 +117,14 @@ void BM_BackupExport100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupExport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Imports on a worker while the GUI thread stores a capture every 0.5 s, as the app does: the
-// import holds the store's write gate, so each capture is kept and written after the merge's
-// commit, one per event-loop turn. `gui_stall_ms` is the longest the GUI thread spent on one
-// capture (handing it to the gate, or writing it), `gui_stall_cpu_ms` the CPU time of that
-// thread in the longest one; `capture_delay_s` the longest a capture waited to be stored.
+// Imports on a worker while a copy arrives every 0.5 s and goes down the app's capture road
+// (ingest, indexing, cleanup, usage order, stack) on the GUI thread: the import holds the
+// store's write gate, so each capture waits in ingest and is stored after the merge's
+// commit, one per event-loop turn. `gui_stall_ms` is the longest the GUI thread stood still
+// for the captures: a hand-over while the gate is held, or an event-loop turn from the gate's
+// opening until every capture is stored; `gui_stall_cpu_ms` the GUI thread's own CPU time in
+// the longest turn (the rest of a turn is waits, for a core or for the disk);
+// `capture_delay_s` the longest a capture waited to be stored.
 void importWithCaptures(benchmark::State& state, bool twice) {
   QTemporaryDir scratch;
   double archiveMB = 0;
@@ -139,13 +135,16 @@ void importWithCaptures(benchmark::State& state, bool twice) {
     worker.runAndWait([&] { (void)importClipboardBackup(*target.container, archive, {}); });
   }
   StoreWriteGate gate;
+  bench::CapturePipeline road;
+  road.container = target.container;
+  road.context = target.context.get();
+  road.wire(-1, &gate);
   ClipboardBackupImportSummary summary;
-  double worstStallMs = 0;
-  double worstStallCpuMs = 0;
+  double worstHandOverMs = 0;
   double worstDelayS = 0;
+  EventLoopStallMeter afterOpening;
   int captures = 0;
   int stored = 0;
-  int lost = 0;
   for (auto _ : state) {
     bool done = false;
     auto hold = std::make_shared<StoreWriteGate::Hold>(gate.hold());
@@ -156,52 +155,43 @@ void importWithCaptures(benchmark::State& state, bool twice) {
           if (merged) summary = merged->summary;
         },
         &gate,
-        [&done, hold] {
+        [&done, &afterOpening, hold] {
+          afterOpening.start();
           hold->release();
           done = true;
         });
-    QElapsedTimer sinceCapture;
-    sinceCapture.start();
-    while (!done || gate.isHeld() || stored + lost < captures) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (!done && sinceCapture.elapsed() >= 500) {
-        sinceCapture.restart();
-        QElapsedTimer arrived;
-        arrived.start();
-        const QString text = QStringLiteral("capture during import %1").arg(captures++);
-        auto write = [&, text, arrived] {
-          QElapsedTimer took;
-          took.start();
-          const double cpuBefore = threadCpuMs();
-          ClipboardItemValues capture;
-          capture.plainText = text;
-          capture.contentHash = ClipboardContentHashing::stableTextHash(text);
-          target.context->insert(ClipboardItem(capture));
-          if (target.context->save())
-            ++stored;
-          else
-            ++lost;
-          if (const double ms = double(took.nsecsElapsed()) / 1e6; ms > worstStallMs) {
-            worstStallMs = ms;
-            worstStallCpuMs = threadCpuMs() - cpuBefore;
-          }
-          worstDelayS = std::max(worstDelayS, double(arrived.elapsed()) / 1e3);
-        };
-        QElapsedTimer handed;
-        handed.start();
-        gate.runOrDefer(nullptr, write);
-        worstStallMs = std::max(worstStallMs, double(handed.nsecsElapsed()) / 1e6);
-      }
-    }
+    QTimer copies;
+    copies.setInterval(500);
+    QObject::connect(&copies, &QTimer::timeout, [&] {
+      if (done) return;
+      const QString text = QStringLiteral("capture during import %1").arg(captures++);
+      ClipboardSnapshot copy; // as the monitor hands over a text: its UTF-8 only
+      copy.content = text.toUtf8();
+      copy.contentHash = ClipboardContentHashing::stableTextHash(text);
+      QElapsedTimer arrived;
+      arrived.start();
+      (void)road.ingest->consume(copy, [&, arrived](const StoredClipboardItem&) {
+        ++stored;
+        worstDelayS = std::max(worstDelayS, double(arrived.elapsed()) / 1e3);
+      });
+      worstHandOverMs = std::max(worstHandOverMs, double(arrived.nsecsElapsed()) / 1e6);
+    });
+    copies.start();
+    while (!done || stored + road.writeFailures < captures)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    afterOpening.stop();
   }
+  // What ingest left to later turns (the stack's and the pulse's) runs before the count.
+  QCoreApplication::processEvents();
   auto rows = target.context->fetchCount(FetchDescriptor<ClipboardItem>()).value_or(0);
   state.counters["imported"] = double(summary.importedCount);
   state.counters["skipped"] = double(summary.skippedCount);
   state.counters["mismatches"] = double(std::abs(rows - stored - kItems));
-  state.counters["gui_stall_ms"] = worstStallMs;
-  state.counters["gui_stall_cpu_ms"] = worstStallCpuMs;
+  state.counters["gui_stall_ms"] =
+      std::max(worstHandOverMs, double(afterOpening.longestGap().count()));
+  state.counters["gui_stall_cpu_ms"] = double(afterOpening.longestBusy().count()) / 1e3;
   state.counters["captures"] = captures;
-  state.counters["captures_lost"] = lost;
+  state.counters["captures_lost"] = road.writeFailures;
   state.counters["capture_delay_s"] = worstDelayS;
   state.counters["archive_MB"] = archiveMB;
   state.counters["peak_MB"] = bench::peakMegabytes();
@@ -286,6 +276,9 @@ void BM_BackupImportFile(benchmark::State& state) {
                        .arg(merged->summary.skippedCount)
                        .toStdString());
   }
+  // The merge's own checkpoint may still run on the store executor: a checkpoint beside it
+  // would find the log busy and leave the store file as it was.
+  target.container->waitForCheckpoints();
   (void)target.context->queryRows("PRAGMA wal_checkpoint(TRUNCATE)");
   state.counters["store_changed"] = fileHash(target.dir.filePath("clipboard.store")) != before;
 }

@@ -20,8 +20,9 @@ namespace olvu::bench {
 
 struct CapturePipeline {
   // Wires the pieces over `container` (set with `context` before); unavailable recognition
-  // and document text, a 90-day age cleanup and `maxStorageMB` (-1: none).
-  void wire(int maxStorageMB) {
+  // and document text, a 90-day age cleanup and `maxStorageMB` (-1: none). With a `gate`,
+  // ingest, indexing and cleanup hold their writes while an exclusive job keeps the store.
+  void wire(int maxStorageMB, StoreWriteGate* gate = nullptr) {
     maxMB = maxStorageMB;
     stack = std::make_unique<StackList>(
         [this](const QUuid& id) { return ClipboardItemLookup::clipboardItem(*context, id); });
@@ -31,21 +32,25 @@ struct CapturePipeline {
     queue = std::make_unique<ClipboardIndexingQueue>(
         *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(),
         std::make_shared<UnavailableItemTextExtractor>(),
-        ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}});
+        ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}, {}, gate});
     cleanup = std::make_unique<ClipboardCleanup>(
         *context, *preferences, Clock::system(), summary,
-        ClipboardCleanup::Hooks{[] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}, {}});
+        ClipboardCleanup::Hooks{
+            [] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}, {}, {}, gate});
     CaptureIngest::Hooks hooks;
     hooks.saveContext = save;
     hooks.markUsage = [this](const QUuid& id) { usage->mark(id); };
     hooks.updateStack = [this](const QUuid&) { stack->reconcile(); };
     hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
+    hooks.handleWriteFailure = [this](const Error&) { ++writeFailures; };
     hooks.container = container.get();
+    hooks.writeGate = gate;
     ingest = std::make_unique<CaptureIngest>(*context, Clock::system(), *queue, *cleanup, hooks);
   }
 
   QTemporaryDir dir; // the store's folder; goes after everything that writes into it
   int maxMB = -1;
+  int writeFailures = 0; // captures the store refused
   std::shared_ptr<persistence::ModelContainer> container;
   persistence::ModelContext* context = nullptr;
   std::unique_ptr<Preferences> preferences = Preferences::makePrivate();
