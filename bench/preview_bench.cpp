@@ -174,6 +174,9 @@ void BM_Folder100kEntriesGuiStall(benchmark::State& state) {
   olvu::FolderPreviewView view(olvu::workerPool());
   view.resize(520, 400);
   view.show();
+  // The window's first map and paint (fonts, style) belong to the process, not to a folder.
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   QImage frame(520, 400, QImage::Format_ARGB32_Premultiplied);
   double longest = 0;
   double total = 0;

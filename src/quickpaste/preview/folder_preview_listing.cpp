@@ -3,13 +3,19 @@
 #include "foundation/app_localization.h"
 #include "foundation/printf_format.h"
 #include "foundation/text/localized_compare.h"
+#include "platform/system_log.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
 
 namespace olvu::FolderPreviewListing {
 
@@ -28,6 +34,14 @@ bool inheritsAny(const QMimeType& type, std::initializer_list<const char*> names
   for (const char* name : names)
     if (type.inherits(QString::fromLatin1(name))) return true;
   return false;
+}
+
+// Why the folder cannot be listed (the system's own wording), or empty when it can.
+QString listingError(const QString& folderPath) {
+  DIR* dir = ::opendir(QFile::encodeName(folderPath).constData());
+  if (!dir) return QString::fromLocal8Bit(std::strerror(errno));
+  ::closedir(dir);
+  return {};
 }
 
 } // namespace
@@ -100,9 +114,11 @@ void sortEntries(QList<FolderPreviewEntry>& entries, const QString& localeId) {
 FolderPreviewLoadState build(const QString& folderPath, const QString& localeId) {
   const QFileInfo folder(folderPath);
   if (!folder.exists()) return {std::nullopt, QStringLiteral("文件夹不存在，可能已被移动或删除。")};
-  const QDir dir(folderPath);
-  if (!folder.isDir() || !dir.isReadable())
+  if (const QString error = listingError(folderPath); !error.isEmpty()) {
+    SystemLog::error(QStringLiteral("preview"),
+                     QStringLiteral("文件夹预览读取失败: %1 (%2)").arg(folderPath, error));
     return {std::nullopt, QStringLiteral("读取目录失败，请检查访问权限。")};
+  }
   const QLocale locale(localeId.isEmpty() ? QLocale().name() : localeId);
   FolderPreviewSummary summary;
   summary.folderName = folder.fileName().isEmpty() ? folderPath : folder.fileName();

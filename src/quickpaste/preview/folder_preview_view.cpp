@@ -3,7 +3,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/printf_format.h"
 #include "foundation/worker_pool.h"
-#include "ui/symbol_icon.h"
+#include "quickpaste/preview/folder_preview_rows.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,11 +32,8 @@ QLabel* tile(const QString& symbol, int side, int radius, int glyph, const QColo
              const QColor& foreground, QWidget* parent) {
   auto* t = new QLabel(parent);
   t->setFixedSize(side, side);
-  t->setAlignment(Qt::AlignCenter);
-  t->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                       .arg(background.name(QColor::HexArgb))
-                       .arg(radius));
-  t->setPixmap(SymbolIcon::pixmap(symbol, QSize(glyph, glyph), foreground, t->devicePixelRatioF()));
+  t->setPixmap(folderPreviewTile(symbol, side, radius, glyph, background, foreground,
+                                 t->devicePixelRatioF()));
   return t;
 }
 
@@ -139,34 +136,13 @@ void FolderPreviewView::render() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* list = new QWidget(scroll);
-  list->setAutoFillBackground(false);
-  auto* rows = new QVBoxLayout(list);
-  rows->setContentsMargins(20, 14, 20, 14);
-  rows->setSpacing(8);
-  for (const FolderPreviewEntry& entry : summary.entries) {
-    auto* row = new QFrame(list);
-    row->setObjectName(QStringLiteral("folderRow"));
-    row->setStyleSheet(
-        QStringLiteral("#folderRow { background: rgba(0,0,0,10); border-radius: 12px; }"));
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(12, 10, 12, 10);
-    rowLayout->setSpacing(12);
-    rowLayout->addWidget(tile(
-        entry.symbolName, 34, 10, 15, FolderPreviewListing::iconBackgroundColor(entry.symbolName),
-        FolderPreviewListing::iconForegroundColor(entry.symbolName, dark_), row));
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    names->addWidget(label(entry.name, 14, QFont::Medium, primary, row));
-    names->addWidget(label(entry.subtitle, 12, QFont::Normal, secondary, row));
-    rowLayout->addLayout(names, 1);
-    rows->addWidget(row);
-  }
-  if (summary.remainingItemCount > 0)
-    rows->addWidget(
-        label(formatPrintfStyle(text("还有 %lld 项未显示"), {summary.remainingItemCount}, locale_),
-              12, QFont::Normal, secondary, list));
-  rows->addStretch();
+  auto* list = new FolderPreviewRows(scroll);
+  list->setRows(
+      summary.entries,
+      summary.remainingItemCount > 0
+          ? formatPrintfStyle(text("还有 %lld 项未显示"), {summary.remainingItemCount}, locale_)
+          : QString(),
+      dark_);
   scroll->setWidget(list);
   layout_->addWidget(scroll, 1);
 }

@@ -1,4 +1,5 @@
 #include "foundation/manual_clock.h"
+#include "platform/system_log.h"
 #include "quickpaste/preview/folder_preview_listing.h"
 #include "quickpaste/preview/ocr_token_selection.h"
 #include "quickpaste/preview/preview_auto_save.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QList>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace olvu {
 namespace {
@@ -184,6 +188,43 @@ TEST(FolderPreviewListing, CountsSortsAndKeepsTen) {
   }
   EXPECT_EQ(FolderPreviewListing::build(QStringLiteral("/nonexistent/olvu")).failureMessage,
             QStringLiteral("文件夹不存在，可能已被移动或删除。"));
+}
+
+QStringList folderLogLines;
+void captureFolderLog(SystemLog::Level, const QString&, const QString& message) {
+  folderLogLines << message;
+}
+
+// A folder that cannot be listed says so on the card and leaves one line with the path and
+// the system's reason in the log; a folder that is gone only says so on the card.
+TEST(FolderPreviewListing, ListingFailureIsLogged) {
+  test::TempDir dir;
+  const QString file = dir.write(QStringLiteral("plain.txt"), "x");
+  const QString missing = dir.file(QStringLiteral("gone"));
+  struct Case {
+    const char* label;
+    QString path;
+    const char* message;
+    QStringList log;
+  };
+  const QList<Case> cases = {
+      {"not a folder",
+       file,
+       "读取目录失败，请检查访问权限。",
+       {QStringLiteral("文件夹预览读取失败: %1 (%2)")
+            .arg(file, QString::fromLocal8Bit(std::strerror(ENOTDIR)))}},
+      {"gone", missing, "文件夹不存在，可能已被移动或删除。", {}},
+  };
+  SystemLog::setSinkForTesting(captureFolderLog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    folderLogLines.clear();
+    const FolderPreviewLoadState state = FolderPreviewListing::build(c.path);
+    EXPECT_FALSE(state.summary);
+    EXPECT_EQ(state.failureMessage, QString::fromUtf8(c.message));
+    EXPECT_EQ(folderLogLines, c.log);
+  }
+  SystemLog::setSinkForTesting(nullptr);
 }
 
 TEST(FolderPreviewListing, FoldersFirstInTheFileManagersOrder) {
