@@ -263,6 +263,10 @@ public:
   PetState& pet() {
     return pet_;
   }
+  // The pet came to rest on a screen: the placement is kept under the screen's identifier
+  // (none: nothing changes), that screen becomes the last one, and the row is saved.
+  void recordDesktopPetPlacement(const std::optional<QString>& screenID,
+                                 const DesktopPetPlacement& placement);
 
   // The notebook window, kept for the run.
   CalculatorPanelController& calculatorPanelController() const {

@@ -176,4 +176,15 @@ bool AppModel::saveSettings(const SettingsSaveEdit& edit) {
   return true;
 }
 
+void AppModel::recordDesktopPetPlacement(const std::optional<QString>& screenID,
+                                         const DesktopPetPlacement& placement) {
+  if (!screenID) return;
+  pet_.placements.placements.insert(*screenID, placement);
+  pet_.placements.lastScreenID = screenID;
+  pet_.lastScreenID = screenID;
+  // The book as it stands when the row is written: a write kept behind an exclusive store job
+  // (a live switch) lands in the store open after it, with every placement reported meanwhile.
+  changeSettingsRow([this](AppSettings& row) { pet_.placements.writeInto(row); });
+}
+
 } // namespace olvu

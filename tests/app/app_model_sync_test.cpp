@@ -4,10 +4,13 @@
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
 #include "foundation/worker_pool.h"
+#include "history/clipboard_cleanup.h"
 #include "model/clipboard_item.h"
 #include "platform/fake/fake_cloud_mirror.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
+#include "settings/saved_screen_positions.h"
 #include "settings/settings_access.h"
 #include "store/store_artifacts.h"
 #include "store/store_environment.h"
@@ -172,6 +175,70 @@ TEST_F(AppModelSyncTest, ASettingChangedDuringTheSwitchIsSavedInTheNewStore) {
   ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(SettingsAccess::fetchSettings(*model().modelContext()).object.enableQuickPasteSound,
             std::optional(chosen));
+}
+
+// The pet comes to rest while the store is switched, after the left store was copied: the model
+// knows the placement at once, and the row that holds it is written into the store the switch
+// opens, not into the one it leaves.
+TEST_F(AppModelSyncTest, APetPlacementReportedDuringTheSwitchIsSavedInTheNewStore) {
+  const QString screen = QStringLiteral("screen-a");
+  const DesktopPetPlacement placement{12.5, 40, DesktopPetDockEdge::Left};
+  std::atomic<bool> copied{false};
+  std::atomic<bool> reported{false};
+  switchHooks.beforeReplacingTarget = [&]() -> Expected<void> {
+    copied = true;
+    waitUntil([&] { return reported.load(); }, std::chrono::seconds(5));
+    return {};
+  };
+  model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return copied.load(); }));
+  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  model().recordDesktopPetPlacement(screen, placement);
+  reported = true;
+  EXPECT_EQ(model().pet().placements.placement(screen), placement);
+  EXPECT_EQ(model().pet().lastScreenID, screen);
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  h.settle();
+  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  const AppSettings row = SettingsAccess::fetchSettings(*model().modelContext()).object;
+  const DesktopPetPlacements stored =
+      SavedScreenPositions::decodePetPlacements(row.desktopPetSavedPlacementsData);
+  EXPECT_EQ(stored.value(screen), placement);
+  EXPECT_EQ(stored.size(), 1);
+  EXPECT_EQ(row.desktopPetLastScreenID, std::optional(screen));
+}
+
+// A cleanup tick that falls within the switch runs no pass, neither on the store being left nor
+// kept for afterwards; the timer runs again over the new store, whose expired item it deletes.
+TEST_F(AppModelSyncTest, TheCleanupTimerPausesDuringTheSwitchAndRunsAgainAfter) {
+  Preferences& defaults = model().defaults();
+  {
+    ClipboardItemValues v;
+    v.id = QUuid::createUuid();
+    v.plainText = QStringLiteral("expired");
+    v.content = v.plainText.toUtf8();
+    v.contentHash = QStringLiteral("expired");
+    v.timestamp = h.clock.now().addDays(-(model().autoCleanupDays() + 5));
+    model().modelContext()->insert(ClipboardItem(v));
+    ASSERT_TRUE(model().modelContext()->save());
+  }
+  defaults.remove(ClipboardCleanup::kLastCleanupRunKey);
+
+  model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  h.clock.advance(ClipboardCleanup::kCleanupInterval);
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  h.settle();
+  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  EXPECT_FALSE(defaults.contains(ClipboardCleanup::kLastCleanupRunKey));
+  EXPECT_TRUE(hasItem("expired"));
+
+  h.clock.advance(ClipboardCleanup::kCleanupInterval);
+  EXPECT_TRUE(waitUntil([&] {
+    h.settle();
+    return !hasItem("expired");
+  }));
+  EXPECT_TRUE(defaults.contains(ClipboardCleanup::kLastCleanupRunKey));
 }
 
 TEST_F(AppModelSyncTest, AFailedSwitchRestoresTheStoresAndKeepsWorking) {
