@@ -14,6 +14,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "model/app_settings_ranges.h"
+#include "platform/linux/freedesktop_file_manager.h"
 #include "platform/system_log.h"
 #include "platform/system_wake.h"
 #include "quickpaste/commands/materialized_image_files.h"
@@ -127,6 +128,7 @@ AppModel::AppModel(AppModelEnvironment environment,
       *env_.clock);
   systemQuickLookController_ =
       std::make_unique<SystemQuickLookController>(env_.quickLookPanel, *env_.clock);
+  if (!env_.fileManager) ownFileManager_ = std::make_unique<FreedesktopFileManager>();
   // The highlighter is not thread-safe: the service calls it on its one highlighting worker
   // only, and this is the only instance.
   contentAnalysis_ = std::make_unique<ContentAnalysisService>(

@@ -71,6 +71,7 @@ namespace olvu {
 
 class AppHotKeys;
 class AppModelPanel;
+class FileManager;
 struct HotKeyEvent;
 class GlobalHotKeys;
 class HotKeyTargets;
@@ -131,6 +132,8 @@ struct AppModelEnvironment {
   // preview files (empty: QuickLookPreviewMaterializer::defaultCacheDirectory()).
   QuickLookPanel* quickLookPanel = nullptr;
   QString quickLookPreviewDirectory;
+  // The desktop's file manager that reveals an item's file (none: the one on the session bus).
+  FileManager* fileManager = nullptr;
   // The desktop's global hot keys (none: nothing is registered) and what their actions reach
   // (none: the model's own windows and operations).
   GlobalHotKeys* globalHotKeys = nullptr;
@@ -239,6 +242,10 @@ public:
   // life of the model.
   QuickLookPreviewMaterializer& quickLookPreviewMaterializer() const {
     return *quickLookPreviewMaterializer_;
+  }
+  // Reveals files for the cards, their keys and the item preview alike.
+  FileManager& fileManager() const {
+    return env_.fileManager ? *env_.fileManager : *ownFileManager_;
   }
   SystemQuickLookController& systemQuickLookController() const {
     return *systemQuickLookController_;
@@ -591,6 +598,7 @@ private:
   RequestToken warmupRun_;
   bool warmupCompleted_ = false;
   std::unique_ptr<HotKeyTargets> ownHotKeyTargets_;
+  std::unique_ptr<FileManager> ownFileManager_;
   std::unique_ptr<AppHotKeys> hotKeys_;
   std::unique_ptr<PasteService> pasteService_;
   class LockHost;

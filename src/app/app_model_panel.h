@@ -17,7 +17,6 @@
 namespace olvu {
 
 class AppModel;
-class FileManager;
 class QuickPasteItemEdits;
 class GlobalPointerMonitor;
 class PanelWindowSystem;
@@ -143,7 +142,6 @@ private:
   GlobalPointerMonitor* pointerMonitor_;
   QuickPasteTransientMessages messages_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
-  std::unique_ptr<FileManager> fileManager_;
   std::unique_ptr<QuickPasteItemEdits> edits_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
   // The stored item with its payloads, none when it is gone.

@@ -12,7 +12,6 @@
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "model/quick_paste_search_mode.h"
-#include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_card_file_text.h"
@@ -37,7 +36,6 @@ namespace olvu {
 using namespace std::chrono_literals;
 
 void AppModelPanel::buildItemEdits() {
-  fileManager_ = std::make_unique<FreedesktopFileManager>();
   AppModel& m = model_;
   auto localized = [&m](const QString& source) {
     return AppLocalization::string(source, m.interfaceLanguagePreference());
@@ -78,7 +76,7 @@ void AppModelPanel::buildItemEdits() {
     if (ThumbnailStore* thumbnails = data_ ? data_->thumbnailStore() : nullptr)
       thumbnails->deleteThumbnails({id});
   };
-  edits_ = std::make_unique<QuickPasteItemEdits>(m.clock(), *fileManager_, std::move(host));
+  edits_ = std::make_unique<QuickPasteItemEdits>(m.clock(), m.fileManager(), std::move(host));
 }
 
 void AppModelPanel::readItem(const QUuid& id, ItemDone done) {

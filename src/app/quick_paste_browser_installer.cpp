@@ -167,10 +167,22 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
         if (item.contentType() == ClipboardContentType::Image) downloads->saveImageItem(item);
       }
     };
-    host.actions.onRevealInFinder = [](const ClipboardItem& item) {
-      if (const auto url = item.resolvedStoredFileURL())
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(url->adjusted(QUrl::RemoveFilename).toLocalFile()));
+    // Revealed as the card's own command does: selected in the file manager, or the banner
+    // when the file is gone.
+    host.actions.onRevealInFinder = [this](const ClipboardItem& item) {
+      editing_->edit(item.id, [](QuickPasteItemEdits& edits, ClipboardItem& stored) {
+        edits.revealItem(stored);
+        return true;
+      });
+    };
+    // Pasted as plain text from the item read whole (the shown one may lack its payloads),
+    // then the panel goes. A gone item gives the banner and the panel stays to show it.
+    host.actions.onPaste = [this](const ClipboardItem& item) {
+      panel_.whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
+        if (QuickPasteItemCommands* commands = panel_.commands())
+          commands->paste(stored, PasteFormat::PlainText);
+        panel_.hidePanel(QStringLiteral("unspecified"));
+      });
     };
     host.actions.onOpenInBrowser = [](const QUrl& url) {
       if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))

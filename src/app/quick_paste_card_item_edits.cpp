@@ -73,7 +73,7 @@ bool QuickPasteCardItemEditing::edit(
   host.deleteThumbnails = [&data](const QUuid& id) {
     if (ThumbnailStore* thumbnails = data.thumbnailStore()) thumbnails->deleteThumbnails({id});
   };
-  QuickPasteItemEdits edits(model_.clock(), files_, std::move(host));
+  QuickPasteItemEdits edits(model_.clock(), model_.fileManager(), std::move(host));
   return change(edits, **stored);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
 
 #include <QUuid>
@@ -31,7 +30,6 @@ public:
 private:
   AppModel& model_;
   QuickPasteTransientMessages* messages_;
-  FreedesktopFileManager files_;
 };
 
 } // namespace olvu

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 
 namespace olvu::test {
 
@@ -95,6 +96,7 @@ AppModelEnvironment AppModelHarness::environment() {
   env.globalHotKeys = &globalHotKeys;
   env.hotKeyTargets = hotKeyTargets;
   env.pasteboard = &pasteboard;
+  env.fileManager = &files;
   env.keySynthesizer = &keys;
   env.passwordPrompt = &passwordPrompt;
   env.loginPasswordChecker = &loginPasswordChecker;
@@ -159,6 +161,16 @@ ClipboardSnapshot imageSnapshot(const QByteArray& png, const QString& text,
   snapshot.plainText = text;
   snapshot.contentHash = contentHash;
   snapshot.appBundleId = QStringLiteral("org.example.Editor");
+  return snapshot;
+}
+
+ClipboardSnapshot fileSnapshot(const QString& path) {
+  ClipboardSnapshot snapshot;
+  snapshot.contentType = ClipboardContentType::File;
+  snapshot.content = path.toUtf8();
+  snapshot.filePath = path;
+  snapshot.plainText = QFileInfo(path).fileName();
+  snapshot.contentHash = ClipboardContentHashing::bytesHash(snapshot.content);
   return snapshot;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "history/indexing_services.h"
+#include "platform/fake/fake_file_manager.h"
 #include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_key_synthesizer.h"
 #include "platform/fake/fake_login_item_service.h"
@@ -145,6 +146,8 @@ struct AppModelHarness {
   HotKeyTargets* hotKeyTargets = nullptr;
   FakePasteboard pasteboard;
   FakeKeySynthesizer keys;
+  // Records the files the cards and the preview reveal.
+  FakeFileManager files;
   std::shared_ptr<persistence::ModelContainer> container;
   std::unique_ptr<AppModel> model;
   // The app lock's dialog and check, the secret store, the store reset marker (written into
@@ -175,5 +178,7 @@ ClipboardSnapshot textSnapshot(const QString& text,
 // A copied picture: its PNG bytes, the words read in it and its content hash.
 ClipboardSnapshot imageSnapshot(const QByteArray& png, const QString& text,
                                 const QString& contentHash);
+// A copied file: its path as the content, its name as the text.
+ClipboardSnapshot fileSnapshot(const QString& path);
 
 } // namespace olvu::test

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -85,6 +86,20 @@ struct PanelHarness {
       return model->quickPaste().panelShown() &&
              model->quickPaste().displayedItems().size() == cards;
     });
+  }
+
+  // Space on the selected card, once its preview window shows; none when nothing showed.
+  QuickPastePreviewWindow* previewSelectedCard() {
+    auto* window =
+        dynamic_cast<QuickPastePreviewWindow*>(model->quickPasteData().imagePreviewController());
+    HotKeyEvent space;
+    space.keyCode = Key::kSpace;
+    if (!window || !model->handlePanelKeyEvent(space)) return nullptr;
+    const bool shown = test::waitUntil([&] {
+      h.settle();
+      return window->isVisible();
+    });
+    return shown ? window : nullptr;
   }
 
   std::optional<QString> pastedText() const {
@@ -711,6 +726,74 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
     const QList<QuickPasteItemSnapshot> found = p.model->quickPaste().displayedItems();
     return found.size() == 1 && found.first().id == card.id;
   }));
+}
+
+// The item preview's reveal is the cards' own: the file selected in the file manager, or the
+// file-not-found banner when the file went since the preview opened.
+TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
+  const struct Row {
+    const char* name;
+    bool removedMeanwhile;
+  } rows[] = {{"the file is there", false}, {"the file went meanwhile", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    const QString path = p.h.dir.write(QStringLiteral("notes.txt"), "written notes");
+    p.h.monitor.capture(4, test::fileSnapshot(path));
+    p.h.settle();
+    ASSERT_TRUE(p.summon(4));
+    ASSERT_EQ(p.model->quickPaste().displayedItems().first().contentType,
+              ClipboardContentType::File);
+    QuickPastePreviewWindow* window = p.previewSelectedCard();
+    ASSERT_TRUE(window);
+    if (row.removedMeanwhile) {
+      ASSERT_TRUE(QFile::remove(path));
+    }
+
+    // The header's button goes inactive once it sees the file gone; the action still answers
+    // a press that came first.
+    const std::function<void(const ClipboardItem&)> reveal =
+        window->view()->actions().onRevealInFinder;
+    ASSERT_TRUE(reveal);
+    ClipboardItem shown;
+    shown.id = p.model->quickPaste().displayedItems().first().id;
+    reveal(shown);
+    p.h.settle();
+    const QuickPasteTransientMessages& messages = p.model->quickPastePanel().messages();
+    EXPECT_EQ(p.h.files.revealed, row.removedMeanwhile ? QStringList() : QStringList{path});
+    EXPECT_EQ(messages.bannerVisible(), row.removedMeanwhile);
+    if (row.removedMeanwhile) {
+      EXPECT_EQ(messages.bannerMessage(),
+                AppLocalization::currentString(QStringLiteral("文件不存在，无法在 Finder 中打开")));
+    }
+  }
+}
+
+// The item preview's paste writes the item's text once, posts one paste keystroke and closes
+// the panel with the preview, giving the keyboard back to the editor.
+TEST(AppModelPanelTest, TheItemPreviewsPasteWritesOnceAndClosesThePanel) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+  QuickPastePreviewWindow* window = p.previewSelectedCard();
+  ASSERT_TRUE(window);
+  const std::function<void(const ClipboardItem&)> paste = window->view()->actions().onPaste;
+  ASSERT_TRUE(paste) << "the preview has no paste";
+  // The pane hands over the item as shown, which may lack its payloads: only its id counts.
+  ClipboardItem shown;
+  shown.id = card.id;
+  paste(shown);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return !p.model->quickPaste().panelShown();
+  }));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(p.h.pasteboard.writes().size(), 1);
+  EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
+  p.h.clock.advance(1s);
+  p.h.settle();
+  EXPECT_EQ(p.h.keys.strokes().size(), 1);
+  EXPECT_TRUE(p.h.workspace.activatedWindows().contains(100u));
 }
 
 // ⌘E opens the selected text's preview ready to edit; ⌘O shows the text recognised in it over

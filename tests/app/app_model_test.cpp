@@ -201,12 +201,7 @@ TEST(AppModelTest, OnlyAStoredFileCopyGetsItsPreviewCopy) {
   AppModel& model = h.build();
   h.settle();
   const QString path = h.dir.write(QStringLiteral("report.pdf"), "%PDF-1.4");
-  ClipboardSnapshot file;
-  file.contentType = ClipboardContentType::File;
-  file.content = path.toUtf8();
-  file.filePath = path;
-  file.plainText = QStringLiteral("report.pdf");
-  file.contentHash = ClipboardContentHashing::bytesHash(file.content);
+  const ClipboardSnapshot file = test::fileSnapshot(path);
   const QString copy = h.dir.file("olvu-quicklook-preview/file-" + file.contentHash + ".pdf");
   auto copiedAfter = [&](const std::function<void()>& copying) {
     copying();

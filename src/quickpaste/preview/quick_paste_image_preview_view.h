@@ -69,6 +69,8 @@ struct QuickPastePreviewActions {
   std::function<void(const ClipboardItem&, std::function<void(bool)> copied)> onCopy;
   std::function<void(const ClipboardItem&)> onDownload;
   std::function<bool(const ClipboardItem&, const QString& text, bool showsToast)> onSave;
+  // Pastes the item; the host decides the format and what closes after it.
+  std::function<void(const ClipboardItem&)> onPaste;
   std::function<void()> onOCR;
   std::function<void(const ClipboardItem&)> onRevealInFinder;
   std::function<void(const ClipboardItem&)> onOpenFolder;
@@ -113,6 +115,7 @@ public:
   bool isEditing() const { return autoSave_.isEditing(); }
 
   Kind kind() const { return kind_; }
+  const QuickPastePreviewActions& actions() const { return actions_; }
   QList<PreviewToolbarActionSpec> toolbarActions() const;
   void triggerToolbarAction(const QString& id);
   QuickPastePreviewAutoSaveStatus autoSaveStatus() const { return autoSave_.status(); }
