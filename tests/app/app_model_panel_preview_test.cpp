@@ -1,0 +1,221 @@
+// The item preview reached from the panel: pictures read off the GUI thread, large texts, and
+// the preview's own reveal, copy and paste.
+#include "app_model_panel_fixture.h"
+
+namespace olvu {
+namespace {
+
+TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
+  PanelHarness p;
+  p.h.monitor.capture(4, test::imageSnapshot(test::solidPngBytes(40, 30), QStringLiteral("red"),
+                                             QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
+  p.h.settle();
+  ASSERT_TRUE(p.summon(4));
+  const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+  ASSERT_EQ(card.contentType, ClipboardContentType::Image);
+
+  // The window is built on first use; the picture is drawn soon after the bytes land.
+  auto* window =
+      dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
+  ASSERT_TRUE(window);
+  QSignalSpy drawn(window->view(), &QuickPasteImagePreviewView::imageReady);
+
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kSpace)));
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return window->isVisible();
+  })) << "nothing to preview";
+  EXPECT_EQ(window->previewedItemID(), card.id);
+  EXPECT_EQ(window->view()->kind(), QuickPasteImagePreviewView::Kind::Image);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return !drawn.isEmpty();
+  }));
+}
+
+// A picture's bytes are read on the page reader's thread, so Space shows nothing at once; when
+// they land the preview shows only if the picture is still wanted. ⌘C copies it the same way.
+TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWanted) {
+  const QByteArray png = test::solidPngBytes(40, 30);
+  const auto commandC = [] {
+    const auto code = virtualKeyForCharacter(QStringLiteral("C"));
+    return key(code ? code->code : 0, ShortcutModifierFlag::kCommand, QStringLiteral("c"));
+  };
+  const struct Row {
+    const char* name;
+    bool copies; // ⌘C, else Space
+    std::function<void(PanelHarness&)> meanwhile;
+    bool lands;
+  } rows[] = {
+      {"preview: nothing meanwhile", false, [](PanelHarness&) {}, true},
+      {"preview: another card selected", false,
+       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
+      {"preview: Space again", false,
+       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kSpace)); }, false},
+      {"preview: panel hidden", false,
+       [](PanelHarness& p) { p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified")); },
+       false},
+      {"copy: nothing meanwhile", true, [](PanelHarness&) {}, true},
+      {"copy: another card selected", true,
+       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
+      {"copy: lock armed", true, [](PanelHarness& p) { p.model->armQuickPasteLock(); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    p.h.monitor.capture(4, test::imageSnapshot(png, QStringLiteral("red"),
+                                               QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
+    p.h.settle();
+    ASSERT_TRUE(p.summon(4));
+    const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+    ASSERT_EQ(card.contentType, ClipboardContentType::Image);
+    const auto preview = [&] {
+      return dynamic_cast<QuickPastePreviewWindow*>(
+          p.model->quickPasteData().imagePreviewController());
+    };
+    const qsizetype writes = p.h.pasteboard.writes().size();
+
+    EXPECT_TRUE(p.model->handlePanelKeyEvent(row.copies ? commandC() : key(Key::kSpace)));
+    EXPECT_FALSE(preview() && preview()->isVisible()) << "shown before its bytes were read";
+    EXPECT_EQ(p.h.pasteboard.writes().size(), writes) << "copied before its bytes were read";
+    row.meanwhile(p);
+    p.model->quickPasteData().pageReader()->waitForIdle();
+    p.h.settle();
+    if (row.copies) {
+      const QList<PasteboardWriteItem> now = p.h.pasteboard.writes();
+      ASSERT_EQ(now.size(), writes + (row.lands ? 1 : 0));
+      if (row.lands) {
+        ASSERT_TRUE(now.last().image);
+        EXPECT_EQ(now.last().image->bytes, png);
+      }
+    } else {
+      EXPECT_EQ(preview() && preview()->isVisible(), row.lands);
+      if (row.lands) {
+        EXPECT_EQ(preview()->previewedItemID(), card.id);
+      }
+    }
+  }
+}
+
+// A copied text over a megabyte reaches the store as its bytes alone (no UTF-16 copy of it on
+// the way); its card, the search, the paste and the preview still give the whole text, byte for
+// byte.
+TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) {
+  PanelHarness p;
+  QString text =
+      test::longText(QStringLiteral("Zeile %1 · a copied line ✓ 🙂\n"), 2 * 1024 * 1024);
+  text += QStringLiteral("lastwordonly");
+  ClipboardSnapshot copied; // as the monitor hands over a text: its UTF-8 only
+  copied.content = text.toUtf8();
+  copied.contentHash = ClipboardContentHashing::stableTextHash(text);
+  copied.appBundleId = QStringLiteral("org.example.Editor");
+  p.h.monitor.capture(4, copied);
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.h.recording.stored.size() == 4;
+  }));
+  ASSERT_TRUE(p.summon(4));
+  const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+  EXPECT_EQ(card.plainText.toUtf8(), copied.content);
+
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.pastedText().has_value();
+  }));
+  EXPECT_EQ(p.pastedText()->toUtf8(), copied.content);
+  p.h.clock.advance(1s); // the paste's keystroke goes out
+
+  ASSERT_TRUE(p.summon(4));
+  EXPECT_TRUE(
+      p.model->handlePanelKeyEvent(key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
+  auto* window =
+      dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->previewedItemID(), card.id);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return window->view()->editor()->toPlainText().toUtf8() == copied.content;
+  }));
+
+  p.model->quickPasteData().paging()->reloadQuickPasteItems(
+      QStringLiteral("lastwordonly"), QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    const QList<QuickPasteItemSnapshot> found = p.model->quickPaste().displayedItems();
+    return found.size() == 1 && found.first().id == card.id;
+  }));
+}
+
+// The item preview's reveal is the cards' own: the file selected in the file manager, or the
+// file-not-found banner when the file went since the preview opened.
+TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
+  const struct Row {
+    const char* name;
+    bool removedMeanwhile;
+  } rows[] = {{"the file is there", false}, {"the file went meanwhile", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    const QString path = p.h.dir.write(QStringLiteral("notes.txt"), "written notes");
+    p.h.monitor.capture(4, test::fileSnapshot(path));
+    p.h.settle();
+    ASSERT_TRUE(p.summon(4));
+    ASSERT_EQ(p.model->quickPaste().displayedItems().first().contentType,
+              ClipboardContentType::File);
+    QuickPastePreviewWindow* window = p.previewSelectedCard();
+    ASSERT_TRUE(window);
+    if (row.removedMeanwhile) {
+      ASSERT_TRUE(QFile::remove(path));
+    }
+
+    // The header's button goes inactive once it sees the file gone; the action still answers
+    // a press that came first.
+    const std::function<void(const ClipboardItem&)> reveal =
+        window->view()->actions().onRevealInFinder;
+    ASSERT_TRUE(reveal);
+    ClipboardItem shown;
+    shown.id = p.model->quickPaste().displayedItems().first().id;
+    reveal(shown);
+    p.h.settle();
+    const QuickPasteTransientMessages& messages = p.model->quickPastePanel().messages();
+    EXPECT_EQ(p.h.files.revealed, row.removedMeanwhile ? QStringList() : QStringList{path});
+    EXPECT_EQ(messages.bannerVisible(), row.removedMeanwhile);
+    if (row.removedMeanwhile) {
+      EXPECT_EQ(messages.bannerMessage(),
+                AppLocalization::currentString(QStringLiteral("文件不存在，无法在 Finder 中打开")));
+    }
+  }
+}
+
+// The item preview's paste writes the item's text once, posts one paste keystroke and closes
+// the panel with the preview, giving the keyboard back to the editor.
+TEST(AppModelPanelTest, TheItemPreviewsPasteWritesOnceAndClosesThePanel) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
+  QuickPastePreviewWindow* window = p.previewSelectedCard();
+  ASSERT_TRUE(window);
+  const std::function<void(const ClipboardItem&)> paste = window->view()->actions().onPaste;
+  ASSERT_TRUE(paste) << "the preview has no paste";
+  // The pane hands over the item as shown, which may lack its payloads: only its id counts.
+  ClipboardItem shown;
+  shown.id = card.id;
+  paste(shown);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return !p.model->quickPaste().panelShown();
+  }));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(p.h.pasteboard.writes().size(), 1);
+  EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
+  p.h.clock.advance(1s);
+  p.h.settle();
+  EXPECT_EQ(p.h.keys.strokes().size(), 1);
+  EXPECT_TRUE(p.h.workspace.activatedWindows().contains(100u));
+}
+
+// ⌘E opens the selected text's preview ready to edit; ⌘O shows the text recognised in it over
+// its card. Neither pastes.
+} // namespace
+} // namespace olvu
