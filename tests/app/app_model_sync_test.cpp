@@ -49,7 +49,8 @@ protected:
   int changeCount = 100;
 
   void TearDown() override {
-    ocr->open(); // no recognition is left waiting on a worker
+    letSwitchGo(); // no switch is left parked on the store executor
+    ocr->open();   // no recognition is left waiting on a worker
     setSystemPreferredLanguagesForTesting(std::nullopt);
   }
   void SetUp() override {
@@ -94,6 +95,27 @@ protected:
   SyncProvider storedChoice() {
     return SettingsAccess::fetchSettings(*model().modelContext()).object.syncProvider();
   }
+  // The settings row as the file holds it, read through a connection of its own.
+  AppSettings settingsOnDisk() {
+    auto container = persistence::ModelContainer::open(
+        StoreSchema::fullSchema(),
+        {StoreSchema::settingsConfiguration(StoreLocations::settingsStore(store))});
+    if (!container) return {};
+    auto context = (*container)->makeContext();
+    return context ? SettingsAccess::fetchSettings(**context).object : AppSettings();
+  }
+  // The next switch stops once the left store is copied and the new one built, before it
+  // opens it, until `letSwitchGo`; `parked` tells when it got there.
+  void parkNextSwitchAfterTheCopy() {
+    switchHooks.beforeReplacingTarget = [this]() -> Expected<void> {
+      parked = true;
+      waitUntil([&] { return switchMayGo.load(); }, std::chrono::seconds(5));
+      return {};
+    };
+  }
+  void letSwitchGo() { switchMayGo = true; }
+  std::atomic<bool> parked{false};
+  std::atomic<bool> switchMayGo{false};
   bool hasItem(const QString& text) {
     auto rows = model().modelContext()->fetch(persistence::FetchDescriptor<ClipboardItem>());
     for (const auto& row : rows.value())
@@ -162,41 +184,43 @@ TEST_F(AppModelSyncTest, ARecognitionFinishingDuringTheSwitchLandsInTheNewStore)
   EXPECT_EQ(items(), 1001);
 }
 
-// A setting changed while the store is switched is kept and written into the store the switch
-// opens, not into the one it leaves.
+// A setting changed while the store is switched is kept: nothing is written while the switch
+// works, and the row goes through the store the switch opens once it is open.
 TEST_F(AppModelSyncTest, ASettingChangedDuringTheSwitchIsSavedInTheNewStore) {
   const bool chosen = !model().enableQuickPasteSound();
+  parkNextSwitchAfterTheCopy();
   model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return parked.load(); }));
   ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
   model().setQuickPasteSoundEnabled(chosen);
   EXPECT_EQ(model().enableQuickPasteSound(), chosen);
+  h.settle();
+  EXPECT_NE(settingsOnDisk().enableQuickPasteSound, std::optional(chosen));
+  letSwitchGo();
   ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
   h.settle();
   ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(SettingsAccess::fetchSettings(*model().modelContext()).object.enableQuickPasteSound,
             std::optional(chosen));
+  EXPECT_EQ(settingsOnDisk().enableQuickPasteSound, std::optional(chosen));
 }
 
 // The pet comes to rest while the store is switched, after the left store was copied: the model
-// knows the placement at once, and the row that holds it is written into the store the switch
-// opens, not into the one it leaves.
+// knows the placement at once; the row that holds it is not written while the switch works, and
+// goes through the store the switch opens once it is open.
 TEST_F(AppModelSyncTest, APetPlacementReportedDuringTheSwitchIsSavedInTheNewStore) {
   const QString screen = QStringLiteral("screen-a");
   const DesktopPetPlacement placement{12.5, 40, DesktopPetDockEdge::Left};
-  std::atomic<bool> copied{false};
-  std::atomic<bool> reported{false};
-  switchHooks.beforeReplacingTarget = [&]() -> Expected<void> {
-    copied = true;
-    waitUntil([&] { return reported.load(); }, std::chrono::seconds(5));
-    return {};
-  };
+  parkNextSwitchAfterTheCopy();
   model().setSyncProvider(SyncProvider::ICloud);
-  ASSERT_TRUE(waitUntil([&] { return copied.load(); }));
+  ASSERT_TRUE(waitUntil([&] { return parked.load(); }));
   ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
   model().recordDesktopPetPlacement(screen, placement);
-  reported = true;
   EXPECT_EQ(model().pet().placements.placement(screen), placement);
   EXPECT_EQ(model().pet().lastScreenID, screen);
+  h.settle();
+  EXPECT_EQ(settingsOnDisk().desktopPetLastScreenID, std::nullopt);
+  letSwitchGo();
   ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
   h.settle();
   ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
