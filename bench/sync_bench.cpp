@@ -4,6 +4,11 @@
 // stay under a frame, 16 ms) and the most CPU time the GUI thread spent within one such gap
 // (`gui_busy_ms`, which leaves out the waits for a core on a loaded machine). One benchmark per
 // process (--benchmark_filter) so each reads its own peak memory.
+//
+// `BM_IdleModel100k` measures the same model left alone for as long as both switches take. On
+// a virtual machine the thread's CPU clock also counts what the guest's kernel spends bringing
+// the thread back from its sleep, and any time the host holds the virtual core, which no work
+// of ours causes: the idle figure is that floor.
 #include "peak_memory.h"
 
 #include "app/app_model.h"
@@ -26,6 +31,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 using namespace olvu;
 
@@ -45,9 +52,11 @@ public:
 };
 
 void fill(persistence::ModelContext& context) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
   for (int i = 0; i < kItems; ++i) {
     ClipboardItemValues v;
-    v.timestamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(i * 1001LL);
+    // The last day or so: a history within its retention, which no cleanup pass deletes.
+    v.timestamp = now.addMSecs((i - kItems) * 1001LL);
     v.appBundleId = QStringLiteral("org.example.app%1").arg(i % 20);
     v.plainText = QStringLiteral("history text %1 ").arg(i).repeated(1 + i % 8);
     v.content = v.plainText.toUtf8();
@@ -101,16 +110,26 @@ struct RunningModel {
   // Chooses the provider and runs the event loop until the model is rewired; answers the
   // longest stall of the GUI thread meanwhile and its longest busy stretch.
   std::pair<std::chrono::milliseconds, std::chrono::microseconds> switchTo(SyncProvider provider) {
-    EventLoopStallMeter meter;
-    meter.start();
-    model->setSyncProvider(provider);
     // A switch chosen while the store's writes kept by the previous one still land starts
     // after them: the wait ends once the chosen store is open or the switch failed.
     const SyncState& sync = model->sync();
+    return measureLoopUntil(
+        [&] {
+          return !sync.isSwitchingSyncProvider() &&
+                 (sync.activeProvider() == provider || sync.statusIsError());
+        },
+        [&] { model->setSyncProvider(provider); });
+  }
+
+  // Runs the event loop with the meter on from `begin` until `done` holds.
+  static std::pair<std::chrono::milliseconds, std::chrono::microseconds>
+  measureLoopUntil(const std::function<bool()>& done, const std::function<void()>& begin) {
+    EventLoopStallMeter meter;
+    meter.start();
+    begin();
     // The loop sleeps until an event comes (the meter's timer wakes it every millisecond), as
     // the app's does: a loop that spins takes a core from the switch's workers.
-    while (sync.isSwitchingSyncProvider() ||
-           (sync.activeProvider() != provider && !sync.statusIsError()))
+    while (!done())
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     meter.stop();
@@ -148,5 +167,18 @@ void BM_LiveSwitch100k(benchmark::State& state) {
   state.counters["peak_mb"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_LiveSwitch100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_IdleModel100k(benchmark::State& state) {
+  RunningModel running;
+  std::pair<std::chrono::milliseconds, std::chrono::microseconds> gaps;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    gaps = RunningModel::measureLoopUntil([&] { return timer.elapsed() >= 20'000; },
+                                          [&] { timer.start(); });
+  }
+  state.counters["gui_stall_ms"] = double(gaps.first.count());
+  state.counters["gui_busy_ms"] = double(gaps.second.count()) / 1e3;
+}
+BENCHMARK(BM_IdleModel100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
