@@ -8,6 +8,7 @@
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_card_grid_leading_edge.h"
+#include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
@@ -19,7 +20,6 @@
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
-#include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
@@ -95,7 +95,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
                 },
             .panelShown = [&model] { return model.quickPaste().panelShown(); }});
   }
-  buildItemEdits();
+  editing_ = std::make_unique<QuickPasteCardItemEditing>(model, &messages_);
   model.setQuickPasteQRCodeHost(
       [this](const QUuid&, const QUrl& link) { return presentQRCode(link); });
   connect(&model, &AppModel::quickPastePanelHideRequested, this,

@@ -17,7 +17,7 @@
 namespace olvu {
 
 class AppModel;
-class QuickPasteItemEdits;
+class QuickPasteCardItemEditing;
 class GlobalPointerMonitor;
 class PanelWindowSystem;
 class PasteAutomationGate;
@@ -67,9 +67,11 @@ public:
   void readItem(const QUuid& id, ItemDone done);
   // `act` on the item of `id` once it is read: dropped when the lock was armed meanwhile or
   // `stillWanted` (when given) no longer holds; a gone item shows the file-not-found banner
-  // when `bannerWhenGone`, else nothing.
+  // when `bannerWhenGone`, else nothing. `notDone`, when given, runs instead of `act` when the
+  // read was dropped or the item is gone.
   void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
-                      std::function<void(const ClipboardItem&)> act);
+                      std::function<void(const ClipboardItem&)> act,
+                      std::function<void()> notDone = nullptr);
   // The item copied in its rich form once read (⌘C, the browser's and the preview's copy);
   // `copied`, when given, learns whether the pasteboard took it (false when dropped or gone).
   void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
@@ -122,7 +124,6 @@ private:
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);
   // The card commands that change the stored item (favourite), pin it on screen or reveal
   // its file.
-  void buildItemEdits();
   bool runItemEdit(QuickPasteKeyAction action);
   // The selected card's file: its name or path pasted, or its path copied.
   bool runFileKey(QuickPasteKeyAction action);
@@ -142,7 +143,7 @@ private:
   GlobalPointerMonitor* pointerMonitor_;
   QuickPasteTransientMessages messages_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
-  std::unique_ptr<QuickPasteItemEdits> edits_;
+  std::unique_ptr<QuickPasteCardItemEditing> editing_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
   // The stored item with its payloads, none when it is gone.
   std::function<std::optional<ClipboardItem>(const QUuid&)> fetchItem_;

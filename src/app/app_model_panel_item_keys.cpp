@@ -4,12 +4,8 @@
 #include "app/app_model_panel.h"
 
 #include "app/app_model.h"
-#include "app/clipboard_history_feature.h"
-#include "app/gated_item_writes.h"
+#include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
-#include "capture/thumbnail_store.h"
-#include "features/stack/stack_list.h"
-#include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "model/quick_paste_search_mode.h"
 #include "quickpaste/commands/materialized_image_files.h"
@@ -18,13 +14,10 @@
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/data/quick_paste_browser_page_reader.h"
-#include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
-#include "quickpaste/data/quick_paste_usage_order_list.h"
-#include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QClipboard>
@@ -35,50 +28,6 @@ namespace olvu {
 
 using namespace std::chrono_literals;
 
-void AppModelPanel::buildItemEdits() {
-  AppModel& m = model_;
-  auto localized = [&m](const QString& source) {
-    return AppLocalization::string(source, m.interfaceLanguagePreference());
-  };
-  QuickPasteItemEdits::Host host;
-  host.save = [&m](ClipboardItem& item) {
-    persistence::ModelContext* context = m.modelContext();
-    if (!context) return false;
-    std::optional<StoredClipboardItem> stored =
-        ClipboardItemLookup::clipboardItem(*context, item.id);
-    if (!stored || !context->loadPayload(*stored)) return false;
-    stored->object = item;
-    return GatedItemWrites::save(m, *stored);
-  };
-  host.deleteAndSave = [&m](const ClipboardItem& item) {
-    return GatedItemWrites::remove(m, item.id);
-  };
-  host.refreshAfterMutation = [this](bool resetSelection) {
-    if (data_) data_->scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, 0ms);
-  };
-  host.toast = [this, localized](const QString& text, bool isError) {
-    messages_.showToast(localized(text), isError);
-  };
-  host.banner = [this, localized](const QString& text) { messages_.showBanner(localized(text)); };
-  host.dismissPreviewOf = [this](const QUuid& id) {
-    QuickPasteImagePreviewPanelController* preview =
-        data_ ? data_->imagePreviewController() : nullptr;
-    if (preview && preview->previewedItemID() == id) preview->hide();
-  };
-  host.forgetItem = [&m](const QUuid& id) {
-    if (StackList* stack = m.history().stack()) stack->remove(id);
-    if (QuickPasteUsageOrderList* order = m.history().usageOrder()) order->forget(id);
-  };
-  host.removeImageFiles = [&m](const ClipboardItem& item) {
-    m.materializedImageFiles().removeArtifacts(item);
-  };
-  host.deleteThumbnails = [this](const QUuid& id) {
-    if (ThumbnailStore* thumbnails = data_ ? data_->thumbnailStore() : nullptr)
-      thumbnails->deleteThumbnails({id});
-  };
-  edits_ = std::make_unique<QuickPasteItemEdits>(m.clock(), m.fileManager(), std::move(host));
-}
-
 void AppModelPanel::readItem(const QUuid& id, ItemDone done) {
   if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
     reader->readItem(id, this, std::move(done));
@@ -88,30 +37,32 @@ void AppModelPanel::readItem(const QUuid& id, ItemDone done) {
 
 void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
                                    bool bannerWhenGone,
-                                   std::function<void(const ClipboardItem&)> act) {
-  readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone,
-                act = std::move(act)](const std::optional<ClipboardItem>& item) {
-    if (model_.quickPasteLockArmed() || (stillWanted && !stillWanted())) return;
-    if (!item) {
-      if (bannerWhenGone && commands_) commands_->showFileNotFound();
+                                   std::function<void(const ClipboardItem&)> act,
+                                   std::function<void()> notDone) {
+  readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone, act = std::move(act),
+                notDone = std::move(notDone)](const std::optional<ClipboardItem>& item) {
+    const bool wanted = !model_.quickPasteLockArmed() && (!stillWanted || stillWanted());
+    if (wanted && item) {
+      act(*item);
       return;
     }
-    act(*item);
+    if (wanted && bannerWhenGone && commands_) commands_->showFileNotFound();
+    if (notDone) notDone();
   });
 }
 
 void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
                              bool bannerWhenGone, std::function<void(bool)> copied) {
-  readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone,
-                copied = std::move(copied)](const std::optional<ClipboardItem>& item) {
-    bool done = false;
-    if (!model_.quickPasteLockArmed() && (!stillWanted || stillWanted())) {
-      if (!item && bannerWhenGone && commands_) commands_->showFileNotFound();
-      PasteService* service = model_.pasteService();
-      if (item && service) done = service->copy(*item, PasteFormat::RichText).has_value();
-    }
-    if (copied) copied(done);
-  });
+  whenItemIsRead(
+      id, std::move(stillWanted), bannerWhenGone,
+      [this, copied](const ClipboardItem& item) {
+        PasteService* service = model_.pasteService();
+        const bool done = service && service->copy(item, PasteFormat::RichText).has_value();
+        if (copied) copied(done);
+      },
+      [copied] {
+        if (copied) copied(false);
+      });
 }
 
 bool AppModelPanel::selects(const QUuid& id) const {
@@ -149,27 +100,43 @@ QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts(bool lookUpStoredIt
 }
 
 bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
-  std::optional<ClipboardItem> item = selectedItem();
-  if (!item) {
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  if (index < 0 || index >= shown.size()) {
     if (commands_) commands_->showFileNotFound();
     return action != QuickPasteKeyAction::PinItem;
   }
+  const QuickPasteItemSnapshot& card = shown[index];
+  const QUuid id = card.id;
   switch (action) {
-  case QuickPasteKeyAction::ToggleFavorite:
-    edits_->toggleFavorite(*item);
-    return true;
-  case QuickPasteKeyAction::PinItem: {
-    // Pinning on screen: an item that previews as an image, or a text or link; any other
-    // item leaves ⌘H to the focused view.
-    QuickPastePinning* pinning = data_ ? data_->pinning() : nullptr;
-    if (!pinning || !(pinning->usesCustomImagePreview(*item) ||
-                      QuickPastePreviewPredicates::isPinnableTextOrLinkItem(*item)))
-      return false;
-    pinning->pinQuickPasteItem(*item, std::nullopt);
+  case QuickPasteKeyAction::ToggleFavorite: {
+    // The flag alone is written: the row is read without its payloads, which the save leaves
+    // as they are.
+    const bool found = editing_->edit(id, [](QuickPasteItemEdits& edits, ClipboardItem& item) {
+      edits.toggleFavorite(item);
+      return true;
+    });
+    if (!found && commands_) commands_->showFileNotFound();
     return true;
   }
+  case QuickPasteKeyAction::PinItem:
+    // Pinning on screen: a picture, a text or a link, as the card shows it; any other item
+    // leaves ⌘H to the focused view. The pinned window takes the panel's place, so it comes
+    // only while the card is still the one selected.
+    if (!data_ || !data_->pinning() || !QuickPastePinning::mayPinOnScreen(card.contentType))
+      return false;
+    whenItemIsRead(
+        id, [this, id] { return selects(id); }, true,
+        [this](const ClipboardItem& item) {
+          if (QuickPastePinning* pinning = data_->pinning())
+            pinning->pinQuickPasteItem(item, std::nullopt);
+        });
+    return true;
   case QuickPasteKeyAction::RevealItem:
-    edits_->revealItem(*item);
+    // The file manager opens beside the panel: the item asked for is revealed even when the
+    // selection moved or the panel went meanwhile.
+    whenItemIsRead(id, nullptr, true,
+                   [this](const ClipboardItem& item) { editing_->reveal(item); });
     return true;
   default:
     return false;
@@ -224,18 +191,25 @@ void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
 }
 
 bool AppModelPanel::openSelectedItemWindow(QuickPasteKeyAction action) {
-  const std::optional<ClipboardItem> item = selectedItem();
-  if (!item) {
+  // Both read the row alone: whether the item is still there and its recognised text; the
+  // preview reads what it shows itself.
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  persistence::ModelContext* context = model_.modelContext();
+  std::optional<StoredClipboardItem> stored;
+  if (context && index >= 0 && index < shown.size())
+    stored = ClipboardItemLookup::clipboardItem(*context, shown[index].id);
+  if (!stored) {
     if (commands_) commands_->showFileNotFound();
     return true;
   }
   if (action == QuickPasteKeyAction::EditItem) {
-    openItemWindow(item->id, QuickPasteCardMenuCommand::Edit);
+    openItemWindow(stored->object.id, QuickPasteCardMenuCommand::Edit);
     return true;
   }
   // The key map offers ⌘O only for a card whose text was recognised already.
   if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
-    ocr->showOCRResultForItem(*item);
+    ocr->showOCRResultForItem(stored->object);
   return true;
 }
 

@@ -346,10 +346,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
     const bool imageOrFile = card.contentType == ClipboardContentType::Image ||
                              card.contentType == ClipboardContentType::File;
     facts.hasLink = !imageOrFile && resolvedLink(card, item).has_value();
-    facts.pinnable = item && data.pinning() &&
-                     (data.pinning()->usesCustomImagePreview(*item) ||
-                      card.contentType == ClipboardContentType::Text ||
-                      card.contentType == ClipboardContentType::Link);
+    // Decided on the kind, as ⌘H is: the look-up leaves a picture's bytes out.
+    facts.pinnable = item && data.pinning() && QuickPastePinning::mayPinOnScreen(card.contentType);
     if (card.resolvedFilePath) {
       facts.path = *card.resolvedFilePath;
       facts.fileName = QFileInfo(facts.path).fileName();
@@ -392,6 +390,12 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
                 openWindow](QuickPasteCardMenuCommand command) {
       using C = QuickPasteCardMenuCommand;
       const auto now = lookup(card.id);
+      // What needs the item whole (a picture's bytes, a file's bookmark, a text's rich form) is
+      // read off the GUI thread and done when it lands: the user asked for this item, so a
+      // moved selection or a hidden panel keeps it; a gone item does nothing.
+      const auto whole = [&model, id = card.id](auto act) {
+        model.quickPastePanel().whenItemIsRead(id, nullptr, false, std::move(act));
+      };
       const auto editItem = [&](const auto& change) {
         shared->editing.edit(card.id, [&](QuickPasteItemEdits& edits, ClipboardItem& item) {
           change(edits, item);
@@ -400,8 +404,7 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
       };
       switch (command) {
       case C::Copy:
-        if (now && model.pasteService())
-          (void)model.pasteService()->copy(**now, PasteFormat::RichText);
+        model.quickPastePanel().copyItem(card.id, nullptr, false);
         break;
       case C::PasteFileName:
       case C::PastePath:
@@ -414,7 +417,7 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
         QGuiApplication::clipboard()->setText(path);
         break;
       case C::RevealInFolder:
-        editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.revealItem(item); });
+        whole([shared](const ClipboardItem& item) { shared->editing.reveal(item); });
         break;
       case C::ToggleFavorite:
         editItem(
@@ -424,14 +427,19 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
         editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.togglePinned(item); });
         break;
       case C::Download:
-        if (now && data.downloads()) data.downloads()->downloadQuickPasteItem(**now);
+        whole([&data](const ClipboardItem& item) {
+          if (data.downloads()) data.downloads()->downloadQuickPasteItem(item);
+        });
         break;
       case C::Share:
-        if (now) model.quickPastePanel().showSharePicker(**now);
+        whole(
+            [&model](const ClipboardItem& item) { model.quickPastePanel().showSharePicker(item); });
         break;
       case C::PinOnScreen:
-        if (now && data.pinning())
-          data.pinning()->pinQuickPasteItem(**now, data.cardFrames().anchor(card.id, {}));
+        whole([&data, id = card.id](const ClipboardItem& item) {
+          if (data.pinning())
+            data.pinning()->pinQuickPasteItem(item, data.cardFrames().anchor(id, {}));
+        });
         break;
       case C::RecognizeText:
         // Text already recognised shows over the card; the rest is the preview's work.

@@ -27,21 +27,34 @@ QuickPasteCardItemEditing::QuickPasteCardItemEditing(AppModel& model,
 
 bool QuickPasteCardItemEditing::edit(
     const QUuid& itemID, const std::function<bool(QuickPasteItemEdits&, ClipboardItem&)>& change) {
-  QuickPasteDataFeature& data = model_.quickPasteData();
   persistence::ModelContext* context = model_.modelContext();
   if (!context) return false;
   std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(*context, itemID);
   if (!stored) return false;
-  AppModel& model = model_;
+  QuickPasteItemEdits edits = made(
+      [&stored, &model = model_](ClipboardItem&) { return GatedItemWrites::save(model, *stored); });
+  return change(edits, **stored);
+}
+
+void QuickPasteCardItemEditing::reveal(const ClipboardItem& item) {
+  // Revealing writes nothing.
+  made([](ClipboardItem&) { return false; }).revealItem(item);
+}
+
+QuickPasteItemEdits
+QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const {
+  // The edits outlive this call: what they use is held by address.
+  QuickPasteDataFeature* data = &model_.quickPasteData();
+  AppModel* model = &model_;
   QuickPasteTransientMessages* messages = messages_;
   const auto localized = [](const QString& text) { return AppLocalization::currentString(text); };
   QuickPasteItemEdits::Host host;
-  host.save = [&stored, &model](ClipboardItem&) { return GatedItemWrites::save(model, *stored); };
-  host.deleteAndSave = [&model](const ClipboardItem& item) {
-    return GatedItemWrites::remove(model, item.id);
+  host.save = std::move(save);
+  host.deleteAndSave = [model](const ClipboardItem& item) {
+    return GatedItemWrites::remove(*model, item.id);
   };
-  host.refreshAfterMutation = [&data](bool resetSelection) {
-    data.scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, std::chrono::milliseconds(0));
+  host.refreshAfterMutation = [data](bool resetSelection) {
+    data->scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, std::chrono::milliseconds(0));
   };
   host.toast = [messages, localized](const QString& text, bool isError) {
     if (messages) messages->showToast(localized(text), isError);
@@ -49,32 +62,31 @@ bool QuickPasteCardItemEditing::edit(
   host.banner = [messages, localized](const QString& text) {
     if (messages) messages->showBanner(localized(text));
   };
-  host.dismissPreviewOf = [&data, &model](const QUuid& id) {
+  host.dismissPreviewOf = [data, model](const QUuid& id) {
     bool dismissed = false;
-    if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController()) {
+    if (QuickPasteImagePreviewPanelController* preview = data->imagePreviewController()) {
       if (QuickPastePreviewDeletionPolicy::shouldDismissPreview(id, preview->previewedItemID())) {
         preview->hide();
         dismissed = true;
       }
     }
-    SystemQuickLookController& system = model.systemQuickLookController();
+    SystemQuickLookController& system = model->systemQuickLookController();
     if (system.currentItemID() == id) {
       system.hidePreview();
       dismissed = true;
     }
-    if (dismissed) Q_EMIT data.panelFlowState().quickPreviewDismissRequested();
+    if (dismissed) Q_EMIT data->panelFlowState().quickPreviewDismissRequested();
   };
-  host.forgetItem = [&model](const QUuid& id) {
-    if (StackList* stack = model.history().stack()) stack->remove(id);
-    if (QuickPasteUsageOrderList* order = model.history().usageOrder()) order->forget(id);
+  host.forgetItem = [model](const QUuid& id) {
+    if (StackList* stack = model->history().stack()) stack->remove(id);
+    if (QuickPasteUsageOrderList* order = model->history().usageOrder()) order->forget(id);
   };
   // The image files made for pastes and drags are temporary and swept by their own cleanup.
   host.removeImageFiles = [](const ClipboardItem&) {};
-  host.deleteThumbnails = [&data](const QUuid& id) {
-    if (ThumbnailStore* thumbnails = data.thumbnailStore()) thumbnails->deleteThumbnails({id});
+  host.deleteThumbnails = [data](const QUuid& id) {
+    if (ThumbnailStore* thumbnails = data->thumbnailStore()) thumbnails->deleteThumbnails({id});
   };
-  QuickPasteItemEdits edits(model_.clock(), model_.fileManager(), std::move(host));
-  return change(edits, **stored);
+  return QuickPasteItemEdits(model_.clock(), model_.fileManager(), std::move(host));
 }
 
 bool QuickPasteCardItemEditing::deleteItem(const QUuid& itemID, bool allowsProtected) {

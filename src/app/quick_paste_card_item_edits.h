@@ -26,8 +26,14 @@ public:
   // Deletes the item (a protected one only with `allowsProtected`) and, once the deletion is
   // saved, records it for undo. False when nothing was deleted.
   bool deleteItem(const QUuid& itemID, bool allowsProtected);
+  // Selects the item's file in the file manager, or says it is gone. `item` is read whole: a
+  // file kept by its bookmark alone has its place in the payload.
+  void reveal(const ClipboardItem& item);
 
 private:
+  // The edits over the model, writing through `save`.
+  QuickPasteItemEdits made(std::function<bool(ClipboardItem&)> save) const;
+
   AppModel& model_;
   QuickPasteTransientMessages* messages_;
 };

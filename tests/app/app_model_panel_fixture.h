@@ -91,6 +91,15 @@ struct PanelHarness {
     });
   }
 
+  // A picture copied as the fourth item, then the panel by its hot key with it as the first
+  // card.
+  bool summonWithAPicture(const QByteArray& png) {
+    h.monitor.capture(4, test::imageSnapshot(png, QStringLiteral("red"),
+                                             QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
+    h.settle();
+    return summon(4);
+  }
+
   // Space on the selected card, once its preview window shows; none when nothing showed.
   QuickPastePreviewWindow* previewSelectedCard() {
     auto* window =

@@ -7,10 +7,7 @@ namespace {
 
 TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
   PanelHarness p;
-  p.h.monitor.capture(4, test::imageSnapshot(test::solidPngBytes(40, 30), QStringLiteral("red"),
-                                             QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
-  p.h.settle();
-  ASSERT_TRUE(p.summon(4));
+  ASSERT_TRUE(p.summonWithAPicture(test::solidPngBytes(40, 30)));
   const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
   ASSERT_EQ(card.contentType, ClipboardContentType::Image);
 
@@ -63,10 +60,7 @@ TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWante
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelHarness p;
-    p.h.monitor.capture(4, test::imageSnapshot(png, QStringLiteral("red"),
-                                               QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
-    p.h.settle();
-    ASSERT_TRUE(p.summon(4));
+    ASSERT_TRUE(p.summonWithAPicture(png));
     const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
     ASSERT_EQ(card.contentType, ClipboardContentType::Image);
     const auto preview = [&] {

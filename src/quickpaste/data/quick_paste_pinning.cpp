@@ -31,6 +31,11 @@ bool QuickPastePinning::usesCustomImagePreview(const ClipboardItem& item) const 
   return hooks_.previewImage && hooks_.previewImage(item).has_value();
 }
 
+bool QuickPastePinning::mayPinOnScreen(ClipboardContentType type) {
+  return type == ClipboardContentType::Image || type == ClipboardContentType::Text ||
+         type == ClipboardContentType::Link;
+}
+
 QSize QuickPastePinning::pixelSize(const QImage& image) {
   return QSize(std::max(image.width(), 1), std::max(image.height(), 1));
 }

@@ -42,6 +42,9 @@ public:
 
   // File items preview as images only when their file is an image file.
   bool usesCustomImagePreview(const ClipboardItem& item) const;
+  // Whether an item of this kind is pinned on screen, known before its content is read: a
+  // picture, a text or a link (a picture whose bytes do not decode is then left alone).
+  static bool mayPinOnScreen(ClipboardContentType type);
   // The image's size in pixels (at least 1 x 1).
   static QSize pixelSize(const QImage& image);
 

@@ -152,7 +152,10 @@ QSizeF preferredPreviewPanelSize(const PreviewKind& kind, double panelWidth, dou
 std::optional<QSizeF> refittedImagePanelSize(const PreviewKind& kind, const QSizeF& within) {
   if (within.width() <= 0 || within.height() <= 0) return std::nullopt;
   if (kind.type != Type::Image && kind.type != Type::SvgImage) return std::nullopt;
-  return preferredImagePanelSize(kind.imageSize, footerHeight(kind), within);
+  // A small picture keeps the kind's minimum as far as `within` allows: a window as narrow as
+  // the picture would cut its metadata footer and toolbar.
+  const QSizeF minimum = minSize(sizeBounds(kind, 0, within).minimum, within);
+  return maxSize(preferredImagePanelSize(kind.imageSize, footerHeight(kind), within), minimum);
 }
 
 QSizeF preferredOCRResultPanelSize(const QString& input, double panelWidth,

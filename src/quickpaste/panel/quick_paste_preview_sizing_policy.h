@@ -37,6 +37,8 @@ QSizeF preferredTextPanelSize(const QString& text, double textSize, bool isCode)
 QSizeF preferredImagePanelSize(const QSizeF& imageSize, double footerHeight, const QSizeF& maximum);
 QSizeF preferredPreviewPanelSize(const PreviewKind& kind, double panelWidth, double textSize,
                                  const std::optional<QRectF>& visibleFrame);
+// A picture's window refitted within a size (the constrained one): never below the kind's
+// minimum unless `within` is smaller. None for other kinds or an empty size.
 std::optional<QSizeF> refittedImagePanelSize(const PreviewKind& kind, const QSizeF& within);
 QSizeF preferredOCRResultPanelSize(const QString& text, double panelWidth,
                                    const std::optional<QRectF>& visibleFrame);

@@ -101,5 +101,28 @@ TEST(QuickPastePreviewSizingPolicy, ImageRefitOnlyForImages) {
   EXPECT_EQ(refittedImagePanelSize({Type::Image, {400, 300}}, {800, 600}), QSizeF(405, 400));
 }
 
+// A small picture's window keeps the picture kind's minimum (340 x 300), so its footer is not
+// cut at the picture's width; only a smaller room than that minimum makes it smaller.
+TEST(QuickPastePreviewSizingPolicy, ARefittedPictureKeepsTheKindsMinimumWithinTheRoom) {
+  PreviewKind fileImage{Type::Image, {40, 30}};
+  fileImage.isFileItemWithPath = true;
+  const struct Case {
+    const char* label;
+    PreviewKind kind;
+    QSizeF within;
+    QSizeF expected;
+  } cases[] = {
+      {"40 x 30 picture", {Type::Image, {40, 30}}, {800, 600}, {340, 300}},
+      {"40 x 30 SVG", {Type::SvgImage, {40, 30}}, {800, 600}, {340, 300}},
+      {"40 x 30 image file, taller footer", fileImage, {800, 600}, {340, 300}},
+      {"tall thin picture keeps its height", {Type::Image, {20, 2000}}, {800, 600}, {340, 600}},
+      {"wide short picture keeps its width", {Type::Image, {2000, 20}}, {800, 600}, {800, 300}},
+      {"room below the minimum", {Type::Image, {40, 30}}, {300, 250}, {300, 250}},
+      {"picture past the minimum unchanged", {Type::Image, {400, 300}}, {800, 600}, {405, 400}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(refittedImagePanelSize(c.kind, c.within), c.expected) << c.label;
+}
+
 } // namespace
 } // namespace olvu

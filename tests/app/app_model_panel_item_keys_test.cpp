@@ -1,0 +1,102 @@
+// The card keys that need the item whole (⌘F reveals a file kept perhaps by its bookmark alone,
+// ⌘H pins a picture from its bytes) and the favourite key, which writes one flag.
+#include "app_model_panel_fixture.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace olvu {
+namespace {
+
+// Every look-up of one item on the GUI thread fails, as if the store there held nothing: a
+// command that still works read its item on another thread.
+struct GuiThreadItemLookupsFail {
+  GuiThreadItemLookupsFail() {
+    persistence::ModelContext::setFetchFaultForTesting(
+        [](const persistence::FetchRequest& request) -> std::optional<Error> {
+          const bool onGuiThread =
+              QThread::currentThread() == QCoreApplication::instance()->thread();
+          if (!onGuiThread || request.limit != 1 ||
+              QLatin1String(request.entity->name) != QLatin1String("ClipboardItem"))
+            return std::nullopt;
+          return Error{QStringLiteral("test"), 1, QStringLiteral("no item on the GUI thread")};
+        });
+  }
+  ~GuiThreadItemLookupsFail() { persistence::ModelContext::setFetchFaultForTesting(nullptr); }
+};
+
+HotKeyEvent command(const char* letter) {
+  const auto code = virtualKeyForCharacter(QString::fromLatin1(letter));
+  return key(code ? code->code : 0, ShortcutModifierFlag::kCommand,
+             QString::fromLatin1(letter).toLower());
+}
+
+TEST(AppModelPanelTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemGone) {
+  enum class Kind { File, Picture };
+  const struct Row {
+    const char* name;
+    const char* key;
+    Kind kind;
+    bool guiLookupsFail;
+    bool deletedBeforeTheRead;
+  } rows[] = {
+      {"reveal: read off the GUI thread", "F", Kind::File, true, false},
+      {"pin: read off the GUI thread", "H", Kind::Picture, true, false},
+      {"reveal: deleted before its read", "F", Kind::File, false, true},
+      {"pin: deleted before its read", "H", Kind::Picture, false, true},
+      {"favourite: deleted before its read", "K", Kind::Picture, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    const QString path = p.h.dir.write(QStringLiteral("notes.txt"), "written notes");
+    if (row.kind == Kind::File) {
+      p.h.monitor.capture(4, test::fileSnapshot(path));
+      p.h.settle();
+      ASSERT_TRUE(p.summon(4));
+    } else {
+      ASSERT_TRUE(p.summonWithAPicture(test::solidPngBytes(40, 30)));
+    }
+    const QUuid id = p.model->quickPaste().displayedItems().first().id;
+    persistence::ModelContext& context = *p.model->modelContext();
+    if (row.deletedBeforeTheRead) {
+      // Gone from the store while its card is still the one selected.
+      std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(context, id);
+      ASSERT_TRUE(stored);
+      context.remove(*stored);
+      ASSERT_TRUE(p.model->saveContext());
+      ASSERT_EQ(p.model->quickPaste().displayedItems().first().id, id);
+    }
+
+    {
+      std::optional<GuiThreadItemLookupsFail> fail;
+      if (row.guiLookupsFail) fail.emplace();
+      EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+      p.model->quickPasteData().pageReader()->waitForIdle();
+      p.h.settle();
+    }
+
+    const QuickPasteTransientMessages& messages = p.model->quickPastePanel().messages();
+    EXPECT_EQ(messages.bannerVisible(), row.deletedBeforeTheRead);
+    const bool done = !row.deletedBeforeTheRead;
+    if (row.kind == Kind::File) {
+      EXPECT_EQ(p.h.files.revealed, done ? QStringList{path} : QStringList());
+    } else if (QLatin1String(row.key) == QLatin1String("H")) {
+      // The pinned picture takes the panel's place.
+      if (done) {
+        EXPECT_TRUE(test::waitUntil([&] {
+          p.h.settle();
+          return !p.model->quickPaste().panelShown();
+        }));
+      } else {
+        EXPECT_TRUE(p.model->quickPaste().panelShown());
+      }
+    }
+    if (row.deletedBeforeTheRead) {
+      EXPECT_FALSE(ClipboardItemLookup::clipboardItem(context, id)) << "the item came back";
+    }
+  }
+}
+
+} // namespace
+} // namespace olvu
