@@ -9,6 +9,10 @@
 // a virtual machine the thread's CPU clock also counts what the guest's kernel spends bringing
 // the thread back from its sleep, and any time the host holds the virtual core, which no work
 // of ours causes: the idle figure is that floor.
+//
+// `BM_ExpiredCleanup100k` dates the same history a year back: the model's warm-up deletes all
+// of it as expired, and the end of that cleanup (the files and lists of the deleted items,
+// on the GUI thread) shows as the longest busy stretch.
 #include "peak_memory.h"
 
 #include "app/app_model.h"
@@ -16,6 +20,7 @@
 #include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "history/clipboard_cleanup.h"
 #include "history/indexing_services.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
@@ -51,11 +56,12 @@ public:
   bool isRunning() const override { return true; }
 };
 
-void fill(persistence::ModelContext& context) {
-  const QDateTime now = QDateTime::currentDateTimeUtc();
+void fill(persistence::ModelContext& context, bool expired) {
+  const QDateTime now = QDateTime::currentDateTimeUtc().addDays(expired ? -365 : 0);
   for (int i = 0; i < kItems; ++i) {
     ClipboardItemValues v;
-    // The last day or so: a history within its retention, which no cleanup pass deletes.
+    // The last day or so: a history within its retention, which no cleanup pass deletes
+    // (unless `expired` moved it a year back).
     v.timestamp = now.addMSecs((i - kItems) * 1001LL);
     v.appBundleId = QStringLiteral("org.example.app%1").arg(i % 20);
     v.plainText = QStringLiteral("history text %1 ").arg(i).repeated(1 + i % 8);
@@ -81,7 +87,9 @@ struct RunningModel {
   std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<AppModel> model;
 
-  RunningModel() {
+  // With `expired` the constructor leaves the event loop alone: the warm-up's cleanup is
+  // measured by the caller.
+  explicit RunningModel(bool expired = false) {
     store.applicationSupport = dir.path();
     store.bundleIdentifier = QStringLiteral("com.brinmoor.olvu");
     store.standardDefaults = standard.get();
@@ -89,7 +97,7 @@ struct RunningModel {
     store.mirror = &mirror;
     store.clock = &Clock::system();
     auto container = StoreBootstrap::openAtLaunch(store).value().container;
-    fill(*container->makeContext().value());
+    fill(*container->makeContext().value(), expired);
     ClipboardHistoryFeature::Services services;
     services.ocr = std::make_shared<UnavailableItemOcrService>();
     services.textExtractor = std::make_shared<UnavailableItemTextExtractor>();
@@ -103,7 +111,7 @@ struct RunningModel {
       return StoreProviderSwitch::switchActiveProvider(store, provider);
     };
     model = std::make_unique<AppModel>(env, container, SyncProvider::Local, std::nullopt);
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < (expired ? 0 : 50); ++i)
       QCoreApplication::processEvents();
   }
 
@@ -180,5 +188,19 @@ void BM_IdleModel100k(benchmark::State& state) {
   state.counters["gui_busy_ms"] = double(gaps.second.count()) / 1e3;
 }
 BENCHMARK(BM_IdleModel100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ExpiredCleanup100k(benchmark::State& state) {
+  RunningModel running(true);
+  const QString lastRun = ClipboardCleanup::kLastCleanupRunKey;
+  std::pair<std::chrono::milliseconds, std::chrono::microseconds> gaps;
+  for (auto _ : state) {
+    // The day's run is recorded once the deletions' files and lists were dealt with.
+    gaps = RunningModel::measureLoopUntil(
+        [&] { return running.defaults->date(lastRun).has_value(); }, [] {});
+  }
+  state.counters["gui_stall_ms"] = double(gaps.first.count());
+  state.counters["gui_busy_ms"] = double(gaps.second.count()) / 1e3;
+}
+BENCHMARK(BM_ExpiredCleanup100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -114,15 +114,11 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
     stack_->removeItems(ids);
     stack_->reconcile();
   };
-  cleanupHooks.removePreviewFiles = [m](const QList<QUuid>& ids) {
+  // The preview files of deleted items and the PNG copies of deleted images go with them (one
+  // written this run is known by its id); both only hand the file work to a worker.
+  cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
     m->quickLookPreviewMaterializer().removePreviewFiles(ids);
-  };
-  // The PNG copies of deleted images go with them; one written this run is known by its id.
-  cleanupHooks.removeMaterializedImageArtifacts = [m](const QUuid& id, ClipboardContentType type) {
-    ClipboardItem doomed;
-    doomed.id = id;
-    doomed.setContentType(type);
-    m->materializedImageFiles().removeArtifacts(doomed);
+    m->materializedImageFiles().removeArtifacts(ids, imageIds);
   };
   cleanupHooks.writeGate = &model.storeWriteGate();
   cleanupHooks.container = model.modelContainer().get();

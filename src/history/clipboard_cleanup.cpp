@@ -180,17 +180,16 @@ bool ClipboardCleanup::commitDeletions(const std::vector<Doomed>& doomed) {
 
 void ClipboardCleanup::deletionsSaved(const std::vector<Doomed>& doomed) {
   QList<QUuid> ids;
+  QList<QUuid> imageIds;
   ids.reserve(static_cast<qsizetype>(doomed.size()));
   for (const Doomed& item : doomed) {
     ids.push_back(item.id);
-    if (hooks_.removeMaterializedImageArtifacts) {
-      hooks_.removeMaterializedImageArtifacts(item.id, item.type);
-    }
+    if (item.type == ClipboardContentType::Image) imageIds.push_back(item.id);
   }
+  if (hooks_.removeItemFiles) hooks_.removeItemFiles(ids, imageIds);
   if (hooks_.deleteThumbnails) hooks_.deleteThumbnails(ids);
   if (hooks_.itemsDeleted) hooks_.itemsDeleted();
   if (hooks_.removeFromStack) hooks_.removeFromStack(ids);
-  if (hooks_.removePreviewFiles) hooks_.removePreviewFiles(ids);
 }
 
 void ClipboardCleanup::primeStorageUsage(const QString& storePath) {

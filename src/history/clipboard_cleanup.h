@@ -42,15 +42,15 @@ public:
     std::function<int()> maxStorageMB;    // 0 or less: unlimited
     // Commits the main context; logs and rolls back on failure.
     std::function<bool()> saveContext;
-    std::function<void(const QUuid& id, ClipboardContentType type)>
-        removeMaterializedImageArtifacts;
+    // The files made from the deleted items go with them, so a deleted text does not stay on
+    // disk: their preview files, and the PNG copies of the images among them. One call per
+    // saved deletion, however many items it took; the file work belongs on a worker.
+    std::function<void(const QList<QUuid>& ids, const QList<QUuid>& imageIds)> removeItemFiles;
     std::function<void(const QList<QUuid>& ids)> deleteThumbnails;
     // After deletions were saved (keeps the loaded card lists, refreshes views).
     std::function<void()> itemsDeleted;
     // The stack list drops the deleted items and resolves the rest again.
     std::function<void(const QList<QUuid>& ids)> removeFromStack;
-    // The items' own preview files go with them, so a deleted text does not stay on disk.
-    std::function<void(const QList<QUuid>& ids)> removePreviewFiles;
     // While it is held (an exclusive job keeps the store) a pass waits and runs after it.
     StoreWriteGate* writeGate = nullptr;
     // Where the age pass runs (the context's container); none: on the context.

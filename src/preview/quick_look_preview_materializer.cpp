@@ -63,8 +63,10 @@ std::optional<QString> filePreview(const PreviewCacheFolder& folder, const Previ
 } // namespace
 
 QuickLookPreviewMaterializer::QuickLookPreviewMaterializer(const QString& cacheDirectory,
-                                                           Clock& clock, QObject* parent)
-    : QObject(parent), folder_(cacheDirectory), clock_(clock) {
+                                                           Clock& clock, QObject* parent,
+                                                           WorkerPool& pool)
+    : QObject(parent), folder_(cacheDirectory), clock_(clock),
+      lane_(pool, 1, WorkPriority::Normal) {
   lane_.start([folder = folder_] { folder.prepare(); });
   pruneCacheIfNeeded();
 }
@@ -178,14 +180,22 @@ void QuickLookPreviewMaterializer::primeFilePreviewCacheIfPossible(const QString
 }
 
 void QuickLookPreviewMaterializer::removePreviewFiles(const QList<QUuid>& ids) {
-  QStringList names;
-  for (const QUuid& id : ids) {
-    urlCache_.remove(id);
-    const QString base = uuidText(id);
-    names << base + QStringLiteral(".txt") << base + QStringLiteral(".swift")
-          << base + QStringLiteral(".png");
+  if (ids.isEmpty()) return;
+  // Only the previews shown in this run are remembered, a few beside a pruning pass's items.
+  if (!urlCache_.isEmpty()) {
+    for (const QUuid& id : ids)
+      urlCache_.remove(id);
   }
-  if (!names.isEmpty()) lane_.start([folder = folder_, names] { folder.removeFiles(names); });
+  lane_.start([folder = folder_, ids] {
+    QStringList names;
+    names.reserve(ids.size() * 3);
+    for (const QUuid& id : ids) {
+      const QString base = uuidText(id);
+      names << base + QStringLiteral(".txt") << base + QStringLiteral(".swift")
+            << base + QStringLiteral(".png");
+    }
+    folder.removeFiles(names);
+  });
 }
 
 void QuickLookPreviewMaterializer::pruneCacheIfNeeded(std::function<void()> done) {

@@ -32,7 +32,7 @@ public:
 
   // Prepares `cacheDirectory` and prunes it once, in the background.
   QuickLookPreviewMaterializer(const QString& cacheDirectory, Clock& clock,
-                               QObject* parent = nullptr);
+                               QObject* parent = nullptr, WorkerPool& pool = workerPool());
   ~QuickLookPreviewMaterializer() override;
 
   // "olvu-quicklook-preview" in the app's cache folder, else in the temporary folder.
@@ -54,7 +54,8 @@ public:
   void primeFilePreviewCacheIfPossible(const QString& sourcePath, const QString& contentHash,
                                        Callback done = {});
   // The items' own preview files (id .txt, .swift, .png) go, and they are forgotten. Shared
-  // "file-" copies are left to pruning.
+  // "file-" copies are left to pruning. The names are made and the files removed by one job
+  // on the serial worker, ahead of any preview asked for after.
   void removePreviewFiles(const QList<QUuid>& ids);
   void pruneCacheIfNeeded(std::function<void()> done = {});
 
@@ -69,7 +70,7 @@ private:
   PreviewCacheFolder folder_;
   Clock& clock_;
   QHash<QUuid, QUrl> urlCache_;
-  WorkerLane lane_{workerPool(), 1, WorkPriority::Normal};
+  WorkerLane lane_;
 };
 
 } // namespace olvu

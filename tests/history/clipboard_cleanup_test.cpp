@@ -42,6 +42,7 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   h.add(aged(2, 90.0001));    // just older: goes
   auto pinned = aged(3, 200); // pinned does not protect
   pinned.isPinned = true;
+  pinned.contentType = ClipboardContentType::Image;
   h.add(pinned);
   auto favourite = aged(4, 200);
   favourite.isFavorite = true;
@@ -66,8 +67,11 @@ TEST(ClipboardCleanupTest, AgeCleanupKeepsTheCutoffFavouritesAndCategorisedItems
   // The stack list is told to drop exactly the deleted items.
   EXPECT_EQ(QSet<QUuid>(h.removedFromStack.begin(), h.removedFromStack.end()),
             (QSet<QUuid>{itemId(2), itemId(3), itemId(6)}));
-  EXPECT_EQ(QSet<QUuid>(h.removedPreviewFiles.begin(), h.removedPreviewFiles.end()),
+  // Their files go in one call for the whole pass, the image among them named as such.
+  EXPECT_EQ(h.itemFileRemovals, 1);
+  EXPECT_EQ(QSet<QUuid>(h.removedItemFiles.begin(), h.removedItemFiles.end()),
             (QSet<QUuid>{itemId(2), itemId(3), itemId(6)}));
+  EXPECT_EQ(h.removedImageFiles, QList<QUuid>{itemId(3)});
   EXPECT_EQ(h.deletedThumbnails.size(), 3);
   EXPECT_EQ(h.preferences->date(ClipboardCleanup::kLastCleanupRunKey), test::baseTime());
 }
@@ -105,8 +109,7 @@ TEST(ClipboardCleanupTest, AFailedSaveKeepsFilesAndLeavesTheDayOpen) {
   h.runAgeCleanup(true);
   EXPECT_EQ(h.all().size(), 1u);
   EXPECT_TRUE(h.deletedThumbnails.isEmpty());
-  EXPECT_TRUE(h.removedArtifacts.isEmpty());
-  EXPECT_TRUE(h.removedPreviewFiles.isEmpty());
+  EXPECT_EQ(h.itemFileRemovals, 0);
   EXPECT_FALSE(h.preferences->contains(ClipboardCleanup::kLastCleanupRunKey));
 }
 
@@ -139,7 +142,8 @@ TEST(ClipboardCleanupTest, TheLimitPassDeletesOldestUnprotectedItemsDownToTheLim
   ASSERT_EQ(logLines.size(), 1);
   EXPECT_EQ(logLines[0], QStringLiteral("存储空间超限，已自动删除 %1 个最旧的条目").arg(deleted));
   EXPECT_EQ(h.deletedThumbnails.size(), deleted);
-  EXPECT_EQ(h.removedPreviewFiles.size(), deleted);
+  EXPECT_EQ(h.itemFileRemovals, 1);
+  EXPECT_EQ(h.removedItemFiles.size(), deleted);
 }
 
 TEST(ClipboardCleanupTest, TheLimitPassReadsPageAfterPageUntilTheHistoryFits) {

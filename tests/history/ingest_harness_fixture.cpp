@@ -23,17 +23,19 @@ IngestHarness::IngestHarness() {
       ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}, container, &gate});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
-      ClipboardCleanup::Hooks{
-          [this] { return autoCleanupDays; },
-          [this] { return maxStorageMB; },
-          save,
-          [this](const QUuid& id, ClipboardContentType) { removedArtifacts.push_back(id); },
-          [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
-          {},
-          [this](const QList<QUuid>& ids) { removedFromStack += ids; },
-          [this](const QList<QUuid>& ids) { removedPreviewFiles += ids; },
-          &gate,
-          container.get()});
+      ClipboardCleanup::Hooks{[this] { return autoCleanupDays; },
+                              [this] { return maxStorageMB; },
+                              save,
+                              [this](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
+                                ++itemFileRemovals;
+                                removedItemFiles += ids;
+                                removedImageFiles += imageIds;
+                              },
+                              [this](const QList<QUuid>& ids) { deletedThumbnails += ids; },
+                              {},
+                              [this](const QList<QUuid>& ids) { removedFromStack += ids; },
+                              &gate,
+                              container.get()});
   cleanup->setTimeZoneForTesting(QTimeZone::utc());
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) -> std::optional<QString> {

@@ -36,7 +36,6 @@ struct IngestHarness : ClipboardStoreFixture {
 
   std::vector<Error> writeFailures;
   QList<QUuid> deletedThumbnails;
-  QList<QUuid> removedArtifacts;
   std::vector<QUuid> thumbnailsMade;
   int petNotes = 0;
 
@@ -46,8 +45,11 @@ struct IngestHarness : ClipboardStoreFixture {
   QList<QUuid> markedUsage;
   QList<QUuid> stackPushes;
   QList<QUuid> removedFromStack;
-  // The items whose own preview files were to go.
-  QList<QUuid> removedPreviewFiles;
+  // The items whose files were to go (the images among them also as images), and in how
+  // many calls.
+  QList<QUuid> removedItemFiles;
+  QList<QUuid> removedImageFiles;
+  int itemFileRemovals = 0;
   StorageSummaryModel summary;
   // Ingest, indexing and cleanup write through it.
   StoreWriteGate gate;

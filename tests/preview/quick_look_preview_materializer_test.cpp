@@ -2,6 +2,7 @@
 
 #include "capture/raster_image_encoding.h"
 #include "foundation/manual_clock.h"
+#include "foundation/parked_pool_fixture.h"
 #include "foundation/uuid_text.h"
 #include "model/clipboard_item.h"
 #include "platform/fake/fake_pasteboard.h"
@@ -151,6 +152,39 @@ TEST_F(QuickLookPreviewMaterializerTest, ADeletedItemTakesItsOwnFilesButNotShare
   bool atOnce = true;
   EXPECT_TRUE(preview(text, &atOnce));
   EXPECT_FALSE(atOnce);
+}
+
+TEST_F(QuickLookPreviewMaterializerTest, RemovalRunsOnTheWorkerAheadOfAPreviewAskedForAfter) {
+  const auto textual = [](ClipboardContentType type, int n, const QString& text) {
+    ClipboardItem item = test::previewItem(type, n);
+    item.plainText = text;
+    return item;
+  };
+  const ClipboardItem text = textual(ClipboardContentType::Text, 11, QStringLiteral("gone"));
+  const ClipboardItem code = textual(ClipboardContentType::Code, 12, QStringLiteral("let x = 1"));
+  const ClipboardItem kept = textual(ClipboardContentType::Text, 13, QStringLiteral("kept"));
+  QStringList paths;
+  for (const ClipboardItem& item : {text, code, kept}) {
+    const auto url = preview(item);
+    ASSERT_TRUE(url);
+    paths << url->toLocalFile();
+  }
+  materializer.waitForBackgroundWork();
+
+  test::ParkedPool parked;
+  QuickLookPreviewMaterializer held(materializer.cacheDirectory(), clock, nullptr, parked.pool);
+  held.removePreviewFiles({text.id, code.id});
+  for (const QString& path : paths)
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString(); // nothing removed here
+  // The code item comes back (an undone deletion) before the removal ran.
+  std::optional<QUrl> restored;
+  EXPECT_FALSE(held.previewURL(code, [&](const std::optional<QUrl>& url) { restored = url; }));
+  parked.drain();
+  EXPECT_TRUE(test::waitUntil([&] { return restored.has_value(); }));
+  EXPECT_EQ(restored, QUrl::fromLocalFile(paths[1]));
+  EXPECT_FALSE(QFileInfo::exists(paths[0]));
+  EXPECT_TRUE(QFileInfo::exists(paths[1]));
+  EXPECT_TRUE(QFileInfo::exists(paths[2]));
 }
 
 TEST_F(QuickLookPreviewMaterializerTest, PrimingCopiesOnlyQualifyingFilesAndRefreshesTheCopy) {

@@ -3,7 +3,6 @@
 #include "capture/image_decoding.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/preferences.h"
-#include "foundation/worker_pool.h"
 #include "quickpaste/commands/paste_file_folder.h"
 
 #include <QDir>
@@ -31,8 +30,10 @@ bool isForbiddenStemCharacter(char32_t c) {
 } // namespace
 
 MaterializedImageFiles::MaterializedImageFiles(QString cacheRoot, Clock& clock,
-                                               Preferences& defaults, QObject* parent)
-    : QObject(parent), cacheRoot_(std::move(cacheRoot)), clock_(clock), defaults_(defaults) {}
+                                               Preferences& defaults, QObject* parent,
+                                               WorkerPool& pool)
+    : QObject(parent), cacheRoot_(std::move(cacheRoot)), clock_(clock), defaults_(defaults),
+      pool_(pool) {}
 
 MaterializedImageFiles::~MaterializedImageFiles() {
   for (const auto& cancelled : std::as_const(tasks_))
@@ -88,6 +89,7 @@ std::optional<QString> MaterializedImageFiles::writePng(const QString& folder,
 std::optional<QString> MaterializedImageFiles::existingPath(const ClipboardItem& item) {
   if (item.contentType() != ClipboardContentType::Image || item.content.isEmpty())
     return std::nullopt;
+  revive(item.id);
   QString path = paths_.value(item.id);
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     path = QDir(folder()).filePath(primaryFileName(item.plainText, item.contentHash));
@@ -106,32 +108,71 @@ void MaterializedImageFiles::prewarm(const ClipboardItem& item) {
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   tasks_.insert(item.id, cancelled);
   const QUuid id = item.id;
-  workerPool().submit([folder = folder(), content = item.content, text = item.plainText,
-                       hash = item.contentHash,
-                       cancelled] { return writePng(folder, content, text, hash, *cancelled); },
-                      this,
-                      [this, id, cancelled](const std::optional<QString>& path) {
-                        if (tasks_.value(id) == cancelled) tasks_.remove(id);
-                        if (*cancelled) return;
-                        if (!path) {
-                          Q_EMIT writeFailed(id);
-                          return;
-                        }
-                        paths_.insert(id, *path);
-                        Q_EMIT written(id, *path);
-                      },
-                      WorkPriority::Background);
+  pool_.submit([folder = folder(), content = item.content, text = item.plainText,
+                hash = item.contentHash,
+                cancelled] { return writePng(folder, content, text, hash, *cancelled); },
+               this,
+               [this, id, cancelled](const std::optional<QString>& path) {
+                 if (tasks_.value(id) == cancelled) tasks_.remove(id);
+                 if (*cancelled) return;
+                 if (!path) {
+                   Q_EMIT writeFailed(id);
+                   return;
+                 }
+                 paths_.insert(id, *path);
+                 Q_EMIT written(id, *path);
+               },
+               WorkPriority::Background);
 }
 
 void MaterializedImageFiles::removeArtifacts(const ClipboardItem& item) {
   if (const auto task = tasks_.take(item.id)) task->store(true);
-  const QString known = paths_.take(item.id);
-  // Listing the folder is file work: a worker does it.
-  workerPool().start([folder = folder(), known,
-                      isImage = item.contentType() == ClipboardContentType::Image,
-                      text = item.plainText, hash = item.contentHash,
-                      id = item.id] { removeFilesOf(folder, known, isImage, text, hash, id); },
-                     WorkPriority::Background);
+  startRemoval({{item.id, paths_.take(item.id), item.contentType() == ClipboardContentType::Image,
+                 item.plainText, item.contentHash}},
+               {});
+}
+
+void MaterializedImageFiles::removeArtifacts(const QList<QUuid>& ids,
+                                             const QList<QUuid>& imageIds) {
+  std::vector<Removal> known;
+  // Only what was written or asked for in this run is remembered, usually none of a pruning
+  // pass's items: the maps are looked at only when they hold something.
+  if (!tasks_.isEmpty() || !paths_.isEmpty()) {
+    for (const QUuid& id : ids) {
+      if (const auto task = tasks_.take(id)) task->store(true);
+      if (QString path = paths_.take(id); !path.isEmpty()) known.push_back({id, std::move(path)});
+    }
+  }
+  startRemoval(std::move(known), imageIds);
+}
+
+void MaterializedImageFiles::startRemoval(std::vector<Removal> removals,
+                                          const QList<QUuid>& imageIds) {
+  if (removals.empty() && imageIds.isEmpty()) return;
+  auto pending = std::make_shared<PendingRemoval>();
+  pendingRemovals_.push_back(pending);
+  // Listing the folder and removing files is file work: one worker job does all of it.
+  pool_.submit(
+      [folder = folder(), removals = std::move(removals), imageIds, pending] {
+        const auto removeUnlessRevived = [&](const Removal& removal) {
+          const std::lock_guard lock(pending->mutex);
+          if (pending->revived.contains(removal.id)) return;
+          removeFilesOf(folder, removal.knownPath, removal.isImage, removal.plainText,
+                        removal.contentHash, removal.id);
+        };
+        for (const Removal& removal : removals)
+          removeUnlessRevived(removal);
+        for (const QUuid& id : imageIds)
+          removeUnlessRevived({id, {}, true});
+      },
+      this, [this, pending] { std::erase(pendingRemovals_, pending); }, WorkPriority::Background);
+}
+
+void MaterializedImageFiles::revive(const QUuid& itemId) {
+  for (const auto& pending : pendingRemovals_) {
+    const std::lock_guard lock(pending->mutex);
+    pending->revived.insert(itemId);
+  }
 }
 
 void MaterializedImageFiles::removeFilesOf(const QString& folder, const QString& knownPath,
@@ -178,9 +219,9 @@ void MaterializedImageFiles::runDailyCleanupIfNeeded() {
   defaults_.set(QLatin1String(kLastCleanupKey), now.toUTC());
   const QDateTime cutoff = now.date().startOfDay();
   kept_.removeIf([&](const auto& entry) { return entry.value() <= now; });
-  workerPool().start([folder = folder(), cutoff,
-                      kept = kept_.keys()] { removeImageFilesOlderThan(folder, cutoff, kept); },
-                     WorkPriority::Background);
+  pool_.start([folder = folder(), cutoff,
+               kept = kept_.keys()] { removeImageFilesOlderThan(folder, cutoff, kept); },
+              WorkPriority::Background);
 }
 
 void MaterializedImageFiles::removeImageFilesOlderThan(const QString& folder,

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "foundation/clock.h"
+#include "foundation/worker_pool.h"
 #include "model/clipboard_item.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace olvu {
 
@@ -20,14 +25,14 @@ class Preferences;
 // PNG copies of image items in the paste folder, for the commands that need a file (paths,
 // names, sharing, dragging): written once per item on a worker ahead of use, remembered per
 // item, removed with the item, and image files older than today cleared once a day. GUI
-// thread; the writing and the cleanup run on the worker pool.
+// thread; the writing, the removals and the cleanup run on the worker pool.
 class MaterializedImageFiles final : public QObject {
   Q_OBJECT
 public:
   static constexpr const char* kLastCleanupKey = "olvu.lastTemporaryImageCleanupRunDate";
 
   MaterializedImageFiles(QString cacheRoot, Clock& clock, Preferences& defaults,
-                         QObject* parent = nullptr);
+                         QObject* parent = nullptr, WorkerPool& pool = workerPool());
   ~MaterializedImageFiles() override;
 
   // The file already written for an image item; its modification time is renewed, so the
@@ -44,6 +49,10 @@ public:
   bool isWriting(const QUuid& itemId) const { return tasks_.contains(itemId); }
   // Cancels a running write and deletes the item's files (on a worker).
   void removeArtifacts(const ClipboardItem& item);
+  // The same for deleted items known by id and kind only (a pruning pass that took many):
+  // here only what this run remembers of them is forgotten, and one job on a worker removes
+  // the files of all of them.
+  void removeArtifacts(const QList<QUuid>& ids, const QList<QUuid>& imageIds);
   // Cancels every running write (the panel went away); nothing is written after.
   void cancelAll();
   // Once per calendar day: deletes image files last modified before today began.
@@ -76,7 +85,26 @@ Q_SIGNALS:
   void writeFailed(const QUuid& itemId);
 
 private:
+  // What a removal job deletes for one item.
+  struct Removal {
+    QUuid id;
+    QString knownPath;
+    bool isImage = false;
+    QString plainText;
+    QString contentHash;
+  };
+  // The ids asked for again (an undone deletion) while a removal job was pending: that job
+  // leaves their files alone. Shared with the job, which checks and removes under the lock so
+  // a file handed out here is never removed after.
+  struct PendingRemoval {
+    std::mutex mutex;
+    QSet<QUuid> revived;
+  };
+
   QString folder() const;
+  void startRemoval(std::vector<Removal> removals, const QList<QUuid>& imageIds);
+  // The id is in use again: no pending removal may take its files.
+  void revive(const QUuid& itemId);
 
   QString cacheRoot_;
   Clock& clock_;
@@ -84,6 +112,8 @@ private:
   QHash<QUuid, QString> paths_;
   QHash<QUuid, std::shared_ptr<std::atomic<bool>>> tasks_;
   QHash<QString, QDateTime> kept_;
+  WorkerPool& pool_;
+  std::vector<std::shared_ptr<PendingRemoval>> pendingRemovals_;
 };
 
 } // namespace olvu

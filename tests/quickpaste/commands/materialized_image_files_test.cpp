@@ -2,6 +2,7 @@
 
 #include "capture/raster_image_encoding.h"
 #include "foundation/manual_clock.h"
+#include "foundation/parked_pool_fixture.h"
 #include "foundation/preferences.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/commands/paste_file_folder.h"
@@ -89,6 +90,72 @@ TEST_F(MaterializedImageFilesTest, CancelledWriteLeavesNoFile) {
   test::waitUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_FALSE(files.existingPath(image));
   EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+QString idPrefix(const QUuid& id) {
+  return id.toString(QUuid::WithoutBraces).left(6);
+}
+
+TEST_F(MaterializedImageFilesTest, APruningPassRemovesWhatItemByItemRemovalDid) {
+  // Deleted by a pruning pass, which knows ids and kinds only: the image written this run, an
+  // image that was not, and a text.
+  ClipboardItem unwritten = image;
+  unwritten.id = QUuid::createUuid();
+  ClipboardItem text;
+  text.plainText = QStringLiteral("note");
+  const QStringList names{QStringLiteral("shot_01234567.png"),
+                          QStringLiteral("screenshot_.png"),
+                          "screenshot__" + idPrefix(image.id) + ".png",
+                          "screenshot__" + idPrefix(unwritten.id) + ".png",
+                          "screenshot__" + idPrefix(text.id) + ".png",
+                          QStringLiteral("other_89abcdef.png")};
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "one batch" : "item by item");
+    test::TempDir root;
+    MaterializedImageFiles removing{root.path(), clock, *defaults};
+    const QDir paste(root.file(QLatin1String(PasteFileFolder::kFolderName)));
+    PasteFileFolder::ensure(root.path());
+    for (const QString& name : names) {
+      QFile file(paste.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(removing.existingPath(image)); // now known by its id
+    if (batch) {
+      removing.removeArtifacts({image.id, unwritten.id, text.id}, {image.id, unwritten.id});
+    } else {
+      for (const ClipboardItem* item : {&image, &unwritten, &text}) {
+        ClipboardItem doomed;
+        doomed.id = item->id;
+        doomed.setContentType(item->contentType());
+        removing.removeArtifacts(doomed);
+      }
+    }
+    workerPool().waitForIdle();
+    EXPECT_EQ(paste.entryList(QDir::Files, QDir::Name),
+              (QStringList{"other_89abcdef.png", "screenshot__" + idPrefix(text.id) + ".png"}));
+  }
+}
+
+TEST_F(MaterializedImageFilesTest, RemovalRunsOnAWorkerAndSparesAnItemAskedForAgain) {
+  test::ParkedPool parked;
+  MaterializedImageFiles held{dir.path(), clock, *defaults, nullptr, parked.pool};
+  ClipboardItem restored = image;
+  restored.id = QUuid::createUuid();
+  restored.contentHash = QStringLiteral("fedcba9876543210");
+  const QString shot = writeAged("shot_01234567.png", QDateTime::currentDateTimeUtc());
+  const QString kept = writeAged("shot_fedcba98.png", QDateTime::currentDateTimeUtc());
+  EXPECT_EQ(held.existingPath(image), shot);
+  EXPECT_EQ(held.existingPath(restored), kept);
+
+  held.removeArtifacts({image.id, restored.id}, {image.id, restored.id});
+  // Nothing was removed on this thread.
+  EXPECT_TRUE(QFile::exists(shot));
+  EXPECT_TRUE(QFile::exists(kept));
+  // One deletion is undone before the removal ran: the file handed out again stays.
+  EXPECT_EQ(held.existingPath(restored), kept);
+  parked.drain();
+  EXPECT_FALSE(QFile::exists(shot));
+  EXPECT_TRUE(QFile::exists(kept));
 }
 
 TEST_F(MaterializedImageFilesTest, DailyCleanupAfterMidnight) {
