@@ -194,6 +194,9 @@ private:
   std::optional<quint64> signaturesAtChange_;
   QStringList entrySignatures_;
   bool rebuildQueued_ = false;
+  // Another category's cards are on their way: the rebuild that shows them scrolls to the
+  // first card once more.
+  bool needsScrollToFirst_ = false;
   double promptPresence_ = 1;
   std::optional<QList<QuickPastePermissionPromptPermission>> leavingPrompt_;
   QRectF leavingPromptCell_; // content coordinates

@@ -41,6 +41,10 @@ void QuickPasteCardGrid::displayedItemsChanged() {
         rebuildQueued_ = false;
         if (deletion_->isAnimatingDeletion()) return;
         syncRenderedEntries();
+        if (needsScrollToFirst_) {
+          needsScrollToFirst_ = false;
+          host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
+        }
       },
       Qt::QueuedConnection);
 }

@@ -160,6 +160,14 @@ void QuickPasteSearchController::clearSearchText() {
   perform(mode(), QString(), false);
 }
 
+void QuickPasteSearchController::resetForShowing() {
+  keyInputPendingReset_->stop();
+  keyInputPending_ = false;
+  activity_.reset();
+  preservedApp_.reset();
+  Q_EMIT stateChanged();
+}
+
 void QuickPasteSearchController::handleSearchInputMonitoringEvent(InputEvent event) {
   switch (event) {
   case InputEvent::MousePress:

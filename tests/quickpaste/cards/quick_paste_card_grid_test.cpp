@@ -321,6 +321,33 @@ TEST(QuickPasteCardGrid, BackToTheFirstCard) {
   f.grid->setHorizontalOffset(1000);
   f.state.scrollToFirstTick.set(2);
   ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+
+  // Another row mode lays the cards out in other columns: the row starts again at its first.
+  f.grid->setHorizontalOffset(400);
+  f.grid->setRowMode(QuickPastePanelRowMode::Double);
+  EXPECT_EQ(f.state.scrollToFirstTick(), 3);
+  ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+}
+
+// A category chosen sends the row back to its first card at once, and once more when that
+// category's cards, loaded meanwhile, are built; later lists leave the row where it is.
+TEST(QuickPasteCardGrid, ACategorysCardsArrivingLaterScrollToTheFirstCardAgain) {
+  GridFixture f(20);
+  f.show();
+  f.state.quickPasteCurrentFilter.set(QuickPasteCategoryFilter::favorites());
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1) << "its cards are still on their way";
+  f.setItems(20);
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1) << "after the rebuild, not before it";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.state.scrollToFirstTick(), 2);
+  ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+  f.grid->setHorizontalOffset(1000);
+  f.setItems(20);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.state.scrollToFirstTick(), 2);
+  EXPECT_EQ(f.grid->horizontalOffset(), 1000);
 }
 
 TEST(QuickPasteCardGrid, AKeyboardSelectionIsScrolledToTheCentre) {
