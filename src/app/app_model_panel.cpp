@@ -485,6 +485,8 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
     QString text = flow.searchText();
     text.chop(1);
     flow.searchText.set(text);
+    // The field takes the keyboard back for what is typed next.
+    model_.quickPasteLock().searchRefocusTick.set(model_.quickPasteLock().searchRefocusTick() + 1);
     return true;
   }
   case Action::ClearSearchText:

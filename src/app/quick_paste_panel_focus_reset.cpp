@@ -6,6 +6,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -40,8 +41,12 @@ void resetPanel(AppModel& model, QuickPasteTopBarInstallation& topBar, QuickPast
   topBar.searchController().resetForShowing();
   focusSearchUnlessLocked(model, topBar);
   topBar.showDefaultCategory();
-  if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
-    flow.quickPasteSearchMode.set(flows->searchModes().defaultQuickPasteSearchMode());
+  // Another mode starts clear, as any switch does; the panel is just shown, so it does not slide.
+  if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows()) {
+    QuickPasteSearchModeSwitch& modes = flows->searchModes();
+    modes.switchQuickPasteSearchModeClearingSearch(modes.defaultQuickPasteSearchMode(),
+                                                   QuickPasteSearchModeLayoutAnimation::Suppressed);
+  }
   flow.isQuickPasteRecentApplicationsStripVisible.set(false);
   QuickPasteInlineResults& results = model.applications().inlineResults();
   results.selectedFileResultID.set(std::nullopt);
@@ -75,6 +80,14 @@ void installQuickPastePanelFocusReset(AppModel& model, QuickPasteTopBarInstallat
                    });
   QObject::connect(&model.quickPasteLockArmed, &PublishedSignal::changed, bar,
                    [&model, &topBar] { focusSearchUnlessLocked(model, topBar); });
+  // A search character deleted from the keyboard, or an unlock: the field takes the keyboard
+  // back once the key or the unlock is done with.
+  QObject::connect(&model.quickPasteLock().searchRefocusTick, &PublishedSignal::changed, bar,
+                   [bar, &model, &topBar] {
+                     QMetaObject::invokeMethod(
+                         bar, [&model, &topBar] { focusSearchUnlessLocked(model, topBar); },
+                         Qt::QueuedConnection);
+                   });
 }
 
 } // namespace olvu

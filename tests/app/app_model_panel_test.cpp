@@ -241,8 +241,8 @@ TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
 }
 
 // A summons while the panel is up (the quit question, the lock's toast) starts it afresh as a
-// showing does: the default tab with its own cards, the default search mode, no inline results
-// or strip, the first card selected and the row back at its start.
+// showing does: the default tab with its own cards, the default search mode with its field
+// clear, no inline results or strip, the first card selected and the row back at its start.
 TEST(AppModelPanelTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
@@ -252,6 +252,7 @@ TEST(AppModelPanelTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
   QuickPasteInlineResults& results = p.model->applications().inlineResults();
   QuickPasteState& state = p.model->quickPaste();
   flow.quickPasteSearchMode.set(QuickPasteSearchMode::File);
+  flow.searchText.set(QStringLiteral("notes"));
   results.fileResultIDs.set({QStringLiteral("/tmp/a")});
   results.selectedFileResultID.set(QStringLiteral("/tmp/a"));
   flow.isQuickPasteRecentApplicationsStripVisible.set(true);
@@ -265,6 +266,7 @@ TEST(AppModelPanelTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
   })) << "the default tab's cards";
   EXPECT_EQ(tabs->activeFilter(), QuickPasteCategoryFilter::defaultValue());
   EXPECT_EQ(flow.quickPasteSearchMode(), QuickPasteSearchMode::Clipboard);
+  EXPECT_TRUE(flow.searchText().isEmpty()) << "another mode starts clear";
   EXPECT_TRUE(results.fileResultIDs().isEmpty());
   EXPECT_FALSE(results.selectedFileResultID().has_value());
   EXPECT_FALSE(flow.isQuickPasteRecentApplicationsStripVisible());
@@ -288,6 +290,14 @@ TEST(AppModelPanelTest, TheSearchFieldHasTheKeyboardUnlessTheLockIsArmed) {
   p.h.settle();
   EXPECT_NE(panel->focusWidget(), field) << "summoned again while locked";
   p.model->quickPasteLockArmed.set(false);
+  EXPECT_EQ(panel->focusWidget(), field);
+
+  // A search character deleted while the keyboard was elsewhere brings it back to the field.
+  p.model->quickPasteData().panelFlowState().searchText.set(QStringLiteral("ab"));
+  field->clearFocus();
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete)));
+  p.h.settle();
+  EXPECT_EQ(p.model->quickPasteData().panelFlowState().searchText(), QStringLiteral("a"));
   EXPECT_EQ(panel->focusWidget(), field);
 }
 

@@ -155,6 +155,9 @@ TEST(QuickPastePanelView, TheLockCardCastsItsShadowDownwards) {
   }
   const QPoint far(card.right() + 80, card.center().y());
   EXPECT_EQ(with.pixel(far), without.pixel(far));
+  // The glass itself is drawn as it was.
+  const QPoint glass(card.right() - 30, card.top() + 20);
+  EXPECT_EQ(with.pixel(glass), without.pixel(glass));
 }
 
 TEST(QuickPastePanelView, AnOverlayFreezesAndDimsTheContent) {
