@@ -55,8 +55,7 @@ void resetPanel(AppModel& model, QuickPasteTopBarInstallation& topBar, QuickPast
   results.clearApplicationResults();
   model.quickPastePanel().hideRecentAppsDrawer(false);
   state.selectedIndex.set(0);
-  // The permission card is asked for again as the entries are built.
-  grid.syncRenderedEntries();
+  grid.refreshPermissionPrompt();
   state.scrollToFirstTick.set(state.scrollToFirstTick() + 1);
   grid.bumpFileCheckTrigger();
 }

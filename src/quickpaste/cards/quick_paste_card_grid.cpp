@@ -441,6 +441,8 @@ QRectF QuickPasteCardGrid::paintedCellRect(qsizetype renderedIndex) const {
 void QuickPasteCardGrid::animateOffsetTo(double target, int durationMs) {
   if (scrollAnimation_) scrollAnimation_->stop();
   target = std::clamp(target, 0.0, double(horizontalScrollBar()->maximum()));
+  // Already there (a showing's row at its start): nothing to move, nothing to repaint.
+  if (horizontalOffset() == target) return;
   if (durationMs <= 0) {
     setHorizontalOffset(target);
     return;

@@ -76,6 +76,12 @@ bool QuickPasteCardGrid::appendRenderedEntries(
   return true;
 }
 
+void QuickPasteCardGrid::refreshPermissionPrompt() {
+  const auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  if (entriesSynced_ && next == prompt_) return;
+  syncRenderedEntries();
+}
+
 void QuickPasteCardGrid::syncRenderedEntries() {
   auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
   if (appendRenderedEntries(next)) return;

@@ -161,11 +161,14 @@ void QuickPasteSearchController::clearSearchText() {
 }
 
 void QuickPasteSearchController::resetForShowing() {
+  const bool changes = keyInputPending_ || preservedApp_ || !activity_.committedQuery().isEmpty() ||
+                       activity_.loadingRowCount() != 1 || activity_.isFileSearchPending();
   keyInputPendingReset_->stop();
   keyInputPending_ = false;
   activity_.reset();
   preservedApp_.reset();
-  Q_EMIT stateChanged();
+  // Views redraw from this state: a showing that finds it clear leaves them be.
+  if (changes) Q_EMIT stateChanged();
 }
 
 void QuickPasteSearchController::handleSearchInputMonitoringEvent(InputEvent event) {

@@ -491,8 +491,12 @@ TEST(QuickPasteCardGrid, ThePermissionCardComesAndGoesByTheLeadingEdge) {
   GridFixture f(3);
   f.show();
   const QRectF firstCard = f.grid->cellRectInViewport(0);
+  // Asked again with nothing changed (a showing), nothing is built.
+  const qsizetype built = f.grid->builtEntryCount();
+  f.grid->refreshPermissionPrompt();
+  EXPECT_EQ(f.grid->builtEntryCount(), built);
   f.prompt = true;
-  f.grid->syncRenderedEntries();
+  f.grid->refreshPermissionPrompt();
   EXPECT_TRUE(f.grid->isPromptMoving());
   EXPECT_EQ(f.grid->promptPresence(), 0);
   EXPECT_LE(f.grid->paintedPromptRect().right(), 0) << "it starts past the leading edge";
@@ -527,6 +531,11 @@ TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
   const int paints = f.grid->cells().paintCount();
   f.grid->viewport()->repaint();
   EXPECT_EQ(f.grid->cells().paintCount(), paints) << "unchanged cards are not painted again";
+  // Each showing checks the cards' files again; a card whose check finds nothing new (a text
+  // has no file) is not painted again for it.
+  f.grid->bumpFileCheckTrigger();
+  f.grid->viewport()->repaint();
+  EXPECT_EQ(f.grid->cells().paintCount(), paints);
 }
 
 TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLeaves) {
