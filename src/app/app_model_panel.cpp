@@ -10,6 +10,7 @@
 #include "app/quick_paste_card_grid_leading_edge.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -243,6 +244,7 @@ void AppModelPanel::panelBuilt() {
               &QuickPasteCardGrid::setShowsFooterByteCount);
       if (panelView) connectProtectedDeletion(*panelView, *grid);
       if (panelView) installQuickPasteCardGridLeadingEdge(model_, *panelView, *grid);
+      if (topBar_) installQuickPastePanelFocusReset(model_, *topBar_, *grid);
     }
   }
 }
@@ -483,6 +485,8 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
     QString text = flow.searchText();
     text.chop(1);
     flow.searchText.set(text);
+    // The field takes the keyboard back for what is typed next.
+    model_.quickPasteLock().searchRefocusTick.set(model_.quickPasteLock().searchRefocusTick() + 1);
     return true;
   }
   case Action::ClearSearchText:

@@ -93,6 +93,8 @@ public:
   // browser's state; gives it the keyboard while it is.
   void hideRecentAppsDrawer(bool animated);
   void focusRecentAppsDrawer();
+  // Closes the item preview and the system preview, and tells the panel's views.
+  void hidePreviews();
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
@@ -105,8 +107,6 @@ private:
   void pushViewState();
   // The glass in the user's palette of the scheme in force.
   void refreshAppearance();
-  // Closes the item preview and the system preview, and tells the panel's views.
-  void hidePreviews();
   std::optional<ClipboardItem> selectedItem() const;
   // Whether the panel is up with the card of `id` selected.
   bool selects(const QUuid& id) const;

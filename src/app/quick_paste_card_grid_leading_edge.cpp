@@ -11,10 +11,6 @@ namespace olvu {
 void installQuickPasteCardGridLeadingEdge(AppModel& model, QuickPastePanelView& view,
                                           QuickPasteCardGrid& grid) {
   QuickPasteState& state = model.quickPaste();
-  // Another list of cards (a category chosen, a showing back on the default one) starts from
-  // its first card.
-  QObject::connect(&state.quickPasteCurrentFilter, &PublishedSignal::changed, &grid,
-                   [&state] { state.scrollToFirstTick.set(state.scrollToFirstTick() + 1); });
   auto* bar = view.topBarSlot()->findChild<QuickPasteSearchBar*>();
   if (!bar) return;
   state.isCardGridScrolledAwayFromLeadingEdge.observe(bar, [bar, &state, &grid] {

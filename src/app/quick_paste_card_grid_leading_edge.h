@@ -7,8 +7,8 @@ class QuickPasteCardGrid;
 class QuickPastePanelView;
 
 // The way back to the first card: the search bar's button shows while the card row is
-// scrolled away from its start and takes the row back there; a new category's cards start
-// from their first one. Call once the top bar and the grid are in the panel view.
+// scrolled away from its start and takes the row back there. Call once the top bar and the
+// grid are in the panel view.
 void installQuickPasteCardGridLeadingEdge(AppModel& model, QuickPastePanelView& view,
                                           QuickPasteCardGrid& grid);
 

@@ -130,7 +130,7 @@ private:
 class Installation final : public QuickPasteTopBarInstallation {
 public:
   Installation(QuickPastePanelView& view, AppModel& model, QuickPasteTopBarServices outside)
-      : services_(model, filter_),
+      : model_(model), services_(model, filter_),
         controller_(model.clock(), model.quickPasteData().panelFlowState(), services_) {
     QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
     controller_.setPanelShownProbe([&model] { return model.quickPaste().panelShown(); });
@@ -165,12 +165,6 @@ public:
                        model.quickPaste().recentAppsDrawerVisible.set(false);
                        selectFilter(model, filter);
                      });
-    // Each showing starts on the default tab; the cards it loads are that tab's already, so
-    // the filter changes without a reload.
-    QObject::connect(&flow, &QuickPastePanelFlowState::focusRequested, topBar_, [this] {
-      filter_ = QuickPasteCategoryFilter::defaultValue();
-      tabs_->setActiveFilter(filter_);
-    });
     QObject::connect(tabs, &CategoryTabsView::menuOpening, topBar_,
                      [&model](QMenu* menu) { holdQuickPastePanelWhileOpen(model, menu); });
     installCategoryEditor(view, model);
@@ -311,11 +305,15 @@ public:
 
   QuickPasteTopBar& topBar() const override { return *topBar_; }
 
-  // A new filter: the tab shows it and the cards reload from their start.
+  // A new filter: the tab shows it, open previews close and the cards reload from their
+  // start. Cards of that filter already shown (a showing loads the default tab's) stay.
   void selectFilter(AppModel& model, const QuickPasteCategoryFilter& filter) {
-    if (filter == filter_) return;
-    filter_ = filter;
-    tabs_->setActiveFilter(filter);
+    if (filter != filter_) {
+      filter_ = filter;
+      tabs_->setActiveFilter(filter);
+    }
+    if (model.quickPaste().quickPasteCurrentFilter() == filter) return;
+    model.quickPastePanel().hidePreviews();
     model.quickPaste().selectedIndex.set(0);
     if (QuickPastePaging* paging = model.quickPasteData().paging())
       paging->reloadQuickPasteItems(controller_.clipboardSearchQuery(), filter_, std::nullopt,
@@ -480,8 +478,12 @@ public:
     return a;
   }
   QuickPasteSearchController& searchController() const override { return controller_; }
+  void showDefaultCategory() override {
+    selectFilter(model_, QuickPasteCategoryFilter::defaultValue());
+  }
 
 private:
+  AppModel& model_;
   QuickPasteCategoryFilter filter_ = QuickPasteCategoryFilter::defaultValue();
   Published<bool> modelUpdateReady_{false};
   ModelSearchServices services_;

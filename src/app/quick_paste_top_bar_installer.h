@@ -28,6 +28,8 @@ public:
   virtual ~QuickPasteTopBarInstallation() = default;
   virtual QuickPasteTopBar& topBar() const = 0;
   virtual QuickPasteSearchController& searchController() const = 0;
+  // The default category's tab shows, and its cards unless they are shown already.
+  virtual void showDefaultCategory() = 0;
 };
 
 std::unique_ptr<QuickPasteTopBarInstallation>

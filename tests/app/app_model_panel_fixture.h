@@ -100,6 +100,19 @@ struct PanelHarness {
     return summon(4);
   }
 
+  // The tab of `filter` chosen on the shown panel, once its `cards` cards show; none when
+  // the panel has no tabs or the cards never came.
+  CategoryTabsView* chooseCategory(const QuickPasteCategoryFilter& filter, qsizetype cards) {
+    auto* tabs = model->quickPastePanel().view()->topBarSlot()->findChild<CategoryTabsView*>();
+    if (!tabs) return nullptr;
+    Q_EMIT tabs->filterChosen(filter);
+    const bool shown = test::waitUntil([&] {
+      h.settle();
+      return model->quickPaste().displayedItems().size() == cards;
+    });
+    return shown ? tabs : nullptr;
+  }
+
   // Space on the selected card, once its preview window shows; none when nothing showed.
   QuickPastePreviewWindow* previewSelectedCard() {
     auto* window =

@@ -30,6 +30,16 @@ TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
   }));
 }
 
+// Another category's cards are another list: the preview of a card of the old one closes.
+TEST(AppModelPanelTest, ChoosingACategoryClosesTheOpenPreview) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  QuickPastePreviewWindow* window = p.previewSelectedCard();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(p.chooseCategory(QuickPasteCategoryFilter::favorites(), 0));
+  EXPECT_FALSE(window->isVisible());
+}
+
 // A picture's bytes are read on the page reader's thread, so Space shows nothing at once; when
 // they land the preview shows only if the picture is still wanted. ⌘C copies it the same way.
 TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWanted) {

@@ -1,5 +1,10 @@
 #include "app_model_panel_fixture.h"
 
+#include "app/applications_feature.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
+#include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/searchbar/quick_paste_search_field.h"
+
 namespace olvu {
 namespace {
 
@@ -222,14 +227,8 @@ TEST(AppModelPanelTest, TheLockCardUnlocksAndItsBackgroundHidesThePanel) {
 TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
-  QuickPastePanelView* view = p.model->quickPastePanel().view();
-  auto* tabs = view->topBarSlot()->findChild<CategoryTabsView*>();
+  CategoryTabsView* tabs = p.chooseCategory(QuickPasteCategoryFilter::favorites(), 0);
   ASSERT_TRUE(tabs);
-  Q_EMIT tabs->filterChosen(QuickPasteCategoryFilter::favorites());
-  ASSERT_TRUE(test::waitUntil([&] {
-    p.h.settle();
-    return p.model->quickPaste().displayedItems().isEmpty();
-  }));
   p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
   p.h.settle();
   p.h.clock.advance(1s);
@@ -239,6 +238,67 @@ TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
     return p.model->quickPaste().panelShown() && p.model->quickPaste().displayedItems().size() == 3;
   }));
   EXPECT_EQ(tabs->activeFilter(), QuickPasteCategoryFilter::defaultValue());
+}
+
+// A summons while the panel is up (the quit question, the lock's toast) starts it afresh as a
+// showing does: the default tab with its own cards, the default search mode with its field
+// clear, no inline results or strip, the first card selected and the row back at its start.
+TEST(AppModelPanelTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  CategoryTabsView* tabs = p.chooseCategory(QuickPasteCategoryFilter::favorites(), 0);
+  ASSERT_TRUE(tabs);
+  QuickPastePanelFlowState& flow = p.model->quickPasteData().panelFlowState();
+  QuickPasteInlineResults& results = p.model->applications().inlineResults();
+  QuickPasteState& state = p.model->quickPaste();
+  flow.quickPasteSearchMode.set(QuickPasteSearchMode::File);
+  flow.searchText.set(QStringLiteral("notes"));
+  results.fileResultIDs.set({QStringLiteral("/tmp/a")});
+  results.selectedFileResultID.set(QStringLiteral("/tmp/a"));
+  flow.isQuickPasteRecentApplicationsStripVisible.set(true);
+  state.selectedIndex.set(2);
+  const int scrolls = state.scrollToFirstTick();
+
+  p.model->quickPastePanel().showPanel();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return state.displayedItems().size() == 3;
+  })) << "the default tab's cards";
+  EXPECT_EQ(tabs->activeFilter(), QuickPasteCategoryFilter::defaultValue());
+  EXPECT_EQ(flow.quickPasteSearchMode(), QuickPasteSearchMode::Clipboard);
+  EXPECT_TRUE(flow.searchText().isEmpty()) << "another mode starts clear";
+  EXPECT_TRUE(results.fileResultIDs().isEmpty());
+  EXPECT_FALSE(results.selectedFileResultID().has_value());
+  EXPECT_FALSE(flow.isQuickPasteRecentApplicationsStripVisible());
+  EXPECT_EQ(state.selectedIndex(), 0);
+  EXPECT_GT(state.scrollToFirstTick(), scrolls);
+}
+
+// The search field has the panel's keyboard unless the lock is armed: keys the locked panel
+// leaves alone are not typed into a search behind the lock.
+TEST(AppModelPanelTest, TheSearchFieldHasTheKeyboardUnlessTheLockIsArmed) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  auto* field =
+      p.model->quickPastePanel().view()->topBarSlot()->findChild<QuickPasteSearchField*>();
+  ASSERT_TRUE(field);
+  QWidget* panel = field->window();
+  EXPECT_EQ(panel->focusWidget(), field);
+  p.model->quickPasteLockArmed.set(true);
+  EXPECT_NE(panel->focusWidget(), field);
+  p.model->quickPastePanel().showPanel();
+  p.h.settle();
+  EXPECT_NE(panel->focusWidget(), field) << "summoned again while locked";
+  p.model->quickPasteLockArmed.set(false);
+  EXPECT_EQ(panel->focusWidget(), field);
+
+  // A search character deleted while the keyboard was elsewhere brings it back to the field.
+  p.model->quickPasteData().panelFlowState().searchText.set(QStringLiteral("ab"));
+  field->clearFocus();
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete)));
+  p.h.settle();
+  EXPECT_EQ(p.model->quickPasteData().panelFlowState().searchText(), QStringLiteral("a"));
+  EXPECT_EQ(panel->focusWidget(), field);
 }
 
 // A copy stored after the first page was read ahead leads the cards of the next showing, and

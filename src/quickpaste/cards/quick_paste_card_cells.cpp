@@ -43,6 +43,13 @@ bool isTextual(ClipboardContentType type) {
   return type != ClipboardContentType::Image && type != ClipboardContentType::File;
 }
 
+// Whether a card painted from `a` looks as one painted from `b`: the file check's trigger only
+// asks for a new check, whose answer arrives as a change of the card's loaded state.
+bool drawsAlike(QuickPasteCardInputs a, const QuickPasteCardInputs& b) {
+  a.fileCheckTrigger = b.fileCheckTrigger;
+  return a == b;
+}
+
 } // namespace
 
 struct QuickPasteCardCells::Cell {
@@ -294,8 +301,8 @@ bool QuickPasteCardCells::reveal(const QuickPasteCardInputs& in) {
 
 bool QuickPasteCardCells::isPainted(const Cell& c, const QuickPasteCardInputs& in,
                                     const QuickPasteCardColors& colors, qreal ratio) const {
-  return !c.image.isNull() && c.paintedGeneration == c.generation && c.paintedInputs == in &&
-         c.paintedColors == colors && c.paintedRatio == ratio;
+  return !c.image.isNull() && c.paintedGeneration == c.generation &&
+         drawsAlike(c.paintedInputs, in) && c.paintedColors == colors && c.paintedRatio == ratio;
 }
 
 void QuickPasteCardCells::keepPainted(Cell& c, const QImage& image, const QuickPasteCardInputs& in,
@@ -325,7 +332,7 @@ std::optional<QImage> QuickPasteCardCells::readyImage(const QuickPasteCardInputs
   const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
   if (isPainted(c, in, colors, ratio)) return c.image;
   const bool painting = c.paintTicket && c.paintingGeneration == c.generation &&
-                        c.paintingInputs == in && c.paintingColors == colors &&
+                        drawsAlike(c.paintingInputs, in) && c.paintingColors == colors &&
                         c.paintingRatio == ratio;
   if (!painting) {
     // The presentation reads the analysis cache and the cell's loads, so it is made here; the

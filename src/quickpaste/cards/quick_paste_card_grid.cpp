@@ -131,6 +131,12 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
           [this] { layOutFrom(entries_.size()); });
   connect(&state.selectedIndex, &PublishedSignal::changed, this, [this] { selectionChanged(); });
   connect(&state.scrollToFirstTick, &PublishedSignal::changed, this, [this] { scrollToFirst(); });
+  // Another list of cards (a category chosen, a showing back on the default one) starts from
+  // its first card: the row goes back now, and again once the list's own cards are built.
+  connect(&state.quickPasteCurrentFilter, &PublishedSignal::changed, this, [this] {
+    needsScrollToFirst_ = true;
+    host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
+  });
   syncRenderedEntries();
 }
 
@@ -145,6 +151,8 @@ void QuickPasteCardGrid::setRowMode(QuickPastePanelRowMode mode) {
   if (rowMode_ == mode) return;
   rowMode_ = mode;
   relayout();
+  // The cards are laid out anew in other columns: the row starts again from its first card.
+  if (isVisible()) host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
 }
 
 void QuickPasteCardGrid::setShowsFooterByteCount(bool shows) {
@@ -433,6 +441,8 @@ QRectF QuickPasteCardGrid::paintedCellRect(qsizetype renderedIndex) const {
 void QuickPasteCardGrid::animateOffsetTo(double target, int durationMs) {
   if (scrollAnimation_) scrollAnimation_->stop();
   target = std::clamp(target, 0.0, double(horizontalScrollBar()->maximum()));
+  // Already there (a showing's row at its start): nothing to move, nothing to repaint.
+  if (horizontalOffset() == target) return;
   if (durationMs <= 0) {
     setHorizontalOffset(target);
     return;

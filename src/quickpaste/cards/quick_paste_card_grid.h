@@ -61,6 +61,9 @@ public:
   // already built show what the first items show (same render signatures), only the items
   // after them get entries and columns.
   void syncRenderedEntries();
+  // Asks again whether the permission card shows; the entries are rebuilt only when it comes,
+  // goes or lists other permissions (the cards follow their own signatures).
+  void refreshPermissionPrompt();
   // The render signature of each displayed item, in order. The entries are rebuilt, one turn
   // of the event loop later, only when this list changes and no deletion is animating.
   const QStringList& displayedItemRenderSignatures();
@@ -194,6 +197,9 @@ private:
   std::optional<quint64> signaturesAtChange_;
   QStringList entrySignatures_;
   bool rebuildQueued_ = false;
+  // Another category's cards are on their way: the rebuild that shows them scrolls to the
+  // first card once more.
+  bool needsScrollToFirst_ = false;
   double promptPresence_ = 1;
   std::optional<QList<QuickPastePermissionPromptPermission>> leavingPrompt_;
   QRectF leavingPromptCell_; // content coordinates

@@ -41,6 +41,10 @@ void QuickPasteCardGrid::displayedItemsChanged() {
         rebuildQueued_ = false;
         if (deletion_->isAnimatingDeletion()) return;
         syncRenderedEntries();
+        if (needsScrollToFirst_) {
+          needsScrollToFirst_ = false;
+          host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
+        }
       },
       Qt::QueuedConnection);
 }
@@ -70,6 +74,12 @@ bool QuickPasteCardGrid::appendRenderedEntries(
   entrySignatures_ = signatures;
   layOutFrom(lead + kept);
   return true;
+}
+
+void QuickPasteCardGrid::refreshPermissionPrompt() {
+  const auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  if (entriesSynced_ && next == prompt_) return;
+  syncRenderedEntries();
 }
 
 void QuickPasteCardGrid::syncRenderedEntries() {

@@ -3,6 +3,7 @@
 #include "quickpaste/panel/overlay_card_glass.h"
 #include "quickpaste/panel/quick_paste_lock_glass_button.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +32,12 @@ QuickPasteLockCard::QuickPasteLockCard(QWidget* parent, Clock& clock)
       unlock_(new QuickPasteLockGlassButton({.tintColor = kCardTint, .isProminent = true}, clock,
                                             this)) {
   setFixedWidth(kWidth);
+  // The card floats over the dimmed panel on a soft shadow, 8 points down.
+  auto* shadow = new QGraphicsDropShadowEffect(this);
+  shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.16f));
+  shadow->setBlurRadius(18);
+  shadow->setOffset(0, 8);
+  setGraphicsEffect(shadow);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 14, 14, 14);
   column->setSpacing(14);

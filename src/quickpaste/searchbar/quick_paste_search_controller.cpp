@@ -160,6 +160,17 @@ void QuickPasteSearchController::clearSearchText() {
   perform(mode(), QString(), false);
 }
 
+void QuickPasteSearchController::resetForShowing() {
+  const bool changes = keyInputPending_ || preservedApp_ || !activity_.committedQuery().isEmpty() ||
+                       activity_.loadingRowCount() != 1 || activity_.isFileSearchPending();
+  keyInputPendingReset_->stop();
+  keyInputPending_ = false;
+  activity_.reset();
+  preservedApp_.reset();
+  // Views redraw from this state: a showing that finds it clear leaves them be.
+  if (changes) Q_EMIT stateChanged();
+}
+
 void QuickPasteSearchController::handleSearchInputMonitoringEvent(InputEvent event) {
   switch (event) {
   case InputEvent::MousePress:

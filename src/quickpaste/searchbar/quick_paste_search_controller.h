@@ -45,6 +45,9 @@ public:
   // An edit of the search text (after the particles of a deletion).
   void searchTextChanged();
   void clearSearchText();
+  // A new showing: no search waits for its pause, nothing is committed or about to be typed,
+  // and the application results keep no height. The text stays as it is.
+  void resetForShowing();
   // Mouse presses, key presses and input-method events the panel sees.
   void handleSearchInputMonitoringEvent(InputEvent event);
   void scheduleSearchCompositionStateRefresh();

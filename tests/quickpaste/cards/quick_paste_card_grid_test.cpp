@@ -321,6 +321,33 @@ TEST(QuickPasteCardGrid, BackToTheFirstCard) {
   f.grid->setHorizontalOffset(1000);
   f.state.scrollToFirstTick.set(2);
   ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+
+  // Another row mode lays the cards out in other columns: the row starts again at its first.
+  f.grid->setHorizontalOffset(400);
+  f.grid->setRowMode(QuickPastePanelRowMode::Double);
+  EXPECT_EQ(f.state.scrollToFirstTick(), 3);
+  ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+}
+
+// A category chosen sends the row back to its first card at once, and once more when that
+// category's cards, loaded meanwhile, are built; later lists leave the row where it is.
+TEST(QuickPasteCardGrid, ACategorysCardsArrivingLaterScrollToTheFirstCardAgain) {
+  GridFixture f(20);
+  f.show();
+  f.state.quickPasteCurrentFilter.set(QuickPasteCategoryFilter::favorites());
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1) << "its cards are still on their way";
+  f.setItems(20);
+  EXPECT_EQ(f.state.scrollToFirstTick(), 1) << "after the rebuild, not before it";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.state.scrollToFirstTick(), 2);
+  ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
+  f.grid->setHorizontalOffset(1000);
+  f.setItems(20);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.state.scrollToFirstTick(), 2);
+  EXPECT_EQ(f.grid->horizontalOffset(), 1000);
 }
 
 TEST(QuickPasteCardGrid, AKeyboardSelectionIsScrolledToTheCentre) {
@@ -464,8 +491,12 @@ TEST(QuickPasteCardGrid, ThePermissionCardComesAndGoesByTheLeadingEdge) {
   GridFixture f(3);
   f.show();
   const QRectF firstCard = f.grid->cellRectInViewport(0);
+  // Asked again with nothing changed (a showing), nothing is built.
+  const qsizetype built = f.grid->builtEntryCount();
+  f.grid->refreshPermissionPrompt();
+  EXPECT_EQ(f.grid->builtEntryCount(), built);
   f.prompt = true;
-  f.grid->syncRenderedEntries();
+  f.grid->refreshPermissionPrompt();
   EXPECT_TRUE(f.grid->isPromptMoving());
   EXPECT_EQ(f.grid->promptPresence(), 0);
   EXPECT_LE(f.grid->paintedPromptRect().right(), 0) << "it starts past the leading edge";
@@ -500,6 +531,11 @@ TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
   const int paints = f.grid->cells().paintCount();
   f.grid->viewport()->repaint();
   EXPECT_EQ(f.grid->cells().paintCount(), paints) << "unchanged cards are not painted again";
+  // Each showing checks the cards' files again; a card whose check finds nothing new (a text
+  // has no file) is not painted again for it.
+  f.grid->bumpFileCheckTrigger();
+  f.grid->viewport()->repaint();
+  EXPECT_EQ(f.grid->cells().paintCount(), paints);
 }
 
 TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLeaves) {

@@ -9,6 +9,7 @@
 #include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -130,6 +131,33 @@ TEST(QuickPastePanelView, TheLockCardsTitleKeepsItsRoomBesideTheBadge) {
   EXPECT_EQ(title.left() - badge.right() - 1, 10);
   EXPECT_NEAR(title.center().y(), badge.center().y(), 1);
   EXPECT_GE(card.unlockButton()->geometry().top(), badge.bottom() + 1 + 14);
+}
+
+// The lock card floats on its shadow: below it and beside its corners the panel is darker
+// than with the shadow taken away, and far from it nothing changes.
+TEST(QuickPastePanelView, TheLockCardCastsItsShadowDownwards) {
+  ViewFixture f(Mode::Double, false);
+  QuickPastePanelViewState locked = f.view.state();
+  locked.lockArmed = true;
+  f.view.setState(locked);
+  const QRect card = f.view.lockCard()->geometry();
+  QGraphicsEffect* shadow = f.view.lockCard()->graphicsEffect();
+  ASSERT_TRUE(shadow);
+  const QImage with = f.render();
+  shadow->setEnabled(false);
+  const QImage without = f.render();
+  const auto darker = [&](QPoint at) { return qGray(with.pixel(at)) < qGray(without.pixel(at)); };
+  for (const QPoint at :
+       {QPoint(card.center().x(), card.bottom() + 6), QPoint(card.left() + 40, card.bottom() + 10),
+        QPoint(card.left() + 1, card.bottom() - 1)}) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+    EXPECT_TRUE(darker(at));
+  }
+  const QPoint far(card.right() + 80, card.center().y());
+  EXPECT_EQ(with.pixel(far), without.pixel(far));
+  // The glass itself is drawn as it was.
+  const QPoint glass(card.right() - 30, card.top() + 20);
+  EXPECT_EQ(with.pixel(glass), without.pixel(glass));
 }
 
 TEST(QuickPastePanelView, AnOverlayFreezesAndDimsTheContent) {
