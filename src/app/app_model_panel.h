@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,10 @@ public:
   void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
                       std::function<void(const ClipboardItem&)> act,
                       std::function<void()> notDone = nullptr);
+  // `item` pinned on screen; a picture is decoded off the GUI thread and its window comes when
+  // it lands, under the same rule as a read's answer.
+  void pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
+                   std::function<bool()> stillWanted);
   // The item copied in its rich form once read (⌘C, the browser's and the preview's copy);
   // `copied`, when given, learns whether the pasteboard took it (false when dropped or gone).
   void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,

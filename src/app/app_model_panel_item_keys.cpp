@@ -78,6 +78,17 @@ void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
       });
 }
 
+void AppModelPanel::pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
+                                std::function<bool()> stillWanted) {
+  QuickPastePinning* pinning = data_ ? data_->pinning() : nullptr;
+  if (!pinning) return;
+  // The picture lands from a worker, perhaps after this panel went.
+  pinning->pinQuickPasteItem(
+      item, frame, [self = QPointer<AppModelPanel>(this), stillWanted = std::move(stillWanted)] {
+        return self && self->stillWants(stillWanted);
+      });
+}
+
 bool AppModelPanel::selects(const QUuid& id) const {
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const qint64 index = model_.quickPaste().selectedIndex();
@@ -126,9 +137,8 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
       return false;
     whenItemIsRead(
         id, [this, id] { return selects(id); }, true,
-        [this](const ClipboardItem& item) {
-          if (QuickPastePinning* pinning = data_->pinning())
-            pinning->pinQuickPasteItem(item, std::nullopt);
+        [this, id](const ClipboardItem& item) {
+          pinOnScreen(item, std::nullopt, [this, id] { return selects(id); });
         });
     return true;
   case QuickPasteKeyAction::RevealItem:

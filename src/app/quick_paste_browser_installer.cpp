@@ -191,8 +191,8 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     host.showError = [this](const QString& text) { panel_.messages().showBanner(text); };
-    host.pin = [&data](const ClipboardItem& item, const QRectF& frame) {
-      if (QuickPastePinning* pinning = data.pinning()) pinning->pinQuickPasteItem(item, frame);
+    host.pin = [this](const ClipboardItem& item, const QRectF& frame) {
+      panel_.pinOnScreen(item, frame, nullptr);
     };
     host.deleteItem = [&model, this](const ClipboardItem& item) {
       if (preview_) preview_->hide();
