@@ -397,7 +397,7 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
     const QuickPasteItemSnapshot& card = shown[s.selectedIndex];
     // A file card's name comes from its path, an image's from its PNG copy, which the
     // command itself has written when there is none yet.
-    const QuickPasteCardFileFacts files = selectedCardFileFacts(false);
+    const QuickPasteCardFileFacts files = selectedCardFileFacts();
     const bool image = card.contentType == ClipboardContentType::Image;
     s.selectedCard = QuickPasteKeyMapState::SelectedCard{
         .contentType = card.contentType,

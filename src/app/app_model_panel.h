@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ public:
   // The stored item of `id` with its payloads (none when it is gone), read on the page reader's
   // thread and handed to `done` here; before the store's reader exists it is read at once.
   void readItem(const QUuid& id, ItemDone done);
+  // Whether an answer that landed late still acts: not while the lock is armed, and only
+  // while `stillWanted` (when given) holds.
+  bool stillWants(const std::function<bool()>& stillWanted) const;
   // `act` on the item of `id` once it is read: dropped when the lock was armed meanwhile or
   // `stillWanted` (when given) no longer holds; a gone item shows the file-not-found banner
   // when `bannerWhenGone`, else nothing. `notDone`, when given, runs instead of `act` when the
@@ -72,6 +76,10 @@ public:
   void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
                       std::function<void(const ClipboardItem&)> act,
                       std::function<void()> notDone = nullptr);
+  // `item` pinned on screen; a picture is decoded off the GUI thread and its window comes when
+  // it lands, under the same rule as a read's answer.
+  void pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
+                   std::function<bool()> stillWanted);
   // The item copied in its rich form once read (⌘C, the browser's and the preview's copy);
   // `copied`, when given, learns whether the pasteboard took it (false when dropped or gone).
   void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
@@ -129,10 +137,16 @@ private:
   bool runFileKey(QuickPasteKeyAction action);
   // ⌘E: the selected card's preview in edit mode; ⌘O: its recognised text over the card.
   bool openSelectedItemWindow(QuickPasteKeyAction action);
-  // What the file-name and file-path commands know of the selected card; with the stored
-  // item looked up, an image's missing PNG copy is started.
-  QuickPasteCardFileFacts selectedCardFileFacts(bool lookUpStoredItem) const;
-  void runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action, const QUuid& itemId);
+  // What the key map knows of the selected card's file without reading the store: an
+  // image's PNG copy once written in this run.
+  QuickPasteCardFileFacts selectedCardFileFacts() const;
+  // A file key on the facts gathered for `card`; an image's copy still being written defers
+  // it until the copy is there.
+  void runFileKeyOn(QuickPasteKeyAction action, const QuickPasteItemSnapshot& card,
+                    const QuickPasteCardFileFacts& facts);
+  void runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
+                                        const QuickPasteItemSnapshot& card,
+                                        const QuickPasteCardFileFacts& facts);
   void switchSearchMode(bool reverse);
   // The drawer window, folded away whenever the model says it is gone.
   void installRecentAppsDrawer();

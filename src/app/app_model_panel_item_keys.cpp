@@ -28,11 +28,24 @@ namespace olvu {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// What the file commands know of a card from the card alone.
+QuickPasteCardFileFacts cardFileFacts(const QuickPasteItemSnapshot& card) {
+  return {card.contentType, card.resolvedFilePath, card.plainText};
+}
+
+} // namespace
+
 void AppModelPanel::readItem(const QUuid& id, ItemDone done) {
   if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
     reader->readItem(id, this, std::move(done));
   else
     done(fetchItem_(id));
+}
+
+bool AppModelPanel::stillWants(const std::function<bool()>& stillWanted) const {
+  return !model_.quickPasteLockArmed() && (!stillWanted || stillWanted());
 }
 
 void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
@@ -41,7 +54,7 @@ void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillW
                                    std::function<void()> notDone) {
   readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone, act = std::move(act),
                 notDone = std::move(notDone)](const std::optional<ClipboardItem>& item) {
-    const bool wanted = !model_.quickPasteLockArmed() && (!stillWanted || stillWanted());
+    const bool wanted = stillWants(stillWanted);
     if (wanted && item) {
       act(*item);
       return;
@@ -65,6 +78,17 @@ void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
       });
 }
 
+void AppModelPanel::pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
+                                std::function<bool()> stillWanted) {
+  QuickPastePinning* pinning = data_ ? data_->pinning() : nullptr;
+  if (!pinning) return;
+  // The picture lands from a worker, perhaps after this panel went.
+  pinning->pinQuickPasteItem(
+      item, frame, [self = QPointer<AppModelPanel>(this), stillWanted = std::move(stillWanted)] {
+        return self && self->stillWants(stillWanted);
+      });
+}
+
 bool AppModelPanel::selects(const QUuid& id) const {
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const qint64 index = model_.quickPaste().selectedIndex();
@@ -72,30 +96,16 @@ bool AppModelPanel::selects(const QUuid& id) const {
          shown[index].id == id;
 }
 
-QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts(bool lookUpStoredItem) const {
+QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts() const {
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const qint64 index = model_.quickPaste().selectedIndex();
   if (index < 0 || index >= shown.size()) return {};
   const QuickPasteItemSnapshot& card = shown[index];
-  QuickPasteCardFileFacts facts{card.contentType, card.resolvedFilePath, card.plainText};
+  QuickPasteCardFileFacts facts = cardFileFacts(card);
   if (card.contentType != ClipboardContentType::Image) return facts;
-  if (!lookUpStoredItem) {
-    // The key map asks on every key: no store read, no file looked at.
-    facts.storedType = ClipboardContentType::Image;
-    facts.imageCopyPath = model_.materializedImageFiles().writtenPath(card.id);
-    return facts;
-  }
-  const std::optional<ClipboardItem> item = selectedItem();
-  if (!item) return facts;
-  facts.storedType = item->contentType();
-  if (item->contentType() != ClipboardContentType::Image) {
-    facts.storedResolvedFilePath = item->resolvedStoredFilePath();
-    return facts;
-  }
-  MaterializedImageFiles& files = model_.materializedImageFiles();
-  facts.imageCopyPath = files.existingPath(*item);
-  // The command works once the copy exists; it is written now, off this thread.
-  if (!facts.imageCopyPath) files.prewarm(*item);
+  // The key map asks on every key: no store read, no file looked at.
+  facts.storedType = ClipboardContentType::Image;
+  facts.imageCopyPath = model_.materializedImageFiles().writtenPath(card.id);
   return facts;
 }
 
@@ -127,9 +137,8 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
       return false;
     whenItemIsRead(
         id, [this, id] { return selects(id); }, true,
-        [this](const ClipboardItem& item) {
-          if (QuickPastePinning* pinning = data_->pinning())
-            pinning->pinQuickPasteItem(item, std::nullopt);
+        [this, id](const ClipboardItem& item) {
+          pinOnScreen(item, std::nullopt, [this, id] { return selects(id); });
         });
     return true;
   case QuickPasteKeyAction::RevealItem:
@@ -144,44 +153,80 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
 }
 
 bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
-  const QuickPasteCardFileFacts facts = selectedCardFileFacts(true);
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  if (index < 0 || index >= shown.size()) return true;
+  const QuickPasteItemSnapshot card = shown[index];
+  if (card.contentType != ClipboardContentType::Image) {
+    runFileKeyOn(action, card, cardFileFacts(card));
+    return true;
+  }
+  // A picture's path is its PNG copy's, written from its bytes: the item is read whole off the
+  // GUI thread. The key acts when it lands only while the card is still the one selected, as
+  // ⌘C does: a path pasted or copied late for a card no longer selected is not what the user
+  // chose. A gone item leaves the card's own facts.
+  readItem(card.id, [this, action, card](const std::optional<ClipboardItem>& item) {
+    if (!stillWants([this, id = card.id] { return selects(id); })) return;
+    QuickPasteCardFileFacts facts = cardFileFacts(card);
+    if (item) {
+      facts.storedType = item->contentType();
+      if (item->contentType() != ClipboardContentType::Image) {
+        facts.storedResolvedFilePath = item->resolvedStoredFilePath();
+      } else {
+        MaterializedImageFiles& files = model_.materializedImageFiles();
+        facts.imageCopyPath = files.existingPath(*item);
+        // The command works once the copy exists; it is written now, off this thread.
+        if (!facts.imageCopyPath) files.prewarm(*item);
+      }
+    }
+    runFileKeyOn(action, card, facts);
+  });
+  return true;
+}
+
+void AppModelPanel::runFileKeyOn(QuickPasteKeyAction action, const QuickPasteItemSnapshot& card,
+                                 const QuickPasteCardFileFacts& facts) {
   const QuickPasteCardFileText text = action == QuickPasteKeyAction::PasteFileName
                                           ? QuickPasteCardFileTexts::name(facts)
                                           : QuickPasteCardFileTexts::path(facts);
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const QuickPasteItemSnapshot& card = shown[model_.quickPaste().selectedIndex()];
   if (!text.text) {
     // An image's PNG copy is being written: the command runs once it is there, if the card
     // is still the one selected on the panel.
-    if (text.needsImageCopy) runFileKeyOnceImageCopyIsWritten(action, card.id);
-    return true;
+    if (text.needsImageCopy) runFileKeyOnceImageCopyIsWritten(action, card, facts);
+    return;
   }
   switch (action) {
   case QuickPasteKeyAction::PasteFileName:
   case QuickPasteKeyAction::PasteFilePath:
     if (commands_) commands_->pasteDerivedText(*text.text, card.appBundleId, card.appName, true);
-    return true;
+    return;
   case QuickPasteKeyAction::CopyFilePath:
     QGuiApplication::clipboard()->setText(*text.text);
     messages_.showToast(model_.localizedString(QStringLiteral("路径已复制到剪贴板")), false);
-    return true;
+    return;
   default:
-    return false;
+    return;
   }
 }
 
 void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
-                                                     const QUuid& itemId) {
+                                                     const QuickPasteItemSnapshot& card,
+                                                     const QuickPasteCardFileFacts& facts) {
   MaterializedImageFiles& files = model_.materializedImageFiles();
   disconnect(pendingFileKey_);
   disconnect(pendingFileKeyFailure_);
-  pendingFileKey_ = connect(&files, &MaterializedImageFiles::written, this,
-                            [this, action, itemId](const QUuid& id) {
-                              if (id != itemId) return;
-                              disconnect(pendingFileKey_);
-                              disconnect(pendingFileKeyFailure_);
-                              if (selects(itemId)) runFileKey(action);
-                            });
+  const QUuid itemId = card.id;
+  pendingFileKey_ =
+      connect(&files, &MaterializedImageFiles::written, this,
+              [this, action, card, facts, itemId](const QUuid& id, const QString& path) {
+                if (id != itemId) return;
+                disconnect(pendingFileKey_);
+                disconnect(pendingFileKeyFailure_);
+                if (!stillWants([this, itemId] { return selects(itemId); })) return;
+                QuickPasteCardFileFacts written = facts;
+                written.imageCopyPath = path;
+                runFileKeyOn(action, card, written);
+              });
   pendingFileKeyFailure_ =
       connect(&files, &MaterializedImageFiles::writeFailed, this, [this, itemId](const QUuid& id) {
         if (id != itemId) return;

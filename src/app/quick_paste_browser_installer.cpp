@@ -167,13 +167,12 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
         if (item.contentType() == ClipboardContentType::Image) downloads->saveImageItem(item);
       }
     };
-    // Revealed as the card's own command does: selected in the file manager, or the banner
-    // when the file is gone.
+    // Revealed as the card's own command does: the item read whole off the GUI thread (its
+    // file may be known by its bookmark alone, which a look-up leaves in the store), then
+    // selected in the file manager, or the banner when the file is gone.
     host.actions.onRevealInFinder = [this](const ClipboardItem& item) {
-      editing_->edit(item.id, [](QuickPasteItemEdits& edits, ClipboardItem& stored) {
-        edits.revealItem(stored);
-        return true;
-      });
+      panel_.whenItemIsRead(item.id, nullptr, true,
+                            [this](const ClipboardItem& stored) { editing_->reveal(stored); });
     };
     // Pasted as plain text from the item read whole (the shown one may lack its payloads),
     // then the panel goes. A gone item gives the banner and the panel stays to show it.
@@ -192,8 +191,8 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     host.showError = [this](const QString& text) { panel_.messages().showBanner(text); };
-    host.pin = [&data](const ClipboardItem& item, const QRectF& frame) {
-      if (QuickPastePinning* pinning = data.pinning()) pinning->pinQuickPasteItem(item, frame);
+    host.pin = [this](const ClipboardItem& item, const QRectF& frame) {
+      panel_.pinOnScreen(item, frame, nullptr);
     };
     host.deleteItem = [&model, this](const ClipboardItem& item) {
       if (preview_) preview_->hide();
@@ -259,12 +258,13 @@ bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& h
   const qint64 index = state.selectedIndex();
   if (index < 0 || index >= shown.size()) return showPreview(std::nullopt, hidePreviews);
   const QuickPasteItemSnapshot& card = shown[index];
-  if (card.contentType != ClipboardContentType::Image)
+  if (card.contentType != ClipboardContentType::Image &&
+      card.contentType != ClipboardContentType::File)
     return showPreview(storedItem(model_, card.id), hidePreviews);
   // A picture is shown from its bytes, read off the GUI thread (tens of megabytes for a large
-  // one). Space again before they land, or on the picture shown, closes instead; a landing
-  // after another toggle, a closing of the previews, a new selection or the panel's hiding
-  // shows nothing.
+  // one), and a file from its location, which may be in its bookmark alone. Space again before they
+  // land, or on the picture shown, closes instead; a landing after another toggle, a closing of the
+  // previews, a new selection or the panel's hiding shows nothing.
   const bool showsIt = preview_ && preview_->isVisible() && preview_->previewedItemID() == card.id;
   if (pending == card.id || showsIt) {
     hidePreviews();

@@ -436,9 +436,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
             [&model](const ClipboardItem& item) { model.quickPastePanel().showSharePicker(item); });
         break;
       case C::PinOnScreen:
-        whole([&data, id = card.id](const ClipboardItem& item) {
-          if (data.pinning())
-            data.pinning()->pinQuickPasteItem(item, data.cardFrames().anchor(id, {}));
+        whole([&model, &data, id = card.id](const ClipboardItem& item) {
+          model.quickPastePanel().pinOnScreen(item, data.cardFrames().anchor(id, {}), nullptr);
         });
         break;
       case C::RecognizeText:

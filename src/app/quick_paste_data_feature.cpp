@@ -470,7 +470,8 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
               [m] {
                 m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
                     QStringLiteral("文件不存在，无法钉钉"), m->interfaceLanguagePreference()));
-              }});
+              },
+          .pool = &workerPool()});
   ocr_ = std::make_unique<QuickPasteOCRPresentation>(
       *flowContext_, *flows_,
       QuickPasteOCRPresentation::Hooks{

@@ -2,7 +2,11 @@
 // ⌘H pins a picture from its bytes) and the favourite key, which writes one flag.
 #include "app_model_panel_fixture.h"
 
+#include "foundation/worker_pool.h"
+
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QThread>
 
 namespace olvu {
@@ -95,6 +99,58 @@ TEST(AppModelPanelTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemG
     if (row.deletedBeforeTheRead) {
       EXPECT_FALSE(ClipboardItemLookup::clipboardItem(context, id)) << "the item came back";
     }
+  }
+}
+
+// A picture's file keys hand out its PNG copy, which needs the picture's bytes: they are read
+// off the GUI thread, and the key acts when they land only while the card is still selected.
+TEST(AppModelPanelTest, APicturesFileKeysReadItOffTheGuiThreadAndActOnlyWhileItIsSelected) {
+  const struct Row {
+    const char* name;
+    const char* key;
+    bool movedMeanwhile;
+  } rows[] = {
+      {"copy path", "I", false},
+      {"paste path", "P", false},
+      {"paste path, another card selected meanwhile", "P", true},
+      {"copy path, another card selected meanwhile", "I", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    ASSERT_TRUE(p.summonWithAPicture(test::solidPngBytes(4, 4)));
+    const QUuid id = p.model->quickPaste().displayedItems().first().id;
+    QGuiApplication::clipboard()->clear();
+    const bool copies = QLatin1String(row.key) == QLatin1String("I");
+    const auto handedOut = [&]() -> std::optional<QString> {
+      if (copies) {
+        const QString text = QGuiApplication::clipboard()->text();
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+      }
+      return p.pastedText();
+    };
+
+    {
+      GuiThreadItemLookupsFail fail;
+      EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+      if (row.movedMeanwhile) {
+        p.model->handlePanelKeyEvent(key(Key::kRightArrow));
+      }
+      p.model->quickPasteData().pageReader()->waitForIdle();
+      p.h.settle();
+    }
+    if (row.movedMeanwhile) {
+      workerPool().waitForIdle();
+      p.h.settle();
+      EXPECT_EQ(handedOut(), std::nullopt);
+      continue;
+    }
+    std::optional<QString> copy;
+    EXPECT_TRUE(test::waitUntil([&] {
+      p.h.settle();
+      copy = p.model->materializedImageFiles().writtenPath(id);
+      return copy && handedOut() == copy;
+    }));
   }
 }
 

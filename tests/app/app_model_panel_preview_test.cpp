@@ -2,6 +2,8 @@
 // the preview's own reveal, copy and paste.
 #include "app_model_panel_fixture.h"
 
+#include "platform/file_bookmark.h"
+
 namespace olvu {
 namespace {
 
@@ -151,18 +153,29 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
   }));
 }
 
-// The item preview's reveal is the cards' own: the file selected in the file manager, or the
-// file-not-found banner when the file went since the preview opened.
+// The item preview's reveal is the cards' own: the item read whole (its file may be known by
+// its bookmark alone), the file selected in the file manager, or the file-not-found banner when
+// the file went since the preview opened.
 TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
   const struct Row {
     const char* name;
     bool removedMeanwhile;
-  } rows[] = {{"the file is there", false}, {"the file went meanwhile", true}};
+    bool bookmarkOnly;
+  } rows[] = {{"the file is there", false, false},
+              {"the file went meanwhile", true, false},
+              {"the file known by its bookmark alone", false, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelHarness p;
     const QString path = p.h.dir.write(QStringLiteral("notes.txt"), "written notes");
-    p.h.monitor.capture(4, test::fileSnapshot(path));
+    ClipboardSnapshot file = test::fileSnapshot(path);
+    if (row.bookmarkOnly) {
+      file.filePath.reset();
+      file.content = "notes";
+      file.contentHash = ClipboardContentHashing::bytesHash(file.content);
+      file.fileBookmarkData = makeFileBookmark(path);
+    }
+    p.h.monitor.capture(4, file);
     p.h.settle();
     ASSERT_TRUE(p.summon(4));
     ASSERT_EQ(p.model->quickPaste().displayedItems().first().contentType,
@@ -181,6 +194,7 @@ TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
     ClipboardItem shown;
     shown.id = p.model->quickPaste().displayedItems().first().id;
     reveal(shown);
+    p.model->quickPasteData().pageReader()->waitForIdle();
     p.h.settle();
     const QuickPasteTransientMessages& messages = p.model->quickPastePanel().messages();
     EXPECT_EQ(p.h.files.revealed, row.removedMeanwhile ? QStringList() : QStringList{path});

@@ -518,6 +518,7 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
               AppLocalization::currentString(QStringLiteral("路径已复制到剪贴板")));
 
     EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+    p.model->quickPasteData().pageReader()->waitForIdle();
     p.h.settle();
     EXPECT_EQ(p.pastedText(), row.name ? QFileInfo(*copy).fileName() : *copy);
   }

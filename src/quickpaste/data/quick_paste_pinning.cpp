@@ -1,6 +1,7 @@
 #include "quickpaste/data/quick_paste_pinning.h"
 
 #include "capture/raster_image_encoding.h"
+#include "foundation/worker_pool.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
@@ -15,21 +16,42 @@ namespace {
 
 const QString kPinReason = QStringLiteral("quickpaste-pin-item");
 
+// What a pinned picture's window is built from, made off the GUI thread.
+struct PreparedPinImage {
+  QImage image;
+  QByteArray png;
+  std::optional<PinnedImageDownloadPayload> payload;
+};
+
+bool mayPreviewAsImage(const ClipboardItem& item) {
+  if (item.contentType() != ClipboardContentType::File) return true;
+  const std::optional<QUrl> url = item.resolvedStoredFileURL();
+  if (!url || !url->isLocalFile()) return false;
+  return QMimeDatabase()
+      .mimeTypeForFile(url->toLocalFile())
+      .name()
+      .startsWith(QLatin1String("image/"));
+}
+
+// The picture decoded once, its PNG and the bytes its window offers for saving.
+std::optional<PreparedPinImage>
+prepared(const std::function<std::optional<QImage>(const ClipboardItem&)>& decode,
+         const ClipboardItem& item) {
+  std::optional<QImage> image = decode ? decode(item) : std::nullopt;
+  if (!image) return std::nullopt;
+  PreparedPinImage out{*image, RasterImageEncoding::pngData(*image).value_or(QByteArray()), {}};
+  if (const Expected<QByteArray> bytes =
+          QuickPasteItemDownloads::imageDataForDownload(*image, item))
+    out.payload = PinnedImageDownloadPayload{
+        *bytes, QuickPasteItemDownloads::suggestedDownloadFileName(item)};
+  return out;
+}
+
 } // namespace
 
 QuickPastePinning::QuickPastePinning(QuickPastePanelFlowContext& context, Hooks hooks,
                                      QObject* parent)
     : QObject(parent), context_(context), hooks_(std::move(hooks)) {}
-
-bool QuickPastePinning::usesCustomImagePreview(const ClipboardItem& item) const {
-  if (item.contentType() == ClipboardContentType::File) {
-    const std::optional<QUrl> url = item.resolvedStoredFileURL();
-    if (!url || !url->isLocalFile()) return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(url->toLocalFile());
-    if (!type.name().startsWith(QLatin1String("image/"))) return false;
-  }
-  return hooks_.previewImage && hooks_.previewImage(item).has_value();
-}
 
 bool QuickPastePinning::mayPinOnScreen(ClipboardContentType type) {
   return type == ClipboardContentType::Image || type == ClipboardContentType::Text ||
@@ -49,34 +71,46 @@ QuickPastePinning::startFrame(const std::optional<QRectF>& preferredFrame) const
 }
 
 void QuickPastePinning::pinQuickPasteItem(const ClipboardItem& item,
-                                          const std::optional<QRectF>& preferredFrame) {
-  if (usesCustomImagePreview(item)) {
-    pinQuickPasteImage(item, preferredFrame);
-    return;
-  }
-  const ClipboardContentType type = item.contentType();
-  if (type != ClipboardContentType::Text && type != ClipboardContentType::Link) return;
-  context_.neighbours.pinItem(item, startFrame(preferredFrame));
-  if (hooks_.hidePanel) hooks_.hidePanel(kPinReason);
+                                          const std::optional<QRectF>& preferredFrame,
+                                          std::function<bool()> stillWanted) {
+  pin(item, preferredFrame, std::move(stillWanted), false);
 }
 
 void QuickPastePinning::pinQuickPasteImage(const ClipboardItem& item,
-                                           const std::optional<QRectF>& preferredFrame) {
-  const std::optional<QImage> image =
-      hooks_.previewImage ? hooks_.previewImage(item) : std::nullopt;
-  if (!image) {
-    if (hooks_.showPinFailed) hooks_.showPinFailed();
-    return;
-  }
-  std::optional<PinnedImageDownloadPayload> payload;
-  if (const Expected<QByteArray> bytes =
-          QuickPasteItemDownloads::imageDataForDownload(*image, item))
-    payload = PinnedImageDownloadPayload{*bytes,
-                                         QuickPasteItemDownloads::suggestedDownloadFileName(item)};
-  context_.neighbours.pinImage(*image, pixelSize(*image),
-                               RasterImageEncoding::pngData(*image).value_or(QByteArray()),
-                               startFrame(preferredFrame), payload);
-  if (hooks_.hidePanel) hooks_.hidePanel(kPinReason);
+                                           const std::optional<QRectF>& preferredFrame,
+                                           std::function<bool()> stillWanted) {
+  pin(item, preferredFrame, std::move(stillWanted), true);
+}
+
+void QuickPastePinning::pin(const ClipboardItem& item, const std::optional<QRectF>& preferredFrame,
+                            std::function<bool()> stillWanted, bool asImageOnly) {
+  auto prepare = [decode = hooks_.previewImage, item,
+                  asImageOnly]() -> std::optional<PreparedPinImage> {
+    // A file item previews as an image only when its file is an image file.
+    if (!asImageOnly && !mayPreviewAsImage(item)) return std::nullopt;
+    return prepared(decode, item);
+  };
+  auto land = [this, item, preferredFrame, stillWanted = std::move(stillWanted),
+               asImageOnly](const std::optional<PreparedPinImage>& image) {
+    if (stillWanted && !stillWanted()) return;
+    if (image) {
+      context_.neighbours.pinImage(image->image, pixelSize(image->image), image->png,
+                                   startFrame(preferredFrame), image->payload);
+    } else if (asImageOnly) {
+      if (hooks_.showPinFailed) hooks_.showPinFailed();
+      return;
+    } else if (item.contentType() == ClipboardContentType::Text ||
+               item.contentType() == ClipboardContentType::Link) {
+      context_.neighbours.pinItem(item, startFrame(preferredFrame));
+    } else {
+      return;
+    }
+    if (hooks_.hidePanel) hooks_.hidePanel(kPinReason);
+  };
+  if (hooks_.pool)
+    hooks_.pool->submit(std::move(prepare), this, std::move(land), WorkPriority::Interactive);
+  else
+    land(prepare());
 }
 
 void QuickPastePinning::beginQuickPasteCardExternalDrag() {

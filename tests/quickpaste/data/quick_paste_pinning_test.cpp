@@ -1,9 +1,12 @@
+#include "foundation/worker_pool.h"
 #include "quick_paste_panel_flows_fixture.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -16,12 +19,19 @@ struct PinRig : QuickPastePanelFlowsRig {
   PinRig()
       : pinning(*context,
                 {.previewImage = [this](const ClipboardItem& item) -> std::optional<QImage> {
+                   decodedOn << QThread::currentThread();
                    if (!loadable) return std::nullopt;
                    Q_UNUSED(item);
                    return solidImage(30, 20);
                  },
                  .hidePanel = [this](const QString& reason) { hides << reason; },
-                 .showPinFailed = [this] { hides << "banner"; }}) {}
+                 .showPinFailed = [this] { hides << "banner"; },
+                 .pool = &pool}) {}
+  // The picture decoded on the pool and its window, if any, come.
+  void land() {
+    pool.waitForIdle();
+    QCoreApplication::sendPostedEvents();
+  }
   ClipboardItem file(const QString& name) {
     QFile out(dir.file(name));
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
@@ -32,7 +42,9 @@ struct PinRig : QuickPastePanelFlowsRig {
     return item;
   }
   TempDir dir;
+  WorkerPool pool{{.name = QStringLiteral("pinning"), .maxThreads = 1}};
   bool loadable = true;
+  QList<QThread*> decodedOn;
   QStringList hides;
   QuickPastePinning pinning;
 };
@@ -73,6 +85,7 @@ TEST(QuickPastePinning, WhatAnItemPinsAs) {
       item.content = "stored";
     }
     rig.pinning.pinQuickPasteItem(item, std::nullopt);
+    rig.land();
     EXPECT_EQ(rig.neighbours.calls, c.pins) << c.name;
     EXPECT_EQ(rig.hides, c.hides) << c.name;
     if (!c.pins.isEmpty()) {
@@ -87,13 +100,41 @@ TEST(QuickPastePinning, APinnedImageOffersItsStoredBytesForSaving) {
   item.setContentType(ClipboardContentType::Image);
   item.content = solidPngBytes(3, 3);
   rig.pinning.pinQuickPasteImage(item, QRectF(1, 2, 3, 4));
+  rig.land();
   ASSERT_TRUE(rig.neighbours.pinPayload);
   EXPECT_EQ(rig.neighbours.pinPayload->data, item.content);
   EXPECT_TRUE(rig.neighbours.pinPayload->suggestedFilename->endsWith(".png"));
   EXPECT_EQ(rig.neighbours.pinFrame, QRectF(1, 2, 3, 4));
   rig.loadable = false;
   rig.pinning.pinQuickPasteImage(item, std::nullopt);
+  rig.land();
   EXPECT_EQ(rig.hides.last(), "banner");
+}
+
+// A picture is decoded once, on a worker, and its window comes when it lands unless it is no
+// longer wanted then; nothing shows before.
+TEST(QuickPastePinning, APictureIsDecodedOnceOffTheGuiThreadAndPinnedOnlyIfStillWanted) {
+  const struct Case {
+    const char* name;
+    bool wantedWhenItLands;
+  } cases[] = {{"still wanted", true}, {"no longer wanted", false}};
+  for (const Case& c : cases) {
+    PinRig rig;
+    ClipboardItem item;
+    item.setContentType(ClipboardContentType::Image);
+    item.content = solidPngBytes(3, 3);
+    bool wanted = true;
+    rig.pinning.pinQuickPasteItem(item, std::nullopt, [&wanted] { return wanted; });
+    wanted = c.wantedWhenItLands;
+    rig.land();
+    ASSERT_EQ(rig.decodedOn.size(), 1) << c.name;
+    EXPECT_NE(rig.decodedOn.first(), QCoreApplication::instance()->thread()) << c.name;
+    EXPECT_EQ(rig.neighbours.calls,
+              c.wantedWhenItLands ? QStringList{"pinImage(30x20)"} : QStringList())
+        << c.name;
+    EXPECT_EQ(rig.hides, c.wantedWhenItLands ? QStringList{"quickpaste-pin-item"} : QStringList())
+        << c.name;
+  }
 }
 
 TEST(QuickPastePinning, ACardDragFloatsThePanelAndOrdersItOutWhileItLasts) {
