@@ -21,10 +21,14 @@ QString keyOf(const QUuid& id) {
   return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString pathIn(const QString& directory, const QUuid& id) {
+  return directory + QLatin1Char('/') + keyOf(id) + QLatin1String(".jpg");
+}
+
 } // namespace
 
-ThumbnailStore::ThumbnailStore(const QString& directory, QObject* parent)
-    : QObject(parent), directory_(directory) {
+ThumbnailStore::ThumbnailStore(const QString& directory, QObject* parent, WorkerPool& pool)
+    : QObject(parent), directory_(directory), lane_(pool, 2, WorkPriority::Background) {
   AppPaths::ensurePrivateFolder(directory_);
 }
 
@@ -42,7 +46,7 @@ QString ThumbnailStore::defaultDirectory() {
 }
 
 QString ThumbnailStore::thumbnailPath(const QUuid& itemId) const {
-  return directory_ + QLatin1Char('/') + keyOf(itemId) + QLatin1String(".jpg");
+  return pathIn(directory_, itemId);
 }
 
 bool ThumbnailStore::exists(const QUuid& itemId) const {
@@ -51,12 +55,14 @@ bool ThumbnailStore::exists(const QUuid& itemId) const {
 
 void ThumbnailStore::generateThumbnailIfNeeded(const QByteArray& imageData, const QString& filePath,
                                                const QUuid& itemId) {
+  revive(itemId); // before looking: a file a pending removal would take counts as missing
   if (exists(itemId)) return;
   generateAndSave(imageData, filePath, itemId, {});
 }
 
 void ThumbnailStore::generateAndSave(const QByteArray& imageData, const QString& filePath,
                                      const QUuid& itemId, std::function<void()> then) {
+  revive(itemId);
   const QString destination = thumbnailPath(itemId);
   lane_.submit(
       [imageData, filePath, destination]() -> std::optional<QImage> {
@@ -93,6 +99,7 @@ void ThumbnailStore::thumbnailAsync(const QUuid& itemId, QObject* context, Callb
 }
 
 void ThumbnailStore::loadFromDisk(const QUuid& itemId, QObject* context, Callback done) {
+  revive(itemId);
   const QString path = thumbnailPath(itemId);
   QPointer<QObject> receiver(context);
   lane_.submit(
@@ -131,10 +138,17 @@ void ThumbnailStore::generateAndFetch(const QByteArray& imageData, const QString
 }
 
 void ThumbnailStore::deleteThumbnails(const QList<QUuid>& itemIds) {
-  for (const QUuid& id : itemIds) {
+  if (itemIds.isEmpty()) return;
+  for (const QUuid& id : itemIds)
     cache_.remove(keyOf(id));
-    QFile::remove(thumbnailPath(id));
-  }
+  // A cleanup may name 100k ids: their unlink calls are one job off the GUI thread.
+  auto batch = removals_.begin();
+  lane_.submit(
+      [directory = directory_, itemIds, batch] {
+        for (const QUuid& id : itemIds)
+          batch->removeUnlessRevived(id, [&] { QFile::remove(pathIn(directory, id)); });
+      },
+      this, [this, batch] { removals_.end(batch); });
 }
 
 void ThumbnailStore::deleteAllThumbnails() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/lru_image_cache.h"
+#include "foundation/revivable_removals.h"
 #include "foundation/worker_lane.h"
 
 #include <QByteArray>
@@ -15,9 +16,9 @@ namespace olvu {
 
 // One small JPEG preview per image item, on disk ("olvu-thumbnails" in Application Support,
 // named by the item id) and in a memory cache, so cards never decode full images. Rendering,
-// encoding and disk reads run in the background on the app-wide pool, two at a time (a source
-// file is decoded scaled as it is read, never held whole); the store itself and its callbacks
-// live on the GUI thread.
+// encoding, disk reads and removals run in the background on the app-wide pool, two at a time
+// (a source file is decoded scaled as it is read, never held whole); the store itself and its
+// callbacks live on the GUI thread.
 class ThumbnailStore final : public QObject {
   Q_OBJECT
 public:
@@ -29,7 +30,8 @@ public:
   // A null image means "no thumbnail".
   using Callback = std::function<void(const QImage&)>;
 
-  explicit ThumbnailStore(const QString& directory, QObject* parent = nullptr);
+  explicit ThumbnailStore(const QString& directory, QObject* parent = nullptr,
+                          WorkerPool& pool = workerPool());
   ~ThumbnailStore() override;
   // The process-wide store over the Application Support folder, made on first use.
   static ThumbnailStore& shared();
@@ -50,6 +52,8 @@ public:
   // The thumbnail, rendered first when it is missing.
   void generateAndFetch(const QByteArray& imageData, const QString& filePath, const QUuid& itemId,
                         QObject* context, Callback done);
+  // Drops the ids from memory at once; one background job removes their files, sparing an id
+  // rendered or read again before it ran.
   void deleteThumbnails(const QList<QUuid>& itemIds);
   void deleteAllThumbnails();
   // Waits for background work (tests and shutdown); results are delivered by the event loop.
@@ -65,10 +69,13 @@ private:
   void generateAndSave(const QByteArray& imageData, const QString& filePath, const QUuid& itemId,
                        std::function<void()> then);
   void loadFromDisk(const QUuid& itemId, QObject* context, Callback done);
+  // The id's file is in use again: a pending removal leaves it alone.
+  void revive(const QUuid& itemId) { removals_.revive(itemId); }
 
   QString directory_;
   LruImageCache cache_{kCacheCountLimit, kCacheCostLimit};
-  WorkerLane lane_{workerPool(), 2, WorkPriority::Background};
+  RevivableRemovals removals_;
+  WorkerLane lane_;
 };
 
 } // namespace olvu

@@ -4,12 +4,15 @@
 #include "capture/image_fixture.h"
 #include "capture/memory_fixture.h"
 #include "capture/raster_image_encoding.h"
+#include "foundation/parked_pool_fixture.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -138,6 +141,7 @@ TEST_F(ThumbnailStoreTest, FetchesFromMemoryThenDiskAndDeletes) {
   EXPECT_EQ(fromDisk.size(), QSize(240, 180));
 
   reopened.deleteThumbnails({a, QUuid::createUuid()});
+  reopened.waitForBackgroundWork();
   EXPECT_FALSE(reopened.exists(a));
   EXPECT_TRUE(reopened.exists(b));
   called = false;
@@ -151,6 +155,43 @@ TEST_F(ThumbnailStoreTest, FetchesFromMemoryThenDiskAndDeletes) {
   reopened.deleteAllThumbnails();
   EXPECT_TRUE(QFileInfo(folder()).isDir());
   EXPECT_TRUE(QDir(folder()).isEmpty());
+}
+
+TEST_F(ThumbnailStoreTest, DeletedFilesGoInTheBackgroundUnlessTheIdIsBackFirst) {
+  const QByteArray png = test::encoded(test::gradientImage(400, 300), "PNG");
+  using Use = std::function<void(ThumbnailStore&, const QUuid&)>;
+  struct Case {
+    const char* label;
+    Use useAfterDeletion;
+    bool fileSurvives;
+  };
+  const QList<Case> cases = {
+      {"deleted only", [](ThumbnailStore&, const QUuid&) {}, false},
+      {"rendered again (undone deletion)",
+       [&](ThumbnailStore& store, const QUuid& id) {
+         store.generateThumbnailIfNeeded(png, {}, id);
+       },
+       true},
+      {"card shown again",
+       [](ThumbnailStore& store, const QUuid& id) {
+         store.thumbnailAsync(id, &store, [](const QImage&) {});
+       },
+       true},
+  };
+  ThumbnailStore writer(folder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QUuid id = QUuid::createUuid();
+    ASSERT_FALSE(generate(writer, png, {}, id).isNull());
+    test::ParkedPool parked; // outlives the store, drained before it goes
+    ThumbnailStore store(folder(), nullptr, parked.pool);
+    store.deleteThumbnails({id});
+    EXPECT_TRUE(store.exists(id)); // not unlinked on this thread
+    c.useAfterDeletion(store, id);
+    parked.drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.exists(id), c.fileSurvives);
+  }
 }
 
 TEST(LruImageCache, CountAndCostLimits) {

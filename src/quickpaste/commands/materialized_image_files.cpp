@@ -89,7 +89,7 @@ std::optional<QString> MaterializedImageFiles::writePng(const QString& folder,
 std::optional<QString> MaterializedImageFiles::existingPath(const ClipboardItem& item) {
   if (item.contentType() != ClipboardContentType::Image || item.content.isEmpty())
     return std::nullopt;
-  revive(item.id);
+  removals_.revive(item.id);
   QString path = paths_.value(item.id);
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     path = QDir(folder()).filePath(primaryFileName(item.plainText, item.contentHash));
@@ -149,30 +149,22 @@ void MaterializedImageFiles::removeArtifacts(const QList<QUuid>& ids,
 void MaterializedImageFiles::startRemoval(std::vector<Removal> removals,
                                           const QList<QUuid>& imageIds) {
   if (removals.empty() && imageIds.isEmpty()) return;
-  auto pending = std::make_shared<PendingRemoval>();
-  pendingRemovals_.push_back(pending);
+  auto batch = removals_.begin();
   // Listing the folder and removing files is file work: one worker job does all of it.
   pool_.submit(
-      [folder = folder(), removals = std::move(removals), imageIds, pending] {
+      [folder = folder(), removals = std::move(removals), imageIds, batch] {
         const auto removeUnlessRevived = [&](const Removal& removal) {
-          const std::lock_guard lock(pending->mutex);
-          if (pending->revived.contains(removal.id)) return;
-          removeFilesOf(folder, removal.knownPath, removal.isImage, removal.plainText,
-                        removal.contentHash, removal.id);
+          batch->removeUnlessRevived(removal.id, [&] {
+            removeFilesOf(folder, removal.knownPath, removal.isImage, removal.plainText,
+                          removal.contentHash, removal.id);
+          });
         };
         for (const Removal& removal : removals)
           removeUnlessRevived(removal);
         for (const QUuid& id : imageIds)
           removeUnlessRevived({id, {}, true});
       },
-      this, [this, pending] { std::erase(pendingRemovals_, pending); }, WorkPriority::Background);
-}
-
-void MaterializedImageFiles::revive(const QUuid& itemId) {
-  for (const auto& pending : pendingRemovals_) {
-    const std::lock_guard lock(pending->mutex);
-    pending->revived.insert(itemId);
-  }
+      this, [this, batch] { removals_.end(batch); }, WorkPriority::Background);
 }
 
 void MaterializedImageFiles::removeFilesOf(const QString& folder, const QString& knownPath,

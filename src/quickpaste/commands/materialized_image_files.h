@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/clock.h"
+#include "foundation/revivable_removals.h"
 #include "foundation/worker_pool.h"
 #include "model/clipboard_item.h"
 
@@ -8,13 +9,11 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -93,18 +92,8 @@ private:
     QString plainText;
     QString contentHash;
   };
-  // The ids asked for again (an undone deletion) while a removal job was pending: that job
-  // leaves their files alone. Shared with the job, which checks and removes under the lock so
-  // a file handed out here is never removed after.
-  struct PendingRemoval {
-    std::mutex mutex;
-    QSet<QUuid> revived;
-  };
-
   QString folder() const;
   void startRemoval(std::vector<Removal> removals, const QList<QUuid>& imageIds);
-  // The id is in use again: no pending removal may take its files.
-  void revive(const QUuid& itemId);
 
   QString cacheRoot_;
   Clock& clock_;
@@ -113,7 +102,8 @@ private:
   QHash<QUuid, std::shared_ptr<std::atomic<bool>>> tasks_;
   QHash<QString, QDateTime> kept_;
   WorkerPool& pool_;
-  std::vector<std::shared_ptr<PendingRemoval>> pendingRemovals_;
+  // An id asked for again (an undone deletion) keeps its files from a pending removal job.
+  RevivableRemovals removals_;
 };
 
 } // namespace olvu
