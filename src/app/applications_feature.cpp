@@ -79,6 +79,7 @@ void ApplicationsFeature::storeAttached(AppModel& model) {
             recent_->record(application, at);
           });
   fileSearch_ = std::make_unique<FileSearchInstaller>(model, *this);
+  Q_EMIT fileSearchInstalled();
 }
 
 void ApplicationsFeature::setInstalledCatalog(

@@ -81,6 +81,11 @@ public:
   // application results, the installed applications with their keys and the icons in memory.
   void releaseInstalledApplications();
 
+Q_SIGNALS:
+  // `fileSearch()` was made anew over the store just attached: views that watch its folders
+  // and scope turn to the new one.
+  void fileSearchInstalled();
+
 private:
   void refreshBlacklist(AppModel& model);
 

@@ -214,6 +214,9 @@ public:
       if (overlays_) overlays_->refresh();
     };
     installRowModeToggle(bar, model);
+    watchFileSearchScopes(model);
+    QObject::connect(&model.applications(), &ApplicationsFeature::fileSearchInstalled, topBar_,
+                     [this, &model] { watchFileSearchScopes(model); });
     // The colours of the user's palette for the scheme in force.
     observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
@@ -233,6 +236,36 @@ public:
       if (overlay_) overlay_->setDarkTheme(chrome.usesDarkPanelTheme);
       if (rowToggle_) rowToggle_->setDarkTheme(chrome.usesDarkPanelTheme);
     });
+  }
+
+  // File results on screen are searched again when the roots change: the user's folders
+  // (added or removed, not a moved one followed) or the scope and access. A store switch
+  // makes the app's file search anew; the folders are compared with the last ones seen.
+  void watchFileSearchScopes(AppModel& model) {
+    FileSearchInstaller* search = model.applications().fileSearch();
+    if (!search) return;
+    FileSearchScopes& scopes = search->scopes();
+    const auto folderIDs = [&scopes] {
+      QList<QUuid> ids;
+      for (const SearchableDirectoryBookmark& folder : scopes.fileSearchDirectories())
+        ids << folder.id;
+      return ids;
+    };
+    if (!watchedScopes_) shownFolderIDs_ = folderIDs();
+    watchedScopes_ = true;
+    QObject::connect(&scopes.fileSearchDirectories, &PublishedSignal::changed, topBar_,
+                     [this, folderIDs] {
+                       QList<QUuid> ids = folderIDs();
+                       if (ids == shownFolderIDs_) return;
+                       shownFolderIDs_ = std::move(ids);
+                       controller_.fileSearchScopeChanged(
+                           QuickPasteSearchController::FileSearchScopeChange::Folders);
+                     });
+    QObject::connect(&scopes.fileSearchScopeRefreshTick, &PublishedSignal::changed, topBar_,
+                     [this] {
+                       controller_.fileSearchScopeChanged(
+                           QuickPasteSearchController::FileSearchScopeChange::Access);
+                     });
   }
 
   // The one-row / two-row switch at the bar's leading end. Switching folds the drawer and
@@ -495,6 +528,8 @@ private:
   // Reads the controller: goes before it.
   std::unique_ptr<QuickPasteSearchOverlaysInstallation> overlays_;
   QPointer<QuickPasteRowModeToggleButton> rowToggle_;
+  QList<QUuid> shownFolderIDs_;
+  bool watchedScopes_ = false;
 };
 
 } // namespace

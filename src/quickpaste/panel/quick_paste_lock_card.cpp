@@ -24,10 +24,45 @@ QFont cardFont(double pointSize, QFont::Weight weight) {
   return font;
 }
 
+// The lock's badge: the tint at 0.58 with a white rim and a padlock drawn in white, lifted
+// off the card by a faint shadow of its own tint, 4 points down.
+class LockBadge final : public QWidget {
+public:
+  explicit LockBadge(QWidget* parent) : QWidget(parent) {
+    setFixedSize(kBadge, kBadge);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    QColor colour = kCardTint;
+    colour.setAlphaF(0.12f);
+    shadow->setColor(colour);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The rim is stroked inside the badge's square.
+    const QRectF badge = QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4);
+    QColor tint = kCardTint;
+    tint.setAlphaF(0.58f);
+    painter.setPen(QPen(QColor(255, 255, 255, 66), 0.8));
+    painter.setBrush(tint);
+    painter.drawRoundedRect(badge, 12, 12);
+    painter.setPen(QPen(QColor(255, 255, 255, 240), 2));
+    painter.setBrush(Qt::NoBrush);
+    const QPointF c = badge.center();
+    painter.drawArc(QRectF(c.x() - 5, c.y() - 9, 10, 10), 0, 180 * 16);
+    painter.setBrush(QColor(255, 255, 255, 240));
+    painter.drawRoundedRect(QRectF(c.x() - 7, c.y() - 3, 14, 11), 2, 2);
+  }
+};
+
 } // namespace
 
 QuickPasteLockCard::QuickPasteLockCard(QWidget* parent, Clock& clock)
-    : QWidget(parent), badge_(new QWidget(this)), title_(new QLabel(this)),
+    : QWidget(parent), badge_(new LockBadge(this)), title_(new QLabel(this)),
       message_(new QLabel(this)), error_(new QLabel(this)),
       unlock_(new QuickPasteLockGlassButton({.tintColor = kCardTint, .isProminent = true}, clock,
                                             this)) {
@@ -43,9 +78,8 @@ QuickPasteLockCard::QuickPasteLockCard(QWidget* parent, Clock& clock)
   column->setSpacing(14);
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
-  // A box layout puts no spacing beside a spacer: the badge holds a widget's place, so the
-  // title keeps its 10 points from it and both centre on one line.
-  badge_->setFixedSize(kBadge, kBadge);
+  // The badge is a widget of its own: the title keeps its 10 points from it and both centre
+  // on one line.
   header->addWidget(badge_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
@@ -110,19 +144,6 @@ void QuickPasteLockCard::paintEvent(QPaintEvent*) {
                          .materialOpacity = 0.72,
                          .overlayOpacityScale = 0.42,
                          .highlightOpacityScale = 0.58});
-  // The badge: the tint at 0.58 with a white rim, and a padlock drawn in white.
-  const QRectF badge(badgeRect());
-  QColor tint = kCardTint;
-  tint.setAlphaF(0.58f);
-  painter.setPen(QPen(QColor(255, 255, 255, 66), 0.8));
-  painter.setBrush(tint);
-  painter.drawRoundedRect(badge, 12, 12);
-  painter.setPen(QPen(QColor(255, 255, 255, 240), 2));
-  painter.setBrush(Qt::NoBrush);
-  const QPointF c = badge.center();
-  painter.drawArc(QRectF(c.x() - 5, c.y() - 9, 10, 10), 0, 180 * 16);
-  painter.setBrush(QColor(255, 255, 255, 240));
-  painter.drawRoundedRect(QRectF(c.x() - 7, c.y() - 3, 14, 11), 2, 2);
 }
 
 } // namespace olvu

@@ -26,6 +26,8 @@ public:
   QuickPasteLockGlassButton* unlockButton() const { return unlock_; }
   QLabel* errorLabel() const { return error_; }
   QLabel* titleLabel() const { return title_; }
+  // The badge, a child of its own for the shadow it casts on the card.
+  QWidget* badge() const { return badge_; }
   // Where the badge is drawn.
   QRect badgeRect() const;
 

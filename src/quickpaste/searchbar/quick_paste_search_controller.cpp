@@ -148,6 +148,14 @@ void QuickPasteSearchController::performInlineFileSearch() {
   activity_.fileSearchStarted();
 }
 
+void QuickPasteSearchController::fileSearchScopeChanged(FileSearchScopeChange change) {
+  // Without a committed query no file results show: the next search resolves the roots anew.
+  if (mode() != Mode::File || activity_.committedQuery().isEmpty()) return;
+  const bool again =
+      change == FileSearchScopeChange::Folders ? !isDebouncePending() : !trimmedQuery().isEmpty();
+  if (again) perform(Mode::File, activity_.committedQuery(), false);
+}
+
 void QuickPasteSearchController::clearSearchText() {
   if (state_.isQuickPasteRecentApplicationsStripVisible()) services_.hideRecentApplicationsStrip();
   keyInputPendingReset_->stop();

@@ -25,6 +25,9 @@ class QuickPasteSearchController final : public QObject {
   Q_OBJECT
 public:
   enum class InputEvent { MousePress, KeyPress, InputMethod };
+  // What changed of the roots file searches look in: the user's folder list, or the scope
+  // mode or the access to the disk.
+  enum class FileSearchScopeChange { Folders, Access };
 
   QuickPasteSearchController(Clock& clock, QuickPastePanelFlowState& state,
                              QuickPasteSearchServices& services, QObject* parent = nullptr);
@@ -55,6 +58,10 @@ public:
   void performInlineFileSearch();
   // Runs the switch held back for the recent-applications strip, once it has gone.
   void commitPendingSearchModeSwitchIfNeeded();
+  // File results shown for a query are searched again over the new roots. After a change of
+  // folders a query still in its pause waits for it (it searches the new folders then); after
+  // a change of access the shown query runs again as long as the field is not empty.
+  void fileSearchScopeChanged(FileSearchScopeChange change);
   // The file-search mode picker keeps the body at its height while the new search runs.
   void preserveFileLoadingBodyHeight();
   // The picker's choice: another one searches the committed query again at once, without

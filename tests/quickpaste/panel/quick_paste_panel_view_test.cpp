@@ -158,6 +158,23 @@ TEST(QuickPastePanelView, TheLockCardCastsItsShadowDownwards) {
   // The glass itself is drawn as it was.
   const QPoint glass(card.right() - 30, card.top() + 20);
   EXPECT_EQ(with.pixel(glass), without.pixel(glass));
+
+  // The badge casts a faint shadow of its own tint on the card, below it, not above it.
+  shadow->setEnabled(true);
+  QWidget* badge = f.view.lockCard()->badge();
+  QGraphicsEffect* badgeShadow = badge->graphicsEffect();
+  ASSERT_TRUE(badgeShadow);
+  const QRect onView(badge->mapTo(&f.view, QPoint(0, 0)), badge->size());
+  const QImage withBadge = f.render();
+  badgeShadow->setEnabled(false);
+  const QImage withoutBadge = f.render();
+  for (const QPoint at : {QPoint(onView.center().x(), onView.bottom() + 4),
+                          QPoint(onView.left() + 6, onView.bottom() + 3)}) {
+    SCOPED_TRACE(QStringLiteral("badge %1,%2").arg(at.x()).arg(at.y()).toStdString());
+    EXPECT_LT(qGray(withBadge.pixel(at)), qGray(withoutBadge.pixel(at)));
+  }
+  const QPoint above(onView.center().x(), onView.top() - 8);
+  EXPECT_EQ(withBadge.pixel(above), withoutBadge.pixel(above));
 }
 
 TEST(QuickPastePanelView, AnOverlayFreezesAndDimsTheContent) {

@@ -119,6 +119,55 @@ TEST_F(SearchControllerTest, ThePickersChoiceSearchesAgainAtOnceAndResetsWithThe
   EXPECT_EQ(controller.fileSearchPick(), InlineFileSearchPick::Names);
 }
 
+// New roots search the query whose file results show again; a query still in its pause is
+// left to it, and with no file results shown nothing runs.
+TEST(SearchControllerScopeTest, AScopeChangeSearchesTheShownQueryAgain) {
+  using Change = QuickPasteSearchController::FileSearchScopeChange;
+  const QStringList again = {"reload '' keep", "files notes"};
+  struct Case {
+    const char* name;
+    Mode mode;
+    const char* committed; // typed and left for the pause
+    const char* live;      // then typed, the change coming before its pause ends
+    QStringList afterFolders, afterAccess;
+  };
+  const Case cases[] = {
+      {"file results shown", Mode::File, "notes", "notes", again, again},
+      {"a new query in its pause", Mode::File, "notes", "notes 2", {}, again},
+      {"the field emptied", Mode::File, "notes", "", {}, {}},
+      {"the first query in its pause", Mode::File, "", "notes", {}, {}},
+      {"nothing typed", Mode::File, "", "", {}, {}},
+      {"clipboard mode", Mode::Clipboard, "notes", "notes", {}, {}},
+  };
+  for (const Case& c : cases) {
+    for (const Change change : {Change::Folders, Change::Access}) {
+      SCOPED_TRACE(std::string(c.name) + (change == Change::Folders ? ", folders" : ", access"));
+      ManualClock clock;
+      QuickPastePanelFlowState state;
+      RecordingSearchServices services;
+      QuickPasteSearchController controller{clock, state, services};
+      state.quickPasteSearchMode.set(c.mode);
+      state.searchText.set(QString::fromUtf8(c.committed));
+      clock.advance(1s);
+      state.searchText.set(QString::fromUtf8(c.live));
+      services.calls.clear();
+      const int cancels = services.fileCancels;
+      controller.fileSearchScopeChanged(change);
+      EXPECT_EQ(services.calls, change == Change::Folders ? c.afterFolders : c.afterAccess);
+      if (services.calls.isEmpty()) {
+        EXPECT_EQ(services.fileCancels, cancels);
+      }
+      // A query in its pause still runs when the pause ends.
+      services.calls.clear();
+      clock.advance(1s);
+      const bool waiting = QString::fromUtf8(c.live) != QString::fromUtf8(c.committed);
+      if (waiting && c.mode == Mode::File && *c.live) {
+        EXPECT_EQ(services.calls.value(1), QStringLiteral("files ") + c.live);
+      }
+    }
+  }
+}
+
 TEST_F(SearchControllerTest, AResetOfTheInlineResultsStopsTheFileSearch) {
   state.quickPasteSearchMode.set(Mode::File);
   type("notes");
