@@ -546,25 +546,22 @@ void AppModelPanel::moveSelection(QuickPasteCardDirection direction, bool isRepe
 }
 
 bool AppModelPanel::runOnSelectedItem(QuickPasteKeyAction action) {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
+  const QuickPasteItemSnapshot* card = selectedCard();
   if (action == QuickPasteKeyAction::DeleteItem) {
     // A gone item is no card left to delete; its payload is not needed to know.
     persistence::ModelContext* context = model_.modelContext();
-    if (index < 0 || index >= shown.size() || !context ||
-        !ClipboardItemLookup::clipboardItem(*context, shown[index].id))
-      return true;
+    if (!card || !context || !ClipboardItemLookup::clipboardItem(*context, card->id)) return true;
     hidePreviews();
-    model_.quickPaste().requestAnimatedDeletion(shown[index].id);
+    model_.quickPaste().requestAnimatedDeletion(card->id);
     return true;
   }
-  if (index < 0 || index >= shown.size()) {
+  if (!card) {
     if (commands_) commands_->showFileNotFound();
     return true;
   }
   // The payload (a picture of megabytes) is read off the GUI thread; the command runs when it
   // lands if the card is still the one selected.
-  const QUuid id = shown[index].id;
+  const QUuid id = card->id;
   const auto stillSelected = [this, id] { return selects(id); };
   switch (action) {
   case QuickPasteKeyAction::CopyItem:
@@ -599,11 +596,10 @@ void AppModelPanel::hidePreviews() {
   Q_EMIT data_->panelFlowState().quickPreviewDismissRequested();
 }
 
-std::optional<ClipboardItem> AppModelPanel::selectedItem() const {
+const QuickPasteItemSnapshot* AppModelPanel::selectedCard() const {
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const qint64 index = model_.quickPaste().selectedIndex();
-  if (!fetchItem_ || index < 0 || index >= shown.size()) return std::nullopt;
-  return fetchItem_(shown[index].id);
+  return index >= 0 && index < shown.size() ? &shown[index] : nullptr;
 }
 
 bool AppModelPanel::pasteSelectedCard() {

@@ -115,7 +115,8 @@ private:
   void pushViewState();
   // The glass in the user's palette of the scheme in force.
   void refreshAppearance();
-  std::optional<ClipboardItem> selectedItem() const;
+  // The selected card of the shown list; none when the selection is past it.
+  const QuickPasteItemSnapshot* selectedCard() const;
   // Whether the panel is up with the card of `id` selected.
   bool selects(const QUuid& id) const;
   bool runOnSelectedItem(QuickPasteKeyAction action);

@@ -90,34 +90,28 @@ void AppModelPanel::pinOnScreen(const ClipboardItem& item, const std::optional<Q
 }
 
 bool AppModelPanel::selects(const QUuid& id) const {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
-  return model_.quickPaste().panelShown() && index >= 0 && index < shown.size() &&
-         shown[index].id == id;
+  const QuickPasteItemSnapshot* card = selectedCard();
+  return model_.quickPaste().panelShown() && card && card->id == id;
 }
 
 QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts() const {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
-  if (index < 0 || index >= shown.size()) return {};
-  const QuickPasteItemSnapshot& card = shown[index];
-  QuickPasteCardFileFacts facts = cardFileFacts(card);
-  if (card.contentType != ClipboardContentType::Image) return facts;
+  const QuickPasteItemSnapshot* card = selectedCard();
+  if (!card) return {};
+  QuickPasteCardFileFacts facts = cardFileFacts(*card);
+  if (card->contentType != ClipboardContentType::Image) return facts;
   // The key map asks on every key: no store read, no file looked at.
   facts.storedType = ClipboardContentType::Image;
-  facts.imageCopyPath = model_.materializedImageFiles().writtenPath(card.id);
+  facts.imageCopyPath = model_.materializedImageFiles().writtenPath(card->id);
   return facts;
 }
 
 bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
-  if (index < 0 || index >= shown.size()) {
+  const QuickPasteItemSnapshot* card = selectedCard();
+  if (!card) {
     if (commands_) commands_->showFileNotFound();
     return action != QuickPasteKeyAction::PinItem;
   }
-  const QuickPasteItemSnapshot& card = shown[index];
-  const QUuid id = card.id;
+  const QUuid id = card->id;
   switch (action) {
   case QuickPasteKeyAction::ToggleFavorite: {
     // The flag alone is written: the row is read without its payloads, which the save leaves
@@ -133,7 +127,8 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
     // Pinning on screen: a picture, a text or a link, as the card shows it; any other item
     // leaves ⌘H to the focused view. The pinned window takes the panel's place, so it comes
     // only while the card is still the one selected.
-    if (!data_ || !data_->pinning() || !QuickPastePinning::mayPinOnScreen(card.contentType))
+    if (!data_ || !data_->pinning() ||
+        !QuickPastePinning::mayPinOnScreen(card->contentType, card->resolvedFilePath))
       return false;
     whenItemIsRead(
         id, [this, id] { return selects(id); }, true,
@@ -153,10 +148,9 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
 }
 
 bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
-  if (index < 0 || index >= shown.size()) return true;
-  const QuickPasteItemSnapshot card = shown[index];
+  if (!selectedCard()) return true;
+  // A copy: the list may change before the item's read lands.
+  const QuickPasteItemSnapshot card = *selectedCard();
   if (card.contentType != ClipboardContentType::Image) {
     runFileKeyOn(action, card, cardFileFacts(card));
     return true;
@@ -238,12 +232,10 @@ void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
 bool AppModelPanel::openSelectedItemWindow(QuickPasteKeyAction action) {
   // Both read the row alone: whether the item is still there and its recognised text; the
   // preview reads what it shows itself.
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
+  const QuickPasteItemSnapshot* card = selectedCard();
   persistence::ModelContext* context = model_.modelContext();
   std::optional<StoredClipboardItem> stored;
-  if (context && index >= 0 && index < shown.size())
-    stored = ClipboardItemLookup::clipboardItem(*context, shown[index].id);
+  if (context && card) stored = ClipboardItemLookup::clipboardItem(*context, card->id);
   if (!stored) {
     if (commands_) commands_->showFileNotFound();
     return true;

@@ -347,7 +347,8 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
                              card.contentType == ClipboardContentType::File;
     facts.hasLink = !imageOrFile && resolvedLink(card, item).has_value();
     // Decided on the kind, as ⌘H is: the look-up leaves a picture's bytes out.
-    facts.pinnable = item && data.pinning() && QuickPastePinning::mayPinOnScreen(card.contentType);
+    facts.pinnable = item && data.pinning() &&
+                     QuickPastePinning::mayPinOnScreen(card.contentType, card.resolvedFilePath);
     if (card.resolvedFilePath) {
       facts.path = *card.resolvedFilePath;
       facts.fileName = QFileInfo(facts.path).fileName();

@@ -53,7 +53,13 @@ QuickPastePinning::QuickPastePinning(QuickPastePanelFlowContext& context, Hooks 
                                      QObject* parent)
     : QObject(parent), context_(context), hooks_(std::move(hooks)) {}
 
-bool QuickPastePinning::mayPinOnScreen(ClipboardContentType type) {
+bool QuickPastePinning::mayPinOnScreen(ClipboardContentType type,
+                                       const std::optional<QString>& filePath) {
+  if (type == ClipboardContentType::File)
+    return filePath && QMimeDatabase()
+                           .mimeTypeForFile(*filePath, QMimeDatabase::MatchExtension)
+                           .name()
+                           .startsWith(QLatin1String("image/"));
   return type == ClipboardContentType::Image || type == ClipboardContentType::Text ||
          type == ClipboardContentType::Link;
 }

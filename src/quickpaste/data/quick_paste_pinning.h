@@ -49,8 +49,10 @@ public:
   void beginQuickPasteCardExternalDrag();
 
   // Whether an item of this kind is pinned on screen, known before its content is read: a
-  // picture, a text or a link (a picture whose bytes do not decode is then left alone).
-  static bool mayPinOnScreen(ClipboardContentType type);
+  // picture, a text, a link or a file named as an image (one whose bytes do not decode is
+  // then left alone). The file's name is looked at, not the file.
+  static bool mayPinOnScreen(ClipboardContentType type,
+                             const std::optional<QString>& filePath = std::nullopt);
   // The image's size in pixels (at least 1 x 1).
   static QSize pixelSize(const QImage& image);
 

@@ -56,23 +56,32 @@ TEST(QuickPastePinning, WhatAnItemPinsAs) {
     const char* fileName; // file items only
     bool loadable;
     QStringList pins, hides;
+    bool offered; // by ⌘H and the card menu, from the card alone
   } cases[] = {
-      {"text", ClipboardContentType::Text, nullptr, false, {"pinItem"}, {"quickpaste-pin-item"}},
+      {"text",
+       ClipboardContentType::Text,
+       nullptr,
+       false,
+       {"pinItem"},
+       {"quickpaste-pin-item"},
+       true},
       {"image",
        ClipboardContentType::Image,
        nullptr,
        true,
        {"pinImage(30x20)"},
-       {"quickpaste-pin-item"}},
-      {"unloadable image", ClipboardContentType::Image, nullptr, false, {}, {}},
+       {"quickpaste-pin-item"},
+       true},
+      {"unloadable image", ClipboardContentType::Image, nullptr, false, {}, {}, true},
       {"image file",
        ClipboardContentType::File,
        "shot.png",
        true,
        {"pinImage(30x20)"},
-       {"quickpaste-pin-item"}},
-      {"other file", ClipboardContentType::File, "notes.pdf", true, {}, {}},
-      {"code", ClipboardContentType::Code, nullptr, false, {}, {}},
+       {"quickpaste-pin-item"},
+       true},
+      {"other file", ClipboardContentType::File, "notes.pdf", true, {}, {}, false},
+      {"code", ClipboardContentType::Code, nullptr, false, {}, {}, false},
   };
   for (const Case& c : cases) {
     PinRig rig;
@@ -84,6 +93,11 @@ TEST(QuickPastePinning, WhatAnItemPinsAs) {
       item.setContentType(c.type);
       item.content = "stored";
     }
+    EXPECT_EQ(
+        QuickPastePinning::mayPinOnScreen(
+            c.type, c.fileName ? std::optional(QString::fromLatin1(c.fileName)) : std::nullopt),
+        c.offered)
+        << c.name;
     rig.pinning.pinQuickPasteItem(item, std::nullopt);
     rig.land();
     EXPECT_EQ(rig.neighbours.calls, c.pins) << c.name;
