@@ -15,8 +15,9 @@ if(OLVU_WARNINGS_AS_ERRORS)
   # Third-party headers come in as system headers, so this applies to our own code only.
   target_compile_options(olvu_common INTERFACE -Werror)
 endif()
-target_compile_definitions(olvu_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
-  OLVU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# No compile definition names the checkout's folder: with ccache's base_dir a second checkout
+# then compiles from the same cache.
+target_compile_definitions(olvu_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 if(OLVU_SANITIZE)
   target_compile_options(olvu_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)

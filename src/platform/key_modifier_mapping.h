@@ -3,6 +3,7 @@
 #include <Qt>
 
 #include <QChar>
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -50,5 +51,12 @@ quint32 shortcutFlagsForQtModifiers(Qt::KeyboardModifiers modifiers, KeyMappingC
 // X11 modifier masks of global grabs, and back (Lock, Mod2 = Num Lock and others ignored).
 quint16 x11ModifierMaskForShortcutFlags(quint32 flags);
 quint32 shortcutFlagsForX11ModifierMask(quint16 mask);
+
+// A stored shortcut label ("⌘⇧V", "⌃⌥X", "⌘⌫", "⌥ 1") as a Linux user reads it: each modifier
+// glyph named as this desktop names its key in `context` (global: ⌘ is Super; in Olvu's
+// windows: ⌘ is Ctrl), joined with "+" in the order Ctrl, Super, Alt, Shift, then the key
+// ("⌫" Backspace, "⌦" Delete, "↩" Enter, "⎋" Esc, "⇥" Tab, "␣" Space, arrows by name, a
+// letter upper-case). Labels are stored as glyphs; every label shown goes through here.
+QString shortcutDisplayText(const QString& label, KeyMappingContext context);
 
 } // namespace olvu

@@ -1,6 +1,7 @@
 #pragma once
 
 // Runs the real `olvu` program with private folders on the private X display.
+#include "support/build_dir.h"
 #include "support/paste_target_process.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -41,7 +42,7 @@ public:
   // Starts olvu and waits for its ready line on stderr; returns what it wrote.
   QString startOlvu(QProcess& olvu, const QStringList& arguments = {}, int waitMs = 30000) {
     olvu.setProcessEnvironment(environment());
-    olvu.setProgram(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"));
+    olvu.setProgram(olvu::test::buildDir() + QStringLiteral("/src/olvu"));
     olvu.setArguments(arguments);
     olvu.start();
     if (!olvu.waitForStarted(10000)) return {};

@@ -1,5 +1,6 @@
 // Starts the real `olvu` program on the private display, with and without a tray host.
 #include "olvu_process_fixture.h"
+#include "support/build_dir.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -78,7 +79,7 @@ TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
   QProcessEnvironment env = environment();
   env.insert("DISPLAY", name);
   olvu.setProcessEnvironment(env);
-  olvu.start(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"), {});
+  olvu.start(olvu::test::buildDir() + QStringLiteral("/src/olvu"), {});
   ASSERT_TRUE(olvu.waitForStarted(10000));
   ASSERT_TRUE(readUntil(olvu, "ready", 30000).contains("ready"));
   server.terminate();
@@ -101,7 +102,7 @@ TEST_F(OlvuProcessTest, SecondLaunchActivatesTheFirstAndExitsBeforeTouchingStore
   ASSERT_TRUE(startOlvu(first).contains("ready"));
   QProcess second;
   second.setProcessEnvironment(environment("second-data"));
-  second.start(QStringLiteral(OLVU_BUILD_DIR "/src/olvu"), {});
+  second.start(olvu::test::buildDir() + QStringLiteral("/src/olvu"), {});
   ASSERT_TRUE(second.waitForFinished(15000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_FALSE(QDir(home_.file("second-data/com.brinmoor.olvu/OlvuStores")).exists());

@@ -56,3 +56,39 @@ TEST(VirtualKeyCodesTest, TableLookups) {
 
 } // namespace
 } // namespace olvu
+
+namespace olvu {
+namespace {
+
+TEST(ShortcutDisplayText, NamesKeysAsTheLinuxDesktopDoes) {
+  struct Row {
+    const char16_t* label;
+    KeyMappingContext context;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {u"⌘⇧V", KeyMappingContext::Global, "Super+Shift+V"},
+      {u"⌃⌥X", KeyMappingContext::Global, "Ctrl+Alt+X"},
+      {u"⌃⌥D", KeyMappingContext::Global, "Ctrl+Alt+D"},
+      {u"⌘C", KeyMappingContext::InApp, "Ctrl+C"},
+      {u"⌘⇧S", KeyMappingContext::InApp, "Ctrl+Shift+S"},
+      {u"⌘⌫", KeyMappingContext::InApp, "Ctrl+Backspace"},
+      {u"⌃A", KeyMappingContext::InApp, "Super+A"},
+      // Stored order is ⌃⌘⌥⇧; shown order puts Ctrl first in both contexts.
+      {u"⌃⌘K", KeyMappingContext::InApp, "Ctrl+Super+K"},
+      {u"⌥ 1", KeyMappingContext::InApp, "Alt+1"},
+      {u"⌥␣", KeyMappingContext::Global, "Alt+Space"},
+      {u"⌘v", KeyMappingContext::InApp, "Ctrl+V"},
+      {u"F5", KeyMappingContext::Global, "F5"},
+      {u"⇧↩", KeyMappingContext::InApp, "Shift+Enter"},
+      {u"", KeyMappingContext::Global, ""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(shortcutDisplayText(QString::fromUtf16(row.label), row.context),
+              QString::fromUtf8(row.shown))
+        << QString::fromUtf16(row.label).toStdString();
+  }
+}
+
+} // namespace
+} // namespace olvu

@@ -2,6 +2,7 @@
 
 // The paste target window (olvu_paste_target_window) in a process of its own, and the report
 // it writes after every paste and key.
+#include "support/build_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -19,8 +20,7 @@ struct PasteTargetProcess {
 
   bool start(const QString& report, const QString& title) {
     reportPath = report;
-    process.start(QStringLiteral(OLVU_BUILD_DIR "/tests/olvu_paste_target_window"),
-                  {report, title});
+    process.start(buildDir() + QStringLiteral("/tests/olvu_paste_target_window"), {report, title});
     if (!process.waitForStarted(10000)) return false;
     const QString out =
         runTool("xdotool", {"search", "--sync", "--pid", QString::number(process.processId())});
