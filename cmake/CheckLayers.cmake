@@ -9,6 +9,10 @@
 # - tests/support: only itself;
 # - a file named in olvu_layer_exception may also include from the folders named there, and
 #   must still do so (a stale exception fails too).
+# And it fails on a declaration looser than the code: a USES entry of src/<F> that no include
+# in src/<F> points into, or a folder a test folder USES (besides the backends) that none of
+# its tests includes from (from src/ or from that folder's fixtures in tests/). Such an entry links and permits what nothing needs; the graph is
+# the real one only while every entry is used.
 # Includes resolve as the compiler sees them: next to the including file first, then from the
 # include roots src/ and tests/. Includes that resolve to no project file (generated headers)
 # are not checked.
@@ -64,6 +68,10 @@ foreach(root IN ITEMS src tests)
           continue()
         endif()
         olvu_owner(to "${test_path}" "${OLVU_tests_FOLDERS}")
+        # A fixture of tests/<X> is built on src/<X>: it counts as a use of X.
+        if(NOT from_id STREQUAL "" AND NOT to STREQUAL from)
+          list(APPEND included_${root}_${from_id} ${to})
+        endif()
         set(fixtures ${OLVU_tests_FIXTURES_${from_id}})
         if(NOT to STREQUAL from AND NOT to IN_LIST fixtures)
           string(APPEND problems "${root}/${file}: includes \"${included}\", a test helper of "
@@ -72,6 +80,9 @@ foreach(root IN ITEMS src tests)
         endif()
       elseif(target MATCHES "^src/(.*)$")
         olvu_owner(to "${CMAKE_MATCH_1}" "${OLVU_src_FOLDERS}")
+        if(NOT from_id STREQUAL "" AND NOT to STREQUAL from)
+          list(APPEND included_${root}_${from_id} ${to})
+        endif()
         string(MAKE_C_IDENTIFIER "${root}/${file}" key)
         if(NOT to IN_LIST allowed AND to IN_LIST OLVU_EXCEPTION_${key})
           list(APPEND exceptions_used "${key}:${to}")
@@ -98,8 +109,20 @@ foreach(file IN LISTS OLVU_EXCEPTION_FILES)
   endforeach()
 endforeach()
 
+foreach(root IN ITEMS src tests)
+  foreach(folder IN LISTS OLVU_${root}_FOLDERS)
+    string(REPLACE "/" "_" id "${folder}")
+    foreach(used IN LISTS OLVU_${root}_USES_${id})
+      if(NOT used IN_LIST included_${root}_${id})
+        string(APPEND problems "${root}/CMakeLists.txt: ${folder} USES ${used}, but no include "
+          "in ${root}/${folder}/ needs it: drop it, or name the folders its code includes\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(problems)
-  message(FATAL_ERROR "Includes that break the declared layers (src/CMakeLists.txt, "
-    "tests/CMakeLists.txt):\n${problems}")
+  message(FATAL_ERROR "The includes and the declared layers (src/CMakeLists.txt, "
+    "tests/CMakeLists.txt) disagree:\n${problems}")
 endif()
 message(STATUS "layers: ${checked} includes follow the declared layers")

@@ -8,6 +8,7 @@
 #include "app/app_model_hot_key_targets.h"
 #include "app/app_model_panel.h"
 #include "app/launch_at_login_controller.h"
+#include "diagnostics/windows/disk_space_alert_window.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_container.h"
@@ -104,6 +105,7 @@ AppModel::AppModel(AppModelEnvironment environment,
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(
       defaults, env_.diskCapacity ? env_.diskCapacity : storesVolumeCapacity(container.get()),
       *env_.clock);
+  showDiskSpaceAlertsInPanel(*diskSpaceGuard_);
   if (env_.pasteboard && env_.keySynthesizer && env_.workspace) {
     pasteService_ = std::make_unique<PasteService>(
         PasteService::Environment{env_.pasteboard, env_.workspace, env_.keySynthesizer, env_.clock,

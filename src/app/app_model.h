@@ -38,12 +38,12 @@
 #include "quickpaste/commands/app_lock_service.h"
 #include "quickpaste/commands/keychain_service.h"
 #include "quickpaste/commands/quick_paste_lock.h"
-#include "quickpaste/data/application_browser_records.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "search/application_browser_records.h"
 #include "search/desktop_file_chooser.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_save.h"
@@ -479,7 +479,7 @@ public:
   // gone (the panel's banner says so) or, for a file Olvu may not read, when the user did not
   // choose its folder. Folders added through the folder chooser are searched from then on.
   bool openFileSearchURL(const QUrl& url);
-  bool revealFileSearchURLInFinder(const QUrl& url);
+  bool revealFileSearchURLInFileManager(const QUrl& url);
   bool addFileSearchDirectoryFromOpenPanel();
   // The modal dialogs of the file-search flows (Qt's unless tests set others).
   ModalDialogs& modalDialogs();

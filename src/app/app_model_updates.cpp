@@ -2,7 +2,8 @@
 // panel's update prompt and the settings page, and the reminder of a downloaded update.
 #include "app/app_model.h"
 #include "app/olvu_runtime_environment.h"
-#include "diagnostics/olvu_update_user_driver.h"
+#include "diagnostics/windows/olvu_app_update_reminder_alert.h"
+#include "diagnostics/windows/olvu_update_user_driver.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -15,8 +16,8 @@ void AppModel::makeOlvuAppUpdateControllers() {
         *env_.updater, std::make_unique<OlvuUpdateUserDriver>(*env_.updater));
   }
   olvuAppUpdateReminderController_ = std::make_unique<OlvuAppUpdateReminderController>(
-      *env_.defaults, *env_.clock, QTimeZone::systemTimeZone(),
-      OlvuAppUpdateReminderController::AlertPresenter(), env_.wakeNotifier);
+      *env_.defaults, *env_.clock, QTimeZone::systemTimeZone(), presentOlvuAppUpdateReminderAlert,
+      env_.wakeNotifier);
 }
 
 void AppModel::setOlvuAppUpdateReminderAlertPresenter(

@@ -2,7 +2,7 @@
 
 #include "app/feature.h"
 #include "foundation/published.h"
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QObject>
 #include <QSet>

@@ -10,6 +10,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
+#include "model/hex_color.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
@@ -32,7 +33,6 @@
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "store/clipboard_item_lookup.h"
-#include "ui/hex_color.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -170,7 +170,7 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
     // Revealed as the card's own command does: the item read whole off the GUI thread (its
     // file may be known by its bookmark alone, which a look-up leaves in the store), then
     // selected in the file manager, or the banner when the file is gone.
-    host.actions.onRevealInFinder = [this](const ClipboardItem& item) {
+    host.actions.onRevealInFileManager = [this](const ClipboardItem& item) {
       panel_.whenItemIsRead(item.id, nullptr, true,
                             [this](const ClipboardItem& stored) { editing_->reveal(stored); });
     };

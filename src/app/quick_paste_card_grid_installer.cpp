@@ -15,6 +15,7 @@
 #include "foundation/published.h"
 #include "foundation/worker_pool.h"
 #include "model/custom_category_id_list.h"
+#include "model/hex_color.h"
 #include "model/link_detection.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
@@ -42,7 +43,6 @@
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "search/application_icon_cache.h"
 #include "store/clipboard_item_lookup.h"
-#include "ui/hex_color.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

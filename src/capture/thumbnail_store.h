@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/lru_image_cache.h"
+#include "capture/lru_image_cache.h"
 #include "foundation/revivable_removals.h"
 #include "foundation/worker_lane.h"
 

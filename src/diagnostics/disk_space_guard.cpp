@@ -1,6 +1,5 @@
 #include "diagnostics/disk_space_guard.h"
 
-#include "diagnostics/disk_space_alert_window.h"
 #include "diagnostics/disk_space_write_failure_classifier.h"
 
 namespace olvu {
@@ -25,10 +24,7 @@ void DiskSpaceGuard::applyDiskSpaceEvaluation(const DiskSpaceMonitor::Evaluation
   const bool was = paused_;
   paused_ = evaluation.state.isStoragePaused;
   if (paused_ != was) Q_EMIT clipboardStoragePausedForLowDiskSpaceChanged(paused_);
-  if (evaluation.alert) {
-    if (!alertWindow_) alertWindow_ = std::make_unique<DiskSpaceAlertWindowController>();
-    alertWindow_->show(*evaluation.alert);
-  }
+  if (evaluation.alert && onAlert) onAlert(*evaluation.alert);
 }
 
 bool DiskSpaceGuard::handleWriteFailure(const Error& error) {

@@ -5,18 +5,18 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
+#include <functional>
 
 namespace olvu {
 
-class DiskSpaceAlertWindowController;
 class Preferences;
 class SystemWakeNotifier;
 struct Error;
 
 // The model-side hooks of the disk-space guard: publishes whether storing new clipboard
 // content is paused for low disk space, shows the alert panel for each new alert, and turns
-// out-of-space write failures into an immediate pause. GUI thread only.
+// out-of-space write failures into an immediate pause. GUI thread only. The alert panel
+// itself is diagnostics/windows' (`showDiskSpaceAlertsInPanel`).
 class DiskSpaceGuard final : public QObject {
   Q_OBJECT
 public:
@@ -35,7 +35,8 @@ public:
   // For a failed save or fetch: true (and storage paused) when it failed for lack of space.
   bool handleWriteFailure(const Error& error);
 
-  DiskSpaceAlertWindowController* alertWindow() const { return alertWindow_.get(); }
+  // Each new alert, as the monitor raises it (once per episode).
+  std::function<void(DiskSpaceMonitoringPolicy::Alert)> onAlert;
 
 Q_SIGNALS:
   // The owner refreshes the clipboard monitor's running state on every change.
@@ -44,7 +45,6 @@ Q_SIGNALS:
 private:
   DiskSpaceMonitor monitor_;
   bool paused_ = false;
-  std::unique_ptr<DiskSpaceAlertWindowController> alertWindow_;
 };
 
 } // namespace olvu

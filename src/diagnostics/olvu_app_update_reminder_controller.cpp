@@ -1,13 +1,9 @@
 #include "diagnostics/olvu_app_update_reminder_controller.h"
 
-#include "foundation/app_localization.h"
 #include "foundation/clock.h"
 #include "foundation/preferences.h"
 #include "platform/system_wake.h"
 
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 namespace olvu {
@@ -17,8 +13,7 @@ OlvuAppUpdateReminderController::OlvuAppUpdateReminderController(Preferences& us
                                                                  AlertPresenter alertPresenter,
                                                                  SystemWakeNotifier* wakeNotifier)
     : userDefaults_(userDefaults), clock_(clock), timeZone_(std::move(timeZone)),
-      alertPresenter_(alertPresenter ? std::move(alertPresenter) : AlertPresenter(presentAlert)),
-      wakeReceiver_(std::make_unique<QObject>()) {
+      alertPresenter_(std::move(alertPresenter)), wakeReceiver_(std::make_unique<QObject>()) {
   if (wakeNotifier) {
     QObject::connect(wakeNotifier, &SystemWakeNotifier::didWake, wakeReceiver_.get(),
                      [this] { recheckDeadline(); });
@@ -115,27 +110,6 @@ void OlvuAppUpdateReminderController::recheckDeadline() {
   if (!deadline_ || clock_.now() < *deadline_) return;
   cancelTimer();
   presentIfNeeded();
-}
-
-OlvuAppUpdateReminderChoice OlvuAppUpdateReminderController::presentAlert() {
-  QMessageBox alert;
-  alert.setIcon(QMessageBox::Information);
-  alert.setIconPixmap(QIcon(QStringLiteral(":/icons/olvu.svg")).pixmap(64, 64));
-  const QString title = AppLocalization::currentString(QStringLiteral("Olvu等待更新"));
-  alert.setWindowTitle(title);
-  alert.setText(title);
-  alert.setInformativeText(
-      AppLocalization::currentString(QStringLiteral("Olvu新版已下载完成，可进行更新。")));
-  QPushButton* now = alert.addButton(AppLocalization::currentString(QStringLiteral("现在重启")),
-                                     QMessageBox::AcceptRole);
-  QPushButton* later = alert.addButton(AppLocalization::currentString(QStringLiteral("稍候重启")),
-                                       QMessageBox::RejectRole);
-  alert.setDefaultButton(now);
-  alert.setEscapeButton(later);
-  alert.activateWindow();
-  alert.exec();
-  return alert.clickedButton() == now ? OlvuAppUpdateReminderChoice::RestartNow
-                                      : OlvuAppUpdateReminderChoice::RestartLater;
 }
 
 } // namespace olvu

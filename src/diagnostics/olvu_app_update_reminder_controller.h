@@ -39,11 +39,11 @@ public:
 
   using AlertPresenter = std::function<OlvuAppUpdateReminderChoice()>;
 
-  // `timeZone` decides which dates fall on the same day. `alertPresenter` empty: the modal
-  // alert (`presentAlert`). `wakeNotifier` may be none.
-  OlvuAppUpdateReminderController(Preferences& userDefaults, Clock& clock,
-                                  QTimeZone timeZone = QTimeZone::systemTimeZone(),
-                                  AlertPresenter alertPresenter = {},
+  // `timeZone` decides which dates fall on the same day. `alertPresenter` asks the user (the
+  // app's is the modal alert `presentOlvuAppUpdateReminderAlert`, diagnostics/windows).
+  // `wakeNotifier` may be none.
+  OlvuAppUpdateReminderController(Preferences& userDefaults, Clock& clock, QTimeZone timeZone,
+                                  AlertPresenter alertPresenter,
                                   SystemWakeNotifier* wakeNotifier = nullptr);
   ~OlvuAppUpdateReminderController();
   OlvuAppUpdateReminderController(const OlvuAppUpdateReminderController&) = delete;
@@ -65,8 +65,6 @@ public:
   // The wall-clock moment of the next attempt, none when none is armed.
   const std::optional<QDateTime>& reminderDeadline() const { return deadline_; }
   bool isPresenting() const { return isPresenting_; }
-
-  static OlvuAppUpdateReminderChoice presentAlert();
 
 private:
   void cancelTimer();

@@ -1,11 +1,9 @@
 #include "diagnostics/olvu_update_controller.h"
 
-#include "diagnostics/olvu_update_user_driver.h"
-
 namespace olvu {
 
 OlvuUpdateController::OlvuUpdateController(Updater& updater,
-                                           std::unique_ptr<OlvuUpdateUserDriver> userDriver)
+                                           std::unique_ptr<OlvuUpdateScreens> userDriver)
     : updater_(updater), userDriver_(std::move(userDriver)) {
   updater_.setDelegate(this);
   updater_.setUserDriver(userDriver_.get());

@@ -8,7 +8,14 @@
 
 namespace olvu {
 
-class OlvuUpdateUserDriver;
+// The screens the updater shows through (the check panel, the "up to date" message), as the
+// controller needs them: it closes the check panel on every outcome. The windows live in
+// diagnostics/windows (`OlvuUpdateUserDriver`).
+class OlvuUpdateScreens : public UpdaterUserDriver {
+public:
+  // Closes the check panel, if one is open, dropping its cancel callback without calling it.
+  virtual void closeUpdateCheckWindow() = 0;
+};
 
 // The application's side of the updater: starts it once, offers a check the user asked for
 // and the installation of a downloaded update, and turns the updater's reports into phase
@@ -18,11 +25,11 @@ class OlvuUpdateController final : public UpdaterDelegate {
 public:
   // `updater` outlives the controller. `userDriver` is the one the updater shows its
   // screens through; the controller closes its check panel on every outcome.
-  OlvuUpdateController(Updater& updater, std::unique_ptr<OlvuUpdateUserDriver> userDriver);
+  OlvuUpdateController(Updater& updater, std::unique_ptr<OlvuUpdateScreens> userDriver);
   ~OlvuUpdateController() override;
 
   Updater& updater() const { return updater_; }
-  OlvuUpdateUserDriver& userDriver() const { return *userDriver_; }
+  OlvuUpdateScreens& userDriver() const { return *userDriver_; }
   const OlvuAppUpdateInstallCoordinator& installCoordinator() const { return coordinator_; }
   bool hasStarted() const { return hasStarted_; }
   const OlvuAppUpdatePhase& phase() const { return phase_; }
@@ -53,7 +60,7 @@ private:
   void publish(OlvuAppUpdatePhase phase);
 
   Updater& updater_;
-  std::unique_ptr<OlvuUpdateUserDriver> userDriver_;
+  std::unique_ptr<OlvuUpdateScreens> userDriver_;
   OlvuAppUpdateInstallCoordinator coordinator_;
   bool hasStarted_ = false;
   OlvuAppUpdatePhase phase_;

@@ -1,8 +1,8 @@
 #include "preview/file_preview_content.h"
 
+#include "capture/bounded_pdf_document.h"
 #include "capture/document_text/plain_text_decoding.h"
 #include "capture/image_decoding.h"
-#include "foundation/bounded_pdf_document.h"
 #include "foundation/regular_file.h"
 
 #include <QFileInfo>

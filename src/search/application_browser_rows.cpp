@@ -4,7 +4,7 @@
 #include "foundation/text/folding.h"
 #include "foundation/text/localized_compare.h"
 #include "foundation/text/trimming.h"
-#include "quickpaste/data/application_browser_today.h"
+#include "search/application_browser_today.h"
 
 #include <QTimeZone>
 
@@ -143,7 +143,7 @@ bool isSystemApplication(const InstalledApplicationRecord& app) {
 
 bool hiddenBySwitches(const Entry& row, const Switches& switches) {
   return (switches.hideRunning && row.isRunning) ||
-         (switches.hideApple && isSystemApplication(row.installedApp));
+         (switches.hideSystem && isSystemApplication(row.installedApp));
 }
 
 // The search text, folded once: kept are names that contain it (case ignored) and pinyin
@@ -215,7 +215,7 @@ QList<Entry> entries(const QList<InstalledApplicationRecord>& installed, const S
   return entries(Catalog(installed), sources, query);
 }
 
-bool isAppleApplication(const Entry& entry) {
+bool isSystemApplication(const Entry& entry) {
   return isSystemApplication(entry.installedApp);
 }
 
@@ -276,7 +276,7 @@ QList<Entry> visibleApplications(const Catalog& catalog, const Sources& sources,
     const Keys& keys = catalog.keys(i);
     if (!matcher.keeps(app, keys)) continue;
     const bool running = sources.runningBundleIDs.contains(app.bundleId);
-    if ((switches.hideRunning && running) || (switches.hideApple && isSystemApplication(app)))
+    if ((switches.hideRunning && running) || (switches.hideSystem && isSystemApplication(app)))
       continue;
     Kept k{i, running, sources.usageRecord ? sources.usageRecord(app.bundleId) : std::nullopt};
     sortRows.push_back(sortRow(qsizetype(kept.size()), keys, app, k.usage,
@@ -299,7 +299,7 @@ QList<RecentAppRecord> recentApps(const QList<Entry>& rows, const Sources& sourc
   QList<Entry> used;
   for (const Entry& row : rows) {
     if (row.isRunning || !row.usageRecord) continue;
-    if (switches.hideApple && isAppleApplication(row)) continue;
+    if (switches.hideSystem && isSystemApplication(row)) continue;
     if (sources.isHidden && sources.isHidden(row.installedApp.bundleId)) continue;
     used.append(row);
   }

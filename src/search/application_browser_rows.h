@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QDateTime>
 #include <QList>
@@ -68,11 +68,11 @@ QList<InstalledApplicationBrowserEntry> entries(const QList<InstalledApplication
 
 // A system application: its id starts "com.apple." or it lives under "/System/Applications"
 // or "/System/Library" (none does on Linux; the switch is kept for the settings it mirrors).
-bool isAppleApplication(const InstalledApplicationBrowserEntry& entry);
+bool isSystemApplication(const InstalledApplicationBrowserEntry& entry);
 
 struct Switches {
   bool hideRunning = true;
-  bool hideApple = true;
+  bool hideSystem = true;
   bool showTodayInstalledSection = true;
 };
 

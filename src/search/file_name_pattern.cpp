@@ -1,7 +1,7 @@
 #include "search/file_name_pattern.h"
 
 #include "foundation/text/folding.h"
-#include "quickpaste/data/pinyin_token.h"
+#include "foundation/text/pinyin_token.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/clock.h"
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QDateTime>
 #include <QList>

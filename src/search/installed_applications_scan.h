@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop_entry.h"
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "model/recent_app_record.h"
 #include "platform/workspace.h"
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,3 @@
-#include "diagnostics/disk_space_alert_window.h"
 #include "diagnostics/disk_space_guard.h"
 #include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
@@ -8,11 +7,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -61,7 +60,6 @@ TEST_F(DiskSpaceGuardTest, ChecksOnScheduleOnWakeAndPersistsTheState) {
   EXPECT_EQ(reads_, 3);
   clock_.advance(1s);
   EXPECT_EQ(reads_, 4);
-  guard.alertWindow()->close();
 }
 
 TEST_F(DiskSpaceGuardTest, ReadFailureKeepsTheStateAndRetries) {
@@ -84,6 +82,8 @@ TEST_F(DiskSpaceGuardTest, ReadFailureKeepsTheStateAndRetries) {
 
 TEST_F(DiskSpaceGuardTest, ForcedOutOfSpaceWritePausesAndAlertsOncePerEpisode) {
   DiskSpaceGuard guard(*prefs_, provider(), clock_);
+  std::vector<Alert> alerts;
+  guard.onAlert = [&](Alert alert) { alerts.push_back(alert); };
   guard.startDiskSpaceMonitoring(nullptr);
   QSignalSpy changes(&guard, &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged);
   QFile full("/dev/full");
@@ -92,12 +92,9 @@ TEST_F(DiskSpaceGuardTest, ForcedOutOfSpaceWritePausesAndAlertsOncePerEpisode) {
   const Error failure = Error::file(kFileWriteUnknown, full.errorString());
   EXPECT_TRUE(guard.handleWriteFailure(failure)) << full.errorString().toStdString();
   EXPECT_TRUE(guard.isClipboardStoragePausedForLowDiskSpace());
-  ASSERT_NE(guard.alertWindow(), nullptr);
-  EXPECT_TRUE(guard.alertWindow()->isVisible());
-  EXPECT_EQ(guard.alertWindow()->windowTitle(), "磁盘空间不足");
-  guard.alertWindow()->close();
+  EXPECT_EQ(alerts, std::vector<Alert>{Alert::CriticalSpace});
   EXPECT_TRUE(guard.handleWriteFailure(Error::posix(ENOSPC)));
-  EXPECT_FALSE(guard.alertWindow()->isVisible()); // already shown in this episode
+  EXPECT_EQ(alerts.size(), 1u); // already shown in this episode
   EXPECT_FALSE(guard.handleWriteFailure(Error::posix(EACCES)));
   EXPECT_EQ(changes.size(), 1); // paused once; the repeat changed nothing
   EXPECT_EQ(guard.monitor().scheduledCheckInterval(), 30);
@@ -150,39 +147,6 @@ TEST_F(DiskSpaceGuardTest, PausedStorageLooksAgainSoon) {
     EXPECT_EQ(guard.isClipboardStoragePausedForLowDiskSpace(), c.paused);
     EXPECT_EQ(guard.monitor().scheduledCheckInterval(), c.interval);
   }
-  if (guard.alertWindow()) guard.alertWindow()->close();
-}
-
-using DiskSpaceAlertWindowTest = ChineseInterface;
-
-TEST_F(DiskSpaceAlertWindowTest, SwitchesTextsInPlaceAndReturnCloses) {
-  DiskSpaceAlertWindowController window;
-  window.show(Alert::LowSpace);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(window.windowTitle(), "磁盘空间偏低");
-  EXPECT_EQ(window.view()->headingLabel()->text(), "磁盘空间偏低");
-  EXPECT_EQ(window.view()->accent(), QColor(0xFF, 0x95, 0x00));
-  window.show(Alert::CriticalSpace);
-  EXPECT_EQ(window.windowTitle(), "磁盘空间不足");
-  EXPECT_EQ(window.view()->messageLabel()->text(),
-            "剩余磁盘空间不足 512 MB，Olvu 已暂停记录新的剪贴板内容，现有内容不会受到影响。");
-  EXPECT_EQ(window.view()->button()->text(), "知道了");
-  EXPECT_EQ(window.view()->accent(), QColor(0xFF, 0x3B, 0x30));
-  EXPECT_EQ(window.size(), QSize(456, 330));
-  QTest::keyClick(&window, Qt::Key_Return);
-  EXPECT_FALSE(window.isVisible());
-  window.show(Alert::LowSpace); // the same panel comes back
-  EXPECT_TRUE(window.isVisible());
-  window.close();
-}
-
-TEST_F(DiskSpaceAlertWindowTest, TextsFollowTheInterfaceLanguage) {
-  AppLocalization::saveInterfaceLanguagePreference(AppInterfaceLanguage::English,
-                                                   Preferences::standard());
-  const DiskSpaceAlertContent content = diskSpaceAlertContent(Alert::CriticalSpace);
-  Preferences::standard().remove(AppLocalization::kInterfaceLanguageKey);
-  EXPECT_EQ(content.title, "Not Enough Disk Space");
-  EXPECT_EQ(content.buttonTitle, "Got It");
 }
 
 } // namespace

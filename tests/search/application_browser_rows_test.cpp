@@ -91,7 +91,7 @@ TEST(ApplicationBrowserRowsTest, SwitchesHideRunningAndSystemApplications) {
                   installed("term", "Terminal"), installed("files", "Files")};
   library.running = {"term"};
   struct Case {
-    bool hideRunning, hideApple;
+    bool hideRunning, hideSystem;
     QStringList expected;
   } cases[] = {
       {true, true, {"files"}},
@@ -99,7 +99,7 @@ TEST(ApplicationBrowserRowsTest, SwitchesHideRunningAndSystemApplications) {
       {true, false, {"com.apple.Safari", "calc", "files"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ids(Rows::visibleBaseEntries(library.rows(), {c.hideRunning, c.hideApple, true})),
+    EXPECT_EQ(ids(Rows::visibleBaseEntries(library.rows(), {c.hideRunning, c.hideSystem, true})),
               c.expected);
 }
 

@@ -1,6 +1,17 @@
-// Shared main for every test program: a QApplication on Qt's offscreen platform (or on the
-// private X server for x11 programs), private preference and data folders, then GoogleTest.
+// Shared main for every test program: the application class its folders need (a
+// QApplication only where they may use Widgets: OLVU_TEST_QT_TIER, set by tests/CMakeLists.txt)
+// on Qt's offscreen platform (or on the private X server for x11 programs), private preference
+// and data folders, then GoogleTest.
+#if OLVU_TEST_QT_TIER >= 2
 #include <QApplication>
+using TestApplication = QApplication;
+#elif OLVU_TEST_QT_TIER == 1
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,9 +51,9 @@ int main(int argc, char** argv) {
   qputenv("OLVU_TEST", "1");
   QStandardPaths::setTestModeEnabled(true);
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Olvu");
-  QApplication::setOrganizationDomain("brinmoor.com");
+  TestApplication app(argc, argv);
+  TestApplication::setApplicationName("Olvu");
+  TestApplication::setOrganizationDomain("brinmoor.com");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,9 +1,9 @@
 #include "capture/document_text/file_text_extraction_service.h"
 
+#include "capture/bounded_pdf_document.h"
 #include "capture/document_text/document_text_collector.h"
 #include "capture/document_text/plain_text_decoding.h"
 #include "capture/document_text/rtf_text_reader.h"
-#include "foundation/bounded_pdf_document.h"
 #include "foundation/regular_file.h"
 #include "foundation/text/single_line_text.h"
 

@@ -1,8 +1,8 @@
 // Recognition of the pages of PDF documents without a text layer.
 #include "capture/ocr/ocr_extraction_service.h"
 
+#include "capture/bounded_pdf_document.h"
 #include "capture/ocr/ocr_time_budget.h"
-#include "foundation/bounded_pdf_document.h"
 
 #include <QPdfDocument>
 

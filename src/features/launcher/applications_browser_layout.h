@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quickpaste/data/application_browser_records.h"
-#include "quickpaste/data/application_browser_today.h"
+#include "search/application_browser_records.h"
+#include "search/application_browser_today.h"
 
 #include <QList>
 #include <QString>

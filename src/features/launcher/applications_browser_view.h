@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/launcher/applications_browser_layout.h"
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QImage>
 #include <QList>

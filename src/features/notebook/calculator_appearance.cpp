@@ -1,7 +1,7 @@
 #include "features/notebook/calculator_appearance.h"
 
 #include "features/notebook/calculator_glass_surface.h"
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 
 namespace olvu {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QList>
 #include <QRegularExpression>

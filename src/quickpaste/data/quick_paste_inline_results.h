@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/published.h"
-#include "quickpaste/data/application_browser_records.h"
+#include "search/application_browser_records.h"
 
 #include <QHash>
 #include <QList>

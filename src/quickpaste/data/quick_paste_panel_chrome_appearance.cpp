@@ -1,6 +1,6 @@
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 
 namespace olvu {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/persistence/sqlite_database.h"
-#include "quickpaste/data/pinyin_token.h"
+#include "foundation/text/pinyin_token.h"
 
 #include <QHash>
 #include <QList>

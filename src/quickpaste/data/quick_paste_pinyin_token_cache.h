@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickpaste/data/pinyin_token.h"
+#include "foundation/text/pinyin_token.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/text/pinyin_token.h"
 #include "model/quick_paste_item_snapshot.h"
-#include "quickpaste/data/pinyin_token.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_search_pattern.h"
 

@@ -1,9 +1,9 @@
 #include "quickpaste/data/quick_paste_search_rules.h"
 
 #include "foundation/text/folded_search.h"
+#include "foundation/text/pinyin_token.h"
 #include "foundation/text/trimming.h"
 #include "model/link_detection.h"
-#include "quickpaste/data/pinyin_token.h"
 
 #include <QFileInfo>
 

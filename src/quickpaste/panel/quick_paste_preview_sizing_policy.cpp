@@ -1,6 +1,6 @@
 #include "quickpaste/panel/quick_paste_preview_sizing_policy.h"
 
-#include "foundation/bounded_pdf_document.h"
+#include "capture/bounded_pdf_document.h"
 
 #include <QImageReader>
 #include <QRegularExpression>

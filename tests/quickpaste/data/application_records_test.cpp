@@ -1,5 +1,5 @@
-#include "quickpaste/data/application_browser_records.h"
 #include "quickpaste/data/recent_applications_strip.h"
+#include "search/application_browser_records.h"
 
 #include <gtest/gtest.h>
 

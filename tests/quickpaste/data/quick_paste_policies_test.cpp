@@ -1,7 +1,7 @@
 #include "foundation/text/latin_transliteration.h"
+#include "foundation/text/pinyin_token.h"
 #include "model/clipboard_item.h"
 #include "platform/file_bookmark.h"
-#include "quickpaste/data/pinyin_token.h"
 #include "quickpaste/data/quick_paste_policies.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/text/pinyin_token.h"
 #include "model/raw_enum.h"
 #include "model/recent_app_record.h"
-#include "quickpaste/data/pinyin_token.h"
 
 #include <QDateTime>
 #include <QString>

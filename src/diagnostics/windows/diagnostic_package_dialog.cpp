@@ -1,4 +1,4 @@
-#include "diagnostics/diagnostic_package_dialog.h"
+#include "diagnostics/windows/diagnostic_package_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>

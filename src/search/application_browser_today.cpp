@@ -1,4 +1,4 @@
-#include "quickpaste/data/application_browser_today.h"
+#include "search/application_browser_today.h"
 
 namespace olvu {
 

@@ -1,4 +1,4 @@
-#include "foundation/bounded_pdf_document.h"
+#include "capture/bounded_pdf_document.h"
 
 #include "foundation/regular_file.h"
 

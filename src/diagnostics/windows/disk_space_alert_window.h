@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace olvu {
 
+class DiskSpaceGuard;
+
 // Texts (already looked up in the interface language) and accent of one alert.
 struct DiskSpaceAlertContent {
   QString title; // window title and heading
@@ -62,5 +64,9 @@ public:
 private:
   DiskSpaceAlertView* view_;
 };
+
+// Shows each alert of `guard` in one alert panel, made at the first alert and gone with the
+// guard's `onAlert`.
+void showDiskSpaceAlertsInPanel(DiskSpaceGuard& guard);
 
 } // namespace olvu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/updater.h"
+#include "diagnostics/olvu_update_controller.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +12,7 @@ class OlvuUpdateCheckWindowController;
 // The screens of a check the user started: the small check panel while it runs and the
 // application's own "you are on the latest version" message. Other reasons for "no update"
 // have no screen of their own here and are acknowledged at once. GUI thread.
-class OlvuUpdateUserDriver final : public UpdaterUserDriver {
+class OlvuUpdateUserDriver final : public OlvuUpdateScreens {
 public:
   // Shows the "up to date" message and returns when the user has closed it.
   using AlertPresenter = std::function<void()>;
@@ -25,8 +25,7 @@ public:
   void showUserInitiatedUpdateCheck(std::function<void()> cancel) override;
   void showUpdateNotFound(const Error& error, std::optional<int> reason,
                           std::function<void()> acknowledge) override;
-  // Closes the check panel, if one is open, dropping its cancel callback without calling it.
-  void closeUpdateCheckWindow();
+  void closeUpdateCheckWindow() override;
 
   OlvuUpdateCheckWindowController* updateCheckWindowController() const {
     return updateCheckWindowController_.get();

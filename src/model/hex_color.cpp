@@ -1,4 +1,4 @@
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 
 namespace olvu {
 

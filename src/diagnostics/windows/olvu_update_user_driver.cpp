@@ -1,6 +1,6 @@
-#include "diagnostics/olvu_update_user_driver.h"
+#include "diagnostics/windows/olvu_update_user_driver.h"
 
-#include "diagnostics/olvu_update_check_window_controller.h"
+#include "diagnostics/windows/olvu_update_check_window_controller.h"
 #include "foundation/app_localization.h"
 
 #include <QIcon>

@@ -1,5 +1,5 @@
-#include "quickpaste/data/application_browser_records.h"
-#include "quickpaste/data/application_browser_today.h"
+#include "search/application_browser_records.h"
+#include "search/application_browser_today.h"
 
 #include "foundation/text/folding.h"
 #include "foundation/text/graphemes.h"

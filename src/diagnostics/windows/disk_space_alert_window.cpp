@@ -1,4 +1,6 @@
-#include "diagnostics/disk_space_alert_window.h"
+#include "diagnostics/windows/disk_space_alert_window.h"
+
+#include "diagnostics/disk_space_guard.h"
 
 #include "foundation/app_localization.h"
 
@@ -141,6 +143,14 @@ void DiskSpaceAlertWindowController::show(Alert alert) {
   raise();
   activateWindow();
   view_->button()->setFocus();
+}
+
+void showDiskSpaceAlertsInPanel(DiskSpaceGuard& guard) {
+  guard.onAlert = [window = std::shared_ptr<DiskSpaceAlertWindowController>()](
+                      DiskSpaceMonitoringPolicy::Alert alert) mutable {
+    if (!window) window = std::make_shared<DiskSpaceAlertWindowController>();
+    window->show(alert);
+  };
 }
 
 } // namespace olvu

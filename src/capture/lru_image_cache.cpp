@@ -1,4 +1,4 @@
-#include "foundation/lru_image_cache.h"
+#include "capture/lru_image_cache.h"
 
 namespace olvu {
 

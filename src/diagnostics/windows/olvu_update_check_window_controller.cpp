@@ -1,4 +1,4 @@
-#include "diagnostics/olvu_update_check_window_controller.h"
+#include "diagnostics/windows/olvu_update_check_window_controller.h"
 
 #include "foundation/app_localization.h"
 

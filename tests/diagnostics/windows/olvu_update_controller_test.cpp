@@ -1,6 +1,6 @@
-#include "diagnostics/olvu_update_check_window_controller.h"
 #include "diagnostics/olvu_update_controller.h"
-#include "diagnostics/olvu_update_user_driver.h"
+#include "diagnostics/windows/olvu_update_check_window_controller.h"
+#include "diagnostics/windows/olvu_update_user_driver.h"
 #include "platform/fake/fake_updater.h"
 
 #include <QProgressBar>
@@ -11,6 +11,11 @@ namespace olvu {
 namespace {
 
 using Phase = OlvuAppUpdatePhase;
+
+// The app gives the controller this driver; the tests look at its check panel.
+OlvuUpdateUserDriver& driverOf(const OlvuUpdateController& controller) {
+  return static_cast<OlvuUpdateUserDriver&>(controller.userDriver());
+}
 
 class OlvuUpdateControllerTest : public ::testing::Test {
 protected:
@@ -29,7 +34,7 @@ protected:
     updater_.driver->showUserInitiatedUpdateCheck([] {});
   }
   bool checkPanelOpen() const {
-    return controller_.userDriver().updateCheckWindowController() != nullptr;
+    return driverOf(controller_).updateCheckWindowController() != nullptr;
   }
 };
 
@@ -84,7 +89,7 @@ TEST_F(OlvuUpdateControllerTest, UpdaterReportsMoveThePhase) {
     updater_.driver->showUserInitiatedUpdateCheck([] {});
     row.report(controller);
     EXPECT_EQ(controller.phase(), row.to);
-    EXPECT_EQ(controller.userDriver().updateCheckWindowController() == nullptr, row.closesPanel);
+    EXPECT_EQ(driverOf(controller).updateCheckWindowController() == nullptr, row.closesPanel);
   }
 }
 
@@ -151,12 +156,12 @@ TEST_F(OlvuUpdateControllerTest, CheckPanelCancelsOnceAndASecondPanelReplacesThe
   int firstCancels = 0;
   int secondCancels = 0;
   updater_.driver->showUserInitiatedUpdateCheck([&] { ++firstCancels; });
-  auto* first = controller_.userDriver().updateCheckWindowController();
+  auto* first = driverOf(controller_).updateCheckWindowController();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->size(), QSize(400, 126));
   EXPECT_EQ(first->progressIndicator()->maximum(), 0); // running
   updater_.driver->showUserInitiatedUpdateCheck([&] { ++secondCancels; });
-  auto* second = controller_.userDriver().updateCheckWindowController();
+  auto* second = driverOf(controller_).updateCheckWindowController();
   ASSERT_NE(second, nullptr);
   second->cancelButton()->click();
   second->cancelButton()->click();

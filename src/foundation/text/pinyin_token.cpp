@@ -1,4 +1,4 @@
-#include "quickpaste/data/pinyin_token.h"
+#include "foundation/text/pinyin_token.h"
 
 #include "foundation/text/latin_transliteration.h"
 

@@ -1,0 +1,8 @@
+set(OLVU_src_FOLDERS "a;b;c")
+set(OLVU_src_ALLOWED_a "a")
+set(OLVU_src_ALLOWED_b "b;c")
+set(OLVU_src_USES_b "c")
+set(OLVU_src_ALLOWED_c "c")
+set(OLVU_tests_FOLDERS "b")
+set(OLVU_tests_ALLOWED_b "b;c")
+set(OLVU_EXCEPTION_FILES "")

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "a/a.h"
+
+struct B : A {};

@@ -1,0 +1,5 @@
+#include "b/b.h"
+
+int main() {
+  return 0;
+}
