@@ -64,7 +64,7 @@ enum Field {
   kQuickPastePasteFileName,
   kQuickPastePasteFilePath,
   kQuickPasteCopyFilePath,
-  kQuickPasteRevealInFinder,
+  kQuickPasteRevealInFileManager,
   kQuickPasteToggleFavorite,
   kQuickPastePreview,
   kQuickPasteDelete,
@@ -258,7 +258,7 @@ void AppHotKeys::setQuickPasteCopyFilePathShortcut(const QString& text) {
   setShortcut(kQuickPasteCopyFilePath, text);
 }
 void AppHotKeys::setQuickPasteRevealInFinderShortcut(const QString& text) {
-  setShortcut(kQuickPasteRevealInFinder, text);
+  setShortcut(kQuickPasteRevealInFileManager, text);
 }
 void AppHotKeys::setQuickPasteToggleFavoriteShortcut(const QString& text) {
   setShortcut(kQuickPasteToggleFavorite, text);

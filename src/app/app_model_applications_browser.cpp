@@ -34,7 +34,7 @@ QList<InstalledApplicationBrowserEntry> AppModel::quickPasteVisibleApplications(
   }
   ApplicationBrowserRows::Switches switches;
   switches.hideRunning = quickPasteApplicationsBrowserHideRunningApps();
-  switches.hideApple = quickPasteApplicationsBrowserHideAppleApps();
+  switches.hideSystem = quickPasteApplicationsBrowserHideAppleApps();
   switches.showTodayInstalledSection = showTodayInstalledSection();
   const ApplicationsBrowserState& browser = applications().browser();
   return ApplicationBrowserRows::visibleApplications(*catalog, sources, browser.searchText(),

@@ -32,9 +32,9 @@ bool AppModel::openFileSearchURL(const QUrl& url) {
   return search && search->resultActions().openFileSearchURL(url);
 }
 
-bool AppModel::revealFileSearchURLInFinder(const QUrl& url) {
+bool AppModel::revealFileSearchURLInFileManager(const QUrl& url) {
   FileSearchInstaller* search = applications().fileSearch();
-  return search && search->resultActions().revealFileSearchURLInFinder(url);
+  return search && search->resultActions().revealFileSearchURLInFileManager(url);
 }
 
 bool AppModel::addFileSearchDirectoryFromOpenPanel() {

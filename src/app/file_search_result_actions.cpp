@@ -76,7 +76,7 @@ void FileSearchResultActions::performFileSearchOpen(const QString& target) {
       true);
 }
 
-bool FileSearchResultActions::revealFileSearchURLInFinder(const QUrl& url) {
+bool FileSearchResultActions::revealFileSearchURLInFileManager(const QUrl& url) {
   const QString target = normalizedPath(url);
   if (target.isEmpty()) {
     Q_EMIT model_.quickPasteBannerRequested(

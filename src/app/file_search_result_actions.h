@@ -27,7 +27,7 @@ public:
   std::function<bool(const QString& path)> isReadable;
 
   bool openFileSearchURL(const QUrl& url);
-  bool revealFileSearchURLInFinder(const QUrl& url);
+  bool revealFileSearchURLInFileManager(const QUrl& url);
   // Folders chosen in the chooser (several at once), each added; true when any was.
   bool addFileSearchDirectoryFromOpenPanel();
 

@@ -6,7 +6,7 @@ LaunchAtLoginPresentation LaunchAtLoginPresentation::of(LoginItemState state,
                                                         bool launchAtLoginWanted) {
   switch (state) {
   case LoginItemState::Enabled:
-    return {QStringLiteral("已启用，下次登录 macOS 时会自动启动"), false, true};
+    return {QStringLiteral("已启用，下次登录时会自动启动"), false, true};
   case LoginItemState::NotRegistered:
     return {launchAtLoginWanted ? QStringLiteral("尚未启用自动启动")
                                 : QStringLiteral("已关闭，不会随系统启动"),

@@ -2,7 +2,9 @@
 
 #include "foundation/app_paths.h"
 #include "foundation/json_date.h"
+#include "foundation/serial_executor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,13 +68,14 @@ Preferences::Preferences(const QString& domain, const QString& folder)
 }
 
 Preferences::~Preferences() {
+  // The executor runs the writes posted before it ends, while the application is there.
+  writer_.reset();
   {
+    // After the application has ended (the standard domain goes with the process) no job
+    // runs any more: what is left is written here.
     QMutexLocker lock(&mutex_);
-    stopping_ = true;
-    changed_.wakeAll();
+    writePendingLocked(lock);
   }
-  // The writer finishes what is pending before it ends.
-  if (writer_.joinable()) writer_.join();
   if (removeOnDestruction_) {
     QFile::remove(filePath_);
     for (const QString& path : std::as_const(companionPaths_))
@@ -97,6 +100,8 @@ void Preferences::reload() {
 
 void Preferences::flush() {
   QMutexLocker lock(&mutex_);
+  // Without the application no queued job runs: write here instead of waiting for one.
+  if (!QCoreApplication::instance()) writePendingLocked(lock);
   while (dirty_ || writing_)
     written_.wait(&mutex_);
 }
@@ -139,25 +144,28 @@ void writeDomainFile(const QString& path, const QJsonObject& values) {
 void Preferences::scheduleWriteLocked() {
   if (erased_) return;
   dirty_ = true;
-  if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
-  changed_.wakeAll();
+  if (writeQueued_) return; // the queued write takes this change too
+  writeQueued_ = true;
+  if (!writer_) writer_ = std::make_unique<SerialExecutor>(QStringLiteral("preferences"));
+  writer_->post([this] {
+    QMutexLocker lock(&mutex_);
+    writeQueued_ = false;
+    writePendingLocked(lock);
+  });
 }
 
-void Preferences::writerLoop() {
-  QMutexLocker lock(&mutex_);
-  for (;;) {
-    while (!dirty_ && !stopping_)
-      changed_.wait(&mutex_);
-    if (!dirty_) return; // stopping with nothing left to write
-    const QJsonObject snapshot = values_;
-    dirty_ = false;
-    writing_ = true;
-    lock.unlock();
-    writeDomainFile(filePath_, snapshot);
-    lock.relock();
-    writing_ = false;
-    written_.wakeAll();
-  }
+void Preferences::writePendingLocked(QMutexLocker<QMutex>& lock) {
+  while (writing_)
+    written_.wait(&mutex_);
+  if (!dirty_ || erased_) return;
+  const QJsonObject snapshot = values_;
+  dirty_ = false;
+  writing_ = true;
+  lock.unlock();
+  writeDomainFile(filePath_, snapshot);
+  lock.relock();
+  writing_ = false;
+  written_.wakeAll();
 }
 
 bool Preferences::store(const QString& key, const QJsonValue& value) {

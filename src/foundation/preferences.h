@@ -11,16 +11,17 @@
 
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace olvu {
 
+class SerialExecutor;
+
 // The user-defaults stand-in: one JSON file per domain in the preferences folder, rewritten
 // atomically after every change. Keys are used exactly as given ("olvu.…"). Safe to use from
-// any thread. Values live in memory; the file is written by the domain's own writer thread,
-// so a change never waits for the disk (a large value such as the usage order would cost the
-// GUI thread a rewrite and a sync per change). Changes made while a write runs are written
-// together by the next one.
+// any thread. Values live in memory; the file is written by a job on the domain's own serial
+// executor, so a change never waits for the disk (a large value such as the usage order would
+// cost the GUI thread a rewrite and a sync per change). Changes made while a write is queued or
+// runs are written together by the next one.
 //
 // Texts, numbers, booleans and text arrays are stored as plain JSON; dates as
 // {"$date": seconds since 2001-01-01 UTC} and bytes as {"$data": base64}.
@@ -88,7 +89,8 @@ public:
 private:
   bool store(const QString& key, const QJsonValue& value);
   void scheduleWriteLocked();
-  void writerLoop();
+  // Writes what changed since the last write, after any write under way; `lock` holds mutex_.
+  void writePendingLocked(QMutexLocker<QMutex>& lock);
   void loadLocked();
 
   const QString domain_;
@@ -97,13 +99,13 @@ private:
   QStringList companionPaths_; // guarded by mutex_
   mutable QMutex mutex_;
   QJsonObject values_;
-  // The writer: started with the first change, ended (after its last write) by the destructor.
-  std::thread writer_;
-  QWaitCondition changed_;
+  // Runs the writes: made with the first change, ended (after its last write) by the
+  // destructor.
+  std::unique_ptr<SerialExecutor> writer_;
   QWaitCondition written_;
-  bool dirty_ = false;
+  bool dirty_ = false;       // a change not yet taken by a write
+  bool writeQueued_ = false; // a write job is posted and has not started
   bool writing_ = false;
-  bool stopping_ = false;
   bool erased_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "foundation/text/trimming.h"
 #include "model/app_settings_ranges.h"
-#include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
 #include "model/quick_paste_appearance.h"
 
@@ -21,6 +20,12 @@ template <class T> std::optional<T> present(const T& value) {
 }
 template <class T> std::optional<T> present(const std::optional<T>& value) {
   return value;
+}
+
+// A field's creation default, from the settings table: what a repair falls back to.
+template <class Field> auto defaultOf(Field AppSettings::*field) {
+  static const AppSettings defaults;
+  return *present(defaults.*field);
 }
 
 // One pass over the row: each rule fills the shown value and, where the rule says so,
@@ -44,14 +49,15 @@ private:
     return option ? option->label : fallback;
   }
 
-  template <class Field> void plainShortcut(Field AppSettings::*field, const QString& fallback) {
+  template <class Field> void plainShortcut(Field AppSettings::*field) {
     const auto stored = present(row_.*field);
-    shown_.*field = label(stored, fallback);
+    shown_.*field = label(stored, defaultOf(field));
   }
 
+  // `legacy`: former defaults, replaced by today's.
   template <class Field>
-  void migratedShortcut(Field AppSettings::*field, const QSet<QString>& legacy,
-                        const QString& fallback) {
+  void migratedShortcut(Field AppSettings::*field, const QSet<QString>& legacy) {
+    const QString fallback = defaultOf(field);
     const QString trimmed = trimmedWhitespaceAndNewlines(present(row_.*field).value_or(QString()));
     if (!trimmed.isEmpty() && !legacy.contains(trimmed)) {
       shown_.*field = label(trimmed, fallback);
@@ -61,9 +67,11 @@ private:
     repair(field, fallback);
   }
 
+  // `legacy`: former defaults, replaced by `fallback` (the creation default unless given).
   template <class Field>
-  QString colour(Field AppSettings::*field, const QString& fallback,
-                 const QSet<QString>& legacy = {}) {
+  QString colour(Field AppSettings::*field, const QSet<QString>& legacy = {},
+                 const std::optional<QString>& fallbackGiven = std::nullopt) {
+    const QString fallback = fallbackGiven.value_or(defaultOf(field));
     const QString trimmed = trimmedWhitespaceAndNewlines(present(row_.*field).value_or(QString()));
     const QString value =
         !trimmed.isEmpty() && !legacy.contains(trimmed.toUpper()) ? trimmed : fallback;
@@ -72,21 +80,21 @@ private:
     return value;
   }
 
-  // Absent means true; the row gets the value written only when `writeWhenAbsent`. A stored
-  // false is the user's choice and is kept as it is.
+  // A switch that is on by default: absent means on; the row gets the value written only when
+  // `writeWhenAbsent`. A stored off is the user's choice and is kept as it is.
   void onByDefault(std::optional<bool> AppSettings::*field, bool writeWhenAbsent) {
-    shown_.*field = (row_.*field).value_or(true);
-    if (writeWhenAbsent && !(row_.*field)) repair(field, true);
+    shown_.*field = (row_.*field).value_or(defaultOf(field));
+    if (writeWhenAbsent && !(row_.*field)) repair(field, defaultOf(field));
   }
-  // True only when stored true.
+  // A switch that is off by default: on only when stored on.
   void offByDefault(std::optional<bool> AppSettings::*field, bool write) {
-    const bool value = (row_.*field).value_or(false);
+    const bool value = (row_.*field).value_or(defaultOf(field));
     shown_.*field = value;
     if (write) repair(field, value);
   }
-  void clampedInteger(std::optional<qint64> AppSettings::*field, qint64 fallback,
+  void clampedInteger(std::optional<qint64> AppSettings::*field,
                       const SettingRange<qint64>& range) {
-    const qint64 value = clampedSetting(range, (row_.*field).value_or(fallback));
+    const qint64 value = clampedSetting(range, (row_.*field).value_or(defaultOf(field)));
     shown_.*field = value;
     repair(field, value);
   }
@@ -106,59 +114,50 @@ private:
 };
 
 void Loader::shortcuts() {
-  plainShortcut(&AppSettings::pasteShortcut, DefaultShortcut::paste());
-  plainShortcut(&AppSettings::fullscreenClipboardShortcut, DefaultShortcut::fullscreenClipboard());
-  plainShortcut(&AppSettings::stackShortcut, DefaultShortcut::stack());
-  plainShortcut(&AppSettings::screenshotShortcut, DefaultShortcut::screenshot());
-  plainShortcut(&AppSettings::noteShortcut, DefaultShortcut::note());
-  plainShortcut(&AppSettings::quickPasteCopyShortcut, DefaultShortcut::quickPasteCopy());
-  migratedShortcut(&AppSettings::recentApplicationsShortcut, {QStringLiteral("⌃⌘A")},
-                   DefaultShortcut::recentApplications());
-  migratedShortcut(&AppSettings::quickPasteDownloadShortcut, {QStringLiteral("⌥S")},
-                   DefaultShortcut::quickPasteDownload());
-  migratedShortcut(&AppSettings::quickPastePasteFileNameShortcut, {QStringLiteral("⌥N")},
-                   DefaultShortcut::quickPastePasteFileName());
+  plainShortcut(&AppSettings::pasteShortcut);
+  plainShortcut(&AppSettings::fullscreenClipboardShortcut);
+  plainShortcut(&AppSettings::stackShortcut);
+  plainShortcut(&AppSettings::screenshotShortcut);
+  plainShortcut(&AppSettings::noteShortcut);
+  plainShortcut(&AppSettings::quickPasteCopyShortcut);
+  migratedShortcut(&AppSettings::recentApplicationsShortcut, {QStringLiteral("⌃⌘A")});
+  migratedShortcut(&AppSettings::quickPasteDownloadShortcut, {QStringLiteral("⌥S")});
+  migratedShortcut(&AppSettings::quickPastePasteFileNameShortcut, {QStringLiteral("⌥N")});
   migratedShortcut(&AppSettings::quickPastePasteFilePathShortcut,
-                   {QStringLiteral("⌥L"), QStringLiteral("⌥P")},
-                   DefaultShortcut::quickPastePasteFilePath());
-  migratedShortcut(&AppSettings::quickPasteCopyFilePathShortcut, {},
-                   DefaultShortcut::quickPasteCopyFilePath());
-  migratedShortcut(&AppSettings::quickPasteRevealInFinderShortcut, {},
-                   DefaultShortcut::quickPasteRevealInFinder());
-  migratedShortcut(&AppSettings::quickPasteToggleFavoriteShortcut, {QStringLiteral("⌥K")},
-                   DefaultShortcut::quickPasteToggleFavorite());
+                   {QStringLiteral("⌥L"), QStringLiteral("⌥P")});
+  migratedShortcut(&AppSettings::quickPasteCopyFilePathShortcut, {});
+  migratedShortcut(&AppSettings::quickPasteRevealInFinderShortcut, {});
+  migratedShortcut(&AppSettings::quickPasteToggleFavoriteShortcut, {QStringLiteral("⌥K")});
   // The preview key is fixed; its stored text is neither read nor changed.
-  shown_.quickPastePreviewShortcut = DefaultShortcut::quickPastePreview();
-  migratedShortcut(&AppSettings::quickPasteDeleteShortcut, {QStringLiteral("⌫")},
-                   DefaultShortcut::quickPasteDelete());
+  shown_.quickPastePreviewShortcut = defaultOf(&AppSettings::quickPastePreviewShortcut);
+  migratedShortcut(&AppSettings::quickPasteDeleteShortcut, {QStringLiteral("⌫")});
   migratedShortcut(&AppSettings::quickPasteShareShortcut,
-                   {QStringLiteral("⌥S"), QStringLiteral("⌃S")},
-                   DefaultShortcut::quickPasteShare());
-  plainShortcut(&AppSettings::quickPasteEditShortcut, DefaultShortcut::quickPasteEdit());
-  migratedShortcut(&AppSettings::quickPasteOCRShortcut, {QStringLiteral("⌥O")},
-                   DefaultShortcut::quickPasteOCR());
+                   {QStringLiteral("⌥S"), QStringLiteral("⌃S")});
+  plainShortcut(&AppSettings::quickPasteEditShortcut);
+  migratedShortcut(&AppSettings::quickPasteOCRShortcut, {QStringLiteral("⌥O")});
 }
 
 void Loader::storageAndSearch() {
   shown_.setSyncProvider(inputs_.desiredSyncProvider.value_or(row_.syncProvider()));
 
-  shown_.storeIOSClipboardContent = row_.storeIOSClipboardContent.value_or(true);
-  if (!row_.storeIOSClipboardContent) repair(&AppSettings::storeIOSClipboardContent, true);
+  onByDefault(&AppSettings::storeIOSClipboardContent, true);
 
   if (!inputs_.imageCompressionMigrationApplied) repair(&AppSettings::enableImageCompression, true);
   shown_.enableImageCompression = row_.enableImageCompression;
 
   // Limits below 1 would switch indexing off by accident; the row keeps what it holds.
   if (row_.maxIndexedFileSizeMB < AppSettingsRange::maxIndexedFileSizeMB.low)
-    shown_.maxIndexedFileSizeMB = 20;
+    shown_.maxIndexedFileSizeMB = defaultOf(&AppSettings::maxIndexedFileSizeMB);
   if (row_.maxOCRImageSizeMB < AppSettingsRange::maxOCRImageSizeMB.low)
-    shown_.maxOCRImageSizeMB = 10;
+    shown_.maxOCRImageSizeMB = defaultOf(&AppSettings::maxOCRImageSizeMB);
   if (row_.maxOCRPDFPageCount < AppSettingsRange::maxOCRPDFPageCount.low)
-    shown_.maxOCRPDFPageCount = 15;
+    shown_.maxOCRPDFPageCount = defaultOf(&AppSettings::maxOCRPDFPageCount);
 
-  const QString scope = row_.fileSearchScopeModeRaw == QStringLiteral("accessibleDirectories")
-                            ? QStringLiteral("accessibleDirectories")
-                            : QStringLiteral("fullDiskAccess");
+  // The one other scope; anything else is the default.
+  const QString accessible = QStringLiteral("accessibleDirectories");
+  const QString scope = row_.fileSearchScopeModeRaw == accessible
+                            ? accessible
+                            : defaultOf(&AppSettings::fileSearchScopeModeRaw);
   shown_.fileSearchScopeModeRaw = scope;
   repair(&AppSettings::fileSearchScopeModeRaw, scope);
 }
@@ -169,12 +168,12 @@ void Loader::panelValues() {
   shown_.panelOpacity = opacity;
   repair(&AppSettings::panelOpacity, opacity);
 
-  qint64 radius = QuickPasteWindowCornerRadius::kDefault;
+  qint64 radius = defaultOf(&AppSettings::quickPasteWindowCornerRadius);
   if (row_.quickPasteWindowCornerRadius) {
     radius = clampedSetting(AppSettingsRange::quickPasteWindowCornerRadius,
                             *row_.quickPasteWindowCornerRadius);
     if (QuickPasteWindowCornerRadius::kLegacyDefaultValues.contains(radius))
-      radius = QuickPasteWindowCornerRadius::kDefault;
+      radius = defaultOf(&AppSettings::quickPasteWindowCornerRadius);
   }
   shown_.quickPasteWindowCornerRadius = radius;
   repair(&AppSettings::quickPasteWindowCornerRadius, radius);
@@ -182,60 +181,61 @@ void Loader::panelValues() {
   shown_.quickPasteCardTextSize =
       clampedSetting(AppSettingsRange::quickPasteCardTextSize, row_.quickPasteCardTextSize);
 
-  const double previewSize = clampedSetting(AppSettingsRange::quickPastePreviewTextSize,
-                                            row_.quickPastePreviewTextSize.value_or(16.0));
+  const double previewSize = clampedSetting(
+      AppSettingsRange::quickPastePreviewTextSize,
+      row_.quickPastePreviewTextSize.value_or(defaultOf(&AppSettings::quickPastePreviewTextSize)));
   shown_.quickPastePreviewTextSize = previewSize;
   repair(&AppSettings::quickPastePreviewTextSize, previewSize);
 }
 
 void Loader::colours() {
-  const QString panel = colour(&AppSettings::quickPastePanelBgColor, QStringLiteral("F1F7FF"),
+  const QString panel = colour(&AppSettings::quickPastePanelBgColor,
                                {QStringLiteral("D5D5D5"), QStringLiteral("FFFFFF")});
-  clampedInteger(&AppSettings::quickPastePanelTintOpacity, 1,
+  clampedInteger(&AppSettings::quickPastePanelTintOpacity,
                  AppSettingsRange::quickPastePanelTintOpacity);
 
   const QuickPasteColorMode mode = row_.quickPasteColorMode();
   shown_.setQuickPasteColorMode(mode);
   repair(&AppSettings::quickPasteColorModeRaw, toRaw(mode));
 
-  clampedInteger(&AppSettings::quickPasteDarkPanelOpacity, 1,
+  clampedInteger(&AppSettings::quickPasteDarkPanelOpacity,
                  AppSettingsRange::quickPasteDarkPanelOpacity);
-  const QString darkPanel =
-      colour(&AppSettings::quickPasteDarkPanelBgColor, QStringLiteral("343638"));
-  clampedInteger(&AppSettings::quickPasteDarkPanelTintOpacity, 1,
+  const QString darkPanel = colour(&AppSettings::quickPasteDarkPanelBgColor);
+  clampedInteger(&AppSettings::quickPasteDarkPanelTintOpacity,
                  AppSettingsRange::quickPasteDarkPanelTintOpacity);
 
   searchModeOrder();
 
-  colour(&AppSettings::quickPastePreviewBgColor, panel,
-         {QStringLiteral("D5D5D5"), QStringLiteral("FFFFFF")});
-  colour(&AppSettings::quickPasteDarkPreviewBgColor, darkPanel);
-  colour(&AppSettings::quickPasteCardTopBarColor, QStringLiteral("B7BEC3"),
+  // The previews follow the panel's colours.
+  colour(&AppSettings::quickPastePreviewBgColor,
+         {QStringLiteral("D5D5D5"), QStringLiteral("FFFFFF")}, panel);
+  colour(&AppSettings::quickPasteDarkPreviewBgColor, {}, darkPanel);
+  colour(&AppSettings::quickPasteCardTopBarColor,
          {QStringLiteral("83A3FD"), QStringLiteral("9297A4")});
-  colour(&AppSettings::quickPasteDarkCardTopBarColor, QStringLiteral("000000"));
-  colour(&AppSettings::quickPasteCategoryActiveColor, QStringLiteral("0180FF"),
+  colour(&AppSettings::quickPasteDarkCardTopBarColor);
+  colour(&AppSettings::quickPasteCategoryActiveColor,
          {QStringLiteral("454A55"), QStringLiteral("727272"), QStringLiteral("97A2B8"),
           QStringLiteral("FFFFFF")});
-  colour(&AppSettings::quickPasteDarkCategoryActiveColor, QStringLiteral("000000"));
-  colour(&AppSettings::quickPasteCategoryForegroundColor, QStringLiteral("5E5E5E"),
+  colour(&AppSettings::quickPasteDarkCategoryActiveColor);
+  colour(&AppSettings::quickPasteCategoryForegroundColor,
          {QStringLiteral("727272"), QStringLiteral("4B4B4B")});
-  colour(&AppSettings::quickPasteDarkCategoryForegroundColor, QStringLiteral("FFFFFF"));
-  colour(&AppSettings::quickPasteCategorySelectedForegroundColor, QStringLiteral("FFFFFF"),
+  colour(&AppSettings::quickPasteDarkCategoryForegroundColor);
+  colour(&AppSettings::quickPasteCategorySelectedForegroundColor,
          {QStringLiteral("000000"), QStringLiteral("78787A"), QStringLiteral("5E5E5E")});
-  colour(&AppSettings::quickPasteDarkCategorySelectedForegroundColor, QStringLiteral("FFFFFF"));
+  colour(&AppSettings::quickPasteDarkCategorySelectedForegroundColor);
   // The search text colour is shown exactly as stored and never repaired.
   const auto search = row_.quickPasteSearchForegroundColor;
   shown_.quickPasteSearchForegroundColor =
-      search && !search->isEmpty() ? *search : QStringLiteral("2F2A2F");
-  colour(&AppSettings::quickPasteDarkSearchForegroundColor, QStringLiteral("FFFFFF"));
-  colour(&AppSettings::quickPasteCardSelectedTopBarColor, QStringLiteral("0180FF"),
+      search && !search->isEmpty() ? *search
+                                   : defaultOf(&AppSettings::quickPasteSearchForegroundColor);
+  colour(&AppSettings::quickPasteDarkSearchForegroundColor);
+  colour(&AppSettings::quickPasteCardSelectedTopBarColor,
          {QStringLiteral("2441FA"), QStringLiteral("343337")});
-  colour(&AppSettings::quickPasteDarkCardSelectedTopBarColor, QStringLiteral("000000"));
-  colour(&AppSettings::quickPasteToolbarIconColor, QStringLiteral("7C7B8A"),
-         {QStringLiteral("FFFFFF")});
-  colour(&AppSettings::quickPasteDarkToolbarIconColor, QStringLiteral("FFFFFF"));
-  colour(&AppSettings::quickPasteToolbarIconBackgroundColor, QStringLiteral("FFFFFF"));
-  colour(&AppSettings::quickPasteDarkToolbarIconBackgroundColor, QStringLiteral("FFFFFF"));
+  colour(&AppSettings::quickPasteDarkCardSelectedTopBarColor);
+  colour(&AppSettings::quickPasteToolbarIconColor, {QStringLiteral("FFFFFF")});
+  colour(&AppSettings::quickPasteDarkToolbarIconColor);
+  colour(&AppSettings::quickPasteToolbarIconBackgroundColor);
+  colour(&AppSettings::quickPasteDarkToolbarIconBackgroundColor);
 }
 
 void Loader::searchModeOrder() {
@@ -251,9 +251,10 @@ void Loader::searchModeOrder() {
 
 void Loader::stackSoundPrivacyAndLock() {
   const QString stackColour = row_.stackPanelBgColor;
-  shown_.stackPanelBgColor = stackColour.isEmpty() ? QStringLiteral("D5D5D5") : stackColour;
+  shown_.stackPanelBgColor =
+      stackColour.isEmpty() ? defaultOf(&AppSettings::stackPanelBgColor) : stackColour;
   onByDefault(&AppSettings::enableQuickPasteSound, false);
-  clampedInteger(&AppSettings::quickPasteSoundVolume, 2, AppSettingsRange::quickPasteSoundVolume);
+  clampedInteger(&AppSettings::quickPasteSoundVolume, AppSettingsRange::quickPasteSoundVolume);
   onByDefault(&AppSettings::enableDelayedClipboardDeletion, true);
   shown_.enableSensitiveContentMasking = row_.resolvedSensitiveContentMaskingEnabled();
   repair(&AppSettings::enableSensitiveContentMasking,
@@ -265,7 +266,7 @@ void Loader::stackSoundPrivacyAndLock() {
   const auto storedDuration = row_.magicFollowDurationRaw;
   const QString duration = storedDuration && durations.contains(*storedDuration)
                                ? *storedDuration
-                               : QStringLiteral("10");
+                               : defaultOf(&AppSettings::magicFollowDurationRaw);
   shown_.magicFollowDurationRaw = duration;
   repair(&AppSettings::magicFollowDurationRaw, duration);
 
@@ -288,7 +289,8 @@ void Loader::desktopPet() {
   onByDefault(&AppSettings::desktopPetDoubleClickOpensQuickPaste, true);
 
   const double scale =
-      clampedSetting(AppSettingsRange::desktopPetScale, row_.desktopPetScale.value_or(4.0));
+      clampedSetting(AppSettingsRange::desktopPetScale,
+                     row_.desktopPetScale.value_or(defaultOf(&AppSettings::desktopPetScale)));
   shown_.desktopPetScale = scale;
   repair(&AppSettings::desktopPetScale, scale);
 
@@ -300,15 +302,17 @@ void Loader::desktopPet() {
   while (last > first && tint.at(last - 1) == u'#')
     --last;
   tint = tint.mid(first, last - first).toUpper();
-  if (tint.isEmpty()) tint = QStringLiteral("08090B");
+  if (tint.isEmpty()) tint = defaultOf(&AppSettings::desktopPetTintColor);
   shown_.desktopPetTintColor = tint;
   repair(&AppSettings::desktopPetTintColor, tint);
 
-  clampedInteger(&AppSettings::desktopPetOpacity, 90, AppSettingsRange::desktopPetOpacity);
+  clampedInteger(&AppSettings::desktopPetOpacity, AppSettingsRange::desktopPetOpacity);
 
-  const QString eyes = row_.desktopPetEyeExpressionRaw == QStringLiteral("cool")
-                           ? QStringLiteral("cool")
-                           : QStringLiteral("regular");
+  // The one other expression; anything else is the default.
+  const QString cool = QStringLiteral("cool");
+  const QString eyes = row_.desktopPetEyeExpressionRaw == cool
+                           ? cool
+                           : defaultOf(&AppSettings::desktopPetEyeExpressionRaw);
   shown_.desktopPetEyeExpressionRaw = eyes;
   repair(&AppSettings::desktopPetEyeExpressionRaw, eyes);
 
@@ -344,12 +348,9 @@ SettingsLoadResult Loader::run() {
   panelValues();
   colours();
   // The applications browser's switches: absent "today" means shown, the others hidden.
-  shown_.quickPasteApplicationsBrowserShowTodayInstalledSection =
-      row_.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true);
-  shown_.quickPasteApplicationsBrowserShowAppleApps =
-      row_.quickPasteApplicationsBrowserShowAppleApps.value_or(false);
-  shown_.quickPasteApplicationsBrowserShowRunningApps =
-      row_.quickPasteApplicationsBrowserShowRunningApps.value_or(false);
+  onByDefault(&AppSettings::quickPasteApplicationsBrowserShowTodayInstalledSection, false);
+  offByDefault(&AppSettings::quickPasteApplicationsBrowserShowAppleApps, false);
+  offByDefault(&AppSettings::quickPasteApplicationsBrowserShowRunningApps, false);
   stackSoundPrivacyAndLock();
   desktopPet();
 

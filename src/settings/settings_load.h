@@ -52,7 +52,7 @@ struct SettingsLoadResult {
   bool showTodayInstalledSection() const {
     return shown.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true);
   }
-  bool hideAppleApps() const {
+  bool hideSystemApps() const {
     return !shown.quickPasteApplicationsBrowserShowAppleApps.value_or(false);
   }
   bool hideRunningApps() const {

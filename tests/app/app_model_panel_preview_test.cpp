@@ -189,7 +189,7 @@ TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
     // The header's button goes inactive once it sees the file gone; the action still answers
     // a press that came first.
     const std::function<void(const ClipboardItem&)> reveal =
-        window->view()->actions().onRevealInFinder;
+        window->view()->actions().onRevealInFileManager;
     ASSERT_TRUE(reveal);
     ClipboardItem shown;
     shown.id = p.model->quickPaste().displayedItems().first().id;

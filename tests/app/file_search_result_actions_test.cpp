@@ -133,7 +133,7 @@ TEST_F(FileSearchResultActionsTest, OpeningAsksOnlyForFilesOlvuMayNotRead) {
 TEST_F(FileSearchResultActionsTest, MissingFilesProgramsAndFailedOpens) {
   const QString gone = dir.file(QStringLiteral("gone.txt"));
   EXPECT_FALSE(actions->openFileSearchURL(QUrl::fromLocalFile(gone)));
-  EXPECT_FALSE(actions->revealFileSearchURLInFinder(QUrl::fromLocalFile(gone)));
+  EXPECT_FALSE(actions->revealFileSearchURLInFileManager(QUrl::fromLocalFile(gone)));
   EXPECT_EQ(
       banners,
       (QStringList{model->localizedString(QStringLiteral("文件不存在，无法打开")),
@@ -147,7 +147,7 @@ TEST_F(FileSearchResultActionsTest, MissingFilesProgramsAndFailedOpens) {
   EXPECT_EQ(files.revealed, QStringList{program});
 
   const QString text = file(QStringLiteral("notes.txt"));
-  EXPECT_TRUE(actions->revealFileSearchURLInFinder(QUrl::fromLocalFile(text)));
+  EXPECT_TRUE(actions->revealFileSearchURLInFileManager(QUrl::fromLocalFile(text)));
   EXPECT_EQ(files.revealed.last(), text);
 
   // The opener could not be started: said as an error, the answer stays "started".

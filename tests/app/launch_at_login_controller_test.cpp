@@ -23,7 +23,7 @@ TEST(LaunchAtLoginPresentationTest, StatesGiveTheirTexts) {
     LaunchAtLoginPresentation shown;
   };
   const Case cases[] = {
-      {LoginItemState::Enabled, true, {"已启用，下次登录 macOS 时会自动启动", false, true}},
+      {LoginItemState::Enabled, true, {"已启用，下次登录时会自动启动", false, true}},
       {LoginItemState::NotRegistered, true, {"尚未启用自动启动", false, false}},
       {LoginItemState::NotRegistered, false, {"已关闭，不会随系统启动", false, false}},
       {LoginItemState::RequiresApproval,
@@ -75,7 +75,7 @@ TEST(LaunchAtLoginControllerTest, TheSwitchRegistersAndRemovesTheItem) {
        1,
        0,
        true,
-       "已启用，下次登录 macOS 时会自动启动",
+       "已启用，下次登录时会自动启动",
        false},
       {"on while waiting for approval",
        LoginItemState::RequiresApproval,

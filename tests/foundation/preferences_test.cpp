@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "support/temp_dir.h"
 
 namespace olvu {
@@ -122,6 +125,30 @@ TEST(PreferencesTest, ChangesMadeDuringWritesAllReachTheFile) {
   EXPECT_EQ(reread.integer("olvu.counter"), 299);
   EXPECT_EQ(reread.integer("olvu.key6"), 293);
   EXPECT_FALSE(reread.contains("olvu.key0"));
+}
+
+TEST(PreferencesTest, ChangesFromSeveralThreadsReachTheFileAndEraseOutlastsThem) {
+  test::TempDir dir;
+  {
+    Preferences prefs(QStringLiteral("com.example.t"), dir.path());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&prefs, t] {
+        for (int n = 0; n < 200; ++n)
+          prefs.set(QStringLiteral("olvu.thread%1").arg(t), n);
+      });
+    for (std::thread& thread : threads)
+      thread.join();
+    prefs.flush();
+    Preferences reread(QStringLiteral("com.example.t"), dir.path());
+    for (int t = 0; t < 4; ++t)
+      EXPECT_EQ(reread.integer(QStringLiteral("olvu.thread%1").arg(t)), 199) << t;
+
+    prefs.set("olvu.late", 1);
+    prefs.erasePersistentDomain(); // a write still queued must not bring the file back
+    prefs.set("olvu.later", 2);
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.file("com.example.t.json")));
 }
 
 TEST(PreferencesTest, PrivateDomainIsSeparateAndRemovedWithIt) {

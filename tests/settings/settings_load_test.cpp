@@ -218,7 +218,7 @@ TEST(SettingsLoadTest, BrowserSwitchesAndRestartLock) {
   };
   const auto result = SettingsLoad::resolve(stored, inputs);
   EXPECT_TRUE(result.showTodayInstalledSection());
-  EXPECT_FALSE(result.hideAppleApps());
+  EXPECT_FALSE(result.hideSystemApps());
   EXPECT_TRUE(result.hideRunningApps());
   EXPECT_EQ(result.row.quickPasteApplicationsBrowserShowTodayInstalledSection, std::nullopt);
   EXPECT_EQ(result.row.quickPasteLockArmed, true);

@@ -94,7 +94,7 @@ Expected<QByteArray> QuickPasteItemDownloads::imageDataForDownload(const QImage&
     if (std::optional<QByteArray> bytes = readRegularFile(*path, kMaxImageFileBytes)) return *bytes;
   if (!item.content.isEmpty()) return item.content;
   if (std::optional<QByteArray> png = RasterImageEncoding::pngData(image)) return *png;
-  return makeError(QStringLiteral("NSCocoaErrorDomain"), 512, QString());
+  return std::unexpected(Error::file(kFileWriteUnknown, QString()));
 }
 
 Expected<void> QuickPasteItemDownloads::replaceFileWithCopy(const QString& source,

@@ -48,8 +48,7 @@ QuickPasteLaunchAtLoginPromptCard::QuickPasteLaunchAtLoginPromptCard(QWidget* pa
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(14);
   title_->setText(text(QStringLiteral("随系统启动 Olvu")));
-  message_->setText(
-      text(QStringLiteral("登录 macOS 后自动启动，方便持续使用快捷粘贴和剪贴板记录。")));
+  message_->setText(text(QStringLiteral("登录后自动启动，方便持续使用快捷粘贴和剪贴板记录。")));
   column->addLayout(overlayCardHeader(*title_, *message_));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);

@@ -36,7 +36,8 @@ Spec pin(const PreviewToolbarContext& c) {
   return spec("pin-item", "pin", "钉钉", !c.hasOnPin);
 }
 Spec reveal(const PreviewToolbarContext& c) {
-  return spec("reveal-in-finder", "folder", "在 Finder 中显示", !c.hasStoredFile || !c.hasOnReveal);
+  return spec("reveal-in-file-manager", "folder", "在 Finder 中显示",
+              !c.hasStoredFile || !c.hasOnReveal);
 }
 
 QList<Spec> textActions(const PreviewToolbarContext& c) {

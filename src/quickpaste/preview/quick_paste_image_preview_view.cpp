@@ -531,7 +531,7 @@ PreviewToolbarContext QuickPasteImagePreviewView::toolbarContext() const {
   c.hasOnSave = bool(actions_.onSave);
   c.hasOnPin = bool(actions_.onPin);
   c.hasOnOCR = bool(actions_.onOCR);
-  c.hasOnReveal = bool(actions_.onRevealInFinder);
+  c.hasOnReveal = bool(actions_.onRevealInFileManager);
   c.hasOnOpenFolder = bool(actions_.onOpenFolder);
   return c;
 }
@@ -574,8 +574,8 @@ void QuickPasteImagePreviewView::triggerToolbarAction(const QString& id) {
   if (id == QLatin1String("reset-image-viewport")) return imageView_->resetViewport();
   if (id == QLatin1String("ocr") && actions_.onOCR) return actions_.onOCR();
   if (id == QLatin1String("download") && actions_.onDownload) return actions_.onDownload(item);
-  if (id == QLatin1String("reveal-in-finder") && actions_.onRevealInFinder)
-    return actions_.onRevealInFinder(item);
+  if (id == QLatin1String("reveal-in-file-manager") && actions_.onRevealInFileManager)
+    return actions_.onRevealInFileManager(item);
   if (id == QLatin1String("open-folder") && actions_.onOpenFolder)
     return actions_.onOpenFolder(item);
 }

@@ -72,7 +72,7 @@ struct QuickPastePreviewActions {
   // Pastes the item; the host decides the format and what closes after it.
   std::function<void(const ClipboardItem&)> onPaste;
   std::function<void()> onOCR;
-  std::function<void(const ClipboardItem&)> onRevealInFinder;
+  std::function<void(const ClipboardItem&)> onRevealInFileManager;
   std::function<void(const ClipboardItem&)> onOpenFolder;
   std::function<void(const ClipboardItem&)> onPin;
   std::function<void(const QUrl&)> onOpenInBrowser;

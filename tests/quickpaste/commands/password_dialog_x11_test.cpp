@@ -33,16 +33,28 @@ TEST(PasswordDialogX11Test, OpensAboveAPinnedWindowWithTheFocusInItsField) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 10000));
   EXPECT_TRUE(test::runTool("xprop", {"-id", QString::number(dialog->winId()), "_NET_WM_STATE"})
                   .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-  // Stacked above the pinned window.
-  const QString stacking = test::runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-  QStringList ids;
-  for (const QString& hex : stacking.section('#', 1).split(',', Qt::SkipEmptyParts))
-    ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
-  const auto dialogFrame = ids.indexOf(QString::number(dialog->winId()));
-  const auto pinnedFrame = ids.indexOf(QString::number(pinned.winId()));
-  if (dialogFrame >= 0 && pinnedFrame >= 0) {
-    EXPECT_GT(dialogFrame, pinnedFrame);
-  }
+  // Stacked above the pinned window: both are managed, so both are in the window manager's
+  // stacking list (bottom to top) once it has taken the dialog on.
+  const auto stackingOrder = [] {
+    const QString stacking = test::runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QStringList ids;
+    for (const QString& hex : stacking.section('#', 1).split(',', Qt::SkipEmptyParts))
+      ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+    return ids;
+  };
+  qsizetype dialogAt = -1;
+  qsizetype pinnedAt = -1;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList ids = stackingOrder();
+        dialogAt = ids.indexOf(QString::number(dialog->winId()));
+        pinnedAt = ids.indexOf(QString::number(pinned.winId()));
+        return dialogAt >= 0 && pinnedAt >= 0 && dialogAt > pinnedAt;
+      },
+      10000))
+      << "dialog at " << dialogAt << ", pinned window at " << pinnedAt << " of the stacking list";
+  EXPECT_GE(dialogAt, 0);
+  EXPECT_GE(pinnedAt, 0);
   prompt.close();
   EXPECT_FALSE(prompt.isOpen());
 }

@@ -307,10 +307,10 @@ TEST(PreviewToolbarActions, ListsPerKind) {
         "pin-item"}},
       {"zoomed image file without OCR text",
        imageFile,
-       {"zoom-out-image", "zoom-in-image", "reset-image-viewport", "reveal-in-finder", "ocr*",
+       {"zoom-out-image", "zoom-in-image", "reset-image-viewport", "reveal-in-file-manager", "ocr*",
         "download", "copy", "pin-item"}},
-      {"folder without an open action", folder, {"reveal-in-finder", "open-folder*", "copy"}},
-      {"other file", context(K::OtherFile), {"reveal-in-finder*", "download", "copy"}},
+      {"folder without an open action", folder, {"reveal-in-file-manager", "open-folder*", "copy"}},
+      {"other file", context(K::OtherFile), {"reveal-in-file-manager*", "download", "copy"}},
       {"nothing", context(K::None), {}},
   };
   for (const Case& c : cases) {
