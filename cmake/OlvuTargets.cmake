@@ -7,6 +7,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/OlvuLayerOwner.cmake)
 
 option(OLVU_WARNINGS_AS_ERRORS "Turn compiler warnings in the project's own code into errors" OFF)
+option(OLVU_PCH "Precompiled headers in two tiers (Qt Core, Qt Widgets) shared by every target" OFF)
 
 add_library(olvu_common INTERFACE)
 target_include_directories(olvu_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -24,6 +25,34 @@ if(OLVU_SANITIZE)
   target_link_options(olvu_common INTERFACE -fsanitize=address,undefined)
 endif()
 target_link_libraries(olvu_common INTERFACE Threads::Threads)
+
+# Precompiled headers: two small targets compile a tier each (cmake/pch/), and every folder
+# library and test program reuses (REUSE_FROM) the tier its Qt tier needs, so the Qt and std
+# headers are parsed twice per build instead of once per file. GCC uses a precompiled header
+# only when it was made with the same options, so both tiers get the compile options every
+# target has (olvu_common, -fPIC from Qt) and the Qt definitions of their tier.
+if(OLVU_PCH)
+  foreach(tier IN ITEMS core widgets)
+    add_library(olvu_pch_${tier} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/olvu_pch_${tier}.cpp)
+    target_precompile_headers(olvu_pch_${tier} PRIVATE
+      ${PROJECT_SOURCE_DIR}/cmake/pch/olvu_pch_${tier}.h)
+  endforeach()
+  target_link_libraries(olvu_pch_core PRIVATE olvu_common Qt6::Core)
+  target_link_libraries(olvu_pch_widgets PRIVATE olvu_common Qt6::Widgets)
+endif()
+
+# olvu_use_pch(<target> <qt tier>): the target reuses the precompiled tier it needs (none
+# without OLVU_PCH).
+function(olvu_use_pch target tier)
+  if(NOT OLVU_PCH)
+    return()
+  endif()
+  if(tier EQUAL 2)
+    target_precompile_headers(${target} REUSE_FROM olvu_pch_widgets)
+  else()
+    target_precompile_headers(${target} REUSE_FROM olvu_pch_core)
+  endif()
+endfunction()
 
 # "platform/linux" -> "platform_linux": the folder's part of target and variable names.
 function(olvu_folder_id out folder)
@@ -121,6 +150,7 @@ function(olvu_add_folder_library folder)
   endif()
   target_link_libraries(${name} PUBLIC olvu_common olvu_resources ${used_targets} ${ARG_LIBS}
     PRIVATE ${ARG_PRIVATE_LIBS})
+  olvu_use_pch(${name} ${tier})
 endfunction()
 
 # olvu_link_folders(<target> <folder>...): links a program to the given folder libraries.

@@ -1,0 +1,1 @@
+// Compiles the Core tier of the precompiled headers once; the folder libraries reuse it.
