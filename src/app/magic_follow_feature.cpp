@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "settings/settings_access.h"
 

@@ -12,7 +12,7 @@ namespace olvu {
 
 class MagicFollowController;
 class PanelWindowSystem;
-class RunningApplication;
+struct RunningApplication;
 
 // Magic follow in the running app: after each stored copy, while the setting is on, the dot
 // comes up by the pointer; its click pastes the clipboard through the model's paste gate into

@@ -2,6 +2,7 @@
 #include "foundation/clock.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_panel_window_system.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/fake/fake_screens.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -47,7 +48,7 @@ TEST(MagicFollowPolicyTest, OriginStaysInsideTheVisibleArea) {
   EXPECT_EQ(MagicFollowPolicy::clampedOrigin({50, 50}, {10, 10, 40, 20}, size), QPointF(10, 10));
   // Following: 4.5 % of the way each tick.
   const QPointF next = MagicFollowPolicy::followedOrigin({518, 424}, {600, 500}, visible, size);
-  EXPECT_NEAR(next.x(), 518 + 82 * 0.045, 1e-9);
+  EXPECT_NEAR(next.x(), 518 + 100 * 0.045, 1e-9);
   EXPECT_NEAR(next.y(), 424, 1e-9);
 }
 
@@ -114,18 +115,20 @@ TEST_F(DotFixture, ADotAppearsBelowRightOfThePointerAndFollowsIt) {
   EXPECT_EQ(controller.currentOrigin(), QPointF(518, 424));
   EXPECT_TRUE(windows.activated.isEmpty());
   EXPECT_TRUE(controller.panel()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
-  point({800, 300});
+  // Up and left, so the trailing dot never comes within 38 pt of the pointer.
+  point({300, 600});
   ticks(1);
-  EXPECT_GT(controller.currentOrigin()->x(), 518);
+  EXPECT_LT(controller.currentOrigin()->x(), 518);
   EXPECT_TRUE(controller.view()->isFollowingMotion());
   ticks(300);
-  EXPECT_NEAR(controller.currentOrigin()->x(), 818, 2.5);
-  EXPECT_NEAR(controller.currentOrigin()->y(), 224, 2.5);
+  EXPECT_NEAR(controller.currentOrigin()->x(), 318, 2.5);
+  EXPECT_NEAR(controller.currentOrigin()->y(), 524, 2.5);
   EXPECT_FALSE(controller.view()->isFollowingMotion());
+  EXPECT_FALSE(controller.isPasteButtonVisible());
   // A new copy replaces it at the pointer at once, with a full countdown.
   ticks(300); // 9.6 s of 10
   show(Duration::TenSeconds);
-  EXPECT_EQ(controller.currentOrigin(), QPointF(818, 224));
+  EXPECT_EQ(controller.currentOrigin(), QPointF(318, 524));
   clock.advance(milliseconds(9000));
   EXPECT_TRUE(controller.isShown());
   clock.advance(milliseconds(1100));
@@ -143,7 +146,7 @@ TEST_F(DotFixture, DwellingHalfASecondExpandsAndTheClickPastesOnce) {
   ticks(1);
   EXPECT_FALSE(controller.isPasteButtonVisible());
   point(dot() + QPointF(10, 0));
-  clock.advance(milliseconds(512));
+  clock.advance(milliseconds(540));
   ASSERT_TRUE(controller.isPasteButtonVisible());
   EXPECT_TRUE(controller.view()->isExpanded());
   const QPointF anchored = *controller.currentOrigin();
@@ -161,7 +164,7 @@ TEST_F(DotFixture, DwellingHalfASecondExpandsAndTheClickPastesOnce) {
   EXPECT_NE(controller.currentOrigin(), anchored);
   // Expand again and click twice: one paste, after the dot hid.
   point(dot());
-  clock.advance(milliseconds(520));
+  clock.advance(milliseconds(540));
   ASSERT_TRUE(controller.isPasteButtonVisible());
   MagicFollowButtonView* view = controller.view();
   view->onPrimaryMouseDown();
@@ -184,15 +187,17 @@ TEST_F(DotFixture, RestingOnTheButtonPausesTheCountdown) {
   show(Duration::FiveSeconds);
   clock.advance(milliseconds(2400));
   point(dot());
-  clock.advance(milliseconds(600)); // expanded after 3 s of active time
+  // Expanded under the pointer after about 2.93 s of active time: hovered at once.
+  clock.advance(milliseconds(600));
   ASSERT_TRUE(controller.isPasteButtonVisible());
-  controller.setPasteButtonHovered(true);
+  EXPECT_TRUE(controller.view()->isPointerOver());
+  EXPECT_NEAR(controller.activeTime(), 2.93, 0.02);
   clock.advance(milliseconds(10000));
   EXPECT_TRUE(controller.isShown());
   controller.setPasteButtonHovered(false);
   clock.advance(milliseconds(1900));
   EXPECT_TRUE(controller.isShown());
-  clock.advance(milliseconds(150));
+  clock.advance(milliseconds(200));
   EXPECT_FALSE(controller.isShown());
 }
 
@@ -211,9 +216,10 @@ TEST_F(DotFixture, ANewDurationCountsTheTimeAlreadySpent) {
 
   // Hovered when the shorter time runs out: stays, and goes the moment the pointer leaves.
   show(Duration::TwentySeconds);
+  clock.advance(milliseconds(6460));
   point(dot());
-  clock.advance(milliseconds(520));
-  controller.setPasteButtonHovered(true);
+  clock.advance(milliseconds(540));
+  ASSERT_TRUE(controller.isPasteButtonVisible());
   clock.advance(milliseconds(7000));
   controller.updateDuration(Duration::FiveSeconds);
   EXPECT_TRUE(controller.isShown());

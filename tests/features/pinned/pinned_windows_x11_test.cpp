@@ -4,6 +4,7 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_panel_window_system.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
