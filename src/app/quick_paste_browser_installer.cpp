@@ -8,6 +8,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_preview_services.h"
+#include "app/setting_value_or.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
@@ -41,14 +42,6 @@
 
 namespace olvu {
 namespace {
-
-// Settings with a default may be stored as optional values.
-template <typename T, typename U> U valueOr(const T& value, U fallback) {
-  if constexpr (requires { value.value_or(fallback); })
-    return U(value.value_or(fallback));
-  else
-    return U(value);
-}
 
 QString localized(const QString& key) {
   return AppLocalization::currentString(key);
@@ -165,14 +158,16 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
       model.quickPaste().requestAnimatedDeletion(item.id);
     };
-    host.deleteShortcut = [&model] { return valueOr(model.quickPasteDeleteShortcut(), QString()); };
+    host.deleteShortcut = [&model] {
+      return settingValueOr(model.quickPasteDeleteShortcut(), QString());
+    };
     host.dismiss = [this, &model] {
       if (preview_) preview_->hide();
       model.systemQuickLookController().hidePreview();
       Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
     };
     host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
-    host.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
+    host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
     host.localized = localized;
     host.cacheDirectory = [&model] {
       return model.quickLookPreviewMaterializer().cacheDirectory();

@@ -4,6 +4,7 @@
 #include "app/app_model_panel.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/setting_value_or.h"
 #include "foundation/worker_pool.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
@@ -13,24 +14,12 @@
 
 namespace olvu::QuickPastePreviewSetup {
 
-namespace {
-
-// Settings with a default may be stored as optional values.
-template <typename T, typename U> U valueOr(const T& value, U fallback) {
-  if constexpr (requires { value.value_or(fallback); })
-    return U(value.value_or(fallback));
-  else
-    return U(value);
-}
-
-} // namespace
-
 QuickPastePreviewServices services(AppModel& model) {
   QuickPastePreviewServices services{model.clock(), workerPool()};
   services.analysis = &model.contentAnalysis();
   services.pasteboard = model.pasteboard();
   services.previewCacheDirectory = model.quickLookPreviewMaterializer().cacheDirectory();
-  services.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
+  services.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
   services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
   // A link's page is fetched for its card; the fetcher goes with the card it serves.
   services.makeLinkCard = [](QWidget* parent) {
@@ -46,8 +35,8 @@ void dressInputs(const AppModel& model, QuickPastePreviewInputs& inputs) {
   const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
   inputs.panelOpacity = int(palette.panelOpacity);
   inputs.previewTintColor = hexColor(palette.previewBgHex, Qt::white);
-  inputs.autoCleanupDays = int(valueOr(model.autoCleanupDays(), qint64(90)));
-  inputs.maxStorageMB = int(valueOr(model.maxStorageMB(), qint64(-1)));
+  inputs.autoCleanupDays = int(settingValueOr(model.autoCleanupDays(), qint64(90)));
+  inputs.maxStorageMB = int(settingValueOr(model.maxStorageMB(), qint64(-1)));
 }
 
 QuickPastePreviewActions itemActions(AppModel& model, AppModelPanel& panel,

@@ -100,10 +100,7 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   placePanel();
   (void)panel->winId();
   windows_.prepareFloatingPanel(panel->windowHandle(), true);
-  // Without a compositor the window is cut to the capsule: the rest would show black.
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(QPointF(0, 0), size_), size_.height() / 2, size_.height() / 2);
-  FloatingPanel::applyShapeMask(*panel, windows_, shape);
+  applyShape();
   panel->show();
   panel->raise();
   tracking_ = clock_.createTimer(Timer::Mode::Repeating, [self] {
@@ -111,6 +108,19 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   });
   tracking_->start(kTick);
   beginExpirationCountdown();
+}
+
+// Without a compositor the window is cut to what it paints (the dot, or the capsule once
+// expanded): the rest would show black.
+void MagicFollowController::applyShape() {
+  if (!panel_) return;
+  QPainterPath shape;
+  const double h = size_.height();
+  if (pasteButtonVisible_)
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size_), h / 2, h / 2);
+  else
+    shape.addEllipse(QRectF(-1, h / 2 - 5.5, 11, 11));
+  FloatingPanel::applyShapeMask(*panel_, windows_, shape);
 }
 
 void MagicFollowController::placePanel() {
@@ -172,6 +182,7 @@ void MagicFollowController::updatePosition(const QPointF& at) {
 
 void MagicFollowController::setPasteButtonVisible(bool visible) {
   pasteButtonVisible_ = visible;
+  applyShape();
   MagicFollowButtonView* v = view();
   if (!v) return;
   v->setExpanded(visible);

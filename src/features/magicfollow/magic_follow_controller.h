@@ -60,6 +60,7 @@ private:
   QRectF visibleFrame(const QPointF& point) const;
   QPointF pointer() const;
   void placePanel();
+  void applyShape();
   void beginExpirationCountdown();
   void scheduleExpirationTimer();
   void resumeExpirationCountdown();

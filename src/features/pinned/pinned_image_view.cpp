@@ -275,18 +275,23 @@ void PinnedImageView::paintEvent(QPaintEvent*) {
   }
 }
 
-void PinnedImageView::paintButton(QPainter& painter, const QRectF& rect, const QString& symbol,
-                                  double glyph) {
-  QPainterPath disc;
-  disc.addEllipse(rect);
-  paintSoftShadow(painter, disc, layout_.floatingIconShadowOpacity * 0.5, 2, 1);
+// The floating controls' look: a dark translucent fill, a faint white ring, a soft shadow.
+void PinnedImageView::paintChrome(QPainter& painter, const QPainterPath& shape) {
+  paintSoftShadow(painter, shape, layout_.floatingIconShadowOpacity * 0.5, 2, 1);
   QColor fill(0, 0, 0);
   fill.setAlphaF(layout_.floatingIconBackgroundOpacity);
   QColor ring(255, 255, 255);
   ring.setAlphaF(layout_.floatingIconStrokeOpacity);
   painter.setPen(QPen(ring, 1));
   painter.setBrush(fill);
-  painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+  painter.drawPath(shape);
+}
+
+void PinnedImageView::paintButton(QPainter& painter, const QRectF& rect, const QString& symbol,
+                                  double glyph) {
+  QPainterPath disc;
+  disc.addEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+  paintChrome(painter, disc);
   QColor ink(255, 255, 255);
   ink.setAlphaF(layout_.floatingIconForegroundOpacity);
   const QPixmap icon =
@@ -322,14 +327,7 @@ void PinnedImageView::paintExpanded(QPainter& painter) {
   const QRectF badge = badgeRect();
   QPainterPath capsule;
   capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-  paintSoftShadow(painter, capsule, layout_.floatingIconShadowOpacity * 0.5, 2, 1);
-  QColor badgeFill(0, 0, 0);
-  badgeFill.setAlphaF(layout_.floatingIconBackgroundOpacity);
-  QColor badgeRing(255, 255, 255);
-  badgeRing.setAlphaF(layout_.floatingIconStrokeOpacity);
-  painter.setPen(QPen(badgeRing, 1));
-  painter.setBrush(badgeFill);
-  painter.drawPath(capsule);
+  paintChrome(painter, capsule);
   QFont font = interfaceFont(kBadgeFontSize);
   const double room = badge.width() - 2 * kBadgePadding;
   const double natural = QFontMetricsF(font).horizontalAdvance(badgeText());

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QPainterPath;
 class QWindow;
 
 namespace olvu {
@@ -93,6 +94,7 @@ private:
   void paintExpanded(QPainter& painter);
   void paintCollapsing(QPainter& painter, double progress);
   void paintCollapsed(QPainter& painter);
+  void paintChrome(QPainter& painter, const QPainterPath& shape);
   void paintButton(QPainter& painter, const QRectF& rect, const QString& symbol, double glyph);
   void paintLockCover(QPainter& painter, const QPainterPath& shape);
   void showBallMenu(const QPoint& global);

@@ -183,6 +183,18 @@ TEST_F(DotFixture, ACollapsedDotTakesNoClick) {
   EXPECT_TRUE(controller.isShown());
 }
 
+TEST_F(DotFixture, WithoutACompositorTheWindowIsCutToTheDotThenToTheButton) {
+  windows.setCompositing(false);
+  show(Duration::TenSeconds);
+  const QRegion dotOnly = controller.panel()->mask();
+  EXPECT_TRUE(dotOnly.contains(QPoint(4, 18)));
+  EXPECT_FALSE(dotOnly.contains(QPoint(40, 18)));
+  point(dot());
+  clock.advance(milliseconds(540));
+  ASSERT_TRUE(controller.isPasteButtonVisible());
+  EXPECT_TRUE(controller.panel()->mask().contains(QPoint(40, 18)));
+}
+
 TEST_F(DotFixture, RestingOnTheButtonPausesTheCountdown) {
   show(Duration::FiveSeconds);
   clock.advance(milliseconds(2400));
