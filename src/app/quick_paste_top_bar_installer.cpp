@@ -209,7 +209,7 @@ public:
     // The window is handed to the data layer after the panel is built: asked for when needed.
     overlays_ = installQuickPasteSearchOverlays(
         view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_,
-        [this] { return services_.existingFileSearch(); });
+        [this] { return services_.existingFileSearch(); }, bar->field());
     services_.fileSearchChanged = [this] {
       if (overlays_) overlays_->refresh();
     };
