@@ -3,10 +3,11 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace olvu {
 
 class AppModel;
-class QWidget;
 class QuickPasteInlineFileSearch;
 class QuickPastePanelView;
 class QuickPastePanelWindowController;

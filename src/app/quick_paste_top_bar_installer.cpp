@@ -28,6 +28,7 @@
 #include "quickpaste/searchbar/quick_paste_overflow_menu.h"
 #include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "quickpaste/searchbar/quick_paste_search_bar.h"
+#include "quickpaste/searchbar/quick_paste_search_field.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "quickpaste/searchbar/quick_paste_search_services.h"
 #include "quickpaste/searchbar/quick_paste_tools_strip.h"
