@@ -2,7 +2,6 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
-#include "quickpaste/preview/selectable_preview_text_view.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -62,9 +61,11 @@ LargePreviewTextView::LargePreviewTextView(QWidget* parent) : QAbstractScrollAre
 LargePreviewTextView::~LargePreviewTextView() = default;
 
 void LargePreviewTextView::showText(const QUuid& itemID, const QString& text, WorkerPool* pool) {
-  const QByteArray signature = SelectablePreviewTextView::contentSignature(itemID, text, false);
-  if (signature == signature_) return; // the same content: selection and place stay
-  signature_ = signature;
+  // The same item's same text (its very buffer, which the view holds, so no other text can
+  // have it): selection and place stay. Hashing megabytes here would hold the GUI thread.
+  if (itemID == shownID_ && !shownSource_.isNull() && text.isSharedWith(shownSource_)) return;
+  shownID_ = itemID;
+  shownSource_ = text;
   const quint64 generation = ++generation_;
   if (!pool) {
     adopt(text, pieceStarts(text));
@@ -85,7 +86,8 @@ void LargePreviewTextView::showText(const QUuid& itemID, const QString& text, Wo
 
 void LargePreviewTextView::clear() {
   ++generation_;
-  signature_.clear();
+  shownID_ = QUuid();
+  shownSource_ = QString();
   preparing_ = false;
   text_.clear();
   starts_ = {0};

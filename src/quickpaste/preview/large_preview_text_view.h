@@ -94,7 +94,8 @@ private:
 
   QString text_;
   QList<qsizetype> starts_;
-  QByteArray signature_;
+  QUuid shownID_;
+  QString shownSource_; // the text last asked for, shared (it may still be indexed)
   quint64 generation_ = 0;
   bool preparing_ = false;
   std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
