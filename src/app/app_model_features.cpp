@@ -32,6 +32,10 @@ void AppModelPanelNeighbours::showStackPanel() {
   model_.toggleStackPanel();
 }
 
+void AppModelPanelNeighbours::startScreenshotCapture() {
+  model_.screenshotCapture().startCapture();
+}
+
 void AppModelPanelNeighbours::showCalculatorWindow() {
   model_.showCalculatorWindow();
 }

@@ -16,6 +16,10 @@ void AppModelHotKeyTargets::hideCalculatorWindow() {
   model_.hideCalculatorWindow();
 }
 
+void AppModelHotKeyTargets::startCapture() {
+  model_.screenshotCapture().startCapture();
+}
+
 bool AppModelHotKeyTargets::hasStackPanel() {
   return model_.stackPanelController() != nullptr;
 }
