@@ -66,7 +66,7 @@ bool hasDisplay() {
 // `capture`.
 void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
                  ScreenCapture& capture) {
-  FakeScreenCapturePermission permission;
+  FakePermissionService permission;
   FakeWindowList windows;
   FakePasteboard pasteboard;
   TimedDiagnostics diagnostics;

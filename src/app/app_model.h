@@ -257,13 +257,6 @@ public:
   QuickPasteDataFeature& quickPasteData() const {
     return env_.features->quickPasteData();
   }
-  ScreenshotCaptureFeature& screenshotCapture() const {
-    return env_.features->screenshotCapture();
-  }
-  // The window system's panel states and compositor (none in runs without panels).
-  PanelWindowSystem* panelWindowSystem() const {
-    return env_.panelWindowSystem;
-  }
   // The state of the feature areas that have no object of their own yet.
   QuickPasteState& quickPaste() {
     return quickPaste_;
@@ -551,8 +544,6 @@ Q_SIGNALS:
   void localizedPanelsReloadRequested();
   // The status menu calls the desktop pet back to its default place.
   void desktopPetSummonRequested();
-  // A screenshot capture began (true) or its lifecycle ended (false): the pet holds still.
-  void screenshotCaptureActiveChanged(bool active);
   // The settings window is being presented (the pet steps aside), or was closed.
   void settingsWindowPresentationChanged(bool presented);
   // The settings window comes back to the front after a prompt, a file dialog or a store

@@ -32,10 +32,6 @@ void AppModelPanelNeighbours::showStackPanel() {
   model_.toggleStackPanel();
 }
 
-void AppModelPanelNeighbours::startScreenshotCapture() {
-  model_.screenshotCapture().startCapture();
-}
-
 void AppModelPanelNeighbours::showCalculatorWindow() {
   model_.showCalculatorWindow();
 }

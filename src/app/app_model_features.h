@@ -25,7 +25,7 @@ struct QuickPasteWindowFactories {
 
 // The features around the QuickPaste panel as the running app has them: the stack state and
 // the notebook of the model, the application delegate, the show-up sound. Where a feature
-// does not exist yet (pet, pinned windows, permission guide) the calls keep
+// does not exist yet (pet, pinned windows, screenshots, permission guide) the calls keep
 // the do-nothing defaults. GUI thread.
 class AppModelPanelNeighbours : public QuickPastePanelNeighbours {
 public:
@@ -33,7 +33,6 @@ public:
 
   bool isMainWindowVisible() const override;
   bool isStackPanelVisible() const override;
-  void startScreenshotCapture() override;
   void showCalculatorWindow() override;
   void activateApplicationIgnoringOtherApps() override;
   void terminateWithoutRelaunch() override;

@@ -1,6 +1,7 @@
 #include "app/app_model_hot_key_targets.h"
 
 #include "app/app_model.h"
+#include "app/screenshot_capture_feature.h"
 
 namespace olvu {
 
@@ -17,7 +18,7 @@ void AppModelHotKeyTargets::hideCalculatorWindow() {
 }
 
 void AppModelHotKeyTargets::startCapture() {
-  model_.screenshotCapture().startCapture();
+  ScreenshotCaptureFeature::of(model_).startCapture();
 }
 
 bool AppModelHotKeyTargets::hasStackPanel() {

@@ -3,7 +3,6 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/quick_paste_data_feature.h"
-#include "app/screenshot_capture_feature.h"
 
 #include <QList>
 
@@ -13,7 +12,7 @@ class Feature;
 
 // The feature areas of the running app, one object each, in the order the model drives
 // them through their phases: the clipboard history, the applications, then the QuickPaste
-// data layer, then the screenshots.
+// data layer.
 class OlvuFeatures final {
 public:
   // `iconDirectory`: where application icons are cached (empty: the default folder).
@@ -26,7 +25,6 @@ public:
   ClipboardHistoryFeature& history() { return history_; }
   ApplicationsFeature& applications() { return applications_; }
   QuickPasteDataFeature& quickPasteData() { return quickPasteData_; }
-  ScreenshotCaptureFeature& screenshotCapture() { return screenshotCapture_; }
   // Every feature, in phase order.
   const QList<Feature*>& all() const { return all_; }
   // Adds a feature after the others (before the model is built).
@@ -36,7 +34,6 @@ private:
   ApplicationsFeature applications_;
   QuickPasteDataFeature quickPasteData_;
   ClipboardHistoryFeature history_;
-  ScreenshotCaptureFeature screenshotCapture_;
   QList<Feature*> all_;
 };
 

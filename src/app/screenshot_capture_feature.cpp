@@ -4,10 +4,9 @@
 #include "diagnostics/main_thread_heartbeat.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/qt_screens.h"
-#include "platform/linux/x11_screen_capture_permission.h"
+#include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
-#include "platform/panel_window_system.h"
 #include "screenshot/capture/capture_diagnostics.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
@@ -57,32 +56,31 @@ std::optional<ScreenshotColorScheme> colorSchemeOf(QuickPasteColorMode mode) {
 struct ScreenshotCaptureFeature::Parts {
   XcbScreenCapture grabs;
   X11WindowList windows;
-  X11ScreenCapturePermission permission{grabs};
+  X11PermissionService permission{grabs};
   QtModalDialogs dialogs;
   DirectSaveScreenshotEditorFactory editors;
   std::unique_ptr<CaptureManager> capture;
   std::unique_ptr<ScreenshotManager> manager;
 };
 
-ScreenshotCaptureFeature::ScreenshotCaptureFeature() = default;
+ScreenshotCaptureFeature& ScreenshotCaptureFeature::of(AppModel& model) {
+  if (auto* feature =
+          model.findChild<ScreenshotCaptureFeature*>(QString(), Qt::FindDirectChildrenOnly))
+    return *feature;
+  return *new ScreenshotCaptureFeature(model);
+}
+
+ScreenshotCaptureFeature::ScreenshotCaptureFeature(AppModel& model)
+    : QObject(&model), model_(&model) {}
+
 ScreenshotCaptureFeature::~ScreenshotCaptureFeature() = default;
 
-void ScreenshotCaptureFeature::created(AppModel& model) {
-  model_ = &model;
-}
-
-void ScreenshotCaptureFeature::shuttingDown(AppModel&) {
-  parts_.reset();
-  model_ = nullptr;
-}
-
 void ScreenshotCaptureFeature::startCapture() {
-  if (ScreenshotManager* m = manager()) m->startCapture();
+  manager().startCapture();
 }
 
-ScreenshotManager* ScreenshotCaptureFeature::manager() {
-  if (parts_) return parts_->manager.get();
-  if (!model_) return nullptr;
+ScreenshotManager& ScreenshotCaptureFeature::manager() {
+  if (parts_) return *parts_->manager;
   AppModel* model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
@@ -96,7 +94,6 @@ ScreenshotManager* ScreenshotCaptureFeature::manager() {
           },
       .clock = &model->clock(),
       .pool = &workerPool()});
-  PanelWindowSystem* windows = model->panelWindowSystem();
   ScreenshotManager::Services services{
       .capture = p.capture.get(),
       .diagnostics = &CaptureDiagnostics::shared(),
@@ -107,7 +104,8 @@ ScreenshotManager* ScreenshotCaptureFeature::manager() {
       .pool = &workerPool(),
       .pointer = [] { return QPointF(QCursor::pos()); },
       .screenForDisplay = screenFor,
-      .isCompositing = [windows] { return windows && windows->isCompositing(); },
+      // Every display frozen: right without a compositor, and with one too.
+      .isCompositing = {},
       .activateApplication = {},
       .openScreenRecordingGuide = {},
       .makeHeartbeat =
@@ -129,13 +127,14 @@ ScreenshotManager* ScreenshotCaptureFeature::manager() {
   m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
     return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;
   };
-  m.captureLifecycleHandler = [weak](bool active) {
-    if (weak) Q_EMIT weak->screenshotCaptureActiveChanged(active);
-  };
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
-  return &m;
+  return m;
+}
+
+void ScreenshotCapturePanelNeighbours::startScreenshotCapture() {
+  ScreenshotCaptureFeature::of(model_).startCapture();
 }
 
 } // namespace olvu

@@ -24,22 +24,3 @@ QRectF fromQt(const QRectF& rect, const QRectF& primary) {
 }
 
 } // namespace olvu::ScreenSpace
-
-namespace olvu {
-
-namespace {
-// +0.0 for -0.0, so equal values hash alike.
-double hashable(double value) {
-  return value == 0.0 ? 0.0 : value;
-}
-} // namespace
-
-size_t qHash(const DisplayInfo& d, size_t seed) {
-  const QRectF f = d.frame.normalized();
-  const QRectF v = d.visibleFrame.normalized();
-  return qHashMulti(seed, d.id, d.name, hashable(f.x()), hashable(f.y()), hashable(f.width()),
-                    hashable(f.height()), hashable(v.x()), hashable(v.y()), hashable(v.width()),
-                    hashable(v.height()), hashable(d.scale), d.isPrimary);
-}
-
-} // namespace olvu

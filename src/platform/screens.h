@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHashFunctions>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -22,9 +21,6 @@ struct DisplayInfo {
 
   bool operator==(const DisplayInfo&) const = default;
 };
-
-// Over all six fields; frames normalised first, and 0 and -0 hash alike.
-size_t qHash(const DisplayInfo& display, size_t seed = 0);
 
 // Conversions between Olvu's bottom-left space and Qt's top-left space. `primaryQtGeometry`
 // is the primary display's geometry in Qt's space. Converting twice gives the input back.

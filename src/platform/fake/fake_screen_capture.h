@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/permission_service.h"
 #include "platform/screen_capture.h"
-#include "platform/screen_capture_permission.h"
 #include "platform/window_list.h"
 
 #include <QList>
@@ -84,7 +84,7 @@ private:
 };
 
 // Answers as the test says; counts the questions. Any thread.
-class FakeScreenCapturePermission final : public ScreenCapturePermission {
+class FakePermissionService final : public PermissionService {
 public:
   void setAnswers(QList<bool> answers) {
     std::lock_guard lock(mutex_);

@@ -104,9 +104,22 @@ Error ScreenCaptureError::asError() const {
   return error;
 }
 
+namespace {
+// +0.0 for -0.0, so equal values hash alike.
+double h(double value) {
+  return value == 0.0 ? 0.0 : value;
+}
+} // namespace
+
+size_t qHash(const DisplayInfo& d, size_t seed) {
+  const QRectF f = d.frame.normalized();
+  const QRectF v = d.visibleFrame.normalized();
+  return qHashMulti(seed, d.id, d.name, h(f.x()), h(f.y()), h(f.width()), h(f.height()), h(v.x()),
+                    h(v.y()), h(v.width()), h(v.height()), h(d.scale), d.isPrimary);
+}
+
 size_t qHash(const ScreenshotCaptureDisplayTarget& t, size_t seed) {
   const QRectF f = t.frame.normalized();
-  const auto h = [](double v) { return v == 0.0 ? 0.0 : v; };
   return qHashMulti(seed, t.id, h(f.x()), h(f.y()), h(f.width()), h(f.height()), t.isPrimary);
 }
 

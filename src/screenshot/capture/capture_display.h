@@ -18,6 +18,9 @@ namespace olvu {
 // The displays of a capture are the `Screens` list converted to that space once
 // (`captureDisplays`); pixels are points x `scale` and are never mixed with points.
 
+// Over all six fields of a display; frames normalised first, 0 and -0 hash alike.
+size_t qHash(const DisplayInfo& display, size_t seed = 0);
+
 // The screens' displays with their frames (and visible frames) in Qt's global space.
 QList<DisplayInfo> captureDisplays(const Screens& screens);
 

@@ -2,8 +2,8 @@
 
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
+#include "platform/permission_service.h"
 #include "platform/screen_capture.h"
-#include "platform/screen_capture_permission.h"
 
 #include <QPointer>
 #include <QThread>
@@ -35,7 +35,7 @@ void CaptureManager::permissionStatus(bool forceRefresh, QObject* receiver,
     }
   }
   QPointer<QObject> target(receiver);
-  ScreenCapturePermission* permission = services_.permission;
+  PermissionService* permission = services_.permission;
   services_.pool->submit(
       [permission, forceRefresh] {
         bool granted = permission->screenCaptureAccess().granted;

@@ -12,7 +12,7 @@ namespace olvu {
 
 class Clock;
 class ScreenCapture;
-class ScreenCapturePermission;
+class PermissionService;
 class WorkerPool;
 
 // The one capture service: the permission question, the display list and still grabs of a
@@ -23,7 +23,7 @@ class CaptureManager final : public QObject {
 public:
   struct Services {
     ScreenCapture* capture = nullptr;
-    ScreenCapturePermission* permission = nullptr;
+    PermissionService* permission = nullptr;
     WindowList* windows = nullptr;
     // The displays now, in Qt's global space (captureDisplays).
     std::function<QList<DisplayInfo>()> displays;

@@ -84,7 +84,7 @@ struct CaptureSession {
 
   ManualClock clock;
   FakeScreenCapture grabs;
-  FakeScreenCapturePermission permission;
+  FakePermissionService permission;
   FakeWindowList windows;
   FakePasteboard pasteboard;
   RecordingCaptureDiagnostics diagnostics;

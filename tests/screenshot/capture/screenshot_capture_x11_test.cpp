@@ -1,5 +1,5 @@
 #include "platform/linux/qt_screens.h"
-#include "platform/linux/x11_screen_capture_permission.h"
+#include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
 #include "screenshot/capture/capture_session_fixture.h"
@@ -105,7 +105,7 @@ struct X11Capture {
 
   XcbScreenCapture grabs;
   X11WindowList windows;
-  X11ScreenCapturePermission permission{grabs};
+  X11PermissionService permission{grabs};
   QtScreens screens;
   FakePasteboard pasteboard;
   RecordingCaptureDiagnostics diagnostics;
@@ -139,7 +139,7 @@ TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   EXPECT_EQ(image->size(), QSize(200, 150));
   EXPECT_FALSE(grabs.grab(QRect(-1, 0, 10, 10)));
   EXPECT_FALSE(grabs.grab(QRect(0, 0, 100000, 10)));
-  X11ScreenCapturePermission permission(grabs);
+  X11PermissionService permission(grabs);
   EXPECT_TRUE(permission.screenCaptureAccess().granted);
 }
 
@@ -148,8 +148,10 @@ TEST(ScreenCaptureX11, TheWindowListGivesAnotherClientsFrameAndPicksIt) {
   Xterm xterm;
   X11WindowList list;
   std::optional<WindowListEntry> found;
-  ASSERT_TRUE(waitUntil([&] { return (found = xtermIn(list)).has_value(); }));
-  EXPECT_FALSE(found->isHidden);
+  ASSERT_TRUE(waitUntil([&] {
+    found = xtermIn(list);
+    return found && !found->isHidden;
+  }));
   EXPECT_GT(found->processId, 0);
   // The frame holds the client and the window manager's decorations.
   EXPECT_LE(found->frame.top(), 200);

@@ -1,11 +1,11 @@
-#include "platform/screen_capture_permission.h"
+#include "platform/permission_service.h"
 
 #include <gtest/gtest.h>
 
 namespace olvu {
 namespace {
 
-TEST(ScreenCapturePermission, WaylandIsDeniedThenNoDisplayThenAnUnreadableRoot) {
+TEST(PermissionService, WaylandIsDeniedThenNoDisplayThenAnUnreadableRoot) {
   struct Row {
     ScreenCaptureSessionFacts facts;
     bool granted;

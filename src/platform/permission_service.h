@@ -4,16 +4,17 @@
 
 namespace olvu {
 
-// Whether Olvu may read the screen. An X11 session whose root window reads back may; a
-// Wayland session may not (a grab there shows X11 windows only and black elsewhere), nor may
-// a session without a display. GUI thread; the answer may need one round trip.
-class ScreenCapturePermission {
+// The permissions Olvu needs from the session, as Linux answers them. Screen capture: an X11
+// session whose root window reads back may; a Wayland session may not (a grab there shows
+// X11 windows only and black elsewhere), nor may a session without a display. Any thread;
+// an answer may need one round trip to the display server.
+class PermissionService {
 public:
   struct Answer {
     bool granted = false;
     QString reason; // why not, for the log; empty when granted
   };
-  virtual ~ScreenCapturePermission() = default;
+  virtual ~PermissionService() = default;
   virtual Answer screenCaptureAccess() = 0;
 };
 
@@ -27,6 +28,6 @@ struct ScreenCaptureSessionFacts {
 
 // The pure rule: Wayland (by either variable) is denied, then no X display, then a root
 // window that does not read back.
-ScreenCapturePermission::Answer screenCaptureAccess(const ScreenCaptureSessionFacts& facts);
+PermissionService::Answer screenCaptureAccess(const ScreenCaptureSessionFacts& facts);
 
 } // namespace olvu

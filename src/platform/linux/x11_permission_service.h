@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen_capture_permission.h"
+#include "platform/permission_service.h"
 
 namespace olvu {
 
@@ -8,9 +8,9 @@ class ScreenCapture;
 
 // The session's answer: Wayland by the environment, else a 1x1 grab of the root through
 // `capture` must read back. Any thread (the grab waits for the server).
-class X11ScreenCapturePermission final : public ScreenCapturePermission {
+class X11PermissionService final : public PermissionService {
 public:
-  explicit X11ScreenCapturePermission(ScreenCapture& capture) : capture_(capture) {}
+  explicit X11PermissionService(ScreenCapture& capture) : capture_(capture) {}
   Answer screenCaptureAccess() override;
 
 private:

@@ -1,8 +1,8 @@
-#include "platform/screen_capture_permission.h"
+#include "platform/permission_service.h"
 
 namespace olvu {
 
-ScreenCapturePermission::Answer screenCaptureAccess(const ScreenCaptureSessionFacts& facts) {
+PermissionService::Answer screenCaptureAccess(const ScreenCaptureSessionFacts& facts) {
   if (facts.sessionType.compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0 ||
       !facts.waylandDisplay.isEmpty())
     return {false, QStringLiteral("wayland-session")};

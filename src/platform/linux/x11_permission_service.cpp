@@ -1,4 +1,4 @@
-#include "platform/linux/x11_screen_capture_permission.h"
+#include "platform/linux/x11_permission_service.h"
 
 #include "platform/screen_capture.h"
 
@@ -6,7 +6,7 @@
 
 namespace olvu {
 
-ScreenCapturePermission::Answer X11ScreenCapturePermission::screenCaptureAccess() {
+PermissionService::Answer X11PermissionService::screenCaptureAccess() {
   ScreenCaptureSessionFacts facts;
   facts.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
   facts.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
