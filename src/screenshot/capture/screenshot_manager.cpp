@@ -13,6 +13,7 @@ namespace olvu {
 namespace {
 
 constexpr std::chrono::milliseconds kStaleSessionAge{12000};
+constexpr std::chrono::milliseconds kRecoveryRecheck{1000};
 
 QString ageText(const std::optional<QDateTime>& date, const QDateTime& now) {
   return date ? QString::number(date->msecsTo(now)) : QStringLiteral("nil");
@@ -141,12 +142,21 @@ void ScreenshotManager::cancelWatchdog(Watchdog& watchdog) {
   watchdog.check = {};
 }
 
-void ScreenshotManager::startScreenshotActiveSessionRecoveryWatchdog(const QUuid& startupID) {
+void ScreenshotManager::startScreenshotActiveSessionRecoveryWatchdog(
+    const QUuid& startupID, std::chrono::milliseconds delay) {
   QPointer<ScreenshotManager> self(this);
-  armWatchdog(recoveryWatchdog_, kStaleSessionAge, [self, startupID](std::chrono::milliseconds) {
+  armWatchdog(recoveryWatchdog_, delay, [self, startupID](std::chrono::milliseconds) {
     if (!self || !self->isCurrent(startupID)) return;
-    if (self->shouldRecoverActiveRegionCaptureSession())
+    if (self->shouldRecoverActiveRegionCaptureSession()) {
       self->recoverActiveRegionCaptureSession(QStringLiteral("selection-overlay-idle-timeout"));
+      return;
+    }
+    // Input moved the idle time on (or a press holds it): wait for what is left of it.
+    if (!self->overlayController_ || !self->presentedAt_) return;
+    const qint64 age = self->presentedAt_->msecsTo(self->services_.clock->now());
+    self->startScreenshotActiveSessionRecoveryWatchdog(
+        startupID, std::chrono::milliseconds(
+                       std::max<qint64>(kStaleSessionAge.count() - age, kRecoveryRecheck.count())));
   });
 }
 

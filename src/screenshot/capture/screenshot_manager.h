@@ -150,7 +150,8 @@ private:
   };
   void armWatchdog(Watchdog& watchdog, std::chrono::milliseconds delay, WatchdogCheck check);
   void cancelWatchdog(Watchdog& watchdog);
-  void startScreenshotActiveSessionRecoveryWatchdog(const QUuid& startupID);
+  void startScreenshotActiveSessionRecoveryWatchdog(
+      const QUuid& startupID, std::chrono::milliseconds delay = std::chrono::milliseconds(12000));
   void startScreenshotMainThreadHeartbeat(const QString& context, const QUuid& startupID);
   void stopHeartbeat();
 

@@ -59,11 +59,10 @@ void ScreenshotManager::startRegionCapture() {
   controller->onSelectionCancel = [self] {
     if (self) self->cancelCapture();
   };
-  // Overlay input restarts the idle time.
+  // Overlay input (pointer moves too) restarts the idle time; the watchdog waits out the rest.
   controller->onInputActivity = [self, id = s->id] {
     if (!self || !self->isCurrent(id) || !self->presentedAt_) return;
     self->presentedAt_ = self->services_.clock->now();
-    self->startScreenshotActiveSessionRecoveryWatchdog(id);
   };
   dismissAndDropOverlay();
   overlayController_ = controller;

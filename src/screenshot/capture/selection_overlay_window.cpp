@@ -185,6 +185,7 @@ void SelectionOverlayWindow::handleMouseMoved(const QPointF& p) {
   view_.mousePosition = p;
   if (!selectionStart_) updateHoveredWindow(p);
   update();
+  if (delegate_) delegate_->selectionOverlayInputActivity();
 }
 
 bool SelectionOverlayWindow::handleRightMouseDown(const QPointF& p) {

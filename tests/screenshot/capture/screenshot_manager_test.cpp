@@ -136,6 +136,20 @@ TEST(ScreenshotManagerLifecycle, IdleOverlayIsRecoveredAfterTwelveSecondsButNotU
   EXPECT_FALSE(idle.manager->isScreenshotSessionActive());
 }
 
+TEST(ScreenshotManagerLifecycle, PointerMovesOnTheOverlayRestartTheIdleTime) {
+  CaptureSession s;
+  ASSERT_TRUE(s.startAndPresent());
+  s.clock.advance(milliseconds(11000));
+  s.manager->overlayController()->overlayWindows().front()->handleMouseMoved({50, 50});
+  s.clock.advance(milliseconds(2000)); // 13 s after presentation, 2 s after the move
+  EXPECT_TRUE(s.manager->overlayController());
+  s.clock.advance(milliseconds(9900));
+  EXPECT_TRUE(s.manager->overlayController());
+  s.clock.advance(milliseconds(1100));
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+  EXPECT_EQ(s.diagnostics.count("region-capture-stale-session-recovering"), 1);
+}
+
 TEST(ScreenshotManagerStartup, TheSixSecondWatchdogWinsOverALatePresentation) {
   CaptureSession s;
   s.manager->startCapture();
