@@ -1,3 +1,4 @@
+#include "foundation/app_localization.h"
 #include "screenshot/capture/capture_display.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,26 @@ TEST(CaptureDisplayText, MetadataAndSummary) {
   EXPECT_EQ(screenshotDiagnosticSummary({}), "");
 }
 
+// The interface-language text of a format filled with one argument.
+QString f(const char* key, const QString& argument) {
+  return AppLocalization::currentFormattedString(key, {argument});
+}
+
 TEST(CaptureDisplayText, ErrorDescriptions) {
   struct Row {
     ScreenCaptureError error;
     QString description;
   };
   const Row rows[] = {
-      {ScreenCaptureError::notFound(4294967295u), "未找到显示器: 4294967295"},
+      {ScreenCaptureError::notFound(4294967295u), f("未找到显示器: %@", "4294967295")},
       {ScreenCaptureError::error(QString()), ""},
       {ScreenCaptureError::error("No displays available"), "No displays available"},
-      {ScreenCaptureError::disconnected("DUMMY1"), "显示器已断开连接: DUMMY1"},
+      {ScreenCaptureError::disconnected("DUMMY1"), f("显示器已断开连接: %@", "DUMMY1")},
       {ScreenCaptureError::failure({"ScreenCapture", 3, "the server refused the grab"}),
-       "截图失败: the server refused the grab"},
-      {ScreenCaptureError::permissionDenied(), "屏幕录制权限被拒绝"},
-      {ScreenCaptureError::busy(), "截图进行中"},
+       f("截图失败: %@", "the server refused the grab")},
+      {ScreenCaptureError::permissionDenied(),
+       AppLocalization::currentString("屏幕录制权限被拒绝")},
+      {ScreenCaptureError::busy(), AppLocalization::currentString("截图进行中")},
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.error.description(), row.description);

@@ -155,7 +155,8 @@ TEST(ScreenshotManagerStartup, TheSixSecondWatchdogWinsOverALatePresentation) {
   s.manager->startCapture();
   s.clock.advance(milliseconds(6000)); // before any step of the flow ran
   EXPECT_EQ(s.diagnostics.count("region-capture-startup-timeout"), 1);
-  EXPECT_EQ(s.manager->errorMessage(), "截图启动超时，请稍后重试。");
+  EXPECT_EQ(s.manager->errorMessage(),
+            AppLocalization::currentString("截图启动超时，请稍后重试。"));
   CaptureSession::drain();
   EXPECT_FALSE(s.manager->isScreenshotSessionActive());
   EXPECT_EQ(s.diagnostics.count("region-capture-overlay-presented"), 0);
@@ -190,7 +191,7 @@ TEST(ScreenshotManagerStartup, OneAlertPerDenialWhileTheAlertIsUp) {
   EXPECT_EQ(alert.firstButton, text("打开系统设置"));
   EXPECT_EQ(alert.secondButton, text("取消"));
   EXPECT_EQ(s.diagnostics.count("screen-permission-check=denied"), 2);
-  EXPECT_EQ(s.manager->errorMessage(), "屏幕录制权限被拒绝");
+  EXPECT_EQ(s.manager->errorMessage(), text("屏幕录制权限被拒绝"));
   EXPECT_FALSE(s.manager->isScreenshotSessionActive());
 }
 
