@@ -202,8 +202,11 @@ TEST(ScreenshotManagerStartup, FailuresEndTheSessionWithTheirTexts) {
   };
   const Row rows[] = {
       {[](CaptureSession& s) { s.grabs.failNextGrabs(1); },
-       "无法启动区域选择: 截图失败: the server refused the grab"},
-      {[](CaptureSession& s) { s.displays.clear(); }, "无法启动区域选择: No displays available"},
+       AppLocalization::currentFormattedString(
+           "无法启动区域选择: %@", {AppLocalization::currentFormattedString(
+                                       "截图失败: %@", {"the server refused the grab"})})},
+      {[](CaptureSession& s) { s.displays.clear(); },
+       AppLocalization::currentFormattedString("无法启动区域选择: %@", {"No displays available"})},
   };
   for (const Row& row : rows) {
     CaptureSession s;
