@@ -23,6 +23,10 @@ ClipboardMonitor::~ClipboardMonitor() {
 }
 
 void ClipboardMonitor::start() {
+  // Already watching: every change since it started is still to be taken. Starting afresh
+  // would move past changes reported but not delivered yet (their reports wait in the event
+  // queue while the GUI thread is busy, as it is during the first launch) and lose them.
+  if (isRunning()) return;
   timer_.reset();
   lastChangeCount_ = pasteboard_.state().changeCount;
   timer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { pollPasteboard(); });

@@ -40,8 +40,9 @@ public:
   bool recordOtherDeviceCopies = true;
   std::function<std::optional<RunningApplication>()> sourceApplicationProvider;
 
-  // (Re)starts watching from the pasteboard's current change count: what was copied while the
-  // monitor was stopped is never captured.
+  // Starts watching from the pasteboard's current change count: what was copied while the
+  // monitor was stopped is never captured. While it runs already, nothing changes: every
+  // change it has seen, delivered or not, is still taken.
   void start();
   void stop();
   bool isRunning() const { return timer_ && timer_->isActive(); }

@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
+#include "platform/key_modifier_mapping.h"
 #include "quickpaste/searchbar/search_prompt_cycler.h"
 #include "ui/interface_font.h"
 
@@ -71,8 +72,10 @@ QString SearchPromptView::displayedText() const {
   const QString key = cycler_->currentMessage();
   if (key.isEmpty()) return key;
   QString text = AppLocalization::currentString(key);
-  if (!recentApplicationsShortcut_.isEmpty())
-    text.replace(QStringLiteral("⌥X"), recentApplicationsShortcut_);
+  // The message names the launcher's global shortcut as the desktop names its keys.
+  const QString shortcut =
+      recentApplicationsShortcut_.isEmpty() ? QStringLiteral("⌥X") : recentApplicationsShortcut_;
+  text.replace(QStringLiteral("⌥X"), shortcutDisplayText(shortcut, KeyMappingContext::Global));
   return text;
 }
 
