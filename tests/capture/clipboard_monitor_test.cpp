@@ -327,6 +327,29 @@ TEST_F(ClipboardMonitorTest, StartingARunningMonitorKeepsChangesOnTheirWay) {
   EXPECT_EQ(texts(), QStringList({"copied while the GUI thread is busy", "unreported"}));
 }
 
+// The app takes seconds to start on a first launch: a copy made after the monitor was made
+// and before it first starts is a copy. Stopped first (recording paused at launch), the
+// monitor counts from its start as always.
+TEST(ClipboardMonitorFirstStart, ACopyBeforeTheFirstStartIsTakenUnlessStoppedFirst) {
+  for (const bool stoppedFirst : {false, true}) {
+    SCOPED_TRACE(stoppedFirst);
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    ManualClock clock;
+    pasteboard.setContents(text("on the clipboard at launch"));
+    ClipboardMonitor monitor(pasteboard, workspace, clock);
+    QStringList seen;
+    monitor.onSnapshot = [&](const ClipboardSnapshot& s) { seen << s.text(); };
+    pasteboard.setContents(text("copied while starting"));
+    if (stoppedFirst) monitor.stop();
+    monitor.start();
+    clock.advance(500ms);
+    monitor.waitForBackgroundWork();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, stoppedFirst ? QStringList() : QStringList{"copied while starting"});
+  }
+}
+
 TEST_F(ClipboardMonitorTest, RemoteContentAndSourceApplication) {
   monitor_.recordOtherDeviceCopies = false;
   pasteboard_.setContents({.types = {"UTF8_STRING", PasteboardType::RemoteClipboardMarker},
