@@ -8,12 +8,14 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -41,6 +43,8 @@ void sendToWindowManager(xcb_connection_t* c, QWindow* window, xcb_atom_t type,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(c);
 }
+
+constexpr std::chrono::milliseconds kActivationRetry{150};
 
 // Sends the activation again once the window manager has mapped the window. A request that
 // reaches it while it is still taking the window on is dropped (openbox does), and a panel
@@ -184,13 +188,18 @@ void X11PanelWindowSystem::activate(QWindow* window, quint32 userTime) {
   // time lets the window manager order it against other input.
   const xcb_atom_t type = atoms_.activeWindow;
   sendToWindowManager(c, window, type, {2, userTime, 0, 0});
-  if (window->isExposed()) return;
-  // Just shown: asked again once it is on the screen.
   QPointer<QWindow> target(window);
   auto send = [target, type, userTime] {
     if (xcb_connection_t* connection = qtConnection(); connection && target)
       sendToWindowManager(connection, target, type, {2, userTime, 0, 0});
   };
+  // The window manager may still be taking a just-mapped window on when a request comes (its
+  // map and the request cross): a moment later, a window still without the keyboard asks once
+  // more.
+  QTimer::singleShot(kActivationRetry, window, [target, send] {
+    if (target && target->isVisible() && QGuiApplication::focusWindow() != target) send();
+  });
+  if (window->isExposed()) return;
   // Only ActivationOnExpose takes this name among the window's children.
   if (auto* pending = window->findChild<QObject*>(QLatin1String(ActivationOnExpose::kName),
                                                   Qt::FindDirectChildrenOnly))
