@@ -92,7 +92,8 @@ TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
   QObject::connect(&controller, &StatusBarController::contextMenuOpened, [&] {
     titles.clear();
     for (QAction* action : controller.openMenu()->actions())
-      if (!action->isSeparator()) titles << action->text();
+      // The entry's title; its keys follow a tab, in the shortcut column.
+      if (!action->isSeparator()) titles << action->text().section(u'\t', 0, 0);
   });
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::English, AppInterfaceLanguage::German}) {

@@ -104,6 +104,9 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
   ASSERT_TRUE(startTargetInFront(target));
+  // The server moves the keyboard's keymap to the XTest device at its first key, and a
+  // combination typed as that first key is not matched: a key of its own goes first.
+  runTool("xdotool", {"key", "shift"});
   ASSERT_TRUE(copyEachStored({"another card", QString::fromLatin1(kCardText)}));
   const auto notebook = [](const Shown& w) { return titled(w, "便笺"); };
   const auto stack = [](const Shown& w) { return titled(w, "粘贴栏"); };
@@ -161,12 +164,12 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
     press("ctrl+alt+c");
     ASSERT_TRUE(activate(target.window));
   }
-  // Every press went to Olvu's grabs: the window in front never received one.
-  const QJsonArray keys = target.report().value("keys").toArray();
-  for (const QJsonValue& key : keys) {
-    const QString k = key.toString();
-    EXPECT_FALSE(k.startsWith("Ctrl+Alt+") || k.startsWith("Meta+Shift+")) << k.toStdString();
-  }
+  // Every press went to Olvu's grabs: the window in front never received one (it sees the
+  // modifiers go down, which nobody grabs, but never the key that completes a shortcut).
+  const QStringList grabbed{"Ctrl+Alt+D", "Ctrl+Alt+N", "Ctrl+Alt+X",
+                            "Ctrl+Alt+F", "Ctrl+Alt+C", "Meta+Shift+V"};
+  for (const QJsonValue& key : target.report().value("keys").toArray())
+    EXPECT_FALSE(grabbed.contains(key.toString())) << key.toString().toStdString();
   stop(olvu);
 }
 

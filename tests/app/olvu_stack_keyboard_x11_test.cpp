@@ -42,6 +42,9 @@ TEST_F(OlvuStackKeyboardTest, TheStackKeyOpensItWithTheKeyboardOverAnotherWindow
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
   ASSERT_TRUE(startTargetInFront(target));
+  // The server moves the keyboard's keymap to the XTest device at its first key, and a
+  // combination typed as that first key is not matched: a key of its own goes first.
+  runTool("xdotool", {"key", "shift"});
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
     QThread::msleep(300);
