@@ -44,15 +44,8 @@ protected:
     }
     return shown;
   }
-  // A window's title in any interface language.
   static bool titled(const Shown& window, const char* source) {
-    for (const AppInterfaceLanguage language :
-         {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::TraditionalChinese,
-          AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese,
-          AppInterfaceLanguage::French, AppInterfaceLanguage::German}) {
-      if (window.name == AppLocalization::string(QString::fromUtf8(source), language)) return true;
-    }
-    return false;
+    return isTitled(window.name, source);
   }
   static QRect screen() {
     const QStringList size =
@@ -101,12 +94,8 @@ protected:
 
 TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(startTargetInFront(target));
-  // The server moves the keyboard's keymap to the XTest device at its first key, and a
-  // combination typed as that first key is not matched: a key of its own goes first.
-  runTool("xdotool", {"key", "shift"});
+  ASSERT_TRUE(startBehindTarget(olvu, target));
   ASSERT_TRUE(copyEachStored({"another card", QString::fromLatin1(kCardText)}));
   const auto notebook = [](const Shown& w) { return titled(w, "便笺"); };
   const auto stack = [](const Shown& w) { return titled(w, "粘贴栏"); };

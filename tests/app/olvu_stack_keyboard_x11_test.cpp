@@ -27,11 +27,7 @@ protected:
         runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
       const QString name = runTool("xdotool", {"getwindowname", id}).trimmed();
-      for (const AppInterfaceLanguage language :
-           {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::TraditionalChinese,
-            AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese,
-            AppInterfaceLanguage::French, AppInterfaceLanguage::German})
-        if (name == AppLocalization::string(QStringLiteral("粘贴栏"), language)) return id;
+      if (isTitled(name, "粘贴栏")) return id;
     }
     return {};
   }
@@ -39,12 +35,8 @@ protected:
 
 TEST_F(OlvuStackKeyboardTest, TheStackKeyOpensItWithTheKeyboardOverAnotherWindow) {
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(startTargetInFront(target));
-  // The server moves the keyboard's keymap to the XTest device at its first key, and a
-  // combination typed as that first key is not matched: a key of its own goes first.
-  runTool("xdotool", {"key", "shift"});
+  ASSERT_TRUE(startBehindTarget(olvu, target));
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
     QThread::msleep(300);
