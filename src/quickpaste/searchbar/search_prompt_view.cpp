@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
+#include "model/default_shortcuts.h"
 #include "platform/key_modifier_mapping.h"
 #include "quickpaste/searchbar/search_prompt_cycler.h"
 #include "ui/interface_font.h"
@@ -73,8 +74,9 @@ QString SearchPromptView::displayedText() const {
   if (key.isEmpty()) return key;
   QString text = AppLocalization::currentString(key);
   // The message names the launcher's global shortcut as the desktop names its keys.
-  const QString shortcut =
-      recentApplicationsShortcut_.isEmpty() ? QStringLiteral("⌥X") : recentApplicationsShortcut_;
+  const QString shortcut = recentApplicationsShortcut_.isEmpty()
+                               ? DefaultShortcut::recentApplications()
+                               : recentApplicationsShortcut_;
   text.replace(QStringLiteral("⌥X"), shortcutDisplayText(shortcut, KeyMappingContext::Global));
   return text;
 }
