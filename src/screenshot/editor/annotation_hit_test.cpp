@@ -1,5 +1,6 @@
 #include "screenshot/editor/annotation_hit_test.h"
 
+#include "screenshot/editor/editor_fonts.h"
 #include "screenshot/editor/editor_geometry.h"
 
 #include <QFont>
@@ -57,9 +58,7 @@ QRectF markerBadge(const EditorAnnotation& a) {
 } // namespace
 
 QSizeF textBoxSize(const QString& text, double fontSize) {
-  QFont font;
-  font.setPointSizeF(std::max(fontSize, 1.0));
-  const QFontMetricsF metrics(font);
+  const QFontMetricsF metrics(EditorFonts::text(std::max(fontSize, 16.0)));
   const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
   const QRectF r = metrics.boundingRect(QRectF(0, 0, 100000, 100000), Qt::AlignLeft, shown);
   return QSizeF(std::ceil(std::max(r.width(), 1.0)) + 4,
