@@ -120,6 +120,8 @@ std::optional<QByteArray> opaquePngData(const QImage& image) {
   opaque.fill(Qt::black);
   opaque.setDotsPerMeterX(image.dotsPerMeterX());
   opaque.setDotsPerMeterY(image.dotsPerMeterY());
+  // Same pixel density, so the whole image lands on the whole canvas.
+  opaque.setDevicePixelRatio(image.devicePixelRatio());
   {
     QPainter painter(&opaque);
     painter.drawImage(0, 0, image);

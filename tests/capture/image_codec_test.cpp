@@ -44,6 +44,13 @@ TEST(RasterImageEncoding, PngKeepsAlphaAndOpaquePngDropsIt) {
   EXPECT_EQ(decoded.pixel(1, 1), qRgb(0, 0, 0));       // was transparent
   EXPECT_EQ(decoded.pixel(39, 0), image.pixel(39, 0)); // opaque pixels unchanged
   EXPECT_EQ(RasterImageEncoding::pngData(QImage()), std::nullopt);
+
+  // A high-density image keeps every pixel where it was.
+  QImage dense = image;
+  dense.setDevicePixelRatio(2);
+  const QImage denseDecoded = *ImageDecoding::decode(*RasterImageEncoding::opaquePngData(dense));
+  EXPECT_EQ(denseDecoded.size(), QSize(40, 20));
+  EXPECT_EQ(denseDecoded.pixel(39, 19), image.pixel(39, 19));
 }
 
 TEST(RasterImageEncoding, ContentTypeSniffing) {

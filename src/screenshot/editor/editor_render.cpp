@@ -13,8 +13,9 @@ QImage renderImageWithAnnotations(const EditorRenderInput& input) {
   const double scale = input.image.devicePixelRatio() > 0 ? input.image.devicePixelRatio() : 1.0;
   const QSize pixels(std::max(int(std::lround(input.crop.width() * scale)), 1),
                      std::max(int(std::lround(input.crop.height() * scale)), 1));
-  QImage output(pixels, QImage::Format_ARGB32_Premultiplied);
-  output.fill(Qt::transparent);
+  // The capture is opaque; what the crop reaches beyond it stays black.
+  QImage output(pixels, QImage::Format_RGB32);
+  output.fill(Qt::black);
   output.setDevicePixelRatio(scale);
   QPainter painter(&output);
   painter.translate(-input.crop.topLeft());
