@@ -1,6 +1,5 @@
 #include "screenshot/editor/editor_canvas.h"
 
-#include "screenshot/capture/selection_overlay_rules.h"
 #include "screenshot/editor/annotation_hit_test.h"
 #include "screenshot/editor/editor_geometry.h"
 #include "screenshot/editor/editor_state.h"
@@ -87,7 +86,6 @@ void EditorCanvas::paintEvent(QPaintEvent*) {
   painter.drawRect(frame);
   if (state_.tool == EditorTool::moveSelection) paintHandles(painter);
   paintSelection(painter);
-  paintSizeBar(painter);
 }
 
 void EditorCanvas::paintHandles(QPainter& painter) {
@@ -127,23 +125,6 @@ void EditorCanvas::paintSelection(QPainter& painter) {
                        SymbolIcon::pixmap(QStringLiteral("trash.fill"), QSize(14, 14), Qt::white,
                                           devicePixelRatioF()));
   }
-}
-
-void EditorCanvas::paintSizeBar(QPainter& painter) {
-  const QString text = ScreenshotSelectionSizeLabel::text(state_.crop, state_.scale());
-  QFont font = painter.font();
-  font.setPixelSize(14);
-  font.setWeight(QFont::DemiBold);
-  painter.setFont(font);
-  const QPointF origin = sizeBarOrigin(state_.crop);
-  const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 28;
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.78f));
-  const QRectF label(origin, QSizeF(width, 38));
-  painter.drawRoundedRect(label, 12, 12);
-  painter.setPen(Qt::white);
-  painter.drawText(label, Qt::AlignCenter, text);
 }
 
 void EditorCanvas::updateCursor(const QPointF& p) {

@@ -13,9 +13,8 @@ namespace olvu {
 class EditorState;
 
 // The editor's canvas: the frozen display, everything outside the crop dimmed, the crop with
-// its annotations, handles, the selected annotation's frame and delete button, and the size
-// bar. Pointer input goes to the one pointer gesture; a double click inside the crop on no
-// annotation asks to save.
+// its annotations, handles, and the selected annotation's frame and delete button. Pointer input
+// goes to the one pointer gesture; a double click inside the crop on no annotation asks to save.
 class EditorCanvas final : public QWidget {
   Q_OBJECT
 public:
@@ -37,7 +36,6 @@ private:
   void updateCursor(const QPointF& p);
   void paintHandles(QPainter& painter);
   void paintSelection(QPainter& painter);
-  void paintSizeBar(QPainter& painter);
 
   EditorState& state_;
   EditorPointer pointer_;

@@ -3,6 +3,8 @@
 #include "screenshot/editor/annotation_hit_test.h"
 #include "screenshot/editor/editor_geometry.h"
 
+#include <cmath>
+
 namespace olvu {
 
 EditorState::EditorState(QImage image, const QRectF& selection, const DisplayInfo& display,
@@ -239,6 +241,36 @@ std::optional<EditorAnnotation> EditorState::previewAnnotation() const {
                           .lineWidth = lineWidthFor(tool),
                           .text = textDraft,
                           .magnification = magnifierZoom};
+}
+
+} // namespace olvu
+
+namespace olvu {
+
+void EditorState::applyManualSelectionSize(double pixelWidth, double pixelHeight) {
+  const QRectF candidate =
+      EditorGeometry::manualSelectionCrop(crop, pixelWidth, pixelHeight, scale_, imageSize_);
+  if (candidate == crop) return;
+  recordUndo(snapshot());
+  crop = candidate;
+}
+
+void EditorState::commitManualSelectionSize(const QString& pixelWidth, const QString& pixelHeight) {
+  const auto width = EditorGeometry::parseSelectionSize(pixelWidth);
+  const auto height = EditorGeometry::parseSelectionSize(pixelHeight);
+  if (width || height)
+    applyManualSelectionSize(width.value_or(crop.width() * scale_),
+                             height.value_or(crop.height() * scale_));
+  sizeEditorOpen = false;
+  notify();
+}
+
+QString EditorState::cropPixelWidthText() const {
+  return QString::number(std::llround(crop.width() * scale_));
+}
+
+QString EditorState::cropPixelHeightText() const {
+  return QString::number(std::llround(crop.height() * scale_));
 }
 
 } // namespace olvu

@@ -57,6 +57,14 @@ public:
   void cancelText();
   void finishPendingText();
 
+  // The typed size: both fields parsed; an empty or invalid one keeps that side. Applies
+  // the size (one undo step when the crop changes) and closes the size editor.
+  void commitManualSelectionSize(const QString& pixelWidth, const QString& pixelHeight);
+  void applyManualSelectionSize(double pixelWidth, double pixelHeight);
+  // The crop's size in pixels, as the size editor opens with it.
+  QString cropPixelWidthText() const;
+  QString cropPixelHeightText() const;
+
   // The style row applies to the tool of the selected annotation, else to the current tool.
   bool showsStyleRow() const;
   // Whether a double click at `p` finishes the editor: inside the crop and on no annotation.

@@ -11,6 +11,7 @@
 #include "screenshot/editor/editor_geometry.h"
 #include "screenshot/editor/editor_keys.h"
 #include "screenshot/editor/editor_render.h"
+#include "screenshot/editor/editor_size_bar.h"
 #include "screenshot/editor/editor_state.h"
 #include "ui/modal_dialogs.h"
 
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -68,6 +70,10 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
                                editorToolbarActions(services_.canTranslate), this);
   toolbar_->setDark(request_.colorScheme != ScreenshotColorScheme::light);
   toolbar_->onAction = [this](EditorToolbarAction a) { runAction(a); };
+  sizeBar_ = new EditorSizeBar(*state_, this);
+  // The size fields' Return and Esc go to the editor's keys first.
+  sizeBar_->widthField().installEventFilter(this);
+  sizeBar_->heightField().installEventFilter(this);
   textInput_ = new QPlainTextEdit(this);
   textInput_->setFrameShape(QFrame::NoFrame);
   textInput_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,6 +121,9 @@ void ScreenshotEditorWindow::layoutChrome() {
       state_->imageSize(), state_->crop, toolbar_->reservedHeight(), toolbar_->width());
   toolbar_->move(origin.toPoint());
   toolbar_->raise();
+  // The size bar stands over the toolbar.
+  sizeBar_->refresh();
+  sizeBar_->raise();
 }
 
 void ScreenshotEditorWindow::syncTextInput() {
@@ -153,9 +162,12 @@ bool ScreenshotEditorWindow::handleKey(QKeyEvent* event) {
   case EditorKeyCommand::endMarkerEditing:
     return false;
   case EditorKeyCommand::closeSizeEditor:
+    sizeBar_->cancel();
+    setFocus();
+    return true;
   case EditorKeyCommand::commitSize:
-    state_->sizeEditorOpen = false;
-    state_->notify();
+    sizeBar_->commit();
+    setFocus();
     return true;
   case EditorKeyCommand::cancelText:
     state_->cancelText();
@@ -191,8 +203,9 @@ void ScreenshotEditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ScreenshotEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == textInput_ && event->type() == QEvent::KeyPress)
-    return handleKey(static_cast<QKeyEvent*>(event));
+  const bool field = watched == textInput_ || watched == &sizeBar_->widthField() ||
+                     watched == &sizeBar_->heightField();
+  if (field && event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
   return QWidget::eventFilter(watched, event);
 }
 

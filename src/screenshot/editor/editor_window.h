@@ -15,6 +15,7 @@ namespace olvu {
 
 class Clock;
 class EditorCanvas;
+class EditorSizeBar;
 class EditorState;
 class ModalDialogs;
 class PanelWindowSystem;
@@ -44,6 +45,7 @@ public:
   EditorCanvas& canvas() { return *canvas_; }
   EditorToolbar& toolbar() { return *toolbar_; }
   QPlainTextEdit& textInput() { return *textInput_; }
+  EditorSizeBar& sizeBar() { return *sizeBar_; }
 
   // Shows it over its display with the keyboard.
   void present();
@@ -80,6 +82,7 @@ private:
   EditorCanvas* canvas_ = nullptr;
   EditorToolbar* toolbar_ = nullptr;
   QPlainTextEdit* textInput_ = nullptr;
+  EditorSizeBar* sizeBar_ = nullptr;
   bool finishing_ = false;
   bool notifiedClose_ = false;
   bool syncingText_ = false;

@@ -1,8 +1,10 @@
 #include "screenshot/editor/editor_fixture.h"
+#include "screenshot/editor/editor_size_bar.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +131,35 @@ TEST(EditorActions, DownloadDoesNotReplaceARenamedFileWithoutAsking) {
   EXPECT_EQ(ScreenshotEditorWindow::timestampedPNGFilename(
                 std::nullopt, QDateTime(QDate(2025, 3, 5), QTime(14, 3, 9))),
             "Screenshot_20250305140309.png");
+}
+
+TEST(EditorActions, TypedSizesResizeTheCropAsOneUndoStep) {
+  EditorFixture f(2);
+  EditorSizeBar& bar = f.window->sizeBar();
+  bar.beginEditing();
+  EXPECT_EQ(bar.widthField().text(), "400");
+  EXPECT_EQ(bar.heightField().text(), "300");
+  bar.widthField().setText(" 1000 ");
+  bar.heightField().setText("6,40");
+  QTest::keyClick(&bar.widthField(), Qt::Key_Return);
+  EXPECT_FALSE(f.state().sizeEditorOpen);
+  // 500 points is wider than the 400-point image: as wide as the image, pushed to x 0.
+  EXPECT_EQ(f.state().crop, QRectF(0, 30, 400, 150));
+  EXPECT_EQ(f.state().history.undoCount(), 1);
+  EXPECT_TRUE(f.saved.isEmpty()); // the Return did not also save
+  // The size it already has records nothing; Esc closes the editor only.
+  bar.beginEditing();
+  QTest::keyClick(&bar.heightField(), Qt::Key_Return);
+  EXPECT_EQ(f.state().history.undoCount(), 1);
+  bar.beginEditing();
+  QTest::keyClick(&bar.heightField(), Qt::Key_Escape);
+  EXPECT_FALSE(f.state().sizeEditorOpen);
+  EXPECT_EQ(f.closes, 0);
+  // 100 pixels at scale 2 give the 80-point minimum.
+  f.state().commitManualSelectionSize("100", "");
+  EXPECT_EQ(f.state().crop.width(), 80);
+  f.state().undo();
+  EXPECT_EQ(f.state().crop, QRectF(0, 30, 400, 150));
 }
 
 } // namespace
