@@ -274,3 +274,34 @@ QString EditorState::cropPixelHeightText() const {
 }
 
 } // namespace olvu
+
+namespace olvu {
+
+const QStringList& editorEmojiPalette() {
+  static const QStringList emoji =
+      QStringLiteral("😀 😄 😁 🤣 🙂 😉 😊 😍 😘 🥳 😎 🤩 🤔 🫡 😴 😭 😤 😡 🥶 🤯 🤖 👀 🙈 🙌 👍 "
+                     "👎 👏 🙏 "
+                     "🤝 💪 ✌️ 👌 👋 🎉 ✨ 🔥 💯 ✅ ❌ ⚠️ ❤️ 💔 💡 ⭐ 📌 🚀 🎯 🏆 📷 🖼️ 📝 📎 🔍 🔒 🧠 "
+                     "🌟 "
+                     "☀️ 🌈 ☁️ 🌙")
+          .split(u' ');
+  return emoji;
+}
+
+void EditorState::insertEmoji(const QString& emoji) {
+  const QRectF frame = EditorGeometry::highlightedFrame(crop);
+  const double side = std::max(std::min(std::min(crop.width(), crop.height()) * 0.24, 120.0), 64.0);
+  const QPointF start = frame.center() - QPointF(side / 2, side / 2);
+  emojiPickerOpen = false;
+  tool = EditorTool::none;
+  commitAnnotation(EditorAnnotation{.id = QUuid::createUuid(),
+                                    .tool = EditorTool::emoji,
+                                    .start = start,
+                                    .end = start + QPointF(side, side),
+                                    .color = Qt::transparent,
+                                    .lineWidth = side,
+                                    .text = emoji,
+                                    .magnification = 2});
+}
+
+} // namespace olvu

@@ -7,12 +7,16 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
 #include <vector>
 
 namespace olvu {
+
+// The emoji the picker offers, in its order.
+const QStringList& editorEmojiPalette();
 
 // Everything the editor shows, in one object: the frozen display image, the crop, the
 // annotations with their undo history, the current tool and style, and the gesture in
@@ -56,6 +60,10 @@ public:
   void commitText();
   void cancelText();
   void finishPendingText();
+
+  // Drops an emoji in the middle of the crop, sized from the crop, as one undo step; the
+  // picker closes.
+  void insertEmoji(const QString& emoji);
 
   // The typed size: both fields parsed; an empty or invalid one keeps that side. Applies
   // the size (one undo step when the crop changes) and closes the size editor.

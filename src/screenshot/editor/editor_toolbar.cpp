@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
+#include "screenshot/editor/editor_fonts.h"
 #include "screenshot/editor/editor_state.h"
 #include "ui/symbol_icon.h"
 #include "ui/toolbar_hint_tooltip.h"
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +20,12 @@ namespace olvu {
 namespace {
 
 constexpr int kBarHeight = 57;
-constexpr int kRowTop = kBarHeight + 8;
+constexpr int kPanelTop = kBarHeight + 8;
+constexpr int kEmojiWidth = 268;
+constexpr int kEmojiHeight = 190;
+constexpr int kEmojiTile = 34;
+constexpr int kEmojiStep = kEmojiTile + 8;
+constexpr int kEmojiContentHeight = 10 + 10 * kEmojiTile + 9 * 8 + 10;
 constexpr int kRowHeight = 64;
 constexpr int kToolSide = 37;
 constexpr int kActionSide = 35;
@@ -241,15 +248,33 @@ QRect EditorToolbar::actionRect(EditorToolbarAction action) const {
 }
 
 QRect EditorToolbar::swatchRect(int index) const {
-  return QRect(kSwatchLeft + index * kSwatchStep, kRowTop + 18, 28, 28);
+  return QRect(kSwatchLeft + index * kSwatchStep, styleRowTop() + 18, 28, 28);
+}
+
+int EditorToolbar::styleRowTop() const {
+  return state_.emojiPickerOpen ? kPanelTop + kEmojiHeight + 8 : kPanelTop;
+}
+
+QRect EditorToolbar::emojiRect(int index) const {
+  return QRect(12 + (index % 6) * kEmojiStep,
+               kPanelTop + 10 + (index / 6) * kEmojiStep - emojiScroll_, kEmojiTile, kEmojiTile);
+}
+
+void EditorToolbar::wheelEvent(QWheelEvent* event) {
+  if (!state_.emojiPickerOpen) return;
+  emojiScroll_ =
+      std::clamp(emojiScroll_ - event->angleDelta().y() / 4, 0, kEmojiContentHeight - kEmojiHeight);
+  update();
 }
 
 QRect EditorToolbar::sliderRect() const {
-  return QRect(kSliderLeft, kRowTop + 20, kSliderWidth, 24);
+  return QRect(kSliderLeft, styleRowTop() + 20, kSliderWidth, 24);
 }
 
 void EditorToolbar::refresh() {
-  const int height = state_.showsStyleRow() ? kRowTop + kRowHeight : kBarHeight;
+  const int height = state_.showsStyleRow()   ? styleRowTop() + kRowHeight
+                     : state_.emojiPickerOpen ? kPanelTop + kEmojiHeight
+                                              : kBarHeight;
   if (size() != QSize(mainBarRect().width(), height)) resize(mainBarRect().width(), height);
   update();
 }
@@ -266,6 +291,10 @@ EditorToolbar::Hit EditorToolbar::hitAt(const QPoint& p) const {
     if (toolRect(tool).contains(p)) hit.tool = tool;
   for (EditorToolbarAction action : actions_)
     if (actionRect(action).contains(p)) hit.action = action;
+  if (state_.emojiPickerOpen && QRect(0, kPanelTop, kEmojiWidth, kEmojiHeight).contains(p)) {
+    for (int i = 0; i < editorEmojiPalette().size(); ++i)
+      if (emojiRect(i).contains(p)) hit.emoji = i;
+  }
   if (state_.showsStyleRow()) {
     for (int i = 0; i < editorPalette().size(); ++i)
       if (swatchRect(i).contains(p)) hit.swatch = i;
@@ -321,6 +350,10 @@ void EditorToolbar::mousePressEvent(QMouseEvent* event) {
     draggingSlider_ = true;
     sliderSnapshot_ = state_.snapshot();
     setSlider(event->position().x());
+    return;
+  }
+  if (hit.emoji) {
+    state_.insertEmoji(editorEmojiPalette()[*hit.emoji]);
     return;
   }
   if (hit.swatch) {
@@ -419,10 +452,41 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
                        SymbolIcon::pixmap(actionSymbol(action), QSize(side, side), color, dpr));
   }
 
+  if (state_.emojiPickerOpen) {
+    const QRectF panel(0.5, kPanelTop + 0.5, kEmojiWidth - 1, kEmojiHeight - 1);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(secondary);
+    painter.drawRoundedRect(panel, 18, 18);
+    painter.save();
+    QPainterPath clip;
+    clip.addRoundedRect(panel, 18, 18);
+    painter.setClipPath(clip);
+    painter.setFont(EditorFonts::emoji(26));
+    const QColor tile =
+        dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f);
+    for (int i = 0; i < editorEmojiPalette().size(); ++i) {
+      const QRect r = emojiRect(i);
+      if (!r.intersects(panel.toRect())) continue;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(tile);
+      painter.drawRoundedRect(QRectF(r), 10, 10);
+      painter.setPen(neutral);
+      painter.drawText(r, Qt::AlignCenter, editorEmojiPalette()[i]);
+    }
+    // The scroll indicator.
+    const double shown = double(kEmojiHeight) / kEmojiContentHeight;
+    const double top = double(emojiScroll_) / kEmojiContentHeight;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disabled);
+    painter.drawRoundedRect(QRectF(kEmojiWidth - 7, kPanelTop + 4 + top * (kEmojiHeight - 8), 3,
+                                   shown * (kEmojiHeight - 8)),
+                            1.5, 1.5);
+    painter.restore();
+  }
   if (!state_.showsStyleRow()) return;
   painter.setPen(QPen(border, 1));
   painter.setBrush(secondary);
-  painter.drawRoundedRect(QRectF(0.5, kRowTop + 0.5, kRowWidth - 1, kRowHeight - 1), 18, 18);
+  painter.drawRoundedRect(QRectF(0.5, styleRowTop() + 0.5, kRowWidth - 1, kRowHeight - 1), 18, 18);
   for (int i = 0; i < editorPalette().size(); ++i) {
     const QRectF r = QRectF(swatchRect(i)).adjusted(3, 3, -3, -3);
     const bool selected = editorPalette()[i] == state_.color;

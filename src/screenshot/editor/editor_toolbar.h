@@ -57,6 +57,8 @@ public:
   QRect actionRect(EditorToolbarAction action) const;
   QRect swatchRect(int index) const;
   QRect sliderRect() const;
+  // The emoji picker's button for palette entry `index`, in this widget.
+  QRect emojiRect(int index) const;
   // Follows the state: size, enabled buttons, style row.
   void refresh();
   void setDark(bool dark);
@@ -69,12 +71,14 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
 private:
   struct Hit {
     std::optional<EditorTool> tool;
     std::optional<EditorToolbarAction> action;
     std::optional<int> swatch;
+    std::optional<int> emoji;
     bool slider = false;
   };
   Hit hitAt(const QPoint& p) const;
@@ -84,6 +88,8 @@ private:
   void setSlider(double x);
   double sliderValue() const;
   QRect mainBarRect() const;
+  int styleRowTop() const;
+  int emojiScroll_ = 0;
 
   EditorState& state_;
   Clock& clock_;

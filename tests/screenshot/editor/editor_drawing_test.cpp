@@ -256,6 +256,34 @@ TEST_P(EditorDrawing, OneSliderDragIsOneUndoStep) {
   EXPECT_EQ(f.state().history.undoCount(), 3);
 }
 
+TEST_P(EditorDrawing, EmojiFromThePickerSitInTheMiddleOfTheCrop) {
+  EditorFixture f(GetParam());
+  EXPECT_EQ(editorEmojiPalette().size(), 60);
+  EXPECT_EQ(editorEmojiPalette()[30], QStringLiteral("✌️"));
+  EditorToolbar& bar = f.window->toolbar();
+  auto press = [&](QPoint p) {
+    QMouseEvent e(QEvent::MouseButtonPress, p, bar.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(&bar, &e);
+  };
+  press(bar.toolRect(EditorTool::emoji).center());
+  ASSERT_TRUE(f.state().emojiPickerOpen);
+  EXPECT_EQ(f.state().tool, EditorTool::none);
+  press(bar.emojiRect(7).center());
+  EXPECT_FALSE(f.state().emojiPickerOpen);
+  ASSERT_EQ(f.state().annotations.size(), 1);
+  const EditorAnnotation& a = f.state().annotations.front();
+  EXPECT_EQ(a.text, QStringLiteral("😍"));
+  // 200 x 150 crop: 0.24 of 150 is 36, raised to 64, centred on the crop.
+  EXPECT_EQ(QRectF(a.start, a.end), QRectF(108, 73, 64, 64));
+  EXPECT_EQ(f.state().selectedId, a.id);
+  // 400 x 300 gives 72; 1000 x 800 would give 120 (the image is only 400 x 300 here).
+  f.state().crop = QRectF(0, 0, 400, 300);
+  f.state().insertEmoji(QStringLiteral("🔥"));
+  EXPECT_EQ(f.state().annotations.back().lineWidth, 72);
+  EXPECT_EQ(f.state().history.undoCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, EditorDrawing, ::testing::Values(1.0, 2.0));
 
 } // namespace
