@@ -29,44 +29,10 @@ const bool kScaled = [] {
 // The whole road on the private display: the real grabs and window list, the editor window,
 // the real clipboard.
 struct EditorRoad {
-  EditorRoad() {
-    capture = std::make_unique<CaptureManager>(
-        CaptureManager::Services{.capture = &grabs,
-                                 .permission = &permission,
-                                 .windows = &windows,
-                                 .displays = [this] { return captureDisplays(screens); },
-                                 .clock = &Clock::system(),
-                                 .pool = &pool});
-    manager = std::make_unique<ScreenshotManager>(ScreenshotManager::Services{
-        .capture = capture.get(),
-        .diagnostics = &diagnostics,
-        .clock = &Clock::system(),
-        .editors = &editors,
-        .dialogs = &dialogs,
-        .pasteboard = &pasteboard,
-        .pool = &pool,
-        .pointer = [] { return QPointF(QCursor::pos()); },
-        .screenForDisplay = [](const DisplayInfo& d) { return QtScreens::screenFor(d.id); },
-        .isCompositing = [] { return false; },
-        .activateApplication = {},
-        .openScreenRecordingGuide = {},
-        .makeHeartbeat = {},
-        .frontmostApplication = {},
-        .ownProcessId = QCoreApplication::applicationPid(),
-        .ownBundleId = "com.brinmoor.olvu"});
-  }
-  ~EditorRoad() {
-    manager.reset();
-    pool.waitForIdle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
   // Captures and drags the region between two device-pixel points; true once the editor
   // window is active.
   bool openEditor(QPoint from, QPoint to) {
-    manager->startCapture();
-    if (!waitUntil([this] { return manager->activeSelectionOverlayPresentedAt().has_value(); }))
-      return false;
+    if (!capture.present()) return false;
     pause(150);
     pointerDrag(from, to);
     return waitUntil(
@@ -92,13 +58,8 @@ struct EditorRoad {
     pause(80);
   }
 
-  XcbScreenCapture grabs;
-  X11WindowList windows;
-  X11PermissionService permission{grabs};
-  QtScreens screens;
   X11Pasteboard pasteboard;
   X11PanelWindowSystem windowSystem;
-  RecordingCaptureDiagnostics diagnostics;
   DownloadDialogs dialogs;
   WorkerPool pool{{.name = "editor-x11-test"}};
   ScreenshotEditorWindowFactory editors{{.dialogs = &dialogs,
@@ -106,8 +67,7 @@ struct EditorRoad {
                                          .clock = &Clock::system(),
                                          .windowSystem = &windowSystem,
                                          .canTranslate = false}};
-  std::unique_ptr<CaptureManager> capture;
-  std::unique_ptr<ScreenshotManager> manager;
+  X11Capture capture{&pasteboard, &editors};
 };
 
 TEST(ScreenshotEditorX11, EscClosesTheActiveEditorWithNothingSaved) {
