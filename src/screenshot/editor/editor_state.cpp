@@ -278,13 +278,13 @@ QString EditorState::cropPixelHeightText() const {
 namespace olvu {
 
 const QStringList& editorEmojiPalette() {
-  static const QStringList emoji =
-      QStringLiteral("😀 😄 😁 🤣 🙂 😉 😊 😍 😘 🥳 😎 🤩 🤔 🫡 😴 😭 😤 😡 🥶 🤯 🤖 👀 🙈 🙌 👍 "
-                     "👎 👏 🙏 "
-                     "🤝 💪 ✌️ 👌 👋 🎉 ✨ 🔥 💯 ✅ ❌ ⚠️ ❤️ 💔 💡 ⭐ 📌 🚀 🎯 🏆 📷 🖼️ 📝 📎 🔍 🔒 🧠 "
-                     "🌟 "
-                     "☀️ 🌈 ☁️ 🌙")
-          .split(u' ');
+  // The formatter lays emoji out differently on every run.
+  // clang-format off
+  static const QStringList emoji = QStringLiteral(
+      "😀 😄 😁 🤣 🙂 😉 😊 😍 😘 🥳 😎 🤩 🤔 🫡 😴 😭 😤 😡 🥶 🤯 "
+      "🤖 👀 🙈 🙌 👍 👎 👏 🙏 🤝 💪 ✌️ 👌 👋 🎉 ✨ 🔥 💯 ✅ ❌ ⚠️ "
+      "❤️ 💔 💡 ⭐ 📌 🚀 🎯 🏆 📷 🖼️ 📝 📎 🔍 🔒 🧠 🌟 ☀️ 🌈 ☁️ 🌙").split(u' ');
+  // clang-format on
   return emoji;
 }
 
