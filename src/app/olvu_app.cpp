@@ -5,10 +5,10 @@
 #include "app/app_relauncher.h"
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
+#include "app/first_launch_onboarding_presenter.h"
 #include "app/indexing_service_adapters.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
-#include "app/onboarding_placeholder.h"
 #include "app/process_start_time.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
@@ -171,7 +171,7 @@ struct OlvuApp::Parts {
   // environment holds its login items.
   std::unique_ptr<AppShell> shell;
   std::unique_ptr<AppModel> model;
-  OnboardingPlaceholder onboarding;
+  std::unique_ptr<FirstLaunchOnboardingPresenter> onboarding;
   bool launchCompleted = false;
   bool startupTaskFinished = false;
 };
@@ -223,9 +223,12 @@ int OlvuApp::run() {
       QCoreApplication::quit();
     });
   };
-  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel&,
+  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel& model,
                                                           std::function<void()> onFinish) {
-    p.onboarding.present(std::move(onFinish));
+    if (!p.onboarding)
+      p.onboarding = std::make_unique<FirstLaunchOnboardingPresenter>(
+          [&p, &model] { return p.shell->prefersDarkSettings(model); });
+    p.onboarding->present(model, std::move(onFinish));
   };
   delegateEnvironment.openSettingsWindow = [&p](AppModel& model) {
     p.shell->openSettingsWindow(model, p.panelWindowSystem.get());

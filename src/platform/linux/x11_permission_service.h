@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/permission_service.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+namespace olvu {
+
+class X11Connection;
+
+// What an X11 session allows: posting keys needs XTEST, capturing the screen needs a root
+// window whose pixels read back, listening to keys needs XInput2 2.0 or later, and every
+// file the user may read is readable. A Wayland session (or no display) denies everything
+// but the files, with its reason. The session does not change while Olvu runs, so each answer
+// is probed once on first use, over a connection of our own. GUI thread.
+class X11PermissionService final : public PermissionService {
+public:
+  // `environment` reads a variable; by default the process environment.
+  explicit X11PermissionService(std::function<QString(const char*)> environment = {});
+  ~X11PermissionService() override;
+
+  PermissionAnswer check(SystemPermission permission) const override;
+
+private:
+  PermissionAnswer probe(SystemPermission permission) const;
+
+  std::function<QString(const char*)> environment_;
+  mutable std::unique_ptr<X11Connection> x11_;
+  mutable QHash<SystemPermission, PermissionAnswer> answers_;
+};
+
+} // namespace olvu
