@@ -126,6 +126,15 @@ QAccessibleInterface* dropdownAccessibleFactory(const QString& className, QObjec
   return nullptr;
 }
 
+// Tells assistive technology the list opened or closed.
+void announceExpansion(QObject* dropdown) {
+  QAccessible::State changed;
+  changed.expanded = true;
+  changed.collapsed = true;
+  QAccessibleStateChangeEvent event(dropdown, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 void paintSettingsDropdownIcon(QPainter& painter, const QRectF& rect,
@@ -249,8 +258,7 @@ void SettingsDropdown::present() {
   connect(layer, &SettingsWindowLayer::backdropPressed, this, [this] { dismiss(); });
   buildList();
   layer->show();
-  QAccessibleEvent event(this, QAccessible::StateChanged);
-  QAccessible::updateAccessibility(&event);
+  announceExpansion(this);
   Q_EMIT presentedChanged(true);
 }
 
@@ -317,8 +325,7 @@ void SettingsDropdown::dismiss(bool restoreFocus) {
   layer_.clear();
   panel_.clear();
   update();
-  QAccessibleEvent event(this, QAccessible::StateChanged);
-  QAccessible::updateAccessibility(&event);
+  announceExpansion(this);
   Q_EMIT presentedChanged(false);
   if (restoreFocus && restoresFocus_ && focusRestorer()) focusRestorer()();
 }

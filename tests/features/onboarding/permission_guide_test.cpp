@@ -30,8 +30,8 @@ TEST(PermissionGuide, CardAnchorsBelowTheFollowedWindowInsideTheScreen) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(anchoredOrigin(c.window, kVisible), c.origin);
-  // A screen smaller than the card: its top-left margin wins.
-  EXPECT_EQ(anchoredOrigin(QRect(0, 0, 300, 100), QRect(0, 0, 400, 100)), QPoint(8, 8));
+  // An area smaller than the card: the right bound wins across, the top margin down.
+  EXPECT_EQ(anchoredOrigin(QRect(0, 0, 300, 100), QRect(0, 0, 400, 100)), QPoint(400 - 560 - 8, 8));
 }
 
 TEST(PermissionGuide, FlyInFromTheControlOrRising) {

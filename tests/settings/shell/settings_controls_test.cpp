@@ -4,6 +4,7 @@
 #include "settings/shell/settings_overlays.h"
 #include "settings/shell/settings_slider.h"
 #include "settings/shell/settings_style.h"
+#include "foundation/app_localization.h"
 #include "ui/hex_color.h"
 
 #include <QAccessible>
@@ -90,7 +91,8 @@ TEST(SettingsDropdown, AccessibleAsAComboBoxWithItsValue) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(dropdown);
   ASSERT_NE(accessible, nullptr);
   EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
-  EXPECT_EQ(accessible->text(QAccessible::Name), "存储空间上限");
+  EXPECT_EQ(accessible->text(QAccessible::Name),
+            AppLocalization::currentString(QStringLiteral("存储空间上限")));
   EXPECT_EQ(accessible->text(QAccessible::Value), "4");
   dropdown->setSelection(99);
   EXPECT_EQ(accessible->text(QAccessible::Value), "");
@@ -151,8 +153,10 @@ TEST(HexColorRow, ReportsOnlySixDigits) {
     QStringList reports;
     row.setOnChange([&](const QString& hex) { reports << hex; });
     row.show();
-    row.field()->clear();
-    QTest::keyClicks(row.field(), QString::fromUtf8(c.typed));
+    // One edit of the whole text, as a paste would make it.
+    const QString typed = QString::fromUtf8(c.typed);
+    row.field()->setText(typed);
+    Q_EMIT row.field()->textEdited(typed);
     EXPECT_EQ(reports, c.reported ? QStringList{QString::fromUtf8(c.reported)} : QStringList())
         << c.typed;
     EXPECT_EQ(row.errorLabel()->isVisible(), c.error) << c.typed;
@@ -187,6 +191,8 @@ TEST(SettingsOverlays, BackdropPressesCancelOnce) {
   EXPECT_EQ(card->width(), SettingsLinearConfirmationOverlay::kCardWidth);
   EXPECT_GT(card->height(), 200);
   EXPECT_EQ(card->geometry().center().x(), window.rect().center().x());
+  // A double click: its first press taps, the second one (delivered as a double click) not.
+  QTest::mouseClick(overlay->layer(), Qt::LeftButton, {}, QPoint(20, 20));
   QTest::mouseDClick(overlay->layer(), Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_EQ(taps, 1);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 30));

@@ -2,6 +2,8 @@
 #include "settings/shell/storage_limit_control_state.h"
 #include "settings/shell/storage_limit_custom_unit.h"
 
+#include "foundation/app_localization.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -73,7 +75,8 @@ TEST(StorageLimitControlState, ShowingAndChoosingCustomWriteNothing) {
   EXPECT_TRUE(state.usesCustomLimit());
   EXPECT_EQ(state.draft(), "2");
   EXPECT_EQ(state.pickerSelection(1500), 0);
-  EXPECT_EQ(state.dropdownOptions(1500).last().title, "自定义 2 GB");
+  EXPECT_EQ(state.dropdownOptions(1500).last().title,
+            AppLocalization::currentString(QStringLiteral("自定义")) + " 2 GB");
 
   StorageLimitControlState unlimited(kPresets);
   unlimited.appear(-1);
@@ -119,7 +122,9 @@ TEST(StorageLimitControlState, CommitsTable) {
     EXPECT_EQ(state.draft(), QString::fromUtf8(c.draftAfter)) << c.typed;
     EXPECT_EQ(result.isError, c.error) << c.typed;
     EXPECT_EQ(!result.message.isEmpty(), c.said) << c.typed;
-    if (c.error) EXPECT_EQ(result.message, "请输入 1 到 1048576 之间的整数");
+    if (c.error) {
+      EXPECT_EQ(result.message, "请输入 1 到 1048576 之间的整数");
+    }
   }
 }
 
@@ -142,9 +147,9 @@ TEST(StorageLimitControlState, AChangeElsewhereLeavesATypedDraftAlone) {
 
 // The control writes the custom limit only on commit, and shows the message in the row.
 TEST(StorageLimitControl, WritesOnlyOnCommit) {
+  QList<qint64> writes; // outlives the window, whose closing commits once more
   QWidget window;
   auto* control = new StorageLimitControl(kPresets, 150, &window);
-  QList<qint64> writes;
   control->setWriter([&writes](qint64 v) { writes << v; });
   control->setLimit(1500);
   window.show();
