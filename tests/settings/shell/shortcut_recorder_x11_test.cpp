@@ -72,8 +72,10 @@ TEST(ShortcutRecorderX11Test, RecordingTakesGrabbedCombinationsAndTheHotKeyStays
   xdotool({"key", "Escape"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder->isRecording(); }, 5000));
   EXPECT_EQ(written.size(), 1);
+  EXPECT_FALSE(recorder->holdsKeyboardGrab());
+  QTest::qWait(300);
   xdotool({"key", "ctrl+alt+d"});
-  EXPECT_TRUE(waitUntil([&] { return fired == 2; }));
+  EXPECT_TRUE(waitUntil([&] { return fired == 2; })) << fired;
   hotKeys.unregisterAll();
 }
 
