@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/onboarding/first_launch_onboarding_window.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -7,7 +9,6 @@
 namespace olvu {
 
 class AppModel;
-class FirstLaunchOnboardingWindow;
 
 // Shows the first-launch guide: one window at a time (asked again while it is open, the same
 // window comes forward), centred on the screen the user works on, in the guide's language

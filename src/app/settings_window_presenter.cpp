@@ -65,7 +65,7 @@ void SettingsWindowPresenter::refreshSettingsWindowContent() {
   if (!window_) return;
   // The root view lives as long as the window: it keeps the page shown and follows
   // navigation requests and the language itself.
-  if (!window_->rootView() || !env_.makeRootView)
+  if (window_->showsEmptyRoot() || !env_.makeRootView)
     window_->setRootView(env_.makeRootView ? env_.makeRootView(model_) : nullptr);
   retitle();
   applyAppearance();

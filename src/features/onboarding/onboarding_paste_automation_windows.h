@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/onboarding/paste_automation_permission_windows.h"
 #include "features/onboarding/permission_guide_assistant.h"
 #include "quickpaste/commands/paste_automation_windows.h"
 
@@ -8,9 +9,6 @@
 #include <memory>
 
 namespace olvu {
-
-class PasteAutomationPermissionGuideWindow;
-class PasteAutomationPermissionPromptWindow;
 
 // The paste automation's permission windows as they really show: the prompt and the guide
 // windows, one of each at a time, centred on the screen in use, and the guide assistant

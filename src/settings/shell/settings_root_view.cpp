@@ -140,10 +140,11 @@ void SettingsRootView::applySelection(SettingsDestination destination) {
 void SettingsRootView::showPage() {
   sidebar_->setSelected(selected_);
   std::unique_ptr<QWidget> page = env_.pages.make(selected_);
-  page->setAutoFillBackground(false);
   page_ = page.get();
-  // The scroll area deletes the page it showed before.
+  // The scroll area deletes the page it showed before, and would fill the new one with the
+  // plain window colour over the column's gradient.
   pageArea_->setWidget(page.release());
+  page_->setAutoFillBackground(false);
 }
 
 void SettingsRootView::relabel() {

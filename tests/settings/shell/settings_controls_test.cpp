@@ -1,10 +1,11 @@
+#include "foundation/app_localization.h"
 #include "settings/shell/hex_color_row.h"
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_dropdown_option.h"
 #include "settings/shell/settings_overlays.h"
+#include "settings/shell/settings_page_containers.h"
 #include "settings/shell/settings_slider.h"
 #include "settings/shell/settings_style.h"
-#include "foundation/app_localization.h"
 #include "ui/hex_color.h"
 
 #include <QAccessible>
@@ -198,6 +199,32 @@ TEST(SettingsOverlays, BackdropPressesCancelOnce) {
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 30));
   EXPECT_EQ(taps, 1);
   delete overlay;
+}
+
+// A control's screen rectangle is reported one turn later, once per new rectangle.
+TEST(SettingsScreenFrameReader, ReportsEachNewRectangleOnce) {
+  QWidget window;
+  window.resize(400, 300);
+  auto* control = new QWidget(&window);
+  control->setGeometry(10, 10, 80, 24);
+  QList<QRect> reports;
+  new SettingsScreenFrameReader(*control, [&](const QRect& r) { reports << r; });
+  window.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports[0].size(), QSize(80, 24));
+  control->resize(80, 24); // no change
+  control->move(10, 10);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports.size(), 1);
+  control->resize(120, 24);
+  control->resize(120, 24);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(reports.size(), 2);
+  EXPECT_EQ(reports[1].width(), 120);
+  control->resize(0, 24); // empty: never reported
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports.size(), 2);
 }
 
 TEST(SettingsStyle, PalettesAndFixedColours) {
