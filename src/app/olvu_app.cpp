@@ -7,6 +7,7 @@
 #include "app/clipboard_monitor_adapter.h"
 #include "app/first_launch_onboarding_presenter.h"
 #include "app/indexing_service_adapters.h"
+#include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
@@ -157,6 +158,7 @@ struct OlvuApp::Parts {
   // The recogniser outlives the recognition service that refers to it.
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
+  std::unique_ptr<MagicFollowFeature> magicFollow;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -328,6 +330,9 @@ int OlvuApp::run() {
       delegate->systemPermissionRelaunchDeadline.reset();
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
   };
+  // Magic follow arms on each stored copy; it is a feature of its own after the others.
+  p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
+  p.features->add(*p.magicFollow);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 
