@@ -174,12 +174,15 @@ struct OlvuApp::Parts {
   std::unique_ptr<AppShell> shell;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<FirstLaunchOnboardingPresenter> onboarding;
+  bool instanceClaimFailed = false;
   bool launchCompleted = false;
   bool startupTaskFinished = false;
 };
 
-OlvuApp::OlvuApp() : parts_(std::make_unique<Parts>()) {
+OlvuApp::OlvuApp(LaunchHandOver launch) : parts_(std::make_unique<Parts>()) {
   parts_->sinceStart.start();
+  parts_->instance = std::move(launch.instance);
+  parts_->instanceClaimFailed = launch.claimFailed;
 }
 
 OlvuApp::~OlvuApp() {
@@ -191,13 +194,6 @@ OlvuApp::~OlvuApp() {
 
 int OlvuApp::run() {
   Parts& p = *parts_;
-
-  // A relaunched instance first lets the one that started it finish ending.
-  if (auto request = AppRelauncher::requestFromArguments(QCoreApplication::arguments())) {
-    if (!AppRelauncher::waitForTurn(*request))
-      SystemLog::warning(QStringLiteral("app"),
-                         QStringLiteral("The previous instance is still running"));
-  }
 
   // The delegate, before anything else.
   AppDelegateEnvironment delegateEnvironment;
@@ -237,15 +233,13 @@ int OlvuApp::run() {
   };
   p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
 
-  // One Olvu per user: a second launch hands "activate" over and ends before any store
-  // file is touched.
-  if (!p.runningTests) {
-    p.instance = std::make_unique<SingleInstance>(AppPaths::runtime());
-    const SingleInstance::Role role = p.instance->claim();
-    if (role == SingleInstance::Role::Secondary) return 0;
-    if (role == SingleInstance::Role::Failed)
-      SystemLog::warning(QStringLiteral("app"),
-                         QStringLiteral("Running without the single-instance check"));
+  // One Olvu per user: main claimed the instance before the application existed (a second
+  // launch never gets here); the running instance now listens for later launches.
+  if (p.instance && !p.instance->listen()) p.instanceClaimFailed = true;
+  if (p.instanceClaimFailed)
+    SystemLog::warning(QStringLiteral("app"),
+                       QStringLiteral("Running without the single-instance check"));
+  if (p.instance) {
     connect(p.instance.get(), &SingleInstance::activationRequested, this, [] {
       SystemLog::info(QStringLiteral("app"), QStringLiteral("activated by another launch"));
     });

@@ -31,7 +31,8 @@ struct PermissionAnswer {
 };
 
 // What the session allows Olvu to do. Answers are cheap enough for a one-second poll on the
-// GUI thread (the X11 backend caches what cannot change within a session). GUI thread.
+// GUI thread (the X11 backend caches what cannot change within a session); the screen capture
+// asks from a worker thread. Any thread.
 class PermissionService {
 public:
   virtual ~PermissionService() = default;

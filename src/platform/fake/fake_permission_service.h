@@ -4,21 +4,31 @@
 
 #include <QHash>
 
+#include <mutex>
+
 namespace olvu {
 
-// Answers what the test set (granted when unset) and counts the questions.
+// Answers what the test set (granted when unset) and counts the questions. Any thread.
 class FakePermissionService final : public PermissionService {
 public:
-  QHash<SystemPermission, PermissionAnswer> answers;
-  mutable int checks = 0;
-
   void set(SystemPermission permission, bool granted, const QString& reason = {}) {
-    answers.insert(permission, PermissionAnswer{granted, granted ? QString() : reason});
+    std::lock_guard lock(mutex_);
+    answers_.insert(permission, granted ? PermissionAnswer::yes() : PermissionAnswer::no(reason));
   }
   PermissionAnswer check(SystemPermission permission) const override {
-    ++checks;
-    return answers.value(permission, PermissionAnswer::yes());
+    std::lock_guard lock(mutex_);
+    ++questions_[permission];
+    return answers_.value(permission, PermissionAnswer::yes());
   }
+  int questions(SystemPermission permission) const {
+    std::lock_guard lock(mutex_);
+    return questions_.value(permission);
+  }
+
+private:
+  mutable std::mutex mutex_;
+  QHash<SystemPermission, PermissionAnswer> answers_;
+  mutable QHash<SystemPermission, int> questions_;
 };
 
 } // namespace olvu

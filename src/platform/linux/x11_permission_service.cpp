@@ -51,6 +51,8 @@ X11PermissionService::X11PermissionService(std::function<QString(const char*)> e
 X11PermissionService::~X11PermissionService() = default;
 
 PermissionAnswer X11PermissionService::check(SystemPermission permission) const {
+  std::lock_guard lock(mutex_);
+  if (permission == SystemPermission::ScreenCapture) return probe(permission);
   auto cached = answers_.constFind(permission);
   if (cached != answers_.cend()) return *cached;
   PermissionAnswer answer = probe(permission);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace olvu {
 
@@ -14,8 +15,10 @@ class X11Connection;
 // What an X11 session allows: posting keys needs XTEST, capturing the screen needs a root
 // window whose pixels read back, listening to keys needs XInput2 2.0 or later, and every
 // file the user may read is readable. A Wayland session (or no display) denies everything
-// but the files, with its reason. The session does not change while Olvu runs, so each answer
-// is probed once on first use, over a connection of our own. GUI thread.
+// but the files, with its reason. The extensions do not change while Olvu runs, so those
+// answers are probed once on first use, over a connection of our own; whether the root reads
+// back is asked every time (the capture code keeps an answer for under a second and asks again
+// after a denial). Any thread: one question at a time.
 class X11PermissionService final : public PermissionService {
 public:
   // `environment` reads a variable; by default the process environment.
@@ -28,6 +31,7 @@ private:
   PermissionAnswer probe(SystemPermission permission) const;
 
   std::function<QString(const char*)> environment_;
+  mutable std::mutex mutex_;
   mutable std::unique_ptr<X11Connection> x11_;
   mutable QHash<SystemPermission, PermissionAnswer> answers_;
 };

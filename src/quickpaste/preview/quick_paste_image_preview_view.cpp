@@ -6,15 +6,18 @@
 #include "foundation/printf_format.h"
 #include "foundation/worker_pool.h"
 #include "platform/pasteboard.h"
+#include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/data/svg_text_preview_policy.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/background_text_document.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/link_preview_rules.h"
 #include "quickpaste/preview/preview_find_bar.h"
 #include "quickpaste/preview/preview_glass.h"
+#include "quickpaste/preview/preview_loading_overlay.h"
 #include "quickpaste/preview/preview_metadata_footer.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
@@ -52,6 +55,8 @@ constexpr auto kSizeIndicatorDuration = 900ms;
 constexpr auto kToolbarHintDelay = 1000ms;
 // The hint hangs below the 28-point button: its top is this far under the button's top.
 constexpr int kToolbarHintOffset = 36;
+// A text's analysis key hashes the whole text: past this length the hash runs on a worker.
+constexpr qsizetype kInlineAnalysisKeyLength = 64 * 1024;
 
 struct DecodedImage {
   QImage image;
@@ -132,6 +137,19 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   findBar_ = new PreviewFindBar(textView_, textArea_);
   textColumn->addWidget(findBar_);
   textColumn->addWidget(textView_, 1);
+  largeTextView_ = new LargePreviewTextView(textArea_);
+  largeTextView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
+  largeTextView_->hide();
+  largeFindBar_ = new PreviewFindBar(
+      largeTextView_,
+      [view = largeTextView_](const QString& needle, bool backward) {
+        return view->find(needle, backward);
+      },
+      textArea_);
+  textColumn->addWidget(largeFindBar_);
+  textColumn->addWidget(largeTextView_, 1);
+  connect(textView_, &SelectablePreviewTextView::textShown, this, [this] { refreshLoading(); });
+  connect(largeTextView_, &LargePreviewTextView::textShown, this, [this] { refreshLoading(); });
   editor_ = new QPlainTextEdit(stack_);
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -156,6 +174,9 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
                         static_cast<QWidget*>(linkCard_), static_cast<QWidget*>(fileView_)})
     stack_->addWidget(page);
   column->addWidget(stack_, 1);
+  // The loading sign covers the content while a long text is prepared off the GUI thread.
+  loading_ = new PreviewLoadingOverlay(stack_);
+  stack_->installEventFilter(this);
 
   footer_ = new PreviewMetadataFooter(this);
   footer_->onHighlightToggled = [this](bool on) { setSyntaxHighlightEnabled(on); };
@@ -208,6 +229,11 @@ void QuickPasteImagePreviewView::setDark(bool dark) {
           .arg(dark ? 41 : 46));
   closeButton_->setDark(dark);
   footer_->setDark(dark);
+  loading_->setDark(dark);
+  // The large-text view paints with the palette, as the style sheet colours the text views.
+  QPalette palette = largeTextView_->palette();
+  palette.setColor(QPalette::Text, dark ? QColor(255, 255, 255, 224) : QColor(0, 0, 0, 184));
+  largeTextView_->setPalette(palette);
   for (PreviewToolbarButton* button : std::as_const(toolbarButtons_))
     button->setDark(dark);
   refreshHeader();
@@ -252,6 +278,9 @@ void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs
 
 void QuickPasteImagePreviewView::showItem() {
   ++generation_;
+  ++analysisKeyGeneration_;
+  analysisKey_.reset();
+  analysisKeyPending_ = false;
   language_.reset();
   linkURL_.reset();
   imagePixelSize_.reset();
@@ -288,6 +317,7 @@ void QuickPasteImagePreviewView::showItem() {
     break;
   }
   requestFileByteCount(item);
+  refreshLoading();
   refreshHeader();
   refreshFooter();
 }
@@ -365,14 +395,37 @@ void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
 
 void QuickPasteImagePreviewView::showText(const ClipboardItem& item) {
   linkURL_ = P::previewLinkURL(item);
-  if (!P::usesEmbeddedLinkPreview(item) && services_.analysis) {
-    const ContentAnalysis analysis =
-        services_.analysis->analysis(P::previewText(item), item.contentType(), false);
-    language_ = analysis.language;
-    if (!analysis.pending && language_ && !autoSave_.isEditing() && !highlighted_)
-      syntaxHighlightEnabled_ = true;
+  if (!P::usesEmbeddedLinkPreview(item)) {
+    if (const std::optional<ContentAnalysis> analysis = shownTextAnalysis()) {
+      language_ = analysis->language;
+      if (!analysis->pending && language_ && !autoSave_.isEditing() && !highlighted_)
+        syntaxHighlightEnabled_ = true;
+    }
   }
   refreshText();
+}
+
+std::optional<ContentAnalysis> QuickPasteImagePreviewView::shownTextAnalysis() {
+  if (!services_.analysis || !inputs_.item) return std::nullopt;
+  const ClipboardItem& item = *inputs_.item;
+  const QString text = P::previewText(item);
+  if (!analysisKey_ && text.size() < kInlineAnalysisKeyLength)
+    analysisKey_ = ContentAnalysisKey::of(text, item.contentType(), false);
+  if (analysisKey_) return services_.analysis->analysis(*analysisKey_, text);
+  if (analysisKeyPending_) return std::nullopt;
+  // Hashing megabytes would hold the GUI thread (and every refresh would hash again).
+  analysisKeyPending_ = true;
+  const quint64 generation = analysisKeyGeneration_;
+  services_.pool.submit(
+      [text, type = item.contentType()] { return ContentAnalysisKey::of(text, type, false); }, this,
+      [this, generation](ContentAnalysisKey key) {
+        if (generation != analysisKeyGeneration_) return;
+        analysisKeyPending_ = false;
+        analysisKey_ = std::move(key);
+        refreshAnalysis();
+      },
+      WorkPriority::Interactive);
+  return std::nullopt;
 }
 
 void QuickPasteImagePreviewView::refreshAnalysis() {
@@ -398,14 +451,51 @@ void QuickPasteImagePreviewView::refreshText() {
     return;
   }
   std::optional<HighlightedCode> code;
-  if (syntaxHighlightEnabled_ && services_.analysis) {
-    const ContentAnalysis analysis =
-        services_.analysis->analysis(P::previewText(item), item.contentType(), false);
+  if (syntaxHighlightEnabled_) {
     // A result made for another language is never shown.
-    if (analysis.language == language_) code = analysis.highlightedCode;
+    if (const std::optional<ContentAnalysis> analysis = shownTextAnalysis();
+        analysis && analysis->language == language_)
+      code = analysis->highlightedCode;
   }
-  textView_->showText(item.id, P::previewText(item), code, textSize());
+  const QString text = P::previewText(item);
+  const bool large = text.size() >= kLargeTextLength;
+  if (large) {
+    // The document of a text shown before goes (freed on a worker).
+    textView_->showText(QUuid(), QString(), std::nullopt, textSize());
+    QFont font = largeTextView_->font();
+    font.setPointSizeF(textSize());
+    if (largeTextView_->font() != font) largeTextView_->setFont(font);
+    largeTextView_->showText(item.id, text, &services_.pool);
+  } else {
+    largeTextView_->clear();
+    textView_->showText(item.id, text, code, textSize());
+  }
+  if (large)
+    findBar_->hide();
+  else
+    largeFindBar_->hide();
+  textView_->setVisible(!large);
+  largeTextView_->setVisible(large);
   stack_->setCurrentWidget(textArea_);
+  refreshLoading();
+}
+
+void QuickPasteImagePreviewView::refreshLoading() {
+  bool preparing = false;
+  if (autoSave_.isEditing())
+    preparing = editorLoading_;
+  else if (kind_ == Kind::Text && stack_->currentWidget() == textArea_)
+    preparing = textView_->isPreparingText() || largeTextView_->isPreparingText();
+  if (preparing) {
+    loading_->setGeometry(stack_->rect());
+    loading_->raise();
+  }
+  loading_->setVisible(preparing);
+}
+
+bool QuickPasteImagePreviewView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == stack_ && event->type() == QEvent::Resize) loading_->setGeometry(stack_->rect());
+  return QWidget::eventFilter(watched, event);
 }
 
 void QuickPasteImagePreviewView::setSyntaxHighlightEnabled(bool enabled) {
@@ -421,14 +511,17 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
     const ClipboardItem item = *inputs_.item;
     const QString text = P::previewText(item);
     syntaxHighlightEnabled_ = false;
-    autoSave_.begin(text, [onSave = actions_.onSave, item](const QString& edited) {
-      return onSave(item, edited, false);
+    autoSave_.begin(text, [this, onSave = actions_.onSave, item](const QString& edited) {
+      const bool saved = onSave(item, edited, false);
+      if (saved) takeSavedText(item.id, edited);
+      return saved;
     });
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(textSize());
     editor_->setFont(font);
     stack_->setCurrentWidget(editor_);
     fillEditor(text);
+    refreshLoading();
   } else {
     autoSave_.end();
     ++editorGeneration_;
@@ -444,9 +537,21 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
       stack_->setCurrentWidget(imageView_);
     else
       refreshText();
+    refreshLoading();
   }
   refreshHeader();
   Q_EMIT editingChanged(editing);
+}
+
+void QuickPasteImagePreviewView::takeSavedText(const QUuid& itemID, const QString& text) {
+  // The shown item is what the store now holds: its size on disk, and the text shown once edit
+  // mode ends, follow the save.
+  if (!inputs_.item || inputs_.item->id != itemID) return;
+  QuickPasteItemEdits::applyText(*inputs_.item, text);
+  ++analysisKeyGeneration_;
+  analysisKey_.reset();
+  analysisKeyPending_ = false;
+  refreshFooter();
 }
 
 void QuickPasteImagePreviewView::fillEditor(const QString& text) {
@@ -482,6 +587,7 @@ void QuickPasteImagePreviewView::fillEditor(const QString& text) {
         BackgroundTextDocument::adopt(*editor_, editorDocument_, document, &services_.pool);
         editorLoading_ = false;
         editor_->setReadOnly(false);
+        refreshLoading();
         focusAtEnd();
       },
       WorkPriority::Interactive);
