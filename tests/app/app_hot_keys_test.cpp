@@ -258,8 +258,10 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
        "⌃⌥D",
        false,
        false},
-      {"garbage falls back to the free default", [](AppModel& m) { m.noteShortcut.set("⌘⌥7"); },
-       [](AppHotKeys& k) { k.setNoteShortcut("garbage"); }, note, storedNote, "⌃⌥N", true, true},
+      // The label set straight on the mirror was never grabbed: the default is what is held.
+      {"garbage falls back to the free default, already held",
+       [](AppModel& m) { m.noteShortcut.set("⌘⌥7"); },
+       [](AppHotKeys& k) { k.setNoteShortcut("garbage"); }, note, storedNote, "⌃⌥N", true, false},
       {"garbage is refused when the default is taken",
        [](AppModel& m) {
          m.noteShortcut.set("⌘⌥7");
@@ -290,14 +292,14 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
        "⌘⇧4",
        true,
        true},
-      {"the own label again is stored and registers again",
+      {"the own label again is stored and keeps the grabs held",
        {},
        [](AppHotKeys& k) { k.setStackShortcut("⌥⌃d"); },
        stack,
        storedStack,
        "⌃⌥D",
        true,
-       true},
+       false},
   };
   for (const Case& c : cases) {
     HotKeyHarness t;
@@ -314,10 +316,12 @@ TEST(AppHotKeysTest, RestoringDefaults) {
   // Global restore: a panel shortcut on a restored global label goes back to its own default.
   {
     HotKeyHarness t;
-    t.model->pasteShortcut.set("⌘⌥1");
-    t.model->stackShortcut.set("⌘⌥2");
+    // Through the setters, so the changed keys are the ones held when the defaults come back.
+    t.model->hotKeys().setPasteShortcut("⌘⌥1");
+    t.model->hotKeys().setStackShortcut("⌘⌥2");
     t.model->quickPasteCopyShortcut.set("⌃⌥D");
     t.model->quickPasteEditShortcut.set("⌘⌥3");
+    t.h.globalHotKeys.clearCalls();
     t.model->hotKeys().restoreDefaultGlobalShortcuts();
     EXPECT_EQ(t.globalLabels(), kDefaults);
     EXPECT_EQ(t.model->quickPasteCopyShortcut(), "⌘C");
