@@ -5,6 +5,7 @@
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "support/temp_dir.h"
+#include "support/terminal_in_front.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -29,15 +30,8 @@ class PinnedWindowsX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
-    terminal_.start("xterm", {"-class", "OlvuPinTarget", "-geometry", "80x10+0+0"});
-    target_ = runTool("xdotool", {"search", "--sync", "--class", "OlvuPinTarget"})
-                  .split('\n')
-                  .value(0)
-                  .toUInt();
+    target_ = test::startTerminalInFront(terminal_, "OlvuPinTarget");
     ASSERT_NE(target_, 0u);
-    runTool("xdotool", {"windowactivate", "--sync", QString::number(target_)});
-    ASSERT_TRUE(waitUntil([&] { return activeWindow() == target_; }, std::chrono::seconds(10),
-                          std::chrono::milliseconds(50)));
   }
   void TearDown() override {
     terminal_.kill();

@@ -2,18 +2,12 @@
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
-#include "screenshot/capture/capture_session_fixture.h"
 #include "screenshot/capture/window_pick.h"
+#include "screenshot/capture/x11_capture_fixture.h"
 #include "support/wait_until.h"
-#include "support/x11_clipboard_tools.h"
 
-#include <QCursor>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
-#include <QScreen>
-#include <QThread>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,20 +17,6 @@ namespace {
 bool hasDisplay() {
   return qEnvironmentVariableIsEmpty("OLVU_NO_DISPLAY");
 }
-
-// A borderless window of one colour, placed exactly where asked.
-class SolidWindow : public QWidget {
-public:
-  SolidWindow(QRect geometry, QColor color)
-      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint), color_(color) {
-    setGeometry(geometry);
-    show();
-  }
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-
-private:
-  QColor color_;
-};
 
 // An xterm of another process, placed by the window manager.
 struct Xterm {
@@ -57,73 +37,6 @@ std::optional<WindowListEntry> xtermIn(X11WindowList& list) {
   return std::nullopt;
 }
 
-QScreen* screenFor(const DisplayInfo& display) {
-  return QtScreens::screenFor(display.id);
-}
-
-// A region capture over the real X11 grabs, window list and permission.
-struct X11Capture {
-  X11Capture() {
-    capture = std::make_unique<CaptureManager>(
-        CaptureManager::Services{.capture = &grabs,
-                                 .permission = &permission,
-                                 .windows = &windows,
-                                 .displays = [this] { return captureDisplays(screens); },
-                                 .clock = &Clock::system(),
-                                 .pool = &pool});
-    manager = std::make_unique<ScreenshotManager>(
-        ScreenshotManager::Services{.capture = capture.get(),
-                                    .diagnostics = &diagnostics,
-                                    .clock = &Clock::system(),
-                                    .editors = &editors,
-                                    .dialogs = &dialogs,
-                                    .pasteboard = &pasteboard,
-                                    .pool = &pool,
-                                    .pointer = [] { return QPointF(QCursor::pos()); },
-                                    .screenForDisplay = screenFor,
-                                    .isCompositing = [] { return false; },
-                                    .activateApplication = {},
-                                    .openScreenRecordingGuide = {},
-                                    .makeHeartbeat = {},
-                                    .frontmostApplication = {},
-                                    .ownProcessId = QCoreApplication::applicationPid(),
-                                    .ownBundleId = "com.brinmoor.olvu"});
-  }
-  ~X11Capture() {
-    manager.reset();
-    pool.waitForIdle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  bool present() {
-    manager->startCapture();
-    return waitUntil([this] {
-             return manager->activeSelectionOverlayPresentedAt().has_value() ||
-                    !manager->isCapturing();
-           }) &&
-           manager->overlayController() != nullptr;
-  }
-
-  XcbScreenCapture grabs;
-  X11WindowList windows;
-  X11PermissionService permission;
-  QtScreens screens;
-  FakePasteboard pasteboard;
-  RecordingCaptureDiagnostics diagnostics;
-  RecordingEditorFactory editors;
-  RecordingDialogs dialogs;
-  WorkerPool pool{{.name = "capture-x11-test"}};
-  std::unique_ptr<CaptureManager> capture;
-  std::unique_ptr<ScreenshotManager> manager;
-};
-
-void xdotool(const QStringList& args) {
-  runTool("xdotool", args);
-}
-
-void pause(int ms) {
-  waitUntil([] { return false; }, std::chrono::milliseconds(ms));
-}
-
 TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
   SolidWindow window(QRect(100, 120, 200, 150), QColor(10, 200, 30));
@@ -139,6 +52,8 @@ TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   EXPECT_EQ(image->size(), QSize(200, 150));
   EXPECT_FALSE(grabs.grab(QRect(-1, 0, 10, 10)));
   EXPECT_FALSE(grabs.grab(QRect(0, 0, 100000, 10)));
+  X11PermissionService permission;
+  EXPECT_TRUE(permission.check(SystemPermission::ScreenCapture).granted);
 }
 
 TEST(ScreenCaptureX11, TheWindowListGivesAnotherClientsFrameAndPicksIt) {

@@ -1,20 +1,15 @@
 #include "platform/linux/qt_screens.h"
-#include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
-#include "screenshot/capture/capture_session_fixture.h"
 #include "screenshot/capture/capture_stream_session.h"
+#include "screenshot/capture/x11_capture_fixture.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
-#include <QScreen>
 #include <QTimer>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -28,85 +23,6 @@ bool hasTwoMonitors() {
 
 #define REQUIRE_TWO_MONITORS()                                                                     \
   if (!hasTwoMonitors()) GTEST_SKIP() << "needs two monitors (scripts/xorg-dummy-session)"
-
-class SolidWindow : public QWidget {
-public:
-  SolidWindow(QRect geometry, QColor color)
-      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint), color_(color) {
-    setGeometry(geometry);
-    show();
-  }
-  void setColor(QColor color) {
-    color_ = color;
-    update();
-  }
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-
-private:
-  QColor color_;
-};
-
-struct TwoMonitorCapture {
-  TwoMonitorCapture() {
-    capture = std::make_unique<CaptureManager>(
-        CaptureManager::Services{.capture = &grabs,
-                                 .permission = &permission,
-                                 .windows = &windows,
-                                 .displays = [this] { return captureDisplays(screens); },
-                                 .clock = &Clock::system(),
-                                 .pool = &pool});
-    manager = std::make_unique<ScreenshotManager>(ScreenshotManager::Services{
-        .capture = capture.get(),
-        .diagnostics = &diagnostics,
-        .clock = &Clock::system(),
-        .editors = &editors,
-        .dialogs = &dialogs,
-        .pasteboard = &pasteboard,
-        .pool = &pool,
-        .pointer = [] { return QPointF(QCursor::pos()); },
-        .screenForDisplay = [](const DisplayInfo& d) { return QtScreens::screenFor(d.id); },
-        .isCompositing = [] { return false; },
-        .activateApplication = {},
-        .openScreenRecordingGuide = {},
-        .makeHeartbeat = {},
-        .frontmostApplication = {},
-        .ownProcessId = QCoreApplication::applicationPid(),
-        .ownBundleId = "com.brinmoor.olvu"});
-  }
-  ~TwoMonitorCapture() {
-    manager.reset();
-    pool.waitForIdle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  bool present() {
-    manager->startCapture();
-    return waitUntil([this] {
-             return manager->activeSelectionOverlayPresentedAt().has_value() ||
-                    !manager->isCapturing();
-           }) &&
-           manager->overlayController() != nullptr;
-  }
-
-  XcbScreenCapture grabs;
-  X11WindowList windows;
-  X11PermissionService permission;
-  QtScreens screens;
-  FakePasteboard pasteboard;
-  RecordingCaptureDiagnostics diagnostics;
-  RecordingEditorFactory editors;
-  RecordingDialogs dialogs;
-  WorkerPool pool{{.name = "capture-two-monitors"}};
-  std::unique_ptr<CaptureManager> capture;
-  std::unique_ptr<ScreenshotManager> manager;
-};
-
-void xdotool(const QStringList& args) {
-  runTool("xdotool", args);
-}
-
-void pause(int ms) {
-  waitUntil([] { return false; }, std::chrono::milliseconds(ms));
-}
 
 void drag(QPoint from, QPoint to) {
   xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
@@ -131,7 +47,7 @@ TEST(ScreenshotTwoMonitors, OverlaysCoverBothScreensAndEscCancelsFromAnotherClie
     return false;
   }));
   runTool("xdotool", {"search", "--name", "olvu-two-monitor-xterm", "windowactivate", "--sync"});
-  TwoMonitorCapture c;
+  X11Capture c;
   ASSERT_TRUE(c.present());
   const auto& windows = c.manager->overlayController()->overlayWindows();
   ASSERT_EQ(windows.size(), 2);
@@ -151,7 +67,7 @@ TEST(ScreenshotTwoMonitors, RightClickOnTheSecondScreenCopiesTheRootColour) {
   REQUIRE_TWO_MONITORS();
   SolidWindow swatch(QRect(2000, 500, 80, 80), QColor(18, 52, 86));
   pause(300);
-  TwoMonitorCapture c;
+  X11Capture c;
   ASSERT_TRUE(c.present());
   xdotool({"mousemove", "2040", "540"});
   pause(150);
@@ -164,7 +80,7 @@ TEST(ScreenshotTwoMonitors, ADragOnTheSecondScreenGivesItsPixels) {
   REQUIRE_TWO_MONITORS();
   SolidWindow swatch(QRect(2100, 300, 300, 200), QColor(200, 30, 120));
   pause(300);
-  TwoMonitorCapture c;
+  X11Capture c;
   ASSERT_TRUE(c.present());
   drag({2100, 300}, {2400, 500});
   ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
@@ -189,7 +105,7 @@ TEST(ScreenshotTwoMonitors, AClickOnAnXtermPicksItsFrame) {
     return term.has_value();
   }));
   pause(200);
-  TwoMonitorCapture c;
+  X11Capture c;
   ASSERT_TRUE(c.present());
   const QPoint centre = term->frame.center();
   xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
@@ -250,7 +166,7 @@ TEST(ScreenshotTwoMonitors, AtScaleTwoADragOf300x200PixelsGives300x200Pixels) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
   SolidWindow swatch(QRect(1600 + 100, 100, 150, 100), QColor(30, 140, 200)); // points
   pause(300);
-  TwoMonitorCapture c;
+  X11Capture c;
   ASSERT_TRUE(c.present());
   // Desktop pixels: the second screen starts at 1600, a point inside it is two pixels.
   drag({1600 + 200, 200}, {1600 + 500, 400});
