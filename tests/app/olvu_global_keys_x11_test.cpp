@@ -92,9 +92,7 @@ protected:
   static constexpr const char* kCardText = "global key card";
 };
 
-// Off until the stack key's first press after start-up is understood: it passed 20 of 20
-// rounds once and missed the stack in the first round on the next run.
-TEST_F(OlvuGlobalKeysTest, DISABLED_EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
+TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   QProcess olvu;
   test::PasteTargetProcess target;
   ASSERT_TRUE(startBehindTarget(olvu, target));
