@@ -4,6 +4,7 @@
 #include "features/pinned/pinned_image_view.h"
 #include "features/pinned/pinned_resize_rules.h"
 #include "features/pinned/pinned_window.h"
+#include "features/selectedtext/selected_text_copy_button_view.h"
 #include "features/selectedtext/selected_text_copy_controller.h"
 #include "features/selectedtext/selected_text_copy_monitor.h"
 #include "foundation/clock.h"
@@ -123,6 +124,7 @@ void BM_SelectedTextMouseUp(benchmark::State& state) {
   const SelectedTextReading reading{QStringLiteral("a selected word"), std::nullopt, editor, false};
   int round = 0;
   double guiMs = 0;
+  double shownMs = 0;
   for (auto _ : state) {
     const QPointF at(200 + (round % 50) * 10, 300 + (round % 7) * 20);
     ++round;
@@ -130,6 +132,7 @@ void BM_SelectedTextMouseUp(benchmark::State& state) {
     pointer.pressPrimary(at - QPointF(120, 0));
     pointer.releasePrimary(at);
     source.answer(reading);
+    shownMs += bench::threadCpuMs() - cpuBefore;
     PaintWatch watch;
     controller.view()->installEventFilter(&watch);
     while (!watch.painted)
@@ -137,6 +140,8 @@ void BM_SelectedTextMouseUp(benchmark::State& state) {
     guiMs += bench::threadCpuMs() - cpuBefore;
   }
   state.counters["gui_ms_per_mouse_up"] = guiMs / double(std::max(round, 1));
+  // Of that, up to the panel's show (the rest is its first paint).
+  state.counters["to_show_ms"] = shownMs / double(std::max(round, 1));
 }
 BENCHMARK(BM_SelectedTextMouseUp)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include <QLayout>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <cmath>
 
@@ -21,10 +22,15 @@ SelectedTextCopyController::SelectedTextCopyController(
 
 SelectedTextCopyController::~SelectedTextCopyController() {
   hide();
+  delete window_.data();
+}
+
+QWidget* SelectedTextCopyController::panel() const {
+  return candidate_ ? window_.data() : nullptr;
 }
 
 SelectedTextCopyButtonView* SelectedTextCopyController::view() const {
-  return panel_ ? panel_->findChild<SelectedTextCopyButtonView*>() : nullptr;
+  return candidate_ ? view_.data() : nullptr;
 }
 
 void SelectedTextCopyController::show(const SelectedTextCopyCandidate& candidate,
@@ -35,13 +41,21 @@ void SelectedTextCopyController::show(const SelectedTextCopyCandidate& candidate
   onCopy_ = std::move(onCopy);
   const auto localized = [this](const QString& key) { return localized_ ? localized_(key) : key; };
   const QString title = localized(QStringLiteral("复制"));
-  const QSizeF size = SelectedTextCopyPolicy::copyButtonSize(title);
+  // Measured once per title (it changes only with the interface language).
+  if (title != measuredTitle_) {
+    measuredTitle_ = title;
+    measuredSize_ = SelectedTextCopyPolicy::copyButtonSize(title);
+  }
+  const QSizeF size = measuredSize_;
   const QPointF anchor = candidate.presentationAnchor;
   frame_ = SelectedTextCopyPolicy::panelFrame(
       anchor, candidate.placement, size,
       MagicFollowPolicy::visibleFrameAt(screens_.displays(), anchor));
 
-  auto* panel = FloatingPanel::createPointerToolWindow();
+  // One window serves every candidate, each with a view of its own: a new native window for
+  // each selection would cost the GUI thread more than everything else a mouse-up does.
+  if (!window_) window_ = FloatingPanel::createPointerToolWindow();
+  QWidget* panel = window_;
   Clock* clock = &clock_;
   auto* view = new SelectedTextCopyButtonView(
       candidate.placement, title, localized(QStringLiteral("复制所选文字")), size,
@@ -53,9 +67,11 @@ void SelectedTextCopyController::show(const SelectedTextCopyCandidate& candidate
   view->onPrimaryMouseDown = [self] {
     if (self) self->triggerCopy();
   };
-  panel_ = panel;
+  view_ = view;
   panel->setGeometry(ScreenSpace::toQt(*frame_, screens_.primaryQtGeometry()).toRect());
   (void)panel->winId();
+  // The dot lets clicks through until it expands.
+  panel->windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
   windows_.prepareFloatingPanel(panel->windowHandle(), true);
   applyShape();
   panel->show();
@@ -76,12 +92,13 @@ void SelectedTextCopyController::triggerCopy() {
 
 void SelectedTextCopyController::hide() {
   proximityTimer_.reset();
-  if (QWidget* panel = panel_.data()) {
-    panel_.clear();
-    panel->hide();
+  if (SelectedTextCopyButtonView* view = view_.data()) {
+    view_.clear();
+    view->hide();
     // The press that hid it may still be on its way through the view.
-    panel->deleteLater();
+    view->deleteLater();
   }
+  if (window_) window_->hide();
   candidate_.reset();
   frame_.reset();
   copyButtonVisible_ = false;
@@ -89,7 +106,7 @@ void SelectedTextCopyController::hide() {
 }
 
 void SelectedTextCopyController::updateCopyButtonVisibility() {
-  if (!panel_ || !candidate_ || !frame_) return;
+  if (!window_ || !candidate_ || !frame_) return;
   const QPointF pointer =
       ScreenSpace::fromQt(windows_.pointerPosition(), screens_.primaryQtGeometry());
   const QPointF dot = SelectedTextCopyPolicy::dotCentre(*frame_, candidate_->placement);
@@ -104,7 +121,7 @@ void SelectedTextCopyController::updateCopyButtonVisibility() {
 // Without a compositor the window is cut to what it paints (the dot, or the capsule once
 // expanded): the rest would show black.
 void SelectedTextCopyController::applyShape() {
-  if (!panel_ || !frame_ || !candidate_) return;
+  if (!window_ || !frame_ || !candidate_) return;
   const QSizeF size = frame_->size();
   QPainterPath shape;
   if (copyButtonVisible_) {
@@ -115,7 +132,7 @@ void SelectedTextCopyController::applyShape() {
         candidate_->placement == SelectedTextCopyPlacement::rightOfPointer ? 0 : size.width() - d;
     shape.addRoundedRect(QRectF(x - 0.5, size.height() / 2 - d / 2 - 0.5, d + 1, d + 1), 5.5, 5.5);
   }
-  FloatingPanel::applyShapeMask(*panel_, windows_, shape);
+  FloatingPanel::applyShapeMask(*window_, windows_, shape);
 }
 
 } // namespace olvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/selectedtext/selected_text_copy_button_view.h"
 #include "features/selectedtext/selected_text_copy_policy.h"
 #include "foundation/clock.h"
 
@@ -15,7 +16,6 @@ namespace olvu {
 
 class PanelWindowSystem;
 class Screens;
-class SelectedTextCopyButtonView;
 
 // Puts the copy button beside a candidate: a dot 37 pt off the anchor that grows into the
 // "复制" button while the pointer is within 38 pt (and stays so out to 52 pt); its first
@@ -39,12 +39,13 @@ public:
   // One proximity step (the timer runs it 30 times a second).
   void updateCopyButtonVisibility();
 
-  bool isShown() const { return bool(panel_); }
+  bool isShown() const { return candidate_.has_value(); }
   bool isCopyButtonVisible() const { return copyButtonVisible_; }
   const std::optional<SelectedTextCopyCandidate>& candidate() const { return candidate_; }
   // The panel's frame in Olvu's space.
   std::optional<QRectF> frame() const { return frame_; }
-  QWidget* panel() const { return panel_; }
+  // The window and view of the candidate shown; none while hidden.
+  QWidget* panel() const;
   SelectedTextCopyButtonView* view() const;
 
 private:
@@ -55,11 +56,14 @@ private:
   PanelWindowSystem& windows_;
   Clock& clock_;
   std::function<QString(const QString&)> localized_;
-  QPointer<QWidget> panel_;
+  QPointer<QWidget> window_;
+  QPointer<SelectedTextCopyButtonView> view_;
   std::unique_ptr<Timer> proximityTimer_;
   std::optional<SelectedTextCopyCandidate> candidate_;
   std::optional<QRectF> frame_;
   bool copyButtonVisible_ = false;
+  QString measuredTitle_;
+  QSizeF measuredSize_;
   CopyAction onCopy_;
 };
 

@@ -109,14 +109,16 @@ TEST_F(SelectedTextCopyControllerTest, DotBesideTheAnchorExpandsNearTheDotAndCol
   EXPECT_TRUE(controller.isCopyButtonVisible());
   EXPECT_FALSE(controller.panel()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
   // The same candidate again keeps the panel and its state.
-  QWidget* panel = controller.panel();
+  SelectedTextCopyButtonView* view = controller.view();
   controller.show(candidate({500, 400}), copy);
-  EXPECT_EQ(controller.panel(), panel);
+  EXPECT_EQ(controller.view(), view);
   EXPECT_TRUE(controller.isCopyButtonVisible());
-  // Another one gets a new, collapsed panel on the left.
+  // Another one gets a new, collapsed button on the left that lets clicks through.
   controller.show(candidate({500, 400}, Placement::leftOfPointer), copy);
-  EXPECT_NE(controller.panel(), panel);
+  EXPECT_NE(controller.view(), view);
   EXPECT_FALSE(controller.isCopyButtonVisible());
+  EXPECT_FALSE(controller.view()->isExpanded());
+  EXPECT_TRUE(controller.panel()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
   EXPECT_EQ(controller.panel()->geometry().right() + 1, 500 - 37);
 }
 
