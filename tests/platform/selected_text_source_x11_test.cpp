@@ -25,6 +25,11 @@ protected:
     QObject::connect(&source, &SelectedTextSource::readingArrived,
                      [this](const Reading& reading) { answers.append(reading); });
     owner.setClientFacts(4242, "OlvuSelectionOwner");
+    // The source's thread watches the selection once it has started: the answer to a first
+    // request comes after that.
+    source.requestReading();
+    ASSERT_TRUE(waitForAnswers(1));
+    answers.clear();
   }
   bool waitForAnswers(qsizetype count, milliseconds within = milliseconds(5000)) {
     return test::waitUntil([&] { return answers.size() >= count; }, within);
