@@ -11,6 +11,7 @@
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
+#include "app/selected_text_copy_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
@@ -39,6 +40,7 @@
 #include "platform/linux/x11_global_pointer_monitor.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_pasteboard.h"
+#include "platform/linux/x11_selected_text_source.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/linux/xtest_key_synthesizer.h"
 #include "platform/system_log.h"
@@ -159,6 +161,8 @@ struct OlvuApp::Parts {
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<MagicFollowFeature> magicFollow;
+  std::unique_ptr<X11SelectedTextSource> selectedTextSource;
+  std::unique_ptr<SelectedTextCopyFeature> selectedTextCopy;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -327,6 +331,10 @@ int OlvuApp::run() {
   // Magic follow arms on each stored copy; it is a feature of its own after the others.
   p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
   p.features->add(*p.magicFollow);
+  p.selectedTextSource = std::make_unique<X11SelectedTextSource>();
+  p.selectedTextCopy = std::make_unique<SelectedTextCopyFeature>(
+      *p.selectedTextSource, *p.panelWindowSystem, *p.globalPointerMonitor);
+  p.features->add(*p.selectedTextCopy);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 

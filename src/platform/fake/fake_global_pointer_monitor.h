@@ -27,8 +27,18 @@ public:
     if (keysActive_) Q_EMIT rawButtonPressed();
   }
 
+  void setPrimaryButtonReportingActive(bool active) override { primaryActive_ = active; }
+  bool isPrimaryButtonReportingActive() const override { return primaryActive_; }
+  void pressPrimary(QPointF globalPosition) {
+    if (primaryActive_) Q_EMIT primaryButtonPressed(globalPosition);
+  }
+  void releasePrimary(QPointF globalPosition) {
+    if (primaryActive_) Q_EMIT primaryButtonReleased(globalPosition);
+  }
+
 private:
   bool active_ = false;
+  bool primaryActive_ = false;
   bool keysActive_ = false;
 };
 

@@ -40,6 +40,12 @@ void X11GlobalPointerMonitor::setKeyReportingActive(bool active) {
   selectEvents();
 }
 
+void X11GlobalPointerMonitor::setPrimaryButtonReportingActive(bool active) {
+  if (primaryActive_ == active) return;
+  primaryActive_ = active;
+  selectEvents();
+}
+
 void X11GlobalPointerMonitor::selectEvents() {
   if (!available_) return;
   xcb_connection_t* c = x11_->get();
@@ -49,7 +55,9 @@ void X11GlobalPointerMonitor::selectEvents() {
   } mask{};
   mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
   mask.head.mask_len = 1;
-  if (active_ || keysActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+  if (active_ || keysActive_ || primaryActive_)
+    mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+  if (primaryActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
   if (keysActive_)
     mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
   xcb_input_xi_select_events(c, x11_->root(), 1, &mask.head);
@@ -82,6 +90,12 @@ void X11GlobalPointerMonitor::readEvents() {
           const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
           if (raw->detail < 4 || raw->detail > 7) pressed = true;
           if (keysActive_) Q_EMIT rawButtonPressed();
+          if (primaryActive_ && raw->detail == 1) Q_EMIT primaryButtonPressed(QCursor::pos());
+          break;
+        }
+        case XCB_INPUT_RAW_BUTTON_RELEASE: {
+          const auto* raw = reinterpret_cast<xcb_input_raw_button_release_event_t*>(event);
+          if (primaryActive_ && raw->detail == 1) Q_EMIT primaryButtonReleased(QCursor::pos());
           break;
         }
         case XCB_INPUT_RAW_KEY_PRESS:
