@@ -5,6 +5,7 @@
 #include "app/app_relauncher.h"
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
+#include "app/desktop_pet_feature.h"
 #include "app/indexing_service_adapters.h"
 #include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
@@ -159,6 +160,7 @@ struct OlvuApp::Parts {
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<MagicFollowFeature> magicFollow;
+  std::unique_ptr<DesktopPetFeature> desktopPet;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -324,6 +326,10 @@ int OlvuApp::run() {
   // Magic follow arms on each stored copy; it is a feature of its own after the others.
   p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
   p.features->add(*p.magicFollow);
+  // The desktop pet pastes into the same application as the dot.
+  p.desktopPet = std::make_unique<DesktopPetFeature>(
+      *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
+  p.features->add(*p.desktopPet);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 

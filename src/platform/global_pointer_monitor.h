@@ -37,6 +37,9 @@ Q_SIGNALS:
   void rawKeyPressed(quint32 keyCode, Qt::KeyboardModifiers modifiers);
   void rawKeyReleased(quint32 keyCode, Qt::KeyboardModifiers modifiers);
   void rawButtonPressed();
+  // With key reporting on: a press that types (platform/typing_key_class.h). Nothing about
+  // the key itself is told.
+  void typingKeyPressed();
 
 private:
   int keyReportingHolds_ = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSocketNotifier;
+struct _XCBKeySymbols;
 
 namespace olvu {
 
@@ -30,6 +31,7 @@ private:
   void readEvents();
   void selectEvents();
   Qt::KeyboardModifiers heldModifiers();
+  quint32 keysymOf(quint32 keyCode);
 
   std::unique_ptr<X11Connection> x11_;
   QSocketNotifier* notifier_ = nullptr;
@@ -37,6 +39,7 @@ private:
   bool available_ = false;
   bool active_ = false;
   bool keysActive_ = false;
+  _XCBKeySymbols* keySymbols_ = nullptr;
 };
 
 } // namespace olvu
