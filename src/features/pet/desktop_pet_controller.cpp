@@ -63,6 +63,10 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   random_ = systemRandom;
   // The 0.16 s slide, stepped on the clock so that it follows the same time as everything else.
   moveTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { stepMove(); });
+  connect(&windows_, &PanelWindowSystem::compositingChanged, this, [this] {
+    shapeKey_.reset();
+    refreshShape();
+  });
   lastScreenFrames_ = screenFrames();
   connect(&screens_, &Screens::displaysChanged, this, &DesktopPetController::handleScreensChanged);
 }
@@ -187,6 +191,24 @@ void DesktopPetController::updateGaze(QPointF pointer) {
   }
   lastGazeStep_ = clock_.monotonic();
   setGazeOffset(*next);
+}
+
+void DesktopPetController::refreshShape() {
+  if (!window_->isVisible()) return;
+  // The silhouette: what changes the painted outline (the eyes and gaze do not).
+  const DesktopPetViewModel view = viewModel();
+  const bool compositing = windows_.isCompositing();
+  const std::tuple key{view.sprite.peekEdge,
+                       view.sprite.pixelSize,
+                       view.sprite.frame.bodyOffsetY,
+                       view.sprite.appearance.opacityPercent <= 0,
+                       compositing,
+                       window_->size()};
+  const bool marks = view.reward || view.confirmation || view.typing;
+  if (!marks && !shapeWithMarks_ && shapeKey_ == key) return;
+  shapeKey_ = key;
+  shapeWithMarks_ = marks;
+  window_->refreshShape(compositing);
 }
 
 DesktopPetWindow* DesktopPetController::desktopWindow() const {
@@ -347,6 +369,7 @@ DesktopPetViewModel DesktopPetController::viewModel() const {
 
 void DesktopPetController::redraw() {
   window_->update();
+  refreshShape();
   Q_EMIT changed();
 }
 
@@ -464,6 +487,8 @@ void DesktopPetController::showIfNeeded() {
   window_->raise();
   inputRegionApplied_ = false;
   refreshInputRegion();
+  shapeKey_.reset();
+  refreshShape();
 }
 
 void DesktopPetController::hideAll() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace olvu {
 
@@ -135,6 +136,7 @@ private:
   void stepMove();
   void scheduleRedock();
   void refreshInputRegion();
+  void refreshShape();
   void rehomeToActiveScreen();
   std::optional<QRectF> expectedDesktopFrame(const DisplayInfo& screen) const;
   void redraw();
@@ -189,6 +191,8 @@ private:
   std::optional<QRegion> appliedInputRegion_;
   bool inputRegionApplied_ = false;
   QList<QRectF> lastScreenFrames_;
+  std::optional<std::tuple<DesktopPetDockEdge, double, double, bool, bool, QSize>> shapeKey_;
+  bool shapeWithMarks_ = false;
   bool isSettingsWindowPresenting_ = false;
   bool didDragDuringSettingsPresentation_ = false;
   std::optional<QPointF> settingsPresentationOrigin_;

@@ -4,6 +4,7 @@
 #include "foundation/clock.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -134,6 +135,42 @@ void DesktopPetWindow::render(QPainter& painter) const {
              view.confirmation->scale,
              QPointF(view.confirmation->offsetX, view.confirmation->offsetY), area);
   painter.restore();
+}
+
+QRegion DesktopPetWindow::paintedRegion() const {
+  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    render(painter);
+  }
+  QRegion region;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+      const bool painted = x < image.width() && qAlpha(line[x]) > 0;
+      if (painted && start < 0) start = x;
+      if (!painted && start >= 0) {
+        region += QRect(start, y, x - start, 1);
+        start = -1;
+      }
+    }
+  }
+  return region;
+}
+
+void DesktopPetWindow::refreshShape(bool compositing) {
+  if (compositing) {
+    if (shape_) clearMask();
+    shape_.reset();
+    return;
+  }
+  const QRegion region = paintedRegion();
+  if (shape_ && *shape_ == region) return;
+  shape_ = region;
+  // An empty mask would mean no shape at all: keep one pixel-free shape by a far rectangle.
+  setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,11 @@ public:
   QRectF interactiveRect() const;
   // Paints what the model gives into an image of the window's size (tests and renders).
   void render(QPainter& painter) const;
+  // Without a compositing manager the window cannot be translucent: its shape follows the
+  // painted pixels instead, set only when that silhouette changes. With one, no shape.
+  void refreshShape(bool compositing);
+  // The painted pixels as a region (what the shape would be).
+  QRegion paintedRegion() const;
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -68,6 +74,7 @@ private:
   DesktopPetPointerHandlers handlers_;
   std::unique_ptr<Timer> pendingClick_;
   std::optional<QPointF> pressPoint_;
+  std::optional<QRegion> shape_;
   bool dragStarted_ = false;
   bool draggedInSequence_ = false;
   bool suppressClickOnRelease_ = false;

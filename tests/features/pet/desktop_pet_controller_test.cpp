@@ -334,5 +334,15 @@ TEST_F(DesktopPetControllerTest, TheSettingsWindowHoldsThePetUnlessTheUserDragsI
   EXPECT_EQ(origin(), dropped);
 }
 
+TEST_F(DesktopPetControllerTest, WithoutACompositorTheShapeFollowsThePaintedPet) {
+  windows.setCompositing(false);
+  pet.applySettings(on());
+  const QRegion shape = pet.desktopWindow()->mask();
+  EXPECT_TRUE(shape.contains(QPoint(60, 82))); // the body
+  EXPECT_FALSE(shape.contains(QPoint(3, 3)));  // the transparent margin
+  windows.setCompositing(true);                // a compositor came: translucent, no shape
+  EXPECT_TRUE(pet.desktopWindow()->mask().isEmpty());
+}
+
 } // namespace
 } // namespace olvu
