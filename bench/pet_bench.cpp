@@ -1,5 +1,5 @@
-// The desktop pet's per-event costs: one pointer tick (60 a second while it shows), one drag
-// step, and applying unchanged and changed settings.
+// The desktop pet's per-event costs: one pointer tick (60 a second while it shows: input
+// region, hover and gaze), one drag step, and applying unchanged and changed settings.
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
@@ -29,8 +29,11 @@ struct Desk {
 
 void BM_PointerTick(benchmark::State& state) {
   Desk desk;
+  // Near the pet, so the gaze follows and the hover is read.
+  const QPointF pointer = desk.pet.desktopWindow()->geometry().center() - QPointF(80, 60);
+  int step = 0;
   for (auto _ : state)
-    desk.pet.handlePointerTick();
+    desk.pet.handlePointerTick(pointer + QPointF(step++ % 40, 0));
 }
 BENCHMARK(BM_PointerTick);
 
