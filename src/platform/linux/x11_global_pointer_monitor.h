@@ -2,6 +2,8 @@
 
 #include "platform/global_pointer_monitor.h"
 
+#include <QSet>
+
 #include <memory>
 
 class QSocketNotifier;
@@ -32,6 +34,7 @@ private:
   void selectEvents();
   Qt::KeyboardModifiers heldModifiers();
   quint32 keysymOf(quint32 keyCode);
+  static Qt::KeyboardModifiers commandModifierOf(quint32 keysym);
 
   std::unique_ptr<X11Connection> x11_;
   QSocketNotifier* notifier_ = nullptr;
@@ -40,6 +43,7 @@ private:
   bool active_ = false;
   bool keysActive_ = false;
   _XCBKeySymbols* keySymbols_ = nullptr;
+  QSet<quint32> commandKeysHeld_;
 };
 
 } // namespace olvu

@@ -2,6 +2,7 @@
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_global_pointer_monitor.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "support/temp_dir.h"
 #include "support/terminal_in_front.h"
@@ -135,6 +136,37 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   EXPECT_TRUE(pet.isRevealed());
   EXPECT_TRUE(waitUntil([&] { return !pet.isRevealed(); }, std::chrono::seconds(2)));
 
+  terminal.kill();
+  terminal.waitForFinished(5000);
+}
+
+// Typing in another application, heard through the raw key stream: letters count, a
+// Control chord does not.
+TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  QProcess terminal;
+  const quint32 xterm = test::startTerminalInFront(terminal, QStringLiteral("OlvuPetTyping"));
+  ASSERT_NE(xterm, 0u);
+  QtScreens screens;
+  X11PanelWindowSystem windows;
+  X11GlobalPointerMonitor keyboard;
+  DesktopPetController pet(screens, windows, Clock::system());
+  pet.setKeyboardSource(&keyboard);
+  DesktopPetSettings settings;
+  settings.enabled = true;
+  pet.applySettings(settings);
+  ASSERT_TRUE(waitUntil([&] { return pet.desktopWindow()->isVisible(); }));
+  ASSERT_TRUE(keyboard.isKeyReportingActive());
+  pause(std::chrono::milliseconds(200));
+
+  runTool("xdotool", {"key", "ctrl+l"});
+  pause(std::chrono::milliseconds(300));
+  EXPECT_FALSE(pet.isTypingActive());
+  runTool("xdotool", {"type", "--delay", "30", "hello"});
+  EXPECT_TRUE(waitUntil([&] { return pet.isTypingActive(); }, std::chrono::seconds(2)));
+  // 1.15 s after the last key it rests again.
+  EXPECT_TRUE(waitUntil([&] { return !pet.isTypingActive(); }, std::chrono::seconds(3)));
+  EXPECT_EQ(activeWindow(), xterm);
   terminal.kill();
   terminal.waitForFinished(5000);
 }
