@@ -6,6 +6,7 @@
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
 #include "app/first_launch_onboarding_presenter.h"
+#include "app/desktop_pet_feature.h"
 #include "app/indexing_service_adapters.h"
 #include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
@@ -163,6 +164,7 @@ struct OlvuApp::Parts {
   std::unique_ptr<MagicFollowFeature> magicFollow;
   std::unique_ptr<X11SelectedTextSource> selectedTextSource;
   std::unique_ptr<SelectedTextCopyFeature> selectedTextCopy;
+  std::unique_ptr<DesktopPetFeature> desktopPet;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -335,6 +337,10 @@ int OlvuApp::run() {
   p.selectedTextCopy = std::make_unique<SelectedTextCopyFeature>(
       *p.selectedTextSource, *p.panelWindowSystem, *p.globalPointerMonitor);
   p.features->add(*p.selectedTextCopy);
+  // The desktop pet pastes into the same application as the dot.
+  p.desktopPet = std::make_unique<DesktopPetFeature>(
+      *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
+  p.features->add(*p.desktopPet);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 

@@ -44,6 +44,9 @@ Q_SIGNALS:
   // With primary-button reporting on: the pointer position in Qt's global space.
   void primaryButtonPressed(QPointF globalPosition);
   void primaryButtonReleased(QPointF globalPosition);
+  // With key reporting on: a press that types (platform/typing_key_class.h). Nothing about
+  // the key itself is told.
+  void typingKeyPressed();
 
 private:
   int keyReportingHolds_ = 0;

@@ -23,6 +23,10 @@ public:
   void releaseKey(quint32 keyCode, Qt::KeyboardModifiers modifiers = {}) {
     if (keysActive_) Q_EMIT rawKeyReleased(keyCode, modifiers);
   }
+  // A press the platform classed as typing.
+  void typeKey() {
+    if (keysActive_) Q_EMIT typingKeyPressed();
+  }
   void pressAnyButton() {
     if (keysActive_) Q_EMIT rawButtonPressed();
   }

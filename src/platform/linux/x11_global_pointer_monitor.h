@@ -2,9 +2,12 @@
 
 #include "platform/global_pointer_monitor.h"
 
+#include <QSet>
+
 #include <memory>
 
 class QSocketNotifier;
+struct _XCBKeySymbols;
 
 namespace olvu {
 
@@ -34,6 +37,8 @@ private:
   void readEvents();
   void selectEvents();
   Qt::KeyboardModifiers heldModifiers();
+  quint32 keysymOf(quint32 keyCode);
+  static Qt::KeyboardModifiers commandModifierOf(quint32 keysym);
 
   std::unique_ptr<X11Connection> x11_;
   QSocketNotifier* notifier_ = nullptr;
@@ -42,6 +47,8 @@ private:
   bool active_ = false;
   bool keysActive_ = false;
   bool primaryActive_ = false;
+  _XCBKeySymbols* keySymbols_ = nullptr;
+  QSet<quint32> commandKeysHeld_;
 };
 
 } // namespace olvu
