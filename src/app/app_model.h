@@ -56,6 +56,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -449,6 +450,10 @@ public:
   PasteAutomationGate* pasteAutomationGate() const {
     return pasteAutomationGate_.get();
   }
+  // Asks for the paste permission from a settings control (its frame on screen, for the
+  // guide's card to fly out of): the guide window, then the guide beside the authorization
+  // page; nothing when posting keys already works.
+  void requestPasteAutomationPermission(std::optional<QRect> sourceFrame = std::nullopt);
   // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
   // first use, in the paste folder of the caches).
   MaterializedImageFiles& materializedImageFiles();

@@ -58,7 +58,7 @@ std::optional<ScreenshotColorScheme> colorSchemeOf(QuickPasteColorMode mode) {
 struct ScreenshotCaptureFeature::Parts {
   XcbScreenCapture grabs;
   X11WindowList windows;
-  X11PermissionService permission{grabs};
+  X11PermissionService permission;
   QtModalDialogs dialogs;
   X11PanelWindowSystem editorWindows;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;

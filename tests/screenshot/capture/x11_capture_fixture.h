@@ -89,7 +89,7 @@ struct X11Capture {
 
   XcbScreenCapture grabs;
   X11WindowList windows;
-  X11PermissionService permission{grabs};
+  X11PermissionService permission;
   QtScreens screens;
   FakePasteboard pasteboard;
   RecordingCaptureDiagnostics diagnostics;
