@@ -44,7 +44,8 @@ private:
 
 FirstLaunchOnboardingWindow::FirstLaunchOnboardingWindow(FirstLaunchOnboardingEnvironment env,
                                                          QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       env_(std::move(env)),
       language_(FirstLaunchOnboarding::languageCode(env_.preferredLanguages)) {
   setObjectName(QStringLiteral("first-launch-onboarding"));

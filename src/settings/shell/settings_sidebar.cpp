@@ -1,5 +1,6 @@
 #include "settings/shell/settings_sidebar.h"
 
+#include "settings/shell/settings_build_variant_badge.h"
 #include "settings/shell/settings_paint.h"
 #include "settings/shell/settings_style.h"
 #include "ui/interface_font.h"
@@ -109,6 +110,10 @@ SettingsSidebar::SettingsSidebar(const QList<SettingsDestination>& destinations,
   }
   layout->addLayout(list);
   layout->addStretch(1);
+#ifndef NDEBUG
+  badge_ = new SettingsBuildVariantBadge(this);
+  layout->addWidget(badge_);
+#endif
   recolourHeader();
 }
 
@@ -129,6 +134,7 @@ void SettingsSidebar::relabel(const std::function<QString(const QString&)>& loca
   header_->setText(SettingsPaint::elided(title, font, width));
   for (SettingsSidebarItemButton* entry : entries_)
     entry->setTitle(text(SettingsDestinations::info(entry->destination()).title));
+  if (badge_) badge_->setText(text("开发版本"));
 }
 
 void SettingsSidebar::setSelected(SettingsDestination destination) {

@@ -12,6 +12,7 @@ class QLabel;
 
 namespace olvu {
 
+class SettingsBuildVariantBadge;
 class WindowDragRegion;
 
 // One sidebar entry: a 34 pt row with the selection marker, the page's icon and its title,
@@ -38,7 +39,8 @@ private:
 };
 
 // The 236 pt sidebar column: "Olvu " and the window title over the list of pages, on the
-// sidebar glass. Its empty area moves the window; entries keep their clicks. GUI thread.
+// sidebar glass, with a development build's badge at its foot. Its empty area moves the
+// window; entries keep their clicks. GUI thread.
 class SettingsSidebar final : public QWidget {
   Q_OBJECT
 public:
@@ -52,6 +54,8 @@ public:
   const QList<SettingsSidebarItemButton*>& entries() const { return entries_; }
   QLabel* headerLabel() const { return header_; }
   WindowDragRegion* dragRegion() const { return drag_; }
+  // None in a release build.
+  SettingsBuildVariantBadge* buildVariantBadge() const { return badge_; }
 
 Q_SIGNALS:
   void entryClicked(SettingsDestination destination);
@@ -66,6 +70,7 @@ private:
 
   WindowDragRegion* drag_ = nullptr;
   QLabel* header_ = nullptr;
+  SettingsBuildVariantBadge* badge_ = nullptr;
   QList<SettingsSidebarItemButton*> entries_;
 };
 

@@ -1,3 +1,4 @@
+#include "settings/shell/settings_build_variant_badge.h"
 #include "settings/shell/settings_page_header.h"
 #include "settings/shell/settings_root_view.h"
 #include "settings/shell/settings_sidebar.h"
@@ -17,9 +18,11 @@ using D = SettingsDestination;
 struct RootFixture {
   Published<std::optional<QString>> pending{std::nullopt};
   Published<int> language{0};
-  QHash<QString, QString> english{{QStringLiteral("偏好设置"), QStringLiteral("Settings")},
-                                  {QStringLiteral("数据与同步"), QStringLiteral("Data & Sync")},
-                                  {QStringLiteral("常规"), QStringLiteral("General")}};
+  QHash<QString, QString> english{
+      {QStringLiteral("偏好设置"), QStringLiteral("Settings")},
+      {QStringLiteral("数据与同步"), QStringLiteral("Data & Sync")},
+      {QStringLiteral("常规"), QStringLiteral("General")},
+      {QStringLiteral("开发版本"), QStringLiteral("Development build")}};
   int pagesMade = 0;
   std::unique_ptr<SettingsRootView> root;
 
@@ -100,6 +103,26 @@ TEST(SettingsRootView, ALanguageSwitchRelabelsSidebarAndHeader) {
   EXPECT_EQ(f.root->header()->title(), "General");
 }
 
+// A development build says so at the foot of the sidebar, in the interface language; a
+// release build shows no badge and nothing in its place.
+TEST(SettingsRootView, OnlyADevelopmentBuildShowsItsBadgeAtTheSidebarsFoot) {
+  RootFixture f;
+  f.root->show();
+  SettingsBuildVariantBadge* badge = f.root->sidebar()->buildVariantBadge();
+#ifdef NDEBUG
+  EXPECT_EQ(badge, nullptr);
+  EXPECT_EQ(f.root->sidebar()->findChild<SettingsBuildVariantBadge*>(), nullptr);
+#else
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->text(), "开发版本");
+  EXPECT_EQ(badge->accessibleName(), "开发版本");
+  EXPECT_EQ(badge->geometry().bottom() + 1, f.root->sidebar()->height() - 16);
+  EXPECT_GT(badge->geometry().top(), f.entry(D::About)->geometry().bottom());
+  f.language.set(1);
+  EXPECT_EQ(badge->text(), "Development build");
+#endif
+}
+
 // Presses on the empty sidebar and the empty header area move the window; presses on an
 // entry or the header's link do not.
 TEST(SettingsRootView, EmptySidebarAndHeaderAreasDragTheWindow) {
@@ -115,7 +138,7 @@ TEST(SettingsRootView, EmptySidebarAndHeaderAreasDragTheWindow) {
     QTest::mousePress(window, Qt::LeftButton, {}, w->mapTo(f.root.get(), p));
     QTest::mouseRelease(window, Qt::LeftButton, {}, w->mapTo(f.root.get(), p));
   };
-  pressAt(f.root->sidebar(), QPoint(100, 740));
+  pressAt(f.root->sidebar(), QPoint(100, 640));
   EXPECT_EQ(moves, 1);
   pressAt(f.root->sidebar()->headerLabel(), QPoint(5, 5));
   EXPECT_EQ(moves, 2);

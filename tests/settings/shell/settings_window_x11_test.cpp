@@ -116,33 +116,33 @@ TEST(SettingsWindowX11Test, SidebarHeaderDragDropdownAndBackdrop) {
   delete overlay;
 }
 
-TEST(SettingsWindowX11Test, ADragOnTheEmptySidebarGoesToTheWindowManager) {
+TEST(SettingsWindowX11Test, ADragOnTheEmptySidebarMovesTheWindow) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
   RootWindow w;
   w.root->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.root.get()));
-  QTest::qWait(200);
-  // A drag on the empty lower sidebar moves the window.
-  std::optional<bool> started;
-  w.root->sidebar()->dragRegion()->setMoveStarter([&](QWindow& window) {
-    started = window.startSystemMove();
-    return *started;
-  });
+  QTest::qWait(300);
   const QPoint before = w.root->frameGeometry().topLeft();
   const QPoint grip = w.root->sidebar()->mapToGlobal(QPoint(120, 700));
+  ASSERT_EQ(w.root->childAt(w.root->mapFromGlobal(grip)), w.root->sidebar()->dragRegion());
   xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
   xdotool({"mousedown", "1"});
-  for (int step = 1; step <= 6; ++step)
+  // The press reaches Olvu and the window manager takes the move before the pointer goes on.
+  QTest::qWait(300);
+  for (int step = 1; step <= 8; ++step) {
     xdotool(
         {"mousemove", QString::number(grip.x() + step * 10), QString::number(grip.y() + step * 5)});
+    QTest::qWait(40);
+  }
   xdotool({"mouseup", "1"});
-  // The press on the empty sidebar hands the move to the window manager (whether it then
-  // follows synthesised pointer motion is the window manager's affair).
-  EXPECT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 3000));
-  EXPECT_EQ(started, std::optional<bool>(true));
-  Q_UNUSED(before);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return w.root->frameGeometry().topLeft() == before + QPoint(80, 40); }, 3000))
+      << "the window stayed at " << w.root->frameGeometry().x() << ","
+      << w.root->frameGeometry().y();
 
-  xdotool({"click", "1"});
+  // A later click on a sidebar entry still switches the page: the pointer is Olvu's again.
+  clickAt(w.entry(D::About)->mapToGlobal(QPoint(60, 17)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.root->selectedDestination() == D::About; }, 3000));
 }
 
 } // namespace
