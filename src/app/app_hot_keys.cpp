@@ -122,9 +122,7 @@ void AppHotKeys::configureHotKey() {
       targets_.showQuickPasteFullscreenBrowser();
     }
   };
-  manager_.onStack = [this] {
-    if (targets_.hasStackPanel()) targets_.toggleStackPanel();
-  };
+  manager_.onStack = [this] { targets_.toggleStackPanel(); };
   manager_.onScreenshot = [this] { targets_.startCapture(); };
   manager_.onNote = [this] {
     if (targets_.isCalculatorWindowVisible()) {

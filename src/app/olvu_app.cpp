@@ -6,11 +6,13 @@
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
 #include "app/first_launch_onboarding_presenter.h"
+#include "app/desktop_pet_feature.h"
 #include "app/indexing_service_adapters.h"
 #include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
+#include "app/selected_text_copy_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
@@ -39,6 +41,7 @@
 #include "platform/linux/x11_global_pointer_monitor.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_pasteboard.h"
+#include "platform/linux/x11_selected_text_source.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/linux/xtest_key_synthesizer.h"
 #include "platform/system_log.h"
@@ -159,6 +162,9 @@ struct OlvuApp::Parts {
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<MagicFollowFeature> magicFollow;
+  std::unique_ptr<X11SelectedTextSource> selectedTextSource;
+  std::unique_ptr<SelectedTextCopyFeature> selectedTextCopy;
+  std::unique_ptr<DesktopPetFeature> desktopPet;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -327,6 +333,14 @@ int OlvuApp::run() {
   // Magic follow arms on each stored copy; it is a feature of its own after the others.
   p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
   p.features->add(*p.magicFollow);
+  p.selectedTextSource = std::make_unique<X11SelectedTextSource>();
+  p.selectedTextCopy = std::make_unique<SelectedTextCopyFeature>(
+      *p.selectedTextSource, *p.panelWindowSystem, *p.globalPointerMonitor);
+  p.features->add(*p.selectedTextCopy);
+  // The desktop pet pastes into the same application as the dot.
+  p.desktopPet = std::make_unique<DesktopPetFeature>(
+      *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
+  p.features->add(*p.desktopPet);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 

@@ -407,7 +407,7 @@ TEST(AppHotKeysTest, EachActionReachesWhatItNames) {
        2,
        kControl | kOption,
        [](RecordingTargets& t, AppModel&) { t.stackExists = false; },
-       {}},
+       {"toggleStackPanel"}},
       {"stack toggles", 2, kControl | kOption, {}, {"toggleStackPanel"}},
       {"screenshot", 8, kControl | kOption, {}, {"startCapture"}},
       {"note shows", 45, kControl | kOption, {}, {"showCalculatorWindow"}},

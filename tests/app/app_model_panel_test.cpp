@@ -3,6 +3,7 @@
 #include "app/applications_feature.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "features/onboarding/paste_automation_permission_windows.h"
+#include "features/stack/stack_panel_controller.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
@@ -496,6 +497,26 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
     EXPECT_EQ(p.pastedText().has_value(), row.written);
     EXPECT_EQ(p.h.keys.strokes().size(), row.strokes);
   }
+}
+
+// The stack key soon after start-up, before the warm-up built the stack panel and with the
+// QuickPaste panel up: the stack opens in the panel's place and keeps the keyboard; the
+// panel's hide gives it to no other application a turn later.
+TEST(AppModelPanelTest, TheStackKeyBeforeTheWarmUpOpensTheStackWithTheKeyboard) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  ASSERT_EQ(p.model->stackPanelController(), nullptr);
+  ASSERT_TRUE(
+      p.h.globalHotKeys.press(2, ShortcutModifierFlag::kControl | ShortcutModifierFlag::kOption));
+  StackPanelController* stack = p.model->stackPanelController();
+  ASSERT_TRUE(stack);
+  EXPECT_TRUE(stack->isPanelVisible());
+  EXPECT_FALSE(p.model->quickPaste().panelShown());
+  p.h.clock.advance(1s);
+  p.h.settle();
+  EXPECT_FALSE(p.h.workspace.activatedWindows().contains(100u));
+  ASSERT_FALSE(p.windowSystem.activated.isEmpty());
+  EXPECT_EQ(p.windowSystem.activated.last(), stack->panel()->windowHandle());
 }
 
 TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {

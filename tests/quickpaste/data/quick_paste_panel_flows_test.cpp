@@ -152,6 +152,8 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
     QString frontBundle;
     bool restored;
     bool minimised = false;
+    // Another window of Olvu's took the panel's place and the keyboard.
+    bool keptByOwnWindow = false;
   } cases[] = {
       {"unspecified", false, "org.gnome.TextEditor", true},
       {"outside-click-global", false, "org.gnome.TextEditor", true},
@@ -163,6 +165,7 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
       {"unspecified", false, "com.brinmoor.olvu", false},
       // Minimised while the panel was up: it stays so, the window manager picks the focus.
       {"unspecified", false, "org.gnome.TextEditor", false, true},
+      {"unspecified", false, "org.gnome.TextEditor", false, false, true},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -172,11 +175,27 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
     rig.neighbours.permissionWindowOpen = c.permissionWindow;
     rig.flows->showQuickPastePanel();
     rig.flows->hideQuickPastePanel(QString::fromLatin1(c.reason));
+    if (c.keptByOwnWindow) rig.flows->keepFocusAfterPendingHide();
     EXPECT_FALSE(rig.workspace.activatedWindows().contains(70)) << c.reason; // a turn later
     Rig::nextTurns();
     EXPECT_EQ(rig.workspace.activatedWindows().contains(70), c.restored) << c.reason;
     EXPECT_TRUE(rig.neighbours.calls.contains("detachPet")) << c.reason;
   }
+}
+
+// The focus stays with the window that took the panel's place for that hide only: the next
+// hide gives it back again, also one asked for while the panel is down.
+TEST(QuickPastePanelHide, FocusKeptForOneHideOnly) {
+  Rig rig;
+  rig.workspace.setRunningApplications({editor(7)});
+  rig.lastExternalPid = 7;
+  rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
+  rig.flows->keepFocusAfterPendingHide();
+  Rig::nextTurns();
+  EXPECT_FALSE(rig.workspace.activatedWindows().contains(70));
+  rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
+  Rig::nextTurns();
+  EXPECT_TRUE(rig.workspace.activatedWindows().contains(70));
 }
 
 TEST(QuickPastePanelHide, OpenSettingsOrdersOutAtOnceOthersFade) {
