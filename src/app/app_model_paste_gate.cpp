@@ -4,6 +4,7 @@
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
+#include "foundation/preferences.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_automation_windows.h"
@@ -69,6 +70,18 @@ void AppModel::requestPasteAutomationPermission(std::optional<QRect> sourceFrame
   if (!pasteAutomationGate_ || !pasteAutomationWindows_) return;
   setPasteAutomationGuideSource(*pasteAutomationWindows_, sourceFrame);
   pasteAutomationGate_->requestPermission();
+}
+
+void AppModel::setPasteDestinationMode(PasteDestinationMode mode) {
+  if (pasteAutomationGate_) {
+    pasteAutomationGate_->setPasteDestinationMode(mode);
+  } else {
+    if (mode == PasteDestinationMode::ActiveApplication)
+      defaults().set(QLatin1String(PasteAutomationGate::kPromptSuppressedKey), false);
+    if (mode != pasteDestinationMode())
+      defaults().set(QLatin1String(PasteAutomationGate::kDestinationModeKey), toRaw(mode));
+  }
+  pasteDestinationMode.set(mode);
 }
 
 MaterializedImageFiles& AppModel::materializedImageFiles() {

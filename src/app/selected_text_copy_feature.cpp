@@ -57,6 +57,9 @@ void SelectedTextCopyFeature::configured(AppModel& model, const AppSettings&) {
     };
     env.isOverOwnWindow = isOverOwnWindow;
     monitor_ = std::make_unique<SelectedTextCopyMonitor>(std::move(env));
+    // The settings page switches the tool through the model: the watcher follows the switch.
+    connect(&model.enableSelectedTextCopy, &PublishedSignal::changed, this,
+            &SelectedTextCopyFeature::refreshSelectedTextCopyMonitoring);
   }
   refreshSelectedTextCopyMonitoring();
 }

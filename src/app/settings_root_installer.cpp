@@ -1,6 +1,8 @@
 #include "app/settings_root_installer.h"
 
 #include "app/app_model.h"
+#include "app/settings_appearance_pages_installer.h"
+#include "app/settings_general_pages_installer.h"
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_root_view.h"
 
@@ -8,8 +10,10 @@
 
 namespace olvu {
 
-void registerSettingsPages(AppModel&, SettingsPageRegistry&) {
+void registerSettingsPages(AppModel& model, SettingsPageRegistry& pages) {
   // The pages are built on the settings kit; each registers its maker here.
+  registerSettingsGeneralPages(model, pages);
+  registerSettingsAppearancePages(model, pages);
 }
 
 void installSettingsControlKit(AppModel& model) {
