@@ -47,6 +47,9 @@ public:
     // saved deletion, however many items it took; the file work belongs on a worker.
     std::function<void(const QList<QUuid>& ids, const QList<QUuid>& imageIds)> removeItemFiles;
     std::function<void(const QList<QUuid>& ids)> deleteThumbnails;
+    // Once a day, after the age pass: removes the files left behind by items that are gone
+    // (a render that finished after its item's deletion, a run that ended between the two).
+    std::function<void()> sweepOrphanFiles;
     // After deletions were saved (keeps the loaded card lists, refreshes views).
     std::function<void()> itemsDeleted;
     // The stack list drops the deleted items and resolves the rest again.
