@@ -47,9 +47,6 @@ public:
     // saved deletion, however many items it took; the file work belongs on a worker.
     std::function<void(const QList<QUuid>& ids, const QList<QUuid>& imageIds)> removeItemFiles;
     std::function<void(const QList<QUuid>& ids)> deleteThumbnails;
-    // Once a day, after the age pass: removes the files left behind by items that are gone
-    // (a render that finished after its item's deletion, a run that ended between the two).
-    std::function<void()> sweepOrphanFiles;
     // After deletions were saved (keeps the loaded card lists, refreshes views).
     std::function<void()> itemsDeleted;
     // The stack list drops the deleted items and resolves the rest again.
@@ -58,6 +55,9 @@ public:
     StoreWriteGate* writeGate = nullptr;
     // Where the age pass runs (the context's container); none: on the context.
     persistence::ModelContainer* container = nullptr;
+    // Once a day, after the age pass: removes the files left behind by items that are gone
+    // (a render that finished after its item's deletion, a run that ended between the two).
+    std::function<void()> sweepOrphanFiles;
   };
 
   ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences, Clock& clock,
