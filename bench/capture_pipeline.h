@@ -29,14 +29,23 @@ struct CapturePipeline {
     usage = std::make_unique<QuickPasteUsageOrderList>(*preferences);
     usage->load();
     auto save = [this] { return context->save().has_value(); };
+    // Named fields, as the app sets them: a hook added later cannot shift the others.
+    ClipboardIndexingQueue::Hooks indexing;
+    indexing.settings = [] { return IndexingSettings{}; };
+    indexing.saveContext = save;
+    indexing.container = container;
+    indexing.writeGate = gate;
     queue = std::make_unique<ClipboardIndexingQueue>(
         *context, Clock::system(), std::make_shared<UnavailableItemOcrService>(),
-        std::make_shared<UnavailableItemTextExtractor>(),
-        ClipboardIndexingQueue::Hooks{[] { return IndexingSettings{}; }, save, {}, {}, gate});
-    cleanup = std::make_unique<ClipboardCleanup>(
-        *context, *preferences, Clock::system(), summary,
-        ClipboardCleanup::Hooks{
-            [] { return 90; }, [this] { return maxMB; }, save, {}, {}, {}, {}, {}, gate});
+        std::make_shared<UnavailableItemTextExtractor>(), indexing);
+    ClipboardCleanup::Hooks cleaning;
+    cleaning.autoCleanupDays = [] { return 90; };
+    cleaning.maxStorageMB = [this] { return maxMB; };
+    cleaning.saveContext = save;
+    cleaning.writeGate = gate;
+    cleaning.container = container.get();
+    cleanup = std::make_unique<ClipboardCleanup>(*context, *preferences, Clock::system(), summary,
+                                                 cleaning);
     CaptureIngest::Hooks hooks;
     hooks.saveContext = save;
     hooks.markUsage = [this](const QUuid& id) { usage->mark(id); };

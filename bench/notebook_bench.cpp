@@ -66,7 +66,8 @@ void BM_EvaluateHostileLine(benchmark::State& state) {
 BENCHMARK(BM_EvaluateHostileLine)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // What the GUI thread does for one keystroke in a full notebook: the edit, the state's save,
-// the evaluation, the result column's layout and one synchronous repaint of the window.
+// handing the text to the worker that evaluates it, and one synchronous repaint of the window.
+// The results arrive afterwards and are laid out then.
 void BM_KeystrokeToRepaint(benchmark::State& state) {
   auto defaults = olvu::Preferences::makePrivate();
   defaults->set(olvu::CalculatorWindowState::kTextKey, mixedNotebook().left(9990));

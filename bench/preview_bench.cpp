@@ -47,6 +47,7 @@ BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterati
 // The preview pane's kinds, each to its first paint on the GUI thread (or, where the work
 // runs on a worker, the worker's time): texts of growing size, highlighted code, a long PDF,
 // a huge folder, a very large picture, many OCR chips and a panel of masked cards.
+#include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "capture/image_decoding.h"
 #include "foundation/manual_clock.h"
@@ -57,6 +58,8 @@ BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterati
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/ocr_result_panel_view.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
+#include "quickpaste/preview/preview_loading_overlay.h"
+#include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
 #include "thread_cpu_time.h"
@@ -103,7 +106,82 @@ BENCHMARK(BM_TextToFirstPaint)
     ->Arg(100 * 1024)
     ->Arg(1024 * 1024)
     ->Arg(10 * 1024 * 1024)
+    ->Arg(20 * 1024 * 1024)
     ->Unit(benchmark::kMillisecond);
+
+// The resident set now, in MB (it goes down again when memory is given back, unlike the peak).
+double residentMegabytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+// A 20 MB text item in the whole preview pane, as Space shows it: from the item to the loading
+// sign (`sign_ms`, GUI CPU), then to the text's first paint. `gui_stall_ms` is the GUI thread's
+// longest single step and `gui_cpu_ms` all its steps in a round (waiting for workers is none);
+// `rss_MB` is what the shown text adds to the resident set, the item's own text aside.
+void BM_Text20MBPaneToFirstPaint(benchmark::State& state) {
+  olvu::ManualClock clock;
+  olvu::ContentAnalysisService analysis(
+      [highlighter = std::make_shared<olvu::QuickPasteSyntaxHighlighter>()](const QString& text,
+                                                                            const QString& key) {
+        return highlighter->highlightedCode(text, key).value_or(olvu::HighlightedCode{text, {}});
+      },
+      olvu::ContentAnalysisService::standardDetectors(), olvu::workerPool(), 16);
+  olvu::QuickPastePreviewServices services{clock, olvu::workerPool()};
+  services.analysis = &analysis;
+  olvu::QuickPasteImagePreviewView pane(services, {});
+  pane.resize(560, 420);
+  pane.show();
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QImage frame(560, 420, QImage::Format_ARGB32_Premultiplied);
+  double longest = 0, total = 0, sign = 0, added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    olvu::ClipboardItem item;
+    item.setContentType(olvu::ClipboardContentType::Text);
+    item.plainText = proseOfBytes(20 * 1024 * 1024);
+    olvu::workerPool().waitForIdle();
+    QCoreApplication::processEvents();
+    const double before = residentMegabytes();
+    state.ResumeTiming();
+    auto step = [&](const auto& work) {
+      const double at = olvu::bench::threadCpuMs();
+      work();
+      const double spent = olvu::bench::threadCpuMs() - at;
+      longest = std::max(longest, spent);
+      total += spent;
+      return spent;
+    };
+    olvu::QuickPastePreviewInputs inputs;
+    inputs.item = item;
+    sign += step([&] {
+      pane.setInputs(inputs);
+      pane.render(&frame);
+    });
+    if (pane.loadingOverlay()->isHidden()) state.SkipWithError("no loading sign");
+    while (!pane.loadingOverlay()->isHidden())
+      step([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5); });
+    step([&] { pane.render(&frame); });
+    state.PauseTiming();
+    olvu::workerPool().waitForIdle();
+    QCoreApplication::processEvents();
+    added += residentMegabytes() - before;
+    // The next round starts from an empty pane.
+    pane.setInputs({});
+    olvu::workerPool().waitForIdle();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  const double rounds = double(state.iterations());
+  state.counters["sign_ms"] = sign / rounds;
+  state.counters["gui_stall_ms"] = longest;
+  state.counters["gui_cpu_ms"] = total / rounds;
+  state.counters["rss_MB"] = added / rounds;
+}
+BENCHMARK(BM_Text20MBPaneToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HighlightedCode200KBToFirstPaint(benchmark::State& state) {
   QString code;

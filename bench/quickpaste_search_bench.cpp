@@ -79,19 +79,28 @@ QuickPasteIndexedSearch& warmIndex() {
   return *shared;
 }
 
+const auto kAll = QuickPasteCategoryFilter::defaultValue();
+
+// The index keeps the last search's walk for that search's next page: a search other than
+// the measured one comes first, so each measured page is a search made afresh.
+void searchSomethingElse(QuickPasteIndexedSearch& indexed) {
+  (void)indexed.page(QStringLiteral("budget"), QuickPasteCategoryFilter::favorites(), 0, 1);
+}
+
 void BM_ClipboardSearch100k(benchmark::State& state, QString query, QuickPasteCategoryFilter filter,
                             qint64 offset) {
   QuickPasteIndexedSearch& indexed = warmIndex();
   std::optional<QuickPasteSnapshotPage> page;
   for (auto _ : state) {
+    state.PauseTiming();
+    searchSomethingElse(indexed);
+    state.ResumeTiming();
     page = indexed.page(query, filter, offset, 30);
     benchmark::DoNotOptimize(page);
   }
   state.counters["items"] = page ? double(page->items.size()) : -1;
   state.counters["peak_MB"] = bench::peakMegabytes();
 }
-
-const auto kAll = QuickPasteCategoryFilter::defaultValue();
 
 #define SEARCH(kind, query)                                                                        \
   BENCHMARK_CAPTURE(BM_ClipboardSearch100k, kind, QStringLiteral(query), kAll, 0)                  \
@@ -126,7 +135,7 @@ void BM_SearchDeepPage100k(benchmark::State& state, bool paged) {
   std::optional<QuickPasteSnapshotPage> page;
   for (auto _ : state) {
     state.PauseTiming();
-    (void)indexed.page(QStringLiteral("budget"), kAll, 0, 30); // another search
+    searchSomethingElse(indexed);
     for (qint64 offset = 0; paged && offset < kDeep; offset += 30)
       (void)indexed.page(query, kAll, offset, 30);
     state.ResumeTiming();

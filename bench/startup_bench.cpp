@@ -3,8 +3,9 @@
 // its diagnostics log. The app runs with OLVU_STARTUP_PROBE, so 5 s after ready it writes
 // "app-settled" with the longest time its GUI thread stood still meanwhile (the warm-up runs
 // 2 s after ready) and its processor time since it started; then it is quit the orderly way
-// (SIGINT). Needs DISPLAY (scripts/bench is run from a desktop session or under
-// scripts/xvfb-session).
+// (SIGINT). `BM_SecondLaunchToExit` times a launch made while an instance runs, from the
+// spawn to its exit after it handed "activate" over. Needs DISPLAY (scripts/bench is run from a
+// desktop session or under scripts/xvfb-session).
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_item.h"
 #include "store/store_schema.h"
@@ -72,6 +73,17 @@ const QTemporaryDir& seededHome(int count) {
   return *home;
 }
 
+// The launch's own folders under `home`, its runtime folder, the X display.
+QProcessEnvironment privateEnvironment(const QTemporaryDir& home, const QTemporaryDir& runtime) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_DATA_HOME", home.filePath("data"));
+  env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  return env;
+}
+
 // The number after `key=` on the log's `event` line, or -1.
 double loggedValue(const QByteArray& log, const char* event, const char* key) {
   const QRegularExpression line(
@@ -97,12 +109,7 @@ void BM_StartupToReady(benchmark::State& state) {
   for (auto _ : state) {
     const qsizetype before = QFile(log).size();
     QProcess olvu;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment env = privateEnvironment(home, runtime);
     env.insert("OLVU_STARTUP_PROBE", "1");
     olvu.setProcessEnvironment(env);
     QElapsedTimer elapsed;
@@ -154,6 +161,60 @@ BENCHMARK(BM_StartupToReady)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A second launch while the first runs: from the spawn to the exit of the process that only
+// hands "activate" to the running instance (its status must be 0 and the first must hear it).
+void BM_SecondLaunchToExit(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  const QTemporaryDir& home = seededHome(0);
+  QTemporaryDir runtime;
+  const QProcessEnvironment env = privateEnvironment(home, runtime);
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
+  QByteArray err;
+  QElapsedTimer wait;
+  wait.start();
+  while (!err.contains("ready") && wait.elapsed() < 60000 &&
+         first.state() != QProcess::NotRunning) {
+    first.waitForReadyRead(100);
+    err += first.readAllStandardError();
+  }
+  if (!err.contains("ready")) {
+    state.SkipWithError("the first instance did not start");
+    return;
+  }
+  int heard = 0;
+  for (auto _ : state) {
+    QProcess second;
+    second.setProcessEnvironment(env);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    second.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
+    const bool exited = second.waitForFinished(30000);
+    state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    if (!exited || second.exitCode() != 0) {
+      state.SkipWithError("the second launch did not exit with 0");
+      break;
+    }
+    first.waitForReadyRead(50);
+    err = first.readAllStandardError();
+    heard += int(err.count("activated by another launch"));
+  }
+  QElapsedTimer drain;
+  drain.start();
+  while (heard < state.iterations() && drain.elapsed() < 2000) {
+    first.waitForReadyRead(100);
+    heard += int(first.readAllStandardError().count("activated by another launch"));
+  }
+  state.counters["heard"] = heard;
+  ::kill(static_cast<pid_t>(first.processId()), SIGINT);
+  first.waitForFinished(15000);
+}
+BENCHMARK(BM_SecondLaunchToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 } // namespace olvu

@@ -13,7 +13,7 @@ find_package(Qt6Keychain REQUIRED)
 # PkgConfig::xcb-xfixes.
 foreach(module IN ITEMS libzip libheif tesseract lept libqrencode zlib source-highlight
     x11 xtst xfixes x11-xcb xcb xcb-xfixes xcb-xtest xcb-xinput xcb-ewmh xcb-icccm xcb-res
-    xcb-keysyms xcb-xkb)
+    xcb-keysyms xcb-xkb xcb-shm xcb-damage xcb-randr)
   pkg_check_modules(${module} REQUIRED IMPORTED_TARGET ${module})
 endforeach()
 

@@ -67,12 +67,16 @@ std::mutex& definitionParserMutex() {
 // costs about its token count times its length: a 200 KB minified line took 4.4 s in 1 KB
 // pieces and 1.2 s in 256-byte ones; and a 2 KB word already exceeds the regex engine's
 // complexity bound (the whole call fails). Long lines therefore go to the engine in pieces of
-// at most kLongestEnginePiece bytes, cut after a blank or a separator (minified code has few
-// blanks) near the end of the piece when there is one, else at a character boundary. A token
-// across a cut may be coloured as two; ordinary code lines are shorter than a piece.
+// at most kLongestEnginePiece bytes, and the lines of minified code (past
+// kMinifiedLineLength) in pieces of kMinifiedEnginePiece bytes: 0.4 s for the 200 KB line.
+// A piece is cut after a blank or a separator in its last part when there is one (minified
+// code has many separators), else at a character boundary. A token across a cut may be
+// coloured as two; ordinary code lines are shorter than a piece.
 constexpr size_t kLongestEnginePiece = 256;
+constexpr size_t kMinifiedLineLength = 1024;
+constexpr size_t kMinifiedEnginePiece = 32;
 
-bool isCutAfter(char c) {
+bool isCutAfter(char c, bool minified) {
   switch (c) {
   case ' ':
   case '\t':
@@ -83,16 +87,29 @@ bool isCutAfter(char c) {
   case '(':
   case ')':
     return true;
+  // Operators between the words of minified code.
+  case '=':
+  case ':':
+  case '.':
+  case '|':
+  case '&':
+  case '?':
+  case '[':
+  case ']':
+    return minified;
   default:
     return false;
   }
 }
 
-size_t enginePieceEnd(const std::string& bytes, size_t start, size_t lineEnd) {
-  if (lineEnd - start <= kLongestEnginePiece) return lineEnd;
-  size_t end = start + kLongestEnginePiece;
-  for (size_t cut = end; cut > end - kLongestEnginePiece / 4; --cut) {
-    if (isCutAfter(bytes[cut - 1])) return cut;
+size_t enginePieceEnd(const std::string& bytes, size_t start, size_t lineLength, size_t lineEnd) {
+  const bool minified = lineLength > kMinifiedLineLength;
+  const size_t longest = minified ? kMinifiedEnginePiece : kLongestEnginePiece;
+  if (lineEnd - start <= longest) return lineEnd;
+  size_t end = start + longest;
+  const size_t lookBack = minified ? longest / 2 : longest / 4;
+  for (size_t cut = end; cut > end - lookBack; --cut) {
+    if (isCutAfter(bytes[cut - 1], minified)) return cut;
   }
   while ((static_cast<unsigned char>(bytes[end]) & 0xc0) == 0x80)
     --end;
@@ -181,7 +198,8 @@ struct QuickPasteSyntaxHighlighter::Engine {
       size_t contentEnd = lineEnd;
       if (contentEnd > lineStart && bytes[contentEnd - 1] == '\r') --contentEnd;
       for (size_t pieceStart = lineStart; pieceStart < contentEnd;) {
-        const size_t pieceEnd = enginePieceEnd(bytes, pieceStart, contentEnd);
+        const size_t pieceEnd =
+            enginePieceEnd(bytes, pieceStart, contentEnd - lineStart, contentEnd);
         sink.pieceStart = qsizetype(pieceStart);
         highlighter.highlightParagraph(bytes.substr(pieceStart, pieceEnd - pieceStart));
         pieceStart = pieceEnd;

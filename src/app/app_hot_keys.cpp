@@ -169,9 +169,6 @@ void AppHotKeys::applyHotKeyRegistration() {
   for (int field = 0; field < kGlobalCount; ++field)
     (model_.*kFields[field].mirror).set(options[field].label);
 
-  manager_.unregisterHotKeys();
-  unregisteredHotKeyActions.set({});
-  manager_.installEventHandlerIfNeeded();
   const std::pair<int, GlobalHotKeyAction> order[] = {
       {kPaste, GlobalHotKeyAction::QuickPaste},
       {kFullscreenClipboard, GlobalHotKeyAction::FullscreenClipboard},
@@ -180,9 +177,21 @@ void AppHotKeys::applyHotKeyRegistration() {
       {kNote, GlobalHotKeyAction::Note},
       {kRecentApplications, GlobalHotKeyAction::RecentApplications},
   };
+  QList<std::pair<quint32, quint32>> combinations;
   for (const auto& [field, action] : order)
-    manager_.registerCarbonHotKey(options[field].keyCode, options[field].modifiers, action);
-  manager_.registerCarbonHotKey(kLockKeyCode, kLockModifiers, GlobalHotKeyAction::QuickPasteLock);
+    combinations.append({options[field].keyCode, options[field].modifiers});
+  combinations.append({kLockKeyCode, kLockModifiers});
+  // The same keys, all held: nothing to ask the desktop for.
+  const bool unchanged = registered_ == combinations && unregisteredHotKeyActions().isEmpty();
+  if (!unchanged) {
+    registered_ = combinations;
+    manager_.unregisterHotKeys();
+    unregisteredHotKeyActions.set({});
+    manager_.installEventHandlerIfNeeded();
+    for (const auto& [field, action] : order)
+      manager_.registerCarbonHotKey(options[field].keyCode, options[field].modifiers, action);
+    manager_.registerCarbonHotKey(kLockKeyCode, kLockModifiers, GlobalHotKeyAction::QuickPasteLock);
+  }
 
   if (!changed) return;
   storeSettings(model_, [options](AppSettings& row) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace olvu {
 
@@ -34,8 +36,11 @@ public:
 
   // Sets the manager's seven callbacks (once, at creation).
   void configureHotKey();
-  // Validates the six configurable shortcuts, repairs clashes, publishes them, registers all
-  // seven keys again and saves the labels when a repair changed one.
+  // Validates the six configurable shortcuts, repairs clashes, publishes them, registers the
+  // seven keys again when a combination changed (or one was refused) and saves the labels
+  // when a repair changed one. A registration that would ask for the very keys already held
+  // leaves the grabs alone: every settings save comes here, and dropping and taking the grabs
+  // again would hand a press made in between to the focused window.
   void applyHotKeyRegistration();
 
   // The shortcut setters: the canonical label of `text`, or the field's default when the
@@ -82,6 +87,8 @@ private:
   HotKeyTargets& targets_;
   GlobalHotKeyManager manager_;
   DiagnosticsRecorder record_;
+  // The combinations asked for at the last registration, in its order; none before the first.
+  std::optional<QList<std::pair<quint32, quint32>>> registered_;
 };
 
 } // namespace olvu

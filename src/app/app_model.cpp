@@ -173,19 +173,22 @@ AppModel::AppModel(AppModelEnvironment environment,
   configureMonitor();
   configureFrontmostTracking();
   configureModelRefreshObservers();
-  const AppSettings row = context_ ? fetchSettings().object : AppSettings();
-  forEachFeature([this, &row](Feature& feature) { feature.configured(*this, row); });
   connect(&recordingPause_, &ClipboardRecordingPause::stateChanged, this, [this] {
     clipboardRecordingPauseState.set(recordingPause_.state());
     refreshClipboardMonitorRunningState();
   });
+  // Watching starts before the features' own start-up work (a first launch installs the
+  // welcome items, which takes a while): a copy made meanwhile is taken once the event loop
+  // runs, not passed over by a start that would count from after it.
+  refreshClipboardMonitorRunningState();
+  const AppSettings row = context_ ? fetchSettings().object : AppSettings();
+  forEachFeature([this, &row](Feature& feature) { feature.configured(*this, row); });
   // Timers stand still during a suspend: a timed pause whose end passed meanwhile ends on
   // resume, not only when Olvu is next activated.
   if (env_.wakeNotifier) {
     connect(env_.wakeNotifier, &SystemWakeNotifier::didWake, this,
             [this] { recordingPause_.recheckDeadline(); });
   }
-  refreshClipboardMonitorRunningState();
 
   // The start-up task runs after the caller's current work.
   QTimer::singleShot(0, this, [self = QPointer(this)] {

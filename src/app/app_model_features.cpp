@@ -2,7 +2,9 @@
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/launch_at_login_controller.h"
+#include "app/pinned_windows_installer.h"
 #include "app/quick_paste_sound_player.h"
 #include "quickpaste/commands/materialized_image_files.h"
 
@@ -65,6 +67,20 @@ void AppModelPanelNeighbours::runDailyTemporaryImageCleanupIfNeeded() {
 
 void AppModelPanelNeighbours::cancelMaterializedImagePathTasks() {
   model_.materializedImageFiles().cancelAll();
+}
+
+void AppModelPanelNeighbours::pinItem(const ClipboardItem& item,
+                                      const std::optional<QRectF>& frame) {
+  if (PinnedWindowsInstallation* pinned = model_.quickPastePanel().pinnedWindows())
+    pinned->pinItem(item, frame);
+}
+
+void AppModelPanelNeighbours::pinImage(const QImage& image, const QSize& pixelSize,
+                                       const QByteArray& pngData,
+                                       const std::optional<QRectF>& frame,
+                                       const std::optional<PinnedImageDownloadPayload>& payload) {
+  if (PinnedWindowsInstallation* pinned = model_.quickPastePanel().pinnedWindows())
+    pinned->pinImage(image, pixelSize, pngData, frame, payload);
 }
 
 } // namespace olvu

@@ -25,7 +25,7 @@ struct QuickPasteWindowFactories {
 
 // The features around the QuickPaste panel as the running app has them: the stack state and
 // the notebook of the model, the application delegate, the show-up sound. Where a feature
-// does not exist yet (pet, pinned windows, screenshots, permission guide) the calls keep
+// does not exist yet (pet, screenshots, permission guide) the calls keep
 // the do-nothing defaults. GUI thread.
 class AppModelPanelNeighbours : public QuickPastePanelNeighbours {
 public:
@@ -45,6 +45,10 @@ public:
   void cancelMaterializedImagePathTasks() override;
   void showStackPanel() override;
   void hideRecentAppsDrawer(bool animated) override;
+  void pinItem(const ClipboardItem& item, const std::optional<QRectF>& frame) override;
+  void pinImage(const QImage& image, const QSize& pixelSize, const QByteArray& pngData,
+                const std::optional<QRectF>& frame,
+                const std::optional<PinnedImageDownloadPayload>& payload) override;
 
 private:
   AppModel& model_;

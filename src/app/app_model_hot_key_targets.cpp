@@ -1,6 +1,7 @@
 #include "app/app_model_hot_key_targets.h"
 
 #include "app/app_model.h"
+#include "app/screenshot_capture_feature.h"
 
 namespace olvu {
 
@@ -14,6 +15,10 @@ void AppModelHotKeyTargets::showCalculatorWindow() {
 
 void AppModelHotKeyTargets::hideCalculatorWindow() {
   model_.hideCalculatorWindow();
+}
+
+void AppModelHotKeyTargets::startCapture() {
+  ScreenshotCaptureFeature::of(model_).startCapture();
 }
 
 bool AppModelHotKeyTargets::hasStackPanel() {

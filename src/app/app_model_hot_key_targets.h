@@ -6,9 +6,7 @@ namespace olvu {
 
 class AppModel;
 
-// The app model's windows and operations as the global hot keys reach them. The panels
-// that do not exist yet (screen capture) are answered here as "not shown" and do nothing,
-// until their work wires them to the model.
+// The app model's windows and operations as the global hot keys reach them.
 class AppModelHotKeyTargets final : public HotKeyTargets {
 public:
   explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
@@ -24,7 +22,7 @@ public:
   void showStackPanel() override;
   void toggleStackPanel() override;
   void closeStackPanel() override;
-  void startCapture() override {}
+  void startCapture() override;
   bool isCalculatorWindowVisible() override;
   void showCalculatorWindow() override;
   void hideCalculatorWindow() override;

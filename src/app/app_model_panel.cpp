@@ -5,6 +5,7 @@
 #include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
 #include "app/launch_at_login_controller.h"
+#include "app/pinned_windows_installer.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_card_grid_leading_edge.h"
@@ -122,6 +123,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     factories.panel = [this](AppModel&) { return makePanel(); };
     browser_ = std::make_unique<QuickPasteBrowserInstallation>(model, *this, *windowSystem_);
     browser_->addFactories(factories);
+    pinned_ = std::make_unique<PinnedWindowsInstallation>(model, *this, *windowSystem_);
     data_->setWindowFactories(std::move(factories));
     installRecentAppsDrawer();
   }

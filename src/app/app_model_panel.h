@@ -23,6 +23,7 @@ class GlobalPointerMonitor;
 class PanelWindowSystem;
 class PasteAutomationGate;
 class PasteAutomationWindows;
+class PinnedWindowsInstallation;
 class QuickPasteBrowserInstallation;
 class QuickPasteCardGrid;
 class QuickPasteDataFeature;
@@ -103,6 +104,8 @@ public:
   void focusRecentAppsDrawer();
   // Closes the item preview and the system preview, and tells the panel's views.
   void hidePreviews();
+  // The windows pinned from the panel; none without a window system or screens.
+  PinnedWindowsInstallation* pinnedWindows() const { return pinned_.get(); }
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
@@ -166,6 +169,7 @@ private:
   std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
   // The full-screen browser and the item preview around the panel.
   std::unique_ptr<QuickPasteBrowserInstallation> browser_;
+  std::unique_ptr<PinnedWindowsInstallation> pinned_;
   // The card grid in the panel's slot, owned by the slot.
   QPointer<QuickPasteCardGrid> grid_;
   std::unique_ptr<QuickPasteRecentAppsDrawerPanelController> drawer_;

@@ -1,5 +1,6 @@
 #include "app/app_model.h"
 
+#include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "quickpaste/commands/materialized_image_files.h"
@@ -40,6 +41,12 @@ void AppModel::configurePasteAutomationGate() {
     return AppLocalization::string(source, interfaceLanguagePreference());
   };
   pasteAutomationWindows_ = std::make_unique<NoPermissionWindows>();
+  // The copy confirmation card works over this model's screens and clock while it lives.
+  ClipboardCopyConfirmationOverlayController::shared().configure(screens(), env_.panelWindowSystem,
+                                                                 &clock());
+  connect(this, &QObject::destroyed, [] {
+    ClipboardCopyConfirmationOverlayController::shared().configure(nullptr, nullptr, nullptr);
+  });
   // Every paste of the run (panel, browser, preview, stack) passes this one gate, so the
   // lock, the destination setting and a paste waiting for a grant hold for all of them.
   pasteAutomationGate_ = std::make_unique<PasteAutomationGate>(
@@ -54,8 +61,8 @@ void AppModel::configurePasteAutomationGate() {
           .activate =
               [this](const RunningApplication& app) { workspace().activateApplication(app); },
           .showConfirmation =
-              [this, localized](const QString& text) {
-                Q_EMIT quickPasteStatusToastRequested(localized(text), false);
+              [localized](const QString& text) {
+                ClipboardCopyConfirmationOverlayController::shared().show(localized(text));
               },
           .showToast =
               [this, localized](const QString& text) {

@@ -121,6 +121,12 @@ void AppModel::setupStackPanelIfNeeded() {
   commands.setWindow(stackPanelController_.get());
   StackPanelController* controller = stackPanelController_.get();
   observeQuickPastePalette(*this, controller, [controller] { controller->refreshAppearance(); });
+  // The rows mask what the cards mask, and follow the setting as the cards do.
+  const auto masking = [this, controller] {
+    controller->view()->list()->setSensitiveContentMasking(enableSensitiveContentMasking());
+  };
+  masking();
+  enableSensitiveContentMasking.observe(controller, masking);
 }
 
 void AppModel::showStackPanel(quint32 userTime) {

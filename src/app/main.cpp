@@ -1,14 +1,20 @@
+#include "app/launch_hand_over.h"
 #include "app/olvu_app.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  // A second launch hands over to the running instance before Qt starts: no display
+  // connection, store, font, icon or tray is loaded for a process that only says "activate".
+  olvu::LaunchHandOver launch =
+      olvu::LaunchHandOver::settle(olvu::LaunchHandOver::arguments(argc, argv));
+  if (launch.handedOver) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Olvu"));
   QApplication::setOrganizationDomain(QStringLiteral("brinmoor.com"));
   QApplication::setDesktopFileName(QStringLiteral("com.brinmoor.olvu"));
   // An accessory app: closing a panel or the settings window never ends the process.
   QApplication::setQuitOnLastWindowClosed(false);
-  olvu::OlvuApp olvuApp;
+  olvu::OlvuApp olvuApp(std::move(launch));
   return olvuApp.run();
 }

@@ -6,6 +6,7 @@
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
 #include "app/indexing_service_adapters.h"
+#include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/onboarding_placeholder.h"
@@ -160,6 +161,7 @@ struct OlvuApp::Parts {
   // The recogniser outlives the recognition service that refers to it.
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
+  std::unique_ptr<MagicFollowFeature> magicFollow;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -175,12 +177,15 @@ struct OlvuApp::Parts {
   std::unique_ptr<AppShell> shell;
   std::unique_ptr<AppModel> model;
   OnboardingPlaceholder onboarding;
+  bool instanceClaimFailed = false;
   bool launchCompleted = false;
   bool startupTaskFinished = false;
 };
 
-OlvuApp::OlvuApp() : parts_(std::make_unique<Parts>()) {
+OlvuApp::OlvuApp(LaunchHandOver launch) : parts_(std::make_unique<Parts>()) {
   parts_->sinceStart.start();
+  parts_->instance = std::move(launch.instance);
+  parts_->instanceClaimFailed = launch.claimFailed;
 }
 
 OlvuApp::~OlvuApp() {
@@ -192,13 +197,6 @@ OlvuApp::~OlvuApp() {
 
 int OlvuApp::run() {
   Parts& p = *parts_;
-
-  // A relaunched instance first lets the one that started it finish ending.
-  if (auto request = AppRelauncher::requestFromArguments(QCoreApplication::arguments())) {
-    if (!AppRelauncher::waitForTurn(*request))
-      SystemLog::warning(QStringLiteral("app"),
-                         QStringLiteral("The previous instance is still running"));
-  }
 
   // The delegate, before anything else.
   AppDelegateEnvironment delegateEnvironment;
@@ -235,15 +233,13 @@ int OlvuApp::run() {
   };
   p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
 
-  // One Olvu per user: a second launch hands "activate" over and ends before any store
-  // file is touched.
-  if (!p.runningTests) {
-    p.instance = std::make_unique<SingleInstance>(AppPaths::runtime());
-    const SingleInstance::Role role = p.instance->claim();
-    if (role == SingleInstance::Role::Secondary) return 0;
-    if (role == SingleInstance::Role::Failed)
-      SystemLog::warning(QStringLiteral("app"),
-                         QStringLiteral("Running without the single-instance check"));
+  // One Olvu per user: main claimed the instance before the application existed (a second
+  // launch never gets here); the running instance now listens for later launches.
+  if (p.instance && !p.instance->listen()) p.instanceClaimFailed = true;
+  if (p.instanceClaimFailed)
+    SystemLog::warning(QStringLiteral("app"),
+                       QStringLiteral("Running without the single-instance check"));
+  if (p.instance) {
     connect(p.instance.get(), &SingleInstance::activationRequested, this, [] {
       SystemLog::info(QStringLiteral("app"), QStringLiteral("activated by another launch"));
     });
@@ -328,6 +324,9 @@ int OlvuApp::run() {
       delegate->systemPermissionRelaunchDeadline.reset();
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
   };
+  // Magic follow arms on each stored copy; it is a feature of its own after the others.
+  p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
+  p.features->add(*p.magicFollow);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 

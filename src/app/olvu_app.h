@@ -1,18 +1,22 @@
 #pragma once
 
+#include "app/launch_hand_over.h"
+
 #include <QObject>
 
 #include <memory>
 
 namespace olvu {
 
-// The process entry: the whole start-up sequence (relaunch wait, single instance, store
+// The process entry, once main settled the relaunch wait and the single-instance claim: the
+// whole start-up sequence (listening for later launches, store
 // bootstrap, search-limit repair, the app model, the delegate's configuration, the fallback
 // and failure alerts) and the run loop until quit.
 class OlvuApp final : public QObject {
   Q_OBJECT
 public:
-  OlvuApp();
+  // `launch`: what main settled before the application object existed (the instance claim).
+  explicit OlvuApp(LaunchHandOver launch = {});
   ~OlvuApp() override;
 
   // Runs start-up and then the event loop; returns the process exit status.

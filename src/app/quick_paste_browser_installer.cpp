@@ -7,6 +7,8 @@
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_preview_services.h"
+#include "app/setting_value_or.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
@@ -40,14 +42,6 @@
 
 namespace olvu {
 namespace {
-
-// Settings with a default may be stored as optional values.
-template <typename T, typename U> U valueOr(const T& value, U fallback) {
-  if constexpr (requires { value.value_or(fallback); })
-    return U(value.value_or(fallback));
-  else
-    return U(value);
-}
 
 QString localized(const QString& key) {
   return AppLocalization::currentString(key);
@@ -135,45 +129,9 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       [this](AppModel& model) -> std::unique_ptr<QuickPasteImagePreviewPanelController> {
     if (!model.screens()) return nullptr;
     QuickPasteDataFeature& data = model.quickPasteData();
-    QuickPastePreviewServices services{model.clock(), workerPool()};
-    services.analysis = &model.contentAnalysis();
-    services.pasteboard = model.pasteboard();
-    services.previewCacheDirectory = model.quickLookPreviewMaterializer().cacheDirectory();
-    services.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
-    services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
-    // A link's page is fetched for its card; the fetcher goes with the card it serves.
-    services.makeLinkCard = [](QWidget* parent) {
-      auto* fetcher = new LinkPageFetcher(workerPool());
-      auto* card = new LinkPreviewCard(parent, fetcher);
-      fetcher->setParent(card);
-      return card;
-    };
+    QuickPastePreviewServices services = QuickPastePreviewSetup::services(model);
     QuickPastePreviewWindowHost host;
-    // The shown item may lack its payloads (a text's rich form): the copy reads it whole and
-    // says whether it reached the pasteboard.
-    host.actions.onCopy = [this](const ClipboardItem& item, std::function<void(bool)> copied) {
-      panel_.copyItem(item.id, nullptr, false, std::move(copied));
-    };
-    // The edited text goes into the stored item fetched afresh, as every card edit does; the
-    // preview window says whether it was saved.
-    host.actions.onSave = [this](const ClipboardItem& item, const QString& text, bool showsToast) {
-      return editing_->edit(item.id, [&](QuickPasteItemEdits& edits, ClipboardItem& stored) {
-        return edits.updateItemText(stored, text, showsToast);
-      });
-    };
-    host.actions.onDownload = [&data](const ClipboardItem& item) {
-      if (QuickPasteItemDownloads* downloads = data.downloads()) {
-        if (item.contentType() == ClipboardContentType::File) downloads->saveFileItem(item);
-        if (item.contentType() == ClipboardContentType::Image) downloads->saveImageItem(item);
-      }
-    };
-    // Revealed as the card's own command does: the item read whole off the GUI thread (its
-    // file may be known by its bookmark alone, which a look-up leaves in the store), then
-    // selected in the file manager, or the banner when the file is gone.
-    host.actions.onRevealInFinder = [this](const ClipboardItem& item) {
-      panel_.whenItemIsRead(item.id, nullptr, true,
-                            [this](const ClipboardItem& stored) { editing_->reveal(stored); });
-    };
+    host.actions = QuickPastePreviewSetup::itemActions(model, panel_, *editing_);
     // Pasted as plain text from the item read whole (the shown one may lack its payloads),
     // then the panel goes. A gone item gives the banner and the panel stays to show it.
     host.actions.onPaste = [this](const ClipboardItem& item) {
@@ -200,24 +158,22 @@ void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& fact
       Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
       model.quickPaste().requestAnimatedDeletion(item.id);
     };
-    host.deleteShortcut = [&model] { return valueOr(model.quickPasteDeleteShortcut(), QString()); };
+    host.deleteShortcut = [&model] {
+      return settingValueOr(model.quickPasteDeleteShortcut(), QString());
+    };
     host.dismiss = [this, &model] {
       if (preview_) preview_->hide();
       model.systemQuickLookController().hidePreview();
       Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
     };
     host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
-    host.textSize = [&model] { return valueOr(model.quickPastePreviewTextSize(), 16.0); };
+    host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
     host.localized = localized;
     host.cacheDirectory = [&model] {
       return model.quickLookPreviewMaterializer().cacheDirectory();
     };
     host.dressInputs = [&model](QuickPastePreviewInputs& inputs) {
-      const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
-      inputs.panelOpacity = int(palette.panelOpacity);
-      inputs.previewTintColor = hexColor(palette.previewBgHex, Qt::white);
-      inputs.autoCleanupDays = int(valueOr(model.autoCleanupDays(), qint64(90)));
-      inputs.maxStorageMB = int(valueOr(model.maxStorageMB(), qint64(-1)));
+      QuickPastePreviewSetup::dressInputs(model, inputs);
     };
     host.usesDarkTheme = [&model] { return usesDarkPanelTheme(model); };
     OCRResultWindow::Host ocr;

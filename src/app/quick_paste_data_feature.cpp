@@ -6,6 +6,7 @@
 #include "app/file_dialog_save_panel.h"
 #include "app/quick_paste_screenshot_ocr_installer.h"
 #include "app/quick_paste_sound_player.h"
+#include "app/screenshot_capture_feature.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
@@ -325,7 +326,7 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
   AppModel* m = &model;
   persistence::ModelContext* context = model.modelContext();
   sound_ = std::make_unique<QuickPasteSoundPlayer>();
-  neighbours_ = std::make_unique<AppModelPanelNeighbours>(model, sound_.get());
+  neighbours_ = std::make_unique<ScreenshotCapturePanelNeighbours>(model, sound_.get());
   flowContext_.reset(new QuickPastePanelFlowContext{
       .clock = model.clock(),
       .workspace = model.workspace(),

@@ -42,10 +42,11 @@ class Installation final : public QuickPasteSearchOverlaysInstallation {
 public:
   Installation(QuickPastePanelView& view, std::function<QuickPastePanelWindowController*()> window,
                AppModel& model, QuickPasteSearchController& search,
-               std::function<const QuickPasteInlineFileSearch*()> fileSearch)
+               std::function<const QuickPasteInlineFileSearch*()> fileSearch, QWidget* searchField)
       : view_(&view), window_(std::move(window)), model_(model), search_(search),
         fileSearch_(std::move(fileSearch)) {
     results_ = new InlineSearchResultsView(&view);
+    results_->keepKeyboardWith(searchField);
     results_->enableRowButtonHints(model.clock());
     results_->enableMotion(model.clock());
     results_->hide();
@@ -299,13 +300,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<QuickPasteSearchOverlaysInstallation>
-installQuickPasteSearchOverlays(QuickPastePanelView& view,
-                                std::function<QuickPastePanelWindowController*()> window,
-                                AppModel& model, QuickPasteSearchController& search,
-                                std::function<const QuickPasteInlineFileSearch*()> fileSearch) {
+std::unique_ptr<QuickPasteSearchOverlaysInstallation> installQuickPasteSearchOverlays(
+    QuickPastePanelView& view, std::function<QuickPastePanelWindowController*()> window,
+    AppModel& model, QuickPasteSearchController& search,
+    std::function<const QuickPasteInlineFileSearch*()> fileSearch, QWidget* searchField) {
   return std::make_unique<Installation>(view, std::move(window), model, search,
-                                        std::move(fileSearch));
+                                        std::move(fileSearch), searchField);
 }
 
 } // namespace olvu

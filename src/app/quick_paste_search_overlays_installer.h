@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace olvu {
 
 class AppModel;
@@ -15,7 +17,7 @@ class QuickPasteSearchController;
 // inline results of the file and application modes and the recent-applications strip. While
 // one shows, the view reserves its room and the window grows upwards by it, the chrome staying
 // where it was. Lives as long as the panel view. `fileSearch` is the panel's file search, none
-// before its first query.
+// before its first query; presses on the results leave the keyboard with `searchField`.
 class QuickPasteSearchOverlaysInstallation {
 public:
   virtual ~QuickPasteSearchOverlaysInstallation() = default;
@@ -23,10 +25,9 @@ public:
   virtual void refresh() = 0;
 };
 
-std::unique_ptr<QuickPasteSearchOverlaysInstallation>
-installQuickPasteSearchOverlays(QuickPastePanelView& view,
-                                std::function<QuickPastePanelWindowController*()> window,
-                                AppModel& model, QuickPasteSearchController& search,
-                                std::function<const QuickPasteInlineFileSearch*()> fileSearch);
+std::unique_ptr<QuickPasteSearchOverlaysInstallation> installQuickPasteSearchOverlays(
+    QuickPastePanelView& view, std::function<QuickPastePanelWindowController*()> window,
+    AppModel& model, QuickPasteSearchController& search,
+    std::function<const QuickPasteInlineFileSearch*()> fileSearch, QWidget* searchField);
 
 } // namespace olvu

@@ -29,6 +29,7 @@
 #include "quickpaste/searchbar/quick_paste_row_mode_toggle_button.h"
 #include "quickpaste/searchbar/quick_paste_search_bar.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
+#include "quickpaste/searchbar/quick_paste_search_field.h"
 #include "quickpaste/searchbar/quick_paste_search_services.h"
 #include "quickpaste/searchbar/quick_paste_tools_strip.h"
 #include "quickpaste/searchbar/quick_paste_top_bar.h"
@@ -209,7 +210,7 @@ public:
     // The window is handed to the data layer after the panel is built: asked for when needed.
     overlays_ = installQuickPasteSearchOverlays(
         view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_,
-        [this] { return services_.existingFileSearch(); });
+        [this] { return services_.existingFileSearch(); }, bar->field());
     services_.fileSearchChanged = [this] {
       if (overlays_) overlays_->refresh();
     };

@@ -11,7 +11,10 @@
 
 namespace olvu {
 
-SettingsWindow::SettingsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+// A normal managed window: the desktop frames it with its own title bar and close button.
+SettingsWindow::SettingsWindow()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("settings-window"));
   AppWindowIdentity::set(*this, AppWindowIdentity::kSettings);
   WindowRole::set(*this, WindowRole::kSettings);
@@ -123,7 +126,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event) {
-  // Without a title bar the keyboard closes it: Escape, or ⌘W (Ctrl+W here).
+  // Besides the frame's close button, the keyboard closes it: Escape, or ⌘W (Ctrl+W here).
   if (event->key() == Qt::Key_Escape ||
       (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier)) {
     close();

@@ -15,10 +15,10 @@ namespace olvu {
 
 enum class QuickPasteColorMode;
 
-// The settings window: a fixed 1100 × 780 window without a title bar (its content draws its
-// own top), light or dark with explicit palettes, carrying the settings identity. The root
-// view fills it; until there is one it shows an empty root with the window's title. Deleted
-// when closed. GUI thread.
+// The settings window: a fixed 1100 × 780 window in the desktop's own frame (title bar, close
+// and minimise buttons; not resizable), light or dark with explicit palettes, carrying the settings
+// identity. The root view fills it; until there is one it shows an empty root with the window's
+// title. Deleted when closed. GUI thread.
 class SettingsWindow final : public QWidget {
   Q_OBJECT
 public:

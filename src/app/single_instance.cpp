@@ -9,6 +9,14 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 namespace olvu {
 
 namespace {
@@ -38,7 +46,7 @@ SingleInstance::Role SingleInstance::claim(int connectTimeoutMs) {
   if (lock_->tryLock(0)) {
     // The lock file names this process and host: the user's alone, like the socket.
     QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return listen() ? Role::Primary : Role::Failed;
+    return Role::Primary;
   }
   if (lock_->error() != QLockFile::LockFailedError) {
     lock_.reset();
@@ -50,6 +58,8 @@ SingleInstance::Role SingleInstance::claim(int connectTimeoutMs) {
 }
 
 bool SingleInstance::listen() {
+  if (!lock_ || !lock_->isLocked()) return false;
+  if (server_) return true;
   // The lock is ours, so a socket file left behind belongs to a dead instance.
   QLocalServer::removeServer(socketPath());
   server_ = new QLocalServer(this);
@@ -58,6 +68,7 @@ bool SingleInstance::listen() {
     SystemLog::warning(
         QStringLiteral("app"),
         QStringLiteral("Could not listen for activations: %1").arg(server_->errorString()));
+    delete std::exchange(server_, nullptr);
     return false;
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {
@@ -73,20 +84,52 @@ bool SingleInstance::listen() {
   return true;
 }
 
+namespace {
+
+// One attempt: connects to the socket and writes the whole message. A plain socket, as no
+// application object (nor event loop) exists this early in a second launch.
+enum class Delivery { Delivered, NotListening, Failed };
+Delivery sendOnce(const QByteArray& path, const QByteArray& message) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= qsizetype(sizeof(address.sun_path))) return Delivery::Failed;
+  std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Delivery::Failed;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    return Delivery::NotListening;
+  }
+  qsizetype sent = 0;
+  while (sent < message.size()) {
+    const ssize_t n =
+        ::send(fd, message.constData() + sent, std::size_t(message.size() - sent), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += n;
+  }
+  ::close(fd);
+  return sent == message.size() ? Delivery::Delivered : Delivery::Failed;
+}
+
+} // namespace
+
 bool SingleInstance::deliverActivation(int connectTimeoutMs) {
+  const QByteArray path = QFile::encodeName(socketPath());
   QElapsedTimer elapsed;
   elapsed.start();
   while (true) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (socket.waitForConnected(500)) {
-      socket.write(kActivateMessage);
-      const bool written = socket.waitForBytesWritten(1000);
-      socket.disconnectFromServer();
-      return written;
+    switch (sendOnce(path, kActivateMessage)) {
+    case Delivery::Delivered:
+      return true;
+    case Delivery::Failed:
+      return false;
+    case Delivery::NotListening:
+      break;
     }
+    // The running instance may still be starting: it listens once its application exists.
     if (elapsed.elapsed() >= connectTimeoutMs) return false;
-    QThread::msleep(50);
+    QThread::msleep(20);
   }
 }
 

@@ -12,14 +12,16 @@ namespace olvu {
 
 // One Olvu per user. The first instance holds a lock file and listens on a local socket in
 // the user's runtime folder ($XDG_RUNTIME_DIR, 0700); a later launch finds the lock taken,
-// hands "activate" to the running instance over the socket and exits. Peers are this user's
-// own processes only: the folder and the socket are the user's alone, and anything but the
-// one known message is ignored.
+// hands "activate" to the running instance over the socket and exits. The claim needs no
+// application object, so a second launch ends before Qt connects to the display or anything
+// is loaded; the running instance listens once its application object exists. Peers are this
+// user's own processes only: the folder and the socket are the user's alone, and anything but
+// the one known message is ignored.
 class SingleInstance final : public QObject {
   Q_OBJECT
 public:
   enum class Role {
-    Primary,   // this process is the running instance and listens for activations
+    Primary,   // this process is the running instance; it listens once `listen()` is called
     Secondary, // another instance runs; `activationDelivered()` says whether it heard us
     Failed,    // the runtime folder is unusable: run without single-instance protection
   };
@@ -28,8 +30,11 @@ public:
   ~SingleInstance() override;
 
   // Claims the instance role. A secondary tries for up to `connectTimeoutMs` to reach the
-  // primary (which may still be starting).
+  // primary (which may still be starting). Works before the application object exists.
   Role claim(int connectTimeoutMs = 3000);
+  // The primary starts listening for activations (needs the application object); false when
+  // the socket cannot be opened, and the instance then runs without hearing later launches.
+  bool listen();
   bool activationDelivered() const { return activationDelivered_; }
 
   QString lockPath() const;
@@ -40,7 +45,6 @@ Q_SIGNALS:
   void activationRequested();
 
 private:
-  bool listen();
   bool deliverActivation(int connectTimeoutMs);
 
   QString folder_;

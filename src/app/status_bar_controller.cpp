@@ -5,6 +5,7 @@
 #include "foundation/app_localization.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
+#include "platform/key_modifier_mapping.h"
 #include "ui/symbol_icon.h"
 
 #include <QCursor>
@@ -81,12 +82,11 @@ void StatusBarController::presentContextMenu(std::optional<QPoint> at) {
 std::unique_ptr<QMenu> StatusBarController::makeContextMenu() {
   auto menu = std::make_unique<QMenu>();
   menu->setObjectName(QStringLiteral("status-menu"));
-  const auto add = [&](const char* key, const char* name, auto slot, QKeySequence keys = {}) {
-    QAction* action = menu->addAction(text(key));
+  // The keys are shown only (after a tab, in the menu's shortcut column): the global hot keys
+  // do the work, and the menu must not grab them itself.
+  const auto add = [&](const char* key, const char* name, auto slot, const QString& keys = {}) {
+    QAction* action = menu->addAction(keys.isEmpty() ? text(key) : text(key) + u'\t' + keys);
     action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(keys);
-    // Shown only: the global hot keys do the work; the menu must not grab them itself.
-    action->setShortcutContext(Qt::WidgetShortcut);
     connect(action, &QAction::triggered, this, slot);
   };
   const std::optional<QString> stack =
@@ -97,19 +97,19 @@ std::unique_ptr<QMenu> StatusBarController::makeContextMenu() {
       model_ ? std::optional<QString>(model_->noteShortcut()) : std::nullopt;
 
   add("粘贴栏", "status-menu-stack", &StatusBarController::openQuickFill,
-      shortcutKeySequence(stack, DefaultShortcut::stack()));
+      shortcutText(stack, DefaultShortcut::stack()));
   add(
       "截图", "status-menu-screenshot",
       [this] {
         if (model_ && targets_) targets_->startCapture();
       },
-      shortcutKeySequence(screenshot, DefaultShortcut::screenshot()));
+      shortcutText(screenshot, DefaultShortcut::screenshot()));
   add(
       "便笺", "status-menu-note",
       [this] {
         if (model_ && targets_) targets_->showCalculatorWindow();
       },
-      shortcutKeySequence(note, DefaultShortcut::note()));
+      shortcutText(note, DefaultShortcut::note()));
   add("呼唤Olvu", "status-menu-pet", [this] {
     if (model_ && commands_.summonDesktopPet) commands_.summonDesktopPet();
   });
@@ -118,14 +118,14 @@ std::unique_ptr<QMenu> StatusBarController::makeContextMenu() {
       [this] {
         if (model_ && commands_.openPreferences) commands_.openPreferences();
       },
-      QKeySequence(Qt::CTRL | Qt::Key_Comma));
+      shortcutDisplayText(QStringLiteral("⌘,"), KeyMappingContext::InApp));
   menu->addSeparator();
   add(
       "退出", "status-menu-quit",
       [this] {
         if (commands_.quit) commands_.quit();
       },
-      QKeySequence(Qt::CTRL | Qt::Key_Q));
+      shortcutDisplayText(QStringLiteral("⌘Q"), KeyMappingContext::InApp));
   return menu;
 }
 
@@ -135,12 +135,12 @@ void StatusBarController::openQuickFill() {
   targets_->toggleStackPanel();
 }
 
-QKeySequence StatusBarController::shortcutKeySequence(const std::optional<QString>& label,
-                                                      const QString& fallback) {
+QString StatusBarController::shortcutText(const std::optional<QString>& label,
+                                          const QString& fallback) {
   std::optional<HotKeyOption> option = HotKeyOption::parse(label.value_or(fallback));
   if (!option) option = HotKeyOption::parse(fallback);
   if (!option || !option->keyEquivalent()) return {};
-  return option->keySequence(KeyMappingContext::Global).value_or(QKeySequence());
+  return shortcutDisplayText(option->label, KeyMappingContext::Global);
 }
 
 QIcon StatusBarController::makeStatusBarImage(bool dark) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QKeySequence>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -55,10 +54,10 @@ public:
   // The open menu (none when closed).
   QMenu* openMenu() const { return openMenu_; }
 
-  // The keys shown beside an entry: the stored shortcut label, or the fallback when there is
-  // no label or it does not parse; empty when neither names a key.
-  static QKeySequence shortcutKeySequence(const std::optional<QString>& label,
-                                          const QString& fallback);
+  // The keys shown beside an entry, as the desktop names them ("Ctrl+Alt+D", "Super+Shift+V"):
+  // the stored global shortcut label, or the fallback when there is no label or it does not
+  // parse; empty when neither names a key.
+  static QString shortcutText(const std::optional<QString>& label, const QString& fallback);
   // The monochrome glyph, tinted for the panel's tone.
   static QIcon makeStatusBarImage(bool dark);
 

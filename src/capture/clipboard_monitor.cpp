@@ -3,6 +3,8 @@
 #include "foundation/json_date.h"
 #include "foundation/quit_signal.h"
 
+#include <utility>
+
 namespace olvu {
 
 ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
@@ -28,13 +30,21 @@ ClipboardMonitor::~ClipboardMonitor() {
 }
 
 void ClipboardMonitor::start() {
+  // Already watching: every change since it started is still to be taken. Starting afresh
+  // would move past changes reported but not delivered yet (their reports wait in the event
+  // queue while the GUI thread is busy, as it is during the first launch) and lose them.
+  if (isRunning()) return;
   timer_.reset();
-  lastChangeCount_ = pasteboard_.state().changeCount;
+  // The first start counts from when the monitor was made (the app's start-up can take
+  // seconds, and a new user's first copy comes then); a start after a stop counts from now.
+  if (!std::exchange(countsFromConstruction_, false))
+    lastChangeCount_ = pasteboard_.state().changeCount;
   timer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { pollPasteboard(); });
   timer_->start(kPollInterval);
 }
 
 void ClipboardMonitor::stop() {
+  countsFromConstruction_ = false;
   timer_.reset();
 }
 

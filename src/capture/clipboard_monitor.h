@@ -43,8 +43,11 @@ public:
   bool recordOtherDeviceCopies = true;
   std::function<std::optional<RunningApplication>()> sourceApplicationProvider;
 
-  // (Re)starts watching from the pasteboard's current change count: what was copied while the
-  // monitor was stopped is never captured.
+  // Starts watching. The first start takes every change since the monitor was made (a copy
+  // made while the app was still starting is a copy); a start after `stop()` counts from the
+  // pasteboard's current change count, so what was copied while stopped is never captured.
+  // While it runs already, nothing changes: every change it has seen, delivered or not, is
+  // still taken.
   void start();
   void stop();
   bool isRunning() const { return timer_ && timer_->isActive(); }
@@ -108,6 +111,8 @@ private:
   Clock& clock_;
   std::unique_ptr<Timer> timer_;
   int lastChangeCount_ = 0;
+  // No start or stop yet: the first start keeps the count read at construction.
+  bool countsFromConstruction_ = true;
   // Whether the backend has reported a change itself, and the unreported count the last poll
   // saw: the poll waits one interval for such a backend's report before stepping in.
   bool backendReports_ = false;

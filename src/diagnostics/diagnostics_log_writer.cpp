@@ -1,5 +1,6 @@
 #include "diagnostics/diagnostics_log_writer.h"
 
+#include "foundation/app_paths.h"
 #include "platform/system_log.h"
 
 #include <QDir>
@@ -43,7 +44,9 @@ std::expected<void, Error> DiagnosticsLogWriter::ensureFolder() const {
   if (folder_.isEmpty())
     return std::unexpected(Error::posix(ENOENT, QStringLiteral("diagnostics")));
   const QFileInfo info(folder_);
-  if (!info.isDir() && (!QDir().mkpath(folder_) || !QFileInfo(folder_).isDir())) {
+  // Every folder made on the way is private too: the "Olvu" folder above also holds the
+  // crash reports and screenshots.
+  if (!info.isDir() && !AppPaths::makePrivatePath(folder_)) {
     return std::unexpected(Error::posix(info.exists() ? EEXIST : ENOTDIR, folder_)
                                .withUnderlying(Error::file(kFileWriteUnknown, folder_)));
   }

@@ -21,8 +21,25 @@ QString ensured(const QString& path) {
 
 } // namespace
 
+bool makePrivatePath(const QString& path) {
+  // The missing folders, the deepest first; QDir::mkpath would give them the umask's mode.
+  QStringList missing;
+  for (QString at = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(at);
+       at = QFileInfo(at).path()) {
+    missing.prepend(at);
+    if (QFileInfo(at).path() == at) break; // the root
+  }
+  const auto privateFolder =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  for (const QString& folder : missing) {
+    // Another thread or process may make it meanwhile: what counts is that it is there.
+    if (!QDir().mkdir(folder, privateFolder) && !QFileInfo(folder).isDir()) return false;
+  }
+  return QFileInfo(path).isDir();
+}
+
 bool ensurePrivateFolder(const QString& path) {
-  if (!QDir().mkpath(path)) return false;
+  if (!makePrivatePath(path)) return false;
   return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                          QFileDevice::ExeOwner);
 }

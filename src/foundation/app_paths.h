@@ -21,6 +21,9 @@ QString runtime();
 // Creates `path` (and parents) and restricts it to the owner (0700). Returns false when the
 // folder cannot be made.
 bool ensurePrivateFolder(const QString& path);
+// Creates the folders of `path` that are missing, each 0700 from the start (folders that
+// exist keep their mode). False when one cannot be made or `path` is no folder.
+bool makePrivatePath(const QString& path);
 
 } // namespace AppPaths
 } // namespace olvu

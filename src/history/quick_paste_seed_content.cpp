@@ -4,6 +4,7 @@
 #include "foundation/app_paths.h"
 #include "foundation/text/trimming.h"
 #include "model/clipboard_content_hashing.h"
+#include "platform/key_modifier_mapping.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -68,7 +69,9 @@ QList<QuickPasteSeedEntry> defaultEntries(const QuickPasteSeedShortcuts& shortcu
       {ClipboardContentType::Image, QString(), QStringLiteral("welcome"), QStringLiteral("png")}};
   for (const auto& tip : kTips) {
     QString text = AppLocalization::currentString(QString::fromUtf8(tip.sourceText));
-    if (tip.shortcut) text = text.arg(shortcuts.*tip.shortcut);
+    // Stored labels are glyphs; the tips name the global keys as the desktop does.
+    if (tip.shortcut)
+      text = text.arg(shortcutDisplayText(shortcuts.*tip.shortcut, KeyMappingContext::Global));
     list.append({ClipboardContentType::Text, text, std::nullopt, std::nullopt});
   }
   return list;

@@ -40,6 +40,11 @@ public:
   // Asks the window manager to activate the application's window; false when it has none.
   virtual bool activateApplication(const RunningApplication& application) = 0;
   virtual bool activateWindow(quint32 windowId) = 0;
+  // Gives the keyboard back to the application's window after one of Olvu's panels had it,
+  // but only while that window is still shown: a window minimised (or unmapped) meanwhile is
+  // left as the user left it, and the window manager decides who gets the focus. False when
+  // there is no window to ask about.
+  virtual bool returnFocusTo(const RunningApplication& application) = 0;
 
 Q_SIGNALS:
   // Emitted once each time a different application becomes frontmost.

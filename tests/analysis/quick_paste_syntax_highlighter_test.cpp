@@ -100,6 +100,30 @@ TEST(QuickPasteSyntaxHighlighterTest, LongLinesKeepTheirColours) {
     EXPECT_EQ(colorAt(*result, i), CodeHighlightPalette::colorForElement("string")) << i;
 }
 
+// A line of minified code reaches the engine in short pieces: its keywords and strings keep
+// their colours along the whole line.
+TEST(QuickPasteSyntaxHighlighterTest, MinifiedCodeKeepsItsColours) {
+  const QString code =
+      QStringLiteral("function l(a){const p=s.fetch({limit:a,order:'recent'});return "
+                     "p.filter(i=>i.pinned||i.count>42)};")
+          .repeated(200);
+  QuickPasteSyntaxHighlighter highlighter;
+  const auto result = highlighter.highlightedCode(code, "javascript");
+  ASSERT_TRUE(result.has_value());
+  expectStyledEverywhere(*result, "minified");
+  const struct {
+    const char* token;
+    const char* element;
+  } tokens[] = {{"return", "keyword"}, {"function", "keyword"}, {"'recent'", "string"}};
+  for (const auto& t : tokens) {
+    const QString token = QString::fromLatin1(t.token);
+    for (qsizetype at = code.indexOf(token); at >= 0; at = code.indexOf(token, at + 1))
+      for (qsizetype i = at; i < at + token.size(); ++i)
+        ASSERT_EQ(colorAt(*result, i), CodeHighlightPalette::colorForElement(t.element))
+            << t.token << " at " << i;
+  }
+}
+
 TEST(QuickPasteSyntaxHighlighterTest, UnknownLanguageGivesNone) {
   QuickPasteSyntaxHighlighter highlighter;
   EXPECT_FALSE(highlighter.highlightedCode("x", "cobol").has_value());

@@ -6,6 +6,7 @@
 #include "foundation/persistence/model_context.h"
 #include "model/hot_key_option.h"
 #include "settings/settings_access.h"
+#include "settings/settings_save.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +148,46 @@ TEST(AppHotKeysTest, RegistrationRepairsPublishesAndSavesOnlyChangedLabels) {
     t.model->hotKeys().applyHotKeyRegistration();
 
     EXPECT_EQ(t.globalLabels(), c.want) << c.name;
-    EXPECT_EQ(t.h.globalHotKeys.calls(), registrationCalls(c.want)) << c.name;
+    // The start-up registration holds the defaults: the very same keys, all granted, are not
+    // asked for again (the grabs are never dropped in between).
+    const bool sameKeysHeld = c.want == kDefaults && !c.desktop;
+    EXPECT_EQ(t.h.globalHotKeys.calls(), sameKeysHeld ? QList<Call>{} : registrationCalls(c.want))
+        << c.name;
     EXPECT_EQ(storedGlobalLabels(t.storedRow()), c.saved ? c.want : kDefaults) << c.name;
     EXPECT_EQ(t.lines, c.lines) << c.name;
     EXPECT_EQ(t.model->hotKeys().unregisteredHotKeyActions().size(), c.lines.size()) << c.name;
   }
+}
+
+// A settings save registers again; with the same keys it leaves the grabs alone, so a press
+// made meanwhile is never handed to the focused window. A changed key is asked for anew, and
+// a refused one is asked for again at the next save.
+TEST(AppHotKeysTest, ASaveWithTheSameKeysKeepsTheGrabs) {
+  HotKeyHarness t;
+  SettingsSaveEdit edit;
+  edit.panelOpacity = 140;
+  ASSERT_TRUE(t.model->saveSettings(edit));
+  EXPECT_TRUE(t.h.globalHotKeys.calls().isEmpty());
+  EXPECT_EQ(t.h.globalHotKeys.grabbedIds().size(), 7);
+  EXPECT_TRUE(
+      t.h.globalHotKeys.press(HotKeyOption::parse(QStringLiteral("⌃⌥N"))->keyCode,
+                              ShortcutModifierFlag::kControl | ShortcutModifierFlag::kOption));
+
+  t.model->hotKeys().setNoteShortcut(QStringLiteral("⌘⌥5"));
+  EXPECT_EQ(t.h.globalHotKeys.calls(),
+            registrationCalls({"⌘⇧V", "⌃⌥F", "⌃⌥D", "⌃⌥C", "⌘⌥5", "⌃⌥X"}));
+  t.h.globalHotKeys.clearCalls();
+  t.model->hotKeys().applyHotKeyRegistration();
+  EXPECT_TRUE(t.h.globalHotKeys.calls().isEmpty());
+}
+
+TEST(AppHotKeysTest, ARefusedKeyIsAskedForAgainAtTheNextRegistration) {
+  HotKeyHarness t([](FakeGlobalHotKeys& d) {
+    d.setTaken(3, ShortcutModifierFlag::kControl | ShortcutModifierFlag::kOption);
+  });
+  ASSERT_FALSE(t.model->hotKeys().unregisteredHotKeyActions().isEmpty());
+  t.model->hotKeys().applyHotKeyRegistration();
+  EXPECT_EQ(t.h.globalHotKeys.calls(), registrationCalls(kDefaults));
 }
 
 TEST(AppHotKeysTest, TheStartUpTaskRegistersAllSevenKeys) {
@@ -222,8 +258,10 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
        "⌃⌥D",
        false,
        false},
-      {"garbage falls back to the free default", [](AppModel& m) { m.noteShortcut.set("⌘⌥7"); },
-       [](AppHotKeys& k) { k.setNoteShortcut("garbage"); }, note, storedNote, "⌃⌥N", true, true},
+      // The label set straight on the mirror was never grabbed: the default is what is held.
+      {"garbage falls back to the free default, already held",
+       [](AppModel& m) { m.noteShortcut.set("⌘⌥7"); },
+       [](AppHotKeys& k) { k.setNoteShortcut("garbage"); }, note, storedNote, "⌃⌥N", true, false},
       {"garbage is refused when the default is taken",
        [](AppModel& m) {
          m.noteShortcut.set("⌘⌥7");
@@ -254,14 +292,14 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
        "⌘⇧4",
        true,
        true},
-      {"the own label again is stored and registers again",
+      {"the own label again is stored and keeps the grabs held",
        {},
        [](AppHotKeys& k) { k.setStackShortcut("⌥⌃d"); },
        stack,
        storedStack,
        "⌃⌥D",
        true,
-       true},
+       false},
   };
   for (const Case& c : cases) {
     HotKeyHarness t;
@@ -278,10 +316,12 @@ TEST(AppHotKeysTest, RestoringDefaults) {
   // Global restore: a panel shortcut on a restored global label goes back to its own default.
   {
     HotKeyHarness t;
-    t.model->pasteShortcut.set("⌘⌥1");
-    t.model->stackShortcut.set("⌘⌥2");
+    // Through the setters, so the changed keys are the ones held when the defaults come back.
+    t.model->hotKeys().setPasteShortcut("⌘⌥1");
+    t.model->hotKeys().setStackShortcut("⌘⌥2");
     t.model->quickPasteCopyShortcut.set("⌃⌥D");
     t.model->quickPasteEditShortcut.set("⌘⌥3");
+    t.h.globalHotKeys.clearCalls();
     t.model->hotKeys().restoreDefaultGlobalShortcuts();
     EXPECT_EQ(t.globalLabels(), kDefaults);
     EXPECT_EQ(t.model->quickPasteCopyShortcut(), "⌘C");

@@ -38,6 +38,7 @@ void RecordingFeature::record(const char* phase, AppModel& model) {
     call.items = context->fetchCount(persistence::FetchDescriptor<ClipboardItem>()).value_or(-1);
   }
   calls << call;
+  if (onPhase) onPhase(call.phase);
 }
 
 std::optional<OCRResult> LatchedOcrService::extractText(const QByteArray&, std::optional<qint64>) {

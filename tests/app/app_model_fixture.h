@@ -88,6 +88,8 @@ public:
   QList<Call> calls;
   QStringList stored;
   std::optional<SettingsSaved> lastSave;
+  // Runs in each phase, after it is recorded (a test acting while the model is built).
+  std::function<void(const QString& phase)> onPhase;
 
 private:
   void record(const char* phase, AppModel& model);

@@ -2,7 +2,9 @@
 // the preview's own reveal, copy and paste.
 #include "app_model_panel_fixture.h"
 
+#include "app/clipboard_history_feature.h"
 #include "platform/file_bookmark.h"
+#include "quickpaste/data/quick_paste_usage_order_list.h"
 
 namespace olvu {
 namespace {
@@ -235,5 +237,34 @@ TEST(AppModelPanelTest, TheItemPreviewsPasteWritesOnceAndClosesThePanel) {
 
 // ⌘E opens the selected text's preview ready to edit; ⌘O shows the text recognised in it over
 // its card. Neither pastes.
+// A card deleted from the grid goes through the item edits like every deletion: the stack
+// and the usage order let its id go and the preview showing it closes.
+TEST(AppModelPanelTest, ACardDeletedFromTheGridLeavesTheStackTheUsageOrderAndThePreview) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  const QUuid newest = p.model->quickPaste().displayedItems().first().id;
+  StackList& stack = p.model->stackPanel().list();
+  stack.seed(ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 3));
+  ASSERT_TRUE(stack.ids().contains(newest));
+  QuickPasteUsageOrderList* order = p.model->history().usageOrder();
+  ASSERT_TRUE(order);
+  order->mark(newest);
+  QuickPastePreviewWindow* window = p.previewSelectedCard();
+  ASSERT_TRUE(window);
+  ASSERT_EQ(window->previewedItemID(), newest);
+  auto* grid = p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>();
+  ASSERT_TRUE(grid);
+  grid->deletion().requestDisplayedItemDeletion(newest, 0);
+  ASSERT_TRUE(grid->deletion().pendingDeletion());
+  p.h.clock.advance(3s);
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.model->quickPaste().displayedItems().size() == 2;
+  }));
+  EXPECT_FALSE(stack.ids().contains(newest));
+  EXPECT_FALSE(order->ids().contains(newest));
+  EXPECT_FALSE(window->isVisible());
+}
+
 } // namespace
 } // namespace olvu

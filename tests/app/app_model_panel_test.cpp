@@ -1,6 +1,7 @@
 #include "app_model_panel_fixture.h"
 
 #include "app/applications_feature.h"
+#include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
@@ -166,7 +167,6 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnCopiesAndSaysSo) {
   PanelHarness p;
   p.h.keys.setCanPostEvents(false);
   ASSERT_TRUE(p.summon());
-  QSignalSpy toasts(p.model, &AppModel::quickPasteStatusToastRequested);
   EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
   ASSERT_TRUE(test::waitUntil([&] {
     p.h.settle();
@@ -175,9 +175,11 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnCopiesAndSaysSo) {
   p.h.clock.advance(1s);
   EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
-  ASSERT_FALSE(toasts.isEmpty());
-  EXPECT_EQ(toasts.last().at(0).toString(),
+  // The copy confirmation card says so, and goes by itself.
+  EXPECT_EQ(ClipboardCopyConfirmationOverlayController::shared().shownMessage(),
             AppLocalization::currentString(QStringLiteral("已复制到剪贴板")));
+  p.h.clock.advance(2s);
+  EXPECT_FALSE(ClipboardCopyConfirmationOverlayController::shared().shownMessage());
   EXPECT_EQ(p.model->pasteAutomationGate()->destinationMode(),
             PasteDestinationMode::ActiveApplication);
 }

@@ -10,6 +10,7 @@
 #include "model/clipboard_item.h"
 #include "platform/fake/fake_cloud_mirror.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
+#include "quickpaste/data/quick_paste_paging.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_access.h"
 #include "store/store_artifacts.h"
@@ -19,6 +20,8 @@
 #include "store/store_schema.h"
 #include "store/sync_preferences.h"
 #include "support/wait_until.h"
+
+#include <QFileInfo>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -362,6 +365,43 @@ TEST_F(AppModelSyncTest, TheStackListKeepsOnlyItemsOfTheNewStore) {
   EXPECT_EQ(model().stack().ids(), QList<QUuid>{kept});
   ASSERT_EQ(stack.items().size(), 1u);
   EXPECT_EQ(stack.items().front()->plainText, "item 1");
+}
+
+// The search answers from the store in use: after a switch its index is built over the new
+// store, so a text only that store holds is found (by pinyin too), and the pinyin forms are
+// kept in the cache beside the new store.
+TEST_F(AppModelSyncTest, TheSearchFollowsTheStoreAfterASwitch) {
+  {
+    auto other = StoreSchema::makeDataContainer(cloud());
+    ASSERT_TRUE(other);
+    auto context = (*other)->makeContext();
+    ClipboardItemValues v;
+    v.plainText = QStringLiteral("只在云端的剪贴");
+    v.content = v.plainText.toUtf8();
+    v.contentHash = QStringLiteral("cloud-only");
+    v.timestamp = h.clock.now();
+    (*context)->insert(ClipboardItem(v));
+    ASSERT_TRUE((*context)->save());
+  }
+  const auto found = [&](const QString& query, const QString& text) {
+    model().quickPasteData().paging()->reloadQuickPasteItems(
+        query, QuickPasteCategoryFilter::defaultValue(), std::nullopt, true);
+    return waitUntil([&] {
+      h.settle();
+      const auto& shown = model().quickPaste().displayedItems();
+      return std::ranges::any_of(shown, [&](const auto& item) { return item.plainText == text; });
+    });
+  };
+  // The old store's index is built first.
+  ASSERT_TRUE(found(QStringLiteral("item 1"), QStringLiteral("item 1")));
+
+  model().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  h.settle();
+  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  EXPECT_TRUE(found(QStringLiteral("只在云端"), QStringLiteral("只在云端的剪贴")));
+  EXPECT_TRUE(found(QStringLiteral("yunduan"), QStringLiteral("只在云端的剪贴")));
+  EXPECT_TRUE(QFileInfo::exists(StoreLocations::pinyinCacheBeside(cloud())));
 }
 
 TEST_F(AppModelSyncTest, WithoutICloudChoosingItFallsBackToLocalWithItsMessage) {

@@ -8,6 +8,7 @@
 #include "app/settings_window_presenter.h"
 #include "app/status_bar_controller.h"
 #include "foundation/app_localization.h"
+#include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_server_clock.h"
 #include "support/x11_clipboard_tools.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -90,7 +92,8 @@ TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
   QObject::connect(&controller, &StatusBarController::contextMenuOpened, [&] {
     titles.clear();
     for (QAction* action : controller.openMenu()->actions())
-      if (!action->isSeparator()) titles << action->text();
+      // The entry's title; its keys follow a tab, in the shortcut column.
+      if (!action->isSeparator()) titles << action->text().section(u'\t', 0, 0);
   });
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::English, AppInterfaceLanguage::German}) {
@@ -151,6 +154,48 @@ struct SplitScreen {
     runTool("xrandr", {"--delmonitor", "olvu-right"});
   }
 };
+
+TEST(AppShellX11Test, SettingsWindowWearsTheDesktopsFrameAndItsCloseButtonCloses) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  ShellHarness s;
+  X11PanelWindowSystem windows;
+  X11ServerClock serverClock;
+  SettingsWindowEnvironment env;
+  env.windows = &windows;
+  env.serverTime = [&] { return serverClock.now(); };
+  env.targets = &s.targets;
+  SettingsWindowPresenter presenter(*s.model, env);
+  presenter.openSettingsWindow();
+  QPointer<SettingsWindow> window = presenter.window();
+  ASSERT_NE(window, nullptr);
+  const QString id = QString::number(window->winId());
+  // The window manager frames it: a title bar above the content, as for any other window.
+  QStringList extents;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        extents = runTool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"})
+                      .section('=', 1)
+                      .split(',', Qt::SkipEmptyParts);
+        return extents.size() == 4;
+      },
+      10000));
+  EXPECT_GT(extents[2].trimmed().toInt(), 10) << extents.join(',').toStdString();
+  EXPECT_EQ(window->size(), QSize(1100, 780));
+  // What the frame's close button does: the window manager asks the window to close.
+  X11Connection x11;
+  xcb_client_message_event_t close{};
+  close.response_type = XCB_CLIENT_MESSAGE;
+  close.format = 32;
+  close.window = xcb_window_t(window->winId());
+  close.type = x11.intern("_NET_CLOSE_WINDOW");
+  close.data.data32[0] = XCB_CURRENT_TIME;
+  close.data.data32[1] = 2;
+  xcb_send_event(x11.get(), 0, x11.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&close));
+  xcb_flush(x11.get());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
+}
 
 TEST(AppShellX11Test, SettingsWindowComesForwardOnThePointersScreenOnce) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";

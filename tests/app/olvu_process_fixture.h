@@ -1,6 +1,7 @@
 #pragma once
 
 // Runs the real `olvu` program with private folders on the private X display.
+#include "foundation/app_localization.h"
 #include "support/build_dir.h"
 #include "support/paste_target_process.h"
 #include "support/temp_dir.h"
@@ -156,6 +157,23 @@ public:
   // A window of another process that takes pastes, started and brought to the front.
   bool startTargetInFront(PasteTargetProcess& target) const {
     return target.start(home_.file("target.json"), "paste target") && activate(target.window);
+  }
+  // Olvu started with the paste target in front and the keyboard's first key typed: the
+  // server moves the keymap to the XTest device at its first key, and a combination typed as
+  // that first key is not matched.
+  bool startBehindTarget(QProcess& olvu, PasteTargetProcess& target) {
+    if (!startOlvu(olvu).contains("ready") || !startTargetInFront(target)) return false;
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+    return true;
+  }
+  // Whether a window title is the string table's `source` in one of the interface languages.
+  static bool isTitled(const QString& title, const char* source) {
+    for (const AppInterfaceLanguage language :
+         {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::TraditionalChinese,
+          AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese,
+          AppInterfaceLanguage::French, AppInterfaceLanguage::German})
+      if (title == AppLocalization::string(QString::fromUtf8(source), language)) return true;
+    return false;
   }
   // Copies each text in turn, as another application would, each once the store holds the
   // one before: false when one never arrived.

@@ -2,6 +2,7 @@
 #include "olvu_process_fixture.h"
 
 #include "model/default_shortcuts.h"
+#include "platform/key_modifier_mapping.h"
 #include "support/x11_clipboard_tools.h"
 
 #include <QJsonArray>
@@ -90,11 +91,12 @@ TEST_F(OlvuWelcomeItemsTest, AFreshHomeGetsTheWelcomeItemsOnce) {
   EXPECT_TRUE(first[1].startsWith("image|Olvu|")) << first[1].toStdString();
   for (const QString& tip : first.mid(2))
     EXPECT_TRUE(tip.startsWith("text|Olvu|")) << tip.toStdString();
-  // The tips name the shortcuts as set (here the defaults).
+  // The tips name the shortcuts as set (here the defaults), as the desktop names the keys.
   const QString tips = first.join('\n');
   for (const QString& label : {DefaultShortcut::paste(), DefaultShortcut::recentApplications(),
                                DefaultShortcut::screenshot()})
-    EXPECT_TRUE(tips.contains(label)) << label.toStdString();
+    EXPECT_TRUE(tips.contains(shortcutDisplayText(label, KeyMappingContext::Global)))
+        << label.toStdString();
   // Seven items one second apart, the image newest; both keys and the usage order list them.
   ASSERT_EQ(installed.size(), 7) << installed.join('\n').toStdString();
   QStringList ids;

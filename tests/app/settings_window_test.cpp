@@ -119,7 +119,9 @@ TEST(SettingsWindowPresenterTest, OpensOneFixedWindowAfterHidingThePanels) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->size(), QSize(1100, 780));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+  // A managed window the desktop frames, with its close button.
+  EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_EQ(WindowRole::of(window), QString::fromLatin1(WindowRole::kSettings));
   EXPECT_EQ(s.targets.calls.first(), QStringLiteral("hideQuickPastePanel open-settings"));
   EXPECT_TRUE(s.targets.calls.contains(QStringLiteral("closeStackPanel")));

@@ -32,27 +32,24 @@ struct StatusHarness {
   std::unique_ptr<StatusBarController> controller;
 };
 
-TEST(StatusBarControllerTest, KeyEquivalentsComeFromTheLabelElseTheFallback) {
+TEST(StatusBarControllerTest, KeysShownComeFromTheLabelElseTheFallbackInTheDesktopsNames) {
   struct Case {
     std::optional<QString> label;
     QString fallback;
-    QKeySequence keys;
+    QString keys;
   };
   const Case cases[] = {
-      {QStringLiteral("⌃⇧S"), QStringLiteral("⌃⌥D"),
-       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-      {QStringLiteral("⌃⌥D"), QStringLiteral("⌃⌥D"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)},
-      {QStringLiteral("not a shortcut"), QStringLiteral("⌃⌥D"),
-       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)},
-      {QString(), QStringLiteral("⌃⌥C"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
-      {std::nullopt, QStringLiteral("⌃⌥N"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
-      // ⌘ is the Super key for global shortcuts.
-      {QStringLiteral("⌘⇧K"), QStringLiteral("⌃⌥N"),
-       QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K)},
-      {QStringLiteral("bad"), QStringLiteral("also bad"), QKeySequence()},
+      {QStringLiteral("⌃⇧S"), QStringLiteral("⌃⌥D"), QStringLiteral("Ctrl+Shift+S")},
+      {QStringLiteral("⌃⌥D"), QStringLiteral("⌃⌥D"), QStringLiteral("Ctrl+Alt+D")},
+      {QStringLiteral("not a shortcut"), QStringLiteral("⌃⌥D"), QStringLiteral("Ctrl+Alt+D")},
+      {QString(), QStringLiteral("⌃⌥C"), QStringLiteral("Ctrl+Alt+C")},
+      {std::nullopt, QStringLiteral("⌃⌥N"), QStringLiteral("Ctrl+Alt+N")},
+      // ⌘ is the Super key for global shortcuts, named as the desktop names it.
+      {QStringLiteral("⌘⇧K"), QStringLiteral("⌃⌥N"), QStringLiteral("Super+Shift+K")},
+      {QStringLiteral("bad"), QStringLiteral("also bad"), QString()},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(StatusBarController::shortcutKeySequence(c.label, c.fallback), c.keys)
+    EXPECT_EQ(StatusBarController::shortcutText(c.label, c.fallback), c.keys)
         << c.label.value_or("<none>").toStdString();
 }
 
@@ -65,10 +62,12 @@ TEST(StatusBarControllerTest, MenuHasTheSixEntriesInOrderInTheInterfaceLanguage)
     s.model->setInterfaceLanguagePreference(language);
     std::unique_ptr<QMenu> menu = s.controller->makeContextMenu();
     QStringList titles;
-    QList<QKeySequence> keys;
+    QStringList keys;
     for (QAction* action : menu->actions()) {
-      titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-      keys << action->shortcut();
+      // The keys are shown in the shortcut column, after a tab; the menu grabs none.
+      EXPECT_TRUE(action->shortcut().isEmpty());
+      titles << (action->isSeparator() ? QStringLiteral("-") : action->text().section(u'\t', 0, 0));
+      keys << action->text().section(u'\t', 1);
     }
     QStringList expected;
     for (const char* key : {"粘贴栏", "截图", "便笺", "呼唤Olvu", "偏好设置", "-", "退出"})
@@ -76,10 +75,16 @@ TEST(StatusBarControllerTest, MenuHasTheSixEntriesInOrderInTheInterfaceLanguage)
                        ? QStringLiteral("-")
                        : AppLocalization::string(QString::fromUtf8(key), language));
     EXPECT_EQ(titles, expected);
-    EXPECT_EQ(keys[0], QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    EXPECT_EQ(keys[1], QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
-    EXPECT_EQ(keys[2], QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    EXPECT_EQ(keys[0], QStringLiteral("Ctrl+Shift+S"));
+    EXPECT_EQ(keys[1], QStringLiteral("Ctrl+Alt+C"));
+    EXPECT_EQ(keys[2], QStringLiteral("Ctrl+Alt+N"));
     EXPECT_TRUE(keys[3].isEmpty());
+    EXPECT_EQ(keys[4], QStringLiteral("Ctrl+,"));
+    EXPECT_EQ(keys[6], QStringLiteral("Ctrl+Q"));
+    // No macOS glyph anywhere in the menu.
+    for (QAction* action : menu->actions())
+      for (const char16_t glyph : {u'\u2318', u'\u2303', u'\u2325', u'\u21E7'})
+        EXPECT_FALSE(action->text().contains(QChar(glyph))) << action->text().toStdString();
   }
 }
 
@@ -142,7 +147,7 @@ TEST(StatusBarControllerTest, WithoutTheModelOnlyQuitActs) {
   controller.handleClick(QSystemTrayIcon::Trigger, Qt::NoModifier);
   EXPECT_EQ(targets.calls, QStringList{"quit"});
   // The fallbacks stand in for the shortcut labels.
-  EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+  EXPECT_EQ(menu->actions().first()->text().section(u'\t', 1), QStringLiteral("Ctrl+Alt+D"));
 }
 
 } // namespace

@@ -310,6 +310,50 @@ TEST_F(ClipboardMonitorTest, CopiesWhileStoppedAreNeverCaptured) {
   EXPECT_EQ(texts(), QStringList({"after"}));
 }
 
+// Whoever asks the running monitor to start again (a pause state settled, the disk check
+// said there is room) loses nothing: a change whose report still waits in the event queue
+// while the GUI thread is busy is taken when it arrives.
+TEST_F(ClipboardMonitorTest, StartingARunningMonitorKeepsChangesOnTheirWay) {
+  pasteboard_.setReportsChanges(false);
+  pasteboard_.setContents(text("copied while the GUI thread is busy"));
+  QMetaObject::invokeMethod(
+      &pasteboard_, [this, state = pasteboard_.state()] { Q_EMIT pasteboard_.changed(state); },
+      Qt::QueuedConnection);
+  monitor_.start();
+  settle();
+  settle();
+  EXPECT_EQ(texts(), QStringList({"copied while the GUI thread is busy"}));
+  // Unreported, the poll takes it all the same (one interval after it saw the count).
+  pasteboard_.setContents(text("unreported"));
+  monitor_.start();
+  tick();
+  tick();
+  EXPECT_EQ(texts(), QStringList({"copied while the GUI thread is busy", "unreported"}));
+}
+
+// The app takes seconds to start on a first launch: a copy made after the monitor was made
+// and before it first starts is a copy. Stopped first (recording paused at launch), the
+// monitor counts from its start as always.
+TEST(ClipboardMonitorFirstStart, ACopyBeforeTheFirstStartIsTakenUnlessStoppedFirst) {
+  for (const bool stoppedFirst : {false, true}) {
+    SCOPED_TRACE(stoppedFirst);
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    ManualClock clock;
+    pasteboard.setContents(text("on the clipboard at launch"));
+    ClipboardMonitor monitor(pasteboard, workspace, clock);
+    QStringList seen;
+    monitor.onSnapshot = [&](const ClipboardSnapshot& s) { seen << s.text(); };
+    pasteboard.setContents(text("copied while starting"));
+    if (stoppedFirst) monitor.stop();
+    monitor.start();
+    clock.advance(500ms);
+    monitor.waitForBackgroundWork();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, stoppedFirst ? QStringList() : QStringList{"copied while starting"});
+  }
+}
+
 TEST_F(ClipboardMonitorTest, RemoteContentAndSourceApplication) {
   monitor_.recordOtherDeviceCopies = false;
   pasteboard_.setContents({.types = {"UTF8_STRING", PasteboardType::RemoteClipboardMarker},

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace olvu {
@@ -155,6 +156,24 @@ TEST_F(DiagnosticsTest, FolderAndFilesAreTheUsersAlone) {
     EXPECT_EQ(info.permissions() &
                   (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
               row.owner);
+  }
+}
+
+// Made by the first event under the usual umask (022): the folders on the way, "Olvu" among
+// them, are the user's alone from the start, as the store folders are.
+TEST_F(DiagnosticsTest, FoldersMadeOnTheWayAreTheUsersAlone) {
+  const mode_t saved = ::umask(022);
+  ScreenshotDiagnostics::record("first");
+  ScreenshotDiagnostics::waitForIdle();
+  ::umask(saved);
+  const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                   QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                   QFile::ExeOther;
+  for (const QString& folder : {diagnosticsFile(""), diagnosticsFile("..")}) {
+    SCOPED_TRACE(folder.toStdString());
+    const QFileInfo info(QDir::cleanPath(folder));
+    ASSERT_TRUE(info.isDir());
+    EXPECT_EQ(info.permissions() & all, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 }
 

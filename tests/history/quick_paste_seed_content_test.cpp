@@ -69,7 +69,7 @@ TEST(QuickPasteSeedContentTest, DefaultItemsLookCaptured) {
 
 TEST(QuickPasteSeedContentTest, TipsNameTheShortcutsAsSet) {
   const QuickPasteSeedShortcuts mine{QStringLiteral("⌃⇧P"), QStringLiteral("⌃⌥R"),
-                                     QStringLiteral("⌃⌥S")};
+                                     QStringLiteral("⌘⇧S")};
   const QList<QuickPasteSeedEntry> defaults = defaultEntries();
   const QList<QuickPasteSeedEntry> entries = defaultEntries(mine);
   ASSERT_EQ(entries.size(), defaults.size());
@@ -78,15 +78,22 @@ TEST(QuickPasteSeedContentTest, TipsNameTheShortcutsAsSet) {
     QString defaultLabel;
     QString label;
   } named[] = {
-      {1, DefaultShortcut::paste(), mine.paste},
-      {3, DefaultShortcut::recentApplications(), mine.recentApplications},
-      {5, DefaultShortcut::screenshot(), mine.screenshot},
+      // The stored glyphs are named as the Linux desktop names the keys of a global shortcut.
+      {1, QStringLiteral("Super+Shift+V"), QStringLiteral("Ctrl+Shift+P")},
+      {3, QStringLiteral("Ctrl+Alt+X"), QStringLiteral("Ctrl+Alt+R")},
+      {5, QStringLiteral("Ctrl+Alt+C"), QStringLiteral("Super+Shift+S")},
   };
+  EXPECT_EQ(DefaultShortcut::paste(), QStringLiteral("⌘⇧V"));
   for (const auto& tip : named) {
     SCOPED_TRACE(tip.entry);
-    EXPECT_TRUE(defaults[tip.entry].plainText.contains(tip.defaultLabel));
+    EXPECT_TRUE(defaults[tip.entry].plainText.contains(tip.defaultLabel))
+        << defaults[tip.entry].plainText.toStdString();
     EXPECT_TRUE(entries[tip.entry].plainText.contains(tip.label));
     EXPECT_FALSE(entries[tip.entry].plainText.contains(QStringLiteral("%1")));
+    for (const char16_t glyph : {u'\u2318', u'\u2303', u'\u2325', u'\u21E7'}) {
+      EXPECT_FALSE(defaults[tip.entry].plainText.contains(QChar(glyph)));
+      EXPECT_FALSE(entries[tip.entry].plainText.contains(QChar(glyph)));
+    }
   }
   for (const qsizetype plain : {0, 2, 4, 6})
     EXPECT_EQ(entries[plain], defaults[plain]) << plain;

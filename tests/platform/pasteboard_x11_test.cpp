@@ -3,6 +3,7 @@
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_selection_reader.h"
 #include "platform/linux/x11_server_time.h"
+#include "platform/system_log.h"
 #include "platform/x11_clipboard_owner_fixture.h"
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace olvu {
@@ -123,6 +125,54 @@ TEST_F(PasteboardX11Test, SeesOtherApplicationsCopies) {
   xclipIn("text/uri-list", "file:///tmp/a%20b.txt\r\n# comment\r\nfile:///tmp/c.txt\r\n");
   ASSERT_TRUE(waitForCountAbove(pasteboard, count));
   EXPECT_EQ(pasteboard.state().contents.filePaths, QStringList({"/tmp/a b.txt", "/tmp/c.txt"}));
+}
+
+QStringList g_pasteboardLog;
+std::mutex g_pasteboardLogMutex;
+void capturePasteboardLog(SystemLog::Level, const QString&, const QString& message) {
+  std::lock_guard lock(g_pasteboardLogMutex);
+  g_pasteboardLog << message;
+}
+
+// An offer whose TARGETS lists 200,000 atoms (each a name of its own) is skipped and logged,
+// and the copy after it is recorded as any other: naming every atom once held the reading
+// thread so long that the next copy's owner was gone when its turn came.
+TEST_F(PasteboardX11Test, AHugeTargetsListIsSkippedAndTheNextCopyRecorded) {
+  X11Connection x11;
+  QList<xcb_intern_atom_cookie_t> cookies;
+  for (int i = 0; i < 200000; ++i) {
+    const QByteArray name = "OLVU_TEST_TARGET_" + QByteArray::number(i);
+    cookies.append(xcb_intern_atom(x11.get(), 0, uint16_t(name.size()), name.constData()));
+  }
+  QByteArray atoms;
+  for (const auto& cookie : cookies) {
+    X11Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x11.get(), cookie, nullptr));
+    ASSERT_TRUE(reply);
+    atoms.append(reinterpret_cast<const char*>(&reply->atom), sizeof(reply->atom));
+  }
+  g_pasteboardLog.clear();
+  SystemLog::setSinkForTesting(capturePasteboardLog);
+  X11Pasteboard pasteboard;
+  QTest::qWait(200);
+  QList<PasteboardState> published;
+  QObject::connect(&pasteboard, &Pasteboard::changed,
+                   [&](const PasteboardState& state) { published.append(state); });
+  X11TestClipboardOwner huge;
+  ASSERT_TRUE(huge.copy({{"TARGETS", atoms}, {"UTF8_STRING", "the huge offer"}}));
+  // Done with it before the next copy comes (a newer copy would cut its read short).
+  const bool skipped = QTest::qWaitFor([&] { return !published.isEmpty(); }, 10000);
+  X11TestClipboardOwner next;
+  ASSERT_TRUE(next.copyText("the next copy"));
+  const bool recorded = QTest::qWaitFor(
+      [&] { return pasteboard.state().contents.string == QString("the next copy"); }, 10000);
+  SystemLog::setSinkForTesting(nullptr);
+  EXPECT_TRUE(skipped);
+  ASSERT_TRUE(recorded);
+  for (const PasteboardState& state : published)
+    EXPECT_NE(state.contents.string, QString("the huge offer"));
+  std::lock_guard lock(g_pasteboardLogMutex);
+  EXPECT_TRUE(g_pasteboardLog.filter("200000 targets").size() == 1)
+      << g_pasteboardLog.join('\n').toStdString();
 }
 
 TEST_F(PasteboardX11Test, OwnWritesAreServedAndCountedOnce) {

@@ -37,6 +37,13 @@ protected:
     qputenv("XDG_DATA_DIRS", savedDataDirs_);
   }
 
+  // Starts both clients; their windows, or 0 for one that did not show.
+  std::pair<quint32, quint32> startBoth() {
+    clientA_.start("xterm", {"-class", "OlvuTestA"});
+    clientB_.start("xterm", {"-class", "OlvuTestB"});
+    return {windowOfClass("OlvuTestA"), windowOfClass("OlvuTestB")};
+  }
+
   test::TempDir dir_;
   QByteArray savedDataDirs_;
   QProcess clientA_;
@@ -45,10 +52,7 @@ protected:
 
 TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange) {
   X11Workspace workspace;
-  clientA_.start("xterm", {"-class", "OlvuTestA"});
-  clientB_.start("xterm", {"-class", "OlvuTestB"});
-  const quint32 windowA = windowOfClass("OlvuTestA");
-  const quint32 windowB = windowOfClass("OlvuTestB");
+  const auto [windowA, windowB] = startBoth();
   ASSERT_NE(windowA, 0u);
   ASSERT_NE(windowB, 0u);
 
@@ -89,6 +93,35 @@ TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange)
   ASSERT_TRUE(workspace.activateApplication(a));
   ASSERT_TRUE(frontmostIs(windowA));
   EXPECT_EQ(spy.count(), 2);
+}
+
+// Focus goes back only to a window still shown: a minimised one stays minimised and inactive.
+TEST_F(WorkspaceX11Test, FocusReturnsOnlyToAWindowStillShown) {
+  X11Workspace workspace;
+  const auto [windowA, windowB] = startBoth();
+  ASSERT_NE(windowA, 0u);
+  ASSERT_NE(windowB, 0u);
+  const auto active = [] { return runTool("xdotool", {"getactivewindow"}).trimmed().toUInt(); };
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(windowB)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return active() == windowB; }, 10000));
+
+  RunningApplication a;
+  a.windowId = windowA;
+  a.processId = clientA_.processId();
+  runTool("xdotool", {"windowminimize", "--sync", QString::number(windowA)});
+  ASSERT_TRUE(workspace.returnFocusTo(a));
+  QTest::qWait(500); // an activation would have landed by now
+  EXPECT_NE(active(), windowA);
+  EXPECT_TRUE(runTool("xprop", {"-id", QString::number(windowA), "WM_STATE"}).contains("Iconic"));
+
+  // Shown again, it gets the focus back.
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(windowB)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return active() == windowB; }, 10000));
+  ASSERT_TRUE(workspace.returnFocusTo(a));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return active() == windowA; }, 10000));
+  EXPECT_FALSE(workspace.returnFocusTo(RunningApplication{}));
 }
 
 } // namespace

@@ -130,7 +130,13 @@ private:
     const xcb_atom_t property =
         request.property == XCB_ATOM_NONE ? request.target : request.property;
     bool answered = true;
-    if (request.target == targets_ && !offer.isEmpty()) {
+    if (const auto listed = offer.constFind(targets_);
+        request.target == targets_ && listed != offer.constEnd()) {
+      // The test's own list of atoms, as an owner may send any.
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                          static_cast<uint32_t>(listed->bytes.size() / 4),
+                          listed->bytes.constData());
+    } else if (request.target == targets_ && !offer.isEmpty()) {
       QList<xcb_atom_t> targets{targets_};
       targets.append(offer.keys());
       xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,

@@ -27,7 +27,8 @@ public:
   // What the owner's window says of its client (_NET_WM_PID, WM_CLASS), as an application's
   // window would.
   void setClientFacts(qint64 processId, const QByteArray& wmClass);
-  // Takes CLIPBOARD to serve `offer`; true when the server gave it.
+  // Takes CLIPBOARD to serve `offer`; true when the server gave it. An entry for "TARGETS"
+  // is the list of atoms (32 bits each) answered for it instead of the offer's own.
   bool copy(const Offer& offer);
   // A copy of one UTF8_STRING.
   bool copyText(const QByteArray& utf8);

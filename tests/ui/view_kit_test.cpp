@@ -1,4 +1,5 @@
 #include "foundation/manual_clock.h"
+#include "ui/file_type_icon.h"
 #include "ui/symbol_icon.h"
 #include "ui/toolbar_hint_tooltip.h"
 #include "ui/toolbar_hover_intent.h"
@@ -6,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -34,6 +36,27 @@ TEST(SymbolIcon, DrawsKnownSymbolsInTheAskedColourOnly) {
   // Unknown names and names that try to leave the symbol folder draw nothing.
   for (const char* name : {"no.such.symbol", "../icons/olvu", ""})
     EXPECT_TRUE(SymbolIcon::pixmap(QString::fromUtf8(name), QSize(18, 18), tint).isNull()) << name;
+}
+
+// Without an icon theme a file type still gets a picture: the app's own document symbol, or
+// its folder symbol for a folder, drawn at the size asked for.
+TEST(FileTypeIcon, FallsBackToTheAppsOwnSymbolsWithoutATheme) {
+  const QStringList themePaths = QIcon::themeSearchPaths();
+  const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+  QIcon::setThemeSearchPaths({});
+  QIcon::setFallbackSearchPaths({});
+  const QImage document =
+      fileTypeIcon(QStringLiteral("text-x-python"), QStringLiteral("text-x-generic"), false)
+          .pixmap(116)
+          .toImage();
+  const QImage folder =
+      fileTypeIcon(QStringLiteral("inode-directory"), QString(), true).pixmap(116).toImage();
+  QIcon::setThemeSearchPaths(themePaths);
+  QIcon::setFallbackSearchPaths(fallbackPaths);
+  ASSERT_FALSE(document.isNull());
+  ASSERT_FALSE(folder.isNull());
+  EXPECT_EQ(document.width(), 116);
+  EXPECT_NE(document, folder);
 }
 
 TEST(ToolbarHoverIntent, ReportsARestAfterTheDelayAndALeaveAtOnce) {

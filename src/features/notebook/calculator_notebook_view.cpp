@@ -6,6 +6,7 @@
 #include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_state.h"
 #include "foundation/app_localization.h"
+#include "foundation/worker_pool.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -18,6 +19,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace olvu {
 
 namespace {
@@ -26,18 +30,25 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
-QFont monospaced(double pointSize, QFont::Weight weight) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSizeF(pointSize);
+constexpr int kFooterPadding = 20;
+constexpr int kTotalSpacing = 8;
+// The total's row keeps this much room beside the centred save status.
+constexpr int kTotalStatusGap = 12;
+
+// Sizes are the design's points, which are this toolkit's pixels at 96 dpi: given to Qt as
+// three quarters of them in its points, as every other window does.
+QFont sized(QFont font, double designPoints, QFont::Weight weight) {
+  font.setPointSizeF(designPoints * 0.75);
   font.setWeight(weight);
   return font;
 }
 
-QFont footerFont(double pointSize, QFont::Weight weight) {
-  QFont font;
-  font.setPointSizeF(pointSize);
-  font.setWeight(weight);
-  return font;
+QFont monospaced(double designPoints, QFont::Weight weight) {
+  return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), designPoints, weight);
+}
+
+QFont footerFont(double designPoints, QFont::Weight weight) {
+  return sized(QFont(), designPoints, weight);
 }
 
 void setTextColor(QLabel& label, const QColor& color) {
@@ -97,12 +108,12 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   totalRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* totalLayout = new QHBoxLayout(totalRow_);
   totalLayout->setContentsMargins(0, 0, 0, 0);
-  totalLayout->setSpacing(8);
+  totalLayout->setSpacing(kTotalSpacing);
   totalLayout->addWidget(totalCaption_, 0, Qt::AlignBottom);
   totalLayout->addWidget(total_, 1, Qt::AlignBottom);
 
   auto* footer = new QHBoxLayout;
-  footer->setContentsMargins(20, 14, 20, 14);
+  footer->setContentsMargins(kFooterPadding, 14, kFooterPadding, 14);
   footer->setSpacing(8);
   footer->addWidget(characterCount_, 0, Qt::AlignBottom);
   footer->addStretch(1);
@@ -189,9 +200,31 @@ void CalculatorNotebookView::applyStateText() {
     editor_->moveCursor(QTextCursor::End);
     isApplyingStateText_ = false;
   }
-  evaluation_ = CalculatorNotebookEvaluator::evaluate(state_.text());
-  resultColumn_->setEvaluation(evaluation_);
+  evaluateLater();
   refreshFooter();
+}
+
+void CalculatorNotebookView::evaluateLater() {
+  ++evaluationGeneration_;
+  // One evaluation at a time: the one running starts the next for the newest text.
+  if (!evaluating_) startEvaluation();
+}
+
+void CalculatorNotebookView::startEvaluation() {
+  evaluating_ = true;
+  const quint64 generation = evaluationGeneration_;
+  workerPool().submit(
+      [text = state_.text()] { return CalculatorNotebookEvaluator::evaluate(text); }, this,
+      [this, generation](CalculatorNotebookEvaluation evaluation) {
+        evaluating_ = false;
+        // Typed on meanwhile: only the newest text's results are shown.
+        if (generation != evaluationGeneration_) return startEvaluation();
+        evaluation_ = std::move(evaluation);
+        resultColumn_->setEvaluation(evaluation_);
+        refreshFooter();
+        Q_EMIT evaluated();
+      },
+      WorkPriority::Interactive);
 }
 
 void CalculatorNotebookView::takeEditorText() {
@@ -208,6 +241,8 @@ void CalculatorNotebookView::applyFontScale() {
   saveStatus_->setFont(footerFont(12 * scale, QFont::Medium));
   totalCaption_->setFont(footerFont(12 * scale, QFont::Medium));
   total_->setFont(footerFont(17 * scale, QFont::DemiBold));
+  // The total is cut to what the new size fits.
+  showTotal();
 }
 
 void CalculatorNotebookView::applyResultColumn() {
@@ -216,7 +251,7 @@ void CalculatorNotebookView::applyResultColumn() {
   resultColumn_->setVisible(visible);
   resultColumn_->setFixedWidth(width);
   totalRow_->setVisible(visible);
-  totalRow_->setFixedWidth(width);
+  showTotal();
   placeDivider();
 }
 
@@ -237,9 +272,36 @@ void CalculatorNotebookView::refreshFooter() {
   showTotal();
 }
 
+int CalculatorNotebookView::totalRowWidth(int columnWidth, int neededWidth, int footerWidth,
+                                          int saveStatusWidth) {
+  const int room = footerWidth / 2 - (saveStatusWidth + 1) / 2 - kTotalStatusGap;
+  return std::max(columnWidth, std::min(neededWidth, room));
+}
+
 void CalculatorNotebookView::showTotal() {
-  total_->setText(QFontMetrics(total_->font())
-                      .elidedText(evaluation_.totalText, Qt::ElideRight, total_->width()));
+  // The row stands under the result column; a total wider than the column takes the free room
+  // to its left (up to the centred save status) rather than being cut beside empty space.
+  const QFontMetrics metrics(total_->font());
+  // The caption takes what its label asks; the total a pixel more than its advance, which
+  // is what eliding measures.
+  const int needed = totalCaption_->sizeHint().width() + kTotalSpacing +
+                     metrics.horizontalAdvance(evaluation_.totalText) + 2;
+  const int rowWidth = totalRowWidth(int(std::lround(state_.resultColumnWidth())), needed,
+                                     width() - 2 * kFooterPadding, saveStatus_->sizeHint().width());
+  if (totalRow_->minimumWidth() != rowWidth || totalRow_->maximumWidth() != rowWidth)
+    totalRow_->setFixedWidth(rowWidth);
+  // The label is sized by the row's layout: until that ran it keeps its old width, and its
+  // resize shows the total again.
+  total_->setText(metrics.elidedText(evaluation_.totalText, Qt::ElideRight, total_->width()));
+}
+
+QString CalculatorNotebookView::shownTotalText() const {
+  return total_->text();
+}
+
+void CalculatorNotebookView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  showTotal();
 }
 
 void CalculatorNotebookView::setAppearance(const CalculatorAppearance& appearance) {

@@ -30,7 +30,12 @@ public:
   CalculatorTopBar& topBar() const { return *topBar_; }
   CalculatorResultColumn& resultColumn() const { return *resultColumn_; }
   const CalculatorNotebookEvaluation& evaluation() const { return evaluation_; }
+  // The text is evaluated on the worker pool: results and total follow a change a moment
+  // later, and only the newest text's are shown.
+  bool isEvaluating() const { return evaluating_; }
   QString totalText() const;
+  // The total as the footer shows it (cut at its tail when even the free room is too narrow).
+  QString shownTotalText() const;
   const CalculatorAppearance& appearance() const { return appearance_; }
   // The colours of the editor, the column, the footer and the top bar.
   void setAppearance(const CalculatorAppearance& appearance);
@@ -38,10 +43,22 @@ public:
   // The editor's text as the state holds it: block breaks as line feeds, every other
   // character as typed (no-break spaces stay).
   static QString documentText(const QTextEdit& editor);
+  // The total row's width: the result column's, or wider as far as the total needs and the
+  // footer's free room (its left half up to the centred save status) allows.
+  static int totalRowWidth(int columnWidth, int neededWidth, int footerWidth, int saveStatusWidth);
+
+Q_SIGNALS:
+  // The results and the total of the newest text are shown.
+  void evaluated();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void applyAppearance();
   void applyStateText();
+  void evaluateLater();
+  void startEvaluation();
   void takeEditorText();
   void applyFontScale();
   void applyResultColumn();
@@ -65,6 +82,8 @@ private:
   CalculatorNotebookEvaluation evaluation_;
   CalculatorAppearance appearance_;
   bool isApplyingStateText_ = false;
+  bool evaluating_ = false;
+  quint64 evaluationGeneration_ = 0;
   int lastFocusRequest_ = 0;
 };
 

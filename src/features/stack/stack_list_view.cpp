@@ -99,6 +99,13 @@ StackListView::StackListView(StackPanelCommands& commands, ThumbnailSource thumb
 
 StackListView::~StackListView() = default;
 
+void StackListView::setSensitiveContentMasking(bool enabled) {
+  if (maskingEnabled_ == enabled) return;
+  maskingEnabled_ = enabled;
+  lines_.clear();
+  relayout();
+}
+
 void StackListView::setChrome(const QuickPastePanelChromeAppearance& chrome) {
   chrome_ = chrome;
   viewport()->update();
@@ -118,9 +125,8 @@ int StackListView::rowHeight(const StoredClipboardItem& item) const {
   if (item->contentType() == ClipboardContentType::Image)
     return std::max(kHandleHeight, kThumbnailSize.height() + 2 * kImagePadding);
   const int width = std::max(viewport()->width() - kHandleWidth - kSpacing - 2 * kContentInset, 40);
-  const QString text = item->plainText.isEmpty()
-                           ? AppLocalization::currentString(QStringLiteral("(空内容)"))
-                           : item->plainText;
+  const QString text = stackRowDisplayText(
+      item->plainText, maskingEnabled_, AppLocalization::currentString(QStringLiteral("(空内容)")));
   auto& lines = const_cast<StackListView*>(this)->lines_[item->id];
   if (lines.isEmpty()) lines = stackRowTextLines(text, textFont_, width);
   const int lineHeight = QFontMetrics(textFont_).lineSpacing();

@@ -49,6 +49,8 @@ public:
   ~StackListView() override;
 
   void setChrome(const QuickPastePanelChromeAppearance& chrome);
+  // Rows mask the sensitive spans of their text while on, as the cards do (on at first).
+  void setSensitiveContentMasking(bool enabled);
   // Arrow keys held down scroll without animation.
   void setKeyRepeating(bool repeating) { keyRepeating_ = repeating; }
 
@@ -139,6 +141,7 @@ private:
   quint64 lastClickTime_ = 0;
   int clickCount_ = 0;
   bool keyRepeating_ = false;
+  bool maskingEnabled_ = true;
   QVariantAnimation* scrollAnimation_ = nullptr;
   Clock& clock_;
   HoverHint* hoverHint_ = nullptr;

@@ -1,5 +1,9 @@
 #include "features/stack/stack_row_text.h"
 
+#include "analysis/sensitive_content_detector.h"
+#include "analysis/sensitive_content_masking_policy.h"
+#include "foundation/text/graphemes.h"
+
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -31,6 +35,16 @@ QStringList stackRowTextLines(const QString& text, const QFont& font, int width)
   }
   if (lines.isEmpty()) lines << QString();
   return lines;
+}
+
+QString stackRowDisplayText(const QString& plainText, bool masking, const QString& emptyText) {
+  // Two lines of a 320-point row hold far fewer characters; the cards read as much.
+  constexpr qsizetype kShownGraphemes = 496;
+  if (plainText.isEmpty()) return emptyText;
+  const QString head = text::graphemePrefix(plainText, kShownGraphemes);
+  if (!masking) return head;
+  return SensitiveContentMaskingPolicy::maskedString(
+      head, true, SensitiveContentDetector::matches(head), SensitiveContentRevealRanges{});
 }
 
 } // namespace olvu

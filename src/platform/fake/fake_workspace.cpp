@@ -15,4 +15,10 @@ bool FakeWorkspace::activateWindow(quint32 windowId) {
   return true;
 }
 
+bool FakeWorkspace::returnFocusTo(const RunningApplication& application) {
+  if (application.windowId == 0) return false;
+  if (!hiddenWindows_.contains(application.windowId)) activateWindow(application.windowId);
+  return true;
+}
+
 } // namespace olvu

@@ -13,6 +13,14 @@ public:
 
   bool activateApplication(const RunningApplication& application) override;
   bool activateWindow(quint32 windowId) override;
+  bool returnFocusTo(const RunningApplication& application) override;
+  // Windows the fake treats as minimised: focus is never given back to them.
+  void setWindowShown(quint32 windowId, bool shown) {
+    if (shown)
+      hiddenWindows_.removeAll(windowId);
+    else if (!hiddenWindows_.contains(windowId))
+      hiddenWindows_.append(windowId);
+  }
 
   void setFrontmostApplication(const std::optional<RunningApplication>& application) {
     publishFrontmostApplication(application);
@@ -25,6 +33,7 @@ public:
 
 private:
   QList<quint32> activatedWindows_;
+  QList<quint32> hiddenWindows_;
 };
 
 } // namespace olvu

@@ -28,13 +28,23 @@ QRectF QtScreens::primaryQtGeometry() const {
   return primary ? QRectF(primary->geometry()) : QRectF();
 }
 
+quint32 QtScreens::displayIdOf(const QScreen& screen) {
+  return static_cast<quint32>(qHash(screen.name(), 0));
+}
+
+QScreen* QtScreens::screenFor(quint32 displayId) {
+  for (QScreen* screen : QGuiApplication::screens())
+    if (displayIdOf(*screen) == displayId) return screen;
+  return nullptr;
+}
+
 QList<DisplayInfo> QtScreens::displays() const {
   const QRectF reference = primaryQtGeometry();
   const QScreen* primary = QGuiApplication::primaryScreen();
   QList<DisplayInfo> result;
   for (QScreen* screen : QGuiApplication::screens()) {
     DisplayInfo info;
-    info.id = static_cast<quint32>(qHash(screen->name(), 0));
+    info.id = displayIdOf(*screen);
     info.name = screen->name();
     info.frame = ScreenSpace::fromQt(QRectF(screen->geometry()), reference);
     info.visibleFrame = ScreenSpace::fromQt(QRectF(screen->availableGeometry()), reference);

@@ -15,6 +15,9 @@ public:
 
   QList<DisplayInfo> displays() const override;
   QRectF primaryQtGeometry() const override;
+  // The QScreen of a display id of this list; none when no screen has it.
+  static QScreen* screenFor(quint32 displayId);
+  static quint32 displayIdOf(const QScreen& screen);
 
 private:
   void watch(QScreen* screen);

@@ -4,6 +4,7 @@
 #include "platform/pasteboard_formats.h"
 #include "platform/system_log.h"
 
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <xcb/xfixes.h>
@@ -16,6 +17,11 @@ namespace {
 template <typename T> using Reply = X11Reply<T>;
 
 const QString kTargets = QStringLiteral("TARGETS");
+// Applications offer a few dozen targets. A list longer than this comes from a broken or
+// hostile owner: naming each target costs a round trip to the server, and with 200,000 of
+// them the copies after it waited until their owners had gone.
+constexpr qsizetype kMaxOfferedTargets = 1024;
+
 // Replies go into these properties in turn: a late answer to an abandoned request lands in
 // one that no read waits for, until the ring comes round again many requests later.
 constexpr int kReadProperties = 32;
@@ -171,14 +177,24 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
 
   if (const auto targets = readTarget(kTargets, count, change)) {
     const auto* values = reinterpret_cast<const xcb_atom_t*>(targets->bytes.constData());
-    const QList<xcb_atom_t> atoms(values,
-                                  values + targets->bytes.size() / qsizetype(sizeof(xcb_atom_t)));
+    const qsizetype offered = targets->bytes.size() / qsizetype(sizeof(xcb_atom_t));
+    if (offered > kMaxOfferedTargets) {
+      // Nothing of it is read: the change stands as one with no contents.
+      SystemLog::warning(QStringLiteral("pasteboard"),
+                         QStringLiteral("Skipped a clipboard offer of %1 targets (at most %2 "
+                                        "are read)")
+                             .arg(offered)
+                             .arg(kMaxOfferedTargets));
+      return contents;
+    }
+    const QList<xcb_atom_t> atoms(values, values + offered);
     atoms_->learnNames(atoms);
+    QSet<xcb_atom_t> seen;
     for (xcb_atom_t atom : atoms) {
+      if (seen.contains(atom)) continue;
+      seen.insert(atom);
       const QString name = QString::fromLatin1(atoms_->name(atom));
-      if (!name.isEmpty() && name != kTargets && !contents.types.contains(name)) {
-        contents.types.append(name);
-      }
+      if (!name.isEmpty() && name != kTargets) contents.types.append(name);
     }
   }
   if (readAbandoned_) return std::nullopt;

@@ -107,6 +107,8 @@ void X11HotKeyWorker::settle() {
   processEvents();
   drain();
   sync();
+  // Events the last round trip read are in xcb's queue only: handled now, not at the next.
+  processEvents();
 }
 
 void X11HotKeyWorker::sync() {
@@ -213,13 +215,17 @@ void X11HotKeyWorker::regrabAll() {
 
 void X11HotKeyWorker::processEvents() {
   if (!connection_) return;
-  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-    handleEvent(event);
-    std::free(event);
-  }
-  // A keymap change comes as several notices; one new round of grabs answers them all.
-  if (mappingChanged_) {
+  for (;;) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      handleEvent(event);
+      std::free(event);
+    }
+    // A keymap change comes as several notices; one new round of grabs answers them all.
+    if (!mappingChanged_) break;
     mappingChanged_ = false;
+    // The grabs' replies are waited for: a press read from the socket meanwhile lands in
+    // xcb's queue, where the socket notifier never sees it. The loop reads it now, else it
+    // would wait for the next event to come.
     regrabAll();
   }
   if (xcb_connection_has_error(connection_)) {

@@ -4,16 +4,21 @@
 #include "platform/linux/x11_connection.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -38,6 +43,36 @@ void sendToWindowManager(xcb_connection_t* c, QWindow* window, xcb_atom_t type,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(c);
 }
+
+constexpr std::chrono::milliseconds kActivationRetry{150};
+
+// Sends the activation again once the window manager has mapped the window. A request that
+// reaches it while it is still taking the window on is dropped (openbox does), and a panel
+// just shown would stay without the keyboard. One per window; it goes with its first expose.
+class ActivationOnExpose final : public QObject {
+public:
+  static constexpr const char* kName = "olvu-activation-on-expose";
+
+  ActivationOnExpose(QWindow& window, std::function<void()> send)
+      : QObject(&window), window_(window), send_(std::move(send)) {
+    setObjectName(QLatin1String(kName));
+    window.installEventFilter(this);
+  }
+  void setSend(std::function<void()> send) { send_ = std::move(send); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
+      window_.removeEventFilter(this);
+      if (send_) send_();
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  QWindow& window_;
+  std::function<void()> send_;
+};
 
 } // namespace
 
@@ -151,7 +186,26 @@ void X11PanelWindowSystem::activate(QWindow* window, quint32 userTime) {
   // Source 2 ("pager"): the user asked for this panel through a global hot key, which no
   // window of ours received, so the request stands for the user's own action. The hot key's
   // time lets the window manager order it against other input.
-  sendToWindowManager(c, window, atoms_.activeWindow, {2, userTime, 0, 0});
+  const xcb_atom_t type = atoms_.activeWindow;
+  sendToWindowManager(c, window, type, {2, userTime, 0, 0});
+  QPointer<QWindow> target(window);
+  auto send = [target, type, userTime] {
+    if (xcb_connection_t* connection = qtConnection(); connection && target)
+      sendToWindowManager(connection, target, type, {2, userTime, 0, 0});
+  };
+  // The window manager may still be taking a just-mapped window on when a request comes (its
+  // map and the request cross): a moment later, a window still without the keyboard asks once
+  // more.
+  QTimer::singleShot(kActivationRetry, window, [target, send] {
+    if (target && target->isVisible() && QGuiApplication::focusWindow() != target) send();
+  });
+  if (window->isExposed()) return;
+  // Only ActivationOnExpose takes this name among the window's children.
+  if (auto* pending = window->findChild<QObject*>(QLatin1String(ActivationOnExpose::kName),
+                                                  Qt::FindDirectChildrenOnly))
+    static_cast<ActivationOnExpose*>(pending)->setSend(std::move(send));
+  else
+    new ActivationOnExpose(*window, std::move(send));
 }
 
 QPointF X11PanelWindowSystem::pointerPosition() const {

@@ -58,15 +58,38 @@ X11WorkspaceAtoms X11WorkspaceAtoms::intern(xcb_connection_t* c) {
   auto ask = [c](const char* name) {
     return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
   };
-  const std::array cookies{ask("_NET_ACTIVE_WINDOW"), ask("_NET_CLIENT_LIST"), ask("_NET_WM_PID"),
-                           ask("_GTK_APPLICATION_ID"), ask("_KDE_NET_WM_DESKTOP_FILE")};
+  const std::array cookies{
+      ask("_NET_ACTIVE_WINDOW"),  ask("_NET_CLIENT_LIST"),         ask("_NET_WM_PID"),
+      ask("_GTK_APPLICATION_ID"), ask("_KDE_NET_WM_DESKTOP_FILE"), ask("_NET_WM_STATE"),
+      ask("_NET_WM_STATE_HIDDEN")};
   X11WorkspaceAtoms atoms;
   atoms.netActiveWindow = internOne(c, cookies[0]);
   atoms.netClientList = internOne(c, cookies[1]);
   atoms.netWmPid = internOne(c, cookies[2]);
   atoms.gtkApplicationId = internOne(c, cookies[3]);
   atoms.kdeDesktopFile = internOne(c, cookies[4]);
+  atoms.netWmState = internOne(c, cookies[5]);
+  atoms.netWmStateHidden = internOne(c, cookies[6]);
   return atoms;
+}
+
+bool isWindowShown(xcb_connection_t* c, const X11WorkspaceAtoms& atoms, xcb_window_t window) {
+  if (window == XCB_WINDOW_NONE) return false;
+  const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(c, window);
+  const xcb_get_property_cookie_t stateCookie =
+      askProperty(c, window, atoms.netWmState, XCB_ATOM_ATOM, 64);
+  const Reply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+  const Reply<xcb_get_property_reply_t> state = take(c, stateCookie);
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+  if (state && state->format == 32 && atoms.netWmStateHidden != XCB_ATOM_NONE) {
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
+    const int count = xcb_get_property_value_length(state.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+      if (values[i] == atoms.netWmStateHidden) return false;
+    }
+  }
+  return true;
 }
 
 std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* c, const X11WorkspaceAtoms& atoms,

@@ -17,6 +17,8 @@ struct X11WorkspaceAtoms {
   xcb_atom_t netWmPid = XCB_ATOM_NONE;
   xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
   xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
+  xcb_atom_t netWmState = XCB_ATOM_NONE;
+  xcb_atom_t netWmStateHidden = XCB_ATOM_NONE;
 
   static X11WorkspaceAtoms intern(xcb_connection_t* connection);
 };
@@ -27,6 +29,11 @@ std::optional<xcb_window_t> readActiveWindow(xcb_connection_t* connection,
 // The managed top-level windows (_NET_CLIENT_LIST) in mapping order.
 QList<xcb_window_t> readClientList(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
                                    xcb_window_t root);
+// Whether the window is on screen for the user: mapped (viewable) and not hidden by the window
+// manager (minimised windows are unmapped or marked _NET_WM_STATE_HIDDEN). False for a window
+// that is gone.
+bool isWindowShown(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
+                   xcb_window_t window);
 // The target of /proc/<pid>/exe; empty when unreadable.
 QString processExecutablePath(qint64 processId);
 // The identity facts of each window, asked for in one pipelined round of requests. The

@@ -42,6 +42,16 @@ bool X11Workspace::activateWindow(quint32 windowId) {
   return true;
 }
 
+bool X11Workspace::returnFocusTo(const RunningApplication& application) {
+  const quint32 window = application.windowId;
+  if (window == 0) return false;
+  // Decided on the watcher's thread, where the window's state is read: the GUI thread never
+  // waits for the server.
+  QMetaObject::invokeMethod(
+      watcher_, [w = watcher_, window] { w->activateWindowIfShown(window); }, Qt::QueuedConnection);
+  return true;
+}
+
 void X11Workspace::apply(const WorkspaceObservation& observation) {
   publishRunningApplications(observation.running);
   publishFrontmostApplication(observation.frontmost);

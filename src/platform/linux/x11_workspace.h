@@ -19,6 +19,7 @@ public:
 
   bool activateApplication(const RunningApplication& application) override;
   bool activateWindow(quint32 windowId) override;
+  bool returnFocusTo(const RunningApplication& application) override;
 
 private:
   void apply(const WorkspaceObservation& observation);

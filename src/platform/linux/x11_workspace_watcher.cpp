@@ -51,6 +51,11 @@ void X11WorkspaceWatcher::activateWindow(quint32 windowId) {
   xcb_flush(connection_);
 }
 
+void X11WorkspaceWatcher::activateWindowIfShown(quint32 windowId) {
+  if (!connection_ || !isWindowShown(connection_, atoms_, windowId)) return;
+  activateWindow(windowId);
+}
+
 void X11WorkspaceWatcher::processEvents() {
   if (!connection_) return;
   bool any = false;

@@ -35,6 +35,8 @@ public:
 public Q_SLOTS:
   void start();
   void activateWindow(quint32 windowId);
+  // Activates the window only while it is shown (not minimised, not unmapped).
+  void activateWindowIfShown(quint32 windowId);
 
 Q_SIGNALS:
   void observed(const olvu::WorkspaceObservation& observation);

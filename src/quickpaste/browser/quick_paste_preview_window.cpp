@@ -123,6 +123,7 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
                                    const std::optional<QRectF>& panelFrame,
                                    QWindow* transientParent) {
   reloadID_ = QUuid::createUuid();
+  owner_ = transientParent;
   const QString cache = host_.cacheDirectory ? host_.cacheDirectory() : QString();
   const bool picture = QuickPastePreviewWindowSizing::pictureSize(item).has_value();
   const QuickPastePreviewKinds kinds =
@@ -277,8 +278,13 @@ void QuickPastePreviewWindow::hide() {
   ocr_->hide();
   // An empty view releases the picture, the file preview and the text.
   view_->setInputs({});
+  // In edit mode the preview had the keyboard: it goes back to the panel the preview belongs
+  // to (still up), not to whatever window the window manager would pick, so the next key
+  // (Escape, an arrow) reaches the panel.
+  const bool hadKeyboard = panel_->isActiveWindow();
   panel_->hide();
   panel_->setWindowOpacity(1);
+  if (hadKeyboard && owner_ && owner_->isVisible()) windows_.activate(owner_, 0);
 }
 
 bool QuickPastePreviewWindow::handleKeyEvent(QKeyEvent& event) {

@@ -139,6 +139,8 @@ private:
   QHash<QString, std::optional<QSizeF>> pdfPages_;
   QPointer<QPropertyAnimation> entrance_;
   QPointer<QPropertyAnimation> entranceScale_; // runs on the frame's scale effect
+  // The panel window the preview belongs to (it gets the keyboard back when the preview had it).
+  QPointer<QWindow> owner_;
   QuickPasteWindowLevel level_ = QuickPasteWindowLevel::Above;
 };
 

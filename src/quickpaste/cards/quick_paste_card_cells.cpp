@@ -4,6 +4,7 @@
 #include "foundation/worker_pool.h"
 #include "quickpaste/cards/quick_paste_card_presentation_policies.h"
 #include "quickpaste/data/svg_text_preview_policy.h"
+#include "ui/file_type_icon.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -240,8 +241,13 @@ void QuickPasteCardCells::loadFileIcon(Cell& c) {
   }
   // Theme icons are read from their cache by name: cheap once the name is known (the name
   // itself came from the worker with the file status).
-  QIcon icon = QIcon::fromTheme(c.fileIconName, QIcon::fromTheme(c.genericIconName));
-  c.loaded.fileIcon = icon.isNull() ? QImage() : icon.pixmap(kFileIconPixels).toImage();
+  const QIcon icon = fileTypeIcon(c.fileIconName, c.genericIconName, c.loaded.isPlainDirectory);
+  c.loaded.fileIcon = icon.pixmap(kFileIconPixels).toImage();
+}
+
+QImage QuickPasteCardCells::fileIcon(const QUuid& id) const {
+  const Cell* c = cells_.value(id);
+  return c ? c->loaded.fileIcon : QImage();
 }
 
 std::optional<QImage> QuickPasteCardCells::svgImage(const QuickPasteItemSnapshot& item) {

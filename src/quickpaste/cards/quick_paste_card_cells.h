@@ -40,6 +40,8 @@ public:
   qsizetype count() const { return cells_.size(); }
   qint64 imageBytes() const;
   int paintCount() const { return paints_; }
+  // The file icon the card's loads brought; null while none (tests read it).
+  QImage fileIcon(const QUuid& id) const;
 
 Q_SIGNALS:
   // A load or an analysis changed what the card shows.

@@ -229,6 +229,24 @@ void QuickPasteCardGrid::resizeEvent(QResizeEvent* event) {
   scheduleFrameReport();
 }
 
+void QuickPasteCardGrid::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  // The frames are screen positions: a window placed (or moved) after the last report would
+  // leave them where the window was, and a preview opened beside a card would open there.
+  if (QWidget* top = window(); top != watchedWindow_) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    if (top && top != this) top->installEventFilter(this);
+  }
+  scheduleFrameReport();
+}
+
+bool QuickPasteCardGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchedWindow_ && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+    scheduleFrameReport();
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 void QuickPasteCardGrid::reportMetrics() {
   const double visible = std::max(0, viewport()->width());
   reporter_.report(

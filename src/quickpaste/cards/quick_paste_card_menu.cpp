@@ -1,6 +1,7 @@
 #include "quickpaste/cards/quick_paste_card_menu.h"
 
 #include "foundation/app_localization.h"
+#include "platform/key_modifier_mapping.h"
 #include "ui/callback_menu_item.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@ QString tr(const QString& key) {
 QString shortcutText(const std::optional<HotKeyOption>& option) {
   if (!option) return {};
   if (option->keyCode == 49) return tr(QStringLiteral("空格键"));
-  const auto sequence = option->keySequence(KeyMappingContext::InApp);
-  return sequence ? sequence->toString(QKeySequence::NativeText) : QString();
+  // Inside Olvu ⌘ is Ctrl: "⌘C" reads "Ctrl+C".
+  return shortcutDisplayText(option->label, KeyMappingContext::InApp);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/text/trimming.h"
 #include "foundation/uuid_text.h"
 #include "model/link_detection.h"
+#include "platform/key_modifier_mapping.h"
 #include "quickpaste/cards/quick_paste_card_presentation_policies.h"
 
 #include <QCryptographicHash>
@@ -140,8 +141,9 @@ QuickPasteCardPresentation presentQuickPasteCard(const QuickPasteCardInputs& inp
   p.bodySurfaceCornerRadius = std::max(0.0, P::kCornerRadius - p.selectionInset);
   p.bodySurfaceHeight = P::kCardHeight - P::kTopBarHeight - p.selectionInset;
   if (inputs.index <= 8) {
-    p.indexBadgeText = AppLocalization::currentFormattedString(QStringLiteral("⌥ %lld"),
-                                                               {qlonglong(inputs.index + 1)});
+    // Alt with the card's digit pastes it; named as the keyboard names the keys ("Alt+1").
+    p.indexBadgeText =
+        shortcutDisplayText(QStringLiteral("⌥%1").arg(inputs.index + 1), KeyMappingContext::InApp);
   }
   p.contentPreview = C::contentPreview(item, inputs.searchText);
 

@@ -20,13 +20,7 @@ const QString kRevealMissing = QStringLiteral("文件不存在，无法在 Finde
 QuickPasteItemEdits::QuickPasteItemEdits(Clock& clock, FileManager& fileManager, Host host)
     : clock_(clock), fileManager_(fileManager), host_(std::move(host)) {}
 
-bool QuickPasteItemEdits::updateItemText(ClipboardItem& item, const QString& newText,
-                                         bool showStatusToast) {
-  if (newText.isEmpty()) {
-    if (showStatusToast) host_.toast(kSaveFailed, true);
-    return false;
-  }
-  const ClipboardItem kept = item;
+void QuickPasteItemEdits::applyText(ClipboardItem& item, const QString& newText) {
   item.plainText = newText;
   item.content = newText.toUtf8();
   item.contentByteCount = item.content.size();
@@ -49,6 +43,16 @@ bool QuickPasteItemEdits::updateItemText(ClipboardItem& item, const QString& new
   if (item.contentType() != ClipboardContentType::Image &&
       item.contentType() != ClipboardContentType::File)
     item.contentHash = ClipboardContentHashing::stableTextHash(newText);
+}
+
+bool QuickPasteItemEdits::updateItemText(ClipboardItem& item, const QString& newText,
+                                         bool showStatusToast) {
+  if (newText.isEmpty()) {
+    if (showStatusToast) host_.toast(kSaveFailed, true);
+    return false;
+  }
+  const ClipboardItem kept = item;
+  applyText(item, newText);
   if (!host_.save(item)) {
     item.plainText = kept.plainText;
     item.content = kept.content;

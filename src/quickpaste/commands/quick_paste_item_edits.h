@@ -39,6 +39,9 @@ public:
   // holds; code stays code without a link. The rich form is dropped and the content hash
   // made anew as capture makes it; a failed save restores every field.
   bool updateItemText(ClipboardItem& item, const QString& newText, bool showStatusToast);
+  // The fields an edited text changes, as `updateItemText` stores them (views showing the
+  // item apply a saved edit with it).
+  static void applyText(ClipboardItem& item, const QString& newText);
   void revealItem(const ClipboardItem& item);
   void toggleFavorite(ClipboardItem& item);
   void togglePinned(ClipboardItem& item);

@@ -1,6 +1,7 @@
 #include "quickpaste/data/quick_paste_indexed_search.h"
 
 #include "foundation/persistence/model_context.h"
+#include "foundation/persistence/schema_mapping.h"
 #include "foundation/text/folding.h"
 #include "model/clipboard_item.h"
 #include "model/clipboard_item_list_filters.h"
@@ -143,7 +144,8 @@ void QuickPasteIndexedSearch::put(qint64 rowKey, const ClipboardItem& item,
     }
     const bool pendingAlready = known != fingerprints_.constEnd() && *known == fingerprint;
     fingerprints_.insert(rowKey, fingerprint);
-    if (!token && !pendingAlready) queue_.append(PendingText{rowKey, item.id, fingerprint, text});
+    // The build reads the oldest first and a save brings the newest: in front either way.
+    if (!token && !pendingAlready) queue_.prepend(PendingText{rowKey, item.id, fingerprint, text});
   }
   index_.put(orderKey(rowKey, item), snapshot, token);
   walk_.reset();
@@ -200,6 +202,24 @@ void QuickPasteIndexedSearch::apply(const persistence::ChangeSet& changes) {
       remove(gone); // deleted again before this read
   }
   if (pinyinStore_) pinyinStore_->remove(deletedIds);
+}
+
+std::optional<bool> QuickPasteIndexedSearch::agreesWithStore() {
+  if (!ready_) return false;
+  const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
+  const int deletedAt = persistence::attributeIndex(entity, QStringLiteral("syncDeletedAt"));
+  // The live rows, as the partial index of the display order holds them: no row is read.
+  const QString sql =
+      QStringLiteral("SELECT count(*), coalesce(sum(Z_PK), 0) FROM %1 WHERE %2 IS NULL")
+          .arg(persistence::tableName(entity),
+               persistence::columnName(entity.attributes[size_t(deletedAt)]));
+  const auto rows = context_.queryRows(sql);
+  if (!rows || rows->empty() || rows->front().size() < 2) {
+    if (!rows) logReadFailure(rows.error());
+    return std::nullopt;
+  }
+  const QVariantList& row = rows->front();
+  return row.at(0).toLongLong() == index_.size() && row.at(1).toLongLong() == index_.rowKeySum();
 }
 
 std::optional<QuickPasteSnapshotPage>

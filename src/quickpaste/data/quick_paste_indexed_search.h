@@ -46,6 +46,10 @@ public:
   qint64 historyReadCount() const { return historyReads_; }
   // Brings the index up to date with what a save changed.
   void apply(const persistence::ChangeSet& changes);
+  // Whether the index holds the store's live rows as they stand now, judged by their number
+  // and row keys: rows another connection inserted, deleted or tombstoned show, a checkpoint
+  // or an edit in place does not. None when the store could not be read.
+  std::optional<bool> agreesWithStore();
 
   // The search page of a trimmed, non-empty query; none when the index cannot answer (not
   // built, or a read failed).
@@ -59,7 +63,8 @@ public:
     quint64 fingerprint = 0;
     QString text;
   };
-  // Pending texts of about `units` UTF-16 units in all (at least one text when any).
+  // Pending texts of about `units` UTF-16 units in all (at least one text when any), the
+  // newest items' first: the ones the user is likeliest to look for.
   QList<PendingText> takePendingTexts(qsizetype units);
   bool hasPendingTexts() const { return !queue_.isEmpty(); }
   // Forms made for taken texts; those whose item changed meanwhile are dropped.
@@ -97,7 +102,8 @@ private:
   qint64 historyReads_ = 0;
   // The fingerprint of each transliterated text whose form is known or being made.
   QHash<qint64, quint64> fingerprints_;
-  QList<PendingText> queue_; // may hold texts since replaced: checked against fingerprints_
+  // Newest first; may hold texts since replaced: checked against fingerprints_.
+  QList<PendingText> queue_;
   // The last search's walk through its candidates, which the next page of the same search
   // resumes instead of testing every candidate before its offset again; any change to the
   // index drops it.

@@ -300,7 +300,8 @@ void QuickPastePanelFlows::restoreExternalApplicationFocusAfterQuickPasteHide(
     return application.processId == *pid;
   });
   if (target == running.end() || target->bundleId() == context_.ownBundleId) return;
-  context_.workspace.activateApplication(*target);
+  // Only to a window still shown: one minimised while the panel was up stays minimised.
+  context_.workspace.returnFocusTo(*target);
 }
 
 void QuickPastePanelFlows::toggleQuickPastePinnedDisplay() {

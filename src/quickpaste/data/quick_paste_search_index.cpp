@@ -162,6 +162,13 @@ struct QuickPasteSearchIndex::Query {
 QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale)
     : foldLocale_(std::move(foldLocale)) {}
 
+qint64 QuickPasteSearchIndex::rowKeySum() const {
+  qint64 sum = 0;
+  for (auto it = timestamps_.keyBegin(); it != timestamps_.keyEnd(); ++it)
+    sum += *it;
+  return sum;
+}
+
 qint64 QuickPasteSearchIndex::memoryBytes() const {
   qint64 bytes = qint64(entries_.capacity() * sizeof(Entry));
   for (const Entry& entry : entries_)

@@ -44,6 +44,9 @@ public:
   const QString& foldLocale() const { return foldLocale_; }
   qsizetype size() const { return qsizetype(entries_.size()); }
   bool contains(qint64 rowKey) const { return timestamps_.contains(rowKey); }
+  // The sum of the row keys held: with the size, what tells this index from the store's
+  // live rows after a write it was not told of.
+  qint64 rowKeySum() const;
   // The bytes the index holds (entries, forms and look-up tables), approximately.
   qint64 memoryBytes() const;
 

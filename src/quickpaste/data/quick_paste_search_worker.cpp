@@ -170,16 +170,35 @@ void QuickPasteSearchWorker::bringIndexUpToDate() {
   // Emptying the log (the container's checkpoints do after a large commit) changes the data
   // version too while no row changed: with the log still empty, that was all that happened.
   // Rebuilding for it held the next search up for the whole history's read.
-  const bool unreported =
-      dataVersion != r.dataVersion && reported == r.reportedSaves && !isLogEmpty(r.storePath);
+  const bool storeChanged = dataVersion != r.dataVersion;
+  const bool unreported = storeChanged && reported == r.reportedSaves && !isLogEmpty(r.storePath);
   r.dataVersion = dataVersion;
   r.reportedSaves = reported;
   if (lost || unreported || !r.indexed->isReady()) {
     r.indexed->rebuild();
-  } else {
+    return;
+  }
+  for (const auto& change : changes)
+    r.indexed->apply(change);
+  if (storeChanged) checkIndexAgainstStore();
+}
+
+void QuickPasteSearchWorker::checkIndexAgainstStore() {
+  // A commit of another connection is not always told apart from our own commits and
+  // checkpoints above: one made beside a save of ours, or one whose log a checkpoint emptied
+  // before this look. Rows it added or removed show in the live rows' count and keys.
+  Reader& r = *reader_;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::optional<bool> agrees = r.indexed->agreesWithStore();
+    if (!agrees || *agrees) return; // an unreadable store: the search says so itself
+    // A save of ours that committed after the changes were taken explains it once applied.
+    auto [changes, lost] = inbox_->take();
+    r.reportedSaves = inbox_->reported.load();
+    if (lost || changes.empty()) break;
     for (const auto& change : changes)
       r.indexed->apply(change);
   }
+  r.indexed->rebuild();
 }
 
 void QuickPasteSearchWorker::makePendingPinyin() {

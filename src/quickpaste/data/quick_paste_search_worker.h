@@ -65,6 +65,7 @@ private:
   Reader& reader();    // on the worker: made on first use
   void rebuildIndex(); // on the worker
   void bringIndexUpToDate();
+  void checkIndexAgainstStore(); // after the store changed: rebuilds when they differ
   void makePendingPinyin();
 
   std::shared_ptr<persistence::ModelContainer> container_;

@@ -124,8 +124,8 @@ void QuickPastePanelView::relayout() {
   // The QR card's backdrop takes the clicks over the content it leaves sharp.
   content_->setAttribute(Qt::WA_TransparentForMouseEvents,
                          !state_.contentTakesClicks() || state_.showsQRCode());
-  lockCard_->setVisible(state_.lockArmed);
-  if (state_.lockArmed) {
+  lockCard_->setVisible(state_.showsLockCard());
+  if (state_.showsLockCard()) {
     lockCard_->setUnlockInProgress(state_.unlockInProgress);
     lockCard_->setErrorMessage(state_.unlockErrorMessage);
     lockCard_->adjustSize();

@@ -44,6 +44,12 @@ struct QuickPastePanelViewState {
   bool mainPanelOverlayIsVisible() const;
   // A link of the history is history too: the QR card is never shown behind the lock.
   bool showsQRCode() const { return qrCodeURL.has_value() && !lockArmed; }
+  // The lock card, unless a confirmation covers it: a confirmation card is glass that lets
+  // what lies beneath show through, and two cards' texts over each other read as neither.
+  // The quit card (or the deletion card) is the one the user acts on; the lock stays armed.
+  bool showsLockCard() const {
+    return lockArmed && !showsQuitConfirmation && !showsProtectedDeletionConfirmation;
+  }
   bool contentTakesClicks() const { return !interactionLocked && !mainPanelOverlayIsVisible(); }
 
   double windowHeight() const;

@@ -6,6 +6,7 @@
 #include "quickpaste/preview/link_preview_rules.h"
 
 #include <QAuthenticator>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -58,6 +59,7 @@ void LinkPageFetcher::cancel() {
 void LinkPageFetcher::fetch(const QUrl& url) {
   cancel();
   redirects_ = 0;
+  copied_ = url;
   if (!LinkPreviewRules::mayFetch(url)) return;
   get(url, Target::Page);
 }
@@ -123,10 +125,12 @@ void LinkPageFetcher::finished(QNetworkReply* reply, Target target, quint64 gene
       Q_EMIT failed(AppLocalization::currentString(QStringLiteral("重定向次数过多")), true);
       return;
     }
-    Q_EMIT redirected(next);
     // A one-time sign-in address is left to the browser, where the user can use it.
-    if (LinkPreviewRules::isSignInAddress(next)) return;
-    get(next, Target::Page);
+    if (LinkPreviewRules::isSignInAddress(next)) {
+      Q_EMIT redirected(next, false);
+      return;
+    }
+    follow(next);
     return;
   }
   const bool challenged = status == 401 || status == 407 ||
@@ -148,6 +152,29 @@ void LinkPageFetcher::finished(QNetworkReply* reply, Target target, quint64 gene
              {std::pair{summary.iconURL, Target::Icon}, std::pair{summary.imageURL, Target::Image}})
           if (url && LinkPreviewRules::mayFetch(*url)) get(*url, target);
       });
+}
+
+void LinkPageFetcher::follow(const QUrl& next) {
+  using LinkPreviewRules::RedirectDecision;
+  const auto decided = [this, next](bool allowed) {
+    Q_EMIT redirected(next, allowed);
+    if (allowed) get(next, Target::Page);
+  };
+  switch (LinkPreviewRules::redirectDecision(copied_, next)) {
+  case RedirectDecision::Follow:
+    decided(true);
+    return;
+  case RedirectDecision::Refuse:
+    decided(false);
+    return;
+  case RedirectDecision::NeedsLookup:
+    break;
+  }
+  // The name is resolved first, so a page cannot reach a local service through a name.
+  const quint64 generation = generation_;
+  QHostInfo::lookupHost(next.host(), this, [this, generation, decided](const QHostInfo& info) {
+    if (generation == generation_) decided(LinkPreviewRules::mayFollowTo(info.addresses()));
+  });
 }
 
 } // namespace olvu

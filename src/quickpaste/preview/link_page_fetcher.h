@@ -17,9 +17,10 @@ namespace olvu {
 class WorkerPool;
 
 // Fetches one page for its card: a plain GET with no cookies and no credentials, redirects
-// followed by hand (at most five, http and https only, never into a sign-in address), a
-// time-out, and at most 1 MiB of body, parsed on a worker. The icon and the preview picture
-// follow under the same limits. A new fetch drops the one before it.
+// followed by hand (at most five, http and https only, never into a sign-in address, nor into
+// this machine or the local network unless they stay at the copied address's host and
+// port), a time-out, and at most 1 MiB of body, parsed on a worker. The icon and the preview
+// picture follow under the same limits. A new fetch drops the one before it.
 class LinkPageFetcher : public QObject {
   Q_OBJECT
 public:
@@ -34,7 +35,9 @@ public:
   void cancel();
 
 Q_SIGNALS:
-  void redirected(const QUrl& url);
+  // `followed` is false when the redirect is left to the browser (a sign-in address, or a
+  // local address the copied one did not name): the fetch ends there.
+  void redirected(const QUrl& url, bool followed);
   // The page's summary; `suggestsBrowser` after an authentication challenge.
   void pageReady(const olvu::LinkPageSummary& summary, bool suggestsBrowser);
   void failed(const QString& message, bool suggestsBrowser);
@@ -50,10 +53,12 @@ private:
   };
   void get(const QUrl& url, Target target);
   void finished(QNetworkReply* reply, Target target, quint64 generation, const Body& received);
+  void follow(const QUrl& next);
 
   WorkerPool& pool_;
   std::unique_ptr<QNetworkAccessManager> network_;
   QNetworkReply* page_ = nullptr;
+  QUrl copied_; // the address the fetch began with
   int redirects_ = 0;
   quint64 generation_ = 0;
 };

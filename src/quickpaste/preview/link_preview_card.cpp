@@ -92,9 +92,13 @@ LinkPreviewCard::LinkPreviewCard(QWidget* parent, LinkPageFetcher* fetcher)
   column->addWidget(fallback_, 1);
 
   if (fetcher_) {
-    connect(fetcher_, &LinkPageFetcher::redirected, this, [this](const QUrl& url) {
+    connect(fetcher_, &LinkPageFetcher::redirected, this, [this](const QUrl& url, bool followed) {
       state_.currentURL = url;
-      if (LinkPreviewRules::isSignInAddress(url)) loading_ = false;
+      if (!followed) {
+        // Left to the browser: the card offers it.
+        loading_ = false;
+        state_.suggestsOpenInBrowser = true;
+      }
       render();
     });
     connect(fetcher_, &LinkPageFetcher::pageReady, this,

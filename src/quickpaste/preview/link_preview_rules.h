@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
 #include <QUrl>
 
@@ -26,6 +27,23 @@ bool shouldShowOpenInBrowserButton(const State& state, const QUrl& initialURL);
 bool isWebAddress(const QUrl& url);
 // One-time sign-in links are never fetched: fetching would use them up.
 bool mayFetch(const QUrl& url);
+
+// An address of this machine or of the local network: loopback, link-local, the private
+// ranges (10/8, 172.16/12, 192.168/16, fc00::/7), unspecified, and IPv4 mapped into IPv6.
+bool isLocalNetworkAddress(const QHostAddress& address);
+// Whether a host name stands for this machine whatever the resolver says ("localhost").
+bool isLocalHostName(const QString& host);
+// The same host and port (the scheme's port when none is written).
+bool isSamePlace(const QUrl& a, const QUrl& b);
+// What a redirect from the copied address `copied` to `next` may do. A page from elsewhere
+// must not make the preview ask a service of this machine or of the local network
+// (a router's page, another port of a local server): a redirect into those ranges is
+// followed only when it stays at the copied address's own host and port. Hosts named by a
+// name are checked once resolved (`NeedsLookup`).
+enum class RedirectDecision { Follow, Refuse, NeedsLookup };
+RedirectDecision redirectDecision(const QUrl& copied, const QUrl& next);
+// For a `NeedsLookup`: the decision once the host's addresses are known.
+bool mayFollowTo(const QList<QHostAddress>& addresses);
 
 } // namespace LinkPreviewRules
 } // namespace olvu

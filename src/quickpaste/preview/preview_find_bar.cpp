@@ -9,8 +9,34 @@
 
 namespace olvu {
 
+namespace {
+
+// Selects the next (or previous) match in a plain-text editor, wrapping around.
+bool findInEditor(QPlainTextEdit& text, const QString& needle, bool backward) {
+  const QTextDocument::FindFlags flags =
+      backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  if (text.find(needle, flags)) return true;
+  // Wrap around from the other end.
+  QTextCursor cursor = text.textCursor();
+  cursor.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+  text.setTextCursor(cursor);
+  return text.find(needle, flags);
+}
+
+} // namespace
+
 PreviewFindBar::PreviewFindBar(QPlainTextEdit* text, QWidget* parent)
-    : QWidget(parent), text_(text), field_(new QLineEdit(this)) {
+    : PreviewFindBar(
+          text,
+          [text](const QString& needle, bool backward) {
+            return findInEditor(*text, needle, backward);
+          },
+          parent) {}
+
+PreviewFindBar::PreviewFindBar(QWidget* text,
+                               std::function<bool(const QString&, bool backward)> find,
+                               QWidget* parent)
+    : QWidget(parent), text_(text), find_(std::move(find)), field_(new QLineEdit(this)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 2, 6, 2);
   field_->setPlaceholderText(AppLocalization::currentString(QStringLiteral("查找")));
@@ -34,14 +60,7 @@ void PreviewFindBar::close() {
 
 bool PreviewFindBar::findNext(const QString& needle, bool backward) {
   if (needle.isEmpty()) return false;
-  const QTextDocument::FindFlags flags =
-      backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-  if (text_->find(needle, flags)) return true;
-  // Wrap around from the other end.
-  QTextCursor cursor = text_->textCursor();
-  cursor.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-  text_->setTextCursor(cursor);
-  return text_->find(needle, flags);
+  return find_(needle, backward);
 }
 
 bool PreviewFindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -14,6 +16,9 @@ class PreviewFindBar : public QWidget {
   Q_OBJECT
 public:
   PreviewFindBar(QPlainTextEdit* text, QWidget* parent = nullptr);
+  // Over any text view that selects the next (or previous) match itself, wrapping around.
+  PreviewFindBar(QWidget* text, std::function<bool(const QString&, bool backward)> find,
+                 QWidget* parent = nullptr);
 
   void open();
   void close();
@@ -25,7 +30,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  QPlainTextEdit* text_;
+  QWidget* text_;
+  std::function<bool(const QString&, bool backward)> find_;
   QLineEdit* field_;
 };
 

@@ -6,15 +6,18 @@
 #include "foundation/printf_format.h"
 #include "foundation/worker_pool.h"
 #include "platform/pasteboard.h"
+#include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/data/svg_text_preview_policy.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/background_text_document.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/link_preview_rules.h"
 #include "quickpaste/preview/preview_find_bar.h"
 #include "quickpaste/preview/preview_glass.h"
+#include "quickpaste/preview/preview_loading_overlay.h"
 #include "quickpaste/preview/preview_metadata_footer.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
@@ -47,11 +50,8 @@ namespace P = QuickPastePreviewPredicates;
 namespace M = QuickPastePreviewMetadata;
 
 constexpr int kHeaderHeight = 28;
-constexpr auto kToastDuration = 2200ms;
-constexpr auto kSizeIndicatorDuration = 900ms;
-constexpr auto kToolbarHintDelay = 1000ms;
-// The hint hangs below the 28-point button: its top is this far under the button's top.
-constexpr int kToolbarHintOffset = 36;
+// A text's analysis key hashes the whole text: past this length the hash runs on a worker.
+constexpr qsizetype kInlineAnalysisKeyLength = 64 * 1024;
 
 struct DecodedImage {
   QImage image;
@@ -68,10 +68,6 @@ DecodedImage decode(const std::optional<QString>& path, const QByteArray& bytes,
   }
   return {ImageDecoding::decode(bytes, options).value_or(QImage()),
           ImageDecoding::announcedSize(bytes).value_or(QSize())};
-}
-
-QString lookup(const char* key, const QLocale& locale) {
-  return AppLocalization::string(QString::fromUtf8(key), locale);
 }
 
 } // namespace
@@ -132,6 +128,19 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   findBar_ = new PreviewFindBar(textView_, textArea_);
   textColumn->addWidget(findBar_);
   textColumn->addWidget(textView_, 1);
+  largeTextView_ = new LargePreviewTextView(textArea_);
+  largeTextView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
+  largeTextView_->hide();
+  largeFindBar_ = new PreviewFindBar(
+      largeTextView_,
+      [view = largeTextView_](const QString& needle, bool backward) {
+        return view->find(needle, backward);
+      },
+      textArea_);
+  textColumn->addWidget(largeFindBar_);
+  textColumn->addWidget(largeTextView_, 1);
+  connect(textView_, &SelectablePreviewTextView::textShown, this, [this] { refreshLoading(); });
+  connect(largeTextView_, &LargePreviewTextView::textShown, this, [this] { refreshLoading(); });
   editor_ = new QPlainTextEdit(stack_);
   editor_->setFrameShape(QFrame::NoFrame);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -156,6 +165,9 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
                         static_cast<QWidget*>(linkCard_), static_cast<QWidget*>(fileView_)})
     stack_->addWidget(page);
   column->addWidget(stack_, 1);
+  // The loading sign covers the content while a long text is prepared off the GUI thread.
+  loading_ = new PreviewLoadingOverlay(stack_);
+  stack_->installEventFilter(this);
 
   footer_ = new PreviewMetadataFooter(this);
   footer_->onHighlightToggled = [this](bool on) { setSyntaxHighlightEnabled(on); };
@@ -208,6 +220,11 @@ void QuickPasteImagePreviewView::setDark(bool dark) {
           .arg(dark ? 41 : 46));
   closeButton_->setDark(dark);
   footer_->setDark(dark);
+  loading_->setDark(dark);
+  // The large-text view paints with the palette, as the style sheet colours the text views.
+  QPalette palette = largeTextView_->palette();
+  palette.setColor(QPalette::Text, dark ? QColor(255, 255, 255, 224) : QColor(0, 0, 0, 184));
+  largeTextView_->setPalette(palette);
   for (PreviewToolbarButton* button : std::as_const(toolbarButtons_))
     button->setDark(dark);
   refreshHeader();
@@ -252,6 +269,9 @@ void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs
 
 void QuickPasteImagePreviewView::showItem() {
   ++generation_;
+  ++analysisKeyGeneration_;
+  analysisKey_.reset();
+  analysisKeyPending_ = false;
   language_.reset();
   linkURL_.reset();
   imagePixelSize_.reset();
@@ -288,6 +308,7 @@ void QuickPasteImagePreviewView::showItem() {
     break;
   }
   requestFileByteCount(item);
+  refreshLoading();
   refreshHeader();
   refreshFooter();
 }
@@ -365,14 +386,37 @@ void QuickPasteImagePreviewView::requestImage(const ClipboardItem& item) {
 
 void QuickPasteImagePreviewView::showText(const ClipboardItem& item) {
   linkURL_ = P::previewLinkURL(item);
-  if (!P::usesEmbeddedLinkPreview(item) && services_.analysis) {
-    const ContentAnalysis analysis =
-        services_.analysis->analysis(P::previewText(item), item.contentType(), false);
-    language_ = analysis.language;
-    if (!analysis.pending && language_ && !autoSave_.isEditing() && !highlighted_)
-      syntaxHighlightEnabled_ = true;
+  if (!P::usesEmbeddedLinkPreview(item)) {
+    if (const std::optional<ContentAnalysis> analysis = shownTextAnalysis()) {
+      language_ = analysis->language;
+      if (!analysis->pending && language_ && !autoSave_.isEditing() && !highlighted_)
+        syntaxHighlightEnabled_ = true;
+    }
   }
   refreshText();
+}
+
+std::optional<ContentAnalysis> QuickPasteImagePreviewView::shownTextAnalysis() {
+  if (!services_.analysis || !inputs_.item) return std::nullopt;
+  const ClipboardItem& item = *inputs_.item;
+  const QString text = P::previewText(item);
+  if (!analysisKey_ && text.size() < kInlineAnalysisKeyLength)
+    analysisKey_ = ContentAnalysisKey::of(text, item.contentType(), false);
+  if (analysisKey_) return services_.analysis->analysis(*analysisKey_, text);
+  if (analysisKeyPending_) return std::nullopt;
+  // Hashing megabytes would hold the GUI thread (and every refresh would hash again).
+  analysisKeyPending_ = true;
+  const quint64 generation = analysisKeyGeneration_;
+  services_.pool.submit(
+      [text, type = item.contentType()] { return ContentAnalysisKey::of(text, type, false); }, this,
+      [this, generation](ContentAnalysisKey key) {
+        if (generation != analysisKeyGeneration_) return;
+        analysisKeyPending_ = false;
+        analysisKey_ = std::move(key);
+        refreshAnalysis();
+      },
+      WorkPriority::Interactive);
+  return std::nullopt;
 }
 
 void QuickPasteImagePreviewView::refreshAnalysis() {
@@ -398,14 +442,51 @@ void QuickPasteImagePreviewView::refreshText() {
     return;
   }
   std::optional<HighlightedCode> code;
-  if (syntaxHighlightEnabled_ && services_.analysis) {
-    const ContentAnalysis analysis =
-        services_.analysis->analysis(P::previewText(item), item.contentType(), false);
+  if (syntaxHighlightEnabled_) {
     // A result made for another language is never shown.
-    if (analysis.language == language_) code = analysis.highlightedCode;
+    if (const std::optional<ContentAnalysis> analysis = shownTextAnalysis();
+        analysis && analysis->language == language_)
+      code = analysis->highlightedCode;
   }
-  textView_->showText(item.id, P::previewText(item), code, textSize());
+  const QString text = P::previewText(item);
+  const bool large = text.size() >= kLargeTextLength;
+  if (large) {
+    // The document of a text shown before goes (freed on a worker).
+    textView_->showText(QUuid(), QString(), std::nullopt, textSize());
+    QFont font = largeTextView_->font();
+    font.setPointSizeF(textSize());
+    if (largeTextView_->font() != font) largeTextView_->setFont(font);
+    largeTextView_->showText(item.id, text, &services_.pool);
+  } else {
+    largeTextView_->clear();
+    textView_->showText(item.id, text, code, textSize());
+  }
+  if (large)
+    findBar_->hide();
+  else
+    largeFindBar_->hide();
+  textView_->setVisible(!large);
+  largeTextView_->setVisible(large);
   stack_->setCurrentWidget(textArea_);
+  refreshLoading();
+}
+
+void QuickPasteImagePreviewView::refreshLoading() {
+  bool preparing = false;
+  if (autoSave_.isEditing())
+    preparing = editorLoading_;
+  else if (kind_ == Kind::Text && stack_->currentWidget() == textArea_)
+    preparing = textView_->isPreparingText() || largeTextView_->isPreparingText();
+  if (preparing) {
+    loading_->setGeometry(stack_->rect());
+    loading_->raise();
+  }
+  loading_->setVisible(preparing);
+}
+
+bool QuickPasteImagePreviewView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == stack_ && event->type() == QEvent::Resize) loading_->setGeometry(stack_->rect());
+  return QWidget::eventFilter(watched, event);
 }
 
 void QuickPasteImagePreviewView::setSyntaxHighlightEnabled(bool enabled) {
@@ -421,14 +502,17 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
     const ClipboardItem item = *inputs_.item;
     const QString text = P::previewText(item);
     syntaxHighlightEnabled_ = false;
-    autoSave_.begin(text, [onSave = actions_.onSave, item](const QString& edited) {
-      return onSave(item, edited, false);
+    autoSave_.begin(text, [this, onSave = actions_.onSave, item](const QString& edited) {
+      const bool saved = onSave(item, edited, false);
+      if (saved) takeSavedText(item.id, edited);
+      return saved;
     });
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(textSize());
     editor_->setFont(font);
     stack_->setCurrentWidget(editor_);
     fillEditor(text);
+    refreshLoading();
   } else {
     autoSave_.end();
     ++editorGeneration_;
@@ -444,9 +528,21 @@ void QuickPasteImagePreviewView::setEditing(bool editing) {
       stack_->setCurrentWidget(imageView_);
     else
       refreshText();
+    refreshLoading();
   }
   refreshHeader();
   Q_EMIT editingChanged(editing);
+}
+
+void QuickPasteImagePreviewView::takeSavedText(const QUuid& itemID, const QString& text) {
+  // The shown item is what the store now holds: its size on disk, and the text shown once edit
+  // mode ends, follow the save.
+  if (!inputs_.item || inputs_.item->id != itemID) return;
+  QuickPasteItemEdits::applyText(*inputs_.item, text);
+  ++analysisKeyGeneration_;
+  analysisKey_.reset();
+  analysisKeyPending_ = false;
+  refreshFooter();
 }
 
 void QuickPasteImagePreviewView::fillEditor(const QString& text) {
@@ -482,6 +578,7 @@ void QuickPasteImagePreviewView::fillEditor(const QString& text) {
         BackgroundTextDocument::adopt(*editor_, editorDocument_, document, &services_.pool);
         editorLoading_ = false;
         editor_->setReadOnly(false);
+        refreshLoading();
         focusAtEnd();
       },
       WorkPriority::Interactive);
@@ -490,255 +587,6 @@ void QuickPasteImagePreviewView::fillEditor(const QString& text) {
 void QuickPasteImagePreviewView::hideEvent(QHideEvent* event) {
   setEditing(false);
   QWidget::hideEvent(event);
-}
-
-double QuickPasteImagePreviewView::textSize() const {
-  return std::clamp(services_.textSize ? services_.textSize() : 16.0, 12.0, 28.0);
-}
-
-PreviewToolbarContext QuickPasteImagePreviewView::toolbarContext() const {
-  PreviewToolbarContext c;
-  if (!inputs_.item) return c;
-  const ClipboardItem& item = *inputs_.item;
-  using K = PreviewToolbarContext::Kind;
-  switch (kind_) {
-  case Kind::Text:
-    c.kind = K::Text;
-    break;
-  case Kind::Image:
-    // SVG markup shown as its picture keeps the text's actions.
-    c.kind = P::isTextPreviewable(item)                          ? K::Text
-             : item.contentType() == ClipboardContentType::Image ? K::Image
-                                                                 : K::ImageFile;
-    break;
-  case Kind::Folder:
-    c.kind = K::Folder;
-    break;
-  default:
-    c.kind = item.contentType() == ClipboardContentType::File ? K::OtherFile : K::None;
-    break;
-  }
-  c.isEditing = autoSave_.isEditing();
-  c.usesEmbeddedLinkPreview = P::usesEmbeddedLinkPreview(item);
-  // Only a web address can be opened in the browser.
-  c.hasLinkURL = linkURL_ && LinkPreviewRules::isWebAddress(*linkURL_);
-  c.allowsLinkTextEditing = inputs_.allowsLinkTextEditing;
-  c.isPinnable = kind_ == Kind::Image || P::isPinnableTextOrLinkItem(item);
-  c.isZoomed = imageZoomed_;
-  c.textSize = textSize();
-  c.hasOcrText = item.ocrText.has_value();
-  c.hasStoredFile = item.resolvedStoredFileURL().has_value();
-  c.hasOnSave = bool(actions_.onSave);
-  c.hasOnPin = bool(actions_.onPin);
-  c.hasOnOCR = bool(actions_.onOCR);
-  c.hasOnReveal = bool(actions_.onRevealInFinder);
-  c.hasOnOpenFolder = bool(actions_.onOpenFolder);
-  return c;
-}
-
-QList<PreviewToolbarActionSpec> QuickPasteImagePreviewView::toolbarActions() const {
-  return PreviewToolbarActions::actions(toolbarContext());
-}
-
-void QuickPasteImagePreviewView::triggerToolbarAction(const QString& id) {
-  if (!inputs_.item) return;
-  const ClipboardItem item = *inputs_.item;
-  for (const PreviewToolbarActionSpec& spec : toolbarActions())
-    if (spec.id == id && spec.isDisabled) return;
-  if (id == QLatin1String("decreaseTextSize")) return changeTextSize(-1);
-  if (id == QLatin1String("increaseTextSize")) return changeTextSize(+1);
-  if (id == QLatin1String("edit")) return setEditing(true);
-  if (id == QLatin1String("cancel")) return setEditing(false);
-  if (id == QLatin1String("copy")) {
-    if (P::isTextPreviewable(item)) {
-      copyPlainText(P::previewText(item));
-    } else if (actions_.onCopy) {
-      // Confirmed only when the item reached the pasteboard.
-      actions_.onCopy(item, [view = QPointer(this)](bool copied) {
-        if (copied && view) view->showToast("已复制到剪贴板", false);
-      });
-    }
-    return;
-  }
-  if (id == QLatin1String("open-in-browser")) {
-    const QUrl url = linkCard_->currentURL().value_or(linkURL_.value_or(QUrl()));
-    if (actions_.onOpenInBrowser && LinkPreviewRules::isWebAddress(url))
-      actions_.onOpenInBrowser(url);
-    return;
-  }
-  if (id == QLatin1String("pin-item") && actions_.onPin) return actions_.onPin(item);
-  if (id == QLatin1String("zoom-out-image"))
-    return imageView_->apply(ImagePreviewZoom::Command::ZoomOut);
-  if (id == QLatin1String("zoom-in-image"))
-    return imageView_->apply(ImagePreviewZoom::Command::ZoomIn);
-  if (id == QLatin1String("reset-image-viewport")) return imageView_->resetViewport();
-  if (id == QLatin1String("ocr") && actions_.onOCR) return actions_.onOCR();
-  if (id == QLatin1String("download") && actions_.onDownload) return actions_.onDownload(item);
-  if (id == QLatin1String("reveal-in-finder") && actions_.onRevealInFinder)
-    return actions_.onRevealInFinder(item);
-  if (id == QLatin1String("open-folder") && actions_.onOpenFolder)
-    return actions_.onOpenFolder(item);
-}
-
-void QuickPasteImagePreviewView::changeTextSize(int direction) {
-  const double size = PreviewToolbarActions::steppedTextSize(textSize(), direction);
-  if (services_.setTextSize) services_.setTextSize(size);
-  // Whole points, halves away from zero.
-  sizeIndicator_->setText(QString::number(std::llround(size)));
-  sizeIndicator_->show();
-  sizeIndicatorTimer_->start(kSizeIndicatorDuration);
-  refreshText();
-  refreshHeader();
-}
-
-bool QuickPasteImagePreviewView::copyPlainText(const QString& text) {
-  if (!services_.pasteboard) return false;
-  const int before = services_.pasteboard->changeCount();
-  PasteboardWriteItem write;
-  write.text = text;
-  // The toast only confirms a write that took place.
-  const bool written = services_.pasteboard->write(write) != before;
-  if (written) showToast("已复制到剪贴板", false);
-  return written;
-}
-
-void QuickPasteImagePreviewView::showToast(const QString& key, bool error) {
-  if (services_.toast)
-    services_.toast->show(AppLocalization::string(key, locale_), error, kToastDuration);
-}
-
-void QuickPasteImagePreviewView::refreshHeader() {
-  const bool textLike = kind_ == Kind::Text && !linkURL_ && !autoSave_.isEditing();
-  languageLabel_->setText(textLike && language_ ? language_->displayName : QString());
-  if (footer_) footer_->setHighlightToggle(textLike && language_, syntaxHighlightEnabled_);
-  // The indicator keeps its place only where the size buttons are.
-  if (!textLike) sizeIndicator_->hide();
-  const bool showsStatus = autoSave_.isEditing() && bool(actions_.onSave);
-  const bool saved = autoSave_.status() == QuickPastePreviewAutoSaveStatus::Saved;
-  editingTitle_->setText(showsStatus ? lookup(saved ? "已保存" : "编辑中", locale_) : QString());
-  const QColor statusColor = saved   ? QColor::fromRgbF(0.13f, 0.68f, 0.36f)
-                             : dark_ ? QColor(255, 255, 255, 148)
-                                     : QColor(0, 0, 0, 148);
-  editingTitle_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }")
-                                   .arg(statusColor.name(QColor::HexArgb)));
-  rebuildToolbarButtons(toolbarActions());
-}
-
-void QuickPasteImagePreviewView::rebuildToolbarButtons(
-    const QList<PreviewToolbarActionSpec>& actions) {
-  QStringList ids;
-  for (const PreviewToolbarActionSpec& spec : actions)
-    ids.append(spec.id);
-  QStringList shown;
-  for (const PreviewToolbarButton* button : std::as_const(toolbarButtons_))
-    shown.append(button->objectName());
-  if (ids != shown) {
-    // A button may be the one whose click got here: hidden now, deleted once that returns.
-    for (PreviewToolbarButton* button : std::as_const(toolbarButtons_)) {
-      headerButtons_->removeWidget(button);
-      button->hide();
-      button->deleteLater();
-    }
-    toolbarButtons_.clear();
-    hoveredToolbarActionID_.reset();
-    for (const PreviewToolbarActionSpec& spec : actions) {
-      auto* button = new PreviewToolbarButton(header_);
-      button->setObjectName(spec.id);
-      button->setDark(dark_);
-      const QString id = spec.id;
-      connect(button, &QAbstractButton::clicked, this, [this, id] { triggerToolbarAction(id); });
-      new ToolbarHoverIntent(*button, services_.clock, kToolbarHintDelay,
-                             [this, id](bool hovered) { setHoveredToolbarAction(id, hovered); });
-      headerButtons_->addWidget(button);
-      toolbarButtons_.append(button);
-    }
-  }
-  // The same buttons are updated in place, so a hover in progress keeps its hint.
-  for (qsizetype i = 0; i < actions.size(); ++i) {
-    const PreviewToolbarActionSpec& spec = actions.at(i);
-    PreviewToolbarButton* button = toolbarButtons_.at(i);
-    button->setEnabled(!spec.isDisabled);
-    button->setAccessibleName(AppLocalization::string(spec.helpText, locale_));
-    button->setSymbol(spec.id == QLatin1String("copy") ? QStringLiteral("copy2") : spec.symbolName);
-  }
-  placeToolbarHint();
-}
-
-void QuickPasteImagePreviewView::setHoveredToolbarAction(const QString& id, bool hovered) {
-  if (!inputs_.usesInWindowToolbarTooltips) return;
-  if (hovered)
-    hoveredToolbarActionID_ = id;
-  else if (hoveredToolbarActionID_ == id)
-    hoveredToolbarActionID_.reset();
-  placeToolbarHint();
-}
-
-void QuickPasteImagePreviewView::placeToolbarHint() {
-  const PreviewToolbarButton* target = nullptr;
-  if (hoveredToolbarActionID_ && inputs_.usesInWindowToolbarTooltips)
-    for (const PreviewToolbarButton* button : std::as_const(toolbarButtons_))
-      if (button->objectName() == *hoveredToolbarActionID_) target = button;
-  if (!target || target->accessibleName().isEmpty()) {
-    toolbarHint_->hide();
-    return;
-  }
-  // Measured in the font it is drawn with.
-  toolbarHint_->ensurePolished();
-  toolbarHint_->setText(target->accessibleName());
-  toolbarHint_->adjustSize();
-  const QPoint top = target->mapTo(this, QPoint(target->width() / 2, kToolbarHintOffset));
-  const int left = std::clamp(top.x() - toolbarHint_->width() / 2, 0,
-                              std::max(0, width() - toolbarHint_->width()));
-  toolbarHint_->move(left, top.y());
-  toolbarHint_->raise();
-  toolbarHint_->show();
-}
-
-QStringList QuickPasteImagePreviewView::metadataLines() const {
-  QStringList lines;
-  if (!inputs_.item || kind_ == Kind::Empty) return lines;
-  const ClipboardItem& item = *inputs_.item;
-  if (kind_ == Kind::Text && inputs_.hidesTextPreviewMetadata) return lines;
-  const QTimeZone zone = QTimeZone::systemTimeZone();
-  lines.append(
-      M::metaLine(QStringLiteral("复制时间"), M::createdAtText(item.timestamp, zone), locale_));
-  const std::optional<QString> path = item.contentType() == ClipboardContentType::File
-                                          ? item.resolvedStoredFilePath()
-                                          : std::nullopt;
-  const QString space = M::occupiedSpaceText(M::occupiedByteCount(item, fileByteCount_), locale_);
-  switch (kind_) {
-  case Kind::Image:
-    if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));
-    lines.append(M::metaLine(
-        QStringLiteral("尺寸"),
-        formatPrintfStyle(
-            lookup("%@，占用空间: %@", locale_),
-            {imagePixelSize_ ? M::imageDimensionsText(*imagePixelSize_) : QString(), space},
-            locale_),
-        locale_));
-    break;
-  case Kind::Folder:
-    if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));
-    lines.append(M::metaLine(QStringLiteral("类型"), lookup("文件夹", locale_), locale_));
-    break;
-  default:
-    if (path) lines.append(M::metaLine(QStringLiteral("文件路径"), *path, locale_));
-    lines.append(M::metaLine(QStringLiteral("占用空间"), space, locale_));
-    break;
-  }
-  const QuickPastePreviewRetentionDisplay retention = M::retentionDisplay(
-      item, inputs_.autoCleanupDays, inputs_.maxStorageMB, services_.clock.now(), zone);
-  const QString text = M::localizedRetentionText(retention.text, locale_);
-  lines.append(retention.kind == QuickPastePreviewRetentionDisplay::Kind::Countdown
-                   ? lookup("距离销毁还有", locale_) + QLatin1Char(' ') + text
-                   : text);
-  return lines;
-}
-
-void QuickPasteImagePreviewView::refreshFooter() {
-  const bool hasPath = inputs_.item && inputs_.item->contentType() == ClipboardContentType::File &&
-                       inputs_.item->resolvedStoredFilePath().has_value();
-  footer_->setLines(metadataLines(), hasPath);
 }
 
 void QuickPasteImagePreviewView::paintEvent(QPaintEvent*) {

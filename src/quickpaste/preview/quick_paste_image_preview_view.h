@@ -30,10 +30,12 @@ class Clock;
 class ContentAnalysisService;
 class EmbeddedFilePreview;
 class FolderPreviewView;
+class LargePreviewTextView;
 class LinkPreviewCard;
 class Pasteboard;
 class PreviewCloseIconButton;
 class PreviewFindBar;
+class PreviewLoadingOverlay;
 class PreviewMetadataFooter;
 class PreviewToolbarButton;
 class PreviewStatusToastState;
@@ -101,6 +103,9 @@ class QuickPasteImagePreviewView : public QWidget {
   Q_OBJECT
 public:
   enum class Kind { Empty, Image, Folder, File, Text };
+  // From this length (UTF-16 units) on a text is read in the large-text view, which lays out
+  // only what is on screen; shorter ones go into a text document.
+  static constexpr qsizetype kLargeTextLength = 1 << 20;
 
   QuickPasteImagePreviewView(QuickPastePreviewServices services, QuickPastePreviewActions actions,
                              QWidget* parent = nullptr);
@@ -125,6 +130,9 @@ public:
   QStringList metadataLines() const;
 
   SelectablePreviewTextView* textView() const { return textView_; }
+  LargePreviewTextView* largeTextView() const { return largeTextView_; }
+  // The loading sign over a text still being prepared (for the reader or the editor).
+  PreviewLoadingOverlay* loadingOverlay() const { return loading_; }
   PreviewFindBar* findBar() const { return findBar_; }
   QPlainTextEdit* editor() const { return editor_; }
   ZoomableImageView* imageView() const { return imageView_; }
@@ -142,6 +150,7 @@ Q_SIGNALS:
   void editingChanged(bool editing);
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -150,12 +159,17 @@ private:
   void showItem();
   void showText(const ClipboardItem& item);
   void fillEditor(const QString& text);
+  void takeSavedText(const QUuid& itemID, const QString& text);
   void requestFileByteCount(const ClipboardItem& item);
   void requestImage(const ClipboardItem& item);
   void refreshText();
   void refreshHeader();
   void refreshFooter();
   void refreshAnalysis();
+  void refreshLoading();
+  // The analysis of the shown text; none while its key (a hash of the whole text, made on a
+  // worker for a long text) is on its way.
+  std::optional<ContentAnalysis> shownTextAnalysis();
   PreviewToolbarContext toolbarContext() const;
   bool copyPlainText(const QString& text);
   void showToast(const QString& key, bool error);
@@ -186,6 +200,9 @@ private:
   std::optional<QuickPasteCodeLanguage> language_;
   std::optional<HighlightedCode> highlighted_;
   std::optional<QUrl> linkURL_;
+  std::optional<ContentAnalysisKey> analysisKey_; // of the shown text, once known
+  bool analysisKeyPending_ = false;
+  quint64 analysisKeyGeneration_ = 0;
   PreviewAutoSave autoSave_;
 
   QWidget* header_ = nullptr;
@@ -199,6 +216,9 @@ private:
   QWidget* textArea_ = nullptr;
   SelectablePreviewTextView* textView_ = nullptr;
   PreviewFindBar* findBar_ = nullptr;
+  LargePreviewTextView* largeTextView_ = nullptr;
+  PreviewFindBar* largeFindBar_ = nullptr;
+  PreviewLoadingOverlay* loading_ = nullptr;
   QPlainTextEdit* editor_ = nullptr;
   FolderPreviewView* folderView_ = nullptr;
   LinkPreviewCard* linkCard_ = nullptr;

@@ -30,12 +30,8 @@ SelectablePreviewTextView::~SelectablePreviewTextView() {
   if (ownDocument_) BackgroundTextDocument::adopt(*this, ownDocument_, nullptr, pool_);
 }
 
-void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
-                                         const std::optional<HighlightedCode>& code,
-                                         double fontSize) {
-  QFont font = code ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : this->font();
-  font.setPointSizeF(fontSize);
-  if (this->font() != font) setFont(font);
+QByteArray SelectablePreviewTextView::contentSignature(const QUuid& itemID, const QString& text,
+                                                       bool coloured) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(itemID.toRfc4122());
   // Qt's string hash reads megabytes many times faster than a cryptographic one; with the
@@ -43,8 +39,17 @@ void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& tex
   // selection.
   const std::array<quint64, 2> content{quint64(text.size()), quint64(qHash(text, 0x6f6c7675))};
   hash.addData(QByteArrayView(reinterpret_cast<const char*>(content.data()), sizeof content));
-  hash.addData(code ? QByteArrayView("1") : QByteArrayView("0"));
-  const QByteArray signature = hash.result();
+  hash.addData(coloured ? QByteArrayView("1") : QByteArrayView("0"));
+  return hash.result();
+}
+
+void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
+                                         const std::optional<HighlightedCode>& code,
+                                         double fontSize) {
+  QFont font = code ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : this->font();
+  font.setPointSizeF(fontSize);
+  if (this->font() != font) setFont(font);
+  const QByteArray signature = contentSignature(itemID, text, code.has_value());
   if (signature == signature_) return; // same content: the selection stays
   signature_ = signature;
   ++generation_;

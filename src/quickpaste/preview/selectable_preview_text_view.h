@@ -31,6 +31,8 @@ public:
                 const std::optional<HighlightedCode>& code, double fontSize);
   // The signature of what is shown: item, text and whether it is coloured.
   QByteArray contentSignature() const { return signature_; }
+  // The signature of an item's text, coloured or not.
+  static QByteArray contentSignature(const QUuid& itemID, const QString& text, bool coloured);
   QString selectedPlainText() const;
   // A long text is still being prepared off the GUI thread.
   bool isPreparingText() const { return preparing_; }

@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
+#include "ui/file_type_icon.h"
 #include "ui/hover_hint.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
@@ -46,13 +47,8 @@ InlineSearchResultRow InlineSearchResultRow::file(const QString& id, const QStri
                                                   bool isDirectory) {
   const QFileInfo info(path);
   const QString iconName = fileIconName(path, isDirectory);
-  QIcon icon = QIcon::fromTheme(iconName, QIcon::fromTheme(QStringLiteral("text-x-generic")));
-  // A desktop without an icon theme still tells folders and files apart.
-  if (icon.isNull())
-    icon = QIcon(
-        SymbolIcon::pixmap(isDirectory ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"),
-                           QSize(26, 26), Qt::gray));
-  return {id, info.fileName(), info.path(), icon, true};
+  return {id, info.fileName(), info.path(),
+          fileTypeIcon(iconName, QStringLiteral("text-x-generic"), isDirectory), true};
 }
 
 InlineSearchResultRow InlineSearchResultRow::application(const QString& bundleId,
@@ -66,6 +62,12 @@ InlineSearchResultRow InlineSearchResultRow::application(const QString& bundleId
 
 InlineSearchResultsView::InlineSearchResultsView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void InlineSearchResultsView::keepKeyboardWith(QWidget* field) {
+  // A click focuses this view, which hands the focus on to the field (already holding it).
+  setFocusPolicy(field ? Qt::ClickFocus : Qt::NoFocus);
+  setFocusProxy(field);
 }
 
 InlineSearchResultsView::~InlineSearchResultsView() = default;

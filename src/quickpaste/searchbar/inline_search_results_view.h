@@ -76,6 +76,9 @@ public:
   // The open and reveal buttons at the trailing end of a file row.
   std::optional<std::pair<QString, RowAction>> rowActionAt(const QPoint& point) const;
   QSize sizeHint() const override;
+  // Presses on the results (the picker, a row, its buttons) leave the keyboard with `field`:
+  // without it a press goes on up to the panel, which takes the keyboard from the search.
+  void keepKeyboardWith(QWidget* field);
 
 Q_SIGNALS:
   void rowSelected(const QString& id);

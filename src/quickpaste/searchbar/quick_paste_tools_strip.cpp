@@ -4,6 +4,7 @@
 #include "foundation/clock.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
+#include "platform/key_modifier_mapping.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
 #include "ui/toolbar_hover_intent.h"
@@ -230,8 +231,10 @@ std::optional<QuickPasteToolbarTooltipContent> QuickPasteToolsStrip::tooltip() c
   content.title = helpText(*hovered_, paused_);
   if (*hovered_ != Action::PauseRecording) {
     const int index = int(*hovered_);
-    content.shortcut =
-        shortcutLabel(*hovered_, index < shortcuts_.size() ? shortcuts_[index] : QString());
+    // The global shortcut as the desktop names its keys ("Ctrl+Alt+D").
+    content.shortcut = shortcutDisplayText(
+        shortcutLabel(*hovered_, index < shortcuts_.size() ? shortcuts_[index] : QString()),
+        KeyMappingContext::Global);
   }
   return content;
 }

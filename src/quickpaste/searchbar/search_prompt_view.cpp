@@ -2,6 +2,8 @@
 
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
+#include "model/default_shortcuts.h"
+#include "platform/key_modifier_mapping.h"
 #include "quickpaste/searchbar/search_prompt_cycler.h"
 #include "ui/interface_font.h"
 
@@ -71,8 +73,11 @@ QString SearchPromptView::displayedText() const {
   const QString key = cycler_->currentMessage();
   if (key.isEmpty()) return key;
   QString text = AppLocalization::currentString(key);
-  if (!recentApplicationsShortcut_.isEmpty())
-    text.replace(QStringLiteral("⌥X"), recentApplicationsShortcut_);
+  // The message names the launcher's global shortcut as the desktop names its keys.
+  const QString shortcut = recentApplicationsShortcut_.isEmpty()
+                               ? DefaultShortcut::recentApplications()
+                               : recentApplicationsShortcut_;
+  text.replace(QStringLiteral("⌥X"), shortcutDisplayText(shortcut, KeyMappingContext::Global));
   return text;
 }
 

@@ -209,7 +209,7 @@ TEST(CalculatorNotebookView, TypingAfterTheWindowComesUpContinuesTheNotebook) {
   editor.setFocus();
   QTest::keyClicks(&editor, QStringLiteral(" + 1"));
   EXPECT_EQ(controller.state().text(), QStringLiteral("Beer 15 + Bread 20 + 1"));
-  EXPECT_EQ(controller.view().totalText(), QStringLiteral("36"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controller.view().totalText() == "36"; }));
 }
 
 } // namespace

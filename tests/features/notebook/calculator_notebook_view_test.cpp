@@ -5,7 +5,10 @@
 #include "features/notebook/calculator_window_panel.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
+#include "support/wait_until.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -28,6 +31,10 @@ struct Fixture {
   CalculatorPanelController controller{*defaults, clock, nullptr};
   CalculatorNotebookView& view() { return controller.view(); }
   CalculatorWindowState& state() { return controller.state(); }
+  // The evaluation runs on a worker: its results arrive a moment after a change.
+  bool evaluated() {
+    return test::waitUntil([&] { return !view().isEvaluating(); });
+  }
 };
 
 TEST(CalculatorNotebookView, TypingReachesTheStateAndTheResultsFollowTheLines) {
@@ -39,6 +46,7 @@ TEST(CalculatorNotebookView, TypingReachesTheStateAndTheResultsFollowTheLines) {
   QTest::keyClick(&editor, Qt::Key_Return);
   QTest::keyClicks(&editor, QStringLiteral("a * 21"));
   EXPECT_EQ(f.state().text(), QStringLiteral("a = 2\na * 21"));
+  ASSERT_TRUE(f.evaluated());
   EXPECT_EQ(f.view().totalText(), QStringLiteral("44"));
   EXPECT_EQ(f.view().resultColumn().shownTexts(), (QStringList{"2", "42"}));
   // Each result sits on its own line, the second below the first.
@@ -70,8 +78,27 @@ TEST(CalculatorNotebookView, StateChangesReachTheEditorAndTheFooter) {
     c.change(f.state());
     EXPECT_EQ(CalculatorNotebookView::documentText(f.view().editor()), c.editorText);
     EXPECT_EQ(f.state().text(), c.editorText);
+    ASSERT_TRUE(f.evaluated());
     EXPECT_EQ(f.view().totalText(), c.total);
   }
+}
+
+// The notebook is evaluated off the GUI thread: a keystroke leaves the old results until the
+// new ones arrive, and of a burst of keys only the last text's results are shown.
+TEST(CalculatorNotebookView, TypingIsEvaluatedOffTheGuiThreadAndOnlyTheNewestIsShown) {
+  Fixture f(QStringLiteral("1+1"));
+  ASSERT_TRUE(f.evaluated());
+  EXPECT_EQ(f.view().totalText(), QStringLiteral("2"));
+  QSignalSpy shown(&f.view(), &CalculatorNotebookView::evaluated);
+  f.state().text.set(QStringLiteral("1+2"));
+  EXPECT_TRUE(f.view().isEvaluating());
+  EXPECT_EQ(f.view().totalText(), QStringLiteral("2")) << "nothing evaluated on the GUI thread";
+  for (int i = 3; i <= 9; ++i)
+    f.state().text.set(QStringLiteral("1+%1").arg(i));
+  ASSERT_TRUE(f.evaluated());
+  EXPECT_EQ(f.view().totalText(), QStringLiteral("10"));
+  EXPECT_EQ(f.view().resultColumn().shownTexts(), QStringList{"10"});
+  EXPECT_LE(shown.size(), 2) << "the texts typed over were never shown";
 }
 
 TEST(CalculatorNotebookView, ClearingCanBeUndone) {
@@ -81,6 +108,38 @@ TEST(CalculatorNotebookView, ClearingCanBeUndone) {
   EXPECT_TRUE(f.state().canUndo());
   f.state().undoAction();
   EXPECT_EQ(f.state().text(), QStringLiteral("1+1"));
+}
+
+// The total stands under the result column; one wider than the column takes the free room
+// of the footer to its left instead of being cut beside it.
+TEST(CalculatorNotebookView, TheTotalIsShownWholeWhileTheFooterHasRoom) {
+  for (const double scale : {0.85, 1.2}) {
+    SCOPED_TRACE(scale);
+    Fixture f(QStringLiteral("500/3\n1234567.891"));
+    f.state().fontScale.set(scale);
+    f.controller.show({});
+    ASSERT_TRUE(f.evaluated());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.view().totalText(), QStringLiteral("1,234,734.557667"));
+    EXPECT_EQ(f.view().shownTotalText(), f.view().totalText());
+  }
+}
+
+TEST(CalculatorNotebookView, TheTotalRowGrowsIntoTheFreeRoomOnly) {
+  const struct Row {
+    const char* what;
+    int needed, footer, status, width;
+  } rows[] = {
+      {"fits the column", 60, 500, 40, 112},
+      {"wider: up to what it needs", 180, 500, 40, 180},
+      {"wider than the room: up to the save status", 300, 500, 40, 500 / 2 - 20 - 12},
+      {"no room at all: the column", 300, 100, 40, 112},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(CalculatorNotebookView::totalRowWidth(112, row.needed, row.footer, row.status),
+              row.width);
+  }
 }
 
 TEST(CalculatorWindowPanel, PressesNearTheEdgesResize) {

@@ -1,4 +1,6 @@
+#include "analysis/sensitive_content_masking_policy.h"
 #include "features/stack/stack_panel_controller.h"
+#include "features/stack/stack_row_text.h"
 #include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "history/clipboard_store_fixture.h"
@@ -95,6 +97,30 @@ TEST(StackPanelViewTest, RowsShowTextEmptyTextAndCachedThumbnails) {
   QTest::mouseClick(f.controller.view()->clearAllButton(), Qt::LeftButton);
   EXPECT_EQ(f.controller.view()->counterText(), "0");
   EXPECT_FALSE(f.controller.view()->clearAllButton()->isEnabled());
+}
+
+// A secret the cards mask is masked in the stack's rows too, and shown again with masking off.
+TEST(StackPanelViewTest, RowsMaskASecretAsTheCardsDo) {
+  const QString key = QStringLiteral("sk-proj-AbCdEfGhIjKlMnOpQrStUvWxYz0123456789abcd");
+  PanelFixture f(2, QStringLiteral("OPENAI_API_KEY=") + key);
+  f.commands.show();
+  f.controller.panel()->grab();
+  const QString masked = f.list()->rowText(itemId(1)).join(QString());
+  EXPECT_FALSE(masked.contains(key.mid(8, 12))) << masked.toStdString();
+  EXPECT_TRUE(masked.contains(QChar(SensitiveContentMaskingPolicy::maskGlyph)))
+      << masked.toStdString();
+  EXPECT_EQ(f.list()->rowText(itemId(2)), QStringList{"2"});
+  f.list()->setSensitiveContentMasking(false);
+  f.controller.panel()->grab();
+  EXPECT_TRUE(f.list()->rowText(itemId(1)).join(QString()).contains(key.mid(8, 12)));
+}
+
+// The row reads no more of a huge text than two lines can show.
+TEST(StackRowTextTest, AHugeTextIsCutBeforeItIsLaidOut) {
+  const QString huge(5'000'000, QLatin1Char('a'));
+  EXPECT_EQ(stackRowDisplayText(huge, true, QStringLiteral("empty")).size(), 496);
+  EXPECT_EQ(stackRowDisplayText(QString(), true, QStringLiteral("empty")), "empty");
+  EXPECT_EQ(stackRowDisplayText(QStringLiteral("token=abc"), false, {}), "token=abc");
 }
 
 TEST(StackPanelViewTest, AHandleDragShowsThePlaceholderAndEndsOnceOnAReleaseOutside) {

@@ -1,7 +1,10 @@
 #include "foundation/worker_pool.h"
 #include "quickpaste/cards/quick_paste_card_cells.h"
 
+#include "support/temp_dir.h"
+
 #include <QCoreApplication>
+#include <QIcon>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -58,6 +61,32 @@ TEST(QuickPasteCardCells, ReadyImagesArePaintedOnTheWorkersOncePerState) {
   cells.keepOnly({in.item.id});
   settle();
   EXPECT_EQ(cells.count(), 1);
+}
+
+// Without an icon theme a file card shows the app's own document symbol, as the panel's file
+// rows do, never the unknown-file drawing.
+TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
+  const QStringList themePaths = QIcon::themeSearchPaths();
+  const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+  QIcon::setThemeSearchPaths({});
+  QIcon::setFallbackSearchPaths({});
+  const test::TempDir dir;
+  QuickPasteCardGridHost host;
+  host.pool = &workerPool();
+  QuickPasteCardCells cells(host);
+  for (const char* name : {"script.py", "report.docx", "paper.pdf"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.write(QLatin1String(name), "x");
+    QuickPasteCardInputs in = card(QString());
+    in.item.contentType = ClipboardContentType::File;
+    in.item.resolvedFilePath = path;
+    (void)cells.readyImage(in, 2);
+    settle();
+    EXPECT_FALSE(cells.fileIcon(in.item.id).isNull());
+  }
+  settle(); // no painting outlives the test
+  QIcon::setThemeSearchPaths(themePaths);
+  QIcon::setFallbackSearchPaths(fallbackPaths);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -558,6 +559,34 @@ TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLe
   QCoreApplication::processEvents();
   EXPECT_EQ(updated, (QList<QUuid>{f.id(1), f.id(2), f.id(3), f.id(4)}));
   EXPECT_EQ(removed, QList<QUuid>{f.id(0)});
+}
+
+// The frames are screen positions: when the panel window is placed after the cards were laid
+// out (its first showing) or moves, they are reported again, so a preview opened beside a card
+// opens by it and not where the window was before.
+TEST(QuickPasteCardGrid, CardFramesFollowTheWindowOnTheScreen) {
+  QHash<QUuid, QRectF> latest;
+  GridFixture f(3, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
+    host.updateCardFrame = [&](const QUuid& id, const QRectF& frame) { latest.insert(id, frame); };
+    host.removeCardFrame = [](const QUuid&) {};
+  });
+  QWidget window;
+  window.resize(f.grid->size() + QSize(40, 40));
+  f.grid->setParent(&window);
+  // The fixture owns the grid: it leaves the window before the window goes.
+  const auto release = qScopeGuard([&] { f.grid->setParent(nullptr); });
+  f.grid->move(20, 20);
+  window.move(100, 100);
+  window.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(latest.contains(f.id(0)));
+  const QRectF before = latest.value(f.id(0));
+  EXPECT_EQ(before.topLeft(), QPointF(f.grid->viewport()->mapToGlobal(
+                                  f.grid->cellRectInViewport(0).topLeft().toPoint())));
+  window.move(400, 300);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(latest.value(f.id(0)).topLeft() - before.topLeft(), QPointF(300, 200));
+  EXPECT_EQ(latest.value(f.id(0)).size(), before.size());
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST(QuickPasteCardPresentation, BadgesSelectionAndPill) {
     const auto p =
         presentQuickPasteCard(inputs(item(ClipboardContentType::Text, "a"), index), {}, settled());
     EXPECT_EQ(p.indexBadgeText,
-              index <= 8 ? std::optional(QStringLiteral("⌥ %1").arg(index + 1)) : std::nullopt);
+              index <= 8 ? std::optional(QStringLiteral("Alt+%1").arg(index + 1)) : std::nullopt);
   }
   auto selected = inputs(item(ClipboardContentType::Text, QString(1000, QLatin1Char('x'))));
   selected.isSelected = true;

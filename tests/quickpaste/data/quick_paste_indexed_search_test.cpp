@@ -7,6 +7,7 @@
 #include "quickpaste/data/quick_paste_pinyin_token_cache.h"
 #include "quickpaste/data/quick_paste_search_rules.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
+#include "store/store_schema.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +261,7 @@ TEST(QuickPasteIndexedSearchTest, KeepsPinyinFormsForTheNextSession) {
     for (const auto& text : first.takePendingTexts(1))
       pending.append(text.id);
     // Only the texts that need transliteration wait, one per batch when they are large.
-    EXPECT_EQ(pending, (QList<QUuid>{itemUuid(1), itemUuid(2)}));
+    EXPECT_EQ(pending, (QList<QUuid>{itemUuid(2), itemUuid(1)}));
     first.rebuild();
     makePendingPinyin(first);
   }
@@ -279,6 +280,47 @@ TEST(QuickPasteIndexedSearchTest, KeepsPinyinFormsForTheNextSession) {
   const auto page = next.page(QStringLiteral("ysbg"), Filter::defaultValue(), 0, 30);
   ASSERT_TRUE(page);
   EXPECT_EQ(idsOf(page->items), QList<QUuid>{itemUuid(1)});
+}
+
+// Rows written straight into the store (another process, an import) have no kept form:
+// the warm-up makes exactly theirs, the newest first, so the items the user is likeliest to
+// look for are found by pinyin soonest.
+TEST(QuickPasteIndexedSearchTest, WarmsUpTheRowsWithoutAKeptFormNewestFirst) {
+  QuickPasteStore store;
+  const QStringList texts = {QStringLiteral("预算报告"), QStringLiteral("会议纪要"),
+                             QStringLiteral("北京"),     QStringLiteral("你好世界"),
+                             QStringLiteral("东京"),     QStringLiteral("上海")};
+  const auto item = [&](int n) {
+    ClipboardItem made = QuickPasteStore::textItem(n);
+    made.plainText = texts[n - 1];
+    return made;
+  };
+  for (int n = 1; n <= 3; ++n)
+    store.insert(item(n));
+  store.save();
+  const QString file = store.dir.file("clipboard.store");
+  const QString path = QuickPastePinyinStore::pathBeside(file);
+  {
+    QuickPasteIndexedSearch first(*store.context, path);
+    ASSERT_TRUE(first.rebuild());
+    makePendingPinyin(first);
+  }
+  auto other = StoreSchema::makeDataContainer(file).value();
+  auto seeding = other->makeContext().value();
+  for (const int n : {5, 4, 6}) // written in any order; captured at minute n
+    seeding->insert(item(n));
+  ASSERT_TRUE(seeding->save());
+
+  QuickPasteIndexedSearch next(*store.context, path);
+  ASSERT_TRUE(next.rebuild());
+  QList<QUuid> pending;
+  while (next.hasPendingTexts())
+    for (const auto& text : next.takePendingTexts(1))
+      pending.append(text.id);
+  EXPECT_EQ(pending, (QList<QUuid>{itemUuid(6), itemUuid(5), itemUuid(4)}));
+  const auto page = next.page(QStringLiteral("nhsj"), Filter::defaultValue(), 0, 30);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(idsOf(page->items), QList<QUuid>{itemUuid(4)});
 }
 
 } // namespace

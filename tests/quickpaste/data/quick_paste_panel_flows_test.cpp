@@ -180,6 +180,7 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
     bool permissionWindow;
     QString frontBundle;
     bool restored;
+    bool minimised = false;
   } cases[] = {
       {"unspecified", false, "org.gnome.TextEditor", true},
       {"outside-click-global", false, "org.gnome.TextEditor", true},
@@ -189,10 +190,13 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
       {"screenshot-ocr-result", false, "org.gnome.TextEditor", false},
       {"unspecified", true, "org.gnome.TextEditor", false},
       {"unspecified", false, "com.brinmoor.olvu", false},
+      // Minimised while the panel was up: it stays so, the window manager picks the focus.
+      {"unspecified", false, "org.gnome.TextEditor", false, true},
   };
   for (const Case& c : cases) {
     Rig rig;
     rig.workspace.setRunningApplications({editor(7, c.frontBundle)});
+    rig.workspace.setWindowShown(70, !c.minimised);
     rig.lastExternalPid = 7;
     rig.neighbours.permissionWindowOpen = c.permissionWindow;
     rig.flows->showQuickPastePanel();

@@ -103,6 +103,29 @@ TEST_F(SearchWorkerOnOneItemTest, AnEmptiedLogIsNoReasonToReadTheHistoryAgain) {
   EXPECT_EQ(idsFor(QStringLiteral("later")), QList<QUuid>{itemUuid(2)});
 }
 
+// Writes of another connection that the log no longer shows are found all the same: rows
+// seeded straight into the store and checkpointed, and rows written beside a save of ours.
+TEST_F(SearchWorkerOnOneItemTest, FindsWhatAnotherConnectionWroteWhateverCameWithIt) {
+  EXPECT_EQ(idsFor(QStringLiteral("item")), QList<QUuid>{itemUuid(1)});
+  ClipboardItem seeded = QuickPasteStore::textItem(2);
+  seeded.plainText = QStringLiteral("你好世界 seeded");
+  otherContext->insert(seeded);
+  ASSERT_TRUE(otherContext->save());
+  ASSERT_TRUE(otherContext->queryRows(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)")));
+  EXPECT_EQ(idsFor(QStringLiteral("nhsj")), QList<QUuid>{itemUuid(2)});
+
+  ClipboardItem ours = QuickPasteStore::textItem(3);
+  ours.plainText = QStringLiteral("ours");
+  store.insert(ours);
+  store.save();
+  ClipboardItem theirs = QuickPasteStore::textItem(4);
+  theirs.plainText = QStringLiteral("北京 theirs");
+  otherContext->insert(theirs);
+  ASSERT_TRUE(otherContext->save());
+  EXPECT_EQ(idsFor(QStringLiteral("bj")), QList<QUuid>{itemUuid(4)});
+  EXPECT_EQ(idsFor(QStringLiteral("ours")), QList<QUuid>{itemUuid(3)});
+}
+
 // Starting costs nothing that grows with the history: the index waits for a search, or for
 // the panel that announces one.
 TEST(QuickPasteSearchWorkerTest, BuildsItsIndexOnFirstNeedOnly) {

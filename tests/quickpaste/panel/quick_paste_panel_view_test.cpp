@@ -285,6 +285,13 @@ TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
     f.view.setState(state);
     QuickPasteConfirmationCard* card = (f.view.*row.card)();
     ASSERT_TRUE(card->isVisibleTo(&f.view));
+    // Only the confirmation is drawn: the lock card's texts never show through its glass.
+    EXPECT_FALSE(f.view.lockCard()->isVisibleTo(&f.view));
+    state.*row.flag = false;
+    f.view.setState(state);
+    EXPECT_TRUE(f.view.lockCard()->isVisibleTo(&f.view));
+    state.*row.flag = true;
+    f.view.setState(state);
     EXPECT_EQ(card->width(), QuickPasteConfirmationCard::kWidth);
     EXPECT_NEAR(card->geometry().center().x(), 660, 1);
     EXPECT_NEAR(card->geometry().center().y(), state.chromeRect().center().y(), 1);
@@ -427,8 +434,9 @@ TEST(QuickPastePanelView, LayersStackByTheirValueWhateverRaisesItself) {
     // Only what shows is stacked: the tooltip (no tool hovered) and, unlocked, the lock card
     // stay where they are.
     expected.removeIf([&](QWidget* layer) { return !layer->isVisibleTo(&f.view); });
-    // Locked, the QR card is hidden with the rest of the history.
-    EXPECT_EQ(expected.size(), 6);
+    // Locked, the QR card is hidden with the rest of the history, and the lock card under the
+    // confirmations.
+    EXPECT_EQ(expected.size(), locked ? 5 : 6);
     const QList<QObject*> children = f.view.children();
     for (qsizetype i = 1; i < expected.size(); ++i)
       EXPECT_LT(children.indexOf(expected[i - 1]), children.indexOf(expected[i])) << i;

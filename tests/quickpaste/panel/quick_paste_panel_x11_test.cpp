@@ -8,6 +8,7 @@
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "support/temp_dir.h"
+#include "support/terminal_in_front.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
@@ -90,15 +91,8 @@ class PanelX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
-    other_.start("xterm", {"-class", "OlvuPanelTarget", "-geometry", "80x10+0+0"});
-    target_ = runTool("xdotool", {"search", "--sync", "--class", "OlvuPanelTarget"})
-                  .split('\n')
-                  .value(0)
-                  .toUInt();
+    target_ = test::startTerminalInFront(other_, "OlvuPanelTarget");
     ASSERT_NE(target_, 0u);
-    runTool("xdotool", {"windowactivate", "--sync", QString::number(target_)});
-    ASSERT_TRUE(waitUntil([&] { return activeWindow() == target_; }, std::chrono::seconds(10),
-                          std::chrono::milliseconds(50)));
 
     QuickPastePanelConfiguration config;
     config.panelIdentifier = "quick-paste";

@@ -7,6 +7,7 @@
 #include "support/wait_until.h"
 
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -87,6 +88,31 @@ TEST_F(LinkCard, RedirectsSignInAddressesAndFailures) {
     if (!label->isHidden()) texts.append(label->text());
   EXPECT_TRUE(texts.contains(AppLocalization::currentString(QStringLiteral("网页预览加载失败"))))
       << texts.join(QLatin1Char('|')).toStdString();
+}
+
+// A local server on two ports: a redirect from the copied port to the other one is left to
+// the browser and never asked for; one that stays on the copied port is followed.
+TEST_F(LinkCard, ARedirectToAnotherLocalPortIsNotFollowed) {
+  LoopbackPageServer other;
+  other.answerEveryPath(page("<title>Other port</title>"));
+  const QByteArray elsewhere = other.url(QStringLiteral("/secret")).toEncoded();
+  server_.answer("/away",
+                 "HTTP/1.1 302 Found\r\nLocation: " + elsewhere + "\r\nContent-Length: 0\r\n\r\n");
+  card_.showPage(server_.url(QStringLiteral("/away")));
+  ASSERT_TRUE(test::waitUntil([&] { return !card_.isLoading(); }));
+  EXPECT_EQ(card_.state().currentURL, other.url(QStringLiteral("/secret")));
+  EXPECT_FALSE(card_.summary().has_value());
+  EXPECT_TRUE(card_.showsOpenInBrowserButton());
+  // What the other port would have answered is given a moment to arrive.
+  QTest::qWait(200);
+  EXPECT_TRUE(other.requests().isEmpty());
+
+  server_.answer("/here", "HTTP/1.1 301 Moved\r\nLocation: /landing\r\nContent-Length: 0\r\n\r\n");
+  server_.answer("/landing", page("<title>Landing</title>"));
+  card_.showPage(server_.url(QStringLiteral("/here")));
+  ASSERT_TRUE(test::waitUntil([&] { return card_.summary().has_value(); }));
+  EXPECT_EQ(card_.summary()->title, QStringLiteral("Landing"));
+  EXPECT_TRUE(other.requests().isEmpty());
 }
 
 // A page past the body limit is read up to the limit: the head still gives the card.

@@ -264,6 +264,50 @@ QStringList ids(const QList<PreviewToolbarActionSpec>& specs) {
   return list;
 }
 
+// A redirect into this machine or the local network is followed only while it stays at the
+// copied address's own host and port.
+TEST(LinkPreviewRules, RedirectsIntoLocalAddresses) {
+  using D = LinkPreviewRules::RedirectDecision;
+  struct Case {
+    const char* copied;
+    const char* next;
+    D decision;
+  };
+  const Case cases[] = {
+      {"https://a.example/", "https://b.example/x", D::NeedsLookup},
+      {"https://a.example/", "https://a.example/x", D::Follow},
+      {"https://a.example/", "http://93.184.216.34/", D::Follow},
+      {"https://a.example/", "http://127.0.0.1:631/", D::Refuse},
+      {"https://a.example/", "http://localhost/", D::Refuse},
+      {"https://a.example/", "http://router.localhost/", D::Refuse},
+      {"https://a.example/", "http://10.1.2.3/", D::Refuse},
+      {"https://a.example/", "http://172.16.0.1/", D::Refuse},
+      {"https://a.example/", "http://172.32.0.1/", D::Follow},
+      {"https://a.example/", "http://192.168.1.1/", D::Refuse},
+      {"https://a.example/", "http://169.254.169.254/latest", D::Refuse},
+      {"https://a.example/", "http://0.0.0.0:8080/", D::Refuse},
+      {"https://a.example/", "http://[::1]/", D::Refuse},
+      {"https://a.example/", "http://[fe80::1]/", D::Refuse},
+      {"https://a.example/", "http://[fd00::5]/", D::Refuse},
+      {"https://a.example/", "http://[::ffff:127.0.0.1]/", D::Refuse},
+      {"https://a.example/", "http://[2001:db8::1]/", D::Follow},
+      // The copied address itself is local: its own host and port stay reachable.
+      {"http://127.0.0.1:8000/", "http://127.0.0.1:8000/next", D::Follow},
+      {"http://127.0.0.1:8000/", "http://localhost:8000/next", D::Follow},
+      {"http://127.0.0.1:8000/", "http://127.0.0.1:9000/", D::Refuse},
+      {"http://192.168.1.1/", "http://192.168.1.1:80/admin", D::Follow},
+      {"http://192.168.1.1/", "http://192.168.1.2/", D::Refuse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.copied) + " -> " + c.next);
+    EXPECT_EQ(LinkPreviewRules::redirectDecision(QUrl(c.copied), QUrl(c.next)), c.decision);
+  }
+  // A name is judged by every address it resolves to.
+  EXPECT_TRUE(LinkPreviewRules::mayFollowTo({QHostAddress("93.184.216.34")}));
+  EXPECT_FALSE(
+      LinkPreviewRules::mayFollowTo({QHostAddress("93.184.216.34"), QHostAddress("10.0.0.7")}));
+}
+
 TEST(PreviewToolbarActions, ListsPerKind) {
   using K = PreviewToolbarContext::Kind;
   auto context = [](K kind) {

@@ -6,11 +6,14 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/folder_preview_view.h"
+#include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/preview_find_bar.h"
+#include "quickpaste/preview/preview_loading_overlay.h"
 #include "quickpaste/preview/preview_metadata_footer.h"
 #include "quickpaste/preview/preview_syntax_highlight_switch.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
+#include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
 #include "support/solid_image.h"
@@ -147,6 +150,30 @@ TEST_F(PreviewPane, EditingStoresTwoSecondsAfterTheLastKeyAndOnLeaving) {
   EXPECT_EQ(saves_.at(2).text, QStringLiteral("other?"));
 }
 
+// A saved edit is what the pane shows from then on: the footer's occupied space follows the
+// stored text, and so does the text shown once edit mode ends.
+TEST_F(PreviewPane, ASavedEditIsShownWithItsSizeOnDisk) {
+  QuickPasteImagePreviewView& view = pane();
+  const QLocale zh(QLocale::Chinese, QLocale::China);
+  view.setLocale(zh);
+  ClipboardItem text = item(ClipboardContentType::Text, QStringLiteral("twenty bytes of text"));
+  text.content = text.plainText.toUtf8();
+  showItem(text);
+  const auto occupies = [&](qint64 bytes) {
+    return view.footer()->text().contains(QuickPastePreviewMetadata::occupiedSpaceText(bytes, zh));
+  };
+  EXPECT_TRUE(occupies(20)) << view.footer()->text().toStdString();
+  view.setEditing(true);
+  ASSERT_TRUE(test::waitUntil([&] { return view.editor()->hasFocus(); }));
+  QTest::keyClicks(view.editor(), QStringLiteral(", and 7 more"));
+  clock_.advance(2s);
+  ASSERT_EQ(saves_.size(), 1);
+  EXPECT_TRUE(occupies(32)) << view.footer()->text().toStdString();
+  view.setEditing(false);
+  EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("twenty bytes of text, and 7 more"));
+  EXPECT_TRUE(occupies(32));
+}
+
 TEST_F(PreviewPane, LongTextIsEditedOnceItsDocumentIsIn) {
   QuickPasteImagePreviewView& view = pane();
   QString text;
@@ -167,6 +194,40 @@ TEST_F(PreviewPane, LongTextIsEditedOnceItsDocumentIsIn) {
   view.setEditing(false);
   ASSERT_EQ(saves_.size(), 1);
   EXPECT_EQ(saves_.at(0).text, text + QStringLiteral("!"));
+}
+
+// A text of megabytes: the loading sign shows at once, the text is read in the view that lays
+// out only what is on screen (sharing the item's text), and the sign goes when it is in.
+TEST_F(PreviewPane, AHugeTextShowsLoadingAtOnceAndIsReadWithoutADocument) {
+  QuickPasteImagePreviewView& view = pane();
+  QString text;
+  text.reserve(QuickPasteImagePreviewView::kLargeTextLength + 64);
+  for (int i = 0; text.size() < QuickPasteImagePreviewView::kLargeTextLength; ++i)
+    text += QStringLiteral("row %1 of a copied log file\n").arg(i);
+  const ClipboardItem huge = item(ClipboardContentType::Text, text);
+  showItem(huge);
+  EXPECT_FALSE(view.loadingOverlay()->isHidden()) << "the loading sign shows at once";
+  EXPECT_EQ(view.loadingOverlay()->geometry(), view.loadingOverlay()->parentWidget()->rect());
+  ASSERT_TRUE(test::waitUntil([&] { return view.loadingOverlay()->isHidden(); }));
+  EXPECT_TRUE(view.largeTextView()->isVisible());
+  EXPECT_FALSE(view.textView()->isVisible());
+  EXPECT_TRUE(view.largeTextView()->text().isSharedWith(text));
+  EXPECT_LT(view.textView()->document()->characterCount(), 2) << "no document of the text";
+
+  // A short text goes back to the document view, and the large one lets its text go.
+  showItem(item(ClipboardContentType::Text, QStringLiteral("short")));
+  EXPECT_TRUE(view.loadingOverlay()->isHidden());
+  EXPECT_TRUE(view.textView()->isVisible());
+  EXPECT_FALSE(view.largeTextView()->isVisible());
+  EXPECT_TRUE(view.largeTextView()->text().isEmpty());
+
+  // A long text for the editor shows the sign until its document is in.
+  showItem(huge);
+  ASSERT_TRUE(test::waitUntil([&] { return view.loadingOverlay()->isHidden(); }));
+  view.setEditing(true);
+  EXPECT_FALSE(view.loadingOverlay()->isHidden());
+  ASSERT_TRUE(test::waitUntil([&] { return !view.editor()->isReadOnly(); }));
+  EXPECT_TRUE(view.loadingOverlay()->isHidden());
 }
 
 TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {

@@ -5,6 +5,7 @@
 #include "ui/hover_hint.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -196,6 +197,38 @@ TEST(InlineSearchResultsViewTest, TheFileModesPickerSwitchesOnlyToTheOtherOption
   facts.mode = QuickPasteSearchMode::Application;
   view.setContent(facts, {});
   EXPECT_EQ(view.pickAt(contents), std::nullopt) << "applications have no picker";
+}
+
+// The results lie in the panel, which takes the keyboard on a click: a press on the picker or
+// a row leaves it with the search field, so typing goes on into the search.
+TEST(InlineSearchResultsViewTest, PressesLeaveTheKeyboardWithTheSearchField) {
+  const ChineseInterface chinese;
+  QWidget panel;
+  panel.setFocusPolicy(Qt::StrongFocus);
+  panel.resize(420, 360);
+  auto* field = new QLineEdit(&panel);
+  field->setGeometry(0, 0, 420, 40);
+  auto* view = new InlineSearchResultsView(&panel);
+  view->setGeometry(0, 40, 420, 300);
+  view->keepKeyboardWith(field);
+  InlineSearchOverlayFacts facts = fileQuery();
+  facts.fileResultIds = {"a"};
+  view->setContent(facts, {InlineSearchResultRow::file("a", "/nowhere/report.pdf", false)});
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  field->setFocus();
+  ASSERT_TRUE(field->hasFocus());
+  QPoint contents;
+  for (int x = 0; x < view->width() && contents.isNull(); ++x)
+    if (view->pickAt({x, 20}) == InlineFileSearchPick::Contents) contents = QPoint(x + 4, 20);
+  ASSERT_FALSE(contents.isNull());
+  QTest::mouseClick(view, Qt::LeftButton, {}, contents);
+  EXPECT_EQ(view->fileSearchPick(), InlineFileSearchPick::Contents);
+  EXPECT_TRUE(field->hasFocus()) << "the picker";
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+  EXPECT_EQ(field->text(), QStringLiteral("x"));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 120));
+  EXPECT_TRUE(field->hasFocus()) << "a row";
 }
 
 TEST(InlineSearchResultsViewTest, TheHighlightSlidesWithinAModeAndJumpsAcrossModes) {

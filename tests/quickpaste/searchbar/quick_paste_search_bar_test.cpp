@@ -225,9 +225,12 @@ TEST(SearchPromptTest, TheRecentApplicationsHintNamesTheUsersKey) {
     const char* shown;
   };
   const Case cases[] = {
-      {AppInterfaceLanguage::Chinese, "⌃⌥X", "按下⌃⌥X查看近期应用"},
-      {AppInterfaceLanguage::Chinese, "⌃⇧R", "按下⌃⇧R查看近期应用"},
-      {AppInterfaceLanguage::English, "⌃⌥X", "Press ⌃⌥X for recent apps"},
+      // Named as the desktop names the keys of a global shortcut (⌘ is Super there).
+      {AppInterfaceLanguage::Chinese, "⌃⌥X", "按下Ctrl+Alt+X查看近期应用"},
+      {AppInterfaceLanguage::Chinese, "⌃⇧R", "按下Ctrl+Shift+R查看近期应用"},
+      {AppInterfaceLanguage::English, "⌃⌥X", "Press Ctrl+Alt+X for recent apps"},
+      {AppInterfaceLanguage::English, "⌘⌥R", "Press Super+Alt+R for recent apps"},
+      {AppInterfaceLanguage::English, "", "Press Ctrl+Alt+X for recent apps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

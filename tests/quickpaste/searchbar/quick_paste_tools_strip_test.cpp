@@ -145,10 +145,11 @@ TEST_F(ToolsStripTest, TooltipsComeAfterASecondsRestWithTheToolsShortcut) {
     std::optional<QString> shortcut;
   };
   const Case cases[] = {
-      {Action::FullscreenBrowser, "全屏剪贴板", QString::fromUtf8("⌃⌥F")},
-      {Action::Stack, "粘贴栏", QString::fromUtf8("⌘⇧D")},
-      {Action::Screenshot, "截图", QString::fromUtf8("⌃⌥C")},
-      {Action::Calculator, "便笺", QString::fromUtf8("⌃⌥N")},
+      // Named as the desktop names the keys of a global shortcut (⌘ is Super there).
+      {Action::FullscreenBrowser, "全屏剪贴板", QStringLiteral("Ctrl+Alt+F")},
+      {Action::Stack, "粘贴栏", QStringLiteral("Super+Shift+D")},
+      {Action::Screenshot, "截图", QStringLiteral("Ctrl+Alt+C")},
+      {Action::Calculator, "便笺", QStringLiteral("Ctrl+Alt+N")},
   };
   for (const Case& c : cases) {
     hover(strip.button(c.action), true);

@@ -1,0 +1,104 @@
+#include "app/magic_follow_feature.h"
+
+#include "app/app_model.h"
+#include "features/magicfollow/magic_follow_controller.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "quickpaste/commands/paste_automation_gate.h"
+#include "settings/settings_access.h"
+
+#include <QPointer>
+
+namespace olvu {
+
+namespace {
+
+MagicFollowPasteTargetSnapshot snapshot(const RunningApplication& app) {
+  return {app.processId, app.bundleId().isEmpty() ? std::nullopt : std::optional(app.bundleId()),
+          false};
+}
+
+} // namespace
+
+MagicFollowFeature::MagicFollowFeature(PanelWindowSystem& windows, QObject* parent)
+    : QObject(parent), windows_(windows) {}
+
+MagicFollowFeature::~MagicFollowFeature() = default;
+
+void MagicFollowFeature::configured(AppModel& model, const AppSettings&) {
+  model_ = &model;
+  if (!controller_ && model.screens())
+    controller_ = std::make_unique<MagicFollowController>(
+        *model.screens(), windows_, model.clock(),
+        [](const QString& key) { return AppLocalization::currentString(key); });
+}
+
+void MagicFollowFeature::shuttingDown(AppModel&) {
+  controller_.reset();
+  model_ = nullptr;
+}
+
+bool MagicFollowFeature::isEnabled() const {
+  return model_ && model_->enableMagicFollow();
+}
+
+MagicFollowDuration MagicFollowFeature::duration() const {
+  return MagicFollowDurations::fromRaw(model_ ? model_->magicFollowDurationRaw() : QString())
+      .value_or(MagicFollowDuration::TenSeconds);
+}
+
+void MagicFollowFeature::captureStored(AppModel& model, const StoredClipboardItem&) {
+  if (!controller_ || !isEnabled()) return;
+  QPointer<AppModel> weak(&model);
+  controller_->show(duration(), [this, weak] {
+    if (!weak) return;
+    if (PasteAutomationGate* gate = weak->pasteAutomationGate())
+      gate->pasteCurrentClipboard(resolvePasteTargetApplication());
+  });
+}
+
+void MagicFollowFeature::setMagicFollowEnabled(bool enabled) {
+  if (!model_) return;
+  model_->enableMagicFollow.set(enabled);
+  model_->runStoreWrite([enabled](persistence::ModelContext& context) {
+    auto row = SettingsAccess::fetchSettings(context);
+    row->enableMagicFollow = enabled;
+    context.update(row);
+    return SettingsAccess::saveContext(context);
+  });
+  if (!enabled && controller_) controller_->hide(QStringLiteral("disabled"));
+}
+
+void MagicFollowFeature::setMagicFollowDuration(MagicFollowDuration duration) {
+  if (!model_) return;
+  const QString raw = MagicFollowDurations::raw(duration);
+  model_->magicFollowDurationRaw.set(raw);
+  model_->runStoreWrite([raw](persistence::ModelContext& context) {
+    auto row = SettingsAccess::fetchSettings(context);
+    row->magicFollowDurationRaw = raw;
+    context.update(row);
+    return SettingsAccess::saveContext(context);
+  });
+  if (controller_) controller_->updateDuration(duration);
+}
+
+std::optional<RunningApplication> MagicFollowFeature::resolvePasteTargetApplication() const {
+  if (!model_) return std::nullopt;
+  const Workspace& workspace = model_->workspace();
+  const std::optional<RunningApplication> front = workspace.frontmostApplication();
+  std::optional<RunningApplication> last;
+  if (const std::optional<qint64> pid = model_->lastExternalFrontmostProcessID())
+    for (const RunningApplication& app : workspace.runningApplications())
+      if (app.processId == *pid) last = app;
+  const QString own = model_->ownBundleId();
+  const std::optional<qint64> chosen = MagicFollowPasteTargetPolicy::selectedProcessID(
+      front ? std::optional(snapshot(*front)) : std::nullopt,
+      last ? std::optional(snapshot(*last)) : std::nullopt,
+      own.isEmpty() ? std::nullopt : std::optional(own));
+  if (!chosen) return std::nullopt;
+  if (front && front->processId == *chosen) return front;
+  if (last && last->processId == *chosen) return last;
+  return std::nullopt;
+}
+
+} // namespace olvu

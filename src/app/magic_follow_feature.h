@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/feature.h"
+#include "features/magicfollow/magic_follow_policy.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class MagicFollowController;
+class PanelWindowSystem;
+struct RunningApplication;
+
+// Magic follow in the running app: after each stored copy, while the setting is on, the dot
+// comes up by the pointer; its click pastes the clipboard through the model's paste gate into
+// the application the user works in. The two setters store the switch and the duration. GUI
+// thread.
+class MagicFollowFeature final : public QObject, public Feature {
+  Q_OBJECT
+public:
+  explicit MagicFollowFeature(PanelWindowSystem& windows, QObject* parent = nullptr);
+  ~MagicFollowFeature() override;
+
+  void configured(AppModel& model, const AppSettings& row) override;
+  void captureStored(AppModel& model, const StoredClipboardItem& item) override;
+  void shuttingDown(AppModel& model) override;
+
+  bool isEnabled() const;
+  MagicFollowDuration duration() const;
+  // Stored in the settings row; off hides the dot at once, a new duration applies to it.
+  void setMagicFollowEnabled(bool enabled);
+  void setMagicFollowDuration(MagicFollowDuration duration);
+  // None until configured.
+  MagicFollowController* controller() const { return controller_.get(); }
+  // The front application unless it is Olvu, else the last other one in front.
+  std::optional<RunningApplication> resolvePasteTargetApplication() const;
+
+private:
+  PanelWindowSystem& windows_;
+  AppModel* model_ = nullptr;
+  std::unique_ptr<MagicFollowController> controller_;
+};
+
+} // namespace olvu

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "features/magicfollow/magic_follow_policy.h"
+#include "foundation/clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class MagicFollowButtonView;
+class PanelWindowSystem;
+class Screens;
+
+// The magic-follow dot: shown after a copy just below and right of the pointer, it trails
+// the pointer 60 times a second; held within 38 pt for half a second it grows into a paste
+// button whose first click hides it and pastes. It goes when its time is used up (the time
+// stops while the pointer rests on the button), when a newer copy replaces it, or when it is
+// switched off. Its window never takes the focus, so the application in front stays the
+// paste target. GUI thread.
+class MagicFollowController final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kTick{16}; // 1/60 s
+  // The area used when no display is known.
+  static inline const QRectF kFallbackArea{0, 0, 1000, 800};
+
+  MagicFollowController(Screens& screens, PanelWindowSystem& windows, Clock& clock,
+                        std::function<QString(const QString&)> localized = {},
+                        QObject* parent = nullptr);
+  ~MagicFollowController() override;
+
+  // A new dot for `duration`, replacing any; `onPaste` runs at most once, after the dot hid,
+  // when the expanded button is clicked.
+  void show(MagicFollowDuration duration, std::function<void()> onPaste);
+  // The dot shown keeps the active time it has used against the new lifetime.
+  void updateDuration(MagicFollowDuration duration);
+  void hide(const QString& reason);
+
+  bool isShown() const { return bool(panel_); }
+  bool isPasteButtonVisible() const { return pasteButtonVisible_; }
+  std::optional<QPointF> currentOrigin() const { return origin_; }
+  QWidget* panel() const { return panel_; }
+  MagicFollowButtonView* view() const;
+  // The active time of the current dot, in seconds.
+  double activeTime() const;
+
+  // The pointer rests on the expanded button (its view reports it).
+  void setPasteButtonHovered(bool hovered);
+
+private:
+  void handleTrackingTick();
+  void updatePosition(const QPointF& pointer);
+  QRectF visibleFrame(const QPointF& point) const;
+  QPointF pointer() const;
+  void placePanel();
+  void applyShape();
+  void beginExpirationCountdown();
+  void scheduleExpirationTimer();
+  void resumeExpirationCountdown();
+  bool hideIfExpired(std::optional<std::chrono::milliseconds> reference);
+  void setPasteButtonVisible(bool visible);
+
+  Screens& screens_;
+  PanelWindowSystem& windows_;
+  Clock& clock_;
+  std::function<QString(const QString&)> localized_;
+  QPointer<QWidget> panel_;
+  std::unique_ptr<Timer> tracking_;
+  std::unique_ptr<Timer> expiration_;
+  std::optional<std::chrono::milliseconds> expirationReference_;
+  std::optional<QPointF> origin_;
+  QSizeF size_;
+  std::optional<MagicFollowDuration> duration_;
+  double accumulated_ = 0;
+  std::optional<std::chrono::milliseconds> countdownStartedAt_;
+  bool pasteButtonVisible_ = false;
+  bool pointerOverPasteButton_ = false;
+  std::optional<std::chrono::milliseconds> hoverStartedAt_;
+  bool hasTriggeredPaste_ = false;
+};
+
+} // namespace olvu

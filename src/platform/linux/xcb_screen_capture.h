@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/screen_capture.h"
+
+#include <memory>
+#include <mutex>
+
+namespace olvu {
+
+// Grabs the root window over a connection of its own: MIT-SHM (`xcb_shm_get_image` into one
+// shared segment, grown as needed) where the server offers it, else `xcb_get_image`. Damage
+// reports come from an XDamage object on the root, made on the first question. Any thread;
+// one grab at a time.
+class XcbScreenCapture final : public ScreenCapture {
+public:
+  XcbScreenCapture();
+  ~XcbScreenCapture() override;
+
+  Expected<QImage> grab(const QRect& devicePixelRect) override;
+  int takeDamageCount() override;
+  // Whether the last grab went through shared memory (benchmarks, tests).
+  bool usesSharedMemory();
+
+  struct State;
+
+private:
+  std::mutex mutex_;
+  std::unique_ptr<State> state_;
+};
+
+} // namespace olvu

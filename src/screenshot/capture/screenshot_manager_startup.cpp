@@ -1,0 +1,290 @@
+#include "screenshot/capture/screenshot_manager.h"
+
+#include "diagnostics/screenshot_diagnostics.h"
+#include "foundation/app_localization.h"
+#include "foundation/clock.h"
+#include "platform/pasteboard.h"
+#include "screenshot/capture/capture_diagnostics.h"
+#include "screenshot/capture/capture_manager.h"
+#include "ui/modal_dialogs.h"
+
+namespace olvu {
+
+namespace {
+constexpr std::chrono::milliseconds kStartupTimeout{6000};
+} // namespace
+
+// What one start-up carries from step to step.
+struct ScreenshotManager::Startup {
+  QUuid id;
+  QPointer<SelectionOverlayController> controller;
+  std::shared_ptr<SelectionOverlayEnvironment> environment;
+  QList<DisplayInfo> displays;
+  QList<DisplayInfo> toFreeze;
+  qsizetype nextFreeze = 0;
+  QHash<quint32, QImage> overlayImages;
+  QHash<quint32, Screenshot> frozen;
+  QString idText() const { return id.toString(QUuid::WithoutBraces); }
+};
+
+void ScreenshotManager::startRegionCapture() {
+  auto s = std::make_shared<Startup>();
+  s->environment = std::make_shared<SelectionOverlayEnvironment>();
+  s->environment->diagnostics = services_.diagnostics;
+  s->environment->clock = services_.clock;
+  if (Pasteboard* pasteboard = services_.pasteboard) {
+    // Straight onto the pasteboard: the history records it like any copy.
+    s->environment->copyText = [pasteboard](const QString& text) {
+      pasteboard->write({.text = text});
+    };
+  }
+  auto* controller =
+      new SelectionOverlayController({.capture = services_.capture,
+                                      .environment = s->environment,
+                                      .screenForDisplay = services_.screenForDisplay,
+                                      .pointer = services_.pointer,
+                                      .activateApplication = services_.activateApplication});
+  screenshotStartupID_ = QUuid::createUuid();
+  s->id = screenshotStartupID_;
+  s->controller = controller;
+  const std::chrono::milliseconds t0 = services_.clock->monotonic();
+  startScreenshotMainThreadHeartbeat(QStringLiteral("region-capture-startup"), s->id);
+  checkpoint(QStringLiteral("region-capture-startup-created"),
+             screenshotManagerDiagnosticMetadata({{QStringLiteral("startupID"), s->idText()}}));
+  QPointer<ScreenshotManager> self(this);
+  controller->onSelectionComplete = [self](const QRectF& rect, const DisplayInfo& display,
+                                           const std::optional<CaptureSourceApplicationInfo>& app) {
+    if (self) self->handleRegionSelected(rect, display, app);
+  };
+  controller->onSelectionCancel = [self] {
+    if (self) self->cancelCapture();
+  };
+  // Overlay input (pointer moves too) restarts the idle time; the watchdog waits out the rest.
+  controller->onInputActivity = [self, id = s->id] {
+    if (!self || !self->isCurrent(id) || !self->presentedAt_) return;
+    self->presentedAt_ = self->services_.clock->now();
+  };
+  dismissAndDropOverlay();
+  overlayController_ = controller;
+  armWatchdog(startupWatchdog_, kStartupTimeout,
+              [self, id = s->id, t0](std::chrono::milliseconds endedAt) {
+                if (self) self->startupWatchdogFired(id, t0, endedAt);
+              });
+  QMetaObject::invokeMethod(
+      this,
+      [self, s] {
+        if (self) self->startupCheckPermission(s);
+      },
+      Qt::QueuedConnection);
+}
+
+void ScreenshotManager::startupWatchdogFired(const QUuid& id, std::chrono::milliseconds t0,
+                                             std::chrono::milliseconds endedAt) {
+  if (!isCurrent(id) || endedAt - t0 < kStartupTimeout) return;
+  event(QStringLiteral("region-capture-startup-timeout"),
+        {{QStringLiteral("timeoutMs"), QStringLiteral("6000")}});
+  screenshotStartupID_ = QUuid::createUuid();
+  startupWatchdog_.handle.cancel();
+  startupWatchdog_ = {};
+  releaseTransientCaptureState(false);
+  dismissAndDropOverlay();
+  setErrorMessage(localized(QStringLiteral("截图启动超时，请稍后重试。")));
+  setCapturing(false);
+  finishCaptureLifecycle();
+}
+
+void ScreenshotManager::startupCheckPermission(std::shared_ptr<Startup> s) {
+  const QUuid stage =
+      services_.diagnostics->beginStage(QStringLiteral("screen-permission-check"), 4, {});
+  QPointer<ScreenshotManager> self(this);
+  const auto decided = [self, s, stage](bool granted) {
+    if (!self) return;
+    self->services_.diagnostics->endStage(
+        stage, granted ? QStringLiteral("granted") : QStringLiteral("denied"), {});
+    if (!granted) {
+      if (self->isCurrent(s->id)) self->handleScreenRecordingPermissionDenied();
+      return;
+    }
+    self->startupListDisplays(s);
+  };
+  services_.capture->permissionStatus(false, this, [self, decided](bool granted) {
+    if (granted || !self) {
+      decided(granted);
+      return;
+    }
+    self->services_.capture->permissionStatus(true, self, decided);
+  });
+}
+
+void ScreenshotManager::startupListDisplays(std::shared_ptr<Startup> s) {
+  if (isCurrent(s->id))
+    checkpoint(QStringLiteral("region-capture-permission-granted"),
+               {{QStringLiteral("startupID"), s->idText()}});
+  const QUuid stage =
+      services_.diagnostics->beginStage(QStringLiteral("available-displays"), 6, {});
+  QPointer<ScreenshotManager> self(this);
+  services_.capture->availableDisplays(this, [self, s,
+                                              stage](CaptureExpected<QList<DisplayInfo>> result) {
+    if (!self) return;
+    CaptureDiagnostics& d = *self->services_.diagnostics;
+    if (!result) {
+      d.endStage(stage, QStringLiteral("failure"),
+                 ScreenshotDiagnostics::errorMetadata(result.error().asError()));
+      self->startupFailed(s, result.error());
+      return;
+    }
+    d.endStage(stage, QStringLiteral("success"),
+               {{QStringLiteral("displayCount"), QString::number(result->size())}});
+    s->displays = *result;
+    if (self->isCurrent(s->id))
+      self->checkpoint(QStringLiteral("region-capture-displays-ready"),
+                       {{QStringLiteral("startupID"), s->idText()},
+                        {QStringLiteral("displayCount"), QString::number(s->displays.size())},
+                        {QStringLiteral("displays"), screenshotDiagnosticSummary(s->displays)}});
+    const QPointF mouse = self->services_.pointer ? self->services_.pointer() : QPointF();
+    QList<ScreenshotCaptureDisplayTarget> targets;
+    for (const DisplayInfo& display : s->displays)
+      targets.append({display.id, display.frame, display.isPrimary});
+    const QList<quint32> first = initialFrozenCaptureDisplays(targets, mouse);
+    // Without a compositor an overlay cannot show the live screen: every display is frozen,
+    // the one under the pointer first.
+    const bool compositing = self->services_.isCompositing && self->services_.isCompositing();
+    for (const DisplayInfo& display : s->displays)
+      if (first.contains(display.id)) s->toFreeze.append(display);
+    if (!compositing)
+      for (const DisplayInfo& display : s->displays)
+        if (!first.contains(display.id)) s->toFreeze.append(display);
+    QStringList ids;
+    for (const DisplayInfo& display : s->toFreeze)
+      ids.append(QString::number(display.id));
+    self->checkpoint(QStringLiteral("region-capture-freeze-plan"),
+                     {{QStringLiteral("startupID"), s->idText()},
+                      {QStringLiteral("mouseLocation"), diagnosticPointText(mouse)},
+                      {QStringLiteral("targetDisplayIDs"), ids.join(QLatin1Char(','))}});
+    self->startupFreezeNext(s);
+  });
+}
+
+void ScreenshotManager::startupFreezeNext(std::shared_ptr<Startup> s) {
+  if (s->nextFreeze >= s->toFreeze.size()) {
+    // The windows a click may pick, taken once, frozen like the picture.
+    QPointer<ScreenshotManager> self(this);
+    services_.capture->windowSnapshot(this, [self, s](QList<WindowListEntry> windows) {
+      if (!self) return;
+      s->environment->pickableWindows = WindowPick::pickableWindows(
+          windows, self->services_.ownProcessId, self->services_.ownBundleId);
+      self->startupPresent(s);
+    });
+    return;
+  }
+  const DisplayInfo display = s->toFreeze[s->nextFreeze++];
+  DiagnosticsMetadata md = screenshotDiagnosticMetadata(display);
+  md[QStringLiteral("startupID")] = s->idText();
+  checkpoint(QStringLiteral("region-capture-freeze-display-begin"), md);
+  const QUuid stage = services_.diagnostics->beginStage(QStringLiteral("freeze-display"), 8,
+                                                        screenshotDiagnosticMetadata(display));
+  QPointer<ScreenshotManager> self(this);
+  services_.capture->captureDisplay(
+      display, this, [self, s, stage, display, md](CaptureExpected<Screenshot> shot) {
+        if (!self) return;
+        CaptureDiagnostics& d = *self->services_.diagnostics;
+        if (!shot) {
+          d.endStage(stage, QStringLiteral("failure"),
+                     ScreenshotDiagnostics::errorMetadata(shot.error().asError()));
+          self->startupFailed(s, shot.error());
+          return;
+        }
+        const QString w = QString::number(shot->image.width());
+        const QString h = QString::number(shot->image.height());
+        d.endStage(stage, QStringLiteral("success"),
+                   {{QStringLiteral("pixelWidth"), w}, {QStringLiteral("pixelHeight"), h}});
+        if (!self->isCurrent(s->id)) return;
+        s->overlayImages.insert(display.id, shot->image);
+        s->frozen.insert(display.id, *shot);
+        DiagnosticsMetadata end = md;
+        end[QStringLiteral("pixelWidth")] = w;
+        end[QStringLiteral("pixelHeight")] = h;
+        self->checkpoint(QStringLiteral("region-capture-freeze-display-end"), end);
+        self->startupFreezeNext(s);
+      });
+}
+
+void ScreenshotManager::startupPresent(std::shared_ptr<Startup> s) {
+  if (!isCurrent(s->id) || !s->controller) return;
+  frozenScreenshots_ = s->frozen;
+  const QString count = QString::number(s->frozen.size());
+  checkpoint(
+      QStringLiteral("region-capture-overlay-present-begin"),
+      {{QStringLiteral("startupID"), s->idText()}, {QStringLiteral("frozenDisplayCount"), count}});
+  const QUuid stage =
+      services_.diagnostics->beginStage(QStringLiteral("selection-overlay-present"), 4,
+                                        {{QStringLiteral("frozenDisplayCount"), count}});
+  QPointer<ScreenshotManager> self(this);
+  QPointer<SelectionOverlayController> controller = s->controller;
+  controller->presentOverlay(s->overlayImages, [self, s, stage, controller,
+                                                count](std::optional<ScreenCaptureError> error) {
+    if (!self) {
+      if (controller) controller->dismissOverlay();
+      return;
+    }
+    CaptureDiagnostics& d = *self->services_.diagnostics;
+    if (error) {
+      d.endStage(stage, QStringLiteral("failure"),
+                 ScreenshotDiagnostics::errorMetadata(error->asError()));
+      self->startupFailed(s, *error);
+      return;
+    }
+    d.endStage(stage, QStringLiteral("success"), {});
+    if (!self->isCurrent(s->id)) {
+      // A stale start-up hides what it presented itself.
+      if (controller) controller->dismissOverlay();
+      return;
+    }
+    self->checkpoint(QStringLiteral("region-capture-overlay-presented"),
+                     {{QStringLiteral("startupID"), s->idText()},
+                      {QStringLiteral("frozenDisplayCount"), count}});
+    self->presentedAt_ = self->services_.clock->now();
+    self->cancelWatchdog(self->startupWatchdog_);
+    self->startScreenshotMainThreadHeartbeat(QStringLiteral("selection-overlay-active"), s->id);
+    self->startScreenshotActiveSessionRecoveryWatchdog(s->id);
+  });
+}
+
+void ScreenshotManager::startupFailed(const std::shared_ptr<Startup>& s,
+                                      const ScreenCaptureError& error) {
+  if (!isCurrent(s->id)) return;
+  releaseTransientCaptureState(false);
+  dismissAndDropOverlay();
+  if (error.kind == ScreenCaptureError::Kind::permissionDenied) {
+    event(QStringLiteral("region-capture-failed"),
+          {{QStringLiteral("error"), QStringLiteral("permissionDenied")}});
+    handleScreenRecordingPermissionDenied();
+    return;
+  }
+  event(QStringLiteral("region-capture-failed"),
+        ScreenshotDiagnostics::errorMetadata(error.asError()));
+  setErrorMessage(AppLocalization::currentFormattedString(QStringLiteral("无法启动区域选择: %@"),
+                                                          {error.description()}));
+  setCapturing(false);
+  finishCaptureLifecycle();
+}
+
+void ScreenshotManager::handleScreenRecordingPermissionDenied() {
+  dismissAndDropOverlay();
+  setCapturing(false);
+  setErrorMessage(localized(QStringLiteral("屏幕录制权限被拒绝")));
+  finishCaptureLifecycle();
+  if (isShowingPermissionAlert_ || !services_.dialogs) return;
+  isShowingPermissionAlert_ = true;
+  if (services_.activateApplication) services_.activateApplication();
+  const ModalDialogs::AlertChoice choice = services_.dialogs->runAlert(
+      {.message = localized(QStringLiteral("Olvu需要屏幕录制权限")),
+       .informativeText = localized(QStringLiteral("授权后，Olvu才能开启截图功能。")),
+       .firstButton = localized(QStringLiteral("打开系统设置")),
+       .secondButton = localized(QStringLiteral("取消"))});
+  if (choice == ModalDialogs::AlertChoice::first && services_.openScreenRecordingGuide)
+    services_.openScreenRecordingGuide();
+  isShowingPermissionAlert_ = false;
+}
+
+} // namespace olvu

@@ -1,0 +1,378 @@
+#include "foundation/app_localization.h"
+#include "screenshot/capture/capture_session_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The start-up's own records, without the windows' checkpoints.
+QStringList startupSequence(const RecordingCaptureDiagnostics& d) {
+  QStringList result;
+  for (const QString& entry : d.sequence())
+    if (!entry.startsWith("checkpoint:selection-overlay-window-")) result.append(entry);
+  return result;
+}
+
+TEST(ScreenshotManagerStartup, RecordsTheTwentyRowsAndFreezesTheDisplayUnderThePointer) {
+  CaptureSession s(1.0, /*compositing=*/true);
+  s.pointer = {500, 50}; // on the second display
+  ASSERT_TRUE(s.startAndPresent());
+  const QStringList expected = {"checkpoint:region-capture-requested",
+                                "event:region-capture-start",
+                                "checkpoint:region-capture-startup-created",
+                                "stage:screen-permission-check",
+                                "stage-end:screen-permission-check=granted",
+                                "checkpoint:region-capture-permission-granted",
+                                "stage:available-displays",
+                                "stage-end:available-displays=success",
+                                "checkpoint:region-capture-displays-ready",
+                                "checkpoint:region-capture-freeze-plan",
+                                "checkpoint:region-capture-freeze-display-begin",
+                                "stage:freeze-display",
+                                "stage-end:freeze-display=success",
+                                "checkpoint:region-capture-freeze-display-end",
+                                "checkpoint:region-capture-overlay-present-begin",
+                                "stage:selection-overlay-present",
+                                "checkpoint:selection-overlay-controller-present-begin",
+                                "checkpoint:selection-overlay-controller-displays-ready",
+                                "checkpoint:selection-overlay-controller-windows-created",
+                                "checkpoint:selection-overlay-controller-windows-shown",
+                                "checkpoint:selection-overlay-controller-key-window-set",
+                                "checkpoint:selection-overlay-interactive",
+                                "stage-end:selection-overlay-present=success",
+                                "checkpoint:region-capture-overlay-presented"};
+  EXPECT_EQ(startupSequence(s.diagnostics), expected);
+  EXPECT_EQ(s.diagnostics.last("region-capture-freeze-plan")->metadata.value("targetDisplayIDs"),
+            "22");
+  EXPECT_EQ(s.diagnostics.last("selection-overlay-controller-key-window-set")
+                ->metadata.value("keyDisplayID"),
+            "22");
+  EXPECT_EQ(s.manager->frozenScreenshots().keys(), QList<quint32>{22});
+  EXPECT_EQ(s.heartbeats,
+            QStringList({"start:region-capture-startup", "stop:region-capture-startup",
+                         "start:selection-overlay-active"}));
+  EXPECT_EQ(s.lifecycle, QList<bool>{true});
+  ASSERT_TRUE(s.manager->overlayController());
+  EXPECT_EQ(s.manager->overlayController()->overlayWindows().size(), 2);
+}
+
+TEST(ScreenshotManagerStartup, WithoutACompositorEveryDisplayIsFrozenPointerFirst) {
+  CaptureSession s(2.0);
+  s.pointer = {500, 50};
+  ASSERT_TRUE(s.startAndPresent());
+  EXPECT_EQ(s.diagnostics.last("region-capture-freeze-plan")->metadata.value("targetDisplayIDs"),
+            "22,11");
+  const auto& frozen = s.manager->frozenScreenshots();
+  ASSERT_EQ(frozen.size(), 2);
+  // Device pixels, tagged with the scale.
+  EXPECT_EQ(frozen.value(22).image.size(), QSize(640, 400));
+  EXPECT_EQ(frozen.value(22).image.devicePixelRatio(), 2.0);
+  EXPECT_EQ(frozen.value(11).image.size(), QSize(400, 300));
+  EXPECT_EQ(s.manager->screenshotManagerDiagnosticMetadata().value("frozenDisplayIDs"), "11,22");
+}
+
+TEST(ScreenshotManagerLifecycle, ARequestAtTwelveSecondsRecoversTheStaleOverlay) {
+  CaptureSession s;
+  ASSERT_TRUE(s.startAndPresent());
+  const QDateTime presented = *s.manager->activeSelectionOverlayPresentedAt();
+  s.clock.setNow(presented.addMSecs(11900));
+  s.manager->startCapture();
+  EXPECT_EQ(s.diagnostics.last("region-capture-ignored")->metadata.value("reason"),
+            "session-active");
+  EXPECT_EQ(s.diagnostics.count("region-capture-stale-session-recovering"), 0);
+
+  s.clock.setNow(presented.addMSecs(12000));
+  const QUuid before = s.manager->screenshotStartupID();
+  s.manager->startCapture();
+  const auto recovering = s.diagnostics.last("region-capture-stale-session-recovering");
+  ASSERT_TRUE(recovering);
+  EXPECT_EQ(recovering->metadata.value("reason"), "stale-selection-overlay");
+  EXPECT_EQ(recovering->metadata.value("activeSelectionOverlayAgeMs"), "12000");
+  EXPECT_EQ(s.diagnostics.count("region-capture-requested-after-recovery"), 1);
+  EXPECT_NE(s.manager->screenshotStartupID(), before);
+  EXPECT_TRUE(s.manager->isCapturing()); // a new capture started
+  EXPECT_TRUE(CaptureSession::settle(
+      [&] { return s.manager->activeSelectionOverlayPresentedAt().has_value(); }));
+}
+
+TEST(ScreenshotManagerLifecycle, AgesReadNilAndTruncateToWholeMilliseconds) {
+  CaptureSession s;
+  s.manager->startCapture(); // requested, not yet presented
+  s.clock.setNow(s.clock.now().addMSecs(1999));
+  s.manager->recoverActiveRegionCaptureSession("test");
+  const auto md = s.diagnostics.last("region-capture-stale-session-recovering")->metadata;
+  EXPECT_EQ(md.value("activeRegionCaptureAgeMs"), "1999");
+  EXPECT_EQ(md.value("activeSelectionOverlayAgeMs"), "nil");
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+  EXPECT_EQ(s.lifecycle, (QList<bool>{true, false}));
+  // The orphaned start-up ends silently: no overlay appears.
+  CaptureSession::drain();
+  EXPECT_FALSE(s.manager->overlayController());
+}
+
+TEST(ScreenshotManagerLifecycle, IdleOverlayIsRecoveredAfterTwelveSecondsButNotUnderAPress) {
+  CaptureSession s;
+  ASSERT_TRUE(s.startAndPresent());
+  SelectionOverlayWindow* window = s.manager->overlayController()->overlayWindows().front();
+  window->handleMouseDown({10, 10}); // input restarts the idle time and holds it off
+  s.clock.advance(milliseconds(12000));
+  CaptureSession::drain();
+  EXPECT_TRUE(s.manager->overlayController());
+  EXPECT_EQ(s.diagnostics.count("region-capture-stale-session-recovering"), 0);
+  window->handleMouseUp({12, 12}); // too small: the capture is cancelled
+  EXPECT_TRUE(CaptureSession::settle([&] { return !s.manager->isScreenshotSessionActive(); }));
+
+  CaptureSession idle;
+  ASSERT_TRUE(idle.startAndPresent());
+  idle.clock.advance(milliseconds(11900));
+  EXPECT_TRUE(idle.manager->overlayController());
+  idle.clock.advance(milliseconds(100));
+  EXPECT_EQ(
+      idle.diagnostics.last("region-capture-stale-session-recovering")->metadata.value("reason"),
+      "selection-overlay-idle-timeout");
+  EXPECT_FALSE(idle.manager->isScreenshotSessionActive());
+}
+
+TEST(ScreenshotManagerLifecycle, PointerMovesOnTheOverlayRestartTheIdleTime) {
+  CaptureSession s;
+  ASSERT_TRUE(s.startAndPresent());
+  s.clock.advance(milliseconds(11000));
+  s.manager->overlayController()->overlayWindows().front()->handleMouseMoved({50, 50});
+  s.clock.advance(milliseconds(2000)); // 13 s after presentation, 2 s after the move
+  EXPECT_TRUE(s.manager->overlayController());
+  s.clock.advance(milliseconds(9900));
+  EXPECT_TRUE(s.manager->overlayController());
+  s.clock.advance(milliseconds(1100));
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+  EXPECT_EQ(s.diagnostics.count("region-capture-stale-session-recovering"), 1);
+}
+
+TEST(ScreenshotManagerStartup, TheSixSecondWatchdogWinsOverALatePresentation) {
+  CaptureSession s;
+  s.manager->startCapture();
+  s.clock.advance(milliseconds(6000)); // before any step of the flow ran
+  EXPECT_EQ(s.diagnostics.count("region-capture-startup-timeout"), 1);
+  EXPECT_EQ(s.manager->errorMessage(),
+            AppLocalization::currentString("截图启动超时，请稍后重试。"));
+  CaptureSession::drain();
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+  EXPECT_EQ(s.diagnostics.count("region-capture-overlay-presented"), 0);
+  EXPECT_EQ(s.lifecycle, (QList<bool>{true, false}));
+
+  // Presented in time: the cancelled watchdog checks and does nothing.
+  CaptureSession quick;
+  ASSERT_TRUE(quick.startAndPresent());
+  CaptureSession::drain();
+  EXPECT_EQ(quick.diagnostics.count("region-capture-startup-timeout"), 0);
+  EXPECT_TRUE(quick.manager->overlayController());
+}
+
+TEST(ScreenshotManagerStartup, OneAlertPerDenialWhileTheAlertIsUp) {
+  CaptureSession s;
+  s.permission.setGranted(false);
+  s.dialogs.answer = ModalDialogs::AlertChoice::first;
+  s.dialogs.duringAlert = [&] {
+    // A second request while the alert is on screen ends too, without a second alert.
+    s.manager->startCapture();
+    CaptureSession::settle(
+        [&] { return s.diagnostics.count("screen-permission-check=denied") == 2; });
+  };
+  s.manager->startCapture();
+  ASSERT_TRUE(CaptureSession::settle([&] { return !s.dialogs.alerts.isEmpty(); }));
+  CaptureSession::settle([&] { return !s.manager->isShowingPermissionAlert(); });
+  ASSERT_EQ(s.dialogs.alerts.size(), 1);
+  const auto& alert = s.dialogs.alerts.front();
+  const auto text = [](const char* key) { return AppLocalization::currentString(key); };
+  EXPECT_EQ(alert.message, text("Olvu需要屏幕录制权限"));
+  EXPECT_EQ(alert.informativeText, text("授权后，Olvu才能开启截图功能。"));
+  EXPECT_EQ(alert.firstButton, text("打开系统设置"));
+  EXPECT_EQ(alert.secondButton, text("取消"));
+  EXPECT_EQ(s.diagnostics.count("screen-permission-check=denied"), 2);
+  EXPECT_EQ(s.manager->errorMessage(), text("屏幕录制权限被拒绝"));
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+}
+
+TEST(ScreenshotManagerStartup, FailuresEndTheSessionWithTheirTexts) {
+  struct Row {
+    std::function<void(CaptureSession&)> arrange;
+    QString message;
+  };
+  const Row rows[] = {
+      {[](CaptureSession& s) { s.grabs.failNextGrabs(1); },
+       AppLocalization::currentFormattedString(
+           "无法启动区域选择: %@", {AppLocalization::currentFormattedString(
+                                       "截图失败: %@", {"the server refused the grab"})})},
+      {[](CaptureSession& s) { s.displays.clear(); },
+       AppLocalization::currentFormattedString("无法启动区域选择: %@", {"No displays available"})},
+  };
+  for (const Row& row : rows) {
+    CaptureSession s;
+    row.arrange(s);
+    s.manager->startCapture();
+    ASSERT_TRUE(CaptureSession::settle([&] { return !s.manager->isCapturing(); }));
+    EXPECT_EQ(s.manager->errorMessage(), row.message);
+    EXPECT_EQ(s.diagnostics.count("region-capture-failed"), 1);
+    EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+    EXPECT_TRUE(s.manager->frozenScreenshots().isEmpty());
+    EXPECT_EQ(s.lifecycle, (QList<bool>{true, false}));
+    // The next request starts afresh.
+    s.displays = CaptureSession().displays;
+    EXPECT_TRUE(s.startAndPresent());
+    EXPECT_TRUE(s.manager->overlayController());
+  }
+}
+
+TEST(ScreenshotManagerHandOff, ASelectionOnAFrozenDisplayOpensTheEditorOnItsImage) {
+  CaptureSession s(2.0);
+  s.pointer = {500, 50};
+  ASSERT_TRUE(s.startAndPresent());
+  const DisplayInfo second = s.displays[1];
+  s.manager->handleRegionSelected(
+      QRectF(10, -5, 150, 100), second,
+      CaptureSourceApplicationInfo{"org.example.Editor", " Text Editor "});
+  ASSERT_EQ(s.editors.requests.size(), 1);
+  const ScreenshotEditorRequest& request = s.editors.requests.front();
+  EXPECT_EQ(request.image.size(), QSize(640, 400));
+  EXPECT_EQ(request.selection, QRectF(10, 0, 150, 100)); // never above the image
+  EXPECT_EQ(request.sourceAppName, "TextEditor");
+  EXPECT_EQ(request.sourceAppDisplayName, "Text Editor");
+  EXPECT_EQ(request.sourceAppBundleId, "org.example.Editor");
+  EXPECT_EQ(request.windowFrame, second.frame);
+  EXPECT_FALSE(s.manager->overlayController());
+  EXPECT_FALSE(s.manager->isCapturing());
+  EXPECT_TRUE(s.manager->editorWindow());
+  EXPECT_TRUE(s.manager->capturedImage().isNull()); // released into the editor
+  EXPECT_EQ(s.lifecycle, (QList<bool>{true, false}));
+  // While the editor is open a request is ignored.
+  s.manager->startCapture();
+  EXPECT_EQ(s.diagnostics.last("region-capture-ignored")->metadata.value("reason"),
+            "session-active");
+  request.onClose();
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+}
+
+TEST(ScreenshotManagerHandOff, ASelectionElsewhereIsGrabbedOnceAfterItsOverlayWent) {
+  CaptureSession s(2.0, /*compositing=*/true);
+  ASSERT_TRUE(s.startAndPresent()); // pointer on the first display: only it is frozen
+  const int grabsBefore = int(s.grabs.grabs().size());
+  SelectionOverlayController* controller = s.manager->overlayController();
+  controller->selectionOverlayDidSelect(QRectF(20, 30, 100, 50), s.displays[1], std::nullopt);
+  EXPECT_TRUE(controller->overlayWindows().isEmpty()); // dismissed before the callback
+  ASSERT_TRUE(CaptureSession::settle([&] { return !s.editors.requests.isEmpty(); }));
+  EXPECT_EQ(s.grabs.grabs().size(), grabsBefore + 1);
+  EXPECT_EQ(s.grabs.grabs().back(), QRect(400, 0, 640, 400));
+  EXPECT_EQ(s.editors.requests.front().image.size(), QSize(640, 400));
+  EXPECT_EQ(s.editors.requests.front().selection, QRectF(20, 30, 100, 50));
+}
+
+TEST(ScreenshotManagerHandOff, ALateFallbackAfterACancelOpensNothing) {
+  CaptureSession s(1.0, /*compositing=*/true);
+  ASSERT_TRUE(s.startAndPresent());
+  s.manager->handleRegionSelected(QRectF(20, 30, 100, 50), s.displays[1], std::nullopt);
+  s.manager->cancelCapture();
+  CaptureSession::drain();
+  EXPECT_TRUE(s.editors.requests.isEmpty());
+  EXPECT_FALSE(s.manager->isScreenshotSessionActive());
+  // A new capture is not disturbed by it either.
+  EXPECT_TRUE(s.startAndPresent());
+  EXPECT_TRUE(s.manager->overlayController());
+}
+
+TEST(ScreenshotManagerHandOff, SourceApplicationFallsBackToProviderThenFrontmostButNeverOlvu) {
+  CaptureSession s;
+  const auto app = [](QString id, QString name) {
+    RunningApplication a;
+    a.identity.bundleId = id;
+    a.identity.name = name;
+    return a;
+  };
+  std::optional<RunningApplication> provided;
+  s.manager->captureSourceApplicationProvider = [&] { return provided; };
+  struct Row {
+    std::optional<CaptureSourceApplicationInfo> given;
+    std::optional<RunningApplication> provider;
+    std::optional<CaptureSourceApplicationInfo> expected;
+  };
+  const Row rows[] = {
+      {CaptureSourceApplicationInfo{"", "Name"}, std::nullopt,
+       CaptureSourceApplicationInfo{"", "Name"}},
+      {CaptureSourceApplicationInfo{" ", " "}, app("org.example.Mail", "Mail"),
+       CaptureSourceApplicationInfo{"org.example.Mail", "Mail"}},
+      {std::nullopt, app("com.brinmoor.olvu", "Olvu"), std::nullopt},
+      {CaptureSourceApplicationInfo{"com.brinmoor.olvu", "Olvu"}, std::nullopt,
+       CaptureSourceApplicationInfo{"com.brinmoor.olvu", "Olvu"}},
+  };
+  for (const Row& row : rows) {
+    provided = row.provider;
+    EXPECT_EQ(s.manager->resolvedCaptureSourceApplication(row.given), row.expected);
+  }
+}
+
+TEST(ScreenshotManagerResults, SavesKeepTheSourceTextsTakenWhenTheEditorOpened) {
+  CaptureSession s;
+  ASSERT_TRUE(s.startAndPresent());
+  struct Stored {
+    QByteArray png;
+    QString sourceName;
+    std::optional<QString> app, bundle;
+  };
+  QList<Stored> stored;
+  QList<int> ownWrites;
+  s.manager->startQuickPasteOCRHandler = [&](const QByteArray& png, const QString& name,
+                                             const std::optional<QString>& app,
+                                             const std::optional<QString>& bundle) {
+    stored.append({png, name, app, bundle});
+  };
+  s.manager->didWriteOwnPasteboardContent = [&](int count) { ownWrites.append(count); };
+  s.manager->handleRegionSelected(
+      QRectF(10, 10, 40, 30), s.displays[0],
+      CaptureSourceApplicationInfo{"org.example.Editor", "Text Editor"});
+  ASSERT_EQ(s.editors.requests.size(), 1);
+  const ScreenshotEditorRequest request = s.editors.requests.front();
+  const QImage crop = croppedSelection(request.image, request.selection);
+  EXPECT_EQ(crop.size(), QSize(40, 30));
+
+  request.onSaveOCR(crop);
+  ASSERT_TRUE(CaptureSession::settle([&] { return !stored.isEmpty(); }));
+  EXPECT_EQ(stored.front().sourceName, "TextEditor_Screenshot");
+  EXPECT_EQ(stored.front().app, "Text Editor");
+  EXPECT_EQ(stored.front().bundle, "org.example.Editor");
+  EXPECT_TRUE(QImage::fromData(stored.front().png, "PNG").size() == QSize(40, 30));
+  ASSERT_EQ(ownWrites.size(), 1); // stored already: not recorded a second time
+
+  request.onSave(crop);
+  ASSERT_TRUE(CaptureSession::settle([&] { return s.pasteboard.writes().size() == 2; }));
+  const PasteboardWriteItem plain = s.pasteboard.writes().back();
+  ASSERT_TRUE(plain.pendingPng);
+  const std::optional<QByteArray> png = plain.pendingPng->wait(std::chrono::seconds(5));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(QImage::fromData(*png, "PNG").pixel(0, 0), QColor(Qt::red).rgb());
+  EXPECT_EQ(ownWrites.size(), 1); // the history records this one like any copy
+}
+
+TEST(ScreenshotManagerResults, SourceNames) {
+  struct Row {
+    std::optional<QString> name;
+    QString sanitized;
+    QString source;
+  };
+  const Row rows[] = {
+      {std::nullopt, "Screenshot", "Screenshot_Screenshot"},
+      {" \n", "Screenshot", "Screenshot_Screenshot"},
+      {"??  ?", "Screenshot", "Screenshot_Screenshot"},
+      {" a/b:c d\\e?f%g*h|i\"j<k>l ", "abcdefghijkl", "abcdefghijkl_Screenshot"},
+      {"Text Editor", "TextEditor", "TextEditor_Screenshot"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(sanitizedCaptureSourceName(row.name), row.sanitized);
+    EXPECT_EQ(screenshotSourceName(sanitizedCaptureSourceName(row.name)), row.source);
+  }
+  EXPECT_EQ(screenshotSourceName(std::optional<QString>(" Mail ")), "Mail_Screenshot");
+  EXPECT_EQ(screenshotSourceName(std::nullopt), "Screenshot");
+}
+
+} // namespace
+} // namespace olvu::test
