@@ -1,5 +1,7 @@
 #include "foundation/serial_executor.h"
 
+#include "foundation/background_work.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -8,6 +10,21 @@
 #include <vector>
 
 namespace olvu {
+namespace {
+
+// Threads of executors stopped at a quit with a job still running. Kept where the leak
+// checker sees they are still reachable, and so a quit can tell whether they ended.
+struct LetGoThreads {
+  std::mutex mutex;
+  std::vector<QThread*> threads;
+};
+
+LetGoThreads& letGoThreads() {
+  static auto* shared = new LetGoThreads;
+  return *shared;
+}
+
+} // namespace
 
 SerialExecutor::SerialExecutor(const QString& name) : thread_(std::make_unique<QThread>()) {
   thread_->setObjectName(name);
@@ -31,13 +48,20 @@ bool SerialExecutor::stopWithin(std::chrono::milliseconds timeout) {
     thread_.reset();
     return true;
   }
-  // Let go, not destroyed: destroying a running QThread aborts the process. Kept where the
-  // leak checker sees it is still reachable.
-  static auto* letGo = new std::vector<QThread*>;
-  static std::mutex letGoMutex;
-  const std::lock_guard lock(letGoMutex);
-  letGo->push_back(thread_.release());
+  // Let go, not destroyed: destroying a running QThread aborts the process.
+  const std::lock_guard lock(letGoThreads().mutex);
+  letGoThreads().threads.push_back(thread_.release());
   return false;
+}
+
+bool detail::letGoSerialThreadsEndedBy(std::chrono::steady_clock::time_point deadline) {
+  const std::lock_guard lock(letGoThreads().mutex);
+  for (QThread* thread : letGoThreads().threads) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!thread->wait(QDeadlineTimer(std::max<qint64>(left.count(), 0)))) return false;
+  }
+  return true;
 }
 
 SerialExecutor::~SerialExecutor() {
