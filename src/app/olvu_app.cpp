@@ -22,6 +22,7 @@
 #include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/thumbnail_store.h"
+#include "diagnostics/gui_stall_watch.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -29,6 +30,7 @@
 #include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "foundation/quit_signal.h"
 #include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/package_managed_updater.h"
 #include "platform/linux/pam_login_password_checker.h"
@@ -144,6 +146,7 @@ bool isApplicationActive() {
 
 struct OlvuApp::Parts {
   QElapsedTimer sinceStart;
+  std::unique_ptr<GuiStallWatch> stallWatch;
   bool runningTests = OlvuRuntimeEnvironment::isRunningTests();
   std::unique_ptr<AppDelegate> delegate;
   std::unique_ptr<SingleInstance> instance;
@@ -377,13 +380,19 @@ int OlvuApp::run() {
   QTimer::singleShot(0, this, [this] {
     parts_->delegate->start();
     // Armed once the session records exist, so everything they use outlives the hook.
-    armQuitOnExit([this] { parts_->delegate->aboutToQuit(); });
+    armQuitOnExit([this] {
+      QuitSignal::raise();
+      parts_->delegate->aboutToQuit();
+    });
   });
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    QuitSignal::raise();
     g_quitOnExit = nullptr;
     parts_->delegate->aboutToQuit();
   });
   installQuitOnInterrupt(this);
+  // Every stall of the GUI thread from here on is written to the diagnostics with its cause.
+  parts_->stallWatch = std::make_unique<GuiStallWatch>();
 
   // iCloud could not be used: say so; the app runs on the local store.
   if (opened->fallbackMessage) {

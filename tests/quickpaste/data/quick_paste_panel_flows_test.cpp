@@ -95,6 +95,35 @@ TEST(QuickPastePanelPresentation, FirstPageComesFromThePrefetchWithoutAStoreRead
   }
 }
 
+// Where the store can be read off the GUI thread, the prefetch reads there: no read on the
+// GUI thread, and its batch kept when it comes back (a newer prefetch's replaces an older one).
+TEST(QuickPastePanelPresentation, ThePrefetchReadsOffTheGuiThreadWhereItCan) {
+  Rig rig(31);
+  QList<std::function<void()>> deliveries;
+  rig.context->snapshots.batchInBackground =
+      [&](qint64 offset, qint64 limit, QObject*,
+          std::function<void(const QList<QuickPasteItemSnapshot>&)> done) {
+        // The first read is told apart by its length.
+        const QList<QuickPasteItemSnapshot> batch =
+            rig.history.mid(offset, deliveries.isEmpty() ? 5 : limit);
+        deliveries << [done, batch] { done(batch); };
+      };
+  rig.fetches = 0;
+  rig.flows->loadedItems().prefetchQuickPasteItemsInBackground();
+  Rig::nextTurns();
+  rig.flows->loadedItems().prefetchQuickPasteItemsInBackground(); // the store changed again
+  Rig::nextTurns();
+  EXPECT_EQ(rig.fetches, 0);
+  ASSERT_EQ(deliveries.size(), 2);
+  EXPECT_TRUE(rig.flows->loadedItems().isPrefetching());
+  deliveries[0](); // the stale read
+  EXPECT_NE(rig.flows->loadedItems().prefetchedQuickPasteItems().size(), 5);
+  deliveries[1]();
+  Rig::nextTurns();
+  EXPECT_EQ(rig.flows->loadedItems().prefetchedQuickPasteItems().size(), 31);
+  EXPECT_FALSE(rig.flows->loadedItems().isPrefetching());
+}
+
 // The appearance page's preview: a fresh first page unless the panel is up already, whose
 // search and selection it keeps; either way the asking click cannot dismiss it for 0.5 s.
 TEST(QuickPastePanelPresentation, SettingsPreviewStartsFreshOnlyWhenThePanelIsDown) {
