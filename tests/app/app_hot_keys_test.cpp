@@ -362,9 +362,12 @@ TEST(AppHotKeysTest, RestoringDefaults) {
   // to its own default (and is registered), so no key is left with two shortcuts.
   {
     HotKeyHarness t;
-    t.model->pasteShortcut.set("⌘C");
+    // Through the setter, so the desktop holds the global key that the restore must move.
     t.model->quickPasteCopyShortcut.set("⌘⌥9");
+    t.model->hotKeys().setPasteShortcut("⌘C");
+    ASSERT_EQ(t.model->pasteShortcut(), "⌘C");
     t.model->quickPasteDeleteShortcut.set("⌫");
+    t.h.globalHotKeys.clearCalls();
     EXPECT_EQ(t.model->hotKeys().restoreDefaultQuickPastePanelShortcuts(),
               QStringList{"pasteShortcut"});
     EXPECT_EQ(t.model->quickPasteCopyShortcut(), "⌘C");

@@ -83,8 +83,10 @@ SettingsRootView::SettingsRootView(SettingsRootEnvironment environment, QWidget*
   pageArea_->setFrameShape(QFrame::NoFrame);
   pageArea_->setWidgetResizable(true);
   pageArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // No style sheet here: one would restyle every page below it and cut the pages off the
+  // window's light or dark palette. Unfilled, the area shows the window behind it.
+  pageArea_->setAutoFillBackground(false);
   pageArea_->viewport()->setAutoFillBackground(false);
-  pageArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   column->addWidget(pageArea_, 1);
   row->addWidget(main, 1);
 
