@@ -7,6 +7,7 @@
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
+#include "store/clipboard_item_lookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -357,10 +358,18 @@ TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheS
     p.h.clock.advance(1s);
     if (row.whileShown) p.model->quickPastePanel().togglePanel();
     p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
+    // The copy is stored off the GUI thread: "down" means down until it is in the store.
+    if (!row.whileShown) {
+      ASSERT_TRUE(test::waitUntil([&] {
+        p.h.settle();
+        return ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 20).size() == 4;
+      }));
+    }
     p.h.settle();
     if (!row.whileShown) p.model->quickPastePanel().togglePanel();
-    p.h.clock.advance(120ms);
+    // A copy that lands while the panel shows joins the cards 0.12 s later.
     ASSERT_TRUE(test::waitUntil([&] {
+      p.h.clock.advance(120ms);
       p.h.settle();
       return p.model->quickPaste().panelShown() &&
              p.model->quickPaste().displayedItems().size() == 4;

@@ -98,6 +98,9 @@ void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
 void QuickPasteLoadedItems::scheduleVisibleQuickPasteCollectionsRefresh(
     bool resetSelection, std::chrono::milliseconds delay) {
   prefetched_.clear();
+  // A read-ahead still in flight was asked before this change and would bring back the list
+  // without it: it is asked again, behind the change.
+  if (prefetching_) prefetchQuickPasteItemsInBackground();
   if (!panelIsUp_() && !context_.state.recentAppsDrawerVisible()) return;
   refresh_.cancel();
   refresh_ = DelayedCall::schedule(context_.clock, this, delay, [this, resetSelection] {

@@ -124,6 +124,31 @@ TEST(QuickPastePanelPresentation, ThePrefetchReadsOffTheGuiThreadWhereItCan) {
   EXPECT_FALSE(rig.flows->loadedItems().isPrefetching());
 }
 
+// A copy stored while the read-ahead is in flight: that read predates it and is not kept; the
+// read is asked again behind the change, and its answer is the one kept.
+TEST(QuickPastePanelPresentation, AStoreChangeDuringTheReadAheadAsksItAgain) {
+  Rig rig(31);
+  QList<std::function<void()>> deliveries;
+  rig.context->snapshots.batchInBackground =
+      [&](qint64 offset, qint64 limit, QObject*,
+          std::function<void(const QList<QuickPasteItemSnapshot>&)> done) {
+        const QList<QuickPasteItemSnapshot> batch =
+            rig.history.mid(offset, deliveries.isEmpty() ? 5 : limit);
+        deliveries << [done, batch] { done(batch); };
+      };
+  rig.flows->loadedItems().prefetchQuickPasteItemsInBackground();
+  Rig::nextTurns();
+  ASSERT_EQ(deliveries.size(), 1);
+  rig.flows->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(true, 0ms);
+  Rig::nextTurns();
+  ASSERT_EQ(deliveries.size(), 2);
+  deliveries[0]();
+  EXPECT_FALSE(rig.flows->loadedItems().hasPrefetchedQuickPasteItems());
+  deliveries[1]();
+  Rig::nextTurns();
+  EXPECT_EQ(rig.flows->loadedItems().prefetchedQuickPasteItems().size(), 31);
+}
+
 // The appearance page's preview: a fresh first page unless the panel is up already, whose
 // search and selection it keeps; either way the asking click cannot dismiss it for 0.5 s.
 TEST(QuickPastePanelPresentation, SettingsPreviewStartsFreshOnlyWhenThePanelIsDown) {
