@@ -7,7 +7,6 @@
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,7 +103,7 @@ TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
     p.h.clock.advance(row.copiedAfterHide);
     p.h.settle();
     p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
-    p.h.settle();
+    ASSERT_TRUE(p.waitUntilStored(4));
     p.h.clock.advance(1s);
     ASSERT_TRUE(p.summon(4));
     EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
@@ -360,10 +359,7 @@ TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheS
     p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
     // The copy is stored off the GUI thread: "down" means down until it is in the store.
     if (!row.whileShown) {
-      ASSERT_TRUE(test::waitUntil([&] {
-        p.h.settle();
-        return ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 20).size() == 4;
-      }));
+      ASSERT_TRUE(p.waitUntilStored(4));
     }
     p.h.settle();
     if (!row.whileShown) p.model->quickPastePanel().togglePanel();

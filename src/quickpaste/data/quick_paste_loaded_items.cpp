@@ -83,7 +83,8 @@ void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
   const bool unfilteredList =
       state.quickPasteCurrentQuery().isEmpty() &&
       state.quickPasteCurrentFilter() == QuickPasteCategoryFilter::defaultValue();
-  if (prefetched_.isEmpty() && unfilteredList)
+  // While a read-ahead is on its way the cards on hand may predate a change: it brings the list.
+  if (prefetched_.isEmpty() && unfilteredList && !prefetching_)
     prefetched_ = state.displayedItems().first(
         std::min<qsizetype>(state.displayedItems().size(), kPrefetchCount));
   if (resetFullscreen_) resetFullscreen_();
@@ -98,10 +99,12 @@ void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
 void QuickPasteLoadedItems::scheduleVisibleQuickPasteCollectionsRefresh(
     bool resetSelection, std::chrono::milliseconds delay) {
   prefetched_.clear();
-  // A read-ahead still in flight was asked before this change and would bring back the list
-  // without it: it is asked again, behind the change.
-  if (prefetching_) prefetchQuickPasteItemsInBackground();
-  if (!panelIsUp_() && !context_.state.recentAppsDrawerVisible()) return;
+  if (!panelIsUp_() && !context_.state.recentAppsDrawerVisible()) {
+    // The first page kept for the next showing is read again behind the change; a read still
+    // in flight was asked before it and is dropped.
+    prefetchQuickPasteItemsInBackground();
+    return;
+  }
   refresh_.cancel();
   refresh_ = DelayedCall::schedule(context_.clock, this, delay, [this, resetSelection] {
     if (!context_.reloadQuickPasteItems) return;
