@@ -39,6 +39,7 @@ protected:
         runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
       const QString name = runTool("xdotool", {"getwindowname", id}).trimmed();
+      if (name == QLatin1String("Olvu Pet")) continue; // on the screen all along
       shown.append({id, name, windowGeometry(id)});
     }
     return shown;
