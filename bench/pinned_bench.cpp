@@ -1,14 +1,20 @@
-// Pinned windows: a huge picture pinned to its first frame, and one frame of a resize drag.
+// Pinned windows: a huge picture pinned to its first frame, and one frame of a resize drag;
+// and the selected-text copy button's work on the GUI thread for one mouse-up.
 #include "features/pinned/pinned_image_controller.h"
 #include "features/pinned/pinned_image_view.h"
 #include "features/pinned/pinned_resize_rules.h"
 #include "features/pinned/pinned_window.h"
+#include "features/selectedtext/selected_text_copy_button_view.h"
+#include "features/selectedtext/selected_text_copy_controller.h"
+#include "features/selectedtext/selected_text_copy_monitor.h"
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
 #include "paint_watch.h"
 #include "peak_memory.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_selected_text_source.h"
 #include "thread_cpu_time.h"
 
 #include <QCoreApplication>
@@ -87,6 +93,57 @@ void BM_PinnedResizeDragFrame(benchmark::State& state) {
   state.counters["window_w"] = window->width();
 }
 BENCHMARK(BM_PinnedResizeDragFrame)->Unit(benchmark::kMillisecond);
+
+// One mouse-up after a drag over a word, as the GUI thread sees it: the press withdraws the
+// button, the release asks for the selection, its reading (made off the GUI thread by the
+// real source) arrives and is judged, and a new button panel is built, shown and painted
+// beside the release. Each round selects at another place, so each builds a new panel.
+void BM_SelectedTextMouseUp(benchmark::State& state) {
+  Desk desk;
+  FakeSelectedTextSource source;
+  FakeGlobalPointerMonitor pointer;
+  SelectedTextCopyController controller(desk.screens, desk.windows, Clock::system());
+  RunningApplication editor;
+  editor.identity.bundleId = QStringLiteral("editor");
+  editor.processId = 42;
+  SelectedTextCopyMonitorEnvironment env;
+  env.source = &source;
+  env.pointer = &pointer;
+  env.screens = &desk.screens;
+  env.clock = &Clock::system();
+  env.frontmostApplication = [&editor] { return std::optional(editor); };
+  env.ownBundleId = QStringLiteral("olvu");
+  env.blacklistedBundleIDs = [] { return QSet<QString>{QStringLiteral("vault")}; };
+  env.isOverOwnWindow = [](const QPointF&) { return false; };
+  SelectedTextCopyMonitor monitor(std::move(env));
+  monitor.onCandidateChanged = [&](const std::optional<SelectedTextCopyCandidate>& c) {
+    if (!c) return controller.hide();
+    controller.show(*c, [](const SelectedTextCopyCandidate&) {});
+  };
+  monitor.start();
+  const SelectedTextReading reading{QStringLiteral("a selected word"), std::nullopt, editor, false};
+  int round = 0;
+  double guiMs = 0;
+  double shownMs = 0;
+  for (auto _ : state) {
+    const QPointF at(200 + (round % 50) * 10, 300 + (round % 7) * 20);
+    ++round;
+    const double cpuBefore = bench::threadCpuMs();
+    pointer.pressPrimary(at - QPointF(120, 0));
+    pointer.releasePrimary(at);
+    source.answer(reading);
+    shownMs += bench::threadCpuMs() - cpuBefore;
+    PaintWatch watch;
+    controller.view()->installEventFilter(&watch);
+    while (!watch.painted)
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    guiMs += bench::threadCpuMs() - cpuBefore;
+  }
+  state.counters["gui_ms_per_mouse_up"] = guiMs / double(std::max(round, 1));
+  // Of that, up to the panel's show (the rest is its first paint).
+  state.counters["to_show_ms"] = shownMs / double(std::max(round, 1));
+}
+BENCHMARK(BM_SelectedTextMouseUp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace olvu

@@ -5,6 +5,7 @@
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_permission_service.h"
 #include "platform/fake/fake_screen_capture.h"
 #include "platform/linux/xcb_screen_capture.h"
 #include "screenshot/capture/capture_diagnostics.h"

@@ -9,8 +9,10 @@
 # threads spin; with ctest running several programs at once they starved each other, and a
 # recognition that takes 4 s alone took over 10 minutes. ctest -j gives the parallelism.
 #
-# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _WORKING_DIRECTORY, _SETTINGS (the file that
-# sets them) and _LIST (the generated list, rewritten whenever the program, the
+# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15.
+#
+# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _LONG, _WORKING_DIRECTORY, _SETTINGS (the file
+# that sets them) and _LIST (the generated list, rewritten whenever the program, the
 # settings or this script are newer than it).
 
 if(NOT EXISTS "${OLVU_SUITES_PROGRAM}")
@@ -44,10 +46,16 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(suite "${CMAKE_MATCH_1}")
       set(name "${OLVU_SUITES_PREFIX}.${suite}")
+      # list(FIND), not IN_LIST: ctest reads this file without the project's policies.
+      list(FIND OLVU_SUITES_LONG "${suite}" long)
+      set(timeout 300)
+      if(long GREATER -1)
+        set(timeout 900)
+      endif()
       string(APPEND text
         "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
         "set_tests_properties(\"${name}\" PROPERTIES LABELS \"${OLVU_SUITES_LABELS}\" "
-        "TIMEOUT 300 ENVIRONMENT OMP_THREAD_LIMIT=1 "
+        "TIMEOUT ${timeout} ENVIRONMENT OMP_THREAD_LIMIT=1 "
         "WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
     endif()
   endforeach()

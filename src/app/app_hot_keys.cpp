@@ -9,6 +9,7 @@
 #include "settings/settings_access.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <array>
 
@@ -19,6 +20,7 @@ namespace {
 // Every stored shortcut, in the order the uniqueness rule lists them: the six global ones,
 // then the twelve of the panel.
 struct ShortcutField {
+  const char* name;
   Published<QString> AppModel::*mirror;
   void (*write)(AppSettings&, const QString&);
   QString (*fallback)();
@@ -27,8 +29,9 @@ struct ShortcutField {
 
 #define OLVU_SHORTCUT_FIELD(name, fallback, global)                                                \
   ShortcutField {                                                                                  \
-    &AppModel::name, [](AppSettings& s, const QString& label) { s.name = label; },                 \
-        &DefaultShortcut::fallback, global                                                         \
+#name, &AppModel::name,                                                                        \
+        [](AppSettings & s, const QString& label) { s.name = label; }, &DefaultShortcut::fallback, \
+                                                                    global                         \
   }
 const std::array<ShortcutField, 18> kFields{{
     OLVU_SHORTCUT_FIELD(pasteShortcut, paste, true),
@@ -119,9 +122,7 @@ void AppHotKeys::configureHotKey() {
       targets_.showQuickPasteFullscreenBrowser();
     }
   };
-  manager_.onStack = [this] {
-    if (targets_.hasStackPanel()) targets_.toggleStackPanel();
-  };
+  manager_.onStack = [this] { targets_.toggleStackPanel(); };
   manager_.onScreenshot = [this] { targets_.startCapture(); };
   manager_.onNote = [this] {
     if (targets_.isCalculatorWindowVisible()) {
@@ -207,85 +208,123 @@ void AppHotKeys::onRegistrationFailed(GlobalHotKeyAction action, const QString& 
            {QStringLiteral("label"), label},
            {QStringLiteral("reason"), hotKeyRegistrationFailureName(reason)}});
   unregisteredHotKeyActions.set(manager_.unregisteredActions());
+  // A combination the user just chose but another client holds is not kept: the previous
+  // one comes back, stored and registered, and the row says why.
+  if (!pending_ || pending_->label != label) return;
+  // After the registration in progress has finished asking.
+  QTimer::singleShot(0, this, [this, change = *std::exchange(pending_, std::nullopt)] {
+    const ShortcutField& f = kFields[change.field];
+    if ((model_.*f.mirror)() != change.label) return;
+    (model_.*f.mirror).set(change.previous);
+    storeSettings(model_,
+                  [&f, previous = change.previous](AppSettings& row) { f.write(row, previous); });
+    QStringList refused = desktopRefusedFields();
+    if (!refused.contains(QLatin1String(f.name))) refused.append(QLatin1String(f.name));
+    desktopRefusedFields.set(refused);
+    applyHotKeyRegistration();
+  });
 }
 
-bool AppHotKeys::isShortcutLabelAvailable(const QString& label,
-                                          const QStringList& excluding) const {
-  QStringList labels;
+QStringList AppHotKeys::fieldNames() {
+  QStringList names;
   for (const ShortcutField& f : kFields)
-    labels.append((model_.*f.mirror)());
-  // The panel's fixed pin key and the fixed global lock key are no setting but are taken.
-  labels << DefaultShortcut::pin() << DefaultShortcut::quickPasteLock();
-  for (const QString& other : labels) {
-    if (!other.isEmpty() && !excluding.contains(other) && other == label) return false;
-  }
-  return true;
+    names.append(QLatin1String(f.name));
+  return names;
 }
 
-void AppHotKeys::setShortcut(int field, const QString& text) {
+QString AppHotKeys::defaultLabel(const QString& field) {
+  for (const ShortcutField& f : kFields)
+    if (field == QLatin1String(f.name)) return f.fallback();
+  return {};
+}
+
+ShortcutHolders AppHotKeys::holders() const {
+  ShortcutHolders holders;
+  for (const ShortcutField& f : kFields)
+    holders.fields.append({QLatin1String(f.name), (model_.*f.mirror)()});
+  // The panel's fixed pin key and the fixed global lock key are no setting but are taken.
+  holders.reserved = {DefaultShortcut::pin(), DefaultShortcut::quickPasteLock()};
+  return holders;
+}
+
+ShortcutChangeResult AppHotKeys::setShortcut(int field, const QString& text) {
   const ShortcutField& f = kFields[field];
   const auto option = HotKeyOption::parse(text);
-  if (option && f.global && !isGlobalOption(*option)) return;
   const QString label = option ? option->label : f.fallback();
-  if (!isShortcutLabelAvailable(label, {(model_.*f.mirror)()})) return;
+  const bool hasModifier = option ? isGlobalOption(*option) : true;
+  if (auto refusal =
+          shortcutRefusal(QLatin1String(f.name), label, hasModifier, f.global, holders()))
+    return refusal;
+  if (desktopRefusedFields().contains(QLatin1String(f.name))) {
+    QStringList refused = desktopRefusedFields();
+    refused.removeAll(QLatin1String(f.name));
+    desktopRefusedFields.set(refused);
+  }
+  const QString previous = (model_.*f.mirror)();
   (model_.*f.mirror).set(label);
   storeSettings(model_, [&f, label](AppSettings& row) { f.write(row, label); });
-  if (f.global) applyHotKeyRegistration();
+  if (f.global) {
+    pending_ =
+        previous != label ? std::optional(PendingChange{field, previous, label}) : std::nullopt;
+    applyHotKeyRegistration();
+  }
+  return std::nullopt;
 }
 
-void AppHotKeys::setPasteShortcut(const QString& text) {
-  setShortcut(kPaste, text);
+ShortcutChangeResult AppHotKeys::setPasteShortcut(const QString& text) {
+  return setShortcut(kPaste, text);
 }
-void AppHotKeys::setFullscreenClipboardShortcut(const QString& text) {
-  setShortcut(kFullscreenClipboard, text);
+ShortcutChangeResult AppHotKeys::setFullscreenClipboardShortcut(const QString& text) {
+  return setShortcut(kFullscreenClipboard, text);
 }
-void AppHotKeys::setStackShortcut(const QString& text) {
-  setShortcut(kStack, text);
+ShortcutChangeResult AppHotKeys::setStackShortcut(const QString& text) {
+  return setShortcut(kStack, text);
 }
-void AppHotKeys::setScreenshotShortcut(const QString& text) {
-  setShortcut(kScreenshot, text);
+ShortcutChangeResult AppHotKeys::setScreenshotShortcut(const QString& text) {
+  return setShortcut(kScreenshot, text);
 }
-void AppHotKeys::setNoteShortcut(const QString& text) {
-  setShortcut(kNote, text);
+ShortcutChangeResult AppHotKeys::setNoteShortcut(const QString& text) {
+  return setShortcut(kNote, text);
 }
-void AppHotKeys::setRecentApplicationsShortcut(const QString& text) {
-  setShortcut(kRecentApplications, text);
+ShortcutChangeResult AppHotKeys::setRecentApplicationsShortcut(const QString& text) {
+  return setShortcut(kRecentApplications, text);
 }
-void AppHotKeys::setQuickPasteCopyShortcut(const QString& text) {
-  setShortcut(kQuickPasteCopy, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteCopyShortcut(const QString& text) {
+  return setShortcut(kQuickPasteCopy, text);
 }
-void AppHotKeys::setQuickPasteDownloadShortcut(const QString& text) {
-  setShortcut(kQuickPasteDownload, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteDownloadShortcut(const QString& text) {
+  return setShortcut(kQuickPasteDownload, text);
 }
-void AppHotKeys::setQuickPastePasteFileNameShortcut(const QString& text) {
-  setShortcut(kQuickPastePasteFileName, text);
+ShortcutChangeResult AppHotKeys::setQuickPastePasteFileNameShortcut(const QString& text) {
+  return setShortcut(kQuickPastePasteFileName, text);
 }
-void AppHotKeys::setQuickPastePasteFilePathShortcut(const QString& text) {
-  setShortcut(kQuickPastePasteFilePath, text);
+ShortcutChangeResult AppHotKeys::setQuickPastePasteFilePathShortcut(const QString& text) {
+  return setShortcut(kQuickPastePasteFilePath, text);
 }
-void AppHotKeys::setQuickPasteCopyFilePathShortcut(const QString& text) {
-  setShortcut(kQuickPasteCopyFilePath, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteCopyFilePathShortcut(const QString& text) {
+  return setShortcut(kQuickPasteCopyFilePath, text);
 }
-void AppHotKeys::setQuickPasteRevealInFinderShortcut(const QString& text) {
-  setShortcut(kQuickPasteRevealInFileManager, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteRevealInFinderShortcut(const QString& text) {
+  return setShortcut(kQuickPasteRevealInFileManager, text);
 }
-void AppHotKeys::setQuickPasteToggleFavoriteShortcut(const QString& text) {
-  setShortcut(kQuickPasteToggleFavorite, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteToggleFavoriteShortcut(const QString& text) {
+  return setShortcut(kQuickPasteToggleFavorite, text);
 }
-void AppHotKeys::setQuickPasteDeleteShortcut(const QString& text) {
-  setShortcut(kQuickPasteDelete, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteDeleteShortcut(const QString& text) {
+  return setShortcut(kQuickPasteDelete, text);
 }
-void AppHotKeys::setQuickPasteShareShortcut(const QString& text) {
-  setShortcut(kQuickPasteShare, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteShareShortcut(const QString& text) {
+  return setShortcut(kQuickPasteShare, text);
 }
-void AppHotKeys::setQuickPasteEditShortcut(const QString& text) {
-  setShortcut(kQuickPasteEdit, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteEditShortcut(const QString& text) {
+  return setShortcut(kQuickPasteEdit, text);
 }
-void AppHotKeys::setQuickPasteOCRShortcut(const QString& text) {
-  setShortcut(kQuickPasteOCR, text);
+ShortcutChangeResult AppHotKeys::setQuickPasteOCRShortcut(const QString& text) {
+  return setShortcut(kQuickPasteOCR, text);
 }
 
-void AppHotKeys::restoreDefaultGlobalShortcuts() {
+QStringList AppHotKeys::restoreDefaultGlobalShortcuts() {
+  pending_.reset();
   QSet<QString> restored;
   for (int field = 0; field < kGlobalCount; ++field) {
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
@@ -306,15 +345,40 @@ void AppHotKeys::restoreDefaultGlobalShortcuts() {
       kFields[field].write(row, kFields[field].fallback());
   });
   applyHotKeyRegistration();
+  QStringList names;
+  for (int field : repaired)
+    names.append(QLatin1String(kFields[field].name));
+  return names;
 }
 
-void AppHotKeys::restoreDefaultQuickPastePanelShortcuts() {
-  for (int field = kGlobalCount; field < int(kFields.size()); ++field)
+QStringList AppHotKeys::restoreDefaultQuickPastePanelShortcuts() {
+  QSet<QString> restored;
+  for (int field = kGlobalCount; field < int(kFields.size()); ++field) {
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
-  storeSettings(model_, [](AppSettings& row) {
+    restored.insert(kFields[field].fallback());
+  }
+  // A global shortcut on a restored panel label would leave two shortcuts on one key: the
+  // global one goes back to its own default, as the global restore does for the panel.
+  QList<int> repaired;
+  for (int field = 0; field < kGlobalCount; ++field) {
+    if (!restored.contains((model_.*kFields[field].mirror)())) continue;
+    (model_.*kFields[field].mirror).set(kFields[field].fallback());
+    repaired.append(field);
+  }
+  storeSettings(model_, [repaired](AppSettings& row) {
     for (int field = kGlobalCount; field < int(kFields.size()); ++field)
       kFields[field].write(row, kFields[field].fallback());
+    for (int field : repaired)
+      kFields[field].write(row, kFields[field].fallback());
   });
+  if (!repaired.isEmpty()) {
+    pending_.reset();
+    applyHotKeyRegistration();
+  }
+  QStringList names;
+  for (int field : repaired)
+    names.append(QLatin1String(kFields[field].name));
+  return names;
 }
 
 } // namespace olvu

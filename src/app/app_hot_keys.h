@@ -2,6 +2,7 @@
 
 #include "diagnostics/diagnostics_line.h"
 #include "foundation/published.h"
+#include "model/shortcut_refusal.h"
 #include "quickpaste/commands/global_hot_key_action.h"
 #include "quickpaste/commands/global_hot_key_manager.h"
 
@@ -45,30 +46,41 @@ public:
 
   // The shortcut setters: the canonical label of `text`, or the field's default when the
   // text names no shortcut; taken, reserved ("⌘H", "⌘⇧L") and, for the global ones, labels
-  // without ⌘, ⌥ or ⌃ are refused and change nothing. A global change registers again.
-  void setPasteShortcut(const QString& text);
-  void setFullscreenClipboardShortcut(const QString& text);
-  void setStackShortcut(const QString& text);
-  void setScreenshotShortcut(const QString& text);
-  void setNoteShortcut(const QString& text);
-  void setRecentApplicationsShortcut(const QString& text);
-  void setQuickPasteCopyShortcut(const QString& text);
-  void setQuickPasteDownloadShortcut(const QString& text);
-  void setQuickPastePasteFileNameShortcut(const QString& text);
-  void setQuickPastePasteFilePathShortcut(const QString& text);
-  void setQuickPasteCopyFilePathShortcut(const QString& text);
-  void setQuickPasteRevealInFinderShortcut(const QString& text);
-  void setQuickPasteToggleFavoriteShortcut(const QString& text);
-  void setQuickPasteDeleteShortcut(const QString& text);
-  void setQuickPasteShareShortcut(const QString& text);
-  void setQuickPasteEditShortcut(const QString& text);
-  void setQuickPasteOCRShortcut(const QString& text);
+  // without ⌘, ⌥ or ⌃ are refused, change nothing and say why. A global change registers
+  // again; when the desktop then refuses the new combination, the previous label is stored and
+  // registered again and the field is listed in `desktopRefusedFields`.
+  ShortcutChangeResult setPasteShortcut(const QString& text);
+  ShortcutChangeResult setFullscreenClipboardShortcut(const QString& text);
+  ShortcutChangeResult setStackShortcut(const QString& text);
+  ShortcutChangeResult setScreenshotShortcut(const QString& text);
+  ShortcutChangeResult setNoteShortcut(const QString& text);
+  ShortcutChangeResult setRecentApplicationsShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteCopyShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteDownloadShortcut(const QString& text);
+  ShortcutChangeResult setQuickPastePasteFileNameShortcut(const QString& text);
+  ShortcutChangeResult setQuickPastePasteFilePathShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteCopyFilePathShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteRevealInFinderShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteToggleFavoriteShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteDeleteShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteShareShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteEditShortcut(const QString& text);
+  ShortcutChangeResult setQuickPasteOCRShortcut(const QString& text);
 
   // The six global defaults (and the stored application-browser default), saved and
-  // registered; a panel shortcut that held one of them goes back to its own default.
-  void restoreDefaultGlobalShortcuts();
-  // The twelve panel defaults, saved; nothing is registered.
-  void restoreDefaultQuickPastePanelShortcuts();
+  // registered; a panel shortcut that held one of them goes back to its own default. Answers
+  // the fields so repaired.
+  QStringList restoreDefaultGlobalShortcuts();
+  // The twelve panel defaults, saved; a global shortcut that held one of them goes back to its
+  // own default (and the keys are registered again). Answers the fields so repaired.
+  QStringList restoreDefaultQuickPastePanelShortcuts();
+
+  // The field names of every shortcut, in order: the six global ones first.
+  static QStringList fieldNames();
+  static QString defaultLabel(const QString& field);
+
+  // The fields whose last change the desktop refused (the previous label is back).
+  Published<QStringList> desktopRefusedFields{{}};
 
   // The actions the desktop refused at the last registration.
   Published<UnregisteredHotKeyActions> unregisteredHotKeyActions{{}};
@@ -78,8 +90,8 @@ public:
   void setDiagnosticsRecorder(DiagnosticsRecorder recorder) { record_ = std::move(recorder); }
 
 private:
-  void setShortcut(int field, const QString& text);
-  bool isShortcutLabelAvailable(const QString& label, const QStringList& excluding) const;
+  ShortcutChangeResult setShortcut(int field, const QString& text);
+  ShortcutHolders holders() const;
   void onRegistrationFailed(GlobalHotKeyAction action, const QString& label,
                             HotKeyRegistrationFailure reason);
 
@@ -89,6 +101,13 @@ private:
   DiagnosticsRecorder record_;
   // The combinations asked for at the last registration, in its order; none before the first.
   std::optional<QList<std::pair<quint32, quint32>>> registered_;
+  // The last global change, until the desktop answers: its field and both labels.
+  struct PendingChange {
+    int field;
+    QString previous;
+    QString label;
+  };
+  std::optional<PendingChange> pending_;
 };
 
 } // namespace olvu

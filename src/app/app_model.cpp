@@ -500,6 +500,21 @@ void AppModel::setQuickPasteSoundVolume(qint64 volume) {
                clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume));
 }
 
+void AppModel::setMagicFollowEnabled(bool enabled) {
+  storeSetting(enableMagicFollow, &AppSettings::enableMagicFollow, enabled);
+}
+
+void AppModel::setMagicFollowDuration(const QString& raw) {
+  static const QStringList kDurations{QStringLiteral("5"), QStringLiteral("10"),
+                                      QStringLiteral("20"), QStringLiteral("always")};
+  if (!kDurations.contains(raw)) return;
+  storeSetting(magicFollowDurationRaw, &AppSettings::magicFollowDurationRaw, raw);
+}
+
+void AppModel::setSelectedTextCopyEnabled(bool enabled) {
+  storeSetting(enableSelectedTextCopy, &AppSettings::enableSelectedTextCopy, enabled);
+}
+
 void AppModel::setQuickPastePanelRowMode(QuickPastePanelRowMode mode) {
   if (mode == quickPastePanelRowMode()) return;
   quickPastePanelRowMode.set(mode);

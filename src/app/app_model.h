@@ -27,6 +27,7 @@
 #include "model/app_settings_ranges.h"
 #include "model/quick_paste_appearance.h"
 #include "model/quick_paste_item_snapshot.h"
+#include "model/quick_paste_manual_color.h"
 #include "model/quick_paste_search_mode.h"
 #include "model/recent_app_record.h"
 #include "model/sync_provider.h"
@@ -56,6 +57,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -342,6 +344,17 @@ public:
   void setSensitiveContentMaskingEnabled(bool enabled);
   void setQuickPasteSoundVolume(qint64 volume);
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
+  // The floating tools' switches and the magic-follow duration ("5", "10", "20", "always";
+  // other text changes nothing): each stores its own field.
+  void setMagicFollowEnabled(bool enabled);
+  void setMagicFollowDuration(const QString& raw);
+  void setSelectedTextCopyEnabled(bool enabled);
+  // The colour mode, stored alone (the same mode again stores nothing).
+  void setQuickPasteColorMode(QuickPasteColorMode mode);
+  // One hand-set colour of a scheme (the panel background also sets the preview background):
+  // false, storing nothing, when the text is not six hexadecimal digits.
+  bool setQuickPasteManualColor(QuickPasteManualColorControl control, ColorScheme scheme,
+                                const QString& text);
   // Writes items to the pasteboard and pastes them into the application in front; its
   // writes are reported as Olvu's own. None without a pasteboard and a key synthesizer.
   PasteService* pasteService() const {
@@ -395,6 +408,9 @@ public:
   // texts made again, the panels rebuilt). The same language again changes nothing.
   QString localizedString(const QString& key) const;
   void setInterfaceLanguagePreference(AppInterfaceLanguage language);
+  // The language screenshot translation translates into ("followSystem" and the language
+  // already set change nothing): stored in user defaults, then published.
+  void setScreenshotTranslationTargetLanguage(AppInterfaceLanguage language);
   void reloadLocalizedPanels();
   // The backup archive (the storage page starts these): each answers once, on the GUI thread.
   void exportClipboardBackupInteractively(ClipboardBackupFlows::ExportDone done);
@@ -449,6 +465,13 @@ public:
   PasteAutomationGate* pasteAutomationGate() const {
     return pasteAutomationGate_.get();
   }
+  // Asks for the paste permission from a settings control (its frame on screen, for the
+  // guide's card to fly out of): the guide window, then the guide beside the authorization
+  // page; nothing when posting keys already works.
+  void requestPasteAutomationPermission(std::optional<QRect> sourceFrame = std::nullopt);
+  // The paste mode: choosing the application in front lets the permission prompt show again
+  // (also when it is chosen already); a new mode is published and kept in user defaults.
+  void setPasteDestinationMode(PasteDestinationMode mode);
   // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
   // first use, in the paste folder of the caches).
   MaterializedImageFiles& materializedImageFiles();

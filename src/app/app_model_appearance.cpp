@@ -50,6 +50,82 @@ QuickPasteAppearancePalette AppModel::quickPasteEffectiveAppearancePalette() con
   return quickPasteAppearancePalette(quickPasteResolvedAppearanceColorScheme(desktopColorScheme()));
 }
 
+namespace {
+
+// Where one hand-set colour lives: the mirror and the row field of each scheme.
+struct ManualColorFields {
+  Published<QString> AppModel::*light;
+  Published<QString> AppModel::*dark;
+  std::function<void(AppSettings&, bool dark, const QString&)> write;
+};
+
+#define OLVU_MANUAL_COLOR(lightName, darkName)                                                     \
+  ManualColorFields {                                                                              \
+    &AppModel::lightName, &AppModel::darkName,                                                     \
+        [](AppSettings& row, bool dark, const QString& hex) {                                      \
+          if (dark)                                                                                \
+            row.darkName = hex;                                                                    \
+          else                                                                                     \
+            row.lightName = hex;                                                                   \
+        }                                                                                          \
+  }
+const ManualColorFields& manualColorFields(QuickPasteManualColorControl control) {
+  static const std::array<ManualColorFields, 8> fields{{
+      OLVU_MANUAL_COLOR(quickPastePanelBgColor, quickPasteDarkPanelBgColor),
+      OLVU_MANUAL_COLOR(quickPasteSearchForegroundColor, quickPasteDarkSearchForegroundColor),
+      OLVU_MANUAL_COLOR(quickPasteCardTopBarColor, quickPasteDarkCardTopBarColor),
+      OLVU_MANUAL_COLOR(quickPasteCardSelectedTopBarColor, quickPasteDarkCardSelectedTopBarColor),
+      OLVU_MANUAL_COLOR(quickPasteCategoryActiveColor, quickPasteDarkCategoryActiveColor),
+      OLVU_MANUAL_COLOR(quickPasteCategoryForegroundColor, quickPasteDarkCategoryForegroundColor),
+      OLVU_MANUAL_COLOR(quickPasteCategorySelectedForegroundColor,
+                        quickPasteDarkCategorySelectedForegroundColor),
+      // The preview background goes with the panel background.
+      OLVU_MANUAL_COLOR(quickPastePreviewBgColor, quickPasteDarkPreviewBgColor),
+  }};
+  return fields[size_t(control)];
+}
+#undef OLVU_MANUAL_COLOR
+
+} // namespace
+
+void AppModel::setQuickPasteColorMode(QuickPasteColorMode mode) {
+  if (mode == quickPasteColorMode()) return;
+  const QuickPasteColorMode previous = quickPasteColorMode();
+  quickPasteColorMode.set(mode);
+  if (!context_) return;
+  const bool saved =
+      changeSettingsRow([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); });
+  settingsSaveFailed.set(!saved);
+  if (!saved) quickPasteColorMode.set(previous);
+}
+
+bool AppModel::setQuickPasteManualColor(QuickPasteManualColorControl control, ColorScheme scheme,
+                                        const QString& text) {
+  const std::optional<QString> hex = QuickPasteManualColors::normalizedHex(text);
+  if (!hex) return false;
+  const bool dark = scheme == ColorScheme::Dark;
+  QList<const ManualColorFields*> targets{&manualColorFields(control)};
+  if (control == QuickPasteManualColorControl::PanelBackground)
+    targets.append(&manualColorFields(QuickPasteManualColorControl(7)));
+  QList<QString> previous;
+  for (const ManualColorFields* f : targets) {
+    Published<QString>& mirror = this->*(dark ? f->dark : f->light);
+    previous.append(mirror());
+    mirror.set(*hex);
+  }
+  if (!context_) return true;
+  const bool saved = changeSettingsRow([targets, dark, value = *hex](AppSettings& row) {
+    for (const ManualColorFields* f : targets)
+      f->write(row, dark, value);
+  });
+  settingsSaveFailed.set(!saved);
+  if (!saved) {
+    for (qsizetype i = 0; i < targets.size(); ++i)
+      (this->*(dark ? targets[i]->dark : targets[i]->light)).set(previous[i]);
+  }
+  return true;
+}
+
 CalculatorAppearance AppModel::calculatorAppearance() const {
   const QuickPasteAppearancePalette palette = quickPasteEffectiveAppearancePalette();
   CalculatorAppearance appearance;

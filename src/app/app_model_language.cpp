@@ -12,6 +12,13 @@ QString AppModel::localizedString(const QString& key) const {
   return AppLocalization::string(key, interfaceLanguagePreference());
 }
 
+void AppModel::setScreenshotTranslationTargetLanguage(AppInterfaceLanguage language) {
+  if (language == AppInterfaceLanguage::FollowSystem) return;
+  if (language == screenshotTranslationTargetLanguage()) return;
+  AppLocalization::saveScreenshotTranslationTargetLanguage(language, *env_.defaults);
+  screenshotTranslationTargetLanguage.set(language);
+}
+
 void AppModel::setInterfaceLanguagePreference(AppInterfaceLanguage language) {
   if (language == interfaceLanguagePreference()) return;
   // Stored first: code without the model looks texts up in the stored language, and must

@@ -1,8 +1,10 @@
 #include "app/app_model.h"
 
+#include "app/paste_automation_windows_installer.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
+#include "foundation/preferences.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_automation_windows.h"
@@ -14,25 +16,6 @@ namespace {
 const QString kPasteTargetFallbackName = QStringLiteral("当前应用");
 const QString kLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
 
-// X11 needs no permission to post keys: the gate asks only where XTest is missing, and there
-// no permission would help. The prompt answers at once with its copy choice, not remembered:
-// the item lands on the clipboard and the user is told so, to paste it by hand.
-class NoPermissionWindows final : public PasteAutomationWindows {
-public:
-  void showPrompt(const QString&, PasteAutomationPromptCallbacks callbacks) override {
-    if (callbacks.onCopy) callbacks.onCopy(false);
-    if (callbacks.onClosed) callbacks.onClosed();
-  }
-  void closePrompt() override {}
-  void showGuide(PasteAutomationGuideCallbacks callbacks) override {
-    if (callbacks.onCancel) callbacks.onCancel();
-    if (callbacks.onClosed) callbacks.onClosed();
-  }
-  void closeGuide() override {}
-  void presentGuideAssistant(std::function<bool()>, std::function<void()>) override {}
-  void dismissGuideAssistant() override {}
-};
-
 } // namespace
 
 void AppModel::configurePasteAutomationGate() {
@@ -40,7 +23,8 @@ void AppModel::configurePasteAutomationGate() {
   auto localized = [this](const QString& source) {
     return AppLocalization::string(source, interfaceLanguagePreference());
   };
-  pasteAutomationWindows_ = std::make_unique<NoPermissionWindows>();
+  // The gate asks only where posting keys is impossible (no XTest, a Wayland session).
+  pasteAutomationWindows_ = makePasteAutomationWindows(*this);
   // The copy confirmation card works over this model's screens and clock while it lives.
   ClipboardCopyConfirmationOverlayController::shared().configure(screens(), env_.panelWindowSystem,
                                                                  &clock());
@@ -80,6 +64,24 @@ void AppModel::configurePasteAutomationGate() {
                                                             : localized(kPasteTargetFallbackName);
               }},
       this);
+}
+
+void AppModel::requestPasteAutomationPermission(std::optional<QRect> sourceFrame) {
+  if (!pasteAutomationGate_ || !pasteAutomationWindows_) return;
+  setPasteAutomationGuideSource(*pasteAutomationWindows_, sourceFrame);
+  pasteAutomationGate_->requestPermission();
+}
+
+void AppModel::setPasteDestinationMode(PasteDestinationMode mode) {
+  if (pasteAutomationGate_) {
+    pasteAutomationGate_->setPasteDestinationMode(mode);
+  } else {
+    if (mode == PasteDestinationMode::ActiveApplication)
+      defaults().set(QLatin1String(PasteAutomationGate::kPromptSuppressedKey), false);
+    if (mode != pasteDestinationMode())
+      defaults().set(QLatin1String(PasteAutomationGate::kDestinationModeKey), toRaw(mode));
+  }
+  pasteDestinationMode.set(mode);
 }
 
 MaterializedImageFiles& AppModel::materializedImageFiles() {

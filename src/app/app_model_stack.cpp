@@ -58,6 +58,10 @@ StackPanelCommands& AppModel::stackPanel() {
   };
   host.hideQuickPastePanel = [this](const QString& reason) {
     Q_EMIT quickPastePanelHideRequested(reason);
+    // The stack panel opens next and takes the keyboard: the hide must not hand it to the
+    // application in front a turn later.
+    if (QuickPastePanelFlows* flows = env_.features ? quickPasteData().panelFlows() : nullptr)
+      flows->keepFocusAfterPendingHide();
   };
   // The QuickPaste panel's loaded pages stay while the stack panel is open (it counts as a
   // window that shows them) and go once both are idle.
@@ -130,6 +134,9 @@ void AppModel::setupStackPanelIfNeeded() {
 }
 
 void AppModel::showStackPanel(quint32 userTime) {
+  // Asked for before the start-up warm-up built the panel (or while it waits for the
+  // QuickPaste panel to be put away): built now, so the request is not lost.
+  setupStackPanelIfNeeded();
   stackPanel().show(userTime);
 }
 
@@ -138,6 +145,7 @@ void AppModel::hideStackPanel() {
 }
 
 void AppModel::toggleStackPanel(quint32 userTime) {
+  setupStackPanelIfNeeded();
   stackPanel().toggle(userTime);
 }
 

@@ -4,6 +4,7 @@
 #include "app/app_model_hot_key_targets.h"
 #include "app/app_window_identity.h"
 #include "app/launch_at_login_controller.h"
+#include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "app/status_bar_controller.h"
@@ -81,6 +82,11 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
   return controller;
 }
 
+bool AppShell::prefersDarkSettings(const AppModel& model) const {
+  return SettingsWindow::isDarkFor(model.quickPasteColorMode(), appearance_->prefersDark(),
+                                   QApplication::palette().color(QPalette::Window));
+}
+
 void AppShell::openSettingsWindow(AppModel& model, PanelWindowSystem* windows) {
   if (!presenter_) {
     SettingsWindowEnvironment environment;
@@ -89,6 +95,7 @@ void AppShell::openSettingsWindow(AppModel& model, PanelWindowSystem* windows) {
     environment.desktopAppearance = appearance_.get();
     environment.targets = &targetsFor(model);
     environment.pointerScreen = [] { return QGuiApplication::screenAt(QCursor::pos()); };
+    environment.makeRootView = makeSettingsRootView;
     presenter_ = std::make_unique<SettingsWindowPresenter>(model, std::move(environment));
     QPointer<AppModel> weakModel(&model);
     connect(presenter_.get(), &SettingsWindowPresenter::presentationBegan, this, [weakModel] {

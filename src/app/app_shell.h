@@ -35,6 +35,8 @@ public:
   std::unique_ptr<StatusBarController>
   makeStatusBarController(AppModel& model, PanelWindowSystem* windows, std::function<void()> quit);
   void openSettingsWindow(AppModel& model, PanelWindowSystem* windows);
+  // The settings window's look (and the guide's): the colour mode, else the desktop's.
+  bool prefersDarkSettings(const AppModel& model) const;
   SettingsWindowPresenter* settingsWindowPresenter() const { return presenter_.get(); }
   // Closes the settings window and drops what refers to the model.
   void releaseWindows();

@@ -4,17 +4,46 @@
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
 #include "history/storage_summary.h"
 #include "model/link_detection.h"
+#include "platform/system_log.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "store/clipboard_item_lookup.h"
 
 namespace olvu {
+namespace {
+
+// Reads the ids of every stored row on the store's executor, then sweeps the thumbnail files
+// that name none of them.
+void sweepOrphanThumbnails(ThumbnailStore& thumbnails,
+                           const std::shared_ptr<persistence::ModelContainer>& container) {
+  if (!container) return;
+  const QDateTime readAt = QDateTime::currentDateTimeUtc();
+  container->submitWrite(
+      [](const Expected<persistence::ModelContext*>& context) -> Expected<QList<QUuid>> {
+        if (!context) return std::unexpected(context.error());
+        return ClipboardItemLookup::itemIds(**context,
+                                            QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM"));
+      },
+      &thumbnails,
+      [thumbnails = &thumbnails, readAt](const Expected<QList<QUuid>>& ids) {
+        if (!ids) {
+          SystemLog::error(QStringLiteral("store"),
+                           QStringLiteral("Failed to read item ids for the thumbnail sweep: ") +
+                               ids.error().description);
+          return;
+        }
+        thumbnails->removeOrphanThumbnails(QSet<QUuid>(ids->begin(), ids->end()), readAt);
+      });
+}
+
+} // namespace
 
 ClipboardHistoryFeature::ClipboardHistoryFeature(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
@@ -109,6 +138,10 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   if (thumbnails)
     cleanupHooks.deleteThumbnails = [thumbnails](const QList<QUuid>& ids) {
       thumbnails->deleteThumbnails(ids);
+    };
+  if (thumbnails)
+    cleanupHooks.sweepOrphanFiles = [thumbnails, weak = std::weak_ptr(model.modelContainer())] {
+      sweepOrphanThumbnails(*thumbnails, weak.lock());
     };
   cleanupHooks.removeFromStack = [this](const QList<QUuid>& ids) {
     stack_->removeItems(ids);

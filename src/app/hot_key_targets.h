@@ -29,7 +29,7 @@ public:
   virtual void closeStackPanel() = 0;
   // The one toggle of the hot key, the status menu, the tool strip and the pet menu: closes a
   // visible stack panel, else (unless the lock refuses it) hides the QuickPaste panel and
-  // opens the stack panel.
+  // opens the stack panel, built first when the warm-up has not built it yet.
   virtual void toggleStackPanel() = 0;
 
   virtual void startCapture() = 0;

@@ -1,5 +1,6 @@
 #include "app/launch_hand_over.h"
 #include "app/olvu_app.h"
+#include "app/quit_without_background_work.h"
 
 #include <QApplication>
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("com.brinmoor.olvu"));
   // An accessory app: closing a panel or the settings window never ends the process.
   QApplication::setQuitOnLastWindowClosed(false);
-  olvu::OlvuApp olvuApp(std::move(launch));
-  return olvuApp.run();
+  int exitCode = 0;
+  {
+    olvu::OlvuApp olvuApp(std::move(launch));
+    exitCode = olvuApp.run();
+  }
+  olvu::endProcessLeavingBackgroundWork(exitCode);
+  return exitCode;
 }

@@ -5,12 +5,14 @@
 #include "app/app_relauncher.h"
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
+#include "app/desktop_pet_feature.h"
+#include "app/first_launch_onboarding_presenter.h"
 #include "app/indexing_service_adapters.h"
 #include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
-#include "app/onboarding_placeholder.h"
 #include "app/process_start_time.h"
+#include "app/selected_text_copy_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
@@ -20,6 +22,7 @@
 #include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/thumbnail_store.h"
+#include "diagnostics/gui_stall_watch.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -27,6 +30,7 @@
 #include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "foundation/quit_signal.h"
 #include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/package_managed_updater.h"
 #include "platform/linux/pam_login_password_checker.h"
@@ -39,6 +43,7 @@
 #include "platform/linux/x11_global_pointer_monitor.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_pasteboard.h"
+#include "platform/linux/x11_selected_text_source.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/linux/xtest_key_synthesizer.h"
 #include "platform/system_log.h"
@@ -141,6 +146,7 @@ bool isApplicationActive() {
 
 struct OlvuApp::Parts {
   QElapsedTimer sinceStart;
+  std::unique_ptr<GuiStallWatch> stallWatch;
   bool runningTests = OlvuRuntimeEnvironment::isRunningTests();
   std::unique_ptr<AppDelegate> delegate;
   std::unique_ptr<SingleInstance> instance;
@@ -159,6 +165,9 @@ struct OlvuApp::Parts {
   std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<MagicFollowFeature> magicFollow;
+  std::unique_ptr<X11SelectedTextSource> selectedTextSource;
+  std::unique_ptr<SelectedTextCopyFeature> selectedTextCopy;
+  std::unique_ptr<DesktopPetFeature> desktopPet;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -173,7 +182,7 @@ struct OlvuApp::Parts {
   // environment holds its login items.
   std::unique_ptr<AppShell> shell;
   std::unique_ptr<AppModel> model;
-  OnboardingPlaceholder onboarding;
+  std::unique_ptr<FirstLaunchOnboardingPresenter> onboarding;
   bool instanceClaimFailed = false;
   bool launchCompleted = false;
   bool startupTaskFinished = false;
@@ -221,9 +230,12 @@ int OlvuApp::run() {
       QCoreApplication::quit();
     });
   };
-  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel&,
+  delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel& model,
                                                           std::function<void()> onFinish) {
-    p.onboarding.present(std::move(onFinish));
+    if (!p.onboarding)
+      p.onboarding = std::make_unique<FirstLaunchOnboardingPresenter>(
+          [&p, &model] { return p.shell->prefersDarkSettings(model); });
+    p.onboarding->present(model, std::move(onFinish));
   };
   delegateEnvironment.openSettingsWindow = [&p](AppModel& model) {
     p.shell->openSettingsWindow(model, p.panelWindowSystem.get());
@@ -324,6 +336,14 @@ int OlvuApp::run() {
   // Magic follow arms on each stored copy; it is a feature of its own after the others.
   p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
   p.features->add(*p.magicFollow);
+  p.selectedTextSource = std::make_unique<X11SelectedTextSource>();
+  p.selectedTextCopy = std::make_unique<SelectedTextCopyFeature>(
+      *p.selectedTextSource, *p.panelWindowSystem, *p.globalPointerMonitor);
+  p.features->add(*p.selectedTextCopy);
+  // The desktop pet pastes into the same application as the dot.
+  p.desktopPet = std::make_unique<DesktopPetFeature>(
+      *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
+  p.features->add(*p.desktopPet);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 
@@ -360,13 +380,19 @@ int OlvuApp::run() {
   QTimer::singleShot(0, this, [this] {
     parts_->delegate->start();
     // Armed once the session records exist, so everything they use outlives the hook.
-    armQuitOnExit([this] { parts_->delegate->aboutToQuit(); });
+    armQuitOnExit([this] {
+      QuitSignal::raise();
+      parts_->delegate->aboutToQuit();
+    });
   });
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    QuitSignal::raise();
     g_quitOnExit = nullptr;
     parts_->delegate->aboutToQuit();
   });
   installQuitOnInterrupt(this);
+  // Every stall of the GUI thread from here on is written to the diagnostics with its cause.
+  parts_->stallWatch = std::make_unique<GuiStallWatch>();
 
   // iCloud could not be used: say so; the app runs on the local store.
   if (opened->fallbackMessage) {

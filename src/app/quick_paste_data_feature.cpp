@@ -381,6 +381,14 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
           if (browserPages_)
             browserPages_->fetchUnfilteredPage(offset, limit, receiver, std::move(done));
         };
+    flowContext_->snapshots.batchInBackground =
+        [this](qint64 offset, qint64 limit, QObject* receiver,
+               std::function<void(const QList<QuickPasteItemSnapshot>&)> done) {
+          if (browserPages_)
+            browserPages_->fetchBatch(
+                offset, limit, receiver,
+                [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page.items); });
+        };
   }
   flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
   flowState_.quickPasteInteractionLocked.observe(this, [this] {
@@ -396,6 +404,12 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
         auto found = ClipboardItemLookup::duplicateItem(*context, hash, kind);
         if (!found) return std::unexpected(found.error());
         return *found ? std::optional((*found)->object.id) : std::nullopt;
+      },
+      .readBack = [context](const QUuid& id) -> std::optional<ClipboardItem> {
+        std::optional<StoredClipboardItem> stored =
+            ClipboardItemLookup::clipboardItem(*context, id);
+        if (!stored || !context->loadPayload(*stored)) return std::nullopt;
+        return stored->object;
       },
       .insertAndSave =
           [m](const ClipboardItem& item) {

@@ -4,8 +4,8 @@
 
 namespace olvu {
 
-void observeQuickPastePalette(AppModel& model, QObject* context, std::function<void()> refresh) {
-  PublishedSignal* const sources[] = {
+QList<PublishedSignal*> quickPastePaletteSources(AppModel& model) {
+  return {
       &model.quickPasteColorMode,
       &model.panelOpacity,
       &model.quickPasteDarkPanelOpacity,
@@ -32,6 +32,10 @@ void observeQuickPastePalette(AppModel& model, QObject* context, std::function<v
       &model.quickPasteToolbarIconBackgroundColor,
       &model.quickPasteDarkToolbarIconBackgroundColor,
   };
+}
+
+void observeQuickPastePalette(AppModel& model, QObject* context, std::function<void()> refresh) {
+  const QList<PublishedSignal*> sources = quickPastePaletteSources(model);
   // Each observation calls at once: one call now is enough.
   refresh();
   for (PublishedSignal* source : sources)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -7,6 +8,11 @@
 namespace olvu {
 
 class AppModel;
+class PublishedSignal;
+
+// The published values the QuickPaste palette is made of: the colour mode and each colour,
+// opacity and tint strength of both schemes.
+QList<PublishedSignal*> quickPastePaletteSources(AppModel& model);
 
 // Calls `refresh` now and whenever the QuickPaste palette in force may have changed: a colour
 // or opacity of either scheme, the colour mode, or a new showing of the panel (the desktop's

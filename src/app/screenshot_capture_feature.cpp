@@ -4,12 +4,14 @@
 #include "diagnostics/main_thread_heartbeat.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
 #include "screenshot/capture/capture_diagnostics.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
+#include "screenshot/editor/editor_window.h"
 #include "ui/qt_modal_dialogs.h"
 
 #include <QCoreApplication>
@@ -56,9 +58,10 @@ std::optional<ScreenshotColorScheme> colorSchemeOf(QuickPasteColorMode mode) {
 struct ScreenshotCaptureFeature::Parts {
   XcbScreenCapture grabs;
   X11WindowList windows;
-  X11PermissionService permission{grabs};
+  X11PermissionService permission;
   QtModalDialogs dialogs;
-  DirectSaveScreenshotEditorFactory editors;
+  X11PanelWindowSystem editorWindows;
+  std::unique_ptr<ScreenshotEditorWindowFactory> editors;
   std::unique_ptr<CaptureManager> capture;
   std::unique_ptr<ScreenshotManager> manager;
 };
@@ -84,6 +87,12 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   AppModel* model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
+  p.editors = std::make_unique<ScreenshotEditorWindowFactory>(
+      EditorWindowServices{.dialogs = &p.dialogs,
+                           .pool = &workerPool(),
+                           .clock = &model->clock(),
+                           .windowSystem = &p.editorWindows,
+                           .canTranslate = false});
   p.capture = std::make_unique<CaptureManager>(CaptureManager::Services{
       .capture = &p.grabs,
       .permission = &p.permission,
@@ -98,7 +107,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
       .capture = p.capture.get(),
       .diagnostics = &CaptureDiagnostics::shared(),
       .clock = &model->clock(),
-      .editors = &p.editors,
+      .editors = p.editors.get(),
       .dialogs = &p.dialogs,
       .pasteboard = model->pasteboard(),
       .pool = &workerPool(),

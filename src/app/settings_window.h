@@ -30,6 +30,8 @@ public:
   // Replaces the content (none: the empty root titled like the window).
   void setRootView(std::unique_ptr<QWidget> root);
   QWidget* rootView() const { return root_; }
+  // Whether the content is the empty stand-in (no root view was given).
+  bool showsEmptyRoot() const { return emptyTitle_ != nullptr; }
   // Sets the window title and the empty root's heading.
   void setTitleText(const QString& title);
   void setDark(bool dark);

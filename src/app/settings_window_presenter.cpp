@@ -63,7 +63,10 @@ void SettingsWindowPresenter::prepareForPresentation() {
 
 void SettingsWindowPresenter::refreshSettingsWindowContent() {
   if (!window_) return;
-  window_->setRootView(env_.makeRootView ? env_.makeRootView(model_) : nullptr);
+  // The root view lives as long as the window: it keeps the page shown and follows
+  // navigation requests and the language itself.
+  if (window_->showsEmptyRoot() || !env_.makeRootView)
+    window_->setRootView(env_.makeRootView ? env_.makeRootView(model_) : nullptr);
   retitle();
   applyAppearance();
 }

@@ -52,7 +52,7 @@ public:
 
   void openSettingsWindow();
   SettingsWindow* window() const;
-  // A new root view, the title in the interface language, the colours.
+  // The root view (made once per window), the title in the interface language, the colours.
   void refreshSettingsWindowContent();
   void retitle();
   void applyAppearance();

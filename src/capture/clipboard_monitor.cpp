@@ -1,6 +1,7 @@
 #include "capture/clipboard_monitor.h"
 
 #include "foundation/json_date.h"
+#include "foundation/quit_signal.h"
 
 #include <utility>
 
@@ -19,9 +20,13 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
 
 ClipboardMonitor::~ClipboardMonitor() {
   // Builds not started yet would be delivered nowhere; the one running is waited for, as it
-  // uses the pasteboard.
+  // uses the pasteboard, except at a quit: an encoding stops at once, and whatever still runs
+  // after a moment is abandoned with the process (the copy is lost as it would be by a kill).
   closing_->store(true);
-  builds_.waitForIdle();
+  if (QuitSignal::raised())
+    builds_.stopWithin(kQuitWait);
+  else
+    builds_.waitForIdle();
 }
 
 void ClipboardMonitor::start() {
@@ -114,7 +119,7 @@ void ClipboardMonitor::handleChange(const PasteboardState& state) {
       [closing = closing_, pasteboard, changeCount, contents, source,
        compress]() -> std::optional<ClipboardSnapshot> {
         if (closing->load()) return std::nullopt;
-        return buildSnapshot(*pasteboard, changeCount, contents, source, compress);
+        return buildSnapshot(*pasteboard, changeCount, contents, source, compress, closing.get());
       },
       this,
       [this](const std::optional<ClipboardSnapshot>& snapshot) {

@@ -30,6 +30,9 @@ class ClipboardMonitor final : public QObject {
 public:
   static constexpr std::chrono::milliseconds kPollInterval{500};
   static constexpr std::chrono::milliseconds kRepeatWindow{800};
+  // Quitting (`QuitSignal`), how long the destructor waits for a build still running; one
+  // running longer (an image encoding) is abandoned with the process.
+  static constexpr std::chrono::milliseconds kQuitWait{300};
 
   ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
                    QObject* parent = nullptr);
@@ -58,9 +61,11 @@ public:
   // The snapshot of one change, as the background thread builds it: the first file, else
   // (only without a non-empty string) the image read from `pasteboard`, else the text. Any
   // thread; only the image read touches the pasteboard.
+  // `cancelled` (the monitor going away) stops an image encoding as soon as it is seen.
   static std::optional<ClipboardSnapshot>
   buildSnapshot(Pasteboard& pasteboard, int changeCount, const PasteboardContents& contents,
-                const std::optional<RunningApplication>& sourceApplication, bool compressImages);
+                const std::optional<RunningApplication>& sourceApplication, bool compressImages,
+                const std::atomic<bool>* cancelled = nullptr);
   // Snapshot building: pure over the pasteboard's contents and the source application; any
   // thread.
   static std::optional<ClipboardSnapshot>
@@ -75,12 +80,20 @@ public:
   static bool canReadImage(const PasteboardContents& contents);
   // Reads, decodes and encodes the first readable image of the pasteboard; runs off the GUI
   // thread. Nothing when the change count moves away from `expectedChangeCount`.
-  static std::optional<QByteArray> readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
-                                                                         int expectedChangeCount,
-                                                                         bool compress);
+  static std::optional<QByteArray>
+  readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard, int expectedChangeCount,
+                                        bool compress,
+                                        const std::atomic<bool>* cancelled = nullptr);
   // HEIC (when `compress`), else PNG, else the bytes as copied; the bytes as copied too when
-  // the encoding would be larger than they are.
-  static QByteArray encodeImage(const QImage& image, const QByteArray& original, bool compress);
+  // the encoding would be larger than they are. Nothing when cancelled during the PNG.
+  static std::optional<QByteArray> encodeImage(const QImage& image, const QByteArray& original,
+                                               bool compress,
+                                               const std::atomic<bool>* cancelled = nullptr);
+  // Whether image bytes of `size` pixels are kept as copied, never decoded: HEIC (kept byte
+  // for byte), an image too large to decode whole, and a JPEG with more pixels than HEIC is
+  // written for: the PNG left to try is larger than such a photo's JPEG, and would be thrown
+  // away after seconds of encoding.
+  static bool keepsCopiedBytes(const QString& type, const QByteArray& data, const QSize& size);
   static QString snapshotDeduplicationKey(const ClipboardSnapshot& snapshot);
   // "245 KB": decimal units, as file sizes are shown.
   static QString fileSizeText(qint64 bytes);

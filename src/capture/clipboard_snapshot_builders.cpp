@@ -20,13 +20,15 @@ void fillSource(ClipboardSnapshot& snapshot, const std::optional<RunningApplicat
 
 } // namespace
 
-std::optional<ClipboardSnapshot> ClipboardMonitor::buildSnapshot(
-    Pasteboard& pasteboard, int changeCount, const PasteboardContents& contents,
-    const std::optional<RunningApplication>& sourceApplication, bool compressImages) {
+std::optional<ClipboardSnapshot>
+ClipboardMonitor::buildSnapshot(Pasteboard& pasteboard, int changeCount,
+                                const PasteboardContents& contents,
+                                const std::optional<RunningApplication>& sourceApplication,
+                                bool compressImages, const std::atomic<bool>* cancelled) {
   if (auto file = parseFileURLSnapshot(contents, sourceApplication)) return file;
   if ((!contents.string || contents.string->isEmpty()) && canReadImage(contents)) {
     const auto data =
-        readEncodedImageFromGeneralPasteboard(pasteboard, changeCount, compressImages);
+        readEncodedImageFromGeneralPasteboard(pasteboard, changeCount, compressImages, cancelled);
     if (!data || data->isEmpty()) return std::nullopt;
     std::optional<QString> bundleId;
     std::optional<QString> appName;
@@ -99,32 +101,42 @@ bool ClipboardMonitor::canReadImage(const PasteboardContents& contents) {
 
 std::optional<QByteArray>
 ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
-                                                        int expectedChangeCount, bool compress) {
+                                                        int expectedChangeCount, bool compress,
+                                                        const std::atomic<bool>* cancelled) {
   if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
   const QStringList types = preferredImageTypes(pasteboard.state().contents.types);
   for (const QString& type : types) {
     const auto data = pasteboard.readData(type, expectedChangeCount);
+    // The monitor may be gone (a quit abandons a slow read): the pasteboard is not touched
+    // again.
+    if (cancelled && cancelled->load()) return std::nullopt;
     if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
     if (!data || data->isEmpty()) continue;
     const std::optional<QSize> size = ImageDecoding::announcedSize(*data);
     if (!size) continue;
-    // HEIC is kept byte for byte, whatever the compression setting, and so is an image too
-    // large to decode whole: its header is its check, and nothing of it is altered. Cards and
-    // text recognition decode it scaled later.
-    if (isHeicType(type) || ImageDecoding::isHeif(*data) ||
-        qint64(size->width()) * size->height() > ImageDecodeOptions{}.maxPixels) {
-      return data;
-    }
+    // The header is the check of bytes kept as copied; cards and text recognition decode them
+    // scaled later.
+    if (keepsCopiedBytes(type, *data, *size)) return data;
     const auto image = ImageDecoding::decode(*data);
     if (!image) continue;
     if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
-    return encodeImage(*image, *data, compress);
+    return encodeImage(*image, *data, compress, cancelled);
   }
   return std::nullopt;
 }
 
-QByteArray ClipboardMonitor::encodeImage(const QImage& image, const QByteArray& original,
-                                         bool compress) {
+bool ClipboardMonitor::keepsCopiedBytes(const QString& type, const QByteArray& data,
+                                        const QSize& size) {
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (isHeicType(type) || ImageDecoding::isHeif(data) || pixels > ImageDecodeOptions{}.maxPixels)
+    return true;
+  const bool jpeg = data.startsWith(QByteArray("\xff\xd8\xff", 3));
+  return jpeg && pixels > RasterImageEncoding::kMaxHeicPixels;
+}
+
+std::optional<QByteArray> ClipboardMonitor::encodeImage(const QImage& image,
+                                                        const QByteArray& original, bool compress,
+                                                        const std::atomic<bool>* cancelled) {
   // A re-encoding is never kept when it is larger than the bytes as copied (a photo copied as
   // JPEG or WebP usually is smaller than any re-encoding of it).
   const qint64 copiedBytes = original.size();
@@ -134,7 +146,9 @@ QByteArray ClipboardMonitor::encodeImage(const QImage& image, const QByteArray& 
       return heic->size() <= copiedBytes ? *heic : original;
     }
   }
-  if (auto png = RasterImageEncoding::pngData(image, copiedBytes)) return *png;
+  if (cancelled && cancelled->load()) return std::nullopt;
+  if (auto png = RasterImageEncoding::pngData(image, copiedBytes, cancelled)) return *png;
+  if (cancelled && cancelled->load()) return std::nullopt;
   return original;
 }
 

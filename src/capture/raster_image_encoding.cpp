@@ -2,6 +2,7 @@
 
 #include "capture/heif_handles.h"
 #include "capture/image_decoding.h"
+#include "foundation/quit_signal.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -21,19 +22,23 @@ namespace {
 // full-size copy of the image is made.
 constexpr int kBandRows = 256;
 
-// A buffer that refuses to grow past its limit, so a writer into it fails there.
+// A buffer that refuses to grow past its limit or once cancelled, so a writer into it fails
+// there.
 class LimitedBuffer final : public QBuffer {
 public:
-  LimitedBuffer(QByteArray* bytes, qint64 limit) : QBuffer(bytes), limit_(limit) {}
+  LimitedBuffer(QByteArray* bytes, qint64 limit, const std::atomic<bool>* cancelled)
+      : QBuffer(bytes), limit_(limit), cancelled_(cancelled) {}
 
 protected:
   qint64 writeData(const char* data, qint64 length) override {
-    if (pos() + length > limit_) return -1;
+    if (pos() + length > limit_ || (cancelled_ && (cancelled_->load() || QuitSignal::raised())))
+      return -1;
     return QBuffer::writeData(data, length);
   }
 
 private:
   qint64 limit_;
+  const std::atomic<bool>* cancelled_;
 };
 
 heif_error appendToByteArray(heif_context*, const void* data, size_t size, void* userdata) {
@@ -42,10 +47,11 @@ heif_error appendToByteArray(heif_context*, const void* data, size_t size, void*
 }
 
 std::optional<QByteArray> encodeWithQt(const QImage& image, const char* format,
-                                       std::optional<qint64> maxBytes = {}) {
+                                       std::optional<qint64> maxBytes = {},
+                                       const std::atomic<bool>* cancelled = nullptr) {
   if (image.isNull()) return std::nullopt;
   QByteArray bytes;
-  LimitedBuffer buffer(&bytes, maxBytes.value_or(std::numeric_limits<qint64>::max()));
+  LimitedBuffer buffer(&bytes, maxBytes.value_or(std::numeric_limits<qint64>::max()), cancelled);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, format)) return std::nullopt;
   return bytes;
@@ -108,8 +114,17 @@ std::optional<QByteArray> heicData(const QImage& image, double quality) {
   return bytes;
 }
 
-std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes) {
-  return encodeWithQt(image, "PNG", maxBytes);
+std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes,
+                                  const std::atomic<bool>* cancelled) {
+  return encodeWithQt(image, "PNG", maxBytes, cancelled);
+}
+
+std::optional<QByteArray> pngOf(const QByteArray& imageBytes, const std::atomic<bool>* cancelled) {
+  static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+  if (imageBytes.startsWith(signature) && ImageDecoding::announcedSize(imageBytes))
+    return imageBytes;
+  const std::optional<QImage> image = ImageDecoding::decode(imageBytes);
+  return image ? pngData(*image, std::nullopt, cancelled) : std::nullopt;
 }
 
 std::optional<QByteArray> opaquePngData(const QImage& image) {
@@ -120,6 +135,8 @@ std::optional<QByteArray> opaquePngData(const QImage& image) {
   opaque.fill(Qt::black);
   opaque.setDotsPerMeterX(image.dotsPerMeterX());
   opaque.setDotsPerMeterY(image.dotsPerMeterY());
+  // Same pixel density, so the whole image lands on the whole canvas.
+  opaque.setDevicePixelRatio(image.devicePixelRatio());
   {
     QPainter painter(&opaque);
     painter.drawImage(0, 0, image);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace olvu {
@@ -21,8 +22,15 @@ inline constexpr qint64 kMaxHeicPixels = 25'000'000;
 // `kMaxHeicPixels`.
 std::optional<QByteArray> heicData(const QImage& image, double quality);
 // PNG with the image's alpha and resolution. With `maxBytes`, nothing once the PNG grows past
-// it: the writer stops there instead of finishing a file that is not wanted.
-std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes = {});
+// it: the writer stops there instead of finishing a file that is not wanted. An encoding given
+// `cancelled` stops as well once it is set or the app quits (`QuitSignal`).
+std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes = {},
+                                  const std::atomic<bool>* cancelled = nullptr);
+// Image bytes as PNG: a PNG as it is (a pixel bomb is never decoded to be written again),
+// anything else decoded and encoded (stopping as `pngData` does). Nothing for bytes that are
+// no image.
+std::optional<QByteArray> pngOf(const QByteArray& imageBytes,
+                                const std::atomic<bool>* cancelled = nullptr);
 // PNG without alpha channel (transparent pixels come out over black), for screenshots.
 std::optional<QByteArray> opaquePngData(const QImage& image);
 // The MIME type of image bytes ("image/png", "image/heic", ...); nothing for empty bytes or

@@ -60,27 +60,45 @@ void ThumbnailStore::generateThumbnailIfNeeded(const QByteArray& imageData, cons
   generateAndSave(imageData, filePath, itemId, {});
 }
 
+void ThumbnailStore::revive(const QUuid& itemId) {
+  removals_.revive(itemId);
+  if (auto it = rendering_.find(itemId); it != rendering_.end()) it->deleted->store(false);
+}
+
 void ThumbnailStore::generateAndSave(const QByteArray& imageData, const QString& filePath,
                                      const QUuid& itemId, std::function<void()> then) {
   revive(itemId);
   const QString destination = thumbnailPath(itemId);
+  Rendering& rendering = rendering_[itemId];
+  ++rendering.jobs;
   lane_.submit(
-      [imageData, filePath, destination]() -> std::optional<QImage> {
+      [imageData, filePath, destination, deleted = rendering.deleted]() -> std::optional<QImage> {
         std::optional<QImage> thumbnail = makeThumbnail(imageData, filePath, kMaxSize);
         std::optional<QByteArray> jpeg =
             thumbnail ? encodeJpeg(*thumbnail, kJpegQuality) : std::nullopt;
         if (!jpeg) return std::nullopt;
+        if (deleted->load()) return std::nullopt;
         QSaveFile file(destination);
         if (file.open(QIODevice::WriteOnly)) {
           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
           file.write(*jpeg);
           file.commit(); // a failed write leaves no file; the image is still cached
         }
+        // Looked at after the file is there: a deletion marked before this removes it here, one
+        // marked after queued its own removal, which runs after this write.
+        if (deleted->load()) {
+          QFile::remove(destination);
+          return std::nullopt;
+        }
         return thumbnail;
       },
       this,
-      [this, itemId, then = std::move(then)](const std::optional<QImage>& thumbnail) {
-        if (thumbnail) cache_.insert(keyOf(itemId), *thumbnail, memoryCost(*thumbnail));
+      [this, itemId, deleted = rendering.deleted,
+       then = std::move(then)](const std::optional<QImage>& thumbnail) {
+        if (auto it = rendering_.find(itemId); it != rendering_.end() && --it->jobs <= 0)
+          rendering_.erase(it);
+        if (thumbnail && !deleted->load())
+          cache_.insert(keyOf(itemId), *thumbnail, memoryCost(*thumbnail));
         if (then) then();
       });
 }
@@ -139,8 +157,10 @@ void ThumbnailStore::generateAndFetch(const QByteArray& imageData, const QString
 
 void ThumbnailStore::deleteThumbnails(const QList<QUuid>& itemIds) {
   if (itemIds.isEmpty()) return;
-  for (const QUuid& id : itemIds)
+  for (const QUuid& id : itemIds) {
     cache_.remove(keyOf(id));
+    if (auto it = rendering_.find(id); it != rendering_.end()) it->deleted->store(true);
+  }
   // A cleanup may name 100k ids: their unlink calls are one job off the GUI thread.
   auto batch = removals_.begin();
   lane_.submit(
@@ -149,6 +169,35 @@ void ThumbnailStore::deleteThumbnails(const QList<QUuid>& itemIds) {
           batch->removeUnlessRevived(id, [&] { QFile::remove(pathIn(directory, id)); });
       },
       this, [this, batch] { removals_.end(batch); });
+}
+
+void ThumbnailStore::removeOrphanThumbnails(const QSet<QUuid>& storedIds,
+                                            const QDateTime& storedIdsReadAt) {
+  auto batch = removals_.begin();
+  lane_.submit(
+      [directory = directory_, storedIds, storedIdsReadAt, batch] {
+        const QDir folder(directory);
+        const QStringList names = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        for (const QUuid& id : orphanIds(names, storedIds)) {
+          const QString path = pathIn(directory, id);
+          if (QFileInfo(path).lastModified() >= storedIdsReadAt) continue;
+          batch->removeUnlessRevived(id, [&] { QFile::remove(path); });
+        }
+      },
+      this, [this, batch] { removals_.end(batch); });
+}
+
+QList<QUuid> ThumbnailStore::orphanIds(const QStringList& fileNames, const QSet<QUuid>& storedIds) {
+  QList<QUuid> orphans;
+  for (const QString& name : fileNames) {
+    if (!name.endsWith(QLatin1String(".jpg"))) continue;
+    const QString stem = name.chopped(4);
+    const QUuid id = QUuid::fromString(stem);
+    // Only the names this store writes: an upper-case id without braces.
+    if (id.isNull() || keyOf(id) != stem || storedIds.contains(id)) continue;
+    orphans << id;
+  }
+  return orphans;
 }
 
 void ThumbnailStore::deleteAllThumbnails() {

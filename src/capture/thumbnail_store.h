@@ -5,11 +5,16 @@
 #include "foundation/worker_lane.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace olvu {
@@ -54,8 +59,12 @@ public:
                         QObject* context, Callback done);
   // Drops the ids from memory at once; one background job removes their files, sparing an id
   // rendered or read again before it ran.
+  // A render of such an id still running removes the file it writes.
   void deleteThumbnails(const QList<QUuid>& itemIds);
   void deleteAllThumbnails();
+  // The daily sweep: in the background, removes the thumbnail files of ids not in `storedIds`
+  // last written before `storedIdsReadAt` (a newer file may belong to an item stored since).
+  void removeOrphanThumbnails(const QSet<QUuid>& storedIds, const QDateTime& storedIdsReadAt);
   // Waits for background work (tests and shutdown); results are delivered by the event loop.
   void waitForBackgroundWork();
 
@@ -64,13 +73,25 @@ public:
                                              int maxPixelSize);
   static std::optional<QByteArray> encodeJpeg(const QImage& image, int quality);
   static qint64 memoryCost(const QImage& image);
+  // The ids of thumbnail file names ("<ID>.jpg") that name no stored item; other names are
+  // not the store's and are never named.
+  static QList<QUuid> orphanIds(const QStringList& fileNames, const QSet<QUuid>& storedIds);
 
 private:
   void generateAndSave(const QByteArray& imageData, const QString& filePath, const QUuid& itemId,
                        std::function<void()> then);
   void loadFromDisk(const QUuid& itemId, QObject* context, Callback done);
-  // The id's file is in use again: a pending removal leaves it alone.
-  void revive(const QUuid& itemId) { removals_.revive(itemId); }
+  // The id's file is in use again: a pending removal leaves it alone, and so does a render
+  // running for it.
+  void revive(const QUuid& itemId);
+
+  // The renders running per id: a deletion marks them, and each marked one removes the file it
+  // wrote, so a render started before a deletion cannot leave an orphan behind.
+  struct Rendering {
+    std::shared_ptr<std::atomic<bool>> deleted = std::make_shared<std::atomic<bool>>(false);
+    int jobs = 0;
+  };
+  QHash<QUuid, Rendering> rendering_;
 
   QString directory_;
   LruImageCache cache_{kCacheCountLimit, kCacheCostLimit};

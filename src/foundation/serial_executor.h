@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -40,8 +41,15 @@ public:
   // Blocks until every job posted so far has finished (tests, orderly shutdown).
   void waitForIdle();
 
+  // Quitting: stops the thread once the jobs posted so far have run, waiting at most
+  // `timeout`. A job still running then is let go: its thread finishes on its own and is never
+  // waited for or destroyed (the process ends under it), and the destructor returns at once.
+  // True when the thread stopped in time. Nothing may be posted after.
+  bool stopWithin(std::chrono::milliseconds timeout);
+
 private:
-  std::unique_ptr<QThread> thread_;
+  std::unique_ptr<QThread> thread_; // none once let go
+  void quitAfterPostedJobs();
   QObject* context_ = nullptr; // lives on thread_, deleted when it finishes
 };
 

@@ -1,6 +1,12 @@
 #include "foundation/worker_pool.h"
 
+#include "foundation/background_work.h"
+
 #include <QThread>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace olvu {
 namespace {
@@ -18,15 +24,33 @@ int queueOrder(WorkPriority priority) {
   return 0;
 }
 
+// Every live pool, so a quit can tell whether work still runs on any of them.
+struct PoolRegistry {
+  std::mutex mutex;
+  std::vector<QThreadPool*> pools;
+};
+
+PoolRegistry& registry() {
+  // Never destroyed: pools that are statics themselves unregister during exit.
+  static auto* shared = new PoolRegistry;
+  return *shared;
+}
+
 } // namespace
 
 WorkerPool::WorkerPool(const Options& options) {
   pool_.setObjectName(options.name);
   pool_.setMaxThreadCount(options.maxThreads);
   if (options.idleExpiry) pool_.setExpiryTimeout(static_cast<int>(options.idleExpiry->count()));
+  const std::lock_guard lock(registry().mutex);
+  registry().pools.push_back(&pool_);
 }
 
 WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard lock(registry().mutex);
+    std::erase(registry().pools, &pool_);
+  }
   pool_.waitForDone();
 }
 
@@ -44,6 +68,19 @@ void WorkerPool::start(std::function<void()> job, WorkPriority priority) {
 
 void WorkerPool::waitForIdle() {
   pool_.waitForDone();
+}
+
+bool detail::workerPoolsIdleBy(std::chrono::steady_clock::time_point deadline) {
+  // Held while waiting, so no pool waited on goes away meanwhile.
+  const std::lock_guard lock(registry().mutex);
+  for (QThreadPool* pool : registry().pools) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!pool->waitForDone(
+            static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0))))
+      return false;
+  }
+  return true;
 }
 
 WorkerPool& workerPool() {

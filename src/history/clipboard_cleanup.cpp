@@ -113,6 +113,7 @@ void ClipboardCleanup::ageCleanupFinished(const Expected<std::vector<Doomed>>& d
     deletionsSaved(*deleted);
   }
   preferences_.set(kLastCleanupRunKey, now);
+  if (hooks_.sweepOrphanFiles) hooks_.sweepOrphanFiles();
 }
 
 int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {

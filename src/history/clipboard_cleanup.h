@@ -55,6 +55,9 @@ public:
     StoreWriteGate* writeGate = nullptr;
     // Where the age pass runs (the context's container); none: on the context.
     persistence::ModelContainer* container = nullptr;
+    // Once a day, after the age pass: removes the files left behind by items that are gone
+    // (a render that finished after its item's deletion, a run that ended between the two).
+    std::function<void()> sweepOrphanFiles;
   };
 
   ClipboardCleanup(persistence::ModelContext& context, Preferences& preferences, Clock& clock,

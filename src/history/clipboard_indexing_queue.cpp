@@ -2,6 +2,7 @@
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/quit_signal.h"
 #include "foundation/regular_file.h"
 #include "foundation/worker_pool.h"
 #include "platform/system_log.h"
@@ -33,6 +34,12 @@ struct Recognition {
   bool ran = false;
   std::optional<OCRResult> result;
 };
+
+// A recognition the quit cut short wrote nothing: the item stays pending and is recognised
+// again at the next start.
+Recognition finished(Recognition recognition) {
+  return QuitSignal::raised() ? Recognition{} : recognition;
+}
 
 // The content bytes of a live item, read on the calling thread through a store connection of
 // its own (a reader in the store's journal: it never waits for the writer), closed again
@@ -282,15 +289,15 @@ void ClipboardIndexingQueue::startOcr(Job job) {
           std::optional<QByteArray> bytes =
               imageData ? std::exchange(imageData, std::nullopt) : storedImageBytes(store, job.id);
           if (!bytes) return {}; // gone meanwhile: nothing to write
-          return {true, ocr->extractText(*bytes, job.maxBytes)};
+          return finished({true, ocr->extractText(*bytes, job.maxBytes)});
         }
         if (ocr->canExtractText(QUrl::fromLocalFile(job.path)) == OCRSourceType::Pdf) {
           if (!isRegularFile(job.path)) return {true, std::nullopt};
-          return {true, ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1))};
+          return finished({true, ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1))});
         }
         const std::optional<QByteArray> bytes = readRegularFile(job.path, job.maxBytes);
         if (!bytes) return {true, std::nullopt};
-        return {true, ocr->extractText(*bytes, std::nullopt)};
+        return finished({true, ocr->extractText(*bytes, std::nullopt)});
       },
       this,
       [this, job](const Recognition& recognition) {

@@ -80,6 +80,10 @@ struct ClipboardItemValues {
 
 // Largest content a card snapshot may read to find a file item's path.
 inline constexpr qint64 kQuickPasteInlinePathByteLimit = 4096;
+// Characters of its text a card snapshot read for a list carries: the card shows a few hundred,
+// an SVG card renders up to 2 MB of its text; a longer text (a copy of 100 MB) is read whole
+// only by what uses it whole (paste, copy, preview, edit, search), off the GUI thread.
+inline constexpr int kQuickPasteTextPreviewLength = 2 * 1024 * 1024;
 
 struct ClipboardItem {
   OLVU_CLIPBOARD_ITEM_FIELDS(OLVU_MODEL_FIELD_MEMBER)

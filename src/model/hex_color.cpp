@@ -1,5 +1,8 @@
 #include "model/hex_color.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace olvu {
 
 QColor hexColor(QStringView hex, const QColor& fallback) {
@@ -14,6 +17,23 @@ QColor hexColor(QStringView hex, const QColor& fallback) {
   });
   if (!ok || !plainDigits) return fallback;
   return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+}
+
+} // namespace olvu
+
+namespace olvu {
+
+QString hexString(const QColor& colour) {
+  const QColor rgb = colour.spec() == QColor::Rgb ? colour : colour.toRgb();
+  const auto channel = [](float component) {
+    const double scaled = std::isfinite(component) ? std::round(double(component) * 255.0) : 0.0;
+    return int(std::clamp(scaled, 0.0, 255.0));
+  };
+  return QStringLiteral("%1%2%3")
+      .arg(channel(rgb.redF()), 2, 16, QLatin1Char('0'))
+      .arg(channel(rgb.greenF()), 2, 16, QLatin1Char('0'))
+      .arg(channel(rgb.blueF()), 2, 16, QLatin1Char('0'))
+      .toUpper();
 }
 
 } // namespace olvu

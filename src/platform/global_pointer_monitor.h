@@ -29,6 +29,10 @@ public:
   void releaseKeyReporting() {
     if (keyReportingHolds_ > 0 && --keyReportingHolds_ == 0) setKeyReportingActive(false);
   }
+  // Presses and releases of the primary button (button 1) wherever the pointer is, with the
+  // pointer position; reported only while on, for watchers of pointer selections.
+  virtual void setPrimaryButtonReportingActive(bool active) = 0;
+  virtual bool isPrimaryButtonReportingActive() const = 0;
 
 Q_SIGNALS:
   // The pointer position in Qt's global (top-left) space at the press.
@@ -37,6 +41,12 @@ Q_SIGNALS:
   void rawKeyPressed(quint32 keyCode, Qt::KeyboardModifiers modifiers);
   void rawKeyReleased(quint32 keyCode, Qt::KeyboardModifiers modifiers);
   void rawButtonPressed();
+  // With primary-button reporting on: the pointer position in Qt's global space.
+  void primaryButtonPressed(QPointF globalPosition);
+  void primaryButtonReleased(QPointF globalPosition);
+  // With key reporting on: a press that types (platform/typing_key_class.h). Nothing about
+  // the key itself is told.
+  void typingKeyPressed();
 
 private:
   int keyReportingHolds_ = 0;

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRegion>
+
+#include <optional>
 
 class QWindow;
 
@@ -24,6 +27,10 @@ public:
   // Asks the window manager to make the window active. `userTime` is the time of the input
   // event that summoned it (0 when unknown).
   virtual void activate(QWindow* window, quint32 userTime) = 0;
+  // Where the window takes pointer input, in its own coordinates: elsewhere clicks reach
+  // what lies below. None gives the whole window back; an empty region lets everything
+  // through.
+  virtual void setInputRegion(QWindow* window, const std::optional<QRegion>& region) = 0;
   // Whether a compositing manager runs, so that windows can be translucent.
   virtual bool isCompositing() const = 0;
   // The pointer position in Qt's global space.

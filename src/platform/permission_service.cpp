@@ -2,13 +2,14 @@
 
 namespace olvu {
 
-PermissionService::Answer screenCaptureAccess(const ScreenCaptureSessionFacts& facts) {
-  if (facts.sessionType.compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0 ||
-      !facts.waylandDisplay.isEmpty())
-    return {false, QStringLiteral("wayland-session")};
-  if (!facts.hasX11Display) return {false, QStringLiteral("no-x11-display")};
-  if (!facts.rootReadsBack) return {false, QStringLiteral("root-unreadable")};
-  return {true, {}};
+QString x11SessionProblem(const std::function<QString(const char*)>& environment) {
+  if (!environment) return {};
+  if (!environment("WAYLAND_DISPLAY").trimmed().isEmpty()) return PermissionReason::kWaylandSession;
+  if (environment("XDG_SESSION_TYPE")
+          .trimmed()
+          .compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0)
+    return PermissionReason::kWaylandSession;
+  return {};
 }
 
 } // namespace olvu

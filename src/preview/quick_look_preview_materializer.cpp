@@ -1,6 +1,5 @@
 #include "preview/quick_look_preview_materializer.h"
 
-#include "capture/image_decoding.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/app_paths.h"
 #include "foundation/uuid_text.h"
@@ -38,9 +37,7 @@ std::optional<QString> textPreview(const PreviewCacheFolder& folder, const Previ
 
 std::optional<QString> imagePreview(const PreviewCacheFolder& folder, const PreviewRequest& request,
                                     const QDateTime& now) {
-  const std::optional<QImage> image = ImageDecoding::decode(request.imageBytes);
-  if (!image) return std::nullopt;
-  const std::optional<QByteArray> png = RasterImageEncoding::pngData(*image);
+  const std::optional<QByteArray> png = RasterImageEncoding::pngOf(request.imageBytes);
   if (!png) return std::nullopt;
   return folder.writeFile(uuidText(request.id) + QStringLiteral(".png"), *png, now);
 }

@@ -114,7 +114,10 @@ bool DesktopPetPlacementBook::record(const std::optional<QString>& screenID,
 }
 
 void DesktopPetPlacementBook::writeInto(AppSettings& row) const {
-  row.desktopPetSavedPlacementsData = SavedScreenPositions::encodePetPlacements(placements);
+  // A book that cannot be encoded (a coordinate that is not finite) leaves the stored document
+  // as it was: writing nothing would erase the placements of every screen.
+  if (std::optional<QByteArray> data = SavedScreenPositions::encodePetPlacements(placements))
+    row.desktopPetSavedPlacementsData = std::move(data);
   row.desktopPetLastScreenID = lastScreenID;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/panel_window_system.h"
 
 #include <QRegion>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -30,6 +31,19 @@ void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPai
   for (const QPolygonF& piece : shape.toSubpathPolygons())
     region += QRegion(piece.toPolygon());
   panel.setMask(region);
+}
+
+QWidget* createPointerToolWindow() {
+  auto* window =
+      new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                               Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput);
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  window->setAttribute(Qt::WA_TranslucentBackground);
+  window->setFocusPolicy(Qt::NoFocus);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return window;
 }
 
 } // namespace olvu::FloatingPanel

@@ -24,5 +24,10 @@ void present(QWidget& panel, PanelWindowSystem& windows, quint32 userTime,
 // with one it stays whole.
 void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPainterPath& shape);
 
+// A new window for a tool beside the pointer (the magic-follow dot, the copy button):
+// borderless, outside the window manager's focus and stacking, above the others, translucent,
+// transparent for input until its view says otherwise, with a margin-free layout for the view.
+QWidget* createPointerToolWindow();
+
 } // namespace FloatingPanel
 } // namespace olvu

@@ -1,7 +1,10 @@
 #include "ui/scrolling_text_view.h"
 
+#include "ui/scrolling_text_motion.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -36,6 +39,22 @@ void ScrollingTextView::setActive(bool active) {
   restart();
 }
 
+void ScrollingTextView::setReduceMotion(bool reduce) {
+  if (reduce == reduceMotion_) return;
+  reduceMotion_ = reduce;
+  restart();
+}
+
+void ScrollingTextView::setMarquee(double spacing, double speed, double startDelay,
+                                   int minimumLengthForScroll) {
+  motion_ = Motion::Marquee;
+  spacing_ = spacing;
+  marqueeSpeed_ = speed > 0 ? speed : 18;
+  startDelay_ = startDelay;
+  minimumLength_ = minimumLengthForScroll;
+  restart();
+}
+
 QSize ScrollingTextView::sizeHint() const {
   const QFontMetricsF metrics(font_);
   return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height())));
@@ -45,9 +64,16 @@ double ScrollingTextView::textWidth() const {
   return QFontMetricsF(font_).horizontalAdvance(text_);
 }
 
+bool ScrollingTextView::shouldScroll() const {
+  if (motion_ == Motion::Marquee)
+    return ScrollingTextMotion::marqueeShouldScroll(textWidth(), width(), int(text_.size()),
+                                                    active_, reduceMotion_, minimumLength_);
+  return ScrollingTextMotion::shouldScroll(textWidth(), width(), active_, reduceMotion_);
+}
+
 void ScrollingTextView::restart() {
   offset_ = 0;
-  if (active_ && textWidth() > width()) {
+  if (isVisible() && shouldScroll()) {
     elapsed_.start();
     timer_.start();
   } else {
@@ -56,15 +82,34 @@ void ScrollingTextView::restart() {
   update();
 }
 
+void ScrollingTextView::showAt(double seconds) {
+  if (!timer_.isActive()) return;
+  offset_ = motion_ == Motion::Marquee
+                ? ScrollingTextMotion::marqueeOffsetAt(seconds, textWidth(), spacing_,
+                                                       marqueeSpeed_, startDelay_)
+                : ScrollingTextMotion::offsetAt(seconds, textWidth(), width());
+  update();
+}
+
 void ScrollingTextView::step() {
   // By the time passed, so a late frame does not slow the text down.
-  const double cycle = textWidth() + kGap;
-  offset_ = std::fmod(double(elapsed_.elapsed()) / 1000.0 * kSpeed, cycle);
-  update();
+  showAt(double(elapsed_.elapsed()) / 1000.0);
 }
 
 void ScrollingTextView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // Sub-point jitter of the layout does not start the motion over.
+  if (event->oldSize().width() != event->size().width()) restart();
+}
+
+void ScrollingTextView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  timer_.stop();
+  offset_ = 0;
+}
+
+void ScrollingTextView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   restart();
 }
 
@@ -76,15 +121,17 @@ void ScrollingTextView::paintEvent(QPaintEvent*) {
   const QRectF area = rect();
   const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
   if (!isScrolling()) {
+    const Qt::TextElideMode mode = motion_ == Motion::Marquee ? Qt::ElideRight : Qt::ElideMiddle;
     const QString shown =
-        QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, area.width(), Qt::TextSingleLine);
+        QFontMetricsF(font_).elidedText(text_, mode, area.width(), Qt::TextSingleLine);
     painter.drawText(area, flags, shown);
     return;
   }
   painter.setClipRect(area);
-  const double advance = textWidth() + kGap;
-  for (double x = -offset_; x < area.width(); x += advance)
-    painter.drawText(QRectF(x, 0, textWidth() + 1, area.height()), flags, text_);
+  const double width = textWidth();
+  painter.drawText(QRectF(offset_, 0, width + 1, area.height()), flags, text_);
+  if (motion_ == Motion::Marquee)
+    painter.drawText(QRectF(offset_ + width + spacing_, 0, width + 1, area.height()), flags, text_);
 }
 
 } // namespace olvu

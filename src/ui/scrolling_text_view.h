@@ -9,15 +9,14 @@
 
 namespace olvu {
 
-// One line of text that never wraps. Text wider than the view is elided at its end; while
-// the view is active it scrolls instead, right to left in a loop, and goes back to its start
-// when deactivated. GUI thread.
+// One line of text that never wraps. Text too wide for the view is elided; while the view is
+// active (and motion is not reduced) it moves instead: back and forth (pausing 0.65 s at each
+// end, 28 pt/s), or as a marquee, two copies running left endlessly. A change of text, width,
+// activity or the reduce-motion setting starts over from the beginning. GUI thread.
 class ScrollingTextView final : public QWidget {
   Q_OBJECT
 public:
-  // Points per second, and the gap between the end of the text and its next start.
-  static constexpr double kSpeed = 30;
-  static constexpr double kGap = 36;
+  enum class Motion { BackAndForth, Marquee };
 
   explicit ScrollingTextView(QWidget* parent = nullptr);
 
@@ -27,18 +26,28 @@ public:
   void setTextColor(const QColor& color);
   void setActive(bool active);
   bool isActive() const { return active_; }
-  // Whether the text is moving now: active and wider than the view.
+  void setReduceMotion(bool reduce);
+  // The marquee's gap, speed (points per second), first wait (seconds) and the character
+  // count from which a text that fits moves all the same (-1: never).
+  void setMarquee(double spacing, double speed, double startDelay, int minimumLengthForScroll);
+  Motion motion() const { return motion_; }
+  // Whether the text is moving now.
   bool isScrolling() const { return timer_.isActive(); }
   double offset() const { return offset_; }
+  // Moves the clock of the running motion to `seconds` (tests).
+  void showAt(double seconds);
 
   QSize sizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   double textWidth() const;
+  bool shouldScroll() const;
   void restart();
   void step();
 
@@ -46,6 +55,12 @@ private:
   QFont font_;
   QColor color_ = Qt::black;
   bool active_ = false;
+  bool reduceMotion_ = false;
+  Motion motion_ = Motion::BackAndForth;
+  double spacing_ = 28;
+  double marqueeSpeed_ = 18;
+  double startDelay_ = 0.45;
+  int minimumLength_ = -1;
   double offset_ = 0;
   QTimer timer_;
   QElapsedTimer elapsed_;

@@ -190,6 +190,32 @@ TEST(AppHotKeysTest, ARefusedKeyIsAskedForAgainAtTheNextRegistration) {
   EXPECT_EQ(t.h.globalHotKeys.calls(), registrationCalls(kDefaults));
 }
 
+TEST(AppHotKeysTest, SettersSayWhyTheyRefuseAndTheDesktopsRefusalIsNotKept) {
+  const auto held = HotKeyOption::parse(QStringLiteral("⌃⌥V"));
+  HotKeyHarness t([&](FakeGlobalHotKeys& d) { d.setTaken(held->keyCode, held->modifierFlags()); });
+  AppHotKeys& keys = t.model->hotKeys();
+  using R = ShortcutRefusalReason;
+  EXPECT_EQ(keys.setPasteShortcut("⌃⌥D"), (ShortcutRefusal{R::HeldByShortcut, "stackShortcut"}));
+  EXPECT_EQ(keys.setNoteShortcut("⌘H"), (ShortcutRefusal{R::Reserved, {}}));
+  EXPECT_EQ(keys.setNoteShortcut("⇧K"), (ShortcutRefusal{R::NoModifier, {}}));
+  EXPECT_EQ(keys.setQuickPasteCopyShortcut("⌘⇧V"),
+            (ShortcutRefusal{R::HeldByShortcut, "pasteShortcut"}));
+  EXPECT_EQ(t.model->pasteShortcut(), "⌘⇧V");
+
+  // Another client holds ⌃⌥V: the answer comes with the registration, the old label returns.
+  EXPECT_EQ(keys.setPasteShortcut("⌃⌥V"), std::nullopt);
+  t.h.settle();
+  EXPECT_EQ(t.model->pasteShortcut(), "⌘⇧V");
+  EXPECT_EQ(t.storedRow().pasteShortcut, "⌘⇧V");
+  EXPECT_EQ(keys.desktopRefusedFields(), QStringList{"pasteShortcut"});
+  EXPECT_TRUE(keys.unregisteredHotKeyActions().isEmpty());
+  // The next accepted change of that row clears its note.
+  EXPECT_EQ(keys.setPasteShortcut("⌃⌥B"), std::nullopt);
+  t.h.settle();
+  EXPECT_EQ(t.model->pasteShortcut(), "⌃⌥B");
+  EXPECT_TRUE(keys.desktopRefusedFields().isEmpty());
+}
+
 TEST(AppHotKeysTest, TheStartUpTaskRegistersAllSevenKeys) {
   AppModelHarness h;
   h.build();
@@ -332,19 +358,32 @@ TEST(AppHotKeysTest, RestoringDefaults) {
     EXPECT_EQ(row.quickPasteCopyShortcut, "⌘C");
     EXPECT_EQ(t.h.globalHotKeys.calls(), registrationCalls(kDefaults));
   }
-  // Panel restore: every panel default, even one a global shortcut holds; nothing registered.
+  // Panel restore: every panel default; a global shortcut on a restored panel label goes back
+  // to its own default (and is registered), so no key is left with two shortcuts.
   {
     HotKeyHarness t;
-    t.model->pasteShortcut.set("⌘C");
+    // Through the setter, so the desktop holds the global key that the restore must move.
     t.model->quickPasteCopyShortcut.set("⌘⌥9");
+    t.model->hotKeys().setPasteShortcut("⌘C");
+    ASSERT_EQ(t.model->pasteShortcut(), "⌘C");
     t.model->quickPasteDeleteShortcut.set("⌫");
-    t.model->hotKeys().restoreDefaultQuickPastePanelShortcuts();
+    t.h.globalHotKeys.clearCalls();
+    EXPECT_EQ(t.model->hotKeys().restoreDefaultQuickPastePanelShortcuts(),
+              QStringList{"pasteShortcut"});
     EXPECT_EQ(t.model->quickPasteCopyShortcut(), "⌘C");
     EXPECT_EQ(t.model->quickPasteDeleteShortcut(), "⌘⌫");
-    EXPECT_EQ(t.model->pasteShortcut(), "⌘C");
+    EXPECT_EQ(t.model->pasteShortcut(), "⌘⇧V");
     const AppSettings row = t.storedRow();
     EXPECT_EQ(row.quickPasteCopyShortcut, "⌘C");
     EXPECT_EQ(row.quickPasteDeleteShortcut, "⌘⌫");
+    EXPECT_EQ(row.pasteShortcut, "⌘⇧V");
+    EXPECT_EQ(t.h.globalHotKeys.calls(), registrationCalls(kDefaults));
+  }
+  // Nothing global on a panel default: nothing registered.
+  {
+    HotKeyHarness t;
+    t.model->quickPasteCopyShortcut.set("⌘⌥9");
+    EXPECT_TRUE(t.model->hotKeys().restoreDefaultQuickPastePanelShortcuts().isEmpty());
     EXPECT_TRUE(t.h.globalHotKeys.calls().isEmpty());
   }
 }
@@ -371,7 +410,7 @@ TEST(AppHotKeysTest, EachActionReachesWhatItNames) {
        2,
        kControl | kOption,
        [](RecordingTargets& t, AppModel&) { t.stackExists = false; },
-       {}},
+       {"toggleStackPanel"}},
       {"stack toggles", 2, kControl | kOption, {}, {"toggleStackPanel"}},
       {"screenshot", 8, kControl | kOption, {}, {"startCapture"}},
       {"note shows", 45, kControl | kOption, {}, {"showCalculatorWindow"}},

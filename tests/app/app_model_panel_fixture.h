@@ -78,7 +78,18 @@ struct PanelHarness {
     h.settle();
     for (int n = 1; n <= 3; ++n)
       h.monitor.capture(n, test::textSnapshot(QStringLiteral("copy %1").arg(n)));
-    h.settle();
+    waitUntilStored(3);
+  }
+
+  // Copies are stored off the GUI thread; a test that needs one in the store before its next
+  // step waits for it here (a loaded machine takes more than a few turns of the event loop).
+  bool waitUntilStored(qsizetype items) {
+    return test::waitUntil([&] {
+      h.settle();
+      return qsizetype(
+                 ClipboardItemLookup::recentClipboardItems(*model->modelContext(), 1000).size()) >=
+             items;
+    });
   }
 
   // The panel by its hot key, once it shows `cards` cards.
@@ -96,8 +107,7 @@ struct PanelHarness {
   bool summonWithAPicture(const QByteArray& png) {
     h.monitor.capture(4, test::imageSnapshot(png, QStringLiteral("red"),
                                              QStringLiteral("0123abcd0123abcd0123abcd0123abcd")));
-    h.settle();
-    return summon(4);
+    return waitUntilStored(4) && summon(4);
   }
 
   // The tab of `filter` chosen on the shown panel, once its `cards` cards show; none when

@@ -2,9 +2,14 @@
 
 #include "app/applications_feature.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
+#include "features/onboarding/paste_automation_permission_windows.h"
+#include "features/stack/stack_panel_controller.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
+
+#include <QApplication>
+#include <QCheckBox>
 
 namespace olvu {
 namespace {
@@ -98,7 +103,7 @@ TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
     p.h.clock.advance(row.copiedAfterHide);
     p.h.settle();
     p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
-    p.h.settle();
+    ASSERT_TRUE(p.waitUntilStored(4));
     p.h.clock.advance(1s);
     ASSERT_TRUE(p.summon(4));
     EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
@@ -161,27 +166,58 @@ TEST(AppModelPanelTest, ThePanelIsActivatedWithTheHotKeysTime) {
   EXPECT_EQ(p.windowSystem.activationTimes.last(), 4242u);
 }
 
-// Where no key can be posted (no XTest), Return still puts the card on the clipboard and says
-// so; nothing is typed and the choice is not remembered.
-TEST(AppModelPanelTest, WithoutKeystrokesReturnCopiesAndSaysSo) {
+// Where keys cannot be posted, Return asks first instead of pasting: the permission prompt
+// shows and nothing is written yet. "仅复制到剪贴板" with "以后不再提醒" ticked copies the card,
+// says so and makes the clipboard the destination, so the next Return copies without asking.
+TEST(AppModelPanelTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
   PanelHarness p;
   p.h.keys.setCanPostEvents(false);
+  const auto openPrompt = [] {
+    PasteAutomationPermissionPromptWindow* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* prompt = qobject_cast<PasteAutomationPermissionPromptWindow*>(w);
+          prompt && prompt->isVisible())
+        found = prompt;
+    return found;
+  };
   ASSERT_TRUE(p.summon());
   EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  PasteAutomationPermissionPromptWindow* prompt = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return (prompt = openPrompt()) != nullptr;
+  }));
+  EXPECT_FALSE(p.pastedText()) << "nothing is written while the prompt asks";
+
+  prompt->suppressBox()->setChecked(true);
+  prompt->copyButton()->click();
   ASSERT_TRUE(test::waitUntil([&] {
     p.h.settle();
     return p.pastedText().has_value();
   }));
-  p.h.clock.advance(1s);
+  EXPECT_FALSE(openPrompt());
   EXPECT_EQ(p.pastedText(), QStringLiteral("copy 3"));
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
   // The copy confirmation card says so, and goes by itself.
   EXPECT_EQ(ClipboardCopyConfirmationOverlayController::shared().shownMessage(),
             AppLocalization::currentString(QStringLiteral("已复制到剪贴板")));
-  p.h.clock.advance(2s);
+  p.h.clock.advance(3s);
   EXPECT_FALSE(ClipboardCopyConfirmationOverlayController::shared().shownMessage());
-  EXPECT_EQ(p.model->pasteAutomationGate()->destinationMode(),
-            PasteDestinationMode::ActiveApplication);
+  EXPECT_EQ(p.model->pasteAutomationGate()->destinationMode(), PasteDestinationMode::Clipboard);
+  EXPECT_TRUE(p.model->pasteAutomationGate()->promptSuppressed());
+
+  // Asked once: the next Return copies at once.
+  const qsizetype writes = p.h.pasteboard.writes().size();
+  if (!p.model->quickPaste().panelShown()) {
+    ASSERT_TRUE(p.summon());
+  }
+  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return p.h.pasteboard.writes().size() > writes;
+  }));
+  EXPECT_FALSE(openPrompt());
+  EXPECT_TRUE(p.h.keys.strokes().isEmpty());
 }
 
 // The lock card's button starts the one unlock attempt and is disabled while it runs; its
@@ -321,10 +357,15 @@ TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheS
     p.h.clock.advance(1s);
     if (row.whileShown) p.model->quickPastePanel().togglePanel();
     p.h.monitor.capture(4, test::textSnapshot(QStringLiteral("copy 4")));
+    // The copy is stored off the GUI thread: "down" means down until it is in the store.
+    if (!row.whileShown) {
+      ASSERT_TRUE(p.waitUntilStored(4));
+    }
     p.h.settle();
     if (!row.whileShown) p.model->quickPastePanel().togglePanel();
-    p.h.clock.advance(120ms);
+    // A copy that lands while the panel shows joins the cards 0.12 s later.
     ASSERT_TRUE(test::waitUntil([&] {
+      p.h.clock.advance(120ms);
       p.h.settle();
       return p.model->quickPaste().panelShown() &&
              p.model->quickPaste().displayedItems().size() == 4;
@@ -461,6 +502,26 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
     EXPECT_EQ(p.pastedText().has_value(), row.written);
     EXPECT_EQ(p.h.keys.strokes().size(), row.strokes);
   }
+}
+
+// The stack key soon after start-up, before the warm-up built the stack panel and with the
+// QuickPaste panel up: the stack opens in the panel's place and keeps the keyboard; the
+// panel's hide gives it to no other application a turn later.
+TEST(AppModelPanelTest, TheStackKeyBeforeTheWarmUpOpensTheStackWithTheKeyboard) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  ASSERT_EQ(p.model->stackPanelController(), nullptr);
+  ASSERT_TRUE(
+      p.h.globalHotKeys.press(2, ShortcutModifierFlag::kControl | ShortcutModifierFlag::kOption));
+  StackPanelController* stack = p.model->stackPanelController();
+  ASSERT_TRUE(stack);
+  EXPECT_TRUE(stack->isPanelVisible());
+  EXPECT_FALSE(p.model->quickPaste().panelShown());
+  p.h.clock.advance(1s);
+  p.h.settle();
+  EXPECT_FALSE(p.h.workspace.activatedWindows().contains(100u));
+  ASSERT_FALSE(p.windowSystem.activated.isEmpty());
+  EXPECT_EQ(p.windowSystem.activated.last(), stack->panel()->windowHandle());
 }
 
 TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {

@@ -45,9 +45,7 @@ protected:
   bool stored(const QString& text) const { return storedTexts().contains(text); }
 
   static QStringList visibleWindowsOf(const QProcess& process) {
-    return runTool("xdotool",
-                   {"search", "--onlyvisible", "--pid", QString::number(process.processId())})
-        .split(u'\n', Qt::SkipEmptyParts);
+    return visibleWindowsBesidesThePet(process);
   }
   qsizetype rowCount() const {
     return queryStore(QStringLiteral("clipboard-local.store"),

@@ -1,9 +1,8 @@
 // The global hot keys of the running program, pressed the way a user does between other
 // work: each of them 20 times, between the panel with a preview in edit mode, the stack, the
-// notebook minimised and brought back, the launcher and the full-screen browser (and the
-// screenshot key, which has nothing to start here). Every press
-// must do what its action says (a toggle follows the window as it really is on the screen),
-// and none may reach the window in front.
+// notebook minimised and brought back, the launcher, the full-screen browser and the
+// screenshot key's capture. Every press must do what its action says (a toggle follows the
+// window as it really is on the screen), and none may reach the window in front.
 #include "olvu_process_fixture.h"
 
 #include "foundation/app_interface_language.h"
@@ -40,6 +39,7 @@ protected:
         runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
       const QString name = runTool("xdotool", {"getwindowname", id}).trimmed();
+      if (name == QLatin1String("Olvu Pet")) continue; // on the screen all along
       shown.append({id, name, windowGeometry(id)});
     }
     return shown;
@@ -89,12 +89,15 @@ protected:
     runTool("xdotool", {"key", QString::fromLatin1(keys)});
   }
 
+  // Captures whose overlay came up holding the keyboard, as the diagnostics log counts them.
+  qsizetype interactiveCaptures() const {
+    return diagnosticsLog().count(QStringLiteral("name=selection-overlay-interactive"));
+  }
+
   static constexpr const char* kCardText = "global key card";
 };
 
-// Off until the stack key's first press after start-up is understood: it passed 20 of 20
-// rounds once and missed the stack in the first round on the next run.
-TEST_F(OlvuGlobalKeysTest, DISABLED_EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
+TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   QProcess olvu;
   test::PasteTargetProcess target;
   ASSERT_TRUE(startBehindTarget(olvu, target));
@@ -155,11 +158,15 @@ TEST_F(OlvuGlobalKeysTest, DISABLED_EveryPressOfEveryGlobalKeyDoesWhatItsActionS
     press("ctrl+alt+f");
     ASSERT_TRUE(expectShown(olvu, isFullscreenBrowser, false)) << "browser key: it stays";
 
-    // The screenshot key starts a capture; Escape cancels it.
+    // The screenshot key starts a capture; Escape cancels it once the overlay holds the
+    // keyboard, which takes seconds on a loaded machine (an Escape before that goes to the
+    // window in front, and the overlay that comes up after it would keep the next keys).
+    const qsizetype captures = interactiveCaptures();
     press("ctrl+alt+c");
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor([&] { return interactiveCaptures() > captures; }))
+        << "screenshot key: no capture";
     press("Escape");
-    ASSERT_TRUE(expectShown(olvu, isLauncher, false)) << "screenshot: Escape leaves it up";
+    ASSERT_TRUE(expectShown(olvu, isFullscreenBrowser, false)) << "screenshot: Escape leaves it up";
     ASSERT_TRUE(activate(target.window));
   }
   // Every press went to Olvu's grabs: the window in front never received one (it sees the

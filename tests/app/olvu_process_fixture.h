@@ -119,12 +119,21 @@ public:
   static QString activeWindow() {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
   }
-  // Olvu's first viewable window: the panel, once it shows and the start-up guide is done.
-  static QString panelWindowOf(const QProcess& process) {
+  // Olvu's viewable windows but the desktop pet's, which stays on the screen all along.
+  static QStringList visibleWindowsBesidesThePet(const QProcess& process) {
     const QString out = runTool(QStringLiteral("xdotool"),
                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                  QStringLiteral("--pid"), QString::number(process.processId())});
-    return out.split(u'\n', Qt::SkipEmptyParts).value(0);
+    QStringList windows;
+    for (const QString& id : out.split(u'\n', Qt::SkipEmptyParts))
+      if (runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed() !=
+          QLatin1String("Olvu Pet"))
+        windows.append(id);
+    return windows;
+  }
+  // Olvu's first viewable window: the panel, once it shows and the start-up guide is done.
+  static QString panelWindowOf(const QProcess& process) {
+    return visibleWindowsBesidesThePet(process).value(0);
   }
 
   // Summons the panel (⌘⇧V: Super+Shift+V) and returns its window's frame on the screen;

@@ -2,7 +2,10 @@
 #include "olvu_process_fixture.h"
 #include "support/build_dir.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -56,6 +59,58 @@ TEST_F(OlvuProcessTest, StartsThroughTheWholeSequenceAndQuitsWithTheSessionRecor
               log.contains("reason=applicationWillTerminate"))
       << log.toStdString();
   EXPECT_TRUE(log.contains("session-end reason=applicationWillTerminate")) << log.toStdString();
+}
+
+// A 48-megapixel photo as a camera's JPEG: smooth, with enough detail that decoding it and
+// writing its PNG copy takes seconds.
+QByteArray photoJpeg() {
+  QImage image(8000, 6000, QImage::Format_RGB888);
+  for (int y = 0; y < image.height(); ++y) {
+    uchar* line = image.scanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      line[3 * x] = uchar(x / 32 + y % 7);
+      line[3 * x + 1] = uchar(y / 24 + (x * y) % 5);
+      line[3 * x + 2] = uchar((x + y) / 56);
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return bytes;
+}
+
+// A quit does not wait for the work a big photo's copy started (its PNG copy, its text
+// recognition): the photo stays stored, the quit is recorded, and the recognition is done
+// after the next start.
+TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
+  seedLaterLaunch();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::xclipIn("image/jpeg", photoJpeg());
+  const QString store = QStringLiteral("clipboard-local.store");
+  const QString recognition =
+      QStringLiteral("SELECT ZOCRSTATUSRAW FROM ZCLIPBOARDITEM WHERE ZCONTENTTYPERAW = 'image'");
+  ASSERT_TRUE(waitFor([&] { return queryStore(store, recognition) == "pending"; }));
+  QThread::sleep(2); // the encodings are under way
+  QElapsedTimer quitting;
+  quitting.start();
+  quitCleanly(olvu);
+  ASSERT_EQ(olvu.state(), QProcess::NotRunning);
+  EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(olvu.exitCode(), 0);
+  // Generous for a loaded machine running the sanitizer build; waiting for the encodings took
+  // over 5 s there.
+  EXPECT_LT(quitting.elapsed(), 3500);
+  EXPECT_TRUE(diagnosticsLog().contains("session-end reason=applicationWillTerminate"));
+  EXPECT_EQ(queryStore(store, recognition), "pending");
+
+  QProcess again;
+  ASSERT_TRUE(startOlvu(again).contains("ready"));
+  EXPECT_TRUE(test::waitUntil([&] { return queryStore(store, recognition) != "pending"; },
+                              std::chrono::seconds(120), std::chrono::milliseconds(500)));
+  EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
+  quitCleanly(again);
 }
 
 // A desktop logout often reaches Olvu only as the end of its X connection: the next start

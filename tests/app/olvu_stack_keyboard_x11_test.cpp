@@ -33,9 +33,7 @@ protected:
   }
 };
 
-// Off until the stack panel reliably takes the keyboard from a window in front under openbox:
-// the activation it asks for is still refused there now and then.
-TEST_F(OlvuStackKeyboardTest, DISABLED_TheStackKeyOpensItWithTheKeyboardOverAnotherWindow) {
+TEST_F(OlvuStackKeyboardTest, TheStackKeyOpensItWithTheKeyboardOverAnotherWindow) {
   QProcess olvu;
   test::PasteTargetProcess target;
   ASSERT_TRUE(startBehindTarget(olvu, target));

@@ -5,6 +5,7 @@
 #include "capture/memory_fixture.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/manual_clock.h"
+#include "foundation/quit_signal.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_workspace.h"
 
@@ -13,6 +14,9 @@
 #include <QSemaphore>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace olvu {
 namespace {
@@ -462,6 +466,78 @@ TEST_F(ClipboardMonitorTest, TheSourceIsTheCopyingApplication) {
     ASSERT_EQ(snapshots_.size(), 1);
     EXPECT_EQ(snapshots_.at(0).appBundleId, c.source);
   }
+}
+
+// A photo with more pixels than HEIC is written for, copied as JPEG: kept as copied without
+// decoding it, since the PNG left to try would only be thrown away.
+TEST_F(ClipboardMonitorTest, AJpegTooLargeForHeicIsKeptWithoutDecoding) {
+  const QByteArray jpeg = test::photoJpeg(8000, 6000, {"HARBOUR"}); // 48 megapixels
+  pasteboard_.setContents({.types = {"image/jpeg"}}, {{"image/jpeg", jpeg}});
+  const std::optional<qint64> growth = test::peakMemoryGrowth([&] { tick(); });
+  ASSERT_EQ(snapshots_.size(), 1);
+  EXPECT_EQ(snapshots_.at(0).content, jpeg);
+  ASSERT_TRUE(growth.has_value());
+  EXPECT_LT(*growth, 64 << 20); // decoding alone would take 192 MB
+
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+    QSize size;
+    bool kept;
+  };
+  const QByteArray small = test::encoded(test::gradientImage(40, 30), "JPEG");
+  const QList<Case> cases = {
+      {"JPEG within the HEIC size", small, {5000, 5000}, false},
+      {"JPEG past the HEIC size", small, {5001, 5000}, true},
+      {"PNG past the HEIC size",
+       test::encoded(test::gradientImage(40, 30), "PNG"),
+       {6000, 5000},
+       false},
+      {"anything past the decoding cap",
+       test::encoded(test::gradientImage(40, 30), "PNG"),
+       {8000, 7000},
+       true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClipboardMonitor::keepsCopiedBytes("image/x", c.bytes, c.size), c.kept) << c.label;
+}
+
+// A quit while a build still runs (a slow pasteboard read here, an image encoding in life):
+// the monitor goes without waiting for it, and nothing of it is delivered.
+TEST(ClipboardMonitorQuit, ABuildStillRunningIsAbandoned) {
+  FakePasteboard pasteboard;
+  FakeWorkspace workspace;
+  ManualClock clock;
+  auto monitor = std::make_unique<ClipboardMonitor>(pasteboard, workspace, clock);
+  QList<ClipboardSnapshot> snapshots;
+  monitor->onSnapshot = [&](const ClipboardSnapshot& s) { snapshots << s; };
+  monitor->start();
+  QSemaphore entered;
+  QSemaphore release;
+  pasteboard.setReadHook([&] {
+    entered.release();
+    release.acquire();
+  });
+  pasteboard.setContents({.types = {"image/png"}},
+                         {{"image/png", test::encoded(test::gradientImage(20, 10), "PNG")}});
+  clock.advance(500ms);
+  ASSERT_TRUE(entered.tryAcquire(1, 10000));
+
+  std::atomic<bool> released{false};
+  // Before abandoning was possible the destructor waited here for ever; the test then ends
+  // the read after a while, and sees the order.
+  std::thread rescue([&] {
+    std::this_thread::sleep_for(5s);
+    released = true;
+    release.release();
+  });
+  QuitSignal::raise();
+  const auto lower = qScopeGuard([] { QuitSignal::resetForTesting(); });
+  monitor.reset();
+  EXPECT_FALSE(released.load());
+  rescue.join();
+  QTest::qWait(200); // the abandoned read returns from the pasteboard before it goes
+  EXPECT_TRUE(snapshots.isEmpty());
 }
 
 TEST(ClipboardSnapshotBuilders, TextSnapshots) {

@@ -2,9 +2,12 @@
 #include "capture/raster_image_encoding.h"
 
 #include "capture/image_fixture.h"
+#include "capture/memory_fixture.h"
 #include "platform/system_log.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -44,6 +47,13 @@ TEST(RasterImageEncoding, PngKeepsAlphaAndOpaquePngDropsIt) {
   EXPECT_EQ(decoded.pixel(1, 1), qRgb(0, 0, 0));       // was transparent
   EXPECT_EQ(decoded.pixel(39, 0), image.pixel(39, 0)); // opaque pixels unchanged
   EXPECT_EQ(RasterImageEncoding::pngData(QImage()), std::nullopt);
+
+  // A high-density image keeps every pixel where it was.
+  QImage dense = image;
+  dense.setDevicePixelRatio(2);
+  const QImage denseDecoded = *ImageDecoding::decode(*RasterImageEncoding::opaquePngData(dense));
+  EXPECT_EQ(denseDecoded.size(), QSize(40, 20));
+  EXPECT_EQ(denseDecoded.pixel(39, 19), image.pixel(39, 19));
 }
 
 TEST(RasterImageEncoding, ContentTypeSniffing) {
@@ -74,6 +84,51 @@ TEST(ImageDecoding, DecompressionBombIsNeverDecodedWhole) {
     ASSERT_EQ(g_logLines.size(), 1);
     EXPECT_TRUE(g_logLines.at(0).contains("20000x20000"));
   }
+}
+
+// A 20000 x 20000 PNG (1.6 GB of pixels) is decoded only to the size each user needs: the
+// card's thumbnail, the text recognition's downsampled input, and its PNG copy is the PNG as
+// copied. None of them may hold the full raster, or one capped at the decoding limit.
+TEST(ImageDecoding, APixelBombIsDecodedOnlyToTheSizeItsUsersNeed) {
+  {
+    const QByteArray bomb = test::pngBomb(20000, 20000, false); // RGB
+    struct Step {
+      const char* label;
+      std::function<bool()> run;
+      qint64 bound;
+    };
+    const QList<Step> steps = {
+        {"thumbnail",
+         [&] { return ImageDecoding::decode(bomb, {.maxPixelSize = 240}).has_value(); },
+         qint64(32) << 20},
+        {"recognition input",
+         [&] {
+           const auto image = ImageDecoding::decode(bomb, {40'000'000, 3000});
+           return image && image->width() == 3000;
+         },
+         qint64(64) << 20},
+        {"PNG copy",
+         [&] {
+           const auto png = RasterImageEncoding::pngOf(bomb);
+           return png && *png == bomb;
+         },
+         qint64(32) << 20},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.label);
+      bool ok = false;
+      const std::optional<qint64> growth = test::peakMemoryGrowth([&] { ok = step.run(); });
+      EXPECT_TRUE(ok);
+      ASSERT_TRUE(growth.has_value());
+      EXPECT_LT(*growth, step.bound);
+    }
+  }
+  // Bytes that are not a PNG are encoded as one; bytes that are no image give none.
+  const QByteArray jpeg = test::encoded(test::gradientImage(40, 30), "JPEG");
+  const auto png = RasterImageEncoding::pngOf(jpeg);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(RasterImageEncoding::contentType(*png), QString("image/png"));
+  EXPECT_FALSE(RasterImageEncoding::pngOf(QByteArray("\x89PNG\r\n\x1a\nnot really", 18)));
 }
 
 TEST(ImageDecoding, LargeImagesAreScaledWithinTheCap) {

@@ -65,18 +65,18 @@ QByteArray encoded(const QImage& image, const char* format, int quality) {
   return bytes;
 }
 
-QByteArray pngBomb(int width, int height) {
+QByteArray pngBomb(int width, int height, bool alpha) {
   QByteArray png("\x89PNG\r\n\x1a\n", 8);
   QByteArray header(13, '\0');
   qToBigEndian<quint32>(quint32(width), header.data());
   qToBigEndian<quint32>(quint32(height), header.data() + 4);
-  header[8] = 8; // bit depth
-  header[9] = 6; // RGBA
+  header[8] = 8;             // bit depth
+  header[9] = alpha ? 6 : 2; // RGBA or RGB
   appendChunk(png, "IHDR", header);
 
   z_stream stream{};
   deflateInit(&stream, 1);
-  const std::vector<Bytef> row(size_t(width) * 4 + 1, 0); // filter byte + pixels
+  const std::vector<Bytef> row(size_t(width) * (alpha ? 4 : 3) + 1, 0); // filter byte + pixels
   std::vector<Bytef> out(1 << 16);
   QByteArray compressed;
   for (int y = 0; y <= height; ++y) {

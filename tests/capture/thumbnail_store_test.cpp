@@ -5,6 +5,7 @@
 #include "capture/memory_fixture.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/parked_pool_fixture.h"
+#include "foundation/worker_pool.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -192,6 +193,60 @@ TEST_F(ThumbnailStoreTest, DeletedFilesGoInTheBackgroundUnlessTheIdIsBackFirst) 
     QCoreApplication::processEvents();
     EXPECT_EQ(store.exists(id), c.fileSurvives);
   }
+}
+
+// A render started before its item's deletion and finishing after the deletion's removal ran
+// leaves no file behind. The source is slow to decode, so the removal runs meanwhile.
+TEST_F(ThumbnailStoreTest, ARenderFinishingAfterTheDeletionLeavesNoFile) {
+  const QString source = dir_.file("slow.png");
+  {
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::encoded(test::grainyImage(4000, 3000), "PNG"));
+  }
+  WorkerPool pool({.name = QStringLiteral("thumbnails"), .maxThreads = 2});
+  ThumbnailStore store(folder(), nullptr, pool);
+  const QUuid id = QUuid::createUuid();
+  store.generateThumbnailIfNeeded({}, source, id);
+  QTest::qWait(20);
+  store.deleteThumbnails({id});
+  store.waitForBackgroundWork();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(store.exists(id));
+  EXPECT_TRUE(store.memoryCachedThumbnail(id).isNull());
+}
+
+// The daily sweep removes the files of ids the store no longer has, and nothing else: not a
+// stored item's, not one written after the ids were read, not a file the store did not name.
+TEST_F(ThumbnailStoreTest, TheSweepRemovesOrphansOnly) {
+  ThumbnailStore store(folder());
+  const QByteArray png = test::encoded(test::gradientImage(40, 30), "PNG");
+  const QUuid stored = QUuid::createUuid();
+  const QUuid orphan = QUuid::createUuid();
+  const QUuid newer = QUuid::createUuid();
+  for (const QUuid& id : {stored, orphan})
+    ASSERT_FALSE(generate(store, png, {}, id).isNull());
+  const QDateTime readAt = QDateTime::currentDateTimeUtc().addSecs(1);
+  QFile strange(QDir(folder()).filePath("notes.jpg"));
+  ASSERT_TRUE(strange.open(QIODevice::WriteOnly));
+  strange.close();
+  const QString lowerCase = QDir(folder()).filePath(
+      QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + ".jpg");
+  QFile::copy(store.thumbnailPath(orphan), lowerCase);
+  ASSERT_FALSE(generate(store, png, {}, newer).isNull());
+  QFile newerFile(store.thumbnailPath(newer));
+  ASSERT_TRUE(newerFile.open(QIODevice::ReadWrite));
+  newerFile.setFileTime(readAt.addSecs(5), QFileDevice::FileModificationTime);
+  newerFile.close();
+
+  store.removeOrphanThumbnails({stored}, readAt);
+  store.waitForBackgroundWork();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(store.exists(stored));
+  EXPECT_FALSE(store.exists(orphan));
+  EXPECT_TRUE(store.exists(newer));
+  EXPECT_TRUE(QFileInfo::exists(strange.fileName()));
+  EXPECT_TRUE(QFileInfo::exists(lowerCase));
 }
 
 TEST(LruImageCache, CountAndCostLimits) {

@@ -2,29 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace olvu {
 namespace {
 
-TEST(PermissionService, WaylandIsDeniedThenNoDisplayThenAnUnreadableRoot) {
+TEST(PermissionService, AWaylandSessionIsNamedByEitherVariable) {
   struct Row {
-    ScreenCaptureSessionFacts facts;
-    bool granted;
-    const char* reason;
+    std::map<std::string, QString> environment;
+    QString problem;
   };
   const Row rows[] = {
-      {{"x11", "", true, true}, true, ""},
-      {{"", "", true, true}, true, ""},
-      {{"wayland", "", true, true}, false, "wayland-session"},
-      {{"Wayland", "", true, true}, false, "wayland-session"},
-      {{"x11", "wayland-0", true, true}, false, "wayland-session"},
-      {{"x11", "", false, false}, false, "no-x11-display"},
-      {{"x11", "", true, false}, false, "root-unreadable"},
+      {{{"XDG_SESSION_TYPE", "x11"}}, {}},
+      {{}, {}},
+      {{{"WAYLAND_DISPLAY", "  "}}, {}},
+      {{{"XDG_SESSION_TYPE", "wayland"}}, PermissionReason::kWaylandSession},
+      {{{"XDG_SESSION_TYPE", " Wayland "}}, PermissionReason::kWaylandSession},
+      {{{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+       PermissionReason::kWaylandSession},
   };
   for (const Row& row : rows) {
-    const auto answer = screenCaptureAccess(row.facts);
-    EXPECT_EQ(answer.granted, row.granted);
-    EXPECT_EQ(answer.reason, row.reason);
+    const QString problem = x11SessionProblem([&](const char* name) {
+      auto found = row.environment.find(name);
+      return found == row.environment.end() ? QString() : found->second;
+    });
+    EXPECT_EQ(problem, row.problem);
   }
+  EXPECT_TRUE(x11SessionProblem({}).isEmpty());
 }
 
 } // namespace

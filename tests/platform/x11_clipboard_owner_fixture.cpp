@@ -18,7 +18,7 @@ namespace olvu::test {
 // The owner's X side; every member is used on its own thread only.
 class X11TestClipboardOwner::Thread {
 public:
-  Thread() {
+  explicit Thread(QByteArray selection) : selectionName_(std::move(selection)) {
     thread_.setObjectName(QStringLiteral("test-clipboard-owner"));
     context_.moveToThread(&thread_);
     thread_.start();
@@ -90,7 +90,7 @@ private:
     if (!x11_->isValid()) return;
     c_ = x11_->get();
     window_ = x11_->createHiddenWindow();
-    clipboard_ = x11_->intern("CLIPBOARD");
+    clipboard_ = x11_->intern(selectionName_);
     targets_ = x11_->intern("TARGETS");
     timeProperty_ = x11_->intern("OLVU_TEST_OWNER_TIME");
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
@@ -157,6 +157,7 @@ private:
   xcb_connection_t* c_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+  QByteArray selectionName_;
   xcb_atom_t targets_ = XCB_ATOM_NONE;
   xcb_atom_t timeProperty_ = XCB_ATOM_NONE;
   QSocketNotifier* notifier_ = nullptr;
@@ -165,7 +166,8 @@ private:
   QList<std::pair<xcb_selection_request_event_t, QHash<xcb_atom_t, Entry>>> held_;
 };
 
-X11TestClipboardOwner::X11TestClipboardOwner() : thread_(std::make_unique<Thread>()) {}
+X11TestClipboardOwner::X11TestClipboardOwner(const QByteArray& selection)
+    : thread_(std::make_unique<Thread>(selection)) {}
 
 X11TestClipboardOwner::~X11TestClipboardOwner() = default;
 

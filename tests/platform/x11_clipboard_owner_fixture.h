@@ -7,9 +7,9 @@
 
 namespace olvu::test {
 
-// Another X client that owns CLIPBOARD as applications do (ownership at a real server time,
-// TARGETS, the offered targets), on a thread and connection of its own. What it answers, and
-// when, is up to the test. Every call waits until the owner's thread has done it.
+// Another X client that owns CLIPBOARD (or another selection) as applications do (ownership at a
+// real server time, TARGETS, the offered targets), on a thread and connection of its own. What it
+// answers, and when, is up to the test. Every call waits until the owner's thread has done it.
 class X11TestClipboardOwner {
 public:
   struct Entry {
@@ -19,7 +19,8 @@ public:
   };
   using Offer = QList<Entry>;
 
-  X11TestClipboardOwner();
+  // Owns `selection` ("PRIMARY" for a selected text) instead of CLIPBOARD when given.
+  explicit X11TestClipboardOwner(const QByteArray& selection = "CLIPBOARD");
   ~X11TestClipboardOwner();
   X11TestClipboardOwner(const X11TestClipboardOwner&) = delete;
   X11TestClipboardOwner& operator=(const X11TestClipboardOwner&) = delete;

@@ -77,13 +77,16 @@ TEST(DesktopPetPlacementBookTest, RecordResetAndRelaunch) {
   EXPECT_FALSE(row.desktopPetSavedPlacementsData);
 }
 
-TEST(DesktopPetPlacementBookTest, UnencodablePlacementClearsTheField) {
+TEST(DesktopPetPlacementBookTest, UnencodablePlacementKeepsTheStoredDocument) {
   AppSettings row;
   DesktopPetPlacementBook book;
   book.record(QStringLiteral("a"), {1, 2, DesktopPetDockEdge::Left}, row);
+  const std::optional<QByteArray> before = row.desktopPetSavedPlacementsData;
+  ASSERT_TRUE(before);
   book.record(QStringLiteral("b"),
               {std::numeric_limits<double>::infinity(), 0, DesktopPetDockEdge::Left}, row);
-  EXPECT_FALSE(row.desktopPetSavedPlacementsData);
+  // Every other screen's placement survives in the row.
+  EXPECT_EQ(row.desktopPetSavedPlacementsData, before);
   EXPECT_EQ(book.placements.size(), 2); // the book keeps working
 }
 

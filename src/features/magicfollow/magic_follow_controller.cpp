@@ -5,8 +5,8 @@
 #include "platform/screens.h"
 #include "ui/floating_panel.h"
 
+#include <QLayout>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 namespace olvu {
 
@@ -15,21 +15,6 @@ namespace {
 double seconds(std::chrono::milliseconds ms) {
   return double(ms.count()) / 1000.0;
 }
-
-// The dot's window: borderless, outside the window manager's focus and stacking, above.
-class MagicFollowPanel final : public QWidget {
-public:
-  MagicFollowPanel()
-      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                             Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
-                             Qt::WindowTransparentForInput) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-};
 
 } // namespace
 
@@ -53,17 +38,7 @@ QPointF MagicFollowController::pointer() const {
 }
 
 QRectF MagicFollowController::visibleFrame(const QPointF& point) const {
-  const QList<DisplayInfo> displays = screens_.displays();
-  for (const DisplayInfo& display : displays) {
-    const QRectF f = display.frame;
-    // The top edge counts as inside, as a pointer there is on the display.
-    if (point.x() >= f.x() && point.x() < f.x() + f.width() && point.y() >= f.y() &&
-        point.y() <= f.y() + f.height())
-      return display.visibleFrame;
-  }
-  for (const DisplayInfo& display : displays)
-    if (display.isPrimary) return display.visibleFrame;
-  return displays.isEmpty() ? kFallbackArea : displays.front().visibleFrame;
+  return MagicFollowPolicy::visibleFrameAt(screens_.displays(), point);
 }
 
 double MagicFollowController::activeTime() const {
@@ -83,7 +58,7 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   const QString title = localized_ ? localized_(key) : key;
   size_ = MagicFollowPolicy::pasteButtonSize(title);
   origin_ = MagicFollowPolicy::initialOrigin(at, visible, size_);
-  auto* panel = new MagicFollowPanel();
+  auto* panel = FloatingPanel::createPointerToolWindow();
   auto* view = new MagicFollowButtonView(title, size_, panel);
   panel->layout()->addWidget(view);
   QPointer<MagicFollowController> self(this);

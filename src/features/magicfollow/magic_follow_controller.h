@@ -28,8 +28,6 @@ class MagicFollowController final : public QObject {
   Q_OBJECT
 public:
   static constexpr std::chrono::milliseconds kTick{16}; // 1/60 s
-  // The area used when no display is known.
-  static inline const QRectF kFallbackArea{0, 0, 1000, 800};
 
   MagicFollowController(Screens& screens, PanelWindowSystem& windows, Clock& clock,
                         std::function<QString(const QString&)> localized = {},

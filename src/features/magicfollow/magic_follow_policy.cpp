@@ -90,6 +90,19 @@ double distanceToDot(const QPointF& origin, const QPointF& pointer) {
   return std::hypot(pointer.x() - dot.x(), pointer.y() - dot.y());
 }
 
+QRectF visibleFrameAt(const QList<DisplayInfo>& displays, const QPointF& point) {
+  for (const DisplayInfo& display : displays) {
+    const QRectF f = display.frame;
+    // The top edge counts as inside, as a pointer there is on the display.
+    if (point.x() >= f.x() && point.x() < f.x() + f.width() && point.y() >= f.y() &&
+        point.y() <= f.y() + f.height())
+      return display.visibleFrame;
+  }
+  for (const DisplayInfo& display : displays)
+    if (display.isPrimary) return display.visibleFrame;
+  return displays.isEmpty() ? QRectF(0, 0, 1000, 800) : displays.front().visibleFrame;
+}
+
 } // namespace MagicFollowPolicy
 
 namespace MagicFollowPasteTargetPolicy {

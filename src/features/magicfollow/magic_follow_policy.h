@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/screens.h"
+
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
@@ -50,6 +52,9 @@ QPointF followedOrigin(const QPointF& origin, const QPointF& pointer, const QRec
                        const QSizeF& size);
 // The pointer's distance from the dot of a panel at `origin`.
 double distanceToDot(const QPointF& origin, const QPointF& pointer);
+// The area a floating tool by `point` stays in: the visible frame of the display under it,
+// else the primary display's, else 0, 0, 1000 x 800.
+QRectF visibleFrameAt(const QList<DisplayInfo>& displays, const QPointF& point);
 
 } // namespace MagicFollowPolicy
 

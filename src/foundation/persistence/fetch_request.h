@@ -17,9 +17,17 @@ struct SortDescriptor {
   bool ascending = true;
 };
 
+// A text attribute read only as its first `characters` characters.
+struct TextPreview {
+  QString attribute;
+  int characters = 0;
+};
+
 // What to fetch: rows of one entity matching a predicate, in an order, a window of them.
 // Payload attributes (declared externalStorage) are left out unless `includePayload` is set;
-// they can be loaded one object at a time afterwards.
+// they can be loaded one object at a time afterwards. Text attributes named in `previews` are
+// read cut to their preview (lists of a history whose texts may be 100 MB each); an object
+// so read must not write them back as they are.
 struct FetchRequest {
   const EntityDescription* entity = nullptr;
   Predicate predicate;
@@ -27,6 +35,7 @@ struct FetchRequest {
   std::optional<int> limit;
   int offset = 0;
   bool includePayload = false;
+  std::vector<TextPreview> previews;
 };
 
 // One stored row: its row key (Z_PK) and its attribute values by attribute index; an absent

@@ -172,8 +172,15 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
       continue;
     }
     selected.push_back(static_cast<int>(i));
-    sql +=
-        QStringLiteral(", ") + attributeSelection(entity, static_cast<int>(i), QStringLiteral("t"));
+    QString column = attributeSelection(entity, static_cast<int>(i), QStringLiteral("t"));
+    for (const TextPreview& preview : request.previews) {
+      if (entity.attributes[i].type == AttributeType::String &&
+          preview.attribute == QLatin1String(entity.attributes[i].name)) {
+        column =
+            QStringLiteral("substr(%1, 1, %2)").arg(column).arg(std::max(preview.characters, 0));
+      }
+    }
+    sql += QStringLiteral(", ") + column;
   }
   if (!request.includePayload) {
     for (const InlinePayloadRule& rule : entity.inlinePayloads) {

@@ -201,6 +201,10 @@ template <class T> struct FetchDescriptor : FetchRequest {
     includePayload = include;
     return *this;
   }
+  FetchDescriptor& previewing(QString attribute, int characters) {
+    previews.push_back({std::move(attribute), characters});
+    return *this;
+  }
 };
 
 } // namespace olvu::persistence

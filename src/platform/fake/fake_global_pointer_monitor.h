@@ -23,12 +23,26 @@ public:
   void releaseKey(quint32 keyCode, Qt::KeyboardModifiers modifiers = {}) {
     if (keysActive_) Q_EMIT rawKeyReleased(keyCode, modifiers);
   }
+  // A press the platform classed as typing.
+  void typeKey() {
+    if (keysActive_) Q_EMIT typingKeyPressed();
+  }
   void pressAnyButton() {
     if (keysActive_) Q_EMIT rawButtonPressed();
   }
 
+  void setPrimaryButtonReportingActive(bool active) override { primaryActive_ = active; }
+  bool isPrimaryButtonReportingActive() const override { return primaryActive_; }
+  void pressPrimary(QPointF globalPosition) {
+    if (primaryActive_) Q_EMIT primaryButtonPressed(globalPosition);
+  }
+  void releasePrimary(QPointF globalPosition) {
+    if (primaryActive_) Q_EMIT primaryButtonReleased(globalPosition);
+  }
+
 private:
   bool active_ = false;
+  bool primaryActive_ = false;
   bool keysActive_ = false;
 };
 

@@ -21,6 +21,9 @@ public:
     activated.append(window);
     activationTimes.append(userTime);
   }
+  void setInputRegion(QWindow*, const std::optional<QRegion>& region) override {
+    inputRegions.append(region);
+  }
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override { return pointer; }
   bool prefersReducedMotion() const override { return reducedMotion; }
@@ -43,6 +46,7 @@ public:
   bool keptAbove = false;
   QList<QWindow*> activated;
   QList<quint32> activationTimes;
+  QList<std::optional<QRegion>> inputRegions;
   QPointF pointer;
   bool reducedMotion = false;
   bool reducedTransparency = false;

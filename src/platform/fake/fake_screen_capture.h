@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/permission_service.h"
 #include "platform/screen_capture.h"
 #include "platform/window_list.h"
 
@@ -81,36 +80,6 @@ private:
   mutable std::mutex mutex_;
   QList<WindowListEntry> windows_;
   int reads_ = 0;
-};
-
-// Answers as the test says; counts the questions. Any thread.
-class FakePermissionService final : public PermissionService {
-public:
-  void setAnswers(QList<bool> answers) {
-    std::lock_guard lock(mutex_);
-    answers_ = std::move(answers);
-  }
-  void setGranted(bool granted) {
-    std::lock_guard lock(mutex_);
-    answers_.clear();
-    granted_ = granted;
-  }
-  Answer screenCaptureAccess() override {
-    std::lock_guard lock(mutex_);
-    ++questions_;
-    const bool granted = answers_.isEmpty() ? granted_ : answers_.takeFirst();
-    return {granted, granted ? QString() : QStringLiteral("wayland-session")};
-  }
-  int questions() const {
-    std::lock_guard lock(mutex_);
-    return questions_;
-  }
-
-private:
-  mutable std::mutex mutex_;
-  QList<bool> answers_;
-  bool granted_ = true;
-  int questions_ = 0;
 };
 
 } // namespace olvu

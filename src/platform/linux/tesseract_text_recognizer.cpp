@@ -1,5 +1,6 @@
 #include "platform/linux/tesseract_text_recognizer.h"
 
+#include "foundation/quit_signal.h"
 #include "platform/linux/recognized_line_assembly.h"
 #include "platform/linux/tesseract_languages.h"
 
@@ -176,6 +177,9 @@ TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& r
     return std::nullopt;
   }
   tesseract::ETEXT_DESC monitor;
+  // A quit gives the recognition up at its next word: nothing of it is kept, and the item is
+  // recognised again at the next start.
+  monitor.cancel = [](void*, int) { return QuitSignal::raised(); };
   monitor.set_deadline_msecs(
       static_cast<int32_t>(std::min<std::chrono::milliseconds::rep>(left, INT32_MAX)));
   if (engine->Recognize(&monitor) != 0) {

@@ -1,10 +1,12 @@
 #include "platform/linux/x11_global_pointer_monitor.h"
 
 #include "platform/linux/x11_connection.h"
+#include "platform/typing_key_class.h"
 
 #include <QCursor>
 #include <QSocketNotifier>
 
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xinput.h>
 
 #include <cstdlib>
@@ -26,7 +28,9 @@ X11GlobalPointerMonitor::X11GlobalPointerMonitor(QObject* parent)
   connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalPointerMonitor::readEvents);
 }
 
-X11GlobalPointerMonitor::~X11GlobalPointerMonitor() = default;
+X11GlobalPointerMonitor::~X11GlobalPointerMonitor() {
+  if (keySymbols_) xcb_key_symbols_free(keySymbols_);
+}
 
 void X11GlobalPointerMonitor::setActive(bool active) {
   if (active_ == active) return;
@@ -40,6 +44,12 @@ void X11GlobalPointerMonitor::setKeyReportingActive(bool active) {
   selectEvents();
 }
 
+void X11GlobalPointerMonitor::setPrimaryButtonReportingActive(bool active) {
+  if (primaryActive_ == active) return;
+  primaryActive_ = active;
+  selectEvents();
+}
+
 void X11GlobalPointerMonitor::selectEvents() {
   if (!available_) return;
   xcb_connection_t* c = x11_->get();
@@ -49,7 +59,9 @@ void X11GlobalPointerMonitor::selectEvents() {
   } mask{};
   mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
   mask.head.mask_len = 1;
-  if (active_ || keysActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+  if (active_ || keysActive_ || primaryActive_)
+    mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+  if (primaryActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
   if (keysActive_)
     mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
   xcb_input_xi_select_events(c, x11_->root(), 1, &mask.head);
@@ -70,10 +82,38 @@ Qt::KeyboardModifiers X11GlobalPointerMonitor::heldModifiers() {
   return modifiers;
 }
 
+Qt::KeyboardModifiers X11GlobalPointerMonitor::commandModifierOf(quint32 keysym) {
+  switch (keysym) {
+  case 0xffe3: // Control_L
+  case 0xffe4: // Control_R
+    return Qt::ControlModifier;
+  case 0xffe7: // Meta_L
+  case 0xffe8: // Meta_R
+  case 0xffe9: // Alt_L
+  case 0xffea: // Alt_R
+    return Qt::AltModifier;
+  case 0xffeb: // Super_L
+  case 0xffec: // Super_R
+    return Qt::MetaModifier;
+  default:
+    return {};
+  }
+}
+
+quint32 X11GlobalPointerMonitor::keysymOf(quint32 keyCode) {
+  // The keymap as the server has it now; read again after a mapping change.
+  if (!keySymbols_) keySymbols_ = xcb_key_symbols_alloc(x11_->get());
+  return keySymbols_ ? xcb_key_symbols_get_keysym(keySymbols_, xcb_keycode_t(keyCode), 0) : 0;
+}
+
 void X11GlobalPointerMonitor::readEvents() {
   xcb_connection_t* c = x11_->get();
   bool pressed = false;
   while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+    if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY && keySymbols_) {
+      xcb_key_symbols_free(keySymbols_);
+      keySymbols_ = nullptr;
+    }
     if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
       const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
       if (generic->extension == xinputOpcode_) {
@@ -82,6 +122,12 @@ void X11GlobalPointerMonitor::readEvents() {
           const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
           if (raw->detail < 4 || raw->detail > 7) pressed = true;
           if (keysActive_) Q_EMIT rawButtonPressed();
+          if (primaryActive_ && raw->detail == 1) Q_EMIT primaryButtonPressed(QCursor::pos());
+          break;
+        }
+        case XCB_INPUT_RAW_BUTTON_RELEASE: {
+          const auto* raw = reinterpret_cast<xcb_input_raw_button_release_event_t*>(event);
+          if (primaryActive_ && raw->detail == 1) Q_EMIT primaryButtonReleased(QCursor::pos());
           break;
         }
         case XCB_INPUT_RAW_KEY_PRESS:
@@ -90,9 +136,22 @@ void X11GlobalPointerMonitor::readEvents() {
           const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event);
           const quint32 code = raw->detail;
           const Qt::KeyboardModifiers held = heldModifiers();
-          if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+          const bool press = generic->event_type == XCB_INPUT_RAW_KEY_PRESS;
+          // The server's modifier state is read after the fact; a chord typed quickly may be
+          // over by then. The held command modifiers are followed on the stream itself.
+          const quint32 keysym = keysymOf(code);
+          if (commandModifierOf(keysym)) {
+            if (press)
+              commandKeysHeld_.insert(code);
+            else
+              commandKeysHeld_.remove(code);
+          }
+          if (press) {
             Q_EMIT rawKeyPressed(code, held);
-          else
+            const Qt::KeyboardModifiers streamHeld =
+                commandKeysHeld_.isEmpty() ? Qt::KeyboardModifiers() : Qt::ControlModifier;
+            if (countsAsTypingKey(keysym, held | streamHeld)) Q_EMIT typingKeyPressed();
+          } else
             Q_EMIT rawKeyReleased(code, held);
           break;
         }

@@ -2,9 +2,12 @@
 
 #include "platform/global_pointer_monitor.h"
 
+#include <QSet>
+
 #include <memory>
 
 class QSocketNotifier;
+struct _XCBKeySymbols;
 
 namespace olvu {
 
@@ -13,8 +16,8 @@ class X11Connection;
 // Button presses anywhere, from XInput2 raw events on the root window of a connection of our
 // own (raw events reach every client that asks, whoever holds a grab). Only presses of the
 // click buttons count; wheel steps (buttons 4 to 7) do not. With key reporting on, the same
-// connection also reports raw key codes and every button press. Events are read without
-// blocking.
+// connection also reports raw key codes and every button press; with primary-button reporting
+// on, presses and releases of button 1. Events are read without blocking.
 class X11GlobalPointerMonitor final : public GlobalPointerMonitor {
   Q_OBJECT
 public:
@@ -25,11 +28,17 @@ public:
   bool isActive() const override { return active_; }
   void setKeyReportingActive(bool active) override;
   bool isKeyReportingActive() const override { return keysActive_; }
+  void setPrimaryButtonReportingActive(bool active) override;
+  bool isPrimaryButtonReportingActive() const override { return primaryActive_; }
+  // XInput2 2.0 or later is there, so presses and releases can be reported.
+  bool isAvailable() const { return available_; }
 
 private:
   void readEvents();
   void selectEvents();
   Qt::KeyboardModifiers heldModifiers();
+  quint32 keysymOf(quint32 keyCode);
+  static Qt::KeyboardModifiers commandModifierOf(quint32 keysym);
 
   std::unique_ptr<X11Connection> x11_;
   QSocketNotifier* notifier_ = nullptr;
@@ -37,6 +46,9 @@ private:
   bool available_ = false;
   bool active_ = false;
   bool keysActive_ = false;
+  bool primaryActive_ = false;
+  _XCBKeySymbols* keySymbols_ = nullptr;
+  QSet<quint32> commandKeysHeld_;
 };
 
 } // namespace olvu

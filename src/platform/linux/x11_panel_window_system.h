@@ -28,6 +28,7 @@ public:
   void prepareFloatingPanel(QWindow* window, bool above) override;
   void setKeptAbove(QWindow* window, bool above) override;
   void activate(QWindow* window, quint32 userTime) override;
+  void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;
   bool prefersReducedMotion() const override { return preferences_.reducedMotion; }

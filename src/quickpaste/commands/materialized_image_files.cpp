@@ -1,6 +1,5 @@
 #include "quickpaste/commands/materialized_image_files.h"
 
-#include "capture/image_decoding.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/preferences.h"
 #include "quickpaste/commands/paste_file_folder.h"
@@ -75,8 +74,7 @@ std::optional<QString> MaterializedImageFiles::writePng(const QString& folder,
   const QString path = QDir(folder).filePath(primaryFileName(plainText, contentHash));
   if (QFileInfo(path).isFile() && PasteFileFolder::isUsableFilePath(path)) return path;
   if (cancelled) return std::nullopt;
-  const std::optional<QImage> image = ImageDecoding::decode(content);
-  const std::optional<QByteArray> png = image ? RasterImageEncoding::pngData(*image) : std::nullopt;
+  const std::optional<QByteArray> png = RasterImageEncoding::pngOf(content, &cancelled);
   if (!png || cancelled) return std::nullopt;
   if (!PasteFileFolder::writeFile(path, *png)) return std::nullopt;
   if (cancelled) {

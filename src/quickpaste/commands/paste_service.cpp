@@ -1,6 +1,5 @@
 #include "quickpaste/commands/paste_service.h"
 
-#include "capture/image_decoding.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/regular_file.h"
 #include "foundation/worker_pool.h"
@@ -108,8 +107,7 @@ void PasteService::makePng(const ClipboardItem& item,
             return;
           }
         }
-        const std::optional<QImage> image = ImageDecoding::decode(content);
-        pending->fulfil(image ? RasterImageEncoding::pngData(*image) : std::nullopt);
+        pending->fulfil(RasterImageEncoding::pngOf(content));
       },
       WorkPriority::Interactive);
 }

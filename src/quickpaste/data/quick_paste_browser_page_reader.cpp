@@ -41,6 +41,18 @@ void QuickPasteBrowserPageReader::fetchListPage(const QuickPasteCategoryFilter& 
       receiver, std::move(done));
 }
 
+void QuickPasteBrowserPageReader::fetchBatch(qint64 offset, qint64 limit, QObject* receiver,
+                                             PageCallback done) {
+  read(
+      [offset, limit](QuickPastePageFetcher& fetcher) {
+        QuickPasteSnapshotPage page;
+        page.items = fetcher.fetchQuickPasteSnapshotBatch(offset, limit);
+        page.matchedCount = std::max<qint64>(offset, 0) + page.items.size();
+        return page;
+      },
+      receiver, std::move(done));
+}
+
 QuickPasteBrowserPageReader::Reader* QuickPasteBrowserPageReader::openedReader() {
   if (!reader_) {
     reader_ = std::make_unique<Reader>();

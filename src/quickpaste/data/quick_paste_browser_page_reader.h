@@ -39,6 +39,9 @@ public:
   // The list page of `filter`, delivered as above.
   void fetchListPage(const QuickPasteCategoryFilter& filter, qint64 offset, qint64 limit,
                      QObject* receiver, PageCallback done);
+  // The live items from `offset` in display order, previews of their texts (the prefetch of
+  // the panel's first page), delivered as above.
+  void fetchBatch(qint64 offset, qint64 limit, QObject* receiver, PageCallback done);
   // The stored item of `id` with its payload (its content bytes, which a list fetch leaves
   // out, and a paste's whole content), delivered as above; none when it is gone or the store
   // cannot be read.

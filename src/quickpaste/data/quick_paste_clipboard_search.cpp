@@ -100,7 +100,8 @@ QuickPasteSnapshotPage QuickPasteClipboardSearch::scanQuickPasteSnapshotPage(
   QuickPasteMatchPage page(offset, limit);
   for (qint64 batchOffset = 0;; batchOffset += batchSize,
               batchSize = std::max(batchSize, std::min(batchSize * 2, kLargestScanBatch))) {
-    const auto batch = fetcher_.fetchQuickPasteSnapshotBatch(batchOffset, batchSize);
+    const auto batch = fetcher_.fetchQuickPasteSnapshotBatch(batchOffset, batchSize,
+                                                             QuickPastePageFetcher::Text::Whole);
     for (const auto& snapshot : batch) {
       if (QuickPasteSearchRules::belongsTo(snapshot, filter) &&
           QuickPasteSearchRules::matches(snapshot, pattern, pinyin_) && !page.add(snapshot))

@@ -20,20 +20,30 @@ void QuickPasteLoadedItems::nextTurn(std::function<void()> step) {
 void QuickPasteLoadedItems::prefetchQuickPasteItemsInBackground() {
   const quint64 run = prefetchRun_.next();
   prefetching_ = true;
-  // The read waits a turn so that the hide that asked for it is not delayed by it.
+  // The read waits a turn so that the hide that asked for it is not delayed by it; where the
+  // store can be read off the GUI thread, it is.
   nextTurn([this, run] {
     if (!prefetchRun_.isCurrent(run)) return;
-    QList<QuickPasteItemSnapshot> batch = context_.snapshots.batch
-                                              ? context_.snapshots.batch(0, kPrefetchCount)
-                                              : QList<QuickPasteItemSnapshot>();
-    prefetched_ = batch;
-    nextTurn([this, run, batch = std::move(batch)] {
-      if (!prefetchRun_.isCurrent(run)) return;
-      if (context_.preloadCards)
-        context_.preloadCards(batch.first(std::min<qsizetype>(batch.size(), kFirstPageCount)));
-      if (context_.preloadRecentAppIcons) context_.preloadRecentAppIcons();
-      prefetching_ = false;
-    });
+    if (context_.snapshots.batchInBackground) {
+      context_.snapshots.batchInBackground(
+          0, kPrefetchCount, this,
+          [this, run](const QList<QuickPasteItemSnapshot>& batch) { prefetchRead(run, batch); });
+      return;
+    }
+    prefetchRead(run, context_.snapshots.batch ? context_.snapshots.batch(0, kPrefetchCount)
+                                               : QList<QuickPasteItemSnapshot>());
+  });
+}
+
+void QuickPasteLoadedItems::prefetchRead(quint64 run, const QList<QuickPasteItemSnapshot>& batch) {
+  if (!prefetchRun_.isCurrent(run)) return;
+  prefetched_ = batch;
+  nextTurn([this, run, batch] {
+    if (!prefetchRun_.isCurrent(run)) return;
+    if (context_.preloadCards)
+      context_.preloadCards(batch.first(std::min<qsizetype>(batch.size(), kFirstPageCount)));
+    if (context_.preloadRecentAppIcons) context_.preloadRecentAppIcons();
+    prefetching_ = false;
   });
 }
 
@@ -73,7 +83,8 @@ void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
   const bool unfilteredList =
       state.quickPasteCurrentQuery().isEmpty() &&
       state.quickPasteCurrentFilter() == QuickPasteCategoryFilter::defaultValue();
-  if (prefetched_.isEmpty() && unfilteredList)
+  // While a read-ahead is on its way the cards on hand may predate a change: it brings the list.
+  if (prefetched_.isEmpty() && unfilteredList && !prefetching_)
     prefetched_ = state.displayedItems().first(
         std::min<qsizetype>(state.displayedItems().size(), kPrefetchCount));
   if (resetFullscreen_) resetFullscreen_();
@@ -88,7 +99,12 @@ void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
 void QuickPasteLoadedItems::scheduleVisibleQuickPasteCollectionsRefresh(
     bool resetSelection, std::chrono::milliseconds delay) {
   prefetched_.clear();
-  if (!panelIsUp_() && !context_.state.recentAppsDrawerVisible()) return;
+  if (!panelIsUp_() && !context_.state.recentAppsDrawerVisible()) {
+    // The first page kept for the next showing is read again behind the change; a read still
+    // in flight was asked before it and is dropped.
+    prefetchQuickPasteItemsInBackground();
+    return;
+  }
   refresh_.cancel();
   refresh_ = DelayedCall::schedule(context_.clock, this, delay, [this, resetSelection] {
     if (!context_.reloadQuickPasteItems) return;

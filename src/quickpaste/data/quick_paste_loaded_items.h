@@ -58,6 +58,8 @@ public:
 
 private:
   void nextTurn(std::function<void()> step);
+  // The prefetch's batch was read: kept, and the cards' icons and thumbnails warmed a turn later.
+  void prefetchRead(quint64 run, const QList<QuickPasteItemSnapshot>& batch);
 
   QuickPastePanelFlowContext& context_;
   std::function<bool()> panelIsUp_;

@@ -33,6 +33,11 @@ QuickPastePageFetcher::displayOrdered(persistence::Predicate predicate) {
   return descriptor;
 }
 
+QuickPastePageFetcher::Descriptor QuickPastePageFetcher::previewing(Descriptor descriptor) {
+  descriptor.previewing(QStringLiteral("plainText"), kQuickPasteTextPreviewLength);
+  return descriptor;
+}
+
 QuickPastePageFetcher::Descriptor
 QuickPastePageFetcher::descriptorFor(const QuickPasteCategoryFilter& filter) {
   switch (filter.kind) {
@@ -131,6 +136,7 @@ QuickPasteSnapshotPage QuickPastePageFetcher::fetchQuickPasteSnapshotPage(Descri
                                                                           const QString& context) {
   const int start = clampedToInt(offset);
   const int pageSize = clampedToInt(limit);
+  descriptor = previewing(std::move(descriptor));
   descriptor.offset = start;
   descriptor.limit = pageSize + 1;
   auto rows = context_.fetch(descriptor);
@@ -146,9 +152,10 @@ QuickPasteSnapshotPage QuickPastePageFetcher::fetchQuickPasteSnapshotPage(Descri
   return page;
 }
 
-QList<QuickPasteItemSnapshot> QuickPastePageFetcher::fetchQuickPasteSnapshotBatch(qint64 offset,
-                                                                                  qint64 limit) {
+QList<QuickPasteItemSnapshot>
+QuickPastePageFetcher::fetchQuickPasteSnapshotBatch(qint64 offset, qint64 limit, Text text) {
   Descriptor descriptor = displayOrdered(Filters::live());
+  if (text == Text::Preview) descriptor = previewing(std::move(descriptor));
   descriptor.offset = clampedToInt(offset);
   descriptor.limit = clampedToInt(limit);
   auto rows = context_.fetch(descriptor);

@@ -21,8 +21,10 @@ class ModelContext;
 // Reads the card lists from the clipboard store one page at a time, synchronously, on the
 // context it is given (the main context: a page is consistent with the store at that moment).
 // Filtering and ordering run in the store, each list along its partial index; payloads are
-// never read, so a page costs its rows' small columns only. A failed fetch is logged
-// ("Failed to fetch quick paste ...") and gives an empty result; the user is not told.
+// never read, and list pages carry only a preview of each text
+// (`kQuickPasteTextPreviewLength`), so a page costs its rows' small columns only. A failed
+// fetch is logged ("Failed to fetch quick paste ...") and gives an empty result; the user is
+// not told.
 class QuickPastePageFetcher {
 public:
   using Descriptor = persistence::FetchDescriptor<ClipboardItem>;
@@ -46,14 +48,19 @@ public:
   // fetched to learn whether more follow. `context` names the list in the failure line.
   QuickPasteSnapshotPage fetchQuickPasteSnapshotPage(Descriptor descriptor, qint64 offset,
                                                      qint64 limit, const QString& context);
+  // How much of each text a batch carries: the search scans match the whole text.
+  enum class Text { Preview, Whole };
   // Live items in display order, offset and limit as given (the prefetch and search scans).
-  QList<QuickPasteItemSnapshot> fetchQuickPasteSnapshotBatch(qint64 offset, qint64 limit);
+  QList<QuickPasteItemSnapshot> fetchQuickPasteSnapshotBatch(qint64 offset, qint64 limit,
+                                                             Text text = Text::Preview);
   // Runs a prepared descriptor; none when the fetch failed.
   std::optional<QList<QuickPasteItemSnapshot>>
   fetchQuickPasteSnapshots(const Descriptor& descriptor, const QString& context);
 
   // A descriptor of `predicate` in display order.
   static Descriptor displayOrdered(persistence::Predicate predicate);
+  // The descriptor reading only a preview of each text.
+  static Descriptor previewing(Descriptor descriptor);
   // The list of a filter: its descriptor and the label its failure line names.
   static Descriptor descriptorFor(const QuickPasteCategoryFilter& filter);
   static QString labelFor(const QuickPasteCategoryFilter& filter);

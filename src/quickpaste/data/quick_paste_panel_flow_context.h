@@ -40,6 +40,11 @@ struct QuickPasteSnapshotSource {
   std::function<void(qint64 offset, qint64 limit, QObject* receiver,
                      std::function<void(const QuickPasteSnapshotPage&)> done)>
       unfilteredPageInBackground;
+  // The prefetch batch read off the GUI thread, delivered as above. When set, the prefetch
+  // reads through it: a copy never waits for the store's newest rows to be read.
+  std::function<void(qint64 offset, qint64 limit, QObject* receiver,
+                     std::function<void(const QList<QuickPasteItemSnapshot>&)> done)>
+      batchInBackground;
 
   // The store's pages, through `fetcher` (which must outlive the source).
   static QuickPasteSnapshotSource from(QuickPastePageFetcher& fetcher);

@@ -280,7 +280,8 @@ void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason) {
         // A show or another hide in the same turn renewed the token: this step is stale.
         if (!self || token != self->hideFinalizationToken_ || self->isPanelUp()) return;
         self->context_.neighbours.detachPetFromQuickPaste(screen);
-        self->restoreExternalApplicationFocusAfterQuickPasteHide(reason);
+        if (token != self->focusKeptAfterHideToken_)
+          self->restoreExternalApplicationFocusAfterQuickPasteHide(reason);
       },
       Qt::QueuedConnection);
 }

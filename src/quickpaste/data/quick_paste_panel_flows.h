@@ -71,6 +71,10 @@ public:
   // first, the pet goes back to the desktop and the focus to the application the user came
   // from (not for "toolbar-..." and a few others).
   void hideQuickPastePanel(const QString& reason);
+  // Another window of Olvu's takes the panel's place and the keyboard with it (the stack
+  // panel): the hide still to finish gives the focus back to no other application, which
+  // would take it from that window. The pet still goes back to the desktop.
+  void keepFocusAfterPendingHide() { focusKeptAfterHideToken_ = hideFinalizationToken_; }
   // Flips the pinned display and re-applies the panel's level.
   void toggleQuickPastePinnedDisplay();
   // The panel moved or resized: a pet perched on it follows.
@@ -112,6 +116,8 @@ private:
   std::optional<QDateTime> lastHide_;
   // Renewed by every presentation and hide; a deferred hide step runs only under its own.
   quint64 hideFinalizationToken_ = 0;
+  // The hide under this token leaves the focus where it is.
+  quint64 focusKeptAfterHideToken_ = 0;
 };
 
 } // namespace olvu

@@ -38,10 +38,10 @@ void CaptureManager::permissionStatus(bool forceRefresh, QObject* receiver,
   PermissionService* permission = services_.permission;
   services_.pool->submit(
       [permission, forceRefresh] {
-        bool granted = permission->screenCaptureAccess().granted;
+        bool granted = permission->isGranted(SystemPermission::ScreenCapture);
         if (!granted && forceRefresh) {
           QThread::msleep(kPermissionRetryDelayMs);
-          granted = permission->screenCaptureAccess().granted;
+          granted = permission->isGranted(SystemPermission::ScreenCapture);
         }
         return granted;
       },

@@ -2,10 +2,12 @@
 // setup, language models, word joining and the service's passes are checked end to end.
 #include "capture/ocr/ocr_extraction_service.h"
 #include "foundation/manual_clock.h"
+#include "foundation/quit_signal.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 
 #include <QFont>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,18 @@ protected:
   // (sanitizers, many tests at once) must not turn a slow read into an empty one.
   ManualClock clock;
 };
+
+// A quit gives a recognition up at once: nothing of the image is read (it is recognised again
+// at the next start).
+TEST_F(OCRTesseractRecognitionTest, AQuitGivesTheRecognitionUp) {
+  const OCRExtractionService service(recognizer, {"en-US"}, clock);
+  const QImage image = renderedLines({"The quick brown fox jumps over the lazy dog"});
+  ASSERT_TRUE(service.extractText(image));
+  QuitSignal::raise();
+  const auto lower = qScopeGuard([] { QuitSignal::resetForTesting(); });
+  const auto result = service.extractText(image);
+  EXPECT_FALSE(result && result->text.contains(QLatin1String("fox")));
+}
 
 TEST_F(OCRTesseractRecognitionTest, ReadsEnglishAndChineseLines) {
   ASSERT_TRUE(recognizer.installedModels().contains("eng"));

@@ -22,6 +22,12 @@ struct UndoRig {
           if (!found) return std::unexpected(found.error());
           return *found ? std::optional((*found)->object.id) : std::nullopt;
         },
+        .readBack = [this](const QUuid& id) -> std::optional<ClipboardItem> {
+          std::optional<StoredClipboardItem> found =
+              ClipboardItemLookup::clipboardItem(*store.context, id);
+          if (!found || !store.context->loadPayload(*found)) return std::nullopt;
+          return found->object;
+        },
         .insertAndSave =
             [this](const ClipboardItem& item) {
               if (failSave) return false;
@@ -142,6 +148,51 @@ TEST(QuickPasteDeletionUndo, RecreatedItemsKeepTheirStateAndLoseSyncBookkeeping)
     EXPECT_FALSE(back->syncLastSyncedAt);
     EXPECT_EQ(rig.calls.contains("image"), c.imageWork);
   }
+}
+
+// Thirty deleted 20 MB images: only as many as fit the byte budget keep their payloads.
+// An older one comes back from the store while it still holds it, else from a stored copy of
+// its content; one found nowhere is skipped for the next.
+TEST(QuickPasteDeletionUndo, PayloadsAreBoundedByBytesAndOlderEntriesComeBackFromTheStore) {
+  const auto image = [](int n) {
+    ClipboardItem item = QuickPasteStore::textItem(n);
+    item.setContentType(ClipboardContentType::Image);
+    item.content = QByteArray(20 * 1024 * 1024, char('a' + n % 26));
+    item.contentHash = QStringLiteral("image-%1").arg(n);
+    return item;
+  };
+  UndoRig rig;
+  for (int n = 1; n <= 30; ++n)
+    rig.undo->recordQuickPasteDeletionForUndo(image(n));
+  EXPECT_EQ(rig.undo->stack().size(), 30);
+  EXPECT_LE(rig.undo->retainedPayloadBytes(), QuickPasteDeletionUndo::kPayloadByteBudget);
+  EXPECT_FALSE(rig.undo->keepsOnlyId(itemUuid(30)));
+  EXPECT_TRUE(rig.undo->keepsOnlyId(itemUuid(27)));
+
+  // A single entry over the budget still keeps its payload: the last deletion comes back.
+  UndoRig big;
+  ClipboardItem huge = image(40);
+  huge.content = QByteArray(QuickPasteDeletionUndo::kPayloadByteBudget + 1, 'h');
+  big.undo->recordQuickPasteDeletionForUndo(huge);
+  EXPECT_FALSE(big.undo->keepsOnlyId(itemUuid(40)));
+
+  for (int n = 28; n <= 30; ++n)
+    ASSERT_TRUE(rig.undo->undoLastQuickPasteDeletion());
+  // 27 is still stored (its deletion not written yet), 26 is gone but an equal copy is
+  // stored; 25 and older are gone for good: skipped, and none is recreated empty.
+  rig.store.insert(image(27));
+  ClipboardItem copy = image(26);
+  copy.id = itemUuid(126);
+  rig.store.insert(copy);
+  rig.store.save();
+  ASSERT_TRUE(rig.undo->undoLastQuickPasteDeletion());
+  EXPECT_EQ(rig.undo->restoredItemID(), itemUuid(27));
+  ASSERT_TRUE(rig.undo->undoLastQuickPasteDeletion());
+  EXPECT_EQ(rig.undo->restoredItemID(), itemUuid(126));
+  EXPECT_FALSE(rig.undo->undoLastQuickPasteDeletion());
+  EXPECT_TRUE(rig.undo->isEmpty());
+  for (int n = 1; n <= 25; ++n)
+    EXPECT_FALSE(rig.stored(itemUuid(n))) << n;
 }
 
 } // namespace

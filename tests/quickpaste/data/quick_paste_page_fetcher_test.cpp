@@ -6,6 +6,7 @@
 #include "model/custom_category_id_list.h"
 #include "platform/system_log.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
+#include "store/clipboard_item_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,56 @@ TEST(QuickPastePageFetcherTest, SnapshotsReadNoPayloadButASmallFilePathKeptInCon
 
 // Every list's first page walks its own partial index in display order: a short list (the
 // favourites, a small category) never scans the history, and no list sorts it.
+// A copied text of megabytes: list pages and the prefetch batch carry a bounded preview of it
+// (its beginning, exactly), the search scan the whole text; whatever is read by id is whole.
+TEST(QuickPastePageFetcherTest, ListsCarryAPreviewOfLongTextsAndSearchTheWholeText) {
+  QuickPasteStore store;
+  ClipboardItem big = QuickPasteStore::textItem(1);
+  QString text(kQuickPasteTextPreviewLength + 1000, QLatin1Char('a'));
+  text[0] = QChar(0x4F60); // a character of three UTF-8 bytes: the preview counts characters
+  text[kQuickPasteTextPreviewLength] = QLatin1Char('Z');
+  big.plainText = text;
+  big.content = text.toUtf8();
+  ClipboardItem small = QuickPasteStore::textItem(2);
+  small.plainText = QStringLiteral("one line");
+  ClipboardItem named = QuickPasteStore::textItem(3);
+  named.appName = QStringLiteral("Editor");
+  for (const auto& item : {big, small, named})
+    store.insert(item);
+  store.save();
+  QuickPastePageFetcher fetcher(*store.context);
+
+  const auto byId = [](const QList<QuickPasteItemSnapshot>& items, int n) {
+    for (const auto& item : items)
+      if (item.id == itemUuid(n)) return item;
+    return QuickPasteItemSnapshot();
+  };
+  const QString preview = text.left(kQuickPasteTextPreviewLength);
+  struct Case {
+    const char* label;
+    QList<QuickPasteItemSnapshot> items;
+    QString expected;
+  };
+  const QList<Case> cases = {
+      {"list page", fetcher.fetchUnfilteredQuickPasteSnapshotPage(0, 30).items, preview},
+      {"text list page", fetcher.fetchTextQuickPasteSnapshotPage(0, 30).items, preview},
+      {"prefetch batch", fetcher.fetchQuickPasteSnapshotBatch(0, 31), preview},
+      {"search scan",
+       fetcher.fetchQuickPasteSnapshotBatch(0, 31, QuickPastePageFetcher::Text::Whole), text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(c.items.size(), 3);
+    EXPECT_TRUE(byId(c.items, 1).plainText == c.expected);
+    EXPECT_EQ(byId(c.items, 2).plainText, QStringLiteral("one line"));
+    EXPECT_EQ(byId(c.items, 3).appName, QStringLiteral("Editor"));
+  }
+  const std::optional<StoredClipboardItem> whole =
+      ClipboardItemLookup::clipboardItem(*store.context, itemUuid(1));
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE((*whole)->plainText == text);
+}
+
 TEST(QuickPastePageFetcherTest, EveryFilterReadsItsFirstPageAlongAnIndex) {
   MixedHistory store;
   const Filter filters[] = {Filter::system(QuickPasteCategory::All),

@@ -95,6 +95,60 @@ TEST(QuickPastePanelPresentation, FirstPageComesFromThePrefetchWithoutAStoreRead
   }
 }
 
+// Where the store can be read off the GUI thread, the prefetch reads there: no read on the
+// GUI thread, and its batch kept when it comes back (a newer prefetch's replaces an older one).
+TEST(QuickPastePanelPresentation, ThePrefetchReadsOffTheGuiThreadWhereItCan) {
+  Rig rig(31);
+  QList<std::function<void()>> deliveries;
+  rig.context->snapshots.batchInBackground =
+      [&](qint64 offset, qint64 limit, QObject*,
+          std::function<void(const QList<QuickPasteItemSnapshot>&)> done) {
+        // The first read is told apart by its length.
+        const QList<QuickPasteItemSnapshot> batch =
+            rig.history.mid(offset, deliveries.isEmpty() ? 5 : limit);
+        deliveries << [done, batch] { done(batch); };
+      };
+  rig.fetches = 0;
+  rig.flows->loadedItems().prefetchQuickPasteItemsInBackground();
+  Rig::nextTurns();
+  rig.flows->loadedItems().prefetchQuickPasteItemsInBackground(); // the store changed again
+  Rig::nextTurns();
+  EXPECT_EQ(rig.fetches, 0);
+  ASSERT_EQ(deliveries.size(), 2);
+  EXPECT_TRUE(rig.flows->loadedItems().isPrefetching());
+  deliveries[0](); // the stale read
+  EXPECT_NE(rig.flows->loadedItems().prefetchedQuickPasteItems().size(), 5);
+  deliveries[1]();
+  Rig::nextTurns();
+  EXPECT_EQ(rig.flows->loadedItems().prefetchedQuickPasteItems().size(), 31);
+  EXPECT_FALSE(rig.flows->loadedItems().isPrefetching());
+}
+
+// A copy stored while the read-ahead is in flight: that read predates it and is not kept; the
+// read is asked again behind the change, and its answer is the one kept.
+TEST(QuickPastePanelPresentation, AStoreChangeDuringTheReadAheadAsksItAgain) {
+  Rig rig(31);
+  QList<std::function<void()>> deliveries;
+  rig.context->snapshots.batchInBackground =
+      [&](qint64 offset, qint64 limit, QObject*,
+          std::function<void(const QList<QuickPasteItemSnapshot>&)> done) {
+        const QList<QuickPasteItemSnapshot> batch =
+            rig.history.mid(offset, deliveries.isEmpty() ? 5 : limit);
+        deliveries << [done, batch] { done(batch); };
+      };
+  rig.flows->loadedItems().prefetchQuickPasteItemsInBackground();
+  Rig::nextTurns();
+  ASSERT_EQ(deliveries.size(), 1);
+  rig.flows->loadedItems().scheduleVisibleQuickPasteCollectionsRefresh(true, 0ms);
+  Rig::nextTurns();
+  ASSERT_EQ(deliveries.size(), 2);
+  deliveries[0]();
+  EXPECT_FALSE(rig.flows->loadedItems().hasPrefetchedQuickPasteItems());
+  deliveries[1]();
+  Rig::nextTurns();
+  EXPECT_EQ(rig.flows->loadedItems().prefetchedQuickPasteItems().size(), 31);
+}
+
 // The appearance page's preview: a fresh first page unless the panel is up already, whose
 // search and selection it keeps; either way the asking click cannot dismiss it for 0.5 s.
 TEST(QuickPastePanelPresentation, SettingsPreviewStartsFreshOnlyWhenThePanelIsDown) {
@@ -152,6 +206,8 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
     QString frontBundle;
     bool restored;
     bool minimised = false;
+    // Another window of Olvu's took the panel's place and the keyboard.
+    bool keptByOwnWindow = false;
   } cases[] = {
       {"unspecified", false, "org.gnome.TextEditor", true},
       {"outside-click-global", false, "org.gnome.TextEditor", true},
@@ -163,6 +219,7 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
       {"unspecified", false, "com.brinmoor.olvu", false},
       // Minimised while the panel was up: it stays so, the window manager picks the focus.
       {"unspecified", false, "org.gnome.TextEditor", false, true},
+      {"unspecified", false, "org.gnome.TextEditor", false, false, true},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -172,11 +229,27 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
     rig.neighbours.permissionWindowOpen = c.permissionWindow;
     rig.flows->showQuickPastePanel();
     rig.flows->hideQuickPastePanel(QString::fromLatin1(c.reason));
+    if (c.keptByOwnWindow) rig.flows->keepFocusAfterPendingHide();
     EXPECT_FALSE(rig.workspace.activatedWindows().contains(70)) << c.reason; // a turn later
     Rig::nextTurns();
     EXPECT_EQ(rig.workspace.activatedWindows().contains(70), c.restored) << c.reason;
     EXPECT_TRUE(rig.neighbours.calls.contains("detachPet")) << c.reason;
   }
+}
+
+// The focus stays with the window that took the panel's place for that hide only: the next
+// hide gives it back again, also one asked for while the panel is down.
+TEST(QuickPastePanelHide, FocusKeptForOneHideOnly) {
+  Rig rig;
+  rig.workspace.setRunningApplications({editor(7)});
+  rig.lastExternalPid = 7;
+  rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
+  rig.flows->keepFocusAfterPendingHide();
+  Rig::nextTurns();
+  EXPECT_FALSE(rig.workspace.activatedWindows().contains(70));
+  rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
+  Rig::nextTurns();
+  EXPECT_TRUE(rig.workspace.activatedWindows().contains(70));
 }
 
 TEST(QuickPastePanelHide, OpenSettingsOrdersOutAtOnceOthersFade) {

@@ -3,6 +3,7 @@
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_permission_service.h"
 #include "platform/fake/fake_screen_capture.h"
 #include "screenshot/capture/capture_diagnostics.h"
 #include "screenshot/capture/capture_manager.h"

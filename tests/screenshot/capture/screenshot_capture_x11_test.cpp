@@ -52,8 +52,8 @@ TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   EXPECT_EQ(image->size(), QSize(200, 150));
   EXPECT_FALSE(grabs.grab(QRect(-1, 0, 10, 10)));
   EXPECT_FALSE(grabs.grab(QRect(0, 0, 100000, 10)));
-  X11PermissionService permission(grabs);
-  EXPECT_TRUE(permission.screenCaptureAccess().granted);
+  X11PermissionService permission;
+  EXPECT_TRUE(permission.check(SystemPermission::ScreenCapture).granted);
 }
 
 TEST(ScreenCaptureX11, TheWindowListGivesAnotherClientsFrameAndPicksIt) {

@@ -172,7 +172,7 @@ TEST(ScreenshotManagerStartup, TheSixSecondWatchdogWinsOverALatePresentation) {
 
 TEST(ScreenshotManagerStartup, OneAlertPerDenialWhileTheAlertIsUp) {
   CaptureSession s;
-  s.permission.setGranted(false);
+  s.permission.set(SystemPermission::ScreenCapture, false);
   s.dialogs.answer = ModalDialogs::AlertChoice::first;
   s.dialogs.duringAlert = [&] {
     // A second request while the alert is on screen ends too, without a second alert.

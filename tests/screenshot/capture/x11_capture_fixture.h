@@ -39,9 +39,11 @@ private:
   QColor color_;
 };
 
-// A region capture over the real X11 grabs, window list and permission.
+// A region capture over the real X11 grabs, window list and permission. The clipboard and
+// the editors are fakes unless others are given.
 struct X11Capture {
-  X11Capture() {
+  explicit X11Capture(Pasteboard* clipboard = nullptr,
+                      ScreenshotEditorFactory* editorFactory = nullptr) {
     capture = std::make_unique<CaptureManager>(
         CaptureManager::Services{.capture = &grabs,
                                  .permission = &permission,
@@ -53,9 +55,9 @@ struct X11Capture {
         .capture = capture.get(),
         .diagnostics = &diagnostics,
         .clock = &Clock::system(),
-        .editors = &editors,
+        .editors = editorFactory ? editorFactory : &editors,
         .dialogs = &dialogs,
-        .pasteboard = &pasteboard,
+        .pasteboard = clipboard ? clipboard : &pasteboard,
         .pool = &pool,
         .pointer = [] { return QPointF(QCursor::pos()); },
         .screenForDisplay = [](const DisplayInfo& d) { return QtScreens::screenFor(d.id); },
@@ -87,7 +89,7 @@ struct X11Capture {
 
   XcbScreenCapture grabs;
   X11WindowList windows;
-  X11PermissionService permission{grabs};
+  X11PermissionService permission;
   QtScreens screens;
   FakePasteboard pasteboard;
   RecordingCaptureDiagnostics diagnostics;

@@ -1,0 +1,67 @@
+// The settings window on the GUI thread with 100k items stored: its first paint (the window
+// built with its root view, shown and drawn) and a switch of page through the sidebar (the
+// header relabelled, the old page dropped, the new one built and the window drawn again).
+#include "model_over_history.h"
+#include "paint_watch.h"
+
+#include "app/settings_root_installer.h"
+#include "app/settings_window.h"
+#include "app/settings_window_presenter.h"
+#include "settings/shell/settings_root_view.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace olvu;
+
+SettingsWindowEnvironment withRoot() {
+  SettingsWindowEnvironment env;
+  env.makeRootView = makeSettingsRootView;
+  return env;
+}
+
+void BM_SettingsWindowFirstPaint(benchmark::State& state) {
+  bench::ModelOverHistory history;
+  for (auto _ : state) {
+    SettingsWindowPresenter presenter(*history.model, withRoot());
+    presenter.openSettingsWindow();
+    SettingsWindow* window = presenter.window();
+    bench::PaintWatch watch;
+    window->installEventFilter(&watch);
+    window->repaint();
+    bench::ModelOverHistory::drain();
+    if (!watch.painted) state.SkipWithError("the window did not paint");
+    state.PauseTiming();
+    window->close();
+    bench::ModelOverHistory::drain();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = bench::kItems;
+}
+BENCHMARK(BM_SettingsWindowFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SettingsPageSwitch(benchmark::State& state) {
+  bench::ModelOverHistory history;
+  SettingsWindowPresenter presenter(*history.model, withRoot());
+  presenter.openSettingsWindow();
+  bench::ModelOverHistory::drain();
+  auto* root = qobject_cast<SettingsRootView*>(presenter.window()->rootView());
+  if (!root) {
+    state.SkipWithError("no root view");
+    return;
+  }
+  const QList<SettingsDestination> pages = root->sidebarDestinations();
+  int next = 0;
+  for (auto _ : state) {
+    next = (next + 1) % int(pages.size());
+    root->selectDestination(pages[next]);
+    presenter.window()->repaint();
+    bench::ModelOverHistory::drain();
+  }
+  state.counters["items"] = bench::kItems;
+}
+BENCHMARK(BM_SettingsPageSwitch)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace

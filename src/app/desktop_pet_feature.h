@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/feature.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace olvu {
+
+class DesktopPetController;
+class GlobalPointerMonitor;
+class SystemWakeNotifier;
+class MagicFollowFeature;
+class PanelWindowSystem;
+
+// The desktop pet in the running app: configured in the deferred warm-up from the stored
+// settings, told of stored copies, the lock and the status menu's summon; its clicks paste
+// through the model's paste gate and its menu reaches the hot-key targets. The setters
+// normalise, store and re-apply. GUI thread.
+class DesktopPetFeature final : public QObject, public Feature {
+  Q_OBJECT
+public:
+  // `keyboard` reports typing anywhere (none: the pet never sees typing); after a `wake` the
+  // pet checks that it is still on a screen.
+  DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMonitor* keyboard,
+                    SystemWakeNotifier* wake, const MagicFollowFeature& pasteTarget,
+                    QObject* parent = nullptr);
+  ~DesktopPetFeature() override;
+
+  void configured(AppModel& model, const AppSettings& row) override;
+  void warmedUp(AppModel& model) override;
+  void captureStored(AppModel& model, const StoredClipboardItem& item) override;
+  void shuttingDown(AppModel& model) override;
+
+  // Pushes the mirrors into the pet: shown, hidden, restyled.
+  void applyDesktopPetSettings();
+  void setDesktopPetEnabled(bool value);
+  void setDesktopPetReactsToClipboard(bool value);
+  void setDesktopPetAutoHideAtEdge(bool value);
+  void setDesktopPetFollowsKeyboard(bool value);
+  void setDesktopPetClickToPaste(bool value);
+  void setDesktopPetDoubleClickOpensQuickPaste(bool value);
+  void setDesktopPetScale(double value);
+  void setDesktopPetTintColor(const QString& value);
+  void setDesktopPetOpacity(qint64 value);
+  void setDesktopPetEyeExpression(const QString& value);
+  void setDesktopPetSuperFansCrownEnabled(bool value);
+  void resetDesktopPetPosition();
+
+  // None until configured.
+  DesktopPetController* controller() const { return controller_.get(); }
+
+private:
+  void store(const std::function<void(AppSettings&)>& write);
+  void performContextMenuAction(int action);
+
+  PanelWindowSystem& windows_;
+  GlobalPointerMonitor* keyboard_;
+  SystemWakeNotifier* wake_;
+  const MagicFollowFeature& pasteTarget_;
+  AppModel* model_ = nullptr;
+  bool configuredOnce_ = false;
+  std::unique_ptr<DesktopPetController> controller_;
+};
+
+} // namespace olvu

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class AppModel;
+class PasteAutomationWindows;
+
+// The paste automation's permission windows for the running app: the prompt, the guide and
+// the assistant that floats its card beside Olvu's authorization page (the page that, on
+// X11, says what posting keys needs) until posting works.
+std::unique_ptr<PasteAutomationWindows> makePasteAutomationWindows(AppModel& model);
+// The clicked control the next guide's card flies out of.
+void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
+                                   std::optional<QRect> sourceFrame);
+
+} // namespace olvu

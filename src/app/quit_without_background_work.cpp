@@ -1,0 +1,30 @@
+#include "app/quit_without_background_work.h"
+
+#include "diagnostics/screenshot_diagnostics.h"
+#include "foundation/background_work.h"
+#include "foundation/preferences.h"
+#include "foundation/quit_signal.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace olvu {
+namespace {
+
+// How long the quit still waits for background work once the app's objects are gone.
+constexpr std::chrono::milliseconds kQuitWait{300};
+
+} // namespace
+
+void endProcessLeavingBackgroundWork(int exitCode) {
+  if (!QuitSignal::raised() || backgroundWorkEndsWithin(kQuitWait)) return;
+  // Threads still running would meet Qt and the statics being torn down under them (an image
+  // writer whose plugins are gone): nothing more is destroyed, what is pending is written.
+  Preferences::standard().flush();
+  ScreenshotDiagnostics::waitForIdle();
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+} // namespace olvu

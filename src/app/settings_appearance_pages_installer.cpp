@@ -1,0 +1,138 @@
+#include "app/settings_appearance_pages_installer.h"
+
+#include "app/app_model.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_palette_observer.h"
+#include "app/settings_model_binding.h"
+#include "platform/linux/x11_permission_service.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "settings/pages/settings_appearance_view.h"
+#include "settings/pages/settings_laboratory_view.h"
+#include "settings/shell/settings_page_registry.h"
+#include "ui/desktop_color_scheme.h"
+
+#include <QPointer>
+
+namespace olvu {
+namespace {
+
+SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
+  QPointer<AppModel> weak(&model);
+  SettingsAppearanceEnvironment env;
+  env.languageChanged = &model.interfaceLanguagePreference;
+  env.language = [weak] {
+    return weak ? weak->interfaceLanguagePreference() : AppInterfaceLanguage::FollowSystem;
+  };
+  env.colorMode = modelBinding<QuickPasteColorMode>(
+      model, &AppModel::quickPasteColorMode,
+      [](AppModel& m, const QuickPasteColorMode& mode) { m.setQuickPasteColorMode(mode); });
+  env.systemPrefersDark = [] { return desktopColorScheme() == ColorScheme::Dark; };
+  env.colorHex = [weak](QuickPasteManualColorControl control, bool dark) {
+    if (!weak) return QString();
+    const QuickPasteAppearancePalette p =
+        weak->quickPasteAppearancePalette(dark ? ColorScheme::Dark : ColorScheme::Light);
+    switch (control) {
+    case QuickPasteManualColorControl::PanelBackground:
+      return p.panelTintHex;
+    case QuickPasteManualColorControl::SearchForeground:
+      return p.searchForegroundHex;
+    case QuickPasteManualColorControl::CardTopBar:
+      return p.cardTopBarHex;
+    case QuickPasteManualColorControl::CardSelectedTopBar:
+      return p.cardSelectedTopBarHex;
+    case QuickPasteManualColorControl::CategoryActive:
+      return p.categoryActiveHex;
+    case QuickPasteManualColorControl::CategoryForeground:
+      return p.categoryForegroundHex;
+    case QuickPasteManualColorControl::CategorySelectedForeground:
+      return p.categorySelectedForegroundHex;
+    }
+    return QString();
+  };
+  env.setColorHex = [weak](QuickPasteManualColorControl control, bool dark, const QString& hex) {
+    return weak && weak->setQuickPasteManualColor(
+                       control, dark ? ColorScheme::Dark : ColorScheme::Light, hex);
+  };
+  env.panelOpacity = [weak](bool dark) -> qint64 {
+    if (!weak) return 1;
+    return dark ? weak->quickPasteDarkPanelOpacity() : weak->panelOpacity();
+  };
+  env.setPanelOpacity = [weak](bool dark, qint64 value) {
+    if (!weak) return;
+    SettingsSaveEdit edit;
+    (dark ? edit.quickPasteDarkPanelOpacity : edit.panelOpacity) = value;
+    weak->saveSettings(edit);
+  };
+  env.tintOpacity = [weak](bool dark) -> qint64 {
+    if (!weak) return 1;
+    return dark ? weak->quickPasteDarkPanelTintOpacity() : weak->quickPastePanelTintOpacity();
+  };
+  env.setTintOpacity = [weak](bool dark, qint64 value) {
+    if (!weak) return;
+    SettingsSaveEdit edit;
+    (dark ? edit.quickPasteDarkPanelTintOpacity : edit.quickPastePanelTintOpacity) = value;
+    weak->saveSettings(edit);
+  };
+  env.cornerRadius = modelBinding<qint64>(model, &AppModel::quickPasteWindowCornerRadius,
+                                          [](AppModel& m, const qint64& v) {
+                                            SettingsSaveEdit edit;
+                                            edit.quickPasteWindowCornerRadius = v;
+                                            m.saveSettings(edit);
+                                          });
+  env.cardTextSize = modelBinding<qint64>(model, &AppModel::quickPasteCardTextSize,
+                                          [](AppModel& m, const qint64& v) {
+                                            SettingsSaveEdit edit;
+                                            edit.quickPasteCardTextSize = v;
+                                            m.saveSettings(edit);
+                                          });
+  env.appearanceChanged = quickPastePaletteSources(model);
+  env.showPreview = [weak] {
+    if (!weak) return;
+    if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
+      flows->showQuickPastePanelForSettingsPreview();
+  };
+  env.setForcesActiveAppearance = [weak](bool on) {
+    if (weak)
+      weak->quickPasteData()
+          .panelFlowState()
+          .forcesQuickPasteActiveAppearanceForSettingsPreview.set(on);
+  };
+  return env;
+}
+
+SettingsLaboratoryEnvironment laboratoryEnvironment(AppModel& model) {
+  QPointer<AppModel> weak(&model);
+  SettingsLaboratoryEnvironment env;
+  env.languageChanged = &model.interfaceLanguagePreference;
+  env.magicFollow =
+      modelBinding<bool>(model, &AppModel::enableMagicFollow,
+                         [](AppModel& m, const bool& on) { m.setMagicFollowEnabled(on); });
+  env.magicFollowDuration =
+      modelBinding<QString>(model, &AppModel::magicFollowDurationRaw,
+                            [](AppModel& m, const QString& raw) { m.setMagicFollowDuration(raw); });
+  env.selectedTextCopy =
+      modelBinding<bool>(model, &AppModel::enableSelectedTextCopy,
+                         [](AppModel& m, const bool& on) { m.setSelectedTextCopyEnabled(on); });
+  static X11PermissionService permissions;
+  env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
+  env.requestPasteAutomationPermission = [weak] {
+    if (weak) weak->requestPasteAutomationPermission(std::nullopt);
+  };
+  return env;
+}
+
+} // namespace
+
+void registerSettingsAppearancePages(AppModel& model, SettingsPageRegistry& pages) {
+  QPointer<AppModel> weak(&model);
+  pages.set(SettingsDestination::Appearance, [weak]() -> std::unique_ptr<QWidget> {
+    if (!weak) return nullptr;
+    return std::make_unique<SettingsAppearanceView>(appearanceEnvironment(*weak));
+  });
+  pages.set(SettingsDestination::Laboratory, [weak]() -> std::unique_ptr<QWidget> {
+    if (!weak) return nullptr;
+    return std::make_unique<SettingsLaboratoryView>(laboratoryEnvironment(*weak));
+  });
+}
+
+} // namespace olvu

@@ -1,0 +1,244 @@
+#include "app/settings_general_pages_installer.h"
+
+#include "app/app_hot_keys.h"
+#include "app/app_model.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_model_binding.h"
+#include "model/default_shortcuts.h"
+#include "platform/linux/x11_permission_service.h"
+#include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/data/quick_paste_search_mode_switch.h"
+#include "settings/pages/settings_general_view.h"
+#include "settings/shell/settings_page_registry.h"
+
+#include <QPointer>
+
+namespace olvu {
+namespace {
+
+// A value of the shared save: the control's one value laid over the model's values.
+template <class T>
+SettingsBinding<T> savedBinding(AppModel& model, Published<T> AppModel::*value,
+                                std::optional<T> SettingsSaveEdit::*field) {
+  return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
+    SettingsSaveEdit edit;
+    edit.*field = v;
+    m.saveSettings(edit);
+  });
+}
+
+SettingsShortcutRowBinding shortcutRow(AppModel& model, const char* field, const char* title,
+                                       const char* symbol, Published<QString> AppModel::*value,
+                                       ShortcutChangeResult (AppHotKeys::*set)(const QString&),
+                                       bool global) {
+  QPointer<AppModel> weak(&model);
+  SettingsShortcutRowBinding row;
+  row.field = QString::fromLatin1(field);
+  row.title = QString::fromUtf8(title);
+  row.systemImage = QString::fromLatin1(symbol);
+  row.defaultLabel = AppHotKeys::defaultLabel(row.field);
+  row.context = global ? KeyMappingContext::Global : KeyMappingContext::InApp;
+  row.get = [weak, value] { return weak ? (weak.data()->*value)() : QString(); };
+  row.set = [weak, set](const QString& label) -> ShortcutChangeResult {
+    if (!weak) return std::nullopt;
+    return (weak->hotKeys().*set)(label);
+  };
+  row.changed = &(model.*value);
+  return row;
+}
+
+SettingsShortcutBindings shortcutBindings(AppModel& model) {
+  using H = AppHotKeys;
+  using M = AppModel;
+  SettingsShortcutBindings b;
+  b.global = {
+      shortcutRow(model, "pasteShortcut", "快速粘贴窗口", "bolt.fill", &M::pasteShortcut,
+                  &H::setPasteShortcut, true),
+      shortcutRow(model, "fullscreenClipboardShortcut", "全屏剪贴板", "rectangle.expand.vertical",
+                  &M::fullscreenClipboardShortcut, &H::setFullscreenClipboardShortcut, true),
+      shortcutRow(model, "stackShortcut", "粘贴栏", "sidebar.right", &M::stackShortcut,
+                  &H::setStackShortcut, true),
+      shortcutRow(model, "screenshotShortcut", "截图", "camera.viewfinder", &M::screenshotShortcut,
+                  &H::setScreenshotShortcut, true),
+      shortcutRow(model, "noteShortcut", "便笺", "note.text", &M::noteShortcut, &H::setNoteShortcut,
+                  true),
+      shortcutRow(model, "recentApplicationsShortcut", "近期应用列表", "macwindow.on.rectangle",
+                  &M::recentApplicationsShortcut, &H::setRecentApplicationsShortcut, true),
+  };
+  b.panel = {
+      shortcutRow(model, "quickPasteCopyShortcut", "复制", "doc.on.doc", &M::quickPasteCopyShortcut,
+                  &H::setQuickPasteCopyShortcut, false),
+      shortcutRow(model, "quickPasteDownloadShortcut", "下载", "square.and.arrow.down",
+                  &M::quickPasteDownloadShortcut, &H::setQuickPasteDownloadShortcut, false),
+      shortcutRow(model, "quickPastePasteFileNameShortcut", "粘贴文件名", "tag",
+                  &M::quickPastePasteFileNameShortcut, &H::setQuickPastePasteFileNameShortcut,
+                  false),
+      shortcutRow(model, "quickPastePasteFilePathShortcut", "粘贴路径", "arrow.turn.down.right",
+                  &M::quickPastePasteFilePathShortcut, &H::setQuickPastePasteFilePathShortcut,
+                  false),
+      shortcutRow(model, "quickPasteCopyFilePathShortcut", "复制路径", "doc.on.doc",
+                  &M::quickPasteCopyFilePathShortcut, &H::setQuickPasteCopyFilePathShortcut, false),
+      shortcutRow(model, "quickPasteRevealInFinderShortcut", "在 Finder 中打开", "folder",
+                  &M::quickPasteRevealInFinderShortcut, &H::setQuickPasteRevealInFinderShortcut,
+                  false),
+      shortcutRow(model, "quickPasteToggleFavoriteShortcut", "收藏", "star",
+                  &M::quickPasteToggleFavoriteShortcut, &H::setQuickPasteToggleFavoriteShortcut,
+                  false),
+      shortcutRow(model, "quickPasteEditShortcut", "编辑", "pencil", &M::quickPasteEditShortcut,
+                  &H::setQuickPasteEditShortcut, false),
+      shortcutRow(model, "quickPasteOCRShortcut", "OCR 识别", "text.viewfinder",
+                  &M::quickPasteOCRShortcut, &H::setQuickPasteOCRShortcut, false),
+      shortcutRow(model, "quickPasteDeleteShortcut", "删除", "trash", &M::quickPasteDeleteShortcut,
+                  &H::setQuickPasteDeleteShortcut, false),
+      shortcutRow(model, "quickPasteShareShortcut", "分享", "square.and.arrow.up",
+                  &M::quickPasteShareShortcut, &H::setQuickPasteShareShortcut, false),
+  };
+  QPointer<AppModel> weak(&model);
+  b.restoreGlobal = [weak] {
+    return weak ? weak->hotKeys().restoreDefaultGlobalShortcuts() : QStringList();
+  };
+  b.restorePanel = [weak] {
+    return weak ? weak->hotKeys().restoreDefaultQuickPastePanelShortcuts() : QStringList();
+  };
+  const QList<SettingsShortcutRowBinding> panelRows = b.panel;
+  b.panelAlreadyDefault = [weak, panelRows] {
+    if (!weak || weak->quickPastePreviewShortcut() != DefaultShortcut::quickPastePreview())
+      return false;
+    for (const SettingsShortcutRowBinding& row : panelRows)
+      if (row.get() != row.defaultLabel) return false;
+    return true;
+  };
+  b.desktopRefusedFields = [weak] {
+    if (!weak) return QStringList();
+    QStringList fields = weak->hotKeys().desktopRefusedFields();
+    // A label refused at start-up stays stored; its row carries the same note.
+    const QStringList names = AppHotKeys::fieldNames();
+    for (GlobalHotKeyAction action : weak->hotKeys().unregisteredHotKeyActions()) {
+      static const QHash<GlobalHotKeyAction, QString> byAction{
+          {GlobalHotKeyAction::QuickPaste, QStringLiteral("pasteShortcut")},
+          {GlobalHotKeyAction::FullscreenClipboard, QStringLiteral("fullscreenClipboardShortcut")},
+          {GlobalHotKeyAction::Stack, QStringLiteral("stackShortcut")},
+          {GlobalHotKeyAction::Screenshot, QStringLiteral("screenshotShortcut")},
+          {GlobalHotKeyAction::Note, QStringLiteral("noteShortcut")},
+          {GlobalHotKeyAction::RecentApplications, QStringLiteral("recentApplicationsShortcut")},
+      };
+      if (byAction.contains(action) && !fields.contains(byAction[action]))
+        fields.append(byAction[action]);
+    }
+    return fields;
+  };
+  b.notesChanged = {&model.hotKeys().desktopRefusedFields,
+                    &model.hotKeys().unregisteredHotKeyActions};
+  return b;
+}
+
+SettingsUpdateBindings updateBindings(AppModel& model) {
+  QPointer<AppModel> weak(&model);
+  SettingsUpdateBindings u;
+  u.phase = [weak] { return weak ? weak->olvuAppUpdatePhase() : OlvuAppUpdatePhase::idle(); };
+  u.allowsAutomaticDownloads = [weak] {
+    return weak && weak->olvuAppUpdateAllowsAutomaticDownloads();
+  };
+  u.canCheckForUpdates = [weak] { return weak && weak->olvuAppUpdateCanCheckForUpdates(); };
+  u.automaticDownloads = modelBinding<bool>(
+      model, &AppModel::olvuAppUpdateAutomaticallyDownloads, [](AppModel& m, const bool& on) {
+        if (on == m.olvuAppUpdateAutomaticallyDownloads()) return;
+        if (OlvuUpdateController* controller = m.olvuAppUpdateController())
+          controller->updater().setAutomaticallyDownloadsUpdates(on);
+        m.refreshOlvuAppUpdateAvailability();
+        m.scheduleOlvuAppUpdateReminderRefresh();
+      });
+  u.checkForUpdates = [weak] {
+    if (!weak) return;
+    if (OlvuUpdateController* controller = weak->olvuAppUpdateController())
+      controller->checkForUpdates();
+    weak->refreshOlvuAppUpdateAvailability();
+  };
+  // Installs what was downloaded; it never starts a download of its own.
+  u.installReadyUpdate = [weak] {
+    if (weak) weak->installReadyOlvuAppUpdate();
+  };
+  u.changed = {&model.olvuAppUpdatePhase, &model.olvuAppUpdateAllowsAutomaticDownloads,
+               &model.olvuAppUpdateCanCheckForUpdates};
+  return u;
+}
+
+SettingsSearchBindings searchBindings(AppModel& model) {
+  using E = SettingsSaveEdit;
+  SettingsSearchBindings s;
+  s.order = modelBinding<QuickPasteSearchModeOrder>(
+      model, &AppModel::quickPasteSearchModeOrder,
+      [](AppModel& m, const QuickPasteSearchModeOrder& order) {
+        if (QuickPastePanelFlows* flows = m.quickPasteData().panelFlows())
+          flows->searchModes().setQuickPasteSearchModeOrder(order);
+      });
+  s.fileContentSearch =
+      savedBinding<bool>(model, &AppModel::enableFileContentSearch, &E::enableFileContentSearch);
+  s.maxIndexedFileSizeMB =
+      savedBinding<qint64>(model, &AppModel::maxIndexedFileSizeMB, &E::maxIndexedFileSizeMB);
+  s.ocrSearch = savedBinding<bool>(model, &AppModel::enableOCRSearch, &E::enableOCRSearch);
+  s.maxOCRImageSizeMB =
+      savedBinding<qint64>(model, &AppModel::maxOCRImageSizeMB, &E::maxOCRImageSizeMB);
+  s.maxOCRPDFPageCount =
+      savedBinding<qint64>(model, &AppModel::maxOCRPDFPageCount, &E::maxOCRPDFPageCount);
+  s.translationTarget =
+      modelBinding<AppInterfaceLanguage>(model, &AppModel::screenshotTranslationTargetLanguage,
+                                         [](AppModel& m, const AppInterfaceLanguage& l) {
+                                           m.setScreenshotTranslationTargetLanguage(l);
+                                         });
+  return s;
+}
+
+SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
+  QPointer<AppModel> weak(&model);
+  SettingsGeneralEnvironment env;
+  env.clock = &model.clock();
+  env.languageChanged = &model.interfaceLanguagePreference;
+  env.language = modelBinding<AppInterfaceLanguage>(
+      model, &AppModel::interfaceLanguagePreference,
+      [](AppModel& m, const AppInterfaceLanguage& l) { m.setInterfaceLanguagePreference(l); });
+  env.pasteDestinationMode = modelBinding<PasteDestinationMode>(
+      model, &AppModel::pasteDestinationMode,
+      [](AppModel& m, const PasteDestinationMode& mode) { m.setPasteDestinationMode(mode); });
+  static X11PermissionService permissions;
+  env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
+  env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
+    if (weak) weak->requestPasteAutomationPermission(frame);
+  };
+  env.sound =
+      modelBinding<bool>(model, &AppModel::enableQuickPasteSound,
+                         [](AppModel& m, const bool& on) { m.setQuickPasteSoundEnabled(on); });
+  env.soundVolume =
+      modelBinding<qint64>(model, &AppModel::quickPasteSoundVolume,
+                           [](AppModel& m, const qint64& v) { m.setQuickPasteSoundVolume(v); });
+  env.delayedDeletion = modelBinding<bool>(
+      model, &AppModel::enableDelayedClipboardDeletion,
+      [](AppModel& m, const bool& on) { m.setDelayedClipboardDeletionEnabled(on); });
+  env.updates = updateBindings(model);
+  env.confirmQuit = [weak] {
+    if (!weak) return;
+    if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
+      flows->confirmQuickPasteQuit();
+  };
+  env.saveFailed = modelBinding<bool>(model, &AppModel::settingsSaveFailed, {});
+  env.shortcuts = shortcutBindings(model);
+  env.search = searchBindings(model);
+  return env;
+}
+
+} // namespace
+
+void registerSettingsGeneralPages(AppModel& model, SettingsPageRegistry& pages) {
+  QPointer<AppModel> weak(&model);
+  const auto maker = [weak](SettingsGeneralViewMode mode) {
+    return [weak, mode]() -> std::unique_ptr<QWidget> {
+      if (!weak) return nullptr;
+      return std::make_unique<SettingsGeneralView>(generalEnvironment(*weak), mode);
+    };
+  };
+  pages.set(SettingsDestination::General, maker(SettingsGeneralViewMode::General));
+  pages.set(SettingsDestination::Shortcuts, maker(SettingsGeneralViewMode::Shortcuts));
+  pages.set(SettingsDestination::Search, maker(SettingsGeneralViewMode::Search));
+}
+
+} // namespace olvu

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/app_model.h"
+#include "settings/pages/settings_binding.h"
+
+#include <QPointer>
+
+namespace olvu {
+
+// A settings control's binding to one published model value: it reads the value, writes
+// through `write` (the model's setter or shared save) and hears the value's changes. It
+// holds the model weakly.
+template <class T>
+SettingsBinding<T> modelBinding(AppModel& model, Published<T> AppModel::*value,
+                                std::function<void(AppModel&, const T&)> write) {
+  QPointer<AppModel> weak(&model);
+  return {[weak, value] { return weak ? (weak.data()->*value)() : T{}; },
+          [weak, write](const T& v) {
+            if (weak && write) write(*weak, v);
+          },
+          {&(model.*value)}};
+}
+
+} // namespace olvu

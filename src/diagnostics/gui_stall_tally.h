@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace olvu {
+
+// A stretch of time the GUI thread's event loop stood still, and what held it.
+struct GuiStall {
+  std::chrono::milliseconds duration{0};
+  // The event that took longest in the stretch, "<receiver class>/<event type>", or
+  // "outside-events" when none took half of it (window-system and native work between events).
+  QString cause;
+  std::chrono::milliseconds causeDuration{0};
+};
+
+// Finds the stalls of the GUI thread from what it sees: each event as its handling starts,
+// each time the loop goes to sleep, and a tick that the loop runs every `interval` when it is
+// free. Times are a monotonic clock's. Pure; one thread.
+class GuiStallTally {
+public:
+  static constexpr std::chrono::milliseconds kThreshold{250};
+
+  // `receiverClass` must outlive the tally (a meta-object's class name does).
+  void eventStarted(std::chrono::nanoseconds at, const char* receiverClass, int eventType);
+  // The loop is about to sleep: the event handled last ended.
+  void loopWaits(std::chrono::nanoseconds at);
+  // The watch's tick, due `interval` after the one before: the stall it ends, when the loop
+  // stood still for `kThreshold` or more beyond the interval.
+  std::optional<GuiStall> tick(std::chrono::nanoseconds at, std::chrono::milliseconds interval);
+
+private:
+  void endSlice(std::chrono::nanoseconds at);
+
+  std::optional<std::chrono::nanoseconds> lastTick_;
+  std::optional<std::chrono::nanoseconds> sliceStart_;
+  const char* sliceClass_ = nullptr;
+  int sliceType_ = 0;
+  std::chrono::nanoseconds longest_{0};
+  const char* longestClass_ = nullptr;
+  int longestType_ = 0;
+};
+
+} // namespace olvu

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "diagnostics/gui_stall_tally.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+namespace olvu {
+
+// Watches the GUI thread for the whole run: a stall of `GuiStallTally::kThreshold` or more
+// writes "main-thread-stall" to the diagnostics log with its length ("durationMs") and its
+// cause ("cause", "causeMs"): the event that held the thread, by its receiver's class and the
+// event's type. It sees every event through a filter on the application and ticks every
+// `kInterval`. Create it on the GUI thread once the application object exists.
+class GuiStallWatch final : public QObject {
+public:
+  static constexpr std::chrono::milliseconds kInterval{100};
+
+  explicit GuiStallWatch(QObject* parent = nullptr);
+  ~GuiStallWatch() override;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  std::chrono::nanoseconds now() const { return std::chrono::nanoseconds(clock_.nsecsElapsed()); }
+  void tick();
+
+  QElapsedTimer clock_;
+  QTimer timer_;
+  GuiStallTally tally_;
+};
+
+} // namespace olvu

@@ -1,0 +1,750 @@
+#include "features/pet/desktop_pet_controller.h"
+
+#include "features/pet/desktop_pet_gaze.h"
+#include "features/pet/desktop_pet_geometry.h"
+#include "features/pet/desktop_pet_screen_recovery_policy.h"
+#include "features/pet/desktop_pet_window.h"
+#include "foundation/clock.h"
+#include "platform/global_pointer_monitor.h"
+#include "platform/panel_window_system.h"
+
+#include <QMenu>
+#include <QSet>
+
+#include <cmath>
+#include <random>
+
+namespace olvu {
+
+namespace {
+constexpr std::chrono::milliseconds kAnimationTick{180};
+constexpr std::chrono::milliseconds kPointerTick{16};
+constexpr std::chrono::milliseconds kIdleTick{1000};
+constexpr std::chrono::milliseconds kTypingHold{1150};
+
+int systemRandom(int lo, int hi) {
+  static std::mt19937 engine{std::random_device{}()};
+  return std::uniform_int_distribution<int>(lo, hi)(engine);
+}
+} // namespace
+
+DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& windows,
+                                           Clock& clock, QObject* parent)
+    : QObject(parent), screens_(screens), windows_(windows), clock_(clock) {
+  DesktopPetPointerHandlers handlers;
+  // Hover is read from the pointer on each tick (handlePointerTick): a pet sliding under a
+  // still pointer must not count as the pointer leaving and coming back.
+  handlers.primaryClick = [this] { handlePrimaryClick(); };
+  handlers.doubleClick = [this] { handleDoubleClick(); };
+  handlers.dragBegan = [this](QPointF p) { handleDragBegin(p); };
+  handlers.dragChanged = [this](QPointF p) { handleDragChange(p); };
+  handlers.dragEnded = [this] { handleDragEnd(); };
+  handlers.contextMenu = [this](QPoint p) { handleContextMenu(p); };
+  window_ = std::make_unique<DesktopPetWindow>(
+      clock_, [this] { return viewModel(); }, std::move(handlers));
+  window_->resize(120, 120);
+  redockTimer_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    hoverExpanded_ = false;
+    applyRestingPlacement(true);
+    refreshBehaviorState();
+  });
+  lockRedraw1_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { redraw(); });
+  lockRedraw2_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { redraw(); });
+  lockEnd_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    lockStartedAt_ = lockUntil_ = QDateTime();
+    resetAmbientBlink();
+    redraw();
+  });
+  typingEnd_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    typingActive_ = false;
+    redraw();
+  });
+  blinkStep_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { advanceBlinkSequence(); });
+  random_ = systemRandom;
+  // The 0.16 s slide, stepped on the clock so that it follows the same time as everything else.
+  moveTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { stepMove(); });
+  connect(&windows_, &PanelWindowSystem::compositingChanged, this, [this] {
+    shapeKey_.reset();
+    refreshShape();
+  });
+  lastScreenFrames_ = screenFrames();
+  connect(&screens_, &Screens::displaysChanged, this, &DesktopPetController::handleScreensChanged);
+}
+
+DesktopPetController::~DesktopPetController() {
+  if (holdingKeyboard_ && keyboard_) keyboard_->releaseKeyReporting();
+}
+
+void DesktopPetController::setHooks(Hooks hooks) {
+  hooks_ = std::move(hooks);
+}
+
+void DesktopPetController::setRandom(std::function<int(int, int)> random) {
+  random_ = std::move(random);
+}
+
+void DesktopPetController::setKeyboardSource(GlobalPointerMonitor* source) {
+  if (holdingKeyboard_ && keyboard_) keyboard_->releaseKeyReporting();
+  holdingKeyboard_ = false;
+  disconnect(keyboardConnection_);
+  keyboard_ = source;
+  if (keyboard_)
+    keyboardConnection_ = connect(keyboard_, &GlobalPointerMonitor::typingKeyPressed, this,
+                                  &DesktopPetController::noteTypingActivity);
+  refreshTypingSource();
+}
+
+void DesktopPetController::refreshTypingSource() {
+  const bool wanted = keyboard_ && settings_.enabled && settings_.followsKeyboard;
+  if (wanted == holdingKeyboard_) return;
+  holdingKeyboard_ = wanted;
+  if (wanted) {
+    keyboard_->holdKeyReporting();
+  } else {
+    if (keyboard_) keyboard_->releaseKeyReporting();
+    resetTypingActivity();
+  }
+}
+
+void DesktopPetController::noteTypingActivity() {
+  if (!settings_.enabled || !settings_.followsKeyboard) return;
+  const bool was = typingActive_;
+  typingActive_ = true;
+  typingEnd_->start(kTypingHold);
+  if (!was) redraw();
+}
+
+void DesktopPetController::resetTypingActivity() {
+  typingEnd_->stop();
+  if (!typingActive_) return;
+  typingActive_ = false;
+  redraw();
+}
+
+bool DesktopPetController::isTypingPresentationActive() const {
+  return typingActive_ && behaviorState_ != DesktopPetBehaviorState::HiddenPeek;
+}
+
+// --- blinking --------------------------------------------------------------------------------
+
+void DesktopPetController::resetAmbientBlink() {
+  blinkStep_->stop();
+  blinkRunning_ = false;
+  pendingBlinkFrames_.clear();
+  ambientFrameIndex_ = 0;
+  ticksUntilNextBlink_ = random_(0, 12) + 10;
+}
+
+void DesktopPetController::advanceAmbientBlink() {
+  if (blinkRunning_) return;
+  if (ticksUntilNextBlink_ >= 1) {
+    --ticksUntilNextBlink_;
+    ambientFrameIndex_ = 0;
+    return;
+  }
+  // One blink in four is a double one.
+  pendingBlinkFrames_ = random_(0, 3) == 0 ? QList<int>{1, 0, 1, 0} : QList<int>{1, 0};
+  blinkRunning_ = true;
+  advanceBlinkSequence();
+}
+
+void DesktopPetController::advanceBlinkSequence() {
+  if (pendingBlinkFrames_.isEmpty()) {
+    blinkRunning_ = false;
+    // Now and then the next blink follows soon.
+    ticksUntilNextBlink_ = random_(0, 4) == 0 ? random_(0, 3) + 4 : random_(0, 12) + 10;
+    return;
+  }
+  const int index = pendingBlinkFrames_.takeFirst();
+  if (index != ambientFrameIndex_) {
+    ambientFrameIndex_ = index;
+    redraw();
+  }
+  const int delayMs = pendingBlinkFrames_.isEmpty() ? 10
+                      : index == 1                  ? random_(45, 75)
+                                                    : random_(80, 130);
+  blinkStep_->start(std::chrono::milliseconds(delayMs));
+}
+
+// --- gaze ------------------------------------------------------------------------------------
+
+void DesktopPetController::setGazeOffset(QSizeF gaze) {
+  if (!DesktopPetGaze::worthWriting(gazeOffset_, gaze)) return;
+  gazeOffset_ = gaze;
+  redraw();
+}
+
+void DesktopPetController::updateGaze(QPointF pointer) {
+  using S = DesktopPetBehaviorState;
+  const bool follows = settings_.enabled && window_->isVisible() &&
+                       (behaviorState_ == S::Idle || behaviorState_ == S::Excited);
+  const std::optional<QSizeF> next =
+      follows ? DesktopPetGaze::step(
+                    gazeOffset_, desktopFrame(), pointer,
+                    lastGazeStep_ ? double((clock_.monotonic() - *lastGazeStep_).count()) / 1000.0
+                                  : 1.0 / 60)
+              : std::nullopt;
+  if (!next) {
+    lastGazeStep_.reset();
+    setGazeOffset(QSizeF(0, 0));
+    return;
+  }
+  lastGazeStep_ = clock_.monotonic();
+  setGazeOffset(*next);
+}
+
+void DesktopPetController::refreshShape() {
+  if (!window_->isVisible()) return;
+  // The silhouette: what changes the painted outline (the eyes and gaze do not).
+  const DesktopPetViewModel view = viewModel();
+  const bool compositing = windows_.isCompositing();
+  const std::tuple key{view.sprite.peekEdge,
+                       view.sprite.pixelSize,
+                       view.sprite.frame.bodyOffsetY,
+                       view.sprite.appearance.opacityPercent <= 0,
+                       compositing,
+                       window_->size()};
+  const bool marks = view.reward || view.confirmation || view.typing;
+  if (!marks && !shapeWithMarks_ && shapeKey_ == key) return;
+  shapeKey_ = key;
+  shapeWithMarks_ = marks;
+  window_->refreshShape(compositing);
+}
+
+DesktopPetWindow* DesktopPetController::desktopWindow() const {
+  return window_.get();
+}
+
+bool DesktopPetController::isDesktopVisible() const {
+  return window_->isVisible();
+}
+
+QRectF DesktopPetController::desktopFrame() const {
+  return ScreenSpace::fromQt(QRectF(window_->geometry()), screens_.primaryQtGeometry());
+}
+
+// --- settings --------------------------------------------------------------------------------
+
+void DesktopPetController::applySettings(const DesktopPetSettings& next) {
+  const DesktopPetSettings previous = settings_;
+  settings_ = next;
+  settings_.scale = std::clamp(next.scale, 2.0, 6.0);
+  const bool scaleChanged = std::abs(settings_.scale - previous.scale) > 0.001;
+  if (scaleChanged) refreshPanelSize();
+  refreshTypingSource();
+  if (!settings_.enabled) {
+    dragScreenID_.reset();
+    hideAll();
+    setGazeOffset(QSizeF(0, 0));
+    stopTimers();
+    return;
+  }
+  startTimers();
+  if (!previous.enabled) {
+    resetAmbientBlink();
+    showIfNeeded();
+  } else if (scaleChanged) {
+    applyRestingPlacement(false);
+    refreshInputRegion();
+  } else if (!(previous == settings_)) {
+    redraw();
+  }
+  refreshBehaviorState();
+}
+
+// --- timers and state ------------------------------------------------------------------------
+
+void DesktopPetController::startTimers() {
+  if (animationTimer_) return;
+  animationTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleAnimationTick(); });
+  pointerTimer_ = clock_.createTimer(Timer::Mode::Repeating,
+                                     [this] { handlePointerTick(windows_.pointerPosition()); });
+  idleTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { refreshBehaviorState(); });
+  animationTimer_->start(kAnimationTick);
+  pointerTimer_->start(kPointerTick);
+  idleTimer_->start(kIdleTick);
+}
+
+void DesktopPetController::stopTimers() {
+  animationTimer_.reset();
+  pointerTimer_.reset();
+  idleTimer_.reset();
+  lockRedraw1_->stop();
+  lockRedraw2_->stop();
+  lockEnd_->stop();
+  lockStartedAt_ = lockUntil_ = QDateTime();
+}
+
+double DesktopPetController::secondsSince(const QDateTime& t) const {
+  return t.isValid() ? double(t.msecsTo(clock_.now())) / 1000.0 : 1e9;
+}
+
+std::optional<DesktopPetLockFeedbackPhase> DesktopPetController::lockPhase() const {
+  if (!lockUntil_.isValid()) return std::nullopt;
+  return DesktopPetLockFeedback::phase(secondsSince(lockStartedAt_),
+                                       double(clock_.now().msecsTo(lockUntil_)) / 1000.0);
+}
+
+void DesktopPetController::handlePointerTick(QPointF qtPointer) {
+  // The input region follows the pet's frame, set only when it changes.
+  refreshInputRegion();
+  if (!settings_.enabled || !window_->isVisible()) {
+    lastGazeStep_.reset();
+    return;
+  }
+  if (!isDragging_) {
+    const QRectF body = window_->interactiveRect().translated(window_->geometry().topLeft());
+    const bool inside = body.contains(qtPointer);
+    if (inside != isDesktopHovering_) handleHoverChange(inside);
+  }
+  updateGaze(fromQt(qtPointer));
+  // The typing hands move continuously.
+  if (isTypingPresentationActive()) window_->update();
+}
+
+void DesktopPetController::handleAnimationTick() {
+  if (!settings_.enabled || !window_->isVisible()) return;
+  if (lockUntil_.isValid() && clock_.now() < lockUntil_) return;
+  if (DesktopPetSpriteLibrary::isAmbient(behaviorState_)) {
+    advanceAmbientBlink();
+    return;
+  }
+  ++animationStep_;
+  redraw();
+}
+
+void DesktopPetController::refreshBehaviorState() {
+  const QDateTime now = clock_.now();
+  DesktopPetBehaviorInputs in;
+  in.isDragging = isDragging_;
+  in.pasteConfirmationActive = pasteUntil_.isValid() && now < pasteUntil_;
+  in.clipboardExcitedActive = excitedUntil_.isValid() && now < excitedUntil_;
+  in.docked = docked();
+  in.revealed = hoverExpanded_;
+  const DesktopPetBehaviorState next = resolveDesktopPetBehaviorState(in);
+  if (next != behaviorState_) {
+    behaviorState_ = next;
+    animationStep_ = 0;
+    resetAmbientBlink();
+    refreshInputRegion();
+  }
+  redraw();
+}
+
+DesktopPetSpriteFrame DesktopPetController::currentFrame(DesktopPetInteractionMode mode) const {
+  DesktopPetFrameInputs in;
+  in.mode = mode;
+  in.state = behaviorState_;
+  in.animationStep = animationStep_;
+  in.ambientFrameIndex = ambientFrameIndex_;
+  in.eyeExpression = settings_.eyeExpression;
+  in.desktopScale = settings_.scale;
+  in.dockedPeek = docked();
+  in.typingPresentation = isTypingPresentationActive();
+  in.lockPhase = lockPhase();
+  return currentDesktopPetFrame(in);
+}
+
+DesktopPetViewModel DesktopPetController::viewModel() const {
+  DesktopPetViewModel view;
+  view.sprite.frame = currentFrame(DesktopPetInteractionMode::DesktopInteractive);
+  view.sprite.pixelSize = DesktopPetGeometry::pixelSize(settings_.scale);
+  view.sprite.appearance = settings_.appearance;
+  view.typing = isTypingPresentationActive();
+  view.sprite.gazeOffset = view.typing ? DesktopPetGaze::whileTyping(gazeOffset_) : gazeOffset_;
+  view.monotonicSeconds = double(clock_.monotonic().count()) / 1000.0;
+  view.sprite.peekEdge =
+      behaviorState_ == DesktopPetBehaviorState::HiddenPeek && !hoverExpanded_ && restingPlacement_
+          ? restingPlacement_->dockEdge
+          : DesktopPetDockEdge::None;
+  const bool undocked = !docked();
+  if (behaviorState_ == DesktopPetBehaviorState::Excited && undocked)
+    view.reward = DesktopPetReactionCurves::reward(secondsSince(excitedStartedAt_),
+                                                   kClipboardExcitedDuration);
+  if (behaviorState_ == DesktopPetBehaviorState::Pasting && undocked)
+    view.confirmation = DesktopPetReactionCurves::pasteConfirmation(secondsSince(pasteStartedAt_),
+                                                                    kPasteConfirmationDuration);
+  return view;
+}
+
+void DesktopPetController::redraw() {
+  window_->update();
+  refreshShape();
+  Q_EMIT changed();
+}
+
+// --- reactions -------------------------------------------------------------------------------
+
+void DesktopPetController::noteClipboardCapture() {
+  if (!settings_.enabled || !settings_.reactsToClipboard || docked()) return;
+  excitedStartedAt_ = clock_.now();
+  excitedUntil_ = excitedStartedAt_.addMSecs(qint64(kClipboardExcitedDuration * 1000));
+  animationStep_ = 0;
+  refreshBehaviorState();
+}
+
+void DesktopPetController::noteClipboardPaste() {
+  if (!settings_.enabled || docked()) return;
+  pasteStartedAt_ = clock_.now();
+  pasteUntil_ = pasteStartedAt_.addMSecs(qint64(kPasteConfirmationDuration * 1000));
+  animationStep_ = 0;
+  refreshBehaviorState();
+}
+
+void DesktopPetController::noteQuickPasteLocked() {
+  if (!settings_.enabled) return;
+  lockStartedAt_ = clock_.now();
+  lockUntil_ = lockStartedAt_.addMSecs(qint64(DesktopPetLockFeedback::kTotal * 1000));
+  resetAmbientBlink();
+  ++animationStep_;
+  lockRedraw1_->start(std::chrono::milliseconds(1000));
+  lockRedraw2_->start(std::chrono::milliseconds(1160));
+  lockEnd_->start(std::chrono::milliseconds(3160));
+  redraw();
+}
+
+// --- screens and placement -------------------------------------------------------------------
+
+std::optional<DisplayInfo> DesktopPetController::resolveScreen() const {
+  const QList<DisplayInfo> displays = screens_.displays();
+  for (const DisplayInfo& d : displays)
+    if (d.isPrimary) return d;
+  if (!displays.isEmpty()) return displays.first();
+  return std::nullopt;
+}
+
+std::optional<QString> DesktopPetController::screenID(const DisplayInfo& display) {
+  return QString::number(display.id);
+}
+
+DesktopPetDockingPolicy::Screen DesktopPetController::policyScreen(const DisplayInfo& d) const {
+  return {d.frame, d.visibleFrame.isEmpty() ? d.frame : d.visibleFrame};
+}
+
+QList<QRectF> DesktopPetController::screenFrames() const {
+  QList<QRectF> frames;
+  for (const DisplayInfo& d : screens_.displays())
+    frames.append(d.frame);
+  return frames;
+}
+
+QSizeF DesktopPetController::panelSize() const {
+  return DesktopPetGeometry::panelSize(currentFrame(DesktopPetInteractionMode::DesktopInteractive),
+                                       settings_.scale);
+}
+
+DesktopPetDockingPolicy::VisibleInsets DesktopPetController::insets() const {
+  return DesktopPetDockingPolicy::VisibleInsets::of(panelSize(), settings_.scale);
+}
+
+bool DesktopPetController::docked() const {
+  return restingPlacement_ && restingPlacement_->dockEdge != DesktopPetDockEdge::None;
+}
+
+QPointF DesktopPetController::fromQt(QPointF qtPoint) const {
+  return ScreenSpace::fromQt(qtPoint, screens_.primaryQtGeometry());
+}
+
+DesktopPetController::ScreenPlacement
+DesktopPetController::placeOnScreen(const DisplayInfo& screen) {
+  // The current placement while it belongs to this screen, else the one stored for the
+  // screen, else the corner; normalised for the screen.
+  ScreenPlacement result;
+  result.previousID = restingPlacementScreenID_ ? restingPlacementScreenID_ : currentScreenID_;
+  const std::optional<QString> id = screenID(screen);
+  currentScreenID_ = id;
+  std::optional<DesktopPetPlacement> candidate;
+  if (restingPlacement_ && result.previousID == id)
+    candidate = restingPlacement_;
+  else if (hooks_.placementProvider && id)
+    candidate = hooks_.placementProvider(*id);
+  if (!candidate)
+    candidate =
+        DesktopPetDockingPolicy::defaultPlacement(policyScreen(screen), panelSize().width());
+  restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
+      candidate, policyScreen(screen), panelSize(), insets(), screenFrames());
+  restingPlacementScreenID_ = id;
+  result.normalizationMoved = restingPlacement_ != candidate;
+  return result;
+}
+
+void DesktopPetController::showIfNeeded() {
+  if (!settings_.enabled) return;
+  const std::optional<DisplayInfo> screen = resolveScreen();
+  if (!screen) return; // placed on the next screen change
+  const std::optional<QString> id = screenID(*screen);
+  if (placeOnScreen(*screen).normalizationMoved && hooks_.placementDidChange)
+    hooks_.placementDidChange(id, *restingPlacement_);
+  hoverExpanded_ = false;
+  isDesktopHovering_ = false;
+  refreshBehaviorState();
+  applyRestingPlacement(false);
+  if (!window_->isVisible()) {
+    (void)window_->winId();
+    windows_.prepareFloatingPanel(window_->windowHandle(), true);
+    window_->show();
+  }
+  window_->raise();
+  inputRegionApplied_ = false;
+  refreshInputRegion();
+  shapeKey_.reset();
+  refreshShape();
+}
+
+void DesktopPetController::hideAll() {
+  redockTimer_->stop();
+  hoverExpanded_ = false;
+  isDesktopHovering_ = false;
+  suppressHoverExpandUntilExit_ = false;
+  isDragging_ = false;
+  if (!restingPlacement_) restingPlacementScreenID_.reset();
+  moveTimer_->stop();
+  window_->hide();
+  inputRegionApplied_ = false;
+}
+
+void DesktopPetController::refreshPanelSize() {
+  const QSizeF size = panelSize();
+  const QRectF old = desktopFrame();
+  if (std::abs(old.width() - size.width()) <= 0.5 && std::abs(old.height() - size.height()) <= 0.5)
+    return;
+  // The top edge stays, except for a pet hidden at a side edge, whose bottom stays.
+  const bool keepBottom = docked() && !hoverExpanded_ &&
+                          (restingPlacement_->dockEdge == DesktopPetDockEdge::Left ||
+                           restingPlacement_->dockEdge == DesktopPetDockEdge::Right);
+  QPointF origin(old.x(), keepBottom ? old.y() : old.y() + old.height() - size.height());
+  // While the settings window is open the panel grows and shrinks around the held origin.
+  if (isSettingsWindowPresenting_ && !isDragging_ && settingsPresentationOrigin_)
+    origin = *settingsPresentationOrigin_;
+  window_->setGeometry(
+      ScreenSpace::toQt(QRectF(origin, size), screens_.primaryQtGeometry()).toRect());
+  if (const std::optional<DisplayInfo> screen = resolveScreen(); screen && restingPlacement_) {
+    restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
+        restingPlacement_, policyScreen(*screen), size, insets(), screenFrames());
+    restingPlacementScreenID_ = screenID(*screen);
+  }
+  inputRegionApplied_ = false;
+}
+
+void DesktopPetController::applyRestingPlacement(bool animated, bool ignoresSettingsFreeze) {
+  if (!restingPlacement_) return;
+  if (isSettingsWindowPresenting_ && !isDragging_ && !ignoresSettingsFreeze) return;
+  const std::optional<DisplayInfo> screen = resolveScreen();
+  if (!screen) return;
+  const auto ps = policyScreen(*screen);
+  restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
+      restingPlacement_, ps, panelSize(), insets(), screenFrames());
+  restingPlacementScreenID_ = screenID(*screen);
+  const QPointF target = docked() && !hoverExpanded_
+                             ? DesktopPetDockingPolicy::hiddenOrigin(
+                                   *restingPlacement_, panelSize(), ps, insets(), screenFrames())
+                             : QPointF(restingPlacement_->x, restingPlacement_->y);
+  setOrigin(target, animated, ignoresSettingsFreeze);
+}
+
+void DesktopPetController::setOrigin(QPointF origin, bool animated, bool ignoresSettingsFreeze) {
+  // While the settings window is open the pet stays where it was when it opened.
+  if (!ignoresSettingsFreeze && isSettingsWindowPresenting_ && !isDragging_ &&
+      settingsPresentationOrigin_)
+    origin = *settingsPresentationOrigin_;
+  const QSizeF size = panelSize();
+  const QRectF current = desktopFrame();
+  const QList<QRectF> frames = screenFrames();
+  using DesktopPetDockingPolicy::screenIndexContainingLargestAreaOf;
+  const auto from = screenIndexContainingLargestAreaOf(current, frames);
+  const auto to = screenIndexContainingLargestAreaOf(QRectF(origin, size), frames);
+  moveTimer_->stop();
+  // Animated only within one screen, so the pet never glides across displays.
+  if (animated && window_->isVisible() && from && to && *from == *to) {
+    moveFrom_ = current.topLeft();
+    moveTo_ = origin;
+    moveStartedAt_ = clock_.monotonic();
+    moveTimer_->start(kPointerTick);
+    return;
+  }
+  window_->setGeometry(
+      ScreenSpace::toQt(QRectF(origin, size), screens_.primaryQtGeometry()).toRect());
+  refreshInputRegion();
+}
+
+void DesktopPetController::stepMove() {
+  const double t = std::clamp(double((clock_.monotonic() - moveStartedAt_).count()) /
+                                  double(kMoveAnimation.count()),
+                              0.0, 1.0);
+  const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+  const QPointF origin = moveFrom_ + eased * (moveTo_ - moveFrom_);
+  window_->setGeometry(
+      ScreenSpace::toQt(QRectF(origin, panelSize()), screens_.primaryQtGeometry()).toRect());
+  if (t >= 1) {
+    moveTimer_->stop();
+    refreshInputRegion();
+  }
+}
+
+void DesktopPetController::moveToDefaultDesktopPosition(bool ignoresSettingsFreeze) {
+  if (!settings_.enabled) return;
+  const std::optional<DisplayInfo> screen = resolveScreen();
+  if (!screen) return;
+  redockTimer_->stop();
+  dragScreenID_.reset();
+  currentScreenID_ = screenID(*screen);
+  restingPlacement_ =
+      DesktopPetDockingPolicy::defaultPlacement(policyScreen(*screen), panelSize().width());
+  restingPlacementScreenID_ = currentScreenID_;
+  hoverExpanded_ = false;
+  isDesktopHovering_ = false;
+  refreshBehaviorState();
+  if (hooks_.placementDidChange) hooks_.placementDidChange(currentScreenID_, *restingPlacement_);
+  applyRestingPlacement(false, ignoresSettingsFreeze);
+  if (!window_->isVisible()) {
+    (void)window_->winId();
+    windows_.prepareFloatingPanel(window_->windowHandle(), true);
+    window_->show();
+  }
+  window_->raise();
+  refreshInputRegion();
+}
+
+void DesktopPetController::resetDesktopPosition() {
+  settingsPresentationOrigin_.reset();
+  didDragDuringSettingsPresentation_ = true;
+  restingPlacement_.reset();
+  restingPlacementScreenID_.reset();
+  currentScreenID_.reset();
+  dragScreenID_.reset();
+  hoverExpanded_ = false;
+  isDesktopHovering_ = false;
+  moveToDefaultDesktopPosition(true);
+}
+
+// --- pointer ---------------------------------------------------------------------------------
+
+void DesktopPetController::refreshInputRegion() {
+  if (!window_->isVisible()) return;
+  std::optional<QRegion> region;
+  if (!settings_.enabled)
+    region = QRegion();
+  else if (!isDragging_)
+    region = QRegion(window_->interactiveRect().toAlignedRect());
+  if (inputRegionApplied_ && region == appliedInputRegion_) return;
+  appliedInputRegion_ = region;
+  inputRegionApplied_ = true;
+  windows_.setInputRegion(window_->windowHandle(), region);
+}
+
+void DesktopPetController::scheduleRedock() {
+  if (!docked() || !hoverExpanded_ || isDragging_ || isSettingsWindowPresenting_) return;
+  redockTimer_->start(kHoverRedockDelay);
+}
+
+void DesktopPetController::handleHoverChange(bool entered) {
+  if (!settings_.enabled || isSettingsWindowPresenting_) return;
+  isDesktopHovering_ = entered;
+  if (!entered) {
+    suppressHoverExpandUntilExit_ = false;
+    scheduleRedock();
+    return;
+  }
+  if (suppressHoverExpandUntilExit_) return;
+  redockTimer_->stop();
+  if (!docked() || hoverExpanded_) return;
+  hoverExpanded_ = true;
+  applyRestingPlacement(true);
+  refreshBehaviorState();
+}
+
+void DesktopPetController::handlePrimaryClick() {
+  if (settings_.enabled && !isDragging_ && settings_.clickToPaste && hooks_.onPrimaryClick)
+    hooks_.onPrimaryClick();
+}
+
+void DesktopPetController::handleDoubleClick() {
+  if (settings_.enabled && settings_.doubleClickOpensQuickPaste && hooks_.onDoubleClick)
+    hooks_.onDoubleClick();
+}
+
+void DesktopPetController::handleContextMenu(QPoint globalPos) {
+  if (!settings_.enabled) return;
+  auto label = [this](DesktopPetContextMenuAction action) {
+    std::optional<QString> text;
+    if (hooks_.contextMenuShortcut) text = hooks_.contextMenuShortcut(action);
+    return text ? text : DesktopPetContextMenu::defaultShortcutLabel(action);
+  };
+  QPointer<DesktopPetController> self(this);
+  QMenu* menu = DesktopPetContextMenu::make(
+      label,
+      [self](DesktopPetContextMenuAction action) {
+        if (self && self->settings_.enabled && self->hooks_.onContextMenuAction)
+          self->hooks_.onContextMenuAction(action);
+      },
+      hooks_.localized ? hooks_.localized : [](const QString& s) { return s; });
+  menu->popup(globalPos);
+}
+
+void DesktopPetController::handleDragBegin(QPointF qtPoint) {
+  if (!settings_.enabled) return;
+  redockTimer_->stop();
+  isDesktopHovering_ = false;
+  if (const std::optional<DisplayInfo> screen = resolveScreen()) dragScreenID_ = screenID(*screen);
+  if (isSettingsWindowPresenting_) {
+    // The user's drag wins over the settings window's freeze.
+    didDragDuringSettingsPresentation_ = true;
+    settingsPresentationOrigin_.reset();
+  }
+  if (docked()) {
+    hoverExpanded_ = true;
+    applyRestingPlacement(false, isSettingsWindowPresenting_ && didDragDuringSettingsPresentation_);
+  }
+  moveTimer_->stop();
+  dragOffset_ = fromQt(qtPoint) - desktopFrame().topLeft();
+  isDragging_ = true;
+  setGazeOffset(QSizeF(0, 0));
+  suppressHoverExpandUntilExit_ = false;
+  refreshInputRegion();
+  refreshBehaviorState();
+}
+
+void DesktopPetController::handleDragChange(QPointF qtPoint) {
+  if (!settings_.enabled || !isDragging_) return;
+  const std::optional<DisplayInfo> screen = resolveScreen();
+  if (!screen) return;
+  const QPointF origin = DesktopPetDockingPolicy::clampedVisibleOrigin(
+      fromQt(qtPoint) - dragOffset_, panelSize(), policyScreen(*screen), insets(), screenFrames());
+  setOrigin(origin, false);
+}
+
+void DesktopPetController::handleDragEnd() {
+  if (!settings_.enabled || !isDragging_) return;
+  isDragging_ = false;
+  const std::optional<DisplayInfo> screen = resolveScreen();
+  if (!screen) return;
+  const auto ps = policyScreen(*screen);
+  const QRectF f = desktopFrame();
+  const QSizeF size = panelSize();
+  const auto in = insets();
+  const QPointF clamped =
+      DesktopPetDockingPolicy::clampedVisibleOrigin(f.topLeft(), size, ps, in, screenFrames());
+  double x = clamped.x(), y = clamped.y();
+  const QRectF& sf = ps.frame;
+  if (std::abs(x + in.left - sf.left()) <= 2) x = sf.left() - in.left;
+  if (std::abs(clamped.x() + size.width() - in.right - sf.right()) <= 2)
+    x = sf.right() - (size.width() - in.right);
+  if (std::abs(y + in.bottom - sf.top()) <= 2) y = sf.top() - in.bottom;
+  const DesktopPetDockEdge edge =
+      DesktopPetDockingPolicy::resolvedDockEdge({x, y}, size, sf, in, settings_.autoHideAtEdge);
+  hoverExpanded_ = false;
+  isDesktopHovering_ = false;
+  restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(DesktopPetPlacement{x, y, edge},
+                                                                   ps, size, in, screenFrames());
+  restingPlacementScreenID_ = screenID(*screen);
+  refreshBehaviorState();
+  applyRestingPlacement(edge != DesktopPetDockEdge::None,
+                        isSettingsWindowPresenting_ && didDragDuringSettingsPresentation_);
+  suppressHoverExpandUntilExit_ = edge != DesktopPetDockEdge::None;
+  if (hooks_.placementDidChange)
+    hooks_.placementDidChange(restingPlacementScreenID_, *restingPlacement_);
+  dragScreenID_.reset();
+  refreshInputRegion();
+}
+
+} // namespace olvu

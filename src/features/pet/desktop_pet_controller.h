@@ -1,0 +1,211 @@
+#pragma once
+
+#include "features/pet/desktop_pet_behavior.h"
+#include "features/pet/desktop_pet_context_menu.h"
+#include "features/pet/desktop_pet_docking_policy.h"
+#include "features/pet/desktop_pet_settings.h"
+#include "model/desktop_pet_placement.h"
+#include "platform/screens.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+namespace olvu {
+
+class Clock;
+class DesktopPetWindow;
+class GlobalPointerMonitor;
+class PanelWindowSystem;
+class Timer;
+struct DesktopPetViewModel;
+
+// The one desktop pet: its window, timers, behaviour state, placement on the first screen,
+// docking and peeking at an edge, the pointer on it and its reactions. Geometry is in Olvu's
+// screen space (origin bottom left, y up). GUI thread.
+class DesktopPetController final : public QObject {
+  Q_OBJECT
+public:
+  // What the app hands the pet.
+  struct Hooks {
+    // The stored placement of a screen, by its identifier.
+    std::function<std::optional<DesktopPetPlacement>(const QString& screenID)> placementProvider;
+    // The pet came to rest on a screen (none when the screen has no identifier).
+    std::function<void(const std::optional<QString>& screenID, const DesktopPetPlacement&)>
+        placementDidChange;
+    std::function<void()> onPrimaryClick;
+    std::function<void()> onDoubleClick;
+    std::function<std::optional<QString>(DesktopPetContextMenuAction)> contextMenuShortcut;
+    std::function<void(DesktopPetContextMenuAction)> onContextMenuAction;
+    std::function<QString(const QString&)> localized;
+  };
+
+  DesktopPetController(Screens& screens, PanelWindowSystem& windows, Clock& clock,
+                       QObject* parent = nullptr);
+  ~DesktopPetController() override;
+
+  void setHooks(Hooks hooks);
+  // Where typing anywhere is heard; held only while the pet is on and follows the keyboard.
+  void setKeyboardSource(GlobalPointerMonitor* source);
+  // Uniform random integers lo…hi for the blinks (tests fix them).
+  void setRandom(std::function<int(int lo, int hi)> random);
+  // Pushes the settings in and shows, hides, restyles or resizes the pet. Idempotent.
+  void applySettings(const DesktopPetSettings& settings);
+  const DesktopPetSettings& settings() const { return settings_; }
+  bool isEnabled() const { return settings_.enabled; }
+
+  // Events from the rest of the app.
+  void noteClipboardCapture();
+  void noteClipboardPaste();
+  void noteQuickPasteLocked();
+  // Back at the lower right corner of the first screen (the summon and the position reset).
+  void moveToDefaultDesktopPosition(bool ignoresSettingsFreeze = false);
+  // While the settings window is open the pet keeps the place it had when it opened, unless
+  // the user drags it; it goes back there when the window closes.
+  void beginSettingsWindowPresentation();
+  void endSettingsWindowPresentation();
+  void resetDesktopPosition();
+
+  // State, for views and tests.
+  DesktopPetBehaviorState behaviorState() const { return behaviorState_; }
+  std::optional<DesktopPetPlacement> restingPlacement() const { return restingPlacement_; }
+  std::optional<QString> restingPlacementScreenID() const { return restingPlacementScreenID_; }
+  DesktopPetSpriteFrame currentFrame(DesktopPetInteractionMode mode) const;
+  DesktopPetWindow* desktopWindow() const;
+  bool isDesktopVisible() const;
+  // The desktop window's frame in Olvu's space.
+  QRectF desktopFrame() const;
+  bool isRevealed() const { return hoverExpanded_; }
+  bool isDragging() const { return isDragging_; }
+  QSizeF gazeOffset() const { return gazeOffset_; }
+  bool isTypingActive() const { return typingActive_; }
+  int ambientFrameIndex() const { return ambientFrameIndex_; }
+  // A key that types was pressed somewhere.
+  void noteTypingActivity();
+
+  // Pointer handlers (the window calls them; Qt-space points).
+  void handleHoverChange(bool entered);
+  void handlePrimaryClick();
+  void handleDoubleClick();
+  void handleDragBegin(QPointF qtPoint);
+  void handleDragChange(QPointF qtPoint);
+  void handleDragEnd();
+  void handleContextMenu(QPoint globalPos);
+
+  // The timers' steps, public for tests.
+  // `qtPointer` is the pointer in Qt's global space.
+  void handlePointerTick(QPointF qtPointer);
+  void handleAnimationTick();
+  void refreshBehaviorState();
+  // The screens changed: unless a docked pet sits on unchanged screens, five checks over
+  // 2.5 s bring a lost or misplaced pet back to its placement on the first screen.
+  void handleScreensChanged();
+  // A wake: the same five checks whatever the screens say.
+  void scheduleScreenRecoveryChecks();
+  // One check; the last of a schedule also moves a pet whose screen has gone.
+  void recoverFromUnavailableScreenIfNeeded(bool isLastInSchedule);
+
+  static constexpr double kClipboardExcitedDuration = 1.2;
+  static constexpr double kPasteConfirmationDuration = 1.2;
+  static constexpr std::chrono::milliseconds kHoverRedockDelay{350};
+  static constexpr std::chrono::milliseconds kMoveAnimation{160};
+
+Q_SIGNALS:
+  // The picture changed (tests and renders watch it).
+  void changed();
+
+private:
+  void startTimers();
+  void stopTimers();
+  void showIfNeeded();
+  struct ScreenPlacement {
+    std::optional<QString> previousID;
+    bool normalizationMoved = false;
+  };
+  ScreenPlacement placeOnScreen(const DisplayInfo& screen);
+  void hideAll();
+  void refreshPanelSize();
+  void applyRestingPlacement(bool animated, bool ignoresSettingsFreeze = false);
+  void setOrigin(QPointF origin, bool animated, bool ignoresSettingsFreeze = false);
+  void stepMove();
+  void scheduleRedock();
+  void refreshInputRegion();
+  void refreshShape();
+  void rehomeToActiveScreen();
+  std::optional<QRectF> expectedDesktopFrame(const DisplayInfo& screen) const;
+  void redraw();
+  std::optional<DisplayInfo> resolveScreen() const;
+  static std::optional<QString> screenID(const DisplayInfo& display);
+  DesktopPetDockingPolicy::Screen policyScreen(const DisplayInfo& display) const;
+  QList<QRectF> screenFrames() const;
+  QSizeF panelSize() const;
+  DesktopPetDockingPolicy::VisibleInsets insets() const;
+  bool docked() const;
+  double secondsSince(const QDateTime& t) const;
+  QPointF fromQt(QPointF qtPoint) const;
+  DesktopPetViewModel viewModel() const;
+  std::optional<DesktopPetLockFeedbackPhase> lockPhase() const;
+  void updateGaze(QPointF pointer);
+  void setGazeOffset(QSizeF gaze);
+  bool isTypingPresentationActive() const;
+  void refreshTypingSource();
+  void resetTypingActivity();
+  void resetAmbientBlink();
+  void advanceAmbientBlink();
+  void advanceBlinkSequence();
+
+  Screens& screens_;
+  PanelWindowSystem& windows_;
+  Clock& clock_;
+  Hooks hooks_;
+  DesktopPetSettings settings_;
+  std::unique_ptr<DesktopPetWindow> window_;
+  std::unique_ptr<Timer> animationTimer_, pointerTimer_, idleTimer_, redockTimer_;
+  std::unique_ptr<Timer> lockRedraw1_, lockRedraw2_, lockEnd_;
+  std::unique_ptr<Timer> moveTimer_;
+  QPointF moveFrom_, moveTo_;
+  std::chrono::milliseconds moveStartedAt_{0};
+
+  DesktopPetBehaviorState behaviorState_ = DesktopPetBehaviorState::Idle;
+  int animationStep_ = 0;
+  int ambientFrameIndex_ = 0;
+  int ticksUntilNextBlink_ = 12;
+  bool blinkRunning_ = false;
+  std::optional<DesktopPetPlacement> restingPlacement_;
+  std::optional<QString> restingPlacementScreenID_;
+  std::optional<QString> currentScreenID_;
+  bool hoverExpanded_ = false;
+  bool isDesktopHovering_ = false;
+  bool suppressHoverExpandUntilExit_ = false;
+  bool isDragging_ = false;
+  QPointF dragOffset_;
+  std::optional<QString> dragScreenID_;
+  QDateTime excitedStartedAt_, excitedUntil_, pasteStartedAt_, pasteUntil_;
+  QDateTime lockStartedAt_, lockUntil_;
+  std::optional<QRegion> appliedInputRegion_;
+  bool inputRegionApplied_ = false;
+  QList<QRectF> lastScreenFrames_;
+  std::optional<std::tuple<DesktopPetDockEdge, double, double, bool, bool, QSize>> shapeKey_;
+  bool shapeWithMarks_ = false;
+  bool isSettingsWindowPresenting_ = false;
+  bool didDragDuringSettingsPresentation_ = false;
+  std::optional<QPointF> settingsPresentationOrigin_;
+  QList<std::shared_ptr<Timer>> recoveryChecks_;
+  QSizeF gazeOffset_{0, 0};
+  std::optional<std::chrono::milliseconds> lastGazeStep_;
+  QPointer<GlobalPointerMonitor> keyboard_;
+  bool holdingKeyboard_ = false;
+  QMetaObject::Connection keyboardConnection_;
+  bool typingActive_ = false;
+  std::unique_ptr<Timer> typingEnd_, blinkStep_;
+  QList<int> pendingBlinkFrames_;
+  std::function<int(int, int)> random_;
+};
+
+} // namespace olvu

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+
+namespace olvu {
+
+// Where the pet's eyes look, in sprite pixels (positive height looks down).
+namespace DesktopPetGaze {
+constexpr double kMaxShiftX = 1;
+constexpr double kMaxShiftY = 2.45;
+constexpr double kTypingDownwardBias = 1.82;
+// Changes smaller than this are not drawn.
+constexpr double kWriteThreshold = 0.015;
+
+// One step of following the pointer: the new offset, or none when the pointer is outside the
+// area around the panel (the eyes go back to the middle). `frame` is the panel in y-up
+// space; `dt` the seconds since the previous step (clamped to 0…0.1).
+std::optional<QSizeF> step(const QSizeF& current, const QRectF& frame, const QPointF& pointer,
+                           double dt);
+// What the canvas draws while the pet types: a look down at the keyboard.
+QSizeF whileTyping(const QSizeF& gaze);
+// Whether a new offset differs enough from the drawn one to be written.
+bool worthWriting(const QSizeF& current, const QSizeF& next);
+} // namespace DesktopPetGaze
+
+} // namespace olvu

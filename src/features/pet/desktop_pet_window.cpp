@@ -1,0 +1,258 @@
+#include "features/pet/desktop_pet_window.h"
+
+#include "features/pet/desktop_pet_geometry.h"
+#include "foundation/clock.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace olvu {
+
+namespace {
+constexpr std::chrono::milliseconds kClickDelay{220};
+constexpr double kDragDistance = 3;
+
+void drawMark(QPainter& painter, const QString& text, double fontSize, double opacity, double scale,
+              QPointF offset, const QRectF& content) {
+  if (opacity <= 0) return;
+  painter.save();
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, int(std::lround(fontSize))));
+  font.setWeight(QFont::Black);
+  painter.setFont(font);
+  painter.setOpacity(opacity);
+  painter.translate(content.center() + offset);
+  painter.scale(scale, scale);
+  painter.translate(-content.center());
+  painter.setPen(Qt::white);
+  painter.drawText(content, Qt::AlignCenter, text);
+  painter.restore();
+}
+struct TypingPose {
+  double offsetX, offsetY, handScale;
+};
+constexpr TypingPose kLeftPoses[] = {{-0.26, -0.08, 0.92},
+                                     {-0.18, 0.02, 1.0},
+                                     {-0.23, 0.1, 1.07},
+                                     {-0.15, -0.02, 0.96},
+                                     {-0.24, 0.05, 1.02}};
+constexpr TypingPose kRightPoses[] = {{0.15, 0.04, 1.01},
+                                      {0.27, -0.05, 0.93},
+                                      {0.18, 0.11, 1.08},
+                                      {0.29, 0.0, 0.97},
+                                      {0.19, -0.03, 0.95}};
+constexpr double kSegment = 0.39;
+
+double smooth(double x) {
+  x = std::clamp(x, 0.0, 1.0);
+  return x * x * (3 - 2 * x);
+}
+
+// The keyboard under the pet and two hands taking turns: a tap, then a move to the next pose.
+void drawTyping(QPainter& painter, const DesktopPetSpriteMetrics& metrics, double seconds) {
+  const QRectF body = metrics.bodyRect;
+  const double w = body.width();
+  painter.save();
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, int(w)));
+  painter.setFont(font);
+  const QRectF keyboard(body.center().x() - w, body.bottom() + 0.3 * w - w, 2 * w, 2 * w);
+  painter.drawText(keyboard, Qt::AlignCenter, QStringLiteral("⌨️"));
+  const double s = seconds / kSegment;
+  const double n = std::floor(s), u = s - n;
+  const int current = ((int(std::fmod(n, 5)) % 5) + 5) % 5, next = (current + 1) % 5;
+  auto tap = [&](double from) {
+    if (u < from || u > from + 0.18) return 0.0;
+    const double v = (u - from) / 0.18;
+    return 0.11 * w * smooth(2 * std::min(v, 1 - v));
+  };
+  auto hand = [&](const TypingPose* poses, double blend, double tapAt) {
+    const TypingPose& a = poses[current];
+    const TypingPose& b = poses[next];
+    const double d = std::max(0.17 * w, 10.0) * (a.handScale + blend * (b.handScale - a.handScale));
+    const QPointF centre(body.center().x() + w * (a.offsetX + blend * (b.offsetX - a.offsetX)),
+                         body.bottom() + 0.12 * w +
+                             w * (a.offsetY + blend * (b.offsetY - a.offsetY)) + tap(tapAt));
+    painter.setPen(QPen(QColor(255, 255, 255, 82), 1.2));
+    painter.setBrush(QColor(0, 0, 0, 235));
+    painter.drawEllipse(centre, d / 2, d / 2);
+  };
+  painter.setRenderHint(QPainter::Antialiasing);
+  hand(kLeftPoses, smooth((u - 0.24) / 0.16), 0.02);
+  hand(kRightPoses, smooth((u - 0.72) / 0.18), 0.46);
+  painter.restore();
+}
+
+} // namespace
+
+DesktopPetWindow::DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
+                                   DesktopPetPointerHandlers handlers)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+      model_(std::move(model)), handlers_(std::move(handlers)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setWindowTitle(QStringLiteral("Olvu Pet"));
+  pendingClick_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
+    if (handlers_.primaryClick) handlers_.primaryClick();
+  });
+}
+
+DesktopPetWindow::~DesktopPetWindow() = default;
+
+QRectF DesktopPetWindow::interactiveRect() const {
+  const DesktopPetViewModel view = model_();
+  const QRectF rect = DesktopPetGeometry::interactiveRect(view.sprite.frame, view.sprite.pixelSize);
+  const QSizeF content =
+      DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize).contentSize;
+  // The content is centred in the window.
+  return rect.translated((width() - content.width()) / 2, (height() - content.height()) / 2);
+}
+
+void DesktopPetWindow::render(QPainter& painter) const {
+  const DesktopPetViewModel view = model_();
+  const QSizeF content =
+      DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize).contentSize;
+  painter.save();
+  painter.translate((width() - content.width()) / 2, (height() - content.height()) / 2);
+  if (view.typing)
+    drawTyping(painter, DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize),
+               view.monotonicSeconds);
+  view.sprite.paint(painter);
+  const QRectF area(QPointF(0, 0), content);
+  if (view.reward)
+    drawMark(painter, QStringLiteral("+1"), 0.24 * content.width(), view.reward->opacity,
+             view.reward->scale, QPointF(0, view.reward->offsetY), area);
+  if (view.confirmation)
+    drawMark(painter, view.confirmation->symbol, 0.25 * content.width(), view.confirmation->opacity,
+             view.confirmation->scale,
+             QPointF(view.confirmation->offsetX, view.confirmation->offsetY), area);
+  painter.restore();
+}
+
+QRegion DesktopPetWindow::paintedRegion() const {
+  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    render(painter);
+  }
+  QRegion region;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+      const bool painted = x < image.width() && qAlpha(line[x]) > 0;
+      if (painted && start < 0) start = x;
+      if (!painted && start >= 0) {
+        region += QRect(start, y, x - start, 1);
+        start = -1;
+      }
+    }
+  }
+  return region;
+}
+
+void DesktopPetWindow::refreshShape(bool compositing) {
+  if (compositing) {
+    if (shape_) clearMask();
+    shape_.reset();
+    return;
+  }
+  const QRegion region = paintedRegion();
+  if (shape_ && *shape_ == region) return;
+  shape_ = region;
+  // An empty mask would mean no shape at all: keep one pixel-free shape by a far rectangle.
+  setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+void DesktopPetWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect(), Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  render(painter);
+}
+
+void DesktopPetWindow::openMenu(QPoint globalPos) {
+  pendingClick_->stop();
+  if (dragStarted_ && handlers_.dragEnded) handlers_.dragEnded();
+  dragStarted_ = false;
+  draggedInSequence_ = false;
+  pressPoint_.reset();
+  suppressClickOnRelease_ = true;
+  if (handlers_.contextMenu) handlers_.contextMenu(globalPos);
+}
+
+void DesktopPetWindow::mousePressEvent(QMouseEvent* event) {
+  if (!interactiveRect().contains(event->position())) {
+    event->ignore();
+    return;
+  }
+  // The physical Ctrl key: Qt reports it as ControlModifier on X11.
+  if (event->button() == Qt::RightButton ||
+      (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier))) {
+    openMenu(event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  pendingClick_->stop();
+  suppressClickOnRelease_ = false;
+  dragStarted_ = false;
+  draggedInSequence_ = false;
+  pressPoint_ = event->globalPosition();
+}
+
+void DesktopPetWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !interactiveRect().contains(event->position())) return;
+  if (event->modifiers().testFlag(Qt::ControlModifier)) {
+    openMenu(event->globalPosition().toPoint());
+    return;
+  }
+  pendingClick_->stop();
+  suppressClickOnRelease_ = true;
+  dragStarted_ = false;
+  draggedInSequence_ = false;
+  pressPoint_.reset();
+  if (handlers_.doubleClick) handlers_.doubleClick();
+}
+
+void DesktopPetWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  const QPointF p = event->globalPosition();
+  if (!dragStarted_) {
+    const QPointF d = pressPoint_ ? p - *pressPoint_ : QPointF();
+    if (!pressPoint_ || std::hypot(d.x(), d.y()) < kDragDistance) return;
+    dragStarted_ = true;
+    draggedInSequence_ = true;
+    if (handlers_.dragBegan) handlers_.dragBegan(p);
+  }
+  if (handlers_.dragChanged) handlers_.dragChanged(p);
+}
+
+void DesktopPetWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (!draggedInSequence_ && !suppressClickOnRelease_ && pressPoint_)
+    pendingClick_->start(kClickDelay);
+  endDragIfNeeded();
+  draggedInSequence_ = false;
+  suppressClickOnRelease_ = false;
+}
+
+void DesktopPetWindow::endDragIfNeeded() {
+  if (dragStarted_) {
+    pendingClick_->stop();
+    if (handlers_.dragEnded) handlers_.dragEnded();
+  }
+  dragStarted_ = false;
+  pressPoint_.reset();
+}
+
+} // namespace olvu

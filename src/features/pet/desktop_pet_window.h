@@ -1,0 +1,83 @@
+#pragma once
+
+#include "features/pet/desktop_pet_behavior.h"
+#include "features/pet/desktop_pet_sprite_painter.h"
+
+#include <QPointF>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class Clock;
+class Timer;
+
+// What the desktop pet's window shows at one moment.
+struct DesktopPetViewModel {
+  DesktopPetSpritePainter sprite;
+  std::optional<DesktopPetRewardVisual> reward;
+  std::optional<DesktopPetPasteConfirmationVisual> confirmation;
+  // The keyboard and the two tapping hands under the pet, timed by the monotonic clock.
+  bool typing = false;
+  double monotonicSeconds = 0;
+};
+
+// The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen
+// points are in Qt's global space.
+struct DesktopPetPointerHandlers {
+  std::function<void()> primaryClick; // 0.22 s after the release, unless another press came
+  std::function<void()> doubleClick;  // on the second press
+  std::function<void(QPointF)> dragBegan;
+  std::function<void(QPointF)> dragChanged;
+  std::function<void()> dragEnded;
+  std::function<void(QPoint globalPos)> contextMenu;
+};
+
+// The desktop pet's window: frameless, transparent, above, never focused. It paints the
+// pet and turns presses in the pet's interactive rectangle into clicks, double clicks,
+// 3-point drags and the menu (right button or Ctrl+click; the release after it pastes
+// nothing). The window system's implicit grab brings the release of a drag here wherever it
+// happens.
+class DesktopPetWindow final : public QWidget {
+  Q_OBJECT
+public:
+  DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
+                   DesktopPetPointerHandlers handlers);
+  ~DesktopPetWindow() override;
+
+  // In the widget's coordinates.
+  QRectF interactiveRect() const;
+  // Paints what the model gives into an image of the window's size (tests and renders).
+  void render(QPainter& painter) const;
+  // Without a compositing manager the window cannot be translucent: its shape follows the
+  // painted pixels instead, set only when that silhouette changes. With one, no shape.
+  void refreshShape(bool compositing);
+  // The painted pixels as a region (what the shape would be).
+  QRegion paintedRegion() const;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+  void endDragIfNeeded();
+  void openMenu(QPoint globalPos);
+
+  std::function<DesktopPetViewModel()> model_;
+  DesktopPetPointerHandlers handlers_;
+  std::unique_ptr<Timer> pendingClick_;
+  std::optional<QPointF> pressPoint_;
+  std::optional<QRegion> shape_;
+  bool dragStarted_ = false;
+  bool draggedInSequence_ = false;
+  bool suppressClickOnRelease_ = false;
+};
+
+} // namespace olvu

@@ -1,0 +1,134 @@
+#include "features/selectedtext/selected_text_copy_monitor.h"
+
+#include "platform/global_pointer_monitor.h"
+#include "platform/screens.h"
+
+#include <QPointer>
+
+namespace olvu {
+
+SelectedTextCopyMonitor::SelectedTextCopyMonitor(SelectedTextCopyMonitorEnvironment environment,
+                                                 QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {}
+
+SelectedTextCopyMonitor::~SelectedTextCopyMonitor() {
+  onCandidateChanged = nullptr;
+  stop();
+}
+
+QPointF SelectedTextCopyMonitor::toOlvuSpace(const QPointF& globalPosition) const {
+  return env_.screens ? ScreenSpace::fromQt(globalPosition, env_.screens->primaryQtGeometry())
+                      : globalPosition;
+}
+
+void SelectedTextCopyMonitor::start() {
+  if (connections_.isEmpty() && env_.source && env_.pointer) {
+    connections_ << connect(env_.pointer, &GlobalPointerMonitor::primaryButtonPressed, this,
+                            &SelectedTextCopyMonitor::handlePress)
+                 << connect(env_.pointer, &GlobalPointerMonitor::primaryButtonReleased, this,
+                            &SelectedTextCopyMonitor::handleRelease)
+                 << connect(env_.source, &SelectedTextSource::ownerChanged, this,
+                            &SelectedTextCopyMonitor::requestReading)
+                 << connect(env_.source, &SelectedTextSource::readingArrived, this,
+                            &SelectedTextCopyMonitor::takeReading);
+    env_.pointer->setPrimaryButtonReportingActive(true);
+    env_.source->setWatching(true);
+    requestReading();
+  }
+  if (pollingTimer_) {
+    pollSelection();
+    return;
+  }
+  if (!env_.clock) return;
+  QPointer<SelectedTextCopyMonitor> self(this);
+  pollingTimer_ = env_.clock->createTimer(Timer::Mode::Repeating, [self] {
+    if (self) self->pollSelection();
+  });
+  pollingTimer_->start(kPollInterval);
+  pollSelection();
+}
+
+void SelectedTextCopyMonitor::stop() {
+  pollingTimer_.reset();
+  if (!connections_.isEmpty()) {
+    for (const QMetaObject::Connection& connection : std::as_const(connections_))
+      disconnect(connection);
+    connections_.clear();
+    env_.pointer->setPrimaryButtonReportingActive(false);
+    env_.source->setWatching(false);
+  }
+  isPointerSelecting_ = false;
+  latestMouseDownLocation_.reset();
+  latestMouseRelease_.reset();
+  reading_.reset();
+  awaitingReading_ = false;
+  suppressedCandidate.reset();
+  publish(std::nullopt);
+}
+
+void SelectedTextCopyMonitor::publish(const std::optional<SelectedTextCopyCandidate>& value) {
+  if (value == latestCandidate_) return;
+  latestCandidate_ = value;
+  if (onCandidateChanged) onCandidateChanged(value);
+}
+
+void SelectedTextCopyMonitor::handlePress(const QPointF& globalPosition) {
+  // A click on Olvu's own button or panels is not a selection in another application.
+  if (env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition)) return;
+  isPointerSelecting_ = true;
+  latestMouseDownLocation_ = toOlvuSpace(globalPosition);
+  latestMouseRelease_.reset();
+  publish(std::nullopt);
+}
+
+void SelectedTextCopyMonitor::handleRelease(const QPointF& globalPosition) {
+  // A drag that began elsewhere ends wherever it ends.
+  if (!isPointerSelecting_ && env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition)) return;
+  isPointerSelecting_ = false;
+  const QPointF at = toOlvuSpace(globalPosition);
+  const std::optional<QPointF> pressedAt = std::exchange(latestMouseDownLocation_, std::nullopt);
+  latestMouseRelease_ = SelectedTextMouseRelease{
+      at, env_.clock ? env_.clock->monotonic() : std::chrono::milliseconds(0),
+      SelectedTextCopyPolicy::placementForRelease(pressedAt, at)};
+  requestReading();
+}
+
+void SelectedTextCopyMonitor::requestReading() {
+  if (!env_.source) return;
+  awaitingReading_ = true;
+  env_.source->requestReading();
+}
+
+void SelectedTextCopyMonitor::takeReading(const std::optional<SelectedTextReading>& reading) {
+  reading_ = reading;
+  awaitingReading_ = false;
+  pollSelection();
+}
+
+void SelectedTextCopyMonitor::pollSelection() {
+  if (!env_.source || !env_.source->isTrusted()) {
+    stop();
+    return;
+  }
+  // Until the button is let go nothing is offered.
+  if (isPointerSelecting_) {
+    publish(std::nullopt);
+    return;
+  }
+  // What is shown stays until the new reading says otherwise (after a release nothing is).
+  if (awaitingReading_) return;
+  SelectedTextObservation observation;
+  observation.now = env_.clock ? env_.clock->monotonic() : std::chrono::milliseconds(0);
+  observation.latestRelease = latestMouseRelease_;
+  if (env_.frontmostApplication) observation.frontmost = env_.frontmostApplication();
+  observation.ownBundleId = env_.ownBundleId;
+  if (env_.blacklistedBundleIDs) observation.blacklistedBundleIDs = env_.blacklistedBundleIDs();
+  observation.reading = reading_;
+  observation.latestCandidate = latestCandidate_;
+  const SelectedTextPollOutcome outcome = SelectedTextCopyPolicy::pollOutcome(
+      SelectedTextCopyPolicy::candidate(observation), suppressedCandidate);
+  suppressedCandidate = outcome.suppressed;
+  publish(outcome.published);
+}
+
+} // namespace olvu

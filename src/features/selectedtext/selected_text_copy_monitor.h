@@ -1,0 +1,77 @@
+#pragma once
+
+#include "features/selectedtext/selected_text_copy_policy.h"
+#include "foundation/clock.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace olvu {
+
+class GlobalPointerMonitor;
+class Screens;
+
+// What the monitor reads besides the selection.
+struct SelectedTextCopyMonitorEnvironment {
+  SelectedTextSource* source = nullptr;
+  GlobalPointerMonitor* pointer = nullptr;
+  Screens* screens = nullptr;
+  Clock* clock = nullptr;
+  std::function<std::optional<RunningApplication>()> frontmostApplication;
+  QString ownBundleId;
+  std::function<QSet<QString>()> blacklistedBundleIDs;
+  // Whether a point in Qt's global space lies on one of Olvu's own windows that takes
+  // clicks: presses and releases there are Olvu's own, not a selection elsewhere.
+  std::function<bool(const QPointF&)> isOverOwnWindow;
+};
+
+// Watches the text other applications select and publishes a copy candidate for it, or its
+// withdrawal, to one listener; only changes are told. The selection is read when its owner
+// changes and after each primary-button release; a tick every 0.12 s re-evaluates what was
+// read (the 0.75 s after a release, the application in front). While the button is held
+// nothing is offered; while a read is under way what is shown stays. GUI thread.
+class SelectedTextCopyMonitor final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kPollInterval{120};
+
+  explicit SelectedTextCopyMonitor(SelectedTextCopyMonitorEnvironment environment,
+                                   QObject* parent = nullptr);
+  ~SelectedTextCopyMonitor() override;
+
+  void start();
+  void stop();
+  bool isRunning() const { return bool(pollingTimer_); }
+  void publish(const std::optional<SelectedTextCopyCandidate>& value);
+  void pollSelection();
+
+  std::function<void(const std::optional<SelectedTextCopyCandidate>&)> onCandidateChanged;
+  // The candidate the user has just copied: equal ones are not offered again.
+  std::optional<SelectedTextCopyCandidate> suppressedCandidate;
+  const std::optional<SelectedTextCopyCandidate>& latestCandidate() const {
+    return latestCandidate_;
+  }
+
+private:
+  void handlePress(const QPointF& globalPosition);
+  void handleRelease(const QPointF& globalPosition);
+  void requestReading();
+  void takeReading(const std::optional<SelectedTextReading>& reading);
+  QPointF toOlvuSpace(const QPointF& globalPosition) const;
+
+  SelectedTextCopyMonitorEnvironment env_;
+  std::unique_ptr<Timer> pollingTimer_;
+  QList<QMetaObject::Connection> connections_;
+  std::optional<SelectedTextCopyCandidate> latestCandidate_;
+  std::optional<SelectedTextReading> reading_;
+  bool awaitingReading_ = false;
+  bool isPointerSelecting_ = false;
+  std::optional<QPointF> latestMouseDownLocation_;
+  std::optional<SelectedTextMouseRelease> latestMouseRelease_;
+};
+
+} // namespace olvu

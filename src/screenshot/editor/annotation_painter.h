@@ -1,0 +1,56 @@
+#pragma once
+
+#include "screenshot/editor/editor_model.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace olvu {
+
+// Paints annotations over the frozen display image, in the editor's points, for the canvas
+// and for the saved image alike: the saved image runs the same code in output mode (its own
+// mosaic block size). Mosaics pixellate the capture itself; a magnifier enlarges the capture
+// with the mosaics listed before it applied, so no magnifier undoes a redaction.
+class AnnotationPainter {
+public:
+  enum class Mode { canvas, output };
+
+  // `image` holds the display's device pixels with its scale as device pixel ratio.
+  AnnotationPainter(QImage image, Mode mode);
+
+  // Paints `annotations` in order; `editingMarker` is a marker whose callout is being typed.
+  // `crop` keeps marker callouts and labels inside it.
+  void paintAll(QPainter& painter, const QList<EditorAnnotation>& annotations, const QRectF& crop);
+  // One annotation; `smoothCurve` is off for a curved arrow still being drawn.
+  void paint(QPainter& painter, const EditorAnnotation& a, const QList<EditorAnnotation>& all,
+             const QRectF& crop, bool smoothCurve = true);
+
+  // The block-sampled pixels under `rect` (points) with `block` device pixels per block, at
+  // the image's device pixels; null when the area misses the image.
+  QImage pixellated(const QRectF& rect, double block) const;
+
+private:
+  void paintMosaic(QPainter& painter, const QRectF& rect);
+  void paintMagnifier(QPainter& painter, const EditorAnnotation& a);
+  void paintMarker(QPainter& painter, const EditorAnnotation& a, int number, const QRectF& crop);
+  void paintColorSample(QPainter& painter, const EditorAnnotation& a, const QRectF& crop);
+  void paintRuler(QPainter& painter, const EditorAnnotation& a, const QRectF& crop);
+  QRect pixelRect(const QRectF& points) const;
+
+  QImage image_;
+  // The mosaics painted so far in this pass, where they stand and their blocks.
+  std::vector<std::pair<QRectF, QImage>> mosaicsSoFar_;
+  Mode mode_;
+  double scale_ = 1;
+  // Canvas previews of mosaics by their rectangle, so a redraw does not sample again.
+  QHash<QString, QImage> mosaicCache_;
+};
+
+} // namespace olvu

@@ -1,0 +1,305 @@
+#include "screenshot/editor/editor_pointer.h"
+
+#include "screenshot/editor/annotation_hit_test.h"
+#include "screenshot/editor/editor_geometry.h"
+#include "screenshot/editor/editor_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace olvu {
+
+namespace {
+
+using namespace EditorGeometry;
+
+bool isDrawingTool(EditorTool t) {
+  switch (t) {
+  case EditorTool::rectangle:
+  case EditorTool::circle:
+  case EditorTool::arrow:
+  case EditorTool::curvedArrow:
+  case EditorTool::pencil:
+  case EditorTool::ruler:
+  case EditorTool::mosaic:
+  case EditorTool::magnifier:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool isFreehand(EditorTool t) {
+  return t == EditorTool::pencil || t == EditorTool::curvedArrow;
+}
+
+QPointF mapped(const QPointF& p, const QRectF& from, const QRectF& to) {
+  const double sx = from.width() > 0 ? to.width() / from.width() : 1;
+  const double sy = from.height() > 0 ? to.height() / from.height() : 1;
+  return QPointF(to.left() + (p.x() - from.left()) * sx, to.top() + (p.y() - from.top()) * sy);
+}
+
+} // namespace
+
+EditorAnnotation movedAnnotation(const EditorAnnotation& a, const QPointF& delta) {
+  EditorAnnotation moved = a;
+  moved.start += delta;
+  moved.end += delta;
+  for (QPointF& p : moved.points)
+    p += delta;
+  return moved;
+}
+
+EditorAnnotation resizedAnnotation(const EditorAnnotation& a, const QRectF& from,
+                                   const QRectF& to) {
+  EditorAnnotation r = a;
+  r.start = mapped(a.start, from, to);
+  r.end = mapped(a.end, from, to);
+  for (QPointF& p : r.points)
+    p = mapped(p, from, to);
+  return r;
+}
+
+QRectF resizedBounds(const QRectF& r, ResizeHandle h, const QPointF& d) {
+  double left = r.left(), right = r.right(), top = r.top(), bottom = r.bottom();
+  constexpr double minimum = 12;
+  if (h == ResizeHandle::topLeft || h == ResizeHandle::left || h == ResizeHandle::bottomLeft)
+    left = std::min(left + d.x(), right - minimum);
+  if (h == ResizeHandle::topRight || h == ResizeHandle::right || h == ResizeHandle::bottomRight)
+    right = std::max(right + d.x(), left + minimum);
+  if (h == ResizeHandle::topLeft || h == ResizeHandle::top || h == ResizeHandle::topRight)
+    top = std::min(top + d.y(), bottom - minimum);
+  if (h == ResizeHandle::bottomLeft || h == ResizeHandle::bottom || h == ResizeHandle::bottomRight)
+    bottom = std::max(bottom + d.y(), top + minimum);
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QPointF EditorPointer::clamped(const QPointF& p) const {
+  const QSizeF s = state_.imageSize();
+  return QPointF(std::min(std::max(p.x(), 0.0), s.width()),
+                 std::min(std::max(p.y(), 0.0), s.height()));
+}
+
+void EditorPointer::press(const QPointF& p, bool shift) {
+  EditorState& s = state_;
+  s.shiftHeld = shift;
+  const QPointF cs = clamped(p);
+  pressPoint_ = cs;
+  mode_ = Mode::none;
+  if (s.sizeEditorOpen) return;
+  if (s.textInsertionPoint) {
+    const QRectF box(*s.textInsertionPoint,
+                     AnnotationHitTest::textBoxSize(s.textDraft, s.textSize));
+    if (box.contains(cs)) return;
+    if (!s.textDraft.trimmed().isEmpty())
+      s.commitText();
+    else if (QLineF(cs, *s.textInsertionPoint).length() > 12)
+      s.cancelText();
+    return;
+  }
+  if (const auto selected = s.selectedAnnotation()) {
+    if (const auto handle = AnnotationHitTest::handleAt(cs, *selected);
+        handle && selected->tool != EditorTool::text && selected->tool != EditorTool::marker &&
+        selected->tool != EditorTool::colorSampler) {
+      mode_ = Mode::annotationResize;
+      annotationHandle_ = *handle;
+      initialAnnotation_ = selected;
+      initialBounds_ = AnnotationHitTest::bounds(*selected);
+      return;
+    }
+    if (AnnotationHitTest::isOnStroke(cs, *selected)) {
+      mode_ = Mode::annotationMove;
+      initialAnnotation_ = selected;
+      return;
+    }
+    s.select(std::nullopt);
+    s.notify();
+  }
+  if (s.tool == EditorTool::moveSelection) {
+    if (const auto handle = EditorGeometry::handleAt(p, s.crop)) {
+      mode_ = Mode::cropHandle;
+      cropHandle_ = *handle;
+      initialCrop_ = s.crop;
+    } else if (highlightedFrame(s.crop).contains(cs)) {
+      mode_ = Mode::cropMove;
+      initialCrop_ = s.crop;
+    }
+    return;
+  }
+  if (s.tool == EditorTool::none) {
+    if (const auto hit = AnnotationHitTest::pick(s.annotations, cs)) {
+      s.select(hit->id);
+      initialAnnotation_ = hit;
+      mode_ = Mode::annotationMove;
+      s.notify();
+    }
+    return;
+  }
+  if (s.emojiPickerOpen || s.tool == EditorTool::emoji) return;
+  if (!highlightedFrame(s.crop).contains(cs)) return;
+  if (s.tool == EditorTool::text) {
+    if (const auto hit = AnnotationHitTest::pick(s.annotations, cs);
+        hit && hit->tool == EditorTool::text) {
+      s.select(hit->id);
+      initialAnnotation_ = hit;
+      mode_ = Mode::annotationMove;
+      s.notify();
+      return;
+    }
+    s.beginText(cs);
+    return;
+  }
+  startDrawing(cs);
+}
+
+void EditorPointer::startDrawing(const QPointF& cs) {
+  mode_ = Mode::drawing;
+  state_.drawingStart = cs;
+  state_.drawingEnd = cs;
+  state_.drawingPoints.clear();
+  if (isFreehand(state_.tool)) state_.drawingPoints.push_back(cs);
+  state_.notify();
+}
+
+void EditorPointer::move(const QPointF& p, bool shift) {
+  EditorState& s = state_;
+  s.shiftHeld = shift;
+  const QPointF cl = clamped(p);
+  const QPointF delta = p - pressPoint_;
+  switch (mode_) {
+  case Mode::idle:
+  case Mode::none:
+    return;
+  case Mode::cropHandle:
+    s.crop = resizeCrop(initialCrop_, cropHandle_, delta, s.imageSize());
+    break;
+  case Mode::cropMove:
+    s.crop = movedCrop(initialCrop_, initialCrop_.topLeft(), delta, s.imageSize());
+    break;
+  case Mode::annotationMove:
+    if (const qsizetype i = s.indexOf(initialAnnotation_->id); i >= 0)
+      s.annotations[i] = movedAnnotation(*initialAnnotation_, cl - pressPoint_);
+    break;
+  case Mode::annotationResize:
+    if (const qsizetype i = s.indexOf(initialAnnotation_->id); i >= 0)
+      s.annotations[i] =
+          resizedAnnotation(*initialAnnotation_, initialBounds_,
+                            resizedBounds(initialBounds_, annotationHandle_, cl - pressPoint_));
+    break;
+  case Mode::drawing:
+    updateDrawing(cl);
+    break;
+  }
+  s.notify();
+}
+
+void EditorPointer::updateDrawing(const QPointF& cl) {
+  EditorState& s = state_;
+  if (s.tool == EditorTool::marker) return;
+  if (isFreehand(s.tool)) {
+    if (s.shiftHeld) {
+      s.drawingPoints.clear();
+    } else {
+      if (s.drawingPoints.empty()) s.drawingPoints.push_back(*s.drawingStart);
+      if (s.drawingPoints.back() != cl) s.drawingPoints.push_back(cl);
+    }
+  }
+  s.drawingEnd = cl;
+}
+
+void EditorPointer::release(const QPointF& p, bool shift) {
+  EditorState& s = state_;
+  s.shiftHeld = shift;
+  const QPointF cl = clamped(p);
+  const Mode mode = std::exchange(mode_, Mode::idle);
+  switch (mode) {
+  case Mode::idle:
+  case Mode::none:
+    return;
+  case Mode::cropHandle:
+  case Mode::cropMove:
+    // The crop's handles and move record a step even when nothing moved.
+    s.recordUndo({initialCrop_, s.annotations});
+    break;
+  case Mode::annotationMove:
+  case Mode::annotationResize: {
+    const qsizetype i = s.indexOf(initialAnnotation_->id);
+    if (i >= 0 && s.annotations[i] != *initialAnnotation_) {
+      EditorSnapshot before = s.snapshot();
+      before.annotations[i] = *initialAnnotation_;
+      s.recordUndo(before);
+    }
+    initialAnnotation_.reset();
+    break;
+  }
+  case Mode::drawing:
+    finishDrawing(cl);
+    break;
+  }
+  s.notify();
+}
+
+void EditorPointer::finishDrawing(const QPointF& cl) {
+  EditorState& s = state_;
+  const QPointF start = *s.drawingStart;
+  auto clear = [&s] {
+    s.drawingStart.reset();
+    s.drawingEnd.reset();
+    s.drawingPoints.clear();
+  };
+  if (s.tool == EditorTool::marker) {
+    clear();
+    insertMarker(start);
+    return;
+  }
+  if (!isDrawingTool(s.tool)) {
+    clear();
+    return;
+  }
+  const QPointF end = constrainedEndpoint(start, cl, s.tool, s.shiftHeld, s.imageSize());
+  std::vector<QPointF> points = s.resolvedDrawingPoints(s.tool, start, end);
+  const double drawn =
+      isFreehand(s.tool) && points.size() >= 2 ? pathDistance(points) : QLineF(start, end).length();
+  clear();
+  if (drawn < EditorMetrics::kClickDistance) {
+    click(cl);
+    return;
+  }
+  if (s.tool == EditorTool::curvedArrow) {
+    points = filteredCurvePoints(points);
+    if (points.size() >= 3) points = simplifyCurvePoints(points, 10);
+  }
+  const EditorTool tool = s.tool;
+  s.commitAnnotation(EditorAnnotation{.id = QUuid::createUuid(),
+                                      .tool = tool,
+                                      .start = start,
+                                      .end = end,
+                                      .points = QList<QPointF>(points.begin(), points.end()),
+                                      .color = s.color,
+                                      .lineWidth = s.lineWidthFor(tool),
+                                      .text = QString(),
+                                      .magnification = s.magnifierZoom});
+  if (tool == EditorTool::ruler) s.tool = EditorTool::none;
+}
+
+void EditorPointer::click(const QPointF& cl) {
+  if (const auto hit = AnnotationHitTest::pick(state_.annotations, cl))
+    state_.select(hit->id);
+  else
+    state_.select(std::nullopt);
+}
+
+void EditorPointer::insertMarker(const QPointF& at) {
+  EditorState& s = state_;
+  s.commitAnnotation(EditorAnnotation{.id = QUuid::createUuid(),
+                                      .tool = EditorTool::marker,
+                                      .start = at,
+                                      .end = markerCalloutOrigin(at, s.imageSize()),
+                                      .color = s.color,
+                                      .lineWidth = 2,
+                                      .text = QString(),
+                                      .magnification = 2});
+  s.tool = EditorTool::none;
+}
+
+} // namespace olvu

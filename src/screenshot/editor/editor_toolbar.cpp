@@ -1,0 +1,511 @@
+#include "screenshot/editor/editor_toolbar.h"
+
+#include "foundation/app_localization.h"
+#include "foundation/clock.h"
+#include "screenshot/editor/editor_fonts.h"
+#include "screenshot/editor/editor_state.h"
+#include "ui/symbol_icon.h"
+#include "ui/toolbar_hint_tooltip.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace olvu {
+
+namespace {
+
+constexpr int kBarHeight = 57;
+constexpr int kPanelTop = kBarHeight + 8;
+constexpr int kEmojiWidth = 268;
+constexpr int kEmojiHeight = 190;
+constexpr int kEmojiTile = 34;
+constexpr int kEmojiStep = kEmojiTile + 8;
+constexpr int kEmojiContentHeight = 10 + 10 * kEmojiTile + 9 * 8 + 10;
+constexpr int kRowHeight = 64;
+constexpr int kToolSide = 37;
+constexpr int kActionSide = 35;
+constexpr int kToolsLeft = 10;
+constexpr int kDividerLeft = kToolsLeft + 13 * kToolSide + 12 + 6;
+constexpr int kActionsLeft = kDividerLeft + 1 + 6;
+constexpr int kSwatchLeft = 14;
+constexpr int kSwatchStep = 32;
+constexpr int kSliderLeft = kSwatchLeft + 8 * kSwatchStep + 10;
+constexpr int kSliderWidth = 18 * 9;
+constexpr int kRowWidth = kSliderLeft + kSliderWidth + 14;
+const QColor kSelectionBlue = QColor::fromRgbF(0.24f, 0.55f, 0.95f);
+
+const QList<QColor>& editorPalette() {
+  static const QList<QColor> colors{QColor(0, 0, 0),      QColor(255, 59, 48),  QColor(255, 149, 0),
+                                    QColor(255, 204, 0),  QColor(52, 199, 89),  QColor(0, 122, 255),
+                                    QColor(175, 82, 222), QColor(255, 255, 255)};
+  return colors;
+}
+
+QString toolSymbol(EditorTool tool) {
+  switch (tool) {
+  case EditorTool::moveSelection:
+    return QStringLiteral("arrow.up.and.down.and.arrow.left.and.right");
+  case EditorTool::rectangle:
+    return QStringLiteral("square");
+  case EditorTool::circle:
+    return QStringLiteral("circle");
+  case EditorTool::arrow:
+    return QStringLiteral("arrow.up.right");
+  case EditorTool::curvedArrow:
+    return QStringLiteral("arrow.turn.up.right");
+  case EditorTool::pencil:
+    return QStringLiteral("pencil.tip");
+  case EditorTool::emoji:
+    return QStringLiteral("face.smiling");
+  case EditorTool::marker:
+    return QStringLiteral("1.circle");
+  case EditorTool::colorSampler:
+    return QStringLiteral("eyedropper");
+  case EditorTool::ruler:
+    return QStringLiteral("ruler");
+  case EditorTool::magnifier:
+    return QStringLiteral("plus.magnifyingglass");
+  default:
+    return {};
+  }
+}
+
+QString actionSymbol(EditorToolbarAction action) {
+  switch (action) {
+  case EditorToolbarAction::undo:
+    return QStringLiteral("arrow.uturn.backward");
+  case EditorToolbarAction::redo:
+    return QStringLiteral("arrow.uturn.forward");
+  case EditorToolbarAction::translate:
+    return QStringLiteral("textformat.size.larger");
+  case EditorToolbarAction::ocr:
+    return QStringLiteral("text.viewfinder");
+  case EditorToolbarAction::longScreenshot:
+    return QStringLiteral("arrow.up.and.down.square");
+  case EditorToolbarAction::download:
+    return QStringLiteral("arrow.down.circle");
+  case EditorToolbarAction::pin:
+    return QStringLiteral("pin");
+  case EditorToolbarAction::close:
+    return QStringLiteral("xmark");
+  case EditorToolbarAction::confirm:
+    return QStringLiteral("checkmark");
+  }
+  return {};
+}
+
+// The mosaic tool's own glyph: a 3 x 3 checker in two greys, drawn untinted.
+void paintMosaicGlyph(QPainter& painter, const QRectF& r) {
+  const double cell = r.width() / 3;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x)
+      painter.fillRect(QRectF(r.left() + x * cell, r.top() + y * cell, cell, cell),
+                       (x + y) % 2 ? QColor(169, 179, 193) : QColor(90, 100, 114));
+}
+
+struct SliderTarget {
+  double EditorState::*field;
+  double low;
+  double high;
+};
+
+SliderTarget sliderTarget(EditorTool tool) {
+  if (tool == EditorTool::text)
+    return {&EditorState::textSize, EditorMetrics::kMinTextSize, EditorMetrics::kMaxTextSize};
+  if (tool == EditorTool::magnifier)
+    return {&EditorState::magnifierZoom, EditorMetrics::kMinMagnifierZoom,
+            EditorMetrics::kMaxMagnifierZoom};
+  return {&EditorState::lineWidth, EditorMetrics::kMinLineWidth, EditorMetrics::kMaxLineWidth};
+}
+
+} // namespace
+
+QList<EditorToolbarAction> editorToolbarActions(bool canTranslate) {
+  using enum EditorToolbarAction;
+  QList<EditorToolbarAction> actions{undo, redo,           download, pin,
+                                     ocr,  longScreenshot, close,    confirm};
+  if (canTranslate) actions.insert(actions.indexOf(ocr), translate);
+  return actions;
+}
+
+QList<EditorTool> editorToolbarTools() {
+  using enum EditorTool;
+  return {moveSelection, rectangle, circle,       arrow, curvedArrow, pencil, text,
+          emoji,         marker,    colorSampler, ruler, magnifier,   mosaic};
+}
+
+QString editorToolTitle(EditorTool tool) {
+  switch (tool) {
+  case EditorTool::moveSelection:
+    return AppLocalization::currentString(QStringLiteral("移动选区"));
+  case EditorTool::rectangle:
+    return AppLocalization::currentString(QStringLiteral("矩形"));
+  case EditorTool::circle:
+    return AppLocalization::currentString(QStringLiteral("圆形"));
+  case EditorTool::arrow:
+    return AppLocalization::currentString(QStringLiteral("箭头"));
+  case EditorTool::curvedArrow:
+    return AppLocalization::currentString(QStringLiteral("曲线箭头"));
+  case EditorTool::pencil:
+    return AppLocalization::currentString(QStringLiteral("画笔"));
+  case EditorTool::text:
+    return AppLocalization::currentString(QStringLiteral("文字"));
+  case EditorTool::emoji:
+    return AppLocalization::currentString(QStringLiteral("表情"));
+  case EditorTool::marker:
+    return AppLocalization::currentString(QStringLiteral("标注"));
+  case EditorTool::colorSampler:
+    return AppLocalization::currentString(QStringLiteral("颜色标注"));
+  case EditorTool::ruler:
+    return AppLocalization::currentString(QStringLiteral("标尺"));
+  case EditorTool::magnifier:
+    return AppLocalization::currentString(QStringLiteral("放大镜"));
+  case EditorTool::mosaic:
+    return AppLocalization::currentString(QStringLiteral("马赛克"));
+  case EditorTool::none:
+    break;
+  }
+  return {};
+}
+
+QString editorActionTitle(EditorToolbarAction action) {
+  switch (action) {
+  case EditorToolbarAction::undo:
+    return AppLocalization::currentString(QStringLiteral("撤销"));
+  case EditorToolbarAction::redo:
+    return AppLocalization::currentString(QStringLiteral("重做"));
+  case EditorToolbarAction::translate:
+    return AppLocalization::currentString(QStringLiteral("翻译"));
+  case EditorToolbarAction::ocr:
+    return AppLocalization::currentString(QStringLiteral("OCR 识别"));
+  case EditorToolbarAction::longScreenshot:
+    return AppLocalization::currentString(QStringLiteral("长截图"));
+  case EditorToolbarAction::download:
+    return AppLocalization::currentString(QStringLiteral("下载保存"));
+  case EditorToolbarAction::pin:
+    return AppLocalization::currentString(QStringLiteral("钉图"));
+  case EditorToolbarAction::close:
+    return AppLocalization::currentString(QStringLiteral("取消"));
+  case EditorToolbarAction::confirm:
+    return AppLocalization::currentString(QStringLiteral("完成截图"));
+  }
+  return {};
+}
+
+EditorToolbar::EditorToolbar(EditorState& state, Clock& clock, QList<EditorToolbarAction> actions,
+                             QWidget* parent)
+    : QWidget(parent), state_(state), clock_(clock), actions_(std::move(actions)) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_TranslucentBackground);
+  tooltip_ = new ToolbarHintTooltip(this);
+  tooltip_->hide();
+  hoverTimer_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    shownTitle_ = hoveredTitle_;
+    if (shownTitle_.isEmpty()) return;
+    tooltip_->setText(shownTitle_);
+    tooltip_->adjustSize();
+    // Under the main bar, centred on the button, above everything else.
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    tooltip_->move(
+        std::clamp(at.x() - tooltip_->width() / 2, 0, std::max(width() - tooltip_->width(), 0)),
+        kBarHeight + 8);
+    tooltip_->show();
+    tooltip_->raise();
+  });
+  refresh();
+}
+
+void EditorToolbar::setDark(bool dark) {
+  dark_ = dark;
+  update();
+}
+
+double EditorToolbar::reservedHeight() const {
+  return state_.emojiPickerOpen ? 275 : state_.showsStyleRow() ? 129 : 57;
+}
+
+QRect EditorToolbar::mainBarRect() const {
+  return QRect(0, 0, int(529 + 36 * actions_.size()), kBarHeight);
+}
+
+QRect EditorToolbar::toolRect(EditorTool tool) const {
+  const qsizetype i = editorToolbarTools().indexOf(tool);
+  if (i < 0) return {};
+  return QRect(kToolsLeft + int(i) * (kToolSide + 1), (kBarHeight - kToolSide) / 2, kToolSide,
+               kToolSide);
+}
+
+QRect EditorToolbar::actionRect(EditorToolbarAction action) const {
+  const qsizetype i = actions_.indexOf(action);
+  if (i < 0) return {};
+  return QRect(kActionsLeft + 2 + int(i) * (kActionSide + 1), (kBarHeight - kActionSide) / 2,
+               kActionSide, kActionSide);
+}
+
+QRect EditorToolbar::swatchRect(int index) const {
+  return QRect(kSwatchLeft + index * kSwatchStep, styleRowTop() + 18, 28, 28);
+}
+
+int EditorToolbar::styleRowTop() const {
+  return state_.emojiPickerOpen ? kPanelTop + kEmojiHeight + 8 : kPanelTop;
+}
+
+QRect EditorToolbar::emojiRect(int index) const {
+  return QRect(12 + (index % 6) * kEmojiStep,
+               kPanelTop + 10 + (index / 6) * kEmojiStep - emojiScroll_, kEmojiTile, kEmojiTile);
+}
+
+void EditorToolbar::wheelEvent(QWheelEvent* event) {
+  if (!state_.emojiPickerOpen) return;
+  emojiScroll_ =
+      std::clamp(emojiScroll_ - event->angleDelta().y() / 4, 0, kEmojiContentHeight - kEmojiHeight);
+  update();
+}
+
+QRect EditorToolbar::sliderRect() const {
+  return QRect(kSliderLeft, styleRowTop() + 20, kSliderWidth, 24);
+}
+
+void EditorToolbar::refresh() {
+  const int height = state_.showsStyleRow()   ? styleRowTop() + kRowHeight
+                     : state_.emojiPickerOpen ? kPanelTop + kEmojiHeight
+                                              : kBarHeight;
+  if (size() != QSize(mainBarRect().width(), height)) resize(mainBarRect().width(), height);
+  update();
+}
+
+bool EditorToolbar::isEnabled(EditorToolbarAction action) const {
+  if (action == EditorToolbarAction::undo) return state_.history.canUndo();
+  if (action == EditorToolbarAction::redo) return state_.history.canRedo();
+  return true;
+}
+
+EditorToolbar::Hit EditorToolbar::hitAt(const QPoint& p) const {
+  Hit hit;
+  for (EditorTool tool : editorToolbarTools())
+    if (toolRect(tool).contains(p)) hit.tool = tool;
+  for (EditorToolbarAction action : actions_)
+    if (actionRect(action).contains(p)) hit.action = action;
+  if (state_.emojiPickerOpen && QRect(0, kPanelTop, kEmojiWidth, kEmojiHeight).contains(p)) {
+    for (int i = 0; i < editorEmojiPalette().size(); ++i)
+      if (emojiRect(i).contains(p)) hit.emoji = i;
+  }
+  if (state_.showsStyleRow()) {
+    for (int i = 0; i < editorPalette().size(); ++i)
+      if (swatchRect(i).contains(p)) hit.swatch = i;
+    hit.slider = sliderRect().adjusted(-4, -8, 4, 8).contains(p);
+  }
+  return hit;
+}
+
+QString EditorToolbar::titleAt(const QPoint& p) const {
+  const Hit hit = hitAt(p);
+  if (hit.tool) return editorToolTitle(*hit.tool);
+  if (hit.action) return editorActionTitle(*hit.action);
+  return {};
+}
+
+void EditorToolbar::hover(const QPoint& p) {
+  const QString title = titleAt(p);
+  if (title == hoveredTitle_) return;
+  hoveredTitle_ = title;
+  hoverTimer_->stop();
+  if (!shownTitle_.isEmpty()) {
+    shownTitle_.clear();
+    tooltip_->hide();
+  }
+  if (!title.isEmpty()) hoverTimer_->start(std::chrono::milliseconds(1000));
+}
+
+double EditorToolbar::sliderValue() const {
+  const auto selected = state_.selectedAnnotation();
+  return state_.*sliderTarget(selected ? selected->tool : state_.tool).field;
+}
+
+void EditorToolbar::setSlider(double x) {
+  const auto selected = state_.selectedAnnotation();
+  const EditorTool tool = selected ? selected->tool : state_.tool;
+  const SliderTarget target = sliderTarget(tool);
+  const double f = std::clamp((x - sliderRect().left()) / double(sliderRect().width()), 0.0, 1.0);
+  const double value = target.low + f * (target.high - target.low);
+  state_.*target.field = value;
+  if (selected) {
+    EditorAnnotation& a = state_.annotations[state_.indexOf(selected->id)];
+    if (tool == EditorTool::magnifier)
+      a.magnification = value;
+    else if (tool != EditorTool::marker)
+      a.lineWidth = value;
+  }
+  state_.notify();
+}
+
+void EditorToolbar::mousePressEvent(QMouseEvent* event) {
+  const Hit hit = hitAt(event->position().toPoint());
+  if (hit.slider) {
+    draggingSlider_ = true;
+    sliderSnapshot_ = state_.snapshot();
+    setSlider(event->position().x());
+    return;
+  }
+  if (hit.emoji) {
+    state_.insertEmoji(editorEmojiPalette()[*hit.emoji]);
+    return;
+  }
+  if (hit.swatch) {
+    state_.chooseColor(editorPalette()[*hit.swatch]);
+    return;
+  }
+  if (hit.tool) {
+    state_.chooseTool(*hit.tool);
+    return;
+  }
+  if (hit.action && isEnabled(*hit.action) && onAction) onAction(*hit.action);
+}
+
+void EditorToolbar::mouseMoveEvent(QMouseEvent* event) {
+  if (draggingSlider_) {
+    setSlider(event->position().x());
+    return;
+  }
+  hover(event->position().toPoint());
+}
+
+void EditorToolbar::mouseReleaseEvent(QMouseEvent* event) {
+  if (!draggingSlider_) return;
+  setSlider(event->position().x());
+  draggingSlider_ = false;
+  // One drag of the slider is one undo step, recorded only when it changed something.
+  if (sliderSnapshot_ && *sliderSnapshot_ != state_.snapshot()) state_.recordUndo(*sliderSnapshot_);
+  sliderSnapshot_.reset();
+  state_.notify();
+}
+
+void EditorToolbar::leaveEvent(QEvent*) {
+  hover(QPoint(-1, -1));
+}
+
+void EditorToolbar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor shell =
+      dark_ ? QColor::fromRgbF(0.10f, 0.11f, 0.13f, 0.88f) : QColor::fromRgbF(1, 1, 1, 0.86f);
+  const QColor secondary =
+      dark_ ? QColor::fromRgbF(0.11f, 0.12f, 0.14f, 0.90f) : QColor::fromRgbF(1, 1, 1, 0.82f);
+  const QColor border = dark_ ? QColor::fromRgbF(1, 1, 1, 0.16f) : QColor::fromRgbF(0, 0, 0, 0.10f);
+  const QColor neutral =
+      dark_ ? QColor::fromRgbF(1, 1, 1, 0.84f) : QColor::fromRgbF(0, 0, 0, 0.82f);
+  const QColor disabled =
+      dark_ ? QColor::fromRgbF(1, 1, 1, 0.28f) : QColor::fromRgbF(0, 0, 0, 0.28f);
+  const double dpr = devicePixelRatioF();
+
+  painter.setPen(QPen(border, 1));
+  painter.setBrush(shell);
+  painter.drawRoundedRect(QRectF(mainBarRect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+
+  for (EditorTool tool : editorToolbarTools()) {
+    const QRect r = toolRect(tool).adjusted(2, 2, -2, -2);
+    const bool selected = tool == EditorTool::emoji ? state_.emojiPickerOpen : state_.tool == tool;
+    if (selected) {
+      painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.34f), 1));
+      painter.setBrush(kSelectionBlue);
+      painter.drawRoundedRect(QRectF(r), 13, 13);
+    }
+    const QColor color = selected ? QColor(Qt::white) : neutral;
+    if (tool == EditorTool::mosaic) {
+      paintMosaicGlyph(painter, QRectF(r.center().x() - 8, r.center().y() - 8, 18, 18));
+    } else if (tool == EditorTool::text) {
+      QFont font(QStringLiteral("Noto Serif"));
+      font.setPixelSize(20);
+      font.setWeight(QFont::Light);
+      painter.setFont(font);
+      painter.setPen(color);
+      painter.drawText(r, Qt::AlignCenter, QStringLiteral("T"));
+    } else {
+      const QPixmap icon = SymbolIcon::pixmap(toolSymbol(tool), QSize(18, 18), color, dpr);
+      painter.drawPixmap(r.center() - QPoint(9, 9) + QPoint(1, 1), icon);
+    }
+  }
+  painter.fillRect(QRect(kDividerLeft, (kBarHeight - 30) / 2, 1, 30),
+                   dark_ ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.10f));
+  const QRectF group(kActionsLeft, (kBarHeight - 43) / 2.0, 4 + 36 * actions_.size() - 1, 43);
+  painter.setPen(
+      QPen(dark_ ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.04f), 1));
+  painter.setBrush(dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f));
+  painter.drawRoundedRect(group, 18, 18);
+  for (EditorToolbarAction action : actions_) {
+    const QRect r = actionRect(action).adjusted(2, 2, -2, -2);
+    const bool prominent = action == EditorToolbarAction::confirm;
+    QColor color = isEnabled(action) ? neutral : disabled;
+    if (prominent) {
+      painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.3f), 1));
+      painter.setBrush(kSelectionBlue);
+      painter.drawRoundedRect(QRectF(r), 12, 12);
+      color = Qt::white;
+    }
+    const int side = action == EditorToolbarAction::longScreenshot ? 17 : prominent ? 16 : 15;
+    painter.drawPixmap(r.center() - QPoint(side / 2, side / 2) + QPoint(1, 1),
+                       SymbolIcon::pixmap(actionSymbol(action), QSize(side, side), color, dpr));
+  }
+
+  if (state_.emojiPickerOpen) {
+    const QRectF panel(0.5, kPanelTop + 0.5, kEmojiWidth - 1, kEmojiHeight - 1);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(secondary);
+    painter.drawRoundedRect(panel, 18, 18);
+    painter.save();
+    QPainterPath clip;
+    clip.addRoundedRect(panel, 18, 18);
+    painter.setClipPath(clip);
+    painter.setFont(EditorFonts::emoji(26));
+    const QColor tile =
+        dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f);
+    for (int i = 0; i < editorEmojiPalette().size(); ++i) {
+      const QRect r = emojiRect(i);
+      if (!r.intersects(panel.toRect())) continue;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(tile);
+      painter.drawRoundedRect(QRectF(r), 10, 10);
+      painter.setPen(neutral);
+      painter.drawText(r, Qt::AlignCenter, editorEmojiPalette()[i]);
+    }
+    // The scroll indicator.
+    const double shown = double(kEmojiHeight) / kEmojiContentHeight;
+    const double top = double(emojiScroll_) / kEmojiContentHeight;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disabled);
+    painter.drawRoundedRect(QRectF(kEmojiWidth - 7, kPanelTop + 4 + top * (kEmojiHeight - 8), 3,
+                                   shown * (kEmojiHeight - 8)),
+                            1.5, 1.5);
+    painter.restore();
+  }
+  if (!state_.showsStyleRow()) return;
+  painter.setPen(QPen(border, 1));
+  painter.setBrush(secondary);
+  painter.drawRoundedRect(QRectF(0.5, styleRowTop() + 0.5, kRowWidth - 1, kRowHeight - 1), 18, 18);
+  for (int i = 0; i < editorPalette().size(); ++i) {
+    const QRectF r = QRectF(swatchRect(i)).adjusted(3, 3, -3, -3);
+    const bool selected = editorPalette()[i] == state_.color;
+    painter.setPen(QPen(selected ? kSelectionBlue : border, selected ? 2 : 1));
+    painter.setBrush(editorPalette()[i]);
+    painter.drawEllipse(r);
+  }
+  // The slider: 18 bars growing to the right, lit up to the value.
+  const auto selected = state_.selectedAnnotation();
+  const SliderTarget target = sliderTarget(selected ? selected->tool : state_.tool);
+  const double f = std::clamp((sliderValue() - target.low) / (target.high - target.low), 0.0, 1.0);
+  const QRect s = sliderRect();
+  painter.setPen(Qt::NoPen);
+  for (int i = 0; i < 18; ++i) {
+    const double h = 6 + (s.height() - 6) * i / 17.0;
+    const QRectF bar(s.left() + i * 9 + 1, s.bottom() - h, 6, h);
+    painter.setBrush((i + 0.5) / 18 <= f ? state_.color : disabled);
+    painter.drawRoundedRect(bar, 2, 2);
+  }
+}
+
+} // namespace olvu

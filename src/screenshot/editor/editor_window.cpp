@@ -1,0 +1,378 @@
+#include "screenshot/editor/editor_window.h"
+
+#include "foundation/app_localization.h"
+#include "foundation/clock.h"
+#include "foundation/worker_pool.h"
+#include "model/hot_key_option.h"
+#include "platform/panel_window_system.h"
+#include "screenshot/editor/annotation_hit_test.h"
+#include "screenshot/editor/editor_canvas.h"
+#include "screenshot/editor/editor_fonts.h"
+#include "screenshot/editor/editor_geometry.h"
+#include "screenshot/editor/editor_keys.h"
+#include "screenshot/editor/editor_render.h"
+#include "screenshot/editor/editor_size_bar.h"
+#include "screenshot/editor/editor_state.h"
+#include "ui/modal_dialogs.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace olvu {
+
+namespace {
+
+class EditorHandle final : public ScreenshotEditor {
+public:
+  explicit EditorHandle(ScreenshotEditorWindow* window) : window_(window) {}
+  void makeKeyAndOrderFront() override {
+    if (window_) window_->present();
+  }
+  QRectF frame() const override { return window_ ? QRectF(window_->geometry()) : QRectF(); }
+
+private:
+  QPointer<ScreenshotEditorWindow> window_;
+};
+
+// Encodes and writes the PNG; the error text, or none when the file is written.
+std::optional<QString> writePng(const QImage& image, const QString& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return QStringLiteral("PNG");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+    return file.errorString();
+  return std::nullopt;
+}
+
+} // namespace
+
+ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
+                                               EditorWindowServices services)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), request_(std::move(request)),
+      services_(services) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Olvu Screenshot"));
+  setGeometry(request_.windowFrame.toAlignedRect());
+  state_ = std::make_unique<EditorState>(request_.image, request_.selection, request_.display);
+  canvas_ = new EditorCanvas(*state_, this);
+  canvas_->setGeometry(rect());
+  toolbar_ = new EditorToolbar(*state_, services_.clock ? *services_.clock : Clock::system(),
+                               editorToolbarActions(services_.canTranslate), this);
+  toolbar_->setDark(request_.colorScheme != ScreenshotColorScheme::light);
+  toolbar_->onAction = [this](EditorToolbarAction a) { runAction(a); };
+  sizeBar_ = new EditorSizeBar(*state_, this);
+  // The size fields' Return and Esc go to the editor's keys first.
+  sizeBar_->widthField().installEventFilter(this);
+  sizeBar_->heightField().installEventFilter(this);
+  textInput_ = new QPlainTextEdit(this);
+  textInput_->setFrameShape(QFrame::NoFrame);
+  textInput_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  textInput_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  textInput_->setStyleSheet(QStringLiteral("background: transparent;"));
+  textInput_->viewport()->setAutoFillBackground(false);
+  textInput_->installEventFilter(this);
+  textInput_->hide();
+  connect(textInput_, &QPlainTextEdit::textChanged, this, [this] {
+    if (syncingText_) return;
+    state_->textDraft = textInput_->toPlainText();
+    state_->notify();
+  });
+  canvas_->onDoubleClickSave = [this] { finish(Finish::save); };
+  connect(state_.get(), &EditorState::changed, this, [this] {
+    layoutChrome();
+    syncTextInput();
+  });
+  layoutChrome();
+}
+
+ScreenshotEditorWindow::~ScreenshotEditorWindow() {
+  if (std::exchange(notifiedClose_, true)) return;
+  if (request_.onClose) request_.onClose();
+}
+
+void ScreenshotEditorWindow::present() {
+  // The window manager takes these states only from a window that is not mapped yet.
+  if (services_.windowSystem) {
+    winId();
+    services_.windowSystem->prepareFloatingPanel(windowHandle(), true);
+  }
+  showFullScreen();
+  raise();
+  if (services_.windowSystem)
+    services_.windowSystem->activate(windowHandle(), 0);
+  else
+    activateWindow();
+  setFocus();
+}
+
+void ScreenshotEditorWindow::layoutChrome() {
+  toolbar_->refresh();
+  const QPointF origin = EditorGeometry::toolbarOrigin(
+      state_->imageSize(), state_->crop, toolbar_->reservedHeight(), toolbar_->width());
+  toolbar_->move(origin.toPoint());
+  toolbar_->raise();
+  // The size bar stands over the toolbar.
+  sizeBar_->refresh();
+  sizeBar_->raise();
+}
+
+void ScreenshotEditorWindow::syncTextInput() {
+  const auto& at = state_->textInsertionPoint;
+  if (!at) {
+    if (textInput_->isVisible()) {
+      textInput_->hide();
+      setFocus();
+    }
+    return;
+  }
+  syncingText_ = true;
+  if (textInput_->toPlainText() != state_->textDraft) textInput_->setPlainText(state_->textDraft);
+  syncingText_ = false;
+  textInput_->setFont(EditorFonts::text(state_->textSize));
+  QPalette palette = textInput_->palette();
+  palette.setColor(QPalette::Text, state_->color);
+  textInput_->setPalette(palette);
+  const QSizeF size = AnnotationHitTest::textBoxSize(state_->textDraft, state_->textSize);
+  textInput_->setGeometry(QRectF(*at + QPointF(0, 4), size + QSizeF(24, 0)).toAlignedRect());
+  if (!textInput_->isVisible()) {
+    textInput_->show();
+    textInput_->setFocus();
+  }
+}
+
+bool ScreenshotEditorWindow::handleKey(QKeyEvent* event) {
+  const EditorKeyContext context{.sizeEditorOpen = state_->sizeEditorOpen,
+                                 .translationActive = false,
+                                 .typingText = state_->textInsertionPoint.has_value(),
+                                 .emojiPickerOpen = state_->emojiPickerOpen,
+                                 .editingMarker = false};
+  switch (editorKeyCommand(HotKeyEvent::fromQt(*event, KeyMappingContext::InApp), context)) {
+  case EditorKeyCommand::passOn:
+  case EditorKeyCommand::dismissTranslation:
+  case EditorKeyCommand::endMarkerEditing:
+    return false;
+  case EditorKeyCommand::closeSizeEditor:
+    sizeBar_->cancel();
+    setFocus();
+    return true;
+  case EditorKeyCommand::commitSize:
+    sizeBar_->commit();
+    setFocus();
+    return true;
+  case EditorKeyCommand::cancelText:
+    state_->cancelText();
+    return true;
+  case EditorKeyCommand::commitText:
+    state_->finishPendingText();
+    return true;
+  case EditorKeyCommand::closeEmojiPicker:
+    state_->emojiPickerOpen = false;
+    state_->notify();
+    return true;
+  case EditorKeyCommand::cancel:
+    cancel();
+    return true;
+  case EditorKeyCommand::save:
+    QTimer::singleShot(0, this, [this] { finish(Finish::save); });
+    return true;
+  case EditorKeyCommand::deleteSelection:
+    state_->deleteSelected();
+    return true;
+  case EditorKeyCommand::undo:
+    state_->undo();
+    return true;
+  case EditorKeyCommand::redo:
+    state_->redo();
+    return true;
+  }
+  return false;
+}
+
+void ScreenshotEditorWindow::keyPressEvent(QKeyEvent* event) {
+  if (!handleKey(event)) QWidget::keyPressEvent(event);
+}
+
+bool ScreenshotEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  const bool field = watched == textInput_ || watched == &sizeBar_->widthField() ||
+                     watched == &sizeBar_->heightField();
+  if (field && event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
+  return QWidget::eventFilter(watched, event);
+}
+
+void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
+  switch (action) {
+  case EditorToolbarAction::undo:
+    state_->undo();
+    return;
+  case EditorToolbarAction::redo:
+    state_->redo();
+    return;
+  case EditorToolbarAction::translate:
+    return;
+  case EditorToolbarAction::ocr:
+    finish(Finish::ocr);
+    return;
+  case EditorToolbarAction::longScreenshot: {
+    if (std::exchange(finishing_, true)) return;
+    const QRectF crop = state_->crop;
+    auto callback = request_.onLongScreenshot;
+    closeEditor();
+    // The receiver starts with the editor already gone.
+    QTimer::singleShot(0, QCoreApplication::instance(), [callback, crop] {
+      if (callback) callback(crop);
+    });
+    return;
+  }
+  case EditorToolbarAction::download:
+    download();
+    return;
+  case EditorToolbarAction::pin:
+    finish(Finish::pin);
+    return;
+  case EditorToolbarAction::close:
+    cancel();
+    return;
+  case EditorToolbarAction::confirm:
+    finish(Finish::save);
+    return;
+  }
+}
+
+void ScreenshotEditorWindow::cancel() {
+  if (finishing_) return;
+  closeEditor();
+}
+
+void ScreenshotEditorWindow::finish(Finish kind) {
+  if (std::exchange(finishing_, true)) return;
+  state_->finishPendingText();
+  const QRectF frame = EditorGeometry::pinnedImageFrame(state_->crop, request_.display.frame);
+  const QSize pixels = EditorGeometry::pinnedImagePixelSize(state_->crop, state_->scale());
+  renderImageWithAnnotationsAsync({request_.image, state_->crop, state_->annotations},
+                                  *services_.pool, this, [this, kind, frame, pixels](QImage image) {
+                                    switch (kind) {
+                                    case Finish::save:
+                                      if (request_.onSave) request_.onSave(image);
+                                      closeEditor();
+                                      break;
+                                    case Finish::pin:
+                                      if (request_.onPin) request_.onPin(image, frame, pixels);
+                                      closeEditor();
+                                      break;
+                                    case Finish::ocr: {
+                                      auto callback = request_.onSaveOCR;
+                                      closeEditor();
+                                      QTimer::singleShot(0, QCoreApplication::instance(),
+                                                         [callback, image] {
+                                                           if (callback) callback(image);
+                                                         });
+                                      break;
+                                    }
+                                    }
+                                  });
+}
+
+QString ScreenshotEditorWindow::timestampedPNGFilename(const std::optional<QString>& app,
+                                                       const QDateTime& now) {
+  const QString prefix = app && !app->isEmpty() ? *app : QStringLiteral("Screenshot");
+  return prefix + QStringLiteral("_") +
+         now.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".png");
+}
+
+QString ScreenshotEditorWindow::pngPath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0) return path;
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString base = dot > 0 ? name.left(dot) : name;
+  return info.dir().filePath(base + QStringLiteral(".png"));
+}
+
+void ScreenshotEditorWindow::download() {
+  if (std::exchange(finishing_, true)) return;
+  state_->finishPendingText();
+  renderImageWithAnnotationsAsync({request_.image, state_->crop, state_->annotations},
+                                  *services_.pool, this,
+                                  [this](QImage image) { askForDownload(std::move(image)); });
+}
+
+void ScreenshotEditorWindow::askForDownload(QImage image) {
+  // The editor steps aside while the dialog is up and comes back unchanged if it is needed.
+  hide();
+  const QStringList downloads = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
+  const Clock& clock = services_.clock ? *services_.clock : Clock::system();
+  const std::optional<QString> chosen = services_.dialogs->chooseSaveDestination(
+      {.directory = downloads.isEmpty() ? QString() : downloads.front(),
+       .suggestedName = timestampedPNGFilename(request_.sourceAppName, clock.now()),
+       .mimeType = QStringLiteral("image/png")});
+  if (!chosen) {
+    backFromDownload();
+    return;
+  }
+  const QString path = pngPath(*chosen);
+  if (path != *chosen && QFileInfo::exists(path)) {
+    const auto answer = services_.dialogs->runAlert(
+        {.message = AppLocalization::currentFormattedString(
+             QStringLiteral("“%@”已存在。要替换它吗？"), {QFileInfo(path).fileName()}),
+         .informativeText = QString(),
+         .firstButton = AppLocalization::currentString(QStringLiteral("替换")),
+         .secondButton = AppLocalization::currentString(QStringLiteral("取消"))});
+    if (answer != ModalDialogs::AlertChoice::first) {
+      backFromDownload();
+      return;
+    }
+  }
+  services_.pool->submit(
+      [image = std::move(image), path] { return writePng(image, path); }, this,
+      [this](std::optional<QString> error) {
+        if (!error) {
+          closeEditor();
+          return;
+        }
+        services_.dialogs->runAlert(
+            {.message = AppLocalization::currentString(QStringLiteral("保存失败")),
+             .informativeText = *error,
+             .firstButton = AppLocalization::currentString(QStringLiteral("好")),
+             .secondButton = QString()});
+        backFromDownload();
+      });
+}
+
+void ScreenshotEditorWindow::backFromDownload() {
+  finishing_ = false;
+  present();
+}
+
+void ScreenshotEditorWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (std::exchange(notifiedClose_, true)) return;
+  if (request_.onClose) request_.onClose();
+}
+
+void ScreenshotEditorWindow::closeEditor() {
+  if (notifiedClose_) return;
+  close();
+}
+
+std::shared_ptr<ScreenshotEditor>
+ScreenshotEditorWindowFactory::open(ScreenshotEditorRequest request) {
+  auto* window = new ScreenshotEditorWindow(std::move(request), services_);
+  last_ = window;
+  return std::make_shared<EditorHandle>(window);
+}
+
+ScreenshotEditorWindow* ScreenshotEditorWindowFactory::lastWindow() const {
+  return last_;
+}
+
+} // namespace olvu

@@ -1,0 +1,55 @@
+#include "settings/pages/settings_tone_label.h"
+
+#include "settings/shell/settings_paint.h"
+#include "settings/shell/settings_style.h"
+
+#include <QEvent>
+
+namespace olvu {
+
+SettingsToneLabel::SettingsToneLabel(const QString& text, Tone tone, double opacity,
+                                     QWidget* parent)
+    : QLabel(text, parent), tone_(tone), opacity_(opacity) {
+  recolour();
+}
+
+void SettingsToneLabel::setTone(Tone tone, double opacity) {
+  tone_ = tone;
+  opacity_ = opacity;
+  recolour();
+}
+
+void SettingsToneLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) recolour();
+  QLabel::changeEvent(event);
+}
+
+void SettingsToneLabel::showEvent(QShowEvent* event) {
+  recolour();
+  QLabel::showEvent(event);
+}
+
+void SettingsToneLabel::recolour() {
+  const bool dark = SettingsPaint::prefersDarkSurfaces(*this);
+  QColor c;
+  switch (tone_) {
+  case Tone::Primary:
+    c = SettingsPaint::primaryLabel(dark, opacity_);
+    break;
+  case Tone::Secondary:
+    c = SettingsStyle::withOpacity(SettingsPaint::secondaryLabel(dark), opacity_);
+    break;
+  case Tone::Accent:
+    c = SettingsStyle::withOpacity(SettingsStyle::accentColor(), opacity_);
+    break;
+  case Tone::Red:
+    c = QColor(255, 59, 48);
+    break;
+  }
+  QPalette p = palette();
+  if (p.color(QPalette::WindowText) == c) return;
+  p.setColor(QPalette::WindowText, c);
+  setPalette(p);
+}
+
+} // namespace olvu

@@ -1,0 +1,118 @@
+// The copy button beside text selected in another application, in the running olvu.
+#include "olvu_process_fixture.h"
+
+#include "platform/x11_clipboard_owner_fixture.h"
+
+#include <QWidget>
+
+namespace olvu {
+namespace {
+
+using test::runTool;
+
+class OlvuSelectedTextTest : public test::OlvuProcessTest {
+protected:
+  void SetUp() override {
+    OlvuProcessTest::SetUp();
+    if (!IsSkipped()) seedLaterLaunch();
+  }
+
+  // Olvu's shown windows of the copy button's height and at least its smallest width (the
+  // magic-follow dot's window after a copy is one such too).
+  static QList<QRect> buttonWindows(const QProcess& olvu) {
+    QList<QRect> found;
+    const QString out =
+        runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
+    for (const QString& window : out.split(u'\n', Qt::SkipEmptyParts)) {
+      const QRect frame = windowGeometry(window);
+      if (frame.height() == 36 && frame.width() >= 78) found.append(frame);
+    }
+    return found;
+  }
+
+  // Where a window's own area starts on the screen (inside the window manager's frame).
+  static QPoint clientOrigin(quint32 window) {
+    QPoint at;
+    for (const QString& line : runTool("xwininfo", {"-id", QString::number(window)}).split(u'\n')) {
+      if (line.contains("Absolute upper-left X:")) at.setX(line.section(u':', 1).trimmed().toInt());
+      if (line.contains("Absolute upper-left Y:")) at.setY(line.section(u':', 1).trimmed().toInt());
+    }
+    return at;
+  }
+
+  static void click(const QPoint& at, int repeat = 1) {
+    runTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+    runTool("xdotool", {"click", "--repeat", QString::number(repeat), "--delay", "80", "1"});
+  }
+};
+
+// A double-clicked word in a terminal gets the dot 37 px right of the mouse-up, centred on
+// its height; near the dot it grows into the button, whose click records the word.
+TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  QProcess terminal;
+  terminal.start("xterm",
+                 {"-geometry", "60x5+40+40", "-e", "sh", "-c", "printf 'selectme\\n'; sleep 600"});
+  const quint32 window =
+      runTool("xdotool", {"search", "--sync", "--pid", QString::number(terminal.processId())})
+          .split('\n')
+          .value(0)
+          .toUInt();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(activate(window));
+  // The first line's first word, a few pixels into the terminal's own window.
+  const QPoint word = clientOrigin(window) + QPoint(12, 8);
+  click(word, 2);
+
+  // The dot's window: its left edge 37 px right of the mouse-up, centred on its height.
+  const QRect expected(word.x() + 37, word.y() - 18, 0, 36);
+  const auto buttonShown = [&] {
+    for (const QRect& frame : buttonWindows(olvu))
+      if (frame.topLeft() == expected.topLeft()) return true;
+    return false;
+  };
+  EXPECT_TRUE(waitFor(buttonShown)) << buttonWindows(olvu).size();
+  EXPECT_EQ(activeWindow(), QString::number(window));
+
+  // Beside the dot (5 px in from the left edge): it expands, and its click copies.
+  runTool("xdotool", {"mousemove", QString::number(word.x() + 37 + 8), QString::number(word.y())});
+  QThread::msleep(300);
+  runTool("xdotool", {"click", "1"});
+  EXPECT_TRUE(waitFor([&] { return storedTexts().contains("selectme"); }));
+  EXPECT_TRUE(waitFor([&] { return !buttonShown(); }));
+  EXPECT_EQ(activeWindow(), QString::number(window));
+  terminal.kill();
+  terminal.waitForFinished(5000);
+  stop(olvu);
+}
+
+// A selection its owner marks secret (a password manager's) gets no button; the same owner's
+// plain selection does.
+TEST_F(OlvuSelectedTextTest, SecretSelectionGetsNoButton) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  QWidget front;
+  front.setGeometry(100, 100, 400, 200);
+  front.show();
+  ASSERT_TRUE(test::waitUntil([&] { return front.isVisible(); }));
+  ASSERT_TRUE(activate(quint32(front.winId())));
+  test::X11TestClipboardOwner owner("PRIMARY");
+  owner.setClientFacts(QCoreApplication::applicationPid(), "OlvuSecretOwner");
+  const QPoint inside = front.geometry().center();
+
+  ASSERT_TRUE(owner.copy({{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}));
+  click(inside);
+  const bool shown =
+      test::waitUntil([&] { return !buttonWindows(olvu).isEmpty(); },
+                      std::chrono::milliseconds(1500), std::chrono::milliseconds(50));
+  EXPECT_FALSE(shown);
+
+  ASSERT_TRUE(owner.copy({{"UTF8_STRING", "plain words"}}));
+  click(inside + QPoint(10, 0));
+  EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); }));
+  stop(olvu);
+}
+
+} // namespace
+} // namespace olvu

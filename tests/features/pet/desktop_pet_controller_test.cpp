@@ -1,0 +1,348 @@
+#include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_window.h"
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/fake/fake_screens.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+using State = DesktopPetBehaviorState;
+
+DisplayInfo display(quint32 id, QRectF frame, QRectF visible) {
+  DisplayInfo d;
+  d.id = id;
+  d.frame = frame;
+  d.visibleFrame = visible;
+  d.isPrimary = true;
+  return d;
+}
+
+// One 1440 × 900 screen, a pet whose placements land in a map as the model keeps them.
+class DesktopPetControllerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    screens.setDisplays({display(7, {0, 0, 1440, 900}, {0, 70, 1440, 805})});
+    DesktopPetController::Hooks hooks;
+    hooks.placementProvider = [this](const QString& id) -> std::optional<DesktopPetPlacement> {
+      if (!stored.contains(id)) return std::nullopt;
+      return stored.value(id);
+    };
+    hooks.placementDidChange = [this](const std::optional<QString>& id,
+                                      const DesktopPetPlacement& placement) {
+      if (id) stored.insert(*id, placement);
+      ++reports;
+    };
+    hooks.onPrimaryClick = [this] { ++clicks; };
+    pet.setHooks(std::move(hooks));
+    clock.advance(3000ms); // the checks the first screens scheduled
+  }
+  DesktopPetSettings on() {
+    DesktopPetSettings settings;
+    settings.enabled = true;
+    return settings;
+  }
+  // The panel's origin in the y-up space.
+  QPointF origin() const { return pet.desktopFrame().topLeft(); }
+
+  ManualClock clock;
+  FakeScreens screens;
+  FakePanelWindowSystem windows;
+  DesktopPetController pet{screens, windows, clock};
+  QMap<QString, DesktopPetPlacement> stored;
+  int reports = 0;
+  int clicks = 0;
+};
+
+TEST_F(DesktopPetControllerTest, ShownAtTheCornerWhenOnAndNotAtAllWhenOff) {
+  EXPECT_FALSE(pet.isDesktopVisible());
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+  pet.applySettings(on());
+  ASSERT_TRUE(pet.isDesktopVisible());
+  EXPECT_EQ(origin(), QPointF(1304, 124));
+  EXPECT_EQ(pet.desktopFrame().size(), QSizeF(120, 120));
+  EXPECT_EQ(windows.prepared.size(), 1); // above all, on every desktop, before the map
+  EXPECT_TRUE(windows.keptAbove);
+  // The input region is the hit rectangle only.
+  ASSERT_FALSE(windows.inputRegions.isEmpty());
+  ASSERT_TRUE(windows.inputRegions.last());
+  EXPECT_EQ(windows.inputRegions.last()->boundingRect(),
+            pet.desktopWindow()->interactiveRect().toAlignedRect());
+  const int timers = clock.activeTimerCount();
+  pet.applySettings(on()); // idempotent: no second set of timers, no new region
+  EXPECT_EQ(clock.activeTimerCount(), timers);
+  const qsizetype regions = windows.inputRegions.size();
+  pet.refreshBehaviorState();
+  EXPECT_EQ(windows.inputRegions.size(), regions);
+
+  DesktopPetSettings off = on();
+  off.enabled = false;
+  pet.applySettings(off);
+  EXPECT_FALSE(pet.isDesktopVisible());
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+  EXPECT_TRUE(pet.restingPlacement()); // the placement survives
+}
+
+TEST_F(DesktopPetControllerTest, AStoredPlacementIsUsedAndAScaleChangeResizes) {
+  stored.insert(QStringLiteral("7"), {200, 300, DesktopPetDockEdge::None});
+  pet.applySettings(on());
+  EXPECT_EQ(origin(), QPointF(200, 300));
+  EXPECT_EQ(reports, 0); // unchanged by normalisation: not reported
+  DesktopPetSettings bigger = on();
+  bigger.scale = 6;
+  pet.applySettings(bigger);
+  EXPECT_EQ(pet.desktopFrame().size(), QSizeF(180, 180));
+  EXPECT_EQ(origin(), QPointF(200, 300)); // the placement is applied again
+}
+
+TEST_F(DesktopPetControllerTest, ACopyExcitesThePetForOnePointTwoSeconds) {
+  pet.applySettings(on());
+  pet.noteClipboardCapture();
+  EXPECT_EQ(pet.behaviorState(), State::Excited);
+  clock.advance(1100ms);
+  EXPECT_EQ(pet.behaviorState(), State::Excited);
+  clock.advance(1000ms); // the idle tick after the window
+  EXPECT_EQ(pet.behaviorState(), State::Idle);
+
+  DesktopPetSettings quiet = on();
+  quiet.reactsToClipboard = false;
+  pet.applySettings(quiet);
+  pet.noteClipboardCapture();
+  EXPECT_EQ(pet.behaviorState(), State::Idle);
+  pet.noteClipboardPaste(); // a paste by click still confirms
+  EXPECT_EQ(pet.behaviorState(), State::Pasting);
+}
+
+TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover) {
+  pet.applySettings(on());
+  const QSizeF size(120, 120);
+  const auto insets = DesktopPetDockingPolicy::VisibleInsets::of(size, 4);
+  // Grab the middle of the pet (Qt space) and drop its body 1 point from the left edge.
+  const QRectF qt = pet.desktopWindow()->geometry();
+  const QPointF grab = qt.center();
+  pet.handleDragBegin(grab);
+  EXPECT_EQ(pet.behaviorState(), State::Dragging);
+  ASSERT_TRUE(windows.inputRegions.last() == std::nullopt); // the whole window while dragging
+  const QPointF target(1 - insets.left + 60, 400);
+  pet.handleDragChange(target);
+  pet.handleDragEnd();
+  ASSERT_TRUE(pet.restingPlacement());
+  EXPECT_EQ(pet.restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
+  EXPECT_EQ(stored.value(QStringLiteral("7")).dockEdge, DesktopPetDockEdge::Left);
+  EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
+  const double visible =
+      DesktopPetDockingPolicy::hiddenSideVisibleLength(DesktopPetDockEdge::Left, size, insets);
+  // The pointer stays where it dropped the pet, over the sliver, while it slides in.
+  const QPointF onPet(visible - 40, 400);
+  const QPointF away(700, 700);
+  windows.pointer = onPet;
+  clock.advance(200ms);
+  EXPECT_NEAR(pet.desktopFrame().right(), visible, 1);
+  EXPECT_FALSE(pet.isRevealed()); // it does not come straight out again
+
+  // A new entry brings it out.
+  windows.pointer = away;
+  clock.advance(20ms);
+  windows.pointer = onPet;
+  clock.advance(20ms);
+  EXPECT_TRUE(pet.isRevealed());
+  EXPECT_EQ(pet.behaviorState(), State::Idle);
+  // Out and back within 0.35 s: still out; out for longer: hidden again.
+  windows.pointer = away;
+  clock.advance(200ms);
+  windows.pointer = onPet;
+  clock.advance(500ms);
+  EXPECT_TRUE(pet.isRevealed());
+  windows.pointer = away;
+  clock.advance(300ms);
+  EXPECT_TRUE(pet.isRevealed());
+  clock.advance(300ms);
+  EXPECT_FALSE(pet.isRevealed());
+  EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
+  // A docked pet does not react to copies.
+  pet.noteClipboardCapture();
+  EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
+}
+
+TEST_F(DesktopPetControllerTest, ClicksPasteOnlyWhenTheSettingIsOn) {
+  pet.applySettings(on());
+  pet.handlePrimaryClick();
+  EXPECT_EQ(clicks, 1);
+  DesktopPetSettings noClick = on();
+  noClick.clickToPaste = false;
+  pet.applySettings(noClick);
+  pet.handlePrimaryClick();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopPetControllerTest, AfterAScreenChangeTheChecksBringALostPetBack) {
+  pet.applySettings(on());
+  pet.handleDragBegin(pet.desktopWindow()->geometry().center());
+  pet.handleDragChange({300, 300});
+  pet.handleDragEnd();
+  const int before = reports;
+  // The only screen shrinks under the pet: the first check brings it inside, once.
+  screens.setDisplays({display(7, {0, 0, 800, 600}, {0, 0, 800, 600})});
+  clock.advance(3000ms);
+  // The body inside the shrunk screen (the transparent margin may stand out).
+  EXPECT_TRUE(QRectF(0, 0, 800, 600).contains(pet.desktopFrame().adjusted(33, 33, -33, -33)))
+      << pet.desktopFrame().x() << " " << pet.desktopFrame().y();
+  EXPECT_EQ(reports, before + 1);
+  // Its screen goes and another one stays, away from the panel: only the last check, at
+  // 2.5 s, moves it, to that screen's corner.
+  screens.setDisplays({display(9, {0, 0, 200, 200}, {0, 0, 200, 200})});
+  clock.advance(2400ms);
+  EXPECT_EQ(pet.restingPlacementScreenID(), QStringLiteral("7"));
+  clock.advance(200ms);
+  EXPECT_EQ(pet.restingPlacementScreenID(), QStringLiteral("9"));
+  EXPECT_TRUE(QRectF(0, 0, 200, 200).intersects(pet.desktopFrame()));
+  EXPECT_EQ(reports, before + 2);
+}
+
+TEST_F(DesktopPetControllerTest, ADockedPetOnUnchangedScreensIsLeftAlone) {
+  stored.insert(QStringLiteral("7"), {0, 300, DesktopPetDockEdge::Left});
+  pet.applySettings(on());
+  const QRectF frame = pet.desktopFrame();
+  // A window manager that moved it a little: the unchanged screens schedule no check.
+  pet.desktopWindow()->move(pet.desktopWindow()->pos() + QPoint(30, 0));
+  QCoreApplication::processEvents();
+  screens.setDisplays(screens.displays());
+  clock.advance(3000ms);
+  EXPECT_NE(pet.desktopFrame(), frame);
+  // A wake checks anyway and puts it back.
+  pet.scheduleScreenRecoveryChecks();
+  clock.advance(10ms);
+  EXPECT_EQ(pet.desktopFrame(), frame);
+}
+
+TEST_F(DesktopPetControllerTest, TheLockReactionHoldsTheEyesOpenAndWinks) {
+  pet.applySettings(on());
+  pet.noteQuickPasteLocked();
+  EXPECT_EQ(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive).eyeStyle,
+            DesktopPetEyeStyle::Open);
+  clock.advance(1050ms);
+  EXPECT_EQ(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive).rightEyeOverride,
+            DesktopPetSingleEyeOverride::LockWink);
+  clock.advance(200ms);
+  EXPECT_FALSE(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive).rightEyeOverride);
+}
+
+TEST_F(DesktopPetControllerTest, TheWindowPaintsTheRewardMarkAboveTheBody) {
+  DesktopPetSettings red = on();
+  red.appearance = {QStringLiteral("FF0000"), 100};
+  pet.applySettings(red);
+  QImage calm(120, 120, QImage::Format_ARGB32_Premultiplied);
+  calm.fill(Qt::transparent);
+  {
+    QPainter painter(&calm);
+    pet.desktopWindow()->render(painter);
+  }
+  EXPECT_EQ(calm.pixelColor(60, 82), QColor(255, 0, 0));
+  pet.noteClipboardCapture();
+  clock.advance(500ms);
+  QImage excited(120, 120, QImage::Format_ARGB32_Premultiplied);
+  excited.fill(Qt::transparent);
+  {
+    QPainter painter(&excited);
+    pet.desktopWindow()->render(painter);
+  }
+  int white = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (excited.pixelColor(x, y) == QColor(Qt::white)) ++white;
+  EXPECT_GT(white, 50); // the "+1"
+}
+
+TEST_F(DesktopPetControllerTest, BlinksComeFromTheRandomSourceOnceOrTwice) {
+  pet.setRandom([](int lo, int) { return lo; }); // 10 ticks, then a double blink
+  pet.applySettings(on());
+  clock.advance(1979ms);
+  EXPECT_EQ(pet.ambientFrameIndex(), 0);
+  clock.advance(1ms); // the eleventh tick closes the eyes
+  EXPECT_EQ(pet.ambientFrameIndex(), 1);
+  EXPECT_EQ(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive).eyeStyle,
+            DesktopPetEyeStyle::Closed);
+  clock.advance(45ms);
+  EXPECT_EQ(pet.ambientFrameIndex(), 0);
+  clock.advance(80ms);
+  EXPECT_EQ(pet.ambientFrameIndex(), 1); // the second blink of the pair
+  clock.advance(45ms);
+  EXPECT_EQ(pet.ambientFrameIndex(), 0);
+}
+
+TEST_F(DesktopPetControllerTest, TypingIsHeardOnlyWhileTheSettingHoldsTheKeyboard) {
+  FakeGlobalPointerMonitor keyboard;
+  pet.setKeyboardSource(&keyboard);
+  EXPECT_FALSE(keyboard.isKeyReportingActive()); // off: nothing held
+  pet.applySettings(on());
+  EXPECT_TRUE(keyboard.isKeyReportingActive());
+  keyboard.typeKey();
+  EXPECT_TRUE(pet.isTypingActive());
+  clock.advance(1000ms);
+  keyboard.typeKey(); // each key extends the window to 1.15 s after itself
+  clock.advance(1000ms);
+  EXPECT_TRUE(pet.isTypingActive());
+  clock.advance(200ms);
+  EXPECT_FALSE(pet.isTypingActive());
+
+  keyboard.typeKey();
+  DesktopPetSettings deaf = on();
+  deaf.followsKeyboard = false;
+  pet.applySettings(deaf);
+  EXPECT_FALSE(keyboard.isKeyReportingActive());
+  EXPECT_FALSE(pet.isTypingActive());
+}
+
+TEST_F(DesktopPetControllerTest, TheEyesFollowThePointerAndRestWhenItGoesFar) {
+  pet.applySettings(on());
+  windows.pointer = pet.desktopWindow()->geometry().center() - QPointF(0, 100);
+  for (int i = 0; i < 30; ++i)
+    clock.advance(16ms);                    // the pointer timer, 60 times a second
+  EXPECT_LT(pet.gazeOffset().height(), -2); // up, in y-down sprite space
+  EXPECT_NEAR(pet.gazeOffset().width(), 0, 0.02);
+  windows.pointer = QPointF(0, 0); // far away
+  clock.advance(20ms);
+  EXPECT_EQ(pet.gazeOffset(), QSizeF(0, 0));
+}
+
+TEST_F(DesktopPetControllerTest, TheSettingsWindowHoldsThePetUnlessTheUserDragsIt) {
+  pet.applySettings(on());
+  pet.beginSettingsWindowPresentation();
+  DesktopPetSettings bigger = on();
+  bigger.scale = 6;
+  pet.applySettings(bigger); // the new size grows around the remembered origin
+  EXPECT_EQ(origin(), QPointF(1304, 124));
+  pet.endSettingsWindowPresentation();
+  EXPECT_EQ(origin(), QPointF(1304, 124));
+
+  // A drag during the presentation wins, and closing the window keeps it.
+  pet.beginSettingsWindowPresentation();
+  pet.handleDragBegin(pet.desktopWindow()->geometry().center());
+  pet.handleDragChange({400, 400});
+  pet.handleDragEnd();
+  const QPointF dropped = origin();
+  EXPECT_NE(dropped, QPointF(1304, 124));
+  pet.endSettingsWindowPresentation();
+  EXPECT_EQ(origin(), dropped);
+}
+
+TEST_F(DesktopPetControllerTest, WithoutACompositorTheShapeFollowsThePaintedPet) {
+  windows.setCompositing(false);
+  pet.applySettings(on());
+  const QRegion shape = pet.desktopWindow()->mask();
+  EXPECT_TRUE(shape.contains(QPoint(60, 82))); // the body
+  EXPECT_FALSE(shape.contains(QPoint(3, 3)));  // the transparent margin
+  windows.setCompositing(true);                // a compositor came: translucent, no shape
+  EXPECT_TRUE(pet.desktopWindow()->mask().isEmpty());
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,144 @@
+#include "features/pet/desktop_pet_context_menu.h"
+#include "features/pet/desktop_pet_geometry.h"
+#include "features/pet/desktop_pet_sprite_painter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+// A frame painted at pixel size 4 into a 120 × 120 transparent image.
+QImage render(DesktopPetSpritePainter sprite) {
+  QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  sprite.paint(painter);
+  return image;
+}
+
+DesktopPetSpritePainter pet(const QString& tint = QStringLiteral("08090B"), int opacity = 100) {
+  DesktopPetSpritePainter sprite;
+  sprite.frame.eyeStyle = DesktopPetEyeStyle::None;
+  sprite.appearance = {tint, opacity};
+  return sprite;
+}
+
+// Inside the body, clear of the eyes: the lower middle.
+const QPoint kBodyPoint(60, 82);
+
+TEST(DesktopPetRenderTest, TheBodyTakesTheTintAndTheClampedOpacity) {
+  struct Row {
+    QString tint;
+    int opacity;
+    QColor expected;
+  };
+  const Row rows[] = {
+      {QStringLiteral("FF0000"), 100, QColor(255, 0, 0)},
+      {QStringLiteral(" #ff0000 "), 150, QColor(255, 0, 0)},
+      {QStringLiteral("FF00"), 100, QColor(0, 0, 0)},
+      {QStringLiteral("FF00001"), 100, QColor(0, 0, 0)},
+      {QStringLiteral("FF00ZZ"), 100, QColor(0, 0, 0)},
+  };
+  for (const Row& row : rows) {
+    const QColor c = render(pet(row.tint, row.opacity)).pixelColor(kBodyPoint);
+    EXPECT_EQ(c.rgb(), row.expected.rgb()) << row.tint.toStdString();
+    EXPECT_EQ(c.alpha(), 255);
+  }
+  EXPECT_EQ(render(pet(QStringLiteral("FF0000"), -5)).pixelColor(kBodyPoint).alpha(), 0);
+  EXPECT_NEAR(render(pet(QStringLiteral("FF0000"), 90)).pixelColor(kBodyPoint).alpha(), 229, 1);
+  // The margin stays transparent.
+  EXPECT_EQ(render(pet()).pixelColor(QPoint(5, 5)).alpha(), 0);
+}
+
+TEST(DesktopPetRenderTest, EyesAreWhiteAndFollowTheGaze) {
+  DesktopPetSpritePainter sprite = pet();
+  sprite.frame.eyeStyle = DesktopPetEyeStyle::Open;
+  const DesktopPetSpriteMetrics m = DesktopPetSpriteMetrics::of(sprite.frame, 4);
+  const QPoint leftEye(int(m.bodyRect.left() + 0.3 * m.bodyRect.width()),
+                       int(m.bodyRect.top() + 0.43 * m.bodyRect.height()));
+  EXPECT_EQ(render(sprite).pixelColor(leftEye), QColor(Qt::white));
+  sprite.frame.eyeStyle = DesktopPetEyeStyle::None;
+  EXPECT_NE(render(sprite).pixelColor(leftEye), QColor(Qt::white));
+  // A lock wink with no eyes draws only the right eye's line.
+  sprite.frame.rightEyeOverride = DesktopPetSingleEyeOverride::LockWink;
+  const QPoint rightEye(int(m.bodyRect.left() + 0.7 * m.bodyRect.width()), leftEye.y());
+  EXPECT_EQ(render(sprite).pixelColor(rightEye), QColor(Qt::white));
+  EXPECT_NE(render(sprite).pixelColor(leftEye), QColor(Qt::white));
+  // Two pixel units to the right: the eye's old left edge is body again.
+  sprite.frame.rightEyeOverride.reset();
+  sprite.frame.eyeStyle = DesktopPetEyeStyle::Open;
+  const int eyeLeftEdge =
+      int(m.bodyRect.left() + 0.3 * m.bodyRect.width() - 0.27 * m.bodyRect.width() / 2) + 2;
+  EXPECT_EQ(render(sprite).pixelColor(QPoint(eyeLeftEdge, leftEye.y())), QColor(Qt::white));
+  sprite.gazeOffset = QSizeF(2, 0);
+  EXPECT_NE(render(sprite).pixelColor(QPoint(eyeLeftEdge, leftEye.y())), QColor(Qt::white));
+}
+
+TEST(DesktopPetRenderTest, LeftAndRightPeeksAreMirrorImages) {
+  DesktopPetSpritePainter sprite = pet(QStringLiteral("FF0000"));
+  sprite.frame.eyeStyle = DesktopPetEyeStyle::Lopsided; // not symmetric
+  sprite.peekEdge = DesktopPetDockEdge::Right;
+  const QImage right = render(sprite);
+  sprite.peekEdge = DesktopPetDockEdge::Left;
+  const QImage left = render(sprite);
+  EXPECT_NE(right, render(pet(QStringLiteral("FF0000"))));
+  int compared = 0;
+  const double axis = 2 * DesktopPetSpriteMetrics::of(sprite.frame, 4).bodyRect.center().x();
+  for (int y = 0; y < 120; y += 7)
+    for (int x = 0; x < 120; x += 7) {
+      const int mirrored = int(axis) - 1 - x;
+      if (mirrored < 0 || mirrored >= 120) continue;
+      EXPECT_NEAR(right.pixelColor(x, y).alpha(), left.pixelColor(mirrored, y).alpha(), 40)
+          << x << "," << y;
+      ++compared;
+    }
+  EXPECT_GT(compared, 100);
+  // The bottom peek only lowers the picture by 0.18 of the body height.
+  sprite.peekEdge = DesktopPetDockEdge::Bottom;
+  const QImage bottom = render(sprite);
+  const int shift = int(std::lround(0.18 * 13.68 * 4));
+  EXPECT_EQ(bottom.pixelColor(60, 40 + shift),
+            render(pet(QStringLiteral("FF0000"))).pixelColor(60, 40));
+  EXPECT_EQ(render(pet(QStringLiteral("FF0000"))).pixelColor(60, 35).alpha(), 255);
+  EXPECT_EQ(bottom.pixelColor(60, 35).alpha(), 0);
+}
+
+TEST(DesktopPetRenderTest, TheMenuShowsTheToolRowsAndTheHideSubmenu) {
+  QMenu* menu = DesktopPetContextMenu::make(
+      [](DesktopPetContextMenuAction a) {
+        return a == DesktopPetContextMenuAction::Lock ? std::optional(QStringLiteral("Ctrl+L"))
+                                                      : std::nullopt;
+      },
+      [](DesktopPetContextMenuAction) {}, [](const QString& s) { return s; });
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 7);
+  QStringList titles;
+  for (QAction* a : actions)
+    titles << a->text();
+  EXPECT_EQ(titles,
+            (QStringList{"全屏剪贴板", "粘贴栏", "截图", "便笺", "锁定", "偏好设置", "隐藏桌宠"}));
+  auto shortcutOf = [&](int row) {
+    auto* widget = qobject_cast<QWidgetAction*>(actions[row])->defaultWidget();
+    return widget->findChild<QLabel*>(QStringLiteral("shortcut"))->text();
+  };
+  EXPECT_EQ(shortcutOf(4), QStringLiteral("Ctrl+L"));
+  EXPECT_EQ(shortcutOf(5), QStringLiteral("—"));
+  ASSERT_TRUE(actions[6]->menu());
+  EXPECT_EQ(actions[6]->menu()->actions().size(), 4);
+  // Painted: a row is at least 180 points wide and 22 high.
+  menu->ensurePolished();
+  const QImage image = menu->grab().toImage();
+  EXPECT_GE(image.width(), 180);
+  EXPECT_GE(image.height(), 6 * 22);
+  delete menu;
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,223 @@
+#include "features/selectedtext/selected_text_copy_monitor.h"
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_selected_text_source.h"
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using std::chrono::milliseconds;
+using Placement = SelectedTextCopyPlacement;
+
+RunningApplication app(const QString& id, qint64 pid) {
+  RunningApplication a;
+  a.identity.bundleId = id;
+  a.processId = pid;
+  return a;
+}
+
+SelectedTextReading reading(const QString& text, const RunningApplication& owner) {
+  return SelectedTextReading{text, std::nullopt, owner, false};
+}
+
+// A monitor over a fake source and pointer on a 1000 x 800 display (Olvu's y = 800 - Qt's y),
+// with an editor in front.
+class SelectedTextCopyMonitorTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    screens.setDisplays({DisplayInfo{1, "A", {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1, true}});
+    SelectedTextCopyMonitorEnvironment env;
+    env.source = &source;
+    env.pointer = &pointer;
+    env.screens = &screens;
+    env.clock = &clock;
+    env.frontmostApplication = [this] { return frontmost; };
+    env.ownBundleId = "olvu";
+    env.blacklistedBundleIDs = [this] { return blacklist; };
+    env.isOverOwnWindow = [this](const QPointF& p) { return ownWindow.contains(p); };
+    monitor = std::make_unique<SelectedTextCopyMonitor>(std::move(env));
+    monitor->onCandidateChanged = [this](const std::optional<SelectedTextCopyCandidate>& c) {
+      heard.append(c);
+    };
+    monitor->start();
+    source.answer(std::nullopt); // what was selected before the start
+  }
+
+  // Presses at `from`, releases at `to` (Qt space) and answers the read with `text`.
+  void select(QPointF from, QPointF to, const std::optional<SelectedTextReading>& answer) {
+    pointer.pressPrimary(from);
+    pointer.releasePrimary(to);
+    source.answer(answer);
+  }
+
+  ManualClock clock;
+  FakeScreens screens;
+  FakeSelectedTextSource source;
+  FakeGlobalPointerMonitor pointer;
+  RunningApplication editor = app("editor", 10);
+  std::optional<RunningApplication> frontmost = editor;
+  QSet<QString> blacklist;
+  QRectF ownWindow;
+  std::unique_ptr<SelectedTextCopyMonitor> monitor;
+  QList<std::optional<SelectedTextCopyCandidate>> heard;
+};
+
+TEST_F(SelectedTextCopyMonitorTest, AnchorAndSideComeFromTheDragDirection) {
+  struct Case {
+    QPointF from, to;
+    Placement placement;
+  };
+  for (const Case& c : {Case{{100, 300}, {400, 300}, Placement::rightOfPointer},
+                        Case{{400, 300}, {100, 310}, Placement::leftOfPointer},
+                        Case{{250, 300}, {250, 330}, Placement::rightOfPointer}}) {
+    select(c.from, c.to, reading("word", editor));
+    const auto candidate = monitor->latestCandidate();
+    ASSERT_TRUE(candidate);
+    EXPECT_EQ(candidate->presentationAnchor, QPointF(c.to.x(), 800 - c.to.y()));
+    EXPECT_EQ(candidate->placement, c.placement);
+    EXPECT_EQ(candidate->selectionFrame, QRectF(c.to.x(), 800 - c.to.y(), 0, 1));
+    EXPECT_EQ(candidate->processID, 10);
+    EXPECT_EQ(candidate->text, "word");
+  }
+  // A release with no press seen: right.
+  pointer.releasePrimary({300, 300});
+  source.answer(reading("other", editor));
+  EXPECT_EQ(monitor->latestCandidate()->placement, Placement::rightOfPointer);
+}
+
+TEST_F(SelectedTextCopyMonitorTest, PressWithdrawsAndNothingIsOfferedUntilTheReadArrives) {
+  select({100, 300}, {400, 300}, reading("word", editor));
+  ASSERT_TRUE(monitor->latestCandidate());
+  pointer.pressPrimary({10, 10});
+  EXPECT_FALSE(monitor->latestCandidate());
+  clock.advance(milliseconds(500)); // held: ticks offer nothing
+  EXPECT_FALSE(monitor->latestCandidate());
+  const int before = source.requests;
+  pointer.releasePrimary({20, 10});
+  EXPECT_EQ(source.requests, before + 1); // the selection is read at the release
+  clock.advance(milliseconds(240));       // the read is still under way
+  EXPECT_FALSE(monitor->latestCandidate());
+  source.answer(reading("word", editor));
+  EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(20, 790));
+}
+
+// The release anchors the button for 0.75 s (inclusive); later the same text from the same
+// process keeps that anchor through the previous candidate, a new text gets none (there is no
+// frame), and an owner change is read at once.
+TEST_F(SelectedTextCopyMonitorTest, RecentReleaseWindowAndThePreviousAnchor) {
+  for (const auto& [delay, offered] :
+       {std::pair{milliseconds(750), true}, std::pair{milliseconds(760), false}}) {
+    pointer.pressPrimary({100, 300});
+    pointer.releasePrimary({400, 300});
+    clock.advance(delay);
+    source.answer(reading("fresh", editor));
+    EXPECT_EQ(bool(monitor->latestCandidate()), offered) << delay.count();
+  }
+  select({100, 300}, {400, 300}, reading("kept", editor));
+  clock.advance(milliseconds(2000));
+  EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(400, 500));
+  source.changeOwner();
+  source.answer(reading("kept", editor));
+  EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(400, 500));
+  source.changeOwner();
+  source.answer(reading("changed by keys", editor));
+  EXPECT_FALSE(monitor->latestCandidate());
+}
+
+TEST_F(SelectedTextCopyMonitorTest, RefusedSelections) {
+  struct Case {
+    const char* name;
+    std::function<void(SelectedTextCopyMonitorTest&)> arrange;
+    std::optional<SelectedTextReading> answer;
+  };
+  const RunningApplication olvu = app("olvu", 99);
+  SelectedTextReading secret = reading("", app("editor", 10));
+  secret.markedSecret = true;
+  const std::vector<Case> cases{
+      {"nothing selected", {}, std::nullopt},
+      {"empty text", {}, reading("", app("editor", 10))},
+      {"secret offer", {}, secret},
+      {"owner not named", {}, SelectedTextReading{"t", std::nullopt, std::nullopt, false}},
+      {"owner is not in front", {}, reading("t", app("terminal", 20))},
+      {"Olvu in front", [&](auto& t) { t.frontmost = olvu; }, reading("t", olvu)},
+      {"no application in front", [](auto& t) { t.frontmost.reset(); },
+       reading("t", app("editor", 10))},
+      {"blacklisted owner", [](auto& t) { t.blacklist = {"editor"}; },
+       reading("t", app("editor", 10))},
+  };
+  for (const Case& c : cases) {
+    frontmost = editor;
+    blacklist.clear();
+    if (c.arrange) c.arrange(*this);
+    select({100, 300}, {400, 300}, c.answer);
+    EXPECT_FALSE(monitor->latestCandidate()) << c.name;
+  }
+  frontmost = editor;
+  blacklist.clear();
+  select({100, 300}, {400, 300}, reading("  ", editor)); // white space counts
+  EXPECT_TRUE(monitor->latestCandidate());
+}
+
+TEST_F(SelectedTextCopyMonitorTest, ClicksOnOlvuWindowsAreNotSelections) {
+  select({100, 300}, {400, 300}, reading("word", editor));
+  ownWindow = QRectF(430, 280, 80, 40);
+  const int requests = source.requests;
+  pointer.pressPrimary({440, 300});
+  pointer.releasePrimary({440, 300});
+  EXPECT_TRUE(monitor->latestCandidate());
+  EXPECT_EQ(source.requests, requests);
+  // A drag that began elsewhere and ends over Olvu still ends.
+  pointer.pressPrimary({100, 300});
+  pointer.releasePrimary({440, 300});
+  source.answer(reading("word", editor));
+  EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(440, 500));
+}
+
+TEST_F(SelectedTextCopyMonitorTest, CopiedCandidateStaysSuppressedUntilTheSelectionChanges) {
+  select({100, 300}, {400, 300}, reading("word", editor));
+  const SelectedTextCopyCandidate copied = *monitor->latestCandidate();
+  monitor->suppressedCandidate = copied;
+  monitor->publish(std::nullopt);
+  clock.advance(milliseconds(120));
+  EXPECT_FALSE(monitor->latestCandidate());
+  EXPECT_EQ(monitor->suppressedCandidate, copied);
+  // Held down: still suppressed; a poll with nothing selected clears it.
+  pointer.pressPrimary({100, 300});
+  EXPECT_EQ(monitor->suppressedCandidate, copied);
+  pointer.releasePrimary({400, 300});
+  source.answer(std::nullopt);
+  EXPECT_FALSE(monitor->suppressedCandidate);
+  // A different anchor is a different candidate.
+  monitor->suppressedCandidate = copied;
+  select({100, 300}, {401, 300}, reading("word", editor));
+  EXPECT_TRUE(monitor->latestCandidate());
+  EXPECT_FALSE(monitor->suppressedCandidate);
+}
+
+TEST_F(SelectedTextCopyMonitorTest, StartStopAndLostTrust) {
+  const int requests = source.requests;
+  monitor->start(); // a second start adds no monitor or timer
+  EXPECT_EQ(source.requests, requests);
+  EXPECT_EQ(clock.activeTimerCount(), 1);
+  select({100, 300}, {400, 300}, reading("word", editor));
+  heard.clear();
+  // Listeners hear changes only.
+  clock.advance(milliseconds(360));
+  EXPECT_TRUE(heard.isEmpty());
+  source.trusted = false;
+  clock.advance(milliseconds(120));
+  EXPECT_FALSE(monitor->isRunning());
+  EXPECT_FALSE(pointer.isPrimaryButtonReportingActive());
+  EXPECT_FALSE(source.watching);
+  ASSERT_EQ(heard.size(), 1);
+  EXPECT_FALSE(heard.front());
+  // Stopped: presses are not heard any more.
+  pointer.releasePrimary({1, 1});
+  EXPECT_EQ(heard.size(), 1);
+}
+
+} // namespace
+} // namespace olvu
