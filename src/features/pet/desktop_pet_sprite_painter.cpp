@@ -1,7 +1,7 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 
 #include "features/pet/desktop_pet_geometry.h"
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 
 #include <QPainter>
 #include <QPainterPath>

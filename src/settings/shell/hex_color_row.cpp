@@ -2,7 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "settings/shell/settings_paint.h"
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 #include "ui/interface_font.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "settings/shell/settings_paint.h"
 #include "settings/shell/settings_style.h"
 #include "settings/shell/settings_window_layer.h"
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 #include "ui/interface_font.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "settings/shell/settings_page_containers.h"
 #include "settings/shell/settings_slider.h"
 #include "settings/shell/settings_style.h"
-#include "ui/hex_color.h"
+#include "model/hex_color.h"
 
 #include <QAccessible>
 #include <QLabel>
