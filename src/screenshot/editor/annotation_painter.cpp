@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,56 @@ void AnnotationPainter::paintAll(QPainter& painter, const QList<EditorAnnotation
   mosaicsSoFar_.clear();
   for (const EditorAnnotation& a : annotations)
     paint(painter, a, annotations, c);
+  // Sprites of annotations that are gone (deleted, undone) are dropped.
+  if (sprites_.size() > annotations.size()) {
+    QSet<QUuid> present;
+    for (const EditorAnnotation& a : annotations)
+      present.insert(a.id);
+    sprites_.removeIf([&present](const auto& it) { return !present.contains(it.key()); });
+  }
+}
+
+bool AnnotationPainter::paintSprite(QPainter& painter, const EditorAnnotation& a, const Context& c,
+                                    bool smoothCurve) {
+  switch (a.tool) {
+  case EditorTool::rectangle:
+  case EditorTool::circle:
+  case EditorTool::arrow:
+  case EditorTool::curvedArrow:
+  case EditorTool::pencil:
+  case EditorTool::text:
+  case EditorTool::emoji:
+    break;
+  default:
+    return false;
+  }
+  if (mode_ != Mode::canvas || a.id.isNull() || !painter.transform().isIdentity()) return false;
+  if (a.tool == EditorTool::text && c.editingText == a.id) return true;
+  const double ratio = painter.device()->devicePixelRatioF();
+  Sprite& sprite = sprites_[a.id];
+  if (sprite.annotation != a || sprite.ratio != ratio || sprite.smooth != smoothCurve ||
+      sprite.image.isNull()) {
+    const double grow = a.tool == EditorTool::text    ? 4
+                        : a.tool == EditorTool::emoji ? 24
+                                                      : a.lineWidth + 4;
+    const QRectF area = (a.tool == EditorTool::text ? AnnotationHitTest::textBounds(a, c.imageWidth)
+                                                    : AnnotationHitTest::bounds(a, c))
+                            .adjusted(-grow, -grow, grow, grow);
+    // The sprite starts on a device pixel, so blitting it resamples nothing.
+    const QPoint first(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio)));
+    const QPoint last(int(std::ceil(area.right() * ratio)), int(std::ceil(area.bottom() * ratio)));
+    sprite = Sprite{a, ratio, smoothCurve, QPointF(first) / ratio, QImage()};
+    sprite.image =
+        QImage(QSize(std::max(last.x() - first.x(), 1), std::max(last.y() - first.y(), 1)),
+               QImage::Format_ARGB32_Premultiplied);
+    sprite.image.setDevicePixelRatio(ratio);
+    sprite.image.fill(Qt::transparent);
+    QPainter inner(&sprite.image);
+    inner.translate(-sprite.origin);
+    paintDirect(inner, a, {}, c, smoothCurve);
+  }
+  painter.drawImage(sprite.origin, sprite.image);
+  return true;
 }
 
 void AnnotationPainter::paintMosaic(QPainter& painter, const QRectF& r) {
@@ -271,6 +322,12 @@ void AnnotationPainter::paintRuler(QPainter& painter, const EditorAnnotation& a,
 void AnnotationPainter::paint(QPainter& painter, const EditorAnnotation& a,
                               const QList<EditorAnnotation>& all, const Context& c,
                               bool smoothCurve) {
+  if (!paintSprite(painter, a, c, smoothCurve)) paintDirect(painter, a, all, c, smoothCurve);
+}
+
+void AnnotationPainter::paintDirect(QPainter& painter, const EditorAnnotation& a,
+                                    const QList<EditorAnnotation>& all, const Context& c,
+                                    bool smoothCurve) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
   const double lw = a.lineWidth;

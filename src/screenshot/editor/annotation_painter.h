@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QUuid>
 
 #include <utility>
 #include <vector>
@@ -46,6 +47,13 @@ public:
   QImage pixellated(const QRectF& rect, double block) const;
 
 private:
+  // Paints `a` itself, without the canvas's sprite cache.
+  void paintDirect(QPainter& painter, const EditorAnnotation& a, const QList<EditorAnnotation>& all,
+                   const Context& c, bool smoothCurve);
+  // On the canvas an outline, a line or a text is painted once into a sprite of its own and
+  // blitted from then on, until it changes.
+  bool paintSprite(QPainter& painter, const EditorAnnotation& a, const Context& c,
+                   bool smoothCurve);
   void paintMosaic(QPainter& painter, const QRectF& rect);
   void paintMagnifier(QPainter& painter, const EditorAnnotation& a);
   void paintMarker(QPainter& painter, const EditorAnnotation& a, int number, const Context& c);
@@ -60,6 +68,14 @@ private:
   double scale_ = 1;
   // Canvas previews of mosaics by their rectangle, so a redraw does not sample again.
   QHash<QString, QImage> mosaicCache_;
+  struct Sprite {
+    EditorAnnotation annotation;
+    double ratio = 0;
+    bool smooth = true;
+    QPointF origin;
+    QImage image;
+  };
+  QHash<QUuid, Sprite> sprites_;
 };
 
 } // namespace olvu
