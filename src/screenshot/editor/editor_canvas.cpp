@@ -67,6 +67,7 @@ QRect EditorCanvas::overlayRect() const {
   }
   if (state_.tool == EditorTool::moveSelection)
     r = r.united(highlightedFrame(state_.crop).adjusted(-14, -14, 14, 14));
+  if (const auto box = textInputRect()) r = r.united(box->adjusted(-2, -2, 2, 2));
   return r.toAlignedRect();
 }
 
@@ -128,6 +129,21 @@ void EditorCanvas::paintEvent(QPaintEvent* event) {
   painter.restore();
   if (state_.tool == EditorTool::moveSelection) paintHandles(painter);
   paintSelection(painter);
+  if (const auto box = textInputRect()) {
+    QPen outline(QColor::fromRgbF(0.45f, 0.75f, 1.0f, 0.95f), 1);
+    outline.setCapStyle(Qt::FlatCap);
+    outline.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(*box);
+  }
+}
+
+std::optional<QRectF> EditorCanvas::textInputRect() const {
+  if (!state_.textInsertionPoint) return std::nullopt;
+  return QRectF(*state_.textInsertionPoint, AnnotationHitTest::textInputSize(
+                                                state_.textDraft, state_.textSize,
+                                                state_.textInputWidth, state_.imageSize().width()));
 }
 
 void EditorCanvas::paintLoupe(QPainter& painter, const QPointF& p) {

@@ -55,6 +55,8 @@ private:
   void paintHandles(QPainter& painter);
   void paintSelection(QPainter& painter);
   void paintLoupe(QPainter& painter, const QPointF& at);
+  // The outline of the open text input, if one is open.
+  std::optional<QRectF> textInputRect() const;
   // The part of the canvas that the drawing, loupe and selection overlays cover now.
   QRect overlayRect() const;
   void stateChanged();
