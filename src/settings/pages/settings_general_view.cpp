@@ -10,6 +10,7 @@
 #include "settings/shell/settings_page_containers.h"
 #include "settings/shell/settings_slider.h"
 #include "ui/interface_font.h"
+#include "ui/symbol_icon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,13 @@ QList<SettingsDropdownOption> interfaceLanguageOptions() {
                     false, language == AppInterfaceLanguage::FollowSystem});
   }
   return options;
+}
+
+// A button's leading symbol in the colour of its text.
+void setSymbol(QPushButton& button, const QString& name, const QColor& colour) {
+  button.setIcon(
+      QIcon(SymbolIcon::pixmap(name, QSize(14, 14), colour, button.devicePixelRatioF())));
+  button.setIconSize(QSize(14, 14));
 }
 
 QWidget* languageSection(const SettingsGeneralEnvironment& env, QWidget* context) {
@@ -130,6 +138,8 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
   });
   auto* check = new QPushButton(tr_("检查更新"));
   check->setObjectName(QStringLiteral("check-for-updates"));
+  setSymbol(*check, QStringLiteral("arrow.triangle.2.circlepath"),
+            check->palette().color(QPalette::ButtonText));
   QObject::connect(check, &QPushButton::clicked, context, [updates] {
     if (updates.checkForUpdates) updates.checkForUpdates();
   });
@@ -151,6 +161,8 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
   auto* install = new QPushButton(tr_("重启并更新"));
   install->setObjectName(QStringLiteral("install-ready-update"));
   install->setDefault(true);
+  setSymbol(*install, QStringLiteral("arrow.clockwise.circle.fill"),
+            install->palette().color(QPalette::ButtonText));
   QObject::connect(install, &QPushButton::clicked, context, [updates] {
     if (updates.installReadyUpdate) updates.installReadyUpdate();
   });
@@ -322,6 +334,7 @@ QWidget* SettingsGeneralView::makeGeneralPage() {
   auto* quit = new QPushButton(tr_("退出Olvu"));
   quit->setObjectName(QStringLiteral("application-quit"));
   quit->setStyleSheet(QStringLiteral("QPushButton { color: #FF3B30; }"));
+  setSymbol(*quit, QStringLiteral("power"), QColor(0xFF, 0x3B, 0x30));
   connect(quit, &QPushButton::clicked, this, &SettingsGeneralView::showApplicationQuitConfirmation);
   footerLayout->addWidget(quit);
   page->addWidget(footer);
