@@ -75,23 +75,24 @@ TEST(LongScreenshotFrameProcessorTest, FramesWaitingBehindAStitchGiveOneMoreStit
   Gate gate;
   std::vector<LongScreenshotProgressSnapshot> snapshots;
   std::mutex snapshotsMutex;
-  LongScreenshotFrameProcessor processor(
-      [] { return milliseconds(0); }, [&](LongScreenshotProgressSnapshot s) {
-        {
-          std::lock_guard lock(snapshotsMutex);
-          snapshots.push_back(std::move(s));
-        }
-        std::unique_lock lock(gate.mutex);
-        gate.entered = true;
-        gate.changed.notify_all();
-        gate.changed.wait(lock, [&] { return gate.open; });
-      });
+  LongScreenshotFrameProcessor processor([] { return milliseconds(0); },
+                                         [&](LongScreenshotProgressSnapshot s) {
+                                           {
+                                             std::lock_guard lock(snapshotsMutex);
+                                             snapshots.push_back(std::move(s));
+                                           }
+                                           std::unique_lock lock(gate.mutex);
+                                           gate.entered = true;
+                                           gate.changed.notify_all();
+                                           gate.changed.wait(lock, [&] { return gate.open; });
+                                         });
   processor.enqueue(page(0));
   {
     std::unique_lock lock(gate.mutex);
     gate.changed.wait(lock, [&] { return gate.entered; });
   }
-  for (int i = 1; i <= 10; ++i) processor.enqueue(page(i * 10));
+  for (int i = 1; i <= 10; ++i)
+    processor.enqueue(page(i * 10));
   {
     std::lock_guard lock(gate.mutex);
     gate.open = true;
