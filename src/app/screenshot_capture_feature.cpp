@@ -1,6 +1,7 @@
 #include "app/screenshot_capture_feature.h"
 
 #include "app/app_model.h"
+#include "app/long_screenshot_installer.h"
 #include "diagnostics/main_thread_heartbeat.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/qt_screens.h"
@@ -139,6 +140,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
+  installLongScreenshot(m, *model, p.editorWindows, p.grabs, p.dialogs);
   return m;
 }
 
