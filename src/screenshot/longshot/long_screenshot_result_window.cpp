@@ -135,7 +135,9 @@ void LongScreenshotResultWindow::layoutContent() {
 }
 
 void LongScreenshotResultWindow::scaleImage() {
-  const int target = scroll_->viewport()->width() - 2 * kImagePadding;
+  // From the window's width: the viewport is laid out only later.
+  const int target =
+      scroll_->width() - 2 * kImagePadding - scroll_->verticalScrollBar()->sizeHint().width();
   if (target <= 0 || image_.isNull() || target == scaledWidth_) return;
   scaledWidth_ = target;
   const qreal ratio = devicePixelRatioF();

@@ -59,7 +59,10 @@ void LongScreenshotWindows::showProgress(const QRectF& region, const DisplayInfo
           .adjusted(-LongScreenshotLayout::regionRingOffset,
                     -LongScreenshotLayout::regionRingOffset, LongScreenshotLayout::regionRingOffset,
                     LongScreenshotLayout::regionRingOffset);
-  frame_->setMask(QRegion(window).subtracted(QRegion(inside.toAlignedRect())));
+  const bool composited = services_.windows ? services_.windows->isCompositing() : true;
+  // Without a compositor the glow would show black: the ring alone stays.
+  const QRect outer = composited ? window : inside.adjusted(-3, -3, 3, 3).toAlignedRect();
+  frame_->setMask(QRegion(outer).subtracted(QRegion(inside.toAlignedRect())));
   if (services_.windows) {
     frame_->winId();
     services_.windows->prepareFloatingPanel(frame_->windowHandle(), true);
