@@ -13,6 +13,7 @@
 #include "screenshot/editor/editor_render.h"
 #include "screenshot/editor/editor_size_bar.h"
 #include "screenshot/editor/editor_state.h"
+#include "screenshot/editor/editor_translation_overlay.h"
 #include "ui/modal_dialogs.h"
 
 #include <QBuffer>
@@ -87,6 +88,15 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
     state_->textDraft = textInput_->toPlainText();
     state_->notify();
   });
+  if (services_.canTranslate && services_.translation.translator && services_.pool) {
+    Clock& clock = services_.clock ? *services_.clock : Clock::system();
+    translation_ = new EditorTranslation(services_.translation, *services_.pool, clock, this);
+    const bool reduceMotion =
+        services_.windowSystem && services_.windowSystem->prefersReducedMotion();
+    translationOverlay_ = new EditorTranslationOverlay(
+        *translation_, request_.colorScheme != ScreenshotColorScheme::light, reduceMotion, this);
+    connect(translation_, &EditorTranslation::changed, this, [this] { layoutChrome(); });
+  }
   canvas_->onDoubleClickSave = [this] { finish(Finish::save); };
   connect(state_.get(), &EditorState::changed, this, [this] {
     layoutChrome();
@@ -116,6 +126,8 @@ void ScreenshotEditorWindow::present() {
 }
 
 void ScreenshotEditorWindow::layoutChrome() {
+  // The translation covers the crop, under the toolbar.
+  if (translationOverlay_) translationOverlay_->setCrop(state_->crop);
   toolbar_->refresh();
   const QPointF origin = EditorGeometry::toolbarOrigin(
       state_->imageSize(), state_->crop, toolbar_->reservedHeight(), toolbar_->width());
@@ -152,13 +164,16 @@ void ScreenshotEditorWindow::syncTextInput() {
 
 bool ScreenshotEditorWindow::handleKey(QKeyEvent* event) {
   const EditorKeyContext context{.sizeEditorOpen = state_->sizeEditorOpen,
-                                 .translationActive = false,
+                                 .translationActive = translation_ && translation_->isActive(),
                                  .typingText = state_->textInsertionPoint.has_value(),
                                  .emojiPickerOpen = state_->emojiPickerOpen,
                                  .editingMarker = false};
   switch (editorKeyCommand(HotKeyEvent::fromQt(*event, KeyMappingContext::InApp), context)) {
-  case EditorKeyCommand::passOn:
   case EditorKeyCommand::dismissTranslation:
+    if (!translation_) return false;
+    translation_->dismiss();
+    return true;
+  case EditorKeyCommand::passOn:
   case EditorKeyCommand::endMarkerEditing:
     return false;
   case EditorKeyCommand::closeSizeEditor:
@@ -218,6 +233,7 @@ void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
     state_->redo();
     return;
   case EditorToolbarAction::translate:
+    toggleTranslation();
     return;
   case EditorToolbarAction::ocr:
     finish(Finish::ocr);
@@ -246,6 +262,21 @@ void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
     finish(Finish::save);
     return;
   }
+}
+
+void ScreenshotEditorWindow::toggleTranslation() {
+  if (!translation_ || finishing_) return;
+  if (translation_->isActive()) {
+    translation_->dismiss();
+    return;
+  }
+  state_->finishPendingText();
+  state_->selectedId.reset();
+  state_->emojiPickerOpen = false;
+  state_->tool = EditorTool::none;
+  state_->notify();
+  const EditorRenderInput input{request_.image, state_->crop, state_->annotations};
+  translation_->begin([input] { return renderImageWithAnnotations(input); }, state_->crop.size());
 }
 
 void ScreenshotEditorWindow::cancel() {

@@ -2,6 +2,7 @@
 
 #include "screenshot/capture/screenshot_editor.h"
 #include "screenshot/editor/editor_toolbar.h"
+#include "screenshot/editor/editor_translation.h"
 
 #include <QImage>
 #include <QPointer>
@@ -16,6 +17,7 @@ namespace olvu {
 class Clock;
 class EditorCanvas;
 class EditorSizeBar;
+class EditorTranslationOverlay;
 class EditorState;
 class ModalDialogs;
 class PanelWindowSystem;
@@ -30,6 +32,7 @@ struct EditorWindowServices {
   PanelWindowSystem* windowSystem = nullptr;
   // Whether a translator can run (the translate button shows only then).
   bool canTranslate = false;
+  EditorTranslationServices translation;
 };
 
 // The editor's window: frameless, covering the display it was captured on, above the others,
@@ -46,6 +49,9 @@ public:
   EditorToolbar& toolbar() { return *toolbar_; }
   QPlainTextEdit& textInput() { return *textInput_; }
   EditorSizeBar& sizeBar() { return *sizeBar_; }
+  // None without a translator.
+  EditorTranslation* translation() const { return translation_; }
+  EditorTranslationOverlay* translationOverlay() const { return translationOverlay_; }
 
   // Shows it over its display with the keyboard.
   void present();
@@ -75,6 +81,7 @@ private:
   void closeEditor();
   void layoutChrome();
   void syncTextInput();
+  void toggleTranslation();
 
   ScreenshotEditorRequest request_;
   EditorWindowServices services_;
@@ -83,6 +90,8 @@ private:
   EditorToolbar* toolbar_ = nullptr;
   QPlainTextEdit* textInput_ = nullptr;
   EditorSizeBar* sizeBar_ = nullptr;
+  EditorTranslation* translation_ = nullptr;
+  EditorTranslationOverlay* translationOverlay_ = nullptr;
   bool finishing_ = false;
   bool notifiedClose_ = false;
   bool syncingText_ = false;
