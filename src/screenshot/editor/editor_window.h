@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace olvu {
@@ -48,6 +49,8 @@ public:
   EditorCanvas& canvas() { return *canvas_; }
   EditorToolbar& toolbar() { return *toolbar_; }
   QPlainTextEdit& textInput() { return *textInput_; }
+  // The input over a marker's callout while its text is typed.
+  QLineEdit& markerInput() { return *markerInput_; }
   EditorSizeBar& sizeBar() { return *sizeBar_; }
   // None without a translator.
   EditorTranslation* translation() const { return translation_; }
@@ -82,6 +85,8 @@ private:
   void layoutChrome();
   void syncTextInput();
   void toggleTranslation();
+  void syncMarkerInput();
+  bool markerInputMouse(QEvent* event);
 
   ScreenshotEditorRequest request_;
   EditorWindowServices services_;
@@ -89,6 +94,10 @@ private:
   EditorCanvas* canvas_ = nullptr;
   EditorToolbar* toolbar_ = nullptr;
   QPlainTextEdit* textInput_ = nullptr;
+  QLineEdit* markerInput_ = nullptr;
+  // A press on the callout input that may become a drag of the callout.
+  std::optional<QPointF> markerPress_;
+  bool draggingCallout_ = false;
   EditorSizeBar* sizeBar_ = nullptr;
   EditorTranslation* translation_ = nullptr;
   EditorTranslationOverlay* translationOverlay_ = nullptr;
