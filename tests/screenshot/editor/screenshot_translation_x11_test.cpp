@@ -45,19 +45,22 @@ TEST(ScreenshotTranslationX11, ASpanishCropShowsEnglishBoxes) {
   ScreenshotEditorRequest request;
   request.image = spanishPage();
   request.selection = QRectF(20, 60, 700, 260);
-  request.display = DisplayInfo{.id = 1, .name = "test", .frame = QRectF(0, 0, 800, 400),
-                                .visibleFrame = QRectF(0, 0, 800, 400), .scale = 1,
+  request.display = DisplayInfo{.id = 1,
+                                .name = "test",
+                                .frame = QRectF(0, 0, 800, 400),
+                                .visibleFrame = QRectF(0, 0, 800, 400),
+                                .scale = 1,
                                 .isPrimary = true};
   request.windowFrame = request.display.frame;
   auto* window = new ScreenshotEditorWindow(
-      request, {.pool = &pool,
-                .clock = &Clock::system(),
-                .canTranslate = true,
-                .translation = {.translator = &translator,
-                                .recognize = [ocr](const QImage& image) {
-                                  return ocr->extractTextRegions(image);
-                                },
-                                .targetLanguage = [] { return QStringLiteral("en"); }}});
+      request,
+      {.pool = &pool,
+       .clock = &Clock::system(),
+       .canTranslate = true,
+       .translation = {
+           .translator = &translator,
+           .recognize = [ocr](const QImage& image) { return ocr->extractTextRegions(image); },
+           .targetLanguage = [] { return QStringLiteral("en"); }}});
   window->present();
   window->runAction(EditorToolbarAction::translate);
   ASSERT_NE(window->translation(), nullptr);
@@ -72,7 +75,8 @@ TEST(ScreenshotTranslationX11, ASpanishCropShowsEnglishBoxes) {
   const ScreenshotTranslationPhase phase = window->translation()->phase();
   ASSERT_EQ(phase.kind, Kind::result) << phase.message.toStdString();
   QStringList texts;
-  for (const auto& region : phase.regions) texts << region.translatedText;
+  for (const auto& region : phase.regions)
+    texts << region.translatedText;
   const QString all = texts.join(' ');
   EXPECT_TRUE(all.contains("cat", Qt::CaseInsensitive)) << all.toStdString();
   EXPECT_TRUE(all.contains("house", Qt::CaseInsensitive)) << all.toStdString();
