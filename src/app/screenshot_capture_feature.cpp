@@ -1,9 +1,14 @@
 #include "app/screenshot_capture_feature.h"
 
 #include "app/app_model.h"
+#include "app/long_screenshot_installer.h"
+#include "capture/ocr/ocr_extraction_service.h"
 #include "diagnostics/main_thread_heartbeat.h"
+#include "foundation/app_interface_language.h"
+#include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
@@ -12,6 +17,7 @@
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
 #include "screenshot/editor/editor_window.h"
+#include "screenshot/translation/offline_translator.h"
 #include "ui/qt_modal_dialogs.h"
 
 #include <QCoreApplication>
@@ -61,6 +67,9 @@ struct ScreenshotCaptureFeature::Parts {
   X11PermissionService permission;
   QtModalDialogs dialogs;
   X11PanelWindowSystem editorWindows;
+  TesseractTextRecognizer recognizer;
+  std::shared_ptr<const OCRExtractionService> ocr;
+  std::unique_ptr<OfflineTranslator> translator;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;
   std::unique_ptr<CaptureManager> capture;
   std::unique_ptr<ScreenshotManager> manager;
@@ -87,12 +96,25 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   AppModel* model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
-  p.editors = std::make_unique<ScreenshotEditorWindowFactory>(
-      EditorWindowServices{.dialogs = &p.dialogs,
-                           .pool = &workerPool(),
-                           .clock = &model->clock(),
-                           .windowSystem = &p.editorWindows,
-                           .canTranslate = false});
+  p.ocr = std::make_shared<OCRExtractionService>(p.recognizer, systemPreferredLanguages());
+  p.translator = std::make_unique<OfflineTranslator>(workerPool());
+  QPointer<AppModel> weakModel(model);
+  p.editors = std::make_unique<ScreenshotEditorWindowFactory>(EditorWindowServices{
+      .dialogs = &p.dialogs,
+      .pool = &workerPool(),
+      .clock = &model->clock(),
+      .windowSystem = &p.editorWindows,
+      .canTranslate = p.translator->isAvailable(),
+      .translation = {
+          .translator = p.translator.get(),
+          .recognize = [ocr =
+                            p.ocr](const QImage& image) { return ocr->extractTextRegions(image); },
+          .targetLanguage =
+              [weakModel] {
+                return weakModel ? AppLocalization::screenshotTranslationTargetLanguageIdentifier(
+                                       weakModel->defaults())
+                                 : QStringLiteral("en");
+              }}});
   p.capture = std::make_unique<CaptureManager>(CaptureManager::Services{
       .capture = &p.grabs,
       .permission = &p.permission,
@@ -139,6 +161,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
+  installLongScreenshot(m, *model, p.editorWindows, p.grabs, p.dialogs);
   return m;
 }
 
