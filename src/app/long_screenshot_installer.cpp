@@ -2,7 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
-#include "app/pinned_windows_installer.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/x11_global_hot_keys.h"
 #include "screenshot/capture/capture_diagnostics.h"
@@ -62,13 +61,6 @@ void installLongScreenshot(ScreenshotManager& manager, AppModel& model, PanelWin
   manager.beginLongScreenshot = [session](const QRectF& selection, const DisplayInfo& display,
                                           const ScreenshotSourceTexts& texts) {
     session->begin(selection, display, texts);
-  };
-  manager.pinImage = [weak](const QImage& image, const QSize& pixelSize,
-                            const std::optional<QByteArray>& png, const QRectF& frame) {
-    if (!weak) return;
-    if (PinnedWindowsInstallation* pinned = weak->quickPastePanel().pinnedWindows())
-      pinned->pinImage(image, pixelSize, png.value_or(QByteArray()),
-                       frame.isEmpty() ? std::nullopt : std::optional<QRectF>(frame), std::nullopt);
   };
 }
 

@@ -55,4 +55,10 @@ void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
     real->setNextSourceFrame(sourceFrame);
 }
 
+void presentScreenRecordingGuide(PasteAutomationWindows& windows) {
+  if (auto* real = dynamic_cast<OnboardingPasteAutomationWindows*>(&windows))
+    real->assistant().present(PermissionGuidePanel::ScreenRecording, std::nullopt, nullptr,
+                              nullptr);
+}
+
 } // namespace olvu

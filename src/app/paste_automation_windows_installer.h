@@ -17,5 +17,8 @@ std::unique_ptr<PasteAutomationWindows> makePasteAutomationWindows(AppModel& mod
 // The clicked control the next guide's card flies out of.
 void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
                                    std::optional<QRect> sourceFrame);
+// The shared guide for the screen-capture grant, with no source, no check and no callback:
+// it opens the authorization page and floats its card beside it.
+void presentScreenRecordingGuide(PasteAutomationWindows& windows);
 
 } // namespace olvu

@@ -2,6 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/long_screenshot_installer.h"
+#include "app/paste_automation_windows_installer.h"
+#include "app/pinned_windows_installer.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "diagnostics/main_thread_heartbeat.h"
 #include "foundation/app_interface_language.h"
@@ -13,6 +15,7 @@
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
+#include "quickpaste/commands/paste_automation_gate.h"
 #include "screenshot/capture/capture_diagnostics.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
@@ -71,6 +74,9 @@ struct ScreenshotCaptureFeature::Parts {
   std::shared_ptr<const OCRExtractionService> ocr;
   std::unique_ptr<OfflineTranslator> translator;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;
+  // The screenshot's own pinned pictures: the same windows as the panel's pins, but a pin's
+  // paste only leaves the picture on the clipboard.
+  std::unique_ptr<PinnedImageController> pinned;
   std::unique_ptr<CaptureManager> capture;
   std::unique_ptr<ScreenshotManager> manager;
 };
@@ -91,9 +97,23 @@ void ScreenshotCaptureFeature::startCapture() {
   manager().startCapture();
 }
 
+void ScreenshotCaptureFeature::warmUp() {
+  manager().warmUp();
+}
+
+void ScreenshotCaptureFeature::openScreenRecordingGuide() {
+  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomationGate() : nullptr)
+    presentScreenRecordingGuide(gate->windows());
+}
+
+PinnedImageController& ScreenshotCaptureFeature::pinnedImages() {
+  manager();
+  return *parts_->pinned;
+}
+
 ScreenshotManager& ScreenshotCaptureFeature::manager() {
   if (parts_) return *parts_->manager;
-  AppModel* model = model_;
+  QPointer<AppModel> model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
   p.ocr = std::make_shared<OCRExtractionService>(p.recognizer, systemPreferredLanguages());
@@ -138,7 +158,10 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
       // Every display frozen: right without a compositor, and with one too.
       .isCompositing = {},
       .activateApplication = {},
-      .openScreenRecordingGuide = {},
+      .openScreenRecordingGuide =
+          [self = QPointer<ScreenshotCaptureFeature>(this)] {
+            if (self) self->openScreenRecordingGuide();
+          },
       .makeHeartbeat =
           [](const QString& context, const QString& startupID) {
             return std::unique_ptr<CaptureHeartbeat>(new AppHeartbeat(context, startupID));
@@ -157,6 +180,13 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   };
   m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
     return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;
+  };
+  p.pinned = std::make_unique<PinnedImageController>(pinnedImageHost(*model, p.editorWindows));
+  followAppLock(*p.pinned, *model, this);
+  m.pinImage = [pinned = p.pinned.get()](const QImage& image, const QSize& pixelSize,
+                                         const std::optional<QByteArray>& png,
+                                         const QRectF& frame) {
+    pinned->pin(image, pixelSize, png.value_or(QByteArray()), frame, std::nullopt, frame.size());
   };
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
