@@ -19,13 +19,11 @@ protected:
     OlvuProcessTest::SetUp();
     if (!IsSkipped()) seedLaterLaunch();
   }
-  // Olvu's viewable windows other than `except`, with their frames.
+  // Olvu's viewable windows other than `except` and the desktop pet, with their frames.
   static QList<std::pair<QString, QRect>> otherWindows(const QProcess& olvu,
                                                        const QString& except) {
     QList<std::pair<QString, QRect>> windows;
-    const QString ids =
-        runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& id : visibleWindowsBesidesThePet(olvu))
       if (id != except) windows.append({id, windowGeometry(id)});
     return windows;
   }
