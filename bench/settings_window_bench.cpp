@@ -1,8 +1,10 @@
 // The settings window on the GUI thread with 100k items stored: its first paint (the window
-// built with its root view, shown and drawn) and a switch of page through the sidebar (the
+// built with its root view, shown and drawn; the turns after it, which build and draw the first
+// page, are counted apart as `page_frame_cpu_ms`) and a switch of page through the sidebar (the
 // header relabelled, the old page dropped, the new one built and the window drawn again).
 #include "model_over_history.h"
 #include "paint_watch.h"
+#include "thread_cpu_time.h"
 
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
@@ -24,6 +26,7 @@ SettingsWindowEnvironment withRoot() {
 
 void BM_SettingsWindowFirstPaint(benchmark::State& state) {
   bench::ModelOverHistory history;
+  double pageFrameMs = 0;
   for (auto _ : state) {
     SettingsWindowPresenter presenter(*history.model, withRoot());
     presenter.openSettingsWindow();
@@ -31,13 +34,19 @@ void BM_SettingsWindowFirstPaint(benchmark::State& state) {
     bench::PaintWatch watch;
     window->installEventFilter(&watch);
     window->repaint();
-    bench::ModelOverHistory::drain();
     if (!watch.painted) state.SkipWithError("the window did not paint");
+    // The turns after the first frame: the first page built and the window drawn again.
     state.PauseTiming();
+    const double before = bench::threadCpuMs();
+    watch.painted = false;
+    bench::ModelOverHistory::drain();
+    if (!watch.painted) window->repaint();
+    pageFrameMs += bench::threadCpuMs() - before;
     window->close();
     bench::ModelOverHistory::drain();
     state.ResumeTiming();
   }
+  state.counters["page_frame_cpu_ms"] = pageFrameMs / double(state.iterations());
   state.counters["items"] = bench::kItems;
 }
 BENCHMARK(BM_SettingsWindowFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);

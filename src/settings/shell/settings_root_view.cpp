@@ -100,7 +100,8 @@ SettingsRootView::SettingsRootView(SettingsRootEnvironment environment, QWidget*
   if (env_.languageChanged)
     connect(env_.languageChanged, &PublishedSignal::changed, this, &SettingsRootView::relabel);
   relabel();
-  showPage();
+  sidebar_->setSelected(selected_);
+  pageDeferred_ = true;
 }
 
 SettingsRootView::~SettingsRootView() = default;
@@ -115,6 +116,19 @@ void SettingsRootView::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   consumePendingSettingsNavigationDestination();
+  // The page comes in the next turn of the event loop: the window's first frame is drawn
+  // without waiting for a page of many controls.
+  if (pageDeferred_)
+    QMetaObject::invokeMethod(this, &SettingsRootView::showDeferredPage, Qt::QueuedConnection);
+}
+
+QWidget* SettingsRootView::currentPage() {
+  showDeferredPage();
+  return page_;
+}
+
+void SettingsRootView::showDeferredPage() {
+  if (pageDeferred_) showPage();
 }
 
 void SettingsRootView::consumePendingSettingsNavigationDestination() {
@@ -126,6 +140,7 @@ void SettingsRootView::consumePendingSettingsNavigationDestination() {
 }
 
 void SettingsRootView::selectDestination(SettingsDestination destination) {
+  showDeferredPage();
   if (!listed_.contains(destination) || destination == selected_) return;
   applySelection(destination);
 }
@@ -140,6 +155,7 @@ void SettingsRootView::applySelection(SettingsDestination destination) {
 }
 
 void SettingsRootView::showPage() {
+  pageDeferred_ = false;
   sidebar_->setSelected(selected_);
   std::unique_ptr<QWidget> page = env_.pages.make(selected_);
   page_ = page.get();
