@@ -33,10 +33,15 @@ void BM_SettingsWindowFirstPaint(benchmark::State& state) {
     SettingsWindow* window = presenter.window();
     bench::PaintWatch watch;
     window->installEventFilter(&watch);
-    window->repaint();
-    if (!watch.painted) state.SkipWithError("the window did not paint");
-    // The turns after the first frame: the first page built and the window drawn again.
+    // Up to the first frame: the window is drawn once it is exposed.
+    for (int turn = 0; turn < 50 && !watch.painted; ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!watch.painted) {
+      state.SkipWithError("the window did not paint");
+      break;
+    }
     state.PauseTiming();
+    // The turns after the first frame: the first page built and the window drawn again.
     const double before = bench::threadCpuMs();
     watch.painted = false;
     bench::ModelOverHistory::drain();

@@ -116,10 +116,16 @@ void SettingsRootView::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   consumePendingSettingsNavigationDestination();
-  // The page comes in the next turn of the event loop: the window's first frame is drawn
-  // without waiting for a page of many controls.
-  if (pageDeferred_)
+}
+
+void SettingsRootView::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // The first page comes in the turn after the window's first frame: that frame (sidebar,
+  // header) is drawn without waiting for a page of many controls.
+  if (pageDeferred_ && !pageQueued_) {
+    pageQueued_ = true;
     QMetaObject::invokeMethod(this, &SettingsRootView::showDeferredPage, Qt::QueuedConnection);
+  }
 }
 
 QWidget* SettingsRootView::currentPage() {

@@ -36,8 +36,8 @@ struct SettingsRootEnvironment {
 // over the selected page. It follows navigation requests when shown and whenever one is made
 // while it is open (unknown pages lead to the general page), builds each page anew when it is
 // selected, and relabels everything when the interface language changes. The first page is
-// built in the turn after the window shows, so the window's first frame (sidebar, header)
-// does not wait for it; asking for the page builds it at once. GUI thread.
+// built in the turn after the window's first frame, so that frame (sidebar, header) does not
+// wait for it; asking for the page builds it at once. GUI thread.
 class SettingsRootView final : public QWidget {
   Q_OBJECT
 public:
@@ -62,6 +62,7 @@ Q_SIGNALS:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void showPage();
@@ -78,6 +79,7 @@ private:
   QPointer<QWidget> page_;
   bool shownOnce_ = false;
   bool pageDeferred_ = false;
+  bool pageQueued_ = false;
 };
 
 } // namespace olvu
