@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace olvu;
@@ -27,6 +29,7 @@ SettingsWindowEnvironment withRoot() {
 void BM_SettingsWindowFirstPaint(benchmark::State& state) {
   bench::ModelOverHistory history;
   double pageFrameMs = 0;
+  double longestTurnMs = 0;
   for (auto _ : state) {
     SettingsWindowPresenter presenter(*history.model, withRoot());
     presenter.openSettingsWindow();
@@ -41,10 +44,15 @@ void BM_SettingsWindowFirstPaint(benchmark::State& state) {
       break;
     }
     state.PauseTiming();
-    // The turns after the first frame: the first page built and the window drawn again.
+    // The turns after the first frame: the first page built and the window drawn again. Each
+    // turn of the event loop is timed: the longest is the stall a user could feel.
     const double before = bench::threadCpuMs();
     watch.painted = false;
-    bench::ModelOverHistory::drain();
+    for (int turn = 0; turn < 5; ++turn) {
+      const double turnStart = bench::threadCpuMs();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      longestTurnMs = std::max(longestTurnMs, bench::threadCpuMs() - turnStart);
+    }
     if (!watch.painted) window->repaint();
     pageFrameMs += bench::threadCpuMs() - before;
     window->close();
@@ -52,6 +60,7 @@ void BM_SettingsWindowFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["page_frame_cpu_ms"] = pageFrameMs / double(state.iterations());
+  state.counters["page_longest_turn_cpu_ms"] = longestTurnMs;
   state.counters["items"] = bench::kItems;
 }
 BENCHMARK(BM_SettingsWindowFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
