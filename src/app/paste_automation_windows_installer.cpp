@@ -55,4 +55,10 @@ void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
     real->setNextSourceFrame(sourceFrame);
 }
 
+void presentPermissionGuide(PasteAutomationWindows& windows, PermissionGuidePanel panel,
+                            std::optional<QRect> sourceFrame) {
+  if (auto* real = dynamic_cast<OnboardingPasteAutomationWindows*>(&windows))
+    real->assistant().present(panel, sourceFrame, {}, {});
+}
+
 } // namespace olvu

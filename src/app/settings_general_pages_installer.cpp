@@ -3,6 +3,7 @@
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_data_pages_installer.h"
 #include "app/settings_model_binding.h"
 #include "model/default_shortcuts.h"
 #include "platform/linux/x11_permission_service.h"
@@ -219,6 +220,9 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
     if (!weak) return;
     if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
       flows->confirmQuickPasteQuit();
+  };
+  env.makeStartupSection = [weak]() -> QWidget* {
+    return weak ? makeSettingsStartupSection(*weak) : nullptr;
   };
   env.saveFailed = modelBinding<bool>(model, &AppModel::settingsSaveFailed, {});
   env.shortcuts = shortcutBindings(model);

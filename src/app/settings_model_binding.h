@@ -21,4 +21,16 @@ SettingsBinding<T> modelBinding(AppModel& model, Published<T> AppModel::*value,
           {&(model.*value)}};
 }
 
+// A binding to a published value that outlives the page (a feature's state): it reads the
+// value, writes through `write` (none: it only shows) and hears its changes.
+template <class T>
+SettingsBinding<T> publishedBinding(Published<T>& value,
+                                    std::function<void(const T&)> write = {}) {
+  return {[&value] { return value(); },
+          [write](const T& v) {
+            if (write) write(v);
+          },
+          {&value}};
+}
+
 } // namespace olvu
