@@ -87,8 +87,8 @@ void AppModelPanel::presentSharePicker(const ClipboardItem& item,
 
 void AppModelPanel::sharePayload(const SharePayload& payload) {
   const QPoint at = QCursor::pos();
-  const QString mailTitle = AppLocalization::string(QStringLiteral("邮件"),
-                                                    model_.interfaceLanguagePreference());
+  const QString mailTitle =
+      AppLocalization::string(QStringLiteral("邮件"), model_.interfaceLanguagePreference());
   // Reading the desktop files is file work: a worker does it, the menu opens when it is done.
   workerPool().submit(
       [payload, mailTitle] {

@@ -217,7 +217,8 @@ void ClipboardHistoryFeature::countItemsOverStorageLimit(qint64 limitMB, QObject
         }
         return *count;
       },
-      receiver, [done = std::move(done)](qint64 count) {
+      receiver,
+      [done = std::move(done)](qint64 count) {
         if (done) done(count);
       });
 }

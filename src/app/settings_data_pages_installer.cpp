@@ -16,7 +16,10 @@
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/notification_center.h"
+#include "foundation/persistence/model_container.h"
+#include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
+#include "history/clipboard_cleanup.h"
 #include "platform/file_manager.h"
 #include "platform/linux/x11_permission_service.h"
 #include "search/application_icon_lookup.h"
@@ -73,40 +76,31 @@ SettingsSyncActivity syncActivity(const ICloudSyncActivity& activity) {
   return SettingsSyncActivity::Idle;
 }
 
-template <class T>
-SettingsBinding<T> savedStorageBinding(AppModel& model, Published<T> AppModel::*value,
-                                       std::optional<T> SettingsSaveEdit::*field) {
-  return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
-    SettingsSaveEdit edit;
-    edit.*field = v;
-    m.saveSettings(edit);
-  });
-}
-
 void fillSync(AppModel& model, SettingsStorageEnvironment& env) {
   SyncState& sync = model.sync();
-  env.syncProvider = modelBinding<SyncProvider>(
-      model, &AppModel::syncProvider,
-      [](AppModel& m, const SyncProvider& p) { m.setSyncProvider(p); });
+  env.syncProvider =
+      modelBinding<SyncProvider>(model, &AppModel::syncProvider,
+                                 [](AppModel& m, const SyncProvider& p) { m.setSyncProvider(p); });
   env.activeSyncProvider = publishedBinding(sync.activeProvider);
   env.isSwitchingSyncProvider = publishedBinding(sync.isSwitchingSyncProvider);
   env.syncRequiresRelaunch = publishedBinding(sync.requiresRelaunch);
   env.syncStatusIsError = publishedBinding(sync.statusIsError);
   env.syncStatusText = publishedBinding(sync.statusText);
   env.syncDetailText = publishedBinding(sync.detailText);
-  env.syncActivity = {[&sync] { return syncActivity(sync.iCloudSyncActivity()); },
-                      {},
-                      {&sync.iCloudSyncActivity}};
+  env.syncActivity = {
+      [&sync] { return syncActivity(sync.iCloudSyncActivity()); }, {}, {&sync.iCloudSyncActivity}};
   env.cloudCleanupRunning = publishedBinding(sync.cloudRemoteCleanupIsRunning);
   env.cloudCleanupMessage = publishedBinding<std::optional<QString>>(
       sync.cloudRemoteCleanupStatusMessage,
       [&sync](const std::optional<QString>& v) { sync.cloudRemoteCleanupStatusMessage.set(v); });
-  env.cloudCleanupIsError = publishedBinding<bool>(
-      sync.cloudRemoteCleanupStatusIsError,
-      [&sync](const bool& v) { sync.cloudRemoteCleanupStatusIsError.set(v); });
-  env.cloudCleanupAutoDismisses = publishedBinding<bool>(
-      sync.cloudRemoteCleanupStatusAutoDismisses,
-      [&sync](const bool& v) { sync.cloudRemoteCleanupStatusAutoDismisses.set(v); });
+  env.cloudCleanupIsError =
+      publishedBinding<bool>(sync.cloudRemoteCleanupStatusIsError, [&sync](const bool& v) {
+        sync.cloudRemoteCleanupStatusIsError.set(v);
+      });
+  env.cloudCleanupAutoDismisses =
+      publishedBinding<bool>(sync.cloudRemoteCleanupStatusAutoDismisses, [&sync](const bool& v) {
+        sync.cloudRemoteCleanupStatusAutoDismisses.set(v);
+      });
 }
 
 void fillBackup(AppModel& model, SettingsStorageEnvironment& env) {
@@ -133,17 +127,38 @@ void fillBackup(AppModel& model, SettingsStorageEnvironment& env) {
     if (!weak) return;
     QPointer<QObject> alive(receiver);
     weak->importClipboardBackupInteractively(
-        [alive, done](const std::expected<ClipboardBackupImportSummary,
-                                          ClipboardBackupOperationError>& result) {
+        [weak, alive, done](const std::expected<ClipboardBackupImportSummary,
+                                                ClipboardBackupOperationError>& result) {
           if (!alive) return;
           SettingsBackupResult r;
-          if (result) {
-            r.count = result->importedCount;
-            r.skipped = result->skippedCount;
-          } else {
+          if (!result) {
             r.outcome = backupOutcome(result.error());
+            done(r);
+            return;
           }
-          done(r);
+          r.count = result->importedCount;
+          r.skipped = result->skippedCount;
+          if (!weak || r.count == 0 || weak->autoCleanupDays() <= 0) {
+            done(r);
+            return;
+          }
+          // What the next age cleanup will take of the history, counted on a worker.
+          std::shared_ptr<persistence::ModelContainer> container = weak->modelContainer();
+          const int days = int(weak->autoCleanupDays());
+          workerPool().submit(
+              [container, days]() -> qint64 {
+                if (!container) return 0;
+                auto context = container->makeContext();
+                if (!context) return 0;
+                return ClipboardCleanup::countAgedItems(**context, days,
+                                                        QDateTime::currentDateTimeUtc())
+                    .value_or(0);
+              },
+              alive.data(),
+              [r, done](qint64 aged) mutable {
+                r.olderThanCleanup = aged;
+                done(r);
+              });
         });
   };
 }
@@ -163,12 +178,12 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
     history.countItemsOverStorageLimit(limitMB, receiver, std::move(done));
   };
   using E = SettingsSaveEdit;
-  env.maxStorageMB = savedStorageBinding<qint64>(model, &AppModel::maxStorageMB, &E::maxStorageMB);
+  env.maxStorageMB = savedSettingBinding<qint64>(model, &AppModel::maxStorageMB, &E::maxStorageMB);
   env.autoCleanupDays =
-      savedStorageBinding<qint64>(model, &AppModel::autoCleanupDays, &E::autoCleanupDays);
-  env.imageCompression = savedStorageBinding<bool>(model, &AppModel::enableImageCompression,
+      savedSettingBinding<qint64>(model, &AppModel::autoCleanupDays, &E::autoCleanupDays);
+  env.imageCompression = savedSettingBinding<bool>(model, &AppModel::enableImageCompression,
                                                    &E::enableImageCompression);
-  env.otherDeviceCopies = savedStorageBinding<bool>(model, &AppModel::recordOtherDeviceCopies,
+  env.otherDeviceCopies = savedSettingBinding<bool>(model, &AppModel::recordOtherDeviceCopies,
                                                     &E::storeIOSClipboardContent);
   fillSync(model, env);
   env.clearCloudRemoteData = [weak] {
@@ -212,8 +227,7 @@ SettingsPrivacyEnvironment privacyEnvironment(AppModel& model) {
     if (RecordingBlacklist* list = weak ? weak->applications().blacklist() : nullptr)
       QObject::connect(list, &RecordingBlacklist::blacklistedAppsChanged, context, handler);
   };
-  env.addApplication = [weak](QObject* receiver,
-                              std::function<void(std::optional<QString>)> done) {
+  env.addApplication = [weak](QObject* receiver, std::function<void(std::optional<QString>)> done) {
     if (!weak) return;
     QPointer<QObject> alive(receiver);
     weak->addAppToBlacklistFromOpenPanel([alive, done](bool added, bool chosen) {
@@ -301,7 +315,8 @@ void fillFileSearch(AppModel& model, SettingsAuthorizationEnvironment& env) {
     return folders;
   };
   if (FileSearchScopes* scopes = fileSearchScopes(weak))
-    env.foldersChanged = {&scopes->fileSearchDirectories, &scopes->unavailableFileSearchDirectories};
+    env.foldersChanged = {&scopes->fileSearchDirectories,
+                          &scopes->unavailableFileSearchDirectories};
   env.chooseFolder = [weak]() -> std::optional<QString> {
     if (!weak) return std::nullopt;
     ModalDialogs::OpenFoldersRequest request;
@@ -378,8 +393,8 @@ SettingsAboutEnvironment aboutEnvironment(AppModel& model) {
   QPointer<AppModel> weak(&model);
   SettingsAboutEnvironment env;
   env.languageChanged = &model.interfaceLanguagePreference;
-  env.versionText = SettingsAboutTexts::versionDisplayText(
-      QCoreApplication::applicationVersion(), std::nullopt);
+  env.versionText =
+      SettingsAboutTexts::versionDisplayText(QCoreApplication::applicationVersion(), std::nullopt);
   env.share = [weak](const QString& text, const QUrl& address) {
     if (!weak) return;
     SharePayload payload;
@@ -415,8 +430,7 @@ SettingsAboutEnvironment aboutEnvironment(AppModel& model) {
     // Packages made for earlier mails go once they are a day old.
     workerPool().submit(
         [folder] {
-          return SettingsAboutTexts::removeStaleMailPackages(folder,
-                                                             QDateTime::currentDateTime());
+          return SettingsAboutTexts::removeStaleMailPackages(folder, QDateTime::currentDateTime());
         },
         qApp, [](int) {});
     return folder;
@@ -443,29 +457,29 @@ SettingsDesktopPetEnvironment desktopPetEnvironment(AppModel& model) {
     });
   };
   env.enabled = bindBool(&M::enableDesktopPet, &F::setDesktopPetEnabled);
-  env.reactsToClipboard = bindBool(&M::desktopPetReactsToClipboard, &F::setDesktopPetReactsToClipboard);
+  env.reactsToClipboard =
+      bindBool(&M::desktopPetReactsToClipboard, &F::setDesktopPetReactsToClipboard);
   env.autoHideAtEdge = bindBool(&M::desktopPetAutoHideAtEdge, &F::setDesktopPetAutoHideAtEdge);
   env.followsKeyboard = bindBool(&M::desktopPetFollowsKeyboard, &F::setDesktopPetFollowsKeyboard);
   env.clickToPaste = bindBool(&M::desktopPetClickToPaste, &F::setDesktopPetClickToPaste);
-  env.doubleClickOpensQuickPaste =
-      bindBool(&M::desktopPetDoubleClickOpensQuickPaste, &F::setDesktopPetDoubleClickOpensQuickPaste);
+  env.doubleClickOpensQuickPaste = bindBool(&M::desktopPetDoubleClickOpensQuickPaste,
+                                            &F::setDesktopPetDoubleClickOpensQuickPaste);
   env.crown = bindBool(&M::desktopPetSuperFansCrownEnabled, &F::setDesktopPetSuperFansCrownEnabled);
   env.eyeExpression = modelBinding<QString>(model, &M::desktopPetEyeExpressionRawValue,
                                             [pet](AppModel& m, const QString& v) {
                                               if (F* f = pet(m)) f->setDesktopPetEyeExpression(v);
                                             });
-  env.tintColor = modelBinding<QString>(model, &M::desktopPetTintColor,
-                                        [pet](AppModel& m, const QString& v) {
-                                          if (F* f = pet(m)) f->setDesktopPetTintColor(v);
-                                        });
-  env.opacity = modelBinding<qint64>(model, &M::desktopPetOpacity,
-                                     [pet](AppModel& m, const qint64& v) {
-                                       if (F* f = pet(m)) f->setDesktopPetOpacity(v);
-                                     });
-  env.scale = modelBinding<double>(model, &M::desktopPetScale,
-                                   [pet](AppModel& m, const double& v) {
-                                     if (F* f = pet(m)) f->setDesktopPetScale(v);
-                                   });
+  env.tintColor =
+      modelBinding<QString>(model, &M::desktopPetTintColor, [pet](AppModel& m, const QString& v) {
+        if (F* f = pet(m)) f->setDesktopPetTintColor(v);
+      });
+  env.opacity =
+      modelBinding<qint64>(model, &M::desktopPetOpacity, [pet](AppModel& m, const qint64& v) {
+        if (F* f = pet(m)) f->setDesktopPetOpacity(v);
+      });
+  env.scale = modelBinding<double>(model, &M::desktopPetScale, [pet](AppModel& m, const double& v) {
+    if (F* f = pet(m)) f->setDesktopPetScale(v);
+  });
   env.resetPosition = [weak, pet] {
     if (F* f = weak ? pet(*weak) : nullptr) f->resetDesktopPetPosition();
   };
@@ -477,10 +491,10 @@ SettingsDesktopPetEnvironment desktopPetEnvironment(AppModel& model) {
 QWidget* makeSettingsStartupSection(AppModel& model) {
   QPointer<AppModel> weak(&model);
   SettingsStartupEnvironment env;
-  env.launchAtLogin = modelBinding<bool>(model, &AppModel::launchAtLogin,
-                                         [](AppModel& m, const bool& on) {
-                                           m.launchAtLoginController().setLaunchAtLoginEnabled(on);
-                                         });
+  env.launchAtLogin =
+      modelBinding<bool>(model, &AppModel::launchAtLogin, [](AppModel& m, const bool& on) {
+        m.launchAtLoginController().setLaunchAtLoginEnabled(on);
+      });
   env.launchAtLoginRequiresApproval =
       modelBinding<bool>(model, &AppModel::launchAtLoginRequiresApproval, {});
   env.launchAtLoginError =

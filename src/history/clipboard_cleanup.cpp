@@ -71,7 +71,7 @@ void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
 }
 
 Expected<std::vector<ClipboardCleanup::Doomed>>
-ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
+ClipboardCleanup::findAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
   // Sorted by the timestamp so that the timestamp index serves the whole query: in row-key
   // order the store would read every row to find the few (usually none) past the cutoff.
   auto rows = context.fetch(FetchDescriptor<ClipboardItem>()
@@ -83,6 +83,22 @@ ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDat
     if (row->isQuickPasteRetentionProtected()) continue;
     doomed.push_back({row.objectID, row->id, row->contentType()});
   }
+  return doomed;
+}
+
+Expected<qint64> ClipboardCleanup::countAgedItems(persistence::ModelContext& context, int days,
+                                                  const QDateTime& now) {
+  if (days <= 0) return 0;
+  auto aged = findAgedItems(context, now.toLocalTime().addDays(-days).toUTC());
+  if (!aged) return std::unexpected(aged.error());
+  return static_cast<qint64>(aged->size());
+}
+
+Expected<std::vector<ClipboardCleanup::Doomed>>
+ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
+  auto aged = findAgedItems(context, cutoff);
+  if (!aged) return std::unexpected(aged.error());
+  std::vector<Doomed> doomed = std::move(*aged);
   if (doomed.empty()) return doomed;
   const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
   for (const Doomed& item : doomed)
@@ -175,7 +191,7 @@ ClipboardCleanup::planStorageLimitDeletions(persistence::ModelContext& context, 
 }
 
 Expected<qint64> ClipboardCleanup::countItemsOverStorageLimit(persistence::ModelContext& context,
-                                                               qint64 limitMB) {
+                                                              qint64 limitMB) {
   if (limitMB <= 0) return 0;
   auto measured = ClipboardStorageSummarySQLCalculator::summary(context);
   if (!measured) return std::unexpected(measured.error());

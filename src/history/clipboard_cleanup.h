@@ -85,6 +85,9 @@ public:
   // (any thread that owns it; the settings page asks on a worker before it lowers the limit).
   static Expected<qint64> countItemsOverStorageLimit(persistence::ModelContext& context,
                                                      qint64 limitMB);
+  // How many items the age cleanup of `days` would delete at `now` (0 days: none).
+  static Expected<qint64> countAgedItems(persistence::ModelContext& context, int days,
+                                         const QDateTime& now);
   // An age pass is running on the store executor (a second one is not started meanwhile).
   bool isAgeCleanupRunning() const { return ageCleanupRunning_; }
 
@@ -100,6 +103,9 @@ private:
                                                                  const std::optional<QUuid>& keep);
   // Saves the deletions, then removes the files and list entries that belong to them.
   bool commitDeletions(const std::vector<Doomed>& doomed);
+  // The unprotected live items older than `cutoff`, oldest first.
+  static Expected<std::vector<Doomed>> findAgedItems(persistence::ModelContext& context,
+                                                     const QDateTime& cutoff);
   // Deletes the unprotected live items older than `cutoff` through `context` and saves (rolled
   // back on failure): the items deleted. On whichever thread owns the context.
   static Expected<std::vector<Doomed>> deleteAgedItems(persistence::ModelContext& context,

@@ -8,8 +8,8 @@ namespace olvu::SettingsAboutTexts {
 
 QString versionDisplayText(const std::optional<QString>& version,
                            const std::optional<QString>& build) {
-  const QString shortVersion = version && !version->trimmed().isEmpty() ? version->trimmed()
-                                                                         : QStringLiteral("1.0");
+  const QString shortVersion =
+      version && !version->trimmed().isEmpty() ? version->trimmed() : QStringLiteral("1.0");
   const QString buildText = build ? build->trimmed() : QString();
   if (buildText.isEmpty()) return shortVersion;
   return shortVersion + QStringLiteral(" (") + buildText + QLatin1Char(')');
@@ -23,9 +23,13 @@ QString defaultDiagnosticsPackageName(const QDateTime& localTime) {
 
 QStringList diagnosticsMailArguments(const QString& subject, const QString& body,
                                      const QString& attachment, const QString& recipient) {
-  return {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
-          QStringLiteral("--body"), body,
-          QStringLiteral("--attach"), attachment,
+  return {QStringLiteral("--utf8"),
+          QStringLiteral("--subject"),
+          subject,
+          QStringLiteral("--body"),
+          body,
+          QStringLiteral("--attach"),
+          attachment,
           recipient};
 }
 

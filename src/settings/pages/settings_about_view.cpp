@@ -44,12 +44,6 @@ SettingsAboutView::SettingsAboutView(SettingsAboutEnvironment environment, QWidg
 }
 
 void SettingsAboutView::rebuild() {
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-about-page"));
 
@@ -92,15 +86,16 @@ void SettingsAboutView::rebuild() {
   page->addWidget(info);
 
   auto* diagnostics = new SettingsSectionCard(QStringLiteral("诊断日志"));
-  diagnostics->addWidget(settingsCaption(settingsText(
-      "导出的诊断资料不包含剪贴板内容、截图图片、密钥或私钥，但会包含设备环境、崩溃报告和功能状态日志。")));
+  diagnostics->addWidget(
+      settingsCaption(settingsText("导出的诊断资料不包含剪贴板内容、截图图片、密钥或私钥，但会包含"
+                                   "设备环境、崩溃报告和功能状态日志。")));
   auto* buttons = new QWidget();
   auto* buttonRow = new QHBoxLayout(buttons);
   buttonRow->setContentsMargins(0, 0, 0, 0);
   buttonRow->setSpacing(10);
-  auto* exportButton = settingsButton(QStringLiteral("导出诊断包"),
-                                      QStringLiteral("square.and.arrow.up"),
-                                      SettingsButtonStyle::Prominent);
+  auto* exportButton =
+      settingsButton(QStringLiteral("导出诊断包"), QStringLiteral("square.and.arrow.up"),
+                     SettingsButtonStyle::Prominent);
   exportButton->setObjectName(QStringLiteral("diagnostics-export"));
   auto* mailButton =
       settingsButton(QStringLiteral("将诊断包发给开发者"), QStringLiteral("envelope"));
@@ -131,8 +126,7 @@ void SettingsAboutView::rebuild() {
   copyright->addWidget(line);
   page->addWidget(copyright);
   page->addStretch();
-  content_ = page;
-  layout_->addWidget(page);
+  replaceSettingsPageContent(*layout_, content_, page);
 }
 
 void SettingsAboutView::setStatus(const std::optional<QString>& text, bool busy) {
@@ -144,11 +138,10 @@ void SettingsAboutView::setStatus(const std::optional<QString>& text, bool busy)
 void SettingsAboutView::exportDiagnostics() {
   if (exporting_ || !env_.exportDiagnostics) return;
   const QDateTime now = env_.now ? env_.now() : QDateTime::currentDateTime();
-  const QString destination =
-      env_.chooseDiagnosticsDestination
-          ? env_.chooseDiagnosticsDestination(
-                SettingsAboutTexts::defaultDiagnosticsPackageName(now))
-          : QString();
+  const QString destination = env_.chooseDiagnosticsDestination
+                                  ? env_.chooseDiagnosticsDestination(
+                                        SettingsAboutTexts::defaultDiagnosticsPackageName(now))
+                                  : QString();
   if (destination.isEmpty()) return;
   setStatus(settingsText("正在导出诊断包…"), true);
   QPointer<SettingsAboutView> self(this);
@@ -189,10 +182,12 @@ void SettingsAboutView::sendDiagnosticsToDeveloper() {
 }
 
 std::optional<QString> SettingsAboutView::composeDiagnosticsEmail(const QString& attachment) {
-  const QString program = env_.findProgram ? env_.findProgram(QStringLiteral("xdg-email")) : QString();
+  const QString program =
+      env_.findProgram ? env_.findProgram(QStringLiteral("xdg-email")) : QString();
   if (program.isEmpty()) return settingsText("没有找到邮件程序（xdg-email）。");
   const QString body =
-      settingsText("请在此描述你遇到的问题，附件中的诊断日志不含你的个人隐私信息，感谢你的反馈 ：）") +
+      settingsText(
+          "请在此描述你遇到的问题，附件中的诊断日志不含你的个人隐私信息，感谢你的反馈 ：）") +
       QString(6, QLatin1Char('\n'));
   const QStringList arguments = SettingsAboutTexts::diagnosticsMailArguments(
       settingsText("Olvu 诊断资料"), body, attachment, SettingsAboutTexts::kSupportAddress);

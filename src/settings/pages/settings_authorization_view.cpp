@@ -53,13 +53,16 @@ SettingsAuthorizationView::SettingsAuthorizationView(SettingsAuthorizationEnviro
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
     if (s == Qt::ApplicationActive) applicationBecameActive();
   });
-  for (PublishedSignal* signal : env_.foldersChanged + env_.searchesWholeDisk.changed +
-                                     env_.refusedShortcutsChanged)
-    if (signal) connect(signal, &PublishedSignal::changed, this, &SettingsAuthorizationView::redraw);
+  for (PublishedSignal* signal :
+       env_.foldersChanged + env_.searchesWholeDisk.changed + env_.refusedShortcutsChanged)
+    if (signal)
+      connect(signal, &PublishedSignal::changed, this, &SettingsAuthorizationView::redraw);
   rebuild();
 }
 
-SettingsAuthorizationView::~SettingsAuthorizationView() { closeRestartCard(); }
+SettingsAuthorizationView::~SettingsAuthorizationView() {
+  closeRestartCard();
+}
 
 void SettingsAuthorizationView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -110,9 +113,9 @@ void SettingsAuthorizationView::closeRestartCard() {
 }
 
 void SettingsAuthorizationView::requestPermission(SettingsPermissionKind kind) {
-  const std::optional<QRect> frame =
-      buttonFrames_.contains(int(kind)) ? std::optional(buttonFrames_.value(int(kind)))
-                                        : std::nullopt;
+  const std::optional<QRect> frame = buttonFrames_.contains(int(kind))
+                                         ? std::optional(buttonFrames_.value(int(kind)))
+                                         : std::nullopt;
   if (kind == SettingsPermissionKind::Accessibility) {
     if (env_.requestPasteAutomationPermission) env_.requestPasteAutomationPermission(frame);
   } else if (env_.presentGuide) {
@@ -156,17 +159,12 @@ void SettingsAuthorizationView::addFolder() {
 }
 
 void SettingsAuthorizationView::redraw() {
-  for (const auto& redrawer : redrawers_) redrawer();
+  for (const auto& redrawer : redrawers_)
+    redrawer();
 }
 
 void SettingsAuthorizationView::rebuild() {
   redrawers_.clear();
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-authorization-page"));
   auto* refresh = settingsButton(QStringLiteral("刷新状态"), QStringLiteral("arrow.clockwise"));
@@ -174,9 +172,9 @@ void SettingsAuthorizationView::rebuild() {
   connect(refresh, &QPushButton::clicked, this, &SettingsAuthorizationView::pressRefreshButton);
   auto* card = new SettingsSectionCard(QStringLiteral("授权项目"), {}, nullptr, refresh);
   card->setObjectName(QStringLiteral("permission-card"));
-  card->addWidget(permissionRow(
-      SettingsPermissionKind::Accessibility, "figure.wave", "辅助功能",
-      "授权后，Olvu可将选中的剪贴板内容直接粘贴到目标位置，也可解锁更多隐藏功能。"));
+  card->addWidget(
+      permissionRow(SettingsPermissionKind::Accessibility, "figure.wave", "辅助功能",
+                    "授权后，Olvu可将选中的剪贴板内容直接粘贴到目标位置，也可解锁更多隐藏功能。"));
   card->addWidget(settingsSectionDivider());
   card->addWidget(permissionRow(SettingsPermissionKind::ScreenRecording, "rectangle.dashed",
                                 "屏幕录制", "授权后Olvu可以帮助你进行截图和滚动截图。"));
@@ -200,19 +198,18 @@ void SettingsAuthorizationView::rebuild() {
   page->addWidget(refused);
   redrawers_.append([this, refused, refusedText] {
     QStringList titles = env_.refusedShortcutTitles ? env_.refusedShortcutTitles() : QStringList();
-    for (QString& title : titles) title = settingsText(title.toUtf8().constData());
+    for (QString& title : titles)
+      title = settingsText(title.toUtf8().constData());
     refused->setVisible(!titles.isEmpty());
-    refusedText->setText(
-        settingsText("以下全局快捷键被桌面占用，未能生效：") +
-        titles.join(QStringLiteral("、")));
+    refusedText->setText(settingsText("以下全局快捷键被桌面占用，未能生效：") +
+                         titles.join(QStringLiteral("、")));
   });
 
   page->addWidget(notice("请注意：上述部分授权需要在Olvu重启后生效。", false));
-  page->addWidget(
-      notice("本软件中的ocr识别、翻译、搜索等功能全部在本机完成，不会将您的数据上传至网络。", true));
+  page->addWidget(notice(
+      "本软件中的ocr识别、翻译、搜索等功能全部在本机完成，不会将您的数据上传至网络。", true));
   page->addStretch();
-  content_ = page;
-  layout_->addWidget(page);
+  replaceSettingsPageContent(*layout_, content_, page);
   redraw();
 }
 
@@ -244,9 +241,8 @@ QWidget* SettingsAuthorizationView::permissionRow(SettingsPermissionKind kind, c
   auto* button = settingsButton(QStringLiteral("打开系统设置"), QStringLiteral("gearshape"));
   button->setObjectName(QStringLiteral("permission-action"));
   layout->addWidget(button, 0, Qt::AlignVCenter);
-  new SettingsScreenFrameReader(*button, [this, kind](const QRect& frame) {
-    buttonFrames_.insert(int(kind), frame);
-  });
+  new SettingsScreenFrameReader(
+      *button, [this, kind](const QRect& frame) { buttonFrames_.insert(int(kind), frame); });
   auto granted = std::make_shared<bool>(false);
   connect(button, &QPushButton::clicked, this, [this, kind, granted] {
     if (*granted)
@@ -264,9 +260,9 @@ QWidget* SettingsAuthorizationView::permissionRow(SettingsPermissionKind kind, c
     const bool accessibilityMissing = !*granted && kind == SettingsPermissionKind::Accessibility;
     button->setText(settingsText(accessibilityMissing ? "申请权限" : "打开系统设置"));
     const QColor tint = *granted ? button->palette().color(QPalette::ButtonText) : Qt::white;
-    button->setIcon(QIcon(SymbolIcon::pixmap(
-        accessibilityMissing ? QStringLiteral("plus.circle") : QStringLiteral("gearshape"),
-        QSize(13, 13), tint, 2.0)));
+    button->setIcon(QIcon(SymbolIcon::pixmap(accessibilityMissing ? QStringLiteral("plus.circle")
+                                                                  : QStringLiteral("gearshape"),
+                                             QSize(13, 13), tint, 2.0)));
     button->setStyleSheet(
         *granted ? QString()
                  : QStringLiteral("QPushButton { background: #476EF8; color: white; border: none;"
@@ -388,8 +384,7 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
     QPalette p = dot->palette();
     p.setColor(QPalette::WindowText, fullDisk ? kSettingsGreen : kSettingsOrange);
     dot->setPalette(p);
-    diskStatus->setText(
-        settingsText(fullDisk ? "已检测到完全磁盘访问" : "未检测到完全磁盘访问"));
+    diskStatus->setText(settingsText(fullDisk ? "已检测到完全磁盘访问" : "未检测到完全磁盘访问"));
     const QList<SettingsSearchFolder> entries =
         env_.folders ? env_.folders() : QList<SettingsSearchFolder>();
     count->setText(AppLocalization::currentFormattedString(QStringLiteral("%lld 个"),
@@ -408,8 +403,8 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
       rowLayout->setContentsMargins(0, 0, 0, 0);
       rowLayout->setSpacing(8);
       auto* folderIcon = new QLabel();
-      folderIcon->setPixmap(SymbolIcon::pixmap(QStringLiteral("folder"), QSize(14, 14),
-                                               QColor(142, 142, 147), 2.0));
+      folderIcon->setPixmap(
+          SymbolIcon::pixmap(QStringLiteral("folder"), QSize(14, 14), QColor(142, 142, 147), 2.0));
       auto* path = new QLabel();
       path->setObjectName(QStringLiteral("search-folder-path"));
       path->setFont(interfaceFont(11));
@@ -427,16 +422,16 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
         gone->setWordWrap(false);
         rowLayout->addWidget(gone);
       }
-      auto* remove =
-          settingsButton(QStringLiteral("移除"), QStringLiteral("minus.circle"),
-                         SettingsButtonStyle::Destructive);
+      auto* remove = settingsButton(QStringLiteral("移除"), QStringLiteral("minus.circle"),
+                                    SettingsButtonStyle::Destructive);
       remove->setObjectName(QStringLiteral("search-folder-remove"));
       const QUuid id = entry.id;
-      connect(remove, &QPushButton::clicked, this,
-              [this, id] {
-                if (env_.removeFolder) env_.removeFolder(id);
-              },
-              Qt::QueuedConnection);
+      connect(
+          remove, &QPushButton::clicked, this,
+          [this, id] {
+            if (env_.removeFolder) env_.removeFolder(id);
+          },
+          Qt::QueuedConnection);
       rowLayout->addWidget(remove);
       rowsLayout->addWidget(row);
       path->setText(path->fontMetrics().elidedText(entry.path, Qt::ElideMiddle, 420));

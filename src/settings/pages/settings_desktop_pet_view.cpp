@@ -58,7 +58,9 @@ QList<SettingsDropdownOption> desktopPetEyeExpressionOptions() {
           {QStringLiteral("cool"), QStringLiteral("酷酷眼睛"), std::nullopt, false, true}};
 }
 
-qint64 desktopPetOpacityFromSlider(double value) { return qint64(std::llround(value)); }
+qint64 desktopPetOpacityFromSlider(double value) {
+  return qint64(std::llround(value));
+}
 
 SettingsDesktopPetView::SettingsDesktopPetView(SettingsDesktopPetEnvironment environment,
                                                QWidget* parent)
@@ -73,12 +75,6 @@ SettingsDesktopPetView::SettingsDesktopPetView(SettingsDesktopPetEnvironment env
 }
 
 void SettingsDesktopPetView::rebuild() {
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-desktop-pet-page"));
   QList<QWidget*> dimmed;
@@ -155,20 +151,20 @@ void SettingsDesktopPetView::rebuild() {
   auto* opacitySlider = new SettingsSlider(0, 100, 1);
   opacitySlider->setObjectName(QStringLiteral("pet-opacity-slider"));
   const auto opacity = env_.opacity;
-  opacitySlider->setWriter(
-      [opacity](double v) { opacity.write(desktopPetOpacityFromSlider(v)); });
+  opacitySlider->setWriter([opacity](double v) { opacity.write(desktopPetOpacityFromSlider(v)); });
   opacity.observe(opacityBox, [opacitySlider, opacityValue, opacity] {
     opacitySlider->setValue(double(opacity.value()));
     opacityValue->setText(QString::number(opacity.value()) + QLatin1Char('%'));
   });
   opacityColumn->addWidget(sliderLine(opacitySlider, "0", "100"));
-  opacityColumn->addWidget(settingsCaption(settingsText(
-      "支持调节桌宠的染色玻璃色调与不透明度。0 = 完全透明，100 = 完全不透明。")));
+  opacityColumn->addWidget(settingsCaption(
+      settingsText("支持调节桌宠的染色玻璃色调与不透明度。0 = 完全透明，100 = 完全不透明。")));
   appearance->addWidget(opacityBox);
   dimmed.append(opacitySlider);
   page->addWidget(appearance);
 
-  auto* size = new SettingsSectionCard(QStringLiteral("尺寸"), QStringLiteral("调整桌宠的显示大小。"));
+  auto* size =
+      new SettingsSectionCard(QStringLiteral("尺寸"), QStringLiteral("调整桌宠的显示大小。"));
   auto* scaleValue = new SettingsToneLabel({}, Tone::Secondary);
   scaleValue->setObjectName(QStringLiteral("pet-scale-value"));
   scaleValue->setFont(interfaceFont(11));
@@ -219,8 +215,7 @@ void SettingsDesktopPetView::rebuild() {
     }
   });
   page->addStretch();
-  content_ = page;
-  layout_->addWidget(page);
+  replaceSettingsPageContent(*layout_, content_, page);
 }
 
 } // namespace olvu

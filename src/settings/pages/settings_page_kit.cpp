@@ -14,8 +14,20 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace olvu {
+
+void replaceSettingsPageContent(QVBoxLayout& layout, QPointer<QWidget>& content, QWidget* next) {
+  if (content) {
+    layout.removeWidget(content);
+    content->hide();
+    content->setParent(nullptr);
+    content->deleteLater();
+  }
+  content = next;
+  layout.addWidget(next);
+}
 
 QString settingsText(const char* source) {
   return AppLocalization::currentString(QString::fromUtf8(source));
@@ -114,7 +126,9 @@ SettingsGrantBadge::SettingsGrantBadge(QWidget* parent) : QWidget(parent) {
   setGranted(false);
 }
 
-QString SettingsGrantBadge::text() const { return label_->text(); }
+QString SettingsGrantBadge::text() const {
+  return label_->text();
+}
 
 void SettingsGrantBadge::setGranted(bool granted) {
   granted_ = granted;
@@ -144,8 +158,7 @@ void SettingsPermissionIcon::paintEvent(QPaintEvent*) {
   QPainterPath square;
   square.addRoundedRect(QRectF(rect()), 8, 8);
   painter.fillPath(square, SettingsStyle::withOpacity(tint, 0.12));
-  const QPixmap symbol =
-      SymbolIcon::pixmap(symbol_, QSize(18, 18), tint, devicePixelRatioF());
+  const QPixmap symbol = SymbolIcon::pixmap(symbol_, QSize(18, 18), tint, devicePixelRatioF());
   if (!symbol.isNull()) painter.drawPixmap(QPointF(8, 8), symbol);
 }
 

@@ -4,11 +4,14 @@
 #include "settings/pages/settings_tone_label.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+class QVBoxLayout;
 
 namespace olvu {
 
@@ -16,6 +19,10 @@ class SettingsSwitch;
 class Timer;
 
 // Small pieces the settings pages share. Texts are source texts unless said otherwise.
+
+// Puts `next` in the place of a page's content (the old one leaves the view at once and is
+// deleted later: one of its controls may still be on the stack).
+void replaceSettingsPageContent(QVBoxLayout& layout, QPointer<QWidget>& content, QWidget* next);
 
 // A source text in the stored interface language.
 QString settingsText(const char* source);
@@ -31,8 +38,9 @@ QPushButton* settingsButton(const QString& title, const QString& symbol,
                             SettingsButtonStyle style = SettingsButtonStyle::Bordered);
 
 // A caption (11 pt) in a tone, wrapping.
-SettingsToneLabel* settingsCaption(const QString& text,
-                                   SettingsToneLabel::Tone tone = SettingsToneLabel::Tone::Secondary);
+SettingsToneLabel*
+settingsCaption(const QString& text,
+                SettingsToneLabel::Tone tone = SettingsToneLabel::Tone::Secondary);
 
 // The turning progress indicator, `diameter` wide; turns only while visible.
 class SettingsSpinner final : public QWidget {

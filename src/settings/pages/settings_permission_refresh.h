@@ -16,9 +16,9 @@ namespace olvu {
 // every pending one is dropped with this object (the page). GUI thread.
 class SettingsPermissionRefreshSchedule {
 public:
-  static inline const QList<std::chrono::milliseconds> kDelays{
-      std::chrono::milliseconds(300), std::chrono::milliseconds(1000),
-      std::chrono::milliseconds(2000)};
+  static inline const QList<std::chrono::milliseconds> kDelays{std::chrono::milliseconds(300),
+                                                               std::chrono::milliseconds(1000),
+                                                               std::chrono::milliseconds(2000)};
 
   explicit SettingsPermissionRefreshSchedule(Clock& clock) : clock_(clock) {}
 

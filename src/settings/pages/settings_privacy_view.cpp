@@ -63,33 +63,34 @@ public:
     const QString bundleId = app.bundleId;
     const auto removeApp = env.removeApplication;
     // Queued: the row goes with the list the removal rebuilds.
-    connect(remove, &QPushButton::clicked, this,
-            [removeApp, bundleId] {
-              if (removeApp) removeApp(bundleId);
-            },
-            Qt::QueuedConnection);
+    connect(
+        remove, &QPushButton::clicked, this,
+        [removeApp, bundleId] {
+          if (removeApp) removeApp(bundleId);
+        },
+        Qt::QueuedConnection);
     setAccessibleName(app.appName);
   }
 
   void showIcon(const QImage& image) {
     if (!image.isNull()) {
-      icon_->setPixmap(QPixmap::fromImage(image.scaled(68, 68, Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation))
-                           .scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      icon_->setPixmap(
+          QPixmap::fromImage(image.scaled(68, 68, Qt::KeepAspectRatio, Qt::SmoothTransformation))
+              .scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
       return;
     }
     // The generic application icon until the application's own is in.
-    icon_->setPixmap(SymbolIcon::pixmap(QStringLiteral("app"), QSize(34, 34),
-                                        SettingsPaint::secondaryLabel(
-                                            SettingsPaint::prefersDarkSurfaces(*this)),
-                                        2.0));
+    icon_->setPixmap(SymbolIcon::pixmap(
+        QStringLiteral("app"), QSize(34, 34),
+        SettingsPaint::secondaryLabel(SettingsPaint::prefersDarkSurfaces(*this)), 2.0));
   }
 
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const SettingsPalette palette = SettingsStyle::palette(SettingsPaint::prefersDarkSurfaces(*this));
+    const SettingsPalette palette =
+        SettingsStyle::palette(SettingsPaint::prefersDarkSurfaces(*this));
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.fillPath(path, palette.inlineFieldFill);
@@ -119,21 +120,17 @@ SettingsPrivacyView::SettingsPrivacyView(SettingsPrivacyEnvironment environment,
 }
 
 void SettingsPrivacyView::rebuild() {
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-privacy-page"));
   auto* masking = settingsBoundSwitch(env_.masking, settingsText("自动遮罩敏感信息"), page);
   masking->setObjectName(QStringLiteral("sensitive-content-masking"));
-  page->addWidget(new SettingsSectionCard(QStringLiteral("自动遮罩敏感信息"), {}, nullptr, masking));
+  page->addWidget(
+      new SettingsSectionCard(QStringLiteral("自动遮罩敏感信息"), {}, nullptr, masking));
 
   auto* card = new SettingsSectionCard(
       QStringLiteral("黑名单"),
-      QStringLiteral("把应用加入这里后，在这些应用里复制文本、图片或文件时，Olvu 不会保存对应内容。"));
+      QStringLiteral(
+          "把应用加入这里后，在这些应用里复制文本、图片或文件时，Olvu 不会保存对应内容。"));
   card->setObjectName(QStringLiteral("blacklist-card"));
   auto* add = settingsButton(QStringLiteral("选择应用…"), {}, SettingsButtonStyle::Prominent);
   add->setObjectName(QStringLiteral("blacklist-add"));
@@ -156,8 +153,7 @@ void SettingsPrivacyView::rebuild() {
   card->addWidget(listHolder_);
   page->addWidget(card);
   page->addStretch();
-  content_ = page;
-  layout_->addWidget(page);
+  replaceSettingsPageContent(*layout_, content_, page);
   rebuildList();
 }
 

@@ -32,8 +32,8 @@ SettingsStartupSection::SettingsStartupSection(SettingsStartupEnvironment enviro
   connect(open, &QPushButton::clicked, this, [this] {
     if (env_.openLaunchAtLoginSettings) env_.openLaunchAtLoginSettings();
   });
-  auto* approval = new SettingsLinearRow(
-      QStringLiteral("系统确认"), QStringLiteral("桌面需要确认登录项。"), open);
+  auto* approval = new SettingsLinearRow(QStringLiteral("系统确认"),
+                                         QStringLiteral("桌面需要确认登录项。"), open);
   section->addWidget(approvalDivider);
   section->addWidget(approval);
   env_.launchAtLoginRequiresApproval.observe(this, [=, b = env_.launchAtLoginRequiresApproval] {

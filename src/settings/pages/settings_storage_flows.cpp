@@ -106,8 +106,7 @@ bool SettingsStorageFlows::syncProviderDropdownDisabled() const {
 }
 
 QString SettingsStorageFlows::syncProviderCaption() const {
-  if (env_.cloudCleanupRunning.value())
-    return tr_("正在清理云端数据，完成前不能切换同步方式。");
+  if (env_.cloudCleanupRunning.value()) return tr_("正在清理云端数据，完成前不能切换同步方式。");
   if (env_.isSwitchingSyncProvider.value()) return tr_("正在切换存储方式…");
   return {};
 }
@@ -139,8 +138,8 @@ void SettingsStorageFlows::requestCloudCleanup() {
   if (env_.activeSyncProvider.value() == SyncProvider::ICloud) {
     blocked_ = BlockedAlert{
         tr_("无法清除 iCloud 内容"),
-        tr_("当前正在使用 iCloud。为了避免清除正在使用的云端数据，请先切换到不同步，再清除 "
-            "iCloud 云端副本。")};
+        tr_("当前正在使用 iCloud。为了避免清除正在使用的云端数据，请先切换到不同步，再清除 iCloud "
+            "云端副本。")};
     announce();
     return;
   }
@@ -148,22 +147,21 @@ void SettingsStorageFlows::requestCloudCleanup() {
   authorizingCleanup_ = true;
   announce();
   QPointer<SettingsStorageFlows> self(this);
-  env_.authenticate(QStringLiteral("清理云端数据"), this,
-                    [self](const SettingsActionOutcome& outcome) {
-                      if (!self) return;
-                      if (outcome.succeeded()) {
-                        self->cleanupPending_ = true;
-                        self->cleanupStep_ = CloudCleanupStep::First;
-                        self->setCleanupStatus(
-                            format("已验证机主身份，请确认是否继续清除%@云端副本。", {kCloudName}),
-                            false, false);
-                      } else if (!outcome.cancelled) {
-                        self->setCleanupStatus(outcome.error.value_or(QString()), true, false);
-                      }
-                      self->authorizingCleanup_ = false;
-                      self->announce();
-                      self->reveal(false);
-                    });
+  env_.authenticate(
+      QStringLiteral("清理云端数据"), this, [self](const SettingsActionOutcome& outcome) {
+        if (!self) return;
+        if (outcome.succeeded()) {
+          self->cleanupPending_ = true;
+          self->cleanupStep_ = CloudCleanupStep::First;
+          self->setCleanupStatus(
+              format("已验证机主身份，请确认是否继续清除%@云端副本。", {kCloudName}), false, false);
+        } else if (!outcome.cancelled) {
+          self->setCleanupStatus(outcome.error.value_or(QString()), true, false);
+        }
+        self->authorizingCleanup_ = false;
+        self->announce();
+        self->reveal(false);
+      });
 }
 
 void SettingsStorageFlows::advanceCloudCleanup() {
@@ -214,9 +212,13 @@ void SettingsStorageFlows::scheduleCloudCleanupStatusDismissIfNeeded() {
 
 // Backup.
 
-void SettingsStorageFlows::exportBackup() { runBackup(env_.exportBackup, true); }
+void SettingsStorageFlows::exportBackup() {
+  runBackup(env_.exportBackup, true);
+}
 
-void SettingsStorageFlows::importBackup() { runBackup(env_.importBackup, false); }
+void SettingsStorageFlows::importBackup() {
+  runBackup(env_.importBackup, false);
+}
 
 void SettingsStorageFlows::runBackup(const SettingsAsync<SettingsBackupResult>& action,
                                      bool isExport) {
@@ -230,10 +232,9 @@ void SettingsStorageFlows::runBackup(const SettingsAsync<SettingsBackupResult>& 
     if (!self) return;
     if (result.outcome.succeeded()) {
       if (isExport) {
-        self->backupMessage_ =
-            format("已导出 %lld 条内容到 %@（%@）。",
-                   {result.count, result.fileName,
-                    settingsByteCountText(result.archiveBytes, QLocale())});
+        self->backupMessage_ = format(
+            "已导出 %lld 条内容到 %@（%@）。",
+            {result.count, result.fileName, settingsByteCountText(result.archiveBytes, QLocale())});
       } else {
         QString text = format("导入完成：新增 %lld 条，跳过 %lld 条重复内容。",
                               {result.count, result.skipped});

@@ -26,7 +26,9 @@ namespace {
 using Flows = SettingsStorageFlows;
 using Tone = SettingsToneLabel::Tone;
 
-QString tr_(const char* source) { return settingsText(source); }
+QString tr_(const char* source) {
+  return settingsText(source);
+}
 
 // The accent-tinted card of the overview figures.
 class StorageMetricsCard final : public QWidget {
@@ -85,7 +87,8 @@ struct SyncStatusLook {
 };
 
 SyncStatusLook syncStatusLook(const SettingsStorageEnvironment& env, bool dark) {
-  if (env.syncStatusIsError.value()) return {QStringLiteral("exclamationmark.triangle.fill"), kSettingsRed};
+  if (env.syncStatusIsError.value())
+    return {QStringLiteral("exclamationmark.triangle.fill"), kSettingsRed};
   if (env.syncRequiresRelaunch.value())
     return {QStringLiteral("arrow.clockwise.circle.fill"), kSettingsOrange};
   if (env.activeSyncProvider.value() == SyncProvider::Local)
@@ -131,8 +134,8 @@ QList<SettingsDropdownOption> settingsAutoCleanupOptions() {
   const std::pair<int, const char*> choices[] = {
       {0, "不清理"}, {7, "7 天"}, {30, "30 天"}, {90, "90 天"}, {180, "180 天"}};
   for (const auto& [days, title] : choices)
-    options.append({QVariant::fromValue<qint64>(days), QString::fromUtf8(title), std::nullopt,
-                    false, true});
+    options.append(
+        {QVariant::fromValue<qint64>(days), QString::fromUtf8(title), std::nullopt, false, true});
   return options;
 }
 
@@ -168,8 +171,8 @@ SettingsStorageView::SettingsStorageView(SettingsStorageEnvironment environment,
 }
 
 SettingsStorageView::~SettingsStorageView() {
-  for (auto* card : {&resetCard_, &syncCard_, &relaunchCard_, &cleanupCard_, &blockedCard_,
-                     &limitCard_})
+  for (auto* card :
+       {&resetCard_, &syncCard_, &relaunchCard_, &cleanupCard_, &blockedCard_, &limitCard_})
     closeCard(*card);
 }
 
@@ -180,12 +183,6 @@ void SettingsStorageView::showEvent(QShowEvent* event) {
 }
 
 void SettingsStorageView::rebuild() {
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
   auto* page = new SettingsLinearPage();
   page->setObjectName(QStringLiteral("settings-storage-page"));
   page->addWidget(overviewSection());
@@ -194,8 +191,7 @@ void SettingsStorageView::rebuild() {
   page->addWidget(cloudCleanupSection());
   page->addWidget(transferSection());
   page->addStretch();
-  content_ = page;
-  layout_->addWidget(page);
+  replaceSettingsPageContent(*layout_, content_, page);
 }
 
 QWidget* SettingsStorageView::overviewSection() {
@@ -232,8 +228,8 @@ QWidget* SettingsStorageView::overviewSection() {
     spinner->setVisible(loading);
     figures->setVisible(!loading);
     sizeValue->setText(settingsByteCountText(env_.usageBytes.value(), QLocale()));
-    countValue->setText(
-        AppLocalization::currentFormattedString(QStringLiteral("%lld 条"), {env_.itemCount.value()}));
+    countValue->setText(AppLocalization::currentFormattedString(QStringLiteral("%lld 条"),
+                                                                {env_.itemCount.value()}));
   };
   refresh();
   observeAll(box, env_.summaryLoading.changed + env_.usageBytes.changed + env_.itemCount.changed,
@@ -253,7 +249,8 @@ QWidget* SettingsStorageView::policySection() {
   connect(flows_.get(), &SettingsStorageFlows::changed, limit, showLimit);
   section->addWidget(new SettingsLinearRow(
       QStringLiteral("存储空间上限"),
-      QStringLiteral("达到设定值后，再新增内容时，系统会自动删除最旧的未收藏且不在自定义分类中的内容。"),
+      QStringLiteral(
+          "达到设定值后，再新增内容时，系统会自动删除最旧的未收藏且不在自定义分类中的内容。"),
       limit));
   section->addWidget(new SettingsLinearDivider());
 
@@ -263,15 +260,17 @@ QWidget* SettingsStorageView::policySection() {
   cleanup->setRestoresSettingsFocusOnDismiss(true);
   const auto days = env_.autoCleanupDays;
   cleanup->setWriter([days](const QVariant& v) { days.write(v.toLongLong()); });
-  days.observe(cleanup, [cleanup, days] { cleanup->setSelection(QVariant::fromValue(days.value())); });
+  days.observe(cleanup,
+               [cleanup, days] { cleanup->setSelection(QVariant::fromValue(days.value())); });
   section->addWidget(new SettingsLinearRow(
       QStringLiteral("自动清理"),
-      QStringLiteral("超过设定天数的内容会在后台自动清理；被收藏或已加入自定义分类的内容不会被自动删除。"),
+      QStringLiteral(
+          "超过设定天数的内容会在后台自动清理；被收藏或已加入自定义分类的内容不会被自动删除。"),
       cleanup));
   section->addWidget(new SettingsLinearDivider());
 
-  auto* compression = settingsBoundSwitch(
-      env_.imageCompression, tr_("将复制的图片自动压缩（压缩质量85%）"), section);
+  auto* compression = settingsBoundSwitch(env_.imageCompression,
+                                          tr_("将复制的图片自动压缩（压缩质量85%）"), section);
   compression->setObjectName(QStringLiteral("image-compression"));
   section->addWidget(new SettingsLinearRow(QStringLiteral("图片压缩"),
                                            QStringLiteral("将复制的图片自动压缩（压缩质量85%）"),
@@ -290,8 +289,8 @@ QWidget* SettingsStorageView::syncSection() {
       [this](const QVariant& v) { flows_->selectSyncProvider(SyncProvider(v.toInt())); });
   auto* caption = settingsCaption({});
   caption->setObjectName(QStringLiteral("sync-provider-caption"));
-  section->addWidget(new SettingsLinearRow(QStringLiteral("数据同步"), {},
-                                           trailingColumn(dropdown, caption)));
+  section->addWidget(
+      new SettingsLinearRow(QStringLiteral("数据同步"), {}, trailingColumn(dropdown, caption)));
   auto* divider = new SettingsLinearDivider();
   section->addWidget(divider);
 
@@ -370,9 +369,9 @@ QWidget* SettingsStorageView::cloudCleanupSection() {
   status->setMaximumWidth(320);
   statusLayout->addWidget(spinner, 0, Qt::AlignTop);
   statusLayout->addWidget(status, 1);
-  section->addWidget(new SettingsLinearRow(QStringLiteral("清理云端数据"),
-                                           QStringLiteral("仅清理 iCloud 云端备份，不会清除本地数据。"),
-                                           trailingColumn(button, statusLine)));
+  section->addWidget(new SettingsLinearRow(
+      QStringLiteral("清理云端数据"), QStringLiteral("仅清理 iCloud 云端备份，不会清除本地数据。"),
+      trailingColumn(button, statusLine)));
   const auto refresh = [=, this] {
     button->setEnabled(!flows_->cloudCleanupButtonDisabled());
     const std::optional<QString> text = flows_->cloudCleanupStatusText();
@@ -447,9 +446,10 @@ QWidget* SettingsStorageView::transferSection() {
     busy->setVisible(running);
     const QString backup = flows_->backupStatusMessage().value_or(QString());
     backupNote->setText(backup);
-    backupNote->setColour(flows_->backupStatusIsError()
-                              ? kSettingsRed
-                              : SettingsPaint::secondaryLabel(SettingsPaint::prefersDarkSurfaces(*section)));
+    backupNote->setColour(
+        flows_->backupStatusIsError()
+            ? kSettingsRed
+            : SettingsPaint::secondaryLabel(SettingsPaint::prefersDarkSurfaces(*section)));
     backupNote->setVisible(!backup.isEmpty());
     const bool authorizing = flows_->isAuthorizingReset();
     reset->setText(tr_(authorizing ? "授权中…" : "重置"));
@@ -524,9 +524,10 @@ void SettingsStorageView::syncCards() {
     cleanupCard_ = showSettingsConfirmation(
         *this,
         {first ? AppLocalization::currentFormattedString(QStringLiteral("确认清除 %@ 内容"),
-                                                          {QStringLiteral("iCloud")})
+                                                         {QStringLiteral("iCloud")})
                : QStringLiteral("最后确认"),
-         first ? QStringLiteral("这一步只会删除对应云端副本，不会删除当前设备本地数据。继续后还会再确认一次。")
+         first ? QStringLiteral(
+                     "这一步只会删除对应云端副本，不会删除当前设备本地数据。继续后还会再确认一次。")
                : QStringLiteral("将删除 iCloud 中的同步剪贴板数据与黑名单数据。该操作不可撤销。"),
          QStringLiteral("exclamationmark.triangle.fill"), kSettingsRed, QStringLiteral("取消"),
          first ? QStringLiteral("继续") : QStringLiteral("确认清除"),

@@ -46,7 +46,8 @@ private:
   QPointer<SettingsLinearConfirmationOverlay> syncCard_;
   QPointer<SettingsLinearConfirmationOverlay> relaunchCard_;
   QPointer<SettingsLinearConfirmationOverlay> cleanupCard_;
-  SettingsStorageFlows::CloudCleanupStep cleanupCardStep_ = SettingsStorageFlows::CloudCleanupStep::First;
+  SettingsStorageFlows::CloudCleanupStep cleanupCardStep_ =
+      SettingsStorageFlows::CloudCleanupStep::First;
   QPointer<SettingsLinearConfirmationOverlay> blockedCard_;
   QPointer<SettingsLinearConfirmationOverlay> limitCard_;
 };

@@ -60,9 +60,8 @@ struct FakeSession {
       petListening << allowed;
     };
     e.refreshSelectedTextMonitoring = [this] { ++selectedTextRefreshes; };
-    e.searchesWholeDisk = {[this] { return wholeDisk(); },
-                           [this](const bool& v) { wholeDisk.set(v); },
-                           {&wholeDisk}};
+    e.searchesWholeDisk = {
+        [this] { return wholeDisk(); }, [this](const bool& v) { wholeDisk.set(v); }, {&wholeDisk}};
     e.canAccessFullDisk = [] { return true; };
     e.folders = [this] { return folders(); };
     e.foldersChanged = {&folders};
@@ -169,18 +168,19 @@ TEST(SettingsAboutTexts, VersionPackageNameAndMail) {
       {std::nullopt, QStringLiteral("41"), QStringLiteral("1.0 (41)")},
       {QStringLiteral(""), std::nullopt, QStringLiteral("1.0")},
   };
-  for (const Version& v : versions) EXPECT_EQ(versionDisplayText(v.version, v.build), v.shown);
+  for (const Version& v : versions)
+    EXPECT_EQ(versionDisplayText(v.version, v.build), v.shown);
 
   EXPECT_EQ(defaultDiagnosticsPackageName(QDateTime(QDate(2026, 3, 4), QTime(21, 5, 9))),
             QStringLiteral("olvu-diagnostics-20260304-210509.zip"));
 
   const QString hostile = QStringLiteral("/tmp/a b;rm -rf ~/x.zip");
-  EXPECT_EQ(diagnosticsMailArguments(QStringLiteral("Olvu 诊断资料"), QStringLiteral("正文"),
-                                     hostile, kSupportAddress),
-            (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"),
-                         QStringLiteral("Olvu 诊断资料"), QStringLiteral("--body"),
-                         QStringLiteral("正文"), QStringLiteral("--attach"), hostile,
-                         kSupportAddress}));
+  EXPECT_EQ(
+      diagnosticsMailArguments(QStringLiteral("Olvu 诊断资料"), QStringLiteral("正文"), hostile,
+                               kSupportAddress),
+      (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                   QStringLiteral("Olvu 诊断资料"), QStringLiteral("--body"),
+                   QStringLiteral("正文"), QStringLiteral("--attach"), hostile, kSupportAddress}));
 }
 
 TEST(SettingsAboutTexts, MailPackagesOlderThanADayAreRemoved) {
@@ -250,8 +250,8 @@ TEST(SettingsAboutView, MailWithoutAComposerFailsWithItsTextAndABeep) {
     EXPECT_EQ(page.diagnosticExportStatusText(), c.status);
     EXPECT_EQ(beeps, c.beeps);
     if (!c.program.isEmpty() && !c.exportFails) {
-      EXPECT_TRUE(started.contains(QStringLiteral(
-          "/cache/diagnostics/olvu-diagnostics-20260102-030405.zip")));
+      EXPECT_TRUE(started.contains(
+          QStringLiteral("/cache/diagnostics/olvu-diagnostics-20260102-030405.zip")));
     }
   }
 }

@@ -14,7 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 using Step = SettingsStorageFlows::CloudCleanupStep;
 
-template <class T> SettingsBinding<T> bind(Published<T>& value, QStringList* log, const char* name) {
+template <class T>
+SettingsBinding<T> bind(Published<T>& value, QStringList* log, const char* name) {
   return {[&value] { return value(); },
           [&value, log, name](const T& v) {
             log->append(QString::fromLatin1(name));
@@ -111,10 +112,16 @@ TEST(SettingsStorageFlows, ProviderSwitchAsksThePasswordAndConfirmsOnlyWhenLeavi
       {"same provider", SyncProvider::Local, SyncProvider::Local, {}, false, false, false, {}},
       {"to iCloud", SyncProvider::Local, SyncProvider::ICloud, {}, true, false, true, {}},
       {"leaving iCloud", SyncProvider::ICloud, SyncProvider::Local, {}, true, true, false, {}},
-      {"cancelled", SyncProvider::Local, SyncProvider::ICloud, SettingsActionOutcome::cancel(),
-       true, false, false, {}},
-      {"failed", SyncProvider::ICloud, SyncProvider::Local,
-       SettingsActionOutcome::failure(failed), true, false, false, failed},
+      {"cancelled",
+       SyncProvider::Local,
+       SyncProvider::ICloud,
+       SettingsActionOutcome::cancel(),
+       true,
+       false,
+       false,
+       {}},
+      {"failed", SyncProvider::ICloud, SyncProvider::Local, SettingsActionOutcome::failure(failed),
+       true, false, false, failed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,7 +228,8 @@ TEST(SettingsStorageFlows, CloudCleanupIsRefusedInUseThenAsksTwiceBeforeClearing
   EXPECT_EQ(model.clears, 1);
   EXPECT_TRUE(flows.cloudCleanupStatusText().has_value());
 
-  model.nextAuthentication = SettingsActionOutcome::failure(QStringLiteral("当前无法进行身份验证。"));
+  model.nextAuthentication =
+      SettingsActionOutcome::failure(QStringLiteral("当前无法进行身份验证。"));
   flows.requestCloudCleanup();
   EXPECT_TRUE(model.cleanupError());
   EXPECT_FALSE(flows.cloudCleanupPending());
@@ -285,7 +293,8 @@ TEST(SettingsStorageFlows, BackupResultsBecomeTheirNotes) {
   SettingsBackupResult cancelled;
   cancelled.outcome = SettingsActionOutcome::cancel();
   SettingsBackupResult failed;
-  failed.outcome = SettingsActionOutcome::failure(QStringLiteral("这个备份文件不是剪贴板历史备份。"));
+  failed.outcome =
+      SettingsActionOutcome::failure(QStringLiteral("这个备份文件不是剪贴板历史备份。"));
   struct Case {
     const char* name;
     bool isExport;
@@ -297,7 +306,8 @@ TEST(SettingsStorageFlows, BackupResultsBecomeTheirNotes) {
        QStringLiteral("已导出 3 条内容到 olvu-backup.olvubackup（") +
            settingsByteCountText(1500, QLocale()) + QStringLiteral("）。"),
        false},
-      {"import", false, imported, QStringLiteral("导入完成：新增 5 条，跳过 2 条重复内容。"), false},
+      {"import", false, imported, QStringLiteral("导入完成：新增 5 条，跳过 2 条重复内容。"),
+       false},
       {"import older than cleanup", false, importedOld,
        QStringLiteral("导入完成：新增 5 条，跳过 2 条重复内容。其中 4 "
                       "条早于自动清理期限，将在下次清理时删除。"),
@@ -332,7 +342,8 @@ TEST(SettingsStorageFlows, ResetAsksThePasswordThenTheCard) {
   EXPECT_FALSE(flows.showsResetConfirmation());
   EXPECT_FALSE(flows.resetStatusMessage());
 
-  model.nextAuthentication = SettingsActionOutcome::failure(QStringLiteral("身份验证失败，请重试。"));
+  model.nextAuthentication =
+      SettingsActionOutcome::failure(QStringLiteral("身份验证失败，请重试。"));
   flows.authorizeReset();
   EXPECT_EQ(flows.resetStatusMessage(), QStringLiteral("身份验证失败，请重试。"));
 

@@ -1,0 +1,261 @@
+// The data and sync, privacy and general pages over the real model, shown on the private
+// display: what their controls do to the store, the blacklist and the autostart folder.
+#include "app/settings_data_pages_installer.h"
+
+#include "app_model_fixture.h"
+#include "backup/clipboard_backup_flows.h"
+#include "foundation/persistence/model_context.h"
+#include "history/storage_summary.h"
+#include "model/clipboard_item.h"
+#include "platform/linux/xdg_autostart_login_item.h"
+#include "search/desktop_file_chooser.h"
+#include "settings/pages/settings_privacy_view.h"
+#include "settings/pages/settings_storage_view.h"
+#include "settings/pages/settings_switch.h"
+#include "settings/shell/settings_dropdown.h"
+#include "settings/shell/settings_linear_layout.h"
+#include "settings/shell/settings_page_registry.h"
+#include "settings/shell/storage_limit_control.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace olvu {
+namespace {
+
+qint64 storedCount(AppModel& model) {
+  auto summary = ClipboardStorageSummarySQLCalculator::summary(*model.modelContext());
+  return summary ? summary->itemCount : -1;
+}
+
+std::unique_ptr<QWidget> shownPage(AppModel& model, SettingsDestination destination,
+                                   QWidget& window) {
+  SettingsPageRegistry pages;
+  registerSettingsDataPages(model, pages);
+  auto page = pages.make(destination);
+  page->setParent(&window);
+  window.resize(1100, 780);
+  page->resize(1100, 780);
+  window.show();
+  page->show();
+  return page;
+}
+
+struct OneChooser final : DesktopFileChooser {
+  explicit OneChooser(QString path) : path(std::move(path)) {}
+  std::optional<QString> chooseDesktopFile(const QString&) override { return path; }
+  QString path;
+};
+
+TEST(SettingsDataPagesX11, ABlacklistedApplicationIsNotRecordedUntilItIsRemoved) {
+  test::AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  const QString file = h.dir.file(QStringLiteral("org.example.Vault.desktop"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("[Desktop Entry]\nType=Application\nName=Vault\nExec=vault\n");
+  out.close();
+  model.setDesktopFileChooser(std::make_unique<OneChooser>(file));
+
+  QWidget window;
+  auto page = shownPage(model, SettingsDestination::Apps, window);
+  page->findChild<QPushButton*>(QStringLiteral("blacklist-add"))->click();
+  ASSERT_TRUE(test::waitUntil([&] {
+    h.settle();
+    return !page->findChildren<QWidget*>(QStringLiteral("blacklist-row")).isEmpty();
+  }));
+
+  h.monitor.capture(
+      1, test::textSnapshot(QStringLiteral("secret"), QStringLiteral("org.example.Vault")));
+  h.settle();
+  EXPECT_EQ(storedCount(model), 0) << "a copy in the blacklisted application is not stored";
+
+  page->findChild<QPushButton*>(QStringLiteral("blacklist-remove"))->click();
+  ASSERT_TRUE(test::waitUntil([&] {
+    h.settle();
+    return page->findChildren<QWidget*>(QStringLiteral("blacklist-row")).isEmpty();
+  }));
+  h.monitor.capture(
+      2, test::textSnapshot(QStringLiteral("secret again"), QStringLiteral("org.example.Vault")));
+  h.settle();
+  EXPECT_EQ(storedCount(model), 1) << "removed, it records again";
+}
+
+TEST(SettingsDataPagesX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
+  test::AppModelHarness h;
+  const QString config = h.dir.file(QStringLiteral("config"));
+  XdgAutostartLoginItem autostart(config, QStringLiteral("/usr/bin/olvu"));
+  h.loginItemService = &autostart;
+  AppModel& model = h.build();
+  h.settle();
+  QWidget window;
+  window.resize(1100, 780);
+  QWidget* section = makeSettingsStartupSection(model);
+  section->setParent(&window);
+  window.show();
+  auto* toggle = section->findChild<SettingsSwitch*>(QStringLiteral("launch-at-login"));
+  ASSERT_TRUE(toggle);
+  const QString entry = autostart.autostartFolder() + QStringLiteral("/com.brinmoor.olvu.desktop");
+
+  toggle->click();
+  EXPECT_TRUE(QFile::exists(entry));
+  EXPECT_TRUE(toggle->isOn());
+  toggle->click();
+  EXPECT_FALSE(QFile::exists(entry));
+  EXPECT_FALSE(toggle->isOn());
+
+  // A folder Olvu may not write: the error shows and the switch stays off.
+  ASSERT_EQ(::chmod(QFile::encodeName(autostart.autostartFolder()).constData(), 0500), 0);
+  toggle->click();
+  h.settle();
+  EXPECT_FALSE(QFile::exists(entry));
+  EXPECT_FALSE(toggle->isOn());
+  auto* error =
+      section->findChild<SettingsLinearInlineMessage*>(QStringLiteral("launch-at-login-error"));
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_FALSE(error->text().isEmpty());
+  ::chmod(QFile::encodeName(autostart.autostartFolder()).constData(), 0700);
+}
+
+// Items whose recorded size adds up to more than a gigabyte.
+void storeLargeItems(AppModel& model, int count, qint64 bytesEach) {
+  persistence::ModelContext& context = *model.modelContext();
+  for (int i = 0; i < count; ++i) {
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.contentTypeRaw = QStringLiteral("text");
+    item.plainText = QStringLiteral("large %1").arg(i);
+    item.content = item.plainText.toUtf8();
+    item.contentByteCount = bytesEach;
+    item.timestamp = QDateTime::currentDateTimeUtc().addSecs(-3600 + i);
+    context.insert(std::move(item));
+  }
+  ASSERT_TRUE(context.save());
+}
+
+TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
+  test::AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  storeLargeItems(model, 6, 300'000'000);
+  QWidget window;
+  auto page = shownPage(model, SettingsDestination::Storage, window);
+  auto* count = page->findChild<QLabel*>(QStringLiteral("storage-item-count-value"));
+  ASSERT_TRUE(test::waitUntil([&] { return count->text() == QStringLiteral("6 条"); }))
+      << count->text().toStdString();
+
+  auto* limit = page->findChild<StorageLimitControl*>(QStringLiteral("storage-limit"));
+  const auto choose = [&](qint64 mb) {
+    const auto& options = limit->dropdown()->options();
+    for (int i = 0; i < options.size(); ++i)
+      if (options[i].value.toLongLong() == mb) limit->dropdown()->select(i);
+  };
+  choose(1024);
+  QPushButton* cancel = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    cancel = window.findChild<QPushButton*>(QStringLiteral("storage-limit-cancel"));
+    return cancel != nullptr;
+  }));
+  cancel->click();
+  h.settle();
+  EXPECT_EQ(storedCount(model), 6) << "取消 deletes nothing";
+  EXPECT_EQ(model.maxStorageMB(), -1);
+
+  choose(1024);
+  QPushButton* confirm = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    confirm = window.findChild<QPushButton*>(QStringLiteral("storage-limit-confirm"));
+    return confirm != nullptr && confirm->isVisible();
+  }));
+  confirm->click();
+  h.settle();
+  EXPECT_EQ(model.maxStorageMB(), 1024);
+  EXPECT_EQ(storedCount(model), 3) << "the oldest go until the rest fits";
+
+  // A custom limit of 0 GB is refused with its note.
+  const auto& options = limit->dropdown()->options();
+  for (int i = 0; i < options.size(); ++i)
+    if (options[i].value.toLongLong() == StorageLimitControlState::kCustomEntryValue)
+      limit->dropdown()->select(i);
+  limit->field()->setText(QStringLiteral("0"));
+  limit->commit();
+  EXPECT_EQ(model.maxStorageMB(), 1024);
+  EXPECT_TRUE(limit->messageLabel()->isVisible());
+  EXPECT_FALSE(limit->messageLabel()->text().isEmpty());
+}
+
+struct ExportDialog final : ClipboardBackupDialogs {
+  QString exportPath;
+  QString importPath;
+  std::optional<QString> chooseExportDestination(const QString&, const QString&,
+                                                 const QString&) override {
+    return exportPath;
+  }
+  std::optional<QString> chooseImportArchive(const QString&, const QString&) override {
+    return importPath;
+  }
+};
+
+TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
+  test::TempDir out;
+  const QString archive = out.file(QStringLiteral("history.olvubackup"));
+  {
+    test::AppModelHarness h;
+    AppModel& model = h.build();
+    h.settle();
+    h.monitor.capture(1, test::textSnapshot(QStringLiteral("kept one")));
+    h.monitor.capture(2, test::textSnapshot(QStringLiteral("kept two")));
+    h.settle();
+    auto dialogs = std::make_unique<ExportDialog>();
+    dialogs->exportPath = archive;
+    model.setClipboardBackupDialogs(std::move(dialogs));
+    QWidget window;
+    auto page = shownPage(model, SettingsDestination::Storage, window);
+    h.loginPasswordChecker.immediateResult =
+        PasswordCheckResult{PasswordCheckOutcome::Accepted, {}};
+    page->findChild<QPushButton*>(QStringLiteral("backup-export"))->click();
+    ASSERT_TRUE(test::waitUntil([&] {
+      h.settle();
+      return h.passwordPrompt.isOpen();
+    }));
+    h.passwordPrompt.type("secret");
+    auto* note = page->findChild<SettingsLinearInlineMessage*>(QStringLiteral("backup-status"));
+    ASSERT_TRUE(test::waitUntil([&] {
+      h.settle();
+      return !note->text().isEmpty();
+    }));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("已导出 2 条内容到 history.olvubackup")))
+        << note->text().toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "only its owner may read the archive";
+  }
+  test::AppModelHarness fresh;
+  AppModel& model = fresh.build();
+  fresh.settle();
+  auto dialogs = std::make_unique<ExportDialog>();
+  dialogs->importPath = archive;
+  model.setClipboardBackupDialogs(std::move(dialogs));
+  QWidget window;
+  auto page = shownPage(model, SettingsDestination::Storage, window);
+  page->findChild<QPushButton*>(QStringLiteral("backup-import"))->click();
+  auto* note = page->findChild<SettingsLinearInlineMessage*>(QStringLiteral("backup-status"));
+  ASSERT_TRUE(test::waitUntil([&] {
+    fresh.settle();
+    return !note->text().isEmpty();
+  }));
+  EXPECT_EQ(note->text(), QStringLiteral("导入完成：新增 2 条，跳过 0 条重复内容。"));
+  EXPECT_EQ(storedCount(model), 2);
+}
+
+} // namespace
+} // namespace olvu
