@@ -1,6 +1,9 @@
 // The data and sync, privacy and general pages over the real model, shown on the private
 // display: what their controls do to the store, the blacklist and the autostart folder.
 #include "app/settings_data_pages_installer.h"
+#include "app/settings_root_installer.h"
+#include "app/settings_window.h"
+#include "settings/shell/settings_root_view.h"
 
 #include "app_model_fixture.h"
 #include "backup/clipboard_backup_flows.h"
@@ -255,6 +258,39 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
   }));
   EXPECT_EQ(note->text(), QStringLiteral("导入完成：新增 2 条，跳过 0 条重复内容。"));
   EXPECT_EQ(storedCount(model), 2);
+}
+
+// The pages in the settings window on the display, in both schemes; with OLVU_SHOTS_DIR set
+// each is saved there for a person to compare with the layout it should have.
+TEST(SettingsDataPagesX11, ThePagesDrawInTheWindowInBothSchemes) {
+  test::AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  const QList<SettingsDestination> pages{
+      SettingsDestination::General,    SettingsDestination::Authorization,
+      SettingsDestination::DesktopPet, SettingsDestination::Storage,
+      SettingsDestination::Apps,       SettingsDestination::About};
+  const QString folder = qEnvironmentVariable("OLVU_SHOTS_DIR");
+  for (bool dark : {false, true}) {
+    SettingsWindow window;
+    window.setRootView(makeSettingsRootView(model));
+    window.setDark(dark);
+    window.show();
+    auto* root = qobject_cast<SettingsRootView*>(window.rootView());
+    ASSERT_NE(root, nullptr);
+    for (SettingsDestination destination : pages) {
+      root->selectDestination(destination);
+      h.settle();
+      QTest::qWait(50);
+      const QImage shot = window.grab().toImage();
+      EXPECT_EQ(QColor(shot.pixel(QPoint(900, 700))).lightnessF() < 0.5, dark);
+      if (!folder.isEmpty())
+        shot.save(QDir(folder).filePath(
+            QStringLiteral("%1-%2.png")
+                .arg(SettingsDestinations::rawValue(destination),
+                     dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+    }
+  }
 }
 
 } // namespace

@@ -53,6 +53,7 @@ void SettingsStorageFlows::showToast(const QString& message) {
   toastMessage_ = message;
   toastVisible_ = true;
   toastTimer_->start(kToastDuration);
+  Q_EMIT toastRequested(message);
   announce();
 }
 

@@ -95,6 +95,8 @@ public:
 
 Q_SIGNALS:
   void changed();
+  // A toast with this text is to show now (replacing one still shown).
+  void toastRequested(const QString& message);
 
 private:
   void announce() { Q_EMIT changed(); }

@@ -167,6 +167,8 @@ SettingsStorageView::SettingsStorageView(SettingsStorageEnvironment environment,
   observeAll(this, env_.syncRequiresRelaunch.changed,
              [this] { flows_->syncRequiresRelaunchChanged(); });
   connect(flows_.get(), &SettingsStorageFlows::changed, this, &SettingsStorageView::syncCards);
+  connect(flows_.get(), &SettingsStorageFlows::toastRequested, this,
+          [this](const QString& message) { SettingsCenteredToast::show(*this, message); });
   rebuild();
 }
 
@@ -483,9 +485,6 @@ void SettingsStorageView::syncCards() {
   } else if (!f.showsResetConfirmation()) {
     closeCard(resetCard_);
   }
-
-  if (f.toastVisible() && !toastWasVisible_) SettingsCenteredToast::show(*this, f.toastMessage());
-  toastWasVisible_ = f.toastVisible();
 
   if (f.pendingSyncProviderSwitch() && !syncCard_) {
     syncCard_ = showSettingsConfirmation(

@@ -40,8 +40,6 @@ private:
   std::unique_ptr<SettingsStorageFlows> flows_;
   QVBoxLayout* layout_ = nullptr;
   QPointer<QWidget> content_;
-  QString shownToast_;
-  bool toastWasVisible_ = false;
   QPointer<SettingsLinearConfirmationOverlay> resetCard_;
   QPointer<SettingsLinearConfirmationOverlay> syncCard_;
   QPointer<SettingsLinearConfirmationOverlay> relaunchCard_;
