@@ -184,7 +184,7 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
   env.imageCompression = savedSettingBinding<bool>(model, &AppModel::enableImageCompression,
                                                    &E::enableImageCompression);
   env.otherDeviceCopies = savedSettingBinding<bool>(model, &AppModel::recordOtherDeviceCopies,
-                                                    &E::storeIOSClipboardContent);
+                                                    &E::recordOtherDeviceCopies);
   fillSync(model, env);
   env.clearCloudRemoteData = [weak] {
     if (weak) weak->clearICloudRemoteData();
