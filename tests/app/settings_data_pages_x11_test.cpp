@@ -116,8 +116,10 @@ TEST(SettingsDataPagesX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
   EXPECT_FALSE(QFile::exists(entry));
   EXPECT_FALSE(toggle->isOn());
 
-  // A folder Olvu may not write: the error shows and the switch stays off.
-  ASSERT_EQ(::chmod(QFile::encodeName(autostart.autostartFolder()).constData(), 0500), 0);
+  // A folder Olvu cannot write (a file in its place, which stops root too): the error shows
+  // and the switch stays off.
+  ASSERT_TRUE(QDir(autostart.autostartFolder()).removeRecursively());
+  h.dir.write(QStringLiteral("config/autostart"), "not a folder");
   toggle->click();
   h.settle();
   EXPECT_FALSE(QFile::exists(entry));
@@ -126,7 +128,6 @@ TEST(SettingsDataPagesX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
       section->findChild<SettingsLinearInlineMessage*>(QStringLiteral("launch-at-login-error"));
   EXPECT_TRUE(error->isVisible());
   EXPECT_FALSE(error->text().isEmpty());
-  ::chmod(QFile::encodeName(autostart.autostartFolder()).constData(), 0700);
 }
 
 // Items whose recorded size adds up to more than a gigabyte.
