@@ -28,7 +28,7 @@ QWidget* notice(const char* text, bool red) {
   row->setSpacing(6);
   auto* icon = new QLabel();
   const QColor tint = red ? kSettingsRed : SettingsStyle::accentColor();
-  icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("info.circle.fill"), QSize(13, 13), tint, 2.0));
+  icon->setPixmap(settingsSymbol(QStringLiteral("info.circle.fill"), QSize(13, 13), tint, 2.0));
   auto* label = settingsCaption(settingsText(text), red ? Tone::Red : Tone::Secondary);
   row->addWidget(icon, 0, Qt::AlignTop);
   row->addWidget(label, 1);
@@ -260,9 +260,9 @@ QWidget* SettingsAuthorizationView::permissionRow(SettingsPermissionKind kind, c
     const bool accessibilityMissing = !*granted && kind == SettingsPermissionKind::Accessibility;
     button->setText(settingsText(accessibilityMissing ? "申请权限" : "打开系统设置"));
     const QColor tint = *granted ? button->palette().color(QPalette::ButtonText) : Qt::white;
-    button->setIcon(QIcon(SymbolIcon::pixmap(accessibilityMissing ? QStringLiteral("plus.circle")
-                                                                  : QStringLiteral("gearshape"),
-                                             QSize(13, 13), tint, 2.0)));
+    button->setIcon(QIcon(settingsSymbol(accessibilityMissing ? QStringLiteral("plus.circle")
+                                                              : QStringLiteral("gearshape"),
+                                         QSize(13, 13), tint, 2.0)));
     button->setStyleSheet(
         *granted ? QString()
                  : QStringLiteral("QPushButton { background: #476EF8; color: white; border: none;"
@@ -404,7 +404,7 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
       rowLayout->setSpacing(8);
       auto* folderIcon = new QLabel();
       folderIcon->setPixmap(
-          SymbolIcon::pixmap(QStringLiteral("folder"), QSize(14, 14), QColor(142, 142, 147), 2.0));
+          settingsSymbol(QStringLiteral("folder"), QSize(14, 14), QColor(142, 142, 147), 2.0));
       auto* path = new QLabel();
       path->setObjectName(QStringLiteral("search-folder-path"));
       path->setFont(interfaceFont(11));

@@ -11,6 +11,7 @@
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +28,33 @@ void replaceSettingsPageContent(QVBoxLayout& layout, QPointer<QWidget>& content,
   }
   content = next;
   layout.addWidget(next);
+}
+
+QPixmap settingsSymbol(const QString& name, QSize size, const QColor& colour,
+                       qreal devicePixelRatio) {
+  static const QHash<QString, QString> nearest{
+      {QStringLiteral("figure.wave"), QStringLiteral("keyboard")},
+      {QStringLiteral("rectangle.dashed"), QStringLiteral("text.viewfinder")},
+      {QStringLiteral("externaldrive.badge.checkmark"), QStringLiteral("internaldrive")},
+      {QStringLiteral("info.circle.fill"), QStringLiteral("info.circle")},
+      {QStringLiteral("arrow.clockwise"), QStringLiteral("clock.arrow.circlepath")},
+      {QStringLiteral("plus.circle"), QStringLiteral("plus")},
+      {QStringLiteral("minus.circle"), QStringLiteral("xmark.circle")},
+      {QStringLiteral("desktopcomputer"), QStringLiteral("internaldrive")},
+      {QStringLiteral("icloud.fill"), QStringLiteral("checkmark.circle.fill")},
+      {QStringLiteral("icloud.and.arrow.up.fill"), QStringLiteral("arrow.up")},
+      {QStringLiteral("icloud.and.arrow.down.fill"), QStringLiteral("arrow.down.circle")},
+      {QStringLiteral("icloud.slash"), QStringLiteral("trash")},
+      {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("clock.arrow.circlepath")},
+      {QStringLiteral("square.and.arrow.up"), QStringLiteral("arrow.up.forward.app")},
+      {QStringLiteral("square.and.arrow.down"), QStringLiteral("arrow.down.circle")},
+      {QStringLiteral("app"), QStringLiteral("app.fill")},
+      {QStringLiteral("envelope"), QStringLiteral("doc.fill")},
+      {QStringLiteral("sparkles"), QStringLiteral("face.smiling")},
+      {QStringLiteral("list.bullet.rectangle"), QStringLiteral("folder")},
+  };
+  const QString drawn = SymbolIcon::exists(name) ? name : nearest.value(name, name);
+  return SymbolIcon::pixmap(drawn, size, colour, devicePixelRatio);
 }
 
 QString settingsText(const char* source) {
@@ -69,9 +97,9 @@ QPushButton* settingsButton(const QString& title, const QString& symbol,
                        " QPushButton:disabled { background: rgba(255,59,48,0.45); }"));
     break;
   }
-  if (!symbol.isEmpty() && SymbolIcon::exists(symbol)) {
+  if (!symbol.isEmpty()) {
     const QColor tint = text.isValid() ? text : button->palette().color(QPalette::ButtonText);
-    button->setIcon(QIcon(SymbolIcon::pixmap(symbol, QSize(13, 13), tint, 2.0)));
+    button->setIcon(QIcon(settingsSymbol(symbol, QSize(13, 13), tint)));
     button->setIconSize(QSize(13, 13));
   }
   return button;

@@ -24,6 +24,11 @@ class Timer;
 // deleted later: one of its controls may still be on the stack).
 void replaceSettingsPageContent(QVBoxLayout& layout, QPointer<QWidget>& content, QWidget* next);
 
+// A symbol of the pages by its name, drawn with our own drawing of the nearest meaning where
+// there is no drawing of that name.
+QPixmap settingsSymbol(const QString& name, QSize size, const QColor& colour,
+                       qreal devicePixelRatio = 2.0);
+
 // A source text in the stored interface language.
 QString settingsText(const char* source);
 

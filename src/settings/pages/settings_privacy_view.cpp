@@ -80,7 +80,7 @@ public:
       return;
     }
     // The generic application icon until the application's own is in.
-    icon_->setPixmap(SymbolIcon::pixmap(
+    icon_->setPixmap(settingsSymbol(
         QStringLiteral("app"), QSize(34, 34),
         SettingsPaint::secondaryLabel(SettingsPaint::prefersDarkSurfaces(*this)), 2.0));
   }

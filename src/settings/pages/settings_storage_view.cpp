@@ -333,7 +333,7 @@ QWidget* SettingsStorageView::syncSection() {
     const SyncStatusLook look = syncStatusLook(env_, SettingsPaint::prefersDarkSurfaces(*block));
     block->tint = look.colour;
     block->update();
-    icon->setPixmap(SymbolIcon::pixmap(look.symbol, QSize(18, 18), look.colour, 2.0));
+    icon->setPixmap(settingsSymbol(look.symbol, QSize(18, 18), look.colour, 2.0));
     status->setText(env_.syncStatusText.value());
     QPalette p = status->palette();
     p.setColor(QPalette::WindowText, look.colour);
