@@ -186,7 +186,7 @@ void SettingsPermissionIcon::paintEvent(QPaintEvent*) {
   QPainterPath square;
   square.addRoundedRect(QRectF(rect()), 8, 8);
   painter.fillPath(square, SettingsStyle::withOpacity(tint, 0.12));
-  const QPixmap symbol = SymbolIcon::pixmap(symbol_, QSize(18, 18), tint, devicePixelRatioF());
+  const QPixmap symbol = settingsSymbol(symbol_, QSize(18, 18), tint, devicePixelRatioF());
   if (!symbol.isNull()) painter.drawPixmap(QPointF(8, 8), symbol);
 }
 
