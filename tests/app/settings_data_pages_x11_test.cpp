@@ -7,6 +7,7 @@
 
 #include "app_model_fixture.h"
 #include "backup/clipboard_backup_flows.h"
+#include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "history/storage_summary.h"
 #include "model/clipboard_item.h"
@@ -154,8 +155,9 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Storage, window);
   auto* count = page->findChild<QLabel*>(QStringLiteral("storage-item-count-value"));
-  ASSERT_TRUE(test::waitUntil([&] { return count->text() == QStringLiteral("6 条"); }))
-      << count->text().toStdString();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return count->text() == AppLocalization::currentFormattedString(QStringLiteral("%lld 条"), {6});
+  })) << count->text().toStdString();
 
   auto* limit = page->findChild<StorageLimitControl*>(QStringLiteral("storage-limit"));
   const auto choose = [&](qint64 mb) {
@@ -211,7 +213,7 @@ struct ExportDialog final : ClipboardBackupDialogs {
 
 TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
   test::TempDir out;
-  const QString archive = out.file(QStringLiteral("history.olvubackup"));
+  const QString archive = out.file(QStringLiteral("history.olvu"));
   {
     test::AppModelHarness h;
     AppModel& model = h.build();
@@ -237,7 +239,11 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
       h.settle();
       return !note->text().isEmpty();
     }));
-    EXPECT_TRUE(note->text().startsWith(QStringLiteral("已导出 2 条内容到 history.olvubackup")))
+    const QString exported =
+        AppLocalization::currentFormattedString(QStringLiteral("已导出 %lld 条内容到 %@（%@）。"),
+                                                {2, QStringLiteral("history.olvu"), QString()});
+    EXPECT_TRUE(note->text().startsWith(
+        exported.left(exported.indexOf(QStringLiteral("history.olvu")) + 12)))
         << note->text().toStdString();
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &info), 0);
@@ -257,7 +263,9 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
     fresh.settle();
     return !note->text().isEmpty();
   }));
-  EXPECT_EQ(note->text(), QStringLiteral("导入完成：新增 2 条，跳过 0 条重复内容。"));
+  EXPECT_EQ(note->text(),
+            AppLocalization::currentFormattedString(
+                QStringLiteral("导入完成：新增 %lld 条，跳过 %lld 条重复内容。"), {2, 0}));
   EXPECT_EQ(storedCount(model), 2);
 }
 

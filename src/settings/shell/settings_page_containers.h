@@ -41,9 +41,12 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   QVBoxLayout* content_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* description_ = nullptr;
   bool hasHeader_ = false;
 };
 
