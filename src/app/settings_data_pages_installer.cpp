@@ -145,14 +145,13 @@ void fillBackup(AppModel& model, SettingsStorageEnvironment& env) {
           // What the next age cleanup will take of the history, counted on a worker.
           std::shared_ptr<persistence::ModelContainer> container = weak->modelContainer();
           const int days = int(weak->autoCleanupDays());
+          const QDateTime now = weak->clock().now();
           workerPool().submit(
-              [container, days]() -> qint64 {
+              [container, days, now]() -> qint64 {
                 if (!container) return 0;
                 auto context = container->makeContext();
                 if (!context) return 0;
-                return ClipboardCleanup::countAgedItems(**context, days,
-                                                        QDateTime::currentDateTimeUtc())
-                    .value_or(0);
+                return ClipboardCleanup::countAgedItems(**context, days, now).value_or(0);
               },
               alive.data(),
               [r, done](qint64 aged) mutable {

@@ -131,8 +131,9 @@ TEST(SettingsDataPagesX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
   EXPECT_FALSE(error->text().isEmpty());
 }
 
-// Items whose recorded size adds up to more than a gigabyte.
-void storeLargeItems(AppModel& model, int count, qint64 bytesEach) {
+// Items whose estimated size adds up to `count` x `bytesEach` (the recognised text counts
+// whole in the estimate).
+void storeLargeItems(AppModel& model, int count, qsizetype bytesEach) {
   persistence::ModelContext& context = *model.modelContext();
   for (int i = 0; i < count; ++i) {
     ClipboardItem item;
@@ -140,7 +141,7 @@ void storeLargeItems(AppModel& model, int count, qint64 bytesEach) {
     item.contentTypeRaw = QStringLiteral("text");
     item.plainText = QStringLiteral("large %1").arg(i);
     item.content = item.plainText.toUtf8();
-    item.contentByteCount = bytesEach;
+    item.ocrText = QString(bytesEach, QLatin1Char('x'));
     item.timestamp = QDateTime::currentDateTimeUtc().addSecs(-3600 + i);
     context.insert(std::move(item));
   }
@@ -151,7 +152,9 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   test::AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  storeLargeItems(model, 6, 300'000'000);
+  // 180 MB against the smallest preset, 100 MB: the same rule as 1 GB against a larger
+  // history, at a size a test can write.
+  storeLargeItems(model, 6, 30'000'000);
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Storage, window);
   auto* count = page->findChild<QLabel*>(QStringLiteral("storage-item-count-value"));
@@ -165,18 +168,19 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
     for (int i = 0; i < options.size(); ++i)
       if (options[i].value.toLongLong() == mb) limit->dropdown()->select(i);
   };
-  choose(1024);
+  choose(100);
   QPushButton* cancel = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
     cancel = window.findChild<QPushButton*>(QStringLiteral("storage-limit-cancel"));
     return cancel != nullptr;
-  }));
+  })) << model.maxStorageMB()
+      << " stored " << storedCount(model);
   cancel->click();
   h.settle();
   EXPECT_EQ(storedCount(model), 6) << "取消 deletes nothing";
   EXPECT_EQ(model.maxStorageMB(), -1);
 
-  choose(1024);
+  choose(100);
   QPushButton* confirm = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
     confirm = window.findChild<QPushButton*>(QStringLiteral("storage-limit-confirm"));
@@ -184,7 +188,7 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   }));
   confirm->click();
   h.settle();
-  EXPECT_EQ(model.maxStorageMB(), 1024);
+  EXPECT_EQ(model.maxStorageMB(), 100);
   EXPECT_EQ(storedCount(model), 3) << "the oldest go until the rest fits";
 
   // A custom limit of 0 GB is refused with its note.
@@ -194,7 +198,7 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
       limit->dropdown()->select(i);
   limit->field()->setText(QStringLiteral("0"));
   limit->commit();
-  EXPECT_EQ(model.maxStorageMB(), 1024);
+  EXPECT_EQ(model.maxStorageMB(), 100);
   EXPECT_TRUE(limit->messageLabel()->isVisible());
   EXPECT_FALSE(limit->messageLabel()->text().isEmpty());
 }
@@ -265,7 +269,8 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
   }));
   EXPECT_EQ(note->text(),
             AppLocalization::currentFormattedString(
-                QStringLiteral("导入完成：新增 %lld 条，跳过 %lld 条重复内容。"), {2, 0}));
+                QStringLiteral("导入完成：新增 %lld 条，跳过 %lld 条重复内容。"), {2, 0}))
+      << "nothing imported is older than the cleanup period";
   EXPECT_EQ(storedCount(model), 2);
 }
 
@@ -292,7 +297,8 @@ TEST(SettingsDataPagesX11, ThePagesDrawInTheWindowInBothSchemes) {
       h.settle();
       QTest::qWait(50);
       const QImage shot = window.grab().toImage();
-      EXPECT_EQ(QColor(shot.pixel(QPoint(900, 700))).lightnessF() < 0.5, dark);
+      EXPECT_EQ(QColor(shot.pixel(QPoint(1078, 500))).lightnessF() < 0.5, dark)
+          << SettingsDestinations::rawValue(destination).toStdString();
       if (!folder.isEmpty())
         shot.save(QDir(folder).filePath(
             QStringLiteral("%1-%2.png")
