@@ -181,10 +181,13 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   EXPECT_EQ(model.maxStorageMB(), -1);
 
   choose(100);
+  // A closed card waits for the event loop to delete it: the shown card is the visible one.
   QPushButton* confirm = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
-    confirm = window.findChild<QPushButton*>(QStringLiteral("storage-limit-confirm"));
-    return confirm != nullptr && confirm->isVisible();
+    for (QPushButton* b :
+         window.findChildren<QPushButton*>(QStringLiteral("storage-limit-confirm")))
+      if (b->isVisible()) confirm = b;
+    return confirm != nullptr;
   }));
   confirm->click();
   h.settle();
