@@ -10,6 +10,8 @@ namespace olvu {
 SettingsToneLabel::SettingsToneLabel(const QString& text, Tone tone, double opacity,
                                      QWidget* parent)
     : QLabel(text, parent), tone_(tone), opacity_(opacity) {
+  // Inside a button a label would take the button's text role and ignore its tone.
+  setForegroundRole(QPalette::WindowText);
   recolour();
 }
 

@@ -76,24 +76,31 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QString& de
   outer->addLayout(content_);
 }
 
+void SettingsSectionCard::addWidget(QWidget* child) {
+  content_->addWidget(child);
+}
+
+void SettingsSectionCard::recolourHeader() {
+  const bool dark = SettingsPaint::prefersDarkSurfaces(*this);
+  const auto recolour = [](QLabel* label, const QColor& colour) {
+    if (!label || label->palette().color(QPalette::WindowText) == colour) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+  };
+  recolour(title_, SettingsPaint::primaryLabel(dark, 0.88));
+  recolour(description_, SettingsPaint::secondaryLabel(dark));
+}
+
 void SettingsSectionCard::changeEvent(QEvent* event) {
-  // Built before it joins a window, the card learns its scheme only now.
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
-    const bool dark = SettingsPaint::prefersDarkSurfaces(*this);
-    const auto recolour = [](QLabel* label, const QColor& colour) {
-      if (!label || label->palette().color(QPalette::WindowText) == colour) return;
-      QPalette palette = label->palette();
-      palette.setColor(QPalette::WindowText, colour);
-      label->setPalette(palette);
-    };
-    recolour(title_, SettingsPaint::primaryLabel(dark, 0.88));
-    recolour(description_, SettingsPaint::secondaryLabel(dark));
-  }
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    recolourHeader();
   QWidget::changeEvent(event);
 }
 
-void SettingsSectionCard::addWidget(QWidget* child) {
-  content_->addWidget(child);
+void SettingsSectionCard::showEvent(QShowEvent* event) {
+  recolourHeader();
+  QWidget::showEvent(event);
 }
 
 void SettingsSectionCard::paintEvent(QPaintEvent*) {
