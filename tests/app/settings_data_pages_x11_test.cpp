@@ -199,7 +199,9 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   for (int i = 0; i < options.size(); ++i)
     if (options[i].value.toLongLong() == StorageLimitControlState::kCustomEntryValue)
       limit->dropdown()->select(i);
-  limit->field()->setText(QStringLiteral("0"));
+  // Typed as a user types it (the control hears edits, not programmatic text).
+  limit->field()->selectAll();
+  QTest::keyClicks(limit->field(), QStringLiteral("0"));
   limit->commit();
   EXPECT_EQ(model.maxStorageMB(), 100);
   EXPECT_TRUE(limit->messageLabel()->isVisible());
