@@ -55,10 +55,14 @@ void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
     real->setNextSourceFrame(sourceFrame);
 }
 
-void presentScreenRecordingGuide(PasteAutomationWindows& windows) {
+void presentPermissionGuide(PasteAutomationWindows& windows, PermissionGuidePanel panel,
+                            std::optional<QRect> sourceFrame) {
   if (auto* real = dynamic_cast<OnboardingPasteAutomationWindows*>(&windows))
-    real->assistant().present(PermissionGuidePanel::ScreenRecording, std::nullopt, nullptr,
-                              nullptr);
+    real->assistant().present(panel, sourceFrame, {}, {});
+}
+
+void presentScreenRecordingGuide(PasteAutomationWindows& windows) {
+  presentPermissionGuide(windows, PermissionGuidePanel::ScreenRecording, std::nullopt);
 }
 
 } // namespace olvu

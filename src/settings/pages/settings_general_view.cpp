@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "settings/pages/settings_general_rules.h"
+#include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_paste_destination_section.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/pages/settings_tone_label.h"
@@ -24,14 +25,6 @@ namespace {
 
 QString tr_(const char* source) {
   return AppLocalization::currentString(QString::fromUtf8(source));
-}
-
-SettingsSwitch* boundSwitch(const SettingsBinding<bool>& binding, const QString& accessibleName,
-                            QWidget* context) {
-  auto* toggle = new SettingsSwitch(accessibleName);
-  toggle->setWriter([binding](bool on) { binding.write(on); });
-  binding.observe(context, [toggle, binding] { toggle->setOn(binding.value()); });
-  return toggle;
 }
 
 QList<SettingsDropdownOption> interfaceLanguageOptions() {
@@ -66,7 +59,7 @@ QWidget* languageSection(const SettingsGeneralEnvironment& env, QWidget* context
 
 QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   auto* section = new SettingsLinearSection();
-  auto* sound = boundSwitch(env.sound, tr_("呼出快捷粘贴面板时播放音效"), context);
+  auto* sound = settingsBoundSwitch(env.sound, tr_("呼出快捷粘贴面板时播放音效"), context);
   sound->setObjectName(QStringLiteral("quick-paste-sound"));
   section->addWidget(new SettingsLinearRow(QStringLiteral("呼出音效"), {}, sound));
   section->addWidget(new SettingsLinearDivider());
@@ -108,7 +101,7 @@ QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   section->addWidget(row);
   section->addWidget(new SettingsLinearDivider());
 
-  auto* delayed = boundSwitch(env.delayedDeletion, tr_("延迟删除"), context);
+  auto* delayed = settingsBoundSwitch(env.delayedDeletion, tr_("延迟删除"), context);
   delayed->setObjectName(QStringLiteral("delayed-deletion"));
   section->addWidget(new SettingsLinearRow(
       QStringLiteral("延迟删除"), QStringLiteral("删除剪贴板条目时显示撤销按钮"), delayed));

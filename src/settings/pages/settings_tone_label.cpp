@@ -47,6 +47,12 @@ void SettingsToneLabel::recolour() {
   case Tone::Red:
     c = QColor(255, 59, 48);
     break;
+  case Tone::Orange:
+    c = QColor(255, 149, 0);
+    break;
+  case Tone::Green:
+    c = QColor(52, 199, 89);
+    break;
   }
   QPalette p = palette();
   if (p.color(QPalette::WindowText) == c) return;
