@@ -1,5 +1,6 @@
 #include "screenshot/editor/editor_translation.h"
 
+#include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "support/wait_until.h"
@@ -103,7 +104,8 @@ TEST(EditorTranslationTest, RecognitionOutcomes) {
     f.target = c.target;
     f.begin();
     ASSERT_TRUE(f.settledIn(c.kind));
-    EXPECT_EQ(f.translation->phase().message, c.message);
+    // Messages are shown in the interface language.
+    EXPECT_EQ(f.translation->phase().message, AppLocalization::currentString(c.message));
     EXPECT_FALSE(f.translation->request());
     EXPECT_FALSE(f.translator.pending);
     if (c.kind == Kind::result) {
@@ -130,7 +132,8 @@ TEST(EditorTranslationTest, AResultAfterEscOrAfterTheTimeoutIsIgnored) {
     f.begin();
     ASSERT_TRUE(test::waitUntil([&] { return bool(f.translator.pending); }));
     f.clock.advance(std::chrono::seconds(46));
-    EXPECT_EQ(f.translation->phase(), ScreenshotTranslationPhase::failed("翻译超时，请重试"));
+    EXPECT_EQ(f.translation->phase(), ScreenshotTranslationPhase::failed(
+                                          AppLocalization::currentString("翻译超时，请重试")));
     f.translator.pending();
     EXPECT_EQ(f.translation->phase().kind, Kind::failed);
     // From a failure the button starts again.

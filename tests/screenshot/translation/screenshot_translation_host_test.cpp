@@ -1,5 +1,6 @@
 #include "screenshot/translation/screenshot_translation_host.h"
 
+#include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "screenshot/translation/offline_translator.h"
@@ -11,6 +12,11 @@
 
 namespace olvu {
 namespace {
+
+// Failures are reported in the interface language.
+QString failure(const char* key) {
+  return QStringLiteral("failure ") + AppLocalization::currentString(QString::fromUtf8(key));
+}
 
 using Kind = TranslationError::Kind;
 
@@ -122,7 +128,7 @@ TEST(ScreenshotTranslationHostTest, NoRegionsUnsupportedPairsAndNothingToTransla
   reports.log.clear();
   host.setRequest(request(1, "de"));
   settle();
-  EXPECT_EQ(reports.log, (QStringList{"preparing", "failure 当前语言暂不支持翻译"}));
+  EXPECT_EQ(reports.log, (QStringList{"preparing", failure("当前语言暂不支持翻译")}));
 
   reports.log.clear();
   host.setRequest(request(2));
@@ -149,7 +155,7 @@ TEST(ScreenshotTranslationHostTest, TheTimeoutReportsAt45SecondsAndTheRunGoesOn)
     clock.advance(std::chrono::seconds(10));
     const QStringList expected =
         seconds == 44 ? QStringList{"preparing", "translating", "polishing", "result"}
-                      : QStringList{"preparing", "translating", "failure 翻译超时，请重试",
+                      : QStringList{"preparing", "translating", failure("翻译超时，请重试"),
                                     "polishing", "result"};
     EXPECT_EQ(reports.log, expected);
   }
@@ -224,7 +230,7 @@ TEST(OfflineTranslatorTest, RealEnginesTranslate) {
             QStringLiteral("Hello World. The cat is in the house."));
   EXPECT_EQ(reports.result[1].translatedText, QStringLiteral("The dog"));
   run({QStringLiteral("Hello world")}, "en", "zh-Hans");
-  EXPECT_EQ(reports.log.back(), QStringLiteral("failure 当前语言暂不支持翻译"));
+  EXPECT_EQ(reports.log.back(), failure("当前语言暂不支持翻译"));
 }
 
 } // namespace
