@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/feature.h"
+#include "features/pet/desktop_pet_temporary_hide.h"
 
+#include <QDateTime>
 #include <QObject>
 
 #include <memory>
@@ -11,6 +13,7 @@ namespace olvu {
 class DesktopPetController;
 class GlobalPointerMonitor;
 class SystemWakeNotifier;
+class Timer;
 class MagicFollowFeature;
 class PanelWindowSystem;
 
@@ -47,12 +50,20 @@ public:
   void setDesktopPetEyeExpression(const QString& value);
   void setDesktopPetSuperFansCrownEnabled(bool value);
   void resetDesktopPetPosition();
+  // Sends the pet away until the option's deadline (kept across restarts); a summon or the
+  // deadline brings it back.
+  void hideDesktopPet(DesktopPetTemporaryHideOption option);
+  // Ends a hide early, then brings the pet back at its corner.
+  void summonDesktopPet();
 
   // None until configured.
   DesktopPetController* controller() const { return controller_.get(); }
 
 private:
+  void save(const std::function<void(AppSettings&)>& write);
   void store(const std::function<void(AppSettings&)>& write);
+  void refreshTemporaryHideSchedule(const QDateTime& now);
+  void clearTemporaryHide(bool applySettings);
   void performContextMenuAction(int action);
 
   PanelWindowSystem& windows_;
@@ -62,6 +73,7 @@ private:
   AppModel* model_ = nullptr;
   bool configuredOnce_ = false;
   std::unique_ptr<DesktopPetController> controller_;
+  std::unique_ptr<Timer> temporaryHideEnd_;
 };
 
 } // namespace olvu

@@ -139,6 +139,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
+  m.captureLifecycleHandler = hooks.captureLifecycle;
   return m;
 }
 

@@ -90,16 +90,19 @@ void drawTyping(QPainter& painter, const DesktopPetSpriteMetrics& metrics, doubl
 
 } // namespace
 
+void setUpDesktopPetWindow(QWidget& window, const QString& title) {
+  window.setAttribute(Qt::WA_ShowWithoutActivating);
+  window.setAttribute(Qt::WA_TranslucentBackground);
+  window.setFocusPolicy(Qt::NoFocus);
+  window.setMouseTracking(true);
+  window.setWindowTitle(title);
+}
+
 DesktopPetWindow::DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
                                    DesktopPetPointerHandlers handlers)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
-      model_(std::move(model)), handlers_(std::move(handlers)) {
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setFocusPolicy(Qt::NoFocus);
-  setMouseTracking(true);
-  setWindowTitle(QStringLiteral("Olvu Pet"));
+    : QWidget(nullptr, kDesktopPetWindowFlags), model_(std::move(model)),
+      handlers_(std::move(handlers)) {
+  setUpDesktopPetWindow(*this, QStringLiteral("Olvu Pet"));
   pendingClick_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (handlers_.primaryClick) handlers_.primaryClick();
   });
@@ -121,11 +124,21 @@ void DesktopPetWindow::render(QPainter& painter) const {
   const QSizeF content =
       DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize).contentSize;
   painter.save();
-  painter.translate((width() - content.width()) / 2, (height() - content.height()) / 2);
+  painter.translate((width() - content.width()) / 2,
+                    (height() - content.height()) / 2 + view.verticalOffset);
   if (view.typing)
     drawTyping(painter, DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize),
                view.monotonicSeconds);
-  view.sprite.paint(painter);
+  if (view.tiltDegrees != 0) {
+    painter.save();
+    painter.translate(content.width(), content.height());
+    painter.rotate(view.tiltDegrees);
+    painter.translate(-content.width(), -content.height());
+    view.sprite.paint(painter);
+    painter.restore();
+  } else {
+    view.sprite.paint(painter);
+  }
   const QRectF area(QPointF(0, 0), content);
   if (view.reward)
     drawMark(painter, QStringLiteral("+1"), 0.24 * content.width(), view.reward->opacity,

@@ -16,6 +16,13 @@ namespace olvu {
 class Clock;
 class Timer;
 
+// The pet's windows: frameless tool windows above others that never take the focus, shown
+// without activation, transparent, following the pointer.
+constexpr Qt::WindowFlags kDesktopPetWindowFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
+    Qt::NoDropShadowWindowHint;
+void setUpDesktopPetWindow(QWidget& window, const QString& title);
+
 // What the desktop pet's window shows at one moment.
 struct DesktopPetViewModel {
   DesktopPetSpritePainter sprite;
@@ -24,6 +31,10 @@ struct DesktopPetViewModel {
   // The keyboard and the two tapping hands under the pet, timed by the monotonic clock.
   bool typing = false;
   double monotonicSeconds = 0;
+  // The perched pet leans 10° to the left about its bottom right corner and sinks behind the
+  // panel by this many points while it arrives or ducks.
+  double tiltDegrees = 0;
+  double verticalOffset = 0;
 };
 
 // The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen
