@@ -121,7 +121,7 @@ void DesktopPetFeature::warmedUp(AppModel& model) {
       return std::nullopt;
     }
   };
-  hooks.onContextMenuAction = [this](Action action) { performContextMenuAction(int(action)); };
+  hooks.onContextMenuAction = [this](Action action) { performContextMenuAction(action); };
   hooks.localized = [](const QString& text) { return AppLocalization::currentString(text); };
   controller_->setHooks(std::move(hooks));
   controller_->setKeyboardSource(keyboard_);
@@ -139,11 +139,11 @@ void DesktopPetFeature::shuttingDown(AppModel& model) {
   model_ = nullptr;
 }
 
-void DesktopPetFeature::performContextMenuAction(int raw) {
+void DesktopPetFeature::performContextMenuAction(DesktopPetContextMenuAction action) {
   if (!model_) return;
   // The same operations as the global hot keys reach.
   AppModelHotKeyTargets targets(*model_);
-  switch (Action(raw)) {
+  switch (action) {
   case Action::FullscreenClipboard:
     if (targets.isQuickPasteFullscreenBrowserVisible())
       targets.hideQuickPasteFullscreenBrowser(true);
@@ -179,7 +179,7 @@ void DesktopPetFeature::performContextMenuAction(int raw) {
   case Action::HideOneHour:
   case Action::HideFiveHours:
   case Action::HideUntilTomorrow:
-    hideDesktopPet(*DesktopPetTemporaryHide::option(Action(raw)));
+    hideDesktopPet(*DesktopPetTemporaryHide::option(action));
     break;
   }
 }

@@ -55,6 +55,8 @@ public:
   void hideDesktopPet(DesktopPetTemporaryHideOption option);
   // Ends a hide early, then brings the pet back at its corner.
   void summonDesktopPet();
+  // What an entry of the pet's menu does.
+  void performContextMenuAction(DesktopPetContextMenuAction action);
 
   // None until configured.
   DesktopPetController* controller() const { return controller_.get(); }
@@ -64,7 +66,6 @@ private:
   void store(const std::function<void(AppSettings&)>& write);
   void refreshTemporaryHideSchedule(const QDateTime& now);
   void clearTemporaryHide(bool applySettings);
-  void performContextMenuAction(int action);
 
   PanelWindowSystem& windows_;
   GlobalPointerMonitor* keyboard_;
