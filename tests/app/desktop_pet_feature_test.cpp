@@ -17,6 +17,10 @@ using Action = DesktopPetContextMenuAction;
 // The pet in a model: configured, warmed up, shown at its corner.
 struct PetHarness {
   PetHarness() {
+    h.screens.setDisplays({DisplayInfo{.id = 1,
+                                       .frame = QRectF(0, 0, 1920, 1080),
+                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
+                                       .isPrimary = true}});
     h.features.add(pet);
     h.build();
     h.settle();

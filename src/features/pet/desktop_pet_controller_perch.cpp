@@ -56,10 +56,20 @@ DesktopPetController::liveScreen(const std::optional<QString>& id) const {
 }
 
 bool DesktopPetController::eventFilter(QObject* watched, QEvent* event) {
-  // The panel moved or resized: the perched pet follows it.
-  if (watched == parentWindow_ && isAttached_ &&
-      (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+  if (watched != parentWindow_ || !isAttached_) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+  case QEvent::Move:
+  case QEvent::Resize:
+  // The window manager raises the panel when it is clicked or activated, which would put
+  // it over the paws: they are restacked around it again.
+  case QEvent::MouseButtonPress:
+  case QEvent::WindowActivate:
+  case QEvent::Expose:
     scheduleAttachedPositionRefreshes();
+    break;
+  default:
+    break;
+  }
   return QObject::eventFilter(watched, event);
 }
 

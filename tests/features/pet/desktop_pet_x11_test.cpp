@@ -212,9 +212,15 @@ TEST(DesktopPetX11Test, AScreenMadeSmallerBringsALostPetBack) {
       waitUntil([&] { return QGuiApplication::primaryScreen()->geometry().width() == 800; },
                 std::chrono::seconds(5));
   if (shrank) {
-    // Back on the smaller screen within the checks' 2.5 s.
-    EXPECT_TRUE(waitUntil([&] { return QRect(0, 0, 800, 600).contains(window->geometry()); },
-                          std::chrono::seconds(4)))
+    // Back on the smaller screen within the checks' 2.5 s: the body inside (the transparent
+    // margin may stand out).
+    const int inset = 37;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return QRect(0, 0, 800, 600)
+              .contains(window->geometry().adjusted(inset, inset, -inset, -inset));
+        },
+        std::chrono::seconds(4)))
         << window->geometry().x() << "," << window->geometry().y();
     EXPECT_TRUE(window->isVisible());
   }
