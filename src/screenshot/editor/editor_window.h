@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace olvu {
@@ -45,6 +46,8 @@ public:
   EditorCanvas& canvas() { return *canvas_; }
   EditorToolbar& toolbar() { return *toolbar_; }
   QPlainTextEdit& textInput() { return *textInput_; }
+  // The input over a marker's callout while its text is typed.
+  QLineEdit& markerInput() { return *markerInput_; }
   EditorSizeBar& sizeBar() { return *sizeBar_; }
 
   // Shows it over its display with the keyboard.
@@ -75,6 +78,8 @@ private:
   void closeEditor();
   void layoutChrome();
   void syncTextInput();
+  void syncMarkerInput();
+  bool markerInputMouse(QEvent* event);
 
   ScreenshotEditorRequest request_;
   EditorWindowServices services_;
@@ -82,6 +87,10 @@ private:
   EditorCanvas* canvas_ = nullptr;
   EditorToolbar* toolbar_ = nullptr;
   QPlainTextEdit* textInput_ = nullptr;
+  QLineEdit* markerInput_ = nullptr;
+  // A press on the callout input that may become a drag of the callout.
+  std::optional<QPointF> markerPress_;
+  bool draggingCallout_ = false;
   EditorSizeBar* sizeBar_ = nullptr;
   bool finishing_ = false;
   bool notifiedClose_ = false;
