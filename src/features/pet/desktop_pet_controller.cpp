@@ -115,6 +115,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   connect(&windows_, &PanelWindowSystem::compositingChanged, this, [this] {
     shapeKey_.reset();
     refreshShape();
+    refreshAttachedShapes();
   });
   lastScreenFrames_ = screenFrames();
   connect(&screens_, &Screens::displaysChanged, this, &DesktopPetController::handleScreensChanged);
@@ -325,6 +326,8 @@ void DesktopPetController::redraw() {
   if (attachedWindow_->isVisible()) {
     attachedWindow_->update();
     overlay_->update();
+    // The perched pet's outline changes with its frames (the blink, the lock wink).
+    refreshAttachedShapes();
   }
   refreshShape();
   Q_EMIT changed();

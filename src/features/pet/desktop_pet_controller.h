@@ -187,6 +187,7 @@ private:
   void driveDucking(QPointF pointer);
   void applyDuckEffect(const DesktopPetDuckMachine::Effect& effect);
   void runOffsetAnimations();
+  void refreshAttachedShapes();
   std::optional<QRectF> attachedVisibleHoverRect() const;
   QRectF parentFrame() const;
   std::optional<DisplayInfo> liveScreen(const std::optional<QString>& id) const;

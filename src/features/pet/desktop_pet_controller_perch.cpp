@@ -169,6 +169,7 @@ void DesktopPetController::restoreAttachedPanelsRelativeToParent() {
     windows_.prepareFloatingPanel(window->windowHandle(), true);
     window->show();
   }
+  refreshAttachedShapes();
   // The perched pet lets every click through; the paws take only their own.
   windows_.setInputRegion(attachedWindow_->windowHandle(), QRegion());
   windows_.setInputRegion(overlay_->windowHandle(), overlay_->pawRegion());
@@ -208,8 +209,16 @@ void DesktopPetController::animateAttachedPanelAppearance() {
   arrivalRise_->start(500ms);
 }
 
+void DesktopPetController::refreshAttachedShapes() {
+  if (!attachedWindow_->isVisible()) return;
+  const bool compositing = windows_.isCompositing();
+  attachedWindow_->refreshShape(compositing);
+  overlay_->setCompositing(compositing);
+}
+
 void DesktopPetController::runOffsetAnimations() {
   attachedWindow_->update();
+  refreshAttachedShapes();
   const auto now = clock_.monotonic();
   if (!revealOffset_.isRunningAt(now) && !duckOffset_.isRunningAt(now)) offsetTick_->stop();
 }
@@ -322,6 +331,7 @@ void DesktopPetController::applyDuckEffect(const DesktopPetDuckMachine::Effect& 
   if (effect.snapToZero && std::abs(duckOffset_.valueAt(clock_.monotonic())) > 0.001) {
     duckOffset_.set(0);
     attachedWindow_->update();
+    refreshAttachedShapes();
   }
   if (effect.move) {
     duckOffset_.animateTo(effect.move->to, effect.move->duration, clock_.monotonic());

@@ -23,6 +23,7 @@ DesktopPetPerchOverlayWindow::DesktopPetPerchOverlayWindow(
   setUpDesktopPetWindow(*this, QStringLiteral("Olvu Pet Paws"));
   fadeTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] {
     update();
+    refreshShape();
     if (clock_.monotonic() - fadeStart_ >= kFade) fadeTimer_->stop();
   });
 }
@@ -92,6 +93,16 @@ void DesktopPetPerchOverlayWindow::render(QPainter& painter) const {
     painter.drawEllipse(paw);
   }
   painter.restore();
+}
+
+void DesktopPetPerchOverlayWindow::setCompositing(bool compositing) {
+  compositing_ = compositing;
+  shape_.reset();
+  refreshShape();
+}
+
+void DesktopPetPerchOverlayWindow::refreshShape() {
+  refreshPaintedShape(*this, shape_, compositing_, [this](QPainter& p) { render(p); });
 }
 
 void DesktopPetPerchOverlayWindow::paintEvent(QPaintEvent*) {

@@ -42,6 +42,8 @@ public:
   std::optional<Hand> handAt(QPointF point) const;
   std::optional<Hand> hiddenHand() const { return hiddenHand_; }
   void render(QPainter& painter) const;
+  // The window's shape follows the painted paws when nothing composites (set on change).
+  void setCompositing(bool compositing);
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -58,6 +60,9 @@ private:
   std::optional<Hand> fading_; // the paw whose opacity changes now
   std::chrono::milliseconds fadeStart_{-1000};
   std::unique_ptr<Timer> fadeTimer_;
+  bool compositing_ = true;
+  std::optional<QRegion> shape_;
+  void refreshShape();
 };
 
 } // namespace olvu

@@ -150,12 +150,12 @@ void DesktopPetWindow::render(QPainter& painter) const {
   painter.restore();
 }
 
-QRegion DesktopPetWindow::paintedRegion() const {
-  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    render(painter);
+    paint(painter);
   }
   QRegion region;
   for (int y = 0; y < image.height(); ++y) {
@@ -173,17 +173,26 @@ QRegion DesktopPetWindow::paintedRegion() const {
   return region;
 }
 
-void DesktopPetWindow::refreshShape(bool compositing) {
+void refreshPaintedShape(QWidget& window, std::optional<QRegion>& shape, bool compositing,
+                         const std::function<void(QPainter&)>& paint) {
   if (compositing) {
-    if (shape_) clearMask();
-    shape_.reset();
+    if (shape) window.clearMask();
+    shape.reset();
     return;
   }
-  const QRegion region = paintedRegion();
-  if (shape_ && *shape_ == region) return;
-  shape_ = region;
+  const QRegion region = paintedRegion(window.size(), paint);
+  if (shape && *shape == region) return;
+  shape = region;
   // An empty mask would mean no shape at all: keep one pixel-free shape by a far rectangle.
-  setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+  window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+QRegion DesktopPetWindow::paintedRegion() const {
+  return olvu::paintedRegion(size(), [this](QPainter& painter) { render(painter); });
+}
+
+void DesktopPetWindow::refreshShape(bool compositing) {
+  refreshPaintedShape(*this, shape_, compositing, [this](QPainter& painter) { render(painter); });
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent*) {

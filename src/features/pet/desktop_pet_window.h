@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +24,13 @@ constexpr Qt::WindowFlags kDesktopPetWindowFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
     Qt::NoDropShadowWindowHint;
 void setUpDesktopPetWindow(QWidget& window, const QString& title);
+// The pixels a paint puts into a transparent image of `size`, as a region.
+QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint);
+// Without a compositing manager a window cannot be translucent: its shape follows the
+// painted pixels instead (`shape` keeps the last one set, so an unchanged one is not set
+// again). With one, no shape.
+void refreshPaintedShape(QWidget& window, std::optional<QRegion>& shape, bool compositing,
+                         const std::function<void(QPainter&)>& paint);
 
 // What the desktop pet's window shows at one moment.
 struct DesktopPetViewModel {
