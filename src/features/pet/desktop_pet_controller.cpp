@@ -49,7 +49,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   attachedWindow_ = std::make_unique<DesktopPetWindow>(
       clock_, [this] { return viewModel(DesktopPetInteractionMode::AttachedDecorative); },
       DesktopPetPointerHandlers{});
-  attachedWindow_->setWindowTitle(QStringLiteral("Olvu Perched Pet"));
+  attachedWindow_->setWindowTitle(QStringLiteral("Olvu Pet Perched"));
   // Both count as the QuickPaste panel's own when it tests for outside clicks.
   WindowRole::set(*attachedWindow_, WindowRole::kPanelAttachment);
   attachedWindow_->resize(120, 120);
