@@ -42,13 +42,10 @@ void EditorCanvas::stateChanged() {
   // overlays change, only what they covered and cover now is repainted.
   const LayerKey key{state_.annotations,   state_.crop, state_.editingMarkerId,
                      state_.editingTextId, size(),      layerKey_ ? layerKey_->ratio : 0};
-  const QRect overlay = overlayRect();
-  if (layerKey_ && *layerKey_ == key) {
-    update(lastOverlay_.united(overlay));
-  } else {
+  if (layerKey_ && *layerKey_ == key)
+    update(paintedOverlay_.united(overlayRect()));
+  else
     update();
-  }
-  lastOverlay_ = overlay;
 }
 
 QRect EditorCanvas::overlayRect() const {
@@ -127,6 +124,12 @@ void EditorCanvas::paintEvent(QPaintEvent* event) {
                    preview->tool != EditorTool::curvedArrow);
   if (const auto at = state_.activeLoupePoint()) paintLoupe(painter, *at);
   painter.restore();
+  // What this frame leaves of overlays on screen: what it repainted now, and what earlier
+  // frames left outside the part it repainted.
+  const QRect overlay = overlayRect();
+  paintedOverlay_ = (QRegion(paintedOverlay_) - event->region()).isEmpty()
+                        ? overlay
+                        : paintedOverlay_.united(overlay);
   if (state_.tool == EditorTool::moveSelection) paintHandles(painter);
   paintSelection(painter);
   if (const auto box = textInputRect()) {

@@ -67,7 +67,8 @@ private:
   bool pressOnDeleteButton_ = false;
   QImage layer_;
   std::optional<LayerKey> layerKey_;
-  QRect lastOverlay_;
+  // Where overlays stand on screen since the last paint.
+  QRect paintedOverlay_;
 };
 
 } // namespace olvu

@@ -31,31 +31,31 @@ QCursor arrows(double degrees, bool fourWay) {
   QPixmap pixmap = canvas(24);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  const double reach = fourWay ? 9.5 : 9;
+  QPainterPath shafts, heads;
+  const double reach = fourWay ? 10.5 : 10;
+  const double head = fourWay ? 4.5 : 5.5, wing = fourWay ? 3.2 : 4.5;
+  const QPointF c(12, 12);
   for (int turn = 0; turn < (fourWay ? 2 : 1); ++turn) {
     const double a = (degrees + 90 * turn) * std::numbers::pi / 180;
     const QPointF dir(std::cos(a), std::sin(a)), side(-dir.y(), dir.x());
-    const QPointF c(12, 12);
+    shafts.moveTo(c - reach * dir);
+    shafts.lineTo(c + reach * dir);
     for (double sign : {1.0, -1.0}) {
       const QPointF tip = c + sign * reach * dir;
-      const QPointF back = tip - sign * 4.5 * dir;
-      path.moveTo(c);
-      path.lineTo(back);
-      path.moveTo(tip);
-      path.lineTo(back + 3.5 * side);
-      path.lineTo(back - 3.5 * side);
-      path.closeSubpath();
+      const QPointF back = tip - sign * head * dir;
+      heads.moveTo(tip);
+      heads.lineTo(back + wing * side);
+      heads.lineTo(back - wing * side);
+      heads.closeSubpath();
     }
   }
-  QPen rim(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  painter.strokePath(path, rim);
-  painter.setBrush(Qt::white);
-  painter.setPen(rim);
-  painter.drawPath(path);
-  painter.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::black);
-  painter.drawPath(path);
+  QPainterPathStroker stroker;
+  stroker.setWidth(2.2);
+  stroker.setCapStyle(Qt::FlatCap);
+  const QPainterPath shape = stroker.createStroke(shafts).united(heads).simplified();
+  // A white rim outside, the black shape over its inner half.
+  painter.strokePath(shape, QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.fillPath(shape, Qt::black);
   painter.end();
   return QCursor(pixmap, 12, 12);
 }

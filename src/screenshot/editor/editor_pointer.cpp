@@ -33,10 +33,11 @@ bool isFreehand(EditorTool t) {
   return t == EditorTool::pencil || t == EditorTool::curvedArrow;
 }
 
+// `p` at the same relative place in `to` as in `from` (the middle across an empty side).
 QPointF mapped(const QPointF& p, const QRectF& from, const QRectF& to) {
-  const double sx = from.width() > 0 ? to.width() / from.width() : 1;
-  const double sy = from.height() > 0 ? to.height() / from.height() : 1;
-  return QPointF(to.left() + (p.x() - from.left()) * sx, to.top() + (p.y() - from.top()) * sy);
+  const double u = from.width() > 0 ? (p.x() - from.left()) / from.width() : 0.5;
+  const double v = from.height() > 0 ? (p.y() - from.top()) / from.height() : 0.5;
+  return QPointF(to.left() + u * to.width(), to.top() + v * to.height());
 }
 
 } // namespace
@@ -76,7 +77,50 @@ QRectF resizedBounds(const QRectF& r, ResizeHandle h, const QPointF& d) {
     top = std::min(top + d.y(), bottom - minimum);
   if (h == ResizeHandle::bottomLeft || h == ResizeHandle::bottom || h == ResizeHandle::bottomRight)
     bottom = std::max(bottom + d.y(), top + minimum);
-  return QRectF(QPointF(left, top), QPointF(right, bottom));
+  return integral(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+QRectF constrainedAnnotationBounds(const QRectF& r, const QRectF& b, ResizeHandle h,
+                                   EditorTool tool) {
+  if (tool != EditorTool::magnifier) return integral(r);
+  using enum ResizeHandle;
+  double m = 18;
+  QPointF origin;
+  switch (h) {
+  case topLeft:
+    m = std::max({b.right() - r.left(), b.bottom() - r.top(), m});
+    origin = {b.right() - m, b.bottom() - m};
+    break;
+  case top:
+    m = std::max(b.bottom() - r.top(), m);
+    origin = {b.center().x() - m / 2, b.bottom() - m};
+    break;
+  case topRight:
+    m = std::max({r.right() - b.left(), b.bottom() - r.top(), m});
+    origin = {b.left(), b.bottom() - m};
+    break;
+  case right:
+    m = std::max(r.right() - b.left(), m);
+    origin = {b.left(), b.center().y() - m / 2};
+    break;
+  case bottomRight:
+    m = std::max({r.right() - b.left(), r.bottom() - b.top(), m});
+    origin = b.topLeft();
+    break;
+  case bottom:
+    m = std::max(r.bottom() - b.top(), m);
+    origin = {b.center().x() - m / 2, b.top()};
+    break;
+  case bottomLeft:
+    m = std::max({b.right() - r.left(), r.bottom() - b.top(), m});
+    origin = {b.right() - m, b.top()};
+    break;
+  case left:
+    m = std::max(b.right() - r.left(), m);
+    origin = {b.right() - m, b.center().y() - m / 2};
+    break;
+  }
+  return integral(QRectF(origin, QSizeF(m, m)));
 }
 
 QPointF EditorPointer::clamped(const QPointF& p) const {
@@ -238,7 +282,9 @@ void EditorPointer::move(const QPointF& p, bool shift) {
     if (const qsizetype i = s.indexOf(initialAnnotation_->id); i >= 0)
       s.annotations[i] =
           resizedAnnotation(*initialAnnotation_, initialBounds_,
-                            resizedBounds(initialBounds_, annotationHandle_, cl - pressPoint_));
+                            constrainedAnnotationBounds(
+                                resizedBounds(initialBounds_, annotationHandle_, cl - pressPoint_),
+                                initialBounds_, annotationHandle_, initialAnnotation_->tool));
     break;
   case Mode::drawing:
     updateDrawing(cl);

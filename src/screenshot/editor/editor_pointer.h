@@ -77,7 +77,11 @@ EditorAnnotation movedAnnotation(const EditorAnnotation& a, const QPointF& delta
                                  ColorSamplerDragPart colorPart = ColorSamplerDragPart::whole);
 // An annotation stretched so that its bounds `from` become `to`.
 EditorAnnotation resizedAnnotation(const EditorAnnotation& a, const QRectF& from, const QRectF& to);
-// The bounds `r` with `handle` dragged by `delta`, each side at least 12 points.
+// The bounds `r` with `handle` dragged by `delta`, each side at least 12 points, integral.
 QRectF resizedBounds(const QRectF& r, ResizeHandle handle, const QPointF& delta);
+// A magnifier stays a square of at least 18, anchored opposite the handle (`from` being its
+// bounds when the resize began); every other tool takes `r` as it is. Integral.
+QRectF constrainedAnnotationBounds(const QRectF& r, const QRectF& from, ResizeHandle handle,
+                                   EditorTool tool);
 
 } // namespace olvu

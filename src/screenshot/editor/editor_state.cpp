@@ -110,9 +110,13 @@ void EditorState::chooseTool(EditorTool t) {
     selectedId.reset();
   } else {
     emojiPickerOpen = false;
+    // Pressing the marker tool again leaves it with nothing selected.
+    if (t == EditorTool::marker && tool == EditorTool::marker) selectedId.reset();
     tool = tool == t ? EditorTool::none : t;
     if (tool != EditorTool::none) selectedId.reset();
   }
+  editingMarkerId.reset();
+  lastMarkerBadgeTap.reset();
   drawingStart.reset();
   drawingEnd.reset();
   drawingPoints.clear();
@@ -137,6 +141,7 @@ EditorTool EditorState::effectiveTool() const {
 }
 
 bool EditorState::showsStyleRow() const {
+  if (editingMarkerId) return true;
   switch (effectiveTool()) {
   case EditorTool::rectangle:
   case EditorTool::circle:

@@ -14,6 +14,7 @@
 #include "screenshot/editor/editor_render.h"
 #include "screenshot/editor/editor_size_bar.h"
 #include "screenshot/editor/editor_state.h"
+#include "screenshot/editor/editor_translation_overlay.h"
 #include "ui/modal_dialogs.h"
 
 #include <QBuffer>
@@ -92,6 +93,15 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
     if (syncingText_) return;
     state_->setTextDraft(textInput_->toPlainText());
   });
+  if (services_.canTranslate && services_.translation.translator && services_.pool) {
+    Clock& clock = services_.clock ? *services_.clock : Clock::system();
+    translation_ = new EditorTranslation(services_.translation, *services_.pool, clock, this);
+    const bool reduceMotion =
+        services_.windowSystem && services_.windowSystem->prefersReducedMotion();
+    translationOverlay_ = new EditorTranslationOverlay(
+        *translation_, request_.colorScheme != ScreenshotColorScheme::light, reduceMotion, this);
+    connect(translation_, &EditorTranslation::changed, this, [this] { layoutChrome(); });
+  }
   markerInput_ = new QLineEdit(this);
   markerInput_->setFrame(false);
   markerInput_->setAlignment(Qt::AlignCenter);
@@ -131,6 +141,8 @@ void ScreenshotEditorWindow::present() {
 }
 
 void ScreenshotEditorWindow::layoutChrome() {
+  // The translation covers the crop, under the toolbar.
+  if (translationOverlay_) translationOverlay_->setCrop(state_->crop);
   toolbar_->refresh();
   const QPointF origin = EditorGeometry::toolbarOrigin(
       state_->imageSize(), state_->crop, toolbar_->reservedHeight(), toolbar_->width());
@@ -221,13 +233,16 @@ bool ScreenshotEditorWindow::markerInputMouse(QEvent* event) {
 
 bool ScreenshotEditorWindow::handleKey(QKeyEvent* event) {
   const EditorKeyContext context{.sizeEditorOpen = state_->sizeEditorOpen,
-                                 .translationActive = false,
+                                 .translationActive = translation_ && translation_->isActive(),
                                  .typingText = state_->textInsertionPoint.has_value(),
                                  .emojiPickerOpen = state_->emojiPickerOpen,
                                  .editingMarker = state_->editingMarker().has_value()};
   switch (editorKeyCommand(HotKeyEvent::fromQt(*event, KeyMappingContext::InApp), context)) {
-  case EditorKeyCommand::passOn:
   case EditorKeyCommand::dismissTranslation:
+    if (!translation_) return false;
+    translation_->dismiss();
+    return true;
+  case EditorKeyCommand::passOn:
     return false;
   case EditorKeyCommand::endMarkerEditing:
     state_->endMarkerEditing();
@@ -295,6 +310,7 @@ void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
     state_->redo();
     return;
   case EditorToolbarAction::translate:
+    toggleTranslation();
     return;
   case EditorToolbarAction::ocr:
     finish(Finish::ocr);
@@ -323,6 +339,21 @@ void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
     finish(Finish::save);
     return;
   }
+}
+
+void ScreenshotEditorWindow::toggleTranslation() {
+  if (!translation_ || finishing_) return;
+  if (translation_->isActive()) {
+    translation_->dismiss();
+    return;
+  }
+  state_->finishPendingText();
+  state_->selectedId.reset();
+  state_->emojiPickerOpen = false;
+  state_->tool = EditorTool::none;
+  state_->notify();
+  const EditorRenderInput input{request_.image, state_->crop, state_->annotations};
+  translation_->begin([input] { return renderImageWithAnnotations(input); }, state_->crop.size());
 }
 
 void ScreenshotEditorWindow::cancel() {

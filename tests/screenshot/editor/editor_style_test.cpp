@@ -1,3 +1,4 @@
+#include "foundation/app_localization.h"
 #include "screenshot/editor/annotation_hit_test.h"
 #include "screenshot/editor/annotation_layout.h"
 #include "screenshot/editor/editor_fonts.h"
@@ -102,7 +103,8 @@ TEST(EditorStyle, TheSliderChangesOnlyAMatchingSelectedAnnotation) {
 }
 
 TEST(EditorStyle, TextBoxesTakeThePlaceholderWidthAndGrowWithTheirText) {
-  const QString placeholder = QStringLiteral("输入文字");
+  // The placeholder is measured in the interface language, as the editor shows it.
+  const QString placeholder = AppLocalization::currentString(QStringLiteral("输入文字"));
   const auto advance = [](const QString& text, double size) {
     return QFontMetricsF(EditorFonts::text(size)).horizontalAdvance(text);
   };
