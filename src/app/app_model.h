@@ -583,6 +583,8 @@ Q_SIGNALS:
   void desktopPetSummonRequested();
   // The settings window is being presented (the pet steps aside), or was closed.
   void settingsWindowPresentationChanged(bool presented);
+  // A screen capture began (true) or ended (false): what moves on its own holds still.
+  void screenCaptureLifecycleChanged(bool began);
   // The settings window comes back to the front after a prompt, a file dialog or a store
   // switch took the focus from it.
   void

@@ -191,6 +191,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
+  m.captureLifecycleHandler = hooks.captureLifecycle;
   installLongScreenshot(m, *model, p.editorWindows, p.grabs, p.dialogs);
   return m;
 }
