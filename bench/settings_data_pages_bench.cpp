@@ -10,6 +10,7 @@
 #include "settings/pages/settings_privacy_view.h"
 #include "settings/shell/settings_page_registry.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
@@ -33,8 +34,13 @@ void BM_DataPageFirstPaint(benchmark::State& state) {
     bench::PaintWatch watch;
     widget->installEventFilter(&watch);
     widget->show();
-    widget->repaint();
-    if (!watch.painted) state.SkipWithError("the page did not paint");
+    // Up to the first frame: the page is drawn once it is exposed.
+    for (int turn = 0; turn < 50 && !watch.painted; ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!watch.painted) {
+      state.SkipWithError("the page did not paint");
+      break;
+    }
     state.PauseTiming();
     widget.reset();
     bench::ModelOverHistory::drain();

@@ -125,9 +125,9 @@ void EditorState::chooseTool(EditorTool t) {
 
 void EditorState::chooseColor(const QColor& c) {
   color = c;
-  if (const auto a = selectedAnnotation(); a && a->color != c && a->tool != EditorTool::mosaic &&
-                                           a->tool != EditorTool::emoji &&
-                                           a->tool != EditorTool::colorSampler) {
+  // A colour sample keeps the colour it sampled: its swatch stands beside that colour's code.
+  if (const auto a = selectedAnnotation();
+      a && a->color != c && a->tool != EditorTool::colorSampler) {
     const EditorSnapshot before = snapshot();
     annotations[indexOf(a->id)].color = c;
     recordUndo(before);

@@ -57,6 +57,30 @@ TEST(EditorStyle, SelectingAnAnnotationTakesItsStyleByTool) {
   }
 }
 
+TEST(EditorStyle, AChosenColourRecolorsTheSelectedAnnotationAsOneUndoStep) {
+  const QColor blue(0, 122, 255), green(52, 199, 89);
+  for (const EditorTool tool : {EditorTool::rectangle, EditorTool::text, EditorTool::emoji,
+                                EditorTool::mosaic, EditorTool::colorSampler}) {
+    EditorState s = editorOver();
+    const EditorAnnotation a{.id = QUuid::createUuid(),
+                             .tool = tool,
+                             .start = {60, 60},
+                             .end = {120, 120},
+                             .color = blue,
+                             .text = QStringLiteral("#007AFF")};
+    s.annotations = {a};
+    s.select(a.id);
+    const bool recolors = tool != EditorTool::colorSampler;
+    s.chooseColor(green);
+    EXPECT_EQ(s.color, green) << int(tool);
+    EXPECT_EQ(s.annotations[0].color, recolors ? green : blue) << int(tool);
+    EXPECT_EQ(s.history.undoCount(), recolors ? 1 : 0) << int(tool);
+    // The same colour again is no further step.
+    s.chooseColor(green);
+    EXPECT_EQ(s.history.undoCount(), recolors ? 1 : 0) << int(tool);
+  }
+}
+
 TEST(EditorStyle, ThePreviewDotFollowsTheSliderOfTheToolInUse) {
   struct Row {
     EditorTool tool;
