@@ -82,6 +82,48 @@ void BM_CanvasFrame200Annotations(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasFrame200Annotations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A frame after the annotations changed (a move or resize step of one of them): the cached
+// layer of capture, dimming and annotations is painted again.
+void BM_CanvasFrameAfterAnAnnotationMoved(benchmark::State& state) {
+  EditorState editor(capture3840x2160(), QRectF(0, 0, 1920, 1080), DisplayInfo{.scale = 2});
+  editor.annotations = annotations200();
+  EditorCanvas canvas(editor, nullptr);
+  canvas.resize(1920, 1080);
+  QImage frame(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(2);
+  canvas.render(&frame);
+  int step = 0;
+  for (auto _ : state) {
+    editor.annotations[1].start += QPointF(++step % 2 ? 1 : -1, 0);
+    canvas.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+BENCHMARK(BM_CanvasFrameAfterAnAnnotationMoved)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of drawing a rectangle over the 200: only the part the drawing covered and covers
+// now is repainted, over the cached layer.
+void BM_CanvasDrawingStep(benchmark::State& state) {
+  EditorState editor(capture3840x2160(), QRectF(0, 0, 1920, 1080), DisplayInfo{.scale = 2});
+  editor.annotations = annotations200();
+  editor.tool = EditorTool::rectangle;
+  EditorCanvas canvas(editor, nullptr);
+  canvas.resize(1920, 1080);
+  QImage frame(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(2);
+  canvas.render(&frame);
+  editor.drawingStart = QPointF(400, 300);
+  int step = 0;
+  for (auto _ : state) {
+    const QRectF before = QRectF(400, 300, 200 + step % 50, 150).adjusted(-14, -14, 14, 14);
+    editor.drawingEnd = QPointF(600 + (++step % 50), 450);
+    const QRectF after = QRectF(400, 300, 200 + step % 50, 150).adjusted(-14, -14, 14, 14);
+    canvas.render(&frame, QPoint(), QRegion(before.united(after).toAlignedRect()));
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+BENCHMARK(BM_CanvasDrawingStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RenderWholeCrop200Annotations(benchmark::State& state) {
   const EditorRenderInput input{capture3840x2160(), QRectF(0, 0, 1920, 1080), annotations200()};
   for (auto _ : state) {

@@ -1,10 +1,13 @@
 // The desktop pet's per-event costs: one pointer tick (60 a second while it shows: input
-// region, hover and gaze), one drag step, and applying unchanged and changed settings.
+// region, hover and gaze), one while it perches (ducking), one drag step, and applying unchanged
+// and changed settings.
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,21 @@ void BM_PointerTick(benchmark::State& state) {
     desk.pet.handlePointerTick(pointer + QPointF(step++ % 40, 0));
 }
 BENCHMARK(BM_PointerTick);
+
+// A tick while the pet perches on the panel: the duck machine reads the pointer over the
+// pet's visible part.
+void BM_PerchedPointerTick(benchmark::State& state) {
+  Desk desk;
+  QWindow panel;
+  panel.setGeometry(300, 600, 800, 212);
+  desk.pet.attachToQuickPaste(&panel, desk.screens.displays().first());
+  const QPointF over = desk.pet.attachedWindow()->geometry().center() - QPointF(0, 40);
+  int step = 0;
+  for (auto _ : state)
+    desk.pet.handlePointerTick(over + QPointF(0, (step++ % 2) * 200));
+  desk.pet.detachFromQuickPaste();
+}
+BENCHMARK(BM_PerchedPointerTick);
 
 void BM_DragStep(benchmark::State& state) {
   Desk desk;

@@ -8,6 +8,7 @@
 #include "platform/fake/fake_permission_service.h"
 #include "platform/fake/fake_screen_capture.h"
 #include "platform/linux/xcb_screen_capture.h"
+#include "platform/screen_capture.h"
 #include "screenshot/capture/capture_diagnostics.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
@@ -58,6 +59,28 @@ public:
   std::shared_ptr<ScreenshotEditor> open(ScreenshotEditorRequest) override { return nullptr; }
 };
 
+// A desktop whose display-sized grabs are painted once: a grab hands out the same pixels
+// again, as the X11 grab refills the same shared memory, so the figure is the pipeline's own
+// and not the first touch of fresh pages.
+class PaintedDesktopCapture final : public ScreenCapture {
+public:
+  explicit PaintedDesktopCapture(QList<QRect> rects) {
+    for (const QRect& rect : rects) {
+      QImage image(rect.size(), QImage::Format_RGB32);
+      image.fill(Qt::darkCyan);
+      images_.insert(rect, image);
+    }
+  }
+  Expected<QImage> grab(const QRect& rect) override {
+    if (!images_.contains(rect))
+      return makeError(QStringLiteral("ScreenCapture"), 5, QStringLiteral("not painted"));
+    return images_.value(rect);
+  }
+
+private:
+  QHash<QRect, QImage> images_;
+};
+
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
@@ -66,7 +89,7 @@ bool hasDisplay() {
 // the window list, the overlays presented and painted) over `displays`, grabbing from
 // `capture`.
 void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
-                 ScreenCapture& capture) {
+                 ScreenCapture& capture, bool warmUpFirst = true) {
   FakePermissionService permission;
   FakeWindowList windows;
   FakePasteboard pasteboard;
@@ -97,7 +120,17 @@ void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
        .frontmostApplication = {},
        .ownProcessId = 1,
        .ownBundleId = QStringLiteral("com.brinmoor.olvu")});
+  if (warmUpFirst) {
+    // As the app does in its deferred warm-up: windows and grab buffers made ahead.
+    manager.warmUp();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    pool.waitForIdle();
+  }
   qint64 runs = 0;
+  double firstMs = 0;
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
@@ -111,14 +144,21 @@ void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
     for (SelectionOverlayWindow* window : manager.overlayController()->overlayWindows())
       window->repaint();
     state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    if (runs == 0) firstMs = double(t.nsecsElapsed()) / 1e6;
     manager.cancelCapture();
     while (manager.isScreenshotSessionActive())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // What the app's event loop does between two captures.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ++runs;
   }
-  if (runs > 0)
+  if (runs > 0) {
     state.counters["checkpoints_gui_ms_per_startup"] =
         double(diagnostics.checkpointNs) / 1e6 / runs;
+    // The first start-up; without the warm-up it makes the overlay windows, their paint
+    // buffers and the grab buffers, which later ones reuse.
+    state.counters["first_ms"] = firstMs;
+  }
 }
 
 QList<DisplayInfo> twoDisplays(int width, int height) {
@@ -138,10 +178,7 @@ QList<DisplayInfo> twoDisplays(int width, int height) {
 void BM_HotKeyToPaintedOverlays_Two1600x1000(benchmark::State& state) {
   // Grabs from a painted desktop in memory, so the figure is the pipeline's own; the X11
   // grab of the same pixels is measured below.
-  FakeScreenCapture capture;
-  QImage desktop(3200, 1000, QImage::Format_RGB32);
-  desktop.fill(Qt::darkCyan);
-  capture.setDesktop(desktop);
+  PaintedDesktopCapture capture({QRect(0, 0, 1600, 1000), QRect(1600, 0, 1600, 1000)});
   runStartups(state, twoDisplays(1600, 1000), capture);
 }
 BENCHMARK(BM_HotKeyToPaintedOverlays_Two1600x1000)
@@ -150,10 +187,7 @@ BENCHMARK(BM_HotKeyToPaintedOverlays_Two1600x1000)
     ->Iterations(10);
 
 void BM_HotKeyToPaintedOverlays_One3840x2160(benchmark::State& state) {
-  FakeScreenCapture capture;
-  QImage desktop(3840, 2160, QImage::Format_RGB32);
-  desktop.fill(Qt::darkCyan);
-  capture.setDesktop(desktop);
+  PaintedDesktopCapture capture({QRect(0, 0, 3840, 2160)});
   runStartups(state, {twoDisplays(3840, 2160).front()}, capture);
 }
 BENCHMARK(BM_HotKeyToPaintedOverlays_One3840x2160)
@@ -174,6 +208,20 @@ void BM_HotKeyToPaintedOverlays_X11Two1600x1000(benchmark::State& state) {
   runStartups(state, twoDisplays(1600, 1000), capture);
 }
 BENCHMARK(BM_HotKeyToPaintedOverlays_X11Two1600x1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The hot key pressed before the app's warm-up ran.
+void BM_HotKeyToPaintedOverlays_X11Two1600x1000_NoWarmUp(benchmark::State& state) {
+  if (!hasDisplay()) {
+    state.SkipWithError("needs an X display of at least 3200x1000");
+    return;
+  }
+  XcbScreenCapture capture;
+  runStartups(state, twoDisplays(1600, 1000), capture, false);
+}
+BENCHMARK(BM_HotKeyToPaintedOverlays_X11Two1600x1000_NoWarmUp)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -20,8 +20,10 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
+#include <vector>
 
 namespace olvu {
 namespace {
@@ -162,8 +164,9 @@ BENCHMARK(BM_StartupToReady)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// A second launch while the first runs: from the spawn to the exit of the process that only
-// hands "activate" to the running instance (its status must be 0 and the first must hear it).
+// A second launch while the first runs: from the spawn of `olvu` (the launcher) to the exit of
+// the process that only hands "activate" to the running instance (its status must be 0 and
+// the first must hear it). The median and the longest of the launches are reported too.
 void BM_SecondLaunchToExit(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     state.SkipWithError("needs an X display");
@@ -188,6 +191,7 @@ void BM_SecondLaunchToExit(benchmark::State& state) {
     return;
   }
   int heard = 0;
+  std::vector<double> launchMs;
   for (auto _ : state) {
     QProcess second;
     second.setProcessEnvironment(env);
@@ -196,6 +200,7 @@ void BM_SecondLaunchToExit(benchmark::State& state) {
     second.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
     const bool exited = second.waitForFinished(30000);
     state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    launchMs.push_back(static_cast<double>(elapsed.nsecsElapsed()) / 1e6);
     if (!exited || second.exitCode() != 0) {
       state.SkipWithError("the second launch did not exit with 0");
       break;
@@ -211,10 +216,17 @@ void BM_SecondLaunchToExit(benchmark::State& state) {
     heard += int(first.readAllStandardError().count("activated by another launch"));
   }
   state.counters["heard"] = heard;
+  if (!launchMs.empty()) {
+    std::ranges::sort(launchMs);
+    const std::size_t n = launchMs.size();
+    state.counters["median_ms"] =
+        n % 2 ? launchMs[n / 2] : (launchMs[n / 2 - 1] + launchMs[n / 2]) / 2;
+    state.counters["longest_ms"] = launchMs.back();
+  }
   ::kill(static_cast<pid_t>(first.processId()), SIGINT);
   first.waitForFinished(15000);
 }
-BENCHMARK(BM_SecondLaunchToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SecondLaunchToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace olvu

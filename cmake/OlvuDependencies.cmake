@@ -13,10 +13,18 @@ find_package(Qt6Keychain REQUIRED)
 # PkgConfig::xcb-xfixes.
 foreach(module IN ITEMS libzip libheif tesseract lept libqrencode zlib source-highlight
     x11 xtst xfixes x11-xcb xcb xcb-xfixes xcb-xtest xcb-xinput xcb-ewmh xcb-icccm xcb-res
-    xcb-keysyms xcb-xkb xcb-shm xcb-damage xcb-randr)
+    xcb-keysyms xcb-xkb xcb-shm xcb-damage xcb-randr opencc)
   pkg_check_modules(${module} REQUIRED IMPORTED_TARGET ${module})
 endforeach()
 
 find_library(PAM_LIBRARY pam REQUIRED)
 add_library(Olvu::pam UNKNOWN IMPORTED)
 set_target_properties(Olvu::pam PROPERTIES IMPORTED_LOCATION ${PAM_LIBRARY})
+
+# Language identification of recognised text (no pkg-config module; the header wants
+# <cstdio> first, see the one file that includes it).
+find_library(CLD2_LIBRARY cld2 REQUIRED)
+find_path(CLD2_INCLUDE_DIR cld2/public/compact_lang_det.h REQUIRED)
+add_library(Olvu::cld2 UNKNOWN IMPORTED)
+set_target_properties(Olvu::cld2 PROPERTIES IMPORTED_LOCATION ${CLD2_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${CLD2_INCLUDE_DIR})

@@ -87,7 +87,7 @@ function(olvu_folder_target out folder)
 endfunction()
 
 # olvu_add_folder_library(<folder> [USES <folder>...] [LIBS <target>...]
-#                         [PRIVATE_LIBS <target>...] [EXCLUDE <subfolder>...])
+#                         [PRIVATE_LIBS <target>...] [EXCLUDE <subfolder>...] [PLAIN])
 #
 # Declares src/<folder> as the library olvu_<folder> (slashes become underscores).
 # USES: the folder libraries its code may include, linked PUBLIC, so what they may use is
@@ -95,8 +95,9 @@ endfunction()
 # LIBS: third-party libraries its headers expose (PUBLIC). PRIVATE_LIBS: third-party
 #   libraries used inside its .cpp files only.
 # EXCLUDE: subfolders that are libraries of their own.
+# PLAIN: code without Qt, for programs that must not load it: no resources, no moc.
 function(olvu_add_folder_library folder)
-  cmake_parse_arguments(ARG "" "" "USES;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN" "" "USES;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "olvu_add_folder_library(${folder}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -140,6 +141,12 @@ function(olvu_add_folder_library folder)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  if(ARG_PLAIN)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${name} PUBLIC olvu_common ${used_targets} ${ARG_LIBS}
+      PRIVATE ${ARG_PRIVATE_LIBS})
+    return()
+  endif()
   # With Ninja, CMake's automoc step re-runs only when a file it parsed before changes, so a
   # newly added Q_OBJECT header would never get its moc. When the file list changes, drop the
   # step's time stamp so the next build runs it again.

@@ -511,6 +511,10 @@ void AppModel::setMagicFollowDuration(const QString& raw) {
   storeSetting(magicFollowDurationRaw, &AppSettings::magicFollowDurationRaw, raw);
 }
 
+void AppModel::setLockQuickPasteOnSystemRestartEnabled(bool enabled) {
+  storeSetting(lockQuickPasteOnSystemRestart, &AppSettings::lockQuickPasteOnSystemRestart, enabled);
+}
+
 void AppModel::setSelectedTextCopyEnabled(bool enabled) {
   storeSetting(enableSelectedTextCopy, &AppSettings::enableSelectedTextCopy, enabled);
 }

@@ -195,6 +195,14 @@ public:
 #undef OLVU_PUBLISHED_MIRROR
 #undef OLVU_PUBLISHED
 
+  // The feature of type T among the running app's features (none when there is no such one).
+  template <class T> T* feature() const {
+    if (!env_.features) return nullptr;
+    for (Feature* f : env_.features->all())
+      if (auto* typed = dynamic_cast<T*>(f)) return typed;
+    return nullptr;
+  }
+
   // Services and environment.
   Clock& clock() const {
     return *env_.clock;
@@ -349,6 +357,8 @@ public:
   void setMagicFollowEnabled(bool enabled);
   void setMagicFollowDuration(const QString& raw);
   void setSelectedTextCopyEnabled(bool enabled);
+  // Whether the QuickPaste lock arms after the computer restarted, stored alone.
+  void setLockQuickPasteOnSystemRestartEnabled(bool enabled);
   // The colour mode, stored alone (the same mode again stores nothing).
   void setQuickPasteColorMode(QuickPasteColorMode mode);
   // One hand-set colour of a scheme (the panel background also sets the preview background):
@@ -469,6 +479,9 @@ public:
   // guide's card to fly out of): the guide window, then the guide beside the authorization
   // page; nothing when posting keys already works.
   void requestPasteAutomationPermission(std::optional<QRect> sourceFrame = std::nullopt);
+  // The permission guide beside the authorization page for one permission (0: posting keys,
+  // 1: whole-disk file search, 2: reading the screen), flying out of a settings control.
+  void presentPermissionGuide(int panel, std::optional<QRect> sourceFrame);
   // The paste mode: choosing the application in front lets the permission prompt show again
   // (also when it is chosen already); a new mode is published and kept in user defaults.
   void setPasteDestinationMode(PasteDestinationMode mode);
@@ -486,9 +499,10 @@ public:
   // system.
   RecentApplicationsLauncherController* recentApplicationsLauncherController();
   // The recording blacklist's "add" button: the user chooses an application's desktop file,
-  // which is added; `done` gets whether it was, after the settings window came back to the
-  // front. The chooser is a file dialog unless tests set one.
-  void addAppToBlacklistFromOpenPanel(std::function<void(bool added)> done = {});
+  // which is added; `done` gets whether it was and whether a file was chosen at all, after
+  // the settings window came back to the front. The chooser is a file dialog unless tests set
+  // one.
+  void addAppToBlacklistFromOpenPanel(std::function<void(bool added, bool chosen)> done = {});
   void setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser);
   // The QR code of an item's link, shown by the host the panel sets when it is built: false
   // when the item has no link or nothing hosts the code.
@@ -569,6 +583,8 @@ Q_SIGNALS:
   void desktopPetSummonRequested();
   // The settings window is being presented (the pet steps aside), or was closed.
   void settingsWindowPresentationChanged(bool presented);
+  // A screen capture began (true) or ended (false): what moves on its own holds still.
+  void screenCaptureLifecycleChanged(bool began);
   // The settings window comes back to the front after a prompt, a file dialog or a store
   // switch took the focus from it.
   void

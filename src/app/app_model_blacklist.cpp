@@ -11,15 +11,15 @@ void AppModel::setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser
   desktopFileChooser_ = std::move(chooser);
 }
 
-void AppModel::addAppToBlacklistFromOpenPanel(std::function<void(bool added)> done) {
+void AppModel::addAppToBlacklistFromOpenPanel(std::function<void(bool added, bool chosen)> done) {
   if (!desktopFileChooser_) desktopFileChooser_ = std::make_unique<FileDialogDesktopFileChooser>();
   const auto path =
       desktopFileChooser_->chooseDesktopFile(RecordingBlacklist::preferredApplicationsDirectory());
   RecordingBlacklist* blacklist = applications().blacklist();
   // The settings window comes back to the front whatever the answer.
-  auto finish = [this, done = std::move(done)](bool added) {
+  auto finish = [this, done = std::move(done), chosen = path.has_value()](bool added) {
     Q_EMIT settingsWindowRevealRequested();
-    if (done) done(added);
+    if (done) done(added, chosen);
   };
   if (!path || !blacklist) {
     finish(false);

@@ -25,7 +25,7 @@ struct QuickPasteWindowFactories {
 
 // The features around the QuickPaste panel as the running app has them: the stack state and
 // the notebook of the model, the application delegate, the show-up sound. Where a feature
-// does not exist yet (pet, screenshots, permission guide) the calls keep
+// does not exist yet (screenshots, permission guide) the calls keep
 // the do-nothing defaults. GUI thread.
 class AppModelPanelNeighbours : public QuickPastePanelNeighbours {
 public:
@@ -49,6 +49,16 @@ public:
   void pinImage(const QImage& image, const QSize& pixelSize, const QByteArray& pngData,
                 const std::optional<QRectF>& frame,
                 const std::optional<PinnedImageDownloadPayload>& payload) override;
+  // The desktop pet perched on the panel.
+  void setPetAttachmentAnchorHeight(double height) override;
+  bool isPetAttachedToQuickPaste() const override;
+  void schedulePetAttachedPositionRefreshes() override;
+  void attachPetToQuickPaste(QuickPastePanelController& panel,
+                             const std::optional<DisplayInfo>& screen) override;
+  void hideAttachedQuickPastePetForDeferredDetach() override;
+  void detachPetFromQuickPaste(const std::optional<DisplayInfo>& screen) override;
+  void refreshPetQuickPasteAttachment(const std::optional<DisplayInfo>& screen,
+                                      const QRectF& frame) override;
 
 private:
   AppModel& model_;

@@ -13,6 +13,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
+#include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/file_manager.h"
@@ -447,6 +448,10 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   QuickPasteDataFeature& data = *data_;
   QuickPastePanelFlowState& flow = data.panelFlowState();
   using Action = QuickPasteKeyAction;
+  // Keyboard work in the panel: a perched pet stays up under a resting pointer.
+  if (decision.action != Action::None)
+    if (DesktopPetController* pet = model_.pet().controller)
+      pet->suppressAttachedDuckingUntilMouseExit();
   switch (decision.action) {
   case Action::None:
     return false;

@@ -62,6 +62,8 @@ public:
 
   // The share menu of an item at the pointer; a missing image or file says so instead.
   void showSharePicker(const ClipboardItem& item);
+  // The share menu of a payload at the pointer (the about page's recommendation, too).
+  void sharePayload(const SharePayload& payload);
 
   using ItemDone = std::function<void(const std::optional<ClipboardItem>&)>;
   // The stored item of `id` with its payloads (none when it is gone), read on the page reader's

@@ -72,6 +72,11 @@ void AppModel::requestPasteAutomationPermission(std::optional<QRect> sourceFrame
   pasteAutomationGate_->requestPermission();
 }
 
+void AppModel::presentPermissionGuide(int panel, std::optional<QRect> sourceFrame) {
+  if (!pasteAutomationWindows_) return;
+  olvu::presentPermissionGuide(*pasteAutomationWindows_, PermissionGuidePanel(panel), sourceFrame);
+}
+
 void AppModel::setPasteDestinationMode(PasteDestinationMode mode) {
   if (pasteAutomationGate_) {
     pasteAutomationGate_->setPasteDestinationMode(mode);

@@ -32,6 +32,10 @@ ScreenCaptureHooks AppModel::screenCaptureHooks() {
           .didWriteOwnPasteboardContent =
               [model](int changeCount) {
                 if (model) model->noteOwnPasteboardWrite(changeCount);
+              },
+          .captureLifecycle =
+              [model](bool began) {
+                if (model) Q_EMIT model->screenCaptureLifecycleChanged(began);
               }};
 }
 

@@ -82,8 +82,13 @@ void AppModelPanel::presentSharePicker(const ClipboardItem& item,
   if (imageFile)
     model_.materializedImageFiles().keepUntil(*imageFile,
                                               model_.clock().now().addSecs(kShareKeepSeconds));
+  sharePayload(payload);
+}
+
+void AppModelPanel::sharePayload(const SharePayload& payload) {
   const QPoint at = QCursor::pos();
-  const QString mailTitle = localized(QStringLiteral("邮件"));
+  const QString mailTitle =
+      AppLocalization::string(QStringLiteral("邮件"), model_.interfaceLanguagePreference());
   // Reading the desktop files is file work: a worker does it, the menu opens when it is done.
   workerPool().submit(
       [payload, mailTitle] {

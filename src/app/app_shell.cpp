@@ -58,13 +58,7 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
   };
   commands.quit = [weakModel, quit] {
     // The panel asks first where there is one; the status menu never ends the app itself.
-    if (weakModel && weakModel->quickPasteData().setupPanelIfNeeded()) {
-      if (QuickPastePanelFlows* flows = weakModel->quickPasteData().panelFlows()) {
-        weakModel->quickPasteData().panelFlowState().quickPasteShowsQuitConfirmation.set(true);
-        flows->showQuickPastePanel();
-        return;
-      }
-    }
+    if (weakModel && weakModel->quickPasteData().showQuickPasteQuitConfirmation()) return;
     if (quit) quit();
   };
   connectModel(model, windows);

@@ -6,6 +6,7 @@
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
@@ -190,6 +191,36 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
           [this] { Q_EMIT capturePulsed(); });
+}
+
+void ClipboardHistoryFeature::refreshStorageSummaryInBackground() {
+  if (summary_ && model_)
+    summary_->refreshClipboardStorageSummaryInBackground(model_->modelContainer(),
+                                                         clipboardStorePath());
+}
+
+void ClipboardHistoryFeature::countItemsOverStorageLimit(qint64 limitMB, QObject* receiver,
+                                                         std::function<void(qint64)> done) {
+  std::shared_ptr<persistence::ModelContainer> container =
+      model_ ? model_->modelContainer() : nullptr;
+  workerPool().submit(
+      [container, limitMB]() -> qint64 {
+        if (!container) return 0;
+        auto context = container->makeContext();
+        if (!context) return 0;
+        auto count = ClipboardCleanup::countItemsOverStorageLimit(**context, limitMB);
+        if (!count) {
+          SystemLog::error(QStringLiteral("store"),
+                           QStringLiteral("Failed to count items over the storage limit: ") +
+                               count.error().description);
+          return 0;
+        }
+        return *count;
+      },
+      receiver,
+      [done = std::move(done)](qint64 count) {
+        if (done) done(count);
+      });
 }
 
 void ClipboardHistoryFeature::storeDetached(AppModel&) {

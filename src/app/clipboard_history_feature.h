@@ -77,7 +77,12 @@ public:
   // Forgets the suppression of `contentHash`: the next capture of it is stored.
   void releaseCaptureSuppression(const QString& contentHash);
 
-  // The storage summary the settings pages show.
+  // The storage summary the settings pages show, measured again in the background.
+  void refreshStorageSummaryInBackground();
+  // How many items a storage limit of `limitMB` would delete now, counted on a worker; `done`
+  // runs on `receiver`'s thread (not at all when it is gone), with 0 when counting failed.
+  void countItemsOverStorageLimit(qint64 limitMB, QObject* receiver,
+                                  std::function<void(qint64)> done);
   Published<qint64> storageItemCount{0};
   Published<qint64> storageUsageBytes{0};
   Published<bool> storageSummaryLoading{true};

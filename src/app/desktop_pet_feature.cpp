@@ -3,8 +3,10 @@
 #include "app/app_model.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/magic_follow_feature.h"
+#include "app/quick_paste_data_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
+#include "foundation/clock.h"
 #include "foundation/persistence/model_context.h"
 #include "model/hot_key_option.h"
 #include "platform/key_modifier_mapping.h"
@@ -41,13 +43,34 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
   model_ = &model;
   if (controller_ || !model.screens()) return;
   controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
+  model.pet().controller = controller_.get();
   QPointer<AppModel> weak(&model);
+  // A new row mode resizes the panel: the perched pet hides for the change.
+  model.quickPastePanelRowMode.observe(controller_.get(), [this, weak] {
+    if (!weak || !controller_) return;
+    const bool two = weak->quickPastePanelRowMode() == QuickPastePanelRowMode::Double;
+    controller_->hideAttachedQuickPastePetDuringPanelTransition(
+        std::chrono::milliseconds(340),
+        two ? DesktopPetPerch::kDoubleRowAnchorHeight : DesktopPetPerch::kSingleRowAnchorHeight);
+  });
+  // A screenshot sees the pet where it is and keeps it there until the capture ends.
+  connect(&model, &AppModel::screenCaptureLifecycleChanged, controller_.get(), [this](bool began) {
+    if (!controller_) return;
+    if (began)
+      controller_->suspendPositionChangesForScreenshot();
+    else
+      controller_->resumePositionChangesAfterScreenshot();
+  });
   connect(&model, &AppModel::desktopPetLockFeedbackRequested, this, [this] {
     if (controller_) controller_->noteQuickPasteLocked();
   });
-  if (wake_)
+  if (wake_) {
+    // After a resume or a return to the session the screens may have changed under the pet.
     connect(wake_, &SystemWakeNotifier::didWake, controller_.get(),
             &DesktopPetController::scheduleScreenRecoveryChecks);
+    connect(wake_, &SystemWakeNotifier::sessionBecameActive, controller_.get(),
+            &DesktopPetController::scheduleScreenRecoveryChecks);
+  }
   connect(&model, &AppModel::settingsWindowPresentationChanged, this, [this](bool presented) {
     if (!controller_) return;
     if (presented)
@@ -55,11 +78,7 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
     else
       controller_->endSettingsWindowPresentation();
   });
-  connect(&model, &AppModel::desktopPetSummonRequested, this, [this] {
-    if (!controller_ || !configuredOnce_) return;
-    applyDesktopPetSettings();
-    controller_->moveToDefaultDesktopPosition();
-  });
+  connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
 }
 
 void DesktopPetFeature::warmedUp(AppModel& model) {
@@ -102,7 +121,7 @@ void DesktopPetFeature::warmedUp(AppModel& model) {
       return std::nullopt;
     }
   };
-  hooks.onContextMenuAction = [this](Action action) { performContextMenuAction(int(action)); };
+  hooks.onContextMenuAction = [this](Action action) { performContextMenuAction(action); };
   hooks.localized = [](const QString& text) { return AppLocalization::currentString(text); };
   controller_->setHooks(std::move(hooks));
   controller_->setKeyboardSource(keyboard_);
@@ -113,16 +132,18 @@ void DesktopPetFeature::captureStored(AppModel&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppModel&) {
+void DesktopPetFeature::shuttingDown(AppModel& model) {
+  model.pet().controller = nullptr;
+  temporaryHideEnd_.reset();
   controller_.reset();
   model_ = nullptr;
 }
 
-void DesktopPetFeature::performContextMenuAction(int raw) {
+void DesktopPetFeature::performContextMenuAction(DesktopPetContextMenuAction action) {
   if (!model_) return;
   // The same operations as the global hot keys reach.
   AppModelHotKeyTargets targets(*model_);
-  switch (Action(raw)) {
+  switch (action) {
   case Action::FullscreenClipboard:
     if (targets.isQuickPasteFullscreenBrowserVisible())
       targets.hideQuickPasteFullscreenBrowser(true);
@@ -145,20 +166,69 @@ void DesktopPetFeature::performContextMenuAction(int raw) {
     targets.armQuickPasteLock();
     break;
   case Action::Summon:
-    applyDesktopPetSettings();
-    if (controller_) controller_->moveToDefaultDesktopPosition();
+    summonDesktopPet();
     break;
   case Action::Settings:
     model_->openSettingsWindow(QStringLiteral("general"));
     break;
-  default:
-    // Quit and the temporary hides come with the pet's later features.
+  case Action::Quit:
+    // The panel asks before the app ends.
+    model_->quickPasteData().showQuickPasteQuitConfirmation();
+    break;
+  case Action::HideThirtyMinutes:
+  case Action::HideOneHour:
+  case Action::HideFiveHours:
+  case Action::HideUntilTomorrow:
+    hideDesktopPet(*DesktopPetTemporaryHide::option(action));
     break;
   }
 }
 
+void DesktopPetFeature::summonDesktopPet() {
+  if (!controller_ || !configuredOnce_) return;
+  clearTemporaryHide(false);
+  applyDesktopPetSettings();
+  controller_->moveToDefaultDesktopPosition();
+}
+
+void DesktopPetFeature::hideDesktopPet(DesktopPetTemporaryHideOption option) {
+  if (!model_) return;
+  const QDateTime now = model_->clock().now();
+  const QDateTime until = DesktopPetTemporaryHide::hiddenUntil(option, now);
+  if (until <= now) return;
+  model_->desktopPetHiddenUntil.set(until);
+  save([until](AppSettings& row) { row.desktopPetHiddenUntil = until; });
+  refreshTemporaryHideSchedule(now);
+  applyDesktopPetSettings();
+}
+
+void DesktopPetFeature::refreshTemporaryHideSchedule(const QDateTime& now) {
+  if (temporaryHideEnd_) temporaryHideEnd_->stop();
+  const std::optional<QDateTime> until = model_->desktopPetHiddenUntil();
+  if (!until) return;
+  if (*until <= now) {
+    clearTemporaryHide(false);
+    return;
+  }
+  if (!temporaryHideEnd_)
+    temporaryHideEnd_ =
+        model_->clock().createTimer(Timer::Mode::SingleShot, [this] { clearTemporaryHide(true); });
+  temporaryHideEnd_->start(std::chrono::milliseconds(now.msecsTo(*until)));
+}
+
+void DesktopPetFeature::clearTemporaryHide(bool applySettings) {
+  if (!model_) return;
+  if (temporaryHideEnd_) temporaryHideEnd_->stop();
+  if (model_->desktopPetHiddenUntil()) {
+    model_->desktopPetHiddenUntil.set(std::nullopt);
+    save([](AppSettings& row) { row.desktopPetHiddenUntil = std::nullopt; });
+  }
+  if (applySettings) applyDesktopPetSettings();
+}
+
 void DesktopPetFeature::applyDesktopPetSettings() {
   if (!model_ || !controller_ || !configuredOnce_) return;
+  refreshTemporaryHideSchedule(model_->clock().now());
   const AppModel& m = *model_;
   const std::optional<QDateTime> hiddenUntil = m.desktopPetHiddenUntil();
   const bool hidden = hiddenUntil && *hiddenUntil > m.clock().now();
@@ -176,7 +246,7 @@ void DesktopPetFeature::applyDesktopPetSettings() {
   controller_->applySettings(settings);
 }
 
-void DesktopPetFeature::store(const std::function<void(AppSettings&)>& write) {
+void DesktopPetFeature::save(const std::function<void(AppSettings&)>& write) {
   if (!model_) return;
   model_->runStoreWrite([write](persistence::ModelContext& context) {
     auto row = SettingsAccess::fetchSettings(context);
@@ -184,6 +254,10 @@ void DesktopPetFeature::store(const std::function<void(AppSettings&)>& write) {
     context.update(row);
     return SettingsAccess::saveContext(context);
   });
+}
+
+void DesktopPetFeature::store(const std::function<void(AppSettings&)>& write) {
+  save(write);
   applyDesktopPetSettings();
 }
 

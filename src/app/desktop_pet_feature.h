@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/feature.h"
+#include "features/pet/desktop_pet_temporary_hide.h"
 
+#include <QDateTime>
 #include <QObject>
 
 #include <memory>
@@ -11,6 +13,7 @@ namespace olvu {
 class DesktopPetController;
 class GlobalPointerMonitor;
 class SystemWakeNotifier;
+class Timer;
 class MagicFollowFeature;
 class PanelWindowSystem;
 
@@ -47,13 +50,22 @@ public:
   void setDesktopPetEyeExpression(const QString& value);
   void setDesktopPetSuperFansCrownEnabled(bool value);
   void resetDesktopPetPosition();
+  // Sends the pet away until the option's deadline (kept across restarts); a summon or the
+  // deadline brings it back.
+  void hideDesktopPet(DesktopPetTemporaryHideOption option);
+  // Ends a hide early, then brings the pet back at its corner.
+  void summonDesktopPet();
+  // What an entry of the pet's menu does.
+  void performContextMenuAction(DesktopPetContextMenuAction action);
 
   // None until configured.
   DesktopPetController* controller() const { return controller_.get(); }
 
 private:
+  void save(const std::function<void(AppSettings&)>& write);
   void store(const std::function<void(AppSettings&)>& write);
-  void performContextMenuAction(int action);
+  void refreshTemporaryHideSchedule(const QDateTime& now);
+  void clearTemporaryHide(bool applySettings);
 
   PanelWindowSystem& windows_;
   GlobalPointerMonitor* keyboard_;
@@ -62,6 +74,7 @@ private:
   AppModel* model_ = nullptr;
   bool configuredOnce_ = false;
   std::unique_ptr<DesktopPetController> controller_;
+  std::unique_ptr<Timer> temporaryHideEnd_;
 };
 
 } // namespace olvu

@@ -3,9 +3,7 @@
 #include "app/app_model.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/app_localization.h"
-#include "foundation/persistence/model_context.h"
 #include "quickpaste/commands/paste_automation_gate.h"
-#include "settings/settings_access.h"
 
 #include <QPointer>
 
@@ -31,9 +29,21 @@ void MagicFollowFeature::configured(AppModel& model, const AppSettings&) {
     controller_ = std::make_unique<MagicFollowController>(
         *model.screens(), windows_, model.clock(),
         [](const QString& key) { return AppLocalization::currentString(key); });
+  // Whoever changes the switch or the duration (the settings pages, a restore, these
+  // setters), the dot shown follows the published value.
+  disconnect(enabledObserver_);
+  disconnect(durationObserver_);
+  enabledObserver_ = model.enableMagicFollow.observe(this, [this] {
+    if (controller_ && !isEnabled()) controller_->hide(QStringLiteral("disabled"));
+  });
+  durationObserver_ = model.magicFollowDurationRaw.observe(this, [this] {
+    if (controller_) controller_->updateDuration(duration());
+  });
 }
 
 void MagicFollowFeature::shuttingDown(AppModel&) {
+  disconnect(enabledObserver_);
+  disconnect(durationObserver_);
   controller_.reset();
   model_ = nullptr;
 }
@@ -58,28 +68,11 @@ void MagicFollowFeature::captureStored(AppModel& model, const StoredClipboardIte
 }
 
 void MagicFollowFeature::setMagicFollowEnabled(bool enabled) {
-  if (!model_) return;
-  model_->enableMagicFollow.set(enabled);
-  model_->runStoreWrite([enabled](persistence::ModelContext& context) {
-    auto row = SettingsAccess::fetchSettings(context);
-    row->enableMagicFollow = enabled;
-    context.update(row);
-    return SettingsAccess::saveContext(context);
-  });
-  if (!enabled && controller_) controller_->hide(QStringLiteral("disabled"));
+  if (model_) model_->setMagicFollowEnabled(enabled);
 }
 
 void MagicFollowFeature::setMagicFollowDuration(MagicFollowDuration duration) {
-  if (!model_) return;
-  const QString raw = MagicFollowDurations::raw(duration);
-  model_->magicFollowDurationRaw.set(raw);
-  model_->runStoreWrite([raw](persistence::ModelContext& context) {
-    auto row = SettingsAccess::fetchSettings(context);
-    row->magicFollowDurationRaw = raw;
-    context.update(row);
-    return SettingsAccess::saveContext(context);
-  });
-  if (controller_) controller_->updateDuration(duration);
+  if (model_) model_->setMagicFollowDuration(MagicFollowDurations::raw(duration));
 }
 
 std::optional<RunningApplication> MagicFollowFeature::resolvePasteTargetApplication() const {

@@ -16,8 +16,8 @@ struct RunningApplication;
 
 // Magic follow in the running app: after each stored copy, while the setting is on, the dot
 // comes up by the pointer; its click pastes the clipboard through the model's paste gate into
-// the application the user works in. The two setters store the switch and the duration. GUI
-// thread.
+// the application the user works in. The dot follows the published switch and duration,
+// whoever changes them. GUI thread.
 class MagicFollowFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
@@ -30,7 +30,8 @@ public:
 
   bool isEnabled() const;
   MagicFollowDuration duration() const;
-  // Stored in the settings row; off hides the dot at once, a new duration applies to it.
+  // Stored through the model's setters; off hides the dot at once, a new duration applies
+  // to it (as for a change made anywhere else).
   void setMagicFollowEnabled(bool enabled);
   void setMagicFollowDuration(MagicFollowDuration duration);
   // None until configured.
@@ -42,6 +43,8 @@ private:
   PanelWindowSystem& windows_;
   AppModel* model_ = nullptr;
   std::unique_ptr<MagicFollowController> controller_;
+  QMetaObject::Connection enabledObserver_;
+  QMetaObject::Connection durationObserver_;
 };
 
 } // namespace olvu

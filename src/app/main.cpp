@@ -5,8 +5,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  // A second launch hands over to the running instance before Qt starts: no display
-  // connection, store, font, icon or tray is loaded for a process that only says "activate".
+  // The launcher hands a plain second launch over itself; one that reaches this program (the
+  // running instance was still starting, or the launch carries arguments) hands over before Qt
+  // starts: no display connection, store, font, icon or tray is loaded for it.
   olvu::LaunchHandOver launch =
       olvu::LaunchHandOver::settle(olvu::LaunchHandOver::arguments(argc, argv));
   if (launch.handedOver) return 0;

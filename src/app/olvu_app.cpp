@@ -12,6 +12,7 @@
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
+#include "app/screenshot_capture_feature.h"
 #include "app/selected_text_copy_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
@@ -168,6 +169,7 @@ struct OlvuApp::Parts {
   std::unique_ptr<X11SelectedTextSource> selectedTextSource;
   std::unique_ptr<SelectedTextCopyFeature> selectedTextCopy;
   std::unique_ptr<DesktopPetFeature> desktopPet;
+  ScreenshotCaptureWarmUp screenshotWarmUp;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -344,6 +346,7 @@ int OlvuApp::run() {
   p.desktopPet = std::make_unique<DesktopPetFeature>(
       *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
   p.features->add(*p.desktopPet);
+  p.features->add(p.screenshotWarmUp);
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened->activeProvider, opened->desiredProvider);
 

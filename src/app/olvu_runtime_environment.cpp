@@ -1,10 +1,13 @@
 #include "app/olvu_runtime_environment.h"
 
+#include "instance/launch_rules.h"
+
 namespace olvu::OlvuRuntimeEnvironment {
 
 bool isRunningTests(const QProcessEnvironment& environment) {
-  return environment.contains(QStringLiteral("XCTestConfigurationFilePath")) ||
-         environment.contains(QStringLiteral("XCTestSessionIdentifier"));
+  for (const char* name : instance::kTestRunnerVariables)
+    if (environment.contains(QLatin1String(name))) return true;
+  return false;
 }
 
 bool isRunningTests() {

@@ -55,4 +55,14 @@ void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
     real->setNextSourceFrame(sourceFrame);
 }
 
+void presentPermissionGuide(PasteAutomationWindows& windows, PermissionGuidePanel panel,
+                            std::optional<QRect> sourceFrame) {
+  if (auto* real = dynamic_cast<OnboardingPasteAutomationWindows*>(&windows))
+    real->assistant().present(panel, sourceFrame, {}, {});
+}
+
+void presentScreenRecordingGuide(PasteAutomationWindows& windows) {
+  presentPermissionGuide(windows, PermissionGuidePanel::ScreenRecording, std::nullopt);
+}
+
 } // namespace olvu

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/onboarding/permission_guide.h"
+
 #include <QRect>
 
 #include <memory>
@@ -17,5 +19,12 @@ std::unique_ptr<PasteAutomationWindows> makePasteAutomationWindows(AppModel& mod
 // The clicked control the next guide's card flies out of.
 void setPasteAutomationGuideSource(PasteAutomationWindows& windows,
                                    std::optional<QRect> sourceFrame);
+// The guide's card for one permission beside the authorization page, flying out of
+// `sourceFrame` (the settings page's button), with no check and no callback.
+void presentPermissionGuide(PasteAutomationWindows& windows, PermissionGuidePanel panel,
+                            std::optional<QRect> sourceFrame);
+// The shared guide for the screen-capture grant, with no source: it opens the authorization
+// page and floats its card beside it.
+void presentScreenRecordingGuide(PasteAutomationWindows& windows);
 
 } // namespace olvu

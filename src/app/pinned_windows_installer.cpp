@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace olvu {
@@ -38,20 +39,11 @@ std::optional<QString> chooseDownloadFolder() {
 
 } // namespace
 
-PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model, AppModelPanel& panel,
-                                                     PanelWindowSystem& windows)
-    : model_(model), panel_(panel),
-      editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {
+PinnedImageControllerHost pinnedImageHost(AppModel& model, PanelWindowSystem& windows) {
   AppModel* m = &model;
   PinnedImageControllerHost host{*model.screens(), windows, model.clock()};
   host.pasteboard = model.pasteboard();
   host.pool = &workerPool();
-  host.pasteTargetApplicationProvider = [m] { return m->resolvePasteTargetApplication(); };
-  host.pasteCurrentClipboardHandler = [m](const std::optional<RunningApplication>& target) {
-    PasteAutomationGate* gate = m->pasteAutomationGate();
-    return gate && gate->pasteCurrentClipboard(target);
-  };
-  host.onDidWriteOwnPasteboardContent = [m](int count) { m->noteOwnPasteboardWrite(count); };
   host.frontmostApplication = [m] { return m->workspace().frontmostApplication(); };
   host.ownBundleId = model.ownBundleId();
   host.beep = [] { QApplication::beep(); };
@@ -61,13 +53,35 @@ PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model, AppModelPa
   host.showLockedToast = [m] {
     Q_EMIT m->quickPasteStatusToastRequested(localized(kLockedText), true);
   };
+  return host;
+}
+
+void followAppLock(PinnedImageController& controller, AppModel& model, QObject* context) {
+  controller.setLocked(model.quickPasteLockArmed());
+  QPointer<PinnedImageController> target(&controller);
+  AppModel* m = &model;
+  model.quickPasteLockArmed.observe(context, [target, m] {
+    if (target) target->setLocked(m->quickPasteLockArmed());
+  });
+}
+
+PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model, AppModelPanel& panel,
+                                                     PanelWindowSystem& windows)
+    : model_(model), panel_(panel),
+      editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {
+  AppModel* m = &model;
+  PinnedImageControllerHost host = pinnedImageHost(model, windows);
+  host.pasteTargetApplicationProvider = [m] { return m->resolvePasteTargetApplication(); };
+  host.pasteCurrentClipboardHandler = [m](const std::optional<RunningApplication>& target) {
+    PasteAutomationGate* gate = m->pasteAutomationGate();
+    return gate && gate->pasteCurrentClipboard(target);
+  };
+  host.onDidWriteOwnPasteboardContent = [m](int count) { m->noteOwnPasteboardWrite(count); };
   host.makeItemContent = [this](const ClipboardItem& item, std::function<void()> close) {
     return static_cast<PinnedQuickPasteItemView*>(makeItemView(item, std::move(close)));
   };
   controller_ = std::make_unique<PinnedImageController>(std::move(host));
-  controller_->setLocked(model.quickPasteLockArmed());
-  model.quickPasteLockArmed.observe(
-      this, [this, m] { controller_->setLocked(m->quickPasteLockArmed()); });
+  followAppLock(*controller_, model, this);
 }
 
 PinnedWindowsInstallation::~PinnedWindowsInstallation() = default;

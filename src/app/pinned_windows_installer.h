@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "features/pinned/pinned_image_controller.h"
+
 namespace olvu {
 
 class AppModel;
@@ -14,6 +16,13 @@ class AppModelPanel;
 class PanelWindowSystem;
 class PinnedImageController;
 class QuickPasteCardItemEditing;
+
+// What every pinned-window controller of the running model shares: its screens, clock,
+// pasteboard and pool, the download folder dialog, the texts and the lock. Pasting is the
+// owner's to add.
+PinnedImageControllerHost pinnedImageHost(AppModel& model, PanelWindowSystem& windows);
+// Keeps `controller` covered while the app lock is armed.
+void followAppLock(PinnedImageController& controller, AppModel& model, QObject* context);
 
 // The QuickPaste pinned windows over the running model: pastes go through the model's paste
 // gate into the remembered application and are reported as Olvu's own writes, pinned items

@@ -5,6 +5,7 @@
 #include "app/gated_item_writes.h"
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
+#include "features/pet/desktop_pet_controller.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -90,6 +91,9 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
 }
 
 bool QuickPasteCardItemEditing::deleteItem(const QUuid& itemID, bool allowsProtected) {
+  // A deletion starts: the perched pet does not duck under the pointer going for the card.
+  if (DesktopPetController* pet = model_.pet().controller)
+    pet->suppressAttachedDuckingUntilMouseExit();
   QuickPasteDataFeature& data = model_.quickPasteData();
   persistence::ModelContext* context = model_.modelContext();
   if (!context) return false;

@@ -291,6 +291,13 @@ void QuickPasteDataFeature::releasePanel() {
   panel_.reset();
 }
 
+bool QuickPasteDataFeature::showQuickPasteQuitConfirmation() {
+  if (!setupPanelIfNeeded() || !flows_) return false;
+  flowState_.quickPasteShowsQuitConfirmation.set(true);
+  flows_->showQuickPastePanel();
+  return true;
+}
+
 QuickPastePanelController* QuickPasteDataFeature::setupPanelIfNeeded() {
   if (panel_ || !model_ || !windowFactories_.panel) return panel_.get();
   panel_ = windowFactories_.panel(*model_);

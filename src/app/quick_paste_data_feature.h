@@ -95,6 +95,8 @@ public:
   QuickPastePinning* pinning() const { return pinning_.get(); }
   // Creates the panel on first use; none without a panel factory.
   QuickPastePanelController* setupPanelIfNeeded();
+  // The panel opens asking whether to quit; false where there is no panel to ask in.
+  bool showQuickPasteQuitConfirmation();
   QuickPastePanelController* panelController() const { return panel_.get(); }
   QuickPasteFullscreenBrowserPanelController* fullscreenBrowserController();
   QuickPasteImagePreviewPanelController* imagePreviewController();

@@ -19,6 +19,8 @@ struct ScreenCaptureHooks {
                      const std::optional<QString>& sourceAppBundleId)>
       startQuickPasteOCR;
   std::function<void(int changeCount)> didWriteOwnPasteboardContent;
+  // A capture began (true) or ended (false).
+  std::function<void(bool began)> captureLifecycle;
 };
 
 } // namespace olvu

@@ -1,17 +1,26 @@
 #include "app/screenshot_capture_feature.h"
 
 #include "app/app_model.h"
+#include "app/long_screenshot_installer.h"
+#include "app/paste_automation_windows_installer.h"
+#include "app/pinned_windows_installer.h"
+#include "capture/ocr/ocr_extraction_service.h"
 #include "diagnostics/main_thread_heartbeat.h"
+#include "foundation/app_interface_language.h"
+#include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
+#include "quickpaste/commands/paste_automation_gate.h"
 #include "screenshot/capture/capture_diagnostics.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
 #include "screenshot/editor/editor_window.h"
+#include "screenshot/translation/offline_translator.h"
 #include "ui/qt_modal_dialogs.h"
 
 #include <QCoreApplication>
@@ -61,7 +70,13 @@ struct ScreenshotCaptureFeature::Parts {
   X11PermissionService permission;
   QtModalDialogs dialogs;
   X11PanelWindowSystem editorWindows;
+  TesseractTextRecognizer recognizer;
+  std::shared_ptr<const OCRExtractionService> ocr;
+  std::unique_ptr<OfflineTranslator> translator;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;
+  // The screenshot's own pinned pictures: the same windows as the panel's pins, but a pin's
+  // paste only leaves the picture on the clipboard.
+  std::unique_ptr<PinnedImageController> pinned;
   std::unique_ptr<CaptureManager> capture;
   std::unique_ptr<ScreenshotManager> manager;
 };
@@ -82,17 +97,44 @@ void ScreenshotCaptureFeature::startCapture() {
   manager().startCapture();
 }
 
+void ScreenshotCaptureFeature::warmUp() {
+  manager().warmUp();
+}
+
+void ScreenshotCaptureFeature::openScreenRecordingGuide() {
+  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomationGate() : nullptr)
+    presentScreenRecordingGuide(gate->windows());
+}
+
+PinnedImageController& ScreenshotCaptureFeature::pinnedImages() {
+  manager();
+  return *parts_->pinned;
+}
+
 ScreenshotManager& ScreenshotCaptureFeature::manager() {
   if (parts_) return *parts_->manager;
-  AppModel* model = model_;
+  QPointer<AppModel> model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
-  p.editors = std::make_unique<ScreenshotEditorWindowFactory>(
-      EditorWindowServices{.dialogs = &p.dialogs,
-                           .pool = &workerPool(),
-                           .clock = &model->clock(),
-                           .windowSystem = &p.editorWindows,
-                           .canTranslate = false});
+  p.ocr = std::make_shared<OCRExtractionService>(p.recognizer, systemPreferredLanguages());
+  p.translator = std::make_unique<OfflineTranslator>(workerPool());
+  QPointer<AppModel> weakModel(model);
+  p.editors = std::make_unique<ScreenshotEditorWindowFactory>(EditorWindowServices{
+      .dialogs = &p.dialogs,
+      .pool = &workerPool(),
+      .clock = &model->clock(),
+      .windowSystem = &p.editorWindows,
+      .canTranslate = p.translator->isAvailable(),
+      .translation = {
+          .translator = p.translator.get(),
+          .recognize = [ocr =
+                            p.ocr](const QImage& image) { return ocr->extractTextRegions(image); },
+          .targetLanguage =
+              [weakModel] {
+                return weakModel ? AppLocalization::screenshotTranslationTargetLanguageIdentifier(
+                                       weakModel->defaults())
+                                 : QStringLiteral("en");
+              }}});
   p.capture = std::make_unique<CaptureManager>(CaptureManager::Services{
       .capture = &p.grabs,
       .permission = &p.permission,
@@ -116,7 +158,10 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
       // Every display frozen: right without a compositor, and with one too.
       .isCompositing = {},
       .activateApplication = {},
-      .openScreenRecordingGuide = {},
+      .openScreenRecordingGuide =
+          [self = QPointer<ScreenshotCaptureFeature>(this)] {
+            if (self) self->openScreenRecordingGuide();
+          },
       .makeHeartbeat =
           [](const QString& context, const QString& startupID) {
             return std::unique_ptr<CaptureHeartbeat>(new AppHeartbeat(context, startupID));
@@ -136,9 +181,18 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
     return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;
   };
+  p.pinned = std::make_unique<PinnedImageController>(pinnedImageHost(*model, p.editorWindows));
+  followAppLock(*p.pinned, *model, this);
+  m.pinImage = [pinned = p.pinned.get()](const QImage& image, const QSize& pixelSize,
+                                         const std::optional<QByteArray>& png,
+                                         const QRectF& frame) {
+    pinned->pin(image, pixelSize, png.value_or(QByteArray()), frame, std::nullopt, frame.size());
+  };
   const ScreenCaptureHooks hooks = model->screenCaptureHooks();
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
+  m.captureLifecycleHandler = hooks.captureLifecycle;
+  installLongScreenshot(m, *model, p.editorWindows, p.grabs, p.dialogs);
   return m;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_model_features.h"
+#include "app/feature.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,14 +11,14 @@
 namespace olvu {
 
 class AppModel;
+class PinnedImageController;
 class ScreenshotManager;
 
 // Region screenshots in the running app: the screenshot manager over the X11 grabs, the
 // window list and the session's permission, with the model's hooks (source application,
-// colour mode, the capture hooks). One per model, a child of it, made on the first capture,
-// so a run that takes none opens no X connection for it. Until the editor exists a
-// selection goes straight to the pasteboard, as the editor's confirm would put it. GUI
-// thread.
+// colour mode, the capture hooks). One per model, a child of it, made in the deferred
+// warm-up (or by an earlier capture), which readies the overlay windows and grab buffers so
+// that the first hot key shows the overlays as fast as later ones. GUI thread.
 class ScreenshotCaptureFeature final : public QObject {
   Q_OBJECT
 public:
@@ -27,7 +28,13 @@ public:
 
   // Starts a region capture (the hot key, the status menu, the tool strip).
   void startCapture();
+  void warmUp();
+  // "打开系统设置" of the screen-capture alert: the permission guide on Olvu's authorization
+  // page, which says what an X11 session needs.
+  void openScreenRecordingGuide();
   ScreenshotManager& manager();
+  // Where the editor's pin floats a screenshot.
+  PinnedImageController& pinnedImages();
 
   struct Parts;
 
@@ -36,6 +43,12 @@ private:
 
   QPointer<AppModel> model_;
   std::unique_ptr<Parts> parts_;
+};
+
+// Warms the capture up in the app's deferred warm-up.
+class ScreenshotCaptureWarmUp final : public Feature {
+public:
+  void warmedUp(AppModel& model) override { ScreenshotCaptureFeature::of(model).warmUp(); }
 };
 
 // The panel's neighbours with the tool strip's screenshot seam filled.

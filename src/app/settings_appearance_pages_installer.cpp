@@ -5,6 +5,7 @@
 #include "app/quick_paste_palette_observer.h"
 #include "app/settings_model_binding.h"
 #include "platform/linux/x11_permission_service.h"
+#include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "settings/pages/settings_appearance_view.h"
 #include "settings/pages/settings_laboratory_view.h"
@@ -90,6 +91,16 @@ SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
     if (!weak) return;
     if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
       flows->showQuickPastePanelForSettingsPreview();
+  };
+  env.focusPreview = [weak] {
+    if (!weak) return;
+    if (QuickPastePanelController* panel = weak->quickPasteData().panelController())
+      if (panel->isVisible()) panel->orderFront();
+  };
+  env.revealSettingsWindow = [weak] {
+    if (weak)
+      Q_EMIT weak->settingsWindowRevealRequested(
+          SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   };
   env.setForcesActiveAppearance = [weak](bool on) {
     if (weak)

@@ -3,6 +3,7 @@
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_data_pages_installer.h"
 #include "app/settings_model_binding.h"
 #include "model/default_shortcuts.h"
 #include "platform/linux/x11_permission_service.h"
@@ -15,17 +16,6 @@
 
 namespace olvu {
 namespace {
-
-// A value of the shared save: the control's one value laid over the model's values.
-template <class T>
-SettingsBinding<T> savedBinding(AppModel& model, Published<T> AppModel::*value,
-                                std::optional<T> SettingsSaveEdit::*field) {
-  return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
-    SettingsSaveEdit edit;
-    edit.*field = v;
-    m.saveSettings(edit);
-  });
-}
 
 SettingsShortcutRowBinding shortcutRow(AppModel& model, const char* field, const char* title,
                                        const char* symbol, Published<QString> AppModel::*value,
@@ -172,15 +162,15 @@ SettingsSearchBindings searchBindings(AppModel& model) {
         if (QuickPastePanelFlows* flows = m.quickPasteData().panelFlows())
           flows->searchModes().setQuickPasteSearchModeOrder(order);
       });
-  s.fileContentSearch =
-      savedBinding<bool>(model, &AppModel::enableFileContentSearch, &E::enableFileContentSearch);
+  s.fileContentSearch = savedSettingBinding<bool>(model, &AppModel::enableFileContentSearch,
+                                                  &E::enableFileContentSearch);
   s.maxIndexedFileSizeMB =
-      savedBinding<qint64>(model, &AppModel::maxIndexedFileSizeMB, &E::maxIndexedFileSizeMB);
-  s.ocrSearch = savedBinding<bool>(model, &AppModel::enableOCRSearch, &E::enableOCRSearch);
+      savedSettingBinding<qint64>(model, &AppModel::maxIndexedFileSizeMB, &E::maxIndexedFileSizeMB);
+  s.ocrSearch = savedSettingBinding<bool>(model, &AppModel::enableOCRSearch, &E::enableOCRSearch);
   s.maxOCRImageSizeMB =
-      savedBinding<qint64>(model, &AppModel::maxOCRImageSizeMB, &E::maxOCRImageSizeMB);
+      savedSettingBinding<qint64>(model, &AppModel::maxOCRImageSizeMB, &E::maxOCRImageSizeMB);
   s.maxOCRPDFPageCount =
-      savedBinding<qint64>(model, &AppModel::maxOCRPDFPageCount, &E::maxOCRPDFPageCount);
+      savedSettingBinding<qint64>(model, &AppModel::maxOCRPDFPageCount, &E::maxOCRPDFPageCount);
   s.translationTarget =
       modelBinding<AppInterfaceLanguage>(model, &AppModel::screenshotTranslationTargetLanguage,
                                          [](AppModel& m, const AppInterfaceLanguage& l) {
@@ -219,6 +209,9 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
     if (!weak) return;
     if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
       flows->confirmQuickPasteQuit();
+  };
+  env.makeStartupSection = [weak]() -> QWidget* {
+    return weak ? makeSettingsStartupSection(*weak) : nullptr;
   };
   env.saveFailed = modelBinding<bool>(model, &AppModel::settingsSaveFailed, {});
   env.shortcuts = shortcutBindings(model);

@@ -21,4 +21,26 @@ SettingsBinding<T> modelBinding(AppModel& model, Published<T> AppModel::*value,
           {&(model.*value)}};
 }
 
+// A value of the shared save: the control's one value laid over the model's values.
+template <class T>
+SettingsBinding<T> savedSettingBinding(AppModel& model, Published<T> AppModel::*value,
+                                       std::optional<T> SettingsSaveEdit::*field) {
+  return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
+    SettingsSaveEdit edit;
+    edit.*field = v;
+    m.saveSettings(edit);
+  });
+}
+
+// A binding to a published value that outlives the page (a feature's state): it reads the
+// value, writes through `write` (none: it only shows) and hears its changes.
+template <class T>
+SettingsBinding<T> publishedBinding(Published<T>& value, std::function<void(const T&)> write = {}) {
+  return {[&value] { return value(); },
+          [write](const T& v) {
+            if (write) write(v);
+          },
+          {&value}};
+}
+
 } // namespace olvu

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/settings_appearance_pages_installer.h"
+#include "app/settings_data_pages_installer.h"
 #include "app/settings_general_pages_installer.h"
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_root_view.h"
@@ -14,6 +15,7 @@ void registerSettingsPages(AppModel& model, SettingsPageRegistry& pages) {
   // The pages are built on the settings kit; each registers its maker here.
   registerSettingsGeneralPages(model, pages);
   registerSettingsAppearancePages(model, pages);
+  registerSettingsDataPages(model, pages);
 }
 
 void installSettingsControlKit(AppModel& model) {

@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include "instance/activation_socket.h"
 #include "platform/system_log.h"
 
 #include <QDir>
@@ -9,18 +10,12 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace olvu {
 
 namespace {
-const QByteArray kActivateMessage = QByteArrayLiteral("activate\n");
 constexpr qint64 kMaxMessageBytes = 64;
 } // namespace
 
@@ -32,10 +27,10 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::lockPath() const {
-  return QDir(folder_).filePath(QStringLiteral("olvu.lock"));
+  return QDir(folder_).filePath(QLatin1String(instance::kLockFileName));
 }
 QString SingleInstance::socketPath() const {
-  return QDir(folder_).filePath(QStringLiteral("olvu.sock"));
+  return QDir(folder_).filePath(QLatin1String(instance::kSocketFileName));
 }
 
 SingleInstance::Role SingleInstance::claim(int connectTimeoutMs) {
@@ -76,7 +71,9 @@ bool SingleInstance::listen() {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
         const QByteArray message = socket->read(kMaxMessageBytes);
-        if (message == kActivateMessage) Q_EMIT activationRequested();
+        if (std::string_view(message.constData(), std::size_t(message.size())) ==
+            instance::kActivateMessage)
+          Q_EMIT activationRequested();
         socket->disconnectFromServer();
       });
     }
@@ -84,47 +81,17 @@ bool SingleInstance::listen() {
   return true;
 }
 
-namespace {
-
-// One attempt: connects to the socket and writes the whole message. A plain socket, as no
-// application object (nor event loop) exists this early in a second launch.
-enum class Delivery { Delivered, NotListening, Failed };
-Delivery sendOnce(const QByteArray& path, const QByteArray& message) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= qsizetype(sizeof(address.sun_path))) return Delivery::Failed;
-  std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return Delivery::Failed;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    ::close(fd);
-    return Delivery::NotListening;
-  }
-  qsizetype sent = 0;
-  while (sent < message.size()) {
-    const ssize_t n =
-        ::send(fd, message.constData() + sent, std::size_t(message.size() - sent), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += n;
-  }
-  ::close(fd);
-  return sent == message.size() ? Delivery::Delivered : Delivery::Failed;
-}
-
-} // namespace
-
 bool SingleInstance::deliverActivation(int connectTimeoutMs) {
-  const QByteArray path = QFile::encodeName(socketPath());
+  const std::string path = QFile::encodeName(socketPath()).toStdString();
   QElapsedTimer elapsed;
   elapsed.start();
   while (true) {
-    switch (sendOnce(path, kActivateMessage)) {
-    case Delivery::Delivered:
+    switch (instance::sendActivation(path)) {
+    case instance::Delivery::Delivered:
       return true;
-    case Delivery::Failed:
+    case instance::Delivery::Failed:
       return false;
-    case Delivery::NotListening:
+    case instance::Delivery::NotListening:
       break;
     }
     // The running instance may still be starting: it listens once its application exists.

@@ -12,11 +12,12 @@ namespace olvu {
 
 // One Olvu per user. The first instance holds a lock file and listens on a local socket in
 // the user's runtime folder ($XDG_RUNTIME_DIR, 0700); a later launch finds the lock taken,
-// hands "activate" to the running instance over the socket and exits. The claim needs no
-// application object, so a second launch ends before Qt connects to the display or anything
-// is loaded; the running instance listens once its application object exists. Peers are this
-// user's own processes only: the folder and the socket are the user's alone, and anything but
-// the one known message is ignored.
+// hands "activate" to the running instance over the socket and exits. The launcher `olvu`
+// knocks on the same socket first and starts this program only when nobody answers. The claim needs
+// no application object, so a second launch ends before Qt connects to the display or anything is
+// loaded; the running instance listens once its application object exists. Peers are this user's
+// own processes only: the folder and the socket are the user's alone, and anything but the one
+// known message is ignored.
 class SingleInstance final : public QObject {
   Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instance/runtime_folder.h"
+
 #include <QString>
 
 namespace olvu {
@@ -10,12 +12,13 @@ namespace olvu {
 // Each getter creates its folder with mode 0700 when missing.
 namespace AppPaths {
 
-inline constexpr const char* kBundleIdentifier = "com.brinmoor.olvu";
+inline constexpr const char* kBundleIdentifier = instance::kBundleIdentifier;
 
 QString applicationSupport();
 QString caches();
 QString preferences();
-// $XDG_RUNTIME_DIR when set and usable, else a private folder under the cache.
+// $XDG_RUNTIME_DIR when set and usable, else a private folder under the cache: the folder
+// instance::runtimeFolder() names, which the launcher finds without Qt.
 QString runtime();
 
 // Creates `path` (and parents) and restricts it to the owner (0700). Returns false when the

@@ -71,7 +71,7 @@ void ClipboardCleanup::runAutoCleanupIfNeeded(bool force) {
 }
 
 Expected<std::vector<ClipboardCleanup::Doomed>>
-ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
+ClipboardCleanup::findAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
   // Sorted by the timestamp so that the timestamp index serves the whole query: in row-key
   // order the store would read every row to find the few (usually none) past the cutoff.
   auto rows = context.fetch(FetchDescriptor<ClipboardItem>()
@@ -83,6 +83,22 @@ ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDat
     if (row->isQuickPasteRetentionProtected()) continue;
     doomed.push_back({row.objectID, row->id, row->contentType()});
   }
+  return doomed;
+}
+
+Expected<qint64> ClipboardCleanup::countAgedItems(persistence::ModelContext& context, int days,
+                                                  const QDateTime& now) {
+  if (days <= 0) return 0;
+  auto aged = findAgedItems(context, now.toLocalTime().addDays(-days).toUTC());
+  if (!aged) return std::unexpected(aged.error());
+  return static_cast<qint64>(aged->size());
+}
+
+Expected<std::vector<ClipboardCleanup::Doomed>>
+ClipboardCleanup::deleteAgedItems(persistence::ModelContext& context, const QDateTime& cutoff) {
+  auto aged = findAgedItems(context, cutoff);
+  if (!aged) return std::unexpected(aged.error());
+  std::vector<Doomed> doomed = std::move(*aged);
   if (doomed.empty()) return doomed;
   const auto& entity = persistence::PersistenceTraits<ClipboardItem>::entity();
   for (const Doomed& item : doomed)
@@ -124,6 +140,24 @@ int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
   qint64 usage = currentUsageBytes();
   if (usage <= limit) return 0;
 
+  auto planned = planStorageLimitDeletions(context_, limit, usage, keep);
+  if (!planned) return 0;
+  const std::vector<Doomed>& doomed = *planned;
+  if (doomed.empty() || !commitDeletions(doomed)) return 0;
+  SystemLog::info(QStringLiteral("store"), QStringLiteral("存储空间超限，已自动删除 ") +
+                                               QString::number(doomed.size()) +
+                                               QStringLiteral(" 个最旧的条目"));
+  if (auto measured = usage_->summary()) {
+    summary_.applyClipboardStorageSummary(*measured);
+  } else {
+    summary_.refreshClipboardStorageSummary(context_);
+  }
+  return static_cast<int>(doomed.size());
+}
+
+Expected<std::vector<ClipboardCleanup::Doomed>>
+ClipboardCleanup::planStorageLimitDeletions(persistence::ModelContext& context, qint64 limit,
+                                            qint64 usage, const std::optional<QUuid>& keep) {
   // Oldest first, with each row's estimate; no payload is read. A page at a time through the
   // timestamp index, so a pass that frees a few items reads a few rows, not the history;
   // each page is twice the one before, so a pass that frees most of it reads about twice.
@@ -135,9 +169,9 @@ int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
   std::vector<Doomed> doomed;
   for (qint64 offset = 0, pageSize = kLimitPassFirstPageSize; limit < usage;
        offset += pageSize, pageSize *= 2) {
-    auto rows = context_.queryRows(
+    auto rows = context.queryRows(
         query, {QVariant::fromValue<qlonglong>(pageSize), QVariant::fromValue<qlonglong>(offset)});
-    if (!rows) return 0;
+    if (!rows) return std::unexpected(rows.error());
     for (const QVariantList& row : *rows) {
       if (limit >= usage) break;
       const std::optional<QUuid> id = uuidFromText(row[1].toString());
@@ -153,16 +187,18 @@ int ClipboardCleanup::enforceStorageLimit(const std::optional<QUuid>& keep) {
     }
     if (static_cast<qint64>(rows->size()) < pageSize) break;
   }
-  if (doomed.empty() || !commitDeletions(doomed)) return 0;
-  SystemLog::info(QStringLiteral("store"), QStringLiteral("存储空间超限，已自动删除 ") +
-                                               QString::number(doomed.size()) +
-                                               QStringLiteral(" 个最旧的条目"));
-  if (auto measured = usage_->summary()) {
-    summary_.applyClipboardStorageSummary(*measured);
-  } else {
-    summary_.refreshClipboardStorageSummary(context_);
-  }
-  return static_cast<int>(doomed.size());
+  return doomed;
+}
+
+Expected<qint64> ClipboardCleanup::countItemsOverStorageLimit(persistence::ModelContext& context,
+                                                              qint64 limitMB) {
+  if (limitMB <= 0) return 0;
+  auto measured = ClipboardStorageSummarySQLCalculator::summary(context);
+  if (!measured) return std::unexpected(measured.error());
+  auto planned =
+      planStorageLimitDeletions(context, limitMB * kBytesPerMB, measured->usageBytes, std::nullopt);
+  if (!planned) return std::unexpected(planned.error());
+  return static_cast<qint64>(planned->size());
 }
 
 qint64 ClipboardCleanup::currentUsageBytes() {

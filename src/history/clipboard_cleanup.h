@@ -81,6 +81,13 @@ public:
   void primeStorageUsage(const QString& storePath);
   // A row written and saved by the container's store-executor context (a large capture).
   void noteRowSavedOnStoreExecutor(qint64 objectID);
+  // How many items a pass under a limit of `limitMB` would delete now, read through `context`
+  // (any thread that owns it; the settings page asks on a worker before it lowers the limit).
+  static Expected<qint64> countItemsOverStorageLimit(persistence::ModelContext& context,
+                                                     qint64 limitMB);
+  // How many items the age cleanup of `days` would delete at `now` (0 days: none).
+  static Expected<qint64> countAgedItems(persistence::ModelContext& context, int days,
+                                         const QDateTime& now);
   // An age pass is running on the store executor (a second one is not started meanwhile).
   bool isAgeCleanupRunning() const { return ageCleanupRunning_; }
 
@@ -90,8 +97,15 @@ private:
     QUuid id;
     ClipboardContentType type = ClipboardContentType::Text;
   };
+  // The oldest unprotected items (never `keep`) whose removal brings `usage` to `limit` bytes.
+  static Expected<std::vector<Doomed>> planStorageLimitDeletions(persistence::ModelContext& context,
+                                                                 qint64 limit, qint64 usage,
+                                                                 const std::optional<QUuid>& keep);
   // Saves the deletions, then removes the files and list entries that belong to them.
   bool commitDeletions(const std::vector<Doomed>& doomed);
+  // The unprotected live items older than `cutoff`, oldest first.
+  static Expected<std::vector<Doomed>> findAgedItems(persistence::ModelContext& context,
+                                                     const QDateTime& cutoff);
   // Deletes the unprotected live items older than `cutoff` through `context` and saves (rolled
   // back on failure): the items deleted. On whichever thread owns the context.
   static Expected<std::vector<Doomed>> deleteAgedItems(persistence::ModelContext& context,

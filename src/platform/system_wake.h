@@ -4,7 +4,7 @@
 
 namespace olvu {
 
-// Tells when the machine has resumed from suspend.
+// Tells when the machine has resumed from suspend and when the session is active again.
 class SystemWakeNotifier : public QObject {
   Q_OBJECT
 public:
@@ -13,6 +13,9 @@ public:
 
 Q_SIGNALS:
   void didWake();
+  // The user's session became the active one again (back from a lock screen's session
+  // switch or another user's session).
+  void sessionBecameActive();
 };
 
 } // namespace olvu

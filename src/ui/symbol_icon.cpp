@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace olvu {
@@ -18,7 +19,18 @@ bool SymbolIcon::exists(const QString& name) {
 
 QPixmap SymbolIcon::pixmap(const QString& name, QSize size, const QColor& color,
                            qreal devicePixelRatio) {
-  if (!exists(name) || size.isEmpty()) return {};
+  if (size.isEmpty()) return {};
+  // Views draw their symbols at every paint; parsing the drawing each time would cost a
+  // window's first paint more than all its text. Rendered once per look, then shared.
+  const QString key = QStringLiteral("olvu-symbol:%1:%2x%3:%4:%5")
+                          .arg(name)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(color.rgba(), 8, 16)
+                          .arg(devicePixelRatio);
+  QPixmap cached;
+  if (QPixmapCache::find(key, &cached)) return cached;
+  if (!exists(name)) return {};
   QSvgRenderer renderer(pathOf(name));
   if (!renderer.isValid()) return {};
   QPixmap pixmap(size * devicePixelRatio);
@@ -30,6 +42,8 @@ QPixmap SymbolIcon::pixmap(const QString& name, QSize size, const QColor& color,
   // The drawing's coverage stays; its colour becomes the requested one.
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
   painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), color);
+  painter.end();
+  QPixmapCache::insert(key, pixmap);
   return pixmap;
 }
 

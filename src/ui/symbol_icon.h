@@ -15,7 +15,7 @@ public:
   static bool exists(const QString& name);
   // The symbol filling `size` (device-independent pixels) at `devicePixelRatio`, every
   // painted pixel in `color` with the drawing's own coverage as alpha; a null pixmap for an
-  // unknown name.
+  // unknown name. Rendered pixmaps are kept in the pixmap cache.
   static QPixmap pixmap(const QString& name, QSize size, const QColor& color,
                         qreal devicePixelRatio = 1.0);
 };

@@ -12,6 +12,9 @@ inline constexpr char kProperty[] = "olvuWindowRole";
 inline constexpr char kSettings[] = "settings";
 inline constexpr char kColourPanel[] = "colour-panel";
 inline constexpr char kKeyablePanel[] = "keyable-panel";
+// Sits on a summoned panel as part of it (the perched pet and its paws): a press on it is
+// no outside click.
+inline constexpr char kPanelAttachment[] = "panel-attachment";
 
 inline void set(QWidget& window, const char* role) {
   window.setProperty(kProperty, role);

@@ -155,7 +155,7 @@ TEST(AppModelRecentAppsTest, BlacklistFromAChosenDesktopFileThenSettingsComeBack
     h.model->setDesktopFileChooser(std::move(chooser));
     QSignalSpy reveals(h.model.get(), &AppModel::settingsWindowRevealRequested);
     std::optional<bool> answer;
-    h.model->addAppToBlacklistFromOpenPanel([&answer](bool added) { answer = added; });
+    h.model->addAppToBlacklistFromOpenPanel([&answer](bool added, bool) { answer = added; });
     for (int i = 0; i < 50 && !answer; ++i) {
       workerPool().waitForIdle();
       h.settle();

@@ -97,6 +97,22 @@ TEST(AppModelSettingsTest, TheFeaturesHearWhatTheSaveChanged) {
   }
 }
 
+TEST(AppModelSettingsTest, AnIndexedSizeLimitReindexesOnceAndTheSameValueAgainNever) {
+  AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  int reindexes = 0;
+  for (int save = 0; save < 2; ++save) {
+    h.recording.lastSave.reset();
+    SettingsSaveEdit edit;
+    edit.maxIndexedFileSizeMB = 50;
+    ASSERT_TRUE(model.saveSettings(edit));
+    if (h.recording.lastSave && h.recording.lastSave->searchLimitsChanged) ++reindexes;
+  }
+  EXPECT_EQ(model.maxIndexedFileSizeMB(), 50);
+  EXPECT_EQ(reindexes, 1);
+}
+
 TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEffects) {
   AppModelHarness h;
   h.defaults->set(kCompressionMarker, true);

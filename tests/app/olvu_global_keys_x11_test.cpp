@@ -39,7 +39,8 @@ protected:
         runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
       const QString name = runTool("xdotool", {"getwindowname", id}).trimmed();
-      if (name == QLatin1String("Olvu Pet")) continue; // on the screen all along
+      // The pet is on the screen all along, and perched on the panel while it is up.
+      if (name.startsWith(QLatin1String("Olvu Pet"))) continue;
       shown.append({id, name, windowGeometry(id)});
     }
     return shown;

@@ -96,6 +96,30 @@ TEST_F(OlvuPanelPasteTest, RightThenReturnPastesTheSecondCopyAndAClickBehindDism
   stop(olvu);
 }
 
+// With the paste destination "复制到剪贴板" chosen, Return puts the card on the clipboard and
+// leaves the window in front untouched.
+TEST_F(OlvuPanelPasteTest, InClipboardModeReturnCopiesWithoutPastingIntoTheWindowInFront) {
+  home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
+              R"({"olvu.firstLaunchOnboardingCompleted": true,
+                  "quickPasteSeedContentInstallationApplied": true,
+                  "olvu.quickPasteLaunchAtLoginPrompt.count": 2,
+                  "olvu.pasteDestinationMode": "clipboard"})");
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startTargetInFront(target));
+  ASSERT_TRUE(copyEachStored({"older copy", "newest copy"}));
+
+  ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show";
+  runTool("xdotool", {"key", "Right"});
+  runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(waitFor([&] { return test::xclipOut("UTF8_STRING") == "older copy"; }));
+  EXPECT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); }));
+  QThread::msleep(800);
+  EXPECT_EQ(target.pastes(), 0);
+  stop(olvu);
+}
+
 TEST_F(OlvuPanelPasteTest, AWordTypedIntoTheSearchFieldLeavesTheMatchForReturn) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));

@@ -19,15 +19,46 @@ protected:
     OlvuProcessTest::SetUp();
     if (!IsSkipped()) seedLaterLaunch();
   }
-  // Olvu's viewable windows other than `except`, with their frames.
+  // Olvu's viewable windows other than `except` and the desktop pet, with their frames.
   static QList<std::pair<QString, QRect>> otherWindows(const QProcess& olvu,
                                                        const QString& except) {
     QList<std::pair<QString, QRect>> windows;
-    const QString ids =
-        runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& id : visibleWindowsBesidesThePet(olvu))
       if (id != except) windows.append({id, windowGeometry(id)});
     return windows;
+  }
+  // Presses Space in the panel and returns the preview's frame once it settled, where the
+  // window manager left it; empty when no preview came.
+  static QRect previewFrame(const QProcess& olvu, const QString& panelId) {
+    runTool("xdotool", {"key", "space"});
+    std::pair<QString, QRect> preview;
+    if (!waitFor([&] {
+          const auto others = otherWindows(olvu, panelId);
+          if (others.isEmpty()) return false;
+          preview = others.first();
+          return true;
+        }))
+      return {};
+    QThread::msleep(500);
+    return windowGeometry(preview.first);
+  }
+  // Its bottom edge 7 points above the panel (or the card), inside the screen, over the
+  // panel's width: not wherever the window manager would have put a window of that size.
+  static void expectAboveThePanel(const QRect& frame, const QRect& panel) {
+    EXPECT_LE(frame.bottom(), panel.top() - 7 + 1) << frame.x() << "," << frame.y();
+    EXPECT_GE(frame.bottom(), panel.top() - 7 - 60) << frame.x() << "," << frame.y();
+    EXPECT_GE(frame.top(), 0);
+    EXPECT_GE(frame.left(), panel.left()) << frame.x() << "," << frame.y();
+    EXPECT_LE(frame.right(), panel.right()) << frame.x() << "," << frame.y();
+  }
+  bool copyAndWaitUntilStored(const QString& text) const {
+    test::xclipIn("UTF8_STRING", text.toUtf8());
+    return waitFor([&] {
+      return queryStore(QStringLiteral("clipboard-local.store"),
+                        QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM WHERE "
+                                       "length(ZPLAINTEXT) = %1")
+                            .arg(text.size())) == QLatin1String("1");
+    });
   }
 };
 
@@ -43,41 +74,40 @@ TEST_F(OlvuPreviewPlacementTest, ShortAndTallPreviewsOpenAboveThePanelByTheCard)
   } rows[] = {{"short", QStringLiteral("a short text")}, {"2 MB", tall}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    test::xclipIn("UTF8_STRING", row.text.toUtf8());
-    ASSERT_TRUE(waitFor([&] {
-      return queryStore(QStringLiteral("clipboard-local.store"),
-                        QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM WHERE "
-                                       "length(ZPLAINTEXT) = %1")
-                            .arg(row.text.size())) == QLatin1String("1");
-    }));
+    ASSERT_TRUE(copyAndWaitUntilStored(row.text));
     const QRect panel = summonPanelWindow(olvu);
     ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
-    const QString panelId = panelWindowOf(olvu);
-    runTool("xdotool", {"key", "space"});
-    std::pair<QString, QRect> preview;
-    ASSERT_TRUE(waitFor([&] {
-      const auto others = otherWindows(olvu, panelId);
-      if (others.isEmpty()) return false;
-      preview = others.first();
-      return true;
-    })) << "no preview";
-    // Settled where the window manager left it.
-    QThread::msleep(500);
-    preview.second = windowGeometry(preview.first);
-    const QRect frame = preview.second;
-    // Its bottom edge 7 points above the panel (or the card), inside the screen, over the
-    // panel's width: not wherever the window manager would have put a window of that size.
-    EXPECT_LE(frame.bottom(), panel.top() - 7 + 1) << frame.x() << "," << frame.y();
-    EXPECT_GE(frame.bottom(), panel.top() - 7 - 60) << frame.x() << "," << frame.y();
-    EXPECT_GE(frame.top(), 0);
-    EXPECT_GE(frame.left(), panel.left());
-    EXPECT_LE(frame.right(), panel.right());
+    const QRect frame = previewFrame(olvu, panelWindowOf(olvu));
+    ASSERT_FALSE(frame.isEmpty()) << "no preview";
+    expectAboveThePanel(frame, panel);
     // The first card is the newest: the preview stands over the left part of the panel.
     EXPECT_LT(frame.center().x(), panel.center().x()) << frame.x() << "," << frame.y();
     runTool("xdotool", {"key", "Escape"});
     runTool("xdotool", {"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); }));
   }
+  stop(olvu);
+}
+
+// The invitation to start at login covers the cards 2 s after the panel opens: a preview
+// asked for under it still opens above the panel, not where the cards were before the
+// panel took its place.
+TEST_F(OlvuPreviewPlacementTest, PreviewUnderTheLaunchAtLoginInvitationStaysAboveThePanel) {
+  home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
+              R"({"olvu.firstLaunchOnboardingCompleted": true,
+                  "quickPasteSeedContentInstallationApplied": true,
+                  "quickPasteSeedContentInstalledItemIDs":
+                      ["8C4E1A52-0000-4000-8000-000000000001"]})");
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(copyAndWaitUntilStored(QStringLiteral("a short text")));
+  const QRect panel = summonPanelWindow(olvu);
+  ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
+  const QString panelId = panelWindowOf(olvu);
+  QThread::msleep(3000); // the invitation's delay
+  const QRect frame = previewFrame(olvu, panelId);
+  ASSERT_FALSE(frame.isEmpty()) << "no preview";
+  expectAboveThePanel(frame, panel);
   stop(olvu);
 }
 

@@ -119,15 +119,17 @@ public:
   static QString activeWindow() {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
   }
-  // Olvu's viewable windows but the desktop pet's, which stays on the screen all along.
+  // Olvu's viewable windows but the desktop pet's, which stay on the screen all along.
   static QStringList visibleWindowsBesidesThePet(const QProcess& process) {
     const QString out = runTool(QStringLiteral("xdotool"),
                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                  QStringLiteral("--pid"), QString::number(process.processId())});
     QStringList windows;
     for (const QString& id : out.split(u'\n', Qt::SkipEmptyParts))
-      if (runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed() !=
-          QLatin1String("Olvu Pet"))
+      // The pet's windows: on the desktop, or perched on the panel with its paws.
+      if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id})
+               .trimmed()
+               .startsWith(QLatin1String("Olvu Pet")))
         windows.append(id);
     return windows;
   }

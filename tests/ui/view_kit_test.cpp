@@ -18,21 +18,28 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(SymbolIcon, DrawsKnownSymbolsInTheAskedColourOnly) {
-  const QColor tint(10, 120, 250);
-  const QImage image =
-      SymbolIcon::pixmap(QStringLiteral("arrow.down.circle"), QSize(18, 18), tint).toImage();
-  ASSERT_EQ(image.size(), QSize(18, 18));
-  int painted = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor pixel = image.pixelColor(x, y);
-      // Faint edge pixels lose precision to premultiplication; solid ones show the colour.
-      if (pixel.alpha() < 160) continue;
-      ++painted;
-      EXPECT_NEAR(pixel.blue(), tint.blue(), 3);
-      EXPECT_NEAR(pixel.red(), tint.red(), 3);
-    }
-  EXPECT_GT(painted, 20);
+  // Drawn again in another colour and size right after: the rendered pixmaps are kept, and
+  // none may stand in for another look.
+  const QColor blue(10, 120, 250);
+  const QColor red(230, 40, 20);
+  for (const auto& [tint, side] :
+       {std::pair{blue, 18}, std::pair{red, 18}, std::pair{red, 24}, std::pair{blue, 18}}) {
+    const QImage image =
+        SymbolIcon::pixmap(QStringLiteral("arrow.down.circle"), QSize(side, side), tint).toImage();
+    ASSERT_EQ(image.size(), QSize(side, side));
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        // Faint edge pixels lose precision to premultiplication; solid ones show the colour.
+        if (pixel.alpha() < 160) continue;
+        ++painted;
+        EXPECT_NEAR(pixel.blue(), tint.blue(), 3);
+        EXPECT_NEAR(pixel.red(), tint.red(), 3);
+      }
+    EXPECT_GT(painted, 20);
+  }
+  const QColor tint = blue;
   // Unknown names and names that try to leave the symbol folder draw nothing.
   for (const char* name : {"no.such.symbol", "../icons/olvu", ""})
     EXPECT_TRUE(SymbolIcon::pixmap(QString::fromUtf8(name), QSize(18, 18), tint).isNull()) << name;

@@ -2,11 +2,13 @@
 
 #include "features/pet/desktop_pet_gaze.h"
 #include "features/pet/desktop_pet_geometry.h"
+#include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_screen_recovery_policy.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
 #include "platform/global_pointer_monitor.h"
 #include "platform/panel_window_system.h"
+#include "ui/window_role.h"
 
 #include <QMenu>
 #include <QSet>
@@ -20,7 +22,6 @@ namespace {
 constexpr std::chrono::milliseconds kAnimationTick{180};
 constexpr std::chrono::milliseconds kPointerTick{16};
 constexpr std::chrono::milliseconds kIdleTick{1000};
-constexpr std::chrono::milliseconds kTypingHold{1150};
 
 int systemRandom(int lo, int hi) {
   static std::mt19937 engine{std::random_device{}()};
@@ -41,9 +42,57 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   handlers.dragEnded = [this] { handleDragEnd(); };
   handlers.contextMenu = [this](QPoint p) { handleContextMenu(p); };
   window_ = std::make_unique<DesktopPetWindow>(
-      clock_, [this] { return viewModel(); }, std::move(handlers));
+      clock_, [this] { return viewModel(DesktopPetInteractionMode::DesktopInteractive); },
+      std::move(handlers));
   window_->resize(120, 120);
+  // The perched pet takes no input of its own; its paws only step aside.
+  attachedWindow_ = std::make_unique<DesktopPetWindow>(
+      clock_, [this] { return viewModel(DesktopPetInteractionMode::AttachedDecorative); },
+      DesktopPetPointerHandlers{});
+  attachedWindow_->setWindowTitle(QStringLiteral("Olvu Pet Perched"));
+  // Both count as the QuickPaste panel's own when it tests for outside clicks.
+  WindowRole::set(*attachedWindow_, WindowRole::kPanelAttachment);
+  attachedWindow_->resize(120, 120);
+  overlay_ = std::make_unique<DesktopPetPerchOverlayWindow>(clock_, [this] {
+    const DesktopPetSpriteFrame frame = currentFrame(DesktopPetInteractionMode::AttachedDecorative);
+    return DesktopPetPawsModel{DesktopPetGeometry::pixelSize(settings_.scale), frame.width,
+                               settings_.appearance};
+  });
+  overlay_->resize(DesktopPetGeometry::perchOverlaySize(120).toSize());
+  WindowRole::set(*overlay_, WindowRole::kPanelAttachment);
+  transitionReveal_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    if (!parentWindow_ || !isAttached_) return;
+    anchorHeight_ = transitionAnchorHeight_;
+    revealOffset_.set(0);
+    positionAttachedPanels();
+    scheduleAttachedPositionRefreshes();
+    if (settings_.enabled && isAttached_) restoreAttachedPanelsRelativeToParent();
+  });
+  offsetTick_ = clock_.createTimer(Timer::Mode::Repeating, [this] { runOffsetAnimations(); });
+  arrivalRise_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    if (!parentWindow_ || !isAttached_) return;
+    revealOffset_.animateTo(-8, std::chrono::milliseconds(180), clock_.monotonic(),
+                            {0.2, 0.9, 0.25, 1.0});
+    offsetTick_->start(kPointerTick);
+    arrivalSettle_->start(std::chrono::milliseconds(180));
+  });
+  arrivalSettle_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    if (!parentWindow_ || !isAttached_) return;
+    revealOffset_.animateTo(0, std::chrono::milliseconds(120), clock_.monotonic(),
+                            {0.2, 0.0, 0.2, 1.0});
+    offsetTick_->start(kPointerTick);
+  });
+  duckPeek_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    if (isAttached_) applyDuckEffect(duck_.peekDue());
+  });
+  duckRecover_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    if (isAttached_) applyDuckEffect(duck_.recoverDue());
+  });
+  containmentReset_ = clock_.createTimer(Timer::Mode::SingleShot,
+                                         [this] { normalizeHiddenDesktopPlacementIfNeeded(); });
   redockTimer_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    // A redock queued before a screenshot began waits for its end.
+    if (screenshotSnapshot_) return;
     hoverExpanded_ = false;
     applyRestingPlacement(true);
     refreshBehaviorState();
@@ -66,6 +115,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   connect(&windows_, &PanelWindowSystem::compositingChanged, this, [this] {
     shapeKey_.reset();
     refreshShape();
+    refreshAttachedShapes();
   });
   lastScreenFrames_ = screenFrames();
   connect(&screens_, &Screens::displaysChanged, this, &DesktopPetController::handleScreensChanged);
@@ -83,120 +133,10 @@ void DesktopPetController::setRandom(std::function<int(int, int)> random) {
   random_ = std::move(random);
 }
 
-void DesktopPetController::setKeyboardSource(GlobalPointerMonitor* source) {
-  if (holdingKeyboard_ && keyboard_) keyboard_->releaseKeyReporting();
-  holdingKeyboard_ = false;
-  disconnect(keyboardConnection_);
-  keyboard_ = source;
-  if (keyboard_)
-    keyboardConnection_ = connect(keyboard_, &GlobalPointerMonitor::typingKeyPressed, this,
-                                  &DesktopPetController::noteTypingActivity);
-  refreshTypingSource();
-}
-
-void DesktopPetController::refreshTypingSource() {
-  const bool wanted = keyboard_ && settings_.enabled && settings_.followsKeyboard;
-  if (wanted == holdingKeyboard_) return;
-  holdingKeyboard_ = wanted;
-  if (wanted) {
-    keyboard_->holdKeyReporting();
-  } else {
-    if (keyboard_) keyboard_->releaseKeyReporting();
-    resetTypingActivity();
-  }
-}
-
-void DesktopPetController::noteTypingActivity() {
-  if (!settings_.enabled || !settings_.followsKeyboard) return;
-  const bool was = typingActive_;
-  typingActive_ = true;
-  typingEnd_->start(kTypingHold);
-  if (!was) redraw();
-}
-
-void DesktopPetController::resetTypingActivity() {
-  typingEnd_->stop();
-  if (!typingActive_) return;
-  typingActive_ = false;
-  redraw();
-}
-
-bool DesktopPetController::isTypingPresentationActive() const {
-  return typingActive_ && behaviorState_ != DesktopPetBehaviorState::HiddenPeek;
-}
-
-// --- blinking --------------------------------------------------------------------------------
-
-void DesktopPetController::resetAmbientBlink() {
-  blinkStep_->stop();
-  blinkRunning_ = false;
-  pendingBlinkFrames_.clear();
-  ambientFrameIndex_ = 0;
-  ticksUntilNextBlink_ = random_(0, 12) + 10;
-}
-
-void DesktopPetController::advanceAmbientBlink() {
-  if (blinkRunning_) return;
-  if (ticksUntilNextBlink_ >= 1) {
-    --ticksUntilNextBlink_;
-    ambientFrameIndex_ = 0;
-    return;
-  }
-  // One blink in four is a double one.
-  pendingBlinkFrames_ = random_(0, 3) == 0 ? QList<int>{1, 0, 1, 0} : QList<int>{1, 0};
-  blinkRunning_ = true;
-  advanceBlinkSequence();
-}
-
-void DesktopPetController::advanceBlinkSequence() {
-  if (pendingBlinkFrames_.isEmpty()) {
-    blinkRunning_ = false;
-    // Now and then the next blink follows soon.
-    ticksUntilNextBlink_ = random_(0, 4) == 0 ? random_(0, 3) + 4 : random_(0, 12) + 10;
-    return;
-  }
-  const int index = pendingBlinkFrames_.takeFirst();
-  if (index != ambientFrameIndex_) {
-    ambientFrameIndex_ = index;
-    redraw();
-  }
-  const int delayMs = pendingBlinkFrames_.isEmpty() ? 10
-                      : index == 1                  ? random_(45, 75)
-                                                    : random_(80, 130);
-  blinkStep_->start(std::chrono::milliseconds(delayMs));
-}
-
-// --- gaze ------------------------------------------------------------------------------------
-
-void DesktopPetController::setGazeOffset(QSizeF gaze) {
-  if (!DesktopPetGaze::worthWriting(gazeOffset_, gaze)) return;
-  gazeOffset_ = gaze;
-  redraw();
-}
-
-void DesktopPetController::updateGaze(QPointF pointer) {
-  using S = DesktopPetBehaviorState;
-  const bool follows = settings_.enabled && window_->isVisible() &&
-                       (behaviorState_ == S::Idle || behaviorState_ == S::Excited);
-  const std::optional<QSizeF> next =
-      follows ? DesktopPetGaze::step(
-                    gazeOffset_, desktopFrame(), pointer,
-                    lastGazeStep_ ? double((clock_.monotonic() - *lastGazeStep_).count()) / 1000.0
-                                  : 1.0 / 60)
-              : std::nullopt;
-  if (!next) {
-    lastGazeStep_.reset();
-    setGazeOffset(QSizeF(0, 0));
-    return;
-  }
-  lastGazeStep_ = clock_.monotonic();
-  setGazeOffset(*next);
-}
-
 void DesktopPetController::refreshShape() {
   if (!window_->isVisible()) return;
   // The silhouette: what changes the painted outline (the eyes and gaze do not).
-  const DesktopPetViewModel view = viewModel();
+  const DesktopPetViewModel view = viewModel(DesktopPetInteractionMode::DesktopInteractive);
   const bool compositing = windows_.isCompositing();
   const std::tuple key{view.sprite.peekEdge,
                        view.sprite.pixelSize,
@@ -243,6 +183,10 @@ void DesktopPetController::applySettings(const DesktopPetSettings& next) {
   if (!previous.enabled) {
     resetAmbientBlink();
     showIfNeeded();
+  } else if (isAttached_) {
+    if (scaleChanged) scheduleAttachedPositionRefreshes();
+    redraw();
+    if (parentWindow_) restoreAttachedPanelsRelativeToParent();
   } else if (scaleChanged) {
     applyRestingPlacement(false);
     refreshInputRegion();
@@ -288,10 +232,12 @@ std::optional<DesktopPetLockFeedbackPhase> DesktopPetController::lockPhase() con
 void DesktopPetController::handlePointerTick(QPointF qtPointer) {
   // The input region follows the pet's frame, set only when it changes.
   refreshInputRegion();
-  if (!settings_.enabled || !window_->isVisible()) {
+  if (!settings_.enabled || (!window_->isVisible() && !attachedWindow_->isVisible())) {
     lastGazeStep_.reset();
     return;
   }
+  driveDucking(fromQt(qtPointer));
+  if (!window_->isVisible()) return;
   if (!isDragging_) {
     const QRectF body = window_->interactiveRect().translated(window_->geometry().topLeft());
     const bool inside = body.contains(qtPointer);
@@ -303,7 +249,7 @@ void DesktopPetController::handlePointerTick(QPointF qtPointer) {
 }
 
 void DesktopPetController::handleAnimationTick() {
-  if (!settings_.enabled || !window_->isVisible()) return;
+  if (!settings_.enabled || (!window_->isVisible() && !attachedWindow_->isVisible())) return;
   if (lockUntil_.isValid() && clock_.now() < lockUntil_) return;
   if (DesktopPetSpriteLibrary::isAmbient(behaviorState_)) {
     advanceAmbientBlink();
@@ -316,6 +262,7 @@ void DesktopPetController::handleAnimationTick() {
 void DesktopPetController::refreshBehaviorState() {
   const QDateTime now = clock_.now();
   DesktopPetBehaviorInputs in;
+  in.isAttached = isAttached_;
   in.isDragging = isDragging_;
   in.pasteConfirmationActive = pasteUntil_.isValid() && now < pasteUntil_;
   in.clipboardExcitedActive = excitedUntil_.isValid() && now < excitedUntil_;
@@ -345,11 +292,18 @@ DesktopPetSpriteFrame DesktopPetController::currentFrame(DesktopPetInteractionMo
   return currentDesktopPetFrame(in);
 }
 
-DesktopPetViewModel DesktopPetController::viewModel() const {
+DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mode) const {
   DesktopPetViewModel view;
-  view.sprite.frame = currentFrame(DesktopPetInteractionMode::DesktopInteractive);
+  view.sprite.frame = currentFrame(mode);
   view.sprite.pixelSize = DesktopPetGeometry::pixelSize(settings_.scale);
   view.sprite.appearance = settings_.appearance;
+  if (mode == DesktopPetInteractionMode::AttachedDecorative) {
+    // Perched: no typing hands, no marks, no peek; leaning, and sunk while it arrives or ducks.
+    view.sprite.gazeOffset = gazeOffset_;
+    view.tiltDegrees = -10;
+    view.verticalOffset = attachedRevealOffset() + attachedDuckOffset();
+    return view;
+  }
   view.typing = isTypingPresentationActive();
   view.sprite.gazeOffset = view.typing ? DesktopPetGaze::whileTyping(gazeOffset_) : gazeOffset_;
   view.monotonicSeconds = double(clock_.monotonic().count()) / 1000.0;
@@ -369,6 +323,12 @@ DesktopPetViewModel DesktopPetController::viewModel() const {
 
 void DesktopPetController::redraw() {
   window_->update();
+  if (attachedWindow_->isVisible()) {
+    attachedWindow_->update();
+    overlay_->update();
+    // The perched pet's outline changes with its frames (the blink, the lock wink).
+    refreshAttachedShapes();
+  }
   refreshShape();
   Q_EMIT changed();
 }
@@ -376,7 +336,7 @@ void DesktopPetController::redraw() {
 // --- reactions -------------------------------------------------------------------------------
 
 void DesktopPetController::noteClipboardCapture() {
-  if (!settings_.enabled || !settings_.reactsToClipboard || docked()) return;
+  if (!settings_.enabled || !settings_.reactsToClipboard || isAttached_ || docked()) return;
   excitedStartedAt_ = clock_.now();
   excitedUntil_ = excitedStartedAt_.addMSecs(qint64(kClipboardExcitedDuration * 1000));
   animationStep_ = 0;
@@ -384,7 +344,7 @@ void DesktopPetController::noteClipboardCapture() {
 }
 
 void DesktopPetController::noteClipboardPaste() {
-  if (!settings_.enabled || docked()) return;
+  if (!settings_.enabled || isAttached_ || docked()) return;
   pasteStartedAt_ = clock_.now();
   pasteUntil_ = pasteStartedAt_.addMSecs(qint64(kPasteConfirmationDuration * 1000));
   animationStep_ = 0;
@@ -446,17 +406,18 @@ QPointF DesktopPetController::fromQt(QPointF qtPoint) const {
 }
 
 DesktopPetController::ScreenPlacement
-DesktopPetController::placeOnScreen(const DisplayInfo& screen) {
-  // The current placement while it belongs to this screen, else the one stored for the
-  // screen, else the corner; normalised for the screen.
+DesktopPetController::placeOnScreen(const DisplayInfo& screen,
+                                    const std::optional<DesktopPetPlacement>& preferred) {
+  // The preferred placement, else the current one while it belongs to this screen, else the
+  // one stored for the screen, else the corner; normalised for the screen.
   ScreenPlacement result;
   result.previousID = restingPlacementScreenID_ ? restingPlacementScreenID_ : currentScreenID_;
   const std::optional<QString> id = screenID(screen);
   currentScreenID_ = id;
-  std::optional<DesktopPetPlacement> candidate;
-  if (restingPlacement_ && result.previousID == id)
+  std::optional<DesktopPetPlacement> candidate = preferred;
+  if (!candidate && restingPlacement_ && result.previousID == id)
     candidate = restingPlacement_;
-  else if (hooks_.placementProvider && id)
+  else if (!candidate && hooks_.placementProvider && id)
     candidate = hooks_.placementProvider(*id);
   if (!candidate)
     candidate =
@@ -469,16 +430,25 @@ DesktopPetController::placeOnScreen(const DisplayInfo& screen) {
 }
 
 void DesktopPetController::showIfNeeded() {
-  if (!settings_.enabled) return;
+  if (!settings_.enabled || isAttached_) return;
   const std::optional<DisplayInfo> screen = resolveScreen();
   if (!screen) return; // placed on the next screen change
-  const std::optional<QString> id = screenID(*screen);
-  if (placeOnScreen(*screen).normalizationMoved && hooks_.placementDidChange)
-    hooks_.placementDidChange(id, *restingPlacement_);
+  showOnScreen(*screen, std::nullopt);
+}
+
+void DesktopPetController::showOnScreen(const DisplayInfo& screen,
+                                        const std::optional<DesktopPetPlacement>& preferred) {
+  if (!settings_.enabled || isAttached_) return;
+  if (placeOnScreen(screen, preferred).normalizationMoved && hooks_.placementDidChange)
+    hooks_.placementDidChange(screenID(screen), *restingPlacement_);
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
   refreshBehaviorState();
   applyRestingPlacement(false);
+  showDesktopWindow();
+}
+
+void DesktopPetController::showDesktopWindow() {
   if (!window_->isVisible()) {
     (void)window_->winId();
     windows_.prepareFloatingPanel(window_->windowHandle(), true);
@@ -499,11 +469,26 @@ void DesktopPetController::hideAll() {
   isDragging_ = false;
   if (!restingPlacement_) restingPlacementScreenID_.reset();
   moveTimer_->stop();
+  // The perch ends too, keeping what it saved of the desktop.
+  releaseQuickPasteAttachment(false);
   window_->hide();
   inputRegionApplied_ = false;
 }
 
 void DesktopPetController::refreshPanelSize() {
+  // The perched pet's window keeps its top edge; the paws' window its bottom, on the anchor
+  // line, only ever as high as the paws.
+  const QSizeF attached = DesktopPetGeometry::panelSize(
+      currentFrame(DesktopPetInteractionMode::AttachedDecorative), settings_.scale);
+  const QRect a = attachedWindow_->geometry();
+  if (std::abs(a.width() - attached.width()) > 0.5 ||
+      std::abs(a.height() - attached.height()) > 0.5)
+    attachedWindow_->setGeometry(QRect(a.topLeft(), attached.toSize()));
+  const QSize overlay = DesktopPetGeometry::perchOverlaySize(attached.width()).toSize();
+  const QRect o = overlay_->geometry();
+  if (o.size() != overlay)
+    overlay_->setGeometry(QRect(QPoint(o.left(), o.bottom() + 1 - overlay.height()), overlay));
+  if (parentWindow_ && isAttached_) scheduleAttachedPositionRefreshes();
   const QSizeF size = panelSize();
   const QRectF old = desktopFrame();
   if (std::abs(old.width() - size.width()) <= 0.5 && std::abs(old.height() - size.height()) <= 0.5)
@@ -527,7 +512,7 @@ void DesktopPetController::refreshPanelSize() {
 }
 
 void DesktopPetController::applyRestingPlacement(bool animated, bool ignoresSettingsFreeze) {
-  if (!restingPlacement_) return;
+  if (!restingPlacement_ || screenshotSnapshot_) return;
   if (isSettingsWindowPresenting_ && !isDragging_ && !ignoresSettingsFreeze) return;
   const std::optional<DisplayInfo> screen = resolveScreen();
   if (!screen) return;
@@ -564,6 +549,8 @@ void DesktopPetController::setOrigin(QPointF origin, bool animated, bool ignores
   }
   window_->setGeometry(
       ScreenSpace::toQt(QRectF(origin, size), screens_.primaryQtGeometry()).toRect());
+  normalizeHiddenDesktopPlacementIfNeeded();
+  rememberActualHiddenDesktopFrameIfNeeded();
   refreshInputRegion();
 }
 
@@ -577,6 +564,10 @@ void DesktopPetController::stepMove() {
       ScreenSpace::toQt(QRectF(origin, panelSize()), screens_.primaryQtGeometry()).toRect());
   if (t >= 1) {
     moveTimer_->stop();
+    // Where the slide ended is checked now and once more a moment later.
+    normalizeHiddenDesktopPlacementIfNeeded();
+    rememberActualHiddenDesktopFrameIfNeeded();
+    containmentReset_->start(std::chrono::milliseconds(200));
     refreshInputRegion();
   }
 }
@@ -595,14 +586,9 @@ void DesktopPetController::moveToDefaultDesktopPosition(bool ignoresSettingsFree
   isDesktopHovering_ = false;
   refreshBehaviorState();
   if (hooks_.placementDidChange) hooks_.placementDidChange(currentScreenID_, *restingPlacement_);
+  applyDuckEffect(duck_.reset());
   applyRestingPlacement(false, ignoresSettingsFreeze);
-  if (!window_->isVisible()) {
-    (void)window_->winId();
-    windows_.prepareFloatingPanel(window_->windowHandle(), true);
-    window_->show();
-  }
-  window_->raise();
-  refreshInputRegion();
+  if (!isAttached_) showDesktopWindow();
 }
 
 void DesktopPetController::resetDesktopPosition() {
@@ -633,12 +619,15 @@ void DesktopPetController::refreshInputRegion() {
 }
 
 void DesktopPetController::scheduleRedock() {
-  if (!docked() || !hoverExpanded_ || isDragging_ || isSettingsWindowPresenting_) return;
+  if (!docked() || !hoverExpanded_ || isDragging_ || isSettingsWindowPresenting_ ||
+      screenshotSnapshot_)
+    return;
   redockTimer_->start(kHoverRedockDelay);
 }
 
 void DesktopPetController::handleHoverChange(bool entered) {
-  if (!settings_.enabled || isSettingsWindowPresenting_) return;
+  if (!settings_.enabled || isAttached_ || isSettingsWindowPresenting_ || screenshotSnapshot_)
+    return;
   isDesktopHovering_ = entered;
   if (!entered) {
     suppressHoverExpandUntilExit_ = false;
@@ -682,7 +671,7 @@ void DesktopPetController::handleContextMenu(QPoint globalPos) {
 }
 
 void DesktopPetController::handleDragBegin(QPointF qtPoint) {
-  if (!settings_.enabled) return;
+  if (!settings_.enabled || isAttached_) return;
   redockTimer_->stop();
   isDesktopHovering_ = false;
   if (const std::optional<DisplayInfo> screen = resolveScreen()) dragScreenID_ = screenID(*screen);
@@ -718,6 +707,11 @@ void DesktopPetController::handleDragEnd() {
   isDragging_ = false;
   const std::optional<DisplayInfo> screen = resolveScreen();
   if (!screen) return;
+  if (normalizeHiddenDesktopPlacementIfNeeded(screen)) {
+    dragScreenID_.reset();
+    refreshInputRegion();
+    return;
+  }
   const auto ps = policyScreen(*screen);
   const QRectF f = desktopFrame();
   const QSizeF size = panelSize();

@@ -3,6 +3,9 @@
 #include "features/pet/desktop_pet_behavior.h"
 #include "features/pet/desktop_pet_context_menu.h"
 #include "features/pet/desktop_pet_docking_policy.h"
+#include "features/pet/desktop_pet_offset_animation.h"
+#include "features/pet/desktop_pet_perch.h"
+#include "features/pet/desktop_pet_screen_containment_policy.h"
 #include "features/pet/desktop_pet_settings.h"
 #include "model/desktop_pet_placement.h"
 #include "platform/screens.h"
@@ -11,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -20,6 +24,7 @@
 namespace olvu {
 
 class Clock;
+class DesktopPetPerchOverlayWindow;
 class DesktopPetWindow;
 class GlobalPointerMonitor;
 class PanelWindowSystem;
@@ -71,6 +76,44 @@ public:
   void beginSettingsWindowPresentation();
   void endSettingsWindowPresentation();
   void resetDesktopPosition();
+
+  // Perching on the QuickPaste panel while it is up (`parent` is its window, `screen` the
+  // display it is on): the pet sits on the panel's top edge, behind it, its paws in front.
+  void attachToQuickPaste(QWindow* parent, const std::optional<DisplayInfo>& screen);
+  // Re-aligned after the panel moved or resized; a perch on another window starts anew.
+  void refreshQuickPasteAttachment(QWindow* parent, const std::optional<DisplayInfo>& screen);
+  // The height of the line the pet sits on above the panel's bottom edge (its row mode).
+  void setQuickPasteAttachmentAnchorHeight(double height);
+  // The panel changes its row mode: the perched pet hides and comes back after `duration`.
+  void hideAttachedQuickPastePetDuringPanelTransition(std::chrono::milliseconds duration,
+                                                      double anchorHeight);
+  // The panel went down: the perched pet hides now, the detach comes a turn later.
+  void hideAttachedQuickPastePetForDeferredDetach();
+  // Back to the desktop, where the pet was before it perched when that is still possible.
+  void detachFromQuickPaste();
+  // Re-aligns the perched pet now and at 40, 120 and 260 ms.
+  void scheduleAttachedPositionRefreshes();
+  // The user works in the panel: the perched pet stays up until the pointer has left it.
+  void suppressAttachedDuckingUntilMouseExit();
+  bool isAttached() const { return isAttached_; }
+  DesktopPetWindow* attachedWindow() const;
+  DesktopPetPerchOverlayWindow* perchOverlayWindow() const;
+  // Olvu's space.
+  QRectF attachedFrame() const;
+  QRectF perchOverlayFrame() const;
+  double attachedRevealOffset() const;
+  double attachedDuckOffset() const;
+  DesktopPetDuckMachine::State attachedDuckState() const { return duck_.state(); }
+
+  // While a screenshot is taken the pet neither moves, redocks nor reacts to hover; it goes
+  // back to where it was afterwards. Nested suspensions keep the first snapshot.
+  void suspendPositionChangesForScreenshot();
+  void resumePositionChangesAfterScreenshot();
+  bool isFrozenForScreenshot() const { return screenshotSnapshot_.has_value(); }
+
+  // A docked, hidden pet's panel back on its edge of the screen owning it; true when it
+  // moved (once per move: its own move does not check again).
+  bool normalizeHiddenDesktopPlacementIfNeeded(const std::optional<DisplayInfo>& fallback = {});
 
   // State, for views and tests.
   DesktopPetBehaviorState behaviorState() const { return behaviorState_; }
@@ -128,8 +171,30 @@ private:
     std::optional<QString> previousID;
     bool normalizationMoved = false;
   };
-  ScreenPlacement placeOnScreen(const DisplayInfo& screen);
   void hideAll();
+  ScreenPlacement placeOnScreen(const DisplayInfo& screen,
+                                const std::optional<DesktopPetPlacement>& preferred = {});
+  // Placed on the screen (the preferred placement first) and shown.
+  void showOnScreen(const DisplayInfo& screen, const std::optional<DesktopPetPlacement>& preferred);
+  void showDesktopWindow();
+  // Perching.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void positionAttachedPanels();
+  void restoreAttachedPanelsRelativeToParent();
+  void cancelAttachedPositionRefreshes();
+  void releaseQuickPasteAttachment(bool clearSavedPlacement);
+  void animateAttachedPanelAppearance();
+  void driveDucking(QPointF pointer);
+  void applyDuckEffect(const DesktopPetDuckMachine::Effect& effect);
+  void runOffsetAnimations();
+  void refreshAttachedShapes();
+  std::optional<QRectF> attachedVisibleHoverRect() const;
+  QRectF parentFrame() const;
+  std::optional<DisplayInfo> liveScreen(const std::optional<QString>& id) const;
+  // Containment.
+  std::optional<DesktopPetScreenContainmentPolicy::NormalizedHiddenPlacement>
+  containedHiddenPlacement() const;
+  void rememberActualHiddenDesktopFrameIfNeeded();
   void refreshPanelSize();
   void applyRestingPlacement(bool animated, bool ignoresSettingsFreeze = false);
   void setOrigin(QPointF origin, bool animated, bool ignoresSettingsFreeze = false);
@@ -149,7 +214,7 @@ private:
   bool docked() const;
   double secondsSince(const QDateTime& t) const;
   QPointF fromQt(QPointF qtPoint) const;
-  DesktopPetViewModel viewModel() const;
+  DesktopPetViewModel viewModel(DesktopPetInteractionMode mode) const;
   std::optional<DesktopPetLockFeedbackPhase> lockPhase() const;
   void updateGaze(QPointF pointer);
   void setGazeOffset(QSizeF gaze);
@@ -206,6 +271,36 @@ private:
   std::unique_ptr<Timer> typingEnd_, blinkStep_;
   QList<int> pendingBlinkFrames_;
   std::function<int(int, int)> random_;
+
+  // Perching.
+  std::unique_ptr<DesktopPetWindow> attachedWindow_;
+  std::unique_ptr<DesktopPetPerchOverlayWindow> overlay_;
+  QPointer<QWindow> parentWindow_;
+  bool isAttached_ = false;
+  double anchorHeight_ = DesktopPetPerch::kSingleRowAnchorHeight;
+  double transitionAnchorHeight_ = DesktopPetPerch::kSingleRowAnchorHeight;
+  std::optional<DesktopPetPlacement> placementBeforeAttach_;
+  std::optional<QPointF> panelOriginBeforeAttach_;
+  std::optional<QString> currentScreenIDBeforeAttach_;
+  QList<std::shared_ptr<Timer>> attachedRefreshes_;
+  std::unique_ptr<Timer> transitionReveal_, arrivalRise_, arrivalSettle_, offsetTick_;
+  DesktopPetOffsetAnimation revealOffset_, duckOffset_;
+  DesktopPetDuckMachine duck_;
+  std::unique_ptr<Timer> duckPeek_, duckRecover_;
+  // Containment: its own move is not checked again.
+  bool containing_ = false;
+  std::unique_ptr<Timer> containmentReset_;
+  // The screenshot freeze.
+  struct ScreenshotSnapshot {
+    bool wasDesktopVisible = false;
+    std::optional<DesktopPetPlacement> restingPlacement;
+    std::optional<QString> currentScreenID;
+    QPointF desktopOrigin;
+    QSizeF desktopSize;
+    bool hoverExpanded = false;
+    bool isDesktopHovering = false;
+  };
+  std::optional<ScreenshotSnapshot> screenshotSnapshot_;
 };
 
 } // namespace olvu

@@ -33,7 +33,10 @@ QSizeF panelSize(const DesktopPetSpriteFrame& frame, double scale) {
 }
 
 QSizeF perchOverlaySize(double attachedWidth) {
-  return {atLeast40(attachedWidth + 24), atLeast40(0.07 * attachedWidth + 2)};
+  // Only as high as the paws' upper halves: a taller window would stand over the panel's top
+  // edge as an invisible strip catching clicks.
+  const double height = 0.07 * attachedWidth + 2;
+  return {atLeast40(attachedWidth + 24), std::isfinite(height) ? std::max(height, 2.0) : 40.0};
 }
 
 QRectF interactiveRect(const DesktopPetSpriteFrame& frame, double p) {

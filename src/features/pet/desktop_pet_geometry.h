@@ -19,7 +19,8 @@ namespace DesktopPetGeometry {
 double pixelSize(double scale);
 // A pet panel's size for a frame: the content size, non-finite dimensions 40, each at least 40.
 QSizeF panelSize(const DesktopPetSpriteFrame& frame, double scale);
-// The perch overlay's size for the attached panel's width.
+// The perch overlay's size for the attached panel's width: 24 points wider, as high as the
+// paws (0.07 × width + 2).
 QSizeF perchOverlaySize(double attachedWidth);
 // Where pointer events count as hitting the pet: the body grown by max(2p, 6), within the
 // content.

@@ -90,16 +90,19 @@ void drawTyping(QPainter& painter, const DesktopPetSpriteMetrics& metrics, doubl
 
 } // namespace
 
+void setUpDesktopPetWindow(QWidget& window, const QString& title) {
+  window.setAttribute(Qt::WA_ShowWithoutActivating);
+  window.setAttribute(Qt::WA_TranslucentBackground);
+  window.setFocusPolicy(Qt::NoFocus);
+  window.setMouseTracking(true);
+  window.setWindowTitle(title);
+}
+
 DesktopPetWindow::DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
                                    DesktopPetPointerHandlers handlers)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
-      model_(std::move(model)), handlers_(std::move(handlers)) {
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setFocusPolicy(Qt::NoFocus);
-  setMouseTracking(true);
-  setWindowTitle(QStringLiteral("Olvu Pet"));
+    : QWidget(nullptr, kDesktopPetWindowFlags), model_(std::move(model)),
+      handlers_(std::move(handlers)) {
+  setUpDesktopPetWindow(*this, QStringLiteral("Olvu Pet"));
   pendingClick_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (handlers_.primaryClick) handlers_.primaryClick();
   });
@@ -121,11 +124,21 @@ void DesktopPetWindow::render(QPainter& painter) const {
   const QSizeF content =
       DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize).contentSize;
   painter.save();
-  painter.translate((width() - content.width()) / 2, (height() - content.height()) / 2);
+  painter.translate((width() - content.width()) / 2,
+                    (height() - content.height()) / 2 + view.verticalOffset);
   if (view.typing)
     drawTyping(painter, DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize),
                view.monotonicSeconds);
-  view.sprite.paint(painter);
+  if (view.tiltDegrees != 0) {
+    painter.save();
+    painter.translate(content.width(), content.height());
+    painter.rotate(view.tiltDegrees);
+    painter.translate(-content.width(), -content.height());
+    view.sprite.paint(painter);
+    painter.restore();
+  } else {
+    view.sprite.paint(painter);
+  }
   const QRectF area(QPointF(0, 0), content);
   if (view.reward)
     drawMark(painter, QStringLiteral("+1"), 0.24 * content.width(), view.reward->opacity,
@@ -137,12 +150,12 @@ void DesktopPetWindow::render(QPainter& painter) const {
   painter.restore();
 }
 
-QRegion DesktopPetWindow::paintedRegion() const {
-  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    render(painter);
+    paint(painter);
   }
   QRegion region;
   for (int y = 0; y < image.height(); ++y) {
@@ -160,17 +173,26 @@ QRegion DesktopPetWindow::paintedRegion() const {
   return region;
 }
 
-void DesktopPetWindow::refreshShape(bool compositing) {
+void refreshPaintedShape(QWidget& window, std::optional<QRegion>& shape, bool compositing,
+                         const std::function<void(QPainter&)>& paint) {
   if (compositing) {
-    if (shape_) clearMask();
-    shape_.reset();
+    if (shape) window.clearMask();
+    shape.reset();
     return;
   }
-  const QRegion region = paintedRegion();
-  if (shape_ && *shape_ == region) return;
-  shape_ = region;
+  const QRegion region = paintedRegion(window.size(), paint);
+  if (shape && *shape == region) return;
+  shape = region;
   // An empty mask would mean no shape at all: keep one pixel-free shape by a far rectangle.
-  setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+  window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+QRegion DesktopPetWindow::paintedRegion() const {
+  return olvu::paintedRegion(size(), [this](QPainter& painter) { render(painter); });
+}
+
+void DesktopPetWindow::refreshShape(bool compositing) {
+  refreshPaintedShape(*this, shape_, compositing, [this](QPainter& painter) { render(painter); });
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent*) {

@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +18,20 @@ namespace olvu {
 class Clock;
 class Timer;
 
+// The pet's windows: frameless tool windows above others that never take the focus, shown
+// without activation, transparent, following the pointer.
+constexpr Qt::WindowFlags kDesktopPetWindowFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
+    Qt::NoDropShadowWindowHint;
+void setUpDesktopPetWindow(QWidget& window, const QString& title);
+// The pixels a paint puts into a transparent image of `size`, as a region.
+QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint);
+// Without a compositing manager a window cannot be translucent: its shape follows the
+// painted pixels instead (`shape` keeps the last one set, so an unchanged one is not set
+// again). With one, no shape.
+void refreshPaintedShape(QWidget& window, std::optional<QRegion>& shape, bool compositing,
+                         const std::function<void(QPainter&)>& paint);
+
 // What the desktop pet's window shows at one moment.
 struct DesktopPetViewModel {
   DesktopPetSpritePainter sprite;
@@ -24,6 +40,10 @@ struct DesktopPetViewModel {
   // The keyboard and the two tapping hands under the pet, timed by the monotonic clock.
   bool typing = false;
   double monotonicSeconds = 0;
+  // The perched pet leans 10° to the left about its bottom right corner and sinks behind the
+  // panel by this many points while it arrives or ducks.
+  double tiltDegrees = 0;
+  double verticalOffset = 0;
 };
 
 // The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen

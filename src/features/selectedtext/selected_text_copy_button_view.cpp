@@ -53,6 +53,25 @@ SelectedTextCopyButtonView::SelectedTextCopyButtonView(
   });
 }
 
+void SelectedTextCopyButtonView::present(SelectedTextCopyPlacement placement, const QString& title,
+                                         const QString& accessibleLabel, const QSizeF& buttonSize) {
+  placement_ = placement;
+  title_ = title;
+  if (buttonSize != buttonSize_) {
+    buttonSize_ = buttonSize;
+    setFixedSize(buttonSize.toSize());
+  }
+  if (accessibleName() != accessibleLabel) setAccessibleName(accessibleLabel);
+  frames_->stop();
+  expansion_.set(0);
+  triggered_ = false;
+  if (expanded_) {
+    expanded_ = false;
+    applyInputShape();
+  }
+  update();
+}
+
 double SelectedTextCopyButtonView::expansion() const {
   return now_ ? expansion_.valueAt(now_()) : expansion_.target();
 }

@@ -26,6 +26,12 @@ public:
                              std::function<std::chrono::milliseconds()> now = {},
                              QWidget* parent = nullptr);
 
+  // Shows another candidate's button: collapsed at once, its press not yet reported. One view
+  // serves every candidate, so a mouse-up builds no widget.
+  void present(SelectedTextCopyPlacement placement, const QString& title,
+               const QString& accessibleLabel, const QSizeF& buttonSize);
+  SelectedTextCopyPlacement placement() const { return placement_; }
+
   // Animated unless `animated` is false.
   void setExpanded(bool expanded, bool animated = true);
   bool isExpanded() const { return expanded_; }

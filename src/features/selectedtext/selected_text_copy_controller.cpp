@@ -52,22 +52,25 @@ void SelectedTextCopyController::show(const SelectedTextCopyCandidate& candidate
       anchor, candidate.placement, size,
       MagicFollowPolicy::visibleFrameAt(screens_.displays(), anchor));
 
-  // One window serves every candidate, each with a view of its own: a new native window for
-  // each selection would cost the GUI thread more than everything else a mouse-up does.
-  if (!window_) window_ = FloatingPanel::createPointerToolWindow();
+  // One window and one view serve every candidate: building either for each selection would
+  // cost the GUI thread more than everything else a mouse-up does.
+  if (!window_) {
+    window_ = FloatingPanel::createPointerToolWindow();
+    Clock* clock = &clock_;
+    auto* view = new SelectedTextCopyButtonView(
+        candidate.placement, title, localized(QStringLiteral("复制所选文字")), size,
+        [clock] { return clock->monotonic(); }, window_);
+    window_->layout()->addWidget(view);
+    QPointer<SelectedTextCopyController> self(this);
+    view->onPrimaryMouseDown = [self] {
+      if (self) self->triggerCopy();
+    };
+    view_ = view;
+  } else {
+    view_->present(candidate.placement, title, localized(QStringLiteral("复制所选文字")), size);
+  }
   QWidget* panel = window_;
-  Clock* clock = &clock_;
-  auto* view = new SelectedTextCopyButtonView(
-      candidate.placement, title, localized(QStringLiteral("复制所选文字")), size,
-      windows_.prefersReducedMotion() ? std::function<std::chrono::milliseconds()>()
-                                      : [clock] { return clock->monotonic(); },
-      panel);
-  panel->layout()->addWidget(view);
   QPointer<SelectedTextCopyController> self(this);
-  view->onPrimaryMouseDown = [self] {
-    if (self) self->triggerCopy();
-  };
-  view_ = view;
   panel->setGeometry(ScreenSpace::toQt(*frame_, screens_.primaryQtGeometry()).toRect());
   (void)panel->winId();
   // The dot lets clicks through until it expands.
@@ -92,12 +95,6 @@ void SelectedTextCopyController::triggerCopy() {
 
 void SelectedTextCopyController::hide() {
   proximityTimer_.reset();
-  if (SelectedTextCopyButtonView* view = view_.data()) {
-    view_.clear();
-    view->hide();
-    // The press that hid it may still be on its way through the view.
-    view->deleteLater();
-  }
   if (window_) window_->hide();
   candidate_.reset();
   frame_.reset();
@@ -114,7 +111,9 @@ void SelectedTextCopyController::updateCopyButtonVisibility() {
   const bool visible = SelectedTextCopyPolicy::isExpanded(distance, copyButtonVisible_);
   if (visible == copyButtonVisible_) return;
   copyButtonVisible_ = visible;
-  if (SelectedTextCopyButtonView* v = view()) v->setExpanded(visible, windows_.isCompositing());
+  // Reduced motion is read at each change: the desktop's preference may change meanwhile.
+  if (SelectedTextCopyButtonView* v = view())
+    v->setExpanded(visible, windows_.isCompositing() && !windows_.prefersReducedMotion());
   applyShape();
 }
 

@@ -24,6 +24,9 @@ public:
   void setInputRegion(QWindow*, const std::optional<QRegion>& region) override {
     inputRegions.append(region);
   }
+  void restack(QWindow* window, QWindow* sibling, bool above) override {
+    restacks.append({window, sibling, above});
+  }
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override { return pointer; }
   bool prefersReducedMotion() const override { return reducedMotion; }
@@ -47,6 +50,12 @@ public:
   QList<QWindow*> activated;
   QList<quint32> activationTimes;
   QList<std::optional<QRegion>> inputRegions;
+  struct Restack {
+    QWindow* window;
+    QWindow* sibling;
+    bool above;
+  };
+  QList<Restack> restacks;
   QPointF pointer;
   bool reducedMotion = false;
   bool reducedTransparency = false;

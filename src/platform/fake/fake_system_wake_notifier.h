@@ -9,6 +9,7 @@ class FakeSystemWakeNotifier final : public SystemWakeNotifier {
 public:
   using SystemWakeNotifier::SystemWakeNotifier;
   void simulateWake() { Q_EMIT didWake(); }
+  void simulateSessionActive() { Q_EMIT sessionBecameActive(); }
 };
 
 } // namespace olvu

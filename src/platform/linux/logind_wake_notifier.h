@@ -4,13 +4,16 @@
 #include "platform/system_wake.h"
 
 #include <QDateTime>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <chrono>
 #include <memory>
 
 namespace olvu {
 
-// Resume from suspend on Linux: logind's PrepareForSleep(false) on the system bus. Without
+// Resume from suspend on Linux: logind's PrepareForSleep(false) on the system bus; the
+// session turning active again: the "Active" property of this process's logind session. Without
 // a system bus (containers, minimal sessions) a coarse check every minute notices a wall
 // clock that moved much further than the monotonic clock, which does not count suspend.
 class LogindWakeNotifier final : public SystemWakeNotifier {
@@ -25,15 +28,26 @@ public:
   static bool looksLikeResume(std::chrono::milliseconds wallElapsed,
                               std::chrono::milliseconds monotonicElapsed);
 
+  // Whether a PropertiesChanged of a logind session says it became active; `invalidated`
+  // names properties whose new value must be read.
+  enum class SessionChange { None, Active, ReadActive };
+  static SessionChange sessionChange(const QVariantMap& changed, const QStringList& invalidated);
+
 private Q_SLOTS:
   void onPrepareForSleep(bool sleeping);
+  void onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                  const QStringList& invalidated);
 
 private:
   void startCoarseCheck();
+  void watchSession();
+  void readSessionActive();
   void coarseCheck();
 
   Clock& clock_;
   bool usesLogind_ = false;
+  QString sessionPath_;
+  bool sessionActive_ = true;
   std::unique_ptr<Timer> coarseTimer_;
   QDateTime lastWall_;
   std::chrono::milliseconds lastMonotonic_{0};

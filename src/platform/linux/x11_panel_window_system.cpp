@@ -95,6 +95,7 @@ X11PanelWindowSystem::X11PanelWindowSystem(QObject* parent) : PanelWindowSystem(
   atoms_.skipTaskbar = watch_->intern("_NET_WM_STATE_SKIP_TASKBAR");
   atoms_.skipPager = watch_->intern("_NET_WM_STATE_SKIP_PAGER");
   atoms_.activeWindow = watch_->intern("_NET_ACTIVE_WINDOW");
+  atoms_.restackWindow = watch_->intern("_NET_RESTACK_WINDOW");
   atoms_.desktop = watch_->intern("_NET_WM_DESKTOP");
 
   xcb_connection_t* c = watch_->get();
@@ -208,6 +209,14 @@ void X11PanelWindowSystem::activate(QWindow* window, quint32 userTime) {
     static_cast<ActivationOnExpose*>(pending)->setSend(std::move(send));
   else
     new ActivationOnExpose(*window, std::move(send));
+}
+
+void X11PanelWindowSystem::restack(QWindow* window, QWindow* sibling, bool above) {
+  xcb_connection_t* c = qtConnection();
+  if (!c || !window || !sibling || atoms_.restackWindow == XCB_ATOM_NONE) return;
+  // Source 2 (a pager-like request the window manager honours); detail Above 0, Below 1.
+  sendToWindowManager(c, window, atoms_.restackWindow,
+                      {2, static_cast<uint32_t>(sibling->winId()), above ? 0u : 1u, 0});
 }
 
 QPointF X11PanelWindowSystem::pointerPosition() const {

@@ -29,6 +29,7 @@ public:
   void setKeptAbove(QWindow* window, bool above) override;
   void activate(QWindow* window, quint32 userTime) override;
   void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
+  void restack(QWindow* window, QWindow* sibling, bool above) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;
   bool prefersReducedMotion() const override { return preferences_.reducedMotion; }
@@ -42,7 +43,7 @@ private:
   struct Atoms {
     xcb_atom_t state = XCB_ATOM_NONE, above = XCB_ATOM_NONE, sticky = XCB_ATOM_NONE,
                skipTaskbar = XCB_ATOM_NONE, skipPager = XCB_ATOM_NONE, activeWindow = XCB_ATOM_NONE,
-               desktop = XCB_ATOM_NONE;
+               restackWindow = XCB_ATOM_NONE, desktop = XCB_ATOM_NONE;
   };
   Atoms atoms_;
   std::unique_ptr<X11Connection> watch_;

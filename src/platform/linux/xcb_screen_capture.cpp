@@ -9,7 +9,11 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace olvu {
 
@@ -31,6 +35,36 @@ QImage imageFromPixels(const uint8_t* data, int width, int height, int stride) {
   return image;
 }
 
+// Sets the padding byte of 32-bit Z-pixmap rows, which Format_RGB32 needs opaque.
+void makeOpaque(uint8_t* data, qsizetype bytes) {
+  auto* pixels = reinterpret_cast<quint32*>(data);
+  const qsizetype count = bytes / 4;
+  for (qsizetype i = 0; i < count; ++i)
+    pixels[i] |= 0xff000000u;
+}
+
+// One shared-memory segment. An image handed out keeps it (and marks it busy) until the
+// image's last copy is gone; then the next grab fills the same, already mapped pages.
+struct Segment {
+  xcb_shm_seg_t id = 0;
+  void* address = nullptr;
+  size_t size = 0;
+  std::atomic<bool> busy{false};
+  ~Segment() {
+    if (address) shmdt(address);
+  }
+};
+
+void releaseSegment(void* info) {
+  auto* holder = static_cast<std::shared_ptr<Segment>*>(info);
+  (*holder)->busy.store(false, std::memory_order_release);
+  delete holder;
+}
+
+// Images that may keep a segment at once (the frozen displays of a capture and a few
+// frames); past that a grab copies its pixels out.
+constexpr size_t kMaxSegments = 4;
+
 } // namespace
 
 struct XcbScreenCapture::State {
@@ -38,47 +72,67 @@ struct XcbScreenCapture::State {
   bool shmChecked = false;
   bool shmAvailable = false;
   bool lastUsedShm = false;
-  xcb_shm_seg_t segment = 0;
-  void* address = nullptr;
-  size_t segmentSize = 0;
+  std::vector<std::shared_ptr<Segment>> segments;
   bool damageChecked = false;
   bool damageAvailable = false;
   xcb_damage_damage_t damage = 0;
 
-  ~State() { releaseSegment(); }
-
-  void releaseSegment() {
-    if (!address) return;
-    xcb_shm_detach(connection.get(), segment);
+  ~State() {
+    for (const auto& segment : segments)
+      xcb_shm_detach(connection.get(), segment->id);
     xcb_flush(connection.get());
-    shmdt(address);
-    address = nullptr;
-    segmentSize = 0;
   }
 
-  bool ensureSegment(size_t size) {
-    if (address && segmentSize >= size) return true;
-    releaseSegment();
+  std::shared_ptr<Segment> makeSegment(size_t size) {
     const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0) return false;
+    if (id < 0) return nullptr;
     void* mapped = shmat(id, nullptr, 0);
     if (mapped == reinterpret_cast<void*>(-1)) {
       shmctl(id, IPC_RMID, nullptr);
-      return false;
+      return nullptr;
     }
-    segment = xcb_generate_id(connection.get());
+    auto segment = std::make_shared<Segment>();
+    segment->address = mapped;
+    segment->size = size;
+    segment->id = xcb_generate_id(connection.get());
     X11Reply<xcb_generic_error_t> error(xcb_request_check(
-        connection.get(), xcb_shm_attach_checked(connection.get(), segment, id, 0)));
+        connection.get(), xcb_shm_attach_checked(connection.get(), segment->id, id, 0)));
     // Marked for removal once both sides are attached: the segment goes with the last detach,
     // even when the process dies.
     shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-      shmdt(mapped);
-      return false;
+    if (error) return nullptr;
+    return segment;
+  }
+
+  void dropSegment(std::vector<std::shared_ptr<Segment>>::iterator it) {
+    xcb_shm_detach(connection.get(), (*it)->id);
+    xcb_flush(connection.get());
+    segments.erase(it);
+  }
+
+  // A free segment of at least `size` bytes (the smallest such), marked busy; none when every
+  // kept segment is taken.
+  std::shared_ptr<Segment> takeSegment(size_t size) {
+    std::shared_ptr<Segment> best;
+    for (const auto& segment : segments)
+      if (!segment->busy.load(std::memory_order_acquire) && segment->size >= size &&
+          (!best || segment->size < best->size))
+        best = segment;
+    if (!best) {
+      if (segments.size() >= kMaxSegments) {
+        // A free one too small gives way to one that fits.
+        const auto small = std::find_if(segments.begin(), segments.end(), [](const auto& s) {
+          return !s->busy.load(std::memory_order_acquire);
+        });
+        if (small == segments.end()) return nullptr;
+        dropSegment(small);
+      }
+      best = makeSegment(size);
+      if (!best) return nullptr;
+      segments.push_back(best);
     }
-    address = mapped;
-    segmentSize = size;
-    return true;
+    best->busy.store(true, std::memory_order_relaxed);
+    return best;
   }
 
   void checkSharedMemory() {
@@ -91,20 +145,27 @@ struct XcbScreenCapture::State {
     shmAvailable = version != nullptr;
   }
 
-  Expected<QImage> grabShared(const QRect& r) {
+  // Straight into a kept segment, and the image is that segment: no copy on either side.
+  std::optional<Expected<QImage>> grabShared(const QRect& r) {
     const size_t size = size_t(r.width()) * size_t(r.height()) * 4;
-    if (!ensureSegment(size)) return failure(2, QStringLiteral("shared memory unavailable"));
+    std::shared_ptr<Segment> segment = takeSegment(size);
+    if (!segment) return std::nullopt;
     xcb_generic_error_t* rawError = nullptr;
     X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         connection.get(),
         xcb_shm_get_image(connection.get(), connection.root(), int16_t(r.x()), int16_t(r.y()),
                           uint16_t(r.width()), uint16_t(r.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                          segment, 0),
+                          segment->id, 0),
         &rawError));
     X11Reply<xcb_generic_error_t> error(rawError);
-    if (!reply || error) return failure(3, QStringLiteral("the server refused the grab"));
-    return imageFromPixels(static_cast<const uint8_t*>(address), r.width(), r.height(),
-                           r.width() * 4);
+    if (!reply || error) {
+      segment->busy.store(false, std::memory_order_release);
+      return failure(3, QStringLiteral("the server refused the grab"));
+    }
+    auto* pixels = static_cast<uint8_t*>(segment->address);
+    makeOpaque(pixels, qsizetype(size));
+    return QImage(pixels, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32,
+                  releaseSegment, new std::shared_ptr<Segment>(segment));
   }
 
   Expected<QImage> grabPlain(const QRect& r) {
@@ -142,9 +203,10 @@ Expected<QImage> XcbScreenCapture::grab(const QRect& r) {
     return failure(4, QStringLiteral("unexpected pixel format"));
   s.checkSharedMemory();
   if (s.shmAvailable) {
-    Expected<QImage> image = s.grabShared(r);
-    s.lastUsedShm = image.has_value();
-    if (image) return image;
+    if (std::optional<Expected<QImage>> image = s.grabShared(r)) {
+      s.lastUsedShm = image->has_value();
+      if (*image) return std::move(*image);
+    }
   }
   s.lastUsedShm = false;
   return s.grabPlain(r);

@@ -7,10 +7,11 @@
 
 namespace olvu {
 
-// Grabs the root window over a connection of its own: MIT-SHM (`xcb_shm_get_image` into one
-// shared segment, grown as needed) where the server offers it, else `xcb_get_image`. Damage
-// reports come from an XDamage object on the root, made on the first question. Any thread;
-// one grab at a time.
+// Grabs the root window over a connection of its own: MIT-SHM (`xcb_shm_get_image`) where the
+// server offers it, else `xcb_get_image`. A shared-memory grab hands out the segment itself as
+// the image; the segment is filled again once that image is gone, so a grab touches no fresh
+// memory and copies nothing. Damage reports come from an XDamage object on the root, made on
+// the first question. Any thread; one grab at a time.
 class XcbScreenCapture final : public ScreenCapture {
 public:
   XcbScreenCapture();

@@ -50,6 +50,8 @@ public:
                       Host host, QObject* parent = nullptr);
 
   PasteDestinationMode destinationMode() const { return mode_; }
+  // The permission windows and guide the gate shows (the screen-capture alert uses the guide).
+  PasteAutomationWindows& windows() const { return windows_; }
   void setPasteDestinationMode(PasteDestinationMode mode);
   bool promptSuppressed() const;
 

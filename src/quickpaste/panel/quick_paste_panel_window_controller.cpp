@@ -433,7 +433,9 @@ void QuickPastePanelWindowController::considerDismissal(
   test.pointer = env_.windowSystem.pointerPosition();
   test.panelFrame = QRectF(panel_->frameGeometry());
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w != panel_ && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == panel_)
+    const bool child = w->parentWidget() && w->parentWidget()->window() == panel_;
+    if (w != panel_ && w->isVisible() &&
+        (child || WindowRole::of(w) == QLatin1String(WindowRole::kPanelAttachment)))
       test.childFrames.append(QRectF(w->frameGeometry()));
   }
   if (pressedWindow) {

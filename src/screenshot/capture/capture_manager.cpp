@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace olvu {
 
 namespace {
@@ -88,62 +90,142 @@ void CaptureManager::availableDisplays(
   });
 }
 
+// One capture of several displays: the guard's token, the answers as they come in.
+struct CaptureManager::Batch {
+  quint64 token = 0;
+  QList<DisplayInfo> displays;
+  QList<std::optional<Expected<QImage>>> images;
+  QList<std::optional<ScreenCaptureError>> errors;
+  qsizetype pending = 0;
+  QPointer<QObject> target;
+  std::function<void(QList<CaptureExpected<Screenshot>>)> done;
+};
+
 void CaptureManager::captureDisplay(const DisplayInfo& display, QObject* receiver,
                                     std::function<void(CaptureExpected<Screenshot>)> done) {
+  captureDisplays({display}, receiver,
+                  [done](QList<CaptureExpected<Screenshot>> shots) { done(shots.front()); });
+}
+
+void CaptureManager::captureDisplays(const QList<DisplayInfo>& displays, QObject* receiver,
+                                     std::function<void(QList<CaptureExpected<Screenshot>>)> done) {
   const std::optional<quint64> token = guard_.begin(services_.clock->now());
   if (!token) {
-    later(receiver, [done] { done(std::unexpected(ScreenCaptureError::busy())); });
+    const QList<CaptureExpected<Screenshot>> busy(displays.size(),
+                                                  std::unexpected(ScreenCaptureError::busy()));
+    later(receiver, [done, busy] { done(busy); });
     return;
   }
+  auto batch = std::make_shared<Batch>();
+  batch->token = *token;
+  batch->displays = displays;
+  batch->images.resize(displays.size());
+  batch->errors.resize(displays.size());
+  batch->target = receiver;
+  batch->done = std::move(done);
   QPointer<CaptureManager> self(this);
-  QPointer<QObject> target(receiver);
-  gate(this, [self, target, token, display, done](bool granted) {
+  gate(this, [self, batch](bool granted) {
     if (!self) return;
     if (!granted) {
-      self->guard_.end(*token);
-      if (target) done(std::unexpected(ScreenCaptureError::permissionDenied()));
+      self->guard_.end(batch->token);
+      const QList<CaptureExpected<Screenshot>> denied(
+          batch->displays.size(), std::unexpected(ScreenCaptureError::permissionDenied()));
+      if (batch->target) batch->done(denied);
       return;
     }
-    // A fresh listing: the display may have gone since it was planned.
-    self->detector_.invalidateCache();
-    std::optional<DisplayInfo> current;
-    for (const DisplayInfo& d : self->services_.displays())
-      if (d.id == display.id) current = d;
-    if (!current) {
-      self->guard_.end(*token);
-      if (target) done(std::unexpected(ScreenCaptureError::disconnected(display.name)));
-      return;
-    }
-    ScreenCapture* capture = self->services_.capture;
-    const QRect rect = displayDevicePixelRect(*current);
-    self->services_.pool->submit([capture, rect] { return capture->grab(rect); }, self.data(),
-                                 [self, target, token, display, done](Expected<QImage> image) {
-                                   if (self)
-                                     self->finishGrab(*token, display, std::move(image), target,
-                                                      done);
-                                 },
-                                 WorkPriority::Interactive);
+    self->grabAll(batch);
   });
 }
 
-void CaptureManager::finishGrab(quint64 token, const DisplayInfo& display, Expected<QImage> image,
-                                QObject* receiver,
-                                std::function<void(CaptureExpected<Screenshot>)> done) {
-  QPointer<QObject> target(receiver);
-  if (image) {
-    guard_.end(token);
-    image->setDevicePixelRatio(display.scale > 1 ? display.scale : 1.0);
-    if (target) done(Screenshot{*image, services_.clock->now(), display});
+void CaptureManager::grabAll(std::shared_ptr<Batch> batch) {
+  // A fresh listing: a display may have gone since it was planned.
+  detector_.invalidateCache();
+  const QList<DisplayInfo> now = services_.displays();
+  QList<std::pair<qsizetype, DisplayInfo>> present;
+  for (qsizetype i = 0; i < batch->displays.size(); ++i) {
+    const DisplayInfo& wanted = batch->displays[i];
+    const auto current = std::find_if(now.begin(), now.end(),
+                                      [&](const DisplayInfo& d) { return d.id == wanted.id; });
+    if (current == now.end())
+      batch->errors[i] = ScreenCaptureError::disconnected(wanted.name);
+    else
+      present.append({i, *current});
+  }
+  batch->pending = present.size();
+  if (present.isEmpty()) {
+    finishBatch(batch);
+    return;
+  }
+  // Side by side: every grab fills its own buffer, and each image leaves its worker tagged
+  // with its scale, so the GUI thread neither copies nor converts a pixel.
+  ScreenCapture* capture = services_.capture;
+  QPointer<CaptureManager> self(this);
+  for (const auto& [index, display] : present) {
+    const QRect rect = displayDevicePixelRect(display);
+    const double scale = display.scale > 1 ? display.scale : 1.0;
+    services_.pool->submit(
+        [capture, rect, scale] {
+          Expected<QImage> image = capture->grab(rect);
+          if (image) image->setDevicePixelRatio(scale);
+          return image;
+        },
+        this,
+        [self, batch, index](Expected<QImage> image) {
+          if (!self) return;
+          batch->images[index] = std::move(image);
+          if (--batch->pending == 0) self->finishBatch(batch);
+        },
+        WorkPriority::Interactive);
+  }
+}
+
+void CaptureManager::finishBatch(std::shared_ptr<Batch> batch) {
+  std::optional<Error> cause;
+  for (const auto& image : batch->images)
+    if (image && !*image && !cause) cause = image->error();
+  const auto deliver = [this, batch](std::optional<ScreenCaptureError> grabError) {
+    guard_.end(batch->token);
+    // The pictures leave the batch: the delivery closures that still hold it must not keep
+    // a grab's buffer alive.
+    const auto images = std::exchange(batch->images, {});
+    const auto done = std::exchange(batch->done, nullptr);
+    if (!batch->target) return;
+    const QDateTime now = services_.clock->now();
+    QList<CaptureExpected<Screenshot>> shots;
+    for (qsizetype i = 0; i < batch->displays.size(); ++i) {
+      const auto& image = images[i];
+      if (batch->errors[i])
+        shots.append(std::unexpected(*batch->errors[i]));
+      else if (image && *image)
+        shots.append(Screenshot{**image, now, batch->displays[i]});
+      else
+        shots.append(std::unexpected(*grabError));
+    }
+    done(std::move(shots));
+  };
+  if (!cause) {
+    deliver(std::nullopt);
     return;
   }
   // A failed grab: a permission lost meanwhile says so, anything else is a capture failure.
-  Error cause = image.error();
-  permissionStatus(true, this, [this, token, target, cause, done](bool granted) {
-    guard_.end(token);
-    if (!target) return;
-    done(std::unexpected(granted ? ScreenCaptureError::failure(cause)
-                                 : ScreenCaptureError::permissionDenied()));
+  permissionStatus(true, this, [deliver, cause](bool granted) {
+    deliver(granted ? ScreenCaptureError::failure(*cause) : ScreenCaptureError::permissionDenied());
   });
+}
+
+void CaptureManager::warmUp(const QList<DisplayInfo>& displays) {
+  QList<QRect> rects;
+  for (const DisplayInfo& display : displays)
+    rects.append(displayDevicePixelRect(display));
+  ScreenCapture* capture = services_.capture;
+  services_.pool->start(
+      [capture, rects] {
+        // Held together, so each display fills a buffer of its own.
+        QList<Expected<QImage>> images;
+        for (const QRect& rect : rects)
+          images.append(capture->grab(rect));
+      },
+      WorkPriority::Background);
 }
 
 void CaptureManager::windowSnapshot(QObject* receiver,

@@ -44,6 +44,13 @@ public:
   // The display's pixels; busy ("截图进行中") while another grab younger than 12 s runs.
   void captureDisplay(const DisplayInfo& display, QObject* receiver,
                       std::function<void(CaptureExpected<Screenshot>)> done);
+  // Several displays as one capture: one permission gate, one listing and the grabs side by
+  // side on the pool; `done` gets one answer per display, in the order given, once all are in.
+  void captureDisplays(const QList<DisplayInfo>& displays, QObject* receiver,
+                       std::function<void(QList<CaptureExpected<Screenshot>>)> done);
+  // Grabs each display once on the pool and drops the pictures, so the grab buffers exist
+  // before the first capture. Not a capture: no guard, no answer.
+  void warmUp(const QList<DisplayInfo>& displays);
   // The windows front first, read on a worker.
   void windowSnapshot(QObject* receiver, std::function<void(QList<WindowListEntry>)> done);
 
@@ -53,8 +60,9 @@ public:
 
 private:
   void gate(QObject* receiver, std::function<void(bool)> granted);
-  void finishGrab(quint64 token, const DisplayInfo& display, Expected<QImage> image,
-                  QObject* receiver, std::function<void(CaptureExpected<Screenshot>)> done);
+  struct Batch;
+  void grabAll(std::shared_ptr<Batch> batch);
+  void finishBatch(std::shared_ptr<Batch> batch);
 
   Services services_;
   ScreenDetectorState detector_;

@@ -22,7 +22,22 @@ QString ageText(const std::optional<QDateTime>& date, const QDateTime& now) {
 } // namespace
 
 ScreenshotManager::ScreenshotManager(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)),
+      windowPool_(new SelectionOverlayWindowPool(this)) {}
+
+void ScreenshotManager::warmUp() {
+  if (isScreenshotSessionActive()) return;
+  QPointer<ScreenshotManager> self(this);
+  services_.capture->availableDisplays(this, [self](CaptureExpected<QList<DisplayInfo>> displays) {
+    if (!self || !displays || self->isScreenshotSessionActive()) return;
+    for (const DisplayInfo& display : *displays)
+      if (QScreen* screen = self->services_.screenForDisplay
+                                ? self->services_.screenForDisplay(display)
+                                : nullptr)
+        self->windowPool_->warm(screen, display);
+    self->services_.capture->warmUp(*displays);
+  });
+}
 
 ScreenshotManager::~ScreenshotManager() {
   startupWatchdog_.handle.cancel();

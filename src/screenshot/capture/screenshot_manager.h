@@ -93,6 +93,10 @@ public:
       beginLongScreenshot;
 
   // Session lifecycle.
+  // Readies what the first capture would otherwise make while the user waits: an overlay
+  // window per display with its paint buffer, and a grab of each display (the grab buffers).
+  // Nothing when the permission is missing or a session is active.
+  void warmUp();
   void startCapture();
   bool isScreenshotSessionActive() const;
   bool shouldRecoverActiveRegionCaptureSession() const;
@@ -133,6 +137,7 @@ public:
     return {selectedSourceAppName_, selectedSourceAppDisplayName_, selectedSourceAppBundleId_};
   }
   const QHash<quint32, Screenshot>& frozenScreenshots() const { return frozenScreenshots_; }
+  const SelectionOverlayWindowPool& overlayWindowPool() const { return *windowPool_; }
   QUuid screenshotStartupID() const { return screenshotStartupID_; }
   std::optional<QDateTime> activeRegionCaptureStartedAt() const { return startedAt_; }
   std::optional<QDateTime> activeSelectionOverlayPresentedAt() const { return presentedAt_; }
@@ -163,7 +168,7 @@ private:
   struct Startup;
   void startupCheckPermission(std::shared_ptr<Startup> s);
   void startupListDisplays(std::shared_ptr<Startup> s);
-  void startupFreezeNext(std::shared_ptr<Startup> s);
+  void startupFreeze(std::shared_ptr<Startup> s);
   void startupPresent(std::shared_ptr<Startup> s);
   void startupFailed(const std::shared_ptr<Startup>& s, const ScreenCaptureError& error);
 
@@ -197,6 +202,8 @@ private:
   std::unique_ptr<CaptureHeartbeat> heartbeat_;
   std::optional<QDateTime> startedAt_;
   std::optional<QDateTime> presentedAt_;
+  // The overlay windows, made ahead and kept for the next capture.
+  SelectionOverlayWindowPool* windowPool_ = nullptr;
 };
 
 // The file-name word of a source application: trimmed, the characters / : \ ? % * | " < >

@@ -21,7 +21,8 @@ struct ScreenshotManager::Startup {
   std::shared_ptr<SelectionOverlayEnvironment> environment;
   QList<DisplayInfo> displays;
   QList<DisplayInfo> toFreeze;
-  qsizetype nextFreeze = 0;
+  // The grabs and the window list, both read before the overlays come up.
+  int pendingSteps = 0;
   QHash<quint32, QImage> overlayImages;
   QHash<quint32, Screenshot> frozen;
   QString idText() const { return id.toString(QUuid::WithoutBraces); }
@@ -43,7 +44,8 @@ void ScreenshotManager::startRegionCapture() {
                                       .environment = s->environment,
                                       .screenForDisplay = services_.screenForDisplay,
                                       .pointer = services_.pointer,
-                                      .activateApplication = services_.activateApplication});
+                                      .activateApplication = services_.activateApplication,
+                                      .windowPool = windowPool_});
   screenshotStartupID_ = QUuid::createUuid();
   s->id = screenshotStartupID_;
   s->controller = controller;
@@ -161,51 +163,69 @@ void ScreenshotManager::startupListDisplays(std::shared_ptr<Startup> s) {
                      {{QStringLiteral("startupID"), s->idText()},
                       {QStringLiteral("mouseLocation"), diagnosticPointText(mouse)},
                       {QStringLiteral("targetDisplayIDs"), ids.join(QLatin1Char(','))}});
-    self->startupFreezeNext(s);
+    self->startupFreeze(s);
   });
 }
 
-void ScreenshotManager::startupFreezeNext(std::shared_ptr<Startup> s) {
-  if (s->nextFreeze >= s->toFreeze.size()) {
-    // The windows a click may pick, taken once, frozen like the picture.
-    QPointer<ScreenshotManager> self(this);
-    services_.capture->windowSnapshot(this, [self, s](QList<WindowListEntry> windows) {
-      if (!self) return;
-      s->environment->pickableWindows = WindowPick::pickableWindows(
-          windows, self->services_.ownProcessId, self->services_.ownBundleId);
-      self->startupPresent(s);
-    });
+// Every display to freeze is grabbed at once, and the window list is read beside the grabs:
+// the time to the overlays is one grab, whatever the number of displays.
+void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
+  QPointer<ScreenshotManager> self(this);
+  s->pendingSteps = 2;
+  // The windows a click may pick, taken once, frozen like the picture.
+  services_.capture->windowSnapshot(this, [self, s](QList<WindowListEntry> windows) {
+    if (!self) return;
+    s->environment->pickableWindows = WindowPick::pickableWindows(
+        windows, self->services_.ownProcessId, self->services_.ownBundleId);
+    if (--s->pendingSteps == 0) self->startupPresent(s);
+  });
+  QList<QUuid> stages;
+  QList<DiagnosticsMetadata> begins;
+  for (const DisplayInfo& display : s->toFreeze) {
+    DiagnosticsMetadata md = screenshotDiagnosticMetadata(display);
+    md[QStringLiteral("startupID")] = s->idText();
+    checkpoint(QStringLiteral("region-capture-freeze-display-begin"), md);
+    stages.append(services_.diagnostics->beginStage(QStringLiteral("freeze-display"), 8,
+                                                    screenshotDiagnosticMetadata(display)));
+    begins.append(md);
+  }
+  if (s->toFreeze.isEmpty()) {
+    --s->pendingSteps;
     return;
   }
-  const DisplayInfo display = s->toFreeze[s->nextFreeze++];
-  DiagnosticsMetadata md = screenshotDiagnosticMetadata(display);
-  md[QStringLiteral("startupID")] = s->idText();
-  checkpoint(QStringLiteral("region-capture-freeze-display-begin"), md);
-  const QUuid stage = services_.diagnostics->beginStage(QStringLiteral("freeze-display"), 8,
-                                                        screenshotDiagnosticMetadata(display));
-  QPointer<ScreenshotManager> self(this);
-  services_.capture->captureDisplay(
-      display, this, [self, s, stage, display, md](CaptureExpected<Screenshot> shot) {
+  services_.capture->captureDisplays(
+      s->toFreeze, this, [self, s, stages, begins](QList<CaptureExpected<Screenshot>> shots) {
         if (!self) return;
         CaptureDiagnostics& d = *self->services_.diagnostics;
-        if (!shot) {
-          d.endStage(stage, QStringLiteral("failure"),
-                     ScreenshotDiagnostics::errorMetadata(shot.error().asError()));
-          self->startupFailed(s, shot.error());
+        std::optional<ScreenCaptureError> failure;
+        for (qsizetype i = 0; i < shots.size(); ++i) {
+          const CaptureExpected<Screenshot>& shot = shots[i];
+          if (!shot) {
+            d.endStage(stages[i], QStringLiteral("failure"),
+                       ScreenshotDiagnostics::errorMetadata(shot.error().asError()));
+            if (!failure) failure = shot.error();
+            continue;
+          }
+          d.endStage(stages[i], QStringLiteral("success"),
+                     {{QStringLiteral("pixelWidth"), QString::number(shot->image.width())},
+                      {QStringLiteral("pixelHeight"), QString::number(shot->image.height())}});
+        }
+        if (failure) {
+          self->startupFailed(s, *failure);
           return;
         }
-        const QString w = QString::number(shot->image.width());
-        const QString h = QString::number(shot->image.height());
-        d.endStage(stage, QStringLiteral("success"),
-                   {{QStringLiteral("pixelWidth"), w}, {QStringLiteral("pixelHeight"), h}});
         if (!self->isCurrent(s->id)) return;
-        s->overlayImages.insert(display.id, shot->image);
-        s->frozen.insert(display.id, *shot);
-        DiagnosticsMetadata end = md;
-        end[QStringLiteral("pixelWidth")] = w;
-        end[QStringLiteral("pixelHeight")] = h;
-        self->checkpoint(QStringLiteral("region-capture-freeze-display-end"), end);
-        self->startupFreezeNext(s);
+        for (qsizetype i = 0; i < shots.size(); ++i) {
+          const Screenshot& shot = *shots[i];
+          const quint32 id = s->toFreeze[i].id;
+          s->overlayImages.insert(id, shot.image);
+          s->frozen.insert(id, shot);
+          DiagnosticsMetadata end = begins[i];
+          end[QStringLiteral("pixelWidth")] = QString::number(shot.image.width());
+          end[QStringLiteral("pixelHeight")] = QString::number(shot.image.height());
+          self->checkpoint(QStringLiteral("region-capture-freeze-display-end"), end);
+        }
+        if (--s->pendingSteps == 0) self->startupPresent(s);
       });
 }
 

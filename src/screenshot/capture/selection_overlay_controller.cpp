@@ -38,9 +38,18 @@ SelectionOverlayController::SelectionOverlayController(Services services, QObjec
 
 SelectionOverlayController::~SelectionOverlayController() {
   if (localFilterInstalled_) qApp->removeEventFilter(this);
-  for (SelectionOverlayWindow* window : windows_) {
+  releaseWindows();
+}
+
+void SelectionOverlayController::releaseWindows() {
+  for (SelectionOverlayWindow* window : std::exchange(windows_, {})) {
+    if (services_.windowPool) {
+      services_.windowPool->giveBack(window);
+      continue;
+    }
     window->setDelegate(nullptr);
-    window->hide();
+    window->hideOverlay();
+    // Possibly inside one of its own event handlers.
     window->deleteLater();
   }
 }
@@ -81,11 +90,14 @@ void SelectionOverlayController::showWindows(const QList<DisplayInfo>& displays,
   for (const DisplayInfo& display : displays) {
     QScreen* screen = services_.screenForDisplay ? services_.screenForDisplay(display) : nullptr;
     if (!screen) continue;
-    auto* window = new SelectionOverlayWindow(screen, display, services_.environment);
+    auto* window = services_.windowPool
+                       ? services_.windowPool->take(screen, display, services_.environment)
+                       : new SelectionOverlayWindow(screen, display, services_.environment);
     window->setDelegate(this);
     if (frozen.contains(display.id)) window->setFrozenImage(frozen.value(display.id));
     windows_.append(window);
   }
+  if (services_.windowPool) services_.windowPool->dropUnused();
   checkpoint(QStringLiteral("selection-overlay-controller-windows-created"),
              {{QStringLiteral("windowCount"), QString::number(windows_.size())},
               {QStringLiteral("displayCount"), QString::number(displays.size())}});
@@ -148,13 +160,7 @@ void SelectionOverlayController::dismissOverlay() {
   if (localFilterInstalled_) qApp->removeEventFilter(this);
   localFilterInstalled_ = false;
   keyboardGrabbed_ = false;
-  const QList<SelectionOverlayWindow*> windows = std::exchange(windows_, {});
-  for (SelectionOverlayWindow* window : windows) {
-    window->setDelegate(nullptr);
-    window->hideOverlay();
-    // Possibly inside one of its own event handlers.
-    window->deleteLater();
-  }
+  releaseWindows();
   frozenScreenshotDisplayIDs_.clear();
 }
 

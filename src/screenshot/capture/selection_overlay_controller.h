@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screenshot/capture/selection_overlay_window.h"
+#include "screenshot/capture/selection_overlay_window_pool.h"
 
 #include <QHash>
 #include <QObject>
@@ -31,6 +32,8 @@ public:
     std::function<QPointF()> pointer;
     // Raises the application over others.
     std::function<void()> activateApplication;
+    // Where the windows come from and go back to (none: made and deleted each time).
+    QPointer<SelectionOverlayWindowPool> windowPool;
   };
 
   explicit SelectionOverlayController(Services services, QObject* parent = nullptr);
@@ -65,6 +68,7 @@ protected:
 private:
   void showWindows(const QList<DisplayInfo>& displays, const QHash<quint32, QImage>& frozen);
   void grabKeyboard(SelectionOverlayWindow* window, int attemptsLeft);
+  void releaseWindows();
   void checkpoint(const QString& name, const DiagnosticsMetadata& metadata) const;
 
   Services services_;

@@ -18,7 +18,7 @@ SelectionOverlayWindow::SelectionOverlayWindow(
     std::shared_ptr<const SelectionOverlayEnvironment> environment)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::Tool),
-      screen_(screen), display_(display), environment_(std::move(environment)) {
+      screen_(screen) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAttribute(Qt::WA_TranslucentBackground, true);
   setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -29,15 +29,41 @@ SelectionOverlayWindow::SelectionOverlayWindow(
     create();
     windowHandle()->setScreen(screen);
   }
-  setGeometry(display.frame.toAlignedRect());
+  prepare(display, std::move(environment));
+}
+
+void SelectionOverlayWindow::prepare(
+    const DisplayInfo& display, std::shared_ptr<const SelectionOverlayEnvironment> environment) {
+  display_ = display;
+  environment_ = std::move(environment);
+  delegate_ = nullptr;
+  selectionStart_.reset();
+  selectionCurrent_.reset();
+  isDraggingSelection_ = false;
+  pressActive_ = false;
+  pendingWindowSelectionRect_.reset();
+  pendingWindowSourceAppInfo_.reset();
+  lastDragProgressPoint_.reset();
+  lastDragProgressRecordedAt_.reset();
+  lastHoveredWindowRefreshPoint_.reset();
+  lastHoveredWindowRefreshAt_.reset();
+  view_ = SelectionOverlayView();
+  if (geometry() != display.frame.toAlignedRect()) setGeometry(display.frame.toAlignedRect());
   view_.displayInfo = display;
   view_.bounds = display.frame.size();
   DiagnosticsMetadata metadata = screenshotDiagnosticMetadata(display);
   metadata[QStringLiteral("screenFrame")] =
-      diagnosticRectText(screen ? QRectF(screen->geometry()) : display.frame);
+      diagnosticRectText(screen_ ? QRectF(screen_->geometry()) : display.frame);
   metadata[QStringLiteral("visibleFrame")] =
-      diagnosticRectText(screen ? QRectF(screen->availableGeometry()) : display.visibleFrame);
+      diagnosticRectText(screen_ ? QRectF(screen_->availableGeometry()) : display.visibleFrame);
   checkpoint(QStringLiteral("selection-overlay-window-init"), metadata);
+}
+
+void SelectionOverlayWindow::clearForKeeping() {
+  // The picture goes at once: the grab's buffer is free for the next capture.
+  view_.setFrozenImage(QImage());
+  view_.hovered.reset();
+  environment_ = std::make_shared<SelectionOverlayEnvironment>();
 }
 
 SelectionOverlayWindow::~SelectionOverlayWindow() = default;

@@ -46,6 +46,12 @@ public:
                          std::shared_ptr<const SelectionOverlayEnvironment> environment);
   ~SelectionOverlayWindow() override;
 
+  // Ready for a new capture over `display`, as a new window would be.
+  void prepare(const DisplayInfo& display,
+               std::shared_ptr<const SelectionOverlayEnvironment> environment);
+  // Hidden and kept for a later capture: no picture, no capture's state.
+  void clearForKeeping();
+
   const DisplayInfo& displayInfo() const { return display_; }
   QScreen* targetScreen() const { return screen_; }
   void setDelegate(SelectionOverlayDelegate* delegate) { delegate_ = delegate; }

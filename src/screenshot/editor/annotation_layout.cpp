@@ -54,6 +54,16 @@ QRectF constrainedCalloutRect(const QPointF& origin, const QSizeF& size, const Q
   return {x, y, w, h};
 }
 
+std::optional<QRectF> calloutTextHitRect(const QString& text, double measuredTextWidth,
+                                         const QRectF& callout, bool isEditing) {
+  const bool empty = text.trimmed().isEmpty();
+  if (!isEditing && empty) return std::nullopt;
+  const double w = empty ? callout.width() - 32 : std::ceil(measuredTextWidth);
+  const double width = std::min(std::max(w + 8, 24.0), std::max(callout.width() - 16, 1.0));
+  const double height = std::max(callout.height() - 14, 18.0);
+  return QRectF(callout.center().x() - width / 2, callout.center().y() - height / 2, width, height);
+}
+
 QPointF nearestPoint(const QPointF& p, const QRectF& r) {
   return {std::clamp(p.x(), r.left(), std::max(r.left(), r.right())),
           std::clamp(p.y(), r.top(), std::max(r.top(), r.bottom()))};

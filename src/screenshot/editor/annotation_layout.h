@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ bool showsCallout(const QString& text, bool isEditing);
 QSizeF calloutSize(const QString& text, double measuredTextWidth);
 QRectF constrainedCalloutRect(const QPointF& origin, const QSizeF& size, const QRectF& allowed);
 QPointF connectorStart(const QPointF& markerCenter, const QRectF& callout);
+// The text area inside a callout box (what a click opens for typing); none for an empty
+// callout that is not being edited.
+std::optional<QRectF> calloutTextHitRect(const QString& text, double measuredTextWidth,
+                                         const QRectF& callout, bool isEditing);
 QPointF nearestPoint(const QPointF& p, const QRectF& r);
 
 // Colour sample: the hex label's size from its measured text size, the swatch-and-label

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,30 @@ void addPolyline(QPainterPath& path, const std::vector<QPointF>& points) {
   for (size_t i = 1; i < p.size(); ++i)
     path.lineTo(p[i]);
 }
+
+} // namespace
+
+void paintOutlinedText(QPainter& painter, const QRectF& rect, QFont font, const QString& text,
+                       const QColor& foreground, const QColor& outline) {
+  // One line, shrinking to at most 0.7 of its size to fit.
+  const double wide = QFontMetricsF(font).horizontalAdvance(text);
+  if (wide > rect.width() && wide > 0)
+    font.setPixelSize(std::max(1, int(font.pixelSize() * std::max(rect.width() / wide, 0.7))));
+  const QFontMetricsF metrics(font);
+  QPainterPath path;
+  path.addText(rect.center().x() - metrics.horizontalAdvance(text) / 2,
+               rect.center().y() + (metrics.ascent() - metrics.descent()) / 2, font, text);
+  // The outline is stroked under the glyphs, so it only rims them.
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen rim(outline, 1.6);
+  rim.setJoinStyle(Qt::RoundJoin);
+  painter.strokePath(path, rim);
+  painter.fillPath(path, foreground);
+  painter.restore();
+}
+
+namespace {
 
 QString rectKey(const QRectF& r) {
   return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -96,10 +121,60 @@ QImage AnnotationPainter::pixellated(const QRectF& rect, double block) const {
 }
 
 void AnnotationPainter::paintAll(QPainter& painter, const QList<EditorAnnotation>& annotations,
-                                 const QRectF& crop) {
+                                 const Context& c) {
   mosaicsSoFar_.clear();
   for (const EditorAnnotation& a : annotations)
-    paint(painter, a, annotations, crop);
+    paint(painter, a, annotations, c);
+  // Sprites of annotations that are gone (deleted, undone) are dropped.
+  if (sprites_.size() > annotations.size()) {
+    QSet<QUuid> present;
+    for (const EditorAnnotation& a : annotations)
+      present.insert(a.id);
+    sprites_.removeIf([&present](const auto& it) { return !present.contains(it.key()); });
+  }
+}
+
+bool AnnotationPainter::paintSprite(QPainter& painter, const EditorAnnotation& a, const Context& c,
+                                    bool smoothCurve) {
+  switch (a.tool) {
+  case EditorTool::rectangle:
+  case EditorTool::circle:
+  case EditorTool::arrow:
+  case EditorTool::curvedArrow:
+  case EditorTool::pencil:
+  case EditorTool::text:
+  case EditorTool::emoji:
+    break;
+  default:
+    return false;
+  }
+  if (mode_ != Mode::canvas || a.id.isNull() || !painter.transform().isIdentity()) return false;
+  if (a.tool == EditorTool::text && c.editingText == a.id) return true;
+  const double ratio = painter.device()->devicePixelRatioF();
+  Sprite& sprite = sprites_[a.id];
+  if (sprite.annotation != a || sprite.ratio != ratio || sprite.smooth != smoothCurve ||
+      sprite.image.isNull()) {
+    const double grow = a.tool == EditorTool::text    ? 4
+                        : a.tool == EditorTool::emoji ? 24
+                                                      : a.lineWidth + 4;
+    const QRectF area = (a.tool == EditorTool::text ? AnnotationHitTest::textBounds(a, c.imageWidth)
+                                                    : AnnotationHitTest::bounds(a, c))
+                            .adjusted(-grow, -grow, grow, grow);
+    // The sprite starts on a device pixel, so blitting it resamples nothing.
+    const QPoint first(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio)));
+    const QPoint last(int(std::ceil(area.right() * ratio)), int(std::ceil(area.bottom() * ratio)));
+    sprite = Sprite{a, ratio, smoothCurve, QPointF(first) / ratio, QImage()};
+    sprite.image =
+        QImage(QSize(std::max(last.x() - first.x(), 1), std::max(last.y() - first.y(), 1)),
+               QImage::Format_ARGB32_Premultiplied);
+    sprite.image.setDevicePixelRatio(ratio);
+    sprite.image.fill(Qt::transparent);
+    QPainter inner(&sprite.image);
+    inner.translate(-sprite.origin);
+    paintDirect(inner, a, {}, c, smoothCurve);
+  }
+  painter.drawImage(sprite.origin, sprite.image);
+  return true;
 }
 
 void AnnotationPainter::paintMosaic(QPainter& painter, const QRectF& r) {
@@ -158,20 +233,27 @@ void AnnotationPainter::paintMagnifier(QPainter& painter, const EditorAnnotation
 }
 
 void AnnotationPainter::paintMarker(QPainter& painter, const EditorAnnotation& a, int number,
-                                    const QRectF& crop) {
+                                    const Context& c) {
   using namespace AnnotationLayout;
-  const QFont calloutFont = EditorFonts::text(18, QFont::DemiBold);
   const QString trimmed = a.text.trimmed();
-  const QSizeF size = calloutSize(a.text, QFontMetricsF(calloutFont).horizontalAdvance(trimmed));
-  const QRectF callout = constrainedCalloutRect(a.end, size, crop);
-  if (!trimmed.isEmpty()) {
+  const bool editing = mode_ == Mode::canvas && c.editingMarker == a.id;
+  const QRectF callout = AnnotationHitTest::markerCalloutRect(a, c);
+  if (editing || !trimmed.isEmpty()) {
     painter.setPen(roundPen(a.color, 2));
     painter.drawLine(connectorStart(a.start, callout), nearestPoint(a.start, callout));
+    // While its text is typed the box is the input's outline; the input shows the text.
     painter.setPen(squarePen(a.color, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(callout);
-    painter.setFont(calloutFont);
-    painter.drawText(callout.adjusted(4, 0, -4, 0), Qt::AlignCenter, trimmed);
+    if (!editing) {
+      QFont font = AnnotationHitTest::calloutFont();
+      // One line, shrinking to at most half size to fit the box.
+      const double room = std::max(callout.width() - 8, 1.0);
+      const double wide = QFontMetricsF(font).horizontalAdvance(trimmed);
+      if (wide > room) font.setPixelSize(std::max(9, int(18 * std::max(room / wide, 0.5))));
+      painter.setFont(font);
+      painter.drawText(callout, Qt::AlignCenter | Qt::TextSingleLine, trimmed);
+    }
   }
   if (number > 20) {
     painter.setPen(Qt::NoPen);
@@ -190,11 +272,11 @@ void AnnotationPainter::paintMarker(QPainter& painter, const EditorAnnotation& a
 }
 
 void AnnotationPainter::paintColorSample(QPainter& painter, const EditorAnnotation& a,
-                                         const QRectF& crop) {
+                                         const Context& c) {
   using namespace AnnotationLayout;
-  const QFont font = EditorFonts::mono(15);
-  const QSizeF label = colorLabelSize(QFontMetricsF(font).size(Qt::TextSingleLine, a.text));
-  const QRectF control = colorControlRect(a.end, label, crop);
+  const QFont font = AnnotationHitTest::colorLabelFont();
+  const QSizeF label = AnnotationHitTest::colorLabelSize(a.text);
+  const QRectF control = AnnotationHitTest::colorControlRect(a, c);
   const std::vector<QPointF> connector = colorConnectorPoints(a.start, control);
   QPainterPath path;
   path.moveTo(connector.front());
@@ -209,56 +291,43 @@ void AnnotationPainter::paintColorSample(QPainter& painter, const EditorAnnotati
   painter.fillRect(swatch, a.color);
   painter.setPen(squarePen(Qt::white, 1.5));
   painter.drawRect(swatch);
-  QPainterPath text;
   const QRectF labelRect(control.left() + 18, control.center().y() - label.height() / 2,
                          label.width(), label.height());
-  const QFontMetricsF metrics(font);
-  text.addText(labelRect.center().x() - metrics.horizontalAdvance(a.text) / 2,
-               labelRect.center().y() + (metrics.ascent() - metrics.descent()) / 2, font, a.text);
-  painter.setPen(squarePen(Qt::white, 2));
-  painter.setBrush(a.color);
-  painter.drawPath(text);
+  paintOutlinedText(painter, labelRect, font, a.text, a.color, Qt::white);
 }
 
-void AnnotationPainter::paintRuler(QPainter& painter, const EditorAnnotation& a,
-                                   const QRectF& crop) {
+void AnnotationPainter::paintRuler(QPainter& painter, const EditorAnnotation& a, const Context& c) {
   using namespace AnnotationLayout;
   painter.setPen(roundPen(a.color, std::max(a.lineWidth * 0.5, 0.5)));
-  painter.drawLine(a.start, a.end);
-  for (const auto& [from, to] : rulerTickSegments(a.start, a.end))
-    painter.drawLine(from, to);
-  const QString text = rulerMeasurementText(a.start, a.end, scale_);
-  const QFont font = EditorFonts::mono(15);
-  const QSizeF measured = QFontMetricsF(font).size(Qt::TextSingleLine, text);
-  const QSizeF size(std::ceil(measured.width() + 16), std::ceil(measured.height() + 8));
-  const QPointF d = a.end - a.start;
-  const double l = std::max(std::hypot(d.x(), d.y()), 0.001);
-  double theta = l > 0.001 ? std::atan2(d.y(), d.x()) : 0;
-  if (theta > std::numbers::pi / 2) theta -= std::numbers::pi;
-  if (theta < -std::numbers::pi / 2) theta += std::numbers::pi;
-  const QPointF wanted =
-      (a.start + a.end) / 2 + (size.height() / 2 + 4) * QPointF(-d.y() / l, d.x() / l);
-  const double hx =
-      (size.width() * std::abs(std::cos(theta)) + size.height() * std::abs(std::sin(theta))) / 2;
-  const double hy =
-      (size.width() * std::abs(std::sin(theta)) + size.height() * std::abs(std::cos(theta))) / 2;
-  const QPointF centre(std::min(std::max(crop.left() + hx, crop.right() - hx),
-                                std::max(crop.left() + hx, wanted.x())),
-                       std::min(std::max(crop.top() + hy, crop.bottom() - hy),
-                                std::max(crop.top() + hy, wanted.y())));
+  painter.setBrush(Qt::NoBrush);
+  QPainterPath path(a.start);
+  path.lineTo(a.end);
+  for (const auto& [from, to] : rulerTickSegments(a.start, a.end)) {
+    path.moveTo(from);
+    path.lineTo(to);
+  }
+  painter.drawPath(path);
+  double theta = 0;
+  const QRectF label = AnnotationHitTest::rulerLabelRect(a, c, &theta);
   painter.save();
-  painter.translate(centre);
+  painter.translate(label.center());
   painter.rotate(theta * 180 / std::numbers::pi);
-  painter.setFont(font);
+  painter.setFont(EditorFonts::mono(15));
   painter.setPen(a.color);
-  painter.drawText(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
-                   Qt::AlignCenter, text);
+  painter.drawText(QRectF(-label.width() / 2, -label.height() / 2, label.width(), label.height()),
+                   Qt::AlignCenter, rulerMeasurementText(a.start, a.end, c.scale));
   painter.restore();
 }
 
 void AnnotationPainter::paint(QPainter& painter, const EditorAnnotation& a,
-                              const QList<EditorAnnotation>& all, const QRectF& crop,
+                              const QList<EditorAnnotation>& all, const Context& c,
                               bool smoothCurve) {
+  if (!paintSprite(painter, a, c, smoothCurve)) paintDirect(painter, a, all, c, smoothCurve);
+}
+
+void AnnotationPainter::paintDirect(QPainter& painter, const EditorAnnotation& a,
+                                    const QList<EditorAnnotation>& all, const Context& c,
+                                    bool smoothCurve) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
   const double lw = a.lineWidth;
@@ -313,10 +382,12 @@ void AnnotationPainter::paint(QPainter& painter, const EditorAnnotation& a,
     return;
   }
   case EditorTool::text: {
-    const QRectF b = AnnotationHitTest::bounds(a);
+    // The open input stands in for a text being typed again.
+    if (mode_ == Mode::canvas && c.editingText == a.id) return;
+    const QRectF b = AnnotationHitTest::textBounds(a, c.imageWidth);
     painter.setPen(a.color);
     painter.setFont(EditorFonts::text(lw));
-    painter.drawText(b.adjusted(2, 8, -2, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+    painter.drawText(b.adjusted(0, 8, 0, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                      a.text);
     return;
   }
@@ -328,13 +399,13 @@ void AnnotationPainter::paint(QPainter& painter, const EditorAnnotation& a,
     return;
   }
   case EditorTool::marker:
-    paintMarker(painter, a, AnnotationLayout::markerDisplayNumber(all, a), crop);
+    paintMarker(painter, a, AnnotationLayout::markerDisplayNumber(all, a), c);
     return;
   case EditorTool::colorSampler:
-    paintColorSample(painter, a, crop);
+    paintColorSample(painter, a, c);
     return;
   case EditorTool::ruler:
-    paintRuler(painter, a, crop);
+    paintRuler(painter, a, c);
     return;
   case EditorTool::mosaic:
     paintMosaic(painter, spannedRect(a.start, a.end));

@@ -44,6 +44,12 @@ struct EditorAnnotation {
   bool operator==(const EditorAnnotation&) const = default;
 };
 
+// The tools whose annotations are strokes of the current line width.
+inline bool takesLineWidth(EditorTool t) {
+  return t == EditorTool::rectangle || t == EditorTool::circle || t == EditorTool::arrow ||
+         t == EditorTool::curvedArrow || t == EditorTool::pencil || t == EditorTool::ruler;
+}
+
 // One undo or redo state: the crop and the whole annotation list, by value.
 struct EditorSnapshot {
   QRectF cropRect;
@@ -59,6 +65,12 @@ enum class ResizeHandle { topLeft, top, topRight, right, bottomRight, bottom, bo
 inline constexpr ResizeHandle kAllResizeHandles[] = {
     ResizeHandle::topLeft,     ResizeHandle::top,    ResizeHandle::topRight,   ResizeHandle::right,
     ResizeHandle::bottomRight, ResizeHandle::bottom, ResizeHandle::bottomLeft, ResizeHandle::left};
+
+// Which part of a numbered marker a point hits, and which part a drag of it takes.
+enum class MarkerHitPart { badge, calloutText, callout, connector };
+enum class MarkerDragPart { badge, callout, whole };
+// Which part of a colour sample a drag takes: its label alone, or all of it.
+enum class ColorSamplerDragPart { label, whole };
 
 // The editor's constant ranges and sizes, in points.
 namespace EditorMetrics {

@@ -22,7 +22,8 @@ QImage renderImageWithAnnotations(const EditorRenderInput& input) {
   const QSizeF imageSize(input.image.width() / scale, input.image.height() / scale);
   painter.drawImage(QRectF(QPointF(), imageSize), input.image);
   AnnotationPainter(input.image, AnnotationPainter::Mode::output)
-      .paintAll(painter, input.annotations, input.crop);
+      .paintAll(painter, input.annotations,
+                {.crop = input.crop, .scale = scale, .imageWidth = imageSize.width()});
   painter.end();
   return output;
 }

@@ -55,6 +55,8 @@ bool EditorState::deleteSelected() {
   annotations.removeAt(i);
   recordUndo(before);
   selectedId.reset();
+  editingMarkerId.reset();
+  lastMarkerBadgeTap.reset();
   notify();
   return true;
 }
@@ -78,16 +80,12 @@ void EditorState::select(std::optional<QUuid> id) {
   if (!changedSelection) return;
   const auto a = selectedAnnotation();
   if (!a) return;
-  switch (a->tool) {
-  case EditorTool::rectangle:
-  case EditorTool::circle:
-  case EditorTool::arrow:
-  case EditorTool::curvedArrow:
-  case EditorTool::pencil:
-  case EditorTool::ruler:
+  if (takesLineWidth(a->tool)) {
     color = a->color;
     lineWidth = a->lineWidth;
-    break;
+    return;
+  }
+  switch (a->tool) {
   case EditorTool::text:
     color = a->color;
     textSize = a->lineWidth;
@@ -112,9 +110,13 @@ void EditorState::chooseTool(EditorTool t) {
     selectedId.reset();
   } else {
     emojiPickerOpen = false;
+    // Pressing the marker tool again leaves it with nothing selected.
+    if (t == EditorTool::marker && tool == EditorTool::marker) selectedId.reset();
     tool = tool == t ? EditorTool::none : t;
     if (tool != EditorTool::none) selectedId.reset();
   }
+  editingMarkerId.reset();
+  lastMarkerBadgeTap.reset();
   drawingStart.reset();
   drawingEnd.reset();
   drawingPoints.clear();
@@ -123,9 +125,9 @@ void EditorState::chooseTool(EditorTool t) {
 
 void EditorState::chooseColor(const QColor& c) {
   color = c;
-  if (const auto a = selectedAnnotation(); a && a->color != c && a->tool != EditorTool::mosaic &&
-                                           a->tool != EditorTool::emoji &&
-                                           a->tool != EditorTool::colorSampler) {
+  // A colour sample keeps the colour it sampled: its swatch stands beside that colour's code.
+  if (const auto a = selectedAnnotation();
+      a && a->color != c && a->tool != EditorTool::colorSampler) {
     const EditorSnapshot before = snapshot();
     annotations[indexOf(a->id)].color = c;
     recordUndo(before);
@@ -133,62 +135,14 @@ void EditorState::chooseColor(const QColor& c) {
   notify();
 }
 
-void EditorState::beginText(const QPointF& at) {
-  textInsertionPoint = at;
-  editingTextId.reset();
-  textDraft.clear();
-  textSize = EditorGeometry::defaultTextSize(lineWidth);
-  notify();
-}
-
-void EditorState::commitText() {
-  if (!textInsertionPoint) return;
-  const QPointF at = *textInsertionPoint;
-  const QString text = textDraft;
-  textInsertionPoint.reset();
-  textDraft.clear();
-  if (editingTextId) {
-    const qsizetype i = indexOf(*editingTextId);
-    editingTextId.reset();
-    if (i >= 0 && (annotations[i].text != text || annotations[i].lineWidth != textSize ||
-                   annotations[i].color != color)) {
-      const EditorSnapshot before = snapshot();
-      annotations[i].text = text;
-      annotations[i].lineWidth = textSize;
-      annotations[i].color = color;
-      recordUndo(before);
-    }
-    notify();
-    return;
-  }
-  commitAnnotation(EditorAnnotation{.id = QUuid::createUuid(),
-                                    .tool = EditorTool::text,
-                                    .start = at,
-                                    .end = at,
-                                    .color = color,
-                                    .lineWidth = textSize,
-                                    .text = text,
-                                    .magnification = 2});
-}
-
-void EditorState::cancelText() {
-  textInsertionPoint.reset();
-  textDraft.clear();
-  editingTextId.reset();
-  notify();
-}
-
-void EditorState::finishPendingText() {
-  if (!textInsertionPoint) return;
-  if (textDraft.trimmed().isEmpty())
-    cancelText();
-  else
-    commitText();
+EditorTool EditorState::effectiveTool() const {
+  const auto a = selectedAnnotation();
+  return a ? a->tool : tool;
 }
 
 bool EditorState::showsStyleRow() const {
-  const auto a = selectedAnnotation();
-  switch (a ? a->tool : tool) {
+  if (editingMarkerId) return true;
+  switch (effectiveTool()) {
   case EditorTool::rectangle:
   case EditorTool::circle:
   case EditorTool::arrow:
@@ -206,7 +160,7 @@ bool EditorState::showsStyleRow() const {
 
 bool EditorState::doubleClickSaves(const QPointF& p) const {
   return EditorGeometry::highlightedFrame(crop).contains(p) &&
-         !AnnotationHitTest::pick(annotations, p);
+         !AnnotationHitTest::pick(annotations, p, hitContext());
 }
 
 double EditorState::lineWidthFor(EditorTool t) const {
@@ -229,6 +183,17 @@ std::vector<QPointF> EditorState::resolvedDrawingPoints(EditorTool t, const QPoi
 
 std::optional<EditorAnnotation> EditorState::previewAnnotation() const {
   if (!drawingStart || !drawingEnd) return std::nullopt;
+  if (tool == EditorTool::colorSampler) {
+    if (const auto sample = sampleColor(*drawingStart))
+      return EditorAnnotation{.id = QUuid(),
+                              .tool = tool,
+                              .start = *drawingStart,
+                              .end = colorLabelCorner(*drawingStart, sample->text),
+                              .color = sample->color,
+                              .lineWidth = 1.75,
+                              .text = sample->text,
+                              .magnification = magnifierZoom};
+  }
   const QPointF end =
       EditorGeometry::constrainedEndpoint(*drawingStart, *drawingEnd, tool, shiftHeld, imageSize_);
   const std::vector<QPointF> points = resolvedDrawingPoints(tool, *drawingStart, end);

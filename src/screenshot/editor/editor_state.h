@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/clock.h"
 #include "platform/screens.h"
+#include "screenshot/editor/annotation_hit_test.h"
 #include "screenshot/editor/editor_history.h"
 #include "screenshot/editor/editor_model.h"
 
@@ -57,9 +59,45 @@ public:
 
   // Text being typed: committed when it holds more than blanks, else dropped.
   void beginText(const QPointF& at);
+  // Opens a committed text annotation for typing again.
+  void beginTextEditing(const EditorAnnotation& a);
+  void setTextDraft(const QString& draft);
   void commitText();
   void cancelText();
   void finishPendingText();
+
+  // A marker's callout opened for typing; what is typed goes straight into its text.
+  void beginMarkerEditing(const EditorAnnotation& marker);
+  void endMarkerEditing();
+  void setEditingMarkerText(const QString& text);
+  // The marker whose callout is being typed, if it still exists.
+  std::optional<EditorAnnotation> editingMarker() const;
+
+  // A click on an annotation: selects it; a second click within the double-click interval
+  // reopens a text, one on a marker's callout text (or a second one on its badge) opens the
+  // callout for typing.
+  void tapAnnotation(const EditorAnnotation& a, const QPointF& at);
+  // A click that picked nothing: no selection, no double-click memory.
+  void tapNothing();
+
+  // The colour of the capture's pixel under `p`: its hex text and colour; none off the image.
+  struct ColorSample {
+    QString text;
+    QColor color;
+  };
+  std::optional<ColorSample> sampleColor(const QPointF& p) const;
+  // Where the label of a sample at `p` stands: beside it, pushed inside the crop.
+  QPointF colorLabelCorner(const QPointF& p, const QString& text) const;
+  // Adds a colour sample at `p` as one undo step; false (tool kept) without a sample.
+  bool insertColorAnnotation(const QPointF& p);
+  // Adds a numbered marker at `p` and opens its callout for typing.
+  void insertNumberedMarker(const QPointF& p);
+
+  // The style row's slider: the current value, and the selected annotation when it is of a
+  // matching kind (no undo step here: one drag of the slider is one step).
+  void applyLineWidth(double value);
+  void applyTextSize(double value);
+  void applyMagnifierZoom(double value);
 
   // Drops an emoji in the middle of the crop, sized from the crop, as one undo step; the
   // picker closes.
@@ -74,7 +112,14 @@ public:
   QString cropPixelHeightText() const;
 
   // The style row applies to the tool of the selected annotation, else to the current tool.
+  EditorTool effectiveTool() const;
   bool showsStyleRow() const;
+  // Diameter of the style row's preview dot.
+  double sliderPreviewSize() const;
+  // What compound shapes and hit tests depend on: crop, callout being typed, scale.
+  AnnotationHitTest::Context hitContext() const;
+  // Where the loupe shows before and during a colour sample or a ruler.
+  std::optional<QPointF> activeLoupePoint() const;
   // Whether a double click at `p` finishes the editor: inside the crop and on no annotation.
   bool doubleClickSaves(const QPointF& p) const;
 
@@ -102,7 +147,21 @@ public:
   // The text being typed.
   std::optional<QPointF> textInsertionPoint;
   QString textDraft;
+  double textInputWidth = 128;
   std::optional<QUuid> editingTextId;
+  std::optional<QUuid> editingMarkerId;
+
+  // The last click on a text annotation and on a marker's badge, for double clicks.
+  struct Tap {
+    QUuid id;
+    std::chrono::milliseconds at;
+  };
+  std::optional<Tap> lastTextTap;
+  std::optional<Tap> lastMarkerBadgeTap;
+  // The pointer while hovering with the colour sampler or the ruler, for the loupe.
+  std::optional<QPointF> toolStartPreviewPoint;
+  // Time for double clicks.
+  Clock* clock = &Clock::system();
 
   // The annotation the drawing would commit, if any.
   std::optional<EditorAnnotation> previewAnnotation() const;

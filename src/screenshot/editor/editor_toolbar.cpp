@@ -32,11 +32,12 @@ constexpr int kActionSide = 35;
 constexpr int kToolsLeft = 10;
 constexpr int kDividerLeft = kToolsLeft + 13 * kToolSide + 12 + 6;
 constexpr int kActionsLeft = kDividerLeft + 1 + 6;
-constexpr int kSwatchLeft = 14;
-constexpr int kSwatchStep = 32;
-constexpr int kSliderLeft = kSwatchLeft + 8 * kSwatchStep + 10;
-constexpr int kSliderWidth = 18 * 9;
-constexpr int kRowWidth = kSliderLeft + kSliderWidth + 14;
+// The style row: [preview 30] [slider 116] swatches of 32, 8 apart, padded 12.
+constexpr int kRowPadding = 12;
+constexpr int kRowSpacing = 8;
+constexpr int kPreviewSide = 30;
+constexpr int kSliderWidth = 116;
+constexpr int kSwatchSide = 32;
 const QColor kSelectionBlue = QColor::fromRgbF(0.24f, 0.55f, 0.95f);
 
 const QList<QColor>& editorPalette() {
@@ -110,17 +111,25 @@ void paintMosaicGlyph(QPainter& painter, const QRectF& r) {
 
 struct SliderTarget {
   double EditorState::*field;
+  void (EditorState::*apply)(double);
   double low;
   double high;
 };
 
 SliderTarget sliderTarget(EditorTool tool) {
   if (tool == EditorTool::text)
-    return {&EditorState::textSize, EditorMetrics::kMinTextSize, EditorMetrics::kMaxTextSize};
+    return {&EditorState::textSize, &EditorState::applyTextSize, EditorMetrics::kMinTextSize,
+            EditorMetrics::kMaxTextSize};
   if (tool == EditorTool::magnifier)
-    return {&EditorState::magnifierZoom, EditorMetrics::kMinMagnifierZoom,
-            EditorMetrics::kMaxMagnifierZoom};
-  return {&EditorState::lineWidth, EditorMetrics::kMinLineWidth, EditorMetrics::kMaxLineWidth};
+    return {&EditorState::magnifierZoom, &EditorState::applyMagnifierZoom,
+            EditorMetrics::kMinMagnifierZoom, EditorMetrics::kMaxMagnifierZoom};
+  return {&EditorState::lineWidth, &EditorState::applyLineWidth, EditorMetrics::kMinLineWidth,
+          EditorMetrics::kMaxLineWidth};
+}
+
+// The marker's style row holds only the palette.
+bool showsSlider(EditorTool tool) {
+  return tool != EditorTool::marker;
 }
 
 } // namespace
@@ -247,8 +256,25 @@ QRect EditorToolbar::actionRect(EditorToolbarAction action) const {
                kActionSide, kActionSide);
 }
 
+int EditorToolbar::swatchesLeft() const {
+  return showsSlider(state_.effectiveTool())
+             ? kRowPadding + kPreviewSide + kSliderWidth + 2 * kRowSpacing
+             : kRowPadding;
+}
+
+int EditorToolbar::rowWidth() const {
+  return swatchesLeft() + 8 * kSwatchSide + 7 * kRowSpacing + kRowPadding;
+}
+
 QRect EditorToolbar::swatchRect(int index) const {
-  return QRect(kSwatchLeft + index * kSwatchStep, styleRowTop() + 18, 28, 28);
+  return QRect(swatchesLeft() + index * (kSwatchSide + kRowSpacing),
+               styleRowTop() + (kRowHeight - kSwatchSide) / 2, kSwatchSide, kSwatchSide);
+}
+
+QRect EditorToolbar::previewRect() const {
+  if (!showsSlider(state_.effectiveTool())) return {};
+  return QRect(kRowPadding, styleRowTop() + (kRowHeight - kPreviewSide) / 2, kPreviewSide,
+               kPreviewSide);
 }
 
 int EditorToolbar::styleRowTop() const {
@@ -268,7 +294,9 @@ void EditorToolbar::wheelEvent(QWheelEvent* event) {
 }
 
 QRect EditorToolbar::sliderRect() const {
-  return QRect(kSliderLeft, styleRowTop() + 20, kSliderWidth, 24);
+  if (!showsSlider(state_.effectiveTool())) return {};
+  return QRect(kRowPadding + kPreviewSide + kRowSpacing, styleRowTop() + (kRowHeight - 24) / 2,
+               kSliderWidth, 24);
 }
 
 void EditorToolbar::refresh() {
@@ -298,7 +326,7 @@ EditorToolbar::Hit EditorToolbar::hitAt(const QPoint& p) const {
   if (state_.showsStyleRow()) {
     for (int i = 0; i < editorPalette().size(); ++i)
       if (swatchRect(i).contains(p)) hit.swatch = i;
-    hit.slider = sliderRect().adjusted(-4, -8, 4, 8).contains(p);
+    hit.slider = sliderRect().contains(p);
   }
   return hit;
 }
@@ -323,25 +351,14 @@ void EditorToolbar::hover(const QPoint& p) {
 }
 
 double EditorToolbar::sliderValue() const {
-  const auto selected = state_.selectedAnnotation();
-  return state_.*sliderTarget(selected ? selected->tool : state_.tool).field;
+  return state_.*sliderTarget(state_.effectiveTool()).field;
 }
 
 void EditorToolbar::setSlider(double x) {
-  const auto selected = state_.selectedAnnotation();
-  const EditorTool tool = selected ? selected->tool : state_.tool;
-  const SliderTarget target = sliderTarget(tool);
-  const double f = std::clamp((x - sliderRect().left()) / double(sliderRect().width()), 0.0, 1.0);
-  const double value = target.low + f * (target.high - target.low);
-  state_.*target.field = value;
-  if (selected) {
-    EditorAnnotation& a = state_.annotations[state_.indexOf(selected->id)];
-    if (tool == EditorTool::magnifier)
-      a.magnification = value;
-    else if (tool != EditorTool::marker)
-      a.lineWidth = value;
-  }
-  state_.notify();
+  const SliderTarget target = sliderTarget(state_.effectiveTool());
+  const double w = std::max(sliderRect().width(), 1);
+  const double f = std::clamp((x - sliderRect().left()) / w, 0.0, 1.0);
+  (state_.*target.apply)(target.low + f * (target.high - target.low));
 }
 
 void EditorToolbar::mousePressEvent(QMouseEvent* event) {
@@ -486,26 +503,57 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
   if (!state_.showsStyleRow()) return;
   painter.setPen(QPen(border, 1));
   painter.setBrush(secondary);
-  painter.drawRoundedRect(QRectF(0.5, styleRowTop() + 0.5, kRowWidth - 1, kRowHeight - 1), 18, 18);
+  painter.drawRoundedRect(QRectF(0.5, styleRowTop() + 0.5, rowWidth() - 1, kRowHeight - 1), 18, 18);
+  const QColor tileFill =
+      dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f);
+  const QColor swatchFill =
+      dark_ ? QColor::fromRgbF(1, 1, 1, 0.14f) : QColor::fromRgbF(1, 1, 1, 0.88f);
   for (int i = 0; i < editorPalette().size(); ++i) {
-    const QRectF r = QRectF(swatchRect(i)).adjusted(3, 3, -3, -3);
+    const QRectF tile = QRectF(swatchRect(i)).adjusted(3, 3, -3, -3);
     const bool selected = editorPalette()[i] == state_.color;
-    painter.setPen(QPen(selected ? kSelectionBlue : border, selected ? 2 : 1));
+    QColor rim = i == 0 ? neutral : border;
+    rim.setAlphaF(rim.alphaF() * (i == 0 ? 0.24f : 0.7f));
+    painter.setPen(selected ? QPen(QColor::fromRgbF(0.24f, 0.55f, 0.95f, 0.95f), 2) : QPen(rim, 1));
+    painter.setBrush(swatchFill);
+    painter.drawRoundedRect(tile, 11, 11);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(editorPalette()[i]);
-    painter.drawEllipse(r);
+    painter.drawEllipse(QRectF(swatchRect(i)).center(), 8, 8);
   }
-  // The slider: 18 bars growing to the right, lit up to the value.
-  const auto selected = state_.selectedAnnotation();
-  const SliderTarget target = sliderTarget(selected ? selected->tool : state_.tool);
-  const double f = std::clamp((sliderValue() - target.low) / (target.high - target.low), 0.0, 1.0);
-  const QRect s = sliderRect();
+  const EditorTool effective = state_.effectiveTool();
+  if (!showsSlider(effective)) return;
+  // The preview: the zoom for a magnifier, else a dot as large as what will be drawn.
+  const QRectF preview = previewRect();
   painter.setPen(Qt::NoPen);
+  painter.setBrush(tileFill);
+  painter.drawRoundedRect(preview, 10, 10);
+  if (effective == EditorTool::magnifier) {
+    QFont font = EditorFonts::text(11, QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(neutral);
+    painter.drawText(preview, Qt::AlignCenter, QString::asprintf("%.1fx", state_.magnifierZoom));
+  } else {
+    const double d = state_.sliderPreviewSize();
+    painter.setBrush(state_.color);
+    painter.drawEllipse(preview.center(), d / 2, d / 2);
+  }
+  // The slider: a track, 18 bars growing to the right lit up to the value, and a knob.
+  const SliderTarget target = sliderTarget(effective);
+  const double f = std::clamp((sliderValue() - target.low) / (target.high - target.low), 0.0, 1.0);
+  const QRectF s = sliderRect();
+  painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.08f));
+  painter.drawRoundedRect(QRectF(s.left(), s.center().y() - 9, s.width(), 18), 9, 9);
+  const double share = (s.width() - 16) / 18;
   for (int i = 0; i < 18; ++i) {
-    const double h = 6 + (s.height() - 6) * i / 17.0;
-    const QRectF bar(s.left() + i * 9 + 1, s.bottom() - h, 6, h);
-    painter.setBrush((i + 0.5) / 18 <= f ? state_.color : disabled);
+    const double h = 4 + 0.75 * i;
+    const QRectF bar(s.left() + 8 + share * i + share / 2 - 2, s.center().y() - h / 2, 4, h);
+    painter.setBrush(f >= i / 17.0 ? state_.color : QColor::fromRgbF(0, 0, 0, 0.16f));
     painter.drawRoundedRect(bar, 2, 2);
   }
+  const double knob = std::min(std::max(s.width() * f - 5, 0.0), s.width() - 10);
+  painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.08f), 1));
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QRectF(s.left() + knob, s.center().y() - 5, 10, 10));
 }
 
 } // namespace olvu

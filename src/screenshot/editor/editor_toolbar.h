@@ -57,6 +57,9 @@ public:
   QRect actionRect(EditorToolbarAction action) const;
   QRect swatchRect(int index) const;
   QRect sliderRect() const;
+  // The style row's preview tile (the dot, or the zoom for a magnifier); empty when the row
+  // holds only the palette.
+  QRect previewRect() const;
   // The emoji picker's button for palette entry `index`, in this widget.
   QRect emojiRect(int index) const;
   // Follows the state: size, enabled buttons, style row.
@@ -89,6 +92,8 @@ private:
   double sliderValue() const;
   QRect mainBarRect() const;
   int styleRowTop() const;
+  int swatchesLeft() const;
+  int rowWidth() const;
   int emojiScroll_ = 0;
 
   EditorState& state_;

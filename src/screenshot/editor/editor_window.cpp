@@ -7,12 +7,14 @@
 #include "platform/panel_window_system.h"
 #include "screenshot/editor/annotation_hit_test.h"
 #include "screenshot/editor/editor_canvas.h"
+#include "screenshot/editor/editor_cursors.h"
 #include "screenshot/editor/editor_fonts.h"
 #include "screenshot/editor/editor_geometry.h"
 #include "screenshot/editor/editor_keys.h"
 #include "screenshot/editor/editor_render.h"
 #include "screenshot/editor/editor_size_bar.h"
 #include "screenshot/editor/editor_state.h"
+#include "screenshot/editor/editor_translation_overlay.h"
 #include "ui/modal_dialogs.h"
 
 #include <QBuffer>
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -64,6 +67,7 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
   setWindowTitle(QStringLiteral("Olvu Screenshot"));
   setGeometry(request_.windowFrame.toAlignedRect());
   state_ = std::make_unique<EditorState>(request_.image, request_.selection, request_.display);
+  if (services_.clock) state_->clock = services_.clock;
   canvas_ = new EditorCanvas(*state_, this);
   canvas_->setGeometry(rect());
   toolbar_ = new EditorToolbar(*state_, services_.clock ? *services_.clock : Clock::system(),
@@ -76,6 +80,9 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
   sizeBar_->heightField().installEventFilter(this);
   textInput_ = new QPlainTextEdit(this);
   textInput_->setFrameShape(QFrame::NoFrame);
+  textInput_->document()->setDocumentMargin(0);
+  textInput_->setContentsMargins(0, 4, 0, 4);
+  textInput_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   textInput_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   textInput_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   textInput_->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -84,13 +91,31 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
   textInput_->hide();
   connect(textInput_, &QPlainTextEdit::textChanged, this, [this] {
     if (syncingText_) return;
-    state_->textDraft = textInput_->toPlainText();
-    state_->notify();
+    state_->setTextDraft(textInput_->toPlainText());
   });
+  if (services_.canTranslate && services_.translation.translator && services_.pool) {
+    Clock& clock = services_.clock ? *services_.clock : Clock::system();
+    translation_ = new EditorTranslation(services_.translation, *services_.pool, clock, this);
+    const bool reduceMotion =
+        services_.windowSystem && services_.windowSystem->prefersReducedMotion();
+    translationOverlay_ = new EditorTranslationOverlay(
+        *translation_, request_.colorScheme != ScreenshotColorScheme::light, reduceMotion, this);
+    connect(translation_, &EditorTranslation::changed, this, [this] { layoutChrome(); });
+  }
+  markerInput_ = new QLineEdit(this);
+  markerInput_->setFrame(false);
+  markerInput_->setAlignment(Qt::AlignCenter);
+  markerInput_->setStyleSheet(QStringLiteral("background: transparent;"));
+  markerInput_->setFont(AnnotationHitTest::calloutFont());
+  markerInput_->installEventFilter(this);
+  markerInput_->hide();
+  connect(markerInput_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { state_->setEditingMarkerText(text); });
   canvas_->onDoubleClickSave = [this] { finish(Finish::save); };
   connect(state_.get(), &EditorState::changed, this, [this] {
     layoutChrome();
     syncTextInput();
+    syncMarkerInput();
   });
   layoutChrome();
 }
@@ -116,6 +141,8 @@ void ScreenshotEditorWindow::present() {
 }
 
 void ScreenshotEditorWindow::layoutChrome() {
+  // The translation covers the crop, under the toolbar.
+  if (translationOverlay_) translationOverlay_->setCrop(state_->crop);
   toolbar_->refresh();
   const QPointF origin = EditorGeometry::toolbarOrigin(
       state_->imageSize(), state_->crop, toolbar_->reservedHeight(), toolbar_->width());
@@ -142,25 +169,86 @@ void ScreenshotEditorWindow::syncTextInput() {
   QPalette palette = textInput_->palette();
   palette.setColor(QPalette::Text, state_->color);
   textInput_->setPalette(palette);
-  const QSizeF size = AnnotationHitTest::textBoxSize(state_->textDraft, state_->textSize);
-  textInput_->setGeometry(QRectF(*at + QPointF(0, 4), size + QSizeF(24, 0)).toAlignedRect());
+  const QSizeF size = AnnotationHitTest::textInputSize(
+      state_->textDraft, state_->textSize, state_->textInputWidth, state_->imageSize().width());
+  textInput_->setGeometry(QRectF(*at, size).toAlignedRect());
   if (!textInput_->isVisible()) {
     textInput_->show();
     textInput_->setFocus();
   }
 }
 
+void ScreenshotEditorWindow::syncMarkerInput() {
+  const auto marker = draggingCallout_ ? std::nullopt : state_->editingMarker();
+  if (!marker) {
+    if (markerInput_->isVisible()) {
+      const bool hadFocus = markerInput_->hasFocus();
+      markerInput_->hide();
+      if (hadFocus) setFocus();
+    }
+    return;
+  }
+  if (markerInput_->text() != marker->text) markerInput_->setText(marker->text);
+  QPalette palette = markerInput_->palette();
+  palette.setColor(QPalette::Text, marker->color);
+  markerInput_->setPalette(palette);
+  const QRectF callout = AnnotationHitTest::markerCalloutRect(*marker, state_->hitContext());
+  markerInput_->setGeometry(callout.adjusted(4, 4, -4, -4).toAlignedRect());
+  if (!markerInput_->isVisible()) {
+    markerInput_->show();
+    markerInput_->raise();
+    markerInput_->setFocus();
+    markerInput_->end(false);
+  }
+}
+
+bool ScreenshotEditorWindow::markerInputMouse(QEvent* event) {
+  // A drag of 3 points or more on the callout's input moves the callout and ends the typing.
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+    if (mouse->button() == Qt::LeftButton) markerPress_ = mouse->globalPosition();
+    return false;
+  case QEvent::MouseMove: {
+    if (!markerPress_ || !(mouse->buttons() & Qt::LeftButton)) return false;
+    const QPointF translation = mouse->globalPosition() - *markerPress_;
+    if (!draggingCallout_ && QLineF(QPointF(), translation).length() < 3) return false;
+    const auto marker = draggingCallout_ ? state_->selectedAnnotation() : state_->editingMarker();
+    if (!marker) return false;
+    draggingCallout_ = true;
+    canvas_->setCursor(EditorCursors::move());
+    canvas_->pointer().dragCallout(marker->id, translation);
+    return true;
+  }
+  case QEvent::MouseButtonRelease:
+    markerPress_.reset();
+    if (!std::exchange(draggingCallout_, false)) return false;
+    canvas_->pointer().endCalloutDrag();
+    canvas_->setCursor(Qt::ArrowCursor);
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool ScreenshotEditorWindow::handleKey(QKeyEvent* event) {
   const EditorKeyContext context{.sizeEditorOpen = state_->sizeEditorOpen,
-                                 .translationActive = false,
+                                 .translationActive = translation_ && translation_->isActive(),
                                  .typingText = state_->textInsertionPoint.has_value(),
                                  .emojiPickerOpen = state_->emojiPickerOpen,
-                                 .editingMarker = false};
+                                 .editingMarker = state_->editingMarker().has_value()};
   switch (editorKeyCommand(HotKeyEvent::fromQt(*event, KeyMappingContext::InApp), context)) {
-  case EditorKeyCommand::passOn:
   case EditorKeyCommand::dismissTranslation:
-  case EditorKeyCommand::endMarkerEditing:
+    if (!translation_) return false;
+    translation_->dismiss();
+    return true;
+  case EditorKeyCommand::passOn:
     return false;
+  case EditorKeyCommand::endMarkerEditing:
+    state_->endMarkerEditing();
+    canvas_->setCursor(Qt::ArrowCursor);
+    setFocus();
+    return true;
   case EditorKeyCommand::closeSizeEditor:
     sizeBar_->cancel();
     setFocus();
@@ -203,8 +291,12 @@ void ScreenshotEditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ScreenshotEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  const bool field = watched == textInput_ || watched == &sizeBar_->widthField() ||
-                     watched == &sizeBar_->heightField();
+  if (watched == markerInput_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+       event->type() == QEvent::MouseButtonRelease))
+    return markerInputMouse(event);
+  const bool field = watched == textInput_ || watched == markerInput_ ||
+                     watched == &sizeBar_->widthField() || watched == &sizeBar_->heightField();
   if (field && event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
   return QWidget::eventFilter(watched, event);
 }
@@ -218,6 +310,7 @@ void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
     state_->redo();
     return;
   case EditorToolbarAction::translate:
+    toggleTranslation();
     return;
   case EditorToolbarAction::ocr:
     finish(Finish::ocr);
@@ -246,6 +339,21 @@ void ScreenshotEditorWindow::runAction(EditorToolbarAction action) {
     finish(Finish::save);
     return;
   }
+}
+
+void ScreenshotEditorWindow::toggleTranslation() {
+  if (!translation_ || finishing_) return;
+  if (translation_->isActive()) {
+    translation_->dismiss();
+    return;
+  }
+  state_->finishPendingText();
+  state_->selectedId.reset();
+  state_->emojiPickerOpen = false;
+  state_->tool = EditorTool::none;
+  state_->notify();
+  const EditorRenderInput input{request_.image, state_->crop, state_->annotations};
+  translation_->begin([input] { return renderImageWithAnnotations(input); }, state_->crop.size());
 }
 
 void ScreenshotEditorWindow::cancel() {

@@ -2,6 +2,7 @@
 
 #include "screenshot/capture/screenshot_editor.h"
 #include "screenshot/editor/editor_toolbar.h"
+#include "screenshot/editor/editor_translation.h"
 
 #include <QImage>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace olvu {
@@ -16,6 +18,7 @@ namespace olvu {
 class Clock;
 class EditorCanvas;
 class EditorSizeBar;
+class EditorTranslationOverlay;
 class EditorState;
 class ModalDialogs;
 class PanelWindowSystem;
@@ -30,6 +33,7 @@ struct EditorWindowServices {
   PanelWindowSystem* windowSystem = nullptr;
   // Whether a translator can run (the translate button shows only then).
   bool canTranslate = false;
+  EditorTranslationServices translation;
 };
 
 // The editor's window: frameless, covering the display it was captured on, above the others,
@@ -45,7 +49,12 @@ public:
   EditorCanvas& canvas() { return *canvas_; }
   EditorToolbar& toolbar() { return *toolbar_; }
   QPlainTextEdit& textInput() { return *textInput_; }
+  // The input over a marker's callout while its text is typed.
+  QLineEdit& markerInput() { return *markerInput_; }
   EditorSizeBar& sizeBar() { return *sizeBar_; }
+  // None without a translator.
+  EditorTranslation* translation() const { return translation_; }
+  EditorTranslationOverlay* translationOverlay() const { return translationOverlay_; }
 
   // Shows it over its display with the keyboard.
   void present();
@@ -75,6 +84,9 @@ private:
   void closeEditor();
   void layoutChrome();
   void syncTextInput();
+  void toggleTranslation();
+  void syncMarkerInput();
+  bool markerInputMouse(QEvent* event);
 
   ScreenshotEditorRequest request_;
   EditorWindowServices services_;
@@ -82,7 +94,13 @@ private:
   EditorCanvas* canvas_ = nullptr;
   EditorToolbar* toolbar_ = nullptr;
   QPlainTextEdit* textInput_ = nullptr;
+  QLineEdit* markerInput_ = nullptr;
+  // A press on the callout input that may become a drag of the callout.
+  std::optional<QPointF> markerPress_;
+  bool draggingCallout_ = false;
   EditorSizeBar* sizeBar_ = nullptr;
+  EditorTranslation* translation_ = nullptr;
+  EditorTranslationOverlay* translationOverlay_ = nullptr;
   bool finishing_ = false;
   bool notifiedClose_ = false;
   bool syncingText_ = false;

@@ -1,6 +1,7 @@
 #include "settings/pages/settings_appearance_view.h"
 
 #include "foundation/app_localization.h"
+#include "settings/pages/color_picker_focus_repair.h"
 #include "settings/pages/settings_appearance_localization.h"
 #include "settings/pages/settings_general_rules.h"
 #include "settings/pages/settings_tone_label.h"
@@ -71,6 +72,23 @@ SettingsAppearanceView::SettingsAppearanceView(SettingsAppearanceEnvironment env
     if (signal)
       connect(signal, &PublishedSignal::changed, this,
               &SettingsAppearanceView::syncEditingSchemeFromColorMode, Qt::QueuedConnection);
+  repair_ = new ColorPickerFocusRepair(
+      &ColorPickerEvents::isPickerVisible,
+      [this] {
+        if (env_.focusPreview) env_.focusPreview();
+      },
+      this);
+  // The dialog serves only this page's rows; a page not shown ignores it.
+  connect(&ColorPickerEvents::shared(), &ColorPickerEvents::shown, this, [this] {
+    if (!isVisible()) return;
+    if (env_.setForcesActiveAppearance) env_.setForcesActiveAppearance(true);
+    repair_->request();
+  });
+  connect(&ColorPickerEvents::shared(), &ColorPickerEvents::closed, this, [this] {
+    if (!isVisible()) return;
+    repair_->reset();
+    if (env_.revealSettingsWindow) env_.revealSettingsWindow();
+  });
   editingDark_ = false;
   syncEditingSchemeFromColorMode();
   rebuild();
@@ -82,6 +100,7 @@ SettingsAppearanceView::~SettingsAppearanceView() {
 
 void SettingsAppearanceView::hideEvent(QHideEvent* event) {
   if (env_.setForcesActiveAppearance) env_.setForcesActiveAppearance(false);
+  repair_->reset();
   QWidget::hideEvent(event);
 }
 
@@ -113,6 +132,7 @@ void SettingsAppearanceView::syncEditingSchemeFromColorMode() {
 
 void SettingsAppearanceView::restoreEditedSchemeDefaults() {
   if (env_.setForcesActiveAppearance) env_.setForcesActiveAppearance(true);
+  repair_->request();
   for (QuickPasteManualColorControl control : kAllQuickPasteManualColorControls)
     if (env_.setColorHex)
       env_.setColorHex(control, editingDark_,
@@ -124,6 +144,8 @@ void SettingsAppearanceView::restoreEditedSchemeDefaults() {
 void SettingsAppearanceView::showLivePreview() {
   if (env_.showPreview) env_.showPreview();
   if (env_.setForcesActiveAppearance) env_.setForcesActiveAppearance(true);
+  repair_->allowAgain();
+  repair_->request();
 }
 
 void SettingsAppearanceView::rebuild() {
@@ -219,6 +241,7 @@ void SettingsAppearanceView::rebuild() {
     row->setObjectName(QStringLiteral("color-row-%1").arg(index));
     row->setOnChange([this, control, dark](const QString& text) {
       if (env_.setForcesActiveAppearance) env_.setForcesActiveAppearance(true);
+      repair_->request();
       if (env_.setColorHex) env_.setColorHex(control, dark, text);
     });
     observeAll(env_.appearanceChanged, row, [row, control, dark, this] {

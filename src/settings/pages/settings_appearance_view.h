@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace olvu {
 
+class ColorPickerFocusRepair;
+
 // What the appearance page works with; the app fills it from its model.
 struct SettingsAppearanceEnvironment {
   PublishedSignal* languageChanged = nullptr;
@@ -39,8 +41,11 @@ struct SettingsAppearanceEnvironment {
   // The live preview: the real panel, kept in its active look while the flag is set.
   std::function<void()> showPreview;
   std::function<void(bool)> setForcesActiveAppearance;
-  // Brings a shown panel forward again after a tint change (nothing when it is hidden).
+  // Brings a shown panel forward again after a tint change or while the colour dialog is
+  // in use (nothing when it is hidden).
   std::function<void()> focusPreview;
+  // Brings the settings window back after the colour dialog closed.
+  std::function<void()> revealSettingsWindow;
 };
 
 // The tint strengths 0...10 as 0%...100%, and the transparency levels.
@@ -50,7 +55,9 @@ QList<SettingsDropdownOption> quickPasteTintOpacityOptions();
 // tint of the scheme being edited, its transparency, the corner radius and the card text size.
 // Every change acts at once on the running panel. The edited scheme follows the colour mode
 // (the desktop's scheme for "system") when the page opens and when the mode changes; leaving
-// the page ends the preview's forced active look. GUI thread.
+// the page ends the preview's forced active look. While the shared colour dialog is in use the
+// previewed panel comes forward once per dialog session; when the dialog closes the settings
+// window comes back. GUI thread.
 class SettingsAppearanceView final : public QWidget {
   Q_OBJECT
 public:
@@ -64,6 +71,7 @@ public:
   void restoreEditedSchemeDefaults();
   void showLivePreview();
   QWidget* content() const { return content_; }
+  ColorPickerFocusRepair& colorPickerFocusRepair() const { return *repair_; }
 
 protected:
   void hideEvent(QHideEvent* event) override;
@@ -76,6 +84,7 @@ private:
   QVBoxLayout* layout_ = nullptr;
   QPointer<QWidget> content_;
   bool editingDark_ = false;
+  ColorPickerFocusRepair* repair_ = nullptr;
 };
 
 } // namespace olvu

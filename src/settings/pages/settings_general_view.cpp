@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "settings/pages/settings_general_rules.h"
+#include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_paste_destination_section.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/pages/settings_tone_label.h"
@@ -10,9 +11,9 @@
 #include "settings/shell/settings_page_containers.h"
 #include "settings/shell/settings_slider.h"
 #include "ui/interface_font.h"
+#include "ui/symbol_icon.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,14 +27,6 @@ QString tr_(const char* source) {
   return AppLocalization::currentString(QString::fromUtf8(source));
 }
 
-SettingsSwitch* boundSwitch(const SettingsBinding<bool>& binding, const QString& accessibleName,
-                            QWidget* context) {
-  auto* toggle = new SettingsSwitch(accessibleName);
-  toggle->setWriter([binding](bool on) { binding.write(on); });
-  binding.observe(context, [toggle, binding] { toggle->setOn(binding.value()); });
-  return toggle;
-}
-
 QList<SettingsDropdownOption> interfaceLanguageOptions() {
   QList<SettingsDropdownOption> options;
   for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
@@ -41,6 +34,13 @@ QList<SettingsDropdownOption> interfaceLanguageOptions() {
                     false, language == AppInterfaceLanguage::FollowSystem});
   }
   return options;
+}
+
+// A button's leading symbol in the colour of its text.
+void setSymbol(QPushButton& button, const QString& name, const QColor& colour) {
+  button.setIcon(
+      QIcon(SymbolIcon::pixmap(name, QSize(14, 14), colour, button.devicePixelRatioF())));
+  button.setIconSize(QSize(14, 14));
 }
 
 QWidget* languageSection(const SettingsGeneralEnvironment& env, QWidget* context) {
@@ -59,7 +59,7 @@ QWidget* languageSection(const SettingsGeneralEnvironment& env, QWidget* context
 
 QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   auto* section = new SettingsLinearSection();
-  auto* sound = boundSwitch(env.sound, tr_("呼出快捷粘贴面板时播放音效"), context);
+  auto* sound = settingsBoundSwitch(env.sound, tr_("呼出快捷粘贴面板时播放音效"), context);
   sound->setObjectName(QStringLiteral("quick-paste-sound"));
   section->addWidget(new SettingsLinearRow(QStringLiteral("呼出音效"), {}, sound));
   section->addWidget(new SettingsLinearDivider());
@@ -101,7 +101,7 @@ QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   section->addWidget(row);
   section->addWidget(new SettingsLinearDivider());
 
-  auto* delayed = boundSwitch(env.delayedDeletion, tr_("延迟删除"), context);
+  auto* delayed = settingsBoundSwitch(env.delayedDeletion, tr_("延迟删除"), context);
   delayed->setObjectName(QStringLiteral("delayed-deletion"));
   section->addWidget(new SettingsLinearRow(
       QStringLiteral("延迟删除"), QStringLiteral("删除剪贴板条目时显示撤销按钮"), delayed));
@@ -122,17 +122,22 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
 
   auto* controls = new QHBoxLayout();
   controls->setSpacing(12);
-  auto* automatic = new QCheckBox(tr_("自动下载并提示更新"));
+  auto* automaticLabel =
+      new SettingsToneLabel(tr_("自动下载并提示更新"), SettingsToneLabel::Tone::Primary);
+  automaticLabel->setFont(interfaceFont(13, QFont::Medium));
+  auto* automatic = new SettingsSwitch(tr_("自动下载并提示更新"));
   automatic->setObjectName(QStringLiteral("automatic-update-downloads"));
-  automatic->setFont(interfaceFont(13, QFont::Medium));
-  QObject::connect(automatic, &QCheckBox::clicked, context, [updates](bool on) {
+  automatic->setWriter([updates](bool on) {
     if (on != updates.automaticDownloads.value()) updates.automaticDownloads.write(on);
   });
   auto* check = new QPushButton(tr_("检查更新"));
   check->setObjectName(QStringLiteral("check-for-updates"));
+  setSymbol(*check, QStringLiteral("arrow.triangle.2.circlepath"),
+            check->palette().color(QPalette::ButtonText));
   QObject::connect(check, &QPushButton::clicked, context, [updates] {
     if (updates.checkForUpdates) updates.checkForUpdates();
   });
+  controls->addWidget(automaticLabel);
   controls->addWidget(automatic);
   controls->addStretch(1);
   controls->addSpacing(12);
@@ -151,6 +156,8 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
   auto* install = new QPushButton(tr_("重启并更新"));
   install->setObjectName(QStringLiteral("install-ready-update"));
   install->setDefault(true);
+  setSymbol(*install, QStringLiteral("arrow.clockwise.circle.fill"),
+            install->palette().color(QPalette::ButtonText));
   QObject::connect(install, &QPushButton::clicked, context, [updates] {
     if (updates.installReadyUpdate) updates.installReadyUpdate();
   });
@@ -161,8 +168,9 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
 
   auto refresh = [=] {
     const OlvuAppUpdatePhase phase = updates.phase ? updates.phase() : OlvuAppUpdatePhase::idle();
-    automatic->setChecked(updates.automaticDownloads.value());
+    automatic->setOn(updates.automaticDownloads.value());
     automatic->setEnabled(!updates.allowsAutomaticDownloads || updates.allowsAutomaticDownloads());
+    automaticLabel->setEnabled(automatic->isEnabled());
     check->setEnabled(
         updateCheckEnabled(phase, updates.canCheckForUpdates && updates.canCheckForUpdates()));
     const auto text = updateStatusText(phase, &AppLocalization::currentString);
@@ -321,7 +329,13 @@ QWidget* SettingsGeneralView::makeGeneralPage() {
   footerLayout->addStretch(1);
   auto* quit = new QPushButton(tr_("退出Olvu"));
   quit->setObjectName(QStringLiteral("application-quit"));
-  quit->setStyleSheet(QStringLiteral("QPushButton { color: #FF3B30; }"));
+  // The red text through the palette: a style sheet would draw the button in the light style
+  // whatever the window's scheme.
+  const QColor red(0xFF, 0x3B, 0x30);
+  QPalette quitPalette = quit->palette();
+  quitPalette.setColor(QPalette::ButtonText, red);
+  quit->setPalette(quitPalette);
+  setSymbol(*quit, QStringLiteral("power"), red);
   connect(quit, &QPushButton::clicked, this, &SettingsGeneralView::showApplicationQuitConfirmation);
   footerLayout->addWidget(quit);
   page->addWidget(footer);

@@ -1,6 +1,7 @@
 #include "settings/pages/settings_laboratory_view.h"
 
 #include "foundation/app_localization.h"
+#include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/pages/settings_tone_label.h"
 #include "settings/shell/settings_dropdown.h"
@@ -51,12 +52,6 @@ void SettingsLaboratoryView::setToolEnabled(const SettingsBinding<bool>& tool, b
 }
 
 void SettingsLaboratoryView::rebuild() {
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-laboratory-page"));
 
@@ -123,8 +118,7 @@ void SettingsLaboratoryView::rebuild() {
   noticeLayout->addStretch(1);
   page->addWidget(notice);
   page->addStretch();
-  content_ = page;
-  layout_->addWidget(page);
+  replaceSettingsPageContent(*layout_, content_, page);
 }
 
 } // namespace olvu

@@ -10,6 +10,8 @@ namespace olvu {
 SettingsToneLabel::SettingsToneLabel(const QString& text, Tone tone, double opacity,
                                      QWidget* parent)
     : QLabel(text, parent), tone_(tone), opacity_(opacity) {
+  // Inside a button a label would take the button's text role and ignore its tone.
+  setForegroundRole(QPalette::WindowText);
   recolour();
 }
 
@@ -44,6 +46,12 @@ void SettingsToneLabel::recolour() {
     break;
   case Tone::Red:
     c = QColor(255, 59, 48);
+    break;
+  case Tone::Orange:
+    c = QColor(255, 149, 0);
+    break;
+  case Tone::Green:
+    c = QColor(52, 199, 89);
     break;
   }
   QPalette p = palette();

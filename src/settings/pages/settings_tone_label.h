@@ -9,7 +9,7 @@ namespace olvu {
 class SettingsToneLabel final : public QLabel {
   Q_OBJECT
 public:
-  enum class Tone { Primary, Secondary, Accent, Red };
+  enum class Tone { Primary, Secondary, Accent, Red, Orange, Green };
 
   SettingsToneLabel(const QString& text, Tone tone, double opacity = 1.0,
                     QWidget* parent = nullptr);

@@ -53,6 +53,16 @@ private:
 
 } // namespace
 
+ColorPickerEvents& ColorPickerEvents::shared() {
+  static ColorPickerEvents events;
+  return events;
+}
+
+bool ColorPickerEvents::isPickerVisible() {
+  const SharedPicker& picker = sharedPicker();
+  return picker.dialog && picker.dialog->isVisible();
+}
+
 QString sanitizeHexText(const QString& text) {
   QString result = text.trimmed();
   while (result.startsWith(QLatin1Char('#')))
@@ -139,7 +149,10 @@ void HexColorRow::openPicker() {
                      [](const QColor& colour) {
                        if (HexColorRow* row = sharedPicker().row) row->pickColour(colour);
                      });
+    QObject::connect(picker.dialog, &QDialog::finished, &ColorPickerEvents::shared(),
+                     &ColorPickerEvents::closed);
   }
+  picker.dialog->setWindowTitle(AppLocalization::currentString(QStringLiteral("颜色")));
   // No row is served while the dialog takes this row's colour.
   picker.row = nullptr;
   picker.dialog->setCurrentColor(draft_);
@@ -147,6 +160,7 @@ void HexColorRow::openPicker() {
   picker.dialog->show();
   picker.dialog->raise();
   picker.dialog->activateWindow();
+  Q_EMIT ColorPickerEvents::shared().shown();
 }
 
 } // namespace olvu

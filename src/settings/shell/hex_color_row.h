@@ -11,6 +11,22 @@ class QAbstractButton;
 
 namespace olvu {
 
+// The shared colour dialog's comings and goings, for the pages that repair the focus
+// around it.
+class ColorPickerEvents final : public QObject {
+  Q_OBJECT
+public:
+  static ColorPickerEvents& shared();
+  // The shared dialog is on the screen now.
+  static bool isPickerVisible();
+
+Q_SIGNALS:
+  // A row opened the dialog (also when it was open already).
+  void shown();
+  // The dialog closed.
+  void closed();
+};
+
 // The typed text as a colour text: blanks trimmed, "#" trimmed from both ends, upper case.
 QString sanitizeHexText(const QString& text);
 // Six hexadecimal digits after sanitising.

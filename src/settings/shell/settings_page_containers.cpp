@@ -53,19 +53,21 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QString& de
     titleRow->setSpacing(12);
     auto* leading = new QHBoxLayout();
     leading->setSpacing(10);
-    if (!title.isEmpty())
-      leading->addWidget(styledLabel(AppLocalization::currentString(title), 13, QFont::DemiBold,
-                                     SettingsPaint::primaryLabel(dark, 0.88), this));
+    if (!title.isEmpty()) {
+      title_ = styledLabel(AppLocalization::currentString(title), 13, QFont::DemiBold,
+                           SettingsPaint::primaryLabel(dark, 0.88), this);
+      leading->addWidget(title_);
+    }
     if (titleAccessory) leading->addWidget(titleAccessory);
     titleRow->addLayout(leading);
     titleRow->addStretch(1);
     if (titleTrailingAccessory) titleRow->addWidget(titleTrailingAccessory, 0, Qt::AlignTop);
     header->addLayout(titleRow);
     if (!description.isEmpty()) {
-      QLabel* text = styledLabel(AppLocalization::currentString(description), 12, QFont::Normal,
+      description_ = styledLabel(AppLocalization::currentString(description), 12, QFont::Normal,
                                  SettingsPaint::secondaryLabel(dark), this);
-      text->setWordWrap(true);
-      header->addWidget(text);
+      description_->setWordWrap(true);
+      header->addWidget(description_);
     }
     outer->addLayout(header);
   }
@@ -76,6 +78,29 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QString& de
 
 void SettingsSectionCard::addWidget(QWidget* child) {
   content_->addWidget(child);
+}
+
+void SettingsSectionCard::recolourHeader() {
+  const bool dark = SettingsPaint::prefersDarkSurfaces(*this);
+  const auto recolour = [](QLabel* label, const QColor& colour) {
+    if (!label || label->palette().color(QPalette::WindowText) == colour) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+  };
+  recolour(title_, SettingsPaint::primaryLabel(dark, 0.88));
+  recolour(description_, SettingsPaint::secondaryLabel(dark));
+}
+
+void SettingsSectionCard::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    recolourHeader();
+  QWidget::changeEvent(event);
+}
+
+void SettingsSectionCard::showEvent(QShowEvent* event) {
+  recolourHeader();
+  QWidget::showEvent(event);
 }
 
 void SettingsSectionCard::paintEvent(QPaintEvent*) {

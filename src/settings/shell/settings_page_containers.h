@@ -9,6 +9,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLabel;
 
 namespace olvu {
 
@@ -41,9 +42,17 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
+  // The header's texts in the tones of the surface it sits on now (a card is made before it
+  // has a parent, so before it knows whether the window is dark).
+  void recolourHeader();
+
   QVBoxLayout* content_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* description_ = nullptr;
   bool hasHeader_ = false;
 };
 

@@ -100,7 +100,8 @@ SettingsRootView::SettingsRootView(SettingsRootEnvironment environment, QWidget*
   if (env_.languageChanged)
     connect(env_.languageChanged, &PublishedSignal::changed, this, &SettingsRootView::relabel);
   relabel();
-  showPage();
+  sidebar_->setSelected(selected_);
+  pageDeferred_ = true;
 }
 
 SettingsRootView::~SettingsRootView() = default;
@@ -117,6 +118,25 @@ void SettingsRootView::showEvent(QShowEvent* event) {
   consumePendingSettingsNavigationDestination();
 }
 
+void SettingsRootView::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // The first page comes in the turn after the window's first frame: that frame (sidebar,
+  // header) is drawn without waiting for a page of many controls.
+  if (pageDeferred_ && !pageQueued_) {
+    pageQueued_ = true;
+    QMetaObject::invokeMethod(this, &SettingsRootView::showDeferredPage, Qt::QueuedConnection);
+  }
+}
+
+QWidget* SettingsRootView::currentPage() {
+  showDeferredPage();
+  return page_;
+}
+
+void SettingsRootView::showDeferredPage() {
+  if (pageDeferred_) showPage();
+}
+
 void SettingsRootView::consumePendingSettingsNavigationDestination() {
   if (!env_.pendingDestination) return;
   const std::optional<QString> request = (*env_.pendingDestination)();
@@ -126,6 +146,7 @@ void SettingsRootView::consumePendingSettingsNavigationDestination() {
 }
 
 void SettingsRootView::selectDestination(SettingsDestination destination) {
+  showDeferredPage();
   if (!listed_.contains(destination) || destination == selected_) return;
   applySelection(destination);
 }
@@ -140,6 +161,7 @@ void SettingsRootView::applySelection(SettingsDestination destination) {
 }
 
 void SettingsRootView::showPage() {
+  pageDeferred_ = false;
   sidebar_->setSelected(selected_);
   std::unique_ptr<QWidget> page = env_.pages.make(selected_);
   page_ = page.get();

@@ -35,7 +35,9 @@ struct SettingsRootEnvironment {
 // The content of the settings window: the sidebar of pages, a hairline, and the page header
 // over the selected page. It follows navigation requests when shown and whenever one is made
 // while it is open (unknown pages lead to the general page), builds each page anew when it is
-// selected, and relabels everything when the interface language changes. GUI thread.
+// selected, and relabels everything when the interface language changes. The first page is
+// built in the turn after the window's first frame, so that frame (sidebar, header) does not
+// wait for it; asking for the page builds it at once. GUI thread.
 class SettingsRootView final : public QWidget {
   Q_OBJECT
 public:
@@ -52,16 +54,19 @@ public:
 
   SettingsSidebar* sidebar() const { return sidebar_; }
   SettingsPageHeader* header() const { return header_; }
-  QWidget* currentPage() const { return page_; }
+  // The page shown; the first one is built now if it still waits for its turn.
+  QWidget* currentPage();
 
 Q_SIGNALS:
   void destinationChanged(SettingsDestination destination);
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void showPage();
+  void showDeferredPage();
   void applySelection(SettingsDestination destination);
   QString text(const char* source) const;
 
@@ -73,6 +78,8 @@ private:
   QScrollArea* pageArea_ = nullptr;
   QPointer<QWidget> page_;
   bool shownOnce_ = false;
+  bool pageDeferred_ = false;
+  bool pageQueued_ = false;
 };
 
 } // namespace olvu

@@ -346,3 +346,99 @@ TEST_F(DesktopPetControllerTest, WithoutACompositorTheShapeFollowsThePaintedPet)
 
 } // namespace
 } // namespace olvu
+
+namespace olvu {
+namespace {
+
+TEST_F(DesktopPetControllerTest, ADriftedHiddenPetGoesBackToItsEdgeAndASmallDriftStays) {
+  stored.insert(QStringLiteral("7"), {0, 300, DesktopPetDockEdge::Left});
+  pet.applySettings(on());
+  const QRectF hidden = pet.desktopFrame();
+  const int before = reports;
+  // A window manager nudged it by a point: left alone.
+  pet.desktopWindow()->move(pet.desktopWindow()->pos() + QPoint(1, 0));
+  EXPECT_FALSE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  // Ten points: back at its hidden origin at once, the placement reported, once.
+  pet.desktopWindow()->move(pet.desktopWindow()->pos() + QPoint(9, 0));
+  EXPECT_TRUE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  EXPECT_EQ(pet.desktopFrame(), hidden);
+  EXPECT_EQ(reports, before + 1);
+  EXPECT_EQ(pet.restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
+  EXPECT_FALSE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  // A revealed pet is never moved by it.
+  windows.pointer = pet.desktopWindow()->geometry().center();
+  clock.advance(20ms);
+  ASSERT_TRUE(pet.isRevealed());
+  EXPECT_FALSE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+}
+
+// The settings window and screenshots hold the pet; each keeps the first origin it saw.
+TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
+  struct Row {
+    const char* name;
+    bool secondSuspend;
+    bool rescale;
+    bool switchOff;
+  };
+  const Row rows[] = {{"one capture", false, false, false},
+                      {"a capture inside a capture", true, false, false},
+                      {"the pet resized meanwhile", false, true, false},
+                      {"switched off meanwhile", false, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DesktopPetController pet2(screens, windows, clock);
+    DesktopPetSettings settings = on();
+    pet2.applySettings(settings);
+    const QPointF first = pet2.desktopFrame().topLeft();
+    pet2.suspendPositionChangesForScreenshot();
+    // Moves while frozen: a drag (the user's own), then a second suspension.
+    pet2.handleDragBegin(pet2.desktopWindow()->geometry().center());
+    pet2.handleDragChange({400, 300});
+    pet2.handleDragEnd();
+    const QPointF dragged = pet2.desktopFrame().topLeft();
+    ASSERT_NE(dragged, first);
+    if (row.secondSuspend) pet2.suspendPositionChangesForScreenshot();
+    // No recovery while frozen.
+    screens.setDisplays(screens.displays());
+    clock.advance(3000ms);
+    EXPECT_EQ(pet2.desktopFrame().topLeft(), dragged);
+    if (row.rescale) {
+      settings.scale = 6;
+      pet2.applySettings(settings);
+    }
+    if (row.switchOff) pet2.applySettings(DesktopPetSettings{});
+    pet2.resumePositionChangesAfterScreenshot();
+    EXPECT_FALSE(pet2.isFrozenForScreenshot());
+    if (row.switchOff) {
+      EXPECT_FALSE(pet2.isDesktopVisible());
+    } else if (row.rescale) {
+      // A new size cannot go back to the old origin: the resting placement applies.
+      EXPECT_EQ(pet2.desktopFrame().size(), QSizeF(180, 180));
+      EXPECT_EQ(pet2.desktopFrame().topLeft(),
+                QPointF(pet2.restingPlacement()->x, pet2.restingPlacement()->y));
+    } else {
+      EXPECT_EQ(pet2.desktopFrame().topLeft(), first);
+    }
+    // A resume without a suspension does nothing.
+    const QPointF now = pet2.desktopFrame().topLeft();
+    pet2.resumePositionChangesAfterScreenshot();
+    EXPECT_EQ(pet2.desktopFrame().topLeft(), now);
+  }
+
+  // The settings window opened twice keeps the origin of the first opening; a new scale
+  // grows the pet around it.
+  pet.applySettings(on());
+  const QPointF held = origin();
+  pet.beginSettingsWindowPresentation();
+  DesktopPetSettings bigger = on();
+  bigger.scale = 6;
+  pet.applySettings(bigger);
+  pet.beginSettingsWindowPresentation();
+  EXPECT_EQ(origin(), held);
+  EXPECT_EQ(pet.desktopFrame().size(), QSizeF(180, 180));
+  pet.endSettingsWindowPresentation();
+  EXPECT_EQ(origin(), held);
+}
+
+} // namespace
+} // namespace olvu

@@ -1,11 +1,14 @@
 #include "features/pet/desktop_pet_context_menu.h"
 #include "features/pet/desktop_pet_geometry.h"
+#include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_sprite_painter.h"
+#include "foundation/manual_clock.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidgetAction>
 
@@ -138,6 +141,49 @@ TEST(DesktopPetRenderTest, TheMenuShowsTheToolRowsAndTheHideSubmenu) {
   EXPECT_GE(image.width(), 180);
   EXPECT_GE(image.height(), 6 * 22);
   delete menu;
+}
+
+// The perched pet's paws: the tint at its opacity, the upper halves only; a paw under the
+// pointer fades out in 0.08 s and only the paws take the pointer.
+TEST(DesktopPetRenderTest, PawsTakeTheTintAndStepAsideUnderThePointer) {
+  using namespace std::chrono_literals;
+  ManualClock clock;
+  DesktopPetPerchOverlayWindow paws(clock, [] {
+    return DesktopPetPawsModel{4, 18, {QStringLiteral("FF0000"), 50}};
+  });
+  paws.resize(DesktopPetGeometry::perchOverlaySize(120).toSize());
+  auto image = [&] {
+    QImage out(paws.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    paws.render(painter);
+    return out;
+  };
+  const auto [left, right] = paws.pawRects();
+  // W = 120, d = 16.8: the left paw centred at 12 + 7.2, the right at 12 + 91.2.
+  EXPECT_NEAR(left.center().x(), 19.2, 1e-9);
+  EXPECT_NEAR(right.center().x(), 103.2, 1e-9);
+  const QPoint onLeft(19, 8), onRight(103, 8), between(60, 8);
+  QImage shown = image();
+  EXPECT_EQ(shown.pixelColor(onLeft).toRgb().red(), 255);
+  EXPECT_NEAR(shown.pixelColor(onLeft).alpha(), 128, 2);
+  EXPECT_EQ(shown.pixelColor(between).alpha(), 0);
+  EXPECT_TRUE(paws.pawRegion().contains(onRight));
+  EXPECT_FALSE(paws.pawRegion().contains(between));
+  EXPECT_EQ(paws.handAt(QPointF(onLeft)), DesktopPetPerchOverlayWindow::Hand::Left);
+  EXPECT_FALSE(paws.handAt(QPointF(between)));
+
+  QMouseEvent move(QEvent::MouseMove, QPointF(onLeft), QPointF(onLeft), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&paws, &move);
+  clock.advance(100ms);
+  shown = image();
+  EXPECT_EQ(shown.pixelColor(onLeft).alpha(), 0);
+  EXPECT_NEAR(shown.pixelColor(onRight).alpha(), 128, 2);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&paws, &leave);
+  clock.advance(100ms);
+  EXPECT_NEAR(image().pixelColor(onLeft).alpha(), 128, 2);
 }
 
 } // namespace

@@ -44,8 +44,10 @@ TEST(DesktopPetGeometryTest, PanelsFollowTheScaleWithAFloorOfTwoAndForty) {
   DesktopPetSpriteFrame tiny;
   tiny.width = tiny.height = 0;
   EXPECT_EQ(DesktopPetGeometry::panelSize(tiny, 2), QSizeF(40, 40));
-  // The perch overlay keeps 0.07 × width + 2, at least 40.
-  EXPECT_EQ(DesktopPetGeometry::perchOverlaySize(120), QSizeF(144, 40));
+  // The perch overlay keeps 0.07 × width + 2 at every scale: 10.4 at 4, 14.6 at 6.
+  EXPECT_EQ(DesktopPetGeometry::perchOverlaySize(120).width(), 144);
+  EXPECT_NEAR(DesktopPetGeometry::perchOverlaySize(120).height(), 10.4, 1e-9);
+  EXPECT_NEAR(DesktopPetGeometry::perchOverlaySize(180).height(), 14.6, 1e-9);
   // The hit rectangle: the body grown by max(2p, 6), inside the content.
   const QRectF at2 = DesktopPetGeometry::interactiveRect(frame, 2);
   EXPECT_NEAR(at2.left(), 2 * 8.16 - 6, 1e-9);

@@ -1,4 +1,5 @@
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
 #include "platform/linux/qt_screens.h"
@@ -9,9 +10,12 @@
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,112 @@ TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
   EXPECT_EQ(activeWindow(), xterm);
   terminal.kill();
   terminal.waitForFinished(5000);
+}
+
+// The client windows from bottom to top, as the window manager stacks them.
+QList<quint32> stacking() {
+  const QString line = runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  QList<quint32> ids;
+  const qsizetype hash = line.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QString& part : line.mid(hash + 1).split(',', Qt::SkipEmptyParts))
+    ids.append(part.trimmed().toUInt(nullptr, 16));
+  return ids;
+}
+
+// The screen made smaller under a pet standing near its lower right corner: the pet is
+// brought back inside; the screen's own size comes back afterwards.
+TEST(DesktopPetX11Test, AScreenMadeSmallerBringsALostPetBack) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  const QString output = runTool("sh", {"-c", "xrandr | awk '/ connected/{print $1; exit}'"});
+  const QString size = runTool("sh", {"-c", "xrandr | awk '/\\*/{print $1; exit}'"});
+  if (output.isEmpty() || size.isEmpty()) GTEST_SKIP() << "no xrandr output";
+  QtScreens screens;
+  X11PanelWindowSystem windows;
+  DesktopPetController pet(screens, windows, Clock::system());
+  DesktopPetSettings settings;
+  settings.enabled = true;
+  pet.applySettings(settings);
+  QWidget* window = pet.desktopWindow();
+  ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+  const QRect before = window->geometry();
+  ASSERT_GT(before.left(), 900);
+  // A mode of 800 × 600 (added once per server; a second add only complains).
+  runTool("xrandr", {"--newmode", "olvu-pet-800x600", "38.25", "800", "832", "912", "1024", "600",
+                     "603", "607", "624", "-hsync", "+vsync"});
+  runTool("xrandr", {"--addmode", output, "olvu-pet-800x600"});
+  runTool("xrandr", {"--output", output, "--mode", "olvu-pet-800x600"});
+  const bool shrank =
+      waitUntil([&] { return QGuiApplication::primaryScreen()->geometry().width() == 800; },
+                std::chrono::seconds(5));
+  if (shrank) {
+    // Back on the smaller screen within the checks' 2.5 s: the body inside (the transparent
+    // margin may stand out).
+    const int inset = 37;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return QRect(0, 0, 800, 600)
+              .contains(window->geometry().adjusted(inset, inset, -inset, -inset));
+        },
+        std::chrono::seconds(4)))
+        << window->geometry().x() << "," << window->geometry().y();
+    EXPECT_TRUE(window->isVisible());
+  }
+  runTool("xrandr", {"--output", output, "--mode", size});
+  ASSERT_TRUE(shrank) << "the screen did not change size";
+  waitUntil([&] { return QGuiApplication::primaryScreen()->geometry().width() > 800; },
+            std::chrono::seconds(5));
+}
+
+// Perched on a panel that stands above others: the pet's window right below the panel, the
+// paws right above it, in the window manager's stacking; when the panel goes, the pet goes
+// back to its corner.
+TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  QtScreens screens;
+  X11PanelWindowSystem windows;
+  DesktopPetController pet(screens, windows, Clock::system());
+  DesktopPetSettings settings;
+  settings.enabled = true;
+  pet.applySettings(settings);
+  QWidget* desk = pet.desktopWindow();
+  ASSERT_TRUE(waitUntil([&] { return desk->isVisible(); }));
+  pause(std::chrono::milliseconds(300));
+  const QRect home = desk->geometry();
+
+  QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  panel.setWindowTitle(QStringLiteral("Olvu Test Panel"));
+  panel.setStyleSheet(QStringLiteral("background: #3050a0"));
+  panel.setGeometry(300, 500, 800, 212);
+  (void)panel.winId();
+  windows.prepareFloatingPanel(panel.windowHandle(), true);
+  panel.show();
+  ASSERT_TRUE(waitUntil([&] { return stacking().contains(quint32(panel.winId())); }));
+  pause(std::chrono::milliseconds(200));
+
+  pet.attachToQuickPaste(panel.windowHandle(), screens.displays().value(0));
+  EXPECT_FALSE(desk->isVisible());
+  const quint32 pane = quint32(panel.winId());
+  const quint32 perched = quint32(pet.attachedWindow()->winId());
+  const quint32 paws = quint32(pet.perchOverlayWindow()->winId());
+  const bool stacked = waitUntil(
+      [&] {
+        const QList<quint32> order = stacking();
+        const qsizetype at = order.indexOf(pane);
+        return at > 0 && at + 1 < order.size() && order[at - 1] == perched && order[at + 1] == paws;
+      },
+      std::chrono::seconds(3));
+  EXPECT_TRUE(stacked) << runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
+  // On the panel's top edge, 7 points in from its right end.
+  EXPECT_EQ(pet.attachedWindow()->geometry().right() + 1, panel.geometry().right() + 1 - 7);
+
+  panel.hide();
+  pet.hideAttachedQuickPastePetForDeferredDetach();
+  pet.detachFromQuickPaste();
+  EXPECT_TRUE(waitUntil([&] { return desk->isVisible() && !pet.attachedWindow()->isVisible(); }));
+  EXPECT_FALSE(pet.perchOverlayWindow()->isVisible());
+  EXPECT_EQ(desk->geometry(), home);
+  EXPECT_FALSE(stacking().contains(perched));
 }
 
 } // namespace

@@ -113,11 +113,12 @@ TEST_F(SelectedTextCopyControllerTest, DotBesideTheAnchorExpandsNearTheDotAndCol
   controller.show(candidate({500, 400}), copy);
   EXPECT_EQ(controller.view(), view);
   EXPECT_TRUE(controller.isCopyButtonVisible());
-  // Another one gets a new, collapsed button on the left that lets clicks through.
+  // Another one gets a fresh, collapsed button on the left that lets clicks through.
   controller.show(candidate({500, 400}, Placement::leftOfPointer), copy);
-  EXPECT_NE(controller.view(), view);
   EXPECT_FALSE(controller.isCopyButtonVisible());
   EXPECT_FALSE(controller.view()->isExpanded());
+  EXPECT_EQ(controller.view()->placement(), Placement::leftOfPointer);
+  EXPECT_DOUBLE_EQ(controller.view()->expansion(), 0);
   EXPECT_TRUE(controller.panel()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
   EXPECT_EQ(controller.panel()->geometry().right() + 1, 500 - 37);
 }
@@ -138,6 +139,17 @@ TEST_F(SelectedTextCopyControllerTest, FirstPressOnTheExpandedButtonCopiesOnce) 
   EXPECT_EQ(copies, QList<QString>{"word"});
   EXPECT_FALSE(controller.isShown());
   EXPECT_FALSE(controller.candidate());
+  // The next selection's button copies on its own first press.
+  SelectedTextCopyCandidate next = candidate({500, 400});
+  next.text = "next";
+  controller.show(next, copy);
+  view = controller.view();
+  press();
+  EXPECT_EQ(copies.size(), 1);
+  pointerBesideDot(10);
+  press();
+  press();
+  EXPECT_EQ(copies, (QList<QString>{"word", "next"}));
 }
 
 QColor pixel(QWidget& view, QPoint at) {

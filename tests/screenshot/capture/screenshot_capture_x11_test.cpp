@@ -1,13 +1,7 @@
-#include "platform/linux/qt_screens.h"
-#include "platform/linux/x11_permission_service.h"
-#include "platform/linux/x11_window_list.h"
-#include "platform/linux/xcb_screen_capture.h"
 #include "screenshot/capture/window_pick.h"
 #include "screenshot/capture/x11_capture_fixture.h"
-#include "support/wait_until.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,24 +12,10 @@ bool hasDisplay() {
   return qEnvironmentVariableIsEmpty("OLVU_NO_DISPLAY");
 }
 
-// An xterm of another process, placed by the window manager.
-struct Xterm {
-  Xterm() {
-    process.start("xterm", {"-geometry", "60x15+300+200", "-bg", "rgb:20/60/a0", "-title",
-                            "olvu-capture-xterm"});
-  }
-  ~Xterm() {
-    process.kill();
-    process.waitForFinished(3000);
-  }
-  QProcess process;
+// The xterm every test here uses, where the window manager puts it.
+struct CaptureXterm : Xterm {
+  CaptureXterm() : Xterm("60x15+300+200", "olvu-capture-xterm", "rgb:20/60/a0") {}
 };
-
-std::optional<WindowListEntry> xtermIn(X11WindowList& list) {
-  for (const WindowListEntry& w : list.windowsFrontToBack())
-    if (w.ownerName == "XTerm") return w;
-  return std::nullopt;
-}
 
 TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
@@ -50,6 +30,16 @@ TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->format(), QImage::Format_RGB32);
   EXPECT_EQ(image->size(), QSize(200, 150));
+  // A held picture keeps its pixels while later grabs fill other buffers; a picture let go
+  // gives its buffer to the next grab.
+  const QRect rect(100, 120, 200, 150);
+  const QImage held = *grabs.grab(rect);
+  window.setColor(QColor(200, 10, 30));
+  ASSERT_TRUE(waitUntil([&] { return grabs.grab(rect)->pixel(100, 75) == qRgb(200, 10, 30); }));
+  EXPECT_EQ(held.pixel(100, 75), qRgb(10, 200, 30));
+  const uchar* reused = grabs.grab(rect)->constBits();
+  EXPECT_EQ(grabs.grab(rect)->constBits(), reused);
+  EXPECT_NE(held.constBits(), reused);
   EXPECT_FALSE(grabs.grab(QRect(-1, 0, 10, 10)));
   EXPECT_FALSE(grabs.grab(QRect(0, 0, 100000, 10)));
   X11PermissionService permission;
@@ -58,13 +48,10 @@ TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
 
 TEST(ScreenCaptureX11, TheWindowListGivesAnotherClientsFrameAndPicksIt) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
-  Xterm xterm;
+  CaptureXterm xterm;
   X11WindowList list;
-  std::optional<WindowListEntry> found;
-  ASSERT_TRUE(waitUntil([&] {
-    found = xtermIn(list);
-    return found && !found->isHidden;
-  }));
+  const std::optional<WindowListEntry> found = Xterm::find(list);
+  ASSERT_TRUE(found);
   EXPECT_GT(found->processId, 0);
   // The frame holds the client and the window manager's decorations.
   EXPECT_LE(found->frame.top(), 200);
@@ -79,9 +66,9 @@ TEST(ScreenCaptureX11, TheWindowListGivesAnotherClientsFrameAndPicksIt) {
 
 TEST(ScreenCaptureX11, OverlayCancelsOnEscWhileAnotherClientHasTheFocus) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
-  Xterm xterm;
+  CaptureXterm xterm;
   X11Capture c;
-  ASSERT_TRUE(waitUntil([&] { return xtermIn(c.windows).has_value(); }));
+  ASSERT_TRUE(Xterm::find(c.windows));
   xdotool({"search", "--name", "olvu-capture-xterm", "windowactivate", "--sync"});
   ASSERT_TRUE(c.present());
   EXPECT_EQ(c.manager->overlayController()->overlayWindows().size(),
@@ -95,10 +82,10 @@ TEST(ScreenCaptureX11, OverlayCancelsOnEscWhileAnotherClientHasTheFocus) {
 TEST(ScreenCaptureX11, RightClickCopiesTheRootColourAndAClickPicksTheXterm) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
   SolidWindow swatch(QRect(40, 40, 60, 60), QColor(18, 52, 86));
-  Xterm xterm;
+  CaptureXterm xterm;
   X11Capture c;
-  std::optional<WindowListEntry> term;
-  ASSERT_TRUE(waitUntil([&] { return (term = xtermIn(c.windows)).has_value(); }));
+  const std::optional<WindowListEntry> term = Xterm::find(c.windows);
+  ASSERT_TRUE(term);
   pause(200);
   ASSERT_TRUE(c.present());
   xdotool({"mousemove", "70", "70"});
@@ -109,12 +96,7 @@ TEST(ScreenCaptureX11, RightClickCopiesTheRootColourAndAClickPicksTheXterm) {
   ASSERT_TRUE(waitUntil([&] { return !c.manager->isScreenshotSessionActive(); }));
 
   ASSERT_TRUE(c.present());
-  const QPoint centre = term->frame.center();
-  xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  pause(250);
-  xdotool({"mousemove", QString::number(centre.x() + 3), QString::number(centre.y() + 3)});
-  pause(250);
-  xdotool({"click", "1"});
+  clickToPick(term->frame.center());
   ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
   EXPECT_EQ(c.editors.requests.front().selection, QRectF(term->frame));
   EXPECT_EQ(c.editors.requests.front().sourceAppDisplayName.has_value(), true);
@@ -127,13 +109,7 @@ TEST(ScreenCaptureX11, ADragGivesTheFrozenPixelsOfTheRegion) {
   X11Capture c;
   pause(200);
   ASSERT_TRUE(c.present());
-  xdotool({"mousemove", "500", "400"});
-  xdotool({"mousedown", "1"});
-  xdotool({"mousemove", "650", "500"});
-  pause(50);
-  xdotool({"mousemove", "800", "600"});
-  pause(50);
-  xdotool({"mouseup", "1"});
+  dragPointer({500, 400}, {800, 600});
   ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
   const ScreenshotEditorRequest& request = c.editors.requests.front();
   EXPECT_EQ(request.selection, QRectF(500, 400, 300, 200));

@@ -74,6 +74,87 @@ TEST(ScreenshotManagerStartup, WithoutACompositorEveryDisplayIsFrozenPointerFirs
   EXPECT_EQ(s.manager->screenshotManagerDiagnosticMetadata().value("frozenDisplayIDs"), "11,22");
 }
 
+TEST(ScreenshotManagerStartup, WarmedWindowsServeEveryCaptureAndKeepNoPictureBetween) {
+  CaptureSession denied;
+  denied.permission.set(SystemPermission::ScreenCapture, false);
+  denied.manager->warmUp();
+  CaptureSession::drain();
+  denied.pool.waitForIdle();
+  EXPECT_EQ(denied.manager->overlayWindowPool().keptCount(), 0);
+  EXPECT_TRUE(denied.grabs.grabs().isEmpty());
+
+  CaptureSession s;
+  s.manager->warmUp();
+  ASSERT_TRUE(
+      CaptureSession::settle([&] { return s.manager->overlayWindowPool().keptCount() == 2; }));
+  s.pool.waitForIdle();
+  // Each display grabbed once ahead, so the grab buffers exist too.
+  EXPECT_EQ(s.grabs.grabs(), (QList<QRect>{{0, 0, 400, 300}, {400, 0, 320, 200}}));
+
+  ASSERT_TRUE(s.startAndPresent());
+  const QList<SelectionOverlayWindow*> first = s.manager->overlayController()->overlayWindows();
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 0);
+  ASSERT_EQ(first.size(), 2);
+  for (SelectionOverlayWindow* window : first)
+    EXPECT_FALSE(window->view().frozenImage().isNull());
+  first.front()->handleMouseDown({10, 10});
+  first.front()->handleMouseDragged({60, 60});
+  s.manager->cancelCapture();
+  ASSERT_TRUE(CaptureSession::settle([&] { return !s.manager->isScreenshotSessionActive(); }));
+  // Hidden and kept without the picture, so the grab's buffer is free again.
+  for (SelectionOverlayWindow* window : first) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->view().frozenImage().isNull());
+  }
+
+  ASSERT_TRUE(s.startAndPresent());
+  const QList<SelectionOverlayWindow*> again = s.manager->overlayController()->overlayWindows();
+  EXPECT_EQ(again, first);
+  // Nothing of the last capture's drag is left.
+  EXPECT_FALSE(again.front()->isPressActive());
+  EXPECT_FALSE(again.front()->view().selectionRect());
+  again.front()->handleMouseDown({100, 100});
+  again.front()->handleMouseUp({105, 105}); // too small: cancels, no stale start point
+  EXPECT_TRUE(CaptureSession::settle([&] { return !s.manager->isScreenshotSessionActive(); }));
+  EXPECT_TRUE(s.editors.requests.isEmpty());
+}
+
+TEST(ScreenshotManagerStartup, EveryDisplayIsGrabbedAsOneCaptureWithPerDisplayAnswers) {
+  CaptureSession s;
+  DisplayInfo gone = s.displays.back();
+  gone.id = 99;
+  QList<CaptureExpected<Screenshot>> shots;
+  s.capture->captureDisplays({s.displays.front(), gone, s.displays.back()}, s.manager.get(),
+                             [&](QList<CaptureExpected<Screenshot>> answer) { shots = answer; });
+  // The guard is held once for the whole capture.
+  std::optional<CaptureExpected<Screenshot>> second;
+  s.capture->captureDisplay(s.displays.front(), s.manager.get(),
+                            [&](CaptureExpected<Screenshot> answer) { second = answer; });
+  ASSERT_TRUE(CaptureSession::settle([&] { return shots.size() == 3 && second; }));
+  ASSERT_TRUE(shots[0]);
+  EXPECT_EQ(shots[0]->image.size(), QSize(400, 300));
+  EXPECT_EQ(shots[0]->sourceDisplay.id, 11u);
+  ASSERT_FALSE(shots[1]);
+  EXPECT_EQ(shots[1].error().kind, ScreenCaptureError::Kind::displayDisconnected);
+  ASSERT_TRUE(shots[2]);
+  EXPECT_EQ(shots[2]->image.size(), QSize(320, 200));
+  ASSERT_FALSE(*second);
+  EXPECT_EQ(second->error().description(), AppLocalization::currentString("截图进行中"));
+
+  // One failed grab fails its display; the permission still holds, so it is a capture failure.
+  s.grabs.failNextGrabs(1);
+  shots.clear();
+  s.capture->captureDisplays(s.displays, s.manager.get(),
+                             [&](QList<CaptureExpected<Screenshot>> answer) { shots = answer; });
+  ASSERT_TRUE(CaptureSession::settle([&] { return shots.size() == 2; }));
+  EXPECT_EQ(int(shots[0].has_value()) + int(shots[1].has_value()), 1);
+  for (const auto& shot : shots) {
+    if (!shot) {
+      EXPECT_EQ(shot.error().kind, ScreenCaptureError::Kind::captureFailure);
+    }
+  }
+}
+
 TEST(ScreenshotManagerLifecycle, ARequestAtTwelveSecondsRecoversTheStaleOverlay) {
   CaptureSession s;
   ASSERT_TRUE(s.startAndPresent());

@@ -1,14 +1,8 @@
-#include "platform/linux/qt_screens.h"
-#include "platform/linux/x11_window_list.h"
-#include "platform/linux/xcb_screen_capture.h"
 #include "screenshot/capture/capture_stream_session.h"
 #include "screenshot/capture/x11_capture_fixture.h"
-#include "support/wait_until.h"
-#include "support/x11_clipboard_tools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,28 +18,11 @@ bool hasTwoMonitors() {
 #define REQUIRE_TWO_MONITORS()                                                                     \
   if (!hasTwoMonitors()) GTEST_SKIP() << "needs two monitors (scripts/xorg-dummy-session)"
 
-void drag(QPoint from, QPoint to) {
-  xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
-  pause(100);
-  xdotool({"mousedown", "1"});
-  xdotool({"mousemove", QString::number((from.x() + to.x()) / 2),
-           QString::number((from.y() + to.y()) / 2)});
-  pause(50);
-  xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
-  pause(50);
-  xdotool({"mouseup", "1"});
-}
-
 TEST(ScreenshotTwoMonitors, OverlaysCoverBothScreensAndEscCancelsFromAnotherClient) {
   REQUIRE_TWO_MONITORS();
-  QProcess xterm;
-  xterm.start("xterm", {"-geometry", "60x15+1800+200", "-title", "olvu-two-monitor-xterm"});
+  Xterm xterm("60x15+1800+200", "olvu-two-monitor-xterm");
   X11WindowList list;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const WindowListEntry& w : list.windowsFrontToBack())
-      if (w.ownerName == "XTerm" && !w.isHidden) return true;
-    return false;
-  }));
+  ASSERT_TRUE(Xterm::find(list));
   runTool("xdotool", {"search", "--name", "olvu-two-monitor-xterm", "windowactivate", "--sync"});
   X11Capture c;
   ASSERT_TRUE(c.present());
@@ -59,8 +36,6 @@ TEST(ScreenshotTwoMonitors, OverlaysCoverBothScreensAndEscCancelsFromAnotherClie
   ASSERT_TRUE(waitUntil([&] { return c.manager->overlayController()->hasGlobalKeyMonitor(); }));
   xdotool({"key", "Escape"});
   EXPECT_TRUE(waitUntil([&] { return !c.manager->isScreenshotSessionActive(); }));
-  xterm.kill();
-  xterm.waitForFinished(3000);
 }
 
 TEST(ScreenshotTwoMonitors, RightClickOnTheSecondScreenCopiesTheRootColour) {
@@ -82,7 +57,7 @@ TEST(ScreenshotTwoMonitors, ADragOnTheSecondScreenGivesItsPixels) {
   pause(300);
   X11Capture c;
   ASSERT_TRUE(c.present());
-  drag({2100, 300}, {2400, 500});
+  dragPointer({2100, 300}, {2400, 500});
   ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
   const ScreenshotEditorRequest& request = c.editors.requests.front();
   EXPECT_EQ(request.display.frame, QRectF(1600, 0, 1600, 1000));
@@ -95,29 +70,17 @@ TEST(ScreenshotTwoMonitors, ADragOnTheSecondScreenGivesItsPixels) {
 
 TEST(ScreenshotTwoMonitors, AClickOnAnXtermPicksItsFrame) {
   REQUIRE_TWO_MONITORS();
-  QProcess xterm;
-  xterm.start("xterm", {"-geometry", "60x15+1900+300", "-title", "olvu-two-monitor-pick"});
+  Xterm xterm("60x15+1900+300", "olvu-two-monitor-pick");
   X11WindowList list;
-  std::optional<WindowListEntry> term;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const WindowListEntry& w : list.windowsFrontToBack())
-      if (w.ownerName == "XTerm" && !w.isHidden) term = w;
-    return term.has_value();
-  }));
+  const std::optional<WindowListEntry> term = Xterm::find(list);
+  ASSERT_TRUE(term);
   pause(200);
   X11Capture c;
   ASSERT_TRUE(c.present());
-  const QPoint centre = term->frame.center();
-  xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  pause(250);
-  xdotool({"mousemove", QString::number(centre.x() + 3), QString::number(centre.y() + 3)});
-  pause(250);
-  xdotool({"click", "1"});
+  clickToPick(term->frame.center());
   ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
   EXPECT_EQ(c.editors.requests.front().selection, QRectF(term->frame.translated(-1600, 0)));
   c.editors.requests.front().onClose();
-  xterm.kill();
-  xterm.waitForFinished(3000);
 }
 
 TEST(ScreenshotTwoMonitors, TheStreamGivesRegionSizedFramesNearTwentyASecond) {
@@ -169,7 +132,7 @@ TEST(ScreenshotTwoMonitors, AtScaleTwoADragOf300x200PixelsGives300x200Pixels) {
   X11Capture c;
   ASSERT_TRUE(c.present());
   // Desktop pixels: the second screen starts at 1600, a point inside it is two pixels.
-  drag({1600 + 200, 200}, {1600 + 500, 400});
+  dragPointer({1600 + 200, 200}, {1600 + 500, 400});
   ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
   const ScreenshotEditorRequest& request = c.editors.requests.front();
   const QImage crop = croppedSelection(request.image, request.selection);

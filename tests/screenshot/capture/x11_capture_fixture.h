@@ -12,12 +12,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPainter>
+#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace olvu::test {
 
@@ -107,6 +109,56 @@ inline void xdotool(const QStringList& args) {
 // Lets the event loop run for a while, so the X server and the window manager catch up.
 inline void pause(int ms) {
   waitUntil([] { return false; }, std::chrono::milliseconds(ms));
+}
+
+// An xterm of another process, placed by the window manager ("60x15+x+y"), killed at the end.
+struct Xterm {
+  Xterm(const QString& geometry, const QString& title, const QString& background = {}) {
+    QStringList args{"-geometry", geometry, "-title", title};
+    if (!background.isEmpty()) args << "-bg" << background;
+    process.start("xterm", args);
+  }
+  ~Xterm() {
+    process.kill();
+    process.waitForFinished(3000);
+  }
+  Xterm(const Xterm&) = delete;
+  Xterm& operator=(const Xterm&) = delete;
+
+  // Its entry once it is mapped (none if it never shows).
+  static std::optional<WindowListEntry> find(X11WindowList& list) {
+    std::optional<WindowListEntry> found;
+    waitUntil([&] {
+      for (const WindowListEntry& w : list.windowsFrontToBack())
+        if (w.ownerName == "XTerm" && !w.isHidden) found = w;
+      return found.has_value();
+    });
+    return found;
+  }
+
+  QProcess process;
+};
+
+// A left drag by the real pointer, through a midpoint.
+inline void dragPointer(QPoint from, QPoint to) {
+  xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+  pause(100);
+  xdotool({"mousedown", "1"});
+  xdotool({"mousemove", QString::number((from.x() + to.x()) / 2),
+           QString::number((from.y() + to.y()) / 2)});
+  pause(50);
+  xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+  pause(50);
+  xdotool({"mouseup", "1"});
+}
+
+// Hovers `point` long enough for the window under it to be the candidate, then clicks.
+inline void clickToPick(QPoint point) {
+  xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+  pause(250);
+  xdotool({"mousemove", QString::number(point.x() + 3), QString::number(point.y() + 3)});
+  pause(250);
+  xdotool({"click", "1"});
 }
 
 } // namespace olvu::test

@@ -284,6 +284,21 @@ TEST_P(EditorDrawing, EmojiFromThePickerSitInTheMiddleOfTheCrop) {
   EXPECT_EQ(f.state().history.undoCount(), 2);
 }
 
+TEST_P(EditorDrawing, TheCanvasShowsCommittedStrokesInTheirColour) {
+  EditorFixture f(GetParam());
+  f.state().chooseTool(EditorTool::rectangle);
+  f.drag({{60, 60}, {140, 120}});
+  f.state().chooseTool(EditorTool::pencil);
+  f.drag({{60, 150}, {100, 150}, {140, 150}});
+  f.state().select(std::nullopt);
+  f.state().notify();
+  const QImage shown = f.canvas().grab().toImage();
+  const double r = shown.devicePixelRatio();
+  for (const QPointF p : {QPointF(60, 90), QPointF(100, 150)})
+    EXPECT_TRUE(isRed(shown.pixel(int(p.x() * r), int(p.y() * r))))
+        << p.x() << "," << p.y() << " " << std::hex << shown.pixel(int(p.x() * r), int(p.y() * r));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, EditorDrawing, ::testing::Values(1.0, 2.0));
 
 } // namespace

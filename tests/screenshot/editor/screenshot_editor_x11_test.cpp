@@ -39,14 +39,7 @@ struct EditorRoad {
         [this] { return editors.lastWindow() && editors.lastWindow()->isActiveWindow(); });
   }
   static void pointerDrag(QPoint from, QPoint to) {
-    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
-    xdotool({"mousedown", "1"});
-    const QPoint mid = (from + to) / 2;
-    xdotool({"mousemove", QString::number(mid.x()), QString::number(mid.y())});
-    pause(40);
-    xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
-    pause(40);
-    xdotool({"mouseup", "1"});
+    dragPointer(from, to);
     pause(80);
   }
   // A point of a widget in the display's device pixels (what xdotool takes).

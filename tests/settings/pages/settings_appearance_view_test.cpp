@@ -3,6 +3,7 @@
 // posting permission stays off and opens the guide.
 #include "foundation/app_localization.h"
 #include "foundation/preferences.h"
+#include "settings/pages/color_picker_focus_repair.h"
 #include "settings/pages/settings_appearance_localization.h"
 #include "settings/pages/settings_appearance_view.h"
 #include "settings/pages/settings_laboratory_view.h"
@@ -11,6 +12,8 @@
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_slider.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +138,72 @@ TEST(SettingsAppearanceViewTest, EditsTheSchemeOfTheColourModeAndWritesOnlyIt) {
   EXPECT_EQ(m.previews, 1);
   view.hide();
   EXPECT_FALSE(m.forced);
+}
+
+TEST(SettingsAppearanceViewTest, TheColourDialogRaisesThePreviewOncePerSessionAndTheWindowAfter) {
+  FakeAppearance m;
+  int raises = 0;
+  int reveals = 0;
+  SettingsAppearanceEnvironment env = m.env();
+  env.focusPreview = [&] { ++raises; };
+  env.revealSettingsWindow = [&] { ++reveals; };
+  SettingsAppearanceView view(std::move(env));
+  view.show();
+  const auto settled = [] { QTest::qWait(2 * ColorPickerFocusRepair::kDelay.count()); };
+  auto* row = named<HexColorRow>(view, "color-row-1");
+  // A colour typed while the dialog is closed repairs nothing.
+  row->field()->clear();
+  QTest::keyClicks(row->field(), "123456");
+  settled();
+  EXPECT_EQ(raises, 0);
+
+  row->openPicker();
+  QColorDialog* dialog = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<QColorDialog*>(window)) dialog = found;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "颜色");
+  EXPECT_TRUE(m.forced);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raises == 1; }, 2000));
+  // Colours picked in the same session raise nothing more; the preview button allows one more.
+  dialog->setCurrentColor(Qt::red);
+  dialog->setCurrentColor(Qt::blue);
+  settled();
+  EXPECT_EQ(raises, 1);
+  named<QPushButton>(view, "appearance-preview")->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raises == 2; }, 2000));
+
+  // Closing brings the settings window back; the next session repairs again.
+  dialog->reject();
+  EXPECT_EQ(reveals, 1);
+  row->openPicker();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raises == 3; }, 2000));
+  // Leaving the page while a repair is pending drops it.
+  dialog->reject();
+  row->openPicker();
+  view.hide();
+  settled();
+  EXPECT_EQ(raises, 3);
+  dialog->reject();
+  EXPECT_EQ(reveals, 2);
+}
+
+TEST(ColorPickerFocusRepairTest, ARepairDueWithoutTheDialogWaitsForTheReset) {
+  bool visible = true;
+  int raises = 0;
+  ColorPickerFocusRepair repair([&] { return visible; }, [&] { ++raises; });
+  repair.request();
+  EXPECT_TRUE(repair.isPending());
+  visible = false;
+  QTest::qWait(2 * ColorPickerFocusRepair::kDelay.count());
+  visible = true;
+  repair.request();
+  QTest::qWait(2 * ColorPickerFocusRepair::kDelay.count());
+  EXPECT_EQ(raises, 0);
+  repair.reset();
+  repair.request();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raises == 1; }, 2000));
+  EXPECT_TRUE(repair.hasRepaired());
 }
 
 TEST(SettingsAppearanceViewTest, BuiltInTranslationsOnlyForTheirThreeLabels) {

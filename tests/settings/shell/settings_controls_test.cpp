@@ -178,6 +178,22 @@ TEST(HexColorRow, PickingTheHeldColourReportsNothing) {
 }
 
 // One press on the backdrop reports once; presses on the card do not.
+TEST(SettingsSectionCard, AHeaderMadeBeforeItsDarkParentIsDrawnLight) {
+  QWidget window;
+  QPalette dark = window.palette();
+  dark.setColor(QPalette::Window, QColor(30, 30, 32));
+  window.setPalette(dark);
+  auto* card =
+      new SettingsSectionCard(QStringLiteral("窗口预览"), QStringLiteral("调节颜色和样式时"));
+  card->setParent(&window);
+  window.show();
+  const QList<QLabel*> labels = card->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 2);
+  for (QLabel* label : labels)
+    EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 128)
+        << label->text().toStdString();
+}
+
 TEST(SettingsOverlays, BackdropPressesCancelOnce) {
   QWidget window;
   window.resize(1100, 780);

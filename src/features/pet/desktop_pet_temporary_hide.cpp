@@ -1,0 +1,44 @@
+#include "features/pet/desktop_pet_temporary_hide.h"
+
+namespace olvu {
+
+namespace DesktopPetTemporaryHide {
+
+std::optional<DesktopPetTemporaryHideOption> option(DesktopPetContextMenuAction action) {
+  using A = DesktopPetContextMenuAction;
+  using O = DesktopPetTemporaryHideOption;
+  switch (action) {
+  case A::HideThirtyMinutes:
+    return O::ThirtyMinutes;
+  case A::HideOneHour:
+    return O::OneHour;
+  case A::HideFiveHours:
+    return O::FiveHours;
+  case A::HideUntilTomorrow:
+    return O::UntilTomorrow;
+  default:
+    return std::nullopt;
+  }
+}
+
+QDateTime hiddenUntil(DesktopPetTemporaryHideOption option, const QDateTime& start) {
+  switch (option) {
+  case DesktopPetTemporaryHideOption::ThirtyMinutes:
+    return start.addSecs(1800);
+  case DesktopPetTemporaryHideOption::OneHour:
+    return start.addSecs(3600);
+  case DesktopPetTemporaryHideOption::FiveHours:
+    return start.addSecs(18000);
+  case DesktopPetTemporaryHideOption::UntilTomorrow:
+    break;
+  }
+  const QDateTime local = start.toLocalTime();
+  // The start of the next day on the local calendar: 23 or 25 hours away on the days the
+  // clocks change.
+  const QDateTime midnight = local.date().addDays(1).startOfDay();
+  return midnight.isValid() && midnight > start ? midnight : start.addSecs(86400);
+}
+
+} // namespace DesktopPetTemporaryHide
+
+} // namespace olvu

@@ -1,0 +1,161 @@
+// The settings pages acting on the running app on the private display: a recorded shortcut
+// moves the panel's desktop-wide key (the old one released), refusals keep the old key, the
+// OCR switch hides its limits, the language relabels the open windows and the dark mode
+// re-colours the panel and the settings window together.
+#include "settings_on_the_display_fixture.h"
+#include "x11_other_client.h"
+
+#include "app/quick_paste_data_feature.h"
+#include "foundation/app_localization.h"
+#include "quickpaste/data/quick_paste_panel_controller.h"
+#include "settings/pages/settings_shortcut_row.h"
+#include "settings/pages/settings_switch.h"
+#include "settings/shell/settings_dropdown.h"
+#include "settings/shell/shortcut_recorder_button.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using test::SettingsOnTheDisplay;
+
+class SettingsPagesX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!test::hasDisplay()) GTEST_SKIP() << "needs the private X display";
+  }
+};
+
+// Clicks the row's recorder, types `keys` into it and waits until it stopped recording.
+bool record(SettingsOnTheDisplay& s, SettingsShortcutLinearRow& row, const QString& keys) {
+  QTest::mouseClick(row.recorder(), Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return row.recorder()->holdsKeyboardGrab(); }, 3000)) return false;
+  s.press(keys);
+  if (!QTest::qWaitFor([&] { return !row.recorder()->isRecording(); }, 5000)) return false;
+  s.hotKeys.waitForIdle();
+  s.h.settle();
+  return true;
+}
+
+// The shortcuts page's row of the panel key, once the default key reaches the panel.
+SettingsShortcutLinearRow* panelKeyRow(SettingsOnTheDisplay& s) {
+  if (!s.open("shortcuts") || !s.pressToggles("super+shift+v")) return nullptr;
+  return s.find<SettingsShortcutLinearRow>("shortcut-row-pasteShortcut");
+}
+
+// The average colour of a window's own drawing.
+QColor averageColour(QWidget& window) {
+  const QImage image =
+      window.grab().toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image.pixelColor(0, 0);
+}
+
+TEST_F(SettingsPagesX11Test, ARecordedPanelKeyOpensThePanelAndTheOldOneNoLonger) {
+  SettingsOnTheDisplay s;
+  SettingsShortcutLinearRow* row = panelKeyRow(s);
+  ASSERT_NE(row, nullptr);
+
+  ASSERT_TRUE(record(s, *row, "ctrl+alt+v"));
+  EXPECT_EQ(s.model->pasteShortcut(), "⌃⌥V");
+  EXPECT_EQ(s.storedRow().pasteShortcut, "⌃⌥V");
+  EXPECT_EQ(row->recorder()->displayTitle(), "Ctrl+Alt+V");
+  EXPECT_EQ(row->statusText(), AppLocalization::currentString("已自定义"));
+  EXPECT_TRUE(s.pressToggles("ctrl+alt+v"));
+  EXPECT_FALSE(s.pressToggles("super+shift+v", 1000));
+
+  // The stack's key is refused with its note; nothing is stored and the key stays.
+  ASSERT_TRUE(record(s, *row, "ctrl+alt+d"));
+  EXPECT_TRUE(row->noteText().contains(AppLocalization::currentString("粘贴栏")))
+      << row->noteText().toStdString();
+  EXPECT_EQ(s.model->pasteShortcut(), "⌃⌥V");
+  EXPECT_EQ(s.storedRow().pasteShortcut, "⌃⌥V");
+  EXPECT_TRUE(s.pressToggles("ctrl+alt+v"));
+}
+
+TEST_F(SettingsPagesX11Test, ACombinationAnotherClientHoldsIsNotKeptAndTheOldKeyStillWorks) {
+  test::OtherClient other;
+  ASSERT_TRUE(other.grab(QStringLiteral("⌃⌥B")));
+  SettingsOnTheDisplay s;
+  SettingsShortcutLinearRow* row = panelKeyRow(s);
+  ASSERT_NE(row, nullptr);
+
+  ASSERT_TRUE(record(s, *row, "ctrl+alt+b"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return row->noteText() == AppLocalization::currentString("已被其他应用占用"); }, 5000))
+      << row->noteText().toStdString();
+  EXPECT_EQ(s.model->pasteShortcut(), "⌘⇧V");
+  EXPECT_EQ(s.storedRow().pasteShortcut, "⌘⇧V");
+  s.hotKeys.waitForIdle();
+  EXPECT_TRUE(s.pressToggles("super+shift+v"));
+}
+
+TEST_F(SettingsPagesX11Test, OcrSearchOffHidesItsTwoLimitsAndStoresOff) {
+  SettingsOnTheDisplay s;
+  ASSERT_NE(s.open("search"), nullptr);
+  auto* ocr = s.find<SettingsSwitch>("ocr-search");
+  auto* image = s.find<SettingsDropdown>("max-ocr-image-size");
+  auto* pages = s.find<SettingsDropdown>("max-ocr-pdf-pages");
+  ASSERT_TRUE(ocr && image && pages);
+  ASSERT_TRUE(image->isVisible() && pages->isVisible());
+  QTest::mouseClick(ocr, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !image->isVisible() && !pages->isVisible(); }, 2000));
+  EXPECT_FALSE(s.model->enableOCRSearch());
+  EXPECT_EQ(s.storedRow().enableOCRSearch, false);
+}
+
+TEST_F(SettingsPagesX11Test, EnglishRelabelsTheSettingsWindowAndTheOpenPanel) {
+  SettingsOnTheDisplay s(SettingsOnTheDisplay::Panel::Real);
+  SettingsWindow* window = s.open("appearance");
+  ASSERT_NE(window, nullptr);
+  s.find<QPushButton>("appearance-preview")->click();
+  QuickPastePanelController* panel = s.model->quickPasteData().panelController();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
+
+  s.model->setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  s.h.settle();
+  const QString title =
+      test::runTool("xdotool", {"getwindowname", QString::number(window->winId())}).trimmed();
+  EXPECT_EQ(title, AppLocalization::string("偏好设置", AppInterfaceLanguage::English));
+  EXPECT_EQ(s.find<QPushButton>("appearance-preview")->text(),
+            AppLocalization::string("快捷粘贴窗口", AppInterfaceLanguage::English));
+  // The panel is made again in the new language; shown again, it speaks it.
+  s.find<QPushButton>("appearance-preview")->click();
+  panel = s.model->quickPasteData().panelController();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
+  QWidget* panelWindow = QWidget::find(panel->windowId());
+  ASSERT_NE(panelWindow, nullptr);
+  QStringList names;
+  for (QWidget* child : panelWindow->findChildren<QWidget*>())
+    if (!child->accessibleName().isEmpty()) names << child->accessibleName();
+  EXPECT_TRUE(names.contains(AppLocalization::string("新建分类", AppInterfaceLanguage::English)))
+      << names.join(", ").toStdString();
+  EXPECT_FALSE(names.contains("新建分类"));
+}
+
+TEST_F(SettingsPagesX11Test, DarkModeRecoloursThePanelAndTheSettingsWindowAtOnce) {
+  SettingsOnTheDisplay s(SettingsOnTheDisplay::Panel::Real);
+  s.model->setQuickPasteColorMode(QuickPasteColorMode::Light);
+  SettingsWindow* window = s.open("appearance");
+  ASSERT_NE(window, nullptr);
+  s.find<QPushButton>("appearance-preview")->click();
+  QuickPastePanelController* panel = s.model->quickPasteData().panelController();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
+  QWidget* panelWindow = QWidget::find(panel->windowId());
+  ASSERT_NE(panelWindow, nullptr);
+  ASSERT_FALSE(window->isDark());
+  const int panelLightness = averageColour(*panelWindow).lightness();
+  const int settingsLightness = averageColour(*window).lightness();
+
+  s.find<SettingsDropdown>("color-mode")->select(2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.model->quickPasteColorMode(), QuickPasteColorMode::Dark);
+  EXPECT_EQ(s.storedRow().quickPasteColorMode(), QuickPasteColorMode::Dark);
+  EXPECT_TRUE(window->isDark());
+  EXPECT_LT(averageColour(*window).lightness(), settingsLightness - 60);
+  EXPECT_LT(averageColour(*panelWindow).lightness(), panelLightness - 60);
+}
+
+} // namespace
+} // namespace olvu

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/hot_key_option.h"
+#include "platform/key_modifier_mapping.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/virtual_key_codes.h"
+
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace olvu::test {
+
+// Another X client: grabs combinations of its own and changes the keymap.
+class OtherClient {
+public:
+  OtherClient() : symbols_(xcb_key_symbols_alloc(x11_.get())) {}
+  ~OtherClient() { xcb_key_symbols_free(symbols_); }
+
+  xcb_keycode_t keycode(xcb_keysym_t keysym) {
+    X11Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols_, keysym));
+    return codes ? codes.get()[0] : 0;
+  }
+  // A grab of the label's combination in its usual modifier places, without lock variants.
+  bool grab(const QString& label) {
+    const auto option = HotKeyOption::parse(label);
+    const auto key = virtualKeyForCode(option->keyCode);
+    xcb_generic_error_t* error = xcb_request_check(
+        x11_.get(),
+        xcb_grab_key_checked(x11_.get(), 0, x11_.root(),
+                             x11ModifierMaskForShortcutFlags(option->modifierFlags()),
+                             keycode(key->x11Keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(error);
+    return error == nullptr;
+  }
+  // Gives keycode `to` the keysyms of `from` and leaves `from` without any.
+  void moveKey(xcb_keycode_t from, xcb_keycode_t to) {
+    const xcb_setup_t* setup = xcb_get_setup(x11_.get());
+    X11Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        x11_.get(),
+        xcb_get_keyboard_mapping(x11_.get(), setup->min_keycode,
+                                 setup->max_keycode - setup->min_keycode + 1),
+        nullptr));
+    const int per = map->keysyms_per_keycode;
+    const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(map.get());
+    std::vector<xcb_keysym_t> moved(all + (from - setup->min_keycode) * per,
+                                    all + (from - setup->min_keycode + 1) * per);
+    std::vector<xcb_keysym_t> none(per, XCB_NO_SYMBOL);
+    xcb_change_keyboard_mapping(x11_.get(), 1, to, per, moved.data());
+    xcb_change_keyboard_mapping(x11_.get(), 1, from, per, none.data());
+    X11Reply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(x11_.get(), xcb_get_input_focus(x11_.get()), nullptr));
+  }
+  // A keycode that types nothing.
+  xcb_keycode_t freeKeycode() {
+    const xcb_setup_t* setup = xcb_get_setup(x11_.get());
+    for (int code = setup->max_keycode; code > setup->min_keycode; --code) {
+      if (xcb_key_symbols_get_keysym(symbols_, code, 0) == XCB_NO_SYMBOL) return code;
+    }
+    return 0;
+  }
+
+private:
+  X11Connection x11_;
+  xcb_key_symbols_t* symbols_;
+};
+
+} // namespace olvu::test
