@@ -1,11 +1,17 @@
 # cmake -DTREE=<folder under tree/> -DEXPECT_FAILURE=ON|OFF "-DEXPECT=<text>;..."
-#       "-DREJECT=<text>;..." -P run.cmake
+#       "-DREJECT=<text>;..." "-DALLOW=<file:name>;..." -P run.cmake
 #
-# Runs scripts/long-functions --limit 12 over tree/<TREE> and fails unless it passes or fails
-# as expected, says every EXPECT text and none of the REJECT texts.
+# Runs scripts/long-functions --limit 12 (with an --allow for each ALLOW) over tree/<TREE>
+# and fails unless it passes or fails as expected, says every EXPECT text and none of the
+# REJECT texts.
 cmake_minimum_required(VERSION 3.25)
+set(allowances "")
+foreach(allowance IN LISTS ALLOW)
+  list(APPEND allowances --allow ${allowance})
+endforeach()
 execute_process(
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../../scripts/long-functions --limit 12 ${TREE}
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../../scripts/long-functions --limit 12 ${allowances}
+    ${TREE}
   WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/tree
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(EXPECT_FAILURE AND result EQUAL 0)
