@@ -46,11 +46,8 @@
 #include "search/application_icon_cache.h"
 #include "store/clipboard_item_lookup.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,10 +59,6 @@ namespace olvu {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
 
 // The application that opens folders, as the desktop's MIME defaults name it.
 struct DirectoryHandler {

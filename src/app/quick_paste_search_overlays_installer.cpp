@@ -75,9 +75,8 @@ public:
     const bool blocked =
         model_.quickPasteLockArmed() || model_.quickPaste().recentAppsDrawerVisible();
     const InlineSearchOverlayFacts facts = overlayFacts();
-    const bool showsResults = !blocked && facts.mode != QuickPasteSearchMode::Clipboard &&
-                              !facts.trimmedQuery.isEmpty() && !facts.debouncePending &&
-                              !flow.quickPasteInlineSearchOverlayDismissed();
+    const bool showsResults =
+        InlineSearchOverlay::shows(facts, blocked, flow.quickPasteInlineSearchOverlayDismissed());
     flow.isQuickPasteInlineSearchOverlayVisible.set(showsResults);
     const bool showsStrip =
         updateStripPhases(!blocked && flow.isQuickPasteRecentApplicationsStripVisible());
