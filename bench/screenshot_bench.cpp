@@ -251,8 +251,10 @@ bool canGrabTwo1600x1000(benchmark::State& state, XcbScreenCapture& capture) {
     state.SkipWithError("needs an X display of at least 3200x1000");
     return false;
   }
-  if (!capture.grab(QRect(0, 0, 3200, 1000))) {
-    state.SkipWithError("the root is smaller than 3200x1000");
+  if (const Expected<QImage> grab = capture.grab(QRect(0, 0, 3200, 1000)); !grab) {
+    // Mostly a root smaller than 3200x1000.
+    state.SkipWithError(
+        qPrintable(QStringLiteral("no grab of 3200x1000: ") + grab.error().description));
     return false;
   }
   return true;
