@@ -3,8 +3,8 @@
 #include "app_model_fixture.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
-#include "platform/fake/fake_panel_window_system.h"
 #include "foundation/persistence/model_context.h"
+#include "platform/fake/fake_panel_window_system.h"
 #include "settings/settings_access.h"
 
 #include <gtest/gtest.h>
