@@ -104,7 +104,8 @@ TEST(DesktopPetFeatureTest, AWakeEndsAHideWhoseTimePassedDuringTheSleep) {
     const QDateTime start = p.h.clock.now();
     p.pet.performContextMenuAction(Action::HideThirtyMinutes);
     ASSERT_EQ(p.h.model->desktopPetHiddenUntil(), start.addSecs(1800));
-    // Asleep for 20 minutes: 10 are left, not 30.
+    p.h.clock.advance(6s); // gone, whatever plays as it leaves
+    // Asleep for 20 minutes from the start: 10 are left, not 30.
     p.h.clock.setNow(start.addSecs(1200));
     row.fire(p);
     p.h.clock.advance(10ms);
@@ -117,6 +118,7 @@ TEST(DesktopPetFeatureTest, AWakeEndsAHideWhoseTimePassedDuringTheSleep) {
 
     // Asleep past the deadline: back as soon as it wakes, the deadline gone.
     p.pet.performContextMenuAction(Action::HideOneHour);
+    p.h.clock.advance(6s);
     p.h.clock.setNow(p.h.clock.now().addSecs(2 * 3600));
     EXPECT_FALSE(p.controller().isDesktopVisible());
     row.fire(p);

@@ -86,6 +86,20 @@ protected:
     }
     return light;
   }
+  // Does `act` until `done` holds, a few times: while the pet's entrance plays, its window
+  // lets the pointer through.
+  static bool retried(const std::function<void()>& act, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      act();
+      if (waitUntil(done, 4s, 50ms)) return true;
+    }
+    return false;
+  }
+  // A click of `button` on the middle of `frame`.
+  static void clickOn(const QRect& frame, const char* button) {
+    runTool("xdotool", {"mousemove", QString::number(frame.center().x()),
+                        QString::number(frame.center().y()), "click", button});
+  }
   // Drags the pet with the real pointer from `from` to `to`: the drag begins a few points
   // away (the pet keeps its offset to the pointer from there), then goes on in steps.
   static void drag(const QPoint& from, const QPoint& to) {
@@ -151,10 +165,8 @@ TEST_F(OlvuDesktopPetTest, ThePetSitsInItsCornerReactsToACopyAndPastesWhenClicke
   ASSERT_TRUE(waitFor([&] { return storedTexts().contains(text); }));
   EXPECT_EQ(activeWindow(), QString::number(target.window));
 
-  runTool("xdotool",
-          {"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-  runTool("xdotool", {"click", "1"});
-  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; })) << "the click pasted nothing";
+  ASSERT_TRUE(retried([&] { clickOn(frame, "1"); }, [&] { return target.pastes() > 0; }))
+      << "the click pasted nothing";
   EXPECT_EQ(target.report().value("text").toString(), text);
   EXPECT_EQ(target.pastes(), 1);
   EXPECT_EQ(activeWindow(), QString::number(target.window));
@@ -170,13 +182,13 @@ TEST_F(OlvuDesktopPetTest, ADraggedPetIsWhereItWasLeftAfterARestart) {
   const QRect home = windowGeometry(pet);
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   const QPoint target = work.center() - QPoint(150, 100);
-  drag(home.center(), target);
   QRect moved;
-  ASSERT_TRUE(waitFor([&] {
-    moved = windowGeometry(pet);
-    return (moved.center() - target).manhattanLength() <= 24;
-  })) << moved.x()
-      << "," << moved.y();
+  ASSERT_TRUE(retried([&] { drag(home.center(), target); },
+                      [&] {
+                        moved = windowGeometry(pet);
+                        return (moved.center() - target).manhattanLength() <= 24;
+                      }))
+      << moved.x() << "," << moved.y();
   // Let it settle where it was dropped.
   ASSERT_FALSE(waitForPet(olvu).isEmpty());
   moved = windowGeometry(pet);
@@ -237,10 +249,9 @@ TEST_F(OlvuDesktopPetTest, TheMenuSendsThePetAwayAcrossARestartUntilItIsSummoned
 
   // Right-click, then from the keyboard: the last entry is the hide submenu, its first entry
   // the 30 minutes.
-  runTool("xdotool",
-          {"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-  runTool("xdotool", {"click", "3"});
-  ASSERT_TRUE(waitFor([&] { return visibleWindowsBesidesThePet(olvu).size() >= 2; })) << "no menu";
+  ASSERT_TRUE(retried([&] { clickOn(frame, "3"); },
+                      [&] { return visibleWindowsBesidesThePet(olvu).size() >= 2; }))
+      << "no menu";
   const QDateTime chosen = QDateTime::currentDateTimeUtc();
   runTool("xdotool", {"key", "Up"});
   runTool("xdotool", {"key", "Right"});
@@ -262,13 +273,10 @@ TEST_F(OlvuDesktopPetTest, TheMenuSendsThePetAwayAcrossARestartUntilItIsSummoned
   // The status item's menu (its only viewable window now), fourth entry: the summon.
   const QStringList windows = visibleWindowsBesidesThePet(again);
   ASSERT_EQ(windows.size(), 1) << windows.join(' ').toStdString();
-  const QPoint icon = windowGeometry(windows.first()).center();
-  for (int attempt = 0; attempt < 5 && visibleWindowsBesidesThePet(again).size() < 2; ++attempt) {
-    runTool("xdotool",
-            {"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "3"});
-    waitUntil([&] { return visibleWindowsBesidesThePet(again).size() >= 2; }, 2s, 100ms);
-  }
-  ASSERT_GE(visibleWindowsBesidesThePet(again).size(), 2) << "no status menu";
+  // A press that comes while the tray host still holds the pointer is lost: again then.
+  ASSERT_TRUE(retried([&] { clickOn(windowGeometry(windows.first()), "3"); },
+                      [&] { return visibleWindowsBesidesThePet(again).size() >= 2; }))
+      << "no status menu";
   for (int down = 0; down < 4; ++down)
     runTool("xdotool", {"key", "Down"});
   runTool("xdotool", {"key", "Return"});
