@@ -59,7 +59,6 @@ TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
   const QDateTime start = p.h.clock.now();
   p.pet.performContextMenuAction(Action::HideOneHour);
   EXPECT_EQ(p.h.model->desktopPetHiddenUntil(), start.addSecs(3600));
-  EXPECT_EQ(storedRow(p).desktopPetHiddenUntil, start.addSecs(3600));
   EXPECT_FALSE(p.controller().isDesktopVisible());
   EXPECT_FALSE(p.controller().isEnabled());
   // A setting changed meanwhile keeps it away.
@@ -104,6 +103,7 @@ TEST(DesktopPetFeatureTest, AWakeEndsAHideWhoseTimePassedDuringTheSleep) {
     const QDateTime start = p.h.clock.now();
     p.pet.performContextMenuAction(Action::HideThirtyMinutes);
     ASSERT_EQ(p.h.model->desktopPetHiddenUntil(), start.addSecs(1800));
+    EXPECT_EQ(storedRow(p).desktopPetHiddenUntil, start.addSecs(1800));
     p.h.clock.advance(6s); // gone, whatever plays as it leaves
     // Asleep for 20 minutes from the start: 10 are left, not 30.
     p.h.clock.setNow(start.addSecs(1200));
