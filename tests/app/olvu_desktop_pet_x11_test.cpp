@@ -144,8 +144,9 @@ TEST_F(OlvuDesktopPetTest, ThePetSitsInItsCornerReactsToACopyAndPastesWhenClicke
   EXPECT_GT(order.indexOf(pet), order.indexOf(QString::number(target.window)))
       << order.join(' ').toStdString();
 
-  // At rest: the open eyes at their most light pixels.
-  const QRect body = frame.adjusted(20, 20, -20, -20);
+  // At rest: the open eyes at their most light pixels, in the middle of the body where the
+  // eyes and the mark are drawn.
+  const QRect body = frame.adjusted(30, 30, -30, -30);
   int eyes = 0;
   waitUntil(
       [&] {
