@@ -1,6 +1,8 @@
 #include "features/pet/desktop_pet_window.h"
 
+#include "features/pet/desktop_pet_entrance_painter.h"
 #include "features/pet/desktop_pet_geometry.h"
+#include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
 
 #include <QGuiApplication>
@@ -126,6 +128,15 @@ void DesktopPetWindow::render(QPainter& painter) const {
   painter.save();
   painter.translate((width() - content.width()) / 2,
                     (height() - content.height()) / 2 + view.verticalOffset);
+  if (view.temporaryHide || view.entrance) {
+    if (view.temporaryHide)
+      DesktopPetTemporaryHidePainter::paint(painter, *view.temporaryHide, content, view.sprite);
+    else
+      DesktopPetEntrancePainter::paint(painter, *view.entrance, view.entranceElapsed, content,
+                                       view.sprite);
+    painter.restore();
+    return;
+  }
   if (view.typing)
     drawTyping(painter, DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize),
                view.monotonicSeconds);
