@@ -10,6 +10,7 @@
 #include "foundation/persistence/model_context.h"
 #include "model/hot_key_option.h"
 #include "platform/key_modifier_mapping.h"
+#include "platform/screens.h"
 #include "platform/system_wake.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "settings/settings_access.h"
@@ -70,7 +71,12 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
             &DesktopPetController::scheduleScreenRecoveryChecks);
     connect(wake_, &SystemWakeNotifier::sessionBecameActive, controller_.get(),
             &DesktopPetController::scheduleScreenRecoveryChecks);
+    connect(wake_, &SystemWakeNotifier::didWake, this, &DesktopPetFeature::recheckTemporaryHide);
+    connect(wake_, &SystemWakeNotifier::sessionBecameActive, this,
+            &DesktopPetFeature::recheckTemporaryHide);
   }
+  connect(model.screens(), &Screens::displaysChanged, this,
+          &DesktopPetFeature::recheckTemporaryHide);
   connect(&model, &AppModel::settingsWindowPresentationChanged, this, [this](bool presented) {
     if (!controller_) return;
     if (presented)
@@ -220,6 +226,13 @@ void DesktopPetFeature::refreshTemporaryHideSchedule(const QDateTime& now) {
     temporaryHideEnd_ =
         model_->clock().createTimer(Timer::Mode::SingleShot, [this] { clearTemporaryHide(true); });
   temporaryHideEnd_->start(std::chrono::milliseconds(now.msecsTo(*until)));
+}
+
+void DesktopPetFeature::recheckTemporaryHide() {
+  // The end of a hide is a timer on the monotonic clock, which stands still while the machine
+  // sleeps: the deadline is read again from the wall clock, which ends the hide when it has
+  // passed and schedules the end for the time really left otherwise.
+  if (model_ && model_->desktopPetHiddenUntil()) applyDesktopPetSettings();
 }
 
 void DesktopPetFeature::clearTemporaryHide(bool applySettings) {

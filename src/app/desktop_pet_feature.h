@@ -66,6 +66,7 @@ private:
   void store(const std::function<void(AppSettings&)>& write);
   void refreshTemporaryHideSchedule(const QDateTime& now);
   void clearTemporaryHide(bool applySettings);
+  void recheckTemporaryHide();
 
   PanelWindowSystem& windows_;
   GlobalPointerMonitor* keyboard_;

@@ -3,6 +3,7 @@
 #include "app_model_fixture.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
+#include "foundation/persistence/model_context.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "settings/settings_access.h"
 
@@ -17,13 +18,19 @@ using Action = DesktopPetContextMenuAction;
 
 // The pet in a model: configured, warmed up, shown at its corner.
 struct PetHarness {
-  PetHarness() {
+  // `hiddenUntil`: the deadline of a hide the settings row keeps from an earlier run.
+  explicit PetHarness(std::optional<QDateTime> hiddenUntil = std::nullopt) {
     h.screens.setDisplays({DisplayInfo{.id = 1,
                                        .frame = QRectF(0, 0, 1920, 1080),
                                        .visibleFrame = QRectF(0, 0, 1920, 1080),
                                        .isPrimary = true}});
     h.features.add(pet);
     h.build();
+    if (hiddenUntil) {
+      auto context = h.container->makeContext().value();
+      SettingsAccess::changeSettings(
+          *context, [&](AppSettings& row) { row.desktopPetHiddenUntil = hiddenUntil; });
+    }
     h.settle();
     h.clock.advance(2500ms);
     h.settle();
@@ -37,6 +44,13 @@ struct PetHarness {
   MagicFollowFeature follow{windows};
   DesktopPetFeature pet{windows, nullptr, &h.wake, follow};
 };
+
+// The settings row as stored, once the model's writes are done.
+AppSettings storedRow(PetHarness& p) {
+  p.h.settle();
+  auto context = p.h.container->makeContext().value();
+  return SettingsAccess::fetchSettings(*context).object;
+}
 
 TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
   PetHarness p;
@@ -70,6 +84,77 @@ TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
   // Quit without a panel to ask in does nothing to the pet.
   p.pet.performContextMenuAction(Action::Quit);
   EXPECT_TRUE(p.controller().isDesktopVisible());
+}
+
+// A suspend stops the timer that ends a hide while the wall clock runs on: the deadline is
+// read again when the machine wakes, the session comes back or the screens change, and the
+// end is scheduled for the time really left.
+TEST(DesktopPetFeatureTest, AWakeEndsAHideWhoseTimePassedDuringTheSleep) {
+  struct Row {
+    const char* trigger;
+    std::function<void(PetHarness&)> fire;
+  };
+  const DisplayInfo screen{.id = 1,
+                           .frame = QRectF(0, 0, 1920, 1080),
+                           .visibleFrame = QRectF(0, 0, 1920, 1080),
+                           .isPrimary = true};
+  const Row rows[] = {
+      {"wake", [](PetHarness& p) { p.h.wake.simulateWake(); }},
+      {"session", [](PetHarness& p) { p.h.wake.simulateSessionActive(); }},
+      {"screens", [&](PetHarness& p) { p.h.screens.setDisplays({screen}); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.trigger);
+    PetHarness p;
+    const QDateTime start = p.h.clock.now();
+    p.pet.performContextMenuAction(Action::HideThirtyMinutes);
+    ASSERT_EQ(p.h.model->desktopPetHiddenUntil(), start.addSecs(1800));
+    EXPECT_EQ(storedRow(p).desktopPetHiddenUntil, start.addSecs(1800));
+    p.h.clock.advance(6s); // gone, whatever plays as it leaves
+    // Asleep for 20 minutes from the start: 10 are left, not 30.
+    p.h.clock.setNow(start.addSecs(1200));
+    row.fire(p);
+    p.h.clock.advance(10ms);
+    EXPECT_FALSE(p.controller().isDesktopVisible());
+    p.h.clock.advance(std::chrono::seconds(600) - 20ms);
+    EXPECT_FALSE(p.controller().isDesktopVisible());
+    p.h.clock.advance(20ms);
+    EXPECT_TRUE(p.controller().isDesktopVisible());
+    EXPECT_FALSE(p.h.model->desktopPetHiddenUntil());
+
+    // Asleep past the deadline: back as soon as it wakes, the deadline gone.
+    p.pet.performContextMenuAction(Action::HideOneHour);
+    p.h.clock.advance(6s);
+    p.h.clock.setNow(p.h.clock.now().addSecs(2 * 3600));
+    EXPECT_FALSE(p.controller().isDesktopVisible());
+    row.fire(p);
+    p.h.clock.advance(10ms);
+    EXPECT_TRUE(p.controller().isDesktopVisible());
+    EXPECT_FALSE(p.h.model->desktopPetHiddenUntil());
+  }
+}
+
+// Started again over a row that keeps the pet away: before the deadline it stays away for the
+// time left; after it, it is back at the start and the row holds no deadline.
+TEST(DesktopPetFeatureTest, AStoredHideOutlivesARestartUntilItsDeadline) {
+  // The harness's clock starts here.
+  const QDateTime launch(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+  {
+    PetHarness p(launch.addSecs(1200));
+    ASSERT_EQ(p.h.clock.now(), launch.addMSecs(2500));
+    EXPECT_EQ(p.h.model->desktopPetHiddenUntil(), launch.addSecs(1200));
+    EXPECT_FALSE(p.controller().isDesktopVisible());
+    p.h.clock.advance(std::chrono::seconds(1200) - 2600ms);
+    EXPECT_FALSE(p.controller().isDesktopVisible());
+    p.h.clock.advance(200ms);
+    EXPECT_TRUE(p.controller().isDesktopVisible());
+    EXPECT_FALSE(p.h.model->desktopPetHiddenUntil());
+    EXPECT_FALSE(storedRow(p).desktopPetHiddenUntil);
+  }
+  PetHarness late(launch.addSecs(-60));
+  EXPECT_TRUE(late.controller().isDesktopVisible());
+  EXPECT_FALSE(late.h.model->desktopPetHiddenUntil());
+  EXPECT_FALSE(storedRow(late).desktopPetHiddenUntil);
 }
 
 TEST(DesktopPetFeatureTest, TheSessionComingBackPutsAMovedPetInPlace) {

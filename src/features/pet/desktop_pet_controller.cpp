@@ -238,6 +238,8 @@ void DesktopPetController::handlePointerTick(QPointF qtPointer) {
     return;
   }
   driveDucking(fromQt(qtPointer));
+  overlay_->trackPointer(overlay_->isVisible() ? std::optional(qtPointer - overlay_->pos())
+                                               : std::nullopt);
   if (!window_->isVisible()) return;
   if (!isDragging_) {
     const QRectF body = window_->interactiveRect().translated(window_->geometry().topLeft());
