@@ -108,6 +108,7 @@ void DesktopPetController::attachToQuickPaste(QWindow* parent,
   isAttached_ = true;
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   redockTimer_->stop();
   moveTimer_->stop();
   applyDuckEffect(duck_.reset());
@@ -286,6 +287,7 @@ void DesktopPetController::detachFromQuickPaste() {
   panelOriginBeforeAttach_.reset();
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   refreshBehaviorState();
   const auto in = insets();
   if (docked() || DesktopPetPerch::originStillOnScreen(QRectF(*savedOrigin, panelSize()),
