@@ -39,7 +39,7 @@ std::optional<QRectF> DesktopPetController::expectedDesktopFrame(const DisplayIn
   const auto ps = policyScreen(screen);
   const std::optional<DesktopPetPlacement> placement = DesktopPetDockingPolicy::normalizedPlacement(
       restingPlacement_, ps, panelSize(), insets(), screenFrames());
-  const QPointF origin = placement->dockEdge != DesktopPetDockEdge::None && !hoverExpanded_
+  const QPointF origin = placement->dockEdge != DesktopPetDockEdge::None && !revealedAtEdge()
                              ? DesktopPetDockingPolicy::hiddenOrigin(*placement, panelSize(), ps,
                                                                      insets(), screenFrames())
                              : QPointF(placement->x, placement->y);
@@ -166,7 +166,7 @@ DesktopPetController::containedHiddenPlacement() const {
 
 bool DesktopPetController::normalizeHiddenDesktopPlacementIfNeeded(
     const std::optional<DisplayInfo>& fallback) {
-  if (containing_ || !settings_.enabled || isAttached_ || isDragging_ || hoverExpanded_ ||
+  if (containing_ || !settings_.enabled || isAttached_ || isDragging_ || revealedAtEdge() ||
       !docked() || moveTimer_->isActive())
     return false;
   const auto result = containedHiddenPlacement();
