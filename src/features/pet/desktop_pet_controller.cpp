@@ -159,9 +159,12 @@ void DesktopPetController::refreshShape() {
                        view.sprite.appearance.opacityPercent <= 0,
                        compositing,
                        window_->size()};
-  const bool marks = view.reward || view.confirmation || view.typing;
-  if (!marks && !shapeWithMarks_ && shapeKey_ == key) return;
+  // A shower moves on every frame; decorations change the outline when they change.
+  const bool marks = view.reward || view.confirmation || view.typing || view.floatingEmoji;
+  if (!marks && !shapeWithMarks_ && shapeKey_ == key && shapeDecorations_ == view.decorations)
+    return;
   shapeKey_ = key;
+  shapeDecorations_ = view.decorations;
   shapeWithMarks_ = marks;
   window_->refreshShape(compositing);
 }

@@ -305,6 +305,7 @@ private:
   QList<QRectF> lastScreenFrames_;
   std::optional<std::tuple<DesktopPetDockEdge, double, double, bool, bool, QSize>> shapeKey_;
   bool shapeWithMarks_ = false;
+  QList<DesktopPetEmojiDecorationVisual> shapeDecorations_;
   bool isSettingsWindowPresenting_ = false;
   bool didDragDuringSettingsPresentation_ = false;
   std::optional<QPointF> settingsPresentationOrigin_;

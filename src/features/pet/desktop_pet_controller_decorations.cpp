@@ -135,6 +135,7 @@ void DesktopPetController::stepFloatingEmojiFrame() {
     return;
   }
   window_->update();
+  refreshShape();
 }
 
 void DesktopPetController::endFloatingEmojiEffect() {
