@@ -1,10 +1,11 @@
 // A decoration named in the stored settings row is worn by the pet on the private display
-// after the next launch; a name the pet does not know is dropped from the row.
+// at launch; a name the pet does not know is dropped from the row.
 #include "app/desktop_pet_feature.h"
 #include "app/magic_follow_feature.h"
 #include "app_model_fixture.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "settings/settings_access.h"
@@ -17,30 +18,23 @@ namespace {
 using namespace std::chrono_literals;
 using test::AppModelHarness;
 
-void storeSelection(AppModel& model, const QString& id) {
-  ASSERT_EQ(model.runStoreWrite([id](persistence::ModelContext& context) {
-    auto row = SettingsAccess::fetchSettings(context);
-    row->desktopPetEmojiDebugSelection = id;
-    context.update(row);
-    return SettingsAccess::saveContext(context);
-  }),
-            true);
+// The row as a previous run left it, before the model opens the store.
+void storeSelection(persistence::ModelContainer& container, const QString& id) {
+  auto context = container.makeContext();
+  ASSERT_TRUE(context);
+  persistence::ModelContext& c = **context;
+  SettingsAccess::ensureDefaultSettings(c);
+  auto row = SettingsAccess::fetchSettings(c);
+  row->desktopPetEmojiDebugSelection = id;
+  c.update(row);
+  ASSERT_TRUE(SettingsAccess::saveContext(c));
 }
 
 std::optional<QString> storedSelection(AppModel& model) {
   return SettingsAccess::fetchSettings(*model.modelContext())->desktopPetEmojiDebugSelection;
 }
 
-TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAfterALaunch) {
-  AppModelHarness h;
-  h.screens.setDisplays({DisplayInfo{.id = 1,
-                                     .frame = QRectF(0, 0, 1920, 1080),
-                                     .visibleFrame = QRectF(0, 0, 1920, 1080),
-                                     .isPrimary = true}});
-  FakePanelWindowSystem windows;
-  MagicFollowFeature follow{windows};
-  DesktopPetFeature pet{windows, nullptr, &h.wake, follow};
-  h.features.add(pet);
+TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAtLaunch) {
   struct Row {
     const char* stored;
     std::optional<DesktopPetEmojiDecorationID> worn;
@@ -51,11 +45,17 @@ TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAfterALaunch) {
       {"spiderWeb", DesktopPetEmojiDecorationID::SpiderWeb, QStringLiteral("spiderWeb")},
       {"birthday", std::nullopt, std::nullopt},
   };
-  h.build();
-  h.settle();
   for (const Row& row : rows) {
-    storeSelection(*h.model, QString::fromLatin1(row.stored));
-    h.model.reset();
+    AppModelHarness h;
+    h.screens.setDisplays({DisplayInfo{.id = 1,
+                                       .frame = QRectF(0, 0, 1920, 1080),
+                                       .visibleFrame = QRectF(0, 0, 1920, 1080),
+                                       .isPrimary = true}});
+    FakePanelWindowSystem windows;
+    MagicFollowFeature follow{windows};
+    DesktopPetFeature pet{windows, nullptr, &h.wake, follow};
+    h.features.add(pet);
+    storeSelection(*h.container, QString::fromLatin1(row.stored));
     h.build();
     h.settle();
     h.clock.advance(2500ms); // the warm-up configures the pet
@@ -63,20 +63,18 @@ TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAfterALaunch) {
     ASSERT_TRUE(pet.controller()) << row.stored;
     DesktopPetController& controller = *pet.controller();
     ASSERT_TRUE(controller.isDesktopVisible()) << row.stored;
-    std::optional<DesktopPetEmojiDecorationID> worn;
-    if (controller.activeEmojiDecoration()) worn = controller.activeEmojiDecoration()->id;
+    const auto activity = controller.activeEmojiActivity();
     if (row.worn) {
-      EXPECT_EQ(worn, row.worn) << row.stored;
-      EXPECT_EQ(controller.activeEmojiActivity()->eventKey(),
-                QStringLiteral("debug-") + QString::fromLatin1(row.stored));
+      ASSERT_TRUE(activity) << row.stored;
+      EXPECT_EQ(activity->visual.id, *row.worn);
+      EXPECT_EQ(activity->eventKey(), QStringLiteral("debug-") + QString::fromLatin1(row.stored));
     } else {
-      EXPECT_FALSE(controller.activeEmojiActivity() &&
-                   controller.activeEmojiActivity()->isForced());
+      EXPECT_FALSE(activity && activity->isForced()) << row.stored;
     }
     EXPECT_EQ(storedSelection(*h.model), row.kept) << row.stored;
     EXPECT_FALSE(controller.desktopWindow()->paintedRegion().isEmpty());
+    h.model.reset();
   }
-  h.model.reset();
 }
 
 } // namespace
