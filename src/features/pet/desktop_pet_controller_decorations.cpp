@@ -7,10 +7,6 @@
 // The pet's emoji decorations (chosen by the calendar) and its weekly floating emoji showers.
 namespace olvu {
 
-namespace {
-constexpr std::chrono::milliseconds kShowerFrame{16};
-} // namespace
-
 void DesktopPetController::setEmojiCalendar(const CivilCalendar::Settings& settings) {
   emojiResolver_ = std::make_unique<DesktopPetEmojiDecorationResolver>(settings);
 }
@@ -78,6 +74,7 @@ DesktopPetController::emojiDecorations(DesktopPetInteractionMode mode) const {
   in.state = behaviorState_;
   in.attached = isAttached_;
   in.crownWorn = settings_.superFansCrownEnabled;
+  in.temporaryHidePlaying = temporaryHideAnimation_.has_value();
   in.floatingPresentationActive = isFloatingEmojiPresentationActive();
   in.active = activeEmojiDecoration_;
   return DesktopPetEmojiDecorationRules::decorationsToDraw(in);
@@ -105,9 +102,10 @@ void DesktopPetController::updateFloatingEmojiEffectTrigger(const QDateTime& now
 
 bool DesktopPetController::canStartFloatingEmojiEffect() const {
   using S = DesktopPetBehaviorState;
-  return settings_.enabled && !activeFloatingEmojiEffect_ && window_->isVisible() && !isAttached_ &&
-         !isDragging_ && (behaviorState_ == S::Idle || behaviorState_ == S::HiddenPeek) &&
-         !hoverExpanded_ && !autoRevealExpanded_ && !floatingEmojiEffectForcesReveal_ &&
+  return settings_.enabled && !temporaryHideAnimation_ && !activeFloatingEmojiEffect_ &&
+         window_->isVisible() && !isAttached_ && !isDragging_ &&
+         (behaviorState_ == S::Idle || behaviorState_ == S::HiddenPeek) && !hoverExpanded_ &&
+         !autoRevealExpanded_ && !floatingEmojiEffectForcesReveal_ &&
          !isTypingPresentationActive() && !activeEmojiDecoration_;
 }
 
@@ -125,22 +123,13 @@ void DesktopPetController::startFloatingEmojiEffect(DesktopPetFloatingEmojiEffec
       kind, now, double(kFloatingEmojiEffectDuration.count()),
       DesktopPetFloatingEmojiPresentation::makeParticles(kind, floatingEmojiRandom_)};
   floatingEmojiEnd_->start(kFloatingEmojiEffectDuration);
-  floatingEmojiFrame_->start(kShowerFrame);
+  refreshFramePump();
   redraw();
 }
 
-void DesktopPetController::stepFloatingEmojiFrame() {
-  if (!activeFloatingEmojiEffect_) {
-    floatingEmojiFrame_->stop();
-    return;
-  }
-  window_->update();
-  refreshShape();
-}
-
 void DesktopPetController::endFloatingEmojiEffect() {
-  floatingEmojiFrame_->stop();
   activeFloatingEmojiEffect_.reset();
+  refreshFramePump();
   const bool forced = floatingEmojiEffectForcesReveal_;
   floatingEmojiEffectForcesReveal_ = false;
   if (forced && !isAttached_ && !isDragging_ && !hoverExpanded_ && docked())
@@ -150,7 +139,6 @@ void DesktopPetController::endFloatingEmojiEffect() {
 
 void DesktopPetController::resetFloatingEmojiEffect(bool scheduleNextTriggers) {
   floatingEmojiEnd_->stop();
-  floatingEmojiFrame_->stop();
   const bool had = activeFloatingEmojiEffect_.has_value();
   activeFloatingEmojiEffect_.reset();
   floatingEmojiEffectForcesReveal_ = false;
@@ -158,11 +146,12 @@ void DesktopPetController::resetFloatingEmojiEffect(bool scheduleNextTriggers) {
     scheduleNextFloatingEmojiEffects(clock_.now());
   else
     floatingEmojiTrigger_->clearTable();
+  refreshFramePump();
   if (had) window_->update();
 }
 
 bool DesktopPetController::isFloatingEmojiPresentationActive() const {
-  return activeFloatingEmojiEffect_ && !isAttached_ &&
+  return !temporaryHideAnimation_ && activeFloatingEmojiEffect_ && !isAttached_ &&
          behaviorState_ != DesktopPetBehaviorState::HiddenPeek;
 }
 

@@ -110,7 +110,8 @@ void DesktopPetController::attachToQuickPaste(QWindow* parent,
   isDesktopHovering_ = false;
   cancelEmojiReveal();
   redockTimer_->stop();
-  moveTimer_->stop();
+  cancelEntranceAnimation();
+  pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
   applyDuckEffect(duck_.reset());
   if (window_->isVisible()) windows_.setInputRegion(window_->windowHandle(), QRegion());
   window_->hide();

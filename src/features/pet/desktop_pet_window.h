@@ -2,7 +2,9 @@
 
 #include "features/pet/decorations/desktop_pet_floating_emoji_effect.h"
 #include "features/pet/desktop_pet_behavior.h"
+#include "features/pet/desktop_pet_entrance_animation.h"
 #include "features/pet/desktop_pet_sprite_painter.h"
+#include "features/pet/desktop_pet_temporary_hide_animation.h"
 
 #include <QPointF>
 #include <QRegion>
@@ -50,6 +52,10 @@ struct DesktopPetViewModel {
   // A shower behind and in front of the sprite, `floatingEmojiElapsed` seconds in.
   std::optional<DesktopPetFloatingEmojiEffect> floatingEmoji;
   double floatingEmojiElapsed = 0;
+  // While a portal plays it is drawn in place of everything else (the hide wins).
+  std::optional<DesktopPetEntranceAnimationVisual> entrance;
+  double entranceElapsed = 0;
+  std::optional<DesktopPetTemporaryHideAnimationVisual> temporaryHide;
 };
 
 // The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen

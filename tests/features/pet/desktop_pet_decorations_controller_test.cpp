@@ -37,6 +37,11 @@ protected:
     pet.setEmojiCalendar({"Asia/Shanghai", "zh_CN"});
     clock.advance(3000ms);
   }
+  // Shown, and its entrance played.
+  void show(const DesktopPetSettings& settings) {
+    pet.applySettings(settings);
+    clock.advance(2500ms);
+  }
   DesktopPetSettings on() {
     DesktopPetSettings settings;
     settings.enabled = true;
@@ -66,7 +71,7 @@ protected:
 TEST_F(DesktopPetDecorationsTest, TheSettingsRowsSelectionAndTheCrownAreWorn) {
   DesktopPetSettings settings = on();
   settings.emojiDebugSelection = QStringLiteral("spiderWeb");
-  pet.applySettings(settings);
+  show(settings);
   EXPECT_EQ(drawn(), QList<ID>{ID::SpiderWeb});
   EXPECT_EQ(pet.activeEmojiActivity()->eventKey(), "debug-spiderWeb");
   // The face mask goes to the sprite, not over it.
@@ -86,7 +91,7 @@ TEST_F(DesktopPetDecorationsTest, TheSettingsRowsSelectionAndTheCrownAreWorn) {
 }
 
 TEST_F(DesktopPetDecorationsTest, ADockedPetComesOutOnceForANewDecoration) {
-  pet.applySettings(on());
+  show(on());
   dockLeft();
   ASSERT_EQ(pet.behaviorState(), State::HiddenPeek);
   const double peekRight = pet.desktopFrame().right();
@@ -113,7 +118,7 @@ TEST_F(DesktopPetDecorationsTest, ADockedPetComesOutOnceForANewDecoration) {
 }
 
 TEST_F(DesktopPetDecorationsTest, AMoveCancelsTheReveal) {
-  pet.applySettings(on());
+  show(on());
   dockLeft();
   clock.setNow(shanghai(2025, 1, 5, 16, 0, 0));
   clock.advance(1000ms);
@@ -126,7 +131,7 @@ TEST_F(DesktopPetDecorationsTest, AMoveCancelsTheReveal) {
 
 TEST_F(DesktopPetDecorationsTest, AShowerPlaysTenSecondsInTwoLayersAndFades) {
   pet.setFloatingEmojiRandom([](double lo, double hi) { return (lo + hi) / 2; });
-  pet.applySettings(on());
+  show(on());
   ASSERT_TRUE(pet.canStartFloatingEmojiEffect());
   const QDateTime start = clock.now();
   pet.startFloatingEmojiEffect(Kind::Snow, start);
