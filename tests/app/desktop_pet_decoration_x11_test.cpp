@@ -60,6 +60,8 @@ TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAtLaunch) {
     h.settle();
     h.clock.advance(2500ms); // the warm-up configures the pet
     h.settle();
+    h.clock.advance(2500ms); // and its entrance plays
+    h.settle();
     ASSERT_TRUE(pet.controller()) << row.stored;
     DesktopPetController& controller = *pet.controller();
     ASSERT_TRUE(controller.isDesktopVisible()) << row.stored;
