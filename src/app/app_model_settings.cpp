@@ -4,6 +4,7 @@
 #include "app/app_hot_keys.h"
 #include "app/launch_at_login_controller.h"
 #include "app/system_restart_lock.h"
+#include "features/pet/decorations/desktop_pet_emoji_decoration.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "settings/settings_access.h"
@@ -39,6 +40,9 @@ void AppModel::loadSettingsState() {
   inputs.searchModeOrderMigrationApplied =
       defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
   inputs.now = env_.clock->now();
+  inputs.isPetDecorationIdentifier = [](const QString& id) {
+    return DesktopPetEmojiDecorations::fromRawValue(id).has_value();
+  };
   bool armedAfterRestart = false;
   inputs.armLockAfterSystemRestart = [&](AppSettings& row) {
     const auto outcome = SystemRestartLock::apply(

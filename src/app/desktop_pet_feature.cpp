@@ -262,6 +262,7 @@ void DesktopPetFeature::applyDesktopPetSettings() {
   settings.appearance = {m.desktopPetTintColor(), int(m.desktopPetOpacity())};
   settings.eyeExpression = DesktopPetEyeExpressions::resolved(m.desktopPetEyeExpressionRawValue());
   settings.superFansCrownEnabled = m.desktopPetSuperFansCrownEnabled();
+  settings.emojiDebugSelection = m.desktopPetEmojiDebugSelectionRawValue();
   controller_->applySettings(settings);
 }
 
