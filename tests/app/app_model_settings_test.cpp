@@ -3,6 +3,7 @@
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -82,7 +83,9 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   EXPECT_EQ(row.panelOpacity, 100);
   EXPECT_FALSE(model.settingsSaveFailed());
   // The features run their part once the row is stored; no search limit changed.
-  EXPECT_EQ(h.recording.phases(), QStringList{"settingsSaved"});
+  // (Any store save is followed by the model's refresh, the settings row's too.)
+  EXPECT_EQ(h.recording.phases().count(QStringLiteral("settingsSaved")), 1);
+  EXPECT_EQ(h.recording.phases().value(0), QStringLiteral("settingsSaved"));
   ASSERT_TRUE(h.recording.lastSave);
   EXPECT_FALSE(h.recording.lastSave->searchLimitsChanged);
   EXPECT_FALSE(h.recording.lastSave->syncProviderChanged);
@@ -103,7 +106,7 @@ TEST(AppModelSettingsTest, TheFeaturesHearWhatTheSaveChanged) {
   };
   for (const Case& c : cases) {
     AppModelHarness h;
-    AppModel& model = h.build();
+    h.build();
     h.settle();
     SettingsSaveEdit edit;
     c.edit(edit);
