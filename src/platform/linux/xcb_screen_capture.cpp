@@ -78,6 +78,8 @@ struct XcbScreenCapture::State {
   xcb_damage_damage_t damage = 0;
 
   ~State() {
+    // No connection (no display, or the server refused): nothing was attached.
+    if (!connection.isValid()) return;
     for (const auto& segment : segments)
       xcb_shm_detach(connection.get(), segment->id);
     xcb_flush(connection.get());
@@ -242,6 +244,19 @@ int XcbScreenCapture::takeDamageCount() {
   xcb_damage_subtract(c, s.damage, XCB_NONE, XCB_NONE);
   xcb_flush(c);
   return count;
+}
+
+void XcbScreenCapture::releaseBuffers() {
+  std::lock_guard lock(mutex_);
+  if (!state_) return;
+  State& s = *state_;
+  while (!s.segments.empty())
+    s.dropSegment(s.segments.begin());
+}
+
+int XcbScreenCapture::keptSegmentCount() {
+  std::lock_guard lock(mutex_);
+  return state_ ? int(state_->segments.size()) : 0;
 }
 
 bool XcbScreenCapture::usesSharedMemory() {
