@@ -464,22 +464,22 @@ QLocale AppModel::interfaceLocale() const {
 }
 
 // One setting changed by its own control: the mirror shows the value at once, the row is
-// saved, and a failed save puts the stored value back in the mirror and publishes the
-// failure, as the shared save does (a row without the field keeps the value shown before).
+// saved off the GUI thread, and a failed save puts the stored value back in the mirror (unless
+// a later change has set another since) and publishes the failure, as the shared save does (a
+// row without the field keeps the value shown before).
 template <class T, class Stored>
 void AppModel::storeSetting(Published<T>& mirror, std::optional<Stored> AppSettings::*field,
                             T value) {
   const T previous = mirror();
   mirror.set(value);
   if (!context_) return;
-  AppSettings storedRow;
-  const bool saved = changeSettingsRow(
-      [field, value](AppSettings& row) { row.*field = Stored(value); }, &storedRow);
-  settingsSaveFailed.set(!saved);
-  if (!saved) {
-    const std::optional<Stored>& stored = storedRow.*field;
-    mirror.set(stored ? T(*stored) : previous);
-  }
+  changeSettingsRow([field, value](AppSettings& row) { row.*field = Stored(value); },
+                    [this, &mirror, field, value, previous](bool saved, const AppSettings& row) {
+                      settingsSaveFailed.set(!saved);
+                      if (saved || mirror() != value) return;
+                      const std::optional<Stored>& stored = row.*field;
+                      mirror.set(stored ? T(*stored) : previous);
+                    });
 }
 
 void AppModel::setQuickPasteSoundEnabled(bool enabled) {

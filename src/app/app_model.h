@@ -237,9 +237,10 @@ public:
   // when something was repaired), then pushes the capture flags to the monitor.
   void loadSettingsState();
   // The shared save of the storage, search, shortcut and panel-appearance settings: the
-  // edit laid over the mirror, normalised, assigned, stored, then its side effects. After a
-  // failed save the mirror shows the stored values again and `settingsSaveFailed` is set.
-  bool saveSettings(const SettingsSaveEdit& edit);
+  // edit laid over the mirror, normalised and assigned at once; the row stored off the GUI
+  // thread, then its side effects and `done(saved)` back here. After a failed save the mirror
+  // shows the stored values again and `settingsSaveFailed` is set.
+  void saveSettings(const SettingsSaveEdit& edit, std::function<void(bool saved)> done = {});
 
   // The feature areas.
   ClipboardHistoryFeature& history() const {
@@ -643,10 +644,15 @@ private:
   class LockHost;
   friend class LockHost;
   void configureAppLock();
-  // Changes the settings row and saves (SettingsAccess::changeSettings), writing along a lock
-  // flag that an earlier failed save left unstored. `storedRow` gets the row as stored.
-  bool changeSettingsRow(const std::function<void(AppSettings&)>& change,
-                         AppSettings* storedRow = nullptr);
+  // Changes the settings row and saves it (SettingsAccess::changeSettings) on the store's
+  // executor, so the GUI thread never waits for the store's write lock; the writes land in
+  // the order they were asked for, along with a lock flag an earlier failed save left
+  // unstored. `done` gets the outcome (the row as stored) on the GUI thread.
+  using SettingsRowDone = std::function<void(bool saved, const AppSettings& storedRow)>;
+  void changeSettingsRow(std::function<void(AppSettings&)> change, SettingsRowDone done = {});
+  // The same write made now on the main context, for the one caller that needs the answer
+  // before it goes on (the lock flag).
+  bool changeSettingsRowNow(const std::function<void(AppSettings&)>& change);
   // Runs a step of the reset or the restart; when it fails (or is missing) the storage
   // page's status shows `failureText` with the error, and the answer is false.
   bool succeedsOrReports(const std::function<std::expected<void, Error>()>& step,

@@ -93,10 +93,12 @@ void AppModel::setQuickPasteColorMode(QuickPasteColorMode mode) {
   const QuickPasteColorMode previous = quickPasteColorMode();
   quickPasteColorMode.set(mode);
   if (!context_) return;
-  const bool saved =
-      changeSettingsRow([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); });
-  settingsSaveFailed.set(!saved);
-  if (!saved) quickPasteColorMode.set(previous);
+  changeSettingsRow([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); },
+                    [this, mode, previous](bool saved, const AppSettings&) {
+                      settingsSaveFailed.set(!saved);
+                      if (!saved && quickPasteColorMode() == mode)
+                        quickPasteColorMode.set(previous);
+                    });
 }
 
 bool AppModel::setQuickPasteManualColor(QuickPasteManualColorControl control, ColorScheme scheme,
@@ -114,15 +116,19 @@ bool AppModel::setQuickPasteManualColor(QuickPasteManualColorControl control, Co
     mirror.set(*hex);
   }
   if (!context_) return true;
-  const bool saved = changeSettingsRow([targets, dark, value = *hex](AppSettings& row) {
-    for (const ManualColorFields* f : targets)
-      f->write(row, dark, value);
-  });
-  settingsSaveFailed.set(!saved);
-  if (!saved) {
-    for (qsizetype i = 0; i < targets.size(); ++i)
-      (this->*(dark ? targets[i]->dark : targets[i]->light)).set(previous[i]);
-  }
+  changeSettingsRow(
+      [targets, dark, value = *hex](AppSettings& row) {
+        for (const ManualColorFields* f : targets)
+          f->write(row, dark, value);
+      },
+      [this, targets, dark, value = *hex, previous](bool saved, const AppSettings&) {
+        settingsSaveFailed.set(!saved);
+        if (saved) return;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+          Published<QString>& mirror = this->*(dark ? targets[i]->dark : targets[i]->light);
+          if (mirror() == value) mirror.set(previous[i]);
+        }
+      });
   return true;
 }
 

@@ -175,6 +175,10 @@ struct AppModelHarness {
   QString bootId;
 };
 
+// The model's shared save, waited for: whether the row was stored (false also when no answer
+// came back).
+bool saveSettingsAndSettle(AppModelHarness& h, const SettingsSaveEdit& edit);
+
 RunningApplication application(const QString& bundleId, qint64 pid);
 // A copy of plain text, as the monitor hands it over.
 ClipboardSnapshot textSnapshot(const QString& text,

@@ -309,6 +309,7 @@ TEST(AppModelTest, SoundVolumeIsClampedInTheModelAndTheRow) {
   for (auto [given, stored] : {std::pair<qint64, qint64>{150, 100}, {-1, 0}, {40, 40}}) {
     model.setQuickPasteSoundVolume(given);
     EXPECT_EQ(model.quickPasteSoundVolume(), stored);
+    h.settle();
     auto context = h.container->makeContext().value();
     EXPECT_EQ(SettingsAccess::fetchSettings(*context).object.quickPasteSoundVolume, stored)
         << given;
