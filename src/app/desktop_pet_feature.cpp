@@ -39,7 +39,8 @@ DesktopPetFeature::DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMo
 
 DesktopPetFeature::~DesktopPetFeature() = default;
 
-void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
+void DesktopPetFeature::configured(AppContext& context, const AppSettings&) {
+  AppModel& model = AppModel::of(context);
   model_ = &model;
   if (controller_ || !model.screens()) return;
   controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
@@ -81,7 +82,8 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
   connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
 }
 
-void DesktopPetFeature::warmedUp(AppModel& model) {
+void DesktopPetFeature::warmedUp(AppContext& context) {
+  AppModel& model = AppModel::of(context);
   if (!controller_ || configuredOnce_) return;
   configuredOnce_ = true;
   QPointer<AppModel> weak(&model);
@@ -128,11 +130,12 @@ void DesktopPetFeature::warmedUp(AppModel& model) {
   applyDesktopPetSettings();
 }
 
-void DesktopPetFeature::captureStored(AppModel&, const StoredClipboardItem&) {
+void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppModel& model) {
+void DesktopPetFeature::shuttingDown(AppContext& context) {
+  AppModel& model = AppModel::of(context);
   model.pet().controller = nullptr;
   temporaryHideEnd_.reset();
   controller_.reset();

@@ -6,6 +6,7 @@
 #include "settings/shell/settings_root_view.h"
 
 #include "app_model_fixture.h"
+#include "backup/clipboard_backup_feature.h"
 #include "backup/clipboard_backup_flows.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -232,7 +233,7 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
     h.settle();
     auto dialogs = std::make_unique<ExportDialog>();
     dialogs->exportPath = archive;
-    model.setClipboardBackupDialogs(std::move(dialogs));
+    model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialogs));
     QWidget window;
     auto page = shownPage(model, SettingsDestination::Storage, window);
     h.loginPasswordChecker.immediateResult =
@@ -263,7 +264,7 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
   fresh.settle();
   auto dialogs = std::make_unique<ExportDialog>();
   dialogs->importPath = archive;
-  model.setClipboardBackupDialogs(std::move(dialogs));
+  model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialogs));
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Storage, window);
   page->findChild<QPushButton*>(QStringLiteral("backup-import"))->click();
