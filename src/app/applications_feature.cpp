@@ -51,8 +51,8 @@ QSet<QString> ApplicationsFeature::blacklistedBundleIDs() const {
   return blacklist_ ? blacklist_->blacklistedBundleIDs() : QSet<QString>();
 }
 
-void ApplicationsFeature::storeAttached(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void ApplicationsFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   persistence::ModelContext* context = model.modelContext();
   if (!context) return;
   blacklist_ = std::make_unique<RecordingBlacklist>(*context, model.clock(), model.ownBundleId(),
@@ -124,8 +124,8 @@ void ApplicationsFeature::releaseInstalledApplications() {
   icons_->clearMemory();
 }
 
-void ApplicationsFeature::storeDetached(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void ApplicationsFeature::storeDetached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   disconnect(&model, &AppModel::externalApplicationActivated, this, nullptr);
   if (installedIconPreload_) installedIconPreload_->cancel();
   installedIconPreload_.reset();
@@ -141,13 +141,13 @@ void ApplicationsFeature::configured(AppContext&, const AppSettings& row) {
   if (fileSearch_) fileSearch_->loadFileSearchDirectories(row);
 }
 
-void ApplicationsFeature::historySaved(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void ApplicationsFeature::historySaved(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   refreshBlacklist(model);
 }
 
-void ApplicationsFeature::appActivated(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void ApplicationsFeature::appActivated(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   refreshBlacklist(model);
 }
 

@@ -235,8 +235,8 @@ void ClipboardHistoryFeature::stopCleanupScheduler() {
   if (cleanup_) cleanup_->stopCleanupScheduler();
 }
 
-void ClipboardHistoryFeature::storeAttached(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void ClipboardHistoryFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   create(model);
 }
 

@@ -39,8 +39,8 @@ DesktopPetFeature::DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMo
 
 DesktopPetFeature::~DesktopPetFeature() = default;
 
-void DesktopPetFeature::configured(AppContext& context, const AppSettings&) {
-  AppModel& model = AppModel::of(context);
+void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (controller_ || !model.screens()) return;
   controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
@@ -82,8 +82,8 @@ void DesktopPetFeature::configured(AppContext& context, const AppSettings&) {
   connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
 }
 
-void DesktopPetFeature::warmedUp(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void DesktopPetFeature::warmedUp(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (!controller_ || configuredOnce_) return;
   configuredOnce_ = true;
   QPointer<AppModel> weak(&model);
@@ -134,8 +134,8 @@ void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void DesktopPetFeature::shuttingDown(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   model.pet().controller = nullptr;
   temporaryHideEnd_.reset();
   controller_.reset();

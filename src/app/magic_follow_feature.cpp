@@ -23,8 +23,8 @@ MagicFollowFeature::MagicFollowFeature(PanelWindowSystem& windows, QObject* pare
 
 MagicFollowFeature::~MagicFollowFeature() = default;
 
-void MagicFollowFeature::configured(AppContext& context, const AppSettings&) {
-  AppModel& model = AppModel::of(context);
+void MagicFollowFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (!controller_ && model.screens())
     controller_ = std::make_unique<MagicFollowController>(
@@ -58,8 +58,8 @@ MagicFollowDuration MagicFollowFeature::duration() const {
       .value_or(MagicFollowDuration::TenSeconds);
 }
 
-void MagicFollowFeature::captureStored(AppContext& context, const StoredClipboardItem&) {
-  AppModel& model = AppModel::of(context);
+void MagicFollowFeature::captureStored(AppContext& app, const StoredClipboardItem&) {
+  AppModel& model = AppModel::of(app);
   if (!controller_ || !isEnabled()) return;
   QPointer<AppModel> weak(&model);
   controller_->show(duration(), [this, weak] {

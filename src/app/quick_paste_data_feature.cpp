@@ -64,8 +64,8 @@ QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject
 
 QuickPasteDataFeature::~QuickPasteDataFeature() = default;
 
-void QuickPasteDataFeature::storeAttached(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void QuickPasteDataFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   persistence::ModelContext* context = model.modelContext();
   if (!context || pages_) return;
   AppModel* m = &model;
@@ -153,14 +153,14 @@ void QuickPasteDataFeature::storeAttached(AppContext& context) {
                               *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
 }
 
-void QuickPasteDataFeature::configured(AppContext& context, const AppSettings&) {
-  AppModel& model = AppModel::of(context);
+void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   installWelcomeItemsIfNeeded(model);
 }
 
-void QuickPasteDataFeature::historySaved(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void QuickPasteDataFeature::historySaved(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   // Any save may change the newest cards (a capture, most often): the lists on screen are
   // read again a moment later (a burst of saves reads once), and the first page kept for the
@@ -197,8 +197,8 @@ void QuickPasteDataFeature::shuttingDown(AppContext&) {
   pages_.reset();
 }
 
-void QuickPasteDataFeature::storeDetached(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void QuickPasteDataFeature::storeDetached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   shuttingDown(model);
 }
 
@@ -274,8 +274,8 @@ void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredCli
     model_->materializedImageFiles().prewarm(*item);
 }
 
-void QuickPasteDataFeature::warmedUp(AppContext& context) {
-  AppModel& model = AppModel::of(context);
+void QuickPasteDataFeature::warmedUp(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (!flows_) return;
   if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();

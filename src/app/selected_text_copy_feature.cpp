@@ -36,8 +36,8 @@ SelectedTextCopyFeature::SelectedTextCopyFeature(SelectedTextSource& source,
 
 SelectedTextCopyFeature::~SelectedTextCopyFeature() = default;
 
-void SelectedTextCopyFeature::configured(AppContext& context, const AppSettings&) {
-  AppModel& model = AppModel::of(context);
+void SelectedTextCopyFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (!controller_ && model.screens()) {
     controller_ = std::make_unique<SelectedTextCopyController>(
