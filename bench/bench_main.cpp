@@ -1,11 +1,13 @@
-// Shared main for the benchmark programs: a QApplication on the offscreen platform with
-// private data folders, then Google Benchmark.
+// Shared main for the benchmark programs: a QApplication on the offscreen platform (or the
+// one OLVU_BENCH_PLATFORM names, e.g. xcb for what needs a real X server) with private data
+// folders, then Google Benchmark.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray platform = qgetenv("OLVU_BENCH_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
   qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());

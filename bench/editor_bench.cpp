@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 #include <benchmark/benchmark.h>
 
 namespace olvu {
@@ -67,17 +69,26 @@ QList<EditorAnnotation> annotations200() {
   return list;
 }
 
-void BM_CanvasFrame200Annotations(benchmark::State& state) {
-  EditorState editor(capture3840x2160(), QRectF(0, 0, 1920, 1080), DisplayInfo{.scale = 2});
-  editor.annotations = annotations200();
-  EditorCanvas canvas(editor, nullptr);
-  canvas.resize(1920, 1080);
-  QImage frame(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-  frame.setDevicePixelRatio(2);
-  canvas.render(&frame); // fills the mosaic cache, as the first frame on screen does
-  for (auto _ : state) {
+// The editor over the capture and the 200 annotations, its canvas at the display's size,
+// after a first frame that filled the mosaic cache, as the first frame on screen does.
+struct CanvasOver200 {
+  EditorState editor{capture3840x2160(), QRectF(0, 0, 1920, 1080), DisplayInfo{.scale = 2}};
+  EditorCanvas canvas{editor, nullptr};
+  QImage frame{3840, 2160, QImage::Format_ARGB32_Premultiplied};
+  explicit CanvasOver200(std::optional<EditorTool> tool = std::nullopt) {
+    editor.annotations = annotations200();
+    if (tool) editor.tool = *tool;
+    canvas.resize(1920, 1080);
+    frame.setDevicePixelRatio(2);
     canvas.render(&frame);
-    benchmark::DoNotOptimize(frame.constBits());
+  }
+};
+
+void BM_CanvasFrame200Annotations(benchmark::State& state) {
+  CanvasOver200 c;
+  for (auto _ : state) {
+    c.canvas.render(&c.frame);
+    benchmark::DoNotOptimize(c.frame.constBits());
   }
 }
 BENCHMARK(BM_CanvasFrame200Annotations)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -85,18 +96,12 @@ BENCHMARK(BM_CanvasFrame200Annotations)->Unit(benchmark::kMillisecond)->UseRealT
 // A frame after the annotations changed (a move or resize step of one of them): the cached
 // layer of capture, dimming and annotations is painted again.
 void BM_CanvasFrameAfterAnAnnotationMoved(benchmark::State& state) {
-  EditorState editor(capture3840x2160(), QRectF(0, 0, 1920, 1080), DisplayInfo{.scale = 2});
-  editor.annotations = annotations200();
-  EditorCanvas canvas(editor, nullptr);
-  canvas.resize(1920, 1080);
-  QImage frame(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-  frame.setDevicePixelRatio(2);
-  canvas.render(&frame);
+  CanvasOver200 c;
   int step = 0;
   for (auto _ : state) {
-    editor.annotations[1].start += QPointF(++step % 2 ? 1 : -1, 0);
-    canvas.render(&frame);
-    benchmark::DoNotOptimize(frame.constBits());
+    c.editor.annotations[1].start += QPointF(++step % 2 ? 1 : -1, 0);
+    c.canvas.render(&c.frame);
+    benchmark::DoNotOptimize(c.frame.constBits());
   }
 }
 BENCHMARK(BM_CanvasFrameAfterAnAnnotationMoved)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -104,22 +109,15 @@ BENCHMARK(BM_CanvasFrameAfterAnAnnotationMoved)->Unit(benchmark::kMillisecond)->
 // One step of drawing a rectangle over the 200: only the part the drawing covered and covers
 // now is repainted, over the cached layer.
 void BM_CanvasDrawingStep(benchmark::State& state) {
-  EditorState editor(capture3840x2160(), QRectF(0, 0, 1920, 1080), DisplayInfo{.scale = 2});
-  editor.annotations = annotations200();
-  editor.tool = EditorTool::rectangle;
-  EditorCanvas canvas(editor, nullptr);
-  canvas.resize(1920, 1080);
-  QImage frame(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-  frame.setDevicePixelRatio(2);
-  canvas.render(&frame);
-  editor.drawingStart = QPointF(400, 300);
+  CanvasOver200 c(EditorTool::rectangle);
+  c.editor.drawingStart = QPointF(400, 300);
   int step = 0;
   for (auto _ : state) {
     const QRectF before = QRectF(400, 300, 200 + step % 50, 150).adjusted(-14, -14, 14, 14);
-    editor.drawingEnd = QPointF(600 + (++step % 50), 450);
+    c.editor.drawingEnd = QPointF(600 + (++step % 50), 450);
     const QRectF after = QRectF(400, 300, 200 + step % 50, 150).adjusted(-14, -14, 14, 14);
-    canvas.render(&frame, QPoint(), QRegion(before.united(after).toAlignedRect()));
-    benchmark::DoNotOptimize(frame.constBits());
+    c.canvas.render(&c.frame, QPoint(), QRegion(before.united(after).toAlignedRect()));
+    benchmark::DoNotOptimize(c.frame.constBits());
   }
 }
 BENCHMARK(BM_CanvasDrawingStep)->Unit(benchmark::kMillisecond)->UseRealTime();

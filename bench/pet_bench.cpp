@@ -1,15 +1,31 @@
 // The desktop pet's per-event costs: one pointer tick (60 a second while it shows: input
 // region, hover and gaze), one while it perches (ducking), one drag step, and applying unchanged
-// and changed settings.
+// and changed settings. On a real X server (OLVU_BENCH_PLATFORM=xcb with DISPLAY set) also
+// its processor budget: the GUI thread's CPU time per second of wall time at rest and while
+// its portals play, the paint time of a frame and the longest stall of the event loop.
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
+#include "foundation/event_loop_stall_meter.h"
+#include "foundation/manual_clock.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_panel_window_system.h"
+#include "thread_cpu_time.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace olvu {
 namespace {
@@ -85,6 +101,180 @@ void BM_ApplySettingsNewTint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplySettingsNewTint);
+
+// --- on a real X server ----------------------------------------------------------------------
+
+void runEvents(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Counts the paints of the pet's window.
+class PaintCounter final : public QObject {
+public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A shown pet at `scale` on the X server, its entrance over.
+struct LivePet {
+  explicit LivePet(double scale) {
+    settings.enabled = true;
+    settings.scale = scale;
+    pet.applySettings(settings);
+    pet.desktopWindow()->installEventFilter(&counter);
+    runEvents(std::chrono::milliseconds(2600));
+  }
+  void pointer(bool near) {
+    const QRect frame = pet.desktopWindow()->geometry();
+    QCursor::setPos(near ? frame.center() - QPoint(frame.width(), frame.height() / 2)
+                         : QPoint(40, 40));
+    runEvents(std::chrono::milliseconds(600)); // the eyes settle
+  }
+  // The thread's CPU time per second of wall time over `duration`, in % of a core.
+  double cpuPercent(std::chrono::milliseconds duration, int* paints = nullptr) {
+    counter.paints = 0;
+    const double cpu = bench::threadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    runEvents(duration);
+    const double used = bench::threadCpuMs() - cpu;
+    if (paints) *paints = counter.paints;
+    return 100.0 * used / double(wall.elapsed());
+  }
+  QtScreens screens;
+  X11PanelWindowSystem windows;
+  DesktopPetSettings settings;
+  DesktopPetController pet{screens, windows, Clock::system()};
+  PaintCounter counter;
+};
+
+bool onX11(benchmark::State& state) {
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) return true;
+  state.SkipWithError("needs OLVU_BENCH_PLATFORM=xcb and an X display");
+  return false;
+}
+
+// A pet at rest for 5 s, the pointer still near it (its eyes on it) or far away.
+void BM_IdleCpu(benchmark::State& state) {
+  if (!onX11(state)) return;
+  LivePet live(double(state.range(0)));
+  live.pointer(state.range(1) != 0);
+  double percent = 0;
+  int paints = 0;
+  for (auto _ : state)
+    percent = live.cpuPercent(std::chrono::milliseconds(5000), &paints);
+  state.counters["cpu_pct"] = percent;
+  state.counters["paints"] = paints;
+}
+BENCHMARK(BM_IdleCpu)
+    ->ArgNames({"scale", "near"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({6, 1})
+    ->Args({6, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The entrance (2.3 s) or the temporary hide (5.65 s) at scale 6, as the window shows it: the
+// CPU share, the frames painted, and the event loop's longest stall (a 1 ms meter beside it
+// in a second play, so its own wake-ups stay out of the share).
+void BM_PortalCpu(benchmark::State& state) {
+  if (!onX11(state)) return;
+  const bool hide = state.range(0) != 0;
+  LivePet live(6);
+  live.pointer(false);
+  auto play = [&] {
+    if (hide) {
+      live.pet.playTemporaryHideAnimation([] {});
+      return std::chrono::milliseconds(5650);
+    }
+    live.settings.enabled = false;
+    live.pet.applySettings(live.settings);
+    live.settings.enabled = true;
+    live.pet.applySettings(live.settings);
+    return std::chrono::milliseconds(2300);
+  };
+  double percent = 0;
+  int paints = 0;
+  for (auto _ : state) {
+    const auto duration = play();
+    percent = live.cpuPercent(duration, &paints);
+  }
+  EventLoopStallMeter meter;
+  const auto duration = play();
+  meter.start();
+  runEvents(duration);
+  meter.stop();
+  state.counters["cpu_pct"] = percent;
+  state.counters["paints"] = paints;
+  state.counters["longest_stall_ms"] = double(meter.longestGap().count());
+  state.counters["longest_busy_ms"] = double(meter.longestBusy().count()) / 1000.0;
+}
+BENCHMARK(BM_PortalCpu)
+    ->ArgName("hide")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One frame of each portal painted at scale 6 into an image of the window's size, as the
+// window paints it, at every 16 ms of the play (over and over): the mean and the slowest.
+void BM_PortalFramePaint(benchmark::State& state) {
+  const bool hide = state.range(0) != 0;
+  ManualClock clock;
+  FakeScreens screens;
+  FakePanelWindowSystem windows;
+  DisplayInfo display;
+  display.frame = QRectF(0, 0, 1440, 900);
+  display.visibleFrame = QRectF(0, 70, 1440, 805);
+  display.isPrimary = true;
+  screens.setDisplays({display});
+  DesktopPetController pet{screens, windows, clock};
+  DesktopPetSettings settings;
+  settings.enabled = true;
+  settings.scale = 6;
+  pet.applySettings(settings);
+  DesktopPetWindow* window = pet.desktopWindow();
+  auto playing = [&] {
+    return hide ? pet.temporaryHideAnimation().has_value()
+                : pet.entranceAnimation(DesktopPetInteractionMode::DesktopInteractive).has_value();
+  };
+  auto restart = [&] {
+    if (hide) {
+      pet.playTemporaryHideAnimation([] {});
+      return;
+    }
+    settings.enabled = false;
+    pet.applySettings(settings);
+    settings.enabled = true;
+    pet.applySettings(settings);
+  };
+  QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+  double slowest = 0, total = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    if (!playing()) restart();
+    image.fill(Qt::transparent);
+    const double start = bench::threadCpuMs();
+    {
+      QPainter painter(&image);
+      window->render(painter);
+    }
+    const double spent = bench::threadCpuMs() - start;
+    slowest = std::max(slowest, spent);
+    total += spent;
+    ++frames;
+    clock.advance(std::chrono::milliseconds(16));
+  }
+  state.counters["slowest_ms"] = slowest;
+  state.counters["mean_ms"] = frames ? total / frames : 0;
+}
+BENCHMARK(BM_PortalFramePaint)->ArgName("hide")->Arg(0)->Arg(1)->Iterations(1000);
 
 } // namespace
 } // namespace olvu

@@ -109,14 +109,6 @@ BENCHMARK(BM_TextToFirstPaint)
     ->Arg(20 * 1024 * 1024)
     ->Unit(benchmark::kMillisecond);
 
-// The resident set now, in MB (it goes down again when memory is given back, unlike the peak).
-double residentMegabytes() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
-}
-
 // A 20 MB text item in the whole preview pane, as Space shows it: from the item to the loading
 // sign (`sign_ms`, GUI CPU), then to the text's first paint. `gui_stall_ms` is the GUI thread's
 // longest single step and `gui_cpu_ms` all its steps in a round (waiting for workers is none);
@@ -145,7 +137,7 @@ void BM_Text20MBPaneToFirstPaint(benchmark::State& state) {
     item.plainText = proseOfBytes(20 * 1024 * 1024);
     olvu::workerPool().waitForIdle();
     QCoreApplication::processEvents();
-    const double before = residentMegabytes();
+    const double before = olvu::bench::residentMegabytes();
     state.ResumeTiming();
     auto step = [&](const auto& work) {
       const double at = olvu::bench::threadCpuMs();
@@ -168,7 +160,7 @@ void BM_Text20MBPaneToFirstPaint(benchmark::State& state) {
     state.PauseTiming();
     olvu::workerPool().waitForIdle();
     QCoreApplication::processEvents();
-    added += residentMegabytes() - before;
+    added += olvu::bench::residentMegabytes() - before;
     // The next round starts from an empty pane.
     pane.setInputs({});
     olvu::workerPool().waitForIdle();

@@ -2,6 +2,9 @@
 // pipeline, the X11 grabs themselves, and the GUI thread's share of the diagnostics.
 // The grabs need an X display ($DISPLAY) whose root is at least the grabbed size; the
 // overlays paint on the offscreen platform.
+#include "peak_memory.h"
+
+#include "diagnostics/screenshot_diagnostics.h"
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
@@ -85,43 +88,38 @@ bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-// Hot key to painted overlays: the whole start-up (permission, listing, every display frozen,
-// the window list, the overlays presented and painted) over `displays`, grabbing from
-// `capture`.
-void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
-                 ScreenCapture& capture, bool warmUpFirst = true) {
-  FakePermissionService permission;
-  FakeWindowList windows;
-  FakePasteboard pasteboard;
-  TimedDiagnostics diagnostics;
-  NoDialogs dialogs;
-  NoEditors editors;
-  WorkerPool pool({.name = QStringLiteral("screenshot-bench")});
-  CaptureManager capture_({.capture = &capture,
-                           .permission = &permission,
-                           .windows = &windows,
-                           .displays = [&] { return displays; },
-                           .clock = &Clock::system(),
-                           .pool = &pool});
-  ScreenshotManager manager(
-      {.capture = &capture_,
-       .diagnostics = &diagnostics,
-       .clock = &Clock::system(),
-       .editors = &editors,
-       .dialogs = &dialogs,
-       .pasteboard = &pasteboard,
-       .pool = &pool,
-       .pointer = [] { return QPointF(10, 10); },
-       .screenForDisplay = [](const DisplayInfo&) { return QGuiApplication::primaryScreen(); },
-       .isCompositing = [] { return false; },
-       .activateApplication = {},
-       .openScreenRecordingGuide = {},
-       .makeHeartbeat = {},
-       .frontmostApplication = {},
-       .ownProcessId = 1,
-       .ownBundleId = QStringLiteral("com.brinmoor.olvu")});
-  if (warmUpFirst) {
-    // As the app does in its deferred warm-up: windows and grab buffers made ahead.
+// The capture pipeline over fakes but for the grabs: the managers as the app wires them.
+struct CaptureRig {
+  CaptureRig(const QList<DisplayInfo>& displays, ScreenCapture& grabs)
+      : displays(displays), capture({.capture = &grabs,
+                                     .permission = &permission,
+                                     .windows = &windows,
+                                     .displays = [this] { return this->displays; },
+                                     .clock = &Clock::system(),
+                                     .pool = &pool}),
+        manager({.capture = &capture,
+                 .diagnostics = &diagnostics,
+                 .clock = &Clock::system(),
+                 .editors = &editors,
+                 .dialogs = &dialogs,
+                 .pasteboard = &pasteboard,
+                 .pool = &pool,
+                 .pointer = [] { return QPointF(10, 10); },
+                 .screenForDisplay =
+                     [](const DisplayInfo&) { return QGuiApplication::primaryScreen(); },
+                 .isCompositing = [] { return false; },
+                 .activateApplication = {},
+                 .openScreenRecordingGuide = {},
+                 .makeHeartbeat = {},
+                 .frontmostApplication = {},
+                 .ownProcessId = 1,
+                 .ownBundleId = QStringLiteral("com.brinmoor.olvu")}) {
+    // The app's diagnostics log and its writer's thread exist from the launch on.
+    ScreenshotDiagnostics::recordCheckpoint(QStringLiteral("benchmark-ready"), {});
+  }
+
+  // As the app does in its deferred warm-up: windows and grab buffers made ahead.
+  void warmUp() {
     manager.warmUp();
     QElapsedTimer wait;
     wait.start();
@@ -129,35 +127,71 @@ void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     pool.waitForIdle();
   }
-  qint64 runs = 0;
-  double firstMs = 0;
-  for (auto _ : state) {
+
+  // One start-up to every overlay presented and painted, then its cancel; the nanoseconds
+  // to the painted overlays, none when they did not come up.
+  std::optional<qint64> startPaintAndCancel() {
     QElapsedTimer t;
     t.start();
     manager.startCapture();
     while (!manager.activeSelectionOverlayPresentedAt() && manager.isCapturing())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!manager.overlayController()) {
-      state.SkipWithError("the overlays did not come up");
-      break;
-    }
+    if (!manager.overlayController()) return std::nullopt;
     for (SelectionOverlayWindow* window : manager.overlayController()->overlayWindows())
       window->repaint();
-    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-    if (runs == 0) firstMs = double(t.nsecsElapsed()) / 1e6;
+    const qint64 ns = t.nsecsElapsed();
     manager.cancelCapture();
     while (manager.isScreenshotSessionActive())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // What the app's event loop does between two captures.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ns;
+  }
+
+  QList<DisplayInfo> displays;
+  FakePermissionService permission;
+  FakeWindowList windows;
+  FakePasteboard pasteboard;
+  TimedDiagnostics diagnostics;
+  NoDialogs dialogs;
+  NoEditors editors;
+  WorkerPool pool{{.name = QStringLiteral("screenshot-bench")}};
+  CaptureManager capture;
+  ScreenshotManager manager;
+};
+
+// Hot key to painted overlays: the whole start-up (permission, listing, every display frozen,
+// the window list, the overlays presented and painted) over `displays`, grabbing from
+// `capture`.
+void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
+                 ScreenCapture& capture, bool warmUpFirst = true) {
+  CaptureRig rig(displays, capture);
+  if (warmUpFirst) rig.warmUp();
+  qint64 runs = 0;
+  double firstMs = 0;
+  double firstOwnMs = 0;
+  for (auto _ : state) {
+    const qint64 checkpointsBefore = rig.diagnostics.checkpointNs;
+    const std::optional<qint64> ns = rig.startPaintAndCancel();
+    if (!ns) {
+      state.SkipWithError("the overlays did not come up");
+      break;
+    }
+    state.SetIterationTime(double(*ns) / 1e9);
+    if (runs == 0) {
+      firstMs = double(*ns) / 1e6;
+      firstOwnMs = double(*ns - (rig.diagnostics.checkpointNs - checkpointsBefore)) / 1e6;
+    }
     ++runs;
   }
   if (runs > 0) {
     state.counters["checkpoints_gui_ms_per_startup"] =
-        double(diagnostics.checkpointNs) / 1e6 / runs;
+        double(rig.diagnostics.checkpointNs) / 1e6 / runs;
     // The first start-up; without the warm-up it makes the overlay windows, their paint
     // buffers and the grab buffers, which later ones reuse.
     state.counters["first_ms"] = firstMs;
+    // The same without its checkpoints, whose file writes vary most with the machine's load.
+    state.counters["first_own_ms"] = firstOwnMs;
   }
 }
 
@@ -186,6 +220,19 @@ BENCHMARK(BM_HotKeyToPaintedOverlays_Two1600x1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
+// The same with the diagnostics session open, as the app opens it at launch: each checkpoint
+// then also rewrites the session marker.
+void BM_HotKeyToPaintedOverlays_Two1600x1000_DiagnosticsSession(benchmark::State& state) {
+  PaintedDesktopCapture capture({QRect(0, 0, 1600, 1000), QRect(1600, 0, 1600, 1000)});
+  ScreenshotDiagnostics::recordSessionStart();
+  runStartups(state, twoDisplays(1600, 1000), capture);
+  ScreenshotDiagnostics::recordSessionEnd(QStringLiteral("benchmark"));
+}
+BENCHMARK(BM_HotKeyToPaintedOverlays_Two1600x1000_DiagnosticsSession)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 void BM_HotKeyToPaintedOverlays_One3840x2160(benchmark::State& state) {
   PaintedDesktopCapture capture({QRect(0, 0, 3840, 2160)});
   runStartups(state, {twoDisplays(3840, 2160).front()}, capture);
@@ -195,16 +242,22 @@ BENCHMARK(BM_HotKeyToPaintedOverlays_One3840x2160)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-void BM_HotKeyToPaintedOverlays_X11Two1600x1000(benchmark::State& state) {
+// Skips the benchmark unless $DISPLAY's root holds two 1600x1000 displays side by side.
+bool canGrabTwo1600x1000(benchmark::State& state, XcbScreenCapture& capture) {
   if (!hasDisplay()) {
     state.SkipWithError("needs an X display of at least 3200x1000");
-    return;
+    return false;
   }
-  XcbScreenCapture capture;
   if (!capture.grab(QRect(0, 0, 3200, 1000))) {
     state.SkipWithError("the root is smaller than 3200x1000");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_HotKeyToPaintedOverlays_X11Two1600x1000(benchmark::State& state) {
+  XcbScreenCapture capture;
+  if (!canGrabTwo1600x1000(state, capture)) return;
   runStartups(state, twoDisplays(1600, 1000), capture);
 }
 BENCHMARK(BM_HotKeyToPaintedOverlays_X11Two1600x1000)
@@ -225,6 +278,47 @@ BENCHMARK(BM_HotKeyToPaintedOverlays_X11Two1600x1000_NoWarmUp)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The idle release on a real root: the resident set with the warm-up's windows and grab
+// buffers kept after a capture (`kept_MB`, over the set before the warm-up), what is left of
+// that once they were freed (`released_MB`), and the next start-up, which makes them again
+// (the wall time).
+void BM_IdleReleaseThenCapture_X11Two1600x1000(benchmark::State& state) {
+  XcbScreenCapture capture;
+  if (!canGrabTwo1600x1000(state, capture)) return;
+  capture.releaseBuffers();
+  CaptureRig rig(twoDisplays(1600, 1000), capture);
+  double kept = 0;
+  double released = 0;
+  for (auto _ : state) {
+    const double before = bench::residentMegabytes();
+    rig.warmUp();
+    if (!rig.startPaintAndCancel()) {
+      state.SkipWithError("the overlays did not come up");
+      return;
+    }
+    kept += bench::residentMegabytes() - before;
+    rig.manager.releaseIdleBuffers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rig.pool.waitForIdle();
+    released += bench::residentMegabytes() - before;
+    const std::optional<qint64> ns = rig.startPaintAndCancel();
+    if (!ns) {
+      state.SkipWithError("the overlays did not come up");
+      return;
+    }
+    state.SetIterationTime(double(*ns) / 1e9);
+    rig.manager.releaseIdleBuffers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rig.pool.waitForIdle();
+  }
+  state.counters["kept_MB"] = kept / double(state.iterations());
+  state.counters["released_MB"] = released / double(state.iterations());
+}
+BENCHMARK(BM_IdleReleaseThenCapture_X11Two1600x1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void grabBenchmark(benchmark::State& state, QRect rect) {
   if (!hasDisplay()) {

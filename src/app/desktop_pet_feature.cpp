@@ -202,7 +202,13 @@ void DesktopPetFeature::hideDesktopPet(DesktopPetTemporaryHideOption option) {
   model_->desktopPetHiddenUntil.set(until);
   save([until](AppSettings& row) { row.desktopPetHiddenUntil = until; });
   refreshTemporaryHideSchedule(now);
-  applyDesktopPetSettings();
+  // The pet stays up while it dives into its portal; the settings, which now find it hidden,
+  // apply when the play ends (at once when it cannot play).
+  if (!controller_) return;
+  QPointer<DesktopPetFeature> self(this);
+  controller_->playTemporaryHideAnimation([self] {
+    if (self) self->applyDesktopPetSettings();
+  });
 }
 
 void DesktopPetFeature::refreshTemporaryHideSchedule(const QDateTime& now) {

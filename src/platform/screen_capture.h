@@ -21,6 +21,9 @@ public:
   // How many damage reports the server sent since the last call (0 when nothing on screen
   // changed, or when the backend cannot tell: then it answers 1 every time).
   virtual int takeDamageCount() { return 1; }
+  // Frees what the backend keeps for later grabs (its buffers), so an idle app holds no
+  // desktop-sized memory; the next grab makes them again. Images handed out stay valid.
+  virtual void releaseBuffers() {}
 };
 
 } // namespace olvu

@@ -44,6 +44,10 @@ TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
   const QDateTime start = p.h.clock.now();
   p.pet.performContextMenuAction(Action::HideOneHour);
   EXPECT_EQ(p.h.model->desktopPetHiddenUntil(), start.addSecs(3600));
+  // It dives into its portal first, then goes.
+  EXPECT_TRUE(p.controller().isDesktopVisible());
+  EXPECT_TRUE(p.controller().temporaryHideAnimation());
+  p.h.clock.advance(5650ms);
   EXPECT_FALSE(p.controller().isDesktopVisible());
   EXPECT_FALSE(p.controller().isEnabled());
   // A setting changed meanwhile keeps it away.
@@ -56,9 +60,11 @@ TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
 
   // A summon ends a hide early and puts it at its corner.
   p.pet.performContextMenuAction(Action::HideUntilTomorrow);
+  p.h.clock.advance(5650ms);
   EXPECT_FALSE(p.controller().isDesktopVisible());
   p.pet.performContextMenuAction(Action::Summon);
   EXPECT_TRUE(p.controller().isDesktopVisible());
+  EXPECT_TRUE(p.controller().entranceAnimation(DesktopPetInteractionMode::DesktopInteractive));
   EXPECT_FALSE(p.h.model->desktopPetHiddenUntil());
   // Quit without a panel to ask in does nothing to the pet.
   p.pet.performContextMenuAction(Action::Quit);

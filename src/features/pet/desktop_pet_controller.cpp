@@ -110,8 +110,8 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   });
   blinkStep_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { advanceBlinkSequence(); });
   random_ = systemRandom;
-  // The 0.16 s slide, stepped on the clock so that it follows the same time as everything else.
-  moveTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { stepMove(); });
+  // The 0.16 s slide is stepped by the window's frame clock, as every other animation of it.
+  setUpPortalAnimations();
   connect(&windows_, &PanelWindowSystem::compositingChanged, this, [this] {
     shapeKey_.reset();
     refreshShape();
@@ -144,7 +144,8 @@ void DesktopPetController::refreshShape() {
                        view.sprite.appearance.opacityPercent <= 0,
                        compositing,
                        window_->size()};
-  const bool marks = view.reward || view.confirmation || view.typing;
+  const bool marks =
+      view.reward || view.confirmation || view.typing || view.entrance || view.temporaryHide;
   if (!marks && !shapeWithMarks_ && shapeKey_ == key) return;
   shapeKey_ = key;
   shapeWithMarks_ = marks;
@@ -203,7 +204,7 @@ void DesktopPetController::startTimers() {
   animationTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleAnimationTick(); });
   pointerTimer_ = clock_.createTimer(Timer::Mode::Repeating,
                                      [this] { handlePointerTick(windows_.pointerPosition()); });
-  idleTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { refreshBehaviorState(); });
+  idleTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleIdleTick(); });
   animationTimer_->start(kAnimationTick);
   pointerTimer_->start(kPointerTick);
   idleTimer_->start(kIdleTick);
@@ -244,8 +245,6 @@ void DesktopPetController::handlePointerTick(QPointF qtPointer) {
     if (inside != isDesktopHovering_) handleHoverChange(inside);
   }
   updateGaze(fromQt(qtPointer));
-  // The typing hands move continuously.
-  if (isTypingPresentationActive()) window_->update();
 }
 
 void DesktopPetController::handleAnimationTick() {
@@ -255,11 +254,22 @@ void DesktopPetController::handleAnimationTick() {
     advanceAmbientBlink();
     return;
   }
+  // Repainted only when the shown picture changes.
+  const DesktopPetSpriteFrame desktop = currentFrame(DesktopPetInteractionMode::DesktopInteractive);
+  const DesktopPetSpriteFrame attached =
+      currentFrame(DesktopPetInteractionMode::AttachedDecorative);
   ++animationStep_;
-  redraw();
+  if (currentFrame(DesktopPetInteractionMode::DesktopInteractive) != desktop ||
+      currentFrame(DesktopPetInteractionMode::AttachedDecorative) != attached)
+    redraw();
 }
 
-void DesktopPetController::refreshBehaviorState() {
+void DesktopPetController::handleIdleTick() {
+  // At rest nothing is redrawn: only a state that ends (a reaction's window) changes the pet.
+  if (resolvedBehaviorState() != behaviorState_) refreshBehaviorState();
+}
+
+DesktopPetBehaviorState DesktopPetController::resolvedBehaviorState() const {
   const QDateTime now = clock_.now();
   DesktopPetBehaviorInputs in;
   in.isAttached = isAttached_;
@@ -268,7 +278,11 @@ void DesktopPetController::refreshBehaviorState() {
   in.clipboardExcitedActive = excitedUntil_.isValid() && now < excitedUntil_;
   in.docked = docked();
   in.revealed = hoverExpanded_;
-  const DesktopPetBehaviorState next = resolveDesktopPetBehaviorState(in);
+  return resolveDesktopPetBehaviorState(in);
+}
+
+void DesktopPetController::refreshBehaviorState() {
+  const DesktopPetBehaviorState next = resolvedBehaviorState();
   if (next != behaviorState_) {
     behaviorState_ = next;
     animationStep_ = 0;
@@ -304,6 +318,20 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
     view.verticalOffset = attachedRevealOffset() + attachedDuckOffset();
     return view;
   }
+  if (temporaryHideAnimation_) {
+    // Only the dive is drawn: no marks, no typing, no peek.
+    view.temporaryHide = DesktopPetTemporaryHideAnimationVisual::resolved(
+        secondsSince(temporaryHideAnimation_->startDate), temporaryHideAnimation_->timing);
+    view.sprite.gazeOffset = gazeOffset_;
+    return view;
+  }
+  if (entranceAnimation_) {
+    view.entranceElapsed = std::max(secondsSince(entranceAnimation_->startDate), 0.0);
+    view.entrance = DesktopPetEntranceAnimationVisual::resolved(view.entranceElapsed,
+                                                                entranceAnimation_->timing);
+    view.sprite.gazeOffset = gazeOffset_;
+    return view;
+  }
   view.typing = isTypingPresentationActive();
   view.sprite.gazeOffset = view.typing ? DesktopPetGaze::whileTyping(gazeOffset_) : gazeOffset_;
   view.monotonicSeconds = double(clock_.monotonic().count()) / 1000.0;
@@ -322,6 +350,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
 }
 
 void DesktopPetController::redraw() {
+  refreshFramePump();
   window_->update();
   if (attachedWindow_->isVisible()) {
     attachedWindow_->update();
@@ -352,7 +381,7 @@ void DesktopPetController::noteClipboardPaste() {
 }
 
 void DesktopPetController::noteQuickPasteLocked() {
-  if (!settings_.enabled) return;
+  if (!settings_.enabled || temporaryHideAnimation_) return;
   lockStartedAt_ = clock_.now();
   lockUntil_ = lockStartedAt_.addMSecs(qint64(DesktopPetLockFeedback::kTotal * 1000));
   resetAmbientBlink();
@@ -449,26 +478,31 @@ void DesktopPetController::showOnScreen(const DisplayInfo& screen,
 }
 
 void DesktopPetController::showDesktopWindow() {
-  if (!window_->isVisible()) {
+  const bool wasVisible = window_->isVisible();
+  if (!wasVisible) {
     (void)window_->winId();
     windows_.prepareFloatingPanel(window_->windowHandle(), true);
     window_->show();
   }
   window_->raise();
   inputRegionApplied_ = false;
+  // Coming up from hidden, the pet steps out of its portal.
+  if (!wasVisible) playEntranceAnimation();
   refreshInputRegion();
   shapeKey_.reset();
   refreshShape();
 }
 
 void DesktopPetController::hideAll() {
+  cancelEntranceAnimation();
+  cancelTemporaryHideAnimation();
   redockTimer_->stop();
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
   suppressHoverExpandUntilExit_ = false;
   isDragging_ = false;
   if (!restingPlacement_) restingPlacementScreenID_.reset();
-  moveTimer_->stop();
+  pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
   // The perch ends too, keeping what it saved of the desktop.
   releaseQuickPasteAttachment(false);
   window_->hide();
@@ -538,13 +572,13 @@ void DesktopPetController::setOrigin(QPointF origin, bool animated, bool ignores
   using DesktopPetDockingPolicy::screenIndexContainingLargestAreaOf;
   const auto from = screenIndexContainingLargestAreaOf(current, frames);
   const auto to = screenIndexContainingLargestAreaOf(QRectF(origin, size), frames);
-  moveTimer_->stop();
+  pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
   // Animated only within one screen, so the pet never glides across displays.
   if (animated && window_->isVisible() && from && to && *from == *to) {
     moveFrom_ = current.topLeft();
     moveTo_ = origin;
     moveStartedAt_ = clock_.monotonic();
-    moveTimer_->start(kPointerTick);
+    pump_->setActive(DesktopPetFrameSource::RevealSlide, true);
     return;
   }
   window_->setGeometry(
@@ -563,7 +597,7 @@ void DesktopPetController::stepMove() {
   window_->setGeometry(
       ScreenSpace::toQt(QRectF(origin, panelSize()), screens_.primaryQtGeometry()).toRect());
   if (t >= 1) {
-    moveTimer_->stop();
+    pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
     // Where the slide ended is checked now and once more a moment later.
     normalizeHiddenDesktopPlacementIfNeeded();
     rememberActualHiddenDesktopFrameIfNeeded();
@@ -607,15 +641,17 @@ void DesktopPetController::resetDesktopPosition() {
 
 void DesktopPetController::refreshInputRegion() {
   if (!window_->isVisible()) return;
-  std::optional<QRegion> region;
-  if (!settings_.enabled)
-    region = QRegion();
+  // Compared as a rectangle first, so the pointer tick builds no region when nothing changed.
+  std::optional<QRect> wanted;
+  if (!settings_.enabled || isPortalPlaying())
+    wanted = QRect(); // every press falls through while a portal plays
   else if (!isDragging_)
-    region = QRegion(window_->interactiveRect().toAlignedRect());
-  if (inputRegionApplied_ && region == appliedInputRegion_) return;
-  appliedInputRegion_ = region;
+    wanted = window_->interactiveRect().toAlignedRect();
+  if (inputRegionApplied_ && wanted == appliedInputRect_) return;
+  appliedInputRect_ = wanted;
   inputRegionApplied_ = true;
-  windows_.setInputRegion(window_->windowHandle(), region);
+  windows_.setInputRegion(window_->windowHandle(),
+                          wanted ? std::optional<QRegion>(QRegion(*wanted)) : std::nullopt);
 }
 
 void DesktopPetController::scheduleRedock() {
@@ -626,7 +662,8 @@ void DesktopPetController::scheduleRedock() {
 }
 
 void DesktopPetController::handleHoverChange(bool entered) {
-  if (!settings_.enabled || isAttached_ || isSettingsWindowPresenting_ || screenshotSnapshot_)
+  if (!settings_.enabled || isAttached_ || isSettingsWindowPresenting_ || screenshotSnapshot_ ||
+      isPortalPlaying())
     return;
   isDesktopHovering_ = entered;
   if (!entered) {
@@ -643,17 +680,19 @@ void DesktopPetController::handleHoverChange(bool entered) {
 }
 
 void DesktopPetController::handlePrimaryClick() {
-  if (settings_.enabled && !isDragging_ && settings_.clickToPaste && hooks_.onPrimaryClick)
+  if (settings_.enabled && !isDragging_ && !isPortalPlaying() && settings_.clickToPaste &&
+      hooks_.onPrimaryClick)
     hooks_.onPrimaryClick();
 }
 
 void DesktopPetController::handleDoubleClick() {
-  if (settings_.enabled && settings_.doubleClickOpensQuickPaste && hooks_.onDoubleClick)
+  if (settings_.enabled && !isPortalPlaying() && settings_.doubleClickOpensQuickPaste &&
+      hooks_.onDoubleClick)
     hooks_.onDoubleClick();
 }
 
 void DesktopPetController::handleContextMenu(QPoint globalPos) {
-  if (!settings_.enabled) return;
+  if (!settings_.enabled || isPortalPlaying()) return;
   auto label = [this](DesktopPetContextMenuAction action) {
     std::optional<QString> text;
     if (hooks_.contextMenuShortcut) text = hooks_.contextMenuShortcut(action);
@@ -671,7 +710,7 @@ void DesktopPetController::handleContextMenu(QPoint globalPos) {
 }
 
 void DesktopPetController::handleDragBegin(QPointF qtPoint) {
-  if (!settings_.enabled || isAttached_) return;
+  if (!settings_.enabled || isAttached_ || isPortalPlaying()) return;
   redockTimer_->stop();
   isDesktopHovering_ = false;
   if (const std::optional<DisplayInfo> screen = resolveScreen()) dragScreenID_ = screenID(*screen);
@@ -684,7 +723,7 @@ void DesktopPetController::handleDragBegin(QPointF qtPoint) {
     hoverExpanded_ = true;
     applyRestingPlacement(false, isSettingsWindowPresenting_ && didDragDuringSettingsPresentation_);
   }
-  moveTimer_->stop();
+  pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
   dragOffset_ = fromQt(qtPoint) - desktopFrame().topLeft();
   isDragging_ = true;
   setGazeOffset(QSizeF(0, 0));

@@ -3,10 +3,13 @@
 #include "features/pet/desktop_pet_behavior.h"
 #include "features/pet/desktop_pet_context_menu.h"
 #include "features/pet/desktop_pet_docking_policy.h"
+#include "features/pet/desktop_pet_entrance_animation.h"
+#include "features/pet/desktop_pet_frame_pump.h"
 #include "features/pet/desktop_pet_offset_animation.h"
 #include "features/pet/desktop_pet_perch.h"
 #include "features/pet/desktop_pet_screen_containment_policy.h"
 #include "features/pet/desktop_pet_settings.h"
+#include "features/pet/desktop_pet_temporary_hide_animation.h"
 #include "model/desktop_pet_placement.h"
 #include "platform/screens.h"
 
@@ -132,6 +135,20 @@ public:
   // A key that types was pressed somewhere.
   void noteTypingActivity();
 
+  // The golden portal the pet comes out of whenever its desktop window comes up; none for the
+  // perched pet or while the pet is being sent away.
+  std::optional<DesktopPetEntranceAnimation>
+  entranceAnimation(DesktopPetInteractionMode mode) const;
+  const std::optional<DesktopPetTemporaryHideAnimation>& temporaryHideAnimation() const {
+    return temporaryHideAnimation_;
+  }
+  // Sends the pet into its black hole and runs `completion` once at the end (5.65 s), or at
+  // once when the pet is off, perched or not shown. A second call restarts the play; only the
+  // last completion runs. Hiding everything drops it without running it.
+  void playTemporaryHideAnimation(std::function<void()> completion);
+  // The desktop window's frame clock; other animations of that window register with it.
+  DesktopPetFramePump& framePump() { return *pump_; }
+
   // Pointer handlers (the window calls them; Qt-space points).
   void handleHoverChange(bool entered);
   void handlePrimaryClick();
@@ -146,6 +163,8 @@ public:
   void handlePointerTick(QPointF qtPointer);
   void handleAnimationTick();
   void refreshBehaviorState();
+  // Once a second: ends a reaction's state when its window has passed.
+  void handleIdleTick();
   // The screens changed: unless a docked pet sits on unchanged screens, five checks over
   // 2.5 s bring a lost or misplaced pet back to its placement on the first screen.
   void handleScreensChanged();
@@ -224,6 +243,16 @@ private:
   void resetAmbientBlink();
   void advanceAmbientBlink();
   void advanceBlinkSequence();
+  DesktopPetBehaviorState resolvedBehaviorState() const;
+  // The entrance and the temporary hide.
+  void setUpPortalAnimations();
+  void playEntranceAnimation();
+  void cancelEntranceAnimation();
+  void finishTemporaryHideAnimation();
+  void cancelTemporaryHideAnimation();
+  bool isPortalPlaying() const { return entranceAnimation_ || temporaryHideAnimation_; }
+  void handleDesktopFrame();
+  void refreshFramePump();
 
   Screens& screens_;
   PanelWindowSystem& windows_;
@@ -233,7 +262,6 @@ private:
   std::unique_ptr<DesktopPetWindow> window_;
   std::unique_ptr<Timer> animationTimer_, pointerTimer_, idleTimer_, redockTimer_;
   std::unique_ptr<Timer> lockRedraw1_, lockRedraw2_, lockEnd_;
-  std::unique_ptr<Timer> moveTimer_;
   QPointF moveFrom_, moveTo_;
   std::chrono::milliseconds moveStartedAt_{0};
 
@@ -253,7 +281,8 @@ private:
   std::optional<QString> dragScreenID_;
   QDateTime excitedStartedAt_, excitedUntil_, pasteStartedAt_, pasteUntil_;
   QDateTime lockStartedAt_, lockUntil_;
-  std::optional<QRegion> appliedInputRegion_;
+  // None: the whole window; an empty rectangle: no input at all.
+  std::optional<QRect> appliedInputRect_;
   bool inputRegionApplied_ = false;
   QList<QRectF> lastScreenFrames_;
   std::optional<std::tuple<DesktopPetDockEdge, double, double, bool, bool, QSize>> shapeKey_;
@@ -301,6 +330,13 @@ private:
     bool isDesktopHovering = false;
   };
   std::optional<ScreenshotSnapshot> screenshotSnapshot_;
+  // The portals, and the frame clock that runs only while something animates.
+  std::optional<DesktopPetEntranceAnimation> entranceAnimation_;
+  std::unique_ptr<Timer> entranceAnimationEnd_;
+  std::optional<DesktopPetTemporaryHideAnimation> temporaryHideAnimation_;
+  std::unique_ptr<Timer> temporaryHideAnimationEnd_;
+  std::function<void()> temporaryHideAnimationCompletion_;
+  std::unique_ptr<DesktopPetFramePump> pump_;
 };
 
 } // namespace olvu

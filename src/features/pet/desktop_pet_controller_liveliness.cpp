@@ -105,7 +105,7 @@ void DesktopPetController::setGazeOffset(QSizeF gaze) {
 
 void DesktopPetController::updateGaze(QPointF pointer) {
   using S = DesktopPetBehaviorState;
-  const bool follows = settings_.enabled && window_->isVisible() &&
+  const bool follows = settings_.enabled && window_->isVisible() && !temporaryHideAnimation_ &&
                        (behaviorState_ == S::Idle || behaviorState_ == S::Excited);
   const std::optional<QSizeF> next =
       follows ? DesktopPetGaze::step(

@@ -109,7 +109,8 @@ void DesktopPetController::attachToQuickPaste(QWindow* parent,
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
   redockTimer_->stop();
-  moveTimer_->stop();
+  cancelEntranceAnimation();
+  pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
   applyDuckEffect(duck_.reset());
   if (window_->isVisible()) windows_.setInputRegion(window_->windowHandle(), QRegion());
   window_->hide();

@@ -165,7 +165,7 @@ DesktopPetController::containedHiddenPlacement() const {
 bool DesktopPetController::normalizeHiddenDesktopPlacementIfNeeded(
     const std::optional<DisplayInfo>& fallback) {
   if (containing_ || !settings_.enabled || isAttached_ || isDragging_ || hoverExpanded_ ||
-      !docked() || moveTimer_->isActive())
+      !docked() || pump_->isActive(DesktopPetFrameSource::RevealSlide))
     return false;
   const auto result = containedHiddenPlacement();
   if (!result) return false;

@@ -1,6 +1,8 @@
 #include "features/pet/desktop_pet_window.h"
 
+#include "features/pet/desktop_pet_entrance_painter.h"
 #include "features/pet/desktop_pet_geometry.h"
+#include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
 
 #include <QGuiApplication>
@@ -126,6 +128,15 @@ void DesktopPetWindow::render(QPainter& painter) const {
   painter.save();
   painter.translate((width() - content.width()) / 2,
                     (height() - content.height()) / 2 + view.verticalOffset);
+  if (view.temporaryHide || view.entrance) {
+    if (view.temporaryHide)
+      DesktopPetTemporaryHidePainter::paint(painter, *view.temporaryHide, content, view.sprite);
+    else
+      DesktopPetEntrancePainter::paint(painter, *view.entrance, view.entranceElapsed, content,
+                                       view.sprite);
+    painter.restore();
+    return;
+  }
   if (view.typing)
     drawTyping(painter, DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize),
                view.monotonicSeconds);
@@ -151,13 +162,18 @@ void DesktopPetWindow::render(QPainter& painter) const {
 }
 
 QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  // One scratch image for the thread (the GUI thread): an animated silhouette is read every
+  // frame, and a window-sized allocation per frame would cost more than the read.
+  thread_local QImage image;
+  if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
     paint(painter);
   }
-  QRegion region;
+  // The runs come out in the banded order a region keeps, so they are handed over at once:
+  // a union per run grows quadratically with a frame full of sparks.
+  QList<QRect> runs;
   for (int y = 0; y < image.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     int start = -1;
@@ -165,11 +181,13 @@ QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
       const bool painted = x < image.width() && qAlpha(line[x]) > 0;
       if (painted && start < 0) start = x;
       if (!painted && start >= 0) {
-        region += QRect(start, y, x - start, 1);
+        runs.append(QRect(start, y, x - start, 1));
         start = -1;
       }
     }
   }
+  QRegion region;
+  region.setRects(runs.constData(), int(runs.size()));
   return region;
 }
 

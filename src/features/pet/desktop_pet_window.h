@@ -1,7 +1,9 @@
 #pragma once
 
 #include "features/pet/desktop_pet_behavior.h"
+#include "features/pet/desktop_pet_entrance_animation.h"
 #include "features/pet/desktop_pet_sprite_painter.h"
+#include "features/pet/desktop_pet_temporary_hide_animation.h"
 
 #include <QPointF>
 #include <QRegion>
@@ -44,6 +46,10 @@ struct DesktopPetViewModel {
   // panel by this many points while it arrives or ducks.
   double tiltDegrees = 0;
   double verticalOffset = 0;
+  // While a portal plays it is drawn in place of everything else (the hide wins).
+  std::optional<DesktopPetEntranceAnimationVisual> entrance;
+  double entranceElapsed = 0;
+  std::optional<DesktopPetTemporaryHideAnimationVisual> temporaryHide;
 };
 
 // The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen

@@ -49,6 +49,8 @@ public:
     std::lock_guard lock(mutex_);
     return damage_.isEmpty() ? 1 : damage_.takeFirst();
   }
+  void releaseBuffers() override { releases_.fetch_add(1); }
+  int releases() const { return releases_.load(); }
 
 private:
   mutable std::mutex mutex_;
@@ -57,6 +59,7 @@ private:
   Error error_;
   QList<int> damage_;
   QList<QRect> grabs_;
+  std::atomic<int> releases_{0};
 };
 
 // Windows that tests set, front first. Any thread.

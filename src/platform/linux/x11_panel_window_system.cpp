@@ -2,6 +2,7 @@
 
 #include "platform/linux/portal_desktop_settings.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_frame_input_shapes.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -230,32 +231,14 @@ namespace olvu {
 void X11PanelWindowSystem::setInputRegion(QWindow* window, const std::optional<QRegion>& region) {
   xcb_connection_t* c = qtConnection();
   if (!c || !window) return;
-  // XFixes names the input shape kind 2 (ShapeInput of the SHAPE extension).
-  constexpr xcb_shape_kind_t kInputShape = 2;
   static bool versionAsked = false;
   if (!versionAsked) {
     versionAsked = true;
     free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
   }
-  const auto id = static_cast<xcb_window_t>(window->winId());
-  if (!region) {
-    xcb_xfixes_set_window_shape_region(c, id, kInputShape, 0, 0, XCB_NONE);
-    xcb_flush(c);
-    return;
-  }
-  const qreal ratio = window->devicePixelRatio();
-  std::vector<xcb_rectangle_t> rects;
-  for (const QRect& r : *region) {
-    const QRect device(QPoint(qRound(r.x() * ratio), qRound(r.y() * ratio)),
-                       QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
-    rects.push_back({int16_t(device.x()), int16_t(device.y()), uint16_t(device.width()),
-                     uint16_t(device.height())});
-  }
-  const xcb_xfixes_region_t shape = xcb_generate_id(c);
-  xcb_xfixes_create_region(c, shape, uint32_t(rects.size()), rects.data());
-  xcb_xfixes_set_window_shape_region(c, id, kInputShape, 0, 0, shape);
-  xcb_xfixes_destroy_region(c, shape);
-  xcb_flush(c);
+  if (!frameInputShapes_) frameInputShapes_ = std::make_unique<X11FrameInputShapes>();
+  frameInputShapes_->set(c, static_cast<xcb_window_t>(window->winId()), region,
+                         window->devicePixelRatio());
 }
 
 } // namespace olvu

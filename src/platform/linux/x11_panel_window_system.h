@@ -13,6 +13,7 @@ namespace olvu {
 
 class PortalDesktopSettings;
 class X11Connection;
+class X11FrameInputShapes;
 
 // Floating panels on X11. States and activation go through Qt's own connection (requests
 // only, no round trips); the compositing manager (the owner of _NET_WM_CM_S<n>) is watched
@@ -52,6 +53,7 @@ private:
   bool compositing_ = false;
   PortalDesktopSettings* desktopSettings_ = nullptr;
   DesktopAccessibilityPreferences preferences_;
+  std::unique_ptr<X11FrameInputShapes> frameInputShapes_;
 };
 
 } // namespace olvu

@@ -244,6 +244,19 @@ int XcbScreenCapture::takeDamageCount() {
   return count;
 }
 
+void XcbScreenCapture::releaseBuffers() {
+  std::lock_guard lock(mutex_);
+  if (!state_) return;
+  State& s = *state_;
+  while (!s.segments.empty())
+    s.dropSegment(s.segments.begin());
+}
+
+int XcbScreenCapture::keptSegmentCount() {
+  std::lock_guard lock(mutex_);
+  return state_ ? int(state_->segments.size()) : 0;
+}
+
 bool XcbScreenCapture::usesSharedMemory() {
   std::lock_guard lock(mutex_);
   return state_ && state_->lastUsedShm;

@@ -19,6 +19,11 @@ public:
 
   Expected<QImage> grab(const QRect& devicePixelRect) override;
   int takeDamageCount() override;
+  // Detaches every kept segment; one whose image is still held stays mapped until that image
+  // is gone.
+  void releaseBuffers() override;
+  // Shared-memory segments kept for later grabs (benchmarks, tests).
+  int keptSegmentCount();
   // Whether the last grab went through shared memory (benchmarks, tests).
   bool usesSharedMemory();
 

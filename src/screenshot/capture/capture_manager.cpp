@@ -228,6 +228,11 @@ void CaptureManager::warmUp(const QList<DisplayInfo>& displays) {
       WorkPriority::Background);
 }
 
+void CaptureManager::releaseBuffers() {
+  ScreenCapture* capture = services_.capture;
+  services_.pool->start([capture] { capture->releaseBuffers(); }, WorkPriority::Background);
+}
+
 void CaptureManager::windowSnapshot(QObject* receiver,
                                     std::function<void(QList<WindowListEntry>)> done) {
   WindowList* windows = services_.windows;

@@ -51,6 +51,8 @@ public:
   // Grabs each display once on the pool and drops the pictures, so the grab buffers exist
   // before the first capture. Not a capture: no guard, no answer.
   void warmUp(const QList<DisplayInfo>& displays);
+  // Frees the grab buffers (on the pool: a grab running there keeps its buffer until done).
+  void releaseBuffers();
   // The windows front first, read on a worker.
   void windowSnapshot(QObject* receiver, std::function<void(QList<WindowListEntry>)> done);
 

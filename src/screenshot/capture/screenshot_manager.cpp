@@ -36,12 +36,34 @@ void ScreenshotManager::warmUp() {
                                 : nullptr)
         self->windowPool_->warm(screen, display);
     self->services_.capture->warmUp(*displays);
+    self->scheduleIdleRelease();
   });
+}
+
+void ScreenshotManager::scheduleIdleRelease() {
+  idleRelease_.cancel();
+  idleRelease_ = DelayedCall::schedule(*services_.clock, this, kIdleRelease, [this] {
+    // A session still open (an editor, a long wait on the overlay) keeps what it uses; the
+    // idle time starts again when it ends, or from now.
+    if (isScreenshotSessionActive()) {
+      scheduleIdleRelease();
+      return;
+    }
+    releaseIdleBuffers();
+  });
+}
+
+void ScreenshotManager::releaseIdleBuffers() {
+  if (isScreenshotSessionActive()) return;
+  idleRelease_.cancel();
+  windowPool_->dropUnused();
+  services_.capture->releaseBuffers();
 }
 
 ScreenshotManager::~ScreenshotManager() {
   startupWatchdog_.handle.cancel();
   recoveryWatchdog_.handle.cancel();
+  idleRelease_.cancel();
   if (overlayController_) {
     overlayController_->dismissOverlay();
     overlayController_->deleteLater();
@@ -100,6 +122,7 @@ void ScreenshotManager::startCapture() {
   event(QStringLiteral("region-capture-start"),
         {{QStringLiteral("screenRecordingPreflight"), diagnosticFlag(preflight.value_or(false))}});
   setCapturing(true);
+  scheduleIdleRelease();
   startedAt_ = services_.clock->now();
   presentedAt_.reset();
   setErrorMessage(std::nullopt);
@@ -190,6 +213,7 @@ void ScreenshotManager::finishCaptureLifecycle() {
   cancelWatchdog(startupWatchdog_);
   cancelWatchdog(recoveryWatchdog_);
   stopHeartbeat();
+  scheduleIdleRelease();
   startedAt_.reset();
   presentedAt_.reset();
   if (captureLifecycleHandler) captureLifecycleHandler(false);

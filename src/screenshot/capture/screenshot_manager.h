@@ -95,8 +95,14 @@ public:
   // Session lifecycle.
   // Readies what the first capture would otherwise make while the user waits: an overlay
   // window per display with its paint buffer, and a grab of each display (the grab buffers).
-  // Nothing when the permission is missing or a session is active.
+  // Nothing when the permission is missing or a session is active. What it made is freed
+  // again after `kIdleRelease` without a capture (see releaseIdleBuffers).
   void warmUp();
+  // Frees the kept overlay windows and grab buffers unless a session is active: an app that
+  // sits idle does not hold twice the desktop's bytes. Runs by itself once no capture started
+  // or ended for `kIdleRelease`; the next capture makes them again.
+  void releaseIdleBuffers();
+  static constexpr std::chrono::milliseconds kIdleRelease{60000};
   void startCapture();
   bool isScreenshotSessionActive() const;
   bool shouldRecoverActiveRegionCaptureSession() const;
@@ -159,6 +165,8 @@ private:
       const QUuid& startupID, std::chrono::milliseconds delay = std::chrono::milliseconds(12000));
   void startScreenshotMainThreadHeartbeat(const QString& context, const QUuid& startupID);
   void stopHeartbeat();
+  // (Re)starts the idle time after which the kept buffers are freed.
+  void scheduleIdleRelease();
 
   // Start-up (the flow's steps, each after its asynchronous answer).
   void startRegionCapture();
@@ -204,6 +212,7 @@ private:
   std::optional<QDateTime> presentedAt_;
   // The overlay windows, made ahead and kept for the next capture.
   SelectionOverlayWindowPool* windowPool_ = nullptr;
+  DelayedCall::Handle idleRelease_;
 };
 
 // The file-name word of a source application: trimmed, the characters / : \ ? % * | " < >

@@ -37,6 +37,20 @@ void SelectionOverlayView::setFrozenImage(const QImage& image) {
   frozen_ = image;
 }
 
+void SelectionOverlayView::paintSample(QPainter& painter) {
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.fill(QColor(18, 52, 86));
+  SelectionOverlayView view;
+  view.setFrozenImage(picture);
+  view.displayInfo = DisplayInfo{.frame = QRectF(0, 0, 400, 300), .scale = 1.0};
+  view.bounds = QSizeF(400, 300);
+  view.mousePosition = QPointF(60, 60);
+  view.paint(painter);
+  view.selectionStart = QPointF(20, 20);
+  view.selectionCurrent = QPointF(170, 120);
+  view.paint(painter);
+}
+
 std::optional<QRectF> SelectionOverlayView::selectionRect() const {
   if (!selectionStart || !selectionCurrent) return std::nullopt;
   const QRectF r = spanningRect(*selectionStart, *selectionCurrent);

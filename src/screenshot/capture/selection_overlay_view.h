@@ -46,6 +46,10 @@ public:
   void clearHovered() { hovered.reset(); }
 
   void paint(QPainter& painter) const;
+  // Paints a small sample of everything an overlay draws (the loupe with its texts, a
+  // selection with its size label): the fonts, the fallback font of the loupe's texts and
+  // their glyphs are loaded before a capture first needs them.
+  static void paintSample(QPainter& painter);
   // The parts, for tests.
   QRectF dimensionsLabelRect(const QRectF& rect, const std::optional<QSize>& pixelSize) const;
 

@@ -1,6 +1,7 @@
 #include "screenshot/capture/selection_overlay_window_pool.h"
 
 #include <QBackingStore>
+#include <QPainter>
 
 namespace olvu {
 
@@ -29,10 +30,20 @@ void SelectionOverlayWindowPool::warm(QScreen* screen, const DisplayInfo& displa
     if (window && window->targetScreen() == screen && window->geometry() == frame) return;
   auto* window =
       new SelectionOverlayWindow(screen, display, std::make_shared<SelectionOverlayEnvironment>());
-  // The buffer the first show paints into, made now at the size it will have.
+  // The buffer the first show paints into, made now at the size it will have and written
+  // once: a fresh buffer's pages cost more on their first touch than the whole frame does.
   if (QBackingStore* store = window->backingStore()) {
     store->resize(window->size());
     store->beginPaint(QRegion(window->rect()));
+    if (QPaintDevice* device = store->paintDevice()) {
+      QPainter painter(device);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(window->rect(), Qt::transparent);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      // The fonts once per pool; the buffer is painted over whole when the window shows.
+      if (!paintedSample_) SelectionOverlayView::paintSample(painter);
+      paintedSample_ = true;
+    }
     store->endPaint();
   }
   window->clearForKeeping();

@@ -37,6 +37,7 @@ public:
 
 private:
   QList<QPointer<SelectionOverlayWindow>> kept_;
+  bool paintedSample_ = false;
 };
 
 } // namespace olvu

@@ -66,6 +66,7 @@ TEST_F(DesktopPetControllerTest, ShownAtTheCornerWhenOnAndNotAtAllWhenOff) {
   EXPECT_FALSE(pet.isDesktopVisible());
   EXPECT_EQ(clock.activeTimerCount(), 0);
   pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
   ASSERT_TRUE(pet.isDesktopVisible());
   EXPECT_EQ(origin(), QPointF(1304, 124));
   EXPECT_EQ(pet.desktopFrame().size(), QSizeF(120, 120));
@@ -123,6 +124,7 @@ TEST_F(DesktopPetControllerTest, ACopyExcitesThePetForOnePointTwoSeconds) {
 
 TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover) {
   pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
   const QSizeF size(120, 120);
   const auto insets = DesktopPetDockingPolicy::VisibleInsets::of(size, 4);
   // Grab the middle of the pet (Qt space) and drop its body 1 point from the left edge.
@@ -174,6 +176,7 @@ TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover
 
 TEST_F(DesktopPetControllerTest, ClicksPasteOnlyWhenTheSettingIsOn) {
   pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
   pet.handlePrimaryClick();
   EXPECT_EQ(clicks, 1);
   DesktopPetSettings noClick = on();
@@ -239,6 +242,7 @@ TEST_F(DesktopPetControllerTest, TheWindowPaintsTheRewardMarkAboveTheBody) {
   DesktopPetSettings red = on();
   red.appearance = {QStringLiteral("FF0000"), 100};
   pet.applySettings(red);
+  clock.advance(2300ms); // out of its entrance portal
   QImage calm(120, 120, QImage::Format_ARGB32_Premultiplied);
   calm.fill(Qt::transparent);
   {
@@ -315,6 +319,7 @@ TEST_F(DesktopPetControllerTest, TheEyesFollowThePointerAndRestWhenItGoesFar) {
 
 TEST_F(DesktopPetControllerTest, TheSettingsWindowHoldsThePetUnlessTheUserDragsIt) {
   pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
   pet.beginSettingsWindowPresentation();
   DesktopPetSettings bigger = on();
   bigger.scale = 6;
@@ -337,6 +342,7 @@ TEST_F(DesktopPetControllerTest, TheSettingsWindowHoldsThePetUnlessTheUserDragsI
 TEST_F(DesktopPetControllerTest, WithoutACompositorTheShapeFollowsThePaintedPet) {
   windows.setCompositing(false);
   pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
   const QRegion shape = pet.desktopWindow()->mask();
   EXPECT_TRUE(shape.contains(QPoint(60, 82))); // the body
   EXPECT_FALSE(shape.contains(QPoint(3, 3)));  // the transparent margin
@@ -353,6 +359,7 @@ namespace {
 TEST_F(DesktopPetControllerTest, ADriftedHiddenPetGoesBackToItsEdgeAndASmallDriftStays) {
   stored.insert(QStringLiteral("7"), {0, 300, DesktopPetDockEdge::Left});
   pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
   const QRectF hidden = pet.desktopFrame();
   const int before = reports;
   // A window manager nudged it by a point: left alone.
@@ -389,6 +396,7 @@ TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
     DesktopPetController pet2(screens, windows, clock);
     DesktopPetSettings settings = on();
     pet2.applySettings(settings);
+    clock.advance(2300ms); // out of its entrance portal
     const QPointF first = pet2.desktopFrame().topLeft();
     pet2.suspendPositionChangesForScreenshot();
     // Moves while frozen: a drag (the user's own), then a second suspension.

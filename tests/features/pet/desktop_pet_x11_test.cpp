@@ -89,6 +89,11 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
       runTool("xprop", {"-id", QString::number(window->winId()), "_NET_WM_STATE"});
   EXPECT_TRUE(states.contains("_NET_WM_STATE_ABOVE")) << states.toStdString();
   EXPECT_EQ(activeWindow(), xterm);
+  // It takes the pointer once it has come out of its portal.
+  ASSERT_TRUE(waitUntil(
+      [&] { return !pet.entranceAnimation(DesktopPetInteractionMode::DesktopInteractive); },
+      std::chrono::seconds(4)));
+  pause(std::chrono::milliseconds(100));
 
   // The body: a click pastes after 0.22 s and the terminal keeps the keyboard.
   pointerTo(geometry.center());

@@ -119,6 +119,52 @@ TEST(ScreenshotManagerStartup, WarmedWindowsServeEveryCaptureAndKeepNoPictureBet
   EXPECT_TRUE(s.editors.requests.isEmpty());
 }
 
+TEST(ScreenshotManagerStartup, AMinuteWithoutACaptureFreesTheKeptBuffersAndCapturesStillWork) {
+  const milliseconds almost = ScreenshotManager::kIdleRelease - milliseconds(1);
+  CaptureSession s(2.0);
+  s.manager->warmUp();
+  ASSERT_TRUE(
+      CaptureSession::settle([&] { return s.manager->overlayWindowPool().keptCount() == 2; }));
+  s.pool.waitForIdle();
+  s.clock.advance(almost);
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 2);
+
+  // A capture (started and cancelled) restarts the idle time.
+  ASSERT_TRUE(s.startAndPresent());
+  s.manager->cancelCapture();
+  ASSERT_TRUE(CaptureSession::settle([&] { return !s.manager->isScreenshotSessionActive(); }));
+  s.clock.advance(almost);
+  s.pool.waitForIdle();
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 2);
+  EXPECT_EQ(s.grabs.releases(), 0);
+  s.clock.advance(milliseconds(1));
+  s.pool.waitForIdle();
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 0);
+  EXPECT_EQ(s.grabs.releases(), 1);
+
+  // The next capture makes what it needs again, with the pictures at the displays' scales.
+  ASSERT_TRUE(s.startAndPresent());
+  const QList<SelectionOverlayWindow*> windows = s.manager->overlayController()->overlayWindows();
+  ASSERT_EQ(windows.size(), 2);
+  for (SelectionOverlayWindow* window : windows)
+    EXPECT_FALSE(window->view().frozenImage().isNull());
+  EXPECT_EQ(s.manager->frozenScreenshots().value(22).image.size(), QSize(640, 400));
+
+  // An editor open through the idle time keeps everything until it closes.
+  s.manager->handleRegionSelected(QRectF(10, 10, 150, 100), s.displays[1], std::nullopt);
+  ASSERT_EQ(s.editors.requests.size(), 1);
+  s.clock.advance(ScreenshotManager::kIdleRelease * 3);
+  s.manager->releaseIdleBuffers();
+  s.pool.waitForIdle();
+  EXPECT_EQ(s.grabs.releases(), 1);
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 2);
+  s.editors.requests.front().onClose();
+  s.clock.advance(ScreenshotManager::kIdleRelease);
+  s.pool.waitForIdle();
+  EXPECT_EQ(s.grabs.releases(), 2);
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 0);
+}
+
 TEST(ScreenshotManagerStartup, EveryDisplayIsGrabbedAsOneCaptureWithPerDisplayAnswers) {
   CaptureSession s;
   DisplayInfo gone = s.displays.back();

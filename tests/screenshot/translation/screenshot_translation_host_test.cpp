@@ -80,17 +80,27 @@ ScreenshotTranslationRequest request(int regionCount, QString target = "en") {
   return r;
 }
 
-TEST(ScreenshotTranslationHostTest, ABatchMapsBackByIdAndKeepsBlankTranslations) {
+// A host over the fake translator on a manual clock, its reports recorded.
+struct HostRun {
   ManualClock clock;
   FakeTranslator translator;
-  ScreenshotTranslationTaskHost host(translator, nullptr, clock);
+  ScreenshotTranslationTaskHost host{translator, nullptr, clock};
   Reports reports;
-  reports.attach(host);
+  HostRun() { reports.attach(host); }
+  // Sets the request and lets its engine finish preparing.
+  void startPrepared(const ScreenshotTranslationRequest& r) {
+    host.setRequest(r);
+    settle();
+    ASSERT_TRUE(translator.last && translator.last->prepared);
+    translator.last->prepared(std::nullopt);
+  }
+};
+
+TEST(ScreenshotTranslationHostTest, ABatchMapsBackByIdAndKeepsBlankTranslations) {
+  HostRun run;
+  auto& [clock, translator, host, reports] = run;
   const auto r = request(3);
-  host.setRequest(r);
-  settle();
-  ASSERT_TRUE(translator.last && translator.last->prepared);
-  translator.last->prepared(std::nullopt);
+  run.startPrepared(r);
   ASSERT_EQ(translator.last->segments.size(), 3);
   // Out of order, one blank, one with an unreadable id and one missing.
   translator.last->translated({{{translator.last->segments[1].clientIdentifier, "  \n "},
@@ -113,14 +123,9 @@ TEST(ScreenshotTranslationHostTest, ABatchMapsBackByIdAndKeepsBlankTranslations)
 }
 
 TEST(ScreenshotTranslationHostTest, NoRegionsUnsupportedPairsAndNothingToTranslate) {
-  ManualClock clock;
-  FakeTranslator translator;
-  ScreenshotTranslationTaskHost host(translator, nullptr, clock);
-  Reports reports;
-  reports.attach(host);
-  host.setRequest(request(0));
-  settle();
-  translator.last->prepared(std::nullopt);
+  HostRun run;
+  auto& [clock, translator, host, reports] = run;
+  run.startPrepared(request(0));
   EXPECT_EQ(reports.log, (QStringList{"preparing", "translating", "polishing", "result"}));
   EXPECT_EQ(translator.last->translateCalls, 0);
   EXPECT_TRUE(reports.result.isEmpty());
@@ -131,9 +136,7 @@ TEST(ScreenshotTranslationHostTest, NoRegionsUnsupportedPairsAndNothingToTransla
   EXPECT_EQ(reports.log, (QStringList{"preparing", failure("当前语言暂不支持翻译")}));
 
   reports.log.clear();
-  host.setRequest(request(2));
-  settle();
-  translator.last->prepared(std::nullopt);
+  run.startPrepared(request(2));
   translator.last->translated({{}, TranslationError{Kind::nothingToTranslate, {}}});
   EXPECT_EQ(reports.log, (QStringList{"preparing", "translating", "result"}));
   EXPECT_EQ(reports.result[1].translatedText, "uno 1");
@@ -142,14 +145,9 @@ TEST(ScreenshotTranslationHostTest, NoRegionsUnsupportedPairsAndNothingToTransla
 TEST(ScreenshotTranslationHostTest, TheTimeoutReportsAt45SecondsAndTheRunGoesOn) {
   for (int seconds : {44, 46}) {
     SCOPED_TRACE(seconds);
-    ManualClock clock;
-    FakeTranslator translator;
-    ScreenshotTranslationTaskHost host(translator, nullptr, clock);
-    Reports reports;
-    reports.attach(host);
-    host.setRequest(request(1));
-    settle();
-    translator.last->prepared(std::nullopt);
+    HostRun run;
+    auto& [clock, translator, host, reports] = run;
+    run.startPrepared(request(1));
     clock.advance(std::chrono::seconds(seconds));
     translator.last->translated({{}, std::nullopt});
     clock.advance(std::chrono::seconds(10));
@@ -162,15 +160,10 @@ TEST(ScreenshotTranslationHostTest, TheTimeoutReportsAt45SecondsAndTheRunGoesOn)
 }
 
 TEST(ScreenshotTranslationHostTest, ClearingTheRequestStopsTheEngine) {
-  ManualClock clock;
-  FakeTranslator translator;
-  ScreenshotTranslationTaskHost host(translator, nullptr, clock);
-  Reports reports;
-  reports.attach(host);
-  host.setRequest(request(1));
-  settle();
+  HostRun run;
+  auto& [clock, translator, host, reports] = run;
+  run.startPrepared(request(1));
   FakeSession* session = translator.last;
-  session->prepared(std::nullopt);
   host.setRequest(std::nullopt);
   EXPECT_TRUE(session->cancelled);
   EXPECT_FALSE(host.activeRequestID());
