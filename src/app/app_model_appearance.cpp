@@ -2,6 +2,7 @@
 #include "app/app_model.h"
 
 #include "features/notebook/calculator_window_panel.h"
+#include "features/notebook/notebook_feature.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "ui/desktop_color_scheme.h"
@@ -151,7 +152,7 @@ CalculatorAppearance AppModel::calculatorAppearance() const {
 }
 
 void AppModel::refreshCalculatorAppearance() {
-  calculatorPanelController_->setAppearance(calculatorAppearance());
+  feature<NotebookFeature>()->calculatorPanelController().setAppearance(calculatorAppearance());
 }
 
 void AppModel::observeCalculatorAppearance() {
@@ -172,8 +173,8 @@ void AppModel::observeCalculatorAppearance() {
             refresh);
   }
   // A light/dark switch of the desktop theme reaches every window as a new application palette.
-  connect(&calculatorPanelController_->panel(), &CalculatorWindowPanel::desktopPaletteChanged, this,
-          refresh);
+  connect(&feature<NotebookFeature>()->calculatorPanelController().panel(),
+          &CalculatorWindowPanel::desktopPaletteChanged, this, refresh);
   refreshCalculatorAppearance();
 }
 

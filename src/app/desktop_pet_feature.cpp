@@ -40,7 +40,8 @@ DesktopPetFeature::DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMo
 
 DesktopPetFeature::~DesktopPetFeature() = default;
 
-void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
+void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (controller_ || !model.screens()) return;
   controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
@@ -87,7 +88,8 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
   connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
 }
 
-void DesktopPetFeature::warmedUp(AppModel& model) {
+void DesktopPetFeature::warmedUp(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (!controller_ || configuredOnce_) return;
   configuredOnce_ = true;
   QPointer<AppModel> weak(&model);
@@ -134,11 +136,12 @@ void DesktopPetFeature::warmedUp(AppModel& model) {
   applyDesktopPetSettings();
 }
 
-void DesktopPetFeature::captureStored(AppModel&, const StoredClipboardItem&) {
+void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppModel& model) {
+void DesktopPetFeature::shuttingDown(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   model.pet().controller = nullptr;
   temporaryHideEnd_.reset();
   controller_.reset();

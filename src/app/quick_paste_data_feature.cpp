@@ -64,7 +64,8 @@ QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject
 
 QuickPasteDataFeature::~QuickPasteDataFeature() = default;
 
-void QuickPasteDataFeature::storeAttached(AppModel& model) {
+void QuickPasteDataFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   persistence::ModelContext* context = model.modelContext();
   if (!context || pages_) return;
   AppModel* m = &model;
@@ -171,12 +172,14 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
           .runWrite = model.storeWriteRunner()});
 }
 
-void QuickPasteDataFeature::configured(AppModel& model, const AppSettings&) {
+void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   installWelcomeItemsIfNeeded(model);
 }
 
-void QuickPasteDataFeature::historySaved(AppModel& model) {
+void QuickPasteDataFeature::historySaved(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   // Any save may change the newest cards (a capture, most often): the lists on screen are
   // read again a moment later (a burst of saves reads once), and the first page kept for the
@@ -193,7 +196,7 @@ void QuickPasteDataFeature::historySaved(AppModel& model) {
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
-void QuickPasteDataFeature::shuttingDown(AppModel&) {
+void QuickPasteDataFeature::shuttingDown(AppContext&) {
   // The windows and flows refer to the model and the pages; they go before them.
   screenshotOCR_.reset();
   ocr_.reset();
@@ -213,7 +216,8 @@ void QuickPasteDataFeature::shuttingDown(AppModel&) {
   pages_.reset();
 }
 
-void QuickPasteDataFeature::storeDetached(AppModel& model) {
+void QuickPasteDataFeature::storeDetached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   shuttingDown(model);
 }
 
@@ -289,7 +293,8 @@ void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredCli
     model_->materializedImageFiles().prewarm(*item);
 }
 
-void QuickPasteDataFeature::warmedUp(AppModel& model) {
+void QuickPasteDataFeature::warmedUp(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (!flows_) return;
   if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();

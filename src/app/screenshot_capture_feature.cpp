@@ -220,4 +220,8 @@ void ScreenshotCapturePanelNeighbours::startScreenshotCapture() {
   ScreenshotCaptureFeature::of(model_).startCapture();
 }
 
+void ScreenshotCaptureWarmUp::warmedUp(AppContext& context) {
+  ScreenshotCaptureFeature::of(AppModel::of(context)).warmUp();
+}
+
 } // namespace olvu

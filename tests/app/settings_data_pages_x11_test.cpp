@@ -6,6 +6,7 @@
 #include "settings/shell/settings_root_view.h"
 
 #include "app_model_fixture.h"
+#include "backup/clipboard_backup_feature.h"
 #include "backup/clipboard_backup_flows.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -270,7 +271,7 @@ TEST(SettingsDataPagesPamChildX11, ExportWithTheLoginPasswordThenImportIntoAFres
     h.settle();
     auto dialogs = std::make_unique<ExportDialog>();
     dialogs->exportPath = archive;
-    model.setClipboardBackupDialogs(std::move(dialogs));
+    model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialogs));
     QWidget window;
     auto page = shownPage(model, SettingsDestination::Storage, window);
     auto* exportButton = page->findChild<QPushButton*>(QStringLiteral("backup-export"));
@@ -315,7 +316,7 @@ TEST(SettingsDataPagesPamChildX11, ExportWithTheLoginPasswordThenImportIntoAFres
   fresh.settle();
   auto dialogs = std::make_unique<ExportDialog>();
   dialogs->importPath = archive;
-  model.setClipboardBackupDialogs(std::move(dialogs));
+  model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialogs));
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Storage, window);
   page->findChild<QPushButton*>(QStringLiteral("backup-import"))->click();
