@@ -107,9 +107,15 @@ void ClipboardHistoryFeature::create(AppModel& model) {
 }
 
 void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
+  makeIndexing(model);
+  makeCleanup(model);
+  makeIngest(model);
+}
+
+// Text of files and pictures, recognised off the GUI thread for the search.
+void ClipboardHistoryFeature::makeIndexing(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
   AppModel* m = &model;
-  ThumbnailStore* thumbnails = services_.thumbnails;
   auto save = [this] { return this->save(); };
   ClipboardIndexingQueue::Hooks indexingHooks;
   indexingHooks.settings = [m] {
@@ -131,7 +137,14 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   indexingHooks.ocrRunner = ocrRunner_;
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
+}
 
+// Age and size limits, and what goes with a deleted item: thumbnails, files, stack entries.
+void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
+  ThumbnailStore* thumbnails = services_.thumbnails;
+  auto save = [this] { return this->save(); };
   ClipboardCleanup::Hooks cleanupHooks;
   cleanupHooks.autoCleanupDays = [m] { return int(m->autoCleanupDays()); };
   cleanupHooks.maxStorageMB = [m] { return int(m->maxStorageMB()); };
@@ -158,7 +171,14 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   cleanupHooks.container = model.modelContainer().get();
   cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
                                                 *summary_, cleanupHooks);
+}
 
+// Each capture stored: links, suppression, blacklist, thumbnails, usage and the stack.
+void ClipboardHistoryFeature::makeIngest(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
+  ThumbnailStore* thumbnails = services_.thumbnails;
+  auto save = [this] { return this->save(); };
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
   hooks.shouldIgnoreCapturedSnapshot = [this](const ClipboardSnapshot& snapshot) {

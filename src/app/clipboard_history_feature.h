@@ -100,6 +100,9 @@ private:
   bool save();
   void create(AppModel& model);
   void createStoreServices(AppModel& model);
+  void makeIndexing(AppModel& model);
+  void makeCleanup(AppModel& model);
+  void makeIngest(AppModel& model);
   QString clipboardStorePath() const;
   // Whether a capture of `contentHash` is an own write's echo; spends the suppression.
   bool takeSuppression(const QString& contentHash);

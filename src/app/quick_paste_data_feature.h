@@ -118,7 +118,15 @@ public:
   QuickPasteBrowserPageReader* pageReader() const { return browserPages_.get(); }
 
 private:
+  void makeCardThumbnails(AppModel& model);
+  void makePaging(AppModel& model);
+  void makeCustomCategories(AppModel& model);
   void buildPanelFlows(AppModel& model);
+  void makeFlowContext(AppModel& model);
+  void readSnapshotsInBackground();
+  void makeDeletionUndo(AppModel& model);
+  void makeDownloadsAndPinning(AppModel& model);
+  void makeOCRPresentation(AppModel& model);
   void installWelcomeItemsIfNeeded(AppModel& model);
 
   ThumbnailStore* thumbnailStore_;

@@ -100,7 +100,7 @@ AppModelEnvironment AppModelHarness::environment() {
   env.fileManager = &files;
   env.keySynthesizer = &keys;
   env.passwordPrompt = &passwordPrompt;
-  env.loginPasswordChecker = &loginPasswordChecker;
+  env.loginPasswordChecker = passwordChecker;
   env.secretStore = &secretStore;
   env.requestStoreResetOnNextLaunch = [this]() -> std::expected<void, Error> {
     if (markerFails) return std::unexpected(Error::posix(EACCES, markerPath()));

@@ -156,6 +156,8 @@ struct AppModelHarness {
   // `dir`, refused while `markerFails`) and the restart's two halves, recorded.
   FakePasswordPrompt passwordPrompt;
   FakeLoginPasswordChecker loginPasswordChecker;
+  // The check the model uses (the real PAM check in tests that run under pam_wrapper).
+  LoginPasswordChecker* passwordChecker = &loginPasswordChecker;
   FakeSecretStore secretStore;
   bool markerFails = false;
   QString markerPath() const {

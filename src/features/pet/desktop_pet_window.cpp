@@ -162,13 +162,18 @@ void DesktopPetWindow::render(QPainter& painter) const {
 }
 
 QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  // One scratch image for the thread (the GUI thread): an animated silhouette is read every
+  // frame, and a window-sized allocation per frame would cost more than the read.
+  thread_local QImage image;
+  if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
     paint(painter);
   }
-  QRegion region;
+  // The runs come out in the banded order a region keeps, so they are handed over at once:
+  // a union per run grows quadratically with a frame full of sparks.
+  QList<QRect> runs;
   for (int y = 0; y < image.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     int start = -1;
@@ -176,11 +181,13 @@ QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
       const bool painted = x < image.width() && qAlpha(line[x]) > 0;
       if (painted && start < 0) start = x;
       if (!painted && start >= 0) {
-        region += QRect(start, y, x - start, 1);
+        runs.append(QRect(start, y, x - start, 1));
         start = -1;
       }
     }
   }
+  QRegion region;
+  region.setRects(runs.constData(), int(runs.size()));
   return region;
 }
 
