@@ -252,9 +252,9 @@ void BM_SearchPromptCycle(benchmark::State& state) {
     pixels = host.paintedPixels;
   }
   state.counters["frames"] = kFrames;
-  state.counters["us_per_frame"] = benchmark::Counter(
-      double(state.iterations()) * kFrames * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] =
+      benchmark::Counter(double(state.iterations()) * kFrames * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["background_px_per_frame"] = double(pixels) / kFrames;
 }
 BENCHMARK(BM_SearchPromptCycle)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,8 @@ void SearchPromptView::setMessages(const QStringList& messages) {
 }
 
 void SearchPromptView::setColors(const QColor& base, const QColor& sweep) {
+  // The bar restates its colours on every refresh; only a change is worth a repaint.
+  if (base == base_ && sweep == sweep_) return;
   base_ = base;
   sweep_ = sweep;
   update();
@@ -66,6 +68,7 @@ void SearchPromptView::resizeEvent(QResizeEvent* event) {
 }
 
 void SearchPromptView::setRecentApplicationsShortcut(const QString& shortcut) {
+  if (shortcut == recentApplicationsShortcut_) return;
   recentApplicationsShortcut_ = shortcut;
   update();
 }
@@ -104,7 +107,9 @@ SearchPromptView::Geometry SearchPromptView::geometry() const {
   return g;
 }
 
-QRect SearchPromptView::textRect() const { return geometry().rect; }
+QRect SearchPromptView::textRect() const {
+  return geometry().rect;
+}
 
 void SearchPromptView::repaintMessage() {
   const QRect now = geometry().rect;

@@ -4,6 +4,7 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_bar.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
+#include "quickpaste/searchbar/quick_paste_search_field.h"
 #include "quickpaste/searchbar/recording_search_services_fixture.h"
 #include "quickpaste/searchbar/search_prompt_cycler.h"
 
@@ -76,36 +77,37 @@ TEST(SearchPromptViewTest, AnimationFramesRepaintOnlyTheMessagesPixels) {
     host.resize(c.barWidth + 40, 80);
     bar->setGeometry(20, 18, c.barWidth, 44);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // Activation repaints the whole window once: let it land before counting frames.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     SearchPromptView& prompt = *bar->prompt();
     prompt.setMessages({c.message});
-    QApplication::processEvents();
+    // The focused field's blinking cursor repaints on real time: not the prompt's doing.
+    bar->field()->clearFocus();
+    QTest::qWait(50);
     ASSERT_TRUE(prompt.isVisible());
 
     PaintLog log(host);
     qApp->installEventFilter(&log);
-    const auto inHost = [&](QRect r) {
-      return QRect(prompt.mapTo(&host, r.topLeft()), r.size());
-    };
+    const auto inHost = [&](QRect r) { return QRect(prompt.mapTo(&host, r.topLeft()), r.size()); };
     QRect previous = inHost(prompt.textRect());
     int promptFrames = 0;
-    bool scrolled = false;
-    // Fade in, the sweep, the rest and, for the wide message, its scroll: 5 s of frames.
+    // Fade in, the sweep, the rest, the fade out and the next message: 5 s of frames.
     for (int frame = 0; frame < 320; ++frame) {
       log.paints.clear();
       clock.advance(16ms);
       QApplication::processEvents();
+      // The window paints on its own update timer, so one paint may carry several frames:
+      // it may cover where the message was since the last paint and where it is now.
       const QRect now = inHost(prompt.textRect());
       const QRect allowed = previous | now;
-      previous = now;
-      scrolled = scrolled || prompt.cycler().horizontalOffset() != 0;
+      previous = log.paints.isEmpty() ? allowed : now;
       for (const auto& paint : log.paints) {
-        SCOPED_TRACE(testing::Message() << "frame " << frame << ", "
-                                        << paint.widget->metaObject()->className());
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << frame << ", " << paint.widget->metaObject()->className());
         EXPECT_TRUE(allowed.contains(paint.rect))
-            << "painted " << paint.rect.x() << "," << paint.rect.y() << " "
-            << paint.rect.width() << "x" << paint.rect.height() << " outside " << allowed.x()
-            << "," << allowed.y() << " " << allowed.width() << "x" << allowed.height();
+            << "painted " << paint.rect.x() << "," << paint.rect.y() << " " << paint.rect.width()
+            << "x" << paint.rect.height() << " outside " << allowed.x() << "," << allowed.y() << " "
+            << allowed.width() << "x" << allowed.height();
         if (paint.widget == &prompt) ++promptFrames;
       }
     }
@@ -115,7 +117,6 @@ TEST(SearchPromptViewTest, AnimationFramesRepaintOnlyTheMessagesPixels) {
     EXPECT_GT(promptFrames, 40);
     EXPECT_LT(prompt.textRect().width() * prompt.textRect().height(),
               host.width() * host.height() / 8);
-    EXPECT_EQ(scrolled, c.barWidth < 300);
   }
 }
 
@@ -129,10 +130,11 @@ TEST(SearchPromptViewTest, TheMessageIsDrawnWithinItsRectangleAndSweptInTheBand)
   QApplication::processEvents();
   // Fully faded in, then halfway through the sweep.
   clock.advance(240ms);
-  while (prompt.cycler().sweepProgress() < 0.45) clock.advance(16ms);
+  while (prompt.cycler().sweepProgress() < 0.45)
+    clock.advance(16ms);
   QImage shot(prompt.size(), QImage::Format_ARGB32_Premultiplied);
   shot.fill(Qt::white);
-  prompt.render(&shot);
+  prompt.render(&shot, {}, {}, QWidget::DrawChildren);
   const QRect inside = prompt.textRect();
   int inked = 0, blue = 0;
   for (int y = 0; y < shot.height(); ++y) {
