@@ -89,17 +89,25 @@ SearchPromptView::Geometry SearchPromptView::geometry() const {
   Geometry g;
   g.text = displayedText();
   if (g.text.isEmpty()) return g;
-  const QFontMetricsF metrics(font_);
-  g.textWidth = metrics.horizontalAdvance(g.text);
+  // Laying the text out is the costly part of a frame: once per message.
+  if (g.text != measuredText_) {
+    const QFontMetricsF metrics(font_);
+    measuredText_ = g.text;
+    measuredWidth_ = metrics.horizontalAdvance(g.text);
+    measuredInk_ = metrics.boundingRect(g.text);
+    measuredAscent_ = metrics.ascent();
+    measuredDescent_ = metrics.descent();
+  }
+  g.textWidth = measuredWidth_;
   g.x = contentsRect().left() + cycler_->horizontalOffset();
-  g.baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
+  g.baseline = (height() + measuredAscent_ - measuredDescent_) / 2;
   // The ink may reach past the advance (overhangs) and the line box; one more pixel each way
   // for the antialiased edges.
-  const QRectF ink = metrics.boundingRect(g.text);
+  const QRectF& ink = measuredInk_;
   const double left = std::min(0.0, ink.left());
-  const double top = std::min(-metrics.ascent(), ink.top());
+  const double top = std::min(-measuredAscent_, ink.top());
   const double right = std::max(g.textWidth, ink.right());
-  const double bottom = std::max(metrics.descent(), ink.bottom());
+  const double bottom = std::max(measuredDescent_, ink.bottom());
   g.rect = QRectF(g.x + left, g.baseline + top, right - left, bottom - top)
                .adjusted(-1, -1, 1, 1)
                .toAlignedRect() &

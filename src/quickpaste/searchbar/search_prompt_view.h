@@ -67,6 +67,11 @@ private:
   QColor sweep_;
   QString recentApplicationsShortcut_;
   QRect drawn_;
+  mutable QString measuredText_;
+  mutable double measuredWidth_ = 0;
+  mutable QRectF measuredInk_;
+  mutable double measuredAscent_ = 0;
+  mutable double measuredDescent_ = 0;
   QImage sweepText_;
   QImage sweepFrame_;
   QBrush bandMask_;
