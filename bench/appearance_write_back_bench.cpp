@@ -1,8 +1,9 @@
 // The appearance page's corner-radius slider dragged across its whole range, 0 to 40 pt (41
 // steps), with the panel open as the live preview, over histories of 1k, 10k and 100k items:
-// each step is the slider's write through the shared settings save (row stored, age cleanup
-// and storage-limit pass) and the open panel re-shaped. All of it on the GUI thread; the
-// counters give the mean and the longest step of every drag.
+// each step is the slider's write through the shared settings save (the mirror at once, the
+// row handed to the store's executor, the age cleanup and storage-limit pass once it is
+// stored) and the open panel re-shaped. The counters give the GUI thread's mean and longest
+// step of every drag.
 #include "app_model_fixture.h"
 #include "quickpaste_history_mix.h"
 
@@ -11,6 +12,7 @@
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
+#include "settings/settings_access.h"
 #include "settings/shell/settings_page_registry.h"
 #include "settings/shell/settings_slider.h"
 
@@ -75,7 +77,13 @@ void BM_CornerRadiusDrag41Steps(benchmark::State& state) {
     }
     up = !up;
   }
-  if (model.quickPasteWindowCornerRadius() != (up ? 0 : 40))
+  // The rows are written on the store's executor: the last one has landed once it is idle.
+  h.container->waitForCheckpoints();
+  drain();
+  const qint64 last = up ? 0 : 40;
+  auto reader = h.container->makeContext();
+  if (model.quickPasteWindowCornerRadius() != last || model.settingsSaveFailed() || !reader ||
+      SettingsAccess::fetchSettings(**reader).object.quickPasteWindowCornerRadius != last)
     state.SkipWithError("the last step was not stored");
   state.counters["items"] = double(state.range(0));
   state.counters["mean_step_ms"] = total / std::max(steps, 1);

@@ -8,6 +8,7 @@
 
 #include "app/app_model_panel.h"
 #include "app/settings_window_presenter.h"
+#include "features/stack/stack_feature.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ struct OpenWindows : bench::ModelOverHistory {
 
   OpenWindows() {
     model->quickPastePanel().showPanel();
-    model->showStackPanel();
+    model->feature<olvu::StackFeature>()->showStackPanel();
     settings = std::make_unique<SettingsWindowPresenter>(*model, SettingsWindowEnvironment{});
     settings->openSettingsWindow();
     drain();

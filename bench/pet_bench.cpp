@@ -3,6 +3,8 @@
 // and changed settings. On a real X server (OLVU_BENCH_PLATFORM=xcb with DISPLAY set) also
 // its processor budget: the GUI thread's CPU time per second of wall time at rest and while
 // its portals play, the paint time of a frame and the longest stall of the event loop.
+#include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
+#include "features/pet/decorations/desktop_pet_floating_emoji_schedule.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
@@ -275,6 +277,40 @@ void BM_PortalFramePaint(benchmark::State& state) {
   state.counters["mean_ms"] = frames ? total / frames : 0;
 }
 BENCHMARK(BM_PortalFramePaint)->ArgName("hide")->Arg(0)->Arg(1)->Iterations(1000);
+
+// --- decorations and floating emoji ---------------------------------------------------------
+// The calendar's side of the idle tick: the decoration resolved (once a second), a week's three
+// shower windows (when a kind needs a new one), and the worst case of those, where every one of
+// the 3 × 1,259 seeded draws hits a taken window and the first-fit scan ends at the last slot.
+
+void BM_EmojiDecorationResolve(benchmark::State& state) {
+  DesktopPetEmojiDecorationResolver resolver(CivilCalendar::systemSettings());
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(resolver.resolve(now, std::nullopt));
+}
+BENCHMARK(BM_EmojiDecorationResolve)->Unit(benchmark::kMicrosecond);
+
+void BM_WeeklyFloatingEmojiSchedule(benchmark::State& state) {
+  const CivilCalendar calendar(CivilCalendar::Kind::Gregorian, CivilCalendar::systemSettings());
+  const DesktopPetFloatingEmojiWeeklySchedule schedule{&calendar};
+  const auto week = schedule.weekContaining(QDateTime::currentMSecsSinceEpoch());
+  if (!week) return state.SkipWithError("no week");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(schedule.intervals(*week));
+}
+BENCHMARK(BM_WeeklyFloatingEmojiSchedule)->Unit(benchmark::kMicrosecond);
+
+void BM_WeeklyFloatingEmojiScheduleAllDrawsMiss(benchmark::State& state) {
+  const CivilCalendar calendar(CivilCalendar::Kind::Gregorian, CivilCalendar::systemSettings());
+  const DesktopPetFloatingEmojiWeeklySchedule schedule{&calendar};
+  const DesktopPetInterval week{0, 604'800'000};
+  const QList<DesktopPetInterval> taken{{0, week.duration - schedule.windowDuration - 1}};
+  for (auto _ : state)
+    for (const DesktopPetFloatingEmojiEffectKind kind : kDesktopPetFloatingEmojiEffectKinds)
+      benchmark::DoNotOptimize(schedule.randomWindow(kind, week, taken));
+}
+BENCHMARK(BM_WeeklyFloatingEmojiScheduleAllDrawsMiss)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace olvu

@@ -140,6 +140,7 @@ struct CaptureRig {
     for (SelectionOverlayWindow* window : manager.overlayController()->overlayWindows())
       window->repaint();
     const qint64 ns = t.nsecsElapsed();
+    checkpointNsAtPaint = diagnostics.checkpointNs;
     manager.cancelCapture();
     while (manager.isScreenshotSessionActive())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -148,6 +149,8 @@ struct CaptureRig {
     return ns;
   }
 
+  // The checkpoints' total when the last start-up's overlays were painted.
+  qint64 checkpointNsAtPaint = 0;
   QList<DisplayInfo> displays;
   FakePermissionService permission;
   FakeWindowList windows;
@@ -180,7 +183,7 @@ void runStartups(benchmark::State& state, const QList<DisplayInfo>& displays,
     state.SetIterationTime(double(*ns) / 1e9);
     if (runs == 0) {
       firstMs = double(*ns) / 1e6;
-      firstOwnMs = double(*ns - (rig.diagnostics.checkpointNs - checkpointsBefore)) / 1e6;
+      firstOwnMs = double(*ns - (rig.checkpointNsAtPaint - checkpointsBefore)) / 1e6;
     }
     ++runs;
   }
@@ -248,8 +251,10 @@ bool canGrabTwo1600x1000(benchmark::State& state, XcbScreenCapture& capture) {
     state.SkipWithError("needs an X display of at least 3200x1000");
     return false;
   }
-  if (!capture.grab(QRect(0, 0, 3200, 1000))) {
-    state.SkipWithError("the root is smaller than 3200x1000");
+  if (const Expected<QImage> grab = capture.grab(QRect(0, 0, 3200, 1000)); !grab) {
+    // Mostly a root smaller than 3200x1000.
+    state.SkipWithError(
+        qPrintable(QStringLiteral("no grab of 3200x1000: ") + grab.error().description));
     return false;
   }
   return true;

@@ -99,12 +99,14 @@ public:
 #undef OLVU_BENCH_ASSIGN
     }
   }
-  bool writeSettingsRow(const std::function<void(AppSettings&)>& write) override {
+  // The row written here and now, so that its cost is counted apart from the rest.
+  void writeSettingsRow(std::function<void(AppSettings&)> write,
+                        std::function<void(bool)> done) override {
     QElapsedTimer timer;
     timer.start();
     const bool saved = SettingsAccess::changeSettings(*context, write).saved;
     rowMs += msSince(timer);
-    return saved;
+    done(saved);
   }
   void setSettingsSaveFailed(bool failed) override {
     saveFailed = failed;
@@ -149,7 +151,9 @@ public:
 bool saveOpacity(Host& host, qint64 opacity) {
   SettingsSaveEdit edit;
   edit.panelOpacity = opacity;
-  return SettingsSave::run(host, edit);
+  bool saved = false;
+  SettingsSave::run(host, edit, [&saved](bool answer) { saved = answer; });
+  return saved;
 }
 
 void reportPhases(benchmark::State& state, const Host& host, double saves) {

@@ -1,5 +1,4 @@
 #include "app/app_model.h"
-#include "features/stack/stack_panel_controller.h"
 
 #include "app/launch_at_login_controller.h"
 
@@ -7,7 +6,10 @@
 #include "app/app_hot_keys.h"
 #include "app/app_model_hot_key_targets.h"
 #include "app/app_model_panel.h"
+#include "app/area_features.h"
+#include "app/backup_feature_installer.h"
 #include "app/launch_at_login_controller.h"
+#include "app/stack_feature_installer.h"
 #include "diagnostics/windows/disk_space_alert_window.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
@@ -101,6 +103,12 @@ AppModel::AppModel(AppModelEnvironment environment,
       AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
   sync_.statusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
 
+  // The environment's features, then the model's own areas.
+  if (env_.features) features_ = FeatureRegistry(env_.features->all());
+  areas_ = std::make_unique<AreaFeatures>(env_);
+  for (Feature* area : areas_->all())
+    features_.add(*area);
+
   // The model's own services, then the features' (before the store: they must not need it).
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(
       defaults, env_.diskCapacity ? env_.diskCapacity : storesVolumeCapacity(container.get()),
@@ -138,8 +146,6 @@ AppModel::AppModel(AppModelEnvironment environment,
                                                                       const QString& languageKey) {
         return highlighter->highlightedCode(text, languageKey).value_or(HighlightedCode{});
       });
-  calculatorPanelController_ = std::make_unique<CalculatorPanelController>(
-      defaults, *env_.clock, env_.workspace, env_.panelWindowSystem);
   observeCalculatorAppearance();
   quickPastePanel_ =
       std::make_unique<AppModelPanel>(*this, env_.features ? &quickPasteData() : nullptr,
@@ -151,6 +157,8 @@ AppModel::AppModel(AppModelEnvironment environment,
       std::make_unique<LaunchAtLoginController>(*this, env_.loginItemService);
   makeOlvuAppUpdateControllers();
   makeICloudSyncMonitor();
+  installStackFeature(*this, areas_->stack);
+  installClipboardBackupFeature(*this, areas_->backup);
   launchAtLoginController_->panelAllowsPrompt = [this] {
     return quickPastePanel_->panelAllowsLaunchAtLoginPrompt();
   };
@@ -257,9 +265,8 @@ void AppModel::runWarmupSteps(int step) {
     }
     warmupTimer_.reset();
   }
-  const QList<Feature*> features = env_.features ? env_.features->all() : QList<Feature*>();
+  const QList<Feature*>& features = features_.all();
   if (step >= features.size()) {
-    setupStackPanelIfNeeded();
     refreshICloudAccountStatus();
     sanitizeUninstalledApps();
     warmupCompleted_ = true;
@@ -464,22 +471,22 @@ QLocale AppModel::interfaceLocale() const {
 }
 
 // One setting changed by its own control: the mirror shows the value at once, the row is
-// saved, and a failed save puts the stored value back in the mirror and publishes the
-// failure, as the shared save does (a row without the field keeps the value shown before).
+// saved off the GUI thread, and a failed save puts the stored value back in the mirror (unless
+// a later change has set another since) and publishes the failure, as the shared save does (a
+// row without the field keeps the value shown before).
 template <class T, class Stored>
 void AppModel::storeSetting(Published<T>& mirror, std::optional<Stored> AppSettings::*field,
                             T value) {
   const T previous = mirror();
   mirror.set(value);
   if (!context_) return;
-  AppSettings storedRow;
-  const bool saved = changeSettingsRow(
-      [field, value](AppSettings& row) { row.*field = Stored(value); }, &storedRow);
-  settingsSaveFailed.set(!saved);
-  if (!saved) {
-    const std::optional<Stored>& stored = storedRow.*field;
-    mirror.set(stored ? T(*stored) : previous);
-  }
+  changeSettingsRow([field, value](AppSettings& row) { row.*field = Stored(value); },
+                    [this, &mirror, field, value, previous](bool saved, const AppSettings& row) {
+                      settingsSaveFailed.set(!saved);
+                      if (saved || mirror() != value) return;
+                      const std::optional<Stored>& stored = row.*field;
+                      mirror.set(stored ? T(*stored) : previous);
+                    });
 }
 
 void AppModel::setQuickPasteSoundEnabled(bool enabled) {

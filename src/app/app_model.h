@@ -7,13 +7,10 @@
 #include "app/olvu_features.h"
 #include "app/screen_capture_hooks.h"
 #include "app/settings_window_focus_recovery_trigger.h"
-#include "backup/clipboard_backup_flows.h"
 #include "diagnostics/disk_space_guard.h"
 #include "diagnostics/olvu_app_update_reminder_controller.h"
 #include "diagnostics/olvu_update_controller.h"
-#include "features/notebook/calculator_panel_controller.h"
 #include "features/pet/pet_state.h"
-#include "features/stack/stack_state.h"
 #include "features/sync/icloud_sync_monitor.h"
 #include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
@@ -23,6 +20,8 @@
 #include "foundation/persistence/persistent_model.h"
 #include "foundation/published.h"
 #include "foundation/request_token.h"
+#include "lifecycle/app_context.h"
+#include "lifecycle/feature.h"
 #include "model/app_settings.h"
 #include "model/app_settings_ranges.h"
 #include "model/quick_paste_appearance.h"
@@ -73,6 +72,8 @@ namespace olvu {
 
 class AppHotKeys;
 class AppModelPanel;
+struct CalculatorAppearance;
+struct AreaFeatures;
 class FileManager;
 struct HotKeyEvent;
 class GlobalHotKeys;
@@ -88,8 +89,6 @@ class PanelWindowSystem;
 class GlobalPointerMonitor;
 class LaunchAtLoginController;
 class LoginItemService;
-class StackPanelCommands;
-class StackPanelController;
 class RecentApplicationsLauncherController;
 class PasteAutomationGate;
 class PasteAutomationWindows;
@@ -180,7 +179,7 @@ struct AppModelEnvironment {
 // of the feature areas and typed access to the feature objects, which it drives through
 // their lifecycle phases (feature.h). Feature areas reach one another through it. It lives
 // on the GUI thread for the life of the process.
-class AppModel final : public QObject {
+class AppModel final : public QObject, public SettingsMirrors, public AppContext {
   Q_OBJECT
 public:
   AppModel(AppModelEnvironment environment, std::shared_ptr<persistence::ModelContainer> container,
@@ -188,28 +187,29 @@ public:
            QObject* parent = nullptr);
   ~AppModel() override;
 
-#define OLVU_PUBLISHED_MIRROR(name, Type, initial, copy) Published<Type> name{initial};
 #define OLVU_PUBLISHED(name, Type, initial) Published<Type> name{initial};
-  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_PUBLISHED_MIRROR)
   OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_PUBLISHED)
-#undef OLVU_PUBLISHED_MIRROR
 #undef OLVU_PUBLISHED
 
-  // The feature of type T among the running app's features (none when there is no such one).
-  template <class T> T* feature() const {
-    if (!env_.features) return nullptr;
-    for (Feature* f : env_.features->all())
-      if (auto* typed = dynamic_cast<T*>(f)) return typed;
-    return nullptr;
+  // The model of the running app behind the context its features are driven with.
+  static AppModel& of(AppContext& context) {
+    return static_cast<AppModel&>(context);
   }
 
-  // Services and environment.
-  Clock& clock() const {
+  // The context the features see (app_context.h).
+  Clock& clock() const override {
     return *env_.clock;
   }
-  Preferences& defaults() const {
+  Preferences& defaults() const override {
     return *env_.defaults;
   }
+  SettingsMirrors& settings() override {
+    return *this;
+  }
+  const FeatureRegistry& features() const override {
+    return features_;
+  }
+  StoreWriteRunner storeWriteRunner() override;
   Workspace& workspace() const {
     return *env_.workspace;
   }
@@ -222,10 +222,10 @@ public:
   const QString& ownBundleId() const {
     return env_.ownBundleId;
   }
-  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const {
+  const std::shared_ptr<persistence::ModelContainer>& modelContainer() const override {
     return container_;
   }
-  persistence::ModelContext* modelContext() const {
+  persistence::ModelContext* modelContext() const override {
     return context_;
   }
 
@@ -237,9 +237,10 @@ public:
   // when something was repaired), then pushes the capture flags to the monitor.
   void loadSettingsState();
   // The shared save of the storage, search, shortcut and panel-appearance settings: the
-  // edit laid over the mirror, normalised, assigned, stored, then its side effects. After a
-  // failed save the mirror shows the stored values again and `settingsSaveFailed` is set.
-  bool saveSettings(const SettingsSaveEdit& edit);
+  // edit laid over the mirror, normalised and assigned at once; the row stored off the GUI
+  // thread, then its side effects and `done(saved)` back here. After a failed save the mirror
+  // shows the stored values again and `settingsSaveFailed` is set.
+  void saveSettings(const SettingsSaveEdit& edit, std::function<void(bool saved)> done = {});
 
   // The feature areas.
   ClipboardHistoryFeature& history() const {
@@ -271,9 +272,6 @@ public:
   QuickPasteState& quickPaste() {
     return quickPaste_;
   }
-  StackState& stack() {
-    return stack_;
-  }
   SyncState& sync() {
     return sync_;
   }
@@ -284,18 +282,6 @@ public:
   // (none: nothing changes), that screen becomes the last one, and the row is saved.
   void recordDesktopPetPlacement(const std::optional<QString>& screenID,
                                  const DesktopPetPlacement& placement);
-
-  // The notebook window, kept for the run.
-  CalculatorPanelController& calculatorPanelController() const {
-    return *calculatorPanelController_;
-  }
-  // Shows the notebook (or brings it to the front) and appends `appending` when it is not
-  // empty, with the caret after it.
-  void showCalculatorWindow(const std::optional<QString>& appending = std::nullopt);
-  void hideCalculatorWindow();
-  // The notebook is on screen: mapped and not minimised, so a toggle brings a minimised
-  // notebook back instead of hiding it.
-  bool isCalculatorPanelVisible() const;
 
   // The QuickPaste colours: the scheme in force for a system scheme, the user's palette of a
   // scheme, and the palette of the scheme in force on this desktop now.
@@ -375,6 +361,10 @@ public:
   AppHotKeys& hotKeys() const {
     return *hotKeys_;
   }
+  // What the hot keys, the status menu and the pet reach (the environment's, or the model's).
+  HotKeyTargets& hotKeyTargets() const {
+    return env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_;
+  }
 
   // The app lock: device-owner authentication, the secret store, the QuickPaste lock.
   AppLockService& appLockService() const {
@@ -422,21 +412,6 @@ public:
   // already set change nothing): stored in user defaults, then published.
   void setScreenshotTranslationTargetLanguage(AppInterfaceLanguage language);
   void reloadLocalizedPanels();
-  // The backup archive (the storage page starts these): each answers once, on the GUI thread.
-  void exportClipboardBackupInteractively(ClipboardBackupFlows::ExportDone done);
-  void importClipboardBackupInteractively(ClipboardBackupFlows::ImportDone done);
-  // The backup's file dialogs (tests pass fakes; file dialogs unless set).
-  void setClipboardBackupDialogs(std::unique_ptr<ClipboardBackupDialogs> dialogs);
-  // The stack panel's operations (made on first use) and its window, built by the warm-up
-  // and rebuilt when the interface language changes.
-  StackPanelCommands& stackPanel();
-  StackPanelController* stackPanelController() const {
-    return stackPanelController_.get();
-  }
-  void setupStackPanelIfNeeded();
-  void showStackPanel(quint32 userTime = 0);
-  void hideStackPanel();
-  void toggleStackPanel(quint32 userTime = 0);
   // Held by an exclusive job on the store (the backup merge, a live store switch): the GUI
   // thread's store writers (captures, settings rows, indexing results, cleanup) wait behind it.
   StoreWriteGate& storeWriteGate() {
@@ -536,8 +511,6 @@ public:
   // result, or while an exclusive job has the store keeps it for after the job, in order, and
   // returns nothing (the caller's shown state stands meanwhile).
   std::optional<bool> runStoreWrite(StoreWrite write);
-  // `runStoreWrite` for the writers built over the store.
-  StoreWriteRunner storeWriteRunner();
   // The general pasteboard; none in runs without one.
   Pasteboard* pasteboard() const {
     return env_.pasteboard;
@@ -615,6 +588,9 @@ private:
   friend class AppModelSettingsSaveHost;
 
   AppModelEnvironment env_;
+  // The environment's features, then the model's own areas (area_features.h), in phase order.
+  FeatureRegistry features_;
+  std::unique_ptr<AreaFeatures> areas_;
   std::shared_ptr<persistence::ModelContainer> container_;
   persistence::ModelContext* context_ = nullptr;
   ClipboardRecordingPause recordingPause_;
@@ -622,11 +598,9 @@ private:
   std::unique_ptr<QuickLookPreviewMaterializer> quickLookPreviewMaterializer_;
   std::unique_ptr<SystemQuickLookController> systemQuickLookController_;
   std::unique_ptr<ContentAnalysisService> contentAnalysis_;
-  std::unique_ptr<CalculatorPanelController> calculatorPanelController_;
   std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   QuickPasteState quickPaste_;
-  StackState stack_;
   SyncState sync_;
   PetState pet_;
   QMetaObject::Connection workspaceObserver_;
@@ -643,10 +617,15 @@ private:
   class LockHost;
   friend class LockHost;
   void configureAppLock();
-  // Changes the settings row and saves (SettingsAccess::changeSettings), writing along a lock
-  // flag that an earlier failed save left unstored. `storedRow` gets the row as stored.
-  bool changeSettingsRow(const std::function<void(AppSettings&)>& change,
-                         AppSettings* storedRow = nullptr);
+  // Changes the settings row and saves it (SettingsAccess::changeSettings) on the store's
+  // executor, so the GUI thread never waits for the store's write lock; the writes land in
+  // the order they were asked for, along with a lock flag an earlier failed save left
+  // unstored. `done` gets the outcome (the row as stored) on the GUI thread.
+  using SettingsRowDone = std::function<void(bool saved, const AppSettings& storedRow)>;
+  void changeSettingsRow(std::function<void(AppSettings&)> change, SettingsRowDone done = {});
+  // The same write made now on the main context, for the one caller that needs the answer
+  // before it goes on (the lock flag).
+  bool changeSettingsRowNow(const std::function<void(AppSettings&)>& change);
   // Runs a step of the reset or the restart; when it fails (or is missing) the storage
   // page's status shows `failureText` with the error, and the answer is false.
   bool succeedsOrReports(const std::function<std::expected<void, Error>()>& step,
@@ -659,12 +638,6 @@ private:
   bool applicationResetInProgress_ = false;
   std::unique_ptr<AppModelPanel> quickPastePanel_;
   std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
-  ClipboardBackupFlows& clipboardBackupFlows();
-  std::unique_ptr<ClipboardBackupDialogs> backupDialogs_;
-  std::unique_ptr<ClipboardBackupAuthenticator> backupAuthenticator_;
-  std::unique_ptr<ClipboardBackupFlows> backupFlows_;
-  std::unique_ptr<StackPanelCommands> stackPanelCommands_;
-  std::unique_ptr<StackPanelController> stackPanelController_;
   StoreWriteGate storeWriteGate_;
   void makeOlvuAppUpdateControllers();
   std::unique_ptr<OlvuUpdateController> olvuAppUpdateController_;
@@ -695,8 +668,7 @@ private:
 };
 
 template <class Phase> void AppModel::forEachFeature(Phase phase) {
-  if (!env_.features) return;
-  for (Feature* feature : env_.features->all())
+  for (Feature* feature : features_.all())
     phase(*feature);
 }
 

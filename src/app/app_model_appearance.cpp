@@ -2,6 +2,7 @@
 #include "app/app_model.h"
 
 #include "features/notebook/calculator_window_panel.h"
+#include "features/notebook/notebook_feature.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "ui/desktop_color_scheme.h"
@@ -93,10 +94,12 @@ void AppModel::setQuickPasteColorMode(QuickPasteColorMode mode) {
   const QuickPasteColorMode previous = quickPasteColorMode();
   quickPasteColorMode.set(mode);
   if (!context_) return;
-  const bool saved =
-      changeSettingsRow([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); });
-  settingsSaveFailed.set(!saved);
-  if (!saved) quickPasteColorMode.set(previous);
+  changeSettingsRow([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); },
+                    [this, mode, previous](bool saved, const AppSettings&) {
+                      settingsSaveFailed.set(!saved);
+                      if (!saved && quickPasteColorMode() == mode)
+                        quickPasteColorMode.set(previous);
+                    });
 }
 
 bool AppModel::setQuickPasteManualColor(QuickPasteManualColorControl control, ColorScheme scheme,
@@ -114,15 +117,19 @@ bool AppModel::setQuickPasteManualColor(QuickPasteManualColorControl control, Co
     mirror.set(*hex);
   }
   if (!context_) return true;
-  const bool saved = changeSettingsRow([targets, dark, value = *hex](AppSettings& row) {
-    for (const ManualColorFields* f : targets)
-      f->write(row, dark, value);
-  });
-  settingsSaveFailed.set(!saved);
-  if (!saved) {
-    for (qsizetype i = 0; i < targets.size(); ++i)
-      (this->*(dark ? targets[i]->dark : targets[i]->light)).set(previous[i]);
-  }
+  changeSettingsRow(
+      [targets, dark, value = *hex](AppSettings& row) {
+        for (const ManualColorFields* f : targets)
+          f->write(row, dark, value);
+      },
+      [this, targets, dark, value = *hex, previous](bool saved, const AppSettings&) {
+        settingsSaveFailed.set(!saved);
+        if (saved) return;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+          Published<QString>& mirror = this->*(dark ? targets[i]->dark : targets[i]->light);
+          if (mirror() == value) mirror.set(previous[i]);
+        }
+      });
   return true;
 }
 
@@ -145,7 +152,7 @@ CalculatorAppearance AppModel::calculatorAppearance() const {
 }
 
 void AppModel::refreshCalculatorAppearance() {
-  calculatorPanelController_->setAppearance(calculatorAppearance());
+  feature<NotebookFeature>()->calculatorPanelController().setAppearance(calculatorAppearance());
 }
 
 void AppModel::observeCalculatorAppearance() {
@@ -166,8 +173,8 @@ void AppModel::observeCalculatorAppearance() {
             refresh);
   }
   // A light/dark switch of the desktop theme reaches every window as a new application palette.
-  connect(&calculatorPanelController_->panel(), &CalculatorWindowPanel::desktopPaletteChanged, this,
-          refresh);
+  connect(&feature<NotebookFeature>()->calculatorPanelController().panel(),
+          &CalculatorWindowPanel::desktopPaletteChanged, this, refresh);
   refreshCalculatorAppearance();
 }
 

@@ -1,4 +1,5 @@
 #include "app/app_model_features.h"
+#include "features/stack/stack_feature.h"
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
@@ -6,6 +7,7 @@
 #include "app/launch_at_login_controller.h"
 #include "app/pinned_windows_installer.h"
 #include "app/quick_paste_sound_player.h"
+#include "features/notebook/notebook_feature.h"
 #include "quickpaste/commands/materialized_image_files.h"
 
 #include <QApplication>
@@ -26,16 +28,16 @@ bool AppModelPanelNeighbours::isMainWindowVisible() const {
 }
 
 bool AppModelPanelNeighbours::isStackPanelVisible() const {
-  return model_.stack().panelVisible();
+  return model_.feature<StackFeature>()->state().panelVisible();
 }
 
 void AppModelPanelNeighbours::showStackPanel() {
   // The tool strip's button is one more caller of the stack's one toggle.
-  model_.toggleStackPanel();
+  model_.feature<StackFeature>()->toggleStackPanel();
 }
 
 void AppModelPanelNeighbours::showCalculatorWindow() {
-  model_.showCalculatorWindow();
+  model_.feature<NotebookFeature>()->showCalculatorWindow();
 }
 
 void AppModelPanelNeighbours::activateApplicationIgnoringOtherApps() {

@@ -6,6 +6,7 @@
 #include "app/applications_feature.h"
 #include "app/file_search_installer.h"
 #include "features/filesearch/file_search_panel_controller.h"
+#include "features/stack/stack_feature.h"
 #include "foundation/notification_center.h"
 #include "ui/qt_modal_dialogs.h"
 
@@ -52,7 +53,7 @@ void AppModel::openSettingsWindow(const QString& destination) {
   pendingSettingsNavigationDestinationRawValue.set(destination);
   quickPastePanel().hidePanel(QStringLiteral("open-settings"));
   // Hiding the stack panel re-arms its Control trigger and lets go of loaded items later.
-  hideStackPanel();
+  feature<StackFeature>()->hideStackPanel();
   // A second request before the first posted replaces it: one window, the latest page.
   openSettingsTimer_ = clock().createTimer(Timer::Mode::SingleShot, [destination] {
     NotificationCenter::defaultCenter().post(Notifications::kOpenSettings, {},

@@ -1,20 +1,22 @@
 #include "app/app_model_hot_key_targets.h"
+#include "features/stack/stack_feature.h"
 
 #include "app/app_model.h"
 #include "app/screenshot_capture_feature.h"
+#include "features/notebook/notebook_feature.h"
 
 namespace olvu {
 
 bool AppModelHotKeyTargets::isCalculatorWindowVisible() {
-  return model_.isCalculatorPanelVisible();
+  return model_.feature<NotebookFeature>()->isCalculatorPanelVisible();
 }
 
 void AppModelHotKeyTargets::showCalculatorWindow() {
-  model_.showCalculatorWindow();
+  model_.feature<NotebookFeature>()->showCalculatorWindow();
 }
 
 void AppModelHotKeyTargets::hideCalculatorWindow() {
-  model_.hideCalculatorWindow();
+  model_.feature<NotebookFeature>()->hideCalculatorWindow();
 }
 
 void AppModelHotKeyTargets::startCapture() {
@@ -22,23 +24,23 @@ void AppModelHotKeyTargets::startCapture() {
 }
 
 bool AppModelHotKeyTargets::hasStackPanel() {
-  return model_.stackPanelController() != nullptr;
+  return model_.feature<StackFeature>()->stackPanelController() != nullptr;
 }
 
 bool AppModelHotKeyTargets::isStackPanelVisible() {
-  return model_.stack().panelVisible();
+  return model_.feature<StackFeature>()->state().panelVisible();
 }
 
 void AppModelHotKeyTargets::showStackPanel() {
-  model_.showStackPanel();
+  model_.feature<StackFeature>()->showStackPanel();
 }
 
 void AppModelHotKeyTargets::toggleStackPanel() {
-  model_.toggleStackPanel();
+  model_.feature<StackFeature>()->toggleStackPanel();
 }
 
 void AppModelHotKeyTargets::closeStackPanel() {
-  model_.hideStackPanel();
+  model_.feature<StackFeature>()->hideStackPanel();
 }
 
 } // namespace olvu

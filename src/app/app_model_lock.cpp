@@ -70,7 +70,7 @@ public:
   bool storeQuickPasteLockArmed(bool) override {
     // The row takes the model's flag, which is the one being stored.
     m_.lockFlagWritePending_ = true;
-    return m_.changeSettingsRow([](AppSettings&) {});
+    return m_.changeSettingsRowNow([](AppSettings&) {});
   }
   void showQuickPasteStatusToast(const QString& message, bool isError) override {
     Q_EMIT m_.quickPasteStatusToastRequested(message, isError);
@@ -98,22 +98,49 @@ void AppModel::configureAppLock() {
                                                      *lockHost_, *env_.clock);
 }
 
-bool AppModel::changeSettingsRow(const std::function<void(AppSettings&)>& change,
-                                 AppSettings* storedRow) {
-  if (!context_) return false;
-  // While an exclusive job keeps the store the row is written after it (the mirrors show the
-  // value meanwhile); a failure then is published as any failed save is.
+void AppModel::changeSettingsRow(std::function<void(AppSettings&)> change, SettingsRowDone done) {
+  if (!context_ || !container_) {
+    if (done) done(false, AppSettings());
+    return;
+  }
+  // While an exclusive job keeps the store the row is written after it, to the store open
+  // then (the mirrors show the value meanwhile).
   if (deferWhileHeld(&storeWriteGate_, this,
-                     [this, change] { settingsSaveFailed.set(!changeSettingsRow(change)); }))
+                     [this, change, done] { changeSettingsRow(change, done); }))
+    return;
+  const bool writeLockFlag = lockFlagWritePending_;
+  const bool lockArmed = quickPasteLockArmed();
+  container_->submitWrite(
+      [change = std::move(change), writeLockFlag,
+       lockArmed](Expected<persistence::ModelContext*> context) {
+        if (!context) return SettingsAccess::SaveOutcome{};
+        return SettingsAccess::changeSettings(**context, [&](AppSettings& row) {
+          change(row);
+          // A lock flag that an earlier failed save left unstored goes in with this one.
+          if (writeLockFlag) row.quickPasteLockArmed = lockArmed;
+        });
+      },
+      this,
+      [this, writeLockFlag, done = std::move(done)](const SettingsAccess::SaveOutcome& outcome) {
+        if (outcome.saved && writeLockFlag) lockFlagWritePending_ = false;
+        if (done) done(outcome.saved, outcome.row);
+      });
+}
+
+bool AppModel::changeSettingsRowNow(const std::function<void(AppSettings&)>& change) {
+  if (!context_) return false;
+  if (storeWriteGate_.isHeld()) {
+    // Kept until the exclusive job is done; a failure then is published as any failed save.
+    changeSettingsRow(change,
+                      [this](bool saved, const AppSettings&) { settingsSaveFailed.set(!saved); });
     return true;
+  }
   const SettingsAccess::SaveOutcome outcome =
       SettingsAccess::changeSettings(*context_, [&](AppSettings& row) {
         change(row);
-        // A lock flag that an earlier failed save left unstored goes in with this one.
         if (lockFlagWritePending_) row.quickPasteLockArmed = quickPasteLockArmed();
       });
   if (outcome.saved) lockFlagWritePending_ = false;
-  if (storedRow) *storedRow = outcome.row;
   return outcome.saved;
 }
 

@@ -1,6 +1,8 @@
 // Erasing everything Olvu stored and starting afresh, and the restart it ends with.
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "features/notebook/notebook_feature.h"
+#include "features/stack/stack_feature.h"
 
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
@@ -80,8 +82,8 @@ void AppModel::resetApplicationAndEraseAllData() {
   quickPaste_.fullscreenBrowserVisible.set(false);
   quickPaste_.recentAppsDrawerVisible.set(false);
   quickPaste_.panelShown.set(false);
-  hideStackPanel();
-  hideCalculatorWindow();
+  feature<StackFeature>()->hideStackPanel();
+  feature<NotebookFeature>()->hideCalculatorWindow();
   hideFileSearchWindow();
   Q_EMIT allWindowsCloseRequested();
 

@@ -4,6 +4,7 @@
 #include "app/app_hot_keys.h"
 #include "app/launch_at_login_controller.h"
 #include "app/system_restart_lock.h"
+#include "features/pet/decorations/desktop_pet_emoji_decoration.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "settings/settings_access.h"
@@ -39,6 +40,9 @@ void AppModel::loadSettingsState() {
   inputs.searchModeOrderMigrationApplied =
       defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
   inputs.now = env_.clock->now();
+  inputs.isPetDecorationIdentifier = [](const QString& id) {
+    return DesktopPetEmojiDecorations::fromRawValue(id).has_value();
+  };
   bool armedAfterRestart = false;
   inputs.armLockAfterSystemRestart = [&](AppSettings& row) {
     const auto outcome = SystemRestartLock::apply(
@@ -123,8 +127,10 @@ public:
     }
   }
 
-  bool writeSettingsRow(const std::function<void(AppSettings&)>& write) override {
-    return m_.changeSettingsRow(write);
+  void writeSettingsRow(std::function<void(AppSettings&)> write,
+                        std::function<void(bool)> done) override {
+    m_.changeSettingsRow(std::move(write),
+                         [done = std::move(done)](bool saved, const AppSettings&) { done(saved); });
   }
   void setSettingsSaveFailed(bool failed) override {
     m_.settingsSaveFailed.set(failed);
@@ -169,11 +175,15 @@ private:
   AppModel& m_;
 };
 
-bool AppModel::saveSettings(const SettingsSaveEdit& edit) {
-  AppModelSettingsSaveHost host(*this);
-  if (!SettingsSave::run(host, edit)) return false;
-  forEachFeature([this, &host](Feature& feature) { feature.settingsSaved(*this, host.saved); });
-  return true;
+void AppModel::saveSettings(const SettingsSaveEdit& edit, std::function<void(bool)> done) {
+  auto host = std::make_shared<AppModelSettingsSaveHost>(*this);
+  SettingsSave::run(*host, edit, [this, host, done = std::move(done)](bool saved) {
+    if (saved) {
+      forEachFeature(
+          [this, &host](Feature& feature) { feature.settingsSaved(*this, host->saved); });
+    }
+    if (done) done(saved);
+  });
 }
 
 void AppModel::recordDesktopPetPlacement(const std::optional<QString>& screenID,
@@ -182,9 +192,13 @@ void AppModel::recordDesktopPetPlacement(const std::optional<QString>& screenID,
   pet_.placements.placements.insert(*screenID, placement);
   pet_.placements.lastScreenID = screenID;
   pet_.lastScreenID = screenID;
-  // The book as it stands when the row is written: a write kept behind an exclusive store job
-  // (a live switch) lands in the store open after it, with every placement reported meanwhile.
-  changeSettingsRow([this](AppSettings& row) { pet_.placements.writeInto(row); });
+  // The book as it stands when the row is handed to the store's executor: a write kept behind
+  // an exclusive store job (a live switch) lands in the store open after it, with every
+  // placement reported meanwhile. The executor gets a copy, never the model's own book.
+  storeWriteGate_.runOrDefer(this, [this] {
+    changeSettingsRow(
+        [placements = pet_.placements](AppSettings& row) { placements.writeInto(row); });
+  });
 }
 
 } // namespace olvu

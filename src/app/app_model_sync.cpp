@@ -205,7 +205,6 @@ void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from)
   // Every writer built over the store goes with it: nothing writes the old store from here
   // on, and nothing is left to write into a released one.
   forEachFeature([this](Feature& feature) { feature.storeDetached(*this); });
-  backupFlows_.reset();
 
   // The store work runs behind every write the store executor still has queued, so a large
   // capture on its way is in the store before it is copied.

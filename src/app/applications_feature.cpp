@@ -51,7 +51,8 @@ QSet<QString> ApplicationsFeature::blacklistedBundleIDs() const {
   return blacklist_ ? blacklist_->blacklistedBundleIDs() : QSet<QString>();
 }
 
-void ApplicationsFeature::storeAttached(AppModel& model) {
+void ApplicationsFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   persistence::ModelContext* context = model.modelContext();
   if (!context) return;
   blacklist_ = std::make_unique<RecordingBlacklist>(*context, model.clock(), model.ownBundleId(),
@@ -123,7 +124,8 @@ void ApplicationsFeature::releaseInstalledApplications() {
   icons_->clearMemory();
 }
 
-void ApplicationsFeature::storeDetached(AppModel& model) {
+void ApplicationsFeature::storeDetached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   disconnect(&model, &AppModel::externalApplicationActivated, this, nullptr);
   if (installedIconPreload_) installedIconPreload_->cancel();
   installedIconPreload_.reset();
@@ -133,17 +135,19 @@ void ApplicationsFeature::storeDetached(AppModel& model) {
   blacklist_.reset();
 }
 
-void ApplicationsFeature::configured(AppModel&, const AppSettings& row) {
+void ApplicationsFeature::configured(AppContext&, const AppSettings& row) {
   if (recent_) recent_->load(row);
   if (blacklist_) blacklist_->refresh();
   if (fileSearch_) fileSearch_->loadFileSearchDirectories(row);
 }
 
-void ApplicationsFeature::historySaved(AppModel& model) {
+void ApplicationsFeature::historySaved(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   refreshBlacklist(model);
 }
 
-void ApplicationsFeature::appActivated(AppModel& model) {
+void ApplicationsFeature::appActivated(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   refreshBlacklist(model);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/feature.h"
 #include "foundation/published.h"
+#include "lifecycle/feature.h"
 #include "search/application_browser_records.h"
 
 #include <QObject>
@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace olvu {
+
+class AppModel;
 
 class ApplicationsBrowserState;
 class ApplicationIconCache;
@@ -54,12 +56,12 @@ public:
       launchApplication;
   std::function<bool(const QUrl& url)> openFileSearchURL;
 
-  void storeAttached(AppModel& model) override;
-  void configured(AppModel& model, const AppSettings& row) override;
-  void historySaved(AppModel& model) override;
-  void appActivated(AppModel& model) override;
+  void storeAttached(AppContext& context) override;
+  void configured(AppContext& context, const AppSettings& row) override;
+  void historySaved(AppContext& context) override;
+  void appActivated(AppContext& context) override;
   // Everything is built again over the next store.
-  void storeDetached(AppModel& model) override;
+  void storeDetached(AppContext& context) override;
   // File search back ends, launching and the installed-applications scan; empty until the
   // store is attached.
   FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }

@@ -1,4 +1,5 @@
 #include "app/clipboard_history_feature.h"
+#include "features/stack/stack_feature.h"
 
 #include "app/app_model.h"
 #include "app/quick_paste_data_feature.h"
@@ -79,7 +80,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
                    : std::optional<StoredClipboardItem>();
   });
   // The list publishes into the model's stack state while the model lives.
-  StackState& stackState = model.stack();
+  StackState& stackState = model.feature<StackFeature>()->state();
   connect(stack_.get(), &StackList::idsChanged, &model,
           [this, &stackState] { stackState.ids.set(stack_->ids()); });
   connect(stack_.get(), &StackList::selectedIndexChanged, &model,
@@ -107,9 +108,15 @@ void ClipboardHistoryFeature::create(AppModel& model) {
 }
 
 void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
+  makeIndexing(model);
+  makeCleanup(model);
+  makeIngest(model);
+}
+
+// Text of files and pictures, recognised off the GUI thread for the search.
+void ClipboardHistoryFeature::makeIndexing(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
   AppModel* m = &model;
-  ThumbnailStore* thumbnails = services_.thumbnails;
   auto save = [this] { return this->save(); };
   ClipboardIndexingQueue::Hooks indexingHooks;
   indexingHooks.settings = [m] {
@@ -131,7 +138,14 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   indexingHooks.ocrRunner = ocrRunner_;
   indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
+}
 
+// Age and size limits, and what goes with a deleted item: thumbnails, files, stack entries.
+void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
+  ThumbnailStore* thumbnails = services_.thumbnails;
+  auto save = [this] { return this->save(); };
   ClipboardCleanup::Hooks cleanupHooks;
   cleanupHooks.autoCleanupDays = [m] { return int(m->autoCleanupDays()); };
   cleanupHooks.maxStorageMB = [m] { return int(m->maxStorageMB()); };
@@ -158,7 +172,14 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   cleanupHooks.container = model.modelContainer().get();
   cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
                                                 *summary_, cleanupHooks);
+}
 
+// Each capture stored: links, suppression, blacklist, thumbnails, usage and the stack.
+void ClipboardHistoryFeature::makeIngest(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
+  ThumbnailStore* thumbnails = services_.thumbnails;
+  auto save = [this] { return this->save(); };
   CaptureIngest::Hooks hooks;
   hooks.detectLink = [](const QString& text) { return quickPasteDetectedLinkURLString(text); };
   hooks.shouldIgnoreCapturedSnapshot = [this](const ClipboardSnapshot& snapshot) {
@@ -186,7 +207,7 @@ void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   hooks.writeGate = &model.storeWriteGate();
   hooks.updateStack = [this, m](const QUuid& id) {
     stack_->reconcile();
-    if (m->stack().panelVisible()) stack_->push(id);
+    if (m->feature<StackFeature>()->state().panelVisible()) stack_->push(id);
   };
   ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
@@ -223,7 +244,7 @@ void ClipboardHistoryFeature::countItemsOverStorageLimit(qint64 limitMB, QObject
       });
 }
 
-void ClipboardHistoryFeature::storeDetached(AppModel&) {
+void ClipboardHistoryFeature::storeDetached(AppContext&) {
   // The ingest refers to the others; it goes first.
   ingest_.reset();
   cleanup_.reset();
@@ -234,34 +255,35 @@ void ClipboardHistoryFeature::stopCleanupScheduler() {
   if (cleanup_) cleanup_->stopCleanupScheduler();
 }
 
-void ClipboardHistoryFeature::storeAttached(AppModel& model) {
+void ClipboardHistoryFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   create(model);
 }
 
-void ClipboardHistoryFeature::configured(AppModel&, const AppSettings&) {
+void ClipboardHistoryFeature::configured(AppContext&, const AppSettings&) {
   if (!isCreated()) return;
   usageOrder_->load();
   cleanup_->startCleanupScheduler();
 }
 
-void ClipboardHistoryFeature::warmedUp(AppModel&) {
+void ClipboardHistoryFeature::warmedUp(AppContext&) {
   if (!isCreated()) return;
   indexing_->requeuePendingItems();
   cleanup_->runAutoCleanupIfNeeded(true);
 }
 
-void ClipboardHistoryFeature::settingsSaved(AppModel&, const SettingsSaved& saved) {
+void ClipboardHistoryFeature::settingsSaved(AppContext&, const SettingsSaved& saved) {
   if (!isCreated()) return;
   cleanup_->runAutoCleanupIfNeeded(true);
   cleanup_->enforceStorageLimit();
   if (saved.searchLimitsChanged) indexing_->reindexEligibleFileItems();
 }
 
-void ClipboardHistoryFeature::historySaved(AppModel&) {
+void ClipboardHistoryFeature::historySaved(AppContext&) {
   if (stack_) stack_->reconcile();
 }
 
-void ClipboardHistoryFeature::appActivated(AppModel&) {
+void ClipboardHistoryFeature::appActivated(AppContext&) {
   if (stack_) stack_->reconcile();
 }
 

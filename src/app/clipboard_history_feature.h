@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/feature.h"
 #include "foundation/published.h"
 #include "history/indexing_services.h"
+#include "lifecycle/feature.h"
 
 #include <QHash>
 #include <QObject>
@@ -48,19 +48,19 @@ public:
   bool isCreated() const { return ingest_ != nullptr; }
 
   // The services are built over the model's store (nothing without a store).
-  void storeAttached(AppModel& model) override;
-  void configured(AppModel& model, const AppSettings& row) override;
+  void storeAttached(AppContext& context) override;
+  void configured(AppContext& context, const AppSettings& row) override;
   // Indexing an earlier run left pending (it quit before the results were stored) is queued
   // again, then a forced cleanup runs.
-  void warmedUp(AppModel& model) override;
+  void warmedUp(AppContext& context) override;
   // A forced cleanup, the storage limit and, after a search limit changed, one re-index;
   // each saves its own changes.
-  void settingsSaved(AppModel& model, const SettingsSaved& saved) override;
-  void historySaved(AppModel& model) override;
-  void appActivated(AppModel& model) override;
+  void settingsSaved(AppContext& context, const SettingsSaved& saved) override;
+  void historySaved(AppContext& context) override;
+  void appActivated(AppContext& context) override;
   // The ingest, indexing and cleanup go with the store; the stack list, usage order and
   // summary stay and are checked against the next store.
-  void storeDetached(AppModel& model) override;
+  void storeDetached(AppContext& context) override;
   // The application reset: the repeating age cleanup stops with the other work it stops.
   void stopCleanupScheduler();
 
@@ -100,6 +100,9 @@ private:
   bool save();
   void create(AppModel& model);
   void createStoreServices(AppModel& model);
+  void makeIndexing(AppModel& model);
+  void makeCleanup(AppModel& model);
+  void makeIngest(AppModel& model);
   QString clipboardStorePath() const;
   // Whether a capture of `contentHash` is an own write's echo; spends the suppression.
   bool takeSuppression(const QString& contentHash);

@@ -10,6 +10,7 @@
 #include "foundation/persistence/model_context.h"
 #include "model/hot_key_option.h"
 #include "platform/key_modifier_mapping.h"
+#include "platform/screens.h"
 #include "platform/system_wake.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "settings/settings_access.h"
@@ -39,7 +40,8 @@ DesktopPetFeature::DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMo
 
 DesktopPetFeature::~DesktopPetFeature() = default;
 
-void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
+void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (controller_ || !model.screens()) return;
   controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
@@ -70,7 +72,12 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
             &DesktopPetController::scheduleScreenRecoveryChecks);
     connect(wake_, &SystemWakeNotifier::sessionBecameActive, controller_.get(),
             &DesktopPetController::scheduleScreenRecoveryChecks);
+    connect(wake_, &SystemWakeNotifier::didWake, this, &DesktopPetFeature::recheckTemporaryHide);
+    connect(wake_, &SystemWakeNotifier::sessionBecameActive, this,
+            &DesktopPetFeature::recheckTemporaryHide);
   }
+  connect(model.screens(), &Screens::displaysChanged, this,
+          &DesktopPetFeature::recheckTemporaryHide);
   connect(&model, &AppModel::settingsWindowPresentationChanged, this, [this](bool presented) {
     if (!controller_) return;
     if (presented)
@@ -81,7 +88,8 @@ void DesktopPetFeature::configured(AppModel& model, const AppSettings&) {
   connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
 }
 
-void DesktopPetFeature::warmedUp(AppModel& model) {
+void DesktopPetFeature::warmedUp(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (!controller_ || configuredOnce_) return;
   configuredOnce_ = true;
   QPointer<AppModel> weak(&model);
@@ -128,11 +136,12 @@ void DesktopPetFeature::warmedUp(AppModel& model) {
   applyDesktopPetSettings();
 }
 
-void DesktopPetFeature::captureStored(AppModel&, const StoredClipboardItem&) {
+void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppModel& model) {
+void DesktopPetFeature::shuttingDown(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   model.pet().controller = nullptr;
   temporaryHideEnd_.reset();
   controller_.reset();
@@ -222,6 +231,13 @@ void DesktopPetFeature::refreshTemporaryHideSchedule(const QDateTime& now) {
   temporaryHideEnd_->start(std::chrono::milliseconds(now.msecsTo(*until)));
 }
 
+void DesktopPetFeature::recheckTemporaryHide() {
+  // The end of a hide is a timer on the monotonic clock, which stands still while the machine
+  // sleeps: the deadline is read again from the wall clock, which ends the hide when it has
+  // passed and schedules the end for the time really left otherwise.
+  if (model_ && model_->desktopPetHiddenUntil()) applyDesktopPetSettings();
+}
+
 void DesktopPetFeature::clearTemporaryHide(bool applySettings) {
   if (!model_) return;
   if (temporaryHideEnd_) temporaryHideEnd_->stop();
@@ -249,6 +265,7 @@ void DesktopPetFeature::applyDesktopPetSettings() {
   settings.appearance = {m.desktopPetTintColor(), int(m.desktopPetOpacity())};
   settings.eyeExpression = DesktopPetEyeExpressions::resolved(m.desktopPetEyeExpressionRawValue());
   settings.superFansCrownEnabled = m.desktopPetSuperFansCrownEnabled();
+  settings.emojiDebugSelection = m.desktopPetEmojiDebugSelectionRawValue();
   controller_->applySettings(settings);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/feature.h"
 #include "features/pet/desktop_pet_temporary_hide.h"
+#include "lifecycle/feature.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -9,6 +9,8 @@
 #include <memory>
 
 namespace olvu {
+
+class AppModel;
 
 class DesktopPetController;
 class GlobalPointerMonitor;
@@ -31,10 +33,10 @@ public:
                     QObject* parent = nullptr);
   ~DesktopPetFeature() override;
 
-  void configured(AppModel& model, const AppSettings& row) override;
-  void warmedUp(AppModel& model) override;
-  void captureStored(AppModel& model, const StoredClipboardItem& item) override;
-  void shuttingDown(AppModel& model) override;
+  void configured(AppContext& context, const AppSettings& row) override;
+  void warmedUp(AppContext& context) override;
+  void captureStored(AppContext& context, const StoredClipboardItem& item) override;
+  void shuttingDown(AppContext& context) override;
 
   // Pushes the mirrors into the pet: shown, hidden, restyled.
   void applyDesktopPetSettings();
@@ -66,6 +68,7 @@ private:
   void store(const std::function<void(AppSettings&)>& write);
   void refreshTemporaryHideSchedule(const QDateTime& now);
   void clearTemporaryHide(bool applySettings);
+  void recheckTemporaryHide();
 
   PanelWindowSystem& windows_;
   GlobalPointerMonitor* keyboard_;

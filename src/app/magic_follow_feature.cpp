@@ -23,7 +23,8 @@ MagicFollowFeature::MagicFollowFeature(PanelWindowSystem& windows, QObject* pare
 
 MagicFollowFeature::~MagicFollowFeature() = default;
 
-void MagicFollowFeature::configured(AppModel& model, const AppSettings&) {
+void MagicFollowFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (!controller_ && model.screens())
     controller_ = std::make_unique<MagicFollowController>(
@@ -41,7 +42,7 @@ void MagicFollowFeature::configured(AppModel& model, const AppSettings&) {
   });
 }
 
-void MagicFollowFeature::shuttingDown(AppModel&) {
+void MagicFollowFeature::shuttingDown(AppContext&) {
   disconnect(enabledObserver_);
   disconnect(durationObserver_);
   controller_.reset();
@@ -57,7 +58,8 @@ MagicFollowDuration MagicFollowFeature::duration() const {
       .value_or(MagicFollowDuration::TenSeconds);
 }
 
-void MagicFollowFeature::captureStored(AppModel& model, const StoredClipboardItem&) {
+void MagicFollowFeature::captureStored(AppContext& app, const StoredClipboardItem&) {
+  AppModel& model = AppModel::of(app);
   if (!controller_ || !isEnabled()) return;
   QPointer<AppModel> weak(&model);
   controller_->show(duration(), [this, weak] {

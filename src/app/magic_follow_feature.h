@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/feature.h"
 #include "features/magicfollow/magic_follow_policy.h"
+#include "lifecycle/feature.h"
 
 #include <QObject>
 
@@ -9,6 +9,8 @@
 #include <optional>
 
 namespace olvu {
+
+class AppModel;
 
 class MagicFollowController;
 class PanelWindowSystem;
@@ -24,9 +26,9 @@ public:
   explicit MagicFollowFeature(PanelWindowSystem& windows, QObject* parent = nullptr);
   ~MagicFollowFeature() override;
 
-  void configured(AppModel& model, const AppSettings& row) override;
-  void captureStored(AppModel& model, const StoredClipboardItem& item) override;
-  void shuttingDown(AppModel& model) override;
+  void configured(AppContext& context, const AppSettings& row) override;
+  void captureStored(AppContext& context, const StoredClipboardItem& item) override;
+  void shuttingDown(AppContext& context) override;
 
   bool isEnabled() const;
   MagicFollowDuration duration() const;

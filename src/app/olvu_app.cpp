@@ -50,6 +50,7 @@
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_panel.h"
 #include "store/store_artifacts.h"
+#include "store/store_bootstrap.h"
 #include "store/store_environment.h"
 #include "store/store_provider_switch.h"
 #include "store/sync_preferences.h"
@@ -204,9 +205,41 @@ OlvuApp::~OlvuApp() {
 }
 
 int OlvuApp::run() {
-  Parts& p = *parts_;
+  makeDelegate();
+  listenForLaterLaunches();
+  // The stores: migrations, the provider decision and its fallbacks, the reset marker.
+  parts_->storeEnvironment =
+      applicationStoreEnvironment(parts_->runningTests, parts_->mirror, Clock::system());
+  // A store that cannot be opened is explained and never erased: the choices are waiting,
+  // quitting, or moving the stores aside.
+  const auto opened = StartupStoreOpening::withMessageBox().open(parts_->storeEnvironment);
+  if (!opened) {
+    parts_->delegate->systemPermissionRelaunchDeadline.reset();
+    return 0;
+  }
+  parts_->container = opened->container;
+  repairStoredSearchLimits();
+  makeModel(*opened);
+  logReadyOnceStarted();
+  scheduleStartAndQuit();
+  // Every stall of the GUI thread from here on is written to the diagnostics with its cause.
+  parts_->stallWatch = std::make_unique<GuiStallWatch>();
 
-  // The delegate, before anything else.
+  // iCloud could not be used: say so; the app runs on the local store.
+  if (opened->fallbackMessage) {
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(localized("iCloud 同步未启用"));
+    alert.setInformativeText(*opened->fallbackMessage);
+    alert.exec();
+  }
+
+  return QCoreApplication::exec();
+}
+
+// The delegate, before anything else.
+void OlvuApp::makeDelegate() {
+  Parts& p = *parts_;
   AppDelegateEnvironment delegateEnvironment;
   delegateEnvironment.clock = &Clock::system();
   delegateEnvironment.defaults = &Preferences::standard();
@@ -243,9 +276,12 @@ int OlvuApp::run() {
     p.shell->openSettingsWindow(model, p.panelWindowSystem.get());
   };
   p.delegate = std::make_unique<AppDelegate>(std::move(delegateEnvironment));
+}
 
-  // One Olvu per user: main claimed the instance before the application existed (a second
-  // launch never gets here); the running instance now listens for later launches.
+// One Olvu per user: main claimed the instance before the application existed (a second
+// launch never gets here); the running instance now listens for later launches.
+void OlvuApp::listenForLaterLaunches() {
+  Parts& p = *parts_;
   if (p.instance && !p.instance->listen()) p.instanceClaimFailed = true;
   if (p.instanceClaimFailed)
     SystemLog::warning(QStringLiteral("app"),
@@ -255,20 +291,11 @@ int OlvuApp::run() {
       SystemLog::info(QStringLiteral("app"), QStringLiteral("activated by another launch"));
     });
   }
+}
 
-  // The stores: migrations, the provider decision and its fallbacks, the reset marker.
-  p.storeEnvironment = applicationStoreEnvironment(p.runningTests, p.mirror, Clock::system());
-  // A store that cannot be opened is explained and never erased: the choices are waiting,
-  // quitting, or moving the stores aside.
-  auto opened = StartupStoreOpening::withMessageBox().open(p.storeEnvironment);
-  if (!opened) {
-    p.delegate->systemPermissionRelaunchDeadline.reset();
-    return 0;
-  }
-  p.container = opened->container;
-
-  // Repair zero search limits of a stored settings row (errors are ignored).
-  if (auto context = p.container->mainContext()) {
+// Repair zero search limits of a stored settings row (errors are ignored).
+void OlvuApp::repairStoredSearchLimits() {
+  if (auto context = parts_->container->mainContext()) {
     auto rows = (*context)->fetch(persistence::FetchDescriptor<AppSettings>());
     if (rows && !rows->empty()) {
       auto& row = rows->front();
@@ -276,8 +303,11 @@ int OlvuApp::run() {
       if (!(*context)->save()) (*context)->rollback();
     }
   }
+}
 
-  // The platform services and the model hub.
+// The platform services, the features and the model hub over them.
+void OlvuApp::makeModel(const StoreBootstrap::Result& opened) {
+  Parts& p = *parts_;
   p.workspace = std::make_unique<X11Workspace>();
   p.screens = std::make_unique<QtScreens>();
   p.wakeNotifier = std::make_unique<LogindWakeNotifier>();
@@ -295,12 +325,19 @@ int OlvuApp::run() {
   p.features = std::make_unique<OlvuFeatures>(std::move(history));
   AppModelEnvironment modelEnvironment =
       defaultAppModelEnvironment(*p.workspace, *p.screens, *p.monitor, *p.features);
+  fillPlatformServices(modelEnvironment);
+  fillStoreAndProcessActions(modelEnvironment);
+  addDesktopFeatures();
+  p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
+                                       opened.activeProvider, opened.desiredProvider);
+}
+
+// The X11, logind, PAM and keychain backends the model works over; they outlive it.
+void OlvuApp::fillPlatformServices(AppModelEnvironment& modelEnvironment) {
+  Parts& p = *parts_;
   modelEnvironment.wakeNotifier = p.wakeNotifier.get();
   modelEnvironment.updater = &p.updater;
   modelEnvironment.cloudMirror = &p.mirror;
-  modelEnvironment.switchActiveSyncProvider = [&p](SyncProvider provider) {
-    return StoreProviderSwitch::switchActiveProvider(p.storeEnvironment, provider);
-  };
   p.quickLookPanel = std::make_unique<QuickLookPreviewPanel>();
   modelEnvironment.quickLookPanel = p.quickLookPanel.get();
   p.hotKeys = std::make_unique<X11GlobalHotKeys>();
@@ -314,15 +351,24 @@ int OlvuApp::run() {
   modelEnvironment.globalPointerMonitor = p.globalPointerMonitor.get();
   modelEnvironment.loginItemService = p.shell->loginItemService();
   modelEnvironment.currentBootId = AppShell::bootIdReader();
-  modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
-    SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
-  };
   p.passwordPrompt = std::make_unique<PasswordDialogPrompt>();
   p.loginPasswordChecker = std::make_unique<PamLoginPasswordChecker>();
   p.secretStore = std::make_unique<QtKeychainSecretStore>();
   modelEnvironment.passwordPrompt = p.passwordPrompt.get();
   modelEnvironment.loginPasswordChecker = p.loginPasswordChecker.get();
   modelEnvironment.secretStore = p.secretStore.get();
+}
+
+// What the model asks of the store folders and of the process: the sync provider's switch
+// and record, the reset on next launch, a relaunch and an orderly end.
+void OlvuApp::fillStoreAndProcessActions(AppModelEnvironment& modelEnvironment) {
+  Parts& p = *parts_;
+  modelEnvironment.switchActiveSyncProvider = [&p](SyncProvider provider) {
+    return StoreProviderSwitch::switchActiveProvider(p.storeEnvironment, provider);
+  };
+  modelEnvironment.recordDesiredSyncProvider = [&p](SyncProvider provider) {
+    SyncPreferences::setDesiredSyncProvider(p.storeEnvironment, provider);
+  };
   modelEnvironment.requestStoreResetOnNextLaunch = [&p] {
     return StoreArtifacts::requestManagedStoreResetOnNextLaunch(p.storeEnvironment);
   };
@@ -335,6 +381,11 @@ int OlvuApp::run() {
       delegate->systemPermissionRelaunchDeadline.reset();
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
   };
+}
+
+// The features over the desktop, added after the model's own.
+void OlvuApp::addDesktopFeatures() {
+  Parts& p = *parts_;
   // Magic follow arms on each stored copy; it is a feature of its own after the others.
   p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
   p.features->add(*p.magicFollow);
@@ -347,9 +398,10 @@ int OlvuApp::run() {
       *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
   p.features->add(*p.desktopPet);
   p.features->add(p.screenshotWarmUp);
-  p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
-                                       opened->activeProvider, opened->desiredProvider);
+}
 
+// "app-ready" once both the launch and the model's start-up task are done.
+void OlvuApp::logReadyOnceStarted() {
   const auto logReadyWhenBothDone = [this] {
     Parts& parts = *parts_;
     if (!parts.launchCompleted || !parts.startupTaskFinished) return;
@@ -366,16 +418,20 @@ int OlvuApp::run() {
                                                ? QStringLiteral("ready (status item shown)")
                                                : QStringLiteral("ready (no tray host)"));
   };
-  connect(p.model.get(), &AppModel::startupTaskFinished, this, [this, logReadyWhenBothDone] {
+  connect(parts_->model.get(), &AppModel::startupTaskFinished, this, [this, logReadyWhenBothDone] {
     parts_->startupTaskFinished = true;
     logReadyWhenBothDone();
   });
-  connect(p.delegate.get(), &AppDelegate::launchCompleted, this, [this, logReadyWhenBothDone] {
-    parts_->launchCompleted = true;
-    logReadyWhenBothDone();
-  });
+  connect(parts_->delegate.get(), &AppDelegate::launchCompleted, this,
+          [this, logReadyWhenBothDone] {
+            parts_->launchCompleted = true;
+            logReadyWhenBothDone();
+          });
+}
 
-  // The delegate's configuration runs after this sequence; then its start.
+// The delegate's configuration runs after this sequence; then its start. Every way out
+// (quit, Ctrl+C in the terminal, the X connection closing) records the session's end.
+void OlvuApp::scheduleStartAndQuit() {
   QTimer::singleShot(0, this, [this] {
     if (AppDelegate* delegate = AppDelegate::shared())
       delegate->configure(*parts_->model, parts_->container);
@@ -394,19 +450,6 @@ int OlvuApp::run() {
     parts_->delegate->aboutToQuit();
   });
   installQuitOnInterrupt(this);
-  // Every stall of the GUI thread from here on is written to the diagnostics with its cause.
-  parts_->stallWatch = std::make_unique<GuiStallWatch>();
-
-  // iCloud could not be used: say so; the app runs on the local store.
-  if (opened->fallbackMessage) {
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(localized("iCloud 同步未启用"));
-    alert.setInformativeText(*opened->fallbackMessage);
-    alert.exec();
-  }
-
-  return QCoreApplication::exec();
 }
 
 } // namespace olvu

@@ -8,6 +8,11 @@
 
 namespace olvu {
 
+struct AppModelEnvironment;
+namespace StoreBootstrap {
+struct Result;
+}
+
 // The process entry, once main settled the relaunch wait and the single-instance claim: the
 // whole start-up sequence (listening for later launches, store
 // bootstrap, search-limit repair, the app model, the delegate's configuration, the fallback
@@ -23,6 +28,16 @@ public:
   int run();
 
 private:
+  void makeDelegate();
+  void listenForLaterLaunches();
+  void repairStoredSearchLimits();
+  void makeModel(const StoreBootstrap::Result& opened);
+  void fillPlatformServices(AppModelEnvironment& modelEnvironment);
+  void fillStoreAndProcessActions(AppModelEnvironment& modelEnvironment);
+  void addDesktopFeatures();
+  void logReadyOnceStarted();
+  void scheduleStartAndQuit();
+
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

@@ -71,130 +71,141 @@ QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model, Ap
 QuickPasteBrowserInstallation::~QuickPasteBrowserInstallation() = default;
 
 void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& factories) {
-  factories.fullscreenBrowser =
-      [this](AppModel& model) -> std::unique_ptr<QuickPasteFullscreenBrowserPanelController> {
-    if (!model.screens()) return nullptr;
-    QuickPasteDataFeature& data = model.quickPasteData();
-    QuickPasteCardGridHost cards;
-    fillQuickPasteCardLooks(
-        cards, model, [] { return QString(); }, [] { return QImage(); });
-    QuickPasteFullscreenBrowserGridHost grid;
-    grid.cardCameIntoView = [&data](const QUuid& id) {
-      if (QuickPastePanelFlows* flows = data.panelFlows())
-        flows->fullscreenBrowser().loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(id);
-    };
-    grid.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
-    grid.showLockedToast = [this] {
-      panel_.messages().showToast(localized(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
-    };
-    // A card gone meanwhile copies nothing and the browser stays.
-    grid.copy = [this](const QuickPasteItemSnapshot& card) {
-      panel_.copyItem(card.id, nullptr, false);
-    };
-    grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
-      return quickPasteCardDragMimeData(model, card);
-    };
-    auto view = std::make_unique<QuickPasteFullscreenBrowserView>(std::move(cards), grid);
-    QuickPasteFullscreenBrowserWindowHost host;
-    host.paste = [this](const QuickPasteItemSnapshot& card, std::function<void(bool)> landed) {
-      QuickPasteItemCommands* commands = panel_.commands();
-      if (commands)
-        (void)commands->pasteByDisplayedIndex(-1, card, PasteFormat::PlainText, false,
-                                              std::move(landed));
-    };
-    host.hideBrowser = [&data](bool animated) {
-      if (QuickPastePanelFlows* flows = data.panelFlows())
-        flows->fullscreenBrowser().hideQuickPasteFullscreenBrowser(animated);
-    };
-    host.palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
-    auto window = std::make_unique<QuickPasteFullscreenBrowserWindow>(
-        std::move(view), *model.screens(), model.clock(), windows_, std::move(host));
-    QuickPasteFullscreenBrowserWindow* browser = window.get();
-    browser_ = browser;
-    QuickPastePanelFlowState& flow = data.panelFlowState();
-    const auto push = [browser, &flow] {
-      browser->view()->setSnapshots(flow.quickPasteAllSnapshots(),
-                                    flow.quickPasteFullscreenHasMore() ||
-                                        flow.quickPasteFullscreenIsLoading());
-    };
-    flow.quickPasteAllSnapshots.observe(browser, push);
-    flow.quickPasteFullscreenHasMore.observe(browser, push);
-    flow.quickPasteFullscreenIsLoading.observe(browser, push);
-    model.quickPasteLockArmed.observe(browser, [browser] { browser->view()->update(); });
-    push();
-    return window;
-  };
+  factories.fullscreenBrowser = [this](AppModel& model) { return makeFullscreenBrowser(model); };
+  factories.imagePreview = [this](AppModel& model) { return makeImagePreview(model); };
+}
 
-  factories.imagePreview =
-      [this](AppModel& model) -> std::unique_ptr<QuickPasteImagePreviewPanelController> {
-    if (!model.screens()) return nullptr;
-    QuickPasteDataFeature& data = model.quickPasteData();
-    QuickPastePreviewServices services = QuickPastePreviewSetup::services(model);
-    QuickPastePreviewWindowHost host;
-    host.actions = QuickPastePreviewSetup::itemActions(model, panel_, *editing_);
-    // Pasted as plain text from the item read whole (the shown one may lack its payloads),
-    // then the panel goes. A gone item gives the banner and the panel stays to show it.
-    host.actions.onPaste = [this](const ClipboardItem& item) {
-      panel_.whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
-        if (QuickPasteItemCommands* commands = panel_.commands())
-          commands->paste(stored, PasteFormat::PlainText);
-        panel_.hidePanel(QStringLiteral("unspecified"));
-      });
-    };
-    host.actions.onOpenInBrowser = [](const QUrl& url) {
-      if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
-    };
-    host.openFolder = [](const QString& path) {
-      return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    host.showError = [this](const QString& text) { panel_.messages().showBanner(text); };
-    host.pin = [this](const ClipboardItem& item, const QRectF& frame) {
-      panel_.pinOnScreen(item, frame, nullptr);
-    };
-    host.deleteItem = [&model, this](const ClipboardItem& item) {
-      if (preview_) preview_->hide();
-      model.systemQuickLookController().hidePreview();
-      Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
-      model.quickPaste().requestAnimatedDeletion(item.id);
-    };
-    host.deleteShortcut = [&model] {
-      return settingValueOr(model.quickPasteDeleteShortcut(), QString());
-    };
-    host.dismiss = [this, &model] {
-      if (preview_) preview_->hide();
-      model.systemQuickLookController().hidePreview();
-      Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
-    };
-    host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
-    host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
-    host.localized = localized;
-    host.cacheDirectory = [&model] {
-      return model.quickLookPreviewMaterializer().cacheDirectory();
-    };
-    host.dressInputs = [&model](QuickPastePreviewInputs& inputs) {
-      QuickPastePreviewSetup::dressInputs(model, inputs);
-    };
-    host.usesDarkTheme = [&model] { return usesDarkPanelTheme(model); };
-    OCRResultWindow::Host ocr;
-    ocr.copyText = [&model](const QString& text) {
-      return model.copyOCRTextToClipboardAndStore(text);
-    };
-    ocr.locale = [&model] { return model.interfaceLocale(); };
-    ocr.appearance = [&model] {
-      const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
-      OCRResultPanelAppearance look;
-      look.dark = usesDarkPanelTheme(model);
-      look.panelTintColor = hexColor(palette.panelTintHex, Qt::white);
-      look.accentColor = hexColor(palette.cardSelectedTopBarHex, QColor(0x01, 0x80, 0xFF));
-      look.panelOpacity = int(palette.panelOpacity);
-      return look;
-    };
-    auto window = std::make_unique<QuickPastePreviewWindow>(
-        *model.screens(), windows_, std::move(services), std::move(host), std::move(ocr));
-    preview_ = window.get();
-    return window;
+std::unique_ptr<QuickPasteFullscreenBrowserPanelController>
+QuickPasteBrowserInstallation::makeFullscreenBrowser(AppModel& model) {
+  if (!model.screens()) return nullptr;
+  QuickPasteDataFeature& data = model.quickPasteData();
+  QuickPasteCardGridHost cards;
+  fillQuickPasteCardLooks(
+      cards, model, [] { return QString(); }, [] { return QImage(); });
+  QuickPasteFullscreenBrowserGridHost grid;
+  grid.cardCameIntoView = [&data](const QUuid& id) {
+    if (QuickPastePanelFlows* flows = data.panelFlows())
+      flows->fullscreenBrowser().loadMoreQuickPasteFullscreenBrowserItemsIfNeeded(id);
   };
+  grid.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
+  grid.showLockedToast = [this] {
+    panel_.messages().showToast(localized(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
+  };
+  // A card gone meanwhile copies nothing and the browser stays.
+  grid.copy = [this](const QuickPasteItemSnapshot& card) {
+    panel_.copyItem(card.id, nullptr, false);
+  };
+  grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
+    return quickPasteCardDragMimeData(model, card);
+  };
+  auto view = std::make_unique<QuickPasteFullscreenBrowserView>(std::move(cards), grid);
+  QuickPasteFullscreenBrowserWindowHost host;
+  host.paste = [this](const QuickPasteItemSnapshot& card, std::function<void(bool)> landed) {
+    QuickPasteItemCommands* commands = panel_.commands();
+    if (commands)
+      (void)commands->pasteByDisplayedIndex(-1, card, PasteFormat::PlainText, false,
+                                            std::move(landed));
+  };
+  host.hideBrowser = [&data](bool animated) {
+    if (QuickPastePanelFlows* flows = data.panelFlows())
+      flows->fullscreenBrowser().hideQuickPasteFullscreenBrowser(animated);
+  };
+  host.palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
+  auto window = std::make_unique<QuickPasteFullscreenBrowserWindow>(
+      std::move(view), *model.screens(), model.clock(), windows_, std::move(host));
+  QuickPasteFullscreenBrowserWindow* browser = window.get();
+  browser_ = browser;
+  QuickPastePanelFlowState& flow = data.panelFlowState();
+  const auto push = [browser, &flow] {
+    browser->view()->setSnapshots(flow.quickPasteAllSnapshots(),
+                                  flow.quickPasteFullscreenHasMore() ||
+                                      flow.quickPasteFullscreenIsLoading());
+  };
+  flow.quickPasteAllSnapshots.observe(browser, push);
+  flow.quickPasteFullscreenHasMore.observe(browser, push);
+  flow.quickPasteFullscreenIsLoading.observe(browser, push);
+  model.quickPasteLockArmed.observe(browser, [browser] { browser->view()->update(); });
+  push();
+  return window;
+}
+
+std::unique_ptr<QuickPasteImagePreviewPanelController>
+QuickPasteBrowserInstallation::makeImagePreview(AppModel& model) {
+  if (!model.screens()) return nullptr;
+  QuickPastePreviewServices services = QuickPastePreviewSetup::services(model);
+  auto window = std::make_unique<QuickPastePreviewWindow>(
+      *model.screens(), windows_, std::move(services), previewHost(model), ocrHost(model));
+  preview_ = window.get();
+  return window;
+}
+
+// What the item preview does on its buttons and keys, and reads of the model.
+QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel& model) {
+  QuickPasteDataFeature& data = model.quickPasteData();
+  QuickPastePreviewWindowHost host;
+  host.actions = QuickPastePreviewSetup::itemActions(model, panel_, *editing_);
+  // Pasted as plain text from the item read whole (the shown one may lack its payloads),
+  // then the panel goes. A gone item gives the banner and the panel stays to show it.
+  host.actions.onPaste = [this](const ClipboardItem& item) {
+    panel_.whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
+      if (QuickPasteItemCommands* commands = panel_.commands())
+        commands->paste(stored, PasteFormat::PlainText);
+      panel_.hidePanel(QStringLiteral("unspecified"));
+    });
+  };
+  host.actions.onOpenInBrowser = [](const QUrl& url) {
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+      QDesktopServices::openUrl(url);
+  };
+  host.openFolder = [](const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  };
+  host.showError = [this](const QString& text) { panel_.messages().showBanner(text); };
+  host.pin = [this](const ClipboardItem& item, const QRectF& frame) {
+    panel_.pinOnScreen(item, frame, nullptr);
+  };
+  host.deleteItem = [&model, this](const ClipboardItem& item) {
+    if (preview_) preview_->hide();
+    model.systemQuickLookController().hidePreview();
+    Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
+    model.quickPaste().requestAnimatedDeletion(item.id);
+  };
+  host.deleteShortcut = [&model] {
+    return settingValueOr(model.quickPasteDeleteShortcut(), QString());
+  };
+  host.dismiss = [this, &model] {
+    if (preview_) preview_->hide();
+    model.systemQuickLookController().hidePreview();
+    Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
+  };
+  host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
+  host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
+  host.localized = localized;
+  host.cacheDirectory = [&model] { return model.quickLookPreviewMaterializer().cacheDirectory(); };
+  host.dressInputs = [&model](QuickPastePreviewInputs& inputs) {
+    QuickPastePreviewSetup::dressInputs(model, inputs);
+  };
+  host.usesDarkTheme = [&model] { return usesDarkPanelTheme(model); };
+  return host;
+}
+
+// The recognised-text window: its copy, language and looks.
+OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
+  OCRResultWindow::Host ocr;
+  ocr.copyText = [&model](const QString& text) {
+    return model.copyOCRTextToClipboardAndStore(text);
+  };
+  ocr.locale = [&model] { return model.interfaceLocale(); };
+  ocr.appearance = [&model] {
+    const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+    OCRResultPanelAppearance look;
+    look.dark = usesDarkPanelTheme(model);
+    look.panelTintColor = hexColor(palette.panelTintHex, Qt::white);
+    look.accentColor = hexColor(palette.cardSelectedTopBarHex, QColor(0x01, 0x80, 0xFF));
+    look.panelOpacity = int(palette.panelOpacity);
+    return look;
+  };
+  return ocr;
 }
 
 bool QuickPasteBrowserInstallation::isPreviewEditing() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/clipboard_item.h"
+#include "quickpaste/browser/ocr_result_window.h"
+#include "quickpaste/browser/quick_paste_preview_window.h"
 
 #include <QObject>
 #include <QPoint>
@@ -18,7 +20,9 @@ class AppModel;
 class AppModelPanel;
 class PanelWindowSystem;
 class QuickPasteCardItemEditing;
+class QuickPasteFullscreenBrowserPanelController;
 class QuickPasteFullscreenBrowserWindow;
+class QuickPasteImagePreviewPanelController;
 class QuickPastePreviewWindow;
 struct QuickPasteWindowFactories;
 
@@ -47,6 +51,11 @@ public:
   bool isPreviewEditing() const;
 
 private:
+  std::unique_ptr<QuickPasteFullscreenBrowserPanelController>
+  makeFullscreenBrowser(AppModel& model);
+  std::unique_ptr<QuickPasteImagePreviewPanelController> makeImagePreview(AppModel& model);
+  QuickPastePreviewWindowHost previewHost(AppModel& model);
+  OCRResultWindow::Host ocrHost(AppModel& model);
   // Shows the preview of `item` (none: gone) or says why it cannot show.
   bool showPreview(const std::optional<ClipboardItem>& item,
                    const std::function<void()>& hidePreviews);

@@ -5,6 +5,7 @@
 #include "app/applications_feature.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_item_edits.h"
+#include "app/quick_paste_card_menu_actions.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
 #include "capture/thumbnail_store.h"
@@ -20,6 +21,7 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/cards/quick_paste_card_grid_rules.h"
 #include "quickpaste/cards/quick_paste_card_menu.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_service.h"
@@ -44,11 +46,8 @@
 #include "search/application_icon_cache.h"
 #include "store/clipboard_item_lookup.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -60,10 +59,6 @@ namespace olvu {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
 
 // The application that opens folders, as the desktop's MIME defaults name it.
 struct DirectoryHandler {
@@ -98,22 +93,19 @@ DirectoryHandler readDirectoryHandler() {
   return handler;
 }
 
-std::optional<QUrl> resolvedLink(const QuickPasteItemSnapshot& card, const ClipboardItem* item) {
-  return quickPasteItemLink(item && item->detectedLinkURLString ? item->detectedLinkURLString
-                                                                : card.detectedLinkURLString,
-                            item ? item->plainText : card.plainText);
-}
-
 constexpr const char* kPermissionPromptDismissedKey =
     "olvu.quickPastePermissionPrompt.dismissedDayStart";
 
 struct Installed {
-  explicit Installed(AppModel& model, QuickPasteTransientMessages* messages)
-      : editing(model, messages) {}
+  Installed(AppModel& model, const QuickPasteCardGridServices& services)
+      : editing(model, services.messages),
+        menuActions(model, editing, services.commands, services.messages, services.openItemWindow) {
+  }
   QPointer<QuickPasteCardGrid> grid;
   QString directoryName;
   QImage directoryIcon;
   QuickPasteCardItemEditing editing;
+  AppQuickPasteCardMenuActions menuActions;
 };
 
 // The rendered index of the card of an item, none when it is not among the cards.
@@ -127,13 +119,6 @@ std::optional<qsizetype> renderedIndexOf(const QuickPasteCardGrid& grid, const Q
 }
 
 } // namespace
-
-std::optional<QUrl> quickPasteItemLink(const std::optional<QString>& detected,
-                                       const QString& plainText) {
-  if (detected && QUrl(*detected).isValid()) return QUrl(*detected);
-  if (const auto found = quickPasteDetectedLinkURLString(plainText)) return QUrl(*found);
-  return std::nullopt;
-}
 
 void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
                              std::function<QString()> directoryName,
@@ -177,22 +162,19 @@ QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot
   return content;
 }
 
-QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
-                                              const QuickPasteCardGridServices& services) {
-  QuickPasteDataFeature& data = model.quickPasteData();
-  auto shared = std::make_shared<Installed>(model, services.messages);
-  QPointer<QuickPastePanelWindowController> window = services.window;
-  QuickPasteItemCommands* commands = services.commands;
-  QuickPasteTransientMessages* messages = services.messages;
-  const auto lookup = [&model](const QUuid& id) -> std::optional<StoredClipboardItem> {
-    if (!model.modelContext()) return std::nullopt;
-    return ClipboardItemLookup::clipboardItem(*model.modelContext(), id);
-  };
-  const auto toast = [messages](const char* key, bool isError) {
-    if (messages) messages->showToast(localized(key), isError);
-  };
+namespace {
 
-  QuickPasteCardGridHost host;
+using Shared = std::shared_ptr<Installed>;
+
+std::optional<StoredClipboardItem> lookUp(AppModel& model, const QUuid& id) {
+  if (!model.modelContext()) return std::nullopt;
+  return ClipboardItemLookup::clipboardItem(*model.modelContext(), id);
+}
+
+// Paging, the image copies made ahead, the selection's neighbours and the plain paste.
+void fillPagingAndPaste(QuickPasteCardGridHost& host, AppModel& model,
+                        const QuickPasteCardGridServices& services, const Shared& shared) {
+  QuickPasteDataFeature& data = model.quickPasteData();
   host.state = &model.quickPaste();
   host.loadMoreForItem = [&data](const QUuid& id) {
     if (data.paging()) data.paging()->loadMoreQuickPasteItemsIfNeeded(id);
@@ -209,9 +191,20 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
           card, [shared, id = card.id] { return shared->grid && shared->grid->isInView(id); });
   };
   host.hideRecentApps = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };
-  host.pastePlainText = [commands](int index, const QuickPasteItemSnapshot& card) {
+  host.pastePlainText = [commands = services.commands](int index,
+                                                       const QuickPasteItemSnapshot& card) {
     if (commands) commands->pasteByDisplayedIndex(index, card, PasteFormat::PlainText, true);
   };
+  host.updateCardFrame = [&data](const QUuid& id, const QRectF& frame) {
+    data.cardFrames().update(id, frame);
+  };
+  host.removeCardFrame = [&data](const QUuid& id) { data.cardFrames().remove(id); };
+}
+
+// The lock, the menu's grace and the deletion with its protection and brakes.
+void fillLockAndDeletion(QuickPasteCardGridHost& host, AppModel& model,
+                         const QuickPasteCardGridServices& services, const Shared& shared) {
+  QPointer<QuickPastePanelWindowController> window = services.window;
   host.beginContextMenu = [window] {
     if (window) window->beginContextMenuInteraction();
   };
@@ -219,19 +212,11 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
     if (window) window->endContextMenuInteraction(350ms);
   };
   host.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
-  host.showLockedToast = [toast] { toast("请先解锁后继续使用 Olvu。", true); };
-  // While a card is dragged out the panel steps down to floating and, a moment later, leaves
-  // the screen (unmapped, not destroyed: the drag's source window lives on).
-  host.dragData = [&model](const QuickPasteItemSnapshot& card) {
-    return quickPasteCardDragMimeData(model, card);
+  host.showLockedToast = [shared] {
+    shared->menuActions.showErrorToast(QStringLiteral("请先解锁后继续使用 Olvu。"));
   };
-  fillQuickPasteCardLooks(
-      host, model, [shared] { return shared->directoryName; },
-      [shared] { return shared->directoryIcon; });
-
-  // Deletion.
-  host.itemProtection = [lookup](const QUuid& id) -> std::optional<bool> {
-    const auto item = lookup(id);
+  host.itemProtection = [&model](const QUuid& id) -> std::optional<bool> {
+    const auto item = lookUp(model, id);
     if (!item) return std::nullopt;
     return (*item)->isQuickPasteRetentionProtected();
   };
@@ -242,8 +227,11 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   host.suppressDismiss = [window, &model] {
     if (window) window->setSuppressDismissUntil(model.clock().now().addMSecs(500));
   };
+}
 
-  // The search the cards follow.
+// The search the cards follow, and the desktop's preview following the selected file card.
+void fillSearch(QuickPasteCardGridHost& host, AppModel& model) {
+  QuickPasteDataFeature& data = model.quickPasteData();
   QuickPastePanelFlowState& flow = data.panelFlowState();
   QuickPasteState& state = model.quickPaste();
   const auto clipboardMode = [&flow] {
@@ -257,27 +245,25 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   };
   // The query the list was loaded for: the cards mark what filtered them.
   host.searchText = [&state, clipboardMode] {
-    return clipboardMode() ? state.quickPasteCurrentQuery().trimmed() : QString();
+    return quickPasteCardSearchText(clipboardMode(), state.quickPasteCurrentQuery());
   };
   host.showsEmptySearchState = [&state, clipboardMode] {
-    return clipboardMode() && !state.quickPasteCurrentQuery().trimmed().isEmpty() &&
-           state.displayedItems().isEmpty() && !state.quickPasteIsLoading();
+    return quickPasteCardShowsEmptySearch(clipboardMode(), state.quickPasteCurrentQuery(),
+                                          state.displayedItems().isEmpty(),
+                                          state.quickPasteIsLoading());
   };
   host.isKeyRepeating = [&state] { return state.isKeyRepeating(); };
   host.refreshQuickLookIfVisible = [&model, &state] {
-    // The system preview follows the selected file card while it is up.
     SystemQuickLookController& system = model.systemQuickLookController();
-    const qint64 index = state.selectedIndex();
-    if (!system.isVisible() || system.isHiding() || index < 0 ||
-        index >= state.displayedItems().size())
-      return;
-    const QuickPasteItemSnapshot& card = state.displayedItems()[index];
-    if (card.contentType == ClipboardContentType::File && card.resolvedFilePath &&
-        system.currentItemID() != card.id)
-      system.showPreview(QUrl::fromLocalFile(*card.resolvedFilePath), card.id);
+    const auto card = quickPasteQuickLookFollowCard(system.isVisible() && !system.isHiding(),
+                                                    state.selectedIndex(), state.displayedItems(),
+                                                    system.currentItemID());
+    if (card) system.showPreview(QUrl::fromLocalFile(*card->resolvedFilePath), card->id);
   };
+}
 
-  // The palette of the scheme in force.
+// The palette of the scheme in force.
+void fillColors(QuickPasteCardGridHost& host, AppModel& model) {
   const auto palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
   host.colors = [palette] {
     const QuickPasteAppearancePalette p = palette();
@@ -290,15 +276,17 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   host.emptyStateTextColor = [palette] {
     return QuickPastePanelChromeAppearance::manual(palette()).emptyStateTextColor;
   };
+}
 
-  // Card frames on screen, for the windows opened beside a card.
-  host.updateCardFrame = [&data](const QUuid& id, const QRectF& frame) {
-    data.cardFrames().update(id, frame);
+// Drag-out: the panel floats lower while a card is dragged to another application, and
+// takes its level back when the drag ends. While a card is dragged out the panel steps down
+// to floating and, a moment later, leaves the screen (unmapped, not destroyed: the drag's
+// source window lives on).
+void fillDragOut(QuickPasteCardGridHost& host, AppModel& model) {
+  QuickPasteDataFeature& data = model.quickPasteData();
+  host.dragData = [&model](const QuickPasteItemSnapshot& card) {
+    return quickPasteCardDragMimeData(model, card);
   };
-  host.removeCardFrame = [&data](const QUuid& id) { data.cardFrames().remove(id); };
-
-  // Drag-out: the panel floats lower while a card is dragged to another application, and
-  // takes its level back when the drag ends.
   host.dragStarted = [&data] {
     if (QuickPastePinning* pinning = data.pinning()) pinning->beginQuickPasteCardExternalDrag();
   };
@@ -313,9 +301,11 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
     if (!panel->isVisible() && data.panelFlows())
       data.panelFlows()->hideQuickPastePanel(QStringLiteral("card-drag"));
   };
+}
 
-  // The permission card. X11 asks no permission of Olvu's pastes: both count as granted, so
-  // the card lists nothing and stays away.
+// The permission card. X11 asks no permission of Olvu's pastes: both count as granted, so
+// the card lists nothing and stays away.
+void fillPermissionPrompt(QuickPasteCardGridHost& host, AppModel& model) {
   Preferences& defaults = model.defaults();
   host.permissionPrompt = [&defaults, &model] {
     return QuickPastePermissionPromptPresentation::missingPermissionsToShow(
@@ -331,171 +321,72 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
   host.openAuthorizationSettings = [&model] {
     model.openSettingsWindow(QStringLiteral("authorization"));
   };
+}
 
-  // The context menu, built per right-click from the stored item behind the card.
-  const auto openItemWindow = services.openItemWindow;
-  const auto hasItemWindow = services.hasItemWindow;
-  host.buildMenu = [&model, &data, lookup, commands, toast, shared, openItemWindow,
-                    hasItemWindow](const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
-                                   QWidget* parent) -> QMenu* {
-    const auto stored = lookup(card.id);
+QuickPasteCardMenuShortcuts menuShortcuts(AppModel& model) {
+  QuickPasteCardMenuShortcuts shortcuts;
+  shortcuts.copy = model.quickPasteCopyShortcut();
+  shortcuts.edit = model.quickPasteEditShortcut();
+  shortcuts.download = model.quickPasteDownloadShortcut();
+  shortcuts.pasteFileName = model.quickPastePasteFileNameShortcut();
+  shortcuts.pastePath = model.quickPastePasteFilePathShortcut();
+  shortcuts.copyPath = model.quickPasteCopyFilePathShortcut();
+  shortcuts.revealInFolder = model.quickPasteRevealInFinderShortcut();
+  shortcuts.recognizeText = model.quickPasteOCRShortcut();
+  shortcuts.preview = model.quickPastePreviewShortcut();
+  shortcuts.toggleFavorite = model.quickPasteToggleFavoriteShortcut();
+  shortcuts.share = model.quickPasteShareShortcut();
+  shortcuts.remove = model.quickPasteDeleteShortcut();
+  return shortcuts;
+}
+
+// The context menu, built per right-click from the stored item behind the card.
+void fillMenu(QuickPasteCardGridHost& host, AppModel& model,
+              const QuickPasteCardGridServices& services, const Shared& shared) {
+  host.buildMenu = [&model, shared, hasItemWindow = services.hasItemWindow](
+                       const QuickPasteItemSnapshot& card, qsizetype renderedIndex,
+                       QWidget* parent) -> QMenu* {
+    QuickPasteDataFeature& data = model.quickPasteData();
+    const auto stored = lookUp(model, card.id);
     const ClipboardItem* item = stored ? &**stored : nullptr;
-    QuickPasteCardMenuFacts facts;
-    facts.itemExists = item != nullptr;
-    facts.isFavorite = item ? item->isFavorite : card.isFavorite;
-    const bool imageOrFile = card.contentType == ClipboardContentType::Image ||
-                             card.contentType == ClipboardContentType::File;
-    facts.hasLink = !imageOrFile && resolvedLink(card, item).has_value();
-    // Decided on the kind, as ⌘H is: the look-up leaves a picture's bytes out.
-    facts.pinnable = item && data.pinning() &&
-                     QuickPastePinning::mayPinOnScreen(card.contentType, card.resolvedFilePath);
-    if (card.resolvedFilePath) {
-      facts.path = *card.resolvedFilePath;
-      facts.fileName = QFileInfo(facts.path).fileName();
-    }
-    const auto hasWindow = [hasItemWindow](QuickPasteCardMenuCommand command) {
+    const auto hasWindow = [&hasItemWindow](QuickPasteCardMenuCommand command) {
       return hasItemWindow && hasItemWindow(command);
     };
-    facts.canPreview = hasWindow(QuickPasteCardMenuCommand::Preview) ||
-                       (card.contentType == ClipboardContentType::File && !facts.path.isEmpty());
-    facts.canEdit = item && QuickPastePreviewPredicates::isTextPreviewable(*item) &&
-                    hasWindow(QuickPasteCardMenuCommand::Edit);
-    // An item recognised already shows its text (or that there is none) over the card.
-    facts.canRecognizeText = (item && item->ocrText && data.ocrPresentation()) ||
-                             hasWindow(QuickPasteCardMenuCommand::RecognizeText);
-    facts.canShowQRCode = model.hasQuickPasteQRCodeHost();
-    QuickPasteCardMenuShortcuts shortcuts;
-    shortcuts.copy = model.quickPasteCopyShortcut();
-    shortcuts.edit = model.quickPasteEditShortcut();
-    shortcuts.download = model.quickPasteDownloadShortcut();
-    shortcuts.pasteFileName = model.quickPastePasteFileNameShortcut();
-    shortcuts.pastePath = model.quickPastePasteFilePathShortcut();
-    shortcuts.copyPath = model.quickPasteCopyFilePathShortcut();
-    shortcuts.revealInFolder = model.quickPasteRevealInFinderShortcut();
-    shortcuts.recognizeText = model.quickPasteOCRShortcut();
-    shortcuts.preview = model.quickPastePreviewShortcut();
-    shortcuts.toggleFavorite = model.quickPasteToggleFavoriteShortcut();
-    shortcuts.share = model.quickPasteShareShortcut();
-    shortcuts.remove = model.quickPasteDeleteShortcut();
-
+    const QuickPasteCardMenuFacts facts = quickPasteCardMenuFacts(
+        card, item,
+        {.pinning = data.pinning() != nullptr,
+         .recognizedTextShown = data.ocrPresentation() != nullptr,
+         .qrCode = model.hasQuickPasteQRCodeHost(),
+         .previewWindow = hasWindow(QuickPasteCardMenuCommand::Preview),
+         .editWindow = hasWindow(QuickPasteCardMenuCommand::Edit),
+         .recognizeWindow = hasWindow(QuickPasteCardMenuCommand::RecognizeText)});
     QList<QuickPasteCardMenuCategory> categories;
     const QList<QUuid> member =
         item ? QuickPasteCustomCategoryIDList::ids(item->customCategoryIDsRaw)
              : card.customCategoryIDs;
     for (const auto& category : model.quickPaste().quickPasteCustomCategories())
       categories.append({category.id, category.name, member.contains(category.id)});
-
-    const QString path = facts.path, fileName = facts.fileName;
-    const auto openWindow = openItemWindow;
-    auto run = [&model, &data, lookup, commands, toast, shared, card, renderedIndex, path, fileName,
-                openWindow](QuickPasteCardMenuCommand command) {
-      using C = QuickPasteCardMenuCommand;
-      const auto now = lookup(card.id);
-      // What needs the item whole (a picture's bytes, a file's bookmark, a text's rich form) is
-      // read off the GUI thread and done when it lands: the user asked for this item, so a
-      // moved selection or a hidden panel keeps it; a gone item does nothing.
-      const auto whole = [&model, id = card.id](auto act) {
-        model.quickPastePanel().whenItemIsRead(id, nullptr, false, std::move(act));
-      };
-      const auto editItem = [&](const auto& change) {
-        shared->editing.edit(card.id, [&](QuickPasteItemEdits& edits, ClipboardItem& item) {
-          change(edits, item);
-          return true;
-        });
-      };
-      switch (command) {
-      case C::Copy:
-        model.quickPastePanel().copyItem(card.id, nullptr, false);
-        break;
-      case C::PasteFileName:
-      case C::PastePath:
-        if (commands) {
-          commands->pasteDerivedText(command == C::PastePath ? path : fileName, card.appBundleId,
-                                     card.appName, true);
-        }
-        break;
-      case C::CopyPath:
-        QGuiApplication::clipboard()->setText(path);
-        break;
-      case C::RevealInFolder:
-        whole([shared](const ClipboardItem& item) { shared->editing.reveal(item); });
-        break;
-      case C::ToggleFavorite:
-        editItem(
-            [](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.toggleFavorite(item); });
-        break;
-      case C::TogglePinned:
-        editItem([](QuickPasteItemEdits& edits, ClipboardItem& item) { edits.togglePinned(item); });
-        break;
-      case C::Download:
-        whole([&data](const ClipboardItem& item) {
-          if (data.downloads()) data.downloads()->downloadQuickPasteItem(item);
-        });
-        break;
-      case C::Share:
-        whole(
-            [&model](const ClipboardItem& item) { model.quickPastePanel().showSharePicker(item); });
-        break;
-      case C::PinOnScreen:
-        whole([&model, &data, id = card.id](const ClipboardItem& item) {
-          model.quickPastePanel().pinOnScreen(item, data.cardFrames().anchor(id, {}), nullptr);
-        });
-        break;
-      case C::RecognizeText:
-        // Text already recognised shows over the card; the rest is the preview's work.
-        if (now && (*now)->ocrText && !(*now)->ocrText->isEmpty() && data.ocrPresentation()) {
-          data.ocrPresentation()->showOCRResultForItem(**now);
-        } else if (!openWindow || !openWindow(card.id, command)) {
-          toast("未识别到文字内容", true);
-        }
-        break;
-      case C::MakeQRCode:
-        model.showQuickPasteQRCode(card.id);
-        break;
-      case C::Preview:
-        if (openWindow && openWindow(card.id, command)) break;
-        // Without the item preview a file still shows in the desktop's preview.
-        if (card.contentType == ClipboardContentType::File && QFileInfo::exists(path))
-          model.systemQuickLookController().showPreview(QUrl::fromLocalFile(path), card.id);
-        break;
-      case C::Edit:
-        if (openWindow) openWindow(card.id, command);
-        break;
-      case C::OpenLink: {
-        const auto url = resolvedLink(card, now ? &**now : nullptr);
-        // A stored link can come from an imported backup: only web links are opened.
-        if (url && quickPasteCardLinkMayOpen(url->toString())) {
-          QDesktopServices::openUrl(*url);
-        } else {
-          toast("链接无效，无法访问", true);
-        }
-        break;
-      }
-      case C::Delete:
-        if (shared->grid)
-          shared->grid->deletion().requestDisplayedItemDeletion(card.id, renderedIndex);
-        break;
-      case C::Separator:
-      case C::Categories:
-        break;
+    auto run = [shared, card, renderedIndex, facts](QuickPasteCardMenuCommand command) {
+      runQuickPasteCardMenuCommand(command, card, renderedIndex, facts, shared->menuActions);
+    };
+    auto toggleCategory = [&model, card](const QUuid& categoryID) {
+      auto now = lookUp(model, card.id);
+      if (now && model.quickPasteData().customCategories()) {
+        model.quickPasteData().customCategories()->toggleQuickPasteCustomCategoryMembership(
+            *now, categoryID);
       }
     };
-    auto toggleCategory = [&data, lookup, card](const QUuid& categoryID) {
-      auto now = lookup(card.id);
-      if (now && data.customCategories()) {
-        data.customCategories()->toggleQuickPasteCustomCategoryMembership(*now, categoryID);
-      }
-    };
-    return buildQuickPasteCardMenu(quickPasteCardMenuEntries(card, facts, shortcuts), categories,
-                                   run, toggleCategory, parent);
+    return buildQuickPasteCardMenu(quickPasteCardMenuEntries(card, facts, menuShortcuts(model)),
+                                   categories, run, toggleCategory, parent);
   };
+}
 
-  QWidget* slot = view.cardGridSlot();
-  auto* grid = new QuickPasteCardGrid(std::move(host), model.clock(), slot);
-  shared->grid = grid;
-  auto* layout = new QVBoxLayout(slot);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(grid, 0, Qt::AlignTop);
+// The grid repaints with what its cards show: text size, masking, the lock, the search and
+// the palette; it follows the row mode and the delete key.
+void observeModel(QuickPasteCardGrid* grid, AppModel& model,
+                  const QuickPasteCardGridServices& services) {
+  QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+  QuickPasteState& state = model.quickPaste();
   model.quickPastePanelRowMode.observe(grid, [grid, &model] {
     grid->setRowMode(model.quickPastePanelRowMode());
     grid->setFixedHeight(int(QuickPasteCardGridLayout::gridHeight(model.quickPastePanelRowMode())));
@@ -516,6 +407,33 @@ QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelVi
                      if (const auto index = renderedIndexOf(*grid, id))
                        grid->deletion().requestDisplayedItemDeletion(id, *index);
                    });
+}
+
+} // namespace
+
+QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
+                                              const QuickPasteCardGridServices& services) {
+  auto shared = std::make_shared<Installed>(model, services);
+  QuickPasteCardGridHost host;
+  fillPagingAndPaste(host, model, services, shared);
+  fillLockAndDeletion(host, model, services, shared);
+  fillQuickPasteCardLooks(
+      host, model, [shared] { return shared->directoryName; },
+      [shared] { return shared->directoryIcon; });
+  fillSearch(host, model);
+  fillColors(host, model);
+  fillDragOut(host, model);
+  fillPermissionPrompt(host, model);
+  fillMenu(host, model, services, shared);
+
+  QWidget* slot = view.cardGridSlot();
+  auto* grid = new QuickPasteCardGrid(std::move(host), model.clock(), slot);
+  shared->grid = grid;
+  shared->menuActions.setGrid(grid);
+  auto* layout = new QVBoxLayout(slot);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(grid, 0, Qt::AlignTop);
+  observeModel(grid, model, services);
 
   // The folder handler's name and icon, read once off the GUI thread.
   workerPool().submit(readDirectoryHandler, grid, [shared, grid](const DirectoryHandler& handler) {

@@ -2,6 +2,7 @@
 
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/cards/quick_paste_card_grid_host.h"
+#include "quickpaste/cards/quick_paste_card_menu_commands.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
 
 #include <QUrl>
@@ -53,9 +54,6 @@ namespace olvu {
 void fillQuickPasteCardLooks(QuickPasteCardGridHost& host, AppModel& model,
                              std::function<QString()> directoryName,
                              std::function<QImage()> directoryIcon);
-// The link of an item: the one detected at capture, else its text when that is one address.
-std::optional<QUrl> quickPasteItemLink(const std::optional<QString>& detected,
-                                       const QString& plainText);
 // What a card dragged out carries, from its stored item (none when it is gone).
 QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
                                                     const ClipboardItem* item);

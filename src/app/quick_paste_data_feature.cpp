@@ -64,7 +64,8 @@ QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject
 
 QuickPasteDataFeature::~QuickPasteDataFeature() = default;
 
-void QuickPasteDataFeature::storeAttached(AppModel& model) {
+void QuickPasteDataFeature::storeAttached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   persistence::ModelContext* context = model.modelContext();
   if (!context || pages_) return;
   AppModel* m = &model;
@@ -80,6 +81,21 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
     model.quickPaste().fullscreenBrowserVisible.observe(this, prepareSearch);
     browserPages_ = std::make_unique<QuickPasteBrowserPageReader>(model.modelContainer());
   }
+  makeCardThumbnails(model);
+  makePaging(model);
+  makeCustomCategories(model);
+  buildPanelFlows(model);
+  // Before this launch writes its settings row: an empty store with a row was used before.
+  if (model.installsWelcomeItems())
+    shouldInstallWelcomeItems_ = QuickPasteSeedInstallation::shouldInstall(
+        model.defaults(), QuickPasteSeedInstallation::probe(
+                              *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
+}
+
+// The card thumbnails, once the store and the thumbnail folder are there.
+void QuickPasteDataFeature::makeCardThumbnails(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
   if (thumbnailStore_) {
     cardThumbnails_ = std::make_unique<QuickPasteThumbnails>(
         *context, *thumbnailStore_,
@@ -105,6 +121,11 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
                                                  files.isWriting(id);
                                         }});
   }
+}
+
+// The card list's pages: the store's, a query's matches off the GUI thread, and what each
+// page preloads.
+void QuickPasteDataFeature::makePaging(AppModel& model) {
   paging_ = std::make_unique<QuickPastePaging>(
       model.quickPaste(),
       QuickPastePaging::databasePages(
@@ -127,6 +148,11 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
         preloadAppIcons(items);
         if (cardThumbnails_) cardThumbnails_->preloadQuickPasteThumbnails(items);
       });
+}
+
+void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
+  persistence::ModelContext* context = model.modelContext();
+  AppModel* m = &model;
   categories_ = std::make_unique<QuickPasteCustomCategories>(
       *context, model.quickPaste(), model.clock(),
       QuickPasteCustomCategories::Hooks{
@@ -144,20 +170,16 @@ void QuickPasteDataFeature::storeAttached(AppModel& model) {
                 scheduleVisibleQuickPasteCollectionsRefresh(reset, delay);
               },
           .runWrite = model.storeWriteRunner()});
-  buildPanelFlows(model);
-  // Before this launch writes its settings row: an empty store with a row was used before.
-  if (model.installsWelcomeItems())
-    shouldInstallWelcomeItems_ = QuickPasteSeedInstallation::shouldInstall(
-        model.defaults(), QuickPasteSeedInstallation::probe(
-                              *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
 }
 
-void QuickPasteDataFeature::configured(AppModel& model, const AppSettings&) {
+void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   installWelcomeItemsIfNeeded(model);
 }
 
-void QuickPasteDataFeature::historySaved(AppModel& model) {
+void QuickPasteDataFeature::historySaved(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   // Any save may change the newest cards (a capture, most often): the lists on screen are
   // read again a moment later (a burst of saves reads once), and the first page kept for the
@@ -174,7 +196,7 @@ void QuickPasteDataFeature::historySaved(AppModel& model) {
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
-void QuickPasteDataFeature::shuttingDown(AppModel&) {
+void QuickPasteDataFeature::shuttingDown(AppContext&) {
   // The windows and flows refer to the model and the pages; they go before them.
   screenshotOCR_.reset();
   ocr_.reset();
@@ -194,7 +216,8 @@ void QuickPasteDataFeature::shuttingDown(AppModel&) {
   pages_.reset();
 }
 
-void QuickPasteDataFeature::storeDetached(AppModel& model) {
+void QuickPasteDataFeature::storeDetached(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   shuttingDown(model);
 }
 
@@ -270,7 +293,8 @@ void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredCli
     model_->materializedImageFiles().prewarm(*item);
 }
 
-void QuickPasteDataFeature::warmedUp(AppModel& model) {
+void QuickPasteDataFeature::warmedUp(AppContext& app) {
+  AppModel& model = AppModel::of(app);
   if (!flows_) return;
   if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
@@ -330,10 +354,24 @@ QuickPasteImagePreviewPanelController* QuickPasteDataFeature::imagePreviewContro
 
 void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
   model_ = &model;
-  AppModel* m = &model;
-  persistence::ModelContext* context = model.modelContext();
   sound_ = std::make_unique<QuickPasteSoundPlayer>();
   neighbours_ = std::make_unique<ScreenshotCapturePanelNeighbours>(model, sound_.get());
+  makeFlowContext(model);
+  readSnapshotsInBackground();
+  flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
+  flowState_.quickPasteInteractionLocked.observe(this, [this] {
+    if (panel_) panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());
+  });
+
+  makeDeletionUndo(model);
+  makeDownloadsAndPinning(model);
+  makeOCRPresentation(model);
+  screenshotOCR_ = makeQuickPasteScreenshotOCR(model);
+}
+
+// What the panel's flows read and ask of the rest of the app.
+void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
+  AppModel* m = &model;
   flowContext_.reset(new QuickPastePanelFlowContext{
       .clock = model.clock(),
       .workspace = model.workspace(),
@@ -381,6 +419,11 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
                  std::optional<qint64> minimum, bool resetSelection) {
             if (paging_) paging_->reloadQuickPasteItems(query, filter, minimum, resetSelection);
           }});
+}
+
+// The full-screen browser's pages and batches, read off the GUI thread when the store has a
+// reader for them.
+void QuickPasteDataFeature::readSnapshotsInBackground() {
   if (browserPages_) {
     flowContext_->snapshots.unfilteredPageInBackground =
         [this](qint64 offset, qint64 limit, QObject* receiver,
@@ -397,11 +440,12 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
                 [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page.items); });
         };
   }
-  flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
-  flowState_.quickPasteInteractionLocked.observe(this, [this] {
-    if (panel_) panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());
-  });
+}
 
+// A deletion undone puts the item back, unless an equal copy came meanwhile.
+void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
+  AppModel* m = &model;
+  persistence::ModelContext* context = model.modelContext();
   undo_ = std::make_unique<QuickPasteDeletionUndo>(QuickPasteDeletionUndo::Hooks{
       .findDuplicate = [m, context](const QString& hash,
                                     ClipboardContentType kind) -> Expected<std::optional<QUuid>> {
@@ -458,7 +502,10 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
           }});
   connect(undo_.get(), &QuickPasteDeletionUndo::deletionRestored, &flowState_,
           &QuickPastePanelFlowState::deletionRestored);
+}
 
+void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
+  AppModel* m = &model;
   if (!savePanel_) savePanel_ = std::make_unique<FileDialogSavePanel>();
   downloads_ = std::make_unique<QuickPasteItemDownloads>(QuickPasteItemDownloads::Hooks{
       .savePanel = savePanel_.get(),
@@ -494,6 +541,10 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
                     QStringLiteral("文件不存在，无法钉钉"), m->interfaceLanguagePreference()));
               },
           .pool = &workerPool()});
+}
+
+void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
+  AppModel* m = &model;
   ocr_ = std::make_unique<QuickPasteOCRPresentation>(
       *flowContext_, *flows_,
       QuickPasteOCRPresentation::Hooks{
@@ -513,7 +564,6 @@ void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
             return std::nullopt;
           },
           .hideSystemQuickLookPreview = [m] { m->systemQuickLookController().hidePreview(); }});
-  screenshotOCR_ = makeQuickPasteScreenshotOCR(model);
 }
 
 void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_model_features.h"
-#include "app/feature.h"
+#include "lifecycle/feature.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace olvu {
+
+class AppModel;
 
 class AppModelPanelNeighbours;
 class QuickPasteCustomCategories;
@@ -46,14 +48,14 @@ public:
   explicit QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject* parent = nullptr);
   ~QuickPasteDataFeature() override;
 
-  void storeAttached(AppModel& model) override;
-  void configured(AppModel& model, const AppSettings& row) override;
-  void historySaved(AppModel& model) override;
-  void shuttingDown(AppModel& model) override;
-  void warmedUp(AppModel& model) override;
+  void storeAttached(AppContext& context) override;
+  void configured(AppContext& context, const AppSettings& row) override;
+  void historySaved(AppContext& context) override;
+  void shuttingDown(AppContext& context) override;
+  void warmedUp(AppContext& context) override;
   // Everything here is built over the store: it all goes, and is built again when the next
   // store is attached.
-  void storeDetached(AppModel& model) override;
+  void storeDetached(AppContext& context) override;
 
   // Empty until the store is attached.
   QuickPastePageFetcher* pages() const { return pages_.get(); }
@@ -118,7 +120,15 @@ public:
   QuickPasteBrowserPageReader* pageReader() const { return browserPages_.get(); }
 
 private:
+  void makeCardThumbnails(AppModel& model);
+  void makePaging(AppModel& model);
+  void makeCustomCategories(AppModel& model);
   void buildPanelFlows(AppModel& model);
+  void makeFlowContext(AppModel& model);
+  void readSnapshotsInBackground();
+  void makeDeletionUndo(AppModel& model);
+  void makeDownloadsAndPinning(AppModel& model);
+  void makeOCRPresentation(AppModel& model);
   void installWelcomeItemsIfNeeded(AppModel& model);
 
   ThumbnailStore* thumbnailStore_;

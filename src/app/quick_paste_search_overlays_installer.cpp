@@ -57,7 +57,38 @@ public:
     stripPhases_ = std::make_unique<RecentApplicationsStripPhases>(model.clock(), [this] {
       if (!inPhaseUpdate_) refresh();
     });
-    QuickPasteInlineResults& inline_ = model.applications().inlineResults();
+    connectResults(model.applications().inlineResults());
+    connectStrip();
+    observeInputs(model, search);
+    refresh();
+  }
+
+  ~Installation() override {
+    search_.setOverlayBodyHeightProbe({});
+    delete results_.data();
+    delete strip_.data();
+  }
+
+  void refresh() override {
+    if (!view_ || !results_ || !strip_) return;
+    QuickPastePanelFlowState& flow = model_.quickPasteData().panelFlowState();
+    const bool blocked =
+        model_.quickPasteLockArmed() || model_.quickPaste().recentAppsDrawerVisible();
+    const InlineSearchOverlayFacts facts = overlayFacts();
+    const bool showsResults =
+        InlineSearchOverlay::shows(facts, blocked, flow.quickPasteInlineSearchOverlayDismissed());
+    flow.isQuickPasteInlineSearchOverlayVisible.set(showsResults);
+    const bool showsStrip =
+        updateStripPhases(!blocked && flow.isQuickPasteRecentApplicationsStripVisible());
+    const QuickPastePanelViewState state = reserveRoom(showsResults);
+    placeResults(showsResults, facts, state);
+    placeStrip(showsStrip, state);
+  }
+
+private:
+  // The list's road into the inline results: choosing, opening and revealing a row, the
+  // scope settings and another file-search pick.
+  void connectResults(QuickPasteInlineResults& inline_) {
     QObject::connect(results_, &InlineSearchResultsView::rowSelected, results_,
                      [this](const QString& id) { select(id); });
     QObject::connect(results_, &InlineSearchResultsView::rowActivated, results_,
@@ -91,6 +122,10 @@ public:
                        }
                        search_.chooseFileSearchPick(pick);
                      });
+  }
+
+  // The recent applications strip: launching, its question and forgetting an application.
+  void connectStrip() {
     QObject::connect(strip_, &RecentApplicationsStripView::launchRequested, strip_,
                      [this](const QString& bundleId) {
                        closeStripAndDrawer();
@@ -104,7 +139,11 @@ public:
                        if (RecentAppCollections* recent = model_.applications().recentApps())
                          recent->moveRecentApps({bundleId}, true);
                      });
+  }
 
+  // What the overlays show follows the search, the inline results, the lock and the drawer.
+  void observeInputs(AppModel& model, QuickPasteSearchController& search) {
+    QuickPasteInlineResults& inline_ = model.applications().inlineResults();
     const auto again = [this] { refresh(); };
     QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
     for (PublishedSignal* s : std::initializer_list<PublishedSignal*>{
@@ -125,34 +164,22 @@ public:
       QObject::connect(recent, &RecentAppCollections::recentAppsChanged, strip_, again);
     // Whether a record still resolves to an application depends on the scan's list.
     model.applications().installedApplications.observe(strip_, again);
-    refresh();
   }
 
-  ~Installation() override {
-    search_.setOverlayBodyHeightProbe({});
-    delete results_.data();
-    delete strip_.data();
-  }
-
-  void refresh() override {
-    if (!view_ || !results_ || !strip_) return;
-    QuickPastePanelFlowState& flow = model_.quickPasteData().panelFlowState();
-    const bool blocked =
-        model_.quickPasteLockArmed() || model_.quickPaste().recentAppsDrawerVisible();
-    const InlineSearchOverlayFacts facts = overlayFacts();
-    const bool showsResults = !blocked && facts.mode != QuickPasteSearchMode::Clipboard &&
-                              !facts.trimmedQuery.isEmpty() && !facts.debouncePending &&
-                              !flow.quickPasteInlineSearchOverlayDismissed();
-    flow.isQuickPasteInlineSearchOverlayVisible.set(showsResults);
-    const bool presentsStrip = !blocked && flow.isQuickPasteRecentApplicationsStripVisible();
+  // The strip's phases for whether it is presented; true while its drawing shows.
+  bool updateStripPhases(bool presentsStrip) {
     if (presentsStrip != stripPresented_) {
       stripPresented_ = presentsStrip;
       inPhaseUpdate_ = true;
       stripPhases_->update(presentsStrip);
       inPhaseUpdate_ = false;
     }
-    const bool showsStrip = presentsStrip && stripPhases_->isContentVisible();
+    return presentsStrip && stripPhases_->isContentVisible();
+  }
 
+  // The room above the chrome for the results and the strip; the window grows or shrinks
+  // with it, its position kept.
+  QuickPastePanelViewState reserveRoom(bool showsResults) {
     QuickPastePanelViewState state = view_->state();
     const QuickPastePanelViewState before = state;
     state.inlineResultsReservedHeight =
@@ -165,7 +192,11 @@ public:
         window->updateContentSizePreservingFixedPosition(
             QSizeF(state.panelWidth, state.windowHeight()));
     }
+    return state;
+  }
 
+  void placeResults(bool showsResults, const InlineSearchOverlayFacts& facts,
+                    const QuickPastePanelViewState& state) {
     const QRectF chrome = state.chromeRect();
     if (showsResults) {
       results_->setFileSearchPick(search_.fileSearchPick());
@@ -182,6 +213,9 @@ public:
     } else {
       results_->hide();
     }
+  }
+
+  void placeStrip(bool showsStrip, const QuickPastePanelViewState& state) {
     if (showsStrip) {
       const int capacity = RecentApplicationsStripMetrics::capacity(state.panelWidth);
       QList<RecentApplicationEntry> entries;
@@ -204,7 +238,6 @@ public:
     }
   }
 
-private:
   QuickPasteSearchMode mode() const {
     return model_.quickPasteData().panelFlowState().quickPasteSearchMode();
   }

@@ -144,6 +144,29 @@ public:
     slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->addWidget(topBar_);
 
+    connectBarAndTabs(model, bar, tabs);
+    installCategoryEditor(view, model);
+    installToolbarTooltip(view, tools, flow);
+    observeModel(model, bar, tabs, tools);
+    installUpdatePrompt(bar, model, std::move(outside));
+    // The window is handed to the data layer after the panel is built: asked for when needed.
+    overlays_ = installQuickPasteSearchOverlays(
+        view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_,
+        [this] { return services_.existingFileSearch(); }, bar->field());
+    services_.fileSearchChanged = [this] {
+      if (overlays_) overlays_->refresh();
+    };
+    installRowModeToggle(bar, model);
+    watchFileSearchScopes(model);
+    QObject::connect(&model.applications(), &ApplicationsFeature::fileSearchInstalled, topBar_,
+                     [this, &model] { watchFileSearchScopes(model); });
+    observeColors(model, bar, tabs, tools);
+  }
+
+private:
+  // The search bar's mode buttons and recent-apps button, the category tabs' choices.
+  void connectBarAndTabs(AppModel& model, QuickPasteSearchBar* bar, CategoryTabsView* tabs) {
+    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
     QObject::connect(
         bar, &QuickPasteSearchBar::searchModeRequested, topBar_,
         [this, &model](QuickPasteSearchMode mode) {
@@ -168,8 +191,12 @@ public:
                      });
     QObject::connect(tabs, &CategoryTabsView::menuOpening, topBar_,
                      [&model](QMenu* menu) { holdQuickPastePanelWhileOpen(model, menu); });
-    installCategoryEditor(view, model);
-    installToolbarTooltip(view, tools, flow);
+  }
+
+  // The categories, shortcuts, recording pause and panel width the bar and tools show.
+  void observeModel(AppModel& model, QuickPasteSearchBar* bar, CategoryTabsView* tabs,
+                    QuickPasteToolsStrip* tools) {
+    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
     model.quickPaste().quickPasteCustomCategories.observe(topBar_, [tabs, &model] {
       QList<CategoryTabEntry> entries;
       for (const QuickPasteCustomCategory& c : model.quickPaste().quickPasteCustomCategories())
@@ -206,18 +233,10 @@ public:
     });
     flow.isQuickPasteRecentApplicationsStripVisible.observe(
         topBar_, [this] { controller_.commitPendingSearchModeSwitchIfNeeded(); });
-    installUpdatePrompt(bar, model, std::move(outside));
-    // The window is handed to the data layer after the panel is built: asked for when needed.
-    overlays_ = installQuickPasteSearchOverlays(
-        view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_,
-        [this] { return services_.existingFileSearch(); }, bar->field());
-    services_.fileSearchChanged = [this] {
-      if (overlays_) overlays_->refresh();
-    };
-    installRowModeToggle(bar, model);
-    watchFileSearchScopes(model);
-    QObject::connect(&model.applications(), &ApplicationsFeature::fileSearchInstalled, topBar_,
-                     [this, &model] { watchFileSearchScopes(model); });
+  }
+
+  void observeColors(AppModel& model, QuickPasteSearchBar* bar, CategoryTabsView* tabs,
+                     QuickPasteToolsStrip* tools) {
     // The colours of the user's palette for the scheme in force.
     observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
@@ -239,6 +258,7 @@ public:
     });
   }
 
+public:
   // File results on screen are searched again when the roots change: the user's folders
   // (added or removed, not a moved one followed) or the scope and access. A store switch
   // makes the app's file search anew; the folders are compared with the last ones seen.

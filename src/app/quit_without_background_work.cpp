@@ -5,20 +5,13 @@
 #include "foundation/preferences.h"
 #include "foundation/quit_signal.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace olvu {
-namespace {
-
-// How long the quit still waits for background work once the app's objects are gone.
-constexpr std::chrono::milliseconds kQuitWait{300};
-
-} // namespace
 
 void endProcessLeavingBackgroundWork(int exitCode) {
-  if (!QuitSignal::raised() || backgroundWorkEndsWithin(kQuitWait)) return;
+  if (!QuitSignal::raised() || backgroundWorkEndsWithin(QuitSignal::remainingWait())) return;
   // Threads still running would meet Qt and the statics being torn down under them (an image
   // writer whose plugins are gone): nothing more is destroyed, what is pending is written.
   Preferences::standard().flush();

@@ -111,14 +111,11 @@ PinnedImageController& ScreenshotCaptureFeature::pinnedImages() {
   return *parts_->pinned;
 }
 
-ScreenshotManager& ScreenshotCaptureFeature::manager() {
-  if (parts_) return *parts_->manager;
-  QPointer<AppModel> model = model_;
-  parts_ = std::make_unique<Parts>();
-  Parts& p = *parts_;
-  p.ocr = std::make_shared<OCRExtractionService>(p.recognizer, systemPreferredLanguages());
-  p.translator = std::make_unique<OfflineTranslator>(workerPool());
-  QPointer<AppModel> weakModel(model);
+namespace {
+
+// The editor windows, with the translation of recognised text.
+void makeEditors(ScreenshotCaptureFeature::Parts& p, QPointer<AppModel> model) {
+  QPointer<AppModel> weakModel = model;
   p.editors = std::make_unique<ScreenshotEditorWindowFactory>(EditorWindowServices{
       .dialogs = &p.dialogs,
       .pool = &workerPool(),
@@ -135,6 +132,9 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
                                        weakModel->defaults())
                                  : QStringLiteral("en");
               }}});
+}
+
+void makeCapture(ScreenshotCaptureFeature::Parts& p, QPointer<AppModel> model) {
   p.capture = std::make_unique<CaptureManager>(CaptureManager::Services{
       .capture = &p.grabs,
       .permission = &p.permission,
@@ -145,6 +145,11 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
           },
       .clock = &model->clock(),
       .pool = &workerPool()});
+}
+
+ScreenshotManager::Services managerServices(ScreenshotCaptureFeature::Parts& p,
+                                            QPointer<AppModel> model,
+                                            QPointer<ScreenshotCaptureFeature> self) {
   ScreenshotManager::Services services{
       .capture = p.capture.get(),
       .diagnostics = &CaptureDiagnostics::shared(),
@@ -159,7 +164,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
       .isCompositing = {},
       .activateApplication = {},
       .openScreenRecordingGuide =
-          [self = QPointer<ScreenshotCaptureFeature>(this)] {
+          [self] {
             if (self) self->openScreenRecordingGuide();
           },
       .makeHeartbeat =
@@ -169,7 +174,22 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
       .frontmostApplication = [model] { return model->workspace().frontmostApplication(); },
       .ownProcessId = QCoreApplication::applicationPid(),
       .ownBundleId = model->ownBundleId()};
-  p.manager = std::make_unique<ScreenshotManager>(std::move(services));
+  return services;
+}
+
+} // namespace
+
+ScreenshotManager& ScreenshotCaptureFeature::manager() {
+  if (parts_) return *parts_->manager;
+  QPointer<AppModel> model = model_;
+  parts_ = std::make_unique<Parts>();
+  Parts& p = *parts_;
+  p.ocr = std::make_shared<OCRExtractionService>(p.recognizer, systemPreferredLanguages());
+  p.translator = std::make_unique<OfflineTranslator>(workerPool());
+  makeEditors(p, model);
+  makeCapture(p, model);
+  p.manager = std::make_unique<ScreenshotManager>(
+      managerServices(p, model, QPointer<ScreenshotCaptureFeature>(this)));
   ScreenshotManager& m = *p.manager;
   QPointer<AppModel> weak(model);
   m.captureSourceApplicationProvider = [weak] {
@@ -198,6 +218,10 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
 
 void ScreenshotCapturePanelNeighbours::startScreenshotCapture() {
   ScreenshotCaptureFeature::of(model_).startCapture();
+}
+
+void ScreenshotCaptureWarmUp::warmedUp(AppContext& context) {
+  ScreenshotCaptureFeature::of(AppModel::of(context)).warmUp();
 }
 
 } // namespace olvu

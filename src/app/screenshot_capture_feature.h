@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_model_features.h"
-#include "app/feature.h"
+#include "lifecycle/feature.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +48,7 @@ private:
 // Warms the capture up in the app's deferred warm-up.
 class ScreenshotCaptureWarmUp final : public Feature {
 public:
-  void warmedUp(AppModel& model) override { ScreenshotCaptureFeature::of(model).warmUp(); }
+  void warmedUp(AppContext& context) override;
 };
 
 // The panel's neighbours with the tool strip's screenshot seam filled.

@@ -36,7 +36,8 @@ SelectedTextCopyFeature::SelectedTextCopyFeature(SelectedTextSource& source,
 
 SelectedTextCopyFeature::~SelectedTextCopyFeature() = default;
 
-void SelectedTextCopyFeature::configured(AppModel& model, const AppSettings&) {
+void SelectedTextCopyFeature::configured(AppContext& app, const AppSettings&) {
+  AppModel& model = AppModel::of(app);
   model_ = &model;
   if (!controller_ && model.screens()) {
     controller_ = std::make_unique<SelectedTextCopyController>(
@@ -64,15 +65,15 @@ void SelectedTextCopyFeature::configured(AppModel& model, const AppSettings&) {
   refreshSelectedTextCopyMonitoring();
 }
 
-void SelectedTextCopyFeature::started(AppModel&) {
+void SelectedTextCopyFeature::started(AppContext&) {
   refreshSelectedTextCopyMonitoring();
 }
 
-void SelectedTextCopyFeature::appActivated(AppModel&) {
+void SelectedTextCopyFeature::appActivated(AppContext&) {
   refreshSelectedTextCopyMonitoring();
 }
 
-void SelectedTextCopyFeature::shuttingDown(AppModel&) {
+void SelectedTextCopyFeature::shuttingDown(AppContext&) {
   monitor_.reset();
   controller_.reset();
   model_ = nullptr;

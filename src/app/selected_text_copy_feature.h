@@ -1,13 +1,15 @@
 #pragma once
 
-#include "app/feature.h"
 #include "features/selectedtext/selected_text_copy_policy.h"
+#include "lifecycle/feature.h"
 
 #include <QObject>
 
 #include <memory>
 
 namespace olvu {
+
+class AppModel;
 
 class GlobalPointerMonitor;
 class PanelWindowSystem;
@@ -26,10 +28,10 @@ public:
                           GlobalPointerMonitor& pointer, QObject* parent = nullptr);
   ~SelectedTextCopyFeature() override;
 
-  void configured(AppModel& model, const AppSettings& row) override;
-  void started(AppModel& model) override;
-  void appActivated(AppModel& model) override;
-  void shuttingDown(AppModel& model) override;
+  void configured(AppContext& context, const AppSettings& row) override;
+  void started(AppContext& context) override;
+  void appActivated(AppContext& context) override;
+  void shuttingDown(AppContext& context) override;
 
   void refreshSelectedTextCopyMonitoring();
   // Stored in the settings row, then the monitor follows it.

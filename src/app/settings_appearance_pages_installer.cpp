@@ -17,17 +17,8 @@
 namespace olvu {
 namespace {
 
-SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
-  QPointer<AppModel> weak(&model);
-  SettingsAppearanceEnvironment env;
-  env.languageChanged = &model.interfaceLanguagePreference;
-  env.language = [weak] {
-    return weak ? weak->interfaceLanguagePreference() : AppInterfaceLanguage::FollowSystem;
-  };
-  env.colorMode = modelBinding<QuickPasteColorMode>(
-      model, &AppModel::quickPasteColorMode,
-      [](AppModel& m, const QuickPasteColorMode& mode) { m.setQuickPasteColorMode(mode); });
-  env.systemPrefersDark = [] { return desktopColorScheme() == ColorScheme::Dark; };
+// The hand-set colours and the opacities of either scheme.
+void fillColorBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> weak) {
   env.colorHex = [weak](QuickPasteManualColorControl control, bool dark) {
     if (!weak) return QString();
     const QuickPasteAppearancePalette p =
@@ -74,19 +65,10 @@ SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
     (dark ? edit.quickPasteDarkPanelTintOpacity : edit.quickPastePanelTintOpacity) = value;
     weak->saveSettings(edit);
   };
-  env.cornerRadius = modelBinding<qint64>(model, &AppModel::quickPasteWindowCornerRadius,
-                                          [](AppModel& m, const qint64& v) {
-                                            SettingsSaveEdit edit;
-                                            edit.quickPasteWindowCornerRadius = v;
-                                            m.saveSettings(edit);
-                                          });
-  env.cardTextSize = modelBinding<qint64>(model, &AppModel::quickPasteCardTextSize,
-                                          [](AppModel& m, const qint64& v) {
-                                            SettingsSaveEdit edit;
-                                            edit.quickPasteCardTextSize = v;
-                                            m.saveSettings(edit);
-                                          });
-  env.appearanceChanged = quickPastePaletteSources(model);
+}
+
+// The panel shown beside the settings window while its looks are edited.
+void fillPreviewBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> weak) {
   env.showPreview = [weak] {
     if (!weak) return;
     if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
@@ -108,6 +90,34 @@ SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
           .panelFlowState()
           .forcesQuickPasteActiveAppearanceForSettingsPreview.set(on);
   };
+}
+
+SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
+  QPointer<AppModel> weak(&model);
+  SettingsAppearanceEnvironment env;
+  env.languageChanged = &model.interfaceLanguagePreference;
+  env.language = [weak] {
+    return weak ? weak->interfaceLanguagePreference() : AppInterfaceLanguage::FollowSystem;
+  };
+  env.colorMode = modelBinding<QuickPasteColorMode>(
+      model, &AppModel::quickPasteColorMode,
+      [](AppModel& m, const QuickPasteColorMode& mode) { m.setQuickPasteColorMode(mode); });
+  env.systemPrefersDark = [] { return desktopColorScheme() == ColorScheme::Dark; };
+  fillColorBindings(env, weak);
+  env.cornerRadius = modelBinding<qint64>(model, &AppModel::quickPasteWindowCornerRadius,
+                                          [](AppModel& m, const qint64& v) {
+                                            SettingsSaveEdit edit;
+                                            edit.quickPasteWindowCornerRadius = v;
+                                            m.saveSettings(edit);
+                                          });
+  env.cardTextSize = modelBinding<qint64>(model, &AppModel::quickPasteCardTextSize,
+                                          [](AppModel& m, const qint64& v) {
+                                            SettingsSaveEdit edit;
+                                            edit.quickPasteCardTextSize = v;
+                                            m.saveSettings(edit);
+                                          });
+  env.appearanceChanged = quickPastePaletteSources(model);
+  fillPreviewBindings(env, weak);
   return env;
 }
 

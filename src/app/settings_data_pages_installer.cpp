@@ -1,4 +1,5 @@
 #include "app/settings_data_pages_installer.h"
+#include "backup/clipboard_backup_feature.h"
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
@@ -108,7 +109,7 @@ void fillBackup(AppModel& model, SettingsStorageEnvironment& env) {
   env.exportBackup = [weak](QObject* receiver, std::function<void(SettingsBackupResult)> done) {
     if (!weak) return;
     QPointer<QObject> alive(receiver);
-    weak->exportClipboardBackupInteractively(
+    weak->feature<ClipboardBackupFeature>()->exportClipboardBackupInteractively(
         [alive, done](const std::expected<ClipboardBackupExportSummary,
                                           ClipboardBackupOperationError>& result) {
           if (!alive) return;
@@ -126,7 +127,7 @@ void fillBackup(AppModel& model, SettingsStorageEnvironment& env) {
   env.importBackup = [weak](QObject* receiver, std::function<void(SettingsBackupResult)> done) {
     if (!weak) return;
     QPointer<QObject> alive(receiver);
-    weak->importClipboardBackupInteractively(
+    weak->feature<ClipboardBackupFeature>()->importClipboardBackupInteractively(
         [weak, alive, done](const std::expected<ClipboardBackupImportSummary,
                                                 ClipboardBackupOperationError>& result) {
           if (!alive) return;

@@ -37,11 +37,11 @@ SettingsShortcutRowBinding shortcutRow(AppModel& model, const char* field, const
   return row;
 }
 
-SettingsShortcutBindings shortcutBindings(AppModel& model) {
+// The rows of the shortcuts that work everywhere.
+QList<SettingsShortcutRowBinding> globalShortcutRows(AppModel& model) {
   using H = AppHotKeys;
   using M = AppModel;
-  SettingsShortcutBindings b;
-  b.global = {
+  return {
       shortcutRow(model, "pasteShortcut", "快速粘贴窗口", "bolt.fill", &M::pasteShortcut,
                   &H::setPasteShortcut, true),
       shortcutRow(model, "fullscreenClipboardShortcut", "全屏剪贴板", "rectangle.expand.vertical",
@@ -55,7 +55,13 @@ SettingsShortcutBindings shortcutBindings(AppModel& model) {
       shortcutRow(model, "recentApplicationsShortcut", "近期应用列表", "macwindow.on.rectangle",
                   &M::recentApplicationsShortcut, &H::setRecentApplicationsShortcut, true),
   };
-  b.panel = {
+}
+
+// The rows of the shortcuts inside the QuickPaste panel.
+QList<SettingsShortcutRowBinding> panelShortcutRows(AppModel& model) {
+  using H = AppHotKeys;
+  using M = AppModel;
+  return {
       shortcutRow(model, "quickPasteCopyShortcut", "复制", "doc.on.doc", &M::quickPasteCopyShortcut,
                   &H::setQuickPasteCopyShortcut, false),
       shortcutRow(model, "quickPasteDownloadShortcut", "下载", "square.and.arrow.down",
@@ -83,6 +89,32 @@ SettingsShortcutBindings shortcutBindings(AppModel& model) {
       shortcutRow(model, "quickPasteShareShortcut", "分享", "square.and.arrow.up",
                   &M::quickPasteShareShortcut, &H::setQuickPasteShareShortcut, false),
   };
+}
+
+// The fields the desktop refused, those refused at start-up included.
+QStringList desktopRefusedFields(AppModel& model) {
+  QStringList fields = model.hotKeys().desktopRefusedFields();
+  // A label refused at start-up stays stored; its row carries the same note.
+  const QStringList names = AppHotKeys::fieldNames();
+  for (GlobalHotKeyAction action : model.hotKeys().unregisteredHotKeyActions()) {
+    static const QHash<GlobalHotKeyAction, QString> byAction{
+        {GlobalHotKeyAction::QuickPaste, QStringLiteral("pasteShortcut")},
+        {GlobalHotKeyAction::FullscreenClipboard, QStringLiteral("fullscreenClipboardShortcut")},
+        {GlobalHotKeyAction::Stack, QStringLiteral("stackShortcut")},
+        {GlobalHotKeyAction::Screenshot, QStringLiteral("screenshotShortcut")},
+        {GlobalHotKeyAction::Note, QStringLiteral("noteShortcut")},
+        {GlobalHotKeyAction::RecentApplications, QStringLiteral("recentApplicationsShortcut")},
+    };
+    if (byAction.contains(action) && !fields.contains(byAction[action]))
+      fields.append(byAction[action]);
+  }
+  return fields;
+}
+
+SettingsShortcutBindings shortcutBindings(AppModel& model) {
+  SettingsShortcutBindings b;
+  b.global = globalShortcutRows(model);
+  b.panel = panelShortcutRows(model);
   QPointer<AppModel> weak(&model);
   b.restoreGlobal = [weak] {
     return weak ? weak->hotKeys().restoreDefaultGlobalShortcuts() : QStringList();
@@ -98,25 +130,7 @@ SettingsShortcutBindings shortcutBindings(AppModel& model) {
       if (row.get() != row.defaultLabel) return false;
     return true;
   };
-  b.desktopRefusedFields = [weak] {
-    if (!weak) return QStringList();
-    QStringList fields = weak->hotKeys().desktopRefusedFields();
-    // A label refused at start-up stays stored; its row carries the same note.
-    const QStringList names = AppHotKeys::fieldNames();
-    for (GlobalHotKeyAction action : weak->hotKeys().unregisteredHotKeyActions()) {
-      static const QHash<GlobalHotKeyAction, QString> byAction{
-          {GlobalHotKeyAction::QuickPaste, QStringLiteral("pasteShortcut")},
-          {GlobalHotKeyAction::FullscreenClipboard, QStringLiteral("fullscreenClipboardShortcut")},
-          {GlobalHotKeyAction::Stack, QStringLiteral("stackShortcut")},
-          {GlobalHotKeyAction::Screenshot, QStringLiteral("screenshotShortcut")},
-          {GlobalHotKeyAction::Note, QStringLiteral("noteShortcut")},
-          {GlobalHotKeyAction::RecentApplications, QStringLiteral("recentApplicationsShortcut")},
-      };
-      if (byAction.contains(action) && !fields.contains(byAction[action]))
-        fields.append(byAction[action]);
-    }
-    return fields;
-  };
+  b.desktopRefusedFields = [weak] { return weak ? desktopRefusedFields(*weak) : QStringList(); };
   b.notesChanged = {&model.hotKeys().desktopRefusedFields,
                     &model.hotKeys().unregisteredHotKeyActions};
   return b;

@@ -5,14 +5,17 @@
 
 #include <QPointer>
 
+#include <type_traits>
+
 namespace olvu {
 
 // A settings control's binding to one published model value: it reads the value, writes
 // through `write` (the model's setter or shared save) and hears the value's changes. It
-// holds the model weakly.
-template <class T>
-SettingsBinding<T> modelBinding(AppModel& model, Published<T> AppModel::*value,
+// holds the model weakly. `Owner` is the model or the settings mirrors it shows.
+template <class T, class Owner>
+SettingsBinding<T> modelBinding(AppModel& model, Published<T> Owner::*value,
                                 std::function<void(AppModel&, const T&)> write) {
+  static_assert(std::is_base_of_v<Owner, AppModel>);
   QPointer<AppModel> weak(&model);
   return {[weak, value] { return weak ? (weak.data()->*value)() : T{}; },
           [weak, write](const T& v) {
@@ -22,8 +25,8 @@ SettingsBinding<T> modelBinding(AppModel& model, Published<T> AppModel::*value,
 }
 
 // A value of the shared save: the control's one value laid over the model's values.
-template <class T>
-SettingsBinding<T> savedSettingBinding(AppModel& model, Published<T> AppModel::*value,
+template <class T, class Owner>
+SettingsBinding<T> savedSettingBinding(AppModel& model, Published<T> Owner::*value,
                                        std::optional<T> SettingsSaveEdit::*field) {
   return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
     SettingsSaveEdit edit;

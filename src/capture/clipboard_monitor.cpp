@@ -21,10 +21,11 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
 ClipboardMonitor::~ClipboardMonitor() {
   // Builds not started yet would be delivered nowhere; the one running is waited for, as it
   // uses the pasteboard, except at a quit: an encoding stops at once, and whatever still runs
-  // after a moment is abandoned with the process (the copy is lost as it would be by a kill).
+  // after what is left of the quit's one wait is abandoned with the process (the copy is lost as it
+  // would be by a kill).
   closing_->store(true);
   if (QuitSignal::raised())
-    builds_.stopWithin(kQuitWait);
+    builds_.stopWithin(QuitSignal::remainingWait());
   else
     builds_.waitForIdle();
 }

@@ -30,9 +30,6 @@ class ClipboardMonitor final : public QObject {
 public:
   static constexpr std::chrono::milliseconds kPollInterval{500};
   static constexpr std::chrono::milliseconds kRepeatWindow{800};
-  // Quitting (`QuitSignal`), how long the destructor waits for a build still running; one
-  // running longer (an image encoding) is abandoned with the process.
-  static constexpr std::chrono::milliseconds kQuitWait{300};
 
   ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
                    QObject* parent = nullptr);

@@ -3,10 +3,10 @@
 #include "diagnostics/diagnostics_queue.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "diagnostics/session_marker.h"
+#include "foundation/private_file.h"
 #include "platform/system_log.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -53,14 +53,10 @@ void writeMarker(const DiagnosticsLogWriter& log, const DiagnosticSessionMarker&
   if (auto folder = log.ensureFolder(); !folder) {
     failure = folder.error().description;
   } else {
-    QSaveFile file(log.filePath(kMarkerName));
-    if (!file.open(QIODevice::WriteOnly)) {
-      failure = file.errorString();
-    } else {
-      file.setPermissions(DiagnosticsLogWriter::kPrivateFile);
-      file.write(marker.toJson());
-      if (!file.commit()) failure = file.errorString();
-    }
+    // Replaced atomically but not flushed to the disk: the marker tells the next start how
+    // this process ended (a crash, a freeze, a kill), which the page cache survives, and it is
+    // rewritten at every capture checkpoint while the capturing caller waits.
+    writePrivateFileUnflushed(log.filePath(kMarkerName), marker.toJson(), &failure);
   }
   if (!failure.isEmpty()) {
     SystemLog::error(

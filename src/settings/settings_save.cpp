@@ -88,7 +88,18 @@ bool needsReindex(const SettingsSaveValues& before, const SettingsSaveValues& af
          before.maxOCRPDFPageCount != after.maxOCRPDFPageCount;
 }
 
-bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit) {
+bool sameValue(SettingsSaveField field, const SettingsSaveValues& a, const SettingsSaveValues& b) {
+  switch (field) {
+#define OLVU_SAVE_SAME(name, ...)                                                                  \
+  case SettingsSaveField::name:                                                                    \
+    return a.name == b.name;
+    OLVU_SETTINGS_SAVE_FIELDS(OLVU_SAVE_SAME)
+#undef OLVU_SAVE_SAME
+  }
+  return false;
+}
+
+void run(SettingsSaveHost& host, const SettingsSaveEdit& edit, std::function<void(bool)> done) {
   const SettingsSaveValues before = host.settingsMirror();
   const SettingsSaveValues target = normalized(before, edit);
   const QList<SettingsSaveField> order = assignmentOrder(edit);
@@ -96,29 +107,35 @@ bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit) {
     host.assignSettingsMirror(field, target);
 
   const SettingsSaveValues stored = host.settingsMirror();
-  const bool saved = host.writeSettingsRow([stored](AppSettings& row) { copyInto(stored, row); });
-  host.setSettingsSaveFailed(!saved);
-  if (!saved) {
-    // The row kept its previous values; the mirror follows it, and nothing is re-applied
-    // for values that were never stored.
-    for (const SettingsSaveField field : order)
-      host.assignSettingsMirror(field, before);
-    return false;
-  }
-
-  if (stored.syncProvider != before.syncProvider) {
-    host.setDesiredSyncProvider(stored.syncProvider);
-    host.setSyncRequiresRelaunch(requiresRelaunch(stored.syncProvider, host.activeSyncProvider()));
-    host.refreshICloudAccountStatus();
-  } else {
-    host.refreshSyncPresentation();
-  }
-  host.setCaptureFlags(stored.enableImageCompression, stored.recordOtherDeviceCopies);
-  host.applyHotKeyRegistration();
-  host.runAutoCleanupIfNeeded(true);
-  host.enforceStorageLimit();
-  if (needsReindex(before, stored)) host.reindexEligibleFileItems();
-  return true;
+  auto finish = [&host, before, stored, order, done = std::move(done)](bool saved) {
+    host.setSettingsSaveFailed(!saved);
+    if (!saved) {
+      // The row kept its previous values; the mirror follows it, and nothing is re-applied
+      // for values that were never stored. A value changed again meanwhile is the newer
+      // change's to keep or restore.
+      const SettingsSaveValues shown = host.settingsMirror();
+      for (const SettingsSaveField field : order) {
+        if (sameValue(field, shown, stored)) host.assignSettingsMirror(field, before);
+      }
+      if (done) done(false);
+      return;
+    }
+    if (stored.syncProvider != before.syncProvider) {
+      host.setDesiredSyncProvider(stored.syncProvider);
+      host.setSyncRequiresRelaunch(
+          requiresRelaunch(stored.syncProvider, host.activeSyncProvider()));
+      host.refreshICloudAccountStatus();
+    } else {
+      host.refreshSyncPresentation();
+    }
+    host.setCaptureFlags(stored.enableImageCompression, stored.recordOtherDeviceCopies);
+    host.applyHotKeyRegistration();
+    host.runAutoCleanupIfNeeded(true);
+    host.enforceStorageLimit();
+    if (needsReindex(before, stored)) host.reindexEligibleFileItems();
+    if (done) done(true);
+  };
+  host.writeSettingsRow([stored](AppSettings& row) { copyInto(stored, row); }, std::move(finish));
 }
 
 } // namespace olvu::SettingsSave

@@ -66,10 +66,13 @@ public:
   // Assigns one mirror value from `values`, publishing it (views observing the value redraw
   // themselves) and running its after-set rule (the opacity clamps).
   virtual void assignSettingsMirror(SettingsSaveField field, const SettingsSaveValues& values) = 0;
-  // Fetches the settings row, lets `write` change it and saves the main context. False when
-  // the save failed; the failure is logged and the context rolled back. `write` may be kept and
-  // run later (while an exclusive job holds the store), so it holds what it needs by value.
-  virtual bool writeSettingsRow(const std::function<void(AppSettings&)>& write) = 0;
+  // Fetches the settings row, lets `write` change it and saves it, then calls `done(saved)`
+  // on the GUI thread (false when the save failed; the failure is logged and rolled back).
+  // The write may run later and elsewhere (off the GUI thread, or after an exclusive job that
+  // holds the store), so `write` holds what it needs by value; `done` may run before this
+  // returns.
+  virtual void writeSettingsRow(std::function<void(AppSettings&)> write,
+                                std::function<void(bool saved)> done) = 0;
   // The outcome of the last save for the settings pages: true after a failed save.
   virtual void setSettingsSaveFailed(bool failed) = 0;
 
@@ -90,14 +93,19 @@ public:
 
 namespace SettingsSave {
 
+// Whether `a` and `b` hold the same value of `field`.
+bool sameValue(SettingsSaveField field, const SettingsSaveValues& a, const SettingsSaveValues& b);
+
 // The shared save of the storage, search, shortcut and panel-appearance settings:
-// normalise, assign the mirror in order, write the forty values into the row and save.
-// After a successful save: the sync-provider choice (a changed provider is recorded as the
-// desired one), the capture flags, the hot keys, a forced cleanup, the storage limit and,
-// when a search value changed, one re-index. After a failed save the mirror gets back the
-// values it held before, the failure is reported and none of those side effects run.
-// Returns whether the row was stored.
-bool run(SettingsSaveHost& host, const SettingsSaveEdit& edit);
+// normalise, assign the mirror in order (shown at once), write the forty values into the row
+// and, once the row is saved, go on. After a successful save: the sync-provider choice (a
+// changed provider is recorded as the desired one), the capture flags, the hot keys, a forced
+// cleanup, the storage limit and, when a search value changed, one re-index. After a failed
+// save the mirror gets back the values it held before (a value a later change set since stays)
+// the failure is reported and none of those side effects run. Either way `done(saved)` is
+// called last. The host must outlive `done`.
+void run(SettingsSaveHost& host, const SettingsSaveEdit& edit,
+         std::function<void(bool saved)> done = {});
 
 } // namespace SettingsSave
 } // namespace olvu

@@ -166,7 +166,7 @@ TEST(AppHotKeysTest, ASaveWithTheSameKeysKeepsTheGrabs) {
   HotKeyHarness t;
   SettingsSaveEdit edit;
   edit.panelOpacity = 140;
-  ASSERT_TRUE(t.model->saveSettings(edit));
+  ASSERT_TRUE(test::saveSettingsAndSettle(t.h, edit));
   EXPECT_TRUE(t.h.globalHotKeys.calls().isEmpty());
   EXPECT_EQ(t.h.globalHotKeys.grabbedIds().size(), 7);
   EXPECT_TRUE(

@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 
 #include "backup/clipboard_backup_archive_writer.h"
+#include "backup/clipboard_backup_feature.h"
 #include "foundation/json_date.h"
 #include "model/clipboard_content_hashing.h"
 #include "quickpaste/data/quick_paste_paging.h"
@@ -76,9 +77,9 @@ TEST(AppModelBackupTest, AnImportReachesTheSearchAndCopiesDuringItAreKept) {
 
   auto dialog = std::make_unique<ArchiveDialog>();
   dialog->archive = writeArchive(h.dir, {QStringLiteral("你好世界"), QStringLiteral("imported")});
-  model.setClipboardBackupDialogs(std::move(dialog));
+  model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialog));
   std::optional<qint64> imported;
-  model.importClipboardBackupInteractively(
+  model.feature<ClipboardBackupFeature>()->importClipboardBackupInteractively(
       [&](const auto& result) { imported = result ? result->importedCount : -1; });
   EXPECT_TRUE(model.storeWriteGate().isHeld());
   h.monitor.capture(2, test::textSnapshot(QStringLiteral("copy during")));

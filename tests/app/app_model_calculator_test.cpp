@@ -2,6 +2,7 @@
 
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_window_panel.h"
+#include "features/notebook/notebook_feature.h"
 
 #include <gtest/gtest.h>
 
@@ -16,76 +17,11 @@ struct Notebook {
     h.build();
   }
   AppModel& model() { return *h.model; }
-  CalculatorPanelController& controller() { return h.model->calculatorPanelController(); }
+  CalculatorPanelController& controller() {
+    return h.model->feature<NotebookFeature>()->calculatorPanelController();
+  }
   AppModelHarness h;
 };
-
-TEST(AppModelCalculatorTest, TheOpenFlagFollowsShowsHidesAndWindowManagerCloses) {
-  struct Case {
-    const char* what;
-    std::function<void(Notebook&)> after;
-    bool open;
-    bool onScreen;
-  };
-  const Case cases[] = {
-      {"shown", [](Notebook&) {}, true, true},
-      {"hidden", [](Notebook& n) { n.model().hideCalculatorWindow(); }, false, false},
-      {"hidden twice",
-       [](Notebook& n) {
-         n.model().hideCalculatorWindow();
-         n.model().hideCalculatorWindow();
-       },
-       false, false},
-      {"closed by the window manager", [](Notebook& n) { n.controller().panel().close(); }, false,
-       false},
-      // Minimised is still open, but off screen: the hot key's toggle shows it again.
-      {"minimised", [](Notebook& n) { n.controller().panel().showMinimized(); }, true, false},
-      {"minimised then shown",
-       [](Notebook& n) {
-         n.controller().panel().showMinimized();
-         n.model().showCalculatorWindow();
-       },
-       true, true},
-      {"hidden then shown",
-       [](Notebook& n) {
-         n.model().hideCalculatorWindow();
-         n.model().showCalculatorWindow();
-       },
-       true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Notebook n(QStringLiteral("1+1"));
-    EXPECT_FALSE(n.model().isCalculatorWindowVisible());
-    n.model().showCalculatorWindow();
-    c.after(n);
-    EXPECT_EQ(n.model().isCalculatorWindowVisible(), c.open);
-    EXPECT_EQ(n.model().isCalculatorPanelVisible(), c.onScreen);
-    EXPECT_EQ(n.controller().state().text(), QStringLiteral("1+1"));
-  }
-}
-
-TEST(AppModelCalculatorTest, ShowingAppendsOnlyANonEmptyText) {
-  struct Case {
-    bool alreadyOpen;
-    std::optional<QString> appended;
-    QString text;
-    int focusRequests;
-  };
-  const Case cases[] = {
-      {false, std::nullopt, "1+1", 0}, {false, QString(), "1+1", 0}, {false, "2*3", "1+1\n2*3", 1},
-      {true, std::nullopt, "1+1", 0},  {true, "2*3", "1+1\n2*3", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.alreadyOpen << " " << c.text.toStdString());
-    Notebook n(QStringLiteral("1+1"));
-    if (c.alreadyOpen) n.model().showCalculatorWindow();
-    n.model().showCalculatorWindow(c.appended);
-    EXPECT_TRUE(n.model().isCalculatorPanelVisible());
-    EXPECT_EQ(n.controller().state().text(), c.text);
-    EXPECT_EQ(n.controller().state().focusRequestToken(), c.focusRequests);
-  }
-}
 
 TEST(AppModelCalculatorTest, TheNotebookDrawsInThePaletteOfTheSchemeInForce) {
   Notebook n{QString()};

@@ -6,6 +6,7 @@
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_result_column.h"
 #include "features/notebook/calculator_window_panel.h"
+#include "features/notebook/notebook_feature.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_workspace.h"
 #include "support/x11_clipboard_tools.h"
@@ -34,12 +35,13 @@ TEST(AppModelCalculatorX11Test, ShowTypeMinimiseAndRestore) {
   AppModelEnvironment env = h.environment();
   env.workspace = &workspace;
   AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
-  CalculatorPanelController& controller = model.calculatorPanelController();
+  NotebookFeature& notebook = *model.feature<NotebookFeature>();
+  CalculatorPanelController& controller = notebook.calculatorPanelController();
   CalculatorWindowPanel& panel = controller.panel();
 
   runTool("xdotool", {"mousemove", "700", "400"});
-  model.showCalculatorWindow();
-  EXPECT_TRUE(model.isCalculatorWindowVisible());
+  notebook.showCalculatorWindow();
+  EXPECT_TRUE(notebook.isCalculatorWindowVisible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible() && isActive(panel); }, 10000));
   EXPECT_EQ(panel.size(), QSize(745, 510));
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
@@ -66,21 +68,21 @@ TEST(AppModelCalculatorX11Test, ShowTypeMinimiseAndRestore) {
   }
 
   runTool("xdotool", {"key", "ctrl+m"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isCalculatorPanelVisible(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notebook.isCalculatorPanelVisible(); }, 10000));
   EXPECT_TRUE(panel.isMinimized());
   EXPECT_TRUE(runTool("xprop", {"-id", QString::number(panel.winId()), "WM_STATE"})
                   .contains(QStringLiteral("Iconic")));
   // The notebook stays open while minimised; the hot key's toggle shows it again.
-  EXPECT_TRUE(model.isCalculatorWindowVisible());
+  EXPECT_TRUE(notebook.isCalculatorWindowVisible());
 
-  model.showCalculatorWindow();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return model.isCalculatorPanelVisible() && isActive(panel); }, 10000));
+  notebook.showCalculatorWindow();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return notebook.isCalculatorPanelVisible() && isActive(panel); }, 10000));
   EXPECT_TRUE(runTool("xprop", {"-id", QString::number(panel.winId()), "WM_STATE"})
                   .contains(QStringLiteral("Normal")));
 
-  model.hideCalculatorWindow();
-  EXPECT_FALSE(model.isCalculatorWindowVisible());
+  notebook.hideCalculatorWindow();
+  EXPECT_FALSE(notebook.isCalculatorWindowVisible());
   EXPECT_FALSE(panel.isVisible());
 }
 
@@ -107,9 +109,10 @@ TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
   // Pinning keeps the notebook above through the window system the panels use.
   env.panelWindowSystem = &windows;
   AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
-  CalculatorPanelController& controller = model.calculatorPanelController();
+  NotebookFeature& notebook = *model.feature<NotebookFeature>();
+  CalculatorPanelController& controller = notebook.calculatorPanelController();
   CalculatorWindowPanel& panel = controller.panel();
-  model.showCalculatorWindow();
+  notebook.showCalculatorWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(panel); }, 10000));
   const QString notebook = QString::number(panel.winId());
 
@@ -135,18 +138,18 @@ TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
   client.waitForFinished();
 
   // The user moves the notebook; hiding and showing keeps it there.
-  model.showCalculatorWindow();
+  notebook.showCalculatorWindow();
   runTool("xdotool", {"windowmove", "--sync", notebook, "120", "90"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel.pos() == QPoint(120, 90); }, 10000))
       << panel.pos().x() << "," << panel.pos().y();
-  model.hideCalculatorWindow();
-  model.showCalculatorWindow();
+  notebook.hideCalculatorWindow();
+  notebook.showCalculatorWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(panel); }, 10000));
   EXPECT_EQ(panel.pos(), QPoint(120, 90));
 
   // The window manager's close (Alt+F4 in openbox) ends the open notebook like a hide.
   runTool("xdotool", {"key", "alt+F4"});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isCalculatorWindowVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !notebook.isCalculatorWindowVisible(); }, 10000));
   EXPECT_FALSE(panel.isVisible());
 }
 

@@ -100,7 +100,7 @@ AppModelEnvironment AppModelHarness::environment() {
   env.fileManager = &files;
   env.keySynthesizer = &keys;
   env.passwordPrompt = &passwordPrompt;
-  env.loginPasswordChecker = &loginPasswordChecker;
+  env.loginPasswordChecker = passwordChecker;
   env.secretStore = &secretStore;
   env.requestStoreResetOnNextLaunch = [this]() -> std::expected<void, Error> {
     if (markerFails) return std::unexpected(Error::posix(EACCES, markerPath()));
@@ -133,8 +133,18 @@ void AppModelHarness::usePanelDesktop(PanelWindowSystem& windows, GlobalPointerM
 }
 
 void AppModelHarness::settle() {
-  for (int i = 0; i < 20; ++i)
+  for (int i = 0; i < 20; ++i) {
+    // Settings rows are written on the store's executor; their answers come back queued.
+    if (model && model->modelContainer()) model->modelContainer()->waitForCheckpoints();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+bool saveSettingsAndSettle(AppModelHarness& h, const SettingsSaveEdit& edit) {
+  std::optional<bool> saved;
+  h.model->saveSettings(edit, [&saved](bool answer) { saved = answer; });
+  h.settle();
+  return saved.value_or(false);
 }
 
 RunningApplication application(const QString& bundleId, qint64 pid) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/app_model.h"
-#include "app/feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "history/indexing_services.h"
@@ -66,21 +65,25 @@ public:
     qint64 items = 0;
   };
 
-  void created(AppModel& model) override { record("created", model); }
-  void storeAttached(AppModel& model) override { record("storeAttached", model); }
-  void configured(AppModel& model, const AppSettings&) override { record("configured", model); }
-  void started(AppModel& model) override { record("started", model); }
-  void warmedUp(AppModel& model) override { record("warmedUp", model); }
-  void captureStored(AppModel& model, const StoredClipboardItem& item) override {
-    record("captureStored", model);
+  void created(AppContext& context) override { record("created", AppModel::of(context)); }
+  void storeAttached(AppContext& context) override {
+    record("storeAttached", AppModel::of(context));
+  }
+  void configured(AppContext& context, const AppSettings&) override {
+    record("configured", AppModel::of(context));
+  }
+  void started(AppContext& context) override { record("started", AppModel::of(context)); }
+  void warmedUp(AppContext& context) override { record("warmedUp", AppModel::of(context)); }
+  void captureStored(AppContext& context, const StoredClipboardItem& item) override {
+    record("captureStored", AppModel::of(context));
     stored << item.object.plainText;
   }
-  void settingsSaved(AppModel& model, const SettingsSaved& saved) override {
-    record("settingsSaved", model);
+  void settingsSaved(AppContext& context, const SettingsSaved& saved) override {
+    record("settingsSaved", AppModel::of(context));
     lastSave = saved;
   }
-  void historySaved(AppModel& model) override { record("historySaved", model); }
-  void appActivated(AppModel& model) override { record("appActivated", model); }
+  void historySaved(AppContext& context) override { record("historySaved", AppModel::of(context)); }
+  void appActivated(AppContext& context) override { record("appActivated", AppModel::of(context)); }
 
   QStringList phases() const;
   void clear() { calls.clear(); }
@@ -156,6 +159,8 @@ struct AppModelHarness {
   // `dir`, refused while `markerFails`) and the restart's two halves, recorded.
   FakePasswordPrompt passwordPrompt;
   FakeLoginPasswordChecker loginPasswordChecker;
+  // The check the model uses (the real PAM check in tests that run under pam_wrapper).
+  LoginPasswordChecker* passwordChecker = &loginPasswordChecker;
   FakeSecretStore secretStore;
   bool markerFails = false;
   QString markerPath() const {
@@ -172,6 +177,10 @@ struct AppModelHarness {
   LoginItemService* loginItemService = &loginItems;
   QString bootId;
 };
+
+// The model's shared save, waited for: whether the row was stored (false also when no answer
+// came back).
+bool saveSettingsAndSettle(AppModelHarness& h, const SettingsSaveEdit& edit);
 
 RunningApplication application(const QString& bundleId, qint64 pid);
 // A copy of plain text, as the monitor hands it over.

@@ -67,6 +67,7 @@ TEST(AppModelLockTest, AFailedArmingSaveIsReportedAndTheNextSettingsSaveStoresTh
 
   refuseSettingsSaves(model, false);
   model.setQuickPasteSoundVolume(40);
+  h.settle();
   EXPECT_EQ(storedLockFlag(h), true);
 }
 

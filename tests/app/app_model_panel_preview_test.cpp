@@ -3,6 +3,7 @@
 #include "app_model_panel_fixture.h"
 
 #include "app/clipboard_history_feature.h"
+#include "features/stack/stack_feature.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 
@@ -243,7 +244,7 @@ TEST(AppModelPanelTest, ACardDeletedFromTheGridLeavesTheStackTheUsageOrderAndThe
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   const QUuid newest = p.model->quickPaste().displayedItems().first().id;
-  StackList& stack = p.model->stackPanel().list();
+  StackList& stack = p.model->feature<StackFeature>()->stackPanel().list();
   stack.seed(ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 3));
   ASSERT_TRUE(stack.ids().contains(newest));
   QuickPasteUsageOrderList* order = p.model->history().usageOrder();

@@ -3,6 +3,7 @@
 #include "app/applications_feature.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "features/onboarding/paste_automation_permission_windows.h"
+#include "features/stack/stack_feature.h"
 #include "features/stack/stack_panel_controller.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
@@ -494,7 +495,7 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
     ASSERT_TRUE(p.model->pasteAutomationGate());
     p.model->pasteAutomationGate()->setPasteDestinationMode(row.mode);
     p.model->quickPasteLockArmed.set(row.locked);
-    StackPanelCommands& stack = p.model->stackPanel();
+    StackPanelCommands& stack = p.model->feature<StackFeature>()->stackPanel();
     stack.list().seed(ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 3));
     stack.list().setSelectedIndex(0);
     stack.pasteSelected(PasteFormat::PlainText);
@@ -510,10 +511,10 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
 TEST(AppModelPanelTest, TheStackKeyBeforeTheWarmUpOpensTheStackWithTheKeyboard) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
-  ASSERT_EQ(p.model->stackPanelController(), nullptr);
+  ASSERT_EQ(p.model->feature<StackFeature>()->stackPanelController(), nullptr);
   ASSERT_TRUE(
       p.h.globalHotKeys.press(2, ShortcutModifierFlag::kControl | ShortcutModifierFlag::kOption));
-  StackPanelController* stack = p.model->stackPanelController();
+  StackPanelController* stack = p.model->feature<StackFeature>()->stackPanelController();
   ASSERT_TRUE(stack);
   EXPECT_TRUE(stack->isPanelVisible());
   EXPECT_FALSE(p.model->quickPaste().panelShown());

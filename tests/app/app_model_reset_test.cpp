@@ -2,6 +2,7 @@
 #include "foundation/app_localization.h"
 
 #include "capture/thumbnail_store.h"
+#include "features/stack/stack_feature.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
@@ -59,7 +60,7 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   const QString diagnostics = AppPaths::applicationSupport() + "/Olvu/Diagnostics";
   QDir().mkpath(diagnostics);
   model.quickPaste().panelShown.set(true);
-  model.stack().panelVisible.set(true);
+  model.feature<StackFeature>()->state().panelVisible.set(true);
   model.armQuickPasteLock();
   h.monitor.running = true;
   QSignalSpy hides(&model, &AppModel::quickPastePanelHideRequested);
@@ -73,7 +74,7 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   EXPECT_TRUE(QFileInfo::exists(diagnostics));
   EXPECT_FALSE(h.monitor.running);
   EXPECT_FALSE(model.quickPaste().panelShown());
-  EXPECT_FALSE(model.stack().panelVisible());
+  EXPECT_FALSE(model.feature<StackFeature>()->state().panelVisible());
   ASSERT_FALSE(hides.isEmpty());
   EXPECT_EQ(hides.front().front().toString(), QStringLiteral("application-reset"));
   EXPECT_FALSE(model.quickPasteLockArmed());

@@ -3,18 +3,36 @@
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace olvu {
 namespace {
 
 using test::AppModelHarness;
+using test::saveSettingsAndSettle;
 
 const QString kCompressionMarker = QStringLiteral("olvu.migration.imageCompressionDefaultOn");
 
 AppSettings storedRow(AppModelHarness& h) {
   auto context = h.container->makeContext().value();
   return SettingsAccess::fetchSettings(*context).object;
+}
+
+// The settings table's schema on the main connection (the stores are attached there).
+QString settingsTriggerName(AppModel& model) {
+  auto rows = model.modelContext()->queryRows(
+      QStringLiteral("SELECT schema FROM pragma_table_list WHERE name = 'ZAPPSETTINGS'"));
+  const QString schema =
+      rows && !rows->empty() ? rows->front().value(0).toString() : QStringLiteral("main");
+  return schema + QStringLiteral(".refuse_settings");
+}
+
+// Every connection's update of the settings row fails from here on (a trigger in the file).
+void refuseSettingsWrites(AppModel& model) {
+  ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
+      QStringLiteral("CREATE TRIGGER ") + settingsTriggerName(model) +
+      QStringLiteral(" BEFORE UPDATE ON ZAPPSETTINGS BEGIN SELECT RAISE(ABORT, 'refused'); END")));
 }
 
 void storeRow(AppModelHarness& h, const std::function<void(AppSettings&)>& change) {
@@ -55,7 +73,7 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   SettingsSaveEdit edit;
   edit.enableImageCompression = false;
   edit.panelOpacity = 140;
-  ASSERT_TRUE(model.saveSettings(edit));
+  ASSERT_TRUE(saveSettingsAndSettle(h, edit));
 
   EXPECT_FALSE(model.enableImageCompression());
   EXPECT_EQ(model.panelOpacity(), 100);
@@ -65,7 +83,9 @@ TEST(AppModelSettingsTest, SaveStoresTheEditAndRunsItsSideEffects) {
   EXPECT_EQ(row.panelOpacity, 100);
   EXPECT_FALSE(model.settingsSaveFailed());
   // The features run their part once the row is stored; no search limit changed.
-  EXPECT_EQ(h.recording.phases(), QStringList{"settingsSaved"});
+  // (Any store save is followed by the model's refresh, the settings row's too.)
+  EXPECT_EQ(h.recording.phases().count(QStringLiteral("settingsSaved")), 1);
+  EXPECT_EQ(h.recording.phases().value(0), QStringLiteral("settingsSaved"));
   ASSERT_TRUE(h.recording.lastSave);
   EXPECT_FALSE(h.recording.lastSave->searchLimitsChanged);
   EXPECT_FALSE(h.recording.lastSave->syncProviderChanged);
@@ -86,11 +106,11 @@ TEST(AppModelSettingsTest, TheFeaturesHearWhatTheSaveChanged) {
   };
   for (const Case& c : cases) {
     AppModelHarness h;
-    AppModel& model = h.build();
+    h.build();
     h.settle();
     SettingsSaveEdit edit;
     c.edit(edit);
-    ASSERT_TRUE(model.saveSettings(edit)) << c.name;
+    ASSERT_TRUE(saveSettingsAndSettle(h, edit)) << c.name;
     ASSERT_TRUE(h.recording.lastSave) << c.name;
     EXPECT_EQ(h.recording.lastSave->syncProviderChanged, c.syncProviderChanged) << c.name;
     EXPECT_EQ(h.recording.lastSave->searchLimitsChanged, c.searchLimitsChanged) << c.name;
@@ -106,7 +126,7 @@ TEST(AppModelSettingsTest, AnIndexedSizeLimitReindexesOnceAndTheSameValueAgainNe
     h.recording.lastSave.reset();
     SettingsSaveEdit edit;
     edit.maxIndexedFileSizeMB = 50;
-    ASSERT_TRUE(model.saveSettings(edit));
+    ASSERT_TRUE(saveSettingsAndSettle(h, edit));
     if (h.recording.lastSave && h.recording.lastSave->searchLimitsChanged) ++reindexes;
   }
   EXPECT_EQ(model.maxIndexedFileSizeMB(), 50);
@@ -120,14 +140,12 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
   h.settle();
   h.recording.clear();
   const qint64 opacityBefore = model.panelOpacity();
-  ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
-      "CREATE TEMP TRIGGER refuse_settings BEFORE UPDATE ON ZAPPSETTINGS "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  refuseSettingsWrites(model);
 
   SettingsSaveEdit edit;
   edit.panelOpacity = 40;
   edit.enableImageCompression = false;
-  EXPECT_FALSE(model.saveSettings(edit));
+  EXPECT_FALSE(saveSettingsAndSettle(h, edit));
 
   EXPECT_EQ(model.panelOpacity(), opacityBefore);
   EXPECT_TRUE(model.enableImageCompression());
@@ -165,20 +183,55 @@ TEST(AppModelSettingsTest, AFailedSingleSettingSaveShowsTheStoredValueAndTheFail
     AppModelHarness h;
     AppModel& model = h.build();
     h.settle();
-    ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(
-        "CREATE TEMP TRIGGER refuse_settings BEFORE UPDATE ON ZAPPSETTINGS "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refuseSettingsWrites(model);
     c.change(model);
+    h.settle();
     EXPECT_EQ(c.shown(model), c.stored) << c.name;
     EXPECT_TRUE(model.settingsSaveFailed()) << c.name;
     EXPECT_FALSE(model.modelContext()->hasChanges()) << c.name;
 
     // Once the store takes writes again, the next change is shown and clears the failure.
-    ASSERT_TRUE(model.modelContext()->databaseForTesting().exec("DROP TRIGGER refuse_settings"));
+    ASSERT_TRUE(model.modelContext()->databaseForTesting().exec(QStringLiteral("DROP TRIGGER ") +
+                                                                settingsTriggerName(model)));
     c.change(model);
+    h.settle();
     EXPECT_NE(c.shown(model), c.stored) << c.name;
     EXPECT_FALSE(model.settingsSaveFailed()) << c.name;
   }
+}
+
+// Another connection holding the store's write lock (the history's work after a start, no
+// exclusive job announced): a setting's own control and the shared save return while the lock
+// is still held, with their values shown; the row gets both once the lock is let go.
+TEST(AppModelSettingsTest, AWriteWhileAnotherConnectionHoldsTheLockLandsAfterIt) {
+  AppModelHarness h;
+  h.defaults->set(kCompressionMarker, true);
+  AppModel& model = h.build();
+  h.settle();
+  auto other = h.container->makeContext().value();
+  ASSERT_TRUE(other->beginTransaction());
+  ASSERT_TRUE(other->queryRows(QStringLiteral("UPDATE ZAPPSETTINGS SET ZMAXSTORAGEITEMS = 30")));
+
+  std::optional<bool> saved;
+  model.setQuickPasteSoundEnabled(false);
+  SettingsSaveEdit edit;
+  edit.quickPasteWindowCornerRadius = 7;
+  model.saveSettings(edit, [&saved](bool answer) { saved = answer; });
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Back on the GUI thread while the other connection still has the lock.
+  EXPECT_FALSE(model.enableQuickPasteSound());
+  EXPECT_EQ(model.quickPasteWindowCornerRadius(), 7);
+  EXPECT_EQ(saved, std::nullopt) << "answered before the row could be written";
+  EXPECT_NE(storedRow(h).quickPasteWindowCornerRadius, 7);
+
+  ASSERT_TRUE(other->save());
+  h.settle();
+  EXPECT_EQ(saved, true);
+  EXPECT_FALSE(model.settingsSaveFailed());
+  const AppSettings row = storedRow(h);
+  EXPECT_EQ(row.enableQuickPasteSound, std::optional(false));
+  EXPECT_EQ(row.quickPasteWindowCornerRadius, 7);
+  EXPECT_EQ(row.maxStorageItems, 30) << "the other connection's change stays";
 }
 
 // While an exclusive job keeps the store's write lock on its own connection, a setting's own
@@ -197,7 +250,7 @@ TEST(AppModelSettingsTest, SettingsChangedWhileTheStoreIsHeldAreStoredAfterTheJo
     model.setQuickPasteSoundEnabled(false);
     SettingsSaveEdit edit;
     edit.panelOpacity = 40;
-    ASSERT_TRUE(model.saveSettings(edit));
+    model.saveSettings(edit);
     EXPECT_FALSE(model.enableQuickPasteSound());
     EXPECT_EQ(model.panelOpacity(), 40);
     ASSERT_TRUE(job->save());

@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "features/stack/stack_feature.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -362,7 +363,7 @@ TEST_F(AppModelSyncTest, TheStackListKeepsOnlyItemsOfTheNewStore) {
   ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(idOf("hash-0"), cloudID);
   EXPECT_EQ(stack.ids(), QList<QUuid>{kept});
-  EXPECT_EQ(model().stack().ids(), QList<QUuid>{kept});
+  EXPECT_EQ(model().feature<StackFeature>()->state().ids(), QList<QUuid>{kept});
   ASSERT_EQ(stack.items().size(), 1u);
   EXPECT_EQ(stack.items().front()->plainText, "item 1");
 }

@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "features/stack/stack_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "quickpaste/commands/paste_service.h"
@@ -58,7 +59,9 @@ TEST(AppModelTest, FeaturesStartWithTheStoredSettingsShown) {
   struct Probe final : Feature {
     bool* shown;
     explicit Probe(bool* s) : shown(s) {}
-    void started(AppModel& model) override { *shown = model.autoCleanupDays() == 7; }
+    void started(AppContext& context) override {
+      *shown = context.settings().autoCleanupDays() == 7;
+    }
   } probe(&shownAtStart);
   AppModelHarness h;
   {
@@ -309,6 +312,7 @@ TEST(AppModelTest, SoundVolumeIsClampedInTheModelAndTheRow) {
   for (auto [given, stored] : {std::pair<qint64, qint64>{150, 100}, {-1, 0}, {40, 40}}) {
     model.setQuickPasteSoundVolume(given);
     EXPECT_EQ(model.quickPasteSoundVolume(), stored);
+    h.settle();
     auto context = h.container->makeContext().value();
     EXPECT_EQ(SettingsAccess::fetchSettings(*context).object.quickPasteSoundVolume, stored)
         << given;
@@ -324,8 +328,9 @@ TEST(AppModelTest, SmallStateOperations) {
   model.quickPaste().requestAnimatedDeletion(id);
   EXPECT_EQ(deletions.count(), 2); // each request plays, the same item again too
   EXPECT_EQ(model.quickPaste().deleteAnimationItemID(), id);
-  model.stack().ids.set({QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()});
-  EXPECT_EQ(model.stack().counterText(), "3");
+  model.feature<StackFeature>()->state().ids.set(
+      {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()});
+  EXPECT_EQ(model.feature<StackFeature>()->state().counterText(), "3");
   EXPECT_FALSE(model.quickPasteShowsLockOverlay());
   model.quickPasteLockArmed.set(true);
   EXPECT_TRUE(model.quickPasteShowsLockOverlay());

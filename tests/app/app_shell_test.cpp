@@ -7,6 +7,7 @@
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "features/notebook/calculator_window_panel.h"
+#include "features/notebook/notebook_feature.h"
 #include "foundation/app_localization.h"
 #include "platform/fake/fake_panel_window_system.h"
 
@@ -68,8 +69,9 @@ TEST(AppShellTest, ALanguageSwitchRetitlesEveryOpenWindow) {
   AppModel& model = h.build();
   h.settle();
   model.setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
-  model.showCalculatorWindow();
-  QWidget& notebook = model.calculatorPanelController().panel();
+  NotebookFeature& notebookFeature = *model.feature<NotebookFeature>();
+  notebookFeature.showCalculatorWindow();
+  QWidget& notebook = notebookFeature.calculatorPanelController().panel();
   QWidget other; // a window titled from the tables, as the update check is
   AppLocalization::setCurrentWindowTitle(other, QStringLiteral("软件更新"));
   other.show();

@@ -1,6 +1,7 @@
 #include "app/file_search_result_actions.h"
 #include "app/file_search_scopes.h"
 #include "app_model_fixture.h"
+#include "features/stack/stack_feature.h"
 #include "foundation/notification_center.h"
 #include "platform/fake/fake_file_manager.h"
 #include "platform/fake/fake_process_launcher.h"
@@ -202,11 +203,11 @@ protected:
 };
 
 TEST_F(OpenSettingsWindowTest, PanelsGoNowAndTheWindowIsAskedForLater) {
-  model->stack().panelVisible.set(true);
+  model->feature<StackFeature>()->state().panelVisible.set(true);
   model->openSettingsWindow(QStringLiteral("authorization"));
   EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
             std::optional(QStringLiteral("authorization")));
-  EXPECT_FALSE(model->stack().panelVisible());
+  EXPECT_FALSE(model->feature<StackFeature>()->state().panelVisible());
   h.clock.advance(std::chrono::milliseconds(79));
   EXPECT_TRUE(posted.isEmpty());
   h.clock.advance(std::chrono::milliseconds(1));

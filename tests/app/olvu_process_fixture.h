@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRect>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,27 @@ public:
     olvu.start();
     if (!olvu.waitForStarted(10000)) return {};
     return readUntil(olvu, "ready", waitMs);
+  }
+
+  // Starts a tray host along the top right of the screen; false when there is none to start.
+  static bool startTrayHost(QProcess& tray) {
+    const QString trayer = QStandardPaths::findExecutable("trayer");
+    if (trayer.isEmpty()) return false;
+    tray.start(trayer, {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                        "200", "--height", "28"});
+    return tray.waitForStarted(5000);
+  }
+  // Starts olvu beside a tray host that has just started, again until it shows its status
+  // item (the host needs a moment to claim its selection; olvu looks once at its start);
+  // returns what it wrote.
+  QString startOlvuWithStatusItem(QProcess& olvu) {
+    QString out;
+    for (int attempt = 0; attempt < 5 && !out.contains("status item shown"); ++attempt) {
+      if (attempt > 0) stop(olvu);
+      QThread::msleep(300);
+      out = startOlvu(olvu);
+    }
+    return out;
   }
 
   static QString readUntil(QProcess& olvu, const QByteArray& text, int waitMs) {

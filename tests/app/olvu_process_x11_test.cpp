@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace olvu {
@@ -25,20 +24,10 @@ TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
 }
 
 TEST_F(OlvuProcessTest, ShowsStatusItemWhenTrayHostRuns) {
-  const QString trayer = QStandardPaths::findExecutable("trayer");
-  if (trayer.isEmpty()) GTEST_SKIP() << "trayer is not installed";
   QProcess tray;
-  tray.start(trayer,
-             {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200"});
-  ASSERT_TRUE(tray.waitForStarted(5000));
+  if (!startTrayHost(tray)) GTEST_SKIP() << "trayer is not installed";
   QProcess olvu;
-  QString out;
-  // The tray host needs a moment to claim the selection; olvu checks once at start.
-  for (int attempt = 0; attempt < 5 && !out.contains("status item shown"); ++attempt) {
-    if (attempt > 0) stop(olvu);
-    QThread::msleep(300);
-    out = startOlvu(olvu);
-  }
+  const QString out = startOlvuWithStatusItem(olvu);
   EXPECT_TRUE(out.contains("ready (status item shown)")) << out.toStdString();
   stop(olvu);
   tray.terminate();

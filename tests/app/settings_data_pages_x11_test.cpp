@@ -6,20 +6,24 @@
 #include "settings/shell/settings_root_view.h"
 
 #include "app_model_fixture.h"
+#include "backup/clipboard_backup_feature.h"
 #include "backup/clipboard_backup_flows.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "history/storage_summary.h"
 #include "model/clipboard_item.h"
+#include "platform/linux/pam_login_password_checker.h"
 #include "platform/linux/xdg_autostart_login_item.h"
 #include "search/desktop_file_chooser.h"
 #include "settings/pages/settings_privacy_view.h"
+#include "settings/pages/settings_storage_flows.h"
 #include "settings/pages/settings_storage_view.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_linear_layout.h"
 #include "settings/shell/settings_page_registry.h"
 #include "settings/shell/storage_limit_control.h"
+#include "support/pam_wrapper_child.h"
 #include "support/wait_until.h"
 
 #include <QDir>
@@ -131,17 +135,18 @@ TEST(SettingsDataPagesX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
   EXPECT_FALSE(error->text().isEmpty());
 }
 
-// Items whose estimated size adds up to `count` x `bytesEach` (the recognised text counts
-// whole in the estimate).
-void storeLargeItems(AppModel& model, int count, qsizetype bytesEach) {
+// Items that the storage summary counts as `megabytesEach` MB each, oldest first: their
+// content is a few bytes, its recorded byte count is what the estimate takes, so a history
+// past 1 GB costs the test no more than a few rows.
+void storeLargeItems(AppModel& model, int count, qint64 megabytesEach) {
   persistence::ModelContext& context = *model.modelContext();
   for (int i = 0; i < count; ++i) {
     ClipboardItem item;
     item.id = QUuid::createUuid();
-    item.contentTypeRaw = QStringLiteral("text");
+    item.contentTypeRaw = QStringLiteral("image");
     item.plainText = QStringLiteral("large %1").arg(i);
-    item.content = item.plainText.toUtf8();
-    item.ocrText = QString(bytesEach, QLatin1Char('x'));
+    item.content = QByteArrayLiteral("\x89PNG");
+    item.contentByteCount = megabytesEach * 1'048'576;
     item.timestamp = QDateTime::currentDateTimeUtc().addSecs(-3600 + i);
     context.insert(std::move(item));
   }
@@ -152,15 +157,16 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   test::AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  // 180 MB against the smallest preset, 100 MB: the same rule as 1 GB against a larger
-  // history, at a size a test can write.
-  storeLargeItems(model, 6, 30'000'000);
+  // 1.6 GB stored, then a limit of 1 GB.
+  storeLargeItems(model, 4, 400);
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Storage, window);
   auto* count = page->findChild<QLabel*>(QStringLiteral("storage-item-count-value"));
   ASSERT_TRUE(test::waitUntil([&] {
-    return count->text() == AppLocalization::currentFormattedString(QStringLiteral("%lld 条"), {6});
+    return count->text() == AppLocalization::currentFormattedString(QStringLiteral("%lld 条"), {4});
   })) << count->text().toStdString();
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("storage-usage-value"))->text(),
+            settingsByteCountText(1600 * 1'048'576LL, QLocale()));
 
   auto* limit = page->findChild<StorageLimitControl*>(QStringLiteral("storage-limit"));
   const auto choose = [&](qint64 mb) {
@@ -168,31 +174,48 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
     for (int i = 0; i < options.size(); ++i)
       if (options[i].value.toLongLong() == mb) limit->dropdown()->select(i);
   };
-  choose(100);
-  QPushButton* cancel = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    cancel = window.findChild<QPushButton*>(QStringLiteral("storage-limit-cancel"));
-    return cancel != nullptr;
-  })) << model.maxStorageMB()
-      << " stored " << storedCount(model);
+  const auto shownCard = [&](const QString& buttonName) {
+    // A closed card waits for the event loop to delete it: the shown card is the visible one.
+    QPushButton* found = nullptr;
+    test::waitUntil([&] {
+      for (QPushButton* b : window.findChildren<QPushButton*>(buttonName))
+        if (b->isVisible()) found = b;
+      return found != nullptr;
+    });
+    return found;
+  };
+  choose(1024);
+  QPushButton* cancel = shownCard(QStringLiteral("storage-limit-cancel"));
+  ASSERT_NE(cancel, nullptr) << model.maxStorageMB() << " stored " << storedCount(model);
+  QLabel* message = nullptr;
+  for (QLabel* label :
+       window.findChildren<QLabel*>(QStringLiteral("settings-confirmation-message")))
+    if (label->isVisible()) message = label;
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(),
+            AppLocalization::currentFormattedString(QStringLiteral("将删除约 %lld 条内容"), {2}));
   cancel->click();
   h.settle();
-  EXPECT_EQ(storedCount(model), 6) << "取消 deletes nothing";
+  EXPECT_EQ(storedCount(model), 4) << "取消 deletes nothing";
   EXPECT_EQ(model.maxStorageMB(), -1);
 
-  choose(100);
-  // A closed card waits for the event loop to delete it: the shown card is the visible one.
-  QPushButton* confirm = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    for (QPushButton* b :
-         window.findChildren<QPushButton*>(QStringLiteral("storage-limit-confirm")))
-      if (b->isVisible()) confirm = b;
-    return confirm != nullptr;
-  }));
+  choose(1024);
+  QPushButton* confirm = shownCard(QStringLiteral("storage-limit-confirm"));
+  ASSERT_NE(confirm, nullptr);
   confirm->click();
   h.settle();
-  EXPECT_EQ(model.maxStorageMB(), 100);
-  EXPECT_EQ(storedCount(model), 3) << "the oldest go until the rest fits";
+  EXPECT_EQ(model.maxStorageMB(), 1024);
+  EXPECT_EQ(storedCount(model), 2) << "the oldest go until the rest fits";
+  auto kept = model.modelContext()->fetch(
+      persistence::FetchDescriptor<ClipboardItem>().sortedBy(QStringLiteral("timestamp")));
+  ASSERT_TRUE(kept);
+  QStringList keptTexts;
+  for (const auto& item : *kept)
+    keptTexts << item->plainText;
+  EXPECT_EQ(keptTexts, (QStringList{QStringLiteral("large 2"), QStringLiteral("large 3")}));
+  auto summary = ClipboardStorageSummarySQLCalculator::summary(*model.modelContext());
+  ASSERT_TRUE(summary);
+  EXPECT_LE(summary->usageBytes, 1024 * 1'048'576) << "what stays fits the limit";
 
   // A custom limit of 0 GB is refused with its note.
   const auto& options = limit->dropdown()->options();
@@ -203,7 +226,7 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   limit->field()->selectAll();
   QTest::keyClicks(limit->field(), QStringLiteral("0"));
   limit->commit();
-  EXPECT_EQ(model.maxStorageMB(), 100);
+  EXPECT_EQ(model.maxStorageMB(), 1024);
   EXPECT_TRUE(limit->messageLabel()->isVisible());
   EXPECT_FALSE(limit->messageLabel()->text().isEmpty());
 }
@@ -220,11 +243,27 @@ struct ExportDialog final : ClipboardBackupDialogs {
   }
 };
 
+const char* kArchivePassword = "right-horse";
+
+// The export asks for the login password through the app's own PAM check, under
+// pam_wrapper in a child copy of this program (the child cases below).
 TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
+  const QString user = PamLoginPasswordChecker().userName();
+  ASSERT_FALSE(user.isEmpty());
+  const auto child = test::PamWrapperChild::run(QStringLiteral("SettingsDataPagesPamChildX11.*"),
+                                                user, QString::fromLatin1(kArchivePassword));
+  EXPECT_TRUE(child.passed(1)) << child.output.toStdString();
+}
+
+TEST(SettingsDataPagesPamChildX11, ExportWithTheLoginPasswordThenImportIntoAFreshHome) {
+  if (!test::PamWrapperChild::isChild()) GTEST_SKIP() << "runs in the pam_wrapper child";
   test::TempDir out;
   const QString archive = out.file(QStringLiteral("history.olvu"));
+  PamLoginPasswordChecker pam;
   {
     test::AppModelHarness h;
+    h.passwordChecker = &pam;
     AppModel& model = h.build();
     h.settle();
     h.monitor.capture(1, test::textSnapshot(QStringLiteral("kept one")));
@@ -232,38 +271,52 @@ TEST(SettingsDataPagesX11, AnExportedArchiveIsPrivateAndImportsIntoAFreshHome) {
     h.settle();
     auto dialogs = std::make_unique<ExportDialog>();
     dialogs->exportPath = archive;
-    model.setClipboardBackupDialogs(std::move(dialogs));
+    model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialogs));
     QWidget window;
     auto page = shownPage(model, SettingsDestination::Storage, window);
-    h.loginPasswordChecker.immediateResult =
-        PasswordCheckResult{PasswordCheckOutcome::Accepted, {}};
-    page->findChild<QPushButton*>(QStringLiteral("backup-export"))->click();
-    ASSERT_TRUE(test::waitUntil([&] {
-      h.settle();
-      return h.passwordPrompt.isOpen();
-    }));
-    h.passwordPrompt.type("secret");
+    auto* exportButton = page->findChild<QPushButton*>(QStringLiteral("backup-export"));
     auto* note = page->findChild<SettingsLinearInlineMessage*>(QStringLiteral("backup-status"));
-    ASSERT_TRUE(test::waitUntil([&] {
-      h.settle();
-      return !note->text().isEmpty();
-    }));
+    const auto exportWith = [&](const QByteArray& password) {
+      exportButton->click();
+      if (!test::waitUntil([&] {
+            h.settle();
+            return h.passwordPrompt.isOpen();
+          }))
+        return false;
+      h.passwordPrompt.type(password);
+      return test::waitUntil(
+          [&] {
+            h.settle();
+            return !h.passwordPrompt.isOpen() && exportButton->isEnabled();
+          },
+          std::chrono::seconds(30));
+    };
+
+    // PAM turns a wrong password away: nothing is written.
+    ASSERT_TRUE(exportWith("wrong-horse"));
+    EXPECT_FALSE(QFile::exists(archive)) << "a wrong password writes no archive";
+
     const QString exported =
         AppLocalization::currentFormattedString(QStringLiteral("已导出 %lld 条内容到 %@（%@）。"),
                                                 {2, QStringLiteral("history.olvu"), QString()});
-    EXPECT_TRUE(note->text().startsWith(
-        exported.left(exported.indexOf(QStringLiteral("history.olvu")) + 12)))
-        << note->text().toStdString();
+    const QString exportedPrefix =
+        exported.left(exported.indexOf(QStringLiteral("history.olvu")) + 12);
+    ASSERT_TRUE(exportWith(kArchivePassword));
+    EXPECT_TRUE(test::waitUntil([&] {
+      h.settle();
+      return note->text().startsWith(exportedPrefix);
+    })) << note->text().toStdString();
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "only its owner may read the archive";
   }
   test::AppModelHarness fresh;
+  fresh.passwordChecker = &pam;
   AppModel& model = fresh.build();
   fresh.settle();
   auto dialogs = std::make_unique<ExportDialog>();
   dialogs->importPath = archive;
-  model.setClipboardBackupDialogs(std::move(dialogs));
+  model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialogs));
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Storage, window);
   page->findChild<QPushButton*>(QStringLiteral("backup-import"))->click();

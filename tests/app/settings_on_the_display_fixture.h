@@ -69,7 +69,9 @@ struct SettingsOnTheDisplay {
     SettingsWindow* window = presenter ? presenter->window() : nullptr;
     return window ? window->findChild<W*>(name) : nullptr;
   }
+  // The row once the writes handed to the store's executor so far have landed.
   AppSettings storedRow() const {
+    h.container->waitForCheckpoints();
     auto context = h.container->makeContext().value();
     return SettingsAccess::fetchSettings(*context).object;
   }

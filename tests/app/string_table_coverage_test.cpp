@@ -129,5 +129,29 @@ TEST(StringTableCoverageTest, EverySourceTextHasItsSimplifiedChineseEntry) {
   }
 }
 
+// A translation that drops, adds or changes a placeholder fills the wrong argument or none:
+// every table's entry holds the same placeholders as its key, in any order (a translation
+// may number them to reorder them).
+TEST(StringTableCoverageTest, EveryTranslationKeepsTheKeysPlaceholders) {
+  static const QRegularExpression placeholder(
+      QStringLiteral("%(?:\\d+\\$)?((?:\\.\\d+)?(?:ll|l)?[@dfsu])"));
+  const auto placeholders = [](const QString& text) {
+    QStringList found;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();)
+      found << it.next().captured(1);
+    found.sort();
+    return found;
+  };
+  for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
+    if (language == AppInterfaceLanguage::FollowSystem) continue;
+    const QString code = toRaw(language);
+    const QJsonObject translated = table(code);
+    EXPECT_FALSE(translated.isEmpty()) << code.toStdString();
+    for (auto it = translated.begin(); it != translated.end(); ++it)
+      EXPECT_EQ(placeholders(it.value().toString()), placeholders(it.key()))
+          << code.toStdString() << ": " << it.key().toStdString();
+  }
+}
+
 } // namespace
 } // namespace olvu

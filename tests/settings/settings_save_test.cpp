@@ -60,13 +60,24 @@ public:
     }
     log << fieldName(field);
   }
-  bool writeSettingsRow(const std::function<void(AppSettings&)>& write) override {
-    AppSettings changed = row;
-    write(changed);
-    if (saveSucceeds) row = changed;
+  void writeSettingsRow(std::function<void(AppSettings&)> write,
+                        std::function<void(bool)> done) override {
     log << QStringLiteral("save");
-    return saveSucceeds;
+    auto land = [this, write = std::move(write), done = std::move(done)](bool succeeds) {
+      AppSettings changed = row;
+      write(changed);
+      if (succeeds) row = changed;
+      done(succeeds);
+    };
+    if (holdWrites) {
+      held.push_back(std::move(land));
+      return;
+    }
+    land(saveSucceeds);
   }
+  // Writes kept in flight until the test lands them (the store's executor answering later).
+  bool holdWrites = false;
+  std::vector<std::function<void(bool)>> held;
   void setSettingsSaveFailed(bool failed) override {
     saveFailed = failed;
   }
@@ -255,7 +266,9 @@ TEST(SettingsSaveTest, AssignsInOrderThenSavesThenAppliesSideEffects) {
   SettingsSaveEdit edit;
   edit.quickPasteDarkPanelOpacity = 150;
   edit.quickPasteWindowCornerRadius = 12;
-  ASSERT_TRUE(SettingsSave::run(host, edit));
+  bool saved = false;
+  SettingsSave::run(host, edit, [&saved](bool s) { saved = s; });
+  ASSERT_TRUE(saved);
   const QStringList expected = {"pasteShortcut",
                                 "stackShortcut",
                                 "autoCleanupDays",
@@ -311,7 +324,9 @@ TEST(SettingsSaveTest, FailedSaveRevertsTheMirrorAndAppliesNothing) {
   edit.autoCleanupDays = 7;
   edit.maxIndexedFileSizeMB = 50;
   edit.syncProvider = SyncProvider::ICloud;
-  EXPECT_FALSE(SettingsSave::run(host, edit));
+  std::optional<bool> saved;
+  SettingsSave::run(host, edit, [&saved](bool s) { saved = s; });
+  EXPECT_EQ(saved, false);
   EXPECT_EQ(host.mirror, before);
   EXPECT_EQ(host.row.autoCleanupDays, 90);
   EXPECT_EQ(host.saveFailed, true);
@@ -325,6 +340,38 @@ TEST(SettingsSaveTest, FailedSaveRevertsTheMirrorAndAppliesNothing) {
   SettingsSave::run(host, edit);
   EXPECT_EQ(host.saveFailed, false);
   EXPECT_EQ(host.row.autoCleanupDays, 7);
+}
+
+// Saves answered later, as the store's executor does: the mirror shows each value at once, and
+// a failed earlier save restores only the values no later change has set since.
+TEST(SettingsSaveTest, AFailedEarlierSaveLeavesTheValuesOfALaterOne) {
+  RecordingHost host;
+  host.holdWrites = true;
+  const SettingsSaveValues before = host.mirror;
+  std::vector<bool> answers;
+  const auto record = [&answers](bool saved) { answers.push_back(saved); };
+  SettingsSave::run(host, editing(&SettingsSaveEdit::quickPasteWindowCornerRadius, qint64(5)),
+                    record);
+  SettingsSaveEdit second;
+  second.quickPasteWindowCornerRadius = 6;
+  second.autoCleanupDays = 7;
+  SettingsSave::run(host, second, record);
+  EXPECT_EQ(host.mirror.quickPasteWindowCornerRadius, 6);
+  EXPECT_TRUE(answers.empty()) << "nothing is answered before the row is written";
+
+  ASSERT_EQ(host.held.size(), 2u);
+  host.held[0](false);
+  EXPECT_EQ(host.mirror.quickPasteWindowCornerRadius, 6);
+  EXPECT_EQ(host.mirror.autoCleanupDays, 7);
+  EXPECT_EQ(host.saveFailed, true);
+  EXPECT_FALSE(host.log.contains("hotKeys"));
+
+  host.held[1](true);
+  EXPECT_EQ(host.row.quickPasteWindowCornerRadius, 6);
+  EXPECT_EQ(host.row.autoCleanupDays, 7);
+  EXPECT_EQ(host.saveFailed, false);
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_NE(host.mirror, before);
 }
 
 } // namespace

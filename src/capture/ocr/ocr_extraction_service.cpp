@@ -93,9 +93,7 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   if (variants.empty()) return seed;
   std::mutex mutex;
   std::optional<QString> best = std::move(seed);
-  // Each variant is rendered inside its own iteration, so only as many variants exist at
-  // once as there are workers.
-  runEachOnOCRWorkers(variants, [&](const OCRImageVariant variant) {
+  const auto readVariant = [&](const OCRImageVariant variant) {
     // The variant is made again for each pass rather than kept: the recogniser copies it
     // in, and a kept copy (69 MB for a 3x photo) would sit idle through every pass's page
     // layout. Making it takes a few tens of milliseconds, a pass a second or more.
@@ -105,7 +103,21 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
     const int candidateScore = score(*text);
     std::lock_guard lock(mutex);
     if (replacesBest(best, candidateScore)) best = text;
-  });
+  };
+  if (static_cast<qint64>(image.width()) * image.height() > maxSideBySidePixels) {
+    // Each recognition of a large image takes the engine hundreds of megabytes, and every
+    // worker keeps engines of its own: its variants are read one after another by one
+    // worker, so the peak is one engine set and one variant, not two of each.
+    runOnOCRWorker([&] {
+      for (const OCRImageVariant variant : variants)
+        readVariant(variant);
+      return true;
+    });
+    return best;
+  }
+  // Each variant is rendered inside its own iteration, so only as many variants exist at
+  // once as there are workers.
+  runEachOnOCRWorkers(variants, readVariant);
   return best;
 }
 

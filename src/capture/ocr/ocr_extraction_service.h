@@ -68,6 +68,8 @@ public:
   // Images announcing more pixels are read through the downsample path, never whole; an
   // upscaled variant above it is left out.
   static constexpr qint64 maxDecodedPixels = 40'000'000;
+  // The variants of an image with more pixels are read one at a time on one worker.
+  static constexpr qint64 maxSideBySidePixels = 4'000'000;
   // PDF files larger than this are not read.
   static constexpr qint64 maxPDFInputBytes = 64 * 1024 * 1024;
   // Time one image may take, and one whole PDF.

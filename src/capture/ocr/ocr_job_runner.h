@@ -16,15 +16,14 @@ namespace olvu {
 // receiver is gone).
 //
 // Quitting (`QuitSignal`): jobs not started give their empty result without running, the
-// recognition running gives up at its next word, and the runner waits for it at most
-// `kQuitWait`; whatever still runs then is abandoned with the process.
+// recognition running gives up at its next word, and the runner waits for it at most what is
+// left of the quit's one wait (`QuitSignal::remainingWait`); whatever still runs then is
+// abandoned with the process.
 class OCRJobRunner {
 public:
-  static constexpr std::chrono::milliseconds kQuitWait{300};
-
   OCRJobRunner() : executor_(QStringLiteral("com.brinmoor.olvu.ocr-jobs")) {}
   ~OCRJobRunner() {
-    if (QuitSignal::raised()) executor_.stopWithin(kQuitWait);
+    if (QuitSignal::raised()) executor_.stopWithin(QuitSignal::remainingWait());
   }
   OCRJobRunner(const OCRJobRunner&) = delete;
   OCRJobRunner& operator=(const OCRJobRunner&) = delete;

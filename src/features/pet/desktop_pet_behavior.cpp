@@ -94,6 +94,34 @@ DesktopPetEyeStyle ambientBlinkEyeStyle(int ambientFrameIndex) {
   return list[std::clamp(ambientFrameIndex, 0, int(list.size()) - 1)].eyeStyle;
 }
 
+namespace {
+// The faces some decorations wear instead of the eye expression.
+std::optional<DesktopPetSpriteFrame> decoratedFace(DesktopPetSpriteFrame frame,
+                                                   std::optional<DesktopPetEmojiDecorationID> id,
+                                                   DesktopPetEyeStyle blink) {
+  using E = DesktopPetEyeStyle;
+  if (!id) return std::nullopt;
+  switch (*id) {
+  case DesktopPetEmojiDecorationID::SweatDrop:
+    frame.eyeStyle = frame.eyeStyle == E::Closed ? E::SpeechlessSweatClosed : E::SpeechlessSweat;
+    return frame;
+  case DesktopPetEmojiDecorationID::Fire:
+    frame.eyeStyle = blink == E::Closed ? E::Closed : E::AngryFlare;
+    frame.mouthStyle = DesktopPetMouthStyle::None;
+    return frame;
+  case DesktopPetEmojiDecorationID::Crying:
+    frame.eyeStyle = blink == E::Closed ? E::CryingClosed : E::Crying;
+    frame.mouthStyle = DesktopPetMouthStyle::None;
+    return frame;
+  case DesktopPetEmojiDecorationID::CoolEyes:
+  case DesktopPetEmojiDecorationID::SpiderWeb:
+    return DesktopPetEyeExpressions::spiderWebFrame(frame, blink);
+  default:
+    return std::nullopt;
+  }
+}
+} // namespace
+
 DesktopPetSpriteFrame currentDesktopPetFrame(const DesktopPetFrameInputs& in) {
   const bool attached = in.mode == DesktopPetInteractionMode::AttachedDecorative;
   const DesktopPetBehaviorState state = attached ? DesktopPetBehaviorState::Perched : in.state;
@@ -119,6 +147,10 @@ DesktopPetSpriteFrame currentDesktopPetFrame(const DesktopPetFrameInputs& in) {
   } else if (in.typingPresentation) {
     if (in.eyeExpression == DesktopPetEyeExpression::Cool)
       frame = DesktopPetEyeExpressions::spiderWebFrame(frame, blink);
+  } else if (in.floatingEmojiPresentation) {
+    // The shower leaves the face as it is.
+  } else if (const auto face = decoratedFace(frame, in.decoration, blink)) {
+    frame = *face;
   } else {
     frame = DesktopPetEyeExpressions::frame(in.eyeExpression, frame, state, blink);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/pet/decorations/desktop_pet_emoji_decoration.h"
 #include "features/pet/desktop_pet_sprite_frame.h"
 
 #include <optional>
@@ -69,6 +70,8 @@ struct DesktopPetFrameInputs {
   bool dockedPeek = false; // the resting placement is docked at an edge
   bool typingPresentation = false;
   std::optional<DesktopPetLockFeedbackPhase> lockPhase;
+  bool floatingEmojiPresentation = false;
+  std::optional<DesktopPetEmojiDecorationID> decoration; // the worn one
 };
 
 // The picture of the pet for one presentation.

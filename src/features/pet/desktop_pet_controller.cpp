@@ -1,5 +1,7 @@
 #include "features/pet/desktop_pet_controller.h"
 
+#include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
+
 #include "features/pet/desktop_pet_gaze.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch_overlay_window.h"
@@ -117,6 +119,17 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
     refreshShape();
     refreshAttachedShapes();
   });
+  emojiResolver_ = std::make_unique<DesktopPetEmojiDecorationResolver>(
+      DesktopPetEmojiDecorationResolver::followingSystem());
+  floatingEmojiTrigger_ = std::make_unique<DesktopPetFloatingEmojiTrigger>();
+  floatingEmojiRandom_ = DesktopPetFloatingEmojiPresentation::systemUniform();
+  emojiRevealEnd_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
+    autoRevealExpanded_ = false;
+    if (!isAttached_ && !isDragging_ && !hoverExpanded_ && docked()) applyRestingPlacement(true);
+    refreshBehaviorState();
+  });
+  floatingEmojiEnd_ =
+      clock_.createTimer(Timer::Mode::SingleShot, [this] { endFloatingEmojiEffect(); });
   lastScreenFrames_ = screenFrames();
   connect(&screens_, &Screens::displaysChanged, this, &DesktopPetController::handleScreensChanged);
 }
@@ -144,10 +157,13 @@ void DesktopPetController::refreshShape() {
                        view.sprite.appearance.opacityPercent <= 0,
                        compositing,
                        window_->size()};
-  const bool marks =
-      view.reward || view.confirmation || view.typing || view.entrance || view.temporaryHide;
-  if (!marks && !shapeWithMarks_ && shapeKey_ == key) return;
+  // A shower moves on every frame; decorations change the outline when they change.
+  const bool marks = view.reward || view.confirmation || view.typing || view.entrance ||
+                     view.temporaryHide || view.floatingEmoji;
+  if (!marks && !shapeWithMarks_ && shapeKey_ == key && shapeDecorations_ == view.decorations)
+    return;
   shapeKey_ = key;
+  shapeDecorations_ = view.decorations;
   shapeWithMarks_ = marks;
   window_->refreshShape(compositing);
 }
@@ -182,6 +198,7 @@ void DesktopPetController::applySettings(const DesktopPetSettings& next) {
   }
   startTimers();
   if (!previous.enabled) {
+    scheduleNextFloatingEmojiEffects(clock_.now());
     resetAmbientBlink();
     showIfNeeded();
   } else if (isAttached_) {
@@ -238,6 +255,8 @@ void DesktopPetController::handlePointerTick(QPointF qtPointer) {
     return;
   }
   driveDucking(fromQt(qtPointer));
+  overlay_->trackPointer(overlay_->isVisible() ? std::optional(qtPointer - overlay_->pos())
+                                               : std::nullopt);
   if (!window_->isVisible()) return;
   if (!isDragging_) {
     const QRectF body = window_->interactiveRect().translated(window_->geometry().topLeft());
@@ -250,9 +269,11 @@ void DesktopPetController::handlePointerTick(QPointF qtPointer) {
 void DesktopPetController::handleAnimationTick() {
   if (!settings_.enabled || (!window_->isVisible() && !attachedWindow_->isVisible())) return;
   if (lockUntil_.isValid() && clock_.now() < lockUntil_) return;
-  if (DesktopPetSpriteLibrary::isAmbient(behaviorState_)) {
+  // A crying, angry or cool face blinks whatever the state.
+  const bool faceBlinks = wearsBlinkingFaceDecoration();
+  if (faceBlinks || DesktopPetSpriteLibrary::isAmbient(behaviorState_)) {
     advanceAmbientBlink();
-    return;
+    if (DesktopPetSpriteLibrary::isAmbient(behaviorState_)) return;
   }
   // Repainted only when the shown picture changes.
   const DesktopPetSpriteFrame desktop = currentFrame(DesktopPetInteractionMode::DesktopInteractive);
@@ -265,8 +286,13 @@ void DesktopPetController::handleAnimationTick() {
 }
 
 void DesktopPetController::handleIdleTick() {
-  // At rest nothing is redrawn: only a state that ends (a reaction's window) changes the pet.
-  if (resolvedBehaviorState() != behaviorState_) refreshBehaviorState();
+  // At rest nothing is redrawn but for a state that ends (a reaction's window) or an emoji that
+  // comes or goes; the weekly shower windows are polled.
+  if (resolvedBehaviorState() != behaviorState_)
+    refreshBehaviorState();
+  else
+    refreshActiveEmojiDecoration(); // redraws only when the worn emoji changes
+  updateFloatingEmojiEffectTrigger(clock_.now());
 }
 
 DesktopPetBehaviorState DesktopPetController::resolvedBehaviorState() const {
@@ -277,7 +303,7 @@ DesktopPetBehaviorState DesktopPetController::resolvedBehaviorState() const {
   in.pasteConfirmationActive = pasteUntil_.isValid() && now < pasteUntil_;
   in.clipboardExcitedActive = excitedUntil_.isValid() && now < excitedUntil_;
   in.docked = docked();
-  in.revealed = hoverExpanded_;
+  in.revealed = revealedAtEdge();
   return resolveDesktopPetBehaviorState(in);
 }
 
@@ -290,6 +316,7 @@ void DesktopPetController::refreshBehaviorState() {
     refreshInputRegion();
   }
   redraw();
+  refreshActiveEmojiDecoration();
 }
 
 DesktopPetSpriteFrame DesktopPetController::currentFrame(DesktopPetInteractionMode mode) const {
@@ -303,6 +330,8 @@ DesktopPetSpriteFrame DesktopPetController::currentFrame(DesktopPetInteractionMo
   in.dockedPeek = docked();
   in.typingPresentation = isTypingPresentationActive();
   in.lockPhase = lockPhase();
+  in.floatingEmojiPresentation = isFloatingEmojiPresentationActive();
+  if (activeEmojiDecoration_) in.decoration = activeEmojiDecoration_->id;
   return currentDesktopPetFrame(in);
 }
 
@@ -311,6 +340,12 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
   view.sprite.frame = currentFrame(mode);
   view.sprite.pixelSize = DesktopPetGeometry::pixelSize(settings_.scale);
   view.sprite.appearance = settings_.appearance;
+  for (const DesktopPetEmojiDecorationVisual& d : emojiDecorations(mode)) {
+    if (d.placement != DesktopPetEmojiPlacement::FaceMask)
+      view.decorations.append(d);
+    else if (!view.sprite.faceMaskDecoration)
+      view.sprite.faceMaskDecoration = d;
+  }
   if (mode == DesktopPetInteractionMode::AttachedDecorative) {
     // Perched: no typing hands, no marks, no peek; leaning, and sunk while it arrives or ducks.
     view.sprite.gazeOffset = gazeOffset_;
@@ -335,10 +370,15 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
   view.typing = isTypingPresentationActive();
   view.sprite.gazeOffset = view.typing ? DesktopPetGaze::whileTyping(gazeOffset_) : gazeOffset_;
   view.monotonicSeconds = double(clock_.monotonic().count()) / 1000.0;
-  view.sprite.peekEdge =
-      behaviorState_ == DesktopPetBehaviorState::HiddenPeek && !hoverExpanded_ && restingPlacement_
-          ? restingPlacement_->dockEdge
-          : DesktopPetDockEdge::None;
+  if (isFloatingEmojiPresentationActive()) {
+    view.floatingEmoji = activeFloatingEmojiEffect_;
+    view.floatingEmojiElapsed =
+        double(activeFloatingEmojiEffect_->startDate.msecsTo(clock_.now())) / 1000.0;
+  }
+  view.sprite.peekEdge = behaviorState_ == DesktopPetBehaviorState::HiddenPeek &&
+                                 !revealedAtEdge() && restingPlacement_
+                             ? restingPlacement_->dockEdge
+                             : DesktopPetDockEdge::None;
   const bool undocked = !docked();
   if (behaviorState_ == DesktopPetBehaviorState::Excited && undocked)
     view.reward = DesktopPetReactionCurves::reward(secondsSince(excitedStartedAt_),
@@ -472,6 +512,7 @@ void DesktopPetController::showOnScreen(const DisplayInfo& screen,
     hooks_.placementDidChange(screenID(screen), *restingPlacement_);
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   refreshBehaviorState();
   applyRestingPlacement(false);
   showDesktopWindow();
@@ -497,6 +538,10 @@ void DesktopPetController::hideAll() {
   cancelEntranceAnimation();
   cancelTemporaryHideAnimation();
   redockTimer_->stop();
+  cancelEmojiReveal();
+  resetFloatingEmojiEffect(false);
+  activeEmojiActivity_.reset();
+  activeEmojiDecoration_.reset();
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
   suppressHoverExpandUntilExit_ = false;
@@ -528,7 +573,7 @@ void DesktopPetController::refreshPanelSize() {
   if (std::abs(old.width() - size.width()) <= 0.5 && std::abs(old.height() - size.height()) <= 0.5)
     return;
   // The top edge stays, except for a pet hidden at a side edge, whose bottom stays.
-  const bool keepBottom = docked() && !hoverExpanded_ &&
+  const bool keepBottom = docked() && !revealedAtEdge() &&
                           (restingPlacement_->dockEdge == DesktopPetDockEdge::Left ||
                            restingPlacement_->dockEdge == DesktopPetDockEdge::Right);
   QPointF origin(old.x(), keepBottom ? old.y() : old.y() + old.height() - size.height());
@@ -554,7 +599,7 @@ void DesktopPetController::applyRestingPlacement(bool animated, bool ignoresSett
   restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
       restingPlacement_, ps, panelSize(), insets(), screenFrames());
   restingPlacementScreenID_ = screenID(*screen);
-  const QPointF target = docked() && !hoverExpanded_
+  const QPointF target = docked() && !revealedAtEdge()
                              ? DesktopPetDockingPolicy::hiddenOrigin(
                                    *restingPlacement_, panelSize(), ps, insets(), screenFrames())
                              : QPointF(restingPlacement_->x, restingPlacement_->y);
@@ -618,6 +663,7 @@ void DesktopPetController::moveToDefaultDesktopPosition(bool ignoresSettingsFree
   restingPlacementScreenID_ = currentScreenID_;
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   refreshBehaviorState();
   if (hooks_.placementDidChange) hooks_.placementDidChange(currentScreenID_, *restingPlacement_);
   applyDuckEffect(duck_.reset());
@@ -713,6 +759,7 @@ void DesktopPetController::handleDragBegin(QPointF qtPoint) {
   if (!settings_.enabled || isAttached_ || isPortalPlaying()) return;
   redockTimer_->stop();
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   if (const std::optional<DisplayInfo> screen = resolveScreen()) dragScreenID_ = screenID(*screen);
   if (isSettingsWindowPresenting_) {
     // The user's drag wins over the settings window's freeze.
@@ -767,6 +814,7 @@ void DesktopPetController::handleDragEnd() {
       DesktopPetDockingPolicy::resolvedDockEdge({x, y}, size, sf, in, settings_.autoHideAtEdge);
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(DesktopPetPlacement{x, y, edge},
                                                                    ps, size, in, screenFrames());
   restingPlacementScreenID_ = screenID(*screen);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/pet/decorations/desktop_pet_emoji_decoration.h"
+#include "features/pet/decorations/desktop_pet_floating_emoji_effect.h"
 #include "features/pet/desktop_pet_behavior.h"
 #include "features/pet/desktop_pet_context_menu.h"
 #include "features/pet/desktop_pet_docking_policy.h"
@@ -10,10 +12,12 @@
 #include "features/pet/desktop_pet_screen_containment_policy.h"
 #include "features/pet/desktop_pet_settings.h"
 #include "features/pet/desktop_pet_temporary_hide_animation.h"
+#include "foundation/civil_calendar.h"
 #include "model/desktop_pet_placement.h"
 #include "platform/screens.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -27,6 +31,7 @@
 namespace olvu {
 
 class Clock;
+class DesktopPetEmojiDecorationResolver;
 class DesktopPetPerchOverlayWindow;
 class DesktopPetWindow;
 class GlobalPointerMonitor;
@@ -173,6 +178,41 @@ public:
   // One check; the last of a schedule also moves a pet whose screen has gone.
   void recoverFromUnavailableScreenIfNeeded(bool isLastInSchedule);
 
+  // Emoji decorations and floating emoji (desktop_pet_controller_decorations.cpp).
+  // The worn decoration, after the crown filter; re-resolved with every behaviour refresh.
+  std::optional<DesktopPetEmojiDecorationVisual> activeEmojiDecoration() const {
+    return activeEmojiDecoration_;
+  }
+  std::optional<DesktopPetEmojiDecorationActivity> activeEmojiActivity() const {
+    return activeEmojiActivity_;
+  }
+  bool isAutoRevealExpanded() const { return autoRevealExpanded_; }
+  // What to draw, in order (the face mask among them).
+  QList<DesktopPetEmojiDecorationVisual> emojiDecorations(DesktopPetInteractionMode mode) const;
+  void refreshActiveEmojiDecoration();
+  // The user's calendar for decorations and weekly windows; by default the system's, followed
+  // when it changes.
+  void setEmojiCalendar(const CivilCalendar::Settings& settings);
+  // The poll of the idle tick.
+  void updateFloatingEmojiEffectTrigger(const QDateTime& now);
+  void scheduleNextFloatingEmojiEffects(const QDateTime& after);
+  bool canStartFloatingEmojiEffect() const;
+  void startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind kind, const QDateTime& now);
+  void resetFloatingEmojiEffect(bool scheduleNextTriggers);
+  bool isFloatingEmojiPresentationActive() const;
+  const std::optional<DesktopPetFloatingEmojiEffect>& activeFloatingEmojiEffect() const {
+    return activeFloatingEmojiEffect_;
+  }
+  bool floatingEmojiEffectForcesReveal() const { return floatingEmojiEffectForcesReveal_; }
+  const QHash<DesktopPetFloatingEmojiEffectKind, DesktopPetInterval>&
+  floatingEmojiTriggerIntervals() const;
+  // Something of the shower moves now: a frame pump repaints while this holds.
+  bool isFloatingEmojiAnimating() const { return activeFloatingEmojiEffect_.has_value(); }
+  // Where the particles' values come from (tests fix them).
+  void setFloatingEmojiRandom(DesktopPetFloatingEmojiPresentation::UniformSource uniform);
+
+  static constexpr std::chrono::seconds kHiddenEmojiRevealDuration{10};
+  static constexpr std::chrono::seconds kFloatingEmojiEffectDuration{10};
   static constexpr double kClipboardExcitedDuration = 1.2;
   static constexpr double kPasteConfirmationDuration = 1.2;
   static constexpr std::chrono::milliseconds kHoverRedockDelay{350};
@@ -243,6 +283,12 @@ private:
   void resetAmbientBlink();
   void advanceAmbientBlink();
   void advanceBlinkSequence();
+  // A docked pet is out of its edge: hover, a decoration's reveal or a floating effect.
+  bool revealedAtEdge() const;
+  void cancelEmojiReveal();
+  void revealHiddenEmojiActivity();
+  void endFloatingEmojiEffect();
+  bool wearsBlinkingFaceDecoration() const;
   DesktopPetBehaviorState resolvedBehaviorState() const;
   // The entrance and the temporary hide.
   void setUpPortalAnimations();
@@ -287,6 +333,7 @@ private:
   QList<QRectF> lastScreenFrames_;
   std::optional<std::tuple<DesktopPetDockEdge, double, double, bool, bool, QSize>> shapeKey_;
   bool shapeWithMarks_ = false;
+  QList<DesktopPetEmojiDecorationVisual> shapeDecorations_;
   bool isSettingsWindowPresenting_ = false;
   bool didDragDuringSettingsPresentation_ = false;
   std::optional<QPointF> settingsPresentationOrigin_;
@@ -328,8 +375,21 @@ private:
     QSizeF desktopSize;
     bool hoverExpanded = false;
     bool isDesktopHovering = false;
+    bool autoRevealExpanded = false;
   };
   std::optional<ScreenshotSnapshot> screenshotSnapshot_;
+  // Decorations and floating emoji.
+  std::unique_ptr<DesktopPetEmojiDecorationResolver> emojiResolver_;
+  std::optional<DesktopPetEmojiDecorationID> emojiDebugSelection_;
+  std::optional<DesktopPetEmojiDecorationActivity> activeEmojiActivity_;
+  std::optional<DesktopPetEmojiDecorationVisual> activeEmojiDecoration_;
+  bool autoRevealExpanded_ = false;
+  std::unique_ptr<Timer> emojiRevealEnd_;
+  std::optional<DesktopPetFloatingEmojiEffect> activeFloatingEmojiEffect_;
+  bool floatingEmojiEffectForcesReveal_ = false;
+  std::unique_ptr<Timer> floatingEmojiEnd_;
+  std::unique_ptr<DesktopPetFloatingEmojiTrigger> floatingEmojiTrigger_;
+  DesktopPetFloatingEmojiPresentation::UniformSource floatingEmojiRandom_;
   // The portals, and the frame clock that runs only while something animates.
   std::optional<DesktopPetEntranceAnimation> entranceAnimation_;
   std::unique_ptr<Timer> entranceAnimationEnd_;

@@ -108,6 +108,7 @@ void DesktopPetController::attachToQuickPaste(QWindow* parent,
   isAttached_ = true;
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   redockTimer_->stop();
   cancelEntranceAnimation();
   pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
@@ -287,6 +288,7 @@ void DesktopPetController::detachFromQuickPaste() {
   panelOriginBeforeAttach_.reset();
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   refreshBehaviorState();
   const auto in = insets();
   if (docked() || DesktopPetPerch::originStillOnScreen(QRectF(*savedOrigin, panelSize()),

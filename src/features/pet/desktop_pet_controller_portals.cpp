@@ -34,6 +34,7 @@ void DesktopPetController::refreshFramePump() {
                      !docked();
   pump_->setActive(S::ReactionMark, shown && marks && !isPortalPlaying());
   pump_->setActive(S::TypingHands, shown && isTypingPresentationActive() && !isPortalPlaying());
+  pump_->setActive(S::Shower, shown && isFloatingEmojiPresentationActive() && !isPortalPlaying());
 }
 
 void DesktopPetController::handleDesktopFrame() {
@@ -89,6 +90,8 @@ void DesktopPetController::playTemporaryHideAnimation(std::function<void()> comp
   // A completion stored by an earlier play is dropped without running.
   temporaryHideAnimationCompletion_ = std::move(completion);
   redockTimer_->stop();
+  cancelEmojiReveal();
+  resetFloatingEmojiEffect(false);
   resetTypingActivity();
   setGazeOffset(QSizeF(0, 0));
   // A peeking pet comes fully out of its edge and stays there while it dives.

@@ -39,7 +39,7 @@ std::optional<QRectF> DesktopPetController::expectedDesktopFrame(const DisplayIn
   const auto ps = policyScreen(screen);
   const std::optional<DesktopPetPlacement> placement = DesktopPetDockingPolicy::normalizedPlacement(
       restingPlacement_, ps, panelSize(), insets(), screenFrames());
-  const QPointF origin = placement->dockEdge != DesktopPetDockEdge::None && !hoverExpanded_
+  const QPointF origin = placement->dockEdge != DesktopPetDockEdge::None && !revealedAtEdge()
                              ? DesktopPetDockingPolicy::hiddenOrigin(*placement, panelSize(), ps,
                                                                      insets(), screenFrames())
                              : QPointF(placement->x, placement->y);
@@ -81,6 +81,7 @@ void DesktopPetController::rehomeToActiveScreen() {
   redockTimer_->stop();
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
+  cancelEmojiReveal();
   const ScreenPlacement placed = placeOnScreen(*target);
   if ((placed.normalizationMoved || placed.previousID != targetID) && hooks_.placementDidChange)
     hooks_.placementDidChange(targetID, *restingPlacement_);
@@ -113,8 +114,8 @@ void DesktopPetController::suspendPositionChangesForScreenshot() {
   if (screenshotSnapshot_) return;
   const QRectF frame = desktopFrame();
   screenshotSnapshot_ = ScreenshotSnapshot{
-      window_->isVisible(), restingPlacement_, currentScreenID_,  frame.topLeft(),
-      frame.size(),         hoverExpanded_,    isDesktopHovering_};
+      window_->isVisible(), restingPlacement_, currentScreenID_,   frame.topLeft(),
+      frame.size(),         hoverExpanded_,    isDesktopHovering_, autoRevealExpanded_};
   redockTimer_->stop();
 }
 
@@ -132,6 +133,7 @@ void DesktopPetController::resumePositionChangesAfterScreenshot() {
   }
   hoverExpanded_ = snapshot.hoverExpanded;
   isDesktopHovering_ = snapshot.isDesktopHovering;
+  autoRevealExpanded_ = snapshot.autoRevealExpanded;
   refreshBehaviorState();
   if (!snapshot.wasDesktopVisible) return;
   const QSizeF size = desktopFrame().size();
@@ -164,7 +166,7 @@ DesktopPetController::containedHiddenPlacement() const {
 
 bool DesktopPetController::normalizeHiddenDesktopPlacementIfNeeded(
     const std::optional<DisplayInfo>& fallback) {
-  if (containing_ || !settings_.enabled || isAttached_ || isDragging_ || hoverExpanded_ ||
+  if (containing_ || !settings_.enabled || isAttached_ || isDragging_ || revealedAtEdge() ||
       !docked() || pump_->isActive(DesktopPetFrameSource::RevealSlide))
     return false;
   const auto result = containedHiddenPlacement();
@@ -199,7 +201,7 @@ bool DesktopPetController::normalizeHiddenDesktopPlacementIfNeeded(
 
 void DesktopPetController::rememberActualHiddenDesktopFrameIfNeeded() {
   const std::optional<QString> id = currentScreenID_;
-  if (!id || !docked() || hoverExpanded_ || desktopFrame().isEmpty()) return;
+  if (!id || !docked() || revealedAtEdge() || desktopFrame().isEmpty()) return;
   const std::optional<DisplayInfo> own = liveScreen(id) ? liveScreen(id) : resolveScreen();
   if (!own) return;
   const auto result = containedHiddenPlacement();

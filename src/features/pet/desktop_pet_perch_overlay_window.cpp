@@ -113,12 +113,9 @@ void DesktopPetPerchOverlayWindow::paintEvent(QPaintEvent*) {
   render(painter);
 }
 
-void DesktopPetPerchOverlayWindow::mouseMoveEvent(QMouseEvent* event) {
-  setHiddenHand(handAt(event->position()));
-}
-
-void DesktopPetPerchOverlayWindow::leaveEvent(QEvent*) {
-  setHiddenHand(std::nullopt);
+void DesktopPetPerchOverlayWindow::trackPointer(std::optional<QPointF> point) {
+  const bool inside = point && QRectF(rect()).contains(*point);
+  setHiddenHand(inside ? handAt(*point) : std::nullopt);
 }
 
 } // namespace olvu

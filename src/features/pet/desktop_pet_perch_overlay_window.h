@@ -24,7 +24,10 @@ struct DesktopPetPawsModel {
 
 // The perched pet's two paws resting on the QuickPaste panel's top edge, in a window just
 // above the panel. Only the paws take the pointer; a paw under the pointer fades away
-// (0.08 s) and comes back when the pointer leaves it.
+// (0.08 s) and comes back when the pointer leaves it. Which paw is under the pointer is read
+// from the pointer itself (trackPointer), not from enter and leave events: without a
+// compositor the window's shape follows the painted paws, so a faded paw leaves a hole that
+// would report the pointer gone and bring the paw straight back under it.
 class DesktopPetPerchOverlayWindow final : public QWidget {
   Q_OBJECT
 public:
@@ -41,14 +44,15 @@ public:
   // The paw the pointer at `point` (window coordinates) hides.
   std::optional<Hand> handAt(QPointF point) const;
   std::optional<Hand> hiddenHand() const { return hiddenHand_; }
+  // The pointer, in the window's coordinates (none: not over the paws' window): hides the paw
+  // under it, brings back the other.
+  void trackPointer(std::optional<QPointF> point);
   void render(QPainter& painter) const;
   // The window's shape follows the painted paws when nothing composites (set on change).
   void setCompositing(bool compositing);
 
 protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void leaveEvent(QEvent*) override;
 
 private:
   void setHiddenHand(std::optional<Hand> hand);

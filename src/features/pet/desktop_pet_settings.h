@@ -20,6 +20,8 @@ struct DesktopPetSettings {
   DesktopPetAppearance appearance;
   DesktopPetEyeExpression eyeExpression = DesktopPetEyeExpression::Regular;
   bool superFansCrownEnabled = false;
+  // A decoration's identifier forced by the settings row; empty or unknown for none.
+  QString emojiDebugSelection;
   bool operator==(const DesktopPetSettings&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 
+#include "features/pet/decorations/desktop_pet_emoji_overlay.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "model/hex_color.h"
 
@@ -298,7 +299,17 @@ void DesktopPetSpritePainter::paint(QPainter& painter) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   applyPeekTransform(painter, peekEdge, b);
-  painter.fillPath(squircle(b, 0.24 * std::min(b.width(), b.height())), body);
+  const QPainterPath bodyPath = squircle(b, 0.24 * std::min(b.width(), b.height()));
+  painter.fillPath(bodyPath, body);
+  if (faceMaskDecoration && !faceMaskDecoration->emoji.isEmpty()) {
+    const double s = faceMaskDecoration->scaleMultiplier * b.width() * 0.2;
+    painter.save();
+    painter.setClipPath(bodyPath, Qt::IntersectClip);
+    painter.translate(b.center().x() + pixelSize * (frame.eyeShiftX + gazeOffset.width()),
+                      b.center().y() + 0.01 * s + pixelSize * gazeOffset.height());
+    drawDesktopPetEmoji(painter, faceMaskDecoration->emoji, s);
+    painter.restore();
+  }
   drawEyes(painter, frame, b, pixelSize, gazeOffset);
   drawMouth(painter, frame, b, pixelSize);
   drawAccessory(painter, frame, b, pixelSize);

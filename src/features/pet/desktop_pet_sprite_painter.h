@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/pet/decorations/desktop_pet_emoji_decoration.h"
 #include "features/pet/desktop_pet_sprite_frame.h"
 #include "model/desktop_pet_placement.h"
 
@@ -20,6 +21,8 @@ struct DesktopPetSpritePainter {
   DesktopPetAppearance appearance;
   QSizeF gazeOffset{0, 0}; // pixel units
   DesktopPetDockEdge peekEdge = DesktopPetDockEdge::None;
+  // An emoji worn on the face, clipped to the body.
+  std::optional<DesktopPetEmojiDecorationVisual> faceMaskDecoration;
 
   void paint(QPainter& painter) const;
 

@@ -21,7 +21,8 @@ std::optional<DesktopPetTemporaryHideOption> option(DesktopPetContextMenuAction 
   }
 }
 
-QDateTime hiddenUntil(DesktopPetTemporaryHideOption option, const QDateTime& start) {
+QDateTime hiddenUntil(DesktopPetTemporaryHideOption option, const QDateTime& start,
+                      const std::optional<QTimeZone>& zone) {
   switch (option) {
   case DesktopPetTemporaryHideOption::ThirtyMinutes:
     return start.addSecs(1800);
@@ -32,11 +33,11 @@ QDateTime hiddenUntil(DesktopPetTemporaryHideOption option, const QDateTime& sta
   case DesktopPetTemporaryHideOption::UntilTomorrow:
     break;
   }
-  const QDateTime local = start.toLocalTime();
-  // The start of the next day on the local calendar: 23 or 25 hours away on the days the
-  // clocks change.
-  const QDateTime midnight = local.date().addDays(1).startOfDay();
-  return midnight.isValid() && midnight > start ? midnight : start.addSecs(86400);
+  // The start of the next day on the calendar: 23 or 25 hours away on the days the clocks
+  // change, and the first valid moment of that day where its midnight is skipped.
+  const QDate day = zone ? start.toTimeZone(*zone).date() : start.toLocalTime().date();
+  const QDateTime next = zone ? day.addDays(1).startOfDay(*zone) : day.addDays(1).startOfDay();
+  return next.isValid() && next > start ? next : start.addSecs(86400);
 }
 
 } // namespace DesktopPetTemporaryHide

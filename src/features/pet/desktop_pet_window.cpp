@@ -1,5 +1,6 @@
 #include "features/pet/desktop_pet_window.h"
 
+#include "features/pet/decorations/desktop_pet_emoji_overlay.h"
 #include "features/pet/desktop_pet_entrance_painter.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_temporary_hide_painter.h"
@@ -137,19 +138,35 @@ void DesktopPetWindow::render(QPainter& painter) const {
     painter.restore();
     return;
   }
+  using Shower = DesktopPetFloatingEmojiOverlay::Layer;
+  auto shower = [&](Shower layer) {
+    if (view.floatingEmoji)
+      DesktopPetFloatingEmojiOverlay::paint(painter, *view.floatingEmoji, view.sprite.frame,
+                                            view.sprite.pixelSize, layer,
+                                            view.floatingEmojiElapsed);
+  };
+  shower(Shower::BehindPet);
   if (view.typing)
     drawTyping(painter, DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize),
                view.monotonicSeconds);
-  if (view.tiltDegrees != 0) {
+  // The sprite, and apart from it the decorations, lean about the content's bottom right.
+  auto tilted = [&](const std::function<void()>& paint) {
     painter.save();
-    painter.translate(content.width(), content.height());
-    painter.rotate(view.tiltDegrees);
-    painter.translate(-content.width(), -content.height());
-    view.sprite.paint(painter);
+    if (view.tiltDegrees != 0) {
+      painter.translate(content.width(), content.height());
+      painter.rotate(view.tiltDegrees);
+      painter.translate(-content.width(), -content.height());
+    }
+    paint();
     painter.restore();
-  } else {
-    view.sprite.paint(painter);
-  }
+  };
+  tilted([&] { view.sprite.paint(painter); });
+  shower(Shower::FrontPet);
+  for (const DesktopPetEmojiDecorationVisual& decoration : view.decorations)
+    tilted([&] {
+      DesktopPetEmojiDecorationOverlay::paint(painter, decoration, view.sprite.frame,
+                                              view.sprite.pixelSize);
+    });
   const QRectF area(QPointF(0, 0), content);
   if (view.reward)
     drawMark(painter, QStringLiteral("+1"), 0.24 * content.width(), view.reward->opacity,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/pet/decorations/desktop_pet_floating_emoji_effect.h"
 #include "features/pet/desktop_pet_behavior.h"
 #include "features/pet/desktop_pet_entrance_animation.h"
 #include "features/pet/desktop_pet_sprite_painter.h"
@@ -46,6 +47,11 @@ struct DesktopPetViewModel {
   // panel by this many points while it arrives or ducks.
   double tiltDegrees = 0;
   double verticalOffset = 0;
+  // Emoji over the sprite, in order (tilted with it); the face mask is the sprite's.
+  QList<DesktopPetEmojiDecorationVisual> decorations;
+  // A shower behind and in front of the sprite, `floatingEmojiElapsed` seconds in.
+  std::optional<DesktopPetFloatingEmojiEffect> floatingEmoji;
+  double floatingEmojiElapsed = 0;
   // While a portal plays it is drawn in place of everything else (the hide wins).
   std::optional<DesktopPetEntranceAnimationVisual> entrance;
   double entranceElapsed = 0;

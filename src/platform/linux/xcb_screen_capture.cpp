@@ -78,6 +78,8 @@ struct XcbScreenCapture::State {
   xcb_damage_damage_t damage = 0;
 
   ~State() {
+    // No connection (no display, or the server refused): nothing was attached.
+    if (!connection.isValid()) return;
     for (const auto& segment : segments)
       xcb_shm_detach(connection.get(), segment->id);
     xcb_flush(connection.get());

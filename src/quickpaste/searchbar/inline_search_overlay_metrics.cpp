@@ -53,6 +53,11 @@ double reservedHeight() {
   return overlayHeight(bodyHeight(kMaxVisibleRows));
 }
 
+bool shows(const InlineSearchOverlayFacts& f, bool blocked, bool dismissed) {
+  return !blocked && f.mode != QuickPasteSearchMode::Clipboard && !f.trimmedQuery.isEmpty() &&
+         !f.debouncePending && !dismissed;
+}
+
 QStringList applicationResults(const InlineSearchOverlayFacts& f) {
   if (f.mode != Mode::Application || f.committedQuery.isEmpty() ||
       f.applicationResultsQuery != f.committedQuery)

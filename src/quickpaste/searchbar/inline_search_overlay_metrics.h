@@ -69,6 +69,10 @@ int resultCount(const InlineSearchOverlayFacts& f);
 int visibleResultCount(const InlineSearchOverlayFacts& f);
 InlineSearchBody body(const InlineSearchOverlayFacts& f);
 double bodyHeight(const InlineSearchOverlayFacts& f);
+// Whether the overlay shows: a search other than the clipboard's, with a query that is no
+// longer waiting for its debounce, not dismissed, and nothing covering the search (the lock,
+// the recent-apps drawer: `blocked`).
+bool shows(const InlineSearchOverlayFacts& f, bool blocked, bool dismissed);
 // The highlighted row: the stored selection while it is among the results, else the first.
 std::optional<QString> defaultSelectedId(const InlineSearchOverlayFacts& f);
 

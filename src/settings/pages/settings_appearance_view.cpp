@@ -1,5 +1,7 @@
 #include "settings/pages/settings_appearance_view.h"
 
+#include "settings/pages/settings_page_kit.h"
+
 #include "foundation/app_localization.h"
 #include "settings/pages/color_picker_focus_repair.h"
 #include "settings/pages/settings_appearance_localization.h"
@@ -162,7 +164,7 @@ void SettingsAppearanceView::rebuild() {
   // 1. The live preview.
   auto* preview = new SettingsSectionCard(
       QStringLiteral("窗口预览"), QStringLiteral("调节颜色和样式时，可直接呼出真实窗口观察效果。"));
-  auto* previewButton = new QPushButton(tr_("快捷粘贴窗口"));
+  QPushButton* previewButton = settingsButton(QStringLiteral("快捷粘贴窗口"), {});
   previewButton->setObjectName(QStringLiteral("appearance-preview"));
   connect(previewButton, &QPushButton::clicked, this, &SettingsAppearanceView::showLivePreview);
   auto* previewRow = new QWidget();
@@ -223,7 +225,7 @@ void SettingsAppearanceView::rebuild() {
   auto* restoreRow = new QWidget();
   auto* restoreLayout = hbox(restoreRow);
   restoreLayout->addStretch(1);
-  auto* restore = new QPushButton(tr_("恢复默认"));
+  QPushButton* restore = settingsButton(QStringLiteral("恢复默认"), {});
   restore->setObjectName(QStringLiteral("appearance-restore-defaults"));
   connect(restore, &QPushButton::clicked, this,
           &SettingsAppearanceView::restoreEditedSchemeDefaults);

@@ -33,25 +33,7 @@ void replaceSettingsPageContent(QVBoxLayout& layout, QPointer<QWidget>& content,
 QPixmap settingsSymbol(const QString& name, QSize size, const QColor& colour,
                        qreal devicePixelRatio) {
   static const QHash<QString, QString> nearest{
-      {QStringLiteral("figure.wave"), QStringLiteral("keyboard")},
-      {QStringLiteral("rectangle.dashed"), QStringLiteral("text.viewfinder")},
-      {QStringLiteral("externaldrive.badge.checkmark"), QStringLiteral("internaldrive")},
-      {QStringLiteral("info.circle.fill"), QStringLiteral("info.circle")},
-      {QStringLiteral("arrow.clockwise"), QStringLiteral("clock.arrow.circlepath")},
-      {QStringLiteral("plus.circle"), QStringLiteral("plus")},
-      {QStringLiteral("minus.circle"), QStringLiteral("xmark.circle")},
-      {QStringLiteral("desktopcomputer"), QStringLiteral("internaldrive")},
-      {QStringLiteral("icloud.fill"), QStringLiteral("checkmark.circle.fill")},
-      {QStringLiteral("icloud.and.arrow.up.fill"), QStringLiteral("arrow.up")},
-      {QStringLiteral("icloud.and.arrow.down.fill"), QStringLiteral("arrow.down.circle")},
-      {QStringLiteral("icloud.slash"), QStringLiteral("trash")},
-      {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("clock.arrow.circlepath")},
-      {QStringLiteral("square.and.arrow.up"), QStringLiteral("arrow.up.forward.app")},
-      {QStringLiteral("square.and.arrow.down"), QStringLiteral("arrow.down.circle")},
       {QStringLiteral("app"), QStringLiteral("app.fill")},
-      {QStringLiteral("envelope"), QStringLiteral("doc.fill")},
-      {QStringLiteral("sparkles"), QStringLiteral("face.smiling")},
-      {QStringLiteral("list.bullet.rectangle"), QStringLiteral("folder")},
   };
   const QString drawn = SymbolIcon::exists(name) ? name : nearest.value(name, name);
   return SymbolIcon::pixmap(drawn, size, colour, devicePixelRatio);
@@ -85,10 +67,15 @@ QPushButton* settingsButton(const QString& title, const QString& symbol,
                        " border-radius: 6px; padding: 4px 10px; }"
                        " QPushButton:disabled { background: rgba(71,110,248,0.45); }"));
     break;
-  case SettingsButtonStyle::Destructive:
+  case SettingsButtonStyle::Destructive: {
+    // Only the text colour is set, so the button keeps the window's light or dark face (a
+    // style sheet would draw it in the sheet's own light look).
     text = kSettingsRed;
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #FF3B30; }"));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, text);
+    button->setPalette(palette);
     break;
+  }
   case SettingsButtonStyle::ProminentDestructive:
     text = Qt::white;
     button->setStyleSheet(

@@ -1,6 +1,7 @@
 #include "settings/pages/settings_storage_view.h"
 
 #include "foundation/app_localization.h"
+#include "settings/pages/settings_fit_or_stack.h"
 #include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/shell/settings_dropdown.h"
@@ -167,8 +168,11 @@ SettingsStorageView::SettingsStorageView(SettingsStorageEnvironment environment,
   observeAll(this, env_.syncRequiresRelaunch.changed,
              [this] { flows_->syncRequiresRelaunchChanged(); });
   connect(flows_.get(), &SettingsStorageFlows::changed, this, &SettingsStorageView::syncCards);
-  connect(flows_.get(), &SettingsStorageFlows::toastRequested, this,
-          [this](const QString& message) { SettingsCenteredToast::show(*this, message); });
+  connect(
+      flows_.get(), &SettingsStorageFlows::toastRequested, this, [this](const QString& message) {
+        SettingsCenteredToast::show(*this, message, QStringLiteral("exclamationmark.triangle.fill"),
+                                    QColor(255, 204, 0));
+      });
   rebuild();
 }
 
@@ -207,15 +211,13 @@ QWidget* SettingsStorageView::overviewSection() {
   cardLayout->setContentsMargins(18, 14, 18, 14);
   auto* spinner = new SettingsSpinner(20);
   spinner->setObjectName(QStringLiteral("storage-overview-spinner"));
-  auto* figures = new QWidget();
-  auto* figuresLayout = new QHBoxLayout(figures);
-  figuresLayout->setContentsMargins(0, 0, 0, 0);
-  figuresLayout->setSpacing(48);
+  // Side by side while the card is wide enough, else the count below the size.
+  auto* figures = new SettingsFitOrStack(48, 12);
+  figures->setObjectName(QStringLiteral("storage-overview-figures"));
   QWidget* size = overviewMetric(tr_("估算占用"), {}, "storage-usage-value");
   QWidget* count = overviewMetric(tr_("条目总数"), {}, "storage-item-count-value");
-  figuresLayout->addWidget(size);
-  figuresLayout->addWidget(count);
-  figuresLayout->addStretch(1);
+  figures->addItem(size);
+  figures->addItem(count);
   cardLayout->addWidget(spinner, 0, 0, Qt::AlignCenter);
   cardLayout->addWidget(figures, 0, 0);
   column->addWidget(card);

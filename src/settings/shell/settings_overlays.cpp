@@ -1,10 +1,10 @@
 #include "settings/shell/settings_overlays.h"
 
 #include "foundation/app_localization.h"
+#include "model/hex_color.h"
 #include "settings/shell/settings_paint.h"
 #include "settings/shell/settings_style.h"
 #include "settings/shell/settings_window_layer.h"
-#include "model/hex_color.h"
 #include "ui/interface_font.h"
 
 #include <QEvent>
@@ -198,24 +198,33 @@ SettingsLinearConfirmationOverlay::SettingsLinearConfirmationOverlay(
         return card;
       }()) {}
 
-SettingsCenteredToast* SettingsCenteredToast::show(QWidget& anchor, const QString& text) {
+namespace {
+constexpr int kToastSymbolSide = 15;
+constexpr int kToastSymbolGap = 8;
+} // namespace
+
+SettingsCenteredToast* SettingsCenteredToast::show(QWidget& anchor, const QString& text,
+                                                   const QString& symbol,
+                                                   const QColor& symbolColour) {
   QWidget* top = anchor.window();
   for (auto* old : top->findChildren<SettingsCenteredToast*>(Qt::FindDirectChildrenOnly))
     old->deleteLater();
-  auto* toast = new SettingsCenteredToast(*top, text);
+  auto* toast = new SettingsCenteredToast(*top, text, symbol, symbolColour);
   toast->QWidget::show();
   toast->raise();
   QTimer::singleShot(kDurationMs, toast, &QObject::deleteLater);
   return toast;
 }
 
-SettingsCenteredToast::SettingsCenteredToast(QWidget& top, const QString& text)
-    : QWidget(&top), text_(text) {
+SettingsCenteredToast::SettingsCenteredToast(QWidget& top, const QString& text,
+                                             const QString& symbol, const QColor& symbolColour)
+    : QWidget(&top), text_(text), symbol_(symbol), symbolColour_(symbolColour) {
   setObjectName(QStringLiteral("settings-centered-toast"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAccessibleName(text);
   const QFontMetricsF metrics(interfaceFont(13, QFont::Medium));
-  const QSize size(int(std::ceil(metrics.horizontalAdvance(text))) + 36,
+  const int symbolWidth = symbol.isEmpty() ? 0 : kToastSymbolSide + kToastSymbolGap;
+  const QSize size(int(std::ceil(metrics.horizontalAdvance(text))) + 36 + symbolWidth,
                    int(std::ceil(metrics.height())) + 20);
   QRect frame(QPoint(), size);
   frame.moveCenter(top.rect().center());
@@ -228,9 +237,18 @@ void SettingsCenteredToast::paintEvent(QPaintEvent*) {
   const bool dark = SettingsPaint::prefersDarkSurfaces(*this);
   SettingsPaint::fillRounded(painter, QRectF(rect()), height() / 2.0,
                              dark ? QColor(40, 42, 50, 240) : QColor(30, 30, 34, 225));
+  QRectF textArea = QRectF(rect()).adjusted(18, 0, -18, 0);
+  if (!symbol_.isEmpty()) {
+    const double mid = height() / 2.0;
+    SettingsPaint::drawSymbol(
+        painter, symbol_,
+        QRectF(textArea.left(), mid - kToastSymbolSide / 2.0, kToastSymbolSide, kToastSymbolSide),
+        symbolColour_);
+    textArea.setLeft(textArea.left() + kToastSymbolSide + kToastSymbolGap);
+  }
   painter.setFont(interfaceFont(13, QFont::Medium));
   painter.setPen(Qt::white);
-  painter.drawText(rect(), Qt::AlignCenter, text_);
+  painter.drawText(textArea, Qt::AlignCenter, text_);
 }
 
 } // namespace olvu

@@ -68,15 +68,20 @@ class SettingsCenteredToast final : public QWidget {
   Q_OBJECT
 public:
   static constexpr int kDurationMs = 2200;
-  // Shows `text` (already in the interface language) over the window of `anchor`.
-  static SettingsCenteredToast* show(QWidget& anchor, const QString& text);
+  // Shows `text` (already in the interface language) after `symbol` in `symbolColour` over
+  // the window of `anchor`.
+  static SettingsCenteredToast* show(QWidget& anchor, const QString& text, const QString& symbol,
+                                     const QColor& symbolColour);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  SettingsCenteredToast(QWidget& top, const QString& text);
+  SettingsCenteredToast(QWidget& top, const QString& text, const QString& symbol,
+                        const QColor& symbolColour);
   QString text_;
+  QString symbol_;
+  QColor symbolColour_;
 };
 
 } // namespace olvu

@@ -241,6 +241,35 @@ TEST_F(OCRExtractionServiceTest, RecognitionsRunOnTheOCRWorkersOnly) {
   EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }
 
+TEST_F(OCRExtractionServiceTest, ALargeImagesVariantsAreReadOneAfterAnotherByOneWorker) {
+  // Two workers reading a large image side by side each hold an engine set and a variant
+  // (a pixel bomb read at 3000 x 3000 peaked at +450 MB that way).
+  std::mutex mutex;
+  int running = 0, mostAtOnce = 0;
+  QSet<QThread*> threads;
+  recognizer.setResponder([&](const QImage&, const TextRecognitionRequest&) {
+    {
+      std::lock_guard lock(mutex);
+      mostAtOnce = std::max(mostAtOnce, ++running);
+      threads.insert(QThread::currentThread());
+    }
+    QThread::msleep(2);
+    std::lock_guard lock(mutex);
+    --running;
+    return oneLine("short");
+  });
+  const QSize large(2100, 2000);
+  ASSERT_GT(qint64(large.width()) * large.height(), OCRExtractionService::maxSideBySidePixels);
+  const QImage image(large, QImage::Format_RGB32);
+  const auto variants = OCRExtractionService::imageVariants(large);
+  ASSERT_GT(variants.size(), 1u);
+  const OCRTimeBudget budget(clock, OCRExtractionService::imageTimeBudget);
+  (void)service.bestRecognizedText(image, variants, std::nullopt, budget);
+  EXPECT_EQ(recognizer.calls().size(), variants.size() * 3);
+  EXPECT_EQ(mostAtOnce, 1);
+  EXPECT_EQ(threads.size(), 1);
+}
+
 TEST_F(OCRExtractionServiceTest, RenderedVariantsReachTheRecogniserAsTheOnlyCopy) {
   // Only then can the recogniser drop the pixels once its engine has its own copy; a
   // variant kept by the service would sit in memory through the whole pass.

@@ -161,18 +161,55 @@ TEST(DesktopPetContainmentPolicyTest, AHiddenPanelGoesBackToTheEdgeOfTheScreenOw
   EXPECT_FALSE(normalizedHiddenPlacement({}, Edge::Left, in, screens, lengths, {}));
 }
 
-TEST(DesktopPetTemporaryHideTest, DeadlinesAreFixedSpansOrTheNextLocalMidnight) {
+// The deadlines measured in a fixed zone, the start given as an instant: the fixed spans, and
+// the next day's start through the calendar, on ordinary days and on the days the clocks
+// change (a day of 23 or 25 hours; a day whose midnight is skipped starts at 01:00).
+TEST(DesktopPetTemporaryHideTest, DeadlinesAreFixedSpansOrTheStartOfTheNextDay) {
   using O = DesktopPetTemporaryHideOption;
-  const QDateTime ten(QDate(2026, 12, 16), QTime(10, 0));
-  EXPECT_EQ(DesktopPetTemporaryHide::hiddenUntil(O::ThirtyMinutes, ten), ten.addSecs(1800));
-  EXPECT_EQ(DesktopPetTemporaryHide::hiddenUntil(O::OneHour, ten), ten.addSecs(3600));
-  EXPECT_EQ(DesktopPetTemporaryHide::hiddenUntil(O::FiveHours, ten), ten.addSecs(18000));
+  const QTimeZone berlin("Europe/Berlin");
+  const QTimeZone santiago("America/Santiago");
+  ASSERT_TRUE(berlin.isValid() && santiago.isValid()) << "no time zone data";
+  struct Row {
+    O option;
+    QTimeZone zone;
+    QDate date;
+    QTime time;
+    qint64 seconds;
+  };
+  const Row rows[] = {
+      {O::ThirtyMinutes, berlin, {2026, 12, 16}, {10, 0}, 1800},
+      {O::OneHour, berlin, {2026, 12, 16}, {10, 0}, 3600},
+      {O::FiveHours, berlin, {2026, 12, 16}, {22, 0}, 18000},
+      // Fixed spans count real seconds across a change of the clocks.
+      {O::FiveHours, berlin, {2026, 3, 29}, {0, 0}, 18000},
+      {O::UntilTomorrow, berlin, {2026, 12, 16}, {23, 30}, 1800},
+      {O::UntilTomorrow, berlin, {2026, 12, 16}, {0, 0}, 86400},
+      {O::UntilTomorrow, berlin, {2026, 12, 16}, {23, 59, 59}, 1},
+      {O::UntilTomorrow, berlin, {2026, 3, 29}, {0, 0}, 23 * 3600},
+      {O::UntilTomorrow, berlin, {2026, 3, 28}, {23, 30}, 1800},
+      {O::UntilTomorrow, berlin, {2026, 10, 25}, {0, 0}, 25 * 3600},
+      {O::UntilTomorrow, berlin, {2026, 10, 25}, {1, 30}, 23 * 3600 + 1800},
+      {O::UntilTomorrow, santiago, {2026, 9, 5}, {22, 0}, 2 * 3600},
+  };
+  for (const Row& row : rows) {
+    const QDateTime start = QDateTime(row.date, row.time, row.zone).toUTC();
+    const QDateTime until = DesktopPetTemporaryHide::hiddenUntil(row.option, start, row.zone);
+    EXPECT_EQ(start.secsTo(until), row.seconds)
+        << row.zone.id().toStdString() << " " << row.date.toString(Qt::ISODate).toStdString() << " "
+        << row.time.toString().toStdString();
+    if (row.option == O::UntilTomorrow) {
+      const QDateTime local = until.toTimeZone(row.zone);
+      EXPECT_EQ(local.date(), row.date.addDays(1));
+      EXPECT_LE(local.time(), QTime(1, 0));
+    }
+  }
+  // Without a zone, the system's: still the next local midnight.
   const QDateTime late(QDate(2026, 12, 16), QTime(23, 30));
   EXPECT_EQ(late.secsTo(DesktopPetTemporaryHide::hiddenUntil(O::UntilTomorrow, late)), 1800);
-  const QDateTime midnight(QDate(2026, 12, 16), QTime(0, 0));
-  EXPECT_EQ(midnight.secsTo(DesktopPetTemporaryHide::hiddenUntil(O::UntilTomorrow, midnight)),
-            86400);
-  EXPECT_EQ(DesktopPetTemporaryHide::option(DesktopPetContextMenuAction::HideOneHour), O::OneHour);
+  EXPECT_EQ(DesktopPetTemporaryHide::option(DesktopPetContextMenuAction::HideThirtyMinutes),
+            O::ThirtyMinutes);
+  EXPECT_EQ(DesktopPetTemporaryHide::option(DesktopPetContextMenuAction::HideUntilTomorrow),
+            O::UntilTomorrow);
   EXPECT_FALSE(DesktopPetTemporaryHide::option(DesktopPetContextMenuAction::Quit));
 }
 

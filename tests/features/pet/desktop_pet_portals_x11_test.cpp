@@ -86,6 +86,9 @@ TEST(DesktopPetPortalsX11Test, TheEntranceShowsAndLetsClicksThrough) {
   desk.pet.setHooks(std::move(hooks));
   DesktopPetSettings settings;
   settings.enabled = true;
+  // A forced face-only decoration keeps the calendar's emoji (lunch, the night moon) out of
+  // the picture at whatever time the test runs.
+  settings.emojiDebugSelection = QStringLiteral("coolEyes");
   desk.pet.applySettings(settings);
   QWidget* window = desk.pet.desktopWindow();
   ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));

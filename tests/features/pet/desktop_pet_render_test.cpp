@@ -173,17 +173,21 @@ TEST(DesktopPetRenderTest, PawsTakeTheTintAndStepAsideUnderThePointer) {
   EXPECT_EQ(paws.handAt(QPointF(onLeft)), DesktopPetPerchOverlayWindow::Hand::Left);
   EXPECT_FALSE(paws.handAt(QPointF(between)));
 
-  QMouseEvent move(QEvent::MouseMove, QPointF(onLeft), QPointF(onLeft), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(&paws, &move);
+  paws.trackPointer(QPointF(onLeft));
   clock.advance(100ms);
   shown = image();
   EXPECT_EQ(shown.pixelColor(onLeft).alpha(), 0);
   EXPECT_NEAR(shown.pixelColor(onRight).alpha(), 128, 2);
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(&paws, &leave);
+  // Below the window (over the panel) the paw's lower half is not there to hide.
+  paws.trackPointer(QPointF(onLeft.x(), paws.height() + 2));
   clock.advance(100ms);
   EXPECT_NEAR(image().pixelColor(onLeft).alpha(), 128, 2);
+  paws.trackPointer(QPointF(onRight));
+  clock.advance(100ms);
+  EXPECT_EQ(image().pixelColor(onRight).alpha(), 0);
+  paws.trackPointer(std::nullopt);
+  clock.advance(100ms);
+  EXPECT_NEAR(image().pixelColor(onRight).alpha(), 128, 2);
 }
 
 } // namespace

@@ -37,6 +37,20 @@ void pause(std::chrono::milliseconds ms) {
   waitUntil([] { return false; }, ms);
 }
 
+// A pet of this process on the real display, enabled with `settings` and shown.
+struct ShownPet {
+  QtScreens screens;
+  X11PanelWindowSystem windows;
+  DesktopPetController pet{screens, windows, Clock::system()};
+
+  // Whether its desktop window came up.
+  bool show(DesktopPetSettings settings = {}) {
+    settings.enabled = true;
+    pet.applySettings(settings);
+    return waitUntil([&] { return pet.desktopWindow()->isVisible(); });
+  }
+};
+
 // A plain window under the pet that counts the presses reaching it.
 class PressCounter final : public QWidget {
 public:
@@ -198,14 +212,9 @@ TEST(DesktopPetX11Test, AScreenMadeSmallerBringsALostPetBack) {
   const QString output = runTool("sh", {"-c", "xrandr | awk '/ connected/{print $1; exit}'"});
   const QString size = runTool("sh", {"-c", "xrandr | awk '/\\*/{print $1; exit}'"});
   if (output.isEmpty() || size.isEmpty()) GTEST_SKIP() << "no xrandr output";
-  QtScreens screens;
-  X11PanelWindowSystem windows;
-  DesktopPetController pet(screens, windows, Clock::system());
-  DesktopPetSettings settings;
-  settings.enabled = true;
-  pet.applySettings(settings);
-  QWidget* window = pet.desktopWindow();
-  ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+  ShownPet shown;
+  ASSERT_TRUE(shown.show());
+  QWidget* window = shown.pet.desktopWindow();
   const QRect before = window->geometry();
   ASSERT_GT(before.left(), 900);
   // A mode of 800 × 600 (added once per server; a second add only complains).
@@ -240,14 +249,14 @@ TEST(DesktopPetX11Test, AScreenMadeSmallerBringsALostPetBack) {
 // back to its corner.
 TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
   if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
-  QtScreens screens;
-  X11PanelWindowSystem windows;
-  DesktopPetController pet(screens, windows, Clock::system());
+  ShownPet shown;
+  // A red, opaque tint, to tell the paws from what is behind them.
   DesktopPetSettings settings;
-  settings.enabled = true;
-  pet.applySettings(settings);
+  settings.appearance = {QStringLiteral("FF0000"), 100};
+  ASSERT_TRUE(shown.show(settings));
+  DesktopPetController& pet = shown.pet;
+  X11PanelWindowSystem& windows = shown.windows;
   QWidget* desk = pet.desktopWindow();
-  ASSERT_TRUE(waitUntil([&] { return desk->isVisible(); }));
   pause(std::chrono::milliseconds(300));
   const QRect home = desk->geometry();
 
@@ -261,7 +270,7 @@ TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
   ASSERT_TRUE(waitUntil([&] { return stacking().contains(quint32(panel.winId())); }));
   pause(std::chrono::milliseconds(200));
 
-  pet.attachToQuickPaste(panel.windowHandle(), screens.displays().value(0));
+  pet.attachToQuickPaste(panel.windowHandle(), shown.screens.displays().value(0));
   EXPECT_FALSE(desk->isVisible());
   const quint32 pane = quint32(panel.winId());
   const quint32 perched = quint32(pet.attachedWindow()->winId());
@@ -276,6 +285,38 @@ TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
   EXPECT_TRUE(stacked) << runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
   // On the panel's top edge, 7 points in from its right end.
   EXPECT_EQ(pet.attachedWindow()->geometry().right() + 1, panel.geometry().right() + 1 - 7);
+
+  // The real pointer on the left paw: that paw fades away and stays away while the pointer
+  // rests there (nothing shows through where it was), the right one stays; off the paw, it
+  // comes back.
+  DesktopPetPerchOverlayWindow* overlay = pet.perchOverlayWindow();
+  const auto [leftPaw, rightPaw] = overlay->pawRects();
+  const QPoint origin = overlay->geometry().topLeft();
+  const QPoint onLeft = origin + QPoint(int(leftPaw.center().x()), overlay->height() / 2);
+  const QPoint onRight = origin + QPoint(int(rightPaw.center().x()), overlay->height() / 2);
+  auto red = [](const QPoint& at) {
+    const QColor c = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, at.x(), at.y(), 1, 1)
+                         .toImage()
+                         .pixelColor(0, 0);
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+  };
+  ASSERT_TRUE(waitUntil([&] { return red(onLeft) && red(onRight); }, std::chrono::seconds(3)));
+  using Hand = DesktopPetPerchOverlayWindow::Hand;
+  pointerTo(onLeft);
+  ASSERT_TRUE(waitUntil([&] { return overlay->hiddenHand() == Hand::Left; }));
+  int returns = 0;
+  waitUntil(
+      [&] {
+        if (overlay->hiddenHand() != Hand::Left) ++returns;
+        return false;
+      },
+      std::chrono::milliseconds(600), std::chrono::milliseconds(5));
+  EXPECT_EQ(returns, 0) << "the paw came back under a resting pointer";
+  EXPECT_FALSE(red(onLeft));
+  EXPECT_TRUE(red(onRight));
+  pointerTo(onLeft + QPoint(0, -60));
+  EXPECT_TRUE(waitUntil([&] { return !overlay->hiddenHand() && red(onLeft); }));
 
   panel.hide();
   pet.hideAttachedQuickPastePetForDeferredDetach();

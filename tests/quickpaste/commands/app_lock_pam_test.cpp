@@ -6,14 +6,11 @@
 #include "platform/linux/password_dialog_prompt.h"
 #include "platform/secret_bytes.h"
 #include "quickpaste/commands/app_lock_service.h"
-#include "support/temp_dir.h"
+#include "support/pam_wrapper_child.h"
 #include "support/wait_until.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -28,42 +25,15 @@ QString shown(const char* source) {
   return AppLocalization::currentString(QString::fromUtf8(source));
 }
 
-const char* kChildFlag = "OLVU_PAM_CHILD";
-const QString kWrapper = QStringLiteral("/usr/lib/x86_64-linux-gnu/libpam_wrapper.so");
-const QString kMatrix = QStringLiteral("/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so");
-const QString kFailDelay = QStringLiteral("/usr/lib/x86_64-linux-gnu/security/pam_faildelay.so");
-
 TEST(AppLockPamTest, TheRealCheckAndDialogPassTheChildCases) {
-  if (!QFileInfo::exists(kWrapper) || !QFileInfo::exists(kMatrix))
-    GTEST_SKIP() << "needs libpam-wrapper";
-  test::TempDir dir;
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
   const QString user = PamLoginPasswordChecker().userName();
   ASSERT_FALSE(user.isEmpty());
-  const QString passdb = dir.write("passdb", (user + ":right-horse:olvu\n").toUtf8());
-  const QString matrix = QStringLiteral(" %1 passdb=%2\n").arg(kMatrix, passdb);
-  dir.write("services/olvu", ("auth optional " + kFailDelay + " delay=300000\n" + "auth required" +
-                              matrix + "account required" + matrix)
-                                 .toUtf8());
-
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kChildFlag, "1");
-  env.insert("LD_PRELOAD", kWrapper);
-  env.insert("PAM_WRAPPER", "1");
-  // Deep binding and the sanitizer runtime cannot share a process.
-  env.insert("UID_WRAPPER_DISABLE_DEEPBIND", "1");
-  env.insert("PAM_WRAPPER_SERVICE_DIR", dir.file("services"));
-  // The sanitizer runtime must come first unless its link-order check is off.
-  env.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=AppLockPamChildTest.*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  const QString output =
-      QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  EXPECT_FALSE(output.contains(QStringLiteral("right-horse"))) << "the password is never shown";
+  const auto child = test::PamWrapperChild::run(QStringLiteral("AppLockPamChildTest.*"), user,
+                                                QStringLiteral("right-horse"));
+  EXPECT_TRUE(child.passed(1)) << child.output.toStdString();
+  EXPECT_FALSE(child.output.contains(QStringLiteral("right-horse")))
+      << "the password is never shown";
 }
 
 // How each PAM answer reads to the lock: only a wrong password (or too many tries) is the
@@ -107,7 +77,7 @@ QLineEdit* passwordField(PasswordDialogPrompt& prompt) {
 }
 
 TEST(AppLockPamChildTest, RightWrongAndClosedDialog) {
-  if (qEnvironmentVariableIsEmpty(kChildFlag)) GTEST_SKIP() << "runs in the pam_wrapper child";
+  if (!test::PamWrapperChild::isChild()) GTEST_SKIP() << "runs in the pam_wrapper child";
   PasswordDialogPrompt prompt;
   PamLoginPasswordChecker checker;
   AppLockService service(prompt, checker);

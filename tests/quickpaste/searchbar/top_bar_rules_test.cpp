@@ -224,6 +224,32 @@ TEST(InlineSearchOverlayTest, ChoosesOneOfTheFiveBodiesWithItsHeight) {
   }
 }
 
+TEST(InlineSearchOverlayTest, ShowsForACommittedApplicationOrFileSearchNothingCovers) {
+  struct Case {
+    const char* name;
+    QuickPasteSearchMode mode;
+    QString query;
+    bool pending, blocked, dismissed, shows;
+  };
+  const QList<Case> cases = {
+      {"applications", QuickPasteSearchMode::Application, "sa", false, false, false, true},
+      {"files", QuickPasteSearchMode::File, "sa", false, false, false, true},
+      {"the clipboard has the cards", QuickPasteSearchMode::Clipboard, "sa", false, false, false,
+       false},
+      {"no query", QuickPasteSearchMode::File, "", false, false, false, false},
+      {"waiting for the debounce", QuickPasteSearchMode::File, "sa", true, false, false, false},
+      {"locked or under the drawer", QuickPasteSearchMode::File, "sa", false, true, false, false},
+      {"dismissed", QuickPasteSearchMode::Application, "sa", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    InlineSearchOverlayFacts f;
+    f.mode = c.mode;
+    f.trimmedQuery = c.query;
+    f.debouncePending = c.pending;
+    EXPECT_EQ(InlineSearchOverlay::shows(f, c.blocked, c.dismissed), c.shows) << c.name;
+  }
+}
+
 TEST(InlineSearchOverlayTest, TheStoredSelectionOnlyWhileItIsAmongTheResults) {
   InlineSearchOverlayFacts f;
   f.mode = QuickPasteSearchMode::File;

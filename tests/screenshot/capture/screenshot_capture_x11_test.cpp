@@ -40,6 +40,17 @@ TEST(ScreenCaptureX11, GrabsTheRootThroughSharedMemory) {
   const uchar* reused = grabs.grab(rect)->constBits();
   EXPECT_EQ(grabs.grab(rect)->constBits(), reused);
   EXPECT_NE(held.constBits(), reused);
+  // Released while idle: the kept segments go, a held picture keeps its pixels, and the next
+  // grab makes a segment again.
+  EXPECT_GE(grabs.keptSegmentCount(), 2);
+  grabs.releaseBuffers();
+  EXPECT_EQ(grabs.keptSegmentCount(), 0);
+  EXPECT_EQ(held.pixel(100, 75), qRgb(10, 200, 30));
+  const auto again = grabs.grab(rect);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->pixel(100, 75), qRgb(200, 10, 30));
+  EXPECT_TRUE(grabs.usesSharedMemory());
+  EXPECT_EQ(grabs.keptSegmentCount(), 1);
   EXPECT_FALSE(grabs.grab(QRect(-1, 0, 10, 10)));
   EXPECT_FALSE(grabs.grab(QRect(0, 0, 100000, 10)));
   X11PermissionService permission;

@@ -37,6 +37,7 @@ void useChinese() {
 struct FakeSession {
   ManualClock clock;
   bool postKeys = false;
+  int postKeyReads = 0;
   bool screen = false;
   bool listen = false;
   int petRearms = 0;
@@ -51,7 +52,10 @@ struct FakeSession {
   SettingsAuthorizationEnvironment env() {
     SettingsAuthorizationEnvironment e;
     e.clock = &clock;
-    e.canPostKeys = [this] { return postKeys; };
+    e.canPostKeys = [this] {
+      ++postKeyReads;
+      return postKeys;
+    };
     e.canCaptureScreen = [this] { return screen; };
     e.canListenToKeys = [this] { return listen; };
     e.requestPasteAutomationPermission = [this](std::optional<QRect> f) { requests << f; };
@@ -105,6 +109,19 @@ TEST(SettingsAuthorizationView, StatusesAreReadAtOnceAndAgainAfterTheReturnToOlv
   page.applicationBecameActive();
   page.applicationBecameActive();
   EXPECT_EQ(page.refreshSchedule().pendingCount(), 6);
+}
+
+// The later reads belong to the page: closed before they are due, none runs.
+TEST(SettingsAuthorizationView, PendingReadsGoWithThePage) {
+  useChinese();
+  FakeSession session;
+  auto page = std::make_unique<SettingsAuthorizationView>(session.env());
+  page->applicationBecameActive();
+  ASSERT_EQ(page->refreshSchedule().pendingCount(), 3);
+  const int reads = session.postKeyReads;
+  page.reset();
+  session.clock.advance(5s);
+  EXPECT_EQ(session.postKeyReads, reads);
 }
 
 TEST(SettingsAuthorizationView, RowsFollowTheSessionAndTheRefreshButtonOffersARestart) {

@@ -1,11 +1,9 @@
-// The notebook window's operations on the model.
-#include "app/app_model.h"
+#include "features/notebook/notebook_feature.h"
 
 #include "features/notebook/calculator_window_panel.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
-
 #include <QPointer>
 
 namespace olvu {
@@ -35,8 +33,15 @@ void installExportDialogs(CalculatorPanelController& controller) {
 }
 } // namespace
 
-void AppModel::showCalculatorWindow(const std::optional<QString>& appending) {
-  CalculatorPanelController& controller = *calculatorPanelController_;
+NotebookFeature::NotebookFeature(Preferences& defaults, Clock& clock, Workspace* workspace,
+                                 PanelWindowSystem* windows)
+    : controller_(
+          std::make_unique<CalculatorPanelController>(defaults, clock, workspace, windows)) {}
+
+NotebookFeature::~NotebookFeature() = default;
+
+void NotebookFeature::showCalculatorWindow(const std::optional<QString>& appending) {
+  CalculatorPanelController& controller = *controller_;
   installExportDialogs(controller);
   if (controller.isPanelVisible()) {
     isCalculatorWindowVisible.set(true);
@@ -50,15 +55,15 @@ void AppModel::showCalculatorWindow(const std::optional<QString>& appending) {
   if (appending && !appending->isEmpty()) controller.state().appendImportedText(*appending);
 }
 
-void AppModel::hideCalculatorWindow() {
-  CalculatorPanelController& controller = *calculatorPanelController_;
+void NotebookFeature::hideCalculatorWindow() {
+  CalculatorPanelController& controller = *controller_;
   if (!isCalculatorWindowVisible() && !controller.panel().isVisible()) return;
   isCalculatorWindowVisible.set(false);
   controller.hide();
 }
 
-bool AppModel::isCalculatorPanelVisible() const {
-  return calculatorPanelController_->isPanelVisible();
+bool NotebookFeature::isCalculatorPanelVisible() const {
+  return controller_->isPanelVisible();
 }
 
 } // namespace olvu

@@ -1,0 +1,304 @@
+// The QuickPaste panel summoned in the running program as a user summons it, seen from another
+// X client: it presses Super+Shift+V through XTest and times, from the press, the MapNotify of
+// the panel's frame and the first drawing inside that frame (DAMAGE on the root window, raw
+// rectangles: what a screen recorder or compositor would see), then presses the key again and
+// waits for the unmap. `BM_ColdSummon` starts the release `olvu` afresh each iteration and
+// summons once a few seconds after ready (the outside check's road); `BM_WarmSummon` summons
+// one started instance again and again, with the processor time the process spends per summons
+// (show, hide and 1.5 s of rest). RSS counters are the process's resident set 5 s after ready.
+// Needs DISPLAY with a window manager (scripts/xvfb-session; olvu_start_private_display).
+#include "olvu_launch_home.h"
+#include "platform/linux/x11_connection.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <xcb/damage.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace olvu {
+namespace {
+
+constexpr quint32 kXkSuperL = 0xffeb, kXkShiftL = 0xffe1;
+// Frames narrower than this are the pet's and the paws' windows, not the panel.
+constexpr int kPanelMinimumWidth = 400;
+// A drawing counts as the panel's when it covers at least this much of its frame's width:
+// the perched pet repaints small rectangles over the panel's corner.
+constexpr int kDrawingMinimumWidth = 200;
+
+struct SummonTimes {
+  double mappedMs = -1;
+  double drawnMs = -1;
+};
+
+// The other client: presses keys and watches maps and drawings on the root window.
+class PanelWatcher {
+public:
+  PanelWatcher() : symbols_(xcb_key_symbols_alloc(x11_.get())) {
+    xcb_connection_t* c = x11_.get();
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, x11_.root(), XCB_CW_EVENT_MASK, &mask);
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (damage && damage->present) {
+      xcb_discard_reply(c, xcb_damage_query_version(c, 1, 1).sequence);
+      damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+      xcb_damage_create(c, xcb_generate_id(c), x11_.root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    }
+    xcb_flush(c);
+    // The server switches the keyboard's keymap to the XTest device at its first key, and a
+    // combination typed as that first key is not matched: one key of its own goes first.
+    press({keycode(kXkShiftL)});
+    drain(100);
+  }
+  ~PanelWatcher() { xcb_key_symbols_free(symbols_); }
+  bool hasDamage() const { return damageEvent_ >= 0; }
+
+  // Presses the hot key and waits up to 5 s for the panel's frame to map and draw.
+  SummonTimes summon() {
+    drain(0);
+    SummonTimes times;
+    QElapsedTimer since;
+    since.start();
+    pressHotKey();
+    std::optional<QRect> frame;
+    waitEvents(since, 5000, [&](xcb_generic_event_t* event) {
+      const int type = event->response_type & 0x7f;
+      if (type == XCB_MAP_NOTIFY && !frame) {
+        const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+        const QRect geometry = frameGeometry(map->window);
+        if (geometry.width() >= kPanelMinimumWidth) {
+          frame = geometry;
+          panel_ = map->window;
+          times.mappedMs = double(since.nsecsElapsed()) / 1e6;
+        }
+      } else if (type == damageEvent_ && frame) {
+        const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+        const QRect area(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
+        if (area.width() >= kDrawingMinimumWidth && frame->intersects(area))
+          times.drawnMs = double(since.nsecsElapsed()) / 1e6;
+      }
+      return times.drawnMs >= 0 || (frame && !hasDamage());
+    });
+    return times;
+  }
+  // Presses the hot key again and waits for the panel's frame to unmap.
+  bool dismiss() {
+    QElapsedTimer since;
+    since.start();
+    pressHotKey();
+    bool unmapped = false;
+    waitEvents(since, 5000, [&](xcb_generic_event_t* event) {
+      const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+      unmapped = (event->response_type & 0x7f) == XCB_UNMAP_NOTIFY && unmap->window == panel_;
+      return unmapped;
+    });
+    return unmapped;
+  }
+  void drain(int forMs) {
+    QElapsedTimer since;
+    since.start();
+    waitEvents(since, forMs, [](xcb_generic_event_t*) { return false; });
+  }
+
+private:
+  xcb_keycode_t keycode(xcb_keysym_t keysym) {
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+    const xcb_keycode_t code = codes ? codes[0] : 0;
+    free(codes);
+    return code;
+  }
+  void press(std::initializer_list<xcb_keycode_t> keys) {
+    for (xcb_keycode_t key : keys)
+      xcb_test_fake_input(x11_.get(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+      xcb_test_fake_input(x11_.get(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(x11_.get());
+  }
+  void pressHotKey() { press({keycode(kXkSuperL), keycode(kXkShiftL), keycode('v')}); }
+  QRect frameGeometry(xcb_window_t window) {
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(x11_.get(), xcb_get_geometry(x11_.get(), window), nullptr);
+    if (!reply) return {};
+    const QRect rect(reply->x, reply->y, reply->width, reply->height);
+    free(reply);
+    return rect;
+  }
+  template <typename Handle>
+  void waitEvents(const QElapsedTimer& since, int limitMs, Handle handle) {
+    for (;;) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(x11_.get())) {
+        const bool done = handle(event);
+        free(event);
+        if (done) return;
+      }
+      const qint64 left = limitMs - since.elapsed();
+      if (left <= 0) return;
+      pollfd fd{xcb_get_file_descriptor(x11_.get()), POLLIN, 0};
+      ::poll(&fd, 1, int(std::min<qint64>(left, 50)));
+    }
+  }
+
+  X11Connection x11_;
+  xcb_key_symbols_t* symbols_;
+  int damageEvent_ = -1;
+  xcb_window_t panel_ = XCB_WINDOW_NONE;
+};
+
+// A started `olvu` over a seeded data folder, quit with SIGINT when it goes.
+class RunningOlvu {
+public:
+  explicit RunningOlvu(int items) : home_(bench::seededHome(items)) {
+    // The guide and the launch-at-login invitation stay away, so each summons is the panel's.
+    QFile prefs(home_.filePath("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
+    prefs.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    prefs.write(R"({"olvu.firstLaunchOnboardingCompleted": true,
+                    "quickPasteSeedContentInstallationApplied": true,
+                    "olvu.quickPasteLaunchAtLoginPrompt.count": 2})");
+    prefs.close();
+    process_.setProcessEnvironment(bench::privateEnvironment(home_, runtime_));
+    process_.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
+    QElapsedTimer wait;
+    wait.start();
+    QByteArray err;
+    while (!err.contains("ready") && wait.elapsed() < 60000 &&
+           process_.state() != QProcess::NotRunning) {
+      process_.waitForReadyRead(50);
+      err += process_.readAllStandardError();
+    }
+    ready_ = err.contains("ready");
+  }
+  ~RunningOlvu() {
+    ::kill(pid(), SIGINT);
+    process_.waitForFinished(15000);
+  }
+  bool ready() const { return ready_; }
+  pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+  // User and system time of the whole process so far.
+  double cpuMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+  }
+  double rssMB() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmRSS:"))
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+  }
+
+private:
+  const QTemporaryDir& home_;
+  QTemporaryDir runtime_;
+  QProcess process_;
+  bool ready_ = false;
+};
+
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::ranges::sort(values);
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+double longest(const std::vector<double>& values) {
+  return values.empty() ? -1 : *std::ranges::max_element(values);
+}
+
+bool needsDisplay(benchmark::State& state) {
+  if (!qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+  state.SkipWithError("needs an X display");
+  return true;
+}
+
+// One fresh start per iteration: the first summons 3 s after ready, as the outside check does.
+void BM_ColdSummon(benchmark::State& state) {
+  if (needsDisplay(state)) return;
+  PanelWatcher watcher;
+  std::vector<double> mapped, drawn, rss;
+  for (auto _ : state) {
+    RunningOlvu olvu(static_cast<int>(state.range(0)));
+    if (!olvu.ready()) {
+      state.SkipWithError("olvu did not report ready");
+      return;
+    }
+    QThread::msleep(3000);
+    watcher.drain(0);
+    const SummonTimes times = watcher.summon();
+    state.SetIterationTime(std::max(times.drawnMs, times.mappedMs) / 1e3);
+    mapped.push_back(times.mappedMs);
+    drawn.push_back(times.drawnMs);
+    watcher.dismiss();
+    QThread::msleep(2000);
+    rss.push_back(olvu.rssMB());
+  }
+  state.counters["mapped_ms"] = median(mapped);
+  state.counters["drawn_ms"] = median(drawn);
+  state.counters["drawn_max_ms"] = longest(drawn);
+  state.counters["rss_5s_MB"] = median(rss);
+}
+BENCHMARK(BM_ColdSummon)
+    ->Arg(0)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Summons of one instance, each followed by its hide and 1.5 s of rest.
+void BM_WarmSummon(benchmark::State& state) {
+  if (needsDisplay(state)) return;
+  PanelWatcher watcher;
+  RunningOlvu olvu(static_cast<int>(state.range(0)));
+  if (!olvu.ready()) {
+    state.SkipWithError("olvu did not report ready");
+    return;
+  }
+  QThread::msleep(5000);
+  const double rss = olvu.rssMB();
+  // The first summons after start is the cold one; it is left out here.
+  watcher.summon();
+  watcher.dismiss();
+  QThread::msleep(1500);
+  std::vector<double> mapped, drawn, cpu;
+  for (auto _ : state) {
+    const double cpuBefore = olvu.cpuMs();
+    const SummonTimes times = watcher.summon();
+    state.SetIterationTime(std::max(times.drawnMs, times.mappedMs) / 1e3);
+    mapped.push_back(times.mappedMs);
+    drawn.push_back(times.drawnMs);
+    QThread::msleep(300);
+    watcher.dismiss();
+    watcher.drain(1500);
+    cpu.push_back(olvu.cpuMs() - cpuBefore);
+  }
+  state.counters["mapped_ms"] = median(mapped);
+  state.counters["mapped_max_ms"] = longest(mapped);
+  state.counters["drawn_ms"] = median(drawn);
+  state.counters["drawn_max_ms"] = longest(drawn);
+  state.counters["cpu_per_summons_ms"] = median(cpu);
+  state.counters["rss_5s_MB"] = rss;
+}
+BENCHMARK(BM_WarmSummon)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+} // namespace
+} // namespace olvu

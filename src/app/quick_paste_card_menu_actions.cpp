@@ -1,0 +1,136 @@
+#include "app/quick_paste_card_menu_actions.h"
+
+#include "app/app_model.h"
+#include "app/app_model_panel.h"
+#include "app/quick_paste_card_item_edits.h"
+#include "app/quick_paste_data_feature.h"
+#include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "preview/system_quick_look_controller.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/commands/quick_paste_card_frames.h"
+#include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/commands/quick_paste_item_edits.h"
+#include "quickpaste/commands/quick_paste_transient_messages.h"
+#include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_ocr_presentation.h"
+#include "store/clipboard_item_lookup.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace olvu {
+
+AppQuickPasteCardMenuActions::AppQuickPasteCardMenuActions(AppModel& model,
+                                                           QuickPasteCardItemEditing& editing,
+                                                           QuickPasteItemCommands* commands,
+                                                           QuickPasteTransientMessages* messages,
+                                                           OpenItemWindow openItemWindow)
+    : model_(model), editing_(editing), commands_(commands), messages_(messages),
+      openItemWindow_(std::move(openItemWindow)) {}
+
+void AppQuickPasteCardMenuActions::whenWhole(const QUuid& itemID,
+                                             std::function<void(const ClipboardItem&)> act) {
+  model_.quickPastePanel().whenItemIsRead(itemID, nullptr, false, std::move(act));
+}
+
+void AppQuickPasteCardMenuActions::copy(const QUuid& itemID) {
+  model_.quickPastePanel().copyItem(itemID, nullptr, false);
+}
+
+void AppQuickPasteCardMenuActions::pasteText(const QString& text,
+                                             const QuickPasteItemSnapshot& card) {
+  if (commands_) commands_->pasteDerivedText(text, card.appBundleId, card.appName, true);
+}
+
+void AppQuickPasteCardMenuActions::copyText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void AppQuickPasteCardMenuActions::revealInFolder(const QUuid& itemID) {
+  whenWhole(itemID, [this](const ClipboardItem& item) { editing_.reveal(item); });
+}
+
+void AppQuickPasteCardMenuActions::toggleFavorite(const QUuid& itemID) {
+  editing_.edit(itemID, [](QuickPasteItemEdits& edits, ClipboardItem& item) {
+    edits.toggleFavorite(item);
+    return true;
+  });
+}
+
+void AppQuickPasteCardMenuActions::togglePinned(const QUuid& itemID) {
+  editing_.edit(itemID, [](QuickPasteItemEdits& edits, ClipboardItem& item) {
+    edits.togglePinned(item);
+    return true;
+  });
+}
+
+void AppQuickPasteCardMenuActions::download(const QUuid& itemID) {
+  QuickPasteDataFeature& data = model_.quickPasteData();
+  whenWhole(itemID, [&data](const ClipboardItem& item) {
+    if (data.downloads()) data.downloads()->downloadQuickPasteItem(item);
+  });
+}
+
+void AppQuickPasteCardMenuActions::share(const QUuid& itemID) {
+  AppModel& model = model_;
+  whenWhole(itemID,
+            [&model](const ClipboardItem& item) { model.quickPastePanel().showSharePicker(item); });
+}
+
+void AppQuickPasteCardMenuActions::pinOnScreen(const QUuid& itemID) {
+  AppModel& model = model_;
+  whenWhole(itemID, [&model, itemID](const ClipboardItem& item) {
+    model.quickPastePanel().pinOnScreen(
+        item, model.quickPasteData().cardFrames().anchor(itemID, {}), nullptr);
+  });
+}
+
+bool AppQuickPasteCardMenuActions::showRecognizedText(const QUuid& itemID) {
+  QuickPasteOCRPresentation* ocr = model_.quickPasteData().ocrPresentation();
+  if (!ocr || !model_.modelContext()) return false;
+  const auto stored = ClipboardItemLookup::clipboardItem(*model_.modelContext(), itemID);
+  if (!stored || !(*stored)->ocrText || (*stored)->ocrText->isEmpty()) return false;
+  ocr->showOCRResultForItem(**stored);
+  return true;
+}
+
+bool AppQuickPasteCardMenuActions::openItemWindow(const QUuid& itemID,
+                                                  QuickPasteCardMenuCommand command) {
+  return openItemWindow_ && openItemWindow_(itemID, command);
+}
+
+void AppQuickPasteCardMenuActions::showQRCode(const QUuid& itemID) {
+  model_.showQuickPasteQRCode(itemID);
+}
+
+bool AppQuickPasteCardMenuActions::fileExists(const QString& path) {
+  return QFileInfo::exists(path);
+}
+
+void AppQuickPasteCardMenuActions::showSystemPreview(const QString& path, const QUuid& itemID) {
+  model_.systemQuickLookController().showPreview(QUrl::fromLocalFile(path), itemID);
+}
+
+std::optional<QUrl> AppQuickPasteCardMenuActions::currentLink(const QuickPasteItemSnapshot& card) {
+  std::optional<StoredClipboardItem> stored;
+  if (model_.modelContext())
+    stored = ClipboardItemLookup::clipboardItem(*model_.modelContext(), card.id);
+  return quickPasteCardLink(card, stored ? &**stored : nullptr);
+}
+
+void AppQuickPasteCardMenuActions::openURL(const QUrl& url) {
+  QDesktopServices::openUrl(url);
+}
+
+void AppQuickPasteCardMenuActions::requestDeletion(const QUuid& itemID, qsizetype renderedIndex) {
+  if (grid_) grid_->deletion().requestDisplayedItemDeletion(itemID, renderedIndex);
+}
+
+void AppQuickPasteCardMenuActions::showErrorToast(const QString& sourceText) {
+  if (messages_) messages_->showToast(AppLocalization::currentString(sourceText), true);
+}
+
+} // namespace olvu

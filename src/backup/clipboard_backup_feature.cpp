@@ -1,0 +1,54 @@
+#include "backup/clipboard_backup_feature.h"
+
+#include "lifecycle/app_context.h"
+
+namespace olvu {
+
+ClipboardBackupFeature::ClipboardBackupFeature() = default;
+
+ClipboardBackupFeature::~ClipboardBackupFeature() {
+  // The flows hold the dialogs and the prompt they were made with.
+  flows_.reset();
+}
+
+void ClipboardBackupFeature::setServices(Services services) {
+  flows_.reset();
+  services_ = std::move(services);
+}
+
+void ClipboardBackupFeature::setClipboardBackupDialogs(
+    std::unique_ptr<ClipboardBackupDialogs> dialogs) {
+  flows_.reset(); // the flows hold the dialogs they were made with
+  dialogs_ = std::move(dialogs);
+}
+
+void ClipboardBackupFeature::created(AppContext& context) {
+  context_ = &context;
+}
+
+void ClipboardBackupFeature::storeDetached(AppContext&) {
+  // The flows work on the store they were made over: the next use makes them anew.
+  flows_.reset();
+}
+
+ClipboardBackupFlows& ClipboardBackupFeature::flows() {
+  if (flows_) return *flows_;
+  if (!dialogs_ && services_.makeDialogs) dialogs_ = services_.makeDialogs();
+  if (!authenticator_ && services_.makeAuthenticator)
+    authenticator_ = services_.makeAuthenticator();
+  flows_ = std::make_unique<ClipboardBackupFlows>(context_ ? context_->modelContainer() : nullptr,
+                                                  *dialogs_, *authenticator_, services_.hooks);
+  return *flows_;
+}
+
+void ClipboardBackupFeature::exportClipboardBackupInteractively(
+    ClipboardBackupFlows::ExportDone done) {
+  flows().exportInteractively(std::move(done));
+}
+
+void ClipboardBackupFeature::importClipboardBackupInteractively(
+    ClipboardBackupFlows::ImportDone done) {
+  flows().importInteractively(std::move(done));
+}
+
+} // namespace olvu

@@ -1,0 +1,191 @@
+#include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
+#include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_window.h"
+#include "foundation/manual_clock.h"
+#include "platform/fake/fake_panel_window_system.h"
+#include "platform/fake/fake_screens.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace olvu {
+namespace {
+
+using namespace std::chrono_literals;
+using State = DesktopPetBehaviorState;
+using ID = DesktopPetEmojiDecorationID;
+using Kind = DesktopPetFloatingEmojiEffectKind;
+
+QDateTime shanghai(int y, int mo, int d, int h, int mi = 0, int s = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone("Asia/Shanghai"));
+}
+
+// The pet on one 1440 × 900 screen with the calendar of Shanghai, a little before the pig
+// nose's window of 5 January 2025 (16:00:00 to 16:03:00).
+class DesktopPetDecorationsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DisplayInfo d;
+    d.id = 7;
+    d.frame = {0, 0, 1440, 900};
+    d.visibleFrame = {0, 70, 1440, 805};
+    d.isPrimary = true;
+    screens.setDisplays({d});
+    pet.setEmojiCalendar({"Asia/Shanghai", "zh_CN"});
+    clock.advance(3000ms);
+  }
+  // Shown, and its entrance played.
+  void show(const DesktopPetSettings& settings) {
+    pet.applySettings(settings);
+    clock.advance(2500ms);
+  }
+  DesktopPetSettings on() {
+    DesktopPetSettings settings;
+    settings.enabled = true;
+    return settings;
+  }
+  void dockLeft() {
+    const auto insets = DesktopPetDockingPolicy::VisibleInsets::of(QSizeF(120, 120), 4);
+    pet.handleDragBegin(pet.desktopWindow()->geometry().center());
+    pet.handleDragChange(QPointF(1 - insets.left + 60, 400));
+    pet.handleDragEnd();
+    windows.pointer = QPointF(700, 700);
+    clock.advance(500ms);
+  }
+  QList<ID> drawn(DesktopPetInteractionMode mode = DesktopPetInteractionMode::DesktopInteractive) {
+    QList<ID> ids;
+    for (const auto& v : pet.emojiDecorations(mode))
+      ids.append(v.id);
+    return ids;
+  }
+
+  ManualClock clock{shanghai(2025, 1, 5, 15, 59, 40)};
+  FakeScreens screens;
+  FakePanelWindowSystem windows;
+  DesktopPetController pet{screens, windows, clock};
+};
+
+TEST_F(DesktopPetDecorationsTest, TheSettingsRowsSelectionAndTheCrownAreWorn) {
+  DesktopPetSettings settings = on();
+  settings.emojiDebugSelection = QStringLiteral("spiderWeb");
+  show(settings);
+  EXPECT_EQ(drawn(), QList<ID>{ID::SpiderWeb});
+  EXPECT_EQ(pet.activeEmojiActivity()->eventKey(), "debug-spiderWeb");
+  // The face mask goes to the sprite, not over it.
+  EXPECT_FALSE(pet.desktopWindow()->paintedRegion().isEmpty());
+  settings.emojiDebugSelection = QStringLiteral("fire");
+  settings.superFansCrownEnabled = true;
+  pet.applySettings(settings);
+  EXPECT_FALSE(pet.activeEmojiDecoration()); // the crown hides the head group
+  EXPECT_EQ(drawn(), QList<ID>{ID::Crown});
+  settings.emojiDebugSelection = QStringLiteral("moon");
+  pet.applySettings(settings);
+  EXPECT_EQ(drawn(), (QList<ID>{ID::Moon, ID::Crown}));
+  settings.emojiDebugSelection = QStringLiteral("no such thing");
+  settings.superFansCrownEnabled = false;
+  pet.applySettings(settings);
+  EXPECT_EQ(drawn(), QList<ID>{}); // 15:59: nothing scheduled
+}
+
+TEST_F(DesktopPetDecorationsTest, ADockedPetComesOutOnceForANewDecoration) {
+  show(on());
+  dockLeft();
+  ASSERT_EQ(pet.behaviorState(), State::HiddenPeek);
+  const double peekRight = pet.desktopFrame().right();
+  clock.setNow(shanghai(2025, 1, 5, 16, 0, 0));
+  clock.advance(1000ms);
+  ASSERT_TRUE(pet.activeEmojiDecoration());
+  EXPECT_EQ(pet.activeEmojiDecoration()->id, ID::PigNose);
+  EXPECT_TRUE(pet.isAutoRevealExpanded());
+  EXPECT_EQ(pet.behaviorState(), State::Idle);
+  clock.advance(1000ms);
+  // Fully out: at its resting placement rather than its peeking origin.
+  EXPECT_NEAR(pet.desktopFrame().left(), pet.restingPlacement()->x, 1);
+  EXPECT_GT(std::abs(pet.desktopFrame().right() - peekRight), 5);
+  EXPECT_EQ(drawn(), QList<ID>{ID::PigNose});
+  // Ten seconds later it slides back and draws nothing while it peeks; the same window does
+  // not bring it out again.
+  clock.advance(9000ms);
+  EXPECT_FALSE(pet.isAutoRevealExpanded());
+  EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
+  EXPECT_EQ(drawn(), QList<ID>{});
+  clock.advance(5000ms);
+  EXPECT_FALSE(pet.isAutoRevealExpanded());
+  EXPECT_NEAR(pet.desktopFrame().right(), peekRight, 1);
+}
+
+TEST_F(DesktopPetDecorationsTest, AMoveCancelsTheReveal) {
+  show(on());
+  dockLeft();
+  clock.setNow(shanghai(2025, 1, 5, 16, 0, 0));
+  clock.advance(1000ms);
+  ASSERT_TRUE(pet.isAutoRevealExpanded());
+  pet.handleDragBegin(pet.desktopWindow()->geometry().center());
+  EXPECT_FALSE(pet.isAutoRevealExpanded());
+  EXPECT_EQ(drawn(), QList<ID>{ID::Tongue});
+  pet.handleDragEnd();
+}
+
+TEST_F(DesktopPetDecorationsTest, AShowerPlaysTenSecondsInTwoLayersAndFades) {
+  pet.setFloatingEmojiRandom([](double lo, double hi) { return (lo + hi) / 2; });
+  show(on());
+  ASSERT_TRUE(pet.canStartFloatingEmojiEffect());
+  const QDateTime start = clock.now();
+  pet.startFloatingEmojiEffect(Kind::Snow, start);
+  ASSERT_TRUE(pet.activeFloatingEmojiEffect());
+  EXPECT_EQ(pet.activeFloatingEmojiEffect()->particles.size(), 18);
+  EXPECT_TRUE(pet.isFloatingEmojiPresentationActive());
+  EXPECT_TRUE(pet.isFloatingEmojiAnimating());
+  EXPECT_FALSE(pet.canStartFloatingEmojiEffect());
+  auto painted = [&] {
+    QImage image(pet.desktopWindow()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    pet.desktopWindow()->render(painter);
+    painter.end();
+    return image;
+  };
+  const QImage atStart = painted(); // faded out entirely: just the pet
+  clock.advance(4000ms);
+  const QImage during = painted();
+  EXPECT_NE(atStart, during);
+  // Over after ten seconds; the frame timer stops with it.
+  const int timers = clock.activeTimerCount();
+  clock.advance(6000ms);
+  EXPECT_FALSE(pet.activeFloatingEmojiEffect());
+  EXPECT_LT(clock.activeTimerCount(), timers);
+  EXPECT_FALSE(pet.isFloatingEmojiAnimating());
+}
+
+TEST_F(DesktopPetDecorationsTest, TheIdleTickStartsAWeeksWindowOnceAndSwitchingOffEndsIt) {
+  pet.applySettings(on());
+  // The first week whose snow window opens while the pet wears nothing.
+  DesktopPetEmojiDecorationResolver calendar({"Asia/Shanghai", "zh_CN"});
+  std::optional<DesktopPetInterval> snow;
+  for (int week = 0; week < 20 && !snow; ++week) {
+    const QDateTime from = shanghai(2025, 1, 6, 9).addDays(7 * week);
+    pet.scheduleNextFloatingEmojiEffects(from);
+    const DesktopPetInterval w = pet.floatingEmojiTriggerIntervals().value(Kind::Snow);
+    if (!calendar.resolve(QDateTime::fromMSecsSinceEpoch(w.start + 30'000), std::nullopt) &&
+        !calendar.resolve(QDateTime::fromMSecsSinceEpoch(w.start + 31'000), std::nullopt))
+      snow = w;
+  }
+  ASSERT_TRUE(snow);
+  clock.setNow(QDateTime::fromMSecsSinceEpoch(snow->start + 30'000));
+  clock.advance(1000ms);
+  ASSERT_TRUE(pet.activeFloatingEmojiEffect());
+  EXPECT_EQ(pet.activeFloatingEmojiEffect()->kind, Kind::Snow);
+  EXPECT_TRUE(pet.emojiDecorations(DesktopPetInteractionMode::DesktopInteractive).isEmpty());
+  DesktopPetSettings off;
+  pet.applySettings(off);
+  EXPECT_FALSE(pet.activeFloatingEmojiEffect());
+  pet.applySettings(on());
+  clock.advance(2000ms);
+  EXPECT_FALSE(pet.activeFloatingEmojiEffect()); // its key is used
+}
+
+} // namespace
+} // namespace olvu
