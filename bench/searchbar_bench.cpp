@@ -3,11 +3,14 @@
 // the search worker), with the GUI thread's longest stall per key and through the reload,
 // and the time from the debounce firing to a painted page; the inline application search
 // per key over 2,000 applications; one frame of 600 deletion particles; one deletion's
-// particles made from four characters.
+// particles made from four characters; the search prompt's animation in a panel-sized
+// translucent window over the glass background: the paint work of one whole placeholder
+// cycle (fade in and sweep, 78 frames of 16 ms) and per frame, with the area repainted.
 #include "quickpaste_history_mix.h"
 
 #include "foundation/clock.h"
 #include "foundation/event_loop_stall_meter.h"
+#include "foundation/manual_clock.h"
 #include "quickpaste/data/inline_application_ranking.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_search_worker.h"
@@ -16,11 +19,14 @@
 #include "quickpaste/searchbar/quick_paste_search_field.h"
 #include "quickpaste/searchbar/quick_paste_search_services.h"
 #include "quickpaste/searchbar/search_deletion_particles.h"
+#include "quickpaste/searchbar/search_prompt_view.h"
 #include "ui/interface_font.h"
+#include "ui/quick_paste_glass_panel_background.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -186,5 +192,71 @@ void BM_ParticlesOfFourCharacters(benchmark::State& state) {
         0ms, random));
 }
 BENCHMARK(BM_ParticlesOfFourCharacters)->Unit(benchmark::kMicrosecond);
+
+// A panel-sized translucent window painting the glass background, as the panel does.
+class GlassHost final : public QWidget {
+public:
+  GlassHost() { setAttribute(Qt::WA_TranslucentBackground); }
+  qint64 paintedPixels = 0;
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QRect r = event->region().boundingRect();
+    paintedPixels += qint64(r.width()) * r.height();
+    QPainter painter(this);
+    QuickPasteGlassPanelBackground background;
+    background.cornerRadius = 18;
+    background.tintColor = QColor(30, 30, 36);
+    background.tintOpacity = 0.3;
+    background.materialOpacity = 0.8;
+    background.surfaceOverlayColor = QColor(255, 255, 255);
+    background.surfaceOverlayOpacity = 0.04;
+    background.paint(painter, rect(), GlassRenderContext{});
+  }
+};
+
+void BM_SearchPromptCycle(benchmark::State& state) {
+  ManualClock clock;
+  QuickPastePanelFlowState flow;
+  class NoServices final : public QuickPasteSearchServices {
+  public:
+    void reloadQuickPasteItems(const QString&, bool) override {}
+    void searchFiles(const QString&, InlineFileSearchPick) override {}
+    void cancelFileSearch() override {}
+    int fileResultCount() const override { return 0; }
+    bool isFileSearching() const override { return false; }
+    int updateInlineApplicationResults(const QString&, int) override { return 0; }
+    void refreshInstalledApplications(const QString&) override {}
+    void hideRecentApplicationsStrip() override {}
+    bool isRecentApplicationsStripShown() const override { return false; }
+    void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
+  } services;
+  QuickPasteSearchController controller(clock, flow, services);
+  GlassHost host;
+  auto* bar = new QuickPasteSearchBar(clock, flow, controller, &host);
+  host.resize(1320, 420);
+  bar->setGeometry(12, 8, 1296, 44);
+  host.show();
+  QCoreApplication::processEvents();
+  SearchPromptView& prompt = *bar->prompt();
+  constexpr int kFrames = 78;
+  qint64 pixels = 0;
+  for (auto _ : state) {
+    prompt.setMessages({QStringLiteral("搜索剪贴板中内容")});
+    QCoreApplication::sendPostedEvents();
+    host.paintedPixels = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      clock.advance(16ms);
+      QCoreApplication::sendPostedEvents();
+    }
+    pixels = host.paintedPixels;
+  }
+  state.counters["frames"] = kFrames;
+  state.counters["us_per_frame"] =
+      benchmark::Counter(double(state.iterations()) * kFrames * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["background_px_per_frame"] = double(pixels) / kFrames;
+}
+BENCHMARK(BM_SearchPromptCycle)->Unit(benchmark::kMillisecond);
 
 } // namespace

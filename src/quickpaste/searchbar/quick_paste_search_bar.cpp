@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,7 +38,11 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
+    // The placeholder's frames repaint the text above the line: nothing of the line to draw.
+    const double h = Layout::kSearchFieldUnderlineHeight;
+    const QRectF line(0, height() - h, std::max(0, width() - 8), h);
+    if (!event->rect().intersects(line.toAlignedRect())) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor c = foreground_;
@@ -47,8 +52,6 @@ protected:
       stop.setAlphaF(float(c.alphaF() * factor));
       return stop;
     };
-    const double h = Layout::kSearchFieldUnderlineHeight;
-    const QRectF line(0, height() - h, std::max(0, width() - 8), h);
     QLinearGradient gradient(line.topLeft(), line.topRight());
     gradient.setColorAt(0, at(0.10));
     gradient.setColorAt(1.0 / 3, at(focused_ ? 0.74 : 0.46));

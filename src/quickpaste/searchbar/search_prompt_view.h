@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -13,7 +15,9 @@ class SearchPromptCycler;
 class Timer;
 
 // Draws the rotating placeholder: the message in the base colour and, through a moving
-// band, in the sweep colour; repaints per frame only while the cycler moves something.
+// band, in the sweep colour; repaints per frame only while the cycler moves something, and
+// then only the message's own pixels: the window under it is translucent, so every repainted
+// pixel makes the panel's background and the field under it draw again.
 // Never takes the pointer, so the field under it keeps its clicks.
 class SearchPromptView final : public QWidget {
   Q_OBJECT
@@ -29,6 +33,9 @@ public:
   void setRecentApplicationsShortcut(const QString& shortcut);
   // The message on show as it is drawn (translated, key replaced).
   QString displayedText() const;
+  // Where the message on show is drawn (its ink, with room for antialiasing), within the
+  // contents rectangle; empty when nothing is drawn.
+  QRect textRect() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,7 +44,20 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  struct Geometry {
+    QString text;
+    double textWidth = 0;
+    double x = 0;
+    double baseline = 0;
+    QRect rect;
+  };
+  Geometry geometry() const;
+  // Repaints where the message was last drawn and where it is drawn now.
+  void repaintMessage();
   void syncFrames();
+  void paintSweep(QPainter& painter, const Geometry& g, const QRect& dirty);
+  // The message in the sweep colour, drawn once per text, colour, position and scale.
+  void ensureSweepText(const Geometry& g);
 
   std::unique_ptr<SearchPromptCycler> cycler_;
   std::unique_ptr<Timer> frames_;
@@ -46,6 +66,19 @@ private:
   QColor base_;
   QColor sweep_;
   QString recentApplicationsShortcut_;
+  QRect drawn_;
+  mutable QString measuredText_;
+  mutable double measuredWidth_ = 0;
+  mutable QRectF measuredInk_;
+  mutable double measuredAscent_ = 0;
+  mutable double measuredDescent_ = 0;
+  QImage sweepText_;
+  QImage sweepFrame_;
+  QBrush bandMask_;
+  double bandMaskWidth_ = -1;
+  QString sweepTextKey_;
+  QPointF sweepTextAt_;
+  QColor sweepTextColor_;
 };
 
 } // namespace olvu
