@@ -1,6 +1,7 @@
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 #include "features/pet/decorations/desktop_pet_emoji_decoration_rules.h"
 #include "features/pet/decorations/desktop_pet_seeded_random.h"
+#include "features/pet/desktop_pet_behavior.h"
 
 #include <QTimeZone>
 
@@ -243,6 +244,42 @@ TEST(DesktopPetEmojiDecorationRulesTest, CrownFilterRevealAndTheListToDraw) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(decorationsToDraw(row.in), row.expected);
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+TEST(DesktopPetDecoratedFaceTest, SomeDecorationsChangeTheFaceUnlessTypingOrAShowerHoldsIt) {
+  using E = DesktopPetEyeStyle;
+  struct Row {
+    std::optional<ID> decoration;
+    bool typing, shower;
+    E eyes;
+    bool mouthless;
+  };
+  const Row rows[] = {
+      {ID::Fire, false, false, E::AngryFlare, true},
+      {ID::Crying, false, false, E::Crying, true},
+      {ID::SweatDrop, false, false, E::SpeechlessSweat, false},
+      {ID::Fire, true, false, E::Open, false}, // typing wins
+      {ID::Fire, false, true, E::Open, false}, // a shower leaves the face alone
+      {ID::Burger, false, false, E::Open, false},
+      {std::nullopt, false, false, E::Open, false},
+  };
+  const DesktopPetSpriteFrame plain = currentDesktopPetFrame({});
+  for (const Row& row : rows) {
+    DesktopPetFrameInputs in;
+    in.decoration = row.decoration;
+    in.typingPresentation = row.typing;
+    in.floatingEmojiPresentation = row.shower;
+    const DesktopPetSpriteFrame frame = currentDesktopPetFrame(in);
+    EXPECT_EQ(frame.eyeStyle, row.eyes) << int(row.decoration.value_or(ID::Bouquet));
+    EXPECT_EQ(frame.mouthStyle == DesktopPetMouthStyle::None,
+              row.mouthless || plain.mouthStyle == DesktopPetMouthStyle::None);
+  }
 }
 
 } // namespace
