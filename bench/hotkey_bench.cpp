@@ -8,6 +8,7 @@
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_global_hot_keys.h"
 #include "quickpaste/commands/global_hot_key_manager.h"
+#include "xtest_keys.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,13 +40,7 @@ public:
     X11Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols_, keysym));
     return codes ? codes.get()[0] : 0;
   }
-  void press(std::initializer_list<xcb_keycode_t> keys) {
-    for (xcb_keycode_t key : keys)
-      xcb_test_fake_input(x11_.get(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-      xcb_test_fake_input(x11_.get(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(x11_.get());
-  }
+  void press(std::initializer_list<xcb_keycode_t> keys) { bench::pressKeys(x11_.get(), keys); }
   // Puts Scroll Lock on Mod3 (or takes it off again) so that grabs have eight lock variants.
   void mapScrollLock(bool mapped) {
     X11Reply<xcb_get_modifier_mapping_reply_t> map(

@@ -36,9 +36,23 @@ using namespace olvu;
 using namespace olvu::bench;
 using namespace std::chrono_literals;
 
+// The services the benches do not exercise: no files, no applications, no mode switches.
+class IdleSearchServices : public QuickPasteSearchServices {
+public:
+  void searchFiles(const QString&, InlineFileSearchPick) override {}
+  void cancelFileSearch() override {}
+  int fileResultCount() const override { return 0; }
+  bool isFileSearching() const override { return false; }
+  int updateInlineApplicationResults(const QString&, int) override { return 0; }
+  void refreshInstalledApplications(const QString&) override {}
+  void hideRecentApplicationsStrip() override {}
+  bool isRecentApplicationsStripShown() const override { return false; }
+  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
+};
+
 // Reloads through the search worker and paints the delivered page's first row texts, as a
 // stand-in for the card row.
-class WorkerSearchServices final : public QuickPasteSearchServices {
+class WorkerSearchServices final : public IdleSearchServices {
 public:
   explicit WorkerSearchServices(QuickPasteSearchWorker& worker) : worker_(worker) {}
 
@@ -62,16 +76,6 @@ public:
           answered = true;
         });
   }
-  void searchFiles(const QString&, InlineFileSearchPick) override {}
-  void cancelFileSearch() override {}
-  int fileResultCount() const override { return 0; }
-  bool isFileSearching() const override { return false; }
-  int updateInlineApplicationResults(const QString&, int) override { return 0; }
-  void refreshInstalledApplications(const QString&) override {}
-  void hideRecentApplicationsStrip() override {}
-  bool isRecentApplicationsStripShown() const override { return false; }
-  void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
-
   bool answered = false;
   double pageMs = 0;
 
@@ -218,18 +222,9 @@ protected:
 void BM_SearchPromptCycle(benchmark::State& state) {
   ManualClock clock;
   QuickPastePanelFlowState flow;
-  class NoServices final : public QuickPasteSearchServices {
+  class NoServices final : public IdleSearchServices {
   public:
     void reloadQuickPasteItems(const QString&, bool) override {}
-    void searchFiles(const QString&, InlineFileSearchPick) override {}
-    void cancelFileSearch() override {}
-    int fileResultCount() const override { return 0; }
-    bool isFileSearching() const override { return false; }
-    int updateInlineApplicationResults(const QString&, int) override { return 0; }
-    void refreshInstalledApplications(const QString&) override {}
-    void hideRecentApplicationsStrip() override {}
-    bool isRecentApplicationsStripShown() const override { return false; }
-    void performSearchModeSwitch(const QuickPastePendingSearchModeSwitch&) override {}
   } services;
   QuickPasteSearchController controller(clock, flow, services);
   GlassHost host;

@@ -9,6 +9,7 @@
 // Needs DISPLAY with a window manager (scripts/xvfb-session; olvu_start_private_display).
 #include "olvu_launch_home.h"
 #include "platform/linux/x11_connection.h"
+#include "xtest_keys.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -120,13 +121,7 @@ private:
     free(codes);
     return code;
   }
-  void press(std::initializer_list<xcb_keycode_t> keys) {
-    for (xcb_keycode_t key : keys)
-      xcb_test_fake_input(x11_.get(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-      xcb_test_fake_input(x11_.get(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(x11_.get());
-  }
+  void press(std::initializer_list<xcb_keycode_t> keys) { bench::pressKeys(x11_.get(), keys); }
   void pressHotKey() { press({keycode(kXkSuperL), keycode(kXkShiftL), keycode('v')}); }
   QRect frameGeometry(xcb_window_t window) {
     xcb_get_geometry_reply_t* reply =

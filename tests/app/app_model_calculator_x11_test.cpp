@@ -114,7 +114,7 @@ TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
   CalculatorWindowPanel& panel = controller.panel();
   notebook.showCalculatorWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(panel); }, 10000));
-  const QString notebook = QString::number(panel.winId());
+  const QString notebookWindow = QString::number(panel.winId());
 
   // Another client comes to the front, over the notebook; pinning lifts the notebook over it.
   QProcess client;
@@ -124,13 +124,15 @@ TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
   ASSERT_FALSE(other.isEmpty());
   runTool("xdotool", {"windowactivate", "--sync", other});
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return stackingOrder().indexOf(other) > stackingOrder().indexOf(notebook); }, 10000));
+      [&] { return stackingOrder().indexOf(other) > stackingOrder().indexOf(notebookWindow); },
+      10000));
   controller.togglePinned();
   EXPECT_TRUE(controller.state().isPinned());
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 10000));
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return stackingOrder().indexOf(notebook) > stackingOrder().indexOf(other); }, 10000));
+      [&] { return stackingOrder().indexOf(notebookWindow) > stackingOrder().indexOf(other); },
+      10000));
   controller.togglePinned();
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return !netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 10000));
@@ -139,7 +141,7 @@ TEST(AppModelCalculatorX11Test, PinCloseAndReopen) {
 
   // The user moves the notebook; hiding and showing keeps it there.
   notebook.showCalculatorWindow();
-  runTool("xdotool", {"windowmove", "--sync", notebook, "120", "90"});
+  runTool("xdotool", {"windowmove", "--sync", notebookWindow, "120", "90"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel.pos() == QPoint(120, 90); }, 10000))
       << panel.pos().x() << "," << panel.pos().y();
   notebook.hideCalculatorWindow();

@@ -1,6 +1,7 @@
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
+#include "features/pet/pet_test_screen.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
@@ -28,12 +29,7 @@ QDateTime shanghai(int y, int mo, int d, int h, int mi = 0, int s = 0) {
 class DesktopPetDecorationsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    DisplayInfo d;
-    d.id = 7;
-    d.frame = {0, 0, 1440, 900};
-    d.visibleFrame = {0, 70, 1440, 805};
-    d.isPrimary = true;
-    screens.setDisplays({d});
+    test::showOnePetTestScreen(screens);
     pet.setEmojiCalendar({"Asia/Shanghai", "zh_CN"});
     clock.advance(3000ms);
   }

@@ -1,5 +1,6 @@
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
+#include "features/pet/pet_test_screen.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
@@ -19,12 +20,7 @@ using Source = DesktopPetFrameSource;
 class DesktopPetPortalTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    DisplayInfo d;
-    d.id = 7;
-    d.frame = {0, 0, 1440, 900};
-    d.visibleFrame = {0, 70, 1440, 805};
-    d.isPrimary = true;
-    screens.setDisplays({d});
+    test::showOnePetTestScreen(screens);
     DesktopPetController::Hooks hooks;
     hooks.onPrimaryClick = [this] { ++clicks; };
     pet.setHooks(std::move(hooks));
