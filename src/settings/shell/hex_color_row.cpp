@@ -1,8 +1,8 @@
 #include "settings/shell/hex_color_row.h"
 
 #include "foundation/app_localization.h"
-#include "settings/shell/settings_paint.h"
 #include "model/hex_color.h"
+#include "settings/shell/settings_paint.h"
 #include "ui/interface_font.h"
 
 #include <QAbstractButton>
