@@ -1,4 +1,5 @@
 #include "foundation/app_localization.h"
+#include "model/hex_color.h"
 #include "settings/shell/hex_color_row.h"
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_dropdown_option.h"
@@ -6,7 +7,6 @@
 #include "settings/shell/settings_page_containers.h"
 #include "settings/shell/settings_slider.h"
 #include "settings/shell/settings_style.h"
-#include "model/hex_color.h"
 
 #include <QAccessible>
 #include <QLabel>
