@@ -223,8 +223,9 @@ void DesktopPetController::startTimers() {
   animationTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleAnimationTick(); });
   pointerTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] {
     const QPointF pointer = windows_.pointerPosition();
+    const QSizeF gaze = gazeOffset_;
     handlePointerTick(pointer);
-    pacePointerReads(pointer);
+    pacePointerReads(pointer, gazeOffset_ != gaze);
   });
   idleTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleIdleTick(); });
   animationTimer_->start(kAnimationTick);

@@ -280,7 +280,7 @@ private:
   void updateGaze(QPointF pointer);
   // The pointer timer's pace after a read (desktop_pet_pointer_polling.h), and back to every
   // frame when the pet moves or comes up.
-  void pacePointerReads(QPointF qtPointer);
+  void pacePointerReads(QPointF qtPointer, bool eyesMoved);
   void readPointerEveryFrame();
   void setGazeOffset(QSizeF gaze);
   bool isTypingPresentationActive() const;
@@ -347,6 +347,7 @@ private:
   QSizeF gazeOffset_{0, 0};
   std::optional<std::chrono::milliseconds> lastGazeStep_;
   std::chrono::milliseconds pointerInterval_{0};
+  std::optional<QPointF> lastReadPointer_;
   QPointer<GlobalPointerMonitor> keyboard_;
   bool holdingKeyboard_ = false;
   QMetaObject::Connection keyboardConnection_;

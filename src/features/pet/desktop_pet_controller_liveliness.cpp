@@ -125,15 +125,17 @@ void DesktopPetController::updateGaze(QPointF pointer) {
 
 // --- reading the pointer ---------------------------------------------------------------------
 
-void DesktopPetController::pacePointerReads(QPointF qtPointer) {
+void DesktopPetController::pacePointerReads(QPointF qtPointer, bool eyesMoved) {
   if (!pointerTimer_) return;
+  const bool still = !eyesMoved && lastReadPointer_ == qtPointer;
+  lastReadPointer_ = qtPointer;
   // Perched, the ducking and the paws answer the pointer; dragged or hovered, the pet does.
   const bool atRest = !isAttached_ && !attachedWindow_->isVisible() && !isDragging_ &&
                       !isDesktopHovering_ && !pump_->isActive(DesktopPetFrameSource::RevealSlide);
   const std::optional<QRectF> watched =
       window_->isVisible() ? std::optional(DesktopPetGaze::followArea(window_->geometry()))
                            : std::nullopt;
-  const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest);
+  const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest, still);
   if (next == pointerInterval_) return;
   pointerInterval_ = next;
   pointerTimer_->start(next);

@@ -317,8 +317,8 @@ TEST_F(DesktopPetControllerTest, TheEyesFollowThePointerAndRestWhenItGoesFar) {
     clock.advance(16ms);                    // the pointer timer, 60 times a second
   EXPECT_LT(pet.gazeOffset().height(), -2); // up, in y-down sprite space
   EXPECT_NEAR(pet.gazeOffset().width(), 0, 0.02);
-  windows.pointer = QPointF(0, 0); // far away
-  clock.advance(20ms);
+  windows.pointer = QPointF(0, 0); // far away (a still pointer near is read every other frame)
+  clock.advance(36ms);
   EXPECT_EQ(pet.gazeOffset(), QSizeF(0, 0));
 }
 
@@ -488,10 +488,21 @@ TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEy
   ASSERT_TRUE(nearAt && eyesAt);
   EXPECT_LE(*eyesAt - *nearAt, 16);
 
-  // Near, every frame.
+  // Near and moving, every frame; near and still, the eyes settled, every other frame.
   windows.pointerReads = 0;
-  clock.advance(160ms);
+  for (int ms = 0; ms < 160; ++ms) {
+    windows.pointer += QPointF(ms % 2, 0);
+    clock.advance(1ms);
+  }
   EXPECT_GE(windows.pointerReads, 9);
+  clock.advance(1000ms);
+  windows.pointerReads = 0;
+  clock.advance(1000ms);
+  EXPECT_LE(windows.pointerReads, 31);
+  const QSizeF settled = pet.gazeOffset();
+  windows.pointer += QPointF(40, 0); // the eyes follow within two frames
+  clock.advance(34ms);
+  EXPECT_NE(pet.gazeOffset(), settled);
 }
 
 } // namespace

@@ -13,23 +13,26 @@ TEST(DesktopPetPointerPollingTest, AtRestTheWaitIsWhatTheFastestPointerNeedsLess
   struct Row {
     std::optional<QRectF> watched;
     QPointF pointer;
-    bool atRest;
+    bool atRest, still;
     std::chrono::milliseconds expected;
   };
   const Row rows[] = {
-      {watched, {0, 0}, false, 16ms},        // something answers the pointer every frame
-      {std::nullopt, {0, 0}, true, 200ms},   // nothing shown: the longest wait
-      {watched, {1200, 600}, true, 16ms},    // inside
-      {watched, {1000, 500}, true, 16ms},    // on the corner
-      {watched, {900, 600}, true, 16ms},     // 100 away: 25 ms less a frame is under a frame
-      {watched, {600, 600}, true, 84ms},     // 400 away on the left
-      {watched, {1200, 1200}, true, 84ms},   // 400 away below
-      {watched, {700, 100}, true, 109ms},    // 300 by 400 diagonally: 500 away
-      {watched, {1200, -1500}, true, 200ms}, // 2000 away: capped
+      {watched, {0, 0}, false, true, 16ms},         // something answers the pointer every frame
+      {watched, {1200, 600}, false, true, 16ms},    // ... near and still too
+      {std::nullopt, {0, 0}, true, false, 200ms},   // nothing shown: the longest wait
+      {watched, {1200, 600}, true, false, 16ms},    // inside, moving
+      {watched, {1200, 600}, true, true, 33ms},     // inside, still: every other frame
+      {watched, {1000, 500}, true, false, 16ms},    // on the corner
+      {watched, {900, 600}, true, false, 16ms},     // 100 away: 25 ms less a frame is under one
+      {watched, {900, 600}, true, true, 33ms},      // ... still
+      {watched, {600, 600}, true, false, 84ms},     // 400 away on the left
+      {watched, {1200, 1200}, true, true, 84ms},    // 400 away below, still or not
+      {watched, {700, 100}, true, false, 109ms},    // 300 by 400 diagonally: 500 away
+      {watched, {1200, -1500}, true, false, 200ms}, // 2000 away: capped
   };
   for (const Row& row : rows)
-    EXPECT_EQ(interval(row.watched, row.pointer, row.atRest), row.expected)
-        << row.pointer.x() << "," << row.pointer.y();
+    EXPECT_EQ(interval(row.watched, row.pointer, row.atRest, row.still), row.expected)
+        << row.pointer.x() << "," << row.pointer.y() << " still " << row.still;
 }
 
 } // namespace
