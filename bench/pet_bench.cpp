@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace olvu {
 namespace {
@@ -262,7 +263,8 @@ enum class FramePlay { Entrance, TemporaryHide, Shower };
 std::set<int> firstFramePainted;
 
 // One frame of `play` painted at scale 6 into an image of the window's size, as the window
-// paints it, at every 16 ms of the play (over and over): the mean, the slowest, and apart the
+// paints it, at every 16 ms of the play (over and over): the mean, the 99th percentile, the
+// slowest, and apart the
 // process's first such frame (`first_ms`: fonts, gradient tables and the painter's threads
 // are set up then, once).
 void paintFrames(benchmark::State& state, FramePlay play) {
@@ -311,6 +313,7 @@ void paintFrames(benchmark::State& state, FramePlay play) {
   QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
   double slowest = 0, total = 0, first = 0;
   int frames = 0;
+  std::vector<double> spentFrames;
   for (auto _ : state) {
     if (!playing()) restart();
     image.fill(Qt::transparent);
@@ -326,11 +329,18 @@ void paintFrames(benchmark::State& state, FramePlay play) {
       slowest = std::max(slowest, spent);
       total += spent;
       ++frames;
+      spentFrames.push_back(spent);
     }
     clock.advance(std::chrono::milliseconds(16));
   }
   state.counters["slowest_ms"] = slowest;
   state.counters["mean_ms"] = frames ? total / frames : 0;
+  if (!spentFrames.empty()) {
+    // One frame in a hundred is slower than this: the slowest alone is mostly the machine's.
+    const auto p99 = spentFrames.begin() + std::ptrdiff_t(spentFrames.size() * 99 / 100);
+    std::nth_element(spentFrames.begin(), p99, spentFrames.end());
+    state.counters["p99_ms"] = *p99;
+  }
   if (first > 0) state.counters["first_ms"] = first;
 }
 void BM_PortalFramePaint(benchmark::State& state) {
