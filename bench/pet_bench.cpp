@@ -29,6 +29,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace olvu {
 namespace {
@@ -257,9 +259,14 @@ BENCHMARK(BM_ShowerCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the frame clock draws at scale 6: each portal and the snow shower.
 enum class FramePlay { Entrance, TemporaryHide, Shower };
+// The plays whose first frame this process has painted.
+std::set<int> firstFramePainted;
 
 // One frame of `play` painted at scale 6 into an image of the window's size, as the window
-// paints it, at every 16 ms of the play (over and over): the mean and the slowest.
+// paints it, at every 16 ms of the play (over and over): the mean, the 99th percentile, the
+// slowest, and apart the
+// process's first such frame (`first_ms`: fonts, gradient tables and the painter's threads
+// are set up then, once).
 void paintFrames(benchmark::State& state, FramePlay play) {
   ManualClock clock;
   FakeScreens screens;
@@ -304,8 +311,9 @@ void paintFrames(benchmark::State& state, FramePlay play) {
   };
   if (play == FramePlay::Shower) clock.advance(std::chrono::milliseconds(2400)); // entrance over
   QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
-  double slowest = 0, total = 0;
+  double slowest = 0, total = 0, first = 0;
   int frames = 0;
+  std::vector<double> spentFrames;
   for (auto _ : state) {
     if (!playing()) restart();
     image.fill(Qt::transparent);
@@ -315,13 +323,25 @@ void paintFrames(benchmark::State& state, FramePlay play) {
       window->render(painter);
     }
     const double spent = bench::threadCpuMs() - start;
-    slowest = std::max(slowest, spent);
-    total += spent;
-    ++frames;
+    if (frames == 0 && firstFramePainted.insert(int(play)).second) {
+      first = spent;
+    } else {
+      slowest = std::max(slowest, spent);
+      total += spent;
+      ++frames;
+      spentFrames.push_back(spent);
+    }
     clock.advance(std::chrono::milliseconds(16));
   }
   state.counters["slowest_ms"] = slowest;
   state.counters["mean_ms"] = frames ? total / frames : 0;
+  if (!spentFrames.empty()) {
+    // One frame in a hundred is slower than this: the slowest alone is mostly the machine's.
+    const auto p99 = spentFrames.begin() + std::ptrdiff_t(spentFrames.size() * 99 / 100);
+    std::nth_element(spentFrames.begin(), p99, spentFrames.end());
+    state.counters["p99_ms"] = *p99;
+  }
+  if (first > 0) state.counters["first_ms"] = first;
 }
 void BM_PortalFramePaint(benchmark::State& state) {
   paintFrames(state, state.range(0) != 0 ? FramePlay::TemporaryHide : FramePlay::Entrance);
