@@ -29,8 +29,10 @@ void QuickPastePanelFirstFrame::later(QObject* context, std::function<void()> wo
 
 bool QuickPastePanelFirstFrame::eventFilter(QObject* watched, QEvent* event) {
   // The exposure is handled after this filter, drawing and flushing the whole window before
-  // the event loop turns again: the held work runs after that.
-  if (awaiting_ && watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+  // the event loop turns again: the held work runs after that. A window hidden before it drew
+  // waits for nothing more.
+  if (!awaiting_ || watched != window_) return false;
+  if ((event->type() == QEvent::Expose && window_->isExposed()) || event->type() == QEvent::Hide)
     release();
   return false;
 }

@@ -17,8 +17,8 @@ class Timer;
 
 // Work a showing does not need for its first frame, held until the window has drawn it: from
 // the map to the window's first exposure (which paints and flushes there and then), then run
-// on the next turn. A window not drawn within `kLongestWait` (covered, or a slow server) runs
-// it then. Without a frame awaited the work simply runs on the next turn.
+// on the next turn. A window hidden first, or not drawn within `kLongestWait` (covered, or a
+// slow server), runs it then. Without a frame awaited the work simply runs on the next turn.
 class QuickPastePanelFirstFrame final : public QObject {
   Q_OBJECT
 public:

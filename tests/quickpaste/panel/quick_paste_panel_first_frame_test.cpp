@@ -12,16 +12,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Work held for a showing's first frame runs once, after the window is exposed or after the
-// longest wait, never before; without a frame awaited it runs on the next turn, and never
-// for a context that is gone.
+// Work held for a showing's first frame runs once, after the window is exposed, hidden or
+// after the longest wait, never before, and leaves no timer behind; without a frame awaited it
+// runs on the next turn, and never for a context that is gone.
 TEST(QuickPastePanelFirstFrameTest, HeldWorkRunsAfterTheFirstExposureOrTheLongestWait) {
-  enum class Release { Exposure, LongestWait, NotAwaited };
+  enum class Release { Exposure, Hide, LongestWait, NotAwaited };
   const struct Row {
     const char* name;
     Release release;
   } rows[] = {
       {"exposed", Release::Exposure},
+      {"hidden before drawing", Release::Hide},
       {"never drawn", Release::LongestWait},
       {"already up", Release::NotAwaited},
   };
@@ -47,6 +48,10 @@ TEST(QuickPastePanelFirstFrameTest, HeldWorkRunsAfterTheFirstExposureOrTheLonges
       EXPECT_TRUE(firstFrame.isAwaiting());
     }
     if (row.release == Release::Exposure) window.show();
+    if (row.release == Release::Hide) {
+      window.show();
+      window.hide();
+    }
     if (row.release == Release::LongestWait) clock.advance(1ms);
     EXPECT_TRUE(test::waitUntil([&] { return runs > 0; }, 2s));
     QCoreApplication::processEvents();
@@ -55,6 +60,7 @@ TEST(QuickPastePanelFirstFrameTest, HeldWorkRunsAfterTheFirstExposureOrTheLonges
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(runsForGone, 0);
     EXPECT_FALSE(firstFrame.isAwaiting());
+    EXPECT_EQ(clock.activeTimerCount(), 0);
   }
 }
 
