@@ -48,6 +48,7 @@
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 
 namespace olvu {
 

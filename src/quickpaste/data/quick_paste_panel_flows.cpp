@@ -52,6 +52,11 @@ QuickPastePanelFlows::QuickPastePanelFlows(QuickPastePanelFlowContext& context, 
   fullscreenBrowser_ = std::make_unique<QuickPasteFullscreenBrowserFlow>(
       context_, [this] { loadedItems_->cancelRelease(); }, [this] { showQuickPastePanel(); });
   searchModes_ = std::make_unique<QuickPasteSearchModeSwitch>(context_);
+  // The browser's pages are among the loaded lists: once it closed they go as after a hide.
+  context_.state.fullscreenBrowserVisible.observe(this, [this] {
+    if (!context_.state.fullscreenBrowserVisible())
+      loadedItems_->scheduleLoadedClipboardItemsReleaseIfIdle(kReleaseAfterHide);
+  });
 }
 
 QuickPastePanelFlows::~QuickPastePanelFlows() = default;

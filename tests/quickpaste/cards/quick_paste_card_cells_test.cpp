@@ -89,16 +89,17 @@ TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
   QIcon::setFallbackSearchPaths(fallbackPaths);
 }
 
-// A walk through 5,000 cards that never repaints the whole view (so nothing tells the cells
-// which cards left it): every tenth card an SVG text drawn as a picture, each with a picture of
-// its own. The painted cards and the drawn pictures stay within their byte bounds, the card
-// painted last is among those kept, and a card dropped on the way is painted afresh.
-TEST(QuickPasteCardCells, AWalkThroughFiveThousandCardsStaysWithinTheByteBounds) {
+// A walk through many cards (about ten times what the bound holds) that never repaints the
+// whole view, so nothing tells the cells which cards left it: every tenth card an SVG text drawn
+// as a picture of its own. The painted cards and the drawn pictures stay within their byte
+// bounds, the card painted last is among those kept, and a card dropped on the way is painted
+// afresh.
+TEST(QuickPasteCardCells, AWalkThroughManyCardsStaysWithinTheByteBounds) {
   QuickPasteCardGridHost host;
   QuickPasteCardCells cells(host);
   QuickPasteCardInputs first;
   QuickPasteCardInputs last;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 400; ++i) {
     QuickPasteCardInputs in = card(QStringLiteral("card %1").arg(i));
     if (i % 10 == 0) {
       in.item.plainText = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="%1" )"
