@@ -176,12 +176,15 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
 void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
   AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
-}
-
-void QuickPasteDataFeature::started(AppContext& app) {
   if (!shouldInstallWelcomeItems_) return;
-  // The start-up task reports the app ready when it returns: the items come after that.
-  QTimer::singleShot(0, this, [this, m = &AppModel::of(app)] { installWelcomeItemsIfNeeded(*m); });
+  // The welcome items come after the app reported ready (when the start-up task finished), a
+  // turn later, and are made and stored off the GUI thread.
+  connect(
+      &model, &AppModel::startupTaskFinished, this,
+      [this, m = &model] {
+        QTimer::singleShot(0, this, [this, m] { installWelcomeItemsIfNeeded(*m); });
+      },
+      Qt::SingleShotConnection);
 }
 
 void QuickPasteDataFeature::historySaved(AppContext& app) {

@@ -50,8 +50,6 @@ public:
 
   void storeAttached(AppContext& context) override;
   void configured(AppContext& context, const AppSettings& row) override;
-  // A first launch's welcome items are made and stored from here, after the app is ready.
-  void started(AppContext& context) override;
   void historySaved(AppContext& context) override;
   void shuttingDown(AppContext& context) override;
   void warmedUp(AppContext& context) override;
@@ -153,8 +151,7 @@ private:
   std::unique_ptr<QuickPastePanelController> panel_;
   std::unique_ptr<QuickPasteFullscreenBrowserPanelController> fullscreenBrowser_;
   std::unique_ptr<QuickPasteImagePreviewPanelController> imagePreview_;
-  // Decided when the store is attached, before this launch writes a settings row; installed
-  // a turn after the start-up task, off the GUI thread.
+  // Decided when the store is attached, before this launch writes a settings row.
   bool shouldInstallWelcomeItems_ = false;
   std::unique_ptr<QuickPasteCardFrames> cardFrames_;
   std::unique_ptr<QuickPasteOCRPresentation> ocr_;

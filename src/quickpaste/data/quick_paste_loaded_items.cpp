@@ -10,6 +10,13 @@
 
 namespace olvu {
 
+namespace {
+
+// After a release, when the freed heap is handed back to the system.
+constexpr std::chrono::milliseconds kHeapReturnAfterRelease{1000};
+
+} // namespace
+
 QuickPasteLoadedItems::QuickPasteLoadedItems(QuickPastePanelFlowContext& context,
                                              std::function<bool()> panelIsUp,
                                              std::function<void()> resetFullscreen, QObject* parent)

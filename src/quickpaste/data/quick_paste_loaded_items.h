@@ -24,8 +24,6 @@ class QuickPasteLoadedItems final : public QObject {
 public:
   static constexpr qint64 kPrefetchCount = 31;
   static constexpr qint64 kFirstPageCount = 30;
-  // After a release, when the freed heap is handed back to the system.
-  static constexpr std::chrono::milliseconds kHeapReturnAfterRelease{1000};
 
   // `panelIsUp`: the panel is built, visible and not logically hidden. `resetFullscreen`
   // empties the full-screen browser's pages.
