@@ -25,16 +25,23 @@ public:
                     "olvu.quickPasteLaunchAtLoginPrompt.count": 2})");
     prefs.close();
     process_.setProcessEnvironment(privateEnvironment(home_, runtime_));
+    // The program's output goes to a file: a pipe nobody reads after "ready" would fill and
+    // stop the program at its next line.
+    const QString log = runtime_.filePath("olvu.log");
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(log);
     process_.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
     QElapsedTimer wait;
     wait.start();
-    QByteArray err;
-    while (!err.contains("ready") && wait.elapsed() < 60000 &&
-           process_.state() != QProcess::NotRunning) {
-      process_.waitForReadyRead(50);
-      err += process_.readAllStandardError();
+    QFile err(log);
+    while (!ready_ && wait.elapsed() < 60000 && process_.state() != QProcess::NotRunning) {
+      process_.waitForFinished(50);
+      if (!err.isOpen()) err.open(QIODevice::ReadOnly);
+      if (err.isOpen()) {
+        err.seek(0);
+        ready_ = err.readAll().contains("ready");
+      }
     }
-    ready_ = err.contains("ready");
   }
   ~RunningOlvu() {
     ::kill(pid(), SIGINT);

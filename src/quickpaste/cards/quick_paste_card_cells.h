@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/content_analysis.h"
-#include "quickpaste/cards/quick_paste_card_grid_host.h"
+#include "quickpaste/cards/quick_paste_card_looks.h"
 #include "quickpaste/cards/quick_paste_card_presentation.h"
 
 #include <QCache>
@@ -27,7 +27,8 @@ public:
   // What the rendered SVG previews may hold, by the bytes of their images.
   static constexpr qint64 kSvgCacheBytesLimit = 4 * 1024 * 1024;
 
-  QuickPasteCardCells(const QuickPasteCardGridHost& host, QObject* parent = nullptr);
+  // `looks` outlives the cells.
+  QuickPasteCardCells(QuickPasteCardLooks& looks, QObject* parent = nullptr);
   ~QuickPasteCardCells() override;
 
   // Hands the card its current inputs (starting its loads on first sight or when a trigger
@@ -74,7 +75,7 @@ private:
   // Drops the cells used longest ago, never `kept`, until the images fit their bound.
   void dropOldestBeyondLimit(const QUuid& kept);
 
-  const QuickPasteCardGridHost& host_;
+  QuickPasteCardLooks& looks_;
   QHash<QUuid, Cell*> cells_;
   QCache<QString, std::optional<QImage>> svgCache_; // by content hash
   int paints_ = 0;

@@ -22,10 +22,14 @@ void settle() {
   QCoreApplication::processEvents();
 }
 
+// The plain look, painting on the shared worker pool.
+struct PooledLooks final : QuickPasteCardLooks {
+  WorkerPool* pool() const override { return &workerPool(); }
+};
+
 TEST(QuickPasteCardCells, ReadyImagesArePaintedOnTheWorkersOncePerState) {
-  QuickPasteCardGridHost host;
-  host.pool = &workerPool();
-  QuickPasteCardCells cells(host);
+  PooledLooks looks;
+  QuickPasteCardCells cells(looks);
   int arrivals = 0;
   QObject::connect(&cells, &QuickPasteCardCells::cellChanged, [&] { ++arrivals; });
   QuickPasteCardInputs in = card(QStringLiteral("hello"));
@@ -71,9 +75,8 @@ TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
   QIcon::setThemeSearchPaths({});
   QIcon::setFallbackSearchPaths({});
   const test::TempDir dir;
-  QuickPasteCardGridHost host;
-  host.pool = &workerPool();
-  QuickPasteCardCells cells(host);
+  PooledLooks looks;
+  QuickPasteCardCells cells(looks);
   for (const char* name : {"script.py", "report.docx", "paper.pdf"}) {
     SCOPED_TRACE(name);
     const QString path = dir.write(QLatin1String(name), "x");
@@ -95,8 +98,8 @@ TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
 // bounds, the card painted last is among those kept, and a card dropped on the way is painted
 // afresh.
 TEST(QuickPasteCardCells, AWalkThroughManyCardsStaysWithinTheByteBounds) {
-  QuickPasteCardGridHost host;
-  QuickPasteCardCells cells(host);
+  QuickPasteCardLooks looks; // painted here, on the calling thread
+  QuickPasteCardCells cells(looks);
   QuickPasteCardInputs first;
   QuickPasteCardInputs last;
   for (int i = 0; i < 400; ++i) {
