@@ -22,20 +22,22 @@ QFont desktopPetEmojiFont(double size) {
 }
 
 namespace {
-// An emoji drawn once at a whole pixel size, cut to its painted pixels; `offset` is the image's
-// top left from the emoji's centre.
+// An emoji drawn once at a whole pixel size, at twice its resolution so that a tilt or a
+// scale stays crisp, cut to its painted pixels; `offset` is the image's top left from the
+// emoji's centre, in the image's own pixels.
+constexpr int kEmojiOversampling = 2;
 struct EmojiImage {
   QImage image;
   QPoint offset;
 };
 
 EmojiImage renderEmoji(const QString& text, int pixelSize) {
-  const int box = 2 * pixelSize;
+  const int box = 2 * kEmojiOversampling * pixelSize;
   QImage canvas(2 * box, 2 * box, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);
   {
     QPainter painter(&canvas);
-    painter.setFont(desktopPetEmojiFont(pixelSize));
+    painter.setFont(desktopPetEmojiFont(kEmojiOversampling * pixelSize));
     painter.translate(box, box);
     painter.drawText(QRectF(-box, -box, 2 * box, 2 * box), Qt::AlignCenter, text);
   }
@@ -67,7 +69,7 @@ void drawDesktopPetEmoji(QPainter& painter, const QString& text, double size) {
   if (emoji.image.isNull()) return;
   painter.save();
   // Fonts come in whole pixel sizes; the rest is a scale.
-  const double fix = size / double(pixelSize);
+  const double fix = size / double(kEmojiOversampling * pixelSize);
   painter.scale(fix, fix);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(emoji.offset, emoji.image);
