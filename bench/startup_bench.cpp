@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace olvu {
@@ -37,67 +40,90 @@ double loggedValue(const QByteArray& log, const char* event, const char* key) {
   return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
-// Per launch: wall time from the spawn to the "app-ready" line (the iteration time), the
-// app's own figure for it (`app_ready_ms`, counted from the process start), the longest GUI
-// stall in the 5 s after ready (`stall_ms`) and the processor time until then (`cpu_ms`,
-// the 1 ms stall meter's own wake-ups included).
-void BM_StartupToReady(benchmark::State& state) {
+// One launch over `home`, quit 5 s after ready: the wall time from the spawn to the
+// "app-ready" line, the app's own figure for it (counted from the process start), the longest
+// GUI stall in the 5 s after ready and the processor time until then (the 1 ms stall meter's
+// own wake-ups included). None when it did not report ready and settled.
+struct Launch {
+  double wallSeconds = 0;
+  double appReadyMs = 0;
+  double stallMs = 0;
+  double cpuMs = 0;
+};
+std::optional<Launch> launchUntilSettled(const QTemporaryDir& home, const QTemporaryDir& runtime) {
+  const QString log =
+      home.filePath("data/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log");
+  const qsizetype before = QFile(log).size();
+  QProcess olvu;
+  QProcessEnvironment env = privateEnvironment(home, runtime);
+  env.insert("OLVU_STARTUP_PROBE", "1");
+  olvu.setProcessEnvironment(env);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  olvu.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
+  QByteArray written;
+  const auto readLog = [&] {
+    QFile file(log);
+    if (file.open(QIODevice::ReadOnly) && file.size() > before) {
+      file.seek(before);
+      written = file.readAll();
+    }
+  };
+  bool ready = false;
+  while (!ready && elapsed.elapsed() < 60000 && olvu.state() != QProcess::NotRunning) {
+    readLog();
+    ready = written.contains("app-ready");
+    if (!ready) QThread::usleep(500);
+  }
+  Launch launch{.wallSeconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9};
+  bool settled = false;
+  while (ready && !settled && elapsed.elapsed() < 90000 && olvu.state() != QProcess::NotRunning) {
+    QThread::msleep(20);
+    readLog();
+    settled = written.contains("app-settled");
+  }
+  ::kill(static_cast<pid_t>(olvu.processId()), SIGINT);
+  olvu.waitForFinished(15000);
+  if (!ready || !settled) return std::nullopt;
+  launch.appReadyMs = loggedValue(written, "app-ready", "elapsedMs");
+  launch.stallMs = loggedValue(written, "app-settled", "longestStallMs");
+  launch.cpuMs = loggedValue(written, "app-settled", "cpuMs");
+  return launch;
+}
+
+// Per launch over `homeOf(launch)`: the wall time to ready is the iteration time; the app's
+// own figure (`app_ready_ms`), the stall (`stall_ms`, `worst_stall_ms`) and the processor
+// time (`cpu_ms`) are means over the launches.
+void measureLaunches(benchmark::State& state, const std::function<const QTemporaryDir&()>& homeOf) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     state.SkipWithError("needs an X display");
     return;
   }
-  const QTemporaryDir& home = seededHome(static_cast<int>(state.range(0)));
-  const QString log =
-      home.filePath("data/com.brinmoor.olvu/Olvu/Diagnostics/screenshot-diagnostics.log");
   QTemporaryDir runtime;
   double appReady = 0, stall = 0, cpu = 0, worstStall = 0;
   for (auto _ : state) {
-    const qsizetype before = QFile(log).size();
-    QProcess olvu;
-    QProcessEnvironment env = privateEnvironment(home, runtime);
-    env.insert("OLVU_STARTUP_PROBE", "1");
-    olvu.setProcessEnvironment(env);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    olvu.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
-    QByteArray written;
-    const auto readLog = [&] {
-      QFile file(log);
-      if (file.open(QIODevice::ReadOnly) && file.size() > before) {
-        file.seek(before);
-        written = file.readAll();
-      }
-    };
-    bool ready = false;
-    while (!ready && elapsed.elapsed() < 60000 && olvu.state() != QProcess::NotRunning) {
-      readLog();
-      ready = written.contains("app-ready");
-      if (!ready) QThread::usleep(500);
-    }
-    state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
-    bool settled = false;
-    while (ready && !settled && elapsed.elapsed() < 90000 && olvu.state() != QProcess::NotRunning) {
-      QThread::msleep(20);
-      readLog();
-      settled = written.contains("app-settled");
-    }
-    ::kill(static_cast<pid_t>(olvu.processId()), SIGINT);
-    olvu.waitForFinished(15000);
-    if (!ready || !settled) {
+    const std::optional<Launch> launch = launchUntilSettled(homeOf(), runtime);
+    if (!launch) {
       state.SkipWithError("olvu did not report ready and settled");
       return;
     }
-    appReady += loggedValue(written, "app-ready", "elapsedMs");
-    const double launchStall = loggedValue(written, "app-settled", "longestStallMs");
-    stall += launchStall;
-    worstStall = std::max(worstStall, launchStall);
-    cpu += loggedValue(written, "app-settled", "cpuMs");
+    state.SetIterationTime(launch->wallSeconds);
+    appReady += launch->appReadyMs;
+    stall += launch->stallMs;
+    worstStall = std::max(worstStall, launch->stallMs);
+    cpu += launch->cpuMs;
   }
   const auto launches = static_cast<double>(state.iterations());
   state.counters["app_ready_ms"] = appReady / launches;
   state.counters["stall_ms"] = stall / launches;
   state.counters["worst_stall_ms"] = worstStall;
   state.counters["cpu_ms"] = cpu / launches;
+}
+
+// Launches over one seeded history (the store and the welcome-items decision already made).
+void BM_StartupToReady(benchmark::State& state) {
+  const QTemporaryDir& home = seededHome(static_cast<int>(state.range(0)));
+  measureLaunches(state, [&home]() -> const QTemporaryDir& { return home; });
 }
 BENCHMARK(BM_StartupToReady)
     ->Arg(0)
@@ -106,6 +132,21 @@ BENCHMARK(BM_StartupToReady)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The very first start of a new user: every launch in a fresh home with no store, so it makes
+// the stores and decides on (and installs) the welcome items; only the guide stays closed.
+void BM_FirstStartToReady(benchmark::State& state) {
+  std::unique_ptr<QTemporaryDir> home;
+  measureLaunches(state, [&home]() -> const QTemporaryDir& {
+    home = std::make_unique<QTemporaryDir>();
+    QDir().mkpath(home->filePath("config/com.brinmoor.olvu"));
+    QFile prefs(home->filePath("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
+    prefs.open(QIODevice::WriteOnly);
+    prefs.write("{\"olvu.firstLaunchOnboardingCompleted\": true}");
+    return *home;
+  });
+}
+BENCHMARK(BM_FirstStartToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A second launch while the first runs: from the spawn of `olvu` (the launcher) to the exit of
 // the process that only hands "activate" to the running instance (its status must be 0 and

@@ -48,6 +48,7 @@
 #include "quickpaste/data/quick_paste_thumbnails.h"
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 
 namespace olvu {
 
@@ -175,7 +176,15 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
 void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
   AppModel& model = AppModel::of(app);
   if (categories_) categories_->reloadQuickPasteCustomCategories();
-  installWelcomeItemsIfNeeded(model);
+  if (!shouldInstallWelcomeItems_) return;
+  // The welcome items come after the app reported ready (when the start-up task finished), a
+  // turn later, and are made and stored off the GUI thread.
+  connect(
+      &model, &AppModel::startupTaskFinished, this,
+      [this, m = &model] {
+        QTimer::singleShot(0, this, [this, m] { installWelcomeItemsIfNeeded(*m); });
+      },
+      Qt::SingleShotConnection);
 }
 
 void QuickPasteDataFeature::historySaved(AppContext& app) {
@@ -579,37 +588,40 @@ void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
         std::pair{&shortcuts.screenshot, model.screenshotShortcut()}}) {
     if (!set.isEmpty()) *label = set;
   }
-  AppModel* m = &model;
-  QuickPasteSeedInstallation::install(
-      model.defaults(), model.clock().now(),
-      {.imagePath = [bundle] { return QuickPasteSeedContent::bundledImagePath(bundle); },
-       .makeItems =
-           [bundle, shortcuts](const QByteArray& imageData, const QDateTime& now) {
-             return QuickPasteSeedContent::makeClipboardItems(
-                 imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle),
-                 shortcuts);
-           },
-       .expectedItemCount = QuickPasteSeedContent::defaultEntries().size(),
-       .insertAndSave =
-           [m, context](const QList<ClipboardItem>& items) {
-             for (const ClipboardItem& item : items)
-               context->insert(item);
-             return m->saveContext();
-           },
-       .setUsageOrder =
-           [&history](const QList<QUuid>& ids) {
-             if (history.usageOrder()) history.usageOrder()->setOrder(ids);
-           },
-       .installed =
-           [this, &history](const QList<ClipboardItem>& items) {
-             if (flows_) flows_->loadedItems().cancelRelease();
-             if (history.stack()) history.stack()->reconcile();
-             if (!thumbnailStore_) return;
-             for (const ClipboardItem& item : items) {
-               if (item.contentType() == ClipboardContentType::Image)
-                 thumbnailStore_->generateThumbnailIfNeeded(item.content, QString(), item.id);
-             }
-           }});
+  QuickPasteSeedInstallation::Hooks hooks{
+      .imagePath = [bundle] { return QuickPasteSeedContent::bundledImagePath(bundle); },
+      .makeItems =
+          [bundle, shortcuts](const QByteArray& imageData, const QDateTime& now) {
+            return QuickPasteSeedContent::makeClipboardItems(
+                imageData, now, bundle.identifier, QuickPasteSeedContent::resolvedAppName(bundle),
+                shortcuts);
+          },
+      .expectedItemCount = QuickPasteSeedContent::defaultEntries().size(),
+      .insertAndSave =
+          [m = &model, context](const QList<ClipboardItem>& items) {
+            for (const ClipboardItem& item : items)
+              context->insert(item);
+            return m->saveContext();
+          },
+      .setUsageOrder =
+          [&history](const QList<QUuid>& ids) {
+            if (history.usageOrder()) history.usageOrder()->setOrder(ids);
+          },
+      .installed =
+          [this, &history](const QList<ClipboardItem>& items) {
+            if (flows_) flows_->loadedItems().cancelRelease();
+            if (history.stack()) history.stack()->reconcile();
+            if (!thumbnailStore_) return;
+            for (const ClipboardItem& item : items) {
+              if (item.contentType() == ClipboardContentType::Image)
+                thumbnailStore_->generateThumbnailIfNeeded(item.content, QString(), item.id);
+            }
+          }};
+  if (model.modelContainer())
+    QuickPasteSeedInstallation::installInBackground(*model.modelContainer(), model.defaults(),
+                                                    model.clock().now(), std::move(hooks), this);
+  else
+    QuickPasteSeedInstallation::install(model.defaults(), model.clock().now(), hooks);
 }
 
 } // namespace olvu

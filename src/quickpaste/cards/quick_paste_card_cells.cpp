@@ -14,7 +14,6 @@ namespace olvu {
 
 namespace {
 
-constexpr int kSvgCacheEntries = 64;
 constexpr int kFileIconPixels = 116; // 58 points at 2x
 
 struct FileStatus {
@@ -55,6 +54,7 @@ bool drawsAlike(QuickPasteCardInputs a, const QuickPasteCardInputs& b) {
 
 struct QuickPasteCardCells::Cell {
   QuickPasteCardInputs inputs;
+  quint64 lastUse = 0;
   bool seen = false;
   QuickPasteCardLoadedState loaded;
   int generation = 0;
@@ -78,7 +78,7 @@ struct QuickPasteCardCells::Cell {
 };
 
 QuickPasteCardCells::QuickPasteCardCells(QuickPasteCardLooks& looks, QObject* parent)
-    : QObject(parent), looks_(looks), svgCache_(kSvgCacheEntries) {
+    : QObject(parent), looks_(looks), svgCache_(kSvgCacheBytesLimit) {
   if (ContentAnalysisService* analysis = looks_.analysis()) {
     connect(analysis, &ContentAnalysisService::analysisChanged, this,
             &QuickPasteCardCells::analysisChanged);
@@ -89,13 +89,36 @@ QuickPasteCardCells::~QuickPasteCardCells() {
   qDeleteAll(cells_);
 }
 
+namespace {
+
+qint64 cellBytes(const QImage& image, const QuickPasteCardLoadedState& loaded) {
+  return image.sizeInBytes() + loaded.thumbnail.sizeInBytes() + loaded.appIcon.sizeInBytes() +
+         loaded.fileIcon.sizeInBytes();
+}
+
+} // namespace
+
 qint64 QuickPasteCardCells::imageBytes() const {
   qint64 bytes = 0;
-  for (const Cell* c : cells_) {
-    bytes += c->image.sizeInBytes() + c->loaded.thumbnail.sizeInBytes() +
-             c->loaded.appIcon.sizeInBytes() + c->loaded.fileIcon.sizeInBytes();
-  }
+  for (const Cell* c : cells_)
+    bytes += cellBytes(c->image, c->loaded);
   return bytes;
+}
+
+void QuickPasteCardCells::dropOldestBeyondLimit(const QUuid& kept) {
+  qint64 bytes = imageBytes();
+  while (bytes > kImageBytesLimit) {
+    auto oldest = cells_.end();
+    for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+      if (it.key() != kept &&
+          (oldest == cells_.end() || it.value()->lastUse < oldest.value()->lastUse))
+        oldest = it;
+    }
+    if (oldest == cells_.end()) return;
+    bytes -= cellBytes(oldest.value()->image, oldest.value()->loaded);
+    delete oldest.value();
+    cells_.erase(oldest);
+  }
 }
 
 void QuickPasteCardCells::changed(const QUuid& id) {
@@ -108,6 +131,7 @@ void QuickPasteCardCells::changed(const QUuid& id) {
 QuickPasteCardCells::Cell& QuickPasteCardCells::cell(const QuickPasteCardInputs& inputs) {
   Cell*& c = cells_[inputs.item.id];
   if (!c) c = new Cell;
+  c->lastUse = ++uses_;
   accept(*c, inputs);
   return *c;
 }
@@ -250,7 +274,8 @@ std::optional<QImage> QuickPasteCardCells::svgImage(const QuickPasteItemSnapshot
   if (QuickPasteSVGTextPreviewPolicy::normalizedSVGCandidate(item.plainText)) {
     image = QuickPasteSVGTextPreviewPolicy::previewImage(item.plainText);
   }
-  svgCache_.insert(key, new std::optional<QImage>(image), 1);
+  svgCache_.insert(key, new std::optional<QImage>(image),
+                   std::max<qsizetype>(image ? image->sizeInBytes() : 0, 1));
   return image;
 }
 
@@ -311,6 +336,7 @@ void QuickPasteCardCells::keepPainted(Cell& c, const QImage& image, const QuickP
   c.paintedColors = colors;
   c.paintedRatio = ratio;
   ++paints_;
+  dropOldestBeyondLimit(in.item.id);
 }
 
 QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {

@@ -20,6 +20,13 @@ namespace olvu {
 class QuickPasteCardCells final : public QObject {
   Q_OBJECT
 public:
+  // What the cards' images and loads may hold together: the cards in view and a column or two
+  // beside them fit many times over. Past it the cards used longest ago go first, so a walk
+  // that never repaints the whole view cannot make the cells grow with the history.
+  static constexpr qint64 kImageBytesLimit = 16 * 1024 * 1024;
+  // What the rendered SVG previews may hold, by the bytes of their images.
+  static constexpr qint64 kSvgCacheBytesLimit = 4 * 1024 * 1024;
+
   // `looks` outlives the cells.
   QuickPasteCardCells(QuickPasteCardLooks& looks, QObject* parent = nullptr);
   ~QuickPasteCardCells() override;
@@ -40,6 +47,7 @@ public:
   void keepOnly(const QSet<QUuid>& ids);
   qsizetype count() const { return cells_.size(); }
   qint64 imageBytes() const;
+  qint64 svgCacheBytes() const { return svgCache_.totalCost(); }
   int paintCount() const { return paints_; }
   // The file icon the card's loads brought; null while none (tests read it).
   QImage fileIcon(const QUuid& id) const;
@@ -64,11 +72,14 @@ private:
                  const QuickPasteCardColors& colors, qreal ratio) const;
   void keepPainted(Cell& cell, const QImage& image, const QuickPasteCardInputs& inputs,
                    int generation, const QuickPasteCardColors& colors, qreal ratio);
+  // Drops the cells used longest ago, never `kept`, until the images fit their bound.
+  void dropOldestBeyondLimit(const QUuid& kept);
 
   QuickPasteCardLooks& looks_;
   QHash<QUuid, Cell*> cells_;
   QCache<QString, std::optional<QImage>> svgCache_; // by content hash
   int paints_ = 0;
+  quint64 uses_ = 0;
 };
 
 } // namespace olvu

@@ -1,11 +1,21 @@
 #include "quickpaste/data/quick_paste_loaded_items.h"
 
+#include "foundation/heap_return.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_neighbours.h"
 #include "quickpaste/data/quick_paste_state.h"
 
+#include <QTimer>
+
 namespace olvu {
+
+namespace {
+
+// After a release, when the freed heap is handed back to the system.
+constexpr std::chrono::milliseconds kHeapReturnAfterRelease{1000};
+
+} // namespace
 
 QuickPasteLoadedItems::QuickPasteLoadedItems(QuickPastePanelFlowContext& context,
                                              std::function<bool()> panelIsUp,
@@ -94,6 +104,9 @@ void QuickPasteLoadedItems::releaseLoadedClipboardItemsIfIdle() {
   state.quickPasteFetchOffset.set(0);
   state.quickPasteHasMore.set(false);
   state.quickPasteIsLoading.set(false);
+  // The lists, the cards painted for them and the browser's pages are freed now or on the
+  // next turns (the grids rebuild queued); the heap they leave goes back to the system after.
+  QTimer::singleShot(kHeapReturnAfterRelease, this, [] { HeapReturn::trimInBackground(); });
 }
 
 void QuickPasteLoadedItems::scheduleVisibleQuickPasteCollectionsRefresh(

@@ -52,6 +52,15 @@ QuickPastePanelFlows::QuickPastePanelFlows(QuickPastePanelFlowContext& context, 
   fullscreenBrowser_ = std::make_unique<QuickPasteFullscreenBrowserFlow>(
       context_, [this] { loadedItems_->cancelRelease(); }, [this] { showQuickPastePanel(); });
   searchModes_ = std::make_unique<QuickPasteSearchModeSwitch>(context_);
+  // The browser's pages are among the loaded lists: once it closed they go as after a hide
+  // (a release already pending, the panel's, keeps its time).
+  context_.state.fullscreenBrowserVisible.observe(this, [this, wasVisible = false]() mutable {
+    const bool visible = context_.state.fullscreenBrowserVisible();
+    const bool closed = wasVisible && !visible;
+    wasVisible = visible;
+    if (closed && !loadedItems_->isReleasePending())
+      loadedItems_->scheduleLoadedClipboardItemsReleaseIfIdle(kReleaseAfterHide);
+  });
 }
 
 QuickPastePanelFlows::~QuickPastePanelFlows() = default;

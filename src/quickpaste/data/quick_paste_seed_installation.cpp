@@ -1,9 +1,11 @@
 #include "quickpaste/data/quick_paste_seed_installation.h"
 
+#include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "model/app_settings.h"
 #include "platform/system_log.h"
+#include "settings/settings_access.h"
 
 #include <QFile>
 
@@ -56,11 +58,11 @@ bool shouldInstall(Preferences& defaults, const StoreFacts& facts) {
   return true;
 }
 
-QList<QUuid> install(Preferences& defaults, const QDateTime& now, const Hooks& hooks) {
+std::optional<QList<ClipboardItem>> makeItems(const QDateTime& now, const Hooks& hooks) {
   const std::optional<QString> path = hooks.imagePath ? hooks.imagePath() : std::nullopt;
   if (!path) {
     SystemLog::error(kLogCategory, QStringLiteral("QuickPaste seed image resource is missing."));
-    return {};
+    return std::nullopt;
   }
   QString readError;
   const std::optional<QByteArray> bytes = readResource(*path, &readError);
@@ -68,18 +70,22 @@ QList<QUuid> install(Preferences& defaults, const QDateTime& now, const Hooks& h
     SystemLog::error(
         kLogCategory,
         QStringLiteral("QuickPaste seed image resource could not be loaded: %1").arg(readError));
-    return {};
+    return std::nullopt;
   }
   if (bytes->isEmpty()) {
     SystemLog::error(kLogCategory, QStringLiteral("QuickPaste seed image resource is empty."));
-    return {};
+    return std::nullopt;
   }
-  const QList<ClipboardItem> items = hooks.makeItems(*bytes, now);
+  QList<ClipboardItem> items = hooks.makeItems(*bytes, now);
   if (items.size() != hooks.expectedItemCount) {
     SystemLog::error(kLogCategory, QStringLiteral("QuickPaste seed content could not be created."));
-    return {};
+    return std::nullopt;
   }
-  if (!hooks.insertAndSave(items)) return {};
+  return items;
+}
+
+QList<QUuid> recordInstalled(Preferences& defaults, const QList<ClipboardItem>& items,
+                             const Hooks& hooks) {
   QList<QUuid> ids;
   QStringList idTexts;
   for (const ClipboardItem& item : items) {
@@ -91,6 +97,35 @@ QList<QUuid> install(Preferences& defaults, const QDateTime& now, const Hooks& h
   defaults.set(kInstalledItemIDsKey, idTexts);
   if (hooks.installed) hooks.installed(items);
   return ids;
+}
+
+QList<QUuid> install(Preferences& defaults, const QDateTime& now, const Hooks& hooks) {
+  const std::optional<QList<ClipboardItem>> items = makeItems(now, hooks);
+  if (!items || !hooks.insertAndSave(*items)) return {};
+  return recordInstalled(defaults, *items, hooks);
+}
+
+void installInBackground(persistence::ModelContainer& container, Preferences& defaults,
+                         const QDateTime& now, Hooks hooks, QObject* receiver) {
+  // Only the pure half goes to the executor: the others touch the GUI thread's objects.
+  Hooks make{.imagePath = std::move(hooks.imagePath),
+             .makeItems = std::move(hooks.makeItems),
+             .expectedItemCount = hooks.expectedItemCount};
+  container.submitWrite(
+      [make = std::move(make), now](const Expected<persistence::ModelContext*>& context)
+          -> std::optional<QList<ClipboardItem>> {
+        if (!context) return std::nullopt;
+        std::optional<QList<ClipboardItem>> items = makeItems(now, make);
+        if (!items) return std::nullopt;
+        for (const ClipboardItem& item : *items)
+          (*context)->insert(item);
+        if (!SettingsAccess::saveContext(**context)) return std::nullopt;
+        return items;
+      },
+      receiver,
+      [&defaults, hooks = std::move(hooks)](const std::optional<QList<ClipboardItem>>& items) {
+        if (items) recordInstalled(defaults, *items, hooks);
+      });
 }
 
 } // namespace olvu::QuickPasteSeedInstallation

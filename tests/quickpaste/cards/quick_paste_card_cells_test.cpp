@@ -92,5 +92,41 @@ TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
   QIcon::setFallbackSearchPaths(fallbackPaths);
 }
 
+// A walk through many cards (about ten times what the bound holds) that never repaints the
+// whole view, so nothing tells the cells which cards left it: every tenth card an SVG text drawn
+// as a picture of its own. The painted cards and the drawn pictures stay within their byte
+// bounds, the card painted last is among those kept, and a card dropped on the way is painted
+// afresh.
+TEST(QuickPasteCardCells, AWalkThroughManyCardsStaysWithinTheByteBounds) {
+  QuickPasteCardLooks looks; // painted here, on the calling thread
+  QuickPasteCardCells cells(looks);
+  QuickPasteCardInputs first;
+  QuickPasteCardInputs last;
+  for (int i = 0; i < 400; ++i) {
+    QuickPasteCardInputs in = card(QStringLiteral("card %1").arg(i));
+    if (i % 10 == 0) {
+      in.item.plainText = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="%1" )"
+                                         R"(height="300"><rect width="10" height="10"/></svg>)")
+                              .arg(200 + i % 97);
+      in.item.contentHash = QStringLiteral("svg-%1").arg(i);
+    }
+    in.isSelected = true;
+    (void)cells.image(in, 2);
+    if (i == 0) first = in;
+    last = in;
+  }
+  EXPECT_LE(cells.imageBytes(), QuickPasteCardCells::kImageBytesLimit);
+  EXPECT_GT(cells.imageBytes(), QuickPasteCardCells::kImageBytesLimit / 2)
+      << "the bound keeps cards, not just the last";
+  EXPECT_LE(cells.svgCacheBytes(), QuickPasteCardCells::kSvgCacheBytesLimit);
+  EXPECT_GT(cells.svgCacheBytes(), 0);
+
+  const int paints = cells.paintCount();
+  (void)cells.image(last, 2);
+  EXPECT_EQ(cells.paintCount(), paints) << "the card painted last is kept";
+  EXPECT_FALSE(cells.image(first, 2).isNull());
+  EXPECT_EQ(cells.paintCount(), paints + 1) << "a dropped card is painted again";
+}
+
 } // namespace
 } // namespace olvu

@@ -1,0 +1,77 @@
+#pragma once
+
+// A started release `olvu` over a seeded data folder, as the benches that drive the running
+// program from another X client use it; quit with SIGINT when it goes.
+#include "olvu_launch_home.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace olvu::bench {
+
+class RunningOlvu {
+public:
+  explicit RunningOlvu(int items) : home_(seededHome(items)) {
+    // The guide and the launch-at-login invitation stay away, so each summons is the panel's.
+    QFile prefs(home_.filePath("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
+    prefs.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    prefs.write(R"({"olvu.firstLaunchOnboardingCompleted": true,
+                    "quickPasteSeedContentInstallationApplied": true,
+                    "olvu.quickPasteLaunchAtLoginPrompt.count": 2})");
+    prefs.close();
+    process_.setProcessEnvironment(privateEnvironment(home_, runtime_));
+    // The program's output goes to a file: a pipe nobody reads after "ready" would fill and
+    // stop the program at its next line.
+    const QString log = runtime_.filePath("olvu.log");
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(log);
+    process_.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
+    QElapsedTimer wait;
+    wait.start();
+    QFile err(log);
+    while (!ready_ && wait.elapsed() < 60000 && process_.state() != QProcess::NotRunning) {
+      process_.waitForFinished(50);
+      if (!err.isOpen()) err.open(QIODevice::ReadOnly);
+      if (err.isOpen()) {
+        err.seek(0);
+        ready_ = err.readAll().contains("ready");
+      }
+    }
+  }
+  ~RunningOlvu() {
+    ::kill(pid(), SIGINT);
+    process_.waitForFinished(15000);
+  }
+  bool ready() const { return ready_; }
+  pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+  // User and system time of the whole process so far.
+  double cpuMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+  }
+  double rssMB() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmRSS:"))
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+  }
+
+private:
+  const QTemporaryDir& home_;
+  QTemporaryDir runtime_;
+  QProcess process_;
+  bool ready_ = false;
+};
+
+} // namespace olvu::bench
