@@ -356,7 +356,7 @@ void fillMenu(QuickPasteCardGridHost& host, AppModel& model,
         card, item,
         {.pinning = data.pinning() != nullptr,
          .recognizedTextShown = data.ocrPresentation() != nullptr,
-         .qrCode = model.hasQuickPasteQRCodeHost(),
+         .qrCode = model.quickPastePanel().qrCode().hasHost(),
          .previewWindow = hasWindow(QuickPasteCardMenuCommand::Preview),
          .editWindow = hasWindow(QuickPasteCardMenuCommand::Edit),
          .recognizeWindow = hasWindow(QuickPasteCardMenuCommand::RecognizeText)});
