@@ -2,7 +2,6 @@
 
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 
-#include "features/pet/desktop_pet_gaze.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_screen_recovery_policy.h"
@@ -348,7 +347,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
   }
   if (mode == DesktopPetInteractionMode::AttachedDecorative) {
     // Perched: no typing hands, no marks, no peek; leaning, and sunk while it arrives or ducks.
-    view.sprite.gazeOffset = gazeOffset_;
+    view.sprite.gazeOffset = gazeOffset(mode);
     view.tiltDegrees = -10;
     view.verticalOffset = attachedRevealOffset() + attachedDuckOffset();
     return view;
@@ -368,7 +367,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
     return view;
   }
   view.typing = isTypingPresentationActive();
-  view.sprite.gazeOffset = view.typing ? DesktopPetGaze::whileTyping(gazeOffset_) : gazeOffset_;
+  view.sprite.gazeOffset = gazeOffset(mode);
   view.monotonicSeconds = double(clock_.monotonic().count()) / 1000.0;
   if (isFloatingEmojiPresentationActive()) {
     view.floatingEmoji = activeFloatingEmojiEffect_;

@@ -135,6 +135,9 @@ public:
   bool isRevealed() const { return hoverExpanded_; }
   bool isDragging() const { return isDragging_; }
   QSizeF gazeOffset() const { return gazeOffset_; }
+  // Where the eyes are drawn in `mode`: the pointer's gaze unless perching, typing or a shower
+  // leads them.
+  QSizeF gazeOffset(DesktopPetInteractionMode mode) const;
   bool isTypingActive() const { return typingActive_; }
   int ambientFrameIndex() const { return ambientFrameIndex_; }
   // A key that types was pressed somewhere.

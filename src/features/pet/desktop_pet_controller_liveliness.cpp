@@ -103,6 +103,15 @@ void DesktopPetController::setGazeOffset(QSizeF gaze) {
   redraw();
 }
 
+QSizeF DesktopPetController::gazeOffset(DesktopPetInteractionMode mode) const {
+  const bool showered = isFloatingEmojiPresentationActive();
+  return DesktopPetGaze::drawn({.tracked = gazeOffset_,
+                                .perched = mode == DesktopPetInteractionMode::AttachedDecorative,
+                                .typing = isTypingPresentationActive(),
+                                .shower = showered ? &*activeFloatingEmojiEffect_ : nullptr,
+                                .now = showered ? clock_.now() : QDateTime()});
+}
+
 void DesktopPetController::updateGaze(QPointF pointer) {
   using S = DesktopPetBehaviorState;
   const bool follows = settings_.enabled && window_->isVisible() && !temporaryHideAnimation_ &&

@@ -24,6 +24,22 @@ QSizeF whileTyping(const QSizeF& gaze) {
           h < 0 ? kTypingDownwardBias : std::min(kTypingDownwardBias + h, kMaxShiftY)};
 }
 
+QSizeF whileFloatingEmoji(const DesktopPetFloatingEmojiEffect& effect, const QDateTime& now) {
+  const double duration = std::max(effect.duration, 0.0);
+  const double t = std::clamp(double(effect.startDate.msecsTo(now)) / 1000.0, 0.0, duration);
+  const bool sparkle = effect.kind == DesktopPetFloatingEmojiEffectKind::Sparkle;
+  const double sway = sparkle ? 0.72 : 0.92;
+  const double up = sparkle ? -1.029 : -1.764;
+  return {sway * std::sin(2.6 * t), std::max(up + 0.14 * std::cos(1.8 * t), -kMaxShiftY)};
+}
+
+QSizeF drawn(const DrawnInputs& in) {
+  if (in.perched) return {0, 0};
+  if (in.typing) return whileTyping(in.tracked);
+  if (in.shower) return whileFloatingEmoji(*in.shower, in.now);
+  return in.tracked;
+}
+
 bool worthWriting(const QSizeF& current, const QSizeF& next) {
   return std::abs(current.width() - next.width()) > kWriteThreshold ||
          std::abs(current.height() - next.height()) > kWriteThreshold;
