@@ -191,7 +191,7 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
                                                     &E::recordOtherDeviceCopies);
   fillSync(model, env);
   env.clearCloudRemoteData = [weak] {
-    if (weak) weak->clearICloudRemoteData();
+    if (weak) weak->feature<SyncFeature>()->clearICloudRemoteData();
   };
   env.authenticate = [weak](const QString& reason, QObject* receiver,
                             std::function<void(SettingsActionOutcome)> done) {
