@@ -64,7 +64,7 @@ bool ClipboardHistoryFeature::save() {
 void ClipboardHistoryFeature::create(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
   if (!context || ingest_) return;
-  if (stack_) {
+  if (stack_ && model_ == &model) {
     // Attached again after a store switch: only the store's services are new, and the
     // storage limit measures the new store.
     createStoreServices(model);
@@ -249,6 +249,11 @@ void ClipboardHistoryFeature::storeDetached(AppContext&) {
   ingest_.reset();
   cleanup_.reset();
   indexing_.reset();
+}
+
+void ClipboardHistoryFeature::shuttingDown(AppContext& app) {
+  storeDetached(app);
+  model_ = nullptr;
 }
 
 void ClipboardHistoryFeature::stopCleanupScheduler() {

@@ -61,6 +61,9 @@ public:
   // The ingest, indexing and cleanup go with the store; the stack list, usage order and
   // summary stay and are checked against the next store.
   void storeDetached(AppContext& context) override;
+  // The ingest, indexing and cleanup go with the model (their hooks and the context they
+  // write refer to it); a model built later over this feature gets everything afresh.
+  void shuttingDown(AppContext& context) override;
   // The application reset: the repeating age cleanup stops with the other work it stops.
   void stopCleanupScheduler();
 

@@ -1,7 +1,9 @@
 #include "app_model_fixture.h"
 
 #include "app/olvu_features.h"
+#include "features/stack/stack_list.h"
 #include "foundation/persistence/model_context.h"
+#include "history/clipboard_cleanup.h"
 #include "model/blacklist_app.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
@@ -113,6 +115,38 @@ TEST(ClipboardHistoryFeatureTest, AnOwnWriteWhoseEchoNeverCameStopsSuppressingAf
     h.settle();
     EXPECT_EQ(h.items().size(), c.stored ? 1u : 0u);
   }
+}
+
+// The features outlive a model: a second model built over them (a relaunch of the model in
+// the same process) gets history services of its own, and nothing left from the first one
+// reaches into it once it is gone (its warm-up, its daily cleanup, its saves).
+TEST(ClipboardHistoryFeatureTest, AModelBuiltAgainOverTheSameFeaturesCapturesAndCleansUp) {
+  using namespace std::chrono_literals;
+  HistoryHarness h;
+  h.clock.advance(2500ms); // the warm-up: pending recognitions, the forced age cleanup
+  h.settle();
+  h.monitor.capture(1, copied(QStringLiteral("before the rebuild")));
+  h.settle();
+
+  h.model.reset();
+  h.build();
+  h.settle();
+  h.clock.advance(2500ms);
+  h.settle();
+  h.monitor.capture(2, copied(QStringLiteral("after the rebuild")));
+  h.settle();
+  // The first model's repeating cleanup timer would tick here.
+  h.clock.advance(ClipboardCleanup::kCleanupInterval);
+  h.settle();
+  EXPECT_TRUE(test::saveSettingsAndSettle(h, {}));
+
+  std::set<QString> texts;
+  for (const auto& item : h.items())
+    texts.insert(item->plainText);
+  EXPECT_EQ(texts, (std::set<QString>{QStringLiteral("before the rebuild"),
+                                      QStringLiteral("after the rebuild")}));
+  ASSERT_TRUE(h.model->history().stack());
+  h.model->history().stack()->reconcile();
 }
 
 TEST(ClipboardHistoryFeatureTest, ActivatedApplicationsAreRecordedAndKeptInTheSettingsRow) {

@@ -5,9 +5,13 @@
 
 namespace olvu::DesktopPetGaze {
 
-std::optional<QSizeF> step(const QSizeF& current, const QRectF& f, const QPointF& p, double dt) {
+QRectF followArea(const QRectF& f) {
   const double padX = std::max(1.4 * f.width(), 120.0), padY = std::max(1.4 * f.height(), 120.0);
-  if (!f.adjusted(-padX, -padY, padX, padY).contains(p)) return std::nullopt;
+  return f.adjusted(-padX, -padY, padX, padY);
+}
+
+std::optional<QSizeF> step(const QSizeF& current, const QRectF& f, const QPointF& p, double dt) {
+  if (!followArea(f).contains(p)) return std::nullopt;
   dt = std::clamp(dt, 0.0, 0.1);
   const double nx = (p.x() - f.center().x()) / std::max(1.15 * f.width(), 1.0);
   const double ny = (p.y() - f.center().y()) / std::max(0.8 * f.height(), 1.0);

@@ -18,6 +18,8 @@ constexpr double kTypingDownwardBias = 1.82;
 // Changes smaller than this are not drawn.
 constexpr double kWriteThreshold = 0.015;
 
+// Where the eyes follow the pointer: the panel `frame` and a margin around it.
+QRectF followArea(const QRectF& frame);
 // One step of following the pointer: the new offset, or none when the pointer is outside the
 // area around the panel (the eyes go back to the middle). `frame` is the panel in y-up
 // space; `dt` the seconds since the previous step (clamped to 0…0.1).
