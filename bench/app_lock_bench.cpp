@@ -1,5 +1,7 @@
 // The app lock's costs on the GUI thread: from the unlock button to the password dialog
 // (the login check itself runs on a worker), and the application reset up to the relaunch.
+#include "app/application_reset.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste_history_mix.h"
 
 #include "app/app_model.h"
@@ -103,9 +105,9 @@ struct ModelRig {
 // The unlock button's call up to the dialog on screen (shown, raised, activated).
 void BM_UnlockButtonToDialog(benchmark::State& state) {
   ModelRig rig;
-  rig.model->armQuickPasteLock();
+  rig.model->quickPasteLock().armQuickPasteLock();
   for (auto _ : state) {
-    rig.model->unlockQuickPasteWithDeviceOwnerAuthentication();
+    rig.model->quickPasteLock().unlockQuickPasteWithDeviceOwnerAuthentication();
     state.PauseTiming();
     if (!rig.prompt.isOpen()) state.SkipWithError("no dialog");
     rig.prompt.dialog()->reject();
@@ -132,7 +134,7 @@ void BM_ResetWith100kItems10kThumbnails(benchmark::State& state) {
     state.ResumeTiming();
     QElapsedTimer gui;
     gui.start();
-    rig.model->resetApplicationAndEraseAllData();
+    rig.model->feature<ApplicationReset>()->resetApplicationAndEraseAllData();
     guiMs += double(gui.nsecsElapsed()) / 1e6;
     while (!rig.relaunched) {
       workerPool().waitForIdle();

@@ -17,6 +17,7 @@
 
 #include "app/app_model.h"
 #include "app/olvu_features.h"
+#include "features/sync/sync_feature.h"
 #include "foundation/event_loop_stall_meter.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
@@ -120,13 +121,13 @@ struct RunningModel {
   std::pair<std::chrono::milliseconds, std::chrono::microseconds> switchTo(SyncProvider provider) {
     // A switch chosen while the store's writes kept by the previous one still land starts
     // after them: the wait ends once the chosen store is open or the switch failed.
-    const SyncState& sync = model->sync();
+    const SyncState& sync = model->feature<SyncFeature>()->state();
     return measureLoopUntil(
         [&] {
           return !sync.isSwitchingSyncProvider() &&
                  (sync.activeProvider() == provider || sync.statusIsError());
         },
-        [&] { model->setSyncProvider(provider); });
+        [&] { model->feature<SyncFeature>()->setSyncProvider(provider); });
   }
 
   // Runs the event loop with the meter on from `begin` until `done` holds.
@@ -160,7 +161,7 @@ void BM_LiveSwitch100k(benchmark::State& state) {
     timer.start();
     note(running.switchTo(SyncProvider::ICloud));
     toCloudMs = double(timer.nsecsElapsed()) / 1e6;
-    if (running.model->sync().activeProvider() != SyncProvider::ICloud) {
+    if (running.model->feature<SyncFeature>()->state().activeProvider() != SyncProvider::ICloud) {
       state.SkipWithError("the switch to iCloud failed");
       return;
     }

@@ -6,6 +6,7 @@
 #include "diagnostics/screenshot_diagnostics.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "settings/settings_access.h"
 
 #include <QSet>

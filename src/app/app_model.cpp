@@ -4,12 +4,14 @@
 
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "app/app_hot_keys.h"
-#include "app/app_model_hot_key_targets.h"
 #include "app/app_model_panel.h"
 #include "app/area_features.h"
 #include "app/backup_feature_installer.h"
 #include "app/launch_at_login_controller.h"
+#include "app/lock_feature_installer.h"
+#include "app/model_hot_key_targets.h"
 #include "app/stack_feature_installer.h"
+#include "app/sync_feature_installer.h"
 #include "diagnostics/windows/disk_space_alert_window.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
@@ -101,7 +103,6 @@ AppModel::AppModel(AppModelEnvironment environment,
   launchAtLoginStatusText.set(AppLocalization::currentString(QStringLiteral("未启用")));
   quickPaste_.fileNotFoundErrorMessage.set(
       AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
-  sync_.statusText.set(AppLocalization::currentString(QStringLiteral("当前仅保存在本机")));
 
   // The environment's features, then the model's own areas.
   if (env_.features) features_ = FeatureRegistry(env_.features->all());
@@ -155,10 +156,10 @@ AppModel::AppModel(AppModelEnvironment environment,
       *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);
   launchAtLoginController_ =
       std::make_unique<LaunchAtLoginController>(*this, env_.loginItemService);
-  makeOlvuAppUpdateControllers();
-  makeICloudSyncMonitor();
+  installLockFeature(*this, areas_->lock);
   installStackFeature(*this, areas_->stack);
   installClipboardBackupFeature(*this, areas_->backup);
+  installSyncFeature(*this, areas_->sync);
   launchAtLoginController_->panelAllowsPrompt = [this] {
     return quickPastePanel_->panelAllowsLaunchAtLoginPrompt();
   };
@@ -172,10 +173,8 @@ AppModel::AppModel(AppModelEnvironment environment,
     connect(container_.get(), &persistence::ModelContainer::didSave, diskSpaceGuard_.get(),
             [guard = diskSpaceGuard_.get()] { guard->monitor().noteSuccessfulWrite(); });
   }
-  desiredSyncProvider_ = desiredSyncProvider;
-  sync_.activeProvider.set(activeSyncProvider);
+  areas_->sync.setOpenedProviders(activeSyncProvider, desiredSyncProvider);
   syncProvider.set(desiredSyncProvider.value_or(activeSyncProvider));
-  configureAppLock();
   forEachFeature([this](Feature& feature) { feature.storeAttached(*this); });
 
   // The default settings row goes in only after the features saw the untouched store.
@@ -206,6 +205,10 @@ AppModel::AppModel(AppModelEnvironment environment,
   });
 }
 
+QuickPasteLock& AppModel::quickPasteLock() const {
+  return areas_->lock.quickPasteLock();
+}
+
 AppModel::~AppModel() {
   disconnect(workspaceObserver_);
   disconnect(modelContextObserver_);
@@ -232,9 +235,8 @@ void AppModel::ensureDefaultSettings() {
 
 void AppModel::runStartupTask() {
   loadSettingsState();
-  refreshSyncPresentation();
+  areas_->sync.refreshSyncPresentation();
   hotKeys_->applyHotKeyRegistration();
-  configureOlvuAppUpdates();
   forEachFeature([this](Feature& feature) { feature.started(*this); });
   scheduleDeferredStartupWarmup(std::chrono::seconds(2));
   Q_EMIT startupTaskFinished();
@@ -249,6 +251,11 @@ void AppModel::scheduleDeferredStartupWarmup(std::chrono::milliseconds delay) {
     });
   });
   warmupTimer_->start(delay);
+}
+
+void AppModel::cancelStartupWarmup() {
+  warmupRun_.invalidate();
+  warmupTimer_.reset();
 }
 
 bool AppModel::isStartupWarmupPending() const {
@@ -267,8 +274,8 @@ void AppModel::runWarmupSteps(int step) {
   }
   const QList<Feature*>& features = features_.all();
   if (step >= features.size()) {
-    refreshICloudAccountStatus();
-    sanitizeUninstalledApps();
+    areas_->sync.refreshICloudAccountStatus();
+    if (env_.features) applications().sanitizeUninstalledApps();
     warmupCompleted_ = true;
     return;
   }
@@ -299,7 +306,7 @@ void AppModel::onSnapshot(const ClipboardSnapshot& snapshot) {
   if (!clipboardRecordingPauseState().isActive() || isClipboardStoragePausedForLowDiskSpace())
     return;
   // While the store is switched the copy waits, and is stored in the new store afterwards.
-  if (sync_.isSwitchingSyncProvider()) {
+  if (areas_->sync.state().isSwitchingSyncProvider()) {
     snapshotsDuringSwitch_.append(snapshot);
     return;
   }
@@ -370,8 +377,7 @@ void AppModel::refreshAfterSave() {
 void AppModel::refreshAfterActivation() {
   forEachFeature([this](Feature& feature) { feature.appActivated(*this); });
   recordingPause_.recheckDeadline();
-  refreshOlvuAppUpdateReminder();
-  refreshICloudAccountStatus();
+  areas_->sync.refreshICloudAccountStatus();
 }
 
 // ---- recording pause ----
@@ -389,7 +395,7 @@ AppModel::clipboardRecordingRemainingTimeText(const QDateTime& referenceDate) co
 }
 
 void AppModel::refreshClipboardMonitorRunningState() {
-  if (applicationResetInProgress_ || !clipboardRecordingPauseState().isActive() ||
+  if (areas_->reset.isInProgress() || !clipboardRecordingPauseState().isActive() ||
       isClipboardStoragePausedForLowDiskSpace())
     env_.clipboardMonitor->stop();
   else

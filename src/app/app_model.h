@@ -5,14 +5,9 @@
 #include "app/clipboard_monitor_port.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/olvu_features.h"
-#include "app/screen_capture_hooks.h"
 #include "app/settings_window_focus_recovery_trigger.h"
 #include "diagnostics/disk_space_guard.h"
-#include "diagnostics/olvu_app_update_reminder_controller.h"
-#include "diagnostics/olvu_update_controller.h"
 #include "features/pet/pet_state.h"
-#include "features/sync/icloud_sync_monitor.h"
-#include "features/sync/sync_state.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/clock.h"
 #include "foundation/error.h"
@@ -35,9 +30,6 @@
 #include "platform/workspace.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "preview/system_quick_look_controller.h"
-#include "quickpaste/commands/app_lock_service.h"
-#include "quickpaste/commands/keychain_service.h"
-#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
@@ -71,6 +63,8 @@
 namespace olvu {
 
 class AppHotKeys;
+class CloudMirror;
+class Updater;
 class AppModelPanel;
 struct CalculatorAppearance;
 struct AreaFeatures;
@@ -92,6 +86,7 @@ class LoginItemService;
 class RecentApplicationsLauncherController;
 class PasteAutomationGate;
 class PasteAutomationWindows;
+class QuickPasteLock;
 class MaterializedImageFiles;
 namespace persistence {
 class ModelContext;
@@ -216,6 +211,14 @@ public:
   Screens* screens() const {
     return env_.screens;
   }
+  // The window system the panels are built on and the desktop-wide pointer presses that
+  // dismiss them; none in runs without panels.
+  PanelWindowSystem* panelWindowSystem() const {
+    return env_.panelWindowSystem;
+  }
+  GlobalPointerMonitor* globalPointerMonitor() const {
+    return env_.globalPointerMonitor;
+  }
   ClipboardMonitorPort& clipboardMonitor() const {
     return *env_.clipboardMonitor;
   }
@@ -241,6 +244,12 @@ public:
   // thread, then its side effects and `done(saved)` back here. After a failed save the mirror
   // shows the stored values again and `settingsSaveFailed` is set.
   void saveSettings(const SettingsSaveEdit& edit, std::function<void(bool saved)> done = {});
+  // Changes the settings row and saves it (SettingsAccess::changeSettings) on the store's
+  // executor, so the GUI thread never waits for the store's write lock; the writes land in
+  // the order they were asked for, along with a lock flag an earlier failed save left
+  // unstored. `done` gets the outcome (the row as stored) on the GUI thread.
+  using SettingsRowDone = std::function<void(bool saved, const AppSettings& storedRow)>;
+  void changeSettingsRow(std::function<void(AppSettings&)> change, SettingsRowDone done = {});
 
   // The feature areas.
   ClipboardHistoryFeature& history() const {
@@ -272,9 +281,6 @@ public:
   QuickPasteState& quickPaste() {
     return quickPaste_;
   }
-  SyncState& sync() {
-    return sync_;
-  }
   PetState& pet() {
     return pet_;
   }
@@ -296,6 +302,8 @@ public:
   bool startupWarmupCompleted() const {
     return warmupCompleted_;
   }
+  // No warm-up from here on (the reset stops the deferred start-up work).
+  void cancelStartupWarmup();
   // A write of Olvu's own to the pasteboard; capture skips that change.
   void noteOwnPasteboardWrite(int changeCount);
 
@@ -366,31 +374,8 @@ public:
     return env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_;
   }
 
-  // The app lock: device-owner authentication, the secret store, the QuickPaste lock.
-  AppLockService& appLockService() const {
-    return *appLockService_;
-  }
-  KeychainService& keychainService() const {
-    return *keychainService_;
-  }
-  QuickPasteLock& quickPasteLock() const {
-    return *quickPasteLock_;
-  }
-  // The secret-store service of the lock's item: the bundle identifier + ".quick-paste-lock".
-  QString quickPasteUnlockPasswordService() const;
-  void armQuickPasteLock();
-  void unlockQuickPasteWithDeviceOwnerAuthentication();
-  void completeQuickPasteUnlock();
-  void refreshQuickPasteBiometricAvailability();
-  // Erases everything Olvu stored and restarts it: the store reset marker first (on failure
-  // "重置应用失败" and nothing else changes), then quiet, closed windows, no lock state, the
-  // lock's secret item, the side folders and the defaults domain, then the restart.
-  void resetApplicationAndEraseAllData();
-  // Relaunches Olvu and ends this process; on failure "重启应用失败" and it keeps running.
-  void restartApplication();
-  bool isApplicationResetInProgress() const {
-    return applicationResetInProgress_;
-  }
+  // The QuickPaste lock (lock/lock_feature.h).
+  QuickPasteLock& quickPasteLock() const;
   bool installsWelcomeItems() const {
     return env_.installsWelcomeItems;
   }
@@ -417,34 +402,10 @@ public:
   StoreWriteGate& storeWriteGate() {
     return storeWriteGate_;
   }
-  // Software updates: the controller (none without an updater), its wiring (once, from the
-  // start-up task), the published flags, and the reminder of a downloaded update, fed now or
-  // on a later turn of the event loop.
-  OlvuUpdateController* olvuAppUpdateController() const {
-    return olvuAppUpdateController_.get();
-  }
-  OlvuAppUpdateReminderController& olvuAppUpdateReminderController() const {
-    return *olvuAppUpdateReminderController_;
-  }
-  void configureOlvuAppUpdates();
-  void refreshOlvuAppUpdateAvailability();
-  void refreshOlvuAppUpdateReminder();
-  void scheduleOlvuAppUpdateReminderRefresh();
-  // Tests replace the reminder's alert.
-  void
-  setOlvuAppUpdateReminderAlertPresenter(OlvuAppUpdateReminderController::AlertPresenter presenter);
-  // Sync: the status line follows the mirror's events and the account status; the storage
-  // page chooses the provider (a live switch of the open store when it changes the store),
-  // clears the iCloud copy, and restarts the app.
-  ICloudSyncMonitor& iCloudSyncMonitor() const {
-    return *iCloudSyncMonitor_;
-  }
-  void refreshSyncPresentation();
-  void refreshICloudAccountStatus();
-  void clearICloudRemoteData();
-  // The provider the user chose (after authenticating): stored in the settings row, and when
-  // it needs another store, a live switch to it while the app keeps running.
-  void setSyncProvider(SyncProvider provider);
+  // Replaces the open store (of `from`) with the store of `to` while the app keeps running:
+  // the features let go of the old store and build again over the new one (or over the old
+  // one when the switch failed); copies made meanwhile are stored afterwards.
+  void performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from);
   // The one paste gate of the run: the panel, the browser and the stack paste through it.
   // None without a paste service.
   PasteAutomationGate* pasteAutomationGate() const {
@@ -463,36 +424,6 @@ public:
   // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
   // first use, in the paste folder of the caches).
   MaterializedImageFiles& materializedImageFiles();
-  // Recent applications: where one lives (a desktop file the applications scan listed, or
-  // none), the ones the QuickPaste strip and the launcher offer, launching one, and dropping
-  // the records of applications no longer installed (once a day, once a scan has listed them).
-  std::optional<QUrl> resolvedAppURL(const QString& bundleId) const;
-  QList<RecentAppRecord> visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const;
-  void launchRecentApp(const QString& bundleId);
-  void sanitizeUninstalledApps();
-  // The recent-applications launcher (⌃⌥X), built on first use; none without a panel window
-  // system.
-  RecentApplicationsLauncherController* recentApplicationsLauncherController();
-  // The recording blacklist's "add" button: the user chooses an application's desktop file,
-  // which is added; `done` gets whether it was and whether a file was chosen at all, after
-  // the settings window came back to the front. The chooser is a file dialog unless tests set
-  // one.
-  void addAppToBlacklistFromOpenPanel(std::function<void(bool added, bool chosen)> done = {});
-  void setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser);
-  // The QR code of an item's link, shown by the host the panel sets when it is built: false
-  // when the item has no link or nothing hosts the code.
-  bool showQuickPasteQRCode(const QUuid& itemID);
-  void setQuickPasteQRCodeHost(std::function<bool(const QUuid& itemID, const QUrl& link)> host);
-  bool hasQuickPasteQRCodeHost() const {
-    return bool(quickPasteQRCodeHost_);
-  }
-  // File-search hits: opened with the desktop's application (a program or desktop entry is
-  // shown in the file manager instead) or shown in the file manager; false when the file is
-  // gone (the panel's banner says so) or, for a file Olvu may not read, when the user did not
-  // choose its folder. Folders added through the folder chooser are searched from then on.
-  bool openFileSearchURL(const QUrl& url);
-  bool revealFileSearchURLInFileManager(const QUrl& url);
-  bool addFileSearchDirectoryFromOpenPanel();
   // The modal dialogs of the file-search flows (Qt's unless tests set others).
   ModalDialogs& modalDialogs();
   void setModalDialogs(std::unique_ptr<ModalDialogs> dialogs);
@@ -502,11 +433,6 @@ public:
   void openSettingsWindow(const QString& destination);
   // Hides the standalone file-search window when it is flagged or on screen.
   void hideFileSearchWindow();
-  // A downloaded update waits to be installed (the panel's restart capsule), and its install.
-  bool olvuAppUpdateIsReadyToInstall() const {
-    return olvuAppUpdatePhase().kind() == OlvuAppUpdatePhase::Kind::ReadyToInstall;
-  }
-  void installReadyOlvuAppUpdate();
   // A GUI-thread write to the store (its changes and the save): runs it now and returns its
   // result, or while an exclusive job has the store keeps it for after the job, in order, and
   // returns nothing (the caller's shown state stands meanwhile).
@@ -515,26 +441,12 @@ public:
   Pasteboard* pasteboard() const {
     return env_.pasteboard;
   }
-  // Recognised text: a capture stored and its text shown; recognised text copied into the
-  // history and onto the pasteboard (false when blank or nothing was stored). Without a
-  // store neither does anything.
-  void storeScreenshotAndOpenOCRInQuickPaste(const QByteArray& data, const QString& sourceName,
-                                             const std::optional<QString>& sourceAppName,
-                                             const std::optional<QString>& sourceAppBundleId);
-  bool copyOCRTextToClipboardAndStore(const QString& text);
-  // The screen capture's hooks into the model, holding it weakly.
-  ScreenCaptureHooks screenCaptureHooks();
   // The applications browser in the recent-apps drawer. Closing the drawer (when it is
   // flagged open or on screen) clears its text, selection and edit mode and lets go of the
   // installed applications, their icons in memory and every icon load, so the next opening
-  // loads them again. Tab cycles the order and gives the drawer the keyboard; a new order
-  // drops the selection.
+  // loads them again.
   void hideQuickPasteRecentAppsDrawer(bool animated);
   void focusQuickPasteApplicationsBrowser();
-  void cycleQuickPasteApplicationsBrowserSort(bool reverse);
-  void setQuickPasteApplicationsBrowserSort(QuickPasteApplicationSortOption sort);
-  // The browser's rows: its text and switches applied, in its order.
-  QList<InstalledApplicationBrowserEntry> quickPasteVisibleApplications() const;
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -598,10 +510,8 @@ private:
   std::unique_ptr<QuickLookPreviewMaterializer> quickLookPreviewMaterializer_;
   std::unique_ptr<SystemQuickLookController> systemQuickLookController_;
   std::unique_ptr<ContentAnalysisService> contentAnalysis_;
-  std::optional<SyncProvider> desiredSyncProvider_;
   std::optional<qint64> lastExternalFrontmostProcessID_;
   QuickPasteState quickPaste_;
-  SyncState sync_;
   PetState pet_;
   QMetaObject::Connection workspaceObserver_;
   QMetaObject::Connection modelContextObserver_;
@@ -614,38 +524,20 @@ private:
   std::unique_ptr<FileManager> ownFileManager_;
   std::unique_ptr<AppHotKeys> hotKeys_;
   std::unique_ptr<PasteService> pasteService_;
-  class LockHost;
-  friend class LockHost;
-  void configureAppLock();
-  // Changes the settings row and saves it (SettingsAccess::changeSettings) on the store's
-  // executor, so the GUI thread never waits for the store's write lock; the writes land in
-  // the order they were asked for, along with a lock flag an earlier failed save left
-  // unstored. `done` gets the outcome (the row as stored) on the GUI thread.
-  using SettingsRowDone = std::function<void(bool saved, const AppSettings& storedRow)>;
-  void changeSettingsRow(std::function<void(AppSettings&)> change, SettingsRowDone done = {});
   // The same write made now on the main context, for the one caller that needs the answer
   // before it goes on (the lock flag).
   bool changeSettingsRowNow(const std::function<void(AppSettings&)>& change);
-  // Runs a step of the reset or the restart; when it fails (or is missing) the storage
-  // page's status shows `failureText` with the error, and the answer is false.
-  bool succeedsOrReports(const std::function<std::expected<void, Error>()>& step,
-                         const QString& failureText, const QString& missingStep);
-  std::unique_ptr<QuickPasteLockHost> lockHost_;
-  std::unique_ptr<AppLockService> appLockService_;
-  std::unique_ptr<KeychainService> keychainService_;
-  std::unique_ptr<QuickPasteLock> quickPasteLock_;
+
+public:
+  // Stores the lock's armed flag (the mirror's value) now; a failed write keeps it pending
+  // for the next row write. False when it could not be stored.
+  bool writeLockFlagNow();
+
+private:
   bool lockFlagWritePending_ = false;
-  bool applicationResetInProgress_ = false;
   std::unique_ptr<AppModelPanel> quickPastePanel_;
   std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
   StoreWriteGate storeWriteGate_;
-  void makeOlvuAppUpdateControllers();
-  std::unique_ptr<OlvuUpdateController> olvuAppUpdateController_;
-  std::unique_ptr<OlvuAppUpdateReminderController> olvuAppUpdateReminderController_;
-  void makeICloudSyncMonitor();
-  void refreshAfterCloudImport();
-  std::unique_ptr<ICloudSyncMonitor> iCloudSyncMonitor_;
-  void performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from);
   void finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> result, SyncProvider from);
   // Hands `container` to the model and the features (detached before) and loads from it.
   void attachStore(std::shared_ptr<persistence::ModelContainer> container);
@@ -657,10 +549,6 @@ private:
   std::unique_ptr<PasteAutomationWindows> pasteAutomationWindows_;
   std::unique_ptr<PasteAutomationGate> pasteAutomationGate_;
   std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
-  // A child of the model: its window goes with it.
-  RecentApplicationsLauncherController* recentApplicationsLauncher_ = nullptr;
-  std::unique_ptr<DesktopFileChooser> desktopFileChooser_;
-  std::function<bool(const QUuid& itemID, const QUrl& link)> quickPasteQRCodeHost_;
   std::unique_ptr<ModalDialogs> modalDialogs_;
   std::unique_ptr<Timer> openSettingsTimer_;
   // Ready once the store the last switch left is closed (its files then stay as they are).

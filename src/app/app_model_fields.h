@@ -1,6 +1,5 @@
 #pragma once
 
-#include "diagnostics/olvu_app_update_phase.h"
 #include "lifecycle/settings_mirrors.h"
 
 // The app-wide published state of AppModel that is not a settings mirror (the mirrors are
@@ -28,11 +27,6 @@
   X(launchAtLoginRequiresApproval, bool, false)                                                    \
   X(launchAtLoginErrorMessage, std::optional<QString>, std::nullopt)                               \
   X(quickPasteShowsLaunchAtLoginPrompt, bool, false)                                               \
-  /* the updater: its phase and flags (checking needs a started updater) */                        \
-  X(olvuAppUpdatePhase, OlvuAppUpdatePhase, OlvuAppUpdatePhase::idle())                            \
-  X(olvuAppUpdateAutomaticallyDownloads, bool, true)                                               \
-  X(olvuAppUpdateAllowsAutomaticDownloads, bool, true)                                             \
-  X(olvuAppUpdateCanCheckForUpdates, bool, false)                                                  \
   /* the settings page the settings window shows when it opens; read and cleared there */          \
   X(pendingSettingsNavigationDestinationRawValue, std::optional<QString>, std::nullopt)            \
   /* the standalone file-search window counts as shown */                                          \

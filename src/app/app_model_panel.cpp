@@ -2,9 +2,9 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/app_model_hot_key_targets.h"
 #include "app/clipboard_history_feature.h"
 #include "app/launch_at_login_controller.h"
+#include "app/model_hot_key_targets.h"
 #include "app/pinned_windows_installer.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
@@ -20,6 +20,7 @@
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
@@ -68,10 +69,19 @@ FocusFacts focusFacts() {
 AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
                              PanelWindowSystem* windowSystem, GlobalPointerMonitor* pointerMonitor)
     : model_(model), data_(data), windowSystem_(windowSystem), pointerMonitor_(pointerMonitor),
-      messages_(model.clock()) {
+      messages_(model.clock()), qrCode_([&model] { return model.modelContext(); }) {
   auto localized = [&model](const QString& source) {
     return AppLocalization::string(source, model.interfaceLanguagePreference());
   };
+  sharePicker_ = std::make_unique<ItemSharePicker>(
+      ItemSharePicker::Host{
+          .localized = localized,
+          .showBanner = [this](const QString& message) { messages_.showBanner(message); },
+          .imageFiles = [&model]() -> MaterializedImageFiles& {
+            return model.materializedImageFiles();
+          },
+          .window = [this] { return windowController(); }},
+      model.clock());
   fetchItem_ = [&model](const QUuid& id) -> std::optional<ClipboardItem> {
     persistence::ModelContext* context = model.modelContext();
     if (!context) return std::nullopt;
@@ -99,8 +109,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
             .panelShown = [&model] { return model.quickPaste().panelShown(); }});
   }
   editing_ = std::make_unique<QuickPasteCardItemEditing>(model, &messages_);
-  model.setQuickPasteQRCodeHost(
-      [this](const QUuid&, const QUrl& link) { return presentQRCode(link); });
+  qrCode_.setHost([this](const QUuid&, const QUrl& link) { return presentQRCode(link); });
   connect(&model, &AppModel::quickPastePanelHideRequested, this,
           [this](const QString& reason) { hidePanel(reason); });
   connect(&model, &AppModel::quickPastePanelSuppressDismissRequested, this,
@@ -133,7 +142,6 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
 AppModelPanel::~AppModelPanel() {
   // The data layer may outlive the model: it must not build a panel for a gone model.
   if (data_) data_->setWindowFactories({});
-  model_.setQuickPasteQRCodeHost({});
 }
 
 std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
@@ -210,7 +218,7 @@ void AppModelPanel::panelBuilt() {
   // Each arming or disarming starts the card afresh; a link shown as a QR code goes with the
   // lock, so nothing of the history is readable behind it.
   model_.quickPasteLockArmed.observe(context, [this] {
-    model_.refreshQuickPasteBiometricAvailability();
+    model_.quickPasteLock().refreshQuickPasteBiometricAvailability();
     model_.quickPasteLock().unlockErrorMessage.set(std::nullopt);
     if (model_.quickPasteLockArmed()) setQRCodeURL(std::nullopt);
   });
@@ -227,7 +235,7 @@ void AppModelPanel::panelBuilt() {
     connect(panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
             [this] { setQRCodeURL(std::nullopt); });
     connect(panelView, &QuickPastePanelView::unlockRequested, this,
-            [this] { model_.unlockQuickPasteWithDeviceOwnerAuthentication(); });
+            [this] { model_.quickPasteLock().unlockQuickPasteWithDeviceOwnerAuthentication(); });
     connect(panelView, &QuickPastePanelView::lockBackgroundClicked, this,
             [this] { hidePanel(QStringLiteral("lock-background-click")); });
     connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
@@ -459,7 +467,7 @@ std::optional<bool> AppModelPanel::performPanelKey(const QuickPasteKeyDecision& 
   using Action = QuickPasteKeyAction;
   switch (decision.action) {
   case Action::ArmLock:
-    model_.armQuickPasteLock();
+    model_.quickPasteLock().armQuickPasteLock();
     return true;
   case Action::CloseQuitConfirmation:
     flow.quickPasteShowsQuitConfirmation.set(false);
@@ -518,7 +526,7 @@ std::optional<bool> AppModelPanel::performSearchKey(const QuickPasteKeyDecision&
     model_.hideQuickPasteRecentAppsDrawer(true);
     return true;
   case Action::CycleApplicationsBrowserSort:
-    model_.cycleQuickPasteApplicationsBrowserSort(decision.reverse);
+    model_.applications().cycleQuickPasteApplicationsBrowserSort(decision.reverse);
     return true;
   default:
     return std::nullopt;
@@ -666,7 +674,7 @@ void AppModelHotKeyTargets::hideQuickPastePanel(const QString& reason) {
 }
 
 void AppModelHotKeyTargets::armQuickPasteLock() {
-  model_.armQuickPasteLock();
+  model_.quickPasteLock().armQuickPasteLock();
 }
 
 bool AppModelPanel::hasItemWindow(QuickPasteCardMenuCommand command) const {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "features/share/item_qr_code.h"
+#include "features/share/item_share_picker.h"
 #include "model/clipboard_item.h"
 #include "model/hot_key_option.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
 #include "quickpaste/commands/quick_paste_card_file_text.h"
 #include "quickpaste/commands/quick_paste_key_map.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
-#include "quickpaste/commands/share_menu.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,9 +62,11 @@ public:
   QuickPastePanelView* view() const;
 
   // The share menu of an item at the pointer; a missing image or file says so instead.
-  void showSharePicker(const ClipboardItem& item);
+  void showSharePicker(const ClipboardItem& item) { sharePicker_->showSharePicker(item); }
   // The share menu of a payload at the pointer (the about page's recommendation, too).
-  void sharePayload(const SharePayload& payload);
+  void sharePayload(const SharePayload& payload) { sharePicker_->sharePayload(payload); }
+  // The QR code of an item's link, hosted by the panel.
+  ItemQRCode& qrCode() { return qrCode_; }
 
   using ItemDone = std::function<void(const std::optional<ClipboardItem>&)>;
   // The stored item of `id` with its payloads (none when it is gone), read on the page reader's
@@ -111,9 +114,6 @@ public:
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
-  // The share menu once an image's PNG copy is known (none: no copy could be made).
-  void presentSharePicker(const ClipboardItem& item, const std::optional<QString>& imageFile);
-  void openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at);
   void panelBuilt();
   // The protected-deletion question of the cards, asked and answered on the panel's card.
   void connectProtectedDeletion(QuickPastePanelView& panelView, QuickPasteCardGrid& grid);
@@ -167,6 +167,8 @@ private:
   PanelWindowSystem* windowSystem_;
   GlobalPointerMonitor* pointerMonitor_;
   QuickPasteTransientMessages messages_;
+  std::unique_ptr<ItemSharePicker> sharePicker_;
+  ItemQRCode qrCode_;
   std::unique_ptr<QuickPasteItemCommands> commands_;
   std::unique_ptr<QuickPasteCardItemEditing> editing_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer

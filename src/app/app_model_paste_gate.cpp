@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "app/application_reset.h"
 
 #include "app/paste_automation_windows_installer.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
@@ -57,7 +58,7 @@ void AppModel::configurePasteAutomationGate() {
                 Q_EMIT quickPasteBannerRequested(
                     localized(QLatin1String(QuickPasteItemCommands::kFileNotFoundText)));
               },
-          .restartApplication = [this] { restartApplication(); },
+          .restartApplication = [this] { feature<ApplicationReset>()->restartApplication(); },
           .targetName =
               [localized](const std::optional<RunningApplication>& app) {
                 return app && !app->identity.name.isEmpty() ? app->identity.name

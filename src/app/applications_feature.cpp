@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/file_search_installer.h"
+#include "features/launcher/recent_applications_launcher_controller.h"
 #include "platform/desktop_file_index.h"
 #include "platform/linux/x11_window_icon.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
@@ -9,6 +10,7 @@
 #include "search/application_icon_cache.h"
 #include "search/application_icon_lookup.h"
 #include "search/applications_browser_state.h"
+#include "search/desktop_file_chooser.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
 
@@ -49,6 +51,15 @@ ApplicationsFeature::~ApplicationsFeature() = default;
 
 QSet<QString> ApplicationsFeature::blacklistedBundleIDs() const {
   return blacklist_ ? blacklist_->blacklistedBundleIDs() : QSet<QString>();
+}
+
+void ApplicationsFeature::created(AppContext& app) {
+  model_ = &AppModel::of(app);
+  // The launcher reads the model's workspace and screens: it goes with the model.
+  connect(model_, &QObject::destroyed, this, [this] {
+    model_ = nullptr;
+    delete std::exchange(recentApplicationsLauncher_, nullptr);
+  });
 }
 
 void ApplicationsFeature::storeAttached(AppContext& app) {

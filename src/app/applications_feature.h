@@ -2,18 +2,23 @@
 
 #include "foundation/published.h"
 #include "lifecycle/feature.h"
+#include "model/recent_app_record.h"
 #include "search/application_browser_records.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace olvu {
 
 class AppModel;
+class DesktopFileChooser;
+class RecentApplicationsLauncherController;
 
 class ApplicationsBrowserState;
 class ApplicationIconCache;
@@ -56,6 +61,31 @@ public:
       launchApplication;
   std::function<bool(const QUrl& url)> openFileSearchURL;
 
+  // Recent applications: where one lives (a desktop file the applications scan listed, or
+  // none), the ones the QuickPaste strip and the launcher offer, launching one, and dropping
+  // the records of applications no longer installed (once a day, once a scan has listed them).
+  std::optional<QUrl> resolvedAppURL(const QString& bundleId) const;
+  QList<RecentAppRecord> visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const;
+  void launchRecentApp(const QString& bundleId);
+  void sanitizeUninstalledApps();
+  // The recent-applications launcher (⌃⌥X), built on first use; none without a panel window
+  // system.
+  RecentApplicationsLauncherController* recentApplicationsLauncherController();
+
+  // The applications browser's rows: its text and switches applied, in its order. Tab cycles
+  // the order and gives the drawer the keyboard; a new order drops the selection.
+  QList<InstalledApplicationBrowserEntry> quickPasteVisibleApplications() const;
+  void setQuickPasteApplicationsBrowserSort(QuickPasteApplicationSortOption sort);
+  void cycleQuickPasteApplicationsBrowserSort(bool reverse);
+
+  // The recording blacklist's "add" button: the user chooses an application's desktop file,
+  // which is added; `done` gets whether it was and whether a file was chosen at all, after
+  // the settings window came back to the front. The chooser is a file dialog unless tests set
+  // one.
+  void addAppToBlacklistFromOpenPanel(std::function<void(bool added, bool chosen)> done = {});
+  void setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser);
+
+  void created(AppContext& context) override;
   void storeAttached(AppContext& context) override;
   void configured(AppContext& context, const AppSettings& row) override;
   void historySaved(AppContext& context) override;
@@ -91,6 +121,9 @@ Q_SIGNALS:
 private:
   void refreshBlacklist(AppModel& model);
 
+  // The running app's model, from the created phase on.
+  AppModel* model_ = nullptr;
+
   std::unique_ptr<ApplicationIconCache> icons_;
   std::unique_ptr<RecordingBlacklist> blacklist_;
   std::unique_ptr<RecentAppCollections> recent_;
@@ -101,6 +134,9 @@ private:
   std::shared_ptr<const ApplicationBrowserRows::Catalog> catalog_;
   std::shared_ptr<ApplicationIconPreload> installedIconPreload_;
   std::unique_ptr<FileSearchInstaller> fileSearch_;
+  // A child of the feature: its window goes with it.
+  RecentApplicationsLauncherController* recentApplicationsLauncher_ = nullptr;
+  std::unique_ptr<DesktopFileChooser> desktopFileChooser_;
 };
 
 } // namespace olvu

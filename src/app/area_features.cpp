@@ -1,12 +1,21 @@
 #include "app/area_features.h"
 
 #include "app/app_model.h"
+#include "app/olvu_runtime_environment.h"
 
 namespace olvu {
 
 AreaFeatures::AreaFeatures(const AppModelEnvironment& environment)
     : notebook(*environment.defaults, *environment.clock, environment.workspace,
                environment.panelWindowSystem),
-      stack(environment.panelWindowSystem, environment.globalPointerMonitor, *environment.clock) {}
+      stack(environment.panelWindowSystem, environment.globalPointerMonitor, *environment.clock),
+      sync(*environment.clock, environment.cloudMirror, environment.recordDesiredSyncProvider),
+      lock({environment.passwordPrompt, environment.loginPasswordChecker, environment.secretStore,
+            environment.ownBundleId},
+           *environment.clock),
+      updates(environment.updater, *environment.defaults, *environment.clock,
+              environment.wakeNotifier, !OlvuRuntimeEnvironment::isRunningTests()),
+      reset({environment.requestStoreResetOnNextLaunch, environment.scheduleRelaunch,
+             environment.terminate}) {}
 
 } // namespace olvu

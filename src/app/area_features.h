@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/application_reset.h"
 #include "backup/clipboard_backup_feature.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
+#include "features/sync/sync_feature.h"
+#include "features/updates/updates_feature.h"
+#include "lock/lock_feature.h"
 
 #include <QList>
 
@@ -18,9 +22,13 @@ struct AreaFeatures {
   NotebookFeature notebook;
   StackFeature stack;
   ClipboardBackupFeature backup;
+  SyncFeature sync;
+  LockFeature lock;
+  UpdatesFeature updates;
+  ApplicationReset reset;
 
   // In phase order.
-  QList<Feature*> all() { return {&notebook, &stack, &backup}; }
+  QList<Feature*> all() { return {&notebook, &stack, &backup, &sync, &lock, &updates, &reset}; }
 };
 
 } // namespace olvu

@@ -6,6 +6,7 @@
 #include "backup/clipboard_backup_feature.h"
 #include "diagnostics/disk_space_policy.h"
 #include "foundation/persistence/model_container.h"
+#include "lock/lock_feature.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 
 #include <QFileInfo>
@@ -52,7 +53,8 @@ void installClipboardBackupFeature(AppModel& model, ClipboardBackupFeature& back
   ClipboardBackupFeature::Services services;
   services.makeDialogs = [] { return std::make_unique<FileDialogBackupDialogs>(); };
   services.makeAuthenticator = [&model]() -> std::unique_ptr<ClipboardBackupAuthenticator> {
-    return std::make_unique<AppLockBackupAuthenticator>(model.appLockService());
+    return std::make_unique<AppLockBackupAuthenticator>(
+        model.feature<LockFeature>()->appLockService());
   };
   ClipboardBackupFlowHooks& hooks = services.hooks;
   hooks.revealSettingsWindow = [&model] { Q_EMIT model.settingsWindowRevealRequested(); };

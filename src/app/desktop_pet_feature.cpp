@@ -1,8 +1,8 @@
 #include "app/desktop_pet_feature.h"
 
 #include "app/app_model.h"
-#include "app/app_model_hot_key_targets.h"
 #include "app/magic_follow_feature.h"
+#include "app/model_hot_key_targets.h"
 #include "app/quick_paste_data_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"

@@ -77,13 +77,14 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
                 },
                 WorkPriority::Background);
           },
-          [this, &model](const QList<InstalledApplicationRecord>& records) {
+          [this](const QList<InstalledApplicationRecord>& records) {
             applications_.installedApplications.set(records);
             // Results shown for a query are ranked again over the new list.
             auto& inline_ = applications_.inlineResults();
             if (!inline_.applicationQuery().isEmpty())
               inline_.updateApplicationResults(inline_.applicationQuery(), kInlineResultLimit);
-            applications_.preloadInstalledApplicationIcons(model.quickPasteVisibleApplications());
+            applications_.preloadInstalledApplicationIcons(
+                applications_.quickPasteVisibleApplications());
           }) {
   backends_.homeIndex =
       std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());

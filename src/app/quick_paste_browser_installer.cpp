@@ -1,4 +1,5 @@
 #include "app/quick_paste_browser_installer.h"
+#include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
 #include "app/app_model_features.h"
@@ -191,7 +192,7 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
 OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
   OCRResultWindow::Host ocr;
   ocr.copyText = [&model](const QString& text) {
-    return model.copyOCRTextToClipboardAndStore(text);
+    return copyOCRTextToClipboardAndStore(model, text);
   };
   ocr.locale = [&model] { return model.interfaceLocale(); };
   ocr.appearance = [&model] {

@@ -1,6 +1,7 @@
 #include "app/quick_paste_card_grid_actions.h"
 
 #include "app/app_model.h"
+#include "app/app_model_panel.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_source.h"
 #include "app/quick_paste_data_feature.h"
@@ -105,7 +106,7 @@ QMenu* AppQuickPasteCardActions::buildMenu(const QuickPasteItemSnapshot& card,
       card, item,
       {.pinning = data.pinning() != nullptr,
        .recognizedTextShown = data.ocrPresentation() != nullptr,
-       .qrCode = model_.hasQuickPasteQRCodeHost(),
+       .qrCode = model_.quickPastePanel().qrCode().hasHost(),
        .previewWindow = hasWindow(QuickPasteCardMenuCommand::Preview),
        .editWindow = hasWindow(QuickPasteCardMenuCommand::Edit),
        .recognizeWindow = hasWindow(QuickPasteCardMenuCommand::RecognizeText)});

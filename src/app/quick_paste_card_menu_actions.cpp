@@ -103,7 +103,7 @@ bool AppQuickPasteCardMenuActions::openItemWindow(const QUuid& itemID,
 }
 
 void AppQuickPasteCardMenuActions::showQRCode(const QUuid& itemID) {
-  model_.showQuickPasteQRCode(itemID);
+  model_.quickPastePanel().qrCode().show(itemID);
 }
 
 bool AppQuickPasteCardMenuActions::fileExists(const QString& path) {

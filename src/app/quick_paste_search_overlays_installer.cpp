@@ -129,7 +129,7 @@ private:
     QObject::connect(strip_, &RecentApplicationsStripView::launchRequested, strip_,
                      [this](const QString& bundleId) {
                        closeStripAndDrawer();
-                       model_.launchRecentApp(bundleId);
+                       model_.applications().launchRecentApp(bundleId);
                      });
     QObject::connect(strip_, &RecentApplicationsStripView::questionOpening, strip_,
                      [this](QWidget* question) { holdQuickPastePanelWhileOpen(model_, question); });
@@ -221,7 +221,7 @@ private:
       QList<RecentApplicationEntry> entries;
       ApplicationIconCache& icons = model_.applications().icons();
       for (const RecentAppRecord& record :
-           model_.visibleRecentApplicationsForQuickPasteStrip(capacity))
+           model_.applications().visibleRecentApplicationsForQuickPasteStrip(capacity))
         entries << RecentApplicationEntry{record.bundleId, record.appName,
                                           iconOf(icons.icon(record.bundleId))};
       strip_->setEntries(entries, state.panelWidth);

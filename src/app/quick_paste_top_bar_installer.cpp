@@ -10,9 +10,11 @@
 #include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
+#include "features/updates/updates_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
 #include "model/default_shortcuts.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
@@ -325,11 +327,13 @@ public:
     };
     // Unless told otherwise, the model's updater says when an update waits and installs it.
     if (!outside.updateReady) {
-      modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall());
-      model.olvuAppUpdatePhase.observe(
-          button, [this, &model] { modelUpdateReady_.set(model.olvuAppUpdateIsReadyToInstall()); });
+      UpdatesFeature& updates = *model.feature<UpdatesFeature>();
+      modelUpdateReady_.set(updates.olvuAppUpdateIsReadyToInstall());
+      updates.olvuAppUpdatePhase.observe(button, [this, &updates] {
+        modelUpdateReady_.set(updates.olvuAppUpdateIsReadyToInstall());
+      });
       outside.updateReady = &modelUpdateReady_;
-      outside.installReadyUpdate = [&model] { model.installReadyOlvuAppUpdate(); };
+      outside.installReadyUpdate = [&updates] { updates.installReadyOlvuAppUpdate(); };
     }
     const auto install = outside.installReadyUpdate;
     QObject::connect(button, &UpdatePromptButton::clicked, button, [install] {
@@ -503,7 +507,7 @@ public:
       if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
         flows->toggleQuickPastePinnedDisplay();
     };
-    a.armLock = [&model] { model.armQuickPasteLock(); };
+    a.armLock = [&model] { model.quickPasteLock().armQuickPasteLock(); };
     a.openGeneralSettings = [] {
       NotificationCenter::defaultCenter().post(QStringLiteral("OpenSettings"));
     };

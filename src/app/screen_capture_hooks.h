@@ -23,4 +23,12 @@ struct ScreenCaptureHooks {
   std::function<void(bool began)> captureLifecycle;
 };
 
+class AppModel;
+
+// The screen capture's hooks into the model, holding it weakly.
+ScreenCaptureHooks screenCaptureHooks(AppModel& model);
+// Recognised text copied into the history and onto the pasteboard: false when blank or
+// nothing was stored (and without a store).
+bool copyOCRTextToClipboardAndStore(AppModel& model, const QString& text);
+
 } // namespace olvu

@@ -1,4 +1,5 @@
 #include "app/screenshot_capture_feature.h"
+#include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
 #include "app/long_screenshot_installer.h"
@@ -208,7 +209,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
                                          const QRectF& frame) {
     pinned->pin(image, pixelSize, png.value_or(QByteArray()), frame, std::nullopt, frame.size());
   };
-  const ScreenCaptureHooks hooks = model->screenCaptureHooks();
+  const ScreenCaptureHooks hooks = screenCaptureHooks(*model);
   m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
   m.captureLifecycleHandler = hooks.captureLifecycle;

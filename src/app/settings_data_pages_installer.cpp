@@ -4,6 +4,7 @@
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
+#include "app/application_reset.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/desktop_pet_feature.h"
@@ -14,6 +15,7 @@
 #include "app/settings_model_binding.h"
 #include "diagnostics/diagnostic_package.h"
 #include "diagnostics/windows/diagnostic_package_dialog.h"
+#include "features/sync/sync_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/notification_center.h"
@@ -21,6 +23,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/clipboard_cleanup.h"
+#include "lock/lock_feature.h"
 #include "platform/file_manager.h"
 #include "platform/linux/x11_permission_service.h"
 #include "search/application_icon_lookup.h"
@@ -78,10 +81,11 @@ SettingsSyncActivity syncActivity(const ICloudSyncActivity& activity) {
 }
 
 void fillSync(AppModel& model, SettingsStorageEnvironment& env) {
-  SyncState& sync = model.sync();
-  env.syncProvider =
-      modelBinding<SyncProvider>(model, &AppModel::syncProvider,
-                                 [](AppModel& m, const SyncProvider& p) { m.setSyncProvider(p); });
+  SyncFeature& feature = *model.feature<SyncFeature>();
+  SyncState& sync = feature.state();
+  env.syncProvider = modelBinding<SyncProvider>(
+      model, &AppModel::syncProvider,
+      [&feature](AppModel&, const SyncProvider& p) { feature.setSyncProvider(p); });
   env.activeSyncProvider = publishedBinding(sync.activeProvider);
   env.isSwitchingSyncProvider = publishedBinding(sync.isSwitchingSyncProvider);
   env.syncRequiresRelaunch = publishedBinding(sync.requiresRelaunch);
@@ -187,12 +191,12 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
                                                     &E::recordOtherDeviceCopies);
   fillSync(model, env);
   env.clearCloudRemoteData = [weak] {
-    if (weak) weak->clearICloudRemoteData();
+    if (weak) weak->feature<SyncFeature>()->clearICloudRemoteData();
   };
   env.authenticate = [weak](const QString& reason, QObject* receiver,
                             std::function<void(SettingsActionOutcome)> done) {
     if (!weak) return;
-    weak->appLockService().authenticateAsDeviceOwner(
+    weak->feature<LockFeature>()->appLockService().authenticateAsDeviceOwner(
         reason, receiver,
         [done](const std::optional<AppLockError>& error) { done(lockOutcome(error)); });
   };
@@ -203,11 +207,11 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
                         : SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   };
   env.restartApplication = [weak] {
-    if (weak) weak->restartApplication();
+    if (weak) weak->feature<ApplicationReset>()->restartApplication();
   };
   fillBackup(model, env);
   env.resetApplication = [weak] {
-    if (weak) weak->resetApplicationAndEraseAllData();
+    if (weak) weak->feature<ApplicationReset>()->resetApplicationAndEraseAllData();
   };
   return env;
 }
@@ -230,7 +234,7 @@ SettingsPrivacyEnvironment privacyEnvironment(AppModel& model) {
   env.addApplication = [weak](QObject* receiver, std::function<void(std::optional<QString>)> done) {
     if (!weak) return;
     QPointer<QObject> alive(receiver);
-    weak->addAppToBlacklistFromOpenPanel([alive, done](bool added, bool chosen) {
+    weak->applications().addAppToBlacklistFromOpenPanel([alive, done](bool added, bool chosen) {
       if (!alive) return;
       if (!chosen) {
         done(std::nullopt);
@@ -362,7 +366,7 @@ SettingsAuthorizationEnvironment authorizationEnvironment(AppModel& model) {
     if (weak) weak->presentPermissionGuide(int(kind), frame);
   };
   env.restartApplication = [weak] {
-    if (weak) weak->restartApplication();
+    if (weak) weak->feature<ApplicationReset>()->restartApplication();
   };
   env.rearmPetTypingMonitors = [weak](bool) {
     // Re-applying the pet's settings installs or removes its typing monitors by what the

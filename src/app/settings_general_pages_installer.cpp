@@ -5,6 +5,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_data_pages_installer.h"
 #include "app/settings_model_binding.h"
+#include "features/updates/updates_feature.h"
 #include "model/default_shortcuts.h"
 #include "platform/linux/x11_permission_service.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -137,20 +138,21 @@ SettingsShortcutBindings shortcutBindings(AppModel& model) {
 }
 
 SettingsUpdateBindings updateBindings(AppModel& model) {
-  QPointer<AppModel> weak(&model);
+  UpdatesFeature& updates = *model.feature<UpdatesFeature>();
+  QPointer<UpdatesFeature> weak(&updates);
   SettingsUpdateBindings u;
   u.phase = [weak] { return weak ? weak->olvuAppUpdatePhase() : OlvuAppUpdatePhase::idle(); };
   u.allowsAutomaticDownloads = [weak] {
     return weak && weak->olvuAppUpdateAllowsAutomaticDownloads();
   };
   u.canCheckForUpdates = [weak] { return weak && weak->olvuAppUpdateCanCheckForUpdates(); };
-  u.automaticDownloads = modelBinding<bool>(
-      model, &AppModel::olvuAppUpdateAutomaticallyDownloads, [](AppModel& m, const bool& on) {
-        if (on == m.olvuAppUpdateAutomaticallyDownloads()) return;
-        if (OlvuUpdateController* controller = m.olvuAppUpdateController())
+  u.automaticDownloads =
+      publishedBinding<bool>(updates.olvuAppUpdateAutomaticallyDownloads, [weak](const bool& on) {
+        if (!weak || on == weak->olvuAppUpdateAutomaticallyDownloads()) return;
+        if (OlvuUpdateController* controller = weak->olvuAppUpdateController())
           controller->updater().setAutomaticallyDownloadsUpdates(on);
-        m.refreshOlvuAppUpdateAvailability();
-        m.scheduleOlvuAppUpdateReminderRefresh();
+        weak->refreshOlvuAppUpdateAvailability();
+        weak->scheduleOlvuAppUpdateReminderRefresh();
       });
   u.checkForUpdates = [weak] {
     if (!weak) return;
@@ -162,8 +164,8 @@ SettingsUpdateBindings updateBindings(AppModel& model) {
   u.installReadyUpdate = [weak] {
     if (weak) weak->installReadyOlvuAppUpdate();
   };
-  u.changed = {&model.olvuAppUpdatePhase, &model.olvuAppUpdateAllowsAutomaticDownloads,
-               &model.olvuAppUpdateCanCheckForUpdates};
+  u.changed = {&updates.olvuAppUpdatePhase, &updates.olvuAppUpdateAllowsAutomaticDownloads,
+               &updates.olvuAppUpdateCanCheckForUpdates};
   return u;
 }
 

@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 #include "foundation/app_localization.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
@@ -37,7 +38,7 @@ TEST(AppModelLockTest, ArmingHidesTheShownPanelAndStoresAFlagThatSurvivesARestar
   QSignalSpy hides(&model, &AppModel::quickPastePanelHideRequested);
   QSignalSpy pet(&model, &AppModel::desktopPetLockFeedbackRequested);
 
-  model.armQuickPasteLock();
+  model.quickPasteLock().armQuickPasteLock();
   EXPECT_TRUE(model.quickPasteShowsLockOverlay());
   ASSERT_EQ(hides.size(), 1);
   EXPECT_EQ(hides.front().front().toString(), QStringLiteral("manual-lock"));
@@ -58,7 +59,7 @@ TEST(AppModelLockTest, AFailedArmingSaveIsReportedAndTheNextSettingsSaveStoresTh
   h.settle();
   QSignalSpy toasts(&model, &AppModel::quickPasteStatusToastRequested);
   refuseSettingsSaves(model, true);
-  model.armQuickPasteLock();
+  model.quickPasteLock().armQuickPasteLock();
   EXPECT_TRUE(model.quickPasteLockArmed());
   ASSERT_EQ(toasts.size(), 1);
   EXPECT_EQ(toasts.front().at(0).toString(), shown("保存失败"));
@@ -75,10 +76,10 @@ TEST(AppModelLockTest, AnUnlockWithTheRightPasswordStoresFalseAndRefocusesTheSea
   AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  model.armQuickPasteLock();
+  model.quickPasteLock().armQuickPasteLock();
   QSignalSpy suppressions(&model, &AppModel::quickPastePanelSuppressDismissRequested);
 
-  model.unlockQuickPasteWithDeviceOwnerAuthentication();
+  model.quickPasteLock().unlockQuickPasteWithDeviceOwnerAuthentication();
   ASSERT_TRUE(h.passwordPrompt.isOpen());
   EXPECT_EQ(h.passwordPrompt.requests.front().userName, QStringLiteral("tester"));
   h.passwordPrompt.type("secret");

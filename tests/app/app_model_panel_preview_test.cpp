@@ -1,6 +1,7 @@
 // The item preview reached from the panel: pictures read off the GUI thread, large texts, and
 // the preview's own reveal, copy and paste.
 #include "app_model_panel_fixture.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/clipboard_history_feature.h"
 #include "features/stack/stack_feature.h"
@@ -70,7 +71,8 @@ TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWante
       {"copy: nothing meanwhile", true, [](PanelHarness&) {}, true},
       {"copy: another card selected", true,
        [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
-      {"copy: lock armed", true, [](PanelHarness& p) { p.model->armQuickPasteLock(); }, false},
+      {"copy: lock armed", true,
+       [](PanelHarness& p) { p.model->quickPasteLock().armQuickPasteLock(); }, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

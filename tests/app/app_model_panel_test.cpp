@@ -1,4 +1,5 @@
 #include "app_model_panel_fixture.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/applications_feature.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"

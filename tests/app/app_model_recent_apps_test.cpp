@@ -80,14 +80,15 @@ TEST(AppModelRecentAppsTest, StripOffersResolvableAppsThatAreNotRunning) {
   h.workspace.setRunningApplications({test::application(QStringLiteral("browser"), 9)});
 
   QStringList ids;
-  for (const RecentAppRecord& record : h.model->visibleRecentApplicationsForQuickPasteStrip(20))
+  for (const RecentAppRecord& record :
+       h.model->applications().visibleRecentApplicationsForQuickPasteStrip(20))
     ids << record.bundleId;
   EXPECT_EQ(ids, (QStringList{"old-mail-id", "editor"}));
-  EXPECT_TRUE(h.model->visibleRecentApplicationsForQuickPasteStrip(1).size() == 1);
+  EXPECT_TRUE(h.model->applications().visibleRecentApplicationsForQuickPasteStrip(1).size() == 1);
 
   // A record found by its name launches the listed entry under its own id.
-  h.model->launchRecentApp(QStringLiteral("old-mail-id"));
-  h.model->launchRecentApp(QStringLiteral("gone"));
+  h.model->applications().launchRecentApp(QStringLiteral("old-mail-id"));
+  h.model->applications().launchRecentApp(QStringLiteral("gone"));
   ASSERT_EQ(h.launches.size(), 1);
   EXPECT_EQ(h.launches[0],
             (QStringList{"/usr/share/applications/mail.desktop", "old-mail-id", "Mail"}));
@@ -103,7 +104,7 @@ TEST(AppModelRecentAppsTest, UninstalledAppsAreDroppedOnceADay) {
   h.recent().upsert(used("hidden-gone", "Hidden Gone", now.addSecs(-30)), 1);
   h.recent().moveRecentApps({QStringLiteral("hidden-gone")}, true);
 
-  h.model->sanitizeUninstalledApps();
+  h.model->applications().sanitizeUninstalledApps();
   ASSERT_EQ(h.recent().recentApps().size(), 1);
   EXPECT_EQ(h.recent().recentApps().front().bundleId, QStringLiteral("editor"));
   EXPECT_TRUE(h.recent().hiddenRecentApps().isEmpty());
@@ -113,10 +114,10 @@ TEST(AppModelRecentAppsTest, UninstalledAppsAreDroppedOnceADay) {
 
   // Later the same day nothing is looked at again; the next day it is.
   h.recent().upsert(used("gone", "Gone App", now), 1);
-  h.model->sanitizeUninstalledApps();
+  h.model->applications().sanitizeUninstalledApps();
   EXPECT_EQ(h.recent().recentApps().size(), 2);
   h.clock.advance(std::chrono::hours(24));
-  h.model->sanitizeUninstalledApps();
+  h.model->applications().sanitizeUninstalledApps();
   EXPECT_EQ(h.recent().recentApps().size(), 1);
 }
 
@@ -124,7 +125,7 @@ TEST(AppModelRecentAppsTest, NothingIsDroppedBeforeTheScanListedApplications) {
   RecentAppsHarness h;
   h.recent().upsert(used("editor", "Text Editor", h.clock.now()), 1);
   h.applications().installedApplications.set({});
-  h.model->sanitizeUninstalledApps();
+  h.model->applications().sanitizeUninstalledApps();
   EXPECT_EQ(h.recent().recentApps().size(), 1);
 }
 
@@ -152,10 +153,11 @@ TEST(AppModelRecentAppsTest, BlacklistFromAChosenDesktopFileThenSettingsComeBack
   for (const Case& c : cases) {
     auto chooser = std::make_unique<ScriptedChooser>(c.chosen);
     ScriptedChooser* seen = chooser.get();
-    h.model->setDesktopFileChooser(std::move(chooser));
+    h.model->applications().setDesktopFileChooser(std::move(chooser));
     QSignalSpy reveals(h.model.get(), &AppModel::settingsWindowRevealRequested);
     std::optional<bool> answer;
-    h.model->addAppToBlacklistFromOpenPanel([&answer](bool added, bool) { answer = added; });
+    h.model->applications().addAppToBlacklistFromOpenPanel(
+        [&answer](bool added, bool) { answer = added; });
     for (int i = 0; i < 50 && !answer; ++i) {
       workerPool().waitForIdle();
       h.settle();
@@ -199,7 +201,8 @@ struct BrowserHarness {
   QuickPastePanelFlowState& flow() { return model->quickPasteData().panelFlowState(); }
   QStringList visibleIDs() {
     QStringList ids;
-    for (const InstalledApplicationBrowserEntry& row : model->quickPasteVisibleApplications())
+    for (const InstalledApplicationBrowserEntry& row :
+         model->applications().quickPasteVisibleApplications())
       ids << row.installedApp.bundleId;
     return ids;
   }
@@ -275,7 +278,8 @@ TEST(AppModelApplicationsBrowserTest, ClosingTheDrawerReleasesTheBrowserState) {
     b.apps().icons().cacheIconInMemory(test::solidImage(64, 64), QStringLiteral("mail"));
     b.apps().inlineResults().updateApplicationResults(QStringLiteral("mail"), 8);
     ASSERT_FALSE(b.apps().inlineResults().applicationResults().isEmpty());
-    b.apps().preloadInstalledApplicationIcons(b.model->quickPasteVisibleApplications());
+    b.apps().preloadInstalledApplicationIcons(
+        b.model->applications().quickPasteVisibleApplications());
     ASSERT_TRUE(b.apps().isPreloadingInstalledApplicationIcons());
     b.browser().searchText.set(QStringLiteral("ma"));
     b.browser().selectedBundleID.set(QStringLiteral("mail"));

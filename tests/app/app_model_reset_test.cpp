@@ -1,5 +1,9 @@
+#include "app/application_reset.h"
 #include "app_model_fixture.h"
+#include "features/sync/sync_feature.h"
 #include "foundation/app_localization.h"
+#include "lock/lock_feature.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_feature.h"
@@ -28,7 +32,7 @@ using test::AppModelHarness;
 void waitForReset(AppModelHarness& h) {
   workerPool().waitForIdle();
   h.settle();
-  h.model->keychainService().waitForIdle();
+  h.model->feature<LockFeature>()->keychainService().waitForIdle();
 }
 
 TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndRestarts) {
@@ -38,7 +42,7 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   qputenv("TMPDIR", temporary.path().toUtf8());
   AppModel& model = h.build();
   h.settle();
-  const QString lockService = model.quickPasteUnlockPasswordService();
+  const QString lockService = model.feature<LockFeature>()->unlockPasswordService();
   EXPECT_EQ(lockService, QStringLiteral("com.brinmoor.olvu.quick-paste-lock"));
   h.secretStore.put(lockService, QStringLiteral("unlock-password"), "x");
   h.defaults->set(QStringLiteral("olvu.quickPastePanelRowMode"), 2);
@@ -61,11 +65,11 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   QDir().mkpath(diagnostics);
   model.quickPaste().panelShown.set(true);
   model.feature<StackFeature>()->state().panelVisible.set(true);
-  model.armQuickPasteLock();
+  model.quickPasteLock().armQuickPasteLock();
   h.monitor.running = true;
   QSignalSpy hides(&model, &AppModel::quickPastePanelHideRequested);
 
-  model.resetApplicationAndEraseAllData();
+  model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
   waitForReset(h);
 
   EXPECT_TRUE(QFileInfo::exists(h.markerPath()));
@@ -104,7 +108,7 @@ TEST(AppModelResetTest, TheAgeCleanupRunsNoMoreAfterTheReset) {
   context.insert(ClipboardItem(aged));
   ASSERT_TRUE(model.saveContext());
 
-  model.resetApplicationAndEraseAllData();
+  model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
   waitForReset(h);
   h.clock.advance(std::chrono::days(1) + ClipboardCleanup::kCleanupInterval);
   h.settle();
@@ -135,17 +139,17 @@ TEST(AppModelResetTest, AFailedMarkerOrRelaunchIsReportedAndTheMarkerFailureChan
     h.relaunchFails = c.relaunchFails;
     AppModel& model = h.build();
     h.settle();
-    model.armQuickPasteLock();
+    model.quickPasteLock().armQuickPasteLock();
     h.defaults->set(QStringLiteral("olvu.quickPastePanelRowMode"), 2);
     h.defaults->flush();
     const QString thumbnails = ThumbnailStore::defaultDirectory();
     QDir().mkpath(thumbnails);
 
-    model.resetApplicationAndEraseAllData();
+    model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
     waitForReset(h);
-    EXPECT_TRUE(model.sync().statusIsError()) << c.name;
-    EXPECT_EQ(model.sync().statusText(), c.status) << c.name;
-    EXPECT_FALSE(model.sync().detailText().isEmpty()) << c.name;
+    EXPECT_TRUE(model.feature<SyncFeature>()->state().statusIsError()) << c.name;
+    EXPECT_EQ(model.feature<SyncFeature>()->state().statusText(), c.status) << c.name;
+    EXPECT_FALSE(model.feature<SyncFeature>()->state().detailText().isEmpty()) << c.name;
     EXPECT_EQ(model.quickPasteLockArmed(), c.armedAfter) << c.name;
     EXPECT_EQ(QFileInfo::exists(h.defaults->filePath()), c.markerFails) << c.name;
     EXPECT_EQ(QFileInfo::exists(thumbnails), c.markerFails) << c.name;

@@ -2,6 +2,7 @@
 
 #include "features/stack/stack_feature.h"
 #include "features/stack/stack_list.h"
+#include "features/sync/sync_feature.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
@@ -90,6 +91,7 @@ protected:
     h.settle();
   }
   AppModel& model() { return *h.model; }
+  SyncFeature& sync() { return *model().feature<SyncFeature>(); }
   QString cloud() { return StoreLocations::dataStore(store, SyncDataStoreMode::Cloud); }
   qint64 items() {
     auto rows = model().modelContext()->fetch(persistence::FetchDescriptor<ClipboardItem>());
@@ -128,21 +130,21 @@ protected:
   }
   // Chooses the provider and copies something while the switch runs.
   void switchTo(SyncProvider provider, const QString& copiedMeanwhile) {
-    model().setSyncProvider(provider);
-    ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+    sync().setSyncProvider(provider);
+    ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
     h.monitor.capture(++changeCount, textSnapshot(copiedMeanwhile));
-    ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
     h.settle();
   }
 };
 
 TEST_F(AppModelSyncTest, LiveSwitchThereAndBackKeepsEveryItemAndTheCopiesMadeMeanwhile) {
   switchTo(SyncProvider::ICloud, "copied on the way to iCloud");
-  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  EXPECT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(model().syncProvider(), SyncProvider::ICloud);
   EXPECT_EQ(storedChoice(), SyncProvider::ICloud);
-  EXPECT_EQ(model().sync().statusText(), "iCloud 同步已启用");
-  EXPECT_FALSE(model().sync().statusIsError());
+  EXPECT_EQ(sync().state().statusText(), "iCloud 同步已启用");
+  EXPECT_FALSE(sync().state().statusIsError());
   EXPECT_EQ(items(), 1001);
   EXPECT_TRUE(hasItem("copied on the way to iCloud"));
 
@@ -151,11 +153,11 @@ TEST_F(AppModelSyncTest, LiveSwitchThereAndBackKeepsEveryItemAndTheCopiesMadeMea
   EXPECT_TRUE(hasItem("copied on iCloud"));
   mirror.sendEvent(CloudMirrorEvent{2, true, false, std::nullopt});
   h.settle();
-  EXPECT_EQ(model().sync().detailText(), "正在上传到 iCloud…");
+  EXPECT_EQ(sync().state().detailText(), "正在上传到 iCloud…");
 
   switchTo(SyncProvider::Local, "copied on the way back");
-  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
-  EXPECT_EQ(model().sync().statusText(), "当前仅保存在本机");
+  EXPECT_EQ(sync().state().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(sync().state().statusText(), "当前仅保存在本机");
   EXPECT_EQ(storedChoice(), SyncProvider::Local);
   EXPECT_EQ(items(), 1003);
   EXPECT_TRUE(hasItem("copied on the way back"));
@@ -171,11 +173,11 @@ TEST_F(AppModelSyncTest, ARecognitionFinishingDuringTheSwitchLandsInTheNewStore)
   image.contentHash = QStringLiteral("image");
   h.monitor.capture(++changeCount, image);
   ASSERT_TRUE(waitUntil([&] { return ocr->started() == 1; }));
-  model().setSyncProvider(SyncProvider::ICloud);
-  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  sync().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
   ocr->open();
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
-  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
+  EXPECT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   const auto recognised = [&] {
     auto rows = model().modelContext()->fetch(
         persistence::FetchDescriptor<ClipboardItem>(persistence::key("contentHash") == "image"));
@@ -193,17 +195,17 @@ TEST_F(AppModelSyncTest, ARecognitionFinishingDuringTheSwitchLandsInTheNewStore)
 TEST_F(AppModelSyncTest, ASettingChangedDuringTheSwitchIsSavedInTheNewStore) {
   const bool chosen = !model().enableQuickPasteSound();
   parkNextSwitchAfterTheCopy();
-  model().setSyncProvider(SyncProvider::ICloud);
+  sync().setSyncProvider(SyncProvider::ICloud);
   ASSERT_TRUE(waitUntil([&] { return parked.load(); }));
-  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
   model().setQuickPasteSoundEnabled(chosen);
   EXPECT_EQ(model().enableQuickPasteSound(), chosen);
   h.settle();
   EXPECT_NE(settingsOnDisk().enableQuickPasteSound, std::optional(chosen));
   letSwitchGo();
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
   h.settle();
-  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(SettingsAccess::fetchSettings(*model().modelContext()).object.enableQuickPasteSound,
             std::optional(chosen));
   EXPECT_EQ(settingsOnDisk().enableQuickPasteSound, std::optional(chosen));
@@ -216,18 +218,18 @@ TEST_F(AppModelSyncTest, APetPlacementReportedDuringTheSwitchIsSavedInTheNewStor
   const QString screen = QStringLiteral("screen-a");
   const DesktopPetPlacement placement{12.5, 40, DesktopPetDockEdge::Left};
   parkNextSwitchAfterTheCopy();
-  model().setSyncProvider(SyncProvider::ICloud);
+  sync().setSyncProvider(SyncProvider::ICloud);
   ASSERT_TRUE(waitUntil([&] { return parked.load(); }));
-  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
   model().recordDesktopPetPlacement(screen, placement);
   EXPECT_EQ(model().pet().placements.placement(screen), placement);
   EXPECT_EQ(model().pet().lastScreenID, screen);
   h.settle();
   EXPECT_EQ(settingsOnDisk().desktopPetLastScreenID, std::nullopt);
   letSwitchGo();
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
   h.settle();
-  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   const AppSettings row = SettingsAccess::fetchSettings(*model().modelContext()).object;
   const DesktopPetPlacements stored =
       SavedScreenPositions::decodePetPlacements(row.desktopPetSavedPlacementsData);
@@ -252,12 +254,12 @@ TEST_F(AppModelSyncTest, TheCleanupTimerPausesDuringTheSwitchAndRunsAgainAfter) 
   }
   defaults.remove(ClipboardCleanup::kLastCleanupRunKey);
 
-  model().setSyncProvider(SyncProvider::ICloud);
-  ASSERT_TRUE(model().sync().isSwitchingSyncProvider());
+  sync().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
   h.clock.advance(ClipboardCleanup::kCleanupInterval);
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
   h.settle();
-  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   EXPECT_FALSE(defaults.contains(ClipboardCleanup::kLastCleanupRunKey));
   EXPECT_TRUE(hasItem("expired"));
 
@@ -275,11 +277,11 @@ TEST_F(AppModelSyncTest, AFailedSwitchRestoresTheStoresAndKeepsWorking) {
     return makeError("Test", 1, "copy interrupted");
   };
   switchTo(SyncProvider::ICloud, "copied during the failed switch");
-  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(sync().state().activeProvider(), SyncProvider::Local);
   EXPECT_EQ(model().syncProvider(), SyncProvider::Local);
-  EXPECT_TRUE(model().sync().statusIsError());
-  EXPECT_EQ(model().sync().statusText(), "切换存储方式失败");
-  EXPECT_EQ(model().sync().detailText(), "copy interrupted");
+  EXPECT_TRUE(sync().state().statusIsError());
+  EXPECT_EQ(sync().state().statusText(), "切换存储方式失败");
+  EXPECT_EQ(sync().state().detailText(), "copy interrupted");
   EXPECT_EQ(SyncPreferences::desiredSyncProvider(store), SyncProvider::Local);
   EXPECT_EQ(digest(cloud()), cloudBefore);
   // The local store was left alone by the switch; the copy made meanwhile went into it
@@ -306,7 +308,7 @@ TEST_F(AppModelSyncTest, SwitchingBackCopiesTheLeftStoreOnlyOnceItIsClosed) {
   for (int i = 0; i < workerPool().maxThreads(); ++i)
     workerPool().start([blockers] { blockers->open.wait(false); });
   switchTo(SyncProvider::ICloud, "copied on the way to iCloud");
-  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   std::atomic<bool> copied{false};
   std::atomic<bool> copiedWhileOpen{false};
   switchHooks.beforeReplacingTarget = [&]() -> Expected<void> {
@@ -314,15 +316,15 @@ TEST_F(AppModelSyncTest, SwitchingBackCopiesTheLeftStoreOnlyOnceItIsClosed) {
     copied = true;
     return {};
   };
-  model().setSyncProvider(SyncProvider::Local);
+  sync().setSyncProvider(SyncProvider::Local);
   // A switch that does not wait copies within this time; one that waits is let go after it.
   waitUntil([&] { return copied.load(); }, std::chrono::seconds(5));
   blockers->letGo();
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
   h.settle();
   EXPECT_TRUE(copied);
   EXPECT_FALSE(copiedWhileOpen);
-  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(sync().state().activeProvider(), SyncProvider::Local);
   EXPECT_EQ(items(), 1001);
 }
 
@@ -357,10 +359,10 @@ TEST_F(AppModelSyncTest, TheStackListKeepsOnlyItemsOfTheNewStore) {
   stack.push(kept);
   ASSERT_EQ(stack.ids(), (QList<QUuid>{merged, kept}));
 
-  model().setSyncProvider(SyncProvider::ICloud);
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  sync().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
   h.settle();
-  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   EXPECT_EQ(idOf("hash-0"), cloudID);
   EXPECT_EQ(stack.ids(), QList<QUuid>{kept});
   EXPECT_EQ(model().feature<StackFeature>()->state().ids(), QList<QUuid>{kept});
@@ -396,10 +398,10 @@ TEST_F(AppModelSyncTest, TheSearchFollowsTheStoreAfterASwitch) {
   // The old store's index is built first.
   ASSERT_TRUE(found(QStringLiteral("item 1"), QStringLiteral("item 1")));
 
-  model().setSyncProvider(SyncProvider::ICloud);
-  ASSERT_TRUE(waitUntil([&] { return !model().sync().isSwitchingSyncProvider(); }));
+  sync().setSyncProvider(SyncProvider::ICloud);
+  ASSERT_TRUE(waitUntil([&] { return !sync().state().isSwitchingSyncProvider(); }));
   h.settle();
-  ASSERT_EQ(model().sync().activeProvider(), SyncProvider::ICloud);
+  ASSERT_EQ(sync().state().activeProvider(), SyncProvider::ICloud);
   EXPECT_TRUE(found(QStringLiteral("只在云端"), QStringLiteral("只在云端的剪贴")));
   EXPECT_TRUE(found(QStringLiteral("yunduan"), QStringLiteral("只在云端的剪贴")));
   EXPECT_TRUE(QFileInfo::exists(StoreLocations::pinyinCacheBeside(cloud())));
@@ -408,48 +410,48 @@ TEST_F(AppModelSyncTest, TheSearchFollowsTheStoreAfterASwitch) {
 TEST_F(AppModelSyncTest, WithoutICloudChoosingItFallsBackToLocalWithItsMessage) {
   store.mirror = &linuxMirror;
   switchTo(SyncProvider::ICloud, "copied meanwhile");
-  EXPECT_EQ(model().sync().activeProvider(), SyncProvider::Local);
+  EXPECT_EQ(sync().state().activeProvider(), SyncProvider::Local);
   EXPECT_EQ(model().syncProvider(), SyncProvider::Local);
-  EXPECT_TRUE(model().sync().statusIsError());
-  EXPECT_EQ(model().sync().statusText(), "iCloud 同步未启用");
+  EXPECT_TRUE(sync().state().statusIsError());
+  EXPECT_EQ(sync().state().statusText(), "iCloud 同步未启用");
   EXPECT_TRUE(
-      model().sync().detailText().contains(UnavailableCloudMirror::unavailableError().description));
+      sync().state().detailText().contains(UnavailableCloudMirror::unavailableError().description));
   EXPECT_EQ(items(), 1001);
 }
 
 TEST_F(AppModelSyncTest, ChoosingDuringCleanupIsRefusedAndTheSameProviderDoesNothing) {
-  model().setSyncProvider(SyncProvider::Local);
-  EXPECT_FALSE(model().sync().isSwitchingSyncProvider());
-  model().sync().cloudRemoteCleanupIsRunning.set(true);
-  model().setSyncProvider(SyncProvider::ICloud);
-  EXPECT_FALSE(model().sync().isSwitchingSyncProvider());
-  EXPECT_EQ(model().sync().statusText(), "无法切换同步方式");
-  EXPECT_EQ(model().sync().cloudRemoteCleanupStatusMessage(),
+  sync().setSyncProvider(SyncProvider::Local);
+  EXPECT_FALSE(sync().state().isSwitchingSyncProvider());
+  sync().state().cloudRemoteCleanupIsRunning.set(true);
+  sync().setSyncProvider(SyncProvider::ICloud);
+  EXPECT_FALSE(sync().state().isSwitchingSyncProvider());
+  EXPECT_EQ(sync().state().statusText(), "无法切换同步方式");
+  EXPECT_EQ(sync().state().cloudRemoteCleanupStatusMessage(),
             "正在清理云端数据，完成前不能切换同步方式。");
 }
 
 TEST_F(AppModelSyncTest, ClearingTheCloudCopyIsRefusedWhileICloudIsOpen) {
   mirror.deleteZoneError = Error{CloudMirror::kErrorDomain, CloudMirror::kZoneNotFound, "gone"};
-  model().clearICloudRemoteData();
+  sync().clearICloudRemoteData();
   h.settle();
-  EXPECT_FALSE(model().sync().cloudRemoteCleanupIsRunning());
-  EXPECT_EQ(model().sync().statusText(), "iCloud 云端副本已清除");
-  EXPECT_TRUE(model().sync().cloudRemoteCleanupStatusAutoDismisses());
+  EXPECT_FALSE(sync().state().cloudRemoteCleanupIsRunning());
+  EXPECT_EQ(sync().state().statusText(), "iCloud 云端副本已清除");
+  EXPECT_TRUE(sync().state().cloudRemoteCleanupStatusAutoDismisses());
 
   switchTo(SyncProvider::ICloud, "x");
   const int calls = mirror.deleteZoneCalls;
-  model().clearICloudRemoteData();
+  sync().clearICloudRemoteData();
   EXPECT_EQ(mirror.deleteZoneCalls, calls);
-  EXPECT_EQ(model().sync().statusText(), "当前正在使用 iCloud");
+  EXPECT_EQ(sync().state().statusText(), "当前正在使用 iCloud");
 }
 
 TEST_F(AppModelSyncTest, TheStatusLineFollowsTheInterfaceLanguage) {
-  model().refreshSyncPresentation();
-  ASSERT_EQ(model().sync().statusText(), QStringLiteral("当前仅保存在本机"));
+  sync().refreshSyncPresentation();
+  ASSERT_EQ(sync().state().statusText(), QStringLiteral("当前仅保存在本机"));
   model().setInterfaceLanguagePreference(AppInterfaceLanguage::English);
-  EXPECT_EQ(model().sync().statusText(), AppLocalization::string(QStringLiteral("当前仅保存在本机"),
+  EXPECT_EQ(sync().state().statusText(), AppLocalization::string(QStringLiteral("当前仅保存在本机"),
                                                                  AppInterfaceLanguage::English));
-  EXPECT_NE(model().sync().statusText(), QStringLiteral("当前仅保存在本机"));
+  EXPECT_NE(sync().state().statusText(), QStringLiteral("当前仅保存在本机"));
 }
 
 } // namespace

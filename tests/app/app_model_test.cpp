@@ -1,4 +1,5 @@
 #include "app_model_fixture.h"
+#include "features/sync/sync_feature.h"
 
 #include "features/stack/stack_feature.h"
 #include "foundation/persistence/model_context.h"
@@ -105,7 +106,7 @@ TEST(AppModelTest, ProvidersAndUserDefaultValuesAtConstruction) {
     h.defaults->set("olvu.quickPastePanelRowMode", qint64(2));
     h.defaults->set("olvu.pasteDestinationMode", "clipboard");
     AppModel& model = h.build(SyncProvider::Local, SyncProvider::ICloud);
-    EXPECT_EQ(model.sync().activeProvider(), SyncProvider::Local);
+    EXPECT_EQ(model.feature<SyncFeature>()->state().activeProvider(), SyncProvider::Local);
     EXPECT_EQ(model.syncProvider(), SyncProvider::ICloud);
     EXPECT_EQ(model.quickPastePanelRowMode(), QuickPastePanelRowMode::Double);
     EXPECT_EQ(model.pasteDestinationMode(), PasteDestinationMode::Clipboard);

@@ -1,4 +1,5 @@
 #include "app_model_fixture.h"
+#include "features/updates/updates_feature.h"
 
 #include "platform/fake/fake_updater.h"
 
@@ -18,28 +19,29 @@ TEST(AppModelUpdatesTest, ADownloadedUpdateIsPublishedOfferedAndInstalledOnce) {
   env.updater = &updater;
   h.model = std::make_unique<AppModel>(env, h.container, SyncProvider::Local, std::nullopt);
   AppModel& model = *h.model;
+  UpdatesFeature& updates = *model.feature<UpdatesFeature>();
   int alerts = 0;
-  model.setOlvuAppUpdateReminderAlertPresenter([&] {
+  updates.setOlvuAppUpdateReminderAlertPresenter([&] {
     ++alerts;
     return OlvuAppUpdateReminderChoice::RestartNow;
   });
   h.settle();
   EXPECT_EQ(updater.startCalls, 1);
-  EXPECT_TRUE(model.olvuAppUpdateCanCheckForUpdates());
-  EXPECT_TRUE(model.olvuAppUpdateAutomaticallyDownloads());
+  EXPECT_TRUE(updates.olvuAppUpdateCanCheckForUpdates());
+  EXPECT_TRUE(updates.olvuAppUpdateAutomaticallyDownloads());
 
   int installs = 0;
   updater.delegate->willDownloadUpdate({QStringLiteral("2.0")});
-  EXPECT_EQ(model.olvuAppUpdatePhase(), Phase::downloading("2.0"));
+  EXPECT_EQ(updates.olvuAppUpdatePhase(), Phase::downloading("2.0"));
   h.settle();
   EXPECT_EQ(alerts, 0);
   updater.delegate->willInstallUpdateOnQuit({QStringLiteral("2.0")}, [&] { ++installs; });
-  EXPECT_EQ(model.olvuAppUpdatePhase(), Phase::readyToInstall("2.0"));
+  EXPECT_EQ(updates.olvuAppUpdatePhase(), Phase::readyToInstall("2.0"));
   h.settle();
   EXPECT_EQ(alerts, 1);
   EXPECT_EQ(installs, 1);
-  EXPECT_EQ(model.olvuAppUpdatePhase(), Phase::idle());
-  model.refreshOlvuAppUpdateReminder();
+  EXPECT_EQ(updates.olvuAppUpdatePhase(), Phase::idle());
+  updates.refreshOlvuAppUpdateReminder();
   EXPECT_EQ(alerts, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "app/screen_capture_hooks.h"
 #include "app_model_fixture.h"
 
 #include "app/applications_feature.h"
@@ -74,7 +75,7 @@ TEST(QuickPasteDataFeatureTest, TheScreenCapturesOwnPasteboardWriteIsNotStoredAg
   test::AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  FakeScreenCaptureWriter writer{h.pasteboard, model.screenCaptureHooks()};
+  FakeScreenCaptureWriter writer{h.pasteboard, screenCaptureHooks(model)};
   writer.hooks.startQuickPasteOCR("capture", QStringLiteral("Editor_Screenshot"), std::nullopt,
                                   QStringLiteral("org.example.Editor"));
   const int own = writer.copy("re-encoded capture");
@@ -96,7 +97,7 @@ TEST(QuickPasteDataFeatureTest, CopiedRecognisedTextIsStoredOnce) {
   test::AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  ASSERT_TRUE(model.copyOCRTextToClipboardAndStore(QStringLiteral("recognised")));
+  ASSERT_TRUE(copyOCRTextToClipboardAndStore(model, QStringLiteral("recognised")));
   ASSERT_FALSE(h.pasteboard.writes().isEmpty());
   EXPECT_EQ(h.pasteboard.writes().last().text, QStringLiteral("recognised"));
   h.monitor.capture(h.pasteboard.changeCount(), test::textSnapshot(QStringLiteral("recognised")));
@@ -104,7 +105,7 @@ TEST(QuickPasteDataFeatureTest, CopiedRecognisedTextIsStoredOnce) {
   const std::vector<StoredClipboardItem> items = storedItems(model);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0]->plainText, QStringLiteral("recognised"));
-  EXPECT_FALSE(model.copyOCRTextToClipboardAndStore(QStringLiteral("  ")));
+  EXPECT_FALSE(copyOCRTextToClipboardAndStore(model, QStringLiteral("  ")));
 }
 
 // An undone deletion selects its card and puts the inline file focus back on the first file.

@@ -1,4 +1,5 @@
 #include "app_model_fixture.h"
+#include "features/updates/updates_feature.h"
 
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
@@ -36,7 +37,7 @@ struct Harness {
     h.model = std::make_unique<AppModel>(env, h.container, SyncProvider::Local, std::nullopt);
     model = h.model.get();
     // The update reminder is answered "later": only the panel's capsule installs.
-    model->setOlvuAppUpdateReminderAlertPresenter(
+    model->feature<UpdatesFeature>()->setOlvuAppUpdateReminderAlertPresenter(
         [] { return OlvuAppUpdateReminderChoice::RestartLater; });
     h.settle();
     h.monitor.capture(1, test::textSnapshot(QStringLiteral("https://example.com/a")));
@@ -61,19 +62,20 @@ TEST(QuickPastePanelOverlaysTest, TheQRCodeGoesToThePanelsHostWithTheItemsLink) 
   const QUuid link = p.idOf(QStringLiteral("https://example.com/a"));
   const QUuid plain = p.idOf(QStringLiteral("no link here"));
   ASSERT_FALSE(link.isNull());
-  EXPECT_TRUE(p.model->hasQuickPasteQRCodeHost()) << "the panel hosts the code";
-  p.model->setQuickPasteQRCodeHost({});
-  EXPECT_FALSE(p.model->hasQuickPasteQRCodeHost());
-  EXPECT_FALSE(p.model->showQuickPasteQRCode(link)) << "nothing hosts the code";
+  ItemQRCode& qrCode = p.model->quickPastePanel().qrCode();
+  EXPECT_TRUE(qrCode.hasHost()) << "the panel hosts the code";
+  qrCode.setHost({});
+  EXPECT_FALSE(qrCode.hasHost());
+  EXPECT_FALSE(qrCode.show(link)) << "nothing hosts the code";
 
   QList<std::pair<QUuid, QUrl>> shown;
-  p.model->setQuickPasteQRCodeHost([&](const QUuid& id, const QUrl& url) {
+  qrCode.setHost([&](const QUuid& id, const QUrl& url) {
     shown.append({id, url});
     return true;
   });
-  EXPECT_TRUE(p.model->showQuickPasteQRCode(link));
-  EXPECT_FALSE(p.model->showQuickPasteQRCode(plain));
-  EXPECT_FALSE(p.model->showQuickPasteQRCode(QUuid::createUuid()));
+  EXPECT_TRUE(qrCode.show(link));
+  EXPECT_FALSE(qrCode.show(plain));
+  EXPECT_FALSE(qrCode.show(QUuid::createUuid()));
   // The item without a link reaches the host with no address, so the user is told.
   ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown[0].first, link);
@@ -160,7 +162,7 @@ TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrac
   for (const RecentAppRecord& record : recent->hiddenRecentApps())
     hidden << record.bundleId;
   EXPECT_TRUE(hidden.contains(QStringLiteral("org.example.Terminal")));
-  EXPECT_TRUE(p.model->visibleRecentApplicationsForQuickPasteStrip(20).isEmpty());
+  EXPECT_TRUE(p.model->applications().visibleRecentApplicationsForQuickPasteStrip(20).isEmpty());
 }
 
 TEST(QuickPastePanelOverlaysTest, TheRestartCapsuleShowsWhileTheUpdaterHasAnUpdateReady) {

@@ -1,5 +1,6 @@
 // The data and sync, privacy and general pages over the real model, shown on the private
 // display: what their controls do to the store, the blacklist and the autostart folder.
+#include "app/applications_feature.h"
 #include "app/settings_data_pages_installer.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
@@ -72,7 +73,7 @@ TEST(SettingsDataPagesX11, ABlacklistedApplicationIsNotRecordedUntilItIsRemoved)
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write("[Desktop Entry]\nType=Application\nName=Vault\nExec=vault\n");
   out.close();
-  model.setDesktopFileChooser(std::make_unique<OneChooser>(file));
+  model.applications().setDesktopFileChooser(std::make_unique<OneChooser>(file));
 
   QWidget window;
   auto page = shownPage(model, SettingsDestination::Apps, window);

@@ -1,13 +1,9 @@
-// Sharing an item from the QuickPaste panel: Linux has no share picker, so a menu at the
-// pointer offers the mail composer and the applications that open the item.
-#include "app/app_model_panel.h"
+#include "features/share/item_share_picker.h"
 
-#include "app/app_model.h"
-#include "foundation/app_localization.h"
+#include "foundation/clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/desktop_file_index.h"
 #include "quickpaste/commands/materialized_image_files.h"
-#include "quickpaste/commands/share_menu.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "ui/callback_menu_item.h"
@@ -18,7 +14,6 @@
 #include <QPointer>
 #include <QProcess>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -30,13 +25,16 @@ constexpr qint64 kShareKeepSeconds = 90;
 
 } // namespace
 
-void AppModelPanel::showSharePicker(const ClipboardItem& item) {
+ItemSharePicker::ItemSharePicker(Host host, Clock& clock, QObject* parent)
+    : QObject(parent), host_(std::move(host)), clock_(clock) {}
+
+void ItemSharePicker::showSharePicker(const ClipboardItem& item) {
   if (item.contentType() != ClipboardContentType::Image) {
     presentSharePicker(item, std::nullopt);
     return;
   }
   // An image goes as its PNG copy, written on a worker when there is none yet.
-  MaterializedImageFiles& files = model_.materializedImageFiles();
+  MaterializedImageFiles& files = host_.imageFiles();
   if (const std::optional<QString> path = files.existingPath(item)) {
     presentSharePicker(item, path);
     return;
@@ -62,33 +60,28 @@ void AppModelPanel::showSharePicker(const ClipboardItem& item) {
                         });
 }
 
-void AppModelPanel::presentSharePicker(const ClipboardItem& item,
-                                       const std::optional<QString>& imageFile) {
+void ItemSharePicker::presentSharePicker(const ClipboardItem& item,
+                                         const std::optional<QString>& imageFile) {
   const SharePayload payload = SharePayload::forItem(item, imageFile);
-  const auto localized = [this](const QString& source) {
-    return AppLocalization::string(source, model_.interfaceLanguagePreference());
-  };
+  const auto localized = [this](const QString& source) { return host_.localized(source); };
   if (payload.kind == SharePayload::Kind::None) {
     if (item.contentType() == ClipboardContentType::Image)
-      messages_.showBanner(localized(QStringLiteral("图片不存在，无法分享")));
+      host_.showBanner(localized(QStringLiteral("图片不存在，无法分享")));
     else if (item.contentType() == ClipboardContentType::File)
-      messages_.showBanner(localized(QStringLiteral("文件不存在，无法分享")));
+      host_.showBanner(localized(QStringLiteral("文件不存在，无法分享")));
     else
       QApplication::beep();
     return;
   }
   // The receiving application reads the copy after the menu closed: the daily cleanup
   // leaves it for the share's time.
-  if (imageFile)
-    model_.materializedImageFiles().keepUntil(*imageFile,
-                                              model_.clock().now().addSecs(kShareKeepSeconds));
+  if (imageFile) host_.imageFiles().keepUntil(*imageFile, clock_.now().addSecs(kShareKeepSeconds));
   sharePayload(payload);
 }
 
-void AppModelPanel::sharePayload(const SharePayload& payload) {
+void ItemSharePicker::sharePayload(const SharePayload& payload) {
   const QPoint at = QCursor::pos();
-  const QString mailTitle =
-      AppLocalization::string(QStringLiteral("邮件"), model_.interfaceLanguagePreference());
+  const QString mailTitle = host_.localized(QStringLiteral("邮件"));
   // Reading the desktop files is file work: a worker does it, the menu opens when it is done.
   workerPool().submit(
       [payload, mailTitle] {
@@ -98,12 +91,12 @@ void AppModelPanel::sharePayload(const SharePayload& payload) {
       this, [this, at](const QList<ShareMenuEntry>& entries) { openShareMenu(entries, at); });
 }
 
-void AppModelPanel::openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at) {
+void ItemSharePicker::openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at) {
   if (entries.isEmpty()) {
     QApplication::beep();
     return;
   }
-  QPointer<QuickPastePanelWindowController> window = windowController();
+  QPointer<QuickPastePanelWindowController> window = host_.window ? host_.window() : nullptr;
   QWidget* parent = window ? window->panel() : nullptr;
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);

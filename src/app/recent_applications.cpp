@@ -1,4 +1,5 @@
-// The app model's recent-application operations and the recent-applications launcher.
+// The recently used applications: where they live, the QuickPaste strip's choice, launching,
+// the daily clean-up of uninstalled ones and the recent-applications launcher.
 
 #include "app/app_model.h"
 #include "app/applications_feature.h"
@@ -21,22 +22,23 @@ const QString kLastAppSanitizeDateKey = QStringLiteral("lastAppSanitizeDate");
 
 } // namespace
 
-std::optional<QUrl> AppModel::resolvedAppURL(const QString& bundleId) const {
-  const RecentAppCollections* recent = applications().recentApps();
+std::optional<QUrl> ApplicationsFeature::resolvedAppURL(const QString& bundleId) const {
+  const RecentAppCollections* recent = recentApps();
+  if (!model_) return std::nullopt;
   const auto stored = recent ? recent->storedRecentAppRecord(bundleId) : std::nullopt;
   const auto path = RecentAppResolution::resolvedAppPath(
-      bundleId, workspace().runningApplications(), stored, applications().installedApplications());
+      bundleId, model_->workspace().runningApplications(), stored, installedApplications());
   if (!path) return std::nullopt;
   return QUrl::fromLocalFile(*path);
 }
 
 QList<RecentAppRecord>
-AppModel::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const {
-  const RecentAppCollections* recent = applications().recentApps();
-  if (!recent) return {};
+ApplicationsFeature::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const {
+  const RecentAppCollections* recent = recentApps();
+  if (!recent || !model_) return {};
   namespace Strip = QuickPasteRecentApplicationsStripExperiment;
   Strip::Inputs inputs;
-  for (const RunningApplication& application : workspace().runningApplications()) {
+  for (const RunningApplication& application : model_->workspace().runningApplications()) {
     if (!application.bundleId().isEmpty()) inputs.runningBundleIDs.insert(application.bundleId());
     if (!application.identity.desktopFilePath.isEmpty())
       inputs.runningAppPaths.insert(
@@ -44,7 +46,7 @@ AppModel::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const {
   }
   for (const RecentAppRecord& hidden : recent->hiddenRecentApps())
     inputs.hiddenBundleIDs.insert(hidden.bundleId);
-  if (!ownBundleId().isEmpty()) inputs.currentBundleId = ownBundleId();
+  if (!model_->ownBundleId().isEmpty()) inputs.currentBundleId = model_->ownBundleId();
   inputs.limit = limit;
   inputs.isEnabled = true;
   inputs.canResolve = [this](const RecentAppRecord& record) {
@@ -53,20 +55,20 @@ AppModel::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const {
   return Strip::visibleRecords(recent->recentApps(), inputs);
 }
 
-void AppModel::launchRecentApp(const QString& bundleId) {
+void ApplicationsFeature::launchRecentApp(const QString& bundleId) {
   const auto url = resolvedAppURL(bundleId);
-  if (!url || !applications().launchApplication) return;
-  applications().launchApplication(
-      *url, bundleId,
-      RecentAppResolution::displayName(url->toLocalFile(), applications().installedApplications()));
+  if (!url || !launchApplication) return;
+  launchApplication(*url, bundleId,
+                    RecentAppResolution::displayName(url->toLocalFile(), installedApplications()));
 }
 
-void AppModel::sanitizeUninstalledApps() {
-  RecentAppCollections* recent = applications().recentApps();
+void ApplicationsFeature::sanitizeUninstalledApps() {
+  RecentAppCollections* recent = recentApps();
   // Before the applications scan has listed anything every record would look uninstalled.
-  if (!recent || applications().installedApplications().isEmpty()) return;
-  const QDateTime today = QDateTime(clock().now().toLocalTime().date(), QTime(0, 0));
-  if (const auto last = defaults().date(kLastAppSanitizeDateKey); last && *last >= today) return;
+  if (!recent || !model_ || installedApplications().isEmpty()) return;
+  Preferences& defaults = model_->defaults();
+  const QDateTime today = QDateTime(model_->clock().now().toLocalTime().date(), QTime(0, 0));
+  if (const auto last = defaults.date(kLastAppSanitizeDateKey); last && *last >= today) return;
   QSet<QString> gone;
   for (const auto* list : {&recent->recentApps(), &recent->hiddenRecentApps()}) {
     for (const RecentAppRecord& record : *list) {
@@ -75,27 +77,28 @@ void AppModel::sanitizeUninstalledApps() {
   }
   if (!gone.isEmpty()) {
     for (const QString& bundleId : std::as_const(gone))
-      applications().icons().removeIcon(bundleId);
+      icons().removeIcon(bundleId);
     recent->removeRecords(
         [&gone](const RecentAppRecord& record) { return gone.contains(record.bundleId); });
   }
-  defaults().set(kLastAppSanitizeDateKey, today);
+  defaults.set(kLastAppSanitizeDateKey, today);
 }
 
-RecentApplicationsLauncherController* AppModel::recentApplicationsLauncherController() {
-  if (recentApplicationsLauncher_ || !env_.panelWindowSystem) return recentApplicationsLauncher_;
+RecentApplicationsLauncherController* ApplicationsFeature::recentApplicationsLauncherController() {
+  if (recentApplicationsLauncher_ || !model_ || !model_->panelWindowSystem())
+    return recentApplicationsLauncher_;
   RecentApplicationsLauncherController::Source source;
   source.visibleRecords = [this](qsizetype limit) {
     return visibleRecentApplicationsForQuickPasteStrip(limit);
   };
   source.launch = [this](const QString& bundleId) { launchRecentApp(bundleId); };
   source.cachedIcon = [this](const QString& bundleId) {
-    ApplicationIconLookup* lookup = applications().iconLookup();
+    ApplicationIconLookup* lookup = iconLookup();
     return lookup ? lookup->cachedAppIcon(bundleId) : QImage();
   };
   source.loadIcon = [this](const QString& bundleId, const QString& appPath, QObject* context,
                            std::function<void()> done) {
-    ApplicationIconLookup* lookup = applications().iconLookup();
+    ApplicationIconLookup* lookup = iconLookup();
     if (!lookup) {
       done();
       return;
@@ -103,8 +106,8 @@ RecentApplicationsLauncherController* AppModel::recentApplicationsLauncherContro
     lookup->appIcon(bundleId, appPath, true, context,
                     [done = std::move(done)](const QImage&) { done(); });
   };
-  PanelWindowSystem* windows = env_.panelWindowSystem;
-  Screens* screens = env_.screens;
+  PanelWindowSystem* windows = model_->panelWindowSystem();
+  Screens* screens = model_->screens();
   // The screen under the pointer, else the primary one, in Qt's space.
   auto pointerDisplay = [windows, screens]() -> std::optional<std::pair<QRectF, QRectF>> {
     if (!screens) return std::nullopt;
@@ -123,7 +126,7 @@ RecentApplicationsLauncherController* AppModel::recentApplicationsLauncherContro
                      ScreenSpace::toQt(chosen->visibleFrame, primary)};
   };
   RecentApplicationsLauncherController::Environment environment{
-      *windows, env_.globalPointerMonitor, clock(),
+      *windows, model_->globalPointerMonitor(), model_->clock(),
       [pointerDisplay] {
         const auto display = pointerDisplay();
         return display ? display->second : QRectF();

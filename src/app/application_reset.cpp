@@ -1,8 +1,13 @@
-// Erasing everything Olvu stored and starting afresh, and the restart it ends with.
+#include "app/application_reset.h"
+
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
+#include "features/sync/sync_feature.h"
+#include "lock/lock_feature.h"
+#include "preview/system_quick_look_controller.h"
+#include "quickpaste/data/quick_paste_state.h"
 
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
@@ -48,72 +53,80 @@ QStringList resetFolders(AppModel& model) {
 
 } // namespace
 
-bool AppModel::succeedsOrReports(const std::function<std::expected<void, Error>()>& step,
-                                 const QString& failureText, const QString& missingStep) {
+ApplicationReset::ApplicationReset(Steps steps) : steps_(std::move(steps)) {}
+
+void ApplicationReset::created(AppContext& context) {
+  model_ = &AppModel::of(context);
+}
+
+bool ApplicationReset::succeedsOrReports(const Step& step, const QString& failureText,
+                                         const QString& missingStep) {
   std::expected<void, Error> done =
       step ? step()
            : std::unexpected(
                  Error{.domain = QStringLiteral("Olvu"), .code = 1, .description = missingStep});
   if (done) return true;
   // The storage page's status line shows the failure, with the error below it.
-  sync_.statusIsError.set(true);
-  sync_.statusText.set(AppLocalization::string(failureText, interfaceLanguagePreference()));
-  sync_.detailText.set(done.error().description);
+  if (auto* sync = model_->feature<SyncFeature>())
+    sync->reportFailure(AppLocalization::string(failureText, model_->interfaceLanguagePreference()),
+                        done.error().description);
   return false;
 }
 
-void AppModel::resetApplicationAndEraseAllData() {
-  if (applicationResetInProgress_) return;
+void ApplicationReset::resetApplicationAndEraseAllData() {
+  if (inProgress_ || !model_) return;
+  AppModel& model = *model_;
   // 1. The next launch deletes every store; nothing else changes when that cannot be asked.
-  if (!succeedsOrReports(env_.requestStoreResetOnNextLaunch, QStringLiteral("重置应用失败"),
+  if (!succeedsOrReports(steps_.requestStoreResetOnNextLaunch, QStringLiteral("重置应用失败"),
                          QStringLiteral("No store to reset")))
     return;
-  applicationResetInProgress_ = true;
+  inProgress_ = true;
 
   // 2. No more captures, warm-up, deferred start-up work or age cleanup.
-  env_.clipboardMonitor->stop();
-  warmupRun_.invalidate();
-  warmupTimer_.reset();
-  if (env_.features) history().stopCleanupScheduler();
+  model.clipboardMonitor().stop();
+  model.cancelStartupWarmup();
+  if (auto* history = model.feature<ClipboardHistoryFeature>()) history->stopCleanupScheduler();
 
   // 3.-7. Every preview, panel and window closes.
-  systemQuickLookController_->hidePreview();
-  Q_EMIT quickPastePanelHideRequested(QStringLiteral("application-reset"));
-  quickPaste_.fullscreenBrowserVisible.set(false);
-  quickPaste_.recentAppsDrawerVisible.set(false);
-  quickPaste_.panelShown.set(false);
-  feature<StackFeature>()->hideStackPanel();
-  feature<NotebookFeature>()->hideCalculatorWindow();
-  hideFileSearchWindow();
-  Q_EMIT allWindowsCloseRequested();
+  model.systemQuickLookController().hidePreview();
+  Q_EMIT model.quickPastePanelHideRequested(QStringLiteral("application-reset"));
+  QuickPasteState& quickPaste = model.quickPaste();
+  quickPaste.fullscreenBrowserVisible.set(false);
+  quickPaste.recentAppsDrawerVisible.set(false);
+  quickPaste.panelShown.set(false);
+  model.feature<StackFeature>()->hideStackPanel();
+  model.feature<NotebookFeature>()->hideCalculatorWindow();
+  model.hideFileSearchWindow();
+  Q_EMIT model.allWindowsCloseRequested();
 
   // 8. The lock is off in memory; the stored flag goes with the settings store.
-  quickPasteLock_->clearForReset();
+  LockFeature& lock = *model.feature<LockFeature>();
+  lock.quickPasteLock().clearForReset();
 
   // 9. The lock's secret item, if any (the outcome is not looked at).
-  keychainService_->deleteItem(
-      KeychainService::genericPasswordQuery(quickPasteUnlockPasswordService(), kLockAccount));
+  lock.keychainService().deleteItem(
+      KeychainService::genericPasswordQuery(lock.unlockPasswordService(), kLockAccount));
 
   // 10.-12. The folders go on a worker (ten thousand thumbnails take a while), then the
   // defaults domain, then the restart.
   workerPool().submit(
-      [folders = resetFolders(*this)] {
+      [folders = resetFolders(model)] {
         for (const QString& folder : folders)
           QDir(folder).removeRecursively();
       },
       this,
       [this] {
-        env_.defaults->erasePersistentDomain();
+        if (model_) model_->defaults().erasePersistentDomain();
         restartApplication();
       },
       WorkPriority::Interactive);
 }
 
-void AppModel::restartApplication() {
-  if (!succeedsOrReports(env_.scheduleRelaunch, QStringLiteral("重启应用失败"),
+void ApplicationReset::restartApplication() {
+  if (!succeedsOrReports(steps_.scheduleRelaunch, QStringLiteral("重启应用失败"),
                          QStringLiteral("Relaunching is not available")))
     return;
-  if (env_.terminate) env_.terminate();
+  if (steps_.terminate) steps_.terminate();
 }
 
 } // namespace olvu

@@ -1,5 +1,7 @@
+// The interface language of the running app: its lookups and its switch.
 #include "app/app_model.h"
 
+#include "app/area_features.h"
 #include "app/launch_at_login_controller.h"
 #include "foundation/app_localization.h"
 
@@ -36,7 +38,9 @@ void AppModel::setInterfaceLanguagePreference(AppInterfaceLanguage language) {
       window->setWindowTitle(AppLocalization::string(source.toString(), language));
   }
   // The sync line is a text too; a switch in progress or a failure keeps what it says.
-  if (!sync_.isSwitchingSyncProvider() && !sync_.statusIsError()) refreshSyncPresentation();
+  SyncFeature& sync = areas_->sync;
+  if (!sync.state().isSwitchingSyncProvider() && !sync.state().statusIsError())
+    sync.refreshSyncPresentation();
   reloadLocalizedPanels();
 }
 

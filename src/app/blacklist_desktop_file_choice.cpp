@@ -5,27 +5,31 @@
 #include "app/file_dialog_desktop_file_chooser.h"
 #include "search/recording_blacklist.h"
 
+#include <QPointer>
+
 namespace olvu {
 
-void AppModel::setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser) {
+void ApplicationsFeature::setDesktopFileChooser(std::unique_ptr<DesktopFileChooser> chooser) {
   desktopFileChooser_ = std::move(chooser);
 }
 
-void AppModel::addAppToBlacklistFromOpenPanel(std::function<void(bool added, bool chosen)> done) {
+void ApplicationsFeature::addAppToBlacklistFromOpenPanel(
+    std::function<void(bool added, bool chosen)> done) {
   if (!desktopFileChooser_) desktopFileChooser_ = std::make_unique<FileDialogDesktopFileChooser>();
   const auto path =
       desktopFileChooser_->chooseDesktopFile(RecordingBlacklist::preferredApplicationsDirectory());
-  RecordingBlacklist* blacklist = applications().blacklist();
+  RecordingBlacklist* list = blacklist();
   // The settings window comes back to the front whatever the answer.
-  auto finish = [this, done = std::move(done), chosen = path.has_value()](bool added) {
-    Q_EMIT settingsWindowRevealRequested();
+  auto finish = [model = QPointer<AppModel>(model_), done = std::move(done),
+                 chosen = path.has_value()](bool added) {
+    if (model) Q_EMIT model->settingsWindowRevealRequested();
     if (done) done(added, chosen);
   };
-  if (!path || !blacklist) {
+  if (!path || !list) {
     finish(false);
     return;
   }
-  blacklist->addDesktopFile(*path, this, std::move(finish));
+  list->addDesktopFile(*path, this, std::move(finish));
 }
 
 } // namespace olvu

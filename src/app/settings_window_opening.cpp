@@ -1,5 +1,5 @@
-// Acting on file-search hits, the search folders' chooser, the settings window's page and
-// the standalone file-search window.
+// The model's window seams: the settings window opened on a page, the standalone file-search
+// window hidden, and the modal dialogs of the settings flows.
 
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
@@ -26,21 +26,6 @@ ModalDialogs& AppModel::modalDialogs() {
 
 void AppModel::setModalDialogs(std::unique_ptr<ModalDialogs> dialogs) {
   modalDialogs_ = std::move(dialogs);
-}
-
-bool AppModel::openFileSearchURL(const QUrl& url) {
-  FileSearchInstaller* search = applications().fileSearch();
-  return search && search->resultActions().openFileSearchURL(url);
-}
-
-bool AppModel::revealFileSearchURLInFileManager(const QUrl& url) {
-  FileSearchInstaller* search = applications().fileSearch();
-  return search && search->resultActions().revealFileSearchURLInFileManager(url);
-}
-
-bool AppModel::addFileSearchDirectoryFromOpenPanel() {
-  FileSearchInstaller* search = applications().fileSearch();
-  return search && search->resultActions().addFileSearchDirectoryFromOpenPanel();
 }
 
 void AppModel::openSettingsWindow(const QString& destination) {

@@ -2,6 +2,7 @@
 #include "app/app_model.h"
 
 #include "app/app_hot_keys.h"
+#include "app/area_features.h"
 #include "app/launch_at_login_controller.h"
 #include "app/system_restart_lock.h"
 #include "features/pet/decorations/desktop_pet_emoji_decoration.h"
@@ -34,7 +35,7 @@ void AppModel::loadSettingsState() {
   Preferences& defaults = *env_.defaults;
 
   SettingsLoadInputs inputs;
-  inputs.desiredSyncProvider = desiredSyncProvider_;
+  inputs.desiredSyncProvider = areas_->sync.desiredProvider();
   inputs.imageCompressionMigrationApplied =
       defaults.boolean(kImageCompressionMigrationKey).value_or(false);
   inputs.searchModeOrderMigrationApplied =
@@ -67,9 +68,7 @@ void AppModel::loadSettingsState() {
   env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
   env_.clipboardMonitor->setRecordOtherDeviceCopies(recordOtherDeviceCopies());
   // Every launch starts without an unlock attempt or its failure.
-  quickPasteLock_->unlockInProgress.set(false);
-  quickPasteLock_->unlockErrorMessage.set(std::nullopt);
-  refreshQuickPasteBiometricAvailability();
+  areas_->lock.resetUnlockState();
   launchAtLoginController_->refreshStatus();
 }
 
@@ -137,23 +136,22 @@ public:
   }
 
   SyncProvider activeSyncProvider() const override {
-    return m_.sync_.activeProvider();
+    return m_.areas_->sync.state().activeProvider();
   }
   void setDesiredSyncProvider(SyncProvider provider) override {
-    m_.desiredSyncProvider_ = provider;
-    if (m_.env_.recordDesiredSyncProvider) m_.env_.recordDesiredSyncProvider(provider);
+    m_.areas_->sync.recordDesiredProvider(provider);
   }
   void setSyncRequiresRelaunch(bool required) override {
-    m_.sync_.requiresRelaunch.set(required);
+    m_.areas_->sync.state().requiresRelaunch.set(required);
   }
   // The hot keys and the history upkeep are the features' part: they run in the features'
   // `settingsSaved` phase once the save is done.
   void refreshICloudAccountStatus() override {
     saved.syncProviderChanged = true;
-    m_.refreshICloudAccountStatus();
+    m_.areas_->sync.refreshICloudAccountStatus();
   }
   void refreshSyncPresentation() override {
-    m_.refreshSyncPresentation();
+    m_.areas_->sync.refreshSyncPresentation();
   }
 
   void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) override {

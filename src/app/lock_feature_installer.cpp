@@ -1,0 +1,49 @@
+#include "app/lock_feature_installer.h"
+
+#include "app/app_model.h"
+#include "foundation/app_localization.h"
+#include "lock/lock_feature.h"
+
+namespace olvu {
+
+namespace {
+
+// What the lock needs of the model. The panel, its drawer and the pet are reached through
+// the model's state and window seams.
+class ModelLockHost final : public QuickPasteLockHost {
+public:
+  explicit ModelLockHost(AppModel& model) : m_(model) {}
+
+  bool isQuickPastePanelShown() const override { return m_.quickPaste().panelShown(); }
+  bool isQuickPasteRecentAppsDrawerVisible() const override {
+    return m_.quickPaste().recentAppsDrawerVisible();
+  }
+  void hideQuickPastePanel(const QString& reason) override {
+    Q_EMIT m_.quickPastePanelHideRequested(reason);
+  }
+  void setQuickPastePanelSuppressDismissUntil(const QDateTime& until) override {
+    Q_EMIT m_.quickPastePanelSuppressDismissRequested(until);
+  }
+  void noteDesktopPetLocked() override { Q_EMIT m_.desktopPetLockFeedbackRequested(); }
+  bool storeQuickPasteLockArmed(bool) override {
+    // The row takes the model's flag, which is the one being stored.
+    return m_.writeLockFlagNow();
+  }
+  void showQuickPasteStatusToast(const QString& message, bool isError) override {
+    Q_EMIT m_.quickPasteStatusToastRequested(message, isError);
+  }
+  QString localizedString(const QString& source) const override {
+    return AppLocalization::string(source, m_.interfaceLanguagePreference());
+  }
+
+private:
+  AppModel& m_;
+};
+
+} // namespace
+
+void installLockFeature(AppModel& model, LockFeature& lock) {
+  lock.install(model.quickPasteLockArmed, std::make_unique<ModelLockHost>(model));
+}
+
+} // namespace olvu
