@@ -3,6 +3,7 @@
 #include "quickpaste/data/quick_paste_window.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QSizeF>
 #include <QString>
 
@@ -64,6 +65,11 @@ public:
   virtual void setContentSize(const QSizeF& size) = 0;
   virtual void removeKeyMonitor() = 0;
   virtual void removeMouseMonitors() = 0;
+  // Runs `work` on a later turn, after the first frame of a showing that mapped the window
+  // (what that frame does not need waits for it); dropped when `context` is gone by then.
+  virtual void afterFirstFrame(QObject* context, std::function<void()> work) {
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+  }
 };
 
 // Whether the panel stays up when asked to go down: never while the full-screen browser is

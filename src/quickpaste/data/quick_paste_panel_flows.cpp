@@ -206,13 +206,8 @@ void QuickPastePanelFlows::showQuickPastePanelWindow() {
   lastShow_ = now;
   Q_EMIT context_.flow.focusRequested();
   searchModes_->releaseQuickPasteSearchModeLayoutAnimationSuppression();
-  QPointer<QuickPastePanelFlows> self(this);
-  QMetaObject::invokeMethod(
-      this,
-      [self] {
-        if (self) self->afterShow();
-      },
-      Qt::QueuedConnection);
+  // The pet's perch, the sound and the prompts follow the panel's first frame.
+  panel->afterFirstFrame(this, [this] { afterShow(); });
 }
 
 void QuickPastePanelFlows::afterShow() {

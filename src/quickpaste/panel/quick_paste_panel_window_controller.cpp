@@ -6,6 +6,7 @@
 #include "platform/screens.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_dismissal.h"
+#include "quickpaste/panel/quick_paste_panel_first_frame.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_presentation_policy.h"
 #include "ui/quick_paste_preview_panel_corner_radii.h"
@@ -53,6 +54,7 @@ QuickPastePanelWindowController::QuickPastePanelWindowController(
   panel_->resize(config_.contentSize.toSize());
   applyWindowCornerMask();
 
+  firstFrame_ = std::make_unique<QuickPastePanelFirstFrame>(*panel_->windowHandle(), env_.clock);
   orderOutTimer_ = env_.clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (logicallyHidden_) panel_->hide();
   });
@@ -145,12 +147,18 @@ void QuickPastePanelWindowController::show(std::optional<QSizeF> contentSize, qu
     if (!isOnScreen()) {
       env_.windowSystem.prepareFloatingPanel(panel_->windowHandle(),
                                              level_ != QuickPasteWindowLevel::Normal);
+      firstFrame_->awaitDrawing();
       panel_->show();
     }
   }
   panel_->raise();
   env_.windowSystem.activate(panel_->windowHandle(), userTime);
   reportFrame();
+}
+
+void QuickPastePanelWindowController::afterFirstFrame(QObject* context,
+                                                      std::function<void()> work) {
+  firstFrame_->later(context, std::move(work));
 }
 
 std::optional<DisplayInfo> QuickPastePanelWindowController::targetScreen() const {
@@ -479,6 +487,18 @@ bool QuickPastePanelWindowController::isOnScreen() const {
 
 void QuickPastePanelWindowController::reportFrame() {
   if (!config_.frameDidChange) return;
+  // The frame moves the perched pet, its windows and shapes: from the map to the panel's first
+  // frame the reports (the show's, the window manager's placing) wait, as one.
+  if (firstFrame_->isAwaiting()) {
+    if (!frameReportHeld_) {
+      frameReportHeld_ = true;
+      firstFrame_->later(this, [this] {
+        frameReportHeld_ = false;
+        reportFrame();
+      });
+    }
+    return;
+  }
   const QRectF f = frame();
   config_.frameDidChange(QuickPastePanelPlacement::displayOfFrame(f, env_.screens.displays()), f);
 }

@@ -24,6 +24,7 @@ class Clock;
 class GlobalPointerMonitor;
 class PanelWindowSystem;
 class QuickPastePanel;
+class QuickPastePanelFirstFrame;
 class Screens;
 class Timer;
 
@@ -114,6 +115,7 @@ public:
   void setContentSize(const QSizeF& size) override;
   void removeKeyMonitor() override;
   void removeMouseMonitors() override;
+  void afterFirstFrame(QObject* context, std::function<void()> work) override;
 
   // Shows or re-shows the panel; `userTime` is the summoning input's time (0 unknown).
   void show(std::optional<QSizeF> contentSize, quint32 userTime);
@@ -177,6 +179,7 @@ private:
   QuickPastePanelEnvironment env_;
   QuickPastePanel* panel_ = nullptr; // owned; deleted in the destructor
   std::unique_ptr<Timer> orderOutTimer_;
+  std::unique_ptr<QuickPastePanelFirstFrame> firstFrame_;
   double cornerRadius_ = 0;
   bool keyMonitor_ = false;
   bool localMouseMonitor_ = false;
@@ -189,6 +192,7 @@ private:
   AnimatedValue resizeProgress_;
   std::unique_ptr<Timer> resizeTicker_;
   bool applyingProgrammaticPosition_ = false;
+  bool frameReportHeld_ = false;
   QDateTime suppressDismissUntil_;
   int contextMenuDepth_ = 0;
   bool logicallyHidden_ = false;

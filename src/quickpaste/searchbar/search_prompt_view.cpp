@@ -29,6 +29,7 @@ SearchPromptView::SearchPromptView(Clock& clock, QWidget* parent)
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setMinimumHeight(18);
   connect(cycler_.get(), &SearchPromptCycler::changed, this, [this] {
+    refreshDisplayedText();
     cycler_->setTextWidth(QFontMetricsF(font_).horizontalAdvance(displayedText()));
     repaintMessage();
     syncFrames();
@@ -70,10 +71,16 @@ void SearchPromptView::resizeEvent(QResizeEvent* event) {
 void SearchPromptView::setRecentApplicationsShortcut(const QString& shortcut) {
   if (shortcut == recentApplicationsShortcut_) return;
   recentApplicationsShortcut_ = shortcut;
+  refreshDisplayedText();
   update();
 }
 
-QString SearchPromptView::displayedText() const {
+void SearchPromptView::refreshDisplayedText() {
+  // Translating looks the interface language up each time: once per message, not per frame.
+  displayed_ = composeDisplayedText();
+}
+
+QString SearchPromptView::composeDisplayedText() const {
   const QString key = cycler_->currentMessage();
   if (key.isEmpty()) return key;
   QString text = AppLocalization::currentString(key);

@@ -32,7 +32,7 @@ public:
   // nothing: "⌥X" in a message is replaced by `shortcut`.
   void setRecentApplicationsShortcut(const QString& shortcut);
   // The message on show as it is drawn (translated, key replaced).
-  QString displayedText() const;
+  QString displayedText() const { return displayed_; }
   // Where the message on show is drawn (its ink, with room for antialiasing), within the
   // contents rectangle; empty when nothing is drawn.
   QRect textRect() const;
@@ -52,6 +52,8 @@ private:
     QRect rect;
   };
   Geometry geometry() const;
+  void refreshDisplayedText();
+  QString composeDisplayedText() const;
   // Repaints where the message was last drawn and where it is drawn now.
   void repaintMessage();
   void syncFrames();
@@ -66,6 +68,7 @@ private:
   QColor base_;
   QColor sweep_;
   QString recentApplicationsShortcut_;
+  QString displayed_;
   QRect drawn_;
   mutable QString measuredText_;
   mutable double measuredWidth_ = 0;

@@ -8,6 +8,7 @@
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
+#include "support/wait_until.h"
 #include "ui/window_role.h"
 
 #include <QKeyEvent>
@@ -75,7 +76,9 @@ TEST_F(PanelControllerTest, ShowsAtTheBottomCentreOfThePreferredScreen) {
   EXPECT_EQ(controller->panel()->geometry(), QRect(2220, 1080 - 10 - 212, 1320, 212));
   ASSERT_EQ(windowSystem.prepared.size(), 1);
   EXPECT_EQ(windowSystem.activationTimes, QList<quint32>{4242});
-  EXPECT_EQ(reportedFrames.last(), controller->frame());
+  // The frame is reported once the window has drawn its first frame.
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return !reportedFrames.isEmpty() && reportedFrames.last() == controller->frame(); }));
   EXPECT_TRUE(windowSystem.keptAbove);
   controller->setLevel(QuickPasteWindowLevel::Normal);
   EXPECT_FALSE(windowSystem.keptAbove);
