@@ -1,4 +1,5 @@
 #include "app/olvu_app.h"
+#include "app/quit_without_background_work.h"
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
@@ -161,10 +162,11 @@ struct OlvuApp::Parts {
   std::unique_ptr<LogindWakeNotifier> wakeNotifier;
   std::unique_ptr<X11Pasteboard> pasteboard;
   std::unique_ptr<X11GlobalHotKeys> hotKeys;
+  // Between the services above and the parts below, whose work (an image build, a
+  // recognition) a quit may leave running: the process ends here while any still does.
+  BackgroundWorkQuitBarrier quitBarrier{[this] { container.reset(); }};
   std::unique_ptr<ClipboardMonitor> clipboardMonitor;
   std::unique_ptr<ClipboardMonitorAdapter> monitor;
-  // The recogniser outlives the recognition service that refers to it.
-  std::unique_ptr<TesseractTextRecognizer> recognizer;
   std::unique_ptr<OlvuFeatures> features;
   std::unique_ptr<MagicFollowFeature> magicFollow;
   std::unique_ptr<X11SelectedTextSource> selectedTextSource;
@@ -234,7 +236,9 @@ int OlvuApp::run() {
     alert.exec();
   }
 
-  return QCoreApplication::exec();
+  const int exitCode = QCoreApplication::exec();
+  parts_->quitBarrier.setExitCode(exitCode);
+  return exitCode;
 }
 
 // The delegate, before anything else.
@@ -315,10 +319,10 @@ void OlvuApp::makeModel(const StoreBootstrap::Result& opened) {
   p.clipboardMonitor =
       std::make_unique<ClipboardMonitor>(*p.pasteboard, *p.workspace, Clock::system());
   p.monitor = std::make_unique<ClipboardMonitorAdapter>(*p.clipboardMonitor);
-  p.recognizer = std::make_unique<TesseractTextRecognizer>();
   ClipboardHistoryFeature::Services history;
-  history.ocr = std::make_shared<RecognitionItemOcrService>(
-      std::make_shared<OCRExtractionService>(*p.recognizer, systemPreferredLanguages()));
+  // The recognition service owns its recogniser: a recognition a quit left running keeps both.
+  history.ocr = std::make_shared<RecognitionItemOcrService>(std::make_shared<OCRExtractionService>(
+      std::make_shared<TesseractTextRecognizer>(), systemPreferredLanguages()));
   history.textExtractor =
       std::make_shared<DocumentItemTextExtractor>(std::make_shared<FileTextExtractionService>());
   history.thumbnails = &ThumbnailStore::shared();

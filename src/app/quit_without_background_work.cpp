@@ -20,4 +20,10 @@ void endProcessLeavingBackgroundWork(int exitCode) {
   std::_Exit(exitCode);
 }
 
+BackgroundWorkQuitBarrier::~BackgroundWorkQuitBarrier() {
+  if (!QuitSignal::raised() || backgroundWorkEndsWithin(QuitSignal::remainingWait())) return;
+  if (closeStore_) closeStore_();
+  endProcessLeavingBackgroundWork(exitCode_);
+}
+
 } // namespace olvu

@@ -71,7 +71,6 @@ struct ScreenshotCaptureFeature::Parts {
   X11PermissionService permission;
   QtModalDialogs dialogs;
   X11PanelWindowSystem editorWindows;
-  TesseractTextRecognizer recognizer;
   std::shared_ptr<const OCRExtractionService> ocr;
   std::unique_ptr<OfflineTranslator> translator;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;
@@ -185,7 +184,8 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   QPointer<AppModel> model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
-  p.ocr = std::make_shared<OCRExtractionService>(p.recognizer, systemPreferredLanguages());
+  p.ocr = std::make_shared<OCRExtractionService>(std::make_shared<TesseractTextRecognizer>(),
+                                                 systemPreferredLanguages());
   p.translator = std::make_unique<OfflineTranslator>(workerPool());
   makeEditors(p, model);
   makeCapture(p, model);

@@ -26,6 +26,12 @@ OCRExtractionService::OCRExtractionService(const TextRecognizer& recognizer,
     : recognizer_(recognizer),
       recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock) {}
 
+OCRExtractionService::OCRExtractionService(std::shared_ptr<const TextRecognizer> recognizer,
+                                           const QStringList& preferredLanguages,
+                                           const Clock& clock)
+    : sharedRecognizer_(std::move(recognizer)), recognizer_(*sharedRecognizer_),
+      recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock) {}
+
 std::optional<OCRSourceType> OCRExtractionService::canExtractText(const QString& filePath) const {
   const QString extension = QFileInfo(filePath).suffix().toLower();
   if (extension.isEmpty()) return std::nullopt;

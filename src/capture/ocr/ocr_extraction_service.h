@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
   // `preferredLanguages`: the user's languages, most preferred first.
   OCRExtractionService(const TextRecognizer& recognizer, const QStringList& preferredLanguages,
                        const Clock& clock = Clock::system());
+  // Shares the recogniser: a recognition a quit left running on a worker keeps it (and the
+  // service) alive while whoever made them is torn down.
+  OCRExtractionService(std::shared_ptr<const TextRecognizer> recognizer,
+                       const QStringList& preferredLanguages, const Clock& clock = Clock::system());
 
   const QStringList& recognitionLanguages() const { return recognitionLanguages_; }
 
@@ -130,6 +135,7 @@ private:
   std::optional<QString> bestOfPasses(const std::function<std::optional<QImage>()>& render,
                                       const OCRTimeBudget& budget) const;
 
+  std::shared_ptr<const TextRecognizer> sharedRecognizer_; // none: the caller keeps it
   const TextRecognizer& recognizer_;
   QStringList recognitionLanguages_;
   const Clock& clock_;

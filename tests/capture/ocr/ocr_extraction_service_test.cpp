@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSet>
 #include <QThread>
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace olvu {
 namespace {
@@ -52,6 +54,35 @@ protected:
   ManualClock clock;
   OCRExtractionService service{recognizer, {"en-GB"}, clock};
 };
+
+// A recognition a quit left running on a worker holds the service; whoever made the service
+// and its recogniser is torn down meanwhile. The service keeps the recogniser it was given
+// alive until the recognition is done with it.
+TEST(OCRExtractionServiceOwnershipTest, ARunningRecognitionKeepsTheRecognizerAfterItsMakerLetGo) {
+  auto recognizer = std::make_shared<FakeTextRecognizer>();
+  QSemaphore entered;
+  QSemaphore release;
+  recognizer->setResponder([&](const QImage&, const TextRecognitionRequest&) {
+    entered.release();
+    release.acquire();
+    return oneLine("thirty latin characters here..");
+  });
+  auto service = std::make_shared<const OCRExtractionService>(recognizer, QStringList{"en-GB"});
+  std::optional<OCRExtractionResult> result;
+  std::thread worker([job = service, &result] {
+    result = job->extractText(QImage(400, 300, QImage::Format_RGB32));
+  });
+  ASSERT_TRUE(entered.tryAcquire(1, 10000));
+  const std::weak_ptr<FakeTextRecognizer> watched = recognizer;
+  recognizer.reset();
+  service.reset();
+  EXPECT_FALSE(watched.expired());
+  release.release(8);
+  worker.join();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text, "thirty latin characters here..");
+  EXPECT_TRUE(watched.expired());
+}
 
 TEST_F(OCRExtractionServiceTest, TellsImagesAndPdfsByExtension) {
   const struct {
