@@ -185,6 +185,29 @@ BENCHMARK(BM_IdleCpu)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Plays an animation for its CPU share and paints, then again beside a 1 ms stall meter (so
+// the meter's own wake-ups stay out of the share); `settle` lets the first play end first.
+template <typename Play>
+void measureAnimation(benchmark::State& state, LivePet& live, Play& play,
+                      std::chrono::milliseconds settle = std::chrono::milliseconds(0)) {
+  double percent = 0;
+  int paints = 0;
+  for (auto _ : state) {
+    const auto duration = play();
+    percent = live.cpuPercent(duration, &paints);
+  }
+  if (settle.count() > 0) runEvents(settle);
+  EventLoopStallMeter meter;
+  const auto duration = play();
+  meter.start();
+  runEvents(duration);
+  meter.stop();
+  state.counters["cpu_pct"] = percent;
+  state.counters["paints"] = paints;
+  state.counters["longest_stall_ms"] = double(meter.longestGap().count());
+  state.counters["longest_busy_ms"] = double(meter.longestBusy().count()) / 1000.0;
+}
+
 // The entrance (2.3 s) or the temporary hide (5.65 s) at scale 6, as the window shows it: the
 // CPU share, the frames painted, and the event loop's longest stall (a 1 ms meter beside it
 // in a second play, so its own wake-ups stay out of the share).
@@ -204,21 +227,7 @@ void BM_PortalCpu(benchmark::State& state) {
     live.pet.applySettings(live.settings);
     return std::chrono::milliseconds(2300);
   };
-  double percent = 0;
-  int paints = 0;
-  for (auto _ : state) {
-    const auto duration = play();
-    percent = live.cpuPercent(duration, &paints);
-  }
-  EventLoopStallMeter meter;
-  const auto duration = play();
-  meter.start();
-  runEvents(duration);
-  meter.stop();
-  state.counters["cpu_pct"] = percent;
-  state.counters["paints"] = paints;
-  state.counters["longest_stall_ms"] = double(meter.longestGap().count());
-  state.counters["longest_busy_ms"] = double(meter.longestBusy().count()) / 1000.0;
+  measureAnimation(state, live, play);
 }
 BENCHMARK(BM_PortalCpu)
     ->ArgName("hide")
@@ -238,22 +247,7 @@ void BM_ShowerCpu(benchmark::State& state) {
                                       QDateTime::currentDateTime());
     return std::chrono::milliseconds(10'000);
   };
-  double percent = 0;
-  int paints = 0;
-  for (auto _ : state) {
-    const auto duration = play();
-    percent = live.cpuPercent(duration, &paints);
-  }
-  runEvents(std::chrono::milliseconds(200)); // the first shower has ended
-  EventLoopStallMeter meter;
-  const auto duration = play();
-  meter.start();
-  runEvents(duration);
-  meter.stop();
-  state.counters["cpu_pct"] = percent;
-  state.counters["paints"] = paints;
-  state.counters["longest_stall_ms"] = double(meter.longestGap().count());
-  state.counters["longest_busy_ms"] = double(meter.longestBusy().count()) / 1000.0;
+  measureAnimation(state, live, play, std::chrono::milliseconds(200));
 }
 BENCHMARK(BM_ShowerCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
