@@ -69,17 +69,20 @@ struct Browser {
   Browser() {
     screens.setDisplays({screen()});
     windows.setCompositing(false);
-    QuickPasteCardGridHost looks;
-    looks.analysis = &analysis;
-    looks.pool = &workerPool();
+    struct Looks final : QuickPasteCardLooks {
+      explicit Looks(ContentAnalysisService& analysis) : service(analysis) {}
+      ContentAnalysisService& service;
+      ContentAnalysisService* analysis() const override { return &service; }
+      WorkerPool* pool() const override { return &workerPool(); }
+    };
     QuickPasteFullscreenBrowserGridHost host;
     host.cardCameIntoView = [this](const QUuid& id) {
       for (qsizetype i = std::max<qsizetype>(cards.size() - 10, 0); i < cards.size(); ++i)
         if (cards[i].id == id && hasMore) return loadPage();
     };
     window = std::make_unique<QuickPasteFullscreenBrowserWindow>(
-        std::make_unique<QuickPasteFullscreenBrowserView>(looks, host), screens, clock, windows,
-        QuickPasteFullscreenBrowserWindowHost{});
+        std::make_unique<QuickPasteFullscreenBrowserView>(std::make_unique<Looks>(analysis), host),
+        screens, clock, windows, QuickPasteFullscreenBrowserWindowHost{});
   }
   // The GUI thread's part of a page: reading the first one, appending each.
   double longestPageMs = 0;

@@ -54,10 +54,37 @@ struct Grid {
   int copiesAsked = 0;
   std::unique_ptr<QuickPasteCardGrid> grid;
 
+  // The cards' source and looks as the app wires them: paging through the data layer and,
+  // with images, their thumbnails and PNG copies (the copies counted instead of written).
+  struct Source final : QuickPasteCardSource {
+    explicit Source(Grid& g) : g(g) {}
+    Grid& g;
+    void loadMoreForItem(const QUuid& id) override { g.paging.loadMoreQuickPasteItemsIfNeeded(id); }
+    void loadMoreForMetrics(const QuickPasteCardGridScrollMetrics& m, double distance) override {
+      g.paging.loadMoreQuickPasteItemsIfNeeded(m, distance);
+    }
+    void prewarmImage(const QuickPasteItemSnapshot& card) override {
+      if (g.thumbnails)
+        g.thumbnails->prewarmImageCopy(card, [this, id = card.id] { return g.grid->isInView(id); });
+    }
+    bool isKeyRepeating() const override { return true; }
+  };
+  struct Looks final : QuickPasteCardLooks {
+    explicit Looks(Grid& g) : g(g) {}
+    Grid& g;
+    ContentAnalysisService* analysis() const override { return &g.analysis; }
+    WorkerPool* pool() const override { return &workerPool(); }
+    QImage cachedThumbnail(const QUuid& id) const override {
+      return g.thumbnailStore ? g.thumbnailStore->memoryCachedThumbnail(id) : QImage();
+    }
+    void loadThumbnail(const QuickPasteItemSnapshot& card, QObject* context,
+                       ImageCallback done) override {
+      if (g.thumbnails) g.thumbnails->quickPasteThumbnailImage(card, context, std::move(done));
+    }
+  };
+
   explicit Grid(bool images = false) {
-    QuickPasteCardGridHost host;
     if (images) {
-      // As the app wires them, the copies counted instead of written.
       thumbnailStore = std::make_unique<ThumbnailStore>(thumbnailFolder.path());
       thumbnails = std::make_unique<QuickPasteThumbnails>(
           *history().context, *thumbnailStore,
@@ -70,26 +97,11 @@ struct Grid {
                     reader.readItem(id, receiver, std::move(done));
                   },
               .hasMaterializedImagePath = nullptr});
-      host.cachedThumbnail = [this](const QUuid& id) {
-        return thumbnailStore->memoryCachedThumbnail(id);
-      };
-      host.loadThumbnail = [this](const QuickPasteItemSnapshot& card, QObject* context,
-                                  QuickPasteCardGridHost::ImageCallback done) {
-        thumbnails->quickPasteThumbnailImage(card, context, std::move(done));
-      };
-      host.prewarmImage = [this](const QuickPasteItemSnapshot& card) {
-        thumbnails->prewarmImageCopy(card, [this, id = card.id] { return grid->isInView(id); });
-      };
     }
-    host.state = &state;
-    host.analysis = &analysis;
-    host.pool = &workerPool();
-    host.loadMoreForItem = [this](const QUuid& id) { paging.loadMoreQuickPasteItemsIfNeeded(id); };
-    host.loadMoreForMetrics = [this](const QuickPasteCardGridScrollMetrics& m, double distance) {
-      paging.loadMoreQuickPasteItemsIfNeeded(m, distance);
-    };
-    host.isKeyRepeating = [] { return true; };
-    grid = std::make_unique<QuickPasteCardGrid>(std::move(host), clock);
+    grid = std::make_unique<QuickPasteCardGrid>(
+        QuickPasteCardGridHost{&state, std::make_unique<Source>(*this), nullptr,
+                               std::make_unique<Looks>(*this)},
+        clock);
     grid->setRowMode(QuickPastePanelRowMode::Double);
     grid->resize(1296, 298);
     grid->show();

@@ -1,8 +1,9 @@
 // The desktop pet's per-event costs: one pointer tick (60 a second while it shows: input
 // region, hover and gaze), one while it perches (ducking), one drag step, and applying unchanged
 // and changed settings. On a real X server (OLVU_BENCH_PLATFORM=xcb with DISPLAY set) also
-// its processor budget: the GUI thread's CPU time per second of wall time at rest and while
-// its portals play, the paint time of a frame and the longest stall of the event loop.
+// its processor budget: the GUI thread's CPU time per second of wall time at rest, while its
+// portals play and while a snow shower falls, the paint time of a frame and the longest stall
+// of the event loop.
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 #include "features/pet/decorations/desktop_pet_floating_emoji_schedule.h"
 #include "features/pet/desktop_pet_controller.h"
@@ -28,6 +29,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace olvu {
 namespace {
@@ -224,10 +227,47 @@ BENCHMARK(BM_PortalCpu)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// One frame of each portal painted at scale 6 into an image of the window's size, as the
-// window paints it, at every 16 ms of the play (over and over): the mean and the slowest.
-void BM_PortalFramePaint(benchmark::State& state) {
-  const bool hide = state.range(0) != 0;
+// The weekly snow shower (10 s) at scale 6, started on a pet at rest as the idle tick starts
+// it: the CPU share over the whole shower, its paints, and the longest stall in a second one.
+void BM_ShowerCpu(benchmark::State& state) {
+  if (!onX11(state)) return;
+  LivePet live(6);
+  live.pointer(false);
+  const auto play = [&] {
+    live.pet.startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind::Snow,
+                                      QDateTime::currentDateTime());
+    return std::chrono::milliseconds(10'000);
+  };
+  double percent = 0;
+  int paints = 0;
+  for (auto _ : state) {
+    const auto duration = play();
+    percent = live.cpuPercent(duration, &paints);
+  }
+  runEvents(std::chrono::milliseconds(200)); // the first shower has ended
+  EventLoopStallMeter meter;
+  const auto duration = play();
+  meter.start();
+  runEvents(duration);
+  meter.stop();
+  state.counters["cpu_pct"] = percent;
+  state.counters["paints"] = paints;
+  state.counters["longest_stall_ms"] = double(meter.longestGap().count());
+  state.counters["longest_busy_ms"] = double(meter.longestBusy().count()) / 1000.0;
+}
+BENCHMARK(BM_ShowerCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the frame clock draws at scale 6: each portal and the snow shower.
+enum class FramePlay { Entrance, TemporaryHide, Shower };
+// The plays whose first frame this process has painted.
+std::set<int> firstFramePainted;
+
+// One frame of `play` painted at scale 6 into an image of the window's size, as the window
+// paints it, at every 16 ms of the play (over and over): the mean, the 99th percentile, the
+// slowest, and apart the
+// process's first such frame (`first_ms`: fonts, gradient tables and the painter's threads
+// are set up then, once).
+void paintFrames(benchmark::State& state, FramePlay play) {
   ManualClock clock;
   FakeScreens screens;
   FakePanelWindowSystem windows;
@@ -243,22 +283,37 @@ void BM_PortalFramePaint(benchmark::State& state) {
   pet.applySettings(settings);
   DesktopPetWindow* window = pet.desktopWindow();
   auto playing = [&] {
-    return hide ? pet.temporaryHideAnimation().has_value()
-                : pet.entranceAnimation(DesktopPetInteractionMode::DesktopInteractive).has_value();
+    switch (play) {
+    case FramePlay::Entrance:
+      return pet.entranceAnimation(DesktopPetInteractionMode::DesktopInteractive).has_value();
+    case FramePlay::TemporaryHide:
+      return pet.temporaryHideAnimation().has_value();
+    case FramePlay::Shower:
+      return pet.activeFloatingEmojiEffect().has_value();
+    }
+    return false;
   };
   auto restart = [&] {
-    if (hide) {
+    switch (play) {
+    case FramePlay::Entrance:
+      settings.enabled = false;
+      pet.applySettings(settings);
+      settings.enabled = true;
+      pet.applySettings(settings);
+      return;
+    case FramePlay::TemporaryHide:
       pet.playTemporaryHideAnimation([] {});
       return;
+    case FramePlay::Shower:
+      pet.startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind::Snow, clock.now());
+      return;
     }
-    settings.enabled = false;
-    pet.applySettings(settings);
-    settings.enabled = true;
-    pet.applySettings(settings);
   };
+  if (play == FramePlay::Shower) clock.advance(std::chrono::milliseconds(2400)); // entrance over
   QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
-  double slowest = 0, total = 0;
+  double slowest = 0, total = 0, first = 0;
   int frames = 0;
+  std::vector<double> spentFrames;
   for (auto _ : state) {
     if (!playing()) restart();
     image.fill(Qt::transparent);
@@ -268,15 +323,36 @@ void BM_PortalFramePaint(benchmark::State& state) {
       window->render(painter);
     }
     const double spent = bench::threadCpuMs() - start;
-    slowest = std::max(slowest, spent);
-    total += spent;
-    ++frames;
+    if (frames == 0 && firstFramePainted.insert(int(play)).second) {
+      first = spent;
+    } else {
+      slowest = std::max(slowest, spent);
+      total += spent;
+      ++frames;
+      spentFrames.push_back(spent);
+    }
     clock.advance(std::chrono::milliseconds(16));
   }
   state.counters["slowest_ms"] = slowest;
   state.counters["mean_ms"] = frames ? total / frames : 0;
+  if (!spentFrames.empty()) {
+    // One frame in a hundred is slower than this: the slowest alone is mostly the machine's.
+    const auto p99 = spentFrames.begin() + std::ptrdiff_t(spentFrames.size() * 99 / 100);
+    std::nth_element(spentFrames.begin(), p99, spentFrames.end());
+    state.counters["p99_ms"] = *p99;
+  }
+  if (first > 0) state.counters["first_ms"] = first;
+}
+void BM_PortalFramePaint(benchmark::State& state) {
+  paintFrames(state, state.range(0) != 0 ? FramePlay::TemporaryHide : FramePlay::Entrance);
 }
 BENCHMARK(BM_PortalFramePaint)->ArgName("hide")->Arg(0)->Arg(1)->Iterations(1000);
+
+// The snow shower's 10 s are 625 frames: 1250 paint two showers.
+void BM_ShowerFramePaint(benchmark::State& state) {
+  paintFrames(state, FramePlay::Shower);
+}
+BENCHMARK(BM_ShowerFramePaint)->Iterations(1250);
 
 // --- decorations and floating emoji ---------------------------------------------------------
 // The calendar's side of the idle tick: the decoration resolved (once a second), a week's three

@@ -1,8 +1,8 @@
 // The QuickPaste panel summoned in the running program as a user summons it, seen from another
 // X client: it presses Super+Shift+V through XTest and times, from the press, the MapNotify of
-// the panel's frame and the first drawing inside that frame (DAMAGE on the root window, raw
-// rectangles: what a screen recorder or compositor would see), then presses the key again and
-// waits for the unmap. `BM_ColdSummon` starts the release `olvu` afresh each iteration and
+// the panel's frame and the program's first drawing in its window (DAMAGE on that window, raw
+// rectangles: what a compositor would see), then presses the key again and waits for the
+// unmap. `BM_ColdSummon` starts the release `olvu` afresh each iteration and
 // summons once a few seconds after ready (the outside check's road); `BM_WarmSummon` summons
 // one started instance again and again, with the processor time the process spends per summons
 // (show, hide and 1.5 s of rest). RSS counters are the process's resident set 5 s after ready.
@@ -36,8 +36,8 @@ namespace {
 constexpr quint32 kXkSuperL = 0xffeb, kXkShiftL = 0xffe1;
 // Frames narrower than this are the pet's and the paws' windows, not the panel.
 constexpr int kPanelMinimumWidth = 400;
-// A drawing counts as the panel's when it covers at least this much of its frame's width:
-// the perched pet repaints small rectangles over the panel's corner.
+// A drawing counts as the panel's first frame when it covers at least this much of its width
+// (the search prompt's frames are narrower).
 constexpr int kDrawingMinimumWidth = 200;
 
 struct SummonTimes {
@@ -45,7 +45,7 @@ struct SummonTimes {
   double drawnMs = -1;
 };
 
-// The other client: presses keys and watches maps and drawings on the root window.
+// The other client: presses keys, watches maps on the root window and drawings in the panel's.
 class PanelWatcher {
 public:
   PanelWatcher() : symbols_(xcb_key_symbols_alloc(x11_.get())) {
@@ -56,7 +56,6 @@ public:
     if (damage && damage->present) {
       xcb_discard_reply(c, xcb_damage_query_version(c, 1, 1).sequence);
       damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-      xcb_damage_create(c, xcb_generate_id(c), x11_.root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     }
     xcb_flush(c);
     // The server switches the keyboard's keymap to the XTest device at its first key, and a
@@ -81,14 +80,14 @@ public:
         const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
         const QRect geometry = frameGeometry(map->window);
         if (geometry.width() >= kPanelMinimumWidth) {
+          times.mappedMs = double(since.nsecsElapsed()) / 1e6;
           frame = geometry;
           panel_ = map->window;
-          times.mappedMs = double(since.nsecsElapsed()) / 1e6;
+          watchDrawingsIn(map->window);
         }
       } else if (type == damageEvent_ && frame) {
         const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-        const QRect area(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
-        if (area.width() >= kDrawingMinimumWidth && frame->intersects(area))
+        if (damage->drawable == client_ && damage->area.width >= kDrawingMinimumWidth)
           times.drawnMs = double(since.nsecsElapsed()) / 1e6;
       }
       return times.drawnMs >= 0 || (frame && !hasDamage());
@@ -123,6 +122,30 @@ private:
   }
   void press(std::initializer_list<xcb_keycode_t> keys) { bench::pressKeys(x11_.get(), keys); }
   void pressHotKey() { press({keycode(kXkSuperL), keycode(kXkShiftL), keycode('v')}); }
+  // Drawings are watched in the program's own window, not on the root: the window manager's
+  // frame is filled by the server as it maps, before the program has drawn anything. The
+  // window keeps its id from one showing to the next, so one watch serves them all.
+  void watchDrawingsIn(xcb_window_t frame) {
+    if (!hasDamage()) return;
+    xcb_connection_t* c = x11_.get();
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+    if (!tree) return;
+    xcb_window_t largest = frame;
+    int largestArea = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      const QRect child = frameGeometry(children[i]);
+      if (child.width() * child.height() > largestArea) {
+        largestArea = child.width() * child.height();
+        largest = children[i];
+      }
+    }
+    free(tree);
+    if (largest == client_) return;
+    client_ = largest;
+    xcb_damage_create(c, xcb_generate_id(c), client_, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_flush(c);
+  }
   QRect frameGeometry(xcb_window_t window) {
     xcb_get_geometry_reply_t* reply =
         xcb_get_geometry_reply(x11_.get(), xcb_get_geometry(x11_.get(), window), nullptr);
@@ -150,6 +173,7 @@ private:
   xcb_key_symbols_t* symbols_;
   int damageEvent_ = -1;
   xcb_window_t panel_ = XCB_WINDOW_NONE;
+  xcb_window_t client_ = XCB_WINDOW_NONE;
 };
 
 // A started `olvu` over a seeded data folder, quit with SIGINT when it goes.
@@ -164,16 +188,23 @@ public:
                     "olvu.quickPasteLaunchAtLoginPrompt.count": 2})");
     prefs.close();
     process_.setProcessEnvironment(bench::privateEnvironment(home_, runtime_));
+    // The program's output goes to a file: a pipe nobody reads after "ready" would fill and
+    // stop the program at its next line.
+    const QString log = runtime_.filePath("olvu.log");
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(log);
     process_.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
     QElapsedTimer wait;
     wait.start();
-    QByteArray err;
-    while (!err.contains("ready") && wait.elapsed() < 60000 &&
-           process_.state() != QProcess::NotRunning) {
-      process_.waitForReadyRead(50);
-      err += process_.readAllStandardError();
+    QFile err(log);
+    while (!ready_ && wait.elapsed() < 60000 && process_.state() != QProcess::NotRunning) {
+      process_.waitForFinished(50);
+      if (!err.isOpen()) err.open(QIODevice::ReadOnly);
+      if (err.isOpen()) {
+        err.seek(0);
+        ready_ = err.readAll().contains("ready");
+      }
     }
-    ready_ = err.contains("ready");
   }
   ~RunningOlvu() {
     ::kill(pid(), SIGINT);
@@ -239,8 +270,9 @@ void BM_ColdSummon(benchmark::State& state) {
     state.SetIterationTime(std::max(times.drawnMs, times.mappedMs) / 1e3);
     mapped.push_back(times.mappedMs);
     drawn.push_back(times.drawnMs);
+    QThread::msleep(300);
     watcher.dismiss();
-    QThread::msleep(2000);
+    QThread::msleep(1700);
     rss.push_back(olvu.rssMB());
   }
   state.counters["mapped_ms"] = median(mapped);
@@ -267,8 +299,13 @@ void BM_WarmSummon(benchmark::State& state) {
   QThread::msleep(5000);
   const double rss = olvu.rssMB();
   // The first summons after start is the cold one; it is left out here.
+  // A press within 0.2 s of a showing is taken for the same summons: the hide waits for it.
   watcher.summon();
-  watcher.dismiss();
+  QThread::msleep(300);
+  if (!watcher.dismiss()) {
+    state.SkipWithError("the panel did not hide");
+    return;
+  }
   QThread::msleep(1500);
   std::vector<double> mapped, drawn, cpu;
   for (auto _ : state) {

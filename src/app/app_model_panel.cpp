@@ -445,16 +445,19 @@ bool AppModelPanel::handlePanelKeyEvent(const HotKeyEvent& event) {
 }
 
 bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
+  if (decision.action == QuickPasteKeyAction::None) return false;
+  // Keyboard work in the panel: a perched pet stays up under a resting pointer.
+  if (DesktopPetController* pet = model_.pet().controller)
+    pet->suppressAttachedDuckingUntilMouseExit();
+  if (const auto result = performPanelKey(decision)) return *result;
+  return performCardKey(decision);
+}
+
+std::optional<bool> AppModelPanel::performPanelKey(const QuickPasteKeyDecision& decision) {
   QuickPasteDataFeature& data = *data_;
   QuickPastePanelFlowState& flow = data.panelFlowState();
   using Action = QuickPasteKeyAction;
-  // Keyboard work in the panel: a perched pet stays up under a resting pointer.
-  if (decision.action != Action::None)
-    if (DesktopPetController* pet = model_.pet().controller)
-      pet->suppressAttachedDuckingUntilMouseExit();
   switch (decision.action) {
-  case Action::None:
-    return false;
   case Action::ArmLock:
     model_.armQuickPasteLock();
     return true;
@@ -488,6 +491,15 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::DismissInlineResults:
     flow.quickPasteInlineSearchOverlayDismissed.set(true);
     return true;
+  default:
+    return performSearchKey(decision);
+  }
+}
+
+std::optional<bool> AppModelPanel::performSearchKey(const QuickPasteKeyDecision& decision) {
+  QuickPastePanelFlowState& flow = data_->panelFlowState();
+  using Action = QuickPasteKeyAction;
+  switch (decision.action) {
   case Action::DeleteSearchCharacter: {
     QString text = flow.searchText();
     text.chop(1);
@@ -499,8 +511,25 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::ClearSearchText:
     flow.searchText.set(QString());
     return true;
+  case Action::SwitchSearchMode:
+    switchSearchMode(decision.reverse);
+    return true;
+  case Action::HideRecentAppsDrawer:
+    model_.hideQuickPasteRecentAppsDrawer(true);
+    return true;
+  case Action::CycleApplicationsBrowserSort:
+    model_.cycleQuickPasteApplicationsBrowserSort(decision.reverse);
+    return true;
+  default:
+    return std::nullopt;
+  }
+}
+
+bool AppModelPanel::performCardKey(const QuickPasteKeyDecision& decision) {
+  using Action = QuickPasteKeyAction;
+  switch (decision.action) {
   case Action::UndoDeletion:
-    if (QuickPasteDeletionUndo* undo = data.deletionUndo()) undo->undoLastQuickPasteDeletion();
+    if (QuickPasteDeletionUndo* undo = data_->deletionUndo()) undo->undoLastQuickPasteDeletion();
     return true;
   case Action::MoveCardSelection:
     moveSelection(decision.direction, decision.isRepeat);
@@ -525,15 +554,6 @@ bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
   case Action::EditItem:
   case Action::ShowOcr:
     return openSelectedItemWindow(decision.action);
-  case Action::SwitchSearchMode:
-    switchSearchMode(decision.reverse);
-    return true;
-  case Action::HideRecentAppsDrawer:
-    model_.hideQuickPasteRecentAppsDrawer(true);
-    return true;
-  case Action::CycleApplicationsBrowserSort:
-    model_.cycleQuickPasteApplicationsBrowserSort(decision.reverse);
-    return true;
   default:
     return false;
   }

@@ -124,6 +124,11 @@ private:
   const QuickPasteItemSnapshot* selectedCard() const;
   // Whether the panel is up with the card of `id` selected.
   bool selects(const QUuid& id) const;
+  // The keys of the panel and its previews, of the search and of the cards: none when the
+  // decision is not theirs.
+  std::optional<bool> performPanelKey(const QuickPasteKeyDecision& decision);
+  std::optional<bool> performSearchKey(const QuickPasteKeyDecision& decision);
+  bool performCardKey(const QuickPasteKeyDecision& decision);
   bool runOnSelectedItem(QuickPasteKeyAction action);
   // The card menu's preview and edit rows: the preview window over that card (false when
   // none opened).

@@ -1,6 +1,6 @@
 // The QR code of an item's link: the card menu asks the model, the panel hosts the code.
 #include "app/app_model.h"
-#include "app/quick_paste_card_grid_installer.h"
+#include "quickpaste/cards/quick_paste_card_menu_commands.h"
 #include "store/clipboard_item_lookup.h"
 
 namespace olvu {

@@ -4,7 +4,7 @@
 #include "app/app_model_features.h"
 #include "app/app_model_panel.h"
 #include "app/quick_paste_card_drag_data.h"
-#include "app/quick_paste_card_grid_installer.h"
+#include "app/quick_paste_card_grid_looks.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_preview_services.h"
@@ -79,9 +79,6 @@ std::unique_ptr<QuickPasteFullscreenBrowserPanelController>
 QuickPasteBrowserInstallation::makeFullscreenBrowser(AppModel& model) {
   if (!model.screens()) return nullptr;
   QuickPasteDataFeature& data = model.quickPasteData();
-  QuickPasteCardGridHost cards;
-  fillQuickPasteCardLooks(
-      cards, model, [] { return QString(); }, [] { return QImage(); });
   QuickPasteFullscreenBrowserGridHost grid;
   grid.cardCameIntoView = [&data](const QUuid& id) {
     if (QuickPastePanelFlows* flows = data.panelFlows())
@@ -98,7 +95,8 @@ QuickPasteBrowserInstallation::makeFullscreenBrowser(AppModel& model) {
   grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
     return quickPasteCardDragMimeData(model, card);
   };
-  auto view = std::make_unique<QuickPasteFullscreenBrowserView>(std::move(cards), grid);
+  auto view = std::make_unique<QuickPasteFullscreenBrowserView>(
+      std::make_unique<AppQuickPasteCardLooks>(model), grid);
   QuickPasteFullscreenBrowserWindowHost host;
   host.paste = [this](const QuickPasteItemSnapshot& card, std::function<void(bool)> landed) {
     QuickPasteItemCommands* commands = panel_.commands();

@@ -1,7 +1,6 @@
 #include "app/quick_paste_card_drag_data.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_card_grid_installer.h"
 #include "foundation/persistence/model_context.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/commands/materialized_image_files.h"

@@ -2,9 +2,9 @@
 
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 
-#include "features/pet/desktop_pet_gaze.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch_overlay_window.h"
+#include "features/pet/desktop_pet_pointer_polling.h"
 #include "features/pet/desktop_pet_screen_recovery_policy.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
@@ -22,7 +22,8 @@ namespace olvu {
 
 namespace {
 constexpr std::chrono::milliseconds kAnimationTick{180};
-constexpr std::chrono::milliseconds kPointerTick{16};
+// The perched pet's sink and rise are drawn every display frame.
+constexpr std::chrono::milliseconds kOffsetTick{16};
 constexpr std::chrono::milliseconds kIdleTick{1000};
 
 int systemRandom(int lo, int hi) {
@@ -75,14 +76,14 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
     if (!parentWindow_ || !isAttached_) return;
     revealOffset_.animateTo(-8, std::chrono::milliseconds(180), clock_.monotonic(),
                             {0.2, 0.9, 0.25, 1.0});
-    offsetTick_->start(kPointerTick);
+    offsetTick_->start(kOffsetTick);
     arrivalSettle_->start(std::chrono::milliseconds(180));
   });
   arrivalSettle_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
     if (!parentWindow_ || !isAttached_) return;
     revealOffset_.animateTo(0, std::chrono::milliseconds(120), clock_.monotonic(),
                             {0.2, 0.0, 0.2, 1.0});
-    offsetTick_->start(kPointerTick);
+    offsetTick_->start(kOffsetTick);
   });
   duckPeek_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
     if (isAttached_) applyDuckEffect(duck_.peekDue());
@@ -219,11 +220,16 @@ void DesktopPetController::applySettings(const DesktopPetSettings& next) {
 void DesktopPetController::startTimers() {
   if (animationTimer_) return;
   animationTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleAnimationTick(); });
-  pointerTimer_ = clock_.createTimer(Timer::Mode::Repeating,
-                                     [this] { handlePointerTick(windows_.pointerPosition()); });
+  pointerTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] {
+    const QPointF pointer = windows_.pointerPosition();
+    const QSizeF gaze = gazeOffset_;
+    handlePointerTick(pointer);
+    pacePointerReads(pointer, gazeOffset_ != gaze);
+  });
   idleTimer_ = clock_.createTimer(Timer::Mode::Repeating, [this] { handleIdleTick(); });
   animationTimer_->start(kAnimationTick);
-  pointerTimer_->start(kPointerTick);
+  pointerInterval_ = DesktopPetPointerPolling::kFrame;
+  pointerTimer_->start(pointerInterval_);
   idleTimer_->start(kIdleTick);
 }
 
@@ -259,7 +265,7 @@ void DesktopPetController::handlePointerTick(QPointF qtPointer) {
                                                : std::nullopt);
   if (!window_->isVisible()) return;
   if (!isDragging_) {
-    const QRectF body = window_->interactiveRect().translated(window_->geometry().topLeft());
+    const QRectF body = desktopInteractiveRect().translated(window_->geometry().topLeft());
     const bool inside = body.contains(qtPointer);
     if (inside != isDesktopHovering_) handleHoverChange(inside);
   }
@@ -348,7 +354,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
   }
   if (mode == DesktopPetInteractionMode::AttachedDecorative) {
     // Perched: no typing hands, no marks, no peek; leaning, and sunk while it arrives or ducks.
-    view.sprite.gazeOffset = gazeOffset_;
+    view.sprite.gazeOffset = gazeOffset(mode);
     view.tiltDegrees = -10;
     view.verticalOffset = attachedRevealOffset() + attachedDuckOffset();
     return view;
@@ -368,7 +374,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
     return view;
   }
   view.typing = isTypingPresentationActive();
-  view.sprite.gazeOffset = view.typing ? DesktopPetGaze::whileTyping(gazeOffset_) : gazeOffset_;
+  view.sprite.gazeOffset = gazeOffset(mode);
   view.monotonicSeconds = double(clock_.monotonic().count()) / 1000.0;
   if (isFloatingEmojiPresentationActive()) {
     view.floatingEmoji = activeFloatingEmojiEffect_;
@@ -391,9 +397,9 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
 
 void DesktopPetController::redraw() {
   refreshFramePump();
-  window_->update();
+  window_->markChanged();
   if (attachedWindow_->isVisible()) {
-    attachedWindow_->update();
+    attachedWindow_->markChanged();
     overlay_->update();
     // The perched pet's outline changes with its frames (the blink, the lock wink).
     refreshAttachedShapes();
@@ -526,6 +532,7 @@ void DesktopPetController::showDesktopWindow() {
     window_->show();
   }
   window_->raise();
+  readPointerEveryFrame();
   inputRegionApplied_ = false;
   // Coming up from hidden, the pet steps out of its portal.
   if (!wasVisible) playEntranceAnimation();
@@ -582,6 +589,7 @@ void DesktopPetController::refreshPanelSize() {
     origin = *settingsPresentationOrigin_;
   window_->setGeometry(
       ScreenSpace::toQt(QRectF(origin, size), screens_.primaryQtGeometry()).toRect());
+  readPointerEveryFrame();
   if (const std::optional<DisplayInfo> screen = resolveScreen(); screen && restingPlacement_) {
     restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
         restingPlacement_, policyScreen(*screen), size, insets(), screenFrames());
@@ -618,6 +626,7 @@ void DesktopPetController::setOrigin(QPointF origin, bool animated, bool ignores
   const auto from = screenIndexContainingLargestAreaOf(current, frames);
   const auto to = screenIndexContainingLargestAreaOf(QRectF(origin, size), frames);
   pump_->setActive(DesktopPetFrameSource::RevealSlide, false);
+  readPointerEveryFrame();
   // Animated only within one screen, so the pet never glides across displays.
   if (animated && window_->isVisible() && from && to && *from == *to) {
     moveFrom_ = current.topLeft();
@@ -685,6 +694,14 @@ void DesktopPetController::resetDesktopPosition() {
 
 // --- pointer ---------------------------------------------------------------------------------
 
+QRectF DesktopPetController::desktopInteractiveRect() const {
+  // What the window's own rectangle gives, without building the whole picture it draws: the
+  // pointer tick asks for it every frame.
+  return DesktopPetWindow::interactiveRect(
+      window_->size(), currentFrame(DesktopPetInteractionMode::DesktopInteractive),
+      DesktopPetGeometry::pixelSize(settings_.scale));
+}
+
 void DesktopPetController::refreshInputRegion() {
   if (!window_->isVisible()) return;
   // Compared as a rectangle first, so the pointer tick builds no region when nothing changed.
@@ -692,7 +709,7 @@ void DesktopPetController::refreshInputRegion() {
   if (!settings_.enabled || isPortalPlaying())
     wanted = QRect(); // every press falls through while a portal plays
   else if (!isDragging_)
-    wanted = window_->interactiveRect().toAlignedRect();
+    wanted = desktopInteractiveRect().toAlignedRect();
   if (inputRegionApplied_ && wanted == appliedInputRect_) return;
   appliedInputRect_ = wanted;
   inputRegionApplied_ = true;

@@ -135,6 +135,9 @@ public:
   bool isRevealed() const { return hoverExpanded_; }
   bool isDragging() const { return isDragging_; }
   QSizeF gazeOffset() const { return gazeOffset_; }
+  // Where the eyes are drawn in `mode`: the pointer's gaze unless perching, typing or a shower
+  // leads them.
+  QSizeF gazeOffset(DesktopPetInteractionMode mode) const;
   bool isTypingActive() const { return typingActive_; }
   int ambientFrameIndex() const { return ambientFrameIndex_; }
   // A key that types was pressed somewhere.
@@ -260,6 +263,8 @@ private:
   void stepMove();
   void scheduleRedock();
   void refreshInputRegion();
+  // The desktop window's interactiveRect(), in its coordinates.
+  QRectF desktopInteractiveRect() const;
   void refreshShape();
   void rehomeToActiveScreen();
   std::optional<QRectF> expectedDesktopFrame(const DisplayInfo& screen) const;
@@ -276,6 +281,10 @@ private:
   DesktopPetViewModel viewModel(DesktopPetInteractionMode mode) const;
   std::optional<DesktopPetLockFeedbackPhase> lockPhase() const;
   void updateGaze(QPointF pointer);
+  // The pointer timer's pace after a read (desktop_pet_pointer_polling.h), and back to every
+  // frame when the pet moves or comes up.
+  void pacePointerReads(QPointF qtPointer, bool eyesMoved);
+  void readPointerEveryFrame();
   void setGazeOffset(QSizeF gaze);
   bool isTypingPresentationActive() const;
   void refreshTypingSource();
@@ -340,6 +349,8 @@ private:
   QList<std::shared_ptr<Timer>> recoveryChecks_;
   QSizeF gazeOffset_{0, 0};
   std::optional<std::chrono::milliseconds> lastGazeStep_;
+  std::chrono::milliseconds pointerInterval_{0};
+  std::optional<QPointF> lastReadPointer_;
   QPointer<GlobalPointerMonitor> keyboard_;
   bool holdingKeyboard_ = false;
   QMetaObject::Connection keyboardConnection_;

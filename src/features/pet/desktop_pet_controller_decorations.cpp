@@ -147,7 +147,7 @@ void DesktopPetController::resetFloatingEmojiEffect(bool scheduleNextTriggers) {
   else
     floatingEmojiTrigger_->clearTable();
   refreshFramePump();
-  if (had) window_->update();
+  if (had) window_->markChanged();
 }
 
 bool DesktopPetController::isFloatingEmojiPresentationActive() const {

@@ -1,6 +1,7 @@
 #include "features/pet/desktop_pet_controller.h"
 
 #include "features/pet/desktop_pet_gaze.h"
+#include "features/pet/desktop_pet_pointer_polling.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
 #include "platform/global_pointer_monitor.h"
@@ -103,6 +104,15 @@ void DesktopPetController::setGazeOffset(QSizeF gaze) {
   redraw();
 }
 
+QSizeF DesktopPetController::gazeOffset(DesktopPetInteractionMode mode) const {
+  const bool showered = isFloatingEmojiPresentationActive();
+  return DesktopPetGaze::drawn({.tracked = gazeOffset_,
+                                .perched = mode == DesktopPetInteractionMode::AttachedDecorative,
+                                .typing = isTypingPresentationActive(),
+                                .shower = showered ? &*activeFloatingEmojiEffect_ : nullptr,
+                                .now = showered ? clock_.now() : QDateTime()});
+}
+
 void DesktopPetController::updateGaze(QPointF pointer) {
   using S = DesktopPetBehaviorState;
   const bool follows = settings_.enabled && window_->isVisible() && !temporaryHideAnimation_ &&
@@ -120,6 +130,30 @@ void DesktopPetController::updateGaze(QPointF pointer) {
   }
   lastGazeStep_ = clock_.monotonic();
   setGazeOffset(*next);
+}
+
+// --- reading the pointer ---------------------------------------------------------------------
+
+void DesktopPetController::pacePointerReads(QPointF qtPointer, bool eyesMoved) {
+  if (!pointerTimer_) return;
+  const bool still = !eyesMoved && lastReadPointer_ == qtPointer;
+  lastReadPointer_ = qtPointer;
+  // Perched, the ducking and the paws answer the pointer; dragged or hovered, the pet does.
+  const bool atRest = !isAttached_ && !attachedWindow_->isVisible() && !isDragging_ &&
+                      !isDesktopHovering_ && !pump_->isActive(DesktopPetFrameSource::RevealSlide);
+  const std::optional<QRectF> watched =
+      window_->isVisible() ? std::optional(DesktopPetGaze::followArea(window_->geometry()))
+                           : std::nullopt;
+  const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest, still);
+  if (next == pointerInterval_) return;
+  pointerInterval_ = next;
+  pointerTimer_->start(next);
+}
+
+void DesktopPetController::readPointerEveryFrame() {
+  if (!pointerTimer_ || pointerInterval_ == DesktopPetPointerPolling::kFrame) return;
+  pointerInterval_ = DesktopPetPointerPolling::kFrame;
+  pointerTimer_->start(pointerInterval_);
 }
 
 } // namespace olvu

@@ -76,6 +76,7 @@ bool DesktopPetController::eventFilter(QObject* watched, QEvent* event) {
 void DesktopPetController::attachToQuickPaste(QWindow* parent,
                                               const std::optional<DisplayInfo>& screen) {
   if (!settings_.enabled || !parent) return;
+  readPointerEveryFrame();
   transitionReveal_->stop();
   const std::optional<DisplayInfo> resolved = resolveScreen();
   const std::optional<DisplayInfo> target = screen ? liveScreen(screenID(*screen)) : std::nullopt;
@@ -219,7 +220,7 @@ void DesktopPetController::refreshAttachedShapes() {
 }
 
 void DesktopPetController::runOffsetAnimations() {
-  attachedWindow_->update();
+  attachedWindow_->markChanged();
   refreshAttachedShapes();
   const auto now = clock_.monotonic();
   if (!revealOffset_.isRunningAt(now) && !duckOffset_.isRunningAt(now)) offsetTick_->stop();
@@ -333,7 +334,7 @@ void DesktopPetController::applyDuckEffect(const DesktopPetDuckMachine::Effect& 
   }
   if (effect.snapToZero && std::abs(duckOffset_.valueAt(clock_.monotonic())) > 0.001) {
     duckOffset_.set(0);
-    attachedWindow_->update();
+    attachedWindow_->markChanged();
     refreshAttachedShapes();
   }
   if (effect.move) {

@@ -44,7 +44,7 @@ void DesktopPetController::handleDesktopFrame() {
   if (pump_->isActive(S::Entrance) || pump_->isActive(S::TemporaryHide) ||
       pump_->isActive(S::Shower) || pump_->isActive(S::ReactionMark) ||
       pump_->isActive(S::TypingHands)) {
-    window_->update();
+    window_->markChanged();
     // Without a compositor the shape follows the animated silhouette.
     refreshShape();
   }

@@ -1,6 +1,7 @@
 #include "features/pet/desktop_pet_entrance_painter.h"
 
 #include <QConicalGradient>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 namespace olvu::DesktopPetEntrancePainter {
 
@@ -48,6 +51,38 @@ const QLinearGradient& streakGradient() {
   }();
   return gradient;
 }
+// The glow disc about the origin: a radial gradient of `diameter` whose soft edge reaches
+// `blur` further. Only its opacity and scale change from frame to frame, so it is drawn once
+// for a size and the image is scaled.
+struct Glow {
+  QImage image;
+  QPointF topLeft;
+};
+
+const Glow& glowDisc(double diameter, double blur) {
+  thread_local std::optional<std::pair<double, double>> key;
+  thread_local Glow cached;
+  if (key == std::pair{diameter, blur}) return cached;
+  key = std::pair{diameter, blur};
+  using namespace DesktopPetEntrancePalette;
+  const double outer = diameter / 2 + blur;
+  const int side = int(std::ceil(2 * outer)) + 2;
+  cached.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+  cached.image.fill(Qt::transparent);
+  cached.topLeft = QPointF(-side / 2.0, -side / 2.0);
+  QRadialGradient fill(QPointF(0, 0), outer);
+  fill.setColorAt(0, withAlpha(core(), 0.38));
+  fill.setColorAt(diameter / 4 / outer, withAlpha(glow(), 0.2));
+  fill.setColorAt(diameter / 2 / outer, withAlpha(glow(), 0.04));
+  fill.setColorAt(1, withAlpha(glow(), 0));
+  QPainter painter(&cached.image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(side / 2.0, side / 2.0);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill);
+  painter.drawEllipse(QPointF(0, 0), outer, outer);
+  return cached;
+}
 } // namespace
 
 void paintAura(QPainter& painter, const DesktopPetEntranceAnimationVisual& v, double elapsed,
@@ -59,19 +94,12 @@ void paintAura(QPainter& painter, const DesktopPetEntranceAnimationVisual& v, do
   painter.setRenderHint(QPainter::Antialiasing);
   if (v.auraOpacity > 0 && v.auraScale > 0) {
     // The glow's soft edge is part of its gradient: nothing is blurred per frame.
-    const double blur = std::max(0.025 * w, 2.0);
-    const double outer = d / 2 + blur;
-    QRadialGradient glowFill(QPointF(0, 0), outer);
-    glowFill.setColorAt(0, withAlpha(core(), 0.38));
-    glowFill.setColorAt(d / 4 / outer, withAlpha(glow(), 0.2));
-    glowFill.setColorAt(d / 2 / outer, withAlpha(glow(), 0.04));
-    glowFill.setColorAt(1, withAlpha(glow(), 0));
+    const Glow& disc = glowDisc(d, std::max(0.025 * w, 2.0));
     painter.save();
     painter.setOpacity(painter.opacity() * v.auraOpacity);
     painter.scale(v.auraScale, v.auraScale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(glowFill);
-    painter.drawEllipse(QPointF(0, 0), outer, outer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(disc.topLeft, disc.image);
     painter.restore();
   }
   // Qt's conical gradient runs counter-clockwise: the stops are laid backwards so the colours

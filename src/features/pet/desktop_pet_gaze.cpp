@@ -5,9 +5,13 @@
 
 namespace olvu::DesktopPetGaze {
 
-std::optional<QSizeF> step(const QSizeF& current, const QRectF& f, const QPointF& p, double dt) {
+QRectF followArea(const QRectF& f) {
   const double padX = std::max(1.4 * f.width(), 120.0), padY = std::max(1.4 * f.height(), 120.0);
-  if (!f.adjusted(-padX, -padY, padX, padY).contains(p)) return std::nullopt;
+  return f.adjusted(-padX, -padY, padX, padY);
+}
+
+std::optional<QSizeF> step(const QSizeF& current, const QRectF& f, const QPointF& p, double dt) {
+  if (!followArea(f).contains(p)) return std::nullopt;
   dt = std::clamp(dt, 0.0, 0.1);
   const double nx = (p.x() - f.center().x()) / std::max(1.15 * f.width(), 1.0);
   const double ny = (p.y() - f.center().y()) / std::max(0.8 * f.height(), 1.0);
@@ -22,6 +26,22 @@ QSizeF whileTyping(const QSizeF& gaze) {
   const double h = 0.18 * gaze.height();
   return {0.18 * gaze.width(),
           h < 0 ? kTypingDownwardBias : std::min(kTypingDownwardBias + h, kMaxShiftY)};
+}
+
+QSizeF whileFloatingEmoji(const DesktopPetFloatingEmojiEffect& effect, const QDateTime& now) {
+  const double duration = std::max(effect.duration, 0.0);
+  const double t = std::clamp(double(effect.startDate.msecsTo(now)) / 1000.0, 0.0, duration);
+  const bool sparkle = effect.kind == DesktopPetFloatingEmojiEffectKind::Sparkle;
+  const double sway = sparkle ? 0.72 : 0.92;
+  const double up = sparkle ? -1.029 : -1.764;
+  return {sway * std::sin(2.6 * t), std::max(up + 0.14 * std::cos(1.8 * t), -kMaxShiftY)};
+}
+
+QSizeF drawn(const DrawnInputs& in) {
+  if (in.perched) return {0, 0};
+  if (in.typing) return whileTyping(in.tracked);
+  if (in.shower) return whileFloatingEmoji(*in.shower, in.now);
+  return in.tracked;
 }
 
 bool worthWriting(const QSizeF& current, const QSizeF& next) {

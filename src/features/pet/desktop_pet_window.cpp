@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace olvu {
 
@@ -115,11 +116,16 @@ DesktopPetWindow::~DesktopPetWindow() = default;
 
 QRectF DesktopPetWindow::interactiveRect() const {
   const DesktopPetViewModel view = model_();
-  const QRectF rect = DesktopPetGeometry::interactiveRect(view.sprite.frame, view.sprite.pixelSize);
-  const QSizeF content =
-      DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize).contentSize;
+  return interactiveRect(size(), view.sprite.frame, view.sprite.pixelSize);
+}
+
+QRectF DesktopPetWindow::interactiveRect(QSizeF size, const DesktopPetSpriteFrame& frame,
+                                         double pixelSize) {
+  const QRectF rect = DesktopPetGeometry::interactiveRect(frame, pixelSize);
+  const QSizeF content = DesktopPetSpriteMetrics::of(frame, pixelSize).contentSize;
   // The content is centred in the window.
-  return rect.translated((width() - content.width()) / 2, (height() - content.height()) / 2);
+  return rect.translated((size.width() - content.width()) / 2,
+                         (size.height() - content.height()) / 2);
 }
 
 void DesktopPetWindow::render(QPainter& painter) const {
@@ -178,16 +184,7 @@ void DesktopPetWindow::render(QPainter& painter) const {
   painter.restore();
 }
 
-QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
-  // One scratch image for the thread (the GUI thread): an animated silhouette is read every
-  // frame, and a window-sized allocation per frame would cost more than the read.
-  thread_local QImage image;
-  if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    paint(painter);
-  }
+QRegion paintedRegion(const QImage& image) {
   // The runs come out in the banded order a region keeps, so they are handed over at once:
   // a union per run grows quadratically with a frame full of sparks.
   QList<QRect> runs;
@@ -208,6 +205,28 @@ QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
   return region;
 }
 
+QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
+  // One scratch image for the thread (the GUI thread): an animated silhouette is read every
+  // frame, and a window-sized allocation per frame would cost more than the read.
+  thread_local QImage image;
+  if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    paint(painter);
+  }
+  return paintedRegion(image);
+}
+
+namespace {
+void applyShape(QWidget& window, std::optional<QRegion>& shape, const QRegion& region) {
+  if (shape && *shape == region) return;
+  shape = region;
+  // An empty mask would mean no shape at all: keep one pixel-free shape by a far rectangle.
+  window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+} // namespace
+
 void refreshPaintedShape(QWidget& window, std::optional<QRegion>& shape, bool compositing,
                          const std::function<void(QPainter&)>& paint) {
   if (compositing) {
@@ -215,24 +234,45 @@ void refreshPaintedShape(QWidget& window, std::optional<QRegion>& shape, bool co
     shape.reset();
     return;
   }
-  const QRegion region = paintedRegion(window.size(), paint);
-  if (shape && *shape == region) return;
-  shape = region;
-  // An empty mask would mean no shape at all: keep one pixel-free shape by a far rectangle.
-  window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+  applyShape(window, shape, paintedRegion(window.size(), paint));
 }
 
 QRegion DesktopPetWindow::paintedRegion() const {
   return olvu::paintedRegion(size(), [this](QPainter& painter) { render(painter); });
 }
 
+void DesktopPetWindow::markChanged() {
+  frameReady_ = false;
+  update();
+}
+
 void DesktopPetWindow::refreshShape(bool compositing) {
-  refreshPaintedShape(*this, shape_, compositing, [this](QPainter& painter) { render(painter); });
+  frameReady_ = false;
+  if (compositing || devicePixelRatioF() != 1) {
+    // A frame of the window's own resolution would be scaled on a dense screen: the paint
+    // draws anew there.
+    frame_ = QImage();
+    refreshPaintedShape(*this, shape_, compositing, [this](QPainter& painter) { render(painter); });
+    return;
+  }
+  if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+  frame_.fill(Qt::transparent);
+  {
+    QPainter painter(&frame_);
+    render(painter);
+  }
+  applyShape(*this, shape_, olvu::paintedRegion(frame_));
+  frameReady_ = true;
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
+  // The frame drawn for the shape, when nothing changed since.
+  if (std::exchange(frameReady_, false) && frame_.size() == size()) {
+    painter.drawImage(0, 0, frame_);
+    return;
+  }
   painter.fillRect(rect(), Qt::transparent);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   render(painter);

@@ -6,6 +6,7 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 #include "features/pet/desktop_pet_temporary_hide_animation.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRegion>
 #include <QWidget>
@@ -29,6 +30,8 @@ constexpr Qt::WindowFlags kDesktopPetWindowFlags =
 void setUpDesktopPetWindow(QWidget& window, const QString& title);
 // The pixels a paint puts into a transparent image of `size`, as a region.
 QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint);
+// The pixels of `image` that are not fully transparent, as a region.
+QRegion paintedRegion(const QImage& image);
 // Without a compositing manager a window cannot be translucent: its shape follows the
 // painted pixels instead (`shape` keeps the last one set, so an unchanged one is not set
 // again). With one, no shape.
@@ -83,10 +86,16 @@ public:
 
   // In the widget's coordinates.
   QRectF interactiveRect() const;
+  // The same for `frame` at `pixelSize`, the content centred in a window of `size`.
+  static QRectF interactiveRect(QSizeF size, const DesktopPetSpriteFrame& frame, double pixelSize);
   // Paints what the model gives into an image of the window's size (tests and renders).
   void render(QPainter& painter) const;
+  // The model changed: the window is painted anew (never from a frame drawn before).
+  void markChanged();
   // Without a compositing manager the window cannot be translucent: its shape follows the
-  // painted pixels instead, set only when that silhouette changes. With one, no shape.
+  // painted pixels instead, set only when that silhouette changes. With one, no shape. The
+  // frame drawn for the shape is the one the next paint shows, so an animated frame is drawn
+  // once, and its pixels and its shape always agree.
   void refreshShape(bool compositing);
   // The painted pixels as a region (what the shape would be).
   QRegion paintedRegion() const;
@@ -107,6 +116,9 @@ private:
   std::unique_ptr<Timer> pendingClick_;
   std::optional<QPointF> pressPoint_;
   std::optional<QRegion> shape_;
+  // The frame last drawn for the shape, until the next paint or change.
+  QImage frame_;
+  bool frameReady_ = false;
   bool dragStarted_ = false;
   bool draggedInSequence_ = false;
   bool suppressClickOnRelease_ = false;

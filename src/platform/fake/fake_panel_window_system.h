@@ -28,7 +28,10 @@ public:
     restacks.append({window, sibling, above});
   }
   bool isCompositing() const override { return compositing_; }
-  QPointF pointerPosition() const override { return pointer; }
+  QPointF pointerPosition() const override {
+    ++pointerReads;
+    return pointer;
+  }
   bool prefersReducedMotion() const override { return reducedMotion; }
   bool prefersReducedTransparency() const override { return reducedTransparency; }
 
@@ -57,6 +60,7 @@ public:
   };
   QList<Restack> restacks;
   QPointF pointer;
+  mutable int pointerReads = 0;
   bool reducedMotion = false;
   bool reducedTransparency = false;
 

@@ -1,13 +1,33 @@
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 
+#include "model/clipboard_item.h"
+#include "model/quick_paste_item_snapshot.h"
+
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 
 #include <cmath>
+
+namespace olvu {
+
+QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
+                                                    const ClipboardItem* item) {
+  QuickPasteCardDragContent content;
+  content.type = card.contentType;
+  content.text = item ? item->plainText : card.plainText;
+  const auto path = card.resolvedFilePath;
+  if (card.contentType == ClipboardContentType::File && path && QFileInfo::exists(*path))
+    content.filePath = *path;
+  if (card.contentType == ClipboardContentType::Image && item) content.imageBytes = item->content;
+  return content;
+}
+
+} // namespace olvu
 
 namespace olvu::QuickPasteCardDragPayload {
 namespace {

@@ -26,6 +26,14 @@ struct QuickPasteCardDragContent {
   std::function<QByteArray()> readImageBytes;
 };
 
+struct ClipboardItem;
+struct QuickPasteItemSnapshot;
+
+// What a card dragged out carries, from its stored item (none when it is gone): a file only
+// while it still exists, an image's bytes only from the item.
+QuickPasteCardDragContent quickPasteCardDragContent(const QuickPasteItemSnapshot& card,
+                                                    const ClipboardItem* item);
+
 namespace QuickPasteCardDragPayload {
 
 inline constexpr double kCornerRadius = 12;

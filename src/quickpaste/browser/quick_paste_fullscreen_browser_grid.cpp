@@ -27,9 +27,11 @@ const QColor kPendingCardFill(128, 128, 128, 36);
 } // namespace
 
 QuickPasteFullscreenBrowserGrid::QuickPasteFullscreenBrowserGrid(
-    QuickPasteCardGridHost cards, QuickPasteFullscreenBrowserGridHost host, QWidget* parent)
-    : QAbstractScrollArea(parent), cardsHost_(std::move(cards)),
-      cells_(std::make_unique<QuickPasteCardCells>(cardsHost_, this)), host_(std::move(host)) {
+    std::unique_ptr<QuickPasteCardLooks> looks, QuickPasteFullscreenBrowserGridHost host,
+    QWidget* parent)
+    : QAbstractScrollArea(parent),
+      looks_(looks ? std::move(looks) : std::make_unique<QuickPasteCardLooks>()),
+      cells_(std::make_unique<QuickPasteCardCells>(*looks_, this)), host_(std::move(host)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -119,9 +121,9 @@ QuickPasteCardInputs QuickPasteFullscreenBrowserGrid::inputs(qsizetype index) co
   in.index = 99;
   in.isSelected = selected_ == in.item.id;
   in.searchText = QString();
-  in.cardTextSize = cardsHost_.cardTextSize ? cardsHost_.cardTextSize() : 13;
+  in.cardTextSize = looks_->cardTextSize();
   in.showsFooterByteCount = showsFooterByteCount_;
-  in.sensitiveContentMaskingEnabled = cardsHost_.maskingEnabled && cardsHost_.maskingEnabled();
+  in.sensitiveContentMaskingEnabled = looks_->maskingEnabled();
   in.isLocked = host_.isLockArmed && host_.isLockArmed();
   in.dragActivationMode = QuickPasteCardDragActivationMode::AnyDirection;
   return in;

@@ -41,7 +41,7 @@ public:
   static constexpr double kFooterSpinnerSize = 32;
   static constexpr double kFooterHeight = 8 + kFooterSpinnerSize + 8 + 16 + 8;
 
-  QuickPasteFullscreenBrowserGrid(QuickPasteCardGridHost cards,
+  QuickPasteFullscreenBrowserGrid(std::unique_ptr<QuickPasteCardLooks> looks,
                                   QuickPasteFullscreenBrowserGridHost host,
                                   QWidget* parent = nullptr);
   ~QuickPasteFullscreenBrowserGrid() override;
@@ -90,7 +90,8 @@ private:
   void paintFooter(QPainter& painter, double top);
   void turnSpinner();
 
-  QuickPasteCardGridHost cardsHost_; // the cells hold on to it
+  // How the cards look (the cells hold on to it; none: the plain look).
+  std::unique_ptr<QuickPasteCardLooks> looks_;
   std::unique_ptr<QuickPasteCardCells> cells_;
   QuickPasteFullscreenBrowserGridHost host_;
   QList<QuickPasteItemSnapshot> snapshots_;

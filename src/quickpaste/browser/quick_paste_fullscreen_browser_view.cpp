@@ -59,7 +59,8 @@ QIcon closeIcon(const QColor& color) {
 } // namespace
 
 QuickPasteFullscreenBrowserView::QuickPasteFullscreenBrowserView(
-    QuickPasteCardGridHost cards, QuickPasteFullscreenBrowserGridHost host, QWidget* parent)
+    std::unique_ptr<QuickPasteCardLooks> looks, QuickPasteFullscreenBrowserGridHost host,
+    QWidget* parent)
     : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   if (!host.secondaryTextColor)
@@ -70,7 +71,7 @@ QuickPasteFullscreenBrowserView::QuickPasteFullscreenBrowserView(
     host.primaryTextColor = [this] {
       return textColors(QuickPastePanelChromeAppearance::manual(palette_)).primary;
     };
-  grid_ = new QuickPasteFullscreenBrowserGrid(std::move(cards), std::move(host), this);
+  grid_ = new QuickPasteFullscreenBrowserGrid(std::move(looks), std::move(host), this);
   close_ = new QToolButton(this);
   close_->setAutoRaise(true);
   close_->setFixedSize(28, 28);

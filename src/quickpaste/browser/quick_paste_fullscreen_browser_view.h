@@ -14,7 +14,7 @@ namespace olvu {
 class QuickPasteFullscreenBrowserView final : public QWidget {
   Q_OBJECT
 public:
-  QuickPasteFullscreenBrowserView(QuickPasteCardGridHost cards,
+  QuickPasteFullscreenBrowserView(std::unique_ptr<QuickPasteCardLooks> looks,
                                   QuickPasteFullscreenBrowserGridHost host,
                                   QWidget* parent = nullptr);
 

@@ -77,10 +77,10 @@ struct QuickPasteCardCells::Cell {
   qreal paintingRatio = 0;
 };
 
-QuickPasteCardCells::QuickPasteCardCells(const QuickPasteCardGridHost& host, QObject* parent)
-    : QObject(parent), host_(host), svgCache_(kSvgCacheEntries) {
-  if (host_.analysis) {
-    connect(host_.analysis, &ContentAnalysisService::analysisChanged, this,
+QuickPasteCardCells::QuickPasteCardCells(QuickPasteCardLooks& looks, QObject* parent)
+    : QObject(parent), looks_(looks), svgCache_(kSvgCacheEntries) {
+  if (ContentAnalysisService* analysis = looks_.analysis()) {
+    connect(analysis, &ContentAnalysisService::analysisChanged, this,
             &QuickPasteCardCells::analysisChanged);
   }
 }
@@ -164,9 +164,9 @@ void QuickPasteCardCells::refreshFileStatus(Cell& c) {
     loadFileIcon(*now);
     changed(id);
   };
-  if (host_.pool) {
-    host_.pool->submit([checked] { return readFileStatus(checked); }, this, apply,
-                       WorkPriority::Interactive);
+  if (WorkerPool* pool = looks_.pool()) {
+    pool->submit([checked] { return readFileStatus(checked); }, this, apply,
+                 WorkPriority::Interactive);
   } else {
     apply(readFileStatus(checked));
   }
@@ -187,18 +187,14 @@ void QuickPasteCardCells::loadThumbnail(Cell& c) {
     }
   };
   const QUuid id = c.inputs.item.id;
-  if (host_.cachedThumbnail) {
-    const QImage hit = host_.cachedThumbnail(id);
-    if (!hit.isNull()) {
-      setThumbnail(c, hit);
-      return;
-    }
+  if (const QImage hit = looks_.cachedThumbnail(id); !hit.isNull()) {
+    setThumbnail(c, hit);
+    return;
   }
   c.loaded.thumbnail = QImage();
   c.loaded.imageDimensionsText.reset();
-  if (!host_.loadThumbnail) return;
   std::weak_ptr<int> ticket = c.thumbnailTicket;
-  host_.loadThumbnail(c.inputs.item, this, [this, id, ticket, setThumbnail](const QImage& image) {
+  looks_.loadThumbnail(c.inputs.item, this, [this, id, ticket, setThumbnail](const QImage& image) {
     Cell* now = cells_.value(id);
     // A card that scrolled away (or loaded again) never takes a late thumbnail.
     if (!now || ticket.expired() || now->thumbnailTicket != ticket.lock() || image.isNull()) return;
@@ -214,16 +210,12 @@ void QuickPasteCardCells::loadAppIcon(Cell& c) {
     c.loaded.appIcon = QImage();
     return;
   }
-  if (host_.cachedAppIcon) {
-    const QImage hit = host_.cachedAppIcon(*key);
-    if (!hit.isNull()) {
-      c.loaded.appIcon = hit;
-      return;
-    }
+  if (const QImage hit = looks_.cachedAppIcon(*key); !hit.isNull()) {
+    c.loaded.appIcon = hit;
+    return;
   }
-  if (!host_.loadAppIcon) return;
   const QUuid id = c.inputs.item.id;
-  host_.loadAppIcon(*key, this, [this, id, key](const QImage& icon) {
+  looks_.loadAppIcon(*key, this, [this, id, key](const QImage& icon) {
     Cell* now = cells_.value(id);
     if (!now || now->appIconKey != key) return;
     now->loaded.appIcon = icon;
@@ -266,17 +258,16 @@ QuickPasteCardPresentationContext QuickPasteCardCells::context(Cell& c,
                                                                const QuickPasteCardInputs& in) {
   QuickPasteCardPresentationContext context;
   context.svgImage = svgImage(in.item);
-  if (host_.directoryHandlerName && c.loaded.isPlainDirectory) {
-    context.directoryHandlerName = host_.directoryHandlerName();
-  }
+  if (c.loaded.isPlainDirectory) context.directoryHandlerName = looks_.directoryHandlerName();
   const QString preview = QuickPasteCardContent::contentPreview(in.item, in.searchText);
-  const bool analysed = host_.analysis && !context.svgImage &&
+  ContentAnalysisService* analysis = looks_.analysis();
+  const bool analysed = analysis && !context.svgImage &&
                         (isTextual(in.item.contentType) || in.sensitiveContentMaskingEnabled);
   if (analysed) {
     const auto key =
         ContentAnalysisKey::of(preview, in.item.contentType, in.sensitiveContentMaskingEnabled);
     c.analysisKey = key;
-    context.analysis = host_.analysis->analysis(key, preview);
+    context.analysis = analysis->analysis(key, preview);
     if (context.analysis.highlightedCode && context.analysis.language) {
       c.loaded.highlightedCode = context.analysis.highlightedCode;
       c.loaded.highlightedKey = QuickPasteCardContent::syntaxHighlightKey(
@@ -324,7 +315,7 @@ void QuickPasteCardCells::keepPainted(Cell& c, const QImage& image, const QuickP
 
 QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
   Cell& c = cell(in);
-  const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
+  const QuickPasteCardColors colors = looks_.colors();
   if (isPainted(c, in, colors, ratio)) return c.image;
   const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
   keepPainted(c, QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio), in, c.generation,
@@ -333,9 +324,10 @@ QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
 }
 
 std::optional<QImage> QuickPasteCardCells::readyImage(const QuickPasteCardInputs& in, qreal ratio) {
-  if (!host_.pool) return image(in, ratio);
+  WorkerPool* pool = looks_.pool();
+  if (!pool) return image(in, ratio);
   Cell& c = cell(in);
-  const QuickPasteCardColors colors = host_.colors ? host_.colors() : QuickPasteCardColors{};
+  const QuickPasteCardColors colors = looks_.colors();
   if (isPainted(c, in, colors, ratio)) return c.image;
   const bool painting = c.paintTicket && c.paintingGeneration == c.generation &&
                         drawsAlike(c.paintingInputs, in) && c.paintingColors == colors &&
@@ -352,19 +344,17 @@ std::optional<QImage> QuickPasteCardCells::readyImage(const QuickPasteCardInputs
     const std::weak_ptr<int> ticket = c.paintTicket;
     const QUuid id = in.item.id;
     const int generation = c.generation;
-    host_.pool->submit(
-        [p, in, loaded = c.loaded, colors, ratio] {
-          return QuickPasteCardRenderer::render(p, in, loaded, colors, ratio);
-        },
-        this,
-        [this, id, ticket, in, generation, colors, ratio](const QImage& image) {
-          Cell* now = cells_.value(id);
-          if (!now || ticket.expired() || now->paintTicket != ticket.lock()) return;
-          now->paintTicket.reset();
-          keepPainted(*now, image, in, generation, colors, ratio);
-          Q_EMIT cellChanged(id);
-        },
-        WorkPriority::Interactive);
+    pool->submit([p, in, loaded = c.loaded, colors,
+                  ratio] { return QuickPasteCardRenderer::render(p, in, loaded, colors, ratio); },
+                 this,
+                 [this, id, ticket, in, generation, colors, ratio](const QImage& image) {
+                   Cell* now = cells_.value(id);
+                   if (!now || ticket.expired() || now->paintTicket != ticket.lock()) return;
+                   now->paintTicket.reset();
+                   keepPainted(*now, image, in, generation, colors, ratio);
+                   Q_EMIT cellChanged(id);
+                 },
+                 WorkPriority::Interactive);
   }
   if (c.image.isNull()) return std::nullopt;
   return c.image;

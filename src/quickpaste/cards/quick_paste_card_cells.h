@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/content_analysis.h"
-#include "quickpaste/cards/quick_paste_card_grid_host.h"
+#include "quickpaste/cards/quick_paste_card_looks.h"
 #include "quickpaste/cards/quick_paste_card_presentation.h"
 
 #include <QCache>
@@ -20,7 +20,8 @@ namespace olvu {
 class QuickPasteCardCells final : public QObject {
   Q_OBJECT
 public:
-  QuickPasteCardCells(const QuickPasteCardGridHost& host, QObject* parent = nullptr);
+  // `looks` outlives the cells.
+  QuickPasteCardCells(QuickPasteCardLooks& looks, QObject* parent = nullptr);
   ~QuickPasteCardCells() override;
 
   // Hands the card its current inputs (starting its loads on first sight or when a trigger
@@ -64,7 +65,7 @@ private:
   void keepPainted(Cell& cell, const QImage& image, const QuickPasteCardInputs& inputs,
                    int generation, const QuickPasteCardColors& colors, qreal ratio);
 
-  const QuickPasteCardGridHost& host_;
+  QuickPasteCardLooks& looks_;
   QHash<QUuid, Cell*> cells_;
   QCache<QString, std::optional<QImage>> svgCache_; // by content hash
   int paints_ = 0;

@@ -43,6 +43,10 @@ bool framesClose(const QRectF& a, const QRectF& b) {
 
 QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock, QWidget* parent)
     : QAbstractScrollArea(parent), host_(std::move(host)), clock_(clock) {
+  // A side left out acts as its defaults.
+  if (!host_.source) host_.source = std::make_unique<QuickPasteCardSource>();
+  if (!host_.actions) host_.actions = std::make_unique<QuickPasteCardActions>();
+  if (!host_.looks) host_.looks = std::make_unique<QuickPasteCardLooks>();
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,24 +61,25 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
         QToolTip::showText(target.globalPosition, target.text, viewport());
       },
       [] { QToolTip::hideText(); });
-  cells_ = std::make_unique<QuickPasteCardCells>(host_, this);
+  cells_ = std::make_unique<QuickPasteCardCells>(*host_.looks, this);
   connect(cells_.get(), &QuickPasteCardCells::cellChanged, this, [this] { viewport()->update(); });
 
   QuickPasteCardDeletion::Hooks hooks;
-  hooks.itemProtection = host_.itemProtection;
-  hooks.recordAndDelete = host_.recordAndDelete;
-  hooks.delayedDeletionEnabled = host_.delayedDeletionEnabled;
+  QuickPasteCardActions& actions = *host_.actions;
+  hooks.itemProtection = [&actions](const QUuid& id) { return actions.itemProtection(id); };
+  hooks.recordAndDelete = [&actions](const QUuid& id, bool allowsProtected) {
+    actions.recordAndDelete(id, allowsProtected);
+  };
+  hooks.delayedDeletionEnabled = [&actions] { return actions.delayedDeletionEnabled(); };
   hooks.displayedCount = [this] { return host_.state->displayedItems().size(); };
   hooks.selectedIndex = [this] { return host_.state->selectedIndex(); };
   hooks.selectAfterDeletion = [this](qint64 index) {
     origin_ = QuickPasteCardSelectionOrigin::ContentMutation;
     host_.state->selectedIndex.set(index);
-    if (host_.setFileFocusToFirst) host_.setFileFocusToFirst();
+    host_.actions->setFileFocusToFirst();
   };
-  hooks.suppressDismiss = [this] {
-    if (host_.suppressDismiss) host_.suppressDismiss();
-  };
-  hooks.prepare = host_.prepareDeletion;
+  hooks.suppressDismiss = [&actions] { actions.suppressDismiss(); };
+  hooks.prepare = [&actions] { actions.prepareDeletion(); };
   hooks.renderedEntries = [this]() -> const QList<QuickPasteCardEntry>& { return entries_; };
   hooks.replaceWithGap = [this](qsizetype slot, const QUuid& token) {
     entries_[slot] = QuickPasteCardEntry{QuickPasteCardEntry::Gap{token}};
@@ -119,7 +124,7 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
     Q_EMIT scrolledAwayFromLeadingEdgeChanged(away);
   };
   reporter_.onScrollMetricsChange = [this](const QuickPasteCardGridScrollMetrics& metrics) {
-    if (host_.loadMoreForMetrics) host_.loadMoreForMetrics(metrics, kTrailingPreloadDistance);
+    host_.source->loadMoreForMetrics(metrics, kTrailingPreloadDistance);
   };
 
   QuickPasteState& state = *host_.state;
@@ -141,10 +146,8 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
 }
 
 QuickPasteCardGrid::~QuickPasteCardGrid() {
-  if (host_.removeCardFrame) {
-    for (auto it = reportedFrames_.cbegin(); it != reportedFrames_.cend(); ++it)
-      host_.removeCardFrame(it.key());
-  }
+  for (auto it = reportedFrames_.cbegin(); it != reportedFrames_.cend(); ++it)
+    host_.source->removeCardFrame(it.key());
 }
 
 void QuickPasteCardGrid::setRowMode(QuickPastePanelRowMode mode) {
@@ -274,14 +277,14 @@ QuickPasteCardInputs QuickPasteCardGrid::cardInputs(qsizetype renderedIndex) con
   if (!item) return in;
   in.item = *item;
   in.index = int(visualItemIndex(renderedIndex).value_or(0));
-  const bool clipboard = !host_.isClipboardSearchMode || host_.isClipboardSearchMode();
+  const bool clipboard = host_.source->isClipboardSearchMode();
   in.isSelected = clipboard && host_.state->selectedIndex() == in.index;
   in.fileCheckTrigger = fileCheckTrigger_;
-  in.searchText = host_.searchText ? host_.searchText() : QString();
-  in.cardTextSize = host_.cardTextSize ? host_.cardTextSize() : 13;
+  in.searchText = host_.source->searchText();
+  in.cardTextSize = host_.looks->cardTextSize();
   in.showsFooterByteCount = showsFooterByteCount_;
-  in.sensitiveContentMaskingEnabled = host_.maskingEnabled && host_.maskingEnabled();
-  in.isLocked = host_.isLockArmed && host_.isLockArmed();
+  in.sensitiveContentMaskingEnabled = host_.looks->maskingEnabled();
+  in.isLocked = host_.actions->isLockArmed();
   in.dragActivationMode = (item->contentType == ClipboardContentType::Image ||
                            item->contentType == ClipboardContentType::File)
                               ? QuickPasteCardDragActivationMode::UpwardOnly
@@ -294,7 +297,7 @@ QuickPasteCardInputs QuickPasteCardGrid::cardInputs(qsizetype renderedIndex) con
 void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::Antialiasing);
-  if (host_.showsEmptySearchState && host_.showsEmptySearchState()) {
+  if (host_.source->showsEmptySearchState()) {
     paintEmptyState(painter);
     lastPaintedCells_ = 0;
     return;
@@ -358,28 +361,28 @@ void QuickPasteCardGrid::cardsCameIntoView() {
   for (const auto* item : arrived)
     copies << *item;
   for (const auto& item : copies) {
-    if (host_.loadMoreForItem) host_.loadMoreForItem(item.id);
-    if (host_.prewarmImage) host_.prewarmImage(item);
+    host_.source->loadMoreForItem(item.id);
+    host_.source->prewarmImage(item);
   }
 }
 
 void QuickPasteCardGrid::handleCardSelection(qsizetype index) {
-  if (host_.hideRecentApps) host_.hideRecentApps();
+  host_.actions->hideRecentApps();
   QuickPasteState& state = *host_.state;
   const auto& items = state.displayedItems();
   if (index < 0 || index >= items.size()) return;
-  if (host_.selectionBlocked && host_.selectionBlocked(items.at(index).id)) return;
+  if (host_.actions->selectionBlocked(items.at(index).id)) return;
   const qint64 old = state.selectedIndex();
   bool switched = false;
-  if (host_.isClipboardSearchMode && !host_.isClipboardSearchMode()) {
-    if (host_.switchToClipboardSearch) host_.switchToClipboardSearch();
+  if (!host_.source->isClipboardSearchMode()) {
+    host_.actions->switchToClipboardSearch();
     switched = true;
   }
   if (index != old) origin_ = QuickPasteCardSelectionOrigin::Pointer;
   state.selectedIndex.set(index);
-  if (host_.setFileFocusToFirst) host_.setFileFocusToFirst();
+  host_.actions->setFileFocusToFirst();
   if (index != old || switched) {
-    if (host_.refreshQuickLookIfVisible) host_.refreshQuickLookIfVisible();
+    host_.actions->refreshQuickLookIfVisible();
   }
   viewport()->update();
 }
@@ -400,14 +403,14 @@ void QuickPasteCardGrid::selectionChanged() {
     if (rendered) {
       const QRectF rect = layout_.cellRect(*rendered);
       const double target = rect.center().x() - viewport()->width() / 2.0;
-      const bool repeating = host_.isKeyRepeating && host_.isKeyRepeating();
+      const bool repeating = host_.source->isKeyRepeating();
       animateOffsetTo(target, repeating ? 0 : 300);
     }
   }
   const qsizetype c = items.size();
   const qsizetype t = c > 3 ? c - 3 : 0;
   if (n < t || c == 0) return;
-  if (host_.loadMoreForItem) host_.loadMoreForItem(items.at(t).id);
+  host_.source->loadMoreForItem(items.at(t).id);
 }
 
 void QuickPasteCardGrid::rememberPlacesAfter(qsizetype gap) {
@@ -493,11 +496,11 @@ void QuickPasteCardGrid::scrollToFirst() {
 
 void QuickPasteCardGrid::scrollToLeadingEdge() {
   if (!leadingScrollTargetID()) return;
-  if (host_.hideRecentApps) host_.hideRecentApps();
+  host_.actions->hideRecentApps();
   // Selected by the pointer: the selection's own keyboard scroll stays out of the way.
   origin_ = QuickPasteCardSelectionOrigin::Pointer;
   host_.state->selectedIndex.set(0);
-  if (host_.setFileFocusToFirst) host_.setFileFocusToFirst();
+  host_.actions->setFileFocusToFirst();
   host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
 }
 
@@ -508,14 +511,14 @@ void QuickPasteCardGrid::withdrawFramesExcept(const QSet<QUuid>& shown) {
     if (shown.contains(it.key())) {
       ++it;
     } else {
-      if (host_.removeCardFrame) host_.removeCardFrame(it.key());
+      host_.source->removeCardFrame(it.key());
       it = reportedFrames_.erase(it);
     }
   }
 }
 
 void QuickPasteCardGrid::scheduleFrameReport() {
-  if (frameReportScheduled_ || !host_.updateCardFrame) return;
+  if (frameReportScheduled_) return;
   frameReportScheduled_ = true;
   QMetaObject::invokeMethod(this, &QuickPasteCardGrid::reportFrames, Qt::QueuedConnection);
 }
@@ -535,7 +538,7 @@ void QuickPasteCardGrid::reportFrames() {
     const auto it = reportedFrames_.constFind(item->id);
     if (it != reportedFrames_.cend() && framesClose(*it, screen)) continue;
     reportedFrames_.insert(item->id, screen);
-    host_.updateCardFrame(item->id, screen);
+    host_.source->updateCardFrame(item->id, screen);
   }
   // A card that left the view withdraws its frame.
   withdrawFramesExcept(shown);
@@ -556,13 +559,13 @@ bool QuickPasteCardGrid::handlePromptClick(qsizetype renderedIndex, QPointF poin
   const QRectF close(rect.right() - 5 - 28, rect.top() + 5, 28, 28);
   const QRectF button(rect.center().x() - 59, rect.bottom() - 10 - 30, 118, 30);
   if (close.contains(point)) {
-    if (host_.dismissPermissionPromptForToday) host_.dismissPermissionPromptForToday();
+    host_.actions->dismissPermissionPromptForToday();
     syncRenderedEntries();
     return true;
   }
   if (button.contains(point)) {
-    if (host_.hideRecentApps) host_.hideRecentApps();
-    if (host_.openAuthorizationSettings) host_.openAuthorizationSettings();
+    host_.actions->hideRecentApps();
+    host_.actions->openAuthorizationSettings();
     return true;
   }
   return false;
@@ -594,8 +597,8 @@ void QuickPasteCardGrid::mousePressEvent(QMouseEvent* event) {
   pressedCell_ = cell && itemAt(*cell) ? cell : std::nullopt;
   pressedWasSelected_ = pressedCell_ && cardInputs(*pressedCell_).isSelected;
   std::optional<QuickPasteCardDragActivationMode> mode;
-  const bool locked = host_.isLockArmed && host_.isLockArmed();
-  if (pressedCell_ && !locked && host_.dragData)
+  const bool locked = host_.actions->isLockArmed();
+  if (pressedCell_ && !locked && host_.actions->canDragOut())
     mode = cardInputs(*pressedCell_).dragActivationMode;
   tracker_.press(point, mode);
 }
@@ -661,7 +664,7 @@ void QuickPasteCardGrid::mouseReleaseEvent(QMouseEvent* event) {
   const QRectF rect = cellRectInViewport(*pressed);
   const bool onContent =
       event->position().y() > rect.top() + QuickPasteCardPresentation::kTopBarHeight;
-  const bool locked = host_.isLockArmed && host_.isLockArmed();
+  const bool locked = host_.actions->isLockArmed();
   if (pressedWasSelected_ && onContent && !locked && cells_->reveal(cardInputs(*pressed)))
     playRevealBurst(rect);
   handleCardSelection(*visual);
@@ -697,7 +700,7 @@ void QuickPasteCardGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   pressConsumed_ = true; // the release that follows is not another click
   if (!visual) return;
   handleCardSelection(*visual);
-  if (host_.pastePlainText) host_.pastePlainText(int(*visual), item);
+  host_.actions->pastePlainText(int(*visual), item);
 }
 
 void QuickPasteCardGrid::wheelEvent(QWheelEvent* event) {
@@ -721,35 +724,35 @@ void QuickPasteCardGrid::wheelEvent(QWheelEvent* event) {
 void QuickPasteCardGrid::openMenu(qsizetype renderedIndex, QPoint globalPosition) {
   const auto visual = visualItemIndex(renderedIndex);
   if (visual) handleCardSelection(*visual);
-  if (host_.isLockArmed && host_.isLockArmed()) {
-    if (host_.showLockedToast) host_.showLockedToast();
+  QuickPasteCardActions& actions = *host_.actions;
+  if (actions.isLockArmed()) {
+    actions.showLockedToast();
     return;
   }
-  if (!host_.buildMenu) return;
   const QuickPasteItemSnapshot item = *itemAt(renderedIndex);
-  if (host_.beginContextMenu) host_.beginContextMenu();
-  QMenu* menu = host_.buildMenu(item, renderedIndex, this);
+  actions.beginContextMenu();
+  QMenu* menu = actions.buildMenu(item, renderedIndex, this);
   if (menu) {
     menu->exec(globalPosition);
     menu->deleteLater();
   }
-  if (host_.endContextMenu) host_.endContextMenu();
+  actions.endContextMenu();
 }
 
 void QuickPasteCardGrid::startDragOut(qsizetype renderedIndex) {
   const auto* item = itemAt(renderedIndex);
-  if (!item || !host_.dragData) return;
+  if (!item || !host_.actions->canDragOut()) return;
   const QuickPasteItemSnapshot snapshot = *item;
   auto* drag = new QDrag(this);
-  drag->setMimeData(host_.dragData(snapshot));
+  drag->setMimeData(host_.actions->dragData(snapshot));
   const QImage image = cells_->image(cardInputs(renderedIndex), devicePixelRatioF());
   drag->setPixmap(QPixmap::fromImage(image));
   drag->setHotSpot(QPoint(int(QuickPasteCardPresentation::kCardWidth / 2), 20));
   tracker_.cancel();
   pressedCell_.reset();
-  if (host_.dragStarted) host_.dragStarted();
+  host_.actions->dragStarted();
   drag->exec(Qt::CopyAction);
-  if (host_.dragEnded) host_.dragEnded();
+  host_.actions->dragEnded();
 }
 
 } // namespace olvu

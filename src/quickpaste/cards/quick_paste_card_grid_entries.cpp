@@ -77,13 +77,13 @@ bool QuickPasteCardGrid::appendRenderedEntries(
 }
 
 void QuickPasteCardGrid::refreshPermissionPrompt() {
-  const auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  const auto next = host_.source->permissionPrompt();
   if (entriesSynced_ && next == prompt_) return;
   syncRenderedEntries();
 }
 
 void QuickPasteCardGrid::syncRenderedEntries() {
-  auto next = host_.permissionPrompt ? host_.permissionPrompt() : std::nullopt;
+  auto next = host_.source->permissionPrompt();
   if (appendRenderedEntries(next)) return;
   const bool had = prompt_.has_value();
   const bool moves = entriesSynced_ && had != next.has_value();

@@ -25,12 +25,12 @@ void QuickPasteCardGrid::paintEmptyState(QPainter& painter) {
   font.setPixelSize(13);
   font.setWeight(QFont::Medium);
   painter.setFont(font);
-  painter.setPen(host_.emptyStateTextColor ? host_.emptyStateTextColor() : QColor(0, 0, 0, 120));
+  painter.setPen(host_.looks->emptyStateTextColor());
   painter.drawText(QRectF(viewport()->rect()), Qt::AlignCenter, localized("未找到任何内容"));
 }
 
 void QuickPasteCardGrid::paintLoadingCard(QPainter& painter, const QRectF& rect) {
-  const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
+  const bool dark = host_.looks->usesDarkTheme();
   painter.setPen(Qt::NoPen);
   painter.setBrush(dark ? QColor(255, 255, 255, int(0.1 * 255))
                         : QColor(255, 255, 255, int(0.9 * 255)));
@@ -90,7 +90,7 @@ void QuickPasteCardGrid::startPromptTransition(bool entering) {
 void QuickPasteCardGrid::paintPrompt(
     QPainter& painter, const QRectF& rect,
     const QList<QuickPastePermissionPromptPermission>& permissions) {
-  const bool dark = host_.usesDarkTheme && host_.usesDarkTheme();
+  const bool dark = host_.looks->usesDarkTheme();
   const QColor accent =
       dark ? QColor::fromRgbF(0.35f, 0.74f, 1.0f) : QColor::fromRgbF(0.08f, 0.38f, 0.78f);
   const auto primary = [dark](double darkOpacity, double lightOpacity) {

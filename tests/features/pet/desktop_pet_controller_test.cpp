@@ -1,4 +1,6 @@
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_gaze.h"
+#include "features/pet/desktop_pet_pointer_polling.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
@@ -7,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -144,7 +147,9 @@ TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover
       DesktopPetDockingPolicy::hiddenSideVisibleLength(DesktopPetDockEdge::Left, size, insets);
   // The pointer stays where it dropped the pet, over the sliver, while it slides in.
   const QPointF onPet(visible - 40, 400);
-  const QPointF away(700, 700);
+  // Off the pet, near enough to be read every frame (a far pointer is read only as often as a
+  // hand could bring it back).
+  const QPointF away(300, 400);
   windows.pointer = onPet;
   clock.advance(200ms);
   EXPECT_NEAR(pet.desktopFrame().right(), visible, 1);
@@ -312,8 +317,8 @@ TEST_F(DesktopPetControllerTest, TheEyesFollowThePointerAndRestWhenItGoesFar) {
     clock.advance(16ms);                    // the pointer timer, 60 times a second
   EXPECT_LT(pet.gazeOffset().height(), -2); // up, in y-down sprite space
   EXPECT_NEAR(pet.gazeOffset().width(), 0, 0.02);
-  windows.pointer = QPointF(0, 0); // far away
-  clock.advance(20ms);
+  windows.pointer = QPointF(0, 0); // far away (a still pointer near is read every other frame)
+  clock.advance(36ms);
   EXPECT_EQ(pet.gazeOffset(), QSizeF(0, 0));
 }
 
@@ -446,6 +451,58 @@ TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
   EXPECT_EQ(pet.desktopFrame().size(), QSizeF(180, 180));
   pet.endSettingsWindowPresentation();
   EXPECT_EQ(origin(), held);
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// At rest with the pointer far away the pet reads it seldom, yet a pointer coming at it as
+// fast as a flick still turns the eyes on the first frame it is near.
+TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEyesInAFrame) {
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  windows.pointer = QPointF(0, 0);
+  clock.advance(300ms);
+  windows.pointerReads = 0;
+  clock.advance(1000ms);
+  EXPECT_LE(windows.pointerReads, 6); // instead of 62
+  EXPECT_EQ(pet.gazeOffset(), QSizeF(0, 0));
+
+  const QRectF frame = pet.desktopWindow()->geometry();
+  const QRectF followed = DesktopPetGaze::followArea(frame);
+  const QPointF target = frame.center() - QPointF(0, frame.height());
+  const QPointF step =
+      (target - windows.pointer) / (QLineF(windows.pointer, target).length() * 1000 /
+                                    DesktopPetPointerPolling::kFastestPointer); // per millisecond
+  std::optional<int> nearAt, eyesAt;
+  for (int ms = 0; ms < 1000 && !eyesAt; ++ms) {
+    if (QLineF(windows.pointer, target).length() > QLineF(QPointF(), step).length())
+      windows.pointer += step;
+    if (!nearAt && followed.contains(windows.pointer)) nearAt = ms;
+    clock.advance(1ms);
+    if (pet.gazeOffset() != QSizeF(0, 0)) eyesAt = ms;
+  }
+  ASSERT_TRUE(nearAt && eyesAt);
+  EXPECT_LE(*eyesAt - *nearAt, 16);
+
+  // Near and moving, every frame; near and still, the eyes settled, every other frame.
+  windows.pointerReads = 0;
+  for (int ms = 0; ms < 160; ++ms) {
+    windows.pointer += QPointF(ms % 2, 0);
+    clock.advance(1ms);
+  }
+  EXPECT_GE(windows.pointerReads, 9);
+  clock.advance(1000ms);
+  windows.pointerReads = 0;
+  clock.advance(1000ms);
+  EXPECT_LE(windows.pointerReads, 31);
+  const QSizeF settled = pet.gazeOffset();
+  windows.pointer += QPointF(40, 0); // the eyes follow within two frames
+  clock.advance(34ms);
+  EXPECT_NE(pet.gazeOffset(), settled);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_window.h"
 #include "features/pet/pet_test_screen.h"
 #include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
 
@@ -154,6 +156,73 @@ TEST_F(DesktopPetDecorationsTest, AShowerPlaysTenSecondsInTwoLayersAndFades) {
   EXPECT_FALSE(pet.activeFloatingEmojiEffect());
   EXPECT_LT(clock.activeTimerCount(), timers);
   EXPECT_FALSE(pet.isFloatingEmojiAnimating());
+}
+
+TEST_F(DesktopPetDecorationsTest, InAShowerTheEyesLookUpAtTheEmojiUnlessThePetTypes) {
+  FakeGlobalPointerMonitor keyboard;
+  pet.setKeyboardSource(&keyboard);
+  // Every particle falls well left of the body, clear of the eyes.
+  pet.setFloatingEmojiRandom([](double lo, double) { return lo; });
+  show(on());
+  const auto drawnGaze = [&] {
+    return pet.gazeOffset(DesktopPetInteractionMode::DesktopInteractive);
+  };
+  // The top of the left eye as painted: the first white pixel down its column, or none while
+  // the pet blinks.
+  const auto paintedEyeTop = [&]() -> std::optional<int> {
+    if (pet.ambientFrameIndex() != 0) return std::nullopt;
+    QImage image(pet.desktopWindow()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    pet.desktopWindow()->render(painter);
+    painter.end();
+    const auto m =
+        DesktopPetSpriteMetrics::of(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive),
+                                    DesktopPetGeometry::pixelSize(on().scale));
+    const QPointF origin((image.width() - m.contentSize.width()) / 2,
+                         (image.height() - m.contentSize.height()) / 2);
+    const int x = int(origin.x() + m.bodyRect.left() + 0.3 * m.bodyRect.width());
+    for (int y = int(origin.y() + m.bodyRect.top()); y < int(origin.y() + m.bodyRect.bottom()); ++y)
+      if (image.pixelColor(x, y) == QColor(Qt::white)) return y;
+    return std::nullopt;
+  };
+  // The pointer just below the pet: its eyes look down at it.
+  windows.pointer = pet.desktopWindow()->geometry().center() + QPointF(0, 100);
+  clock.advance(500ms);
+  ASSERT_GT(pet.gazeOffset().height(), 1);
+  EXPECT_EQ(drawnGaze(), pet.gazeOffset());
+  std::optional<int> eyeTopAtPointer;
+  while (!(eyeTopAtPointer = paintedEyeTop()))
+    clock.advance(20ms);
+
+  pet.startFloatingEmojiEffect(Kind::Snow, clock.now());
+  double leftmost = 0, rightmost = 0;
+  int paintedHigher = 0;
+  for (int i = 0; i < 60; ++i) {
+    clock.advance(100ms);
+    ASSERT_LT(drawnGaze().height(), -1.5) << i; // up at the falling snow
+    leftmost = std::min(leftmost, drawnGaze().width());
+    rightmost = std::max(rightmost, drawnGaze().width());
+    if (const auto top = i % 4 == 0 ? paintedEyeTop() : std::nullopt) {
+      EXPECT_LT(*top, *eyeTopAtPointer - 8) << i;
+      ++paintedHigher;
+    }
+  }
+  EXPECT_GE(paintedHigher, 12);
+  EXPECT_LT(leftmost, -0.8); // and from side to side
+  EXPECT_GT(rightmost, 0.8);
+  EXPECT_GT(pet.gazeOffset().height(), 1); // the pointer is still followed underneath
+  EXPECT_TRUE(pet.emojiDecorations(DesktopPetInteractionMode::AttachedDecorative).isEmpty());
+  EXPECT_EQ(pet.gazeOffset(DesktopPetInteractionMode::AttachedDecorative), QSizeF(0, 0));
+
+  keyboard.typeKey(); // typing wins: down at the keyboard
+  EXPECT_GE(drawnGaze().height(), 1.82);
+  clock.advance(1200ms);
+  EXPECT_LT(drawnGaze().height(), -1.5);
+  clock.advance(3000ms); // the shower is over: back to the pointer
+  ASSERT_FALSE(pet.activeFloatingEmojiEffect());
+  EXPECT_EQ(drawnGaze(), pet.gazeOffset());
+  EXPECT_GT(drawnGaze().height(), 1);
 }
 
 TEST_F(DesktopPetDecorationsTest, TheIdleTickStartsAWeeksWindowOnceAndSwitchingOffEndsIt) {

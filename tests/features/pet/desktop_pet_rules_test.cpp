@@ -4,6 +4,10 @@
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_settings.h"
 
+#include <QTimeZone>
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -243,6 +247,68 @@ TEST(DesktopPetGazeTest, TheEyesFollowAPointerNearThePetAndLookDownWhileTyping) 
   EXPECT_EQ(DesktopPetGaze::whileTyping({1, -1}), QSizeF(0.18, 1.82));
   EXPECT_NEAR(DesktopPetGaze::whileTyping({0, 2.45}).height(), 2.2610, 1e-9);
   EXPECT_EQ(DesktopPetGaze::whileTyping({0, 10}).height(), 2.45);
+}
+
+TEST(DesktopPetGazeTest, InAShowerTheEyesLookUpAndSwayWithinTheEffectsTime) {
+  using Kind = DesktopPetFloatingEmojiEffectKind;
+  const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000, QTimeZone::utc());
+  struct Row {
+    Kind kind;
+    double seconds; // from the start; outside 0…10 it counts as the nearest end
+    QSizeF expected;
+  };
+  const Row rows[] = {
+      {Kind::Snow, 0, {0, -1.764 + 0.14}},
+      {Kind::Snow, -3, {0, -1.764 + 0.14}}, // a clock behind the start
+      {Kind::PinkSnow, 1, {0.92 * std::sin(2.6), -1.764 + 0.14 * std::cos(1.8)}},
+      {Kind::Sparkle, 0, {0, -1.029 + 0.14}},
+      {Kind::Sparkle, 5, {0.72 * std::sin(13.0), -1.029 + 0.14 * std::cos(9.0)}},
+      {Kind::Snow, 10, {0.92 * std::sin(26.0), -1.764 + 0.14 * std::cos(18.0)}},
+      {Kind::Snow, 25, {0.92 * std::sin(26.0), -1.764 + 0.14 * std::cos(18.0)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << int(row.kind) << " at " << row.seconds << " s");
+    const DesktopPetFloatingEmojiEffect effect{row.kind, start, 10, {}};
+    const QSizeF gaze =
+        DesktopPetGaze::whileFloatingEmoji(effect, start.addMSecs(qint64(row.seconds * 1000)));
+    EXPECT_NEAR(gaze.width(), row.expected.width(), 1e-9);
+    EXPECT_NEAR(gaze.height(), row.expected.height(), 1e-9);
+  }
+  // Over the whole effect the eyes look up and stay inside the largest shift.
+  for (const Kind kind : kDesktopPetFloatingEmojiEffectKinds)
+    for (int ms = 0; ms <= 10'000; ms += 50) {
+      const QSizeF gaze =
+          DesktopPetGaze::whileFloatingEmoji({kind, start, 10, {}}, start.addMSecs(ms));
+      ASSERT_LE(std::abs(gaze.width()), DesktopPetGaze::kMaxShiftX);
+      ASSERT_LT(gaze.height(), -0.8);
+      ASSERT_GE(gaze.height(), -DesktopPetGaze::kMaxShiftY);
+    }
+}
+
+TEST(DesktopPetGazeTest, PerchingThenTypingThenAShowerLeadTheEyesBeforeThePointer) {
+  const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000, QTimeZone::utc());
+  const DesktopPetFloatingEmojiEffect snow{DesktopPetFloatingEmojiEffectKind::Snow, start, 10, {}};
+  const QDateTime now = start.addMSecs(1000);
+  const QSizeF tracked(0.5, 2);
+  struct Row {
+    bool perched, typing, shower;
+    QSizeF expected;
+  };
+  const Row rows[] = {
+      {true, true, true, {0, 0}},
+      {false, true, true, DesktopPetGaze::whileTyping(tracked)},
+      {false, false, true, DesktopPetGaze::whileFloatingEmoji(snow, now)},
+      {false, false, false, tracked},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.perched << row.typing << row.shower);
+    EXPECT_EQ(DesktopPetGaze::drawn({.tracked = tracked,
+                                     .perched = row.perched,
+                                     .typing = row.typing,
+                                     .shower = row.shower ? &snow : nullptr,
+                                     .now = now}),
+              row.expected);
+  }
 }
 
 } // namespace

@@ -83,7 +83,7 @@ struct BrowserFixture {
       ++dragsAsked;
       return new QMimeData;
     };
-    auto view = std::make_unique<QuickPasteFullscreenBrowserView>(QuickPasteCardGridHost{}, grid);
+    auto view = std::make_unique<QuickPasteFullscreenBrowserView>(nullptr, grid);
     QuickPasteFullscreenBrowserWindowHost host;
     host.paste = [this](const QuickPasteItemSnapshot& s, std::function<void(bool)> landed) {
       pasted << s.id;

@@ -76,7 +76,7 @@ TEST(CardDragOutX11, EachKindDropsItsContentAndEndsOnce) {
     host.dragData = [&](const QuickPasteItemSnapshot&) {
       return QuickPasteCardDragPayload::mimeData(c.content);
     };
-    QuickPasteFullscreenBrowserGrid grid(QuickPasteCardGridHost{}, host);
+    QuickPasteFullscreenBrowserGrid grid(nullptr, host);
     int started = 0, ended = 0;
     grid.onCardDragStarted = [&] { ++started; };
     grid.onCardDragEnded = [&] { ++ended; };

@@ -22,10 +22,14 @@ void settle() {
   QCoreApplication::processEvents();
 }
 
+// The plain look, painting on the shared worker pool.
+struct PooledLooks final : QuickPasteCardLooks {
+  WorkerPool* pool() const override { return &workerPool(); }
+};
+
 TEST(QuickPasteCardCells, ReadyImagesArePaintedOnTheWorkersOncePerState) {
-  QuickPasteCardGridHost host;
-  host.pool = &workerPool();
-  QuickPasteCardCells cells(host);
+  PooledLooks looks;
+  QuickPasteCardCells cells(looks);
   int arrivals = 0;
   QObject::connect(&cells, &QuickPasteCardCells::cellChanged, [&] { ++arrivals; });
   QuickPasteCardInputs in = card(QStringLiteral("hello"));
@@ -71,9 +75,8 @@ TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
   QIcon::setThemeSearchPaths({});
   QIcon::setFallbackSearchPaths({});
   const test::TempDir dir;
-  QuickPasteCardGridHost host;
-  host.pool = &workerPool();
-  QuickPasteCardCells cells(host);
+  PooledLooks looks;
+  QuickPasteCardCells cells(looks);
   for (const char* name : {"script.py", "report.docx", "paper.pdf"}) {
     SCOPED_TRACE(name);
     const QString path = dir.write(QLatin1String(name), "x");

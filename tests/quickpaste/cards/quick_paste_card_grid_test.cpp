@@ -19,42 +19,103 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The grid over a data layer of numbered text items; it records what the grid asks of it.
+// The data layer under the grid: it records the pages and frames the grid asks for.
+struct FakeSource final : QuickPasteCardSource {
+  QList<QUuid> pagedFor;
+  QList<QuickPasteCardGridScrollMetrics> pagedForMetrics;
+  QList<QUuid> updatedFrames, removedFrames;
+  QHash<QUuid, QRectF> latestFrames;
+  bool prompt = false;
+
+  void loadMoreForItem(const QUuid& id) override { pagedFor << id; }
+  void loadMoreForMetrics(const QuickPasteCardGridScrollMetrics& m, double distance) override {
+    EXPECT_EQ(distance, 24);
+    pagedForMetrics << m;
+  }
+  bool isKeyRepeating() const override { return true; } // keyboard moves scroll at once
+  std::optional<QList<QuickPastePermissionPromptPermission>> permissionPrompt() const override {
+    if (!prompt) return std::nullopt;
+    return QList{QuickPastePermissionPromptPermission::Accessibility};
+  }
+  void updateCardFrame(const QUuid& id, const QRectF& frame) override {
+    updatedFrames << id;
+    latestFrames.insert(id, frame);
+  }
+  void removeCardFrame(const QUuid& id) override { removedFrames << id; }
+};
+
+// The commands under the grid: items in the list are unprotected, deletions wait for their
+// undo window unless `deletesAtOnce` (then they leave the list), and the lock, menu and
+// drag-out are counted.
+struct FakeActions final : QuickPasteCardActions {
+  explicit FakeActions(QuickPasteState& state) : state(state) {}
+  QuickPasteState& state;
+  QList<std::pair<int, QUuid>> pasted;
+  bool deletesAtOnce = false;
+  bool locked = false;
+  bool dragsOut = false;
+  int drawersFolded = 0, menus = 0, toasts = 0, drags = 0;
+
+  void hideRecentApps() override { ++drawersFolded; }
+  void pastePlainText(int index, const QuickPasteItemSnapshot& item) override {
+    pasted << std::make_pair(index, item.id);
+  }
+  QMenu* buildMenu(const QuickPasteItemSnapshot&, qsizetype, QWidget*) override {
+    ++menus;
+    return nullptr;
+  }
+  bool isLockArmed() const override { return locked; }
+  void showLockedToast() override { ++toasts; }
+  bool canDragOut() const override { return dragsOut; }
+  QMimeData* dragData(const QuickPasteItemSnapshot&) override { return new QMimeData; }
+  void dragStarted() override { ++drags; }
+  std::optional<bool> itemProtection(const QUuid& id) override {
+    for (const auto& item : state.displayedItems())
+      if (item.id == id) return false;
+    return std::nullopt;
+  }
+  bool delayedDeletionEnabled() const override { return !deletesAtOnce; }
+  void recordAndDelete(const QUuid& id, bool) override {
+    QList<QuickPasteItemSnapshot> items = state.displayedItems();
+    items.removeIf([&](const QuickPasteItemSnapshot& item) { return item.id == id; });
+    state.displayedItems.set(items);
+  }
+};
+
+struct FakeLooks final : QuickPasteCardLooks {
+  ContentAnalysisService* analysisService = nullptr;
+  WorkerPool* workers = nullptr;
+  bool masking = false;
+
+  ContentAnalysisService* analysis() const override { return analysisService; }
+  WorkerPool* pool() const override { return workers; }
+  bool maskingEnabled() const override { return masking; }
+};
+
+// The grid over a data layer of numbered text items and the fakes above (owned by the grid;
+// `configure` sees them before it is built).
 struct GridFixture {
   ManualClock clock;
   QuickPasteState state;
-  QList<QUuid> pagedFor;
-  QList<QuickPasteCardGridScrollMetrics> pagedForMetrics;
-  QList<std::pair<int, QUuid>> pasted;
-  bool prompt = false;
+  FakeSource* source = nullptr;
+  FakeActions* actions = nullptr;
+  FakeLooks* looks = nullptr;
   std::unique_ptr<QuickPasteCardGrid> grid;
 
   explicit GridFixture(int count, QuickPastePanelRowMode mode = QuickPastePanelRowMode::Single,
-                       const std::function<void(QuickPasteCardGridHost&)>& configure = {}) {
+                       const std::function<void(GridFixture&)>& configure = {}) {
     setItems(count);
-    QuickPasteCardGridHost host;
-    host.state = &state;
-    host.loadMoreForItem = [this](const QUuid& id) { pagedFor << id; };
-    host.loadMoreForMetrics = [this](const QuickPasteCardGridScrollMetrics& m, double distance) {
-      EXPECT_EQ(distance, 24);
-      pagedForMetrics << m;
-    };
-    host.pastePlainText = [this](int index, const QuickPasteItemSnapshot& item) {
-      pasted << std::make_pair(index, item.id);
-    };
-    host.permissionPrompt = [this]() -> std::optional<QList<QuickPastePermissionPromptPermission>> {
-      if (!prompt) return std::nullopt;
-      return QList{QuickPastePermissionPromptPermission::Accessibility};
-    };
-    host.itemProtection = [this](const QUuid& id) -> std::optional<bool> {
-      for (const auto& item : state.displayedItems())
-        if (item.id == id) return false;
-      return std::nullopt;
-    };
-    host.delayedDeletionEnabled = [] { return true; };
-    host.isKeyRepeating = [] { return true; }; // keyboard moves scroll without animation
-    if (configure) configure(host);
-    grid = std::make_unique<QuickPasteCardGrid>(std::move(host), clock);
+    auto ownedSource = std::make_unique<FakeSource>();
+    auto ownedActions = std::make_unique<FakeActions>(state);
+    auto ownedLooks = std::make_unique<FakeLooks>();
+    source = ownedSource.get();
+    actions = ownedActions.get();
+    looks = ownedLooks.get();
+    if (configure) configure(*this);
+    grid = std::make_unique<QuickPasteCardGrid>(
+        QuickPasteCardGridHost{&state, std::move(ownedSource), std::move(ownedActions),
+                               std::move(ownedLooks)},
+        clock);
     grid->setRowMode(mode);
     grid->resize(800, int(QuickPasteCardGridLayout::gridHeight(mode)));
   }
@@ -93,29 +154,21 @@ struct SecretAnalysis {
     };
     return detectors;
   }
-  void mask(QuickPasteCardGridHost& host) {
-    host.analysis = &analysis;
-    host.pool = &pool;
-    host.maskingEnabled = [] { return true; };
+  void mask(GridFixture& f) {
+    f.looks->analysisService = &analysis;
+    f.looks->workers = &pool;
+    f.looks->masking = true;
   }
 };
 
-// Deletions commit without an undo window and take the item out of the displayed list of
-// `shown` (set once the fixture stands).
-std::function<void(QuickPasteCardGridHost&)> deletesFromTheList(QuickPasteState*& shown) {
-  return [&shown](QuickPasteCardGridHost& host) {
-    host.delayedDeletionEnabled = [] { return false; };
-    host.recordAndDelete = [&shown](const QUuid& id, bool) {
-      QList<QuickPasteItemSnapshot> items = shown->displayedItems();
-      items.removeIf([&](const QuickPasteItemSnapshot& item) { return item.id == id; });
-      shown->displayedItems.set(items);
-    };
-  };
+// Deletions commit without an undo window and take the item out of the displayed list.
+void deletesFromTheList(GridFixture& f) {
+  f.actions->deletesAtOnce = true;
 }
 
 TEST(QuickPasteCardGrid, VisualIndexWithPromptAndGap) {
   GridFixture f(3);
-  f.prompt = true;
+  f.source->prompt = true;
   f.grid->syncRenderedEntries();
   ASSERT_EQ(f.grid->renderedEntries().size(), 4);
   EXPECT_EQ(f.grid->visualItemIndex(0), std::nullopt);
@@ -149,25 +202,25 @@ TEST(QuickPasteCardGrid, PagingTriggers) {
   GridFixture f(10);
   f.show();
   // Cards in view (four of 200 in 800 points) each ask once as they come on screen.
-  EXPECT_EQ(f.pagedFor.size(), 4);
-  f.pagedFor.clear();
+  EXPECT_EQ(f.source->pagedFor.size(), 4);
+  f.source->pagedFor.clear();
   // The selection: index 6 of 10 does not page, 7 pages with the third-last item.
   f.state.selectedIndex.set(6);
-  EXPECT_TRUE(f.pagedFor.isEmpty());
+  EXPECT_TRUE(f.source->pagedFor.isEmpty());
   f.state.selectedIndex.set(7);
-  ASSERT_FALSE(f.pagedFor.isEmpty());
-  EXPECT_EQ(f.pagedFor.last(), f.id(7));
+  ASSERT_FALSE(f.source->pagedFor.isEmpty());
+  EXPECT_EQ(f.source->pagedFor.last(), f.id(7));
   // Scroll metrics, once per turn.
-  f.pagedForMetrics.clear();
+  f.source->pagedForMetrics.clear();
   f.grid->setHorizontalOffset(0);
   QCoreApplication::processEvents();
-  f.pagedForMetrics.clear();
+  f.source->pagedForMetrics.clear();
   for (int i = 1; i <= 10; ++i)
     f.grid->setHorizontalOffset(i * 20);
   QCoreApplication::processEvents();
-  ASSERT_EQ(f.pagedForMetrics.size(), 1);
-  EXPECT_EQ(f.pagedForMetrics.first().horizontalOffset, 200);
-  EXPECT_EQ(f.pagedForMetrics.first().contentWidth, 10 * 200 + 9 * 6);
+  ASSERT_EQ(f.source->pagedForMetrics.size(), 1);
+  EXPECT_EQ(f.source->pagedForMetrics.first().horizontalOffset, 200);
+  EXPECT_EQ(f.source->pagedForMetrics.first().contentWidth, 10 * 200 + 9 * 6);
   EXPECT_TRUE(f.grid->isScrolledAwayFromLeadingEdge());
 }
 
@@ -175,7 +228,7 @@ TEST(QuickPasteCardGrid, ALandedPageAddsOnlyItsOwnEntriesAndColumns) {
   for (const bool prompt : {false, true}) {
     SCOPED_TRACE(prompt ? "with the permission card" : "cards alone");
     GridFixture f(0, QuickPastePanelRowMode::Double);
-    f.prompt = prompt;
+    f.source->prompt = prompt;
     // Pages of numbered items, answered at once.
     QuickPastePaging paging(
         f.state,
@@ -259,9 +312,7 @@ TEST(QuickPasteCardGrid, EntriesAreRebuiltWhenWhatACardShowsChanges) {
 }
 
 TEST(QuickPasteCardGrid, NothingIsRebuiltWhileADeletionRuns) {
-  QuickPasteState* shown = nullptr;
-  GridFixture f(4, QuickPastePanelRowMode::Single, deletesFromTheList(shown));
-  shown = &f.state;
+  GridFixture f(4, QuickPastePanelRowMode::Single, deletesFromTheList);
   f.show();
   const QUuid last = f.id(3);
   const qsizetype built = f.grid->builtEntryCount();
@@ -300,10 +351,7 @@ TEST(QuickPasteCardGrid, BackToTheFirstCard) {
   empty.grid->scrollToLeadingEdge();
   EXPECT_EQ(empty.state.scrollToFirstTick(), 0) << "no card to go to";
 
-  int drawersFolded = 0;
-  GridFixture f(20, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
-    host.hideRecentApps = [&] { ++drawersFolded; };
-  });
+  GridFixture f(20);
   f.show();
   f.grid->setHorizontalOffset(1000);
   QCoreApplication::processEvents();
@@ -312,7 +360,7 @@ TEST(QuickPasteCardGrid, BackToTheFirstCard) {
 
   f.grid->scrollToLeadingEdge();
   EXPECT_EQ(f.state.selectedIndex(), 0);
-  EXPECT_EQ(drawersFolded, 1);
+  EXPECT_EQ(f.actions->drawersFolded, 1);
   EXPECT_EQ(f.state.scrollToFirstTick(), 1);
   ASSERT_TRUE(test::waitUntil([&] { return f.grid->horizontalOffset() == 0; }));
   QCoreApplication::processEvents();
@@ -399,15 +447,15 @@ TEST(QuickPasteCardGrid, DoubleClickPastesTheCard) {
   GridFixture f(3);
   f.show();
   QTest::mouseDClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(1));
-  ASSERT_EQ(f.pasted.size(), 1);
-  EXPECT_EQ(f.pasted.first(), std::make_pair(1, f.id(1)));
+  ASSERT_EQ(f.actions->pasted.size(), 1);
+  EXPECT_EQ(f.actions->pasted.first(), std::make_pair(1, f.id(1)));
   EXPECT_EQ(f.state.selectedIndex(), 1);
 }
 
 TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
   SecretAnalysis secrets;
   GridFixture f(2, QuickPastePanelRowMode::Single,
-                [&](QuickPasteCardGridHost& host) { secrets.mask(host); });
+                [&](GridFixture& fixture) { secrets.mask(fixture); });
   f.show();
   ASSERT_TRUE(test::waitUntil([&] {
     return f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent;
@@ -429,18 +477,9 @@ TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
 
 TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {
   SecretAnalysis secrets;
-  bool locked = false;
-  int menus = 0, toasts = 0, drags = 0;
-  GridFixture f(2, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
-    secrets.mask(host);
-    host.isLockArmed = [&] { return locked; };
-    host.showLockedToast = [&] { ++toasts; };
-    host.buildMenu = [&](const QuickPasteItemSnapshot&, qsizetype, QWidget*) -> QMenu* {
-      ++menus;
-      return nullptr;
-    };
-    host.dragData = [](const QuickPasteItemSnapshot&) { return new QMimeData; };
-    host.dragStarted = [&] { ++drags; };
+  GridFixture f(2, QuickPastePanelRowMode::Single, [&](GridFixture& fixture) {
+    secrets.mask(fixture);
+    fixture.actions->dragsOut = true;
   });
   f.show();
   ASSERT_TRUE(test::waitUntil([&] {
@@ -448,13 +487,13 @@ TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {
   }));
   QWidget* viewport = f.grid->viewport();
   QTest::mouseClick(viewport, Qt::RightButton, {}, f.centreOf(0));
-  EXPECT_EQ(menus, 1) << "unlocked, the menu is built";
+  EXPECT_EQ(f.actions->menus, 1) << "unlocked, the menu is built";
 
-  locked = true;
+  f.actions->locked = true;
   EXPECT_TRUE(f.grid->cardInputs(1).isLocked);
   QTest::mouseClick(viewport, Qt::RightButton, {}, f.centreOf(1));
-  EXPECT_EQ(menus, 1);
-  EXPECT_EQ(toasts, 1);
+  EXPECT_EQ(f.actions->menus, 1);
+  EXPECT_EQ(f.actions->toasts, 1);
   EXPECT_EQ(f.state.selectedIndex(), 1) << "the click still selects";
   // An upward drag from a card starts no drag-out.
   const QPoint start = f.centreOf(0);
@@ -463,7 +502,7 @@ TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {
                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &up);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(0, 30));
-  EXPECT_EQ(drags, 0);
+  EXPECT_EQ(f.actions->drags, 0);
   // A tap on the selected card's secret reveals nothing.
   f.state.selectedIndex.set(0);
   QTest::mouseClick(viewport, Qt::LeftButton, {}, f.centreOf(0));
@@ -472,9 +511,7 @@ TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {
 }
 
 TEST(QuickPasteCardGrid, TheCardsAfterADeletedOneSlideIntoItsPlace) {
-  QuickPasteState* shown = nullptr;
-  GridFixture f(5, QuickPastePanelRowMode::Single, deletesFromTheList(shown));
-  shown = &f.state;
+  GridFixture f(5, QuickPastePanelRowMode::Single, deletesFromTheList);
   f.show();
   const QUuid second = f.id(1);
   const QRectF secondCell = f.grid->cellRectInViewport(1);
@@ -496,7 +533,7 @@ TEST(QuickPasteCardGrid, ThePermissionCardComesAndGoesByTheLeadingEdge) {
   const qsizetype built = f.grid->builtEntryCount();
   f.grid->refreshPermissionPrompt();
   EXPECT_EQ(f.grid->builtEntryCount(), built);
-  f.prompt = true;
+  f.source->prompt = true;
   f.grid->refreshPermissionPrompt();
   EXPECT_TRUE(f.grid->isPromptMoving());
   EXPECT_EQ(f.grid->promptPresence(), 0);
@@ -508,7 +545,7 @@ TEST(QuickPasteCardGrid, ThePermissionCardComesAndGoesByTheLeadingEdge) {
   // Closed: it leaves from its cell while the cards close up, which take clicks in their new
   // cells at once.
   const QRectF promptCell = f.grid->cellRectInViewport(0);
-  f.prompt = false;
+  f.source->prompt = false;
   f.grid->syncRenderedEntries();
   ASSERT_EQ(f.grid->renderedEntries().size(), 3);
   EXPECT_EQ(f.grid->paintedPromptRect(), promptCell);
@@ -540,11 +577,8 @@ TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
 }
 
 TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLeaves) {
-  QList<QUuid> updated, removed;
-  GridFixture f(10, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
-    host.updateCardFrame = [&](const QUuid& id, const QRectF&) { updated << id; };
-    host.removeCardFrame = [&](const QUuid& id) { removed << id; };
-  });
+  GridFixture f(10);
+  QList<QUuid>& updated = f.source->updatedFrames;
   f.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(updated, (QList<QUuid>{f.id(0), f.id(1), f.id(2), f.id(3)}));
@@ -558,18 +592,15 @@ TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLe
     f.grid->setHorizontalOffset(i * 21);
   QCoreApplication::processEvents();
   EXPECT_EQ(updated, (QList<QUuid>{f.id(1), f.id(2), f.id(3), f.id(4)}));
-  EXPECT_EQ(removed, QList<QUuid>{f.id(0)});
+  EXPECT_EQ(f.source->removedFrames, QList<QUuid>{f.id(0)});
 }
 
 // The frames are screen positions: when the panel window is placed after the cards were laid
 // out (its first showing) or moves, they are reported again, so a preview opened beside a card
 // opens by it and not where the window was before.
 TEST(QuickPasteCardGrid, CardFramesFollowTheWindowOnTheScreen) {
-  QHash<QUuid, QRectF> latest;
-  GridFixture f(3, QuickPastePanelRowMode::Single, [&](QuickPasteCardGridHost& host) {
-    host.updateCardFrame = [&](const QUuid& id, const QRectF& frame) { latest.insert(id, frame); };
-    host.removeCardFrame = [](const QUuid&) {};
-  });
+  GridFixture f(3);
+  const QHash<QUuid, QRectF>& latest = f.source->latestFrames;
   QWidget window;
   window.resize(f.grid->size() + QSize(40, 40));
   f.grid->setParent(&window);

@@ -2,6 +2,8 @@
 
 #include "model/hex_color.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -19,16 +21,56 @@ QFont desktopPetEmojiFont(double size) {
   return font;
 }
 
+namespace {
+// An emoji drawn once at a whole pixel size, cut to its painted pixels; `offset` is the image's
+// top left from the emoji's centre.
+struct EmojiImage {
+  QImage image;
+  QPoint offset;
+};
+
+EmojiImage renderEmoji(const QString& text, int pixelSize) {
+  const int box = 2 * pixelSize;
+  QImage canvas(2 * box, 2 * box, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter painter(&canvas);
+    painter.setFont(desktopPetEmojiFont(pixelSize));
+    painter.translate(box, box);
+    painter.drawText(QRectF(-box, -box, 2 * box, 2 * box), Qt::AlignCenter, text);
+  }
+  QRect painted;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x)
+      if (qAlpha(line[x]) > 0) painted |= QRect(x, y, 1, 1);
+  }
+  if (painted.isEmpty()) return {};
+  return {canvas.copy(painted), painted.topLeft() - QPoint(box, box)};
+}
+
+// Colour glyphs are bitmaps the font engine scales again for every new transform: a shower
+// tilts and moves each emoji on every frame, so each is drawn once and the image transformed.
+const EmojiImage& cachedEmoji(const QString& text, int pixelSize) {
+  thread_local QHash<std::pair<QString, int>, EmojiImage> cache;
+  const std::pair key{text, pixelSize};
+  if (const auto found = cache.constFind(key); found != cache.cend()) return *found;
+  if (cache.size() >= 96) cache.clear(); // sizes follow the scale: a handful at a time
+  return *cache.insert(key, renderEmoji(text, pixelSize));
+}
+} // namespace
+
 void drawDesktopPetEmoji(QPainter& painter, const QString& text, double size) {
   if (text.isEmpty() || size <= 0) return;
+  const int pixelSize = desktopPetEmojiFont(size).pixelSize();
+  const EmojiImage& emoji = cachedEmoji(text, pixelSize);
+  if (emoji.image.isNull()) return;
   painter.save();
-  const QFont font = desktopPetEmojiFont(size);
   // Fonts come in whole pixel sizes; the rest is a scale.
-  const double fix = size / double(font.pixelSize());
+  const double fix = size / double(pixelSize);
   painter.scale(fix, fix);
-  painter.setFont(font);
-  const double box = 2 * double(font.pixelSize());
-  painter.drawText(QRectF(-box, -box, 2 * box, 2 * box), Qt::AlignCenter, text);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(emoji.offset, emoji.image);
   painter.restore();
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "quickpaste/cards/quick_paste_card_looks.h"
+
+#include <QImage>
+#include <QString>
+
+namespace olvu {
+
+class AppModel;
+class QuickPasteCardGrid;
+
+// How the cards look in the running app: the model's text size, masking and palette, the
+// application icons, the data layer's thumbnails and the content analysis. The folder
+// handler's name and icon are read once, off the GUI thread, when a grid asks for them.
+class AppQuickPasteCardLooks final : public QuickPasteCardLooks {
+public:
+  explicit AppQuickPasteCardLooks(AppModel& model);
+
+  // Reads the desktop's folder handler on the worker pool; while `grid` lives it takes it
+  // and is repainted. `grid` owns these looks.
+  void loadDirectoryHandler(QuickPasteCardGrid* grid);
+
+  ContentAnalysisService* analysis() const override;
+  WorkerPool* pool() const override;
+  int cardTextSize() const override;
+  bool maskingEnabled() const override;
+  QuickPasteCardColors colors() const override;
+  bool usesDarkTheme() const override;
+  QColor emptyStateTextColor() const override;
+  QImage cachedAppIcon(const QString& key) const override;
+  void loadAppIcon(const QString& key, QObject* context, ImageCallback done) override;
+  QImage cachedThumbnail(const QUuid& itemID) const override;
+  void loadThumbnail(const QuickPasteItemSnapshot& card, QObject* context,
+                     ImageCallback done) override;
+  std::optional<QString> directoryHandlerName() const override { return directoryName_; }
+
+private:
+  AppModel& model_;
+  QString directoryName_;
+  QImage directoryIcon_;
+};
+
+} // namespace olvu
