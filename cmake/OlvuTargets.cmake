@@ -19,6 +19,15 @@ endif()
 # No compile definition names the checkout's folder: with ccache's base_dir a second checkout
 # then compiles from the same cache.
 target_compile_definitions(olvu_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+# __FILE__ (Qt's message and assert contexts) names the file relative to the checkout: a batch
+# includes its files by absolute path, and a clone in another folder would otherwise miss
+# ccache on every batch that logs or asserts.
+target_compile_options(olvu_common INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+if(CMAKE_UNITY_BUILD)
+  # In a batch every file but the first counts as included, and GCC warns about a class of a
+  # named namespace holding a member of the file's anonymous namespace, which is sound here.
+  target_compile_options(olvu_common INTERFACE -Wno-subobject-linkage)
+endif()
 if(OLVU_SANITIZE)
   target_compile_options(olvu_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)

@@ -5,7 +5,7 @@
 namespace olvu {
 namespace {
 
-SensitiveContentMatch match(qsizetype location, qsizetype length) {
+SensitiveContentMatch tokenMatch(qsizetype location, qsizetype length) {
   return {QUuid::createUuid(), {location, length}, SensitiveContentKind::Token};
 }
 
@@ -36,42 +36,44 @@ const QString kFlags = QStringLiteral("\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5"
 INSTANTIATE_TEST_SUITE_P(
     Table, MaskingTest,
     ::testing::Values(
-        MaskingCase{"disabled", "pw=ab", false, {match(3, 2)}, {}, "pw=ab"},
+        MaskingCase{"disabled", "pw=ab", false, {tokenMatch(3, 2)}, {}, "pw=ab"},
         MaskingCase{"noMatches", "pw=ab", true, {}, {{3, 2}}, "pw=ab"},
-        MaskingCase{"twoBecomeFour", "pw=ab;", true, {match(3, 2)}, {}, "pw=" + blocks(4) + ";"},
         MaskingCase{
-            "sevenStaySeven", "k=abcdefg.", true, {match(2, 7)}, {}, "k=" + blocks(7) + "."},
+            "twoBecomeFour", "pw=ab;", true, {tokenMatch(3, 2)}, {}, "pw=" + blocks(4) + ";"},
         MaskingCase{
-            "fortyBecomeTwelve", "k=" + kForty, true, {match(2, 40)}, {}, "k=" + blocks(12)},
-        MaskingCase{"clustersNotUnits", "k=" + kFlags, true, {match(2, 8)}, {}, "k=" + blocks(4)},
+            "sevenStaySeven", "k=abcdefg.", true, {tokenMatch(2, 7)}, {}, "k=" + blocks(7) + "."},
+        MaskingCase{
+            "fortyBecomeTwelve", "k=" + kForty, true, {tokenMatch(2, 40)}, {}, "k=" + blocks(12)},
+        MaskingCase{
+            "clustersNotUnits", "k=" + kFlags, true, {tokenMatch(2, 8)}, {}, "k=" + blocks(4)},
         MaskingCase{"twoSpans",
                     "a=123456 b=12",
                     true,
-                    {match(2, 6), match(11, 2)},
+                    {tokenMatch(2, 6), tokenMatch(11, 2)},
                     {},
                     "a=" + blocks(6) + " b=" + blocks(4)},
         MaskingCase{"exactRevealKeepsText",
                     "a=123456 b=12",
                     true,
-                    {match(11, 2), match(2, 6)},
+                    {tokenMatch(11, 2), tokenMatch(2, 6)},
                     {{2, 6}},
                     "a=123456 b=" + blocks(4)},
         MaskingCase{"revealOfOtherLengthDoesNothing",
                     "a=123456",
                     true,
-                    {match(2, 6)},
+                    {tokenMatch(2, 6)},
                     {{2, 5}},
                     "a=" + blocks(6)},
         MaskingCase{"pastTheEndLeftUnmasked",
                     "a=1234 b=56",
                     true,
-                    {match(2, 4), match(9, 5)},
+                    {tokenMatch(2, 4), tokenMatch(9, 5)},
                     {},
                     "a=" + blocks(4) + " b=56"},
         MaskingCase{"cutThroughCharacterLeftUnmasked",
                     "k=" + kFlags,
                     true,
-                    {match(2, 3)},
+                    {tokenMatch(2, 3)},
                     {},
                     "k=" + kFlags}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -30,7 +30,6 @@ namespace olvu {
 namespace {
 
 using persistence::FetchDescriptor;
-using persistence::key;
 using persistence::ModelContext;
 
 struct Gated {

@@ -17,7 +17,7 @@ constexpr quint32 kCmdShift = HotKeyModifierBit::kCommand | HotKeyModifierBit::k
 constexpr quint32 kCtrlOpt = HotKeyModifierBit::kControl | HotKeyModifierBit::kOption;
 constexpr quint32 kCmdShiftFlags = ShortcutModifierFlag::kCommand | ShortcutModifierFlag::kShift;
 constexpr quint32 kCtrlOptFlags = ShortcutModifierFlag::kControl | ShortcutModifierFlag::kOption;
-constexpr quint32 kV = 9, kD = 2, kL = 37;
+constexpr quint32 kV = 9, kD = 2, kLetterL = 37;
 
 // A manager over the fake desktop whose callbacks write what fired into `fired`.
 struct ManagerHarness {
@@ -98,18 +98,18 @@ TEST(GlobalHotKeyManagerTest, RegistrationsAndTheirRefusals) {
   const Case cases[] = {
       {"all granted",
        {},
-       {{kV, kCmdShift}, {3, kCtrlOpt}, {kL, kCmdShift}},
+       {{kV, kCmdShift}, {3, kCtrlOpt}, {kLetterL, kCmdShift}},
        {FakeGlobalHotKeys::unregisterCall(), FakeGlobalHotKeys::registerCall(1, kV, kCmdShiftFlags),
         FakeGlobalHotKeys::registerCall(2, 3, kCtrlOptFlags),
-        FakeGlobalHotKeys::registerCall(3, kL, kCmdShiftFlags)},
+        FakeGlobalHotKeys::registerCall(3, kLetterL, kCmdShiftFlags)},
        {1, 2, 3},
        {}},
       {"taken uses up its id",
        [](FakeGlobalHotKeys& d) { d.setTaken(3, kCtrlOptFlags); },
-       {{kV, kCmdShift}, {3, kCtrlOpt}, {kL, kCmdShift}},
+       {{kV, kCmdShift}, {3, kCtrlOpt}, {kLetterL, kCmdShift}},
        {FakeGlobalHotKeys::unregisterCall(), FakeGlobalHotKeys::registerCall(1, kV, kCmdShiftFlags),
         FakeGlobalHotKeys::registerCall(2, 3, kCtrlOptFlags),
-        FakeGlobalHotKeys::registerCall(3, kL, kCmdShiftFlags)},
+        FakeGlobalHotKeys::registerCall(3, kLetterL, kCmdShiftFlags)},
        {1, 3},
        {"fullscreenClipboard ⌃⌥F taken"}},
       {"no key",

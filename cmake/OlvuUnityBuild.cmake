@@ -1,0 +1,105 @@
+# Unity builds (the dev preset turns CMAKE_UNITY_BUILD on): each target compiles its sources
+# in batches of 8 per translation unit, so the Qt, std and sanitizer work of the headers is
+# done once per batch instead of once per file. Files that define, at file scope (anonymous
+# namespace, static, #define), a name another file of the same target defines too cannot
+# share a batch with it; they compile on their own. When a new file clashes with one in its
+# batch ("redefinition of ..."), rename the file-local name or add the file here.
+set(OLVU_UNITY_ALONE
+  bench/backup_bench.cpp
+  bench/hotkey_bench.cpp
+  bench/ingest_bench.cpp
+  bench/panel_bench.cpp
+  bench/pet_bench.cpp
+  bench/sync_bench.cpp
+  src/app/olvu_app.cpp
+  src/app/pinned_windows_installer.cpp
+  src/app/quick_paste_search_overlays_installer.cpp
+  src/features/filesearch/file_search_metadata_pill.cpp
+  src/features/filesearch/file_search_result_icon_view.cpp
+  src/features/pet/decorations/desktop_pet_emoji_decoration.cpp
+  src/features/stack/stack_list_view.cpp
+  src/foundation/persistence/model_container.cpp
+  src/foundation/persistence/predicate.cpp
+  src/foundation/text/folded_search.cpp
+  src/foundation/zip/zip_reader.cpp
+  src/history/capture_ingest.cpp
+  src/history/clipboard_cleanup.cpp
+  src/platform/linux/x11_clipboard_worker.cpp
+  src/platform/linux/x11_grab_modifiers.cpp
+  src/platform/linux/x11_window_facts.cpp
+  src/quickpaste/cards/quick_paste_card_presentation.cpp
+  src/quickpaste/data/quick_paste_custom_categories.cpp
+  src/quickpaste/data/quick_paste_page_fetcher.cpp
+  src/quickpaste/panel/quick_paste_confirmation_card.cpp
+  src/quickpaste/panel/quick_paste_launch_at_login_prompt_card.cpp
+  src/quickpaste/panel/quick_paste_link_qr_code_card.cpp
+  src/quickpaste/panel/quick_paste_status_toast.cpp
+  src/quickpaste/preview/folder_preview_rows.cpp
+  src/quickpaste/preview/ocr_result_panel_view.cpp
+  src/quickpaste/searchbar/category_tabs_view.cpp
+  src/quickpaste/searchbar/custom_category_overlay.cpp
+  src/quickpaste/searchbar/inline_search_results_view.cpp
+  src/quickpaste/searchbar/search_mode_label.cpp
+  src/screenshot/editor/editor_size_bar.cpp
+  src/screenshot/editor/editor_translation.cpp
+  src/screenshot/longshot/long_screenshot_progress_card.cpp
+  src/search/application_browser_records.cpp
+  src/search/application_icon_lookup.cpp
+  src/settings/pages/settings_about_view.cpp
+  src/settings/pages/settings_appearance_view.cpp
+  src/settings/pages/settings_authorization_view.cpp
+  src/settings/pages/settings_desktop_pet_view.cpp
+  src/settings/pages/settings_general_view.cpp
+  src/settings/pages/settings_laboratory_view.cpp
+  src/settings/pages/settings_storage_view.cpp
+  src/store/clipboard_item_lookup.cpp
+  tests/app/app_hot_keys_test.cpp
+  tests/app/app_model_lock_test.cpp
+  tests/app/app_model_settings_test.cpp
+  tests/app/quick_paste_inline_file_search_test.cpp
+  tests/backup/clipboard_backup_hostile_archive_test.cpp
+  tests/diagnostics/diagnostics_log_test.cpp
+  tests/diagnostics/gui_stall_watch_test.cpp
+  tests/diagnostics/main_thread_heartbeat_test.cpp
+  tests/diagnostics/session_records_test.cpp
+  tests/features/notebook/calculator_notebook_view_test.cpp
+  tests/features/notebook/calculator_top_bar_test.cpp
+  tests/features/pet/desktop_pet_controller_test.cpp
+  tests/features/pet/desktop_pet_decorations_controller_test.cpp
+  tests/features/pet/desktop_pet_emoji_decoration_test.cpp
+  tests/features/pet/desktop_pet_portals_x11_test.cpp
+  tests/features/pet/desktop_pet_rules_test.cpp
+  tests/features/selectedtext/selected_text_copy_controller_test.cpp
+  tests/features/stack/stack_key_map_test.cpp
+  tests/quickpaste/cards/quick_paste_card_cells_test.cpp
+  tests/quickpaste/commands/app_lock_pam_test.cpp
+  tests/quickpaste/commands/app_lock_service_test.cpp
+  tests/quickpaste/commands/keychain_service_test.cpp
+  tests/quickpaste/commands/paste_service_test.cpp
+  tests/quickpaste/data/application_records_test.cpp
+  tests/quickpaste/data/quick_paste_clipboard_search_test.cpp
+  tests/quickpaste/data/quick_paste_indexed_search_test.cpp
+  tests/quickpaste/data/quick_paste_item_downloads_test.cpp
+  tests/quickpaste/data/quick_paste_paging_test.cpp
+  tests/quickpaste/panel/quick_paste_panel_rules_test.cpp
+  tests/quickpaste/panel/quick_paste_panel_view_test.cpp
+  tests/quickpaste/searchbar/quick_paste_row_mode_toggle_button_test.cpp
+  tests/quickpaste/searchbar/quick_paste_search_bar_test.cpp
+  tests/screenshot/longshot/long_screenshot_frame_processor_test.cpp
+  tests/search/application_browser_rows_test.cpp
+  tests/search/recent_app_rules_test.cpp
+  tests/settings/pages/settings_general_view_test.cpp
+  tests/settings/shell/settings_destination_test.cpp
+  tests/settings/shell/settings_window_x11_test.cpp
+  tests/store/store_bootstrap_test.cpp
+)
+list(TRANSFORM OLVU_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
+set(olvu_unity_dirs ${PROJECT_SOURCE_DIR}/src)
+if(OLVU_BUILD_TESTS)
+  list(APPEND olvu_unity_dirs ${PROJECT_SOURCE_DIR}/tests)
+endif()
+if(OLVU_BUILD_BENCH OR OLVU_CHECK_BENCH)
+  list(APPEND olvu_unity_dirs ${PROJECT_SOURCE_DIR}/bench)
+endif()
+set_property(SOURCE ${OLVU_UNITY_ALONE} DIRECTORY ${olvu_unity_dirs}
+  PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
