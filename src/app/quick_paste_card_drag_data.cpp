@@ -8,10 +8,17 @@
 
 namespace olvu {
 
-QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnapshot& card) {
+namespace {
+
+std::optional<StoredClipboardItem> storedItem(AppModel& model, const QUuid& id) {
   persistence::ModelContext* context = model.modelContext();
-  std::optional<StoredClipboardItem> stored =
-      context ? ClipboardItemLookup::clipboardItem(*context, card.id) : std::nullopt;
+  return context ? ClipboardItemLookup::clipboardItem(*context, id) : std::nullopt;
+}
+
+} // namespace
+
+QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnapshot& card) {
+  std::optional<StoredClipboardItem> stored = storedItem(model, card.id);
   std::optional<ClipboardItem> item;
   if (stored) item = ClipboardItem(**stored);
   QuickPasteCardDragContent content = quickPasteCardDragContent(card, item ? &*item : nullptr);
@@ -21,10 +28,8 @@ QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnaps
     // (a drag cannot wait for a worker), and the copy is started for the next drag.
     content.imageFilePath = model.materializedImageFiles().writtenPath(card.id);
     content.readImageBytes = [&model, id = card.id]() -> QByteArray {
-      persistence::ModelContext* context = model.modelContext();
-      std::optional<StoredClipboardItem> stored =
-          context ? ClipboardItemLookup::clipboardItem(*context, id) : std::nullopt;
-      if (!stored || !context->loadPayload(*stored)) return {};
+      std::optional<StoredClipboardItem> stored = storedItem(model, id);
+      if (!stored || !model.modelContext()->loadPayload(*stored)) return {};
       model.materializedImageFiles().prewarm(stored->object);
       return stored->object.content;
     };

@@ -6,6 +6,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
 #include "foundation/published.h"
+#include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
@@ -15,16 +16,6 @@
 namespace olvu {
 
 namespace {
-
-// The rendered index of the card of an item, none when it is not among the cards.
-std::optional<qsizetype> renderedIndexOf(const QuickPasteCardGrid& grid, const QUuid& itemID) {
-  const QList<QuickPasteCardEntry>& entries = grid.renderedEntries();
-  for (qsizetype i = 0; i < entries.size(); ++i)
-    if (std::holds_alternative<QuickPasteItemSnapshot>(entries[i].value) &&
-        entries[i].id() == itemID)
-      return i;
-  return std::nullopt;
-}
 
 // The grid repaints with what its cards show: text size, masking, the lock, the search and
 // the palette; it follows the row mode and the delete key.
@@ -47,11 +38,12 @@ void observeModel(QuickPasteCardGrid* grid, AppModel& model,
   if (Published<bool>* held = services.controlAloneHeld)
     held->observe(grid, [grid, held] { grid->setShowsFooterByteCount((*held)()); });
   // The delete key's road: the selected card plays the same deletion as the menu's row.
-  QObject::connect(&state, &QuickPasteState::animatedDeletionRequested, grid,
-                   [grid](const QUuid& id) {
-                     if (const auto index = renderedIndexOf(*grid, id))
-                       grid->deletion().requestDisplayedItemDeletion(id, *index);
-                   });
+  QObject::connect(
+      &state, &QuickPasteState::animatedDeletionRequested, grid, [grid](const QUuid& id) {
+        if (const auto index =
+                QuickPasteCardDeletion::renderedIndexFor(grid->renderedEntries(), id, std::nullopt))
+          grid->deletion().requestDisplayedItemDeletion(id, *index);
+      });
 }
 
 } // namespace
