@@ -29,8 +29,10 @@ if(CMAKE_UNITY_BUILD)
   target_compile_options(olvu_common INTERFACE -Wno-subobject-linkage)
 endif()
 if(OLVU_SANITIZE)
-  target_compile_options(olvu_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
+  # Not for code that is compiled only to be checked (OLVU_COMPILE_CHECK_ONLY, never linked).
+  set(checked_only "$<BOOL:$<TARGET_PROPERTY:OLVU_COMPILE_CHECK_ONLY>>")
+  target_compile_options(olvu_common INTERFACE
+    "$<$<NOT:${checked_only}>:-fsanitize=address$<COMMA>undefined;-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
   target_link_options(olvu_common INTERFACE -fsanitize=address,undefined)
 endif()
 target_link_libraries(olvu_common INTERFACE Threads::Threads)

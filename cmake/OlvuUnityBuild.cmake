@@ -30,10 +30,6 @@ set(OLVU_UNITY_ALONE
   src/quickpaste/cards/quick_paste_card_presentation.cpp
   src/quickpaste/data/quick_paste_custom_categories.cpp
   src/quickpaste/data/quick_paste_page_fetcher.cpp
-  src/quickpaste/panel/quick_paste_confirmation_card.cpp
-  src/quickpaste/panel/quick_paste_launch_at_login_prompt_card.cpp
-  src/quickpaste/panel/quick_paste_link_qr_code_card.cpp
-  src/quickpaste/panel/quick_paste_status_toast.cpp
   src/quickpaste/preview/folder_preview_rows.cpp
   src/quickpaste/preview/ocr_result_panel_view.cpp
   src/quickpaste/searchbar/category_tabs_view.cpp
@@ -58,10 +54,6 @@ set(OLVU_UNITY_ALONE
   tests/app/app_model_settings_test.cpp
   tests/app/quick_paste_inline_file_search_test.cpp
   tests/backup/clipboard_backup_hostile_archive_test.cpp
-  tests/diagnostics/diagnostics_log_test.cpp
-  tests/diagnostics/gui_stall_watch_test.cpp
-  tests/diagnostics/main_thread_heartbeat_test.cpp
-  tests/diagnostics/session_records_test.cpp
   tests/features/notebook/calculator_notebook_view_test.cpp
   tests/features/notebook/calculator_top_bar_test.cpp
   tests/features/pet/desktop_pet_controller_test.cpp
@@ -76,18 +68,11 @@ set(OLVU_UNITY_ALONE
   tests/quickpaste/commands/app_lock_service_test.cpp
   tests/quickpaste/commands/keychain_service_test.cpp
   tests/quickpaste/commands/paste_service_test.cpp
-  tests/quickpaste/data/application_records_test.cpp
-  tests/quickpaste/data/quick_paste_clipboard_search_test.cpp
-  tests/quickpaste/data/quick_paste_indexed_search_test.cpp
-  tests/quickpaste/data/quick_paste_item_downloads_test.cpp
-  tests/quickpaste/data/quick_paste_paging_test.cpp
   tests/quickpaste/panel/quick_paste_panel_rules_test.cpp
   tests/quickpaste/panel/quick_paste_panel_view_test.cpp
   tests/quickpaste/searchbar/quick_paste_row_mode_toggle_button_test.cpp
   tests/quickpaste/searchbar/quick_paste_search_bar_test.cpp
   tests/screenshot/longshot/long_screenshot_frame_processor_test.cpp
-  tests/search/application_browser_rows_test.cpp
-  tests/search/recent_app_rules_test.cpp
   tests/settings/pages/settings_general_view_test.cpp
   tests/settings/shell/settings_destination_test.cpp
   tests/settings/shell/settings_window_x11_test.cpp
@@ -103,3 +88,46 @@ if(OLVU_BUILD_BENCH OR OLVU_CHECK_BENCH)
 endif()
 set_property(SOURCE ${OLVU_UNITY_ALONE} DIRECTORY ${olvu_unity_dirs}
   PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+
+# A moved or deleted file would leave its entry above doing nothing, and the clash it stands
+# for would come back unnoticed once the file's new path shares a batch again.
+foreach(file IN LISTS OLVU_UNITY_ALONE)
+  if(NOT EXISTS ${file})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+    message(FATAL_ERROR "cmake/OlvuUnityBuild.cmake lists ${relative}, which does not exist: "
+      "give its new path, or drop the entry")
+  endif()
+endforeach()
+
+# Each target's moc output (mocs_compilation.cpp, which automoc writes at build time and which
+# includes every moc file of the target) compiles inside the target's last batch instead of on
+# its own: there the Qt and project headers the moc files include are parsed already, so it
+# adds about a second to the batch instead of a whole parse of its own (10 s for a panel
+# library). A small file made here includes it; the automoc step runs before every compile of
+# its target, so the file exists by then.
+function(olvu_batch_moc_output target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(automoc ${target} AUTOMOC)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT automoc OR NOT unity)
+    return()
+  endif()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batched ${binary_dir}/${target}_mocs.cpp)
+  file(CONFIGURE OUTPUT ${batched}
+    CONTENT "#include \"${target}_autogen/mocs_compilation.cpp\"\n")
+  target_sources(${target} PRIVATE ${batched})
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    DIRECTORY ${source_dir} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+foreach(dir IN ITEMS ${PROJECT_SOURCE_DIR}/resources ${olvu_unity_dirs})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    olvu_batch_moc_output(${target})
+  endforeach()
+endforeach()

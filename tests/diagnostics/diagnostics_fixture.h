@@ -8,6 +8,9 @@
 
 namespace olvu::test {
 
+// The name of the diagnostics log the facility is writing.
+inline const QString kActive = QStringLiteral("screenshot-diagnostics.log");
+
 // A private Application Support folder and a manual clock for the diagnostics facility.
 class DiagnosticsTest : public ::testing::Test {
 protected:

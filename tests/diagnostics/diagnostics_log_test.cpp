@@ -16,7 +16,7 @@ namespace olvu {
 namespace {
 
 using test::DiagnosticsTest;
-const QString kActive = "screenshot-diagnostics.log";
+using test::kActive;
 
 TEST(DiagnosticsLineTest, FormatsSortedEscapedMetadata) {
   struct Case {

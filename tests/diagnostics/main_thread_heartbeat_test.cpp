@@ -10,7 +10,7 @@ namespace olvu {
 namespace {
 
 using test::DiagnosticsTest;
-const QString kActive = "screenshot-diagnostics.log";
+using test::kActive;
 
 class HeartbeatTest : public DiagnosticsTest {
 protected:

@@ -17,7 +17,7 @@ namespace olvu {
 namespace {
 
 using test::DiagnosticsTest;
-const QString kActive = "screenshot-diagnostics.log";
+using test::kActive;
 const QString kTermination = "termination.log";
 const QString kMarker = "last-session.json";
 

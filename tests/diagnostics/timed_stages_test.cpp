@@ -7,7 +7,7 @@ namespace olvu {
 namespace {
 
 using test::DiagnosticsTest;
-const QString kActive = "screenshot-diagnostics.log";
+using test::kActive;
 
 QString uuid(const QUuid& id) {
   return id.toString(QUuid::WithoutBraces).toUpper();

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace olvu {
+// Named after the file: a unity batch puts these tests beside others with helpers of the
+// same names (kNow, rec, ids).
+namespace recent_app_rules_test {
 namespace {
 
 using namespace RecentAppRules;
@@ -347,4 +350,5 @@ TEST(RecentAppRunningRecordTest, IncomingUseDoesNotTakeTheStoredNameOrPath) {
 }
 
 } // namespace
+} // namespace recent_app_rules_test
 } // namespace olvu

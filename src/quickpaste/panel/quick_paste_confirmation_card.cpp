@@ -13,8 +13,8 @@
 namespace olvu {
 namespace {
 
-constexpr int kPadding = 14;
-constexpr double kCornerRadius = 22;
+constexpr int kConfirmationPadding = 14;
+constexpr double kConfirmationCornerRadius = 22;
 
 QString buttonStyle(bool prominent) {
   // Prominent: the confirm colour at 0.88 with white text; plain: white at 0.22, dark text.
@@ -50,7 +50,8 @@ QuickPasteConfirmationCard::QuickPasteConfirmationCard(QuickPasteConfirmationKin
   const auto text = [](const QString& source) { return AppLocalization::currentString(source); };
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setContentsMargins(kConfirmationPadding, kConfirmationPadding, kConfirmationPadding,
+                             kConfirmationPadding);
   column->setSpacing(14);
   auto* title = new QLabel(text(texts.title), this);
   title->setStyleSheet(QStringLiteral("color: rgba(0,0,0,209)"));
@@ -83,14 +84,14 @@ void QuickPasteConfirmationCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   // No floors here: the card follows the panel's transparency.
-  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
-                        appearance_);
+  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                        kConfirmationCornerRadius, appearance_);
 
   const bool quit = kind_ == QuickPasteConfirmationKind::Quit;
   QColor fill = quit ? QColor(0, 0, 0) : kConfirmColor;
   fill.setAlphaF(quit ? 0.58f : 0.72f);
-  paintOverlayCardBadge(painter, QPointF(kPadding, kPadding), fill, quit ? 66 : 71,
-                        QuickPasteConfirmationTexts::of(kind_).symbol,
+  paintOverlayCardBadge(painter, QPointF(kConfirmationPadding, kConfirmationPadding), fill,
+                        quit ? 66 : 71, QuickPasteConfirmationTexts::of(kind_).symbol,
                         QColor(255, 255, 255, quit ? 240 : 245), devicePixelRatioF());
 }
 

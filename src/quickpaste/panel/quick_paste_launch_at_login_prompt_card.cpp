@@ -14,8 +14,8 @@
 namespace olvu {
 namespace {
 
-constexpr int kPadding = 14;
-constexpr double kCornerRadius = 22;
+constexpr int kPromptPadding = 14;
+constexpr double kPromptCornerRadius = 22;
 
 QString rgba(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -45,7 +45,7 @@ QuickPasteLaunchAtLoginPromptCard::QuickPasteLaunchAtLoginPromptCard(QWidget* pa
   const auto text = [](const QString& source) { return AppLocalization::currentString(source); };
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setContentsMargins(kPromptPadding, kPromptPadding, kPromptPadding, kPromptPadding);
   column->setSpacing(14);
   title_->setText(text(QStringLiteral("随系统启动 Olvu")));
   message_->setText(text(QStringLiteral("登录后自动启动，方便持续使用快捷粘贴和剪贴板记录。")));
@@ -96,12 +96,12 @@ void QuickPasteLaunchAtLoginPromptCard::applyTextColours() {
 void QuickPasteLaunchAtLoginPromptCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPromptCornerRadius,
                         appearance_);
   QColor fill = kAccentColor;
   fill.setAlphaF(0.72f);
-  paintOverlayCardBadge(painter, QPointF(kPadding, kPadding), fill, 71, QStringLiteral("power"),
-                        QColor(255, 255, 255, 245), devicePixelRatioF());
+  paintOverlayCardBadge(painter, QPointF(kPromptPadding, kPromptPadding), fill, 71,
+                        QStringLiteral("power"), QColor(255, 255, 255, 245), devicePixelRatioF());
 }
 
 } // namespace olvu

@@ -15,8 +15,8 @@
 namespace olvu {
 namespace {
 
-constexpr int kPadding = 10;
-constexpr double kCornerRadius = 22;
+constexpr int kQrCardPadding = 10;
+constexpr double kQrCardCornerRadius = 22;
 constexpr int kPlateSize =
     QuickPasteLinkQRCodeCard::kCodeSize + 2 * QuickPasteLinkQRCodeCard::kPlatePadding;
 
@@ -27,7 +27,7 @@ QuickPasteLinkQRCodeCard::QuickPasteLinkQRCodeCard(QWidget* parent)
       caption_(new QLabel(this)), plate_(new QWidget(this)) {
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setContentsMargins(kQrCardPadding, kQrCardPadding, kQrCardPadding, kQrCardPadding);
   column->setSpacing(8);
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
@@ -60,7 +60,7 @@ void QuickPasteLinkQRCodeCard::setUrl(const QUrl& url) {
   // The failure plate is larger than the code's.
   plate_->setFixedSize(code_.isNull() ? QSize(kFailurePlateSize, kFailurePlateSize)
                                       : QSize(kPlateSize, kPlateSize));
-  const int width = kWidth - 2 * kPadding;
+  const int width = kWidth - 2 * kQrCardPadding;
   caption_->setText(caption_->fontMetrics().elidedText(QuickPasteQRCodeRenderer::caption(url),
                                                        Qt::ElideMiddle, width));
   adjustSize();
@@ -79,7 +79,7 @@ QRect QuickPasteLinkQRCodeCard::plateRect() const {
 void QuickPasteLinkQRCodeCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+  paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kQrCardCornerRadius,
                         appearance_);
   const QRectF plate = plateRect();
   painter.setPen(Qt::NoPen);

@@ -15,10 +15,10 @@ namespace olvu {
 namespace {
 
 constexpr double kSymbolPoints = 13;
-constexpr double kTextPoints = 12.5;
+constexpr double kToastTextPoints = 12.5;
 
 QFont messageFont() {
-  return interfaceFont(kTextPoints, QFont::Medium);
+  return interfaceFont(kToastTextPoints, QFont::Medium);
 }
 
 double symbolSide() {

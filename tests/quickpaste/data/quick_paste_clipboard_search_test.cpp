@@ -11,7 +11,7 @@ namespace olvu::test {
 namespace {
 using Filter = QuickPasteCategoryFilter;
 
-const QUuid kCategory("{6ba7b810-9dad-11d1-80b4-00c04fd430c8}");
+const QUuid kSearchedCategory("{6ba7b810-9dad-11d1-80b4-00c04fd430c8}");
 const Filter kAll = Filter::system(QuickPasteCategory::All);
 
 ClipboardItem textWith(int n, const QString& text) {
@@ -42,7 +42,7 @@ struct SearchHistory : QuickPasteStore {
     ClipboardItem greeting = textWith(7, QStringLiteral("Hello World"));
     greeting.isFavorite = true;
     ClipboardItem digits = textWith(8, QStringLiteral("hello1 café"));
-    digits.customCategoryIDsRaw = uuidText(kCategory);
+    digits.customCategoryIDsRaw = uuidText(kSearchedCategory);
     ClipboardItem pinned = textWith(0, QStringLiteral("pinned hello"));
     pinned.isPinned = true;
     pinned.pinnedAt = minutesIn(100);
@@ -138,7 +138,7 @@ TEST(QuickPasteClipboardSearchTest, FindsCardsByEachRuleWithinTheFilter) {
        Filter::favorites(),
        false,
        {7}},
-      {"custom category", QStringLiteral("hello"), Filter::custom(kCategory), false, {8}},
+      {"custom category", QStringLiteral("hello"), Filter::custom(kSearchedCategory), false, {8}},
   };
   for (const Case& c : cases) {
     const auto prefiltered =
