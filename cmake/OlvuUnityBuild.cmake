@@ -32,22 +32,11 @@ set(OLVU_UNITY_ALONE
   src/quickpaste/data/quick_paste_page_fetcher.cpp
   src/quickpaste/preview/folder_preview_rows.cpp
   src/quickpaste/preview/ocr_result_panel_view.cpp
-  src/quickpaste/searchbar/category_tabs_view.cpp
-  src/quickpaste/searchbar/custom_category_overlay.cpp
-  src/quickpaste/searchbar/inline_search_results_view.cpp
-  src/quickpaste/searchbar/search_mode_label.cpp
   src/screenshot/editor/editor_size_bar.cpp
   src/screenshot/editor/editor_translation.cpp
   src/screenshot/longshot/long_screenshot_progress_card.cpp
   src/search/application_browser_records.cpp
   src/search/application_icon_lookup.cpp
-  src/settings/pages/settings_about_view.cpp
-  src/settings/pages/settings_appearance_view.cpp
-  src/settings/pages/settings_authorization_view.cpp
-  src/settings/pages/settings_desktop_pet_view.cpp
-  src/settings/pages/settings_general_view.cpp
-  src/settings/pages/settings_laboratory_view.cpp
-  src/settings/pages/settings_storage_view.cpp
   src/store/clipboard_item_lookup.cpp
   tests/app/app_hot_keys_test.cpp
   tests/app/app_model_lock_test.cpp

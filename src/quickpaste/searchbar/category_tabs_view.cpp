@@ -23,10 +23,6 @@ constexpr double kRowHeight = 34;
 constexpr double kCapsuleHeight = 24;
 constexpr double kControlHeight = 28;
 
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
-
 QFont tabFont(bool selected) {
   return interfaceFont(12.5, selected ? QFont::DemiBold : QFont::Medium);
 }
@@ -42,9 +38,9 @@ CategoryTabsView::CategoryTabsView(QWidget* parent)
       create_(new SymbolButton(QStringLiteral("plus"), 13, this)) {
   setMinimumHeight(int(kRowHeight + 8));
   overflow_->setFixedSize(int(CategoryTabs::kOverflowButtonWidth), int(kControlHeight));
-  overflow_->setAccessibleName(localized("更多分类"));
+  overflow_->setAccessibleName(AppLocalization::currentString("更多分类"));
   create_->setFixedSize(int(CategoryTabs::kCreateButtonWidth), int(kControlHeight));
-  create_->setAccessibleName(localized("新建分类"));
+  create_->setAccessibleName(AppLocalization::currentString("新建分类"));
   connect(create_, &QAbstractButton::clicked, this, &CategoryTabsView::createRequested);
   connect(overflow_, &QAbstractButton::clicked, this, [this] {
     QMenu* menu = buildOverflowMenu();
@@ -55,8 +51,9 @@ CategoryTabsView::CategoryTabsView(QWidget* parent)
 }
 
 QStringList CategoryTabsView::fixedTitles() {
-  return {localized("全部"), localized("文本"), localized("图片"),
-          localized("文件"), localized("链接"), localized("收藏")};
+  return {AppLocalization::currentString("全部"), AppLocalization::currentString("文本"),
+          AppLocalization::currentString("图片"), AppLocalization::currentString("文件"),
+          AppLocalization::currentString("链接"), AppLocalization::currentString("收藏")};
 }
 
 void CategoryTabsView::setCategories(const QList<CategoryTabEntry>& categories) {
@@ -154,9 +151,11 @@ QMenu* CategoryTabsView::buildContextMenu(const CategoryTabEntry& category) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const QUuid id = category.id;
   menu->addAction(new CallbackMenuItem(
-      localized("重命名分类"), [this, id] { Q_EMIT renameRequested(id); }, menu));
+      AppLocalization::currentString("重命名分类"), [this, id] { Q_EMIT renameRequested(id); },
+      menu));
   menu->addAction(new CallbackMenuItem(
-      localized("删除分类"), [this, id] { Q_EMIT deleteRequested(id); }, menu));
+      AppLocalization::currentString("删除分类"), [this, id] { Q_EMIT deleteRequested(id); },
+      menu));
   return menu;
 }
 

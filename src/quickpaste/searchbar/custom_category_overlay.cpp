@@ -24,10 +24,6 @@ constexpr int kRowSpacing = 8;
 const QColor kEditorAccent(0x3F, 0x70, 0xF9);
 const QColor kDeletionAccent(0xD9, 0x4A, 0x38);
 
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
-
 QPushButton* button(const QString& title, const QColor& tint, bool prominent, QWidget* parent) {
   auto* b = new QPushButton(title, parent);
   b->setFont(interfaceFont(13, QFont::DemiBold));
@@ -74,7 +70,7 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
   editorTitle_->setFont(interfaceFont(15, QFont::DemiBold));
   title->addWidget(editorTitle_, 1);
   column->addLayout(title);
-  name_->setPlaceholderText(localized("分类名称"));
+  name_->setPlaceholderText(AppLocalization::currentString("分类名称"));
   name_->setFont(interfaceFont(14, QFont::Medium));
   name_->setFixedHeight(34);
   name_->setTextMargins(12, 0, 12, 0);
@@ -82,8 +78,8 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(kRowSpacing);
   buttons->addStretch(1);
-  cancel_ = button(localized("取消"), kEditorAccent, false, editorCard_);
-  confirm_ = button(localized("创建"), kEditorAccent, true, editorCard_);
+  cancel_ = button(AppLocalization::currentString("取消"), kEditorAccent, false, editorCard_);
+  confirm_ = button(AppLocalization::currentString("创建"), kEditorAccent, true, editorCard_);
   buttons->addWidget(cancel_);
   buttons->addWidget(confirm_);
   column->addLayout(buttons);
@@ -107,7 +103,7 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
   dtitle->addWidget(badge(QStringLiteral("🗑"), kDeletionAccent, deletionCard_));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
-  auto* dheading = new QLabel(localized("删除分类"), deletionCard_);
+  auto* dheading = new QLabel(AppLocalization::currentString("删除分类"), deletionCard_);
   dheading->setFont(interfaceFont(15, QFont::DemiBold));
   deletionMessage_->setFont(interfaceFont(12.5, QFont::Medium));
   deletionMessage_->setWordWrap(true);
@@ -115,9 +111,12 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
   texts->addWidget(deletionMessage_);
   dtitle->addLayout(texts, 1);
   dcolumn->addLayout(dtitle);
-  cancelDeletion_ = button(localized("取消"), kEditorAccent, false, deletionCard_);
-  onlyCategory_ = button(localized("只删分类"), kEditorAccent, false, deletionCard_);
-  withItems_ = button(localized("删分类及内容"), kDeletionAccent, true, deletionCard_);
+  cancelDeletion_ =
+      button(AppLocalization::currentString("取消"), kEditorAccent, false, deletionCard_);
+  onlyCategory_ =
+      button(AppLocalization::currentString("只删分类"), kEditorAccent, false, deletionCard_);
+  withItems_ =
+      button(AppLocalization::currentString("删分类及内容"), kDeletionAccent, true, deletionCard_);
   deletionInRow_ =
       deletionButtonsFitInARow({cancelDeletion_->text(), onlyCategory_->text(), withItems_->text()},
                                cancelDeletion_->font());
@@ -172,8 +171,8 @@ void CustomCategoryOverlay::sync() {
   deletionCard_->setVisible(!mode && deletion);
   if (mode) {
     const bool renaming = mode->renaming.has_value();
-    editorTitle_->setText(localized(renaming ? "重命名分类" : "新建分类"));
-    confirm_->setText(localized(renaming ? "保存" : "创建"));
+    editorTitle_->setText(AppLocalization::currentString(renaming ? "重命名分类" : "新建分类"));
+    confirm_->setText(AppLocalization::currentString(renaming ? "保存" : "创建"));
     if (name_->text() != editor_.draft()) name_->setText(editor_.draft());
     confirm_->setEnabled(editor_.canSubmit());
     if (!name_->hasFocus()) name_->setFocus();

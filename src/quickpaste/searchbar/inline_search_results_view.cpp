@@ -26,10 +26,6 @@ namespace {
 constexpr double kHorizontalPadding = 6;
 constexpr double kListHorizontalPadding = 10;
 
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
-
 QColor faded(QColor c, double factor) {
   c.setAlphaF(float(c.alphaF() * factor));
   return c;
@@ -178,18 +174,18 @@ QSize InlineSearchResultsView::sizeHint() const {
 QString InlineSearchResultsView::stateText() const {
   switch (body()) {
   case InlineSearchBody::ScopeEmpty:
-    return localized("未设置搜索范围");
+    return AppLocalization::currentString("未设置搜索范围");
   case InlineSearchBody::ApplicationLoading:
-    return localized("搜索应用中");
+    return AppLocalization::currentString("搜索应用中");
   case InlineSearchBody::NoResults:
     if (facts_.mode == QuickPasteSearchMode::File && facts_.fileSearchStatusMessage)
       return *facts_.fileSearchStatusMessage;
-    return localized("未搜索到结果");
+    return AppLocalization::currentString("未搜索到结果");
   case InlineSearchBody::FileLoading:
     if (facts_.fileSearchLocationText && !facts_.fileSearchLocationText->isEmpty())
       return AppLocalization::currentFormattedString(QStringLiteral("正在搜索：%@"),
                                                      {*facts_.fileSearchLocationText});
-    return localized("搜索中");
+    return AppLocalization::currentString("搜索中");
   case InlineSearchBody::Results:
     break;
   }
@@ -254,9 +250,9 @@ QRectF InlineSearchResultsView::pickRect(InlineFileSearchPick pick) const {
   double x = kHorizontalPadding + kPickLeadingPadding;
   for (const InlineFileSearchPick each :
        {InlineFileSearchPick::Names, InlineFileSearchPick::Contents}) {
-    const double w =
-        kPickSymbolSize + kPickInnerSpacing +
-        QFontMetricsF(pickFont(each == pick_)).horizontalAdvance(localized(pickTitle(each)));
+    const double w = kPickSymbolSize + kPickInnerSpacing +
+                     QFontMetricsF(pickFont(each == pick_))
+                         .horizontalAdvance(AppLocalization::currentString(pickTitle(each)));
     const QRectF r(x, Overlay::kVerticalPadding - 2, w, Overlay::kHeaderHeight + 4);
     if (each == pick) return r;
     x += w + kPickSpacing;
@@ -324,7 +320,8 @@ void InlineSearchResultsView::enableRowButtonHints(Clock& clock) {
 }
 
 QString InlineSearchResultsView::rowActionHelpText(RowAction action) {
-  return action == RowAction::Open ? localized("打开") : localized("在所在文件夹中打开");
+  return action == RowAction::Open ? AppLocalization::currentString("打开")
+                                   : AppLocalization::currentString("在所在文件夹中打开");
 }
 
 QRectF InlineSearchResultsView::textRect(int index) const {
@@ -396,7 +393,8 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
       painter.setPen(colour);
       painter.setFont(pickFont(chosen));
       painter.drawText(r.adjusted(kPickSymbolSize + kPickInnerSpacing, 0, 0, 0),
-                       Qt::AlignVCenter | Qt::AlignLeft, localized(pickTitle(each)));
+                       Qt::AlignVCenter | Qt::AlignLeft,
+                       AppLocalization::currentString(pickTitle(each)));
     }
   }
   const qsizetype count = Overlay::resultCount(facts_);

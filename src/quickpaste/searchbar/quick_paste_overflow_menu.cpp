@@ -10,10 +10,6 @@ namespace olvu {
 
 namespace {
 
-QString localized(const char* key) {
-  return AppLocalization::currentString(QString::fromUtf8(key));
-}
-
 // Runs `act` unless the armed lock holds it back (the toast says so).
 std::function<void()> lockChecked(const QuickPasteOverflowMenuActions& a,
                                   std::function<void()> act) {
@@ -41,7 +37,7 @@ QMenu* buildQuickPasteOverflowMenu(const QuickPasteOverflowMenuActions& a, QWidg
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);
 
-  auto* pause = new QMenu(localized("暂停记录"), menu);
+  auto* pause = new QMenu(AppLocalization::currentString("暂停记录"), menu);
   pause->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("pause.fill"), QSize(16, 16),
                                           menu->palette().color(QPalette::Text))));
   const std::pair<const char*, RecordingPauseChoice> presets[] = {
@@ -52,32 +48,35 @@ QMenu* buildQuickPasteOverflowMenu(const QuickPasteOverflowMenuActions& a, QWidg
   for (const auto& [title, choice] : presets) {
     const RecordingPauseChoice c = choice;
     pause->addAction(new CallbackMenuItem(
-        localized(title), lockChecked(a, drawerFirst(a, [a, c] { a.pauseRecording(c); })), pause));
+        AppLocalization::currentString(title),
+        lockChecked(a, drawerFirst(a, [a, c] { a.pauseRecording(c); })), pause));
   }
   menu->addMenu(pause);
   menu->addSeparator();
 
   auto* pinned = new CallbackMenuItem(
-      localized("总在最前"), [a] { a.togglePinnedDisplay(); }, menu);
+      AppLocalization::currentString("总在最前"), [a] { a.togglePinnedDisplay(); }, menu);
   pinned->setCheckable(true);
   pinned->setChecked(a.isPinnedDisplay && a.isPinnedDisplay());
   menu->addAction(pinned);
   menu->addSeparator();
 
-  auto* lock =
-      new CallbackMenuItem(localized("锁定"), lockChecked(a, drawerFirst(a, a.armLock)), menu);
+  auto* lock = new CallbackMenuItem(AppLocalization::currentString("锁定"),
+                                    lockChecked(a, drawerFirst(a, a.armLock)), menu);
   // Inside Olvu ⌘ is Ctrl: ⌘⇧L is Ctrl+Shift+L, active only while the menu is open.
   lock->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
   menu->addAction(lock);
-  menu->addAction(new CallbackMenuItem(
-      localized("偏好设置"), lockChecked(a, drawerFirst(a, a.openGeneralSettings)), menu));
+  menu->addAction(new CallbackMenuItem(AppLocalization::currentString("偏好设置"),
+                                       lockChecked(a, drawerFirst(a, a.openGeneralSettings)),
+                                       menu));
   menu->addSeparator();
-  menu->addAction(new CallbackMenuItem(localized("使用教程"),
+  menu->addAction(new CallbackMenuItem(AppLocalization::currentString("使用教程"),
                                        lockChecked(a, drawerFirst(a, a.openTutorial)), menu));
-  menu->addAction(
-      new CallbackMenuItem(localized("推荐Olvu给朋友"), drawerFirst(a, a.recommend), menu));
+  menu->addAction(new CallbackMenuItem(AppLocalization::currentString("推荐Olvu给朋友"),
+                                       drawerFirst(a, a.recommend), menu));
   menu->addSeparator();
-  auto* quit = new CallbackMenuItem(localized("退出"), drawerFirst(a, a.askToQuit), menu);
+  auto* quit = new CallbackMenuItem(AppLocalization::currentString("退出"),
+                                    drawerFirst(a, a.askToQuit), menu);
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   menu->addAction(quit);
   return menu;

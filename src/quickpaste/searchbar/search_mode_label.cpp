@@ -15,11 +15,11 @@ namespace olvu {
 namespace {
 
 constexpr double kHeight = 44;
-constexpr double kHorizontalPadding = 5;
+constexpr double kModeLabelPadding = 5;
 constexpr double kMinimumTextWidth = 40;
 constexpr double kCapsuleWidth = 18;
-constexpr double kCapsuleHeight = 1.6;
-constexpr double kSpacing = 3;
+constexpr double kModeLabelCapsuleHeight = 1.6;
+constexpr double kModeLabelSpacing = 3;
 
 } // namespace
 
@@ -67,7 +67,7 @@ void SearchModeLabel::setColors(const QColor& foreground, const QColor& indicato
 
 QSize SearchModeLabel::sizeHint() const {
   const double text = QFontMetricsF(font()).horizontalAdvance(title(mode_));
-  return {int(std::ceil(std::max(text, kMinimumTextWidth) + 2 * kHorizontalPadding)), int(kHeight)};
+  return {int(std::ceil(std::max(text, kMinimumTextWidth) + 2 * kModeLabelPadding)), int(kHeight)};
 }
 
 void SearchModeLabel::paintEvent(QPaintEvent*) {
@@ -75,7 +75,7 @@ void SearchModeLabel::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QFont f = font();
   const QFontMetricsF metrics(f);
-  const double block = metrics.height() + kSpacing + kCapsuleHeight;
+  const double block = metrics.height() + kModeLabelSpacing + kModeLabelCapsuleHeight;
   const double top = (height() - block) / 2;
   QColor text = foreground_;
   text.setAlphaF(float(foreground_.alphaF() * (active_ || isDown() ? 0.96 : 0.58)));
@@ -84,9 +84,10 @@ void SearchModeLabel::paintEvent(QPaintEvent*) {
   painter.drawText(QRectF(0, top, width(), metrics.height()), Qt::AlignCenter, title(mode_));
   if (!active_) return;
   QPainterPath capsule;
-  capsule.addRoundedRect(QRectF((width() - kCapsuleWidth) / 2, top + metrics.height() + kSpacing,
-                                kCapsuleWidth, kCapsuleHeight),
-                         kCapsuleHeight / 2, kCapsuleHeight / 2);
+  capsule.addRoundedRect(QRectF((width() - kCapsuleWidth) / 2,
+                                top + metrics.height() + kModeLabelSpacing, kCapsuleWidth,
+                                kModeLabelCapsuleHeight),
+                         kModeLabelCapsuleHeight / 2, kModeLabelCapsuleHeight / 2);
   painter.fillPath(capsule, indicator_);
 }
 

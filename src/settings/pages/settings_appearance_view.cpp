@@ -21,10 +21,6 @@
 namespace olvu {
 namespace {
 
-QString tr_(const char* source) {
-  return AppLocalization::currentString(QString::fromUtf8(source));
-}
-
 SettingsToneLabel* rowLabel(const QString& text) {
   auto* label = new SettingsToneLabel(text, SettingsToneLabel::Tone::Primary);
   label->setFont(interfaceFont(13, QFont::Medium));
@@ -176,15 +172,15 @@ void SettingsAppearanceView::rebuild() {
 
   // 2. The colour mode.
   auto* mode = new SettingsDropdown(
-      {{int(QuickPasteColorMode::System), tr_("跟随系统"),
+      {{int(QuickPasteColorMode::System), settingsText("跟随系统"),
         SettingsDropdownIcon::system(QStringLiteral("circle.lefthalf.filled"),
                                      SettingsDropdownIconTint::Secondary),
         false, false},
-       {int(QuickPasteColorMode::Light), tr_("浅色模式"),
+       {int(QuickPasteColorMode::Light), settingsText("浅色模式"),
         SettingsDropdownIcon::system(QStringLiteral("sun.max.fill"),
                                      SettingsDropdownIconTint::Orange),
         false, false},
-       {int(QuickPasteColorMode::Dark), tr_("深色模式"),
+       {int(QuickPasteColorMode::Dark), settingsText("深色模式"),
         SettingsDropdownIcon::system(QStringLiteral("moon.fill"), SettingsDropdownIconTint::Blue),
         false, false}},
       180, 8);
@@ -203,11 +199,11 @@ void SettingsAppearanceView::rebuild() {
 
   // 3. The colours of the edited scheme and its tint.
   auto* scheme = new SettingsDropdown(
-      {{false, tr_("浅色皮肤"),
+      {{false, settingsText("浅色皮肤"),
         SettingsDropdownIcon::system(QStringLiteral("sun.max.fill"),
                                      SettingsDropdownIconTint::Orange),
         false, false},
-       {true, tr_("深色皮肤"),
+       {true, settingsText("深色皮肤"),
         SettingsDropdownIcon::system(QStringLiteral("moon.fill"), SettingsDropdownIconTint::Blue),
         false, false}},
       180, 8);
@@ -281,14 +277,14 @@ void SettingsAppearanceView::rebuild() {
   auto* transparency = new SettingsSectionCard(QStringLiteral("窗口透明度"));
   auto* levelRow = new QWidget();
   auto* levelLayout = hbox(levelRow);
-  levelLayout->addWidget(rowLabel(tr_("窗口透明度")));
+  levelLayout->addWidget(rowLabel(settingsText("窗口透明度")));
   levelLayout->addStretch(1);
   using T = QuickPasteWindowTransparencyOption;
-  auto* level =
-      new SettingsDropdown({{int(T::Opaque), tr_("不透明"), std::nullopt, false, false},
-                            {int(T::Translucent), tr_("半透明"), std::nullopt, false, false},
-                            {int(T::Transparent), tr_("全透明"), std::nullopt, false, false}},
-                           160, 8);
+  auto* level = new SettingsDropdown(
+      {{int(T::Opaque), settingsText("不透明"), std::nullopt, false, false},
+       {int(T::Translucent), settingsText("半透明"), std::nullopt, false, false},
+       {int(T::Transparent), settingsText("全透明"), std::nullopt, false, false}},
+      160, 8);
   level->setObjectName(QStringLiteral("panel-transparency"));
   level->setAccessibilityLabel(QStringLiteral("窗口透明度"));
   level->setRestoresSettingsFocusOnDismiss(true);
@@ -304,7 +300,7 @@ void SettingsAppearanceView::rebuild() {
   transparency->addWidget(settingsSectionDivider());
   auto* radiusRow = new QWidget();
   auto* radiusLayout = hbox(radiusRow);
-  radiusLayout->addWidget(rowLabel(tr_("快捷粘贴窗口四周圆角")));
+  radiusLayout->addWidget(rowLabel(settingsText("快捷粘贴窗口四周圆角")));
   radiusLayout->addStretch(1);
   auto* radiusText = new SettingsToneLabel({}, SettingsToneLabel::Tone::Secondary);
   radiusText->setObjectName(QStringLiteral("corner-radius-text"));
@@ -316,7 +312,7 @@ void SettingsAppearanceView::rebuild() {
   sliderLayout->setSpacing(10);
   auto* radius = new SettingsSlider(0, 40, 1);
   radius->setObjectName(QStringLiteral("corner-radius"));
-  radius->setAccessibleName(tr_("快捷粘贴窗口四周圆角"));
+  radius->setAccessibleName(settingsText("快捷粘贴窗口四周圆角"));
   const auto radiusBinding = env_.cornerRadius;
   radius->setWriter([radiusBinding](double v) { radiusBinding.write(roundedSliderSetting(v)); });
   radiusBinding.observe(radius, [=] {
@@ -328,7 +324,7 @@ void SettingsAppearanceView::rebuild() {
   sliderLayout->addWidget(radius, 1);
   sliderLayout->addWidget(caption(QStringLiteral("40")));
   transparency->addWidget(sliderRow);
-  transparency->addWidget(caption(tr_("0 = 直角，40 = 更圆。")));
+  transparency->addWidget(caption(settingsText("0 = 直角，40 = 更圆。")));
   page->addWidget(transparency);
 
   // 5. Card text size.
@@ -338,7 +334,7 @@ void SettingsAppearanceView::rebuild() {
   stepperLayout->setSpacing(8);
   auto* minus = new QPushButton(QStringLiteral("−"));
   minus->setObjectName(QStringLiteral("card-text-smaller"));
-  minus->setAccessibleName(tr_("缩小卡片文字"));
+  minus->setAccessibleName(settingsText("缩小卡片文字"));
   auto* size = new SettingsToneLabel({}, SettingsToneLabel::Tone::Primary);
   size->setObjectName(QStringLiteral("card-text-size"));
   size->setFont(interfaceFont(13, QFont::DemiBold));
@@ -346,7 +342,7 @@ void SettingsAppearanceView::rebuild() {
   size->setAlignment(Qt::AlignCenter);
   auto* plus = new QPushButton(QStringLiteral("+"));
   plus->setObjectName(QStringLiteral("card-text-larger"));
-  plus->setAccessibleName(tr_("增大卡片文字"));
+  plus->setAccessibleName(settingsText("增大卡片文字"));
   for (QPushButton* b : {minus, plus})
     b->setFixedWidth(32);
   const auto sizeBinding = env_.cardTextSize;

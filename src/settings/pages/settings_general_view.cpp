@@ -23,10 +23,6 @@
 namespace olvu {
 namespace {
 
-QString tr_(const char* source) {
-  return AppLocalization::currentString(QString::fromUtf8(source));
-}
-
 QList<SettingsDropdownOption> interfaceLanguageOptions() {
   QList<SettingsDropdownOption> options;
   for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
@@ -59,7 +55,7 @@ QWidget* languageSection(const SettingsGeneralEnvironment& env, QWidget* context
 
 QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   auto* section = new SettingsLinearSection();
-  auto* sound = settingsBoundSwitch(env.sound, tr_("呼出快捷粘贴面板时播放音效"), context);
+  auto* sound = settingsBoundSwitch(env.sound, settingsText("呼出快捷粘贴面板时播放音效"), context);
   sound->setObjectName(QStringLiteral("quick-paste-sound"));
   section->addWidget(new SettingsLinearRow(QStringLiteral("呼出音效"), {}, sound));
   section->addWidget(new SettingsLinearDivider());
@@ -76,7 +72,7 @@ QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   auto* slider = new SettingsSlider(0, 100, 1);
   slider->setObjectName(QStringLiteral("quick-paste-volume-slider"));
   slider->setFixedWidth(220);
-  slider->setAccessibleName(tr_("音量"));
+  slider->setAccessibleName(settingsText("音量"));
   const auto volumeBinding = env.soundVolume;
   slider->setWriter(
       [volumeBinding](double value) { volumeBinding.write(roundedSliderSetting(value)); });
@@ -101,7 +97,7 @@ QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   section->addWidget(row);
   section->addWidget(new SettingsLinearDivider());
 
-  auto* delayed = settingsBoundSwitch(env.delayedDeletion, tr_("延迟删除"), context);
+  auto* delayed = settingsBoundSwitch(env.delayedDeletion, settingsText("延迟删除"), context);
   delayed->setObjectName(QStringLiteral("delayed-deletion"));
   section->addWidget(new SettingsLinearRow(
       QStringLiteral("延迟删除"), QStringLiteral("删除剪贴板条目时显示撤销按钮"), delayed));
@@ -116,21 +112,21 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
   auto* stack = new QVBoxLayout(body);
   stack->setContentsMargins(16, 16, 16, 16);
   stack->setSpacing(12);
-  auto* heading = new SettingsToneLabel(tr_("更新"), SettingsToneLabel::Tone::Primary);
+  auto* heading = new SettingsToneLabel(settingsText("更新"), SettingsToneLabel::Tone::Primary);
   heading->setFont(interfaceFont(15, QFont::DemiBold));
   stack->addWidget(heading);
 
   auto* controls = new QHBoxLayout();
   controls->setSpacing(12);
   auto* automaticLabel =
-      new SettingsToneLabel(tr_("自动下载并提示更新"), SettingsToneLabel::Tone::Primary);
+      new SettingsToneLabel(settingsText("自动下载并提示更新"), SettingsToneLabel::Tone::Primary);
   automaticLabel->setFont(interfaceFont(13, QFont::Medium));
-  auto* automatic = new SettingsSwitch(tr_("自动下载并提示更新"));
+  auto* automatic = new SettingsSwitch(settingsText("自动下载并提示更新"));
   automatic->setObjectName(QStringLiteral("automatic-update-downloads"));
   automatic->setWriter([updates](bool on) {
     if (on != updates.automaticDownloads.value()) updates.automaticDownloads.write(on);
   });
-  auto* check = new QPushButton(tr_("检查更新"));
+  auto* check = new QPushButton(settingsText("检查更新"));
   check->setObjectName(QStringLiteral("check-for-updates"));
   setSymbol(*check, QStringLiteral("arrow.triangle.2.circlepath"),
             check->palette().color(QPalette::ButtonText));
@@ -153,7 +149,7 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
   status->setObjectName(QStringLiteral("app-update-status"));
   status->setFont(interfaceFont(11));
   status->setWordWrap(true);
-  auto* install = new QPushButton(tr_("重启并更新"));
+  auto* install = new QPushButton(settingsText("重启并更新"));
   install->setObjectName(QStringLiteral("install-ready-update"));
   install->setDefault(true);
   setSymbol(*install, QStringLiteral("arrow.clockwise.circle.fill"),
@@ -269,9 +265,9 @@ void SettingsGeneralView::requestPasteAutomationPermission(std::optional<QRect> 
 
 void SettingsGeneralView::showApplicationQuitConfirmation() {
   if (quit_) return;
-  auto* cancel = new QPushButton(tr_("取消"));
+  auto* cancel = new QPushButton(settingsText("取消"));
   cancel->setObjectName(QStringLiteral("quit-cancel"));
-  auto* confirm = new QPushButton(tr_("退出"));
+  auto* confirm = new QPushButton(settingsText("退出"));
   confirm->setObjectName(QStringLiteral("quit-confirm"));
   confirm->setDefault(true);
   quit_ = new SettingsLinearConfirmationOverlay(
@@ -299,7 +295,7 @@ QWidget* SettingsGeneralView::makeGeneralPage() {
   auto* page = new SettingsLinearPage();
   page->setObjectName(QStringLiteral("settings-general-page"));
 
-  auto* failed = new SettingsLinearInlineMessage(tr_("保存失败"), QColor(255, 59, 48));
+  auto* failed = new SettingsLinearInlineMessage(settingsText("保存失败"), QColor(255, 59, 48));
   failed->setObjectName(QStringLiteral("settings-save-failed"));
   env_.saveFailed.observe(failed, [failed, b = env_.saveFailed] { failed->setVisible(b.value()); });
   page->addWidget(failed);
@@ -327,7 +323,7 @@ QWidget* SettingsGeneralView::makeGeneralPage() {
   auto* footerLayout = new QHBoxLayout(footer);
   footerLayout->setContentsMargins(0, 10, 0, 0);
   footerLayout->addStretch(1);
-  auto* quit = new QPushButton(tr_("退出Olvu"));
+  auto* quit = new QPushButton(settingsText("退出Olvu"));
   quit->setObjectName(QStringLiteral("application-quit"));
   // The red text through the palette: a style sheet would draw the button in the light style
   // whatever the window's scheme.

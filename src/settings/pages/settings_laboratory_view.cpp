@@ -1,6 +1,5 @@
 #include "settings/pages/settings_laboratory_view.h"
 
-#include "foundation/app_localization.h"
 #include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/pages/settings_tone_label.h"
@@ -13,13 +12,6 @@
 #include <QVBoxLayout>
 
 namespace olvu {
-namespace {
-
-QString tr_(const char* source) {
-  return AppLocalization::currentString(QString::fromUtf8(source));
-}
-
-} // namespace
 
 QList<SettingsDropdownOption> magicFollowDurationOptions() {
   return {
@@ -55,7 +47,7 @@ void SettingsLaboratoryView::rebuild() {
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-laboratory-page"));
 
-  auto* follow = new SettingsSwitch(tr_("跟随粘贴"));
+  auto* follow = new SettingsSwitch(settingsText("跟随粘贴"));
   follow->setObjectName(QStringLiteral("magic-follow"));
   follow->setWriter([this](bool on) { setToolEnabled(env_.magicFollow, on); });
   env_.magicFollow.observe(follow, [follow, b = env_.magicFollow] { follow->setOn(b.value()); });
@@ -67,7 +59,8 @@ void SettingsLaboratoryView::rebuild() {
   durationRow->setObjectName(QStringLiteral("magic-follow-duration-row"));
   auto* durationLayout = new QHBoxLayout(durationRow);
   durationLayout->setContentsMargins(0, 0, 0, 0);
-  auto* durationLabel = new SettingsToneLabel(tr_("跟随时长"), SettingsToneLabel::Tone::Primary);
+  auto* durationLabel =
+      new SettingsToneLabel(settingsText("跟随时长"), SettingsToneLabel::Tone::Primary);
   durationLabel->setFont(interfaceFont(13));
   auto* duration = new SettingsDropdown(magicFollowDurationOptions(), 132, 8);
   duration->setObjectName(QStringLiteral("magic-follow-duration"));
@@ -87,7 +80,7 @@ void SettingsLaboratoryView::rebuild() {
       durationRow, [durationRow, b = env_.magicFollow] { durationRow->setVisible(b.value()); });
   page->addWidget(followCard);
 
-  auto* copy = new SettingsSwitch(tr_("文字复制助手"));
+  auto* copy = new SettingsSwitch(settingsText("文字复制助手"));
   copy->setObjectName(QStringLiteral("selected-text-copy"));
   copy->setWriter([this](bool on) { setToolEnabled(env_.selectedTextCopy, on); });
   env_.selectedTextCopy.observe(copy,
@@ -101,10 +94,10 @@ void SettingsLaboratoryView::rebuild() {
   auto* noticeLayout = new QHBoxLayout(notice);
   noticeLayout->setContentsMargins(0, 0, 0, 0);
   noticeLayout->setSpacing(4);
-  auto* text = new SettingsToneLabel(tr_("注意：如上方功能未生效，请进行相关系统授权"),
+  auto* text = new SettingsToneLabel(settingsText("注意：如上方功能未生效，请进行相关系统授权"),
                                      SettingsToneLabel::Tone::Secondary);
   text->setFont(interfaceFont(11));
-  auto* start = new QPushButton(tr_("开始授权"));
+  auto* start = new QPushButton(settingsText("开始授权"));
   start->setObjectName(QStringLiteral("start-authorization"));
   start->setFlat(true);
   start->setCursor(Qt::PointingHandCursor);

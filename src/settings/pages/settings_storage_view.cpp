@@ -27,10 +27,6 @@ namespace {
 using Flows = SettingsStorageFlows;
 using Tone = SettingsToneLabel::Tone;
 
-QString tr_(const char* source) {
-  return settingsText(source);
-}
-
 // The accent-tinted card of the overview figures.
 class StorageMetricsCard final : public QWidget {
 public:
@@ -214,15 +210,15 @@ QWidget* SettingsStorageView::overviewSection() {
   // Side by side while the card is wide enough, else the count below the size.
   auto* figures = new SettingsFitOrStack(48, 12);
   figures->setObjectName(QStringLiteral("storage-overview-figures"));
-  QWidget* size = overviewMetric(tr_("估算占用"), {}, "storage-usage-value");
-  QWidget* count = overviewMetric(tr_("条目总数"), {}, "storage-item-count-value");
+  QWidget* size = overviewMetric(settingsText("估算占用"), {}, "storage-usage-value");
+  QWidget* count = overviewMetric(settingsText("条目总数"), {}, "storage-item-count-value");
   figures->addItem(size);
   figures->addItem(count);
   cardLayout->addWidget(spinner, 0, 0, Qt::AlignCenter);
   cardLayout->addWidget(figures, 0, 0);
   column->addWidget(card);
-  auto* note =
-      settingsCaption(tr_("截图、文本、链接会存储完整数据；图片文件和其他文件仅存储路径引用。"));
+  auto* note = settingsCaption(
+      settingsText("截图、文本、链接会存储完整数据；图片文件和其他文件仅存储路径引用。"));
   column->addWidget(note);
 
   auto* sizeValue = size->findChild<QLabel*>(QStringLiteral("storage-usage-value"));
@@ -273,8 +269,8 @@ QWidget* SettingsStorageView::policySection() {
       cleanup));
   section->addWidget(new SettingsLinearDivider());
 
-  auto* compression = settingsBoundSwitch(env_.imageCompression,
-                                          tr_("将复制的图片自动压缩（压缩质量85%）"), section);
+  auto* compression = settingsBoundSwitch(
+      env_.imageCompression, settingsText("将复制的图片自动压缩（压缩质量85%）"), section);
   compression->setObjectName(QStringLiteral("image-compression"));
   section->addWidget(new SettingsLinearRow(QStringLiteral("图片压缩"),
                                            QStringLiteral("将复制的图片自动压缩（压缩质量85%）"),
@@ -396,8 +392,8 @@ QWidget* SettingsStorageView::cloudCleanupSection() {
 QWidget* SettingsStorageView::transferSection() {
   auto* section = new SettingsLinearSection();
   section->setObjectName(QStringLiteral("transfer-and-recovery"));
-  auto* otherDevices =
-      settingsBoundSwitch(env_.otherDeviceCopies, tr_("存储iPad和iPhone中复制的内容"), section);
+  auto* otherDevices = settingsBoundSwitch(env_.otherDeviceCopies,
+                                           settingsText("存储iPad和iPhone中复制的内容"), section);
   otherDevices->setObjectName(QStringLiteral("other-device-copies"));
   section->addWidget(new SettingsLinearRow(QStringLiteral("通用剪贴板"),
                                            QStringLiteral("存储 iPad 和 iPhone 中复制的内容。"),
@@ -423,7 +419,7 @@ QWidget* SettingsStorageView::transferSection() {
   busyLayout->setContentsMargins(0, 0, 0, 0);
   busyLayout->setSpacing(6);
   busyLayout->addWidget(new SettingsSpinner(12));
-  busyLayout->addWidget(settingsCaption(tr_("处理中…")));
+  busyLayout->addWidget(settingsCaption(settingsText("处理中…")));
   section->addWidget(new SettingsLinearRow(QStringLiteral("导入与导出"),
                                            QStringLiteral("注意：文件类型的项目只导出路径。"),
                                            trailingColumn(buttons, busy)));
@@ -456,7 +452,7 @@ QWidget* SettingsStorageView::transferSection() {
             : SettingsPaint::secondaryLabel(SettingsPaint::prefersDarkSurfaces(*section)));
     backupNote->setVisible(!backup.isEmpty());
     const bool authorizing = flows_->isAuthorizingReset();
-    reset->setText(tr_(authorizing ? "授权中…" : "重置"));
+    reset->setText(settingsText(authorizing ? "授权中…" : "重置"));
     reset->setEnabled(!authorizing);
     const QString resetText = flows_->resetStatusMessage().value_or(QString());
     resetNote->setText(resetText);
