@@ -65,7 +65,6 @@ set(OLVU_UNITY_ALONE
   tests/settings/pages/settings_general_view_test.cpp
   tests/settings/shell/settings_destination_test.cpp
   tests/settings/shell/settings_window_x11_test.cpp
-  tests/store/store_bootstrap_test.cpp
 )
 list(TRANSFORM OLVU_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 set(olvu_unity_dirs ${PROJECT_SOURCE_DIR}/src)

@@ -26,7 +26,7 @@ AppSettings storedSettings(persistence::ModelContext& context) {
 using namespace StoreBootstrap;
 namespace L = StoreLocations;
 
-QByteArray digest(const QString& path) {
+QByteArray fileDigest(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
@@ -257,7 +257,7 @@ TEST_F(StoreBootstrapTest, LegacyStoreIsCopiedOnceAndNeverChanged) {
     (*context)->insert(item(1, "h1", 0));
     ASSERT_TRUE((*context)->save());
   }
-  const QByteArray before = digest(L::legacyStore(env()));
+  const QByteArray before = fileDigest(L::legacyStore(env()));
 
   // A failed migration leaves nothing behind and is tried again.
   persistence::ModelContext::setFetchFaultForTesting([](const persistence::FetchRequest& request) {
@@ -277,7 +277,7 @@ TEST_F(StoreBootstrapTest, LegacyStoreIsCopiedOnceAndNeverChanged) {
   EXPECT_EQ(storedSettings(**context).pasteShortcut, QStringLiteral("⌥V"));
   EXPECT_EQ(SyncPreferences::desiredSyncProvider(env()), SyncProvider::Local);
   EXPECT_EQ(SyncPreferences::activeSyncProvider(env()), SyncProvider::Local);
-  EXPECT_EQ(digest(L::legacyStore(env())), before);
+  EXPECT_EQ(fileDigest(L::legacyStore(env())), before);
   result.value() = {};
   context.value().reset();
 
