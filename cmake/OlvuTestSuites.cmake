@@ -11,6 +11,12 @@
 #
 # Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15.
 #
+# An x11 suite asks for one X display ("displays:1"). Run with a resource spec file that names
+# the displays (scripts/xvfb-session), ctest runs as many x11 suites at once as there are
+# displays, never two on one, and the test main puts each on the display it was given (their
+# selections, clipboard, active window and key grabs are the display's). Without a spec file
+# the request is ignored and every suite uses DISPLAY.
+#
 # Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _LONG, _WORKING_DIRECTORY, _SETTINGS (the file
 # that sets them) and _LIST (the generated list, rewritten whenever the program, the
 # settings or this script are newer than it).
@@ -42,6 +48,10 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(text "")
+  set(resources "")
+  if(OLVU_SUITES_LABELS STREQUAL "x11")
+    set(resources "RESOURCE_GROUPS displays:1 ")
+  endif()
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(suite "${CMAKE_MATCH_1}")
@@ -55,7 +65,7 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
       string(APPEND text
         "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
         "set_tests_properties(\"${name}\" PROPERTIES LABELS \"${OLVU_SUITES_LABELS}\" "
-        "TIMEOUT ${timeout} ENVIRONMENT OMP_THREAD_LIMIT=1 "
+        "TIMEOUT ${timeout} ENVIRONMENT OMP_THREAD_LIMIT=1 ${resources}"
         "WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
     endif()
   endforeach()
