@@ -9,7 +9,7 @@
 # threads spin; with ctest running several programs at once they starved each other, and a
 # recognition that takes 4 s alone took over 10 minutes. ctest -j gives the parallelism.
 #
-# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15.
+# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15, and start first.
 #
 # An x11 suite asks for one X display ("displays:1"). Run with a resource spec file that names
 # the displays (scripts/xvfb-session), ctest runs as many x11 suites at once as there are
@@ -59,13 +59,17 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
       # list(FIND), not IN_LIST: ctest reads this file without the project's policies.
       list(FIND OLVU_SUITES_LONG "${suite}" long)
       set(timeout 300)
+      set(cost "")
       if(long GREATER -1)
         set(timeout 900)
+        # Started first where ctest has no times of earlier runs yet (a fresh checkout):
+        # started last, one alone would stretch a parallel run by its whole length.
+        set(cost "COST 1000 ")
       endif()
       string(APPEND text
         "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
         "set_tests_properties(\"${name}\" PROPERTIES LABELS \"${OLVU_SUITES_LABELS}\" "
-        "TIMEOUT ${timeout} ENVIRONMENT OMP_THREAD_LIMIT=1 ${resources}"
+        "TIMEOUT ${timeout} ${cost}ENVIRONMENT OMP_THREAD_LIMIT=1 ${resources}"
         "WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
     endif()
   endforeach()
