@@ -9,7 +9,13 @@
 # threads spin; with ctest running several programs at once they starved each other, and a
 # recognition that takes 4 s alone took over 10 minutes. ctest -j gives the parallelism.
 #
-# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15.
+# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15, and start first.
+#
+# An x11 suite asks for one X display ("displays:1"). Run with a resource spec file that names
+# the displays (scripts/xvfb-session), ctest runs as many x11 suites at once as there are
+# displays, never two on one, and the test main puts each on the display it was given (their
+# selections, clipboard, active window and key grabs are the display's). Without a spec file
+# the request is ignored and every suite uses DISPLAY.
 #
 # Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _LONG, _WORKING_DIRECTORY, _SETTINGS (the file
 # that sets them) and _LIST (the generated list, rewritten whenever the program, the
@@ -42,6 +48,10 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(text "")
+  set(resources "")
+  if(OLVU_SUITES_LABELS STREQUAL "x11")
+    set(resources "RESOURCE_GROUPS displays:1 ")
+  endif()
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(suite "${CMAKE_MATCH_1}")
@@ -49,13 +59,17 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
       # list(FIND), not IN_LIST: ctest reads this file without the project's policies.
       list(FIND OLVU_SUITES_LONG "${suite}" long)
       set(timeout 300)
+      set(cost "")
       if(long GREATER -1)
         set(timeout 900)
+        # Started first where ctest has no times of earlier runs yet (a fresh checkout):
+        # started last, one alone would stretch a parallel run by its whole length.
+        set(cost "COST 1000 ")
       endif()
       string(APPEND text
         "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
         "set_tests_properties(\"${name}\" PROPERTIES LABELS \"${OLVU_SUITES_LABELS}\" "
-        "TIMEOUT ${timeout} ENVIRONMENT OMP_THREAD_LIMIT=1 "
+        "TIMEOUT ${timeout} ${cost}ENVIRONMENT OMP_THREAD_LIMIT=1 ${resources}"
         "WORKING_DIRECTORY \"${OLVU_SUITES_WORKING_DIRECTORY}\")\n")
     endif()
   endforeach()

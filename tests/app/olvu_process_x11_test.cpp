@@ -105,8 +105,9 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
 // A desktop logout often reaches Olvu only as the end of its X connection: the next start
 // must not report that as a crash.
 TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
-  // A server of the test's own, since this test stops it.
-  int display = 150;
+  // A server of the test's own, since this test stops it: the first free number above the
+  // display the test runs on (other tests may run on the numbers around it meanwhile).
+  int display = qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0).toInt() + 1;
   while (display < 200 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
                            QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
     ++display;

@@ -13,8 +13,10 @@ namespace {
 
 using test::runTool;
 
+// Waits for the window to be shown, not only made: one the window manager maps after the test
+// minimised it would take the focus and come back.
 quint32 windowOfClass(const QString& wmClass) {
-  const QString out = runTool("xdotool", {"search", "--sync", "--class", wmClass});
+  const QString out = runTool("xdotool", {"search", "--sync", "--onlyvisible", "--class", wmClass});
   return out.split('\n').value(0).toUInt();
 }
 

@@ -16,6 +16,7 @@ using TestApplication = QCoreApplication;
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // Qt and fontconfig keep process-lifetime allocations that LeakSanitizer would report.
@@ -26,10 +27,37 @@ extern "C" const char* __ubsan_default_options() {
   return "print_stacktrace=1";
 }
 
+#ifdef OLVU_X11_TESTS
+namespace {
+
+// ctest, given the displays as resources (cmake/OlvuTestSuites.cmake), names the one this run
+// got as "id:<number>,slots:1". It must become DISPLAY before anything connects to the server,
+// and before the children a test starts (Olvu itself, the paste target) copy the environment.
+// Returns false on a value that names no display.
+bool useDisplayFromCTest() {
+  const QByteArray given = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+  if (given.isEmpty()) return true;
+  const QByteArray id = given.split(',').value(0);
+  if (!id.startsWith("id:")) return false;
+  bool number = false;
+  id.mid(3).toUInt(&number);
+  if (!number) return false;
+  qputenv("DISPLAY", ":" + id.mid(3));
+  return true;
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv) {
 #ifndef OLVU_X11_TESTS
   qputenv("QT_QPA_PLATFORM", "offscreen");
 #else
+  if (!useDisplayFromCTest()) {
+    std::fprintf(stderr, "CTEST_RESOURCE_GROUP_0_DISPLAYS names no display: %s\n",
+                 qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAYS").constData());
+    return 1;
+  }
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     // x11 programs need the private server that scripts/test starts.
     qputenv("QT_QPA_PLATFORM", "offscreen");
