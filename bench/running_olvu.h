@@ -71,7 +71,10 @@ private:
     const QString log = runtime_.filePath("olvu.log");
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(log);
-    process_.start(QStringLiteral(OLVU_BINARY_DIR "/src/olvu"), {});
+    // Another build's program may be compared with this one's (before and after a change).
+    process_.start(
+        qEnvironmentVariable("OLVU_BENCH_PROGRAM", QStringLiteral(OLVU_BINARY_DIR "/src/olvu")),
+        {});
     QElapsedTimer wait;
     wait.start();
     QFile err(log);
