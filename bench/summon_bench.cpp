@@ -5,8 +5,9 @@
 // unmap. `BM_ColdSummon` starts the release `olvu` afresh each iteration and
 // summons once a few seconds after ready (the outside check's road); `BM_WarmSummon` summons
 // one started instance again and again, with the processor time the process spends per summons
-// (show, hide and 1.5 s of rest). RSS counters are the process's resident set 5 s after ready.
-// Needs DISPLAY with a window manager (scripts/xvfb-session; olvu_start_private_display).
+// (show, hide and 1.5 s of rest), with the desktop pet and without, and while idle. RSS counters
+// are the process's resident set 5 s after ready. Needs DISPLAY with a window manager
+// (scripts/xvfb-session; olvu_start_private_display).
 #include "platform/linux/x11_connection.h"
 #include "running_olvu.h"
 #include "xtest_keys.h"
@@ -228,11 +229,16 @@ BENCHMARK(BM_ColdSummon)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// Summons of one instance, each followed by its hide and 1.5 s of rest.
+// Summons of one instance, each followed by its hide and 1.5 s of rest; the second argument
+// turns the desktop pet off (0) or leaves it on (1, the default), the pet's entrance after
+// each hide being most of what a summons costs without a compositor. `idle_cpu_ms_per_s` is
+// the process's processor time while nothing happens, a few seconds after a hide.
 void BM_WarmSummon(benchmark::State& state) {
   if (needsDisplay(state)) return;
   PanelWatcher watcher;
   RunningOlvu olvu(static_cast<int>(state.range(0)));
+  if (olvu.ready() && state.range(1) == 0)
+    olvu.restartWithSetting(QStringLiteral("ZENABLEDESKTOPPET"), 0, 1);
   if (!olvu.ready()) {
     state.SkipWithError("olvu did not report ready");
     return;
@@ -247,7 +253,13 @@ void BM_WarmSummon(benchmark::State& state) {
     state.SkipWithError("the panel did not hide");
     return;
   }
-  QThread::msleep(1500);
+  // The hide's delayed work (the loaded lists' release after 2 s) is over before the idle
+  // figure is taken.
+  watcher.drain(4000);
+  constexpr int kIdleMs = 5000;
+  const double idleBefore = olvu.cpuMs();
+  watcher.drain(kIdleMs);
+  const double idle = (olvu.cpuMs() - idleBefore) * 1000 / kIdleMs;
   std::vector<double> mapped, drawn, cpu;
   for (auto _ : state) {
     const double cpuBefore = olvu.cpuMs();
@@ -265,10 +277,12 @@ void BM_WarmSummon(benchmark::State& state) {
   state.counters["drawn_ms"] = median(drawn);
   state.counters["drawn_max_ms"] = longest(drawn);
   state.counters["cpu_per_summons_ms"] = median(cpu);
+  state.counters["idle_cpu_ms_per_s"] = idle;
   state.counters["rss_5s_MB"] = rss;
 }
 BENCHMARK(BM_WarmSummon)
-    ->Arg(100000)
+    ->ArgsProduct({{100000}, {1, 0}})
+    ->ArgNames({"items", "pet"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -31,6 +31,7 @@ void GuiStallTally::endSlice(std::chrono::nanoseconds at) {
 void GuiStallTally::eventStarted(std::chrono::nanoseconds at, const char* receiverClass,
                                  int eventType) {
   endSlice(at);
+  eventsSinceTick_ = true;
   sliceStart_ = at;
   sliceClass_ = receiverClass;
   sliceType_ = eventType;
@@ -57,7 +58,14 @@ std::optional<GuiStall> GuiStallTally::tick(std::chrono::nanoseconds at,
   lastTick_ = at;
   longest_ = std::chrono::nanoseconds(0);
   longestClass_ = nullptr;
+  eventsSinceTick_ = false;
   return stall;
+}
+
+void GuiStallTally::resume(std::chrono::nanoseconds at) {
+  lastTick_ = at;
+  longest_ = std::chrono::nanoseconds(0);
+  longestClass_ = nullptr;
 }
 
 } // namespace olvu

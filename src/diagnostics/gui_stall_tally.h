@@ -18,7 +18,8 @@ struct GuiStall {
 
 // Finds the stalls of the GUI thread from what it sees: each event as its handling starts,
 // each time the loop goes to sleep, and a tick that the loop runs every `interval` when it is
-// free. Times are a monotonic clock's. Pure; one thread.
+// free. The ticks may pause while the thread has nothing to do (nothing can stall then) and
+// resume with its next event. Times are a monotonic clock's. Pure; one thread.
 class GuiStallTally {
 public:
   static constexpr std::chrono::milliseconds kThreshold{250};
@@ -30,6 +31,16 @@ public:
   // The watch's tick, due `interval` after the one before: the stall it ends, when the loop
   // stood still for `kThreshold` or more beyond the interval.
   std::optional<GuiStall> tick(std::chrono::nanoseconds at, std::chrono::milliseconds interval);
+  // Whether any event started since the last tick: none means the thread was idle and the
+  // ticks may pause.
+  bool sawEventsSinceTick() const { return eventsSinceTick_; }
+  // Whether the loop, about to sleep at `at`, may pause the ticks: no tick is due yet, so
+  // none could be late (a stretch that ran past a tick keeps it, and the tick reports it).
+  bool mayPause(std::chrono::nanoseconds at, std::chrono::milliseconds interval) const {
+    return lastTick_ && at - *lastTick_ < interval;
+  }
+  // The ticks start again at `at` after a pause: the pause itself is no stall.
+  void resume(std::chrono::nanoseconds at);
 
 private:
   void endSlice(std::chrono::nanoseconds at);
@@ -41,6 +52,7 @@ private:
   std::chrono::nanoseconds longest_{0};
   const char* longestClass_ = nullptr;
   int longestType_ = 0;
+  bool eventsSinceTick_ = false;
 };
 
 } // namespace olvu

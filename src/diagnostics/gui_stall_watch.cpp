@@ -11,8 +11,12 @@ GuiStallWatch::GuiStallWatch(QObject* parent) : QObject(parent) {
   clock_.start();
   QCoreApplication::instance()->installEventFilter(this);
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] { tally_.loopWaits(now()); });
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      const std::chrono::nanoseconds at = now();
+      tally_.loopWaits(at);
+      // Asleep the thread cannot stall: a tick would only wake it. The next event resumes.
+      if (timer_.isActive() && tally_.mayPause(at, kInterval)) timer_.stop();
+    });
   }
   timer_.setInterval(kInterval);
   connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -26,13 +30,20 @@ GuiStallWatch::~GuiStallWatch() {
 
 bool GuiStallWatch::eventFilter(QObject* watched, QEvent* event) {
   // Only the GUI thread's events, and not the watch's own tick.
-  if (watched != &timer_ && watched->thread() == thread())
-    tally_.eventStarted(now(), watched->metaObject()->className(), int(event->type()));
+  if (watched == &timer_ || watched->thread() != thread()) return false;
+  const std::chrono::nanoseconds at = now();
+  if (!timer_.isActive()) {
+    tally_.resume(at);
+    timer_.start();
+  }
+  tally_.eventStarted(at, watched->metaObject()->className(), int(event->type()));
   return false;
 }
 
 void GuiStallWatch::tick() {
+  const bool idle = !tally_.sawEventsSinceTick();
   const std::optional<GuiStall> stall = tally_.tick(now(), kInterval);
+  if (idle) timer_.stop();
   if (!stall) return;
   ScreenshotDiagnostics::record(
       QStringLiteral("main-thread-stall"),

@@ -12,13 +12,19 @@ namespace olvu {
 // writes "main-thread-stall" to the diagnostics log with its length ("durationMs") and its
 // cause ("cause", "causeMs"): the event that held the thread, by its receiver's class and the
 // event's type. It sees every event through a filter on the application and ticks every
-// `kInterval`. Create it on the GUI thread once the application object exists.
+// `kInterval` while the thread works: the loop going to sleep before a tick is due, or a tick
+// that finds no event since the one before, pauses the ticks (an idle thread cannot stall,
+// and a tick would only wake it); the next event resumes them. Create it on the GUI thread
+// once the application object exists.
 class GuiStallWatch final : public QObject {
 public:
   static constexpr std::chrono::milliseconds kInterval{100};
 
   explicit GuiStallWatch(QObject* parent = nullptr);
   ~GuiStallWatch() override;
+
+  // Whether the ticks run (paused while the thread is idle).
+  bool isTicking() const { return timer_.isActive(); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 #include "diagnostics/gui_stall_watch.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "diagnostics_fixture.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -77,7 +78,45 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
   }
 }
 
+// The ticks pause over an idle stretch: a tick that saw no event says so, and the pause
+// before a resume is not taken for a stall, while a stall after the resume still is.
+TEST(GuiStallTally, APauseBetweenTicksIsNoStall) {
+  GuiStallTally tally;
+  EXPECT_FALSE(tally.tick(at(0), 100ms));
+  EXPECT_FALSE(tally.sawEventsSinceTick());
+  tally.eventStarted(at(10), "A", int(QEvent::MetaCall));
+  EXPECT_TRUE(tally.sawEventsSinceTick());
+  EXPECT_FALSE(tally.tick(at(100), 100ms));
+  EXPECT_FALSE(tally.sawEventsSinceTick()); // idle from here: the ticks pause
+  tally.resume(at(60000));
+  tally.eventStarted(at(60000), "Quick", int(QEvent::Timer));
+  EXPECT_FALSE(tally.tick(at(60100), 100ms));
+  // The loop may sleep before a tick is due; past it, the late tick must come first.
+  EXPECT_TRUE(tally.mayPause(at(60150), 100ms));
+  EXPECT_FALSE(tally.mayPause(at(60200), 100ms));
+  tally.resume(at(90000));
+  tally.eventStarted(at(90000), "Long", int(QEvent::Paint));
+  EXPECT_FALSE(tally.mayPause(at(90450), 100ms));
+  const std::optional<GuiStall> stall = tally.tick(at(90500), 100ms);
+  ASSERT_TRUE(stall);
+  EXPECT_EQ(stall->duration, 400ms);
+  EXPECT_EQ(stall->cause, "Long/Paint");
+}
+
 class GuiStallWatchTest : public DiagnosticsTest {};
+
+// An idle thread is not woken by the watch: its ticks stop once nothing happens and start
+// again with the next event.
+TEST_F(GuiStallWatchTest, TheTicksPauseWhileTheThreadIsIdle) {
+  GuiStallWatch watch;
+  EXPECT_TRUE(watch.isTicking());
+  EXPECT_TRUE(test::waitUntil([&] { return !watch.isTicking(); }, 5s));
+  QObject receiver;
+  QMetaObject::invokeMethod(
+      &receiver, [] {}, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watch.isTicking());
+}
 
 TEST_F(GuiStallWatchTest, AStallIsWrittenWithItsCause) {
   GuiStallWatch watch;

@@ -184,21 +184,46 @@ void DesktopPetWindow::render(QPainter& painter) const {
   painter.restore();
 }
 
+namespace {
+// The painted runs of one line: `painted(x)` for the pixels of a line `width` wide.
+template <typename Painted> void appendRuns(QList<QRect>& runs, int y, int width, Painted painted) {
+  int start = -1;
+  for (int x = 0; x <= width; ++x) {
+    const bool on = x < width && painted(x);
+    if (on && start < 0) start = x;
+    if (!on && start >= 0) {
+      runs.append(QRect(start, y, x - start, 1));
+      start = -1;
+    }
+  }
+}
+
+// A premultiplied pixel is fully transparent exactly when all of it is zero: the runs are
+// found by whole words, and the transparent stretches (most of an animated frame) are passed
+// over without taking single pixels apart.
+void appendPremultipliedRuns(QList<QRect>& runs, int y, const QRgb* line, int width) {
+  const QRgb* end = line + width;
+  for (const QRgb* p = line; p != end;) {
+    p = std::find_if(p, end, [](QRgb pixel) { return pixel != 0; });
+    if (p == end) break;
+    const QRgb* q = std::find(p, end, QRgb(0));
+    runs.append(QRect(int(p - line), y, int(q - p), 1));
+    p = q;
+  }
+}
+} // namespace
+
 QRegion paintedRegion(const QImage& image) {
   // The runs come out in the banded order a region keeps, so they are handed over at once:
   // a union per run grows quadratically with a frame full of sparks.
   QList<QRect> runs;
+  const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
   for (int y = 0; y < image.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    int start = -1;
-    for (int x = 0; x <= image.width(); ++x) {
-      const bool painted = x < image.width() && qAlpha(line[x]) > 0;
-      if (painted && start < 0) start = x;
-      if (!painted && start >= 0) {
-        runs.append(QRect(start, y, x - start, 1));
-        start = -1;
-      }
-    }
+    if (premultiplied)
+      appendPremultipliedRuns(runs, y, line, image.width());
+    else
+      appendRuns(runs, y, image.width(), [line](int x) { return qAlpha(line[x]) > 0; });
   }
   QRegion region;
   region.setRects(runs.constData(), int(runs.size()));

@@ -72,9 +72,21 @@ void SelectedTextCopyMonitor::publish(const std::optional<SelectedTextCopyCandid
   if (onCandidateChanged) onCandidateChanged(value);
 }
 
+void SelectedTextCopyMonitor::wake() {
+  if (pollingTimer_ && !pollingTimer_->isActive()) pollingTimer_->start(kPollInterval);
+}
+
+bool SelectedTextCopyMonitor::canRest() const {
+  // Nothing held, asked for, shown or suppressed, and a reading no tick could offer: every
+  // tick would publish the same nothing until one of the events that wake the tick.
+  return !isPointerSelecting_ && !awaitingReading_ && !latestCandidate_ && !suppressedCandidate &&
+         !SelectedTextCopyPolicy::isOfferable(reading_);
+}
+
 void SelectedTextCopyMonitor::handlePress(const QPointF& globalPosition) {
   // A click on Olvu's own button or panels is not a selection in another application.
   if (env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition)) return;
+  wake();
   isPointerSelecting_ = true;
   latestMouseDownLocation_ = toOlvuSpace(globalPosition);
   latestMouseRelease_.reset();
@@ -84,6 +96,7 @@ void SelectedTextCopyMonitor::handlePress(const QPointF& globalPosition) {
 void SelectedTextCopyMonitor::handleRelease(const QPointF& globalPosition) {
   // A drag that began elsewhere ends wherever it ends.
   if (!isPointerSelecting_ && env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition)) return;
+  wake();
   isPointerSelecting_ = false;
   const QPointF at = toOlvuSpace(globalPosition);
   const std::optional<QPointF> pressedAt = std::exchange(latestMouseDownLocation_, std::nullopt);
@@ -95,6 +108,7 @@ void SelectedTextCopyMonitor::handleRelease(const QPointF& globalPosition) {
 
 void SelectedTextCopyMonitor::requestReading() {
   if (!env_.source) return;
+  wake();
   awaitingReading_ = true;
   env_.source->requestReading();
 }
@@ -102,6 +116,7 @@ void SelectedTextCopyMonitor::requestReading() {
 void SelectedTextCopyMonitor::takeReading(const std::optional<SelectedTextReading>& reading) {
   reading_ = reading;
   awaitingReading_ = false;
+  wake();
   pollSelection();
 }
 
@@ -129,6 +144,7 @@ void SelectedTextCopyMonitor::pollSelection() {
       SelectedTextCopyPolicy::candidate(observation), suppressedCandidate);
   suppressedCandidate = outcome.suppressed;
   publish(outcome.published);
+  if (pollingTimer_ && canRest()) pollingTimer_->stop();
 }
 
 } // namespace olvu

@@ -32,8 +32,10 @@ struct SelectedTextCopyMonitorEnvironment {
 // Watches the text other applications select and publishes a copy candidate for it, or its
 // withdrawal, to one listener; only changes are told. The selection is read when its owner
 // changes and after each primary-button release; a tick every 0.12 s re-evaluates what was
-// read (the 0.75 s after a release, the application in front). While the button is held
-// nothing is offered; while a read is under way what is shown stays. GUI thread.
+// read (the 0.75 s after a release, the application in front). The tick rests while nothing
+// selected can be offered and nothing is shown (its outcome could not change) and resumes
+// with the next press, release, owner change or reading. While the button is held nothing
+// is offered; while a read is under way what is shown stays. GUI thread.
 class SelectedTextCopyMonitor final : public QObject {
   Q_OBJECT
 public:
@@ -46,6 +48,8 @@ public:
   void start();
   void stop();
   bool isRunning() const { return bool(pollingTimer_); }
+  // Whether the tick runs (it rests while no poll could change anything).
+  bool isPolling() const { return pollingTimer_ && pollingTimer_->isActive(); }
   void publish(const std::optional<SelectedTextCopyCandidate>& value);
   void pollSelection();
 
@@ -61,6 +65,9 @@ private:
   void handleRelease(const QPointF& globalPosition);
   void requestReading();
   void takeReading(const std::optional<SelectedTextReading>& reading);
+  // The tick runs again after a rest.
+  void wake();
+  bool canRest() const;
   QPointF toOlvuSpace(const QPointF& globalPosition) const;
 
   SelectedTextCopyMonitorEnvironment env_;

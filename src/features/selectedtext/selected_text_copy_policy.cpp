@@ -41,6 +41,10 @@ bool isSameApplication(const RunningApplication& owner, const RunningApplication
   return !owner.bundleId().isEmpty() && owner.bundleId() == frontmost.bundleId();
 }
 
+bool isOfferable(const std::optional<SelectedTextReading>& reading) {
+  return reading && !reading->markedSecret && reading->owner && !reading->text.isEmpty();
+}
+
 std::optional<SelectedTextCopyCandidate> candidate(const SelectedTextObservation& o) {
   std::optional<SelectedTextMouseRelease> recent;
   if (o.latestRelease && o.now - o.latestRelease->date <= kRecentRelease) recent = o.latestRelease;
@@ -48,12 +52,11 @@ std::optional<SelectedTextCopyCandidate> candidate(const SelectedTextObservation
   const RunningApplication& app = *o.frontmost;
   // Selections made in Olvu itself are never offered.
   if (app.bundleId() == o.ownBundleId) return std::nullopt;
-  if (!o.reading || o.reading->markedSecret || !o.reading->owner) return std::nullopt;
+  if (!isOfferable(o.reading)) return std::nullopt;
   const RunningApplication& owner = *o.reading->owner;
   if (owner.bundleId() == o.ownBundleId || !isSameApplication(owner, app)) return std::nullopt;
   if (o.blacklistedBundleIDs.contains(owner.bundleId())) return std::nullopt;
   const QString& text = o.reading->text;
-  if (text.isEmpty()) return std::nullopt;
 
   std::optional<QPointF> previousAnchor;
   std::optional<SelectedTextCopyPlacement> previousPlacement;

@@ -75,6 +75,9 @@ bool shouldPresent(const QString& text, const QRectF& selectionFrame);
 QRectF integralFrame(const QRectF& frame);
 // Whether `owner` is the application `frontmost` names.
 bool isSameApplication(const RunningApplication& owner, const RunningApplication& frontmost);
+// Whether a reading can be offered at all (text, an owner, not marked secret), whatever the
+// time, the application in front or the blacklist say.
+bool isOfferable(const std::optional<SelectedTextReading>& reading);
 // The candidate the observation offers, or none.
 std::optional<SelectedTextCopyCandidate> candidate(const SelectedTextObservation& observation);
 // A poll's result given its candidate and the copied one.

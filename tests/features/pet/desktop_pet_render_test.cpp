@@ -2,6 +2,7 @@
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_sprite_painter.h"
+#include "features/pet/desktop_pet_window.h"
 #include "foundation/manual_clock.h"
 
 #include <QApplication>
@@ -10,9 +11,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -35,6 +39,60 @@ DesktopPetSpritePainter pet(const QString& tint = QStringLiteral("08090B"), int 
 
 // Inside the body, clear of the eyes: the lower middle.
 const QPoint kBodyPoint(60, 82);
+
+// The window's shape is every pixel that is not fully transparent, read line by line: the
+// faintest edge counts, a run may touch either side, and an image whose pixels keep their
+// colour beside a zero alpha (not premultiplied) is read by its alpha.
+TEST(DesktopPetRenderTest, ThePaintedRegionIsEveryPixelNotFullyTransparent) {
+  auto reference = [](const QImage& image) {
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) region += QRect(x, y, 1, 1);
+    return region;
+  };
+  struct Case {
+    const char* label;
+    QImage::Format format;
+    std::function<void(QImage&)> paint;
+  };
+  const QList<Case> cases = {
+      {"nothing", QImage::Format_ARGB32_Premultiplied, [](QImage&) {}},
+      {"everything", QImage::Format_ARGB32_Premultiplied,
+       [](QImage& i) { i.fill(QColor(0, 0, 0, 1)); }},
+      {"single pixels at the corners and an odd column", QImage::Format_ARGB32_Premultiplied,
+       [](QImage& i) {
+         for (const QPoint p : {QPoint(0, 0), QPoint(36, 0), QPoint(0, 20), QPoint(36, 20),
+                                QPoint(17, 9), QPoint(18, 9)})
+           i.setPixelColor(p, QColor(255, 255, 255, 1));
+       }},
+      {"antialiased shapes and a faint glow", QImage::Format_ARGB32_Premultiplied,
+       [](QImage& i) {
+         QPainter painter(&i);
+         painter.setRenderHint(QPainter::Antialiasing);
+         QRadialGradient glow(QPointF(18, 10), 14);
+         glow.setColorAt(0, QColor(255, 200, 80, 90));
+         glow.setColorAt(1, QColor(255, 200, 80, 0));
+         painter.fillRect(i.rect(), glow);
+         painter.setBrush(Qt::black);
+         painter.drawEllipse(QPointF(7.3, 5.6), 3.1, 2.2);
+         painter.drawRoundedRect(QRectF(20.5, 12.2, 14.9, 6.3), 2, 2);
+       }},
+      {"colour beside a zero alpha", QImage::Format_ARGB32, [](QImage& i) {
+         i.fill(QColor(255, 0, 0, 0));
+         i.setPixelColor(3, 4, QColor(255, 0, 0, 1));
+         i.setPixelColor(36, 20, QColor(0, 0, 255, 200));
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QImage image(37, 21, c.format);
+    image.fill(Qt::transparent);
+    c.paint(image);
+    // The same pixels, however the rectangles are cut.
+    const QRegion painted = paintedRegion(image);
+    EXPECT_TRUE((painted ^ reference(image)).isEmpty()) << painted.rectCount();
+  }
+}
 
 TEST(DesktopPetRenderTest, TheBodyTakesTheTintAndTheClampedOpacity) {
   struct Row {

@@ -201,8 +201,8 @@ TEST_F(SelectedTextCopyMonitorTest, StartStopAndLostTrust) {
   const int requests = source.requests;
   monitor->start(); // a second start adds no monitor or timer
   EXPECT_EQ(source.requests, requests);
-  EXPECT_EQ(clock.activeTimerCount(), 1);
   select({100, 300}, {400, 300}, reading("word", editor));
+  EXPECT_EQ(clock.activeTimerCount(), 1);
   heard.clear();
   // Listeners hear changes only.
   clock.advance(milliseconds(360));
@@ -217,6 +217,43 @@ TEST_F(SelectedTextCopyMonitorTest, StartStopAndLostTrust) {
   // Stopped: presses are not heard any more.
   pointer.releasePrimary({1, 1});
   EXPECT_EQ(heard.size(), 1);
+}
+
+// With nothing selected that could be offered and nothing shown the tick rests, so an idle
+// desktop never wakes the program; every event that may change the outcome resumes it, and
+// what it then finds is what a tick that never rested would have found.
+TEST_F(SelectedTextCopyMonitorTest, TheTickRestsWhileNothingCanBeOffered) {
+  EXPECT_TRUE(monitor->isRunning());
+  EXPECT_FALSE(monitor->isPolling()); // nothing was selected at the start
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+
+  pointer.pressPrimary({100, 300});
+  EXPECT_TRUE(monitor->isPolling());
+  pointer.releasePrimary({400, 300});
+  source.answer(reading("", editor)); // an empty selection offers nothing
+  EXPECT_FALSE(monitor->isPolling());
+  EXPECT_FALSE(monitor->latestCandidate());
+
+  // A selection kept by an application in the back: the tick runs, for the front may change.
+  frontmost = app("browser", 20);
+  source.changeOwner();
+  EXPECT_TRUE(monitor->isPolling());
+  source.answer(reading("word", editor));
+  EXPECT_FALSE(monitor->latestCandidate());
+  frontmost = editor;
+  clock.advance(milliseconds(120));
+  ASSERT_TRUE(monitor->latestCandidate());
+  EXPECT_EQ(monitor->latestCandidate()->text, "word");
+
+  // Secret or ownerless readings rest once the shown candidate is withdrawn.
+  for (const SelectedTextReading& refused :
+       {SelectedTextReading{"pw", std::nullopt, editor, true},
+        SelectedTextReading{"orphan", std::nullopt, std::nullopt, false}}) {
+    source.changeOwner();
+    source.answer(refused);
+    EXPECT_FALSE(monitor->latestCandidate());
+    EXPECT_FALSE(monitor->isPolling());
+  }
 }
 
 } // namespace
