@@ -1,10 +1,14 @@
 #include "app/launch_hand_over.h"
 #include "app/olvu_app.h"
 #include "app/quit_without_background_work.h"
+#include "foundation/heap_return.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  // Before any thread has its own arena: the card images and page lists a browse frees go back
+  // to the system instead of staying resident in the arenas.
+  olvu::HeapReturn::holdLargeBlocksApart();
   // The launcher hands a plain second launch over itself; one that reaches this program (the
   // running instance was still starting, or the launch carries arguments) hands over before Qt
   // starts: no display connection, store, font, icon or tray is loaded for it.

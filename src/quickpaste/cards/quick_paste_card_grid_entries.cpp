@@ -103,8 +103,10 @@ void QuickPasteCardGrid::syncRenderedEntries() {
   QSet<QUuid> shown;
   for (const auto& entry : entries_)
     shown.insert(entry.id());
-  // Frames of items no longer displayed are withdrawn.
+  // Frames of items no longer displayed are withdrawn, and their cells dropped: a list
+  // released while the panel is down is never painted again to drop them there.
   withdrawFramesExcept(shown);
+  cells_->keepOnly(shown);
   relayout();
   if (moves) {
     startSlide();

@@ -576,6 +576,24 @@ TEST(QuickPasteCardGrid, PaintsOnlyCardsInViewAndKeepsFewCells) {
   EXPECT_EQ(f.grid->cells().paintCount(), paints);
 }
 
+// A released list (the panel down) takes its painted cards along, though nothing paints the
+// grid again; a list that keeps some cards keeps their cells.
+TEST(QuickPasteCardGrid, CellsFollowTheListWithoutAPaint) {
+  GridFixture f(10);
+  f.show();
+  ASSERT_GT(f.grid->cells().count(), 0);
+  ASSERT_GT(f.grid->cells().imageBytes(), 0);
+  const QuickPasteItemSnapshot kept = f.state.displayedItems().at(1);
+  f.grid->hide();
+  f.state.displayedItems.set({kept});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.grid->cells().count(), 1);
+  f.state.displayedItems.set({});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.grid->cells().count(), 0);
+  EXPECT_EQ(f.grid->cells().imageBytes(), 0);
+}
+
 TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLeaves) {
   GridFixture f(10);
   QList<QUuid>& updated = f.source->updatedFrames;
