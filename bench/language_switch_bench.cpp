@@ -33,8 +33,8 @@ void BM_InterfaceLanguageSwitch(benchmark::State& state) {
   bool english = false;
   for (auto _ : state) {
     english = !english;
-    windows.model->setInterfaceLanguagePreference(english ? AppInterfaceLanguage::English
-                                                          : AppInterfaceLanguage::Chinese);
+    windows.model->language().setPreference(english ? AppInterfaceLanguage::English
+                                                    : AppInterfaceLanguage::Chinese);
     OpenWindows::drain();
     windows.model->quickPastePanel().showPanel();
     OpenWindows::drain();

@@ -75,7 +75,7 @@ void AppDelegate::observeAppModel(AppModel& appModel) {
 void AppDelegate::startWhenBothGatesAreOpen() {
   if (!started_ || !appModel_ || diskSpaceMonitoringStarted_) return;
   diskSpaceMonitoringStarted_ = true;
-  if (!env_.runningTests) appModel_->startDiskSpaceMonitoring();
+  if (!env_.runningTests) appModel_->recording().startDiskSpaceMonitoring();
   Q_EMIT launchCompleted();
 }
 

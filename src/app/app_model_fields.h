@@ -31,3 +31,17 @@
   X(pendingSettingsNavigationDestinationRawValue, std::optional<QString>, std::nullopt)            \
   /* the standalone file-search window counts as shown */                                          \
   X(isFileSearchWindowVisible, bool, false)
+
+namespace olvu {
+
+// One entry per published field of the model, naming the field in its after-set rules.
+enum class AppModelField {
+#define OLVU_FIELD_ENUM_MIRROR(name, Type, initial, copy) name,
+#define OLVU_FIELD_ENUM(name, Type, initial) name,
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR)
+      OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
+#undef OLVU_FIELD_ENUM_MIRROR
+#undef OLVU_FIELD_ENUM
+};
+
+} // namespace olvu

@@ -89,7 +89,7 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
     if (!stored || !context->loadPayload(*stored)) return std::nullopt;
     return stored->object;
   };
-  if (PasteAutomationGate* gate = model.pasteAutomationGate()) {
+  if (PasteAutomationGate* gate = model.pasteAutomation().gate()) {
     commands_ = std::make_unique<QuickPasteItemCommands>(
         *gate, model.clock(), messages_,
         QuickPasteItemCommands::Host{
@@ -279,7 +279,7 @@ void AppModelPanel::connectProtectedDeletion(QuickPastePanelView& panelView,
 void AppModelPanel::refreshAppearance() {
   QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr;
   if (!panelView) return;
-  const QuickPasteAppearancePalette palette = model_.quickPasteEffectiveAppearancePalette();
+  const QuickPasteAppearancePalette palette = model_.appearance().effectivePalette();
   const auto chrome = QuickPastePanelChromeAppearance::manual(palette);
   QuickPastePanelViewAppearance appearance = panelView->appearance();
   appearance.panelTintColor = chrome.panelTintColor;
@@ -397,7 +397,7 @@ QuickPasteKeyMapState AppModelPanel::keyMapState() const {
   s.customCategoryEditorVisible = flow.isQuickPasteCustomCategoryEditorVisible();
   s.inputMethodComposing = topBar_ && topBar_->searchController().isSearchTextComposing();
   s.systemQuickLookVisible =
-      m.systemQuickLookController().isVisible() && !m.systemQuickLookController().isHiding();
+      m.previews().systemQuickLook().isVisible() && !m.previews().systemQuickLook().isHiding();
   if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController())
     s.previewPanelVisible = preview->isVisible();
   s.previewEditing = browser_ && browser_->isPreviewEditing();
@@ -627,7 +627,7 @@ void AppModelPanel::hidePreviews() {
   if (browser_) browser_->cancelPendingPreview();
   if (QuickPasteImagePreviewPanelController* preview = data_->imagePreviewController())
     preview->hide();
-  model_.systemQuickLookController().hidePreview();
+  model_.previews().systemQuickLook().hidePreview();
   Q_EMIT data_->panelFlowState().quickPreviewDismissRequested();
 }
 

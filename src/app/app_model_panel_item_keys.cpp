@@ -69,7 +69,7 @@ void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
   whenItemIsRead(
       id, std::move(stillWanted), bannerWhenGone,
       [this, copied](const ClipboardItem& item) {
-        PasteService* service = model_.pasteService();
+        PasteService* service = model_.pasteAutomation().service();
         const bool done = service && service->copy(item, PasteFormat::RichText).has_value();
         if (copied) copied(done);
       },

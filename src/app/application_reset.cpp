@@ -35,7 +35,7 @@ QStringList resetFolders(AppModel& model) {
   const QString caches = AppPaths::caches();
   const QString temporary = QDir::tempPath();
   QStringList folders{ThumbnailStore::defaultDirectory(),
-                      model.quickLookPreviewMaterializer().cacheDirectory(),
+                      model.previews().materializer().cacheDirectory(),
                       model.applications().icons().directory()};
   if (!caches.isEmpty())
     folders << caches + QLatin1Char('/') + QLatin1String(PasteFileFolder::kFolderName);
@@ -84,11 +84,11 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
 
   // 2. No more captures, warm-up, deferred start-up work or age cleanup.
   model.clipboardMonitor().stop();
-  model.cancelStartupWarmup();
+  model.startupWarmup().cancel();
   if (auto* history = model.feature<ClipboardHistoryFeature>()) history->stopCleanupScheduler();
 
   // 3.-7. Every preview, panel and window closes.
-  model.systemQuickLookController().hidePreview();
+  model.previews().systemQuickLook().hidePreview();
   Q_EMIT model.quickPastePanelHideRequested(QStringLiteral("application-reset"));
   QuickPasteState& quickPaste = model.quickPaste();
   quickPaste.fullscreenBrowserVisible.set(false);

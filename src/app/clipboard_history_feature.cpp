@@ -58,7 +58,7 @@ ClipboardHistoryFeature::~ClipboardHistoryFeature() {
 }
 
 bool ClipboardHistoryFeature::save() {
-  return model_ && model_->saveContext();
+  return model_ && model_->settingsRow().saveContext();
 }
 
 void ClipboardHistoryFeature::create(AppModel& model) {
@@ -165,7 +165,7 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
   // The preview files of deleted items and the PNG copies of deleted images go with them (one
   // written this run is known by its id); both only hand the file work to a worker.
   cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
-    m->quickLookPreviewMaterializer().removePreviewFiles(ids);
+    m->previews().materializer().removePreviewFiles(ids);
     m->materializedImageFiles().removeArtifacts(ids, imageIds);
   };
   cleanupHooks.writeGate = &model.storeWriteGate();
@@ -192,7 +192,7 @@ void ClipboardHistoryFeature::makeIngest(AppModel& model) {
   };
   hooks.saveContext = save;
   hooks.handleWriteFailure = [m](const Error& error) {
-    m->diskSpaceGuard().handleWriteFailure(error);
+    m->recording().diskSpaceGuard().handleWriteFailure(error);
   };
   if (thumbnails) {
     hooks.generateThumbnail = [thumbnails](const std::optional<QByteArray>& imageData,

@@ -100,11 +100,11 @@ void DesktopPetFeature::warmedUp(AppContext& app) {
   };
   hooks.placementDidChange = [weak](const std::optional<QString>& id,
                                     const DesktopPetPlacement& placement) {
-    if (weak && id) weak->recordDesktopPetPlacement(id, placement);
+    if (weak && id) weak->settingsRow().recordDesktopPetPlacement(id, placement);
   };
   hooks.onPrimaryClick = [this, weak] {
     if (!weak) return;
-    PasteAutomationGate* gate = weak->pasteAutomationGate();
+    PasteAutomationGate* gate = weak->pasteAutomation().gate();
     if (gate && gate->pasteCurrentClipboard(pasteTarget_.resolvePasteTargetApplication()) &&
         controller_)
       controller_->noteClipboardPaste();

@@ -32,10 +32,10 @@ void FileSearchScopes::setFileSearchScopeMode(FileSearchScopeMode mode) {
   const QString raw = fileSearchScopeModeRaw(mode);
   model_.fileSearchScopeModeRaw.set(raw);
   if (model_.modelContext()) {
-    auto row = model_.fetchSettings();
+    auto row = model_.settingsRow().fetchSettings();
     row.object.fileSearchScopeModeRaw = raw;
     model_.modelContext()->update(row);
-    model_.saveContext();
+    model_.settingsRow().saveContext();
   }
   fileSearchScopeRefreshTick.set(fileSearchScopeRefreshTick() + 1);
 }
@@ -104,13 +104,13 @@ QList<SearchableDirectoryScope> FileSearchScopes::resolvedFileSearchScopes() con
 
 void FileSearchScopes::persistFileSearchDirectories() {
   if (!model_.modelContext()) return;
-  auto row = model_.fetchSettings();
+  auto row = model_.settingsRow().fetchSettings();
   const QList<SearchableDirectoryBookmark>& list = fileSearchDirectories();
   // An empty list is no value, never an empty array.
   row.object.fileSearchDirectoryBookmarksData =
       list.isEmpty() ? std::nullopt : std::optional(encodeSearchableDirectoryBookmarks(list));
   model_.modelContext()->update(row);
-  model_.saveContext();
+  model_.settingsRow().saveContext();
 }
 
 } // namespace olvu

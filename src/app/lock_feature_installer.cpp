@@ -27,7 +27,7 @@ public:
   void noteDesktopPetLocked() override { Q_EMIT m_.desktopPetLockFeedbackRequested(); }
   bool storeQuickPasteLockArmed(bool) override {
     // The row takes the model's flag, which is the one being stored.
-    return m_.writeLockFlagNow();
+    return m_.settingsRow().writeLockFlagNow();
   }
   void showQuickPasteStatusToast(const QString& message, bool isError) override {
     Q_EMIT m_.quickPasteStatusToastRequested(message, isError);

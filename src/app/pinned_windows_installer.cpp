@@ -71,9 +71,11 @@ PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model, AppModelPa
       editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {
   AppModel* m = &model;
   PinnedImageControllerHost host = pinnedImageHost(model, windows);
-  host.pasteTargetApplicationProvider = [m] { return m->resolvePasteTargetApplication(); };
+  host.pasteTargetApplicationProvider = [m] {
+    return m->frontmost().resolvePasteTargetApplication();
+  };
   host.pasteCurrentClipboardHandler = [m](const std::optional<RunningApplication>& target) {
-    PasteAutomationGate* gate = m->pasteAutomationGate();
+    PasteAutomationGate* gate = m->pasteAutomation().gate();
     return gate && gate->pasteCurrentClipboard(target);
   };
   host.onDidWriteOwnPasteboardContent = [m](int count) { m->noteOwnPasteboardWrite(count); };
@@ -102,7 +104,7 @@ void PinnedWindowsInstallation::pinImage(const QImage& image, const QSize& pixel
 // recording it again for 2 s. A text that fails says so plainly (no file is involved).
 void PinnedWindowsInstallation::pasteItem(const ClipboardItem& item) {
   panel_.whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
-    PasteAutomationGate* gate = model_.pasteAutomationGate();
+    PasteAutomationGate* gate = model_.pasteAutomation().gate();
     const QuickPasteAutomationResult result =
         gate ? gate->pasteItem(stored, PasteFormat::PlainText) : QuickPasteAutomationResult::Failed;
     if (result == QuickPasteAutomationResult::Pasted ||

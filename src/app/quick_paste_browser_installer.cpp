@@ -2,8 +2,8 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
-#include "app/app_model_features.h"
 #include "app/app_model_panel.h"
+#include "app/app_panel_neighbours.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_looks.h"
 #include "app/quick_paste_card_item_edits.h"
@@ -58,7 +58,7 @@ std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
 }
 
 bool usesDarkPanelTheme(const AppModel& model) {
-  return QuickPastePanelChromeAppearance::manual(model.quickPasteEffectiveAppearancePalette())
+  return QuickPastePanelChromeAppearance::manual(model.appearance().effectivePalette())
       .usesDarkPanelTheme;
 }
 
@@ -109,7 +109,7 @@ QuickPasteBrowserInstallation::makeFullscreenBrowser(AppModel& model) {
     if (QuickPastePanelFlows* flows = data.panelFlows())
       flows->fullscreenBrowser().hideQuickPasteFullscreenBrowser(animated);
   };
-  host.palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
+  host.palette = [&model] { return model.appearance().effectivePalette(); };
   auto window = std::make_unique<QuickPasteFullscreenBrowserWindow>(
       std::move(view), *model.screens(), model.clock(), windows_, std::move(host));
   QuickPasteFullscreenBrowserWindow* browser = window.get();
@@ -165,7 +165,7 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
   };
   host.deleteItem = [&model, this](const ClipboardItem& item) {
     if (preview_) preview_->hide();
-    model.systemQuickLookController().hidePreview();
+    model.previews().systemQuickLook().hidePreview();
     Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
     model.quickPaste().requestAnimatedDeletion(item.id);
   };
@@ -174,13 +174,13 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
   };
   host.dismiss = [this, &model] {
     if (preview_) preview_->hide();
-    model.systemQuickLookController().hidePreview();
+    model.previews().systemQuickLook().hidePreview();
     Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
   };
   host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
   host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
   host.localized = localized;
-  host.cacheDirectory = [&model] { return model.quickLookPreviewMaterializer().cacheDirectory(); };
+  host.cacheDirectory = [&model] { return model.previews().materializer().cacheDirectory(); };
   host.dressInputs = [&model](QuickPastePreviewInputs& inputs) {
     QuickPastePreviewSetup::dressInputs(model, inputs);
   };
@@ -196,7 +196,7 @@ OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
   };
   ocr.locale = [&model] { return model.interfaceLocale(); };
   ocr.appearance = [&model] {
-    const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+    const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
     OCRResultPanelAppearance look;
     look.dark = usesDarkPanelTheme(model);
     look.panelTintColor = hexColor(palette.panelTintHex, Qt::white);

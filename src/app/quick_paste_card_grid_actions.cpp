@@ -80,7 +80,7 @@ void AppQuickPasteCardActions::hideRecentApps() {
 
 // The desktop's preview follows the selected file card while it shows.
 void AppQuickPasteCardActions::refreshQuickLookIfVisible() {
-  SystemQuickLookController& system = model_.systemQuickLookController();
+  SystemQuickLookController& system = model_.previews().systemQuickLook();
   const QuickPasteState& state = model_.quickPaste();
   const auto card =
       quickPasteQuickLookFollowCard(system.isVisible() && !system.isHiding(), state.selectedIndex(),

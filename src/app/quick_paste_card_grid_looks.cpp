@@ -71,7 +71,7 @@ void AppQuickPasteCardLooks::loadDirectoryHandler(QuickPasteCardGrid* grid) {
 }
 
 ContentAnalysisService* AppQuickPasteCardLooks::analysis() const {
-  return &model_.contentAnalysis();
+  return &model_.previews().contentAnalysis();
 }
 
 WorkerPool* AppQuickPasteCardLooks::pool() const {
@@ -87,7 +87,7 @@ bool AppQuickPasteCardLooks::maskingEnabled() const {
 }
 
 QuickPasteCardColors AppQuickPasteCardLooks::colors() const {
-  const QuickPasteAppearancePalette p = model_.quickPasteEffectiveAppearancePalette();
+  const QuickPasteAppearancePalette p = model_.appearance().effectivePalette();
   QuickPasteCardColors colors;
   colors.selectedAccent = hexColor(p.cardSelectedTopBarHex, colors.selectedAccent);
   colors.topBar = hexColor(p.cardTopBarHex, colors.topBar);
@@ -95,11 +95,11 @@ QuickPasteCardColors AppQuickPasteCardLooks::colors() const {
 }
 
 bool AppQuickPasteCardLooks::usesDarkTheme() const {
-  return model_.quickPasteEffectiveAppearancePalette().colorScheme == ColorScheme::Dark;
+  return model_.appearance().effectivePalette().colorScheme == ColorScheme::Dark;
 }
 
 QColor AppQuickPasteCardLooks::emptyStateTextColor() const {
-  return QuickPastePanelChromeAppearance::manual(model_.quickPasteEffectiveAppearancePalette())
+  return QuickPastePanelChromeAppearance::manual(model_.appearance().effectivePalette())
       .emptyStateTextColor;
 }
 

@@ -71,7 +71,7 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
         dismissed = true;
       }
     }
-    SystemQuickLookController& system = model->systemQuickLookController();
+    SystemQuickLookController& system = model->previews().systemQuickLook();
     if (system.currentItemID() == id) {
       system.hidePreview();
       dismissed = true;
@@ -87,7 +87,7 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
   host.deleteThumbnails = [data](const QUuid& id) {
     if (ThumbnailStore* thumbnails = data->thumbnailStore()) thumbnails->deleteThumbnails({id});
   };
-  return QuickPasteItemEdits(model_.clock(), model_.fileManager(), std::move(host));
+  return QuickPasteItemEdits(model_.clock(), model_.previews().fileManager(), std::move(host));
 }
 
 bool QuickPasteCardItemEditing::deleteItem(const QUuid& itemID, bool allowsProtected) {

@@ -111,7 +111,7 @@ bool AppQuickPasteCardMenuActions::fileExists(const QString& path) {
 }
 
 void AppQuickPasteCardMenuActions::showSystemPreview(const QString& path, const QUuid& itemID) {
-  model_.systemQuickLookController().showPreview(QUrl::fromLocalFile(path), itemID);
+  model_.previews().systemQuickLook().showPreview(QUrl::fromLocalFile(path), itemID);
 }
 
 std::optional<QUrl> AppQuickPasteCardMenuActions::currentLink(const QuickPasteItemSnapshot& card) {

@@ -87,7 +87,7 @@ void QuickPasteDataFeature::storeAttached(AppContext& app) {
   makeCustomCategories(model);
   buildPanelFlows(model);
   // Before this launch writes its settings row: an empty store with a row was used before.
-  if (model.installsWelcomeItems())
+  if (model.environment().installsWelcomeItems)
     shouldInstallWelcomeItems_ = QuickPasteSeedInstallation::shouldInstall(
         model.defaults(), QuickPasteSeedInstallation::probe(
                               *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
@@ -157,7 +157,7 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
   categories_ = std::make_unique<QuickPasteCustomCategories>(
       *context, model.quickPaste(), model.clock(),
       QuickPasteCustomCategories::Hooks{
-          .save = [m] { return m->saveContext(); },
+          .save = [m] { return m->settingsRow().saveContext(); },
           .deleteItem = nullptr,
           .deleteThumbnails =
               [this](const QList<QUuid>& ids) {
@@ -396,8 +396,9 @@ void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
       .presentationScreen = [m] { return m->resolveQuickPastePresentationScreen(); },
       .displays = [m] { return m->screens() ? m->screens()->displays() : QList<DisplayInfo>(); },
       .refreshLastExternalFrontmostApplication =
-          [m] { m->refreshLastExternalFrontmostApplication(); },
-      .lastExternalFrontmostProcessID = [m] { return m->lastExternalFrontmostProcessID(); },
+          [m] { m->frontmost().refreshLastExternalFrontmostApplication(); },
+      .lastExternalFrontmostProcessID =
+          [m] { return m->frontmost().lastExternalFrontmostProcessID(); },
       .searchModeOrder = [m] { return m->quickPasteSearchModeOrder(); },
       .storeSearchModeOrder =
           [m](const QuickPasteSearchModeOrder& order) {
@@ -572,7 +573,7 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
             if (!displays.isEmpty()) return displays.first().visibleFrame;
             return std::nullopt;
           },
-          .hideSystemQuickLookPreview = [m] { m->systemQuickLookController().hidePreview(); }});
+          .hideSystemQuickLookPreview = [m] { m->previews().systemQuickLook().hidePreview(); }});
 }
 
 void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
@@ -601,7 +602,7 @@ void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
           [m = &model, context](const QList<ClipboardItem>& items) {
             for (const ClipboardItem& item : items)
               context->insert(item);
-            return m->saveContext();
+            return m->settingsRow().saveContext();
           },
       .setUsageOrder =
           [&history](const QList<QUuid>& ids) {

@@ -16,9 +16,9 @@ namespace olvu::QuickPastePreviewSetup {
 
 QuickPastePreviewServices services(AppModel& model) {
   QuickPastePreviewServices services{model.clock(), workerPool()};
-  services.analysis = &model.contentAnalysis();
+  services.analysis = &model.previews().contentAnalysis();
   services.pasteboard = model.pasteboard();
-  services.previewCacheDirectory = model.quickLookPreviewMaterializer().cacheDirectory();
+  services.previewCacheDirectory = model.previews().materializer().cacheDirectory();
   services.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
   services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
   // A link's page is fetched for its card; the fetcher goes with the card it serves.
@@ -32,7 +32,7 @@ QuickPastePreviewServices services(AppModel& model) {
 }
 
 void dressInputs(const AppModel& model, QuickPastePreviewInputs& inputs) {
-  const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+  const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
   inputs.panelOpacity = int(palette.panelOpacity);
   inputs.previewTintColor = hexColor(palette.previewBgHex, Qt::white);
   inputs.autoCleanupDays = int(settingValueOr(model.autoCleanupDays(), qint64(90)));

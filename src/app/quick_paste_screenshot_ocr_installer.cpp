@@ -44,7 +44,7 @@ std::unique_ptr<QuickPasteScreenshotOCR> makeQuickPasteScreenshotOCR(AppModel& m
                 if (!found || !*found) return false;
                 write(***found);
                 context->update(**found);
-                m->saveContext();
+                m->settingsRow().saveContext();
                 return true;
               },
           .itemsChanged = [m] { m->quickPasteData().refreshAfterItemWrite(); },
@@ -59,7 +59,7 @@ std::unique_ptr<QuickPasteScreenshotOCR> makeQuickPasteScreenshotOCR(AppModel& m
                 queue->recognizeImageNow(imageData, maxInputBytes, receiver, std::move(done));
               },
           .maxOCRImageSizeMB = [m] { return qint64(m->maxOCRImageSizeMB()); },
-          .sourceApplication = [m] { return m->resolveClipboardSourceApplication(); },
+          .sourceApplication = [m] { return m->frontmost().resolveClipboardSourceApplication(); },
           .writePasteboardText =
               [m](const QString& text) {
                 // Not reported as an own write: capture sees it and drops it by its hash.

@@ -126,7 +126,7 @@ RecentApplicationsLauncherController* ApplicationsFeature::recentApplicationsLau
                      ScreenSpace::toQt(chosen->visibleFrame, primary)};
   };
   RecentApplicationsLauncherController::Environment environment{
-      *windows, model_->globalPointerMonitor(), model_->clock(),
+      *windows, model_->environment().globalPointerMonitor, model_->clock(),
       [pointerDisplay] {
         const auto display = pointerDisplay();
         return display ? display->second : QRectF();

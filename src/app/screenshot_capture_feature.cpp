@@ -102,7 +102,7 @@ void ScreenshotCaptureFeature::warmUp() {
 }
 
 void ScreenshotCaptureFeature::openScreenRecordingGuide() {
-  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomationGate() : nullptr)
+  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomation().gate() : nullptr)
     presentScreenRecordingGuide(gate->windows());
 }
 
@@ -194,10 +194,10 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   ScreenshotManager& m = *p.manager;
   QPointer<AppModel> weak(model);
   m.captureSourceApplicationProvider = [weak] {
-    return weak ? weak->resolveClipboardSourceApplication() : std::nullopt;
+    return weak ? weak->frontmost().resolveClipboardSourceApplication() : std::nullopt;
   };
   m.pasteTargetApplicationProvider = [weak] {
-    return weak ? weak->resolvePasteTargetApplication() : std::nullopt;
+    return weak ? weak->frontmost().resolvePasteTargetApplication() : std::nullopt;
   };
   m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
     return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;

@@ -222,7 +222,7 @@ SettingsPrivacyEnvironment privacyEnvironment(AppModel& model) {
   env.languageChanged = &model.interfaceLanguagePreference;
   env.masking = modelBinding<bool>(
       model, &AppModel::enableSensitiveContentMasking,
-      [](AppModel& m, const bool& on) { m.setSensitiveContentMaskingEnabled(on); });
+      [](AppModel& m, const bool& on) { m.settingsRow().setSensitiveContentMaskingEnabled(on); });
   env.blacklist = [weak] {
     RecordingBlacklist* list = weak ? weak->applications().blacklist() : nullptr;
     return list ? list->blacklistedApps() : QList<BlacklistApp>();
@@ -307,7 +307,9 @@ void fillFileSearch(AppModel& model, SettingsAuthorizationEnvironment& env) {
   };
   env.requestFullDiskAccess = [weak](std::optional<QRect> frame) {
     if (FileSearchScopes* scopes = fileSearchScopes(weak)) scopes->requestFullDiskAccessForSearch();
-    if (weak) weak->presentPermissionGuide(int(SettingsPermissionKind::FullDiskAccess), frame);
+    if (weak)
+      weak->pasteAutomation().presentPermissionGuide(int(SettingsPermissionKind::FullDiskAccess),
+                                                     frame);
   };
   env.folders = [weak] {
     QList<SettingsSearchFolder> folders;
@@ -360,10 +362,10 @@ SettingsAuthorizationEnvironment authorizationEnvironment(AppModel& model) {
   env.canCaptureScreen = [] { return permissions.isGranted(SystemPermission::ScreenCapture); };
   env.canListenToKeys = [] { return permissions.isGranted(SystemPermission::ListenToKeys); };
   env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
-    if (weak) weak->requestPasteAutomationPermission(frame);
+    if (weak) weak->pasteAutomation().requestPermission(frame);
   };
   env.presentGuide = [weak](SettingsPermissionKind kind, std::optional<QRect> frame) {
-    if (weak) weak->presentPermissionGuide(int(kind), frame);
+    if (weak) weak->pasteAutomation().presentPermissionGuide(int(kind), frame);
   };
   env.restartApplication = [weak] {
     if (weak) weak->feature<ApplicationReset>()->restartApplication();
@@ -426,7 +428,7 @@ SettingsAboutEnvironment aboutEnvironment(AppModel& model) {
                                    });
   };
   env.reveal = [weak](const QString& path) {
-    if (weak) weak->fileManager().reveal(path);
+    if (weak) weak->previews().fileManager().reveal(path);
   };
   env.mailPackageFolder = [] {
     const QString folder = QDir(AppPaths::caches()).filePath(QStringLiteral("diagnostics"));
@@ -504,8 +506,9 @@ QWidget* makeSettingsStartupSection(AppModel& model) {
   env.launchAtLoginError =
       modelBinding<std::optional<QString>>(model, &AppModel::launchAtLoginErrorMessage, {});
   env.lockOnSystemRestart = modelBinding<bool>(
-      model, &AppModel::lockQuickPasteOnSystemRestart,
-      [](AppModel& m, const bool& on) { m.setLockQuickPasteOnSystemRestartEnabled(on); });
+      model, &AppModel::lockQuickPasteOnSystemRestart, [](AppModel& m, const bool& on) {
+        m.settingsRow().setLockQuickPasteOnSystemRestartEnabled(on);
+      });
   env.refreshLaunchAtLoginStatus = [weak] {
     if (weak) weak->launchAtLoginController().refreshStatus();
   };

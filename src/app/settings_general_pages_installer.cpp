@@ -190,7 +190,7 @@ SettingsSearchBindings searchBindings(AppModel& model) {
   s.translationTarget =
       modelBinding<AppInterfaceLanguage>(model, &AppModel::screenshotTranslationTargetLanguage,
                                          [](AppModel& m, const AppInterfaceLanguage& l) {
-                                           m.setScreenshotTranslationTargetLanguage(l);
+                                           m.language().setScreenshotTranslationTarget(l);
                                          });
   return s;
 }
@@ -202,24 +202,26 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
   env.languageChanged = &model.interfaceLanguagePreference;
   env.language = modelBinding<AppInterfaceLanguage>(
       model, &AppModel::interfaceLanguagePreference,
-      [](AppModel& m, const AppInterfaceLanguage& l) { m.setInterfaceLanguagePreference(l); });
+      [](AppModel& m, const AppInterfaceLanguage& l) { m.language().setPreference(l); });
   env.pasteDestinationMode = modelBinding<PasteDestinationMode>(
-      model, &AppModel::pasteDestinationMode,
-      [](AppModel& m, const PasteDestinationMode& mode) { m.setPasteDestinationMode(mode); });
+      model, &AppModel::pasteDestinationMode, [](AppModel& m, const PasteDestinationMode& mode) {
+        m.pasteAutomation().setDestinationMode(mode);
+      });
   static X11PermissionService permissions;
   env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
   env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
-    if (weak) weak->requestPasteAutomationPermission(frame);
+    if (weak) weak->pasteAutomation().requestPermission(frame);
   };
   env.sound =
-      modelBinding<bool>(model, &AppModel::enableQuickPasteSound,
-                         [](AppModel& m, const bool& on) { m.setQuickPasteSoundEnabled(on); });
-  env.soundVolume =
-      modelBinding<qint64>(model, &AppModel::quickPasteSoundVolume,
-                           [](AppModel& m, const qint64& v) { m.setQuickPasteSoundVolume(v); });
+      modelBinding<bool>(model, &AppModel::enableQuickPasteSound, [](AppModel& m, const bool& on) {
+        m.settingsRow().setQuickPasteSoundEnabled(on);
+      });
+  env.soundVolume = modelBinding<qint64>(
+      model, &AppModel::quickPasteSoundVolume,
+      [](AppModel& m, const qint64& v) { m.settingsRow().setQuickPasteSoundVolume(v); });
   env.delayedDeletion = modelBinding<bool>(
       model, &AppModel::enableDelayedClipboardDeletion,
-      [](AppModel& m, const bool& on) { m.setDelayedClipboardDeletionEnabled(on); });
+      [](AppModel& m, const bool& on) { m.settingsRow().setDelayedClipboardDeletionEnabled(on); });
   env.updates = updateBindings(model);
   env.confirmQuit = [weak] {
     if (!weak) return;

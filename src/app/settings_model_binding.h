@@ -31,7 +31,7 @@ SettingsBinding<T> savedSettingBinding(AppModel& model, Published<T> Owner::*val
   return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
     SettingsSaveEdit edit;
     edit.*field = v;
-    m.saveSettings(edit);
+    m.settingsRow().saveSettings(edit);
   });
 }
 

@@ -45,7 +45,9 @@ StackPanelCommands::Host commandsHost(AppModel& model) {
     return context ? ClipboardItemLookup::recentClipboardItems(*context, limit)
                    : std::vector<StoredClipboardItem>{};
   };
-  host.refreshPasteTarget = [&model] { model.refreshLastExternalFrontmostApplication(); };
+  host.refreshPasteTarget = [&model] {
+    model.frontmost().refreshLastExternalFrontmostApplication();
+  };
   host.paste = [&model](const ClipboardItem& item, PasteFormat format) {
     // Through the app's one gate (the lock, the destination setting), and kept from being
     // captured again as the panel's pastes are.
@@ -103,7 +105,7 @@ void installStackFeature(AppModel& model, StackFeature& stack) {
   // The panel is drawn in the QuickPaste palette of the scheme in force, read at every showing
   // (the desktop's scheme may have changed) and whenever the palette changes.
   host.appearance = [&model] {
-    const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+    const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
     StackPanelView::Appearance appearance;
     appearance.chrome = QuickPastePanelChromeAppearance::manual(palette);
     appearance.panelOpacity = palette.panelOpacity;

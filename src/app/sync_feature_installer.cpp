@@ -31,10 +31,11 @@ void installSyncFeature(AppModel& model, SyncFeature& sync) {
     data->scheduleVisibleQuickPasteCollectionsRefresh(false, kListRefreshDelay);
   };
   host.storeChoice = [&model](SyncProvider provider) {
-    model.changeSettingsRow([provider](AppSettings& row) { row.setSyncProvider(provider); });
+    model.settingsRow().changeSettingsRow(
+        [provider](AppSettings& row) { row.setSyncProvider(provider); });
   };
   host.switchStore = [&model](SyncProvider to, SyncProvider from) {
-    model.performLiveSyncProviderSwitch(to, from);
+    model.storeSwitch().perform(to, from);
   };
   sync.setHost(std::move(host));
 }

@@ -142,7 +142,7 @@ void AppModelHarness::settle() {
 
 bool saveSettingsAndSettle(AppModelHarness& h, const SettingsSaveEdit& edit) {
   std::optional<bool> saved;
-  h.model->saveSettings(edit, [&saved](bool answer) { saved = answer; });
+  h.model->settingsRow().saveSettings(edit, [&saved](bool answer) { saved = answer; });
   h.settle();
   return saved.value_or(false);
 }

@@ -67,7 +67,7 @@ TEST(AppModelLockTest, AFailedArmingSaveIsReportedAndTheNextSettingsSaveStoresTh
   EXPECT_NE(storedLockFlag(h), true);
 
   refuseSettingsSaves(model, false);
-  model.setQuickPasteSoundVolume(40);
+  model.settingsRow().setQuickPasteSoundVolume(40);
   h.settle();
   EXPECT_EQ(storedLockFlag(h), true);
 }

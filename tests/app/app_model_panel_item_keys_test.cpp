@@ -68,7 +68,7 @@ TEST(AppModelPanelTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemG
       std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(context, id);
       ASSERT_TRUE(stored);
       context.remove(*stored);
-      ASSERT_TRUE(p.model->saveContext());
+      ASSERT_TRUE(p.model->settingsRow().saveContext());
       ASSERT_EQ(p.model->quickPaste().displayedItems().first().id, id);
     }
 

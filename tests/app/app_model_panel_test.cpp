@@ -205,8 +205,8 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
             AppLocalization::currentString(QStringLiteral("已复制到剪贴板")));
   p.h.clock.advance(3s);
   EXPECT_FALSE(ClipboardCopyConfirmationOverlayController::shared().shownMessage());
-  EXPECT_EQ(p.model->pasteAutomationGate()->destinationMode(), PasteDestinationMode::Clipboard);
-  EXPECT_TRUE(p.model->pasteAutomationGate()->promptSuppressed());
+  EXPECT_EQ(p.model->pasteAutomation().gate()->destinationMode(), PasteDestinationMode::Clipboard);
+  EXPECT_TRUE(p.model->pasteAutomation().gate()->promptSuppressed());
 
   // Asked once: the next Return copies at once.
   const qsizetype writes = p.h.pasteboard.writes().size();
@@ -493,8 +493,8 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelHarness p;
-    ASSERT_TRUE(p.model->pasteAutomationGate());
-    p.model->pasteAutomationGate()->setPasteDestinationMode(row.mode);
+    ASSERT_TRUE(p.model->pasteAutomation().gate());
+    p.model->pasteAutomation().gate()->setPasteDestinationMode(row.mode);
     p.model->quickPasteLockArmed.set(row.locked);
     StackPanelCommands& stack = p.model->feature<StackFeature>()->stackPanel();
     stack.list().seed(ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 3));
@@ -600,7 +600,7 @@ TEST(AppModelPanelTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
   ASSERT_TRUE(context.loadPayload(newest));
   newest.object.ocrText = QStringLiteral("recognised words");
   context.update(newest);
-  ASSERT_TRUE(p.model->saveContext());
+  ASSERT_TRUE(p.model->settingsRow().saveContext());
   p.h.settle(); // the save is seen: the first page kept for the summons is read again
   ASSERT_TRUE(p.summon());
   QuickPasteImagePreviewPanelController* preview =
@@ -628,10 +628,10 @@ TEST(AppModelPanelTest, ANewInterfaceLanguageBuildsTheNextPanelAnew) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   const QuickPastePanelWindowController* before = p.model->quickPastePanel().windowController();
-  p.model->setInterfaceLanguagePreference(p.model->interfaceLanguagePreference() ==
-                                                  AppInterfaceLanguage::English
-                                              ? AppInterfaceLanguage::Chinese
-                                              : AppInterfaceLanguage::English);
+  p.model->language().setPreference(p.model->interfaceLanguagePreference() ==
+                                            AppInterfaceLanguage::English
+                                        ? AppInterfaceLanguage::Chinese
+                                        : AppInterfaceLanguage::English);
   p.h.settle();
   EXPECT_FALSE(p.model->quickPaste().panelShown());
   EXPECT_EQ(p.model->quickPastePanel().windowController(), nullptr);

@@ -109,7 +109,7 @@ TEST(AppModelRecentAppsTest, UninstalledAppsAreDroppedOnceADay) {
   EXPECT_EQ(h.recent().recentApps().front().bundleId, QStringLiteral("editor"));
   EXPECT_TRUE(h.recent().hiddenRecentApps().isEmpty());
   // Kept in the settings row.
-  h.recent().load(h.model->fetchSettings().object);
+  h.recent().load(h.model->settingsRow().fetchSettings().object);
   EXPECT_EQ(h.recent().recentApps().size(), 1);
 
   // Later the same day nothing is looked at again; the next day it is.

@@ -52,7 +52,7 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   const QStringList written{
       ThumbnailStore::defaultDirectory() + "/A.jpg",
       model.applications().icons().directory() + "/icon.png",
-      model.quickLookPreviewMaterializer().cacheDirectory() + "/file-ab.txt",
+      model.previews().materializer().cacheDirectory() + "/file-ab.txt",
       AppPaths::caches() + "/olvu-file-paste/copy.png",
       temporary.path() + "/olvu-quicklook-preview/B.txt",
   };
@@ -106,7 +106,7 @@ TEST(AppModelResetTest, TheAgeCleanupRunsNoMoreAfterTheReset) {
   aged.plainText = QStringLiteral("copied long ago");
   aged.timestamp = h.clock.now().addDays(-2 * model.autoCleanupDays());
   context.insert(ClipboardItem(aged));
-  ASSERT_TRUE(model.saveContext());
+  ASSERT_TRUE(model.settingsRow().saveContext());
 
   model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
   waitForReset(h);

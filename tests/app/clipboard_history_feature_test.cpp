@@ -158,7 +158,7 @@ TEST(ClipboardHistoryFeatureTest, ActivatedApplicationsAreRecordedAndKeptInTheSe
   ASSERT_EQ(recent.recentApps().size(), 1);
   EXPECT_EQ(recent.recentApps().front().bundleId, QStringLiteral("org.example.Editor"));
   // A new launch reads the list back from the row.
-  recent.load(h.model->fetchSettings().object);
+  recent.load(h.model->settingsRow().fetchSettings().object);
   EXPECT_EQ(recent.recentApps().size(), 1);
 }
 

@@ -125,7 +125,7 @@ TEST_F(FileSearchScopeResolverTest, TheAppsFoldersAreRepairedOnAWorkerWhenTheSet
   const QUuid lost = app.fileSearchDirectories().front().id;
   ASSERT_TRUE(QDir(a).removeRecursively());
 
-  search->loadFileSearchDirectories(model->fetchSettings().object);
+  search->loadFileSearchDirectories(model->settingsRow().fetchSettings().object);
   // Taken as stored: the folders are looked at by the worker, whose answer comes later.
   EXPECT_TRUE(app.unavailableFileSearchDirectories().isEmpty());
   EXPECT_FALSE(search->scopeResolver().hasResolvedScopes());

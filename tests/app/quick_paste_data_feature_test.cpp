@@ -120,7 +120,7 @@ TEST(QuickPasteDataFeatureTest, AnUndoneDeletionSelectsItsCardAndTheFirstFile) {
   ASSERT_TRUE(undo);
   undo->recordQuickPasteDeletionForUndo(middle.object);
   model.modelContext()->remove(middle);
-  ASSERT_TRUE(model.saveContext());
+  ASSERT_TRUE(model.settingsRow().saveContext());
   // The cards still list it: the panel is down, so nothing reloads them.
 
   QuickPasteInlineResults& inline_ = model.applications().inlineResults();

@@ -37,7 +37,7 @@ struct SettingsOnTheDisplay {
         std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
     model = h.model.get();
     h.settle();
-    model->setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+    model->language().setPreference(AppInterfaceLanguage::Chinese);
     // The server moves the keymap to the XTest device at its first key; a combination typed
     // as that first key is not matched.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});

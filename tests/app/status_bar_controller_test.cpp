@@ -59,7 +59,7 @@ TEST(StatusBarControllerTest, MenuHasTheSixEntriesInOrderInTheInterfaceLanguage)
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::English,
         AppInterfaceLanguage::German}) {
-    s.model->setInterfaceLanguagePreference(language);
+    s.model->language().setPreference(language);
     std::unique_ptr<QMenu> menu = s.controller->makeContextMenu();
     QStringList titles;
     QStringList keys;

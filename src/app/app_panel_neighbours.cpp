@@ -1,4 +1,4 @@
-#include "app/app_model_features.h"
+#include "app/app_panel_neighbours.h"
 #include "features/stack/stack_feature.h"
 
 #include "app/app_delegate.h"
