@@ -31,6 +31,7 @@
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/data/quick_paste_automation_policy.h"
 #include "store/clipboard_item_lookup.h"
 #include "ui/modal_dialogs.h"
 
@@ -204,9 +205,6 @@ Screens* AppModel::screens() const {
 PanelWindowSystem* AppModel::panelWindowSystem() const {
   return env_->panelWindowSystem;
 }
-GlobalPointerMonitor* AppModel::globalPointerMonitor() const {
-  return env_->globalPointerMonitor;
-}
 ClipboardMonitorPort& AppModel::clipboardMonitor() const {
   return *env_->clipboardMonitor;
 }
@@ -215,9 +213,6 @@ Pasteboard* AppModel::pasteboard() const {
 }
 const QString& AppModel::ownBundleId() const {
   return env_->ownBundleId;
-}
-bool AppModel::installsWelcomeItems() const {
-  return env_->installsWelcomeItems;
 }
 ClipboardHistoryFeature& AppModel::history() const {
   return env_->features->history();
@@ -298,7 +293,7 @@ void AppModel::configureMonitor() {
   monitor.setRecordOtherDeviceCopies(recordOtherDeviceCopies());
   QPointer self(this);
   monitor.setSourceApplicationProvider([self]() -> std::optional<RunningApplication> {
-    return self ? self->frontmost_->resolveClipboardSourceApplication() : std::nullopt;
+    return self ? self->frontmost().resolveClipboardSourceApplication() : std::nullopt;
   });
   monitor.setOnSnapshot([self](const ClipboardSnapshot& snapshot) {
     if (self) self->onSnapshot(snapshot);

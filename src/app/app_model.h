@@ -1,13 +1,10 @@
 #pragma once
 
 #include "app/app_model_fields.h"
-#include "app/clipboard_recording_pause.h"
 #include "app/settings_window_focus_recovery_trigger.h"
 #include "features/pet/pet_state.h"
-#include "foundation/app_interface_language.h"
 #include "lifecycle/app_context.h"
 #include "model/sync_provider.h"
-#include "quickpaste/data/quick_paste_panel_row_mode.h"
 #include "quickpaste/data/quick_paste_state.h"
 
 #include <QDateTime>

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/clipboard_recording_pause.h"
+#include "foundation/app_interface_language.h"
 #include "lifecycle/settings_mirrors.h"
+#include "model/shared_enums.h"
+#include "quickpaste/data/quick_paste_panel_row_mode.h"
 
 // The app-wide published state of AppModel that is not a settings mirror (the mirrors are
 // lifecycle/settings_mirrors.h), written down once. Each row yields a member

@@ -4,6 +4,7 @@
 #include "app/app_model_panel.h"
 
 #include "app/app_model.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/persistence/model_context.h"

@@ -4,6 +4,7 @@
 #include "app/app_window_identity.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
+#include "app/quick_paste_data_feature.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"

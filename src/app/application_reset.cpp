@@ -9,12 +9,17 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/data/quick_paste_state.h"
 
+#include "app/applications_feature.h"
+#include "app/clipboard_monitor_port.h"
+#include "app/item_preview_services.h"
+#include "app/startup_warmup.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/preferences.h"
 #include "foundation/worker_pool.h"
 #include "preview/preview_cache_folder.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_file_folder.h"
 #include "search/application_icon_cache.h"
 

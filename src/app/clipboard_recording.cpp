@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
 #include "app/application_reset.h"
+#include "app/clipboard_monitor_port.h"
 #include "diagnostics/disk_space_guard.h"
 #include "diagnostics/windows/disk_space_alert_window.h"
 #include "foundation/persistence/model_container.h"

@@ -1,6 +1,7 @@
 #include "app/file_search_scopes.h"
 
 #include "app/app_model.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/system_log.h"
 #include "platform/workspace.h"

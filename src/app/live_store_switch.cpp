@@ -54,7 +54,7 @@ LiveStoreSwitch::LiveStoreSwitch(AppModel& model) : model_(model) {}
 LiveStoreSwitch::~LiveStoreSwitch() = default;
 
 bool LiveStoreSwitch::keepWhileSwitching(const ClipboardSnapshot& snapshot) {
-  const SyncFeature* sync = model_.feature<SyncFeature>();
+  SyncFeature* sync = model_.feature<SyncFeature>();
   if (!sync || !sync->state().isSwitchingSyncProvider()) return false;
   snapshotsDuringSwitch_.append(snapshot);
   return true;
@@ -130,9 +130,9 @@ void AppModel::attachStore(std::shared_ptr<persistence::ModelContainer> containe
   if (auto context = container_->mainContext()) context_ = *context;
   watchStoreSaves();
   forEachFeature([this](Feature& feature) { feature.storeAttached(*this); });
-  own_->settingsRow->ensureDefaultSettings();
+  settingsRow().ensureDefaultSettings();
   configureModelRefreshObservers();
-  const AppSettings row = context_ ? own_->settingsRow->fetchSettings().object : AppSettings();
+  const AppSettings row = context_ ? settingsRow().fetchSettings().object : AppSettings();
   forEachFeature([this, &row](Feature& feature) { feature.configured(*this, row); });
 }
 

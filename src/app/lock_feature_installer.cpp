@@ -1,6 +1,7 @@
 #include "app/lock_feature_installer.h"
 
 #include "app/app_model.h"
+#include "app/settings_row_writer.h"
 #include "foundation/app_localization.h"
 #include "lock/lock_feature.h"
 

@@ -1,6 +1,9 @@
 #include "app/magic_follow_feature.h"
 
 #include "app/app_model.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/paste_automation.h"
+#include "app/settings_row_writer.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/app_localization.h"
 #include "quickpaste/commands/paste_automation_gate.h"

@@ -19,7 +19,7 @@ namespace olvu {
 namespace {
 
 const QString kPasteTargetFallbackName = QStringLiteral("当前应用");
-const QString kLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
+const QString kPasteLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
 
 } // namespace
 
@@ -70,7 +70,7 @@ void PasteAutomation::makeGate() {
           .lockArmed = [model] { return model->quickPasteLockArmed(); },
           .showLockedToast =
               [model, localized] {
-                Q_EMIT model->quickPasteStatusToastRequested(localized(kLockedText), true);
+                Q_EMIT model->quickPasteStatusToastRequested(localized(kPasteLockedText), true);
               },
           .pasteTarget = [model] { return model->frontmost().resolvePasteTargetApplication(); },
           .activate =

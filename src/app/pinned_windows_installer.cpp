@@ -2,6 +2,9 @@
 
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
+#include "app/clipboard_history_feature.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_preview_services.h"

@@ -4,6 +4,8 @@
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
 #include "app/app_panel_neighbours.h"
+#include "app/item_preview_services.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_looks.h"
 #include "app/quick_paste_card_item_edits.h"

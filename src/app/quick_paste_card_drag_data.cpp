@@ -10,7 +10,7 @@ namespace olvu {
 
 namespace {
 
-std::optional<StoredClipboardItem> storedItem(AppModel& model, const QUuid& id) {
+std::optional<StoredClipboardItem> storedDragItem(AppModel& model, const QUuid& id) {
   persistence::ModelContext* context = model.modelContext();
   return context ? ClipboardItemLookup::clipboardItem(*context, id) : std::nullopt;
 }
@@ -18,7 +18,7 @@ std::optional<StoredClipboardItem> storedItem(AppModel& model, const QUuid& id) 
 } // namespace
 
 QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnapshot& card) {
-  std::optional<StoredClipboardItem> stored = storedItem(model, card.id);
+  std::optional<StoredClipboardItem> stored = storedDragItem(model, card.id);
   std::optional<ClipboardItem> item;
   if (stored) item = ClipboardItem(**stored);
   QuickPasteCardDragContent content = quickPasteCardDragContent(card, item ? &*item : nullptr);
@@ -28,7 +28,7 @@ QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnaps
     // (a drag cannot wait for a worker), and the copy is started for the next drag.
     content.imageFilePath = model.materializedImageFiles().writtenPath(card.id);
     content.readImageBytes = [&model, id = card.id]() -> QByteArray {
-      std::optional<StoredClipboardItem> stored = storedItem(model, id);
+      std::optional<StoredClipboardItem> stored = storedDragItem(model, id);
       if (!stored || !model.modelContext()->loadPayload(*stored)) return {};
       model.materializedImageFiles().prewarm(stored->object);
       return stored->object.content;

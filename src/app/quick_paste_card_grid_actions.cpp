@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
+#include "app/item_preview_services.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_source.h"
 #include "app/quick_paste_data_feature.h"

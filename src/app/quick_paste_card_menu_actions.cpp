@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/app_model_panel.h"
+#include "app/item_preview_services.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"

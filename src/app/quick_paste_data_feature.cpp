@@ -41,6 +41,10 @@
 #include "store/clipboard_item_lookup.h"
 #include "store/store_bootstrap.h"
 
+#include "app/app_model_environment.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/item_preview_services.h"
+#include "app/settings_row_writer.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_paging.h"

@@ -2,7 +2,9 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/frontmost_application_tracker.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "history/clipboard_indexing_queue.h"
 #include "platform/pasteboard.h"

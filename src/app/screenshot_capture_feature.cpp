@@ -2,7 +2,9 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
+#include "app/frontmost_application_tracker.h"
 #include "app/long_screenshot_installer.h"
+#include "app/paste_automation.h"
 #include "app/paste_automation_windows_installer.h"
 #include "app/pinned_windows_installer.h"
 #include "capture/ocr/ocr_extraction_service.h"

@@ -2,15 +2,19 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
+#include "app/interface_language.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_data_pages_installer.h"
 #include "app/settings_model_binding.h"
+#include "app/settings_row_writer.h"
 #include "features/updates/updates_feature.h"
 #include "model/default_shortcuts.h"
 #include "platform/linux/x11_permission_service.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "settings/pages/settings_general_view.h"
+#include "settings/settings_save.h"
 #include "settings/shell/settings_page_registry.h"
 
 #include <QPointer>

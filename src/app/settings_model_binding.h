@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/app_model.h"
+#include "app/settings_row_writer.h"
 #include "settings/pages/settings_binding.h"
+#include "settings/settings_save.h"
 
 #include <QPointer>
 

@@ -11,7 +11,7 @@
 namespace olvu {
 namespace {
 
-constexpr std::chrono::milliseconds kRetryDelay{1000};
+constexpr std::chrono::milliseconds kWarmupRetryDelay{1000};
 
 } // namespace
 
@@ -44,7 +44,7 @@ void StartupWarmup::runSteps(int step) {
   if (step == 0) {
     // The panels stay responsive: the warm-up waits while one is in use.
     if (model_.quickPaste().inUse()) {
-      schedule(kRetryDelay);
+      schedule(kWarmupRetryDelay);
       return;
     }
     timer_.reset();

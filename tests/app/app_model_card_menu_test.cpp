@@ -1,4 +1,5 @@
 // The card menu's rows that need the item whole, chosen on a picture's card.
+#include "app/quick_paste_data_feature.h"
 #include "app_model_panel_fixture.h"
 
 #include <QApplication>

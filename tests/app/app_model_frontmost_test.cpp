@@ -1,3 +1,4 @@
+#include "app/frontmost_application_tracker.h"
 #include "app_model_fixture.h"
 
 #include <gtest/gtest.h>

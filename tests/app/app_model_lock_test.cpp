@@ -2,6 +2,7 @@
 #include "foundation/app_localization.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
 

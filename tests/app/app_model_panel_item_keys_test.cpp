@@ -2,6 +2,8 @@
 // ⌘H pins a picture from its bytes) and the favourite key, which writes one flag.
 #include "app_model_panel_fixture.h"
 
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "foundation/worker_pool.h"
 
 #include <QClipboard>

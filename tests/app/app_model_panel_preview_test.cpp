@@ -4,6 +4,7 @@
 #include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_data_feature.h"
 #include "features/stack/stack_feature.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"

@@ -1,6 +1,7 @@
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_global_pointer_monitor.h"

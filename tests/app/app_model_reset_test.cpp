@@ -5,12 +5,16 @@
 #include "lock/lock_feature.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 
+#include "app/applications_feature.h"
+#include "app/item_preview_services.h"
+#include "app/settings_row_writer.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_feature.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/clipboard_cleanup.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "search/application_icon_cache.h"
 #include "support/wait_until.h"
 

@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
 

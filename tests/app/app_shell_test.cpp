@@ -4,6 +4,7 @@
 
 #include "app/app_shell.h"
 #include "app/app_window_identity.h"
+#include "app/interface_language.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "features/notebook/calculator_window_panel.h"

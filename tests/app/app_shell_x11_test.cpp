@@ -4,6 +4,7 @@
 #include "app_model_fixture.h"
 #include "recording_hot_key_targets.h"
 
+#include "app/interface_language.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "app/status_bar_controller.h"

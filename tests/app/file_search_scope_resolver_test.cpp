@@ -4,6 +4,7 @@
 #include "app/file_search_installer.h"
 #include "app/file_search_scope_resolver.h"
 #include "app/file_search_scopes.h"
+#include "app/settings_row_writer.h"
 #include "foundation/worker_pool.h"
 #include "search/file_search_directories.h"
 #include "support/wait_until.h"

@@ -1,7 +1,9 @@
 #include "app_model_fixture.h"
 
+#include "app/interface_language.h"
 #include "app/launch_at_login_controller.h"
 #include "app/launch_at_login_presentation.h"
+#include "app/settings_row_writer.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/linux/xdg_autostart_login_item.h"

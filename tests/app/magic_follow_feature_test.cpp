@@ -3,6 +3,7 @@
 #include "app_model_fixture.h"
 
 #include "app/magic_follow_feature.h"
+#include "app/settings_row_writer.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"

@@ -3,6 +3,8 @@
 
 #include "app/applications_feature.h"
 #include "app/olvu_features.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/quick_paste_custom_category.h"

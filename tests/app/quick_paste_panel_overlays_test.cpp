@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 #include "features/updates/updates_feature.h"
 
+#include "app/app_model_environment.h"
 #include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"

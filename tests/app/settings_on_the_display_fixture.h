@@ -5,6 +5,8 @@
 #include "app_model_fixture.h"
 #include "recording_hot_key_targets.h"
 
+#include "app/app_model_environment.h"
+#include "app/interface_language.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"

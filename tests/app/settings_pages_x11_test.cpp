@@ -5,6 +5,8 @@
 #include "settings_on_the_display_fixture.h"
 #include "x11_other_client.h"
 
+#include "app/interface_language.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"

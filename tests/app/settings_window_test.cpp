@@ -2,6 +2,7 @@
 #include "recording_hot_key_targets.h"
 
 #include "app/app_window_identity.h"
+#include "app/interface_language.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "foundation/app_localization.h"

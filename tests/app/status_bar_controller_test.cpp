@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 #include "recording_hot_key_targets.h"
 
+#include "app/interface_language.h"
 #include "app/status_bar_controller.h"
 #include "foundation/app_localization.h"
 
