@@ -4,12 +4,12 @@
 
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "app/app_hot_keys.h"
-#include "app/app_model_panel.h"
 #include "app/area_features.h"
 #include "app/backup_feature_installer.h"
 #include "app/launch_at_login_controller.h"
 #include "app/lock_feature_installer.h"
 #include "app/model_hot_key_targets.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/stack_feature_installer.h"
 #include "app/sync_feature_installer.h"
 #include "diagnostics/windows/disk_space_alert_window.h"
@@ -116,14 +116,14 @@ AppModel::AppModel(AppModelEnvironment environment,
       *env_.clock);
   showDiskSpaceAlertsInPanel(*diskSpaceGuard_);
   if (env_.pasteboard && env_.keySynthesizer && env_.workspace) {
-    pasteService_ = std::make_unique<PasteService>(
-        PasteService::Environment{env_.pasteboard, env_.workspace, env_.keySynthesizer, env_.clock,
-                                  env_.ownBundleId, AppPaths::caches(),
-                                  // A PNG copy already written is read, not made again: a big
-                                  // HEIC decoded anew could outlast the requester's wait.
-                                  [this](const ClipboardItem& item) {
-                                    return materializedImageFiles().writtenPath(item.id);
-                                  }});
+    pasteService_ = std::make_unique<PasteService>(PasteService::Environment{
+        env_.pasteboard, env_.workspace, env_.keySynthesizer, env_.clock, env_.ownBundleId,
+        AppPaths::caches(),
+        // A PNG copy already written is read, not made again: a big HEIC decoded anew could
+        // outlast the requester's wait.
+        [this](const ClipboardItem& item) {
+          return quickPastePanel().materializedImageFiles().writtenPath(item.id);
+        }});
     // The service lives and dies with the model.
     pasteService_->onDidWriteOwnPasteboardContent = [this](int changeCount) {
       noteOwnPasteboardWrite(changeCount);
@@ -149,8 +149,8 @@ AppModel::AppModel(AppModelEnvironment environment,
       });
   observeCalculatorAppearance();
   quickPastePanel_ =
-      std::make_unique<AppModelPanel>(*this, env_.features ? &quickPasteData() : nullptr,
-                                      env_.panelWindowSystem, env_.globalPointerMonitor);
+      std::make_unique<QuickPastePanelAssembly>(*this, env_.features ? &quickPasteData() : nullptr,
+                                                env_.panelWindowSystem, env_.globalPointerMonitor);
   if (!env_.hotKeyTargets) ownHotKeyTargets_ = std::make_unique<AppModelHotKeyTargets>(*this);
   hotKeys_ = std::make_unique<AppHotKeys>(
       *this, env_.globalHotKeys, env_.hotKeyTargets ? *env_.hotKeyTargets : *ownHotKeyTargets_);

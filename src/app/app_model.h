@@ -41,7 +41,6 @@
 #include "settings/settings_save.h"
 #include "store/store_bootstrap.h"
 #include "store/store_write_gate.h"
-#include "ui/modal_dialogs.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -65,11 +64,10 @@ namespace olvu {
 class AppHotKeys;
 class CloudMirror;
 class Updater;
-class AppModelPanel;
+class QuickPastePanelAssembly;
 struct CalculatorAppearance;
 struct AreaFeatures;
 class FileManager;
-struct HotKeyEvent;
 class GlobalHotKeys;
 class HotKeyTargets;
 class KeySynthesizer;
@@ -87,7 +85,6 @@ class RecentApplicationsLauncherController;
 class PasteAutomationGate;
 class PasteAutomationWindows;
 class QuickPasteLock;
-class MaterializedImageFiles;
 namespace persistence {
 class ModelContext;
 }
@@ -379,12 +376,12 @@ public:
   bool installsWelcomeItems() const {
     return env_.installsWelcomeItems;
   }
-  // The QuickPaste panel's window, key route and paste commands.
-  AppModelPanel& quickPastePanel() const {
+  // The QuickPaste panel's window, key route and paste commands, and the windows and files
+  // around it (the recent-apps drawer, the settings window's opening, the file-search
+  // window, the modal dialogs, the PNG copies of image items).
+  QuickPastePanelAssembly& quickPastePanel() const {
     return *quickPastePanel_;
   }
-  // The panel's keyboard through the key map: true when the event was consumed.
-  bool handlePanelKeyEvent(const HotKeyEvent& event);
   // Launch at login: the switch, its texts and the panel's invitation.
   LaunchAtLoginController& launchAtLoginController() const {
     return *launchAtLoginController_;
@@ -421,18 +418,6 @@ public:
   // The paste mode: choosing the application in front lets the permission prompt show again
   // (also when it is chosen already); a new mode is published and kept in user defaults.
   void setPasteDestinationMode(PasteDestinationMode mode);
-  // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
-  // first use, in the paste folder of the caches).
-  MaterializedImageFiles& materializedImageFiles();
-  // The modal dialogs of the file-search flows (Qt's unless tests set others).
-  ModalDialogs& modalDialogs();
-  void setModalDialogs(std::unique_ptr<ModalDialogs> dialogs);
-  // Opens the settings window on a page ("general", "authorization"...): the panels go down
-  // now and "OpenSettings" is posted 0.08 s later. While the lock is armed the QuickPaste
-  // panel shows "请先解锁" instead.
-  void openSettingsWindow(const QString& destination);
-  // Hides the standalone file-search window when it is flagged or on screen.
-  void hideFileSearchWindow();
   // A GUI-thread write to the store (its changes and the save): runs it now and returns its
   // result, or while an exclusive job has the store keeps it for after the job, in order, and
   // returns nothing (the caller's shown state stands meanwhile).
@@ -441,12 +426,6 @@ public:
   Pasteboard* pasteboard() const {
     return env_.pasteboard;
   }
-  // The applications browser in the recent-apps drawer. Closing the drawer (when it is
-  // flagged open or on screen) clears its text, selection and edit mode and lets go of the
-  // installed applications, their icons in memory and every icon load, so the next opening
-  // loads them again.
-  void hideQuickPasteRecentAppsDrawer(bool animated);
-  void focusQuickPasteApplicationsBrowser();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -535,7 +514,7 @@ public:
 
 private:
   bool lockFlagWritePending_ = false;
-  std::unique_ptr<AppModelPanel> quickPastePanel_;
+  std::unique_ptr<QuickPastePanelAssembly> quickPastePanel_;
   std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
   StoreWriteGate storeWriteGate_;
   void finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> result, SyncProvider from);
@@ -548,9 +527,6 @@ private:
   void configurePasteAutomationGate();
   std::unique_ptr<PasteAutomationWindows> pasteAutomationWindows_;
   std::unique_ptr<PasteAutomationGate> pasteAutomationGate_;
-  std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
-  std::unique_ptr<ModalDialogs> modalDialogs_;
-  std::unique_ptr<Timer> openSettingsTimer_;
   // Ready once the store the last switch left is closed (its files then stay as they are).
   std::shared_future<void> previousStoreReleased_;
 };

@@ -90,12 +90,4 @@ void AppModel::setPasteDestinationMode(PasteDestinationMode mode) {
   pasteDestinationMode.set(mode);
 }
 
-MaterializedImageFiles& AppModel::materializedImageFiles() {
-  if (!materializedImageFiles_) {
-    materializedImageFiles_ =
-        std::make_unique<MaterializedImageFiles>(AppPaths::caches(), clock(), defaults(), this);
-  }
-  return *materializedImageFiles_;
-}
-
 } // namespace olvu

@@ -3,6 +3,7 @@
 
 #include "app/app_model.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_container.h"
@@ -166,7 +167,7 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
   // written this run is known by its id); both only hand the file work to a worker.
   cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
     m->quickLookPreviewMaterializer().removePreviewFiles(ids);
-    m->materializedImageFiles().removeArtifacts(ids, imageIds);
+    m->quickPastePanel().materializedImageFiles().removeArtifacts(ids, imageIds);
   };
   cleanupHooks.writeGate = &model.storeWriteGate();
   cleanupHooks.container = model.modelContainer().get();

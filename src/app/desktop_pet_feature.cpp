@@ -4,6 +4,7 @@
 #include "app/magic_follow_feature.h"
 #include "app/model_hot_key_targets.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
@@ -178,7 +179,7 @@ void DesktopPetFeature::performContextMenuAction(DesktopPetContextMenuAction act
     summonDesktopPet();
     break;
   case Action::Settings:
-    model_->openSettingsWindow(QStringLiteral("general"));
+    model_->quickPastePanel().openSettingsWindow(QStringLiteral("general"));
     break;
   case Action::Quit:
     // The panel asks before the app ends.

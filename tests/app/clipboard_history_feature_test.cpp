@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 
 #include "app/olvu_features.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_context.h"
 #include "history/clipboard_cleanup.h"
@@ -76,7 +77,7 @@ TEST(ClipboardHistoryFeatureTest, ACopiedImageHasItsPngCopyWrittenAhead) {
   std::optional<QString> copy;
   ASSERT_TRUE(test::waitUntil([&] {
     h.settle();
-    copy = h.model->materializedImageFiles().writtenPath(items.front()->id);
+    copy = h.model->quickPastePanel().materializedImageFiles().writtenPath(items.front()->id);
     return copy.has_value();
   }));
   EXPECT_EQ(QImage(*copy).size(), QSize(3, 2));
