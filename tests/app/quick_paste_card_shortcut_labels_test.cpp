@@ -50,12 +50,16 @@ TEST(QuickPasteCardShortcutLabelsTest, EachSettingReachesItsOwnMenuRowAndKeyAlon
     const Menu menu = quickPasteCardShortcutLabels(settings);
     const Keys keys = quickPasteKeyMapShortcuts(menu);
     EXPECT_EQ(menu.*row.menu, set) << row.name;
-    if (row.key) EXPECT_EQ(keys.*row.key, set) << row.name;
+    if (row.key) {
+      EXPECT_EQ(keys.*row.key, set) << row.name;
+    }
     // No other row or key moved.
     for (const Row& other : kRows) {
       if (other.menu == row.menu) continue;
       EXPECT_EQ(menu.*other.menu, defaultsMenu.*other.menu) << row.name << " moved " << other.name;
-      if (other.key) EXPECT_NE(keys.*other.key, set) << row.name << " moved " << other.name;
+      if (other.key) {
+        EXPECT_NE(keys.*other.key, set) << row.name << " moved " << other.name;
+      }
     }
   }
 }
@@ -69,7 +73,9 @@ TEST(QuickPasteCardShortcutLabelsTest, AnEmptyLabelKeepsTheKeyMapsDefault) {
   const Keys defaults;
   for (const Row& row : kRows) {
     EXPECT_TRUE((menu.*row.menu).isEmpty()) << row.name;
-    if (row.key) EXPECT_EQ(keys.*row.key, defaults.*row.key) << row.name;
+    if (row.key) {
+      EXPECT_EQ(keys.*row.key, defaults.*row.key) << row.name;
+    }
   }
 }
 
