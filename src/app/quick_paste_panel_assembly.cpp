@@ -4,7 +4,6 @@
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
 #include "app/launch_at_login_controller.h"
-#include "app/model_hot_key_targets.h"
 #include "app/pinned_windows_installer.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
@@ -346,23 +345,6 @@ void AppModelPanelNeighbours::clearPasteActionGate() {
 
 void AppModelPanelNeighbours::showQuickPasteStatusToast(const QString& message, bool isError) {
   model_.quickPastePanel().messages().showToast(message, isError);
-}
-
-void AppModelHotKeyTargets::toggleQuickPastePanel() {
-  model_.quickPastePanel().togglePanel();
-}
-
-void AppModelHotKeyTargets::showQuickPasteLockNotice() {
-  // The panel shows the lock card over no history while the lock is armed.
-  model_.quickPastePanel().showPanel();
-}
-
-void AppModelHotKeyTargets::hideQuickPastePanel(const QString& reason) {
-  model_.quickPastePanel().hidePanel(reason);
-}
-
-void AppModelHotKeyTargets::armQuickPasteLock() {
-  model_.quickPasteLock().armQuickPasteLock();
 }
 
 bool QuickPastePanelAssembly::hasItemWindow(QuickPasteCardMenuCommand command) const {
