@@ -2,7 +2,6 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model_environment.h"
-#include "app/app_model_panel.h"
 #include "app/area_features.h"
 #include "app/backup_feature_installer.h"
 #include "app/clipboard_history_feature.h"
@@ -17,6 +16,7 @@
 #include "app/olvu_features.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_appearance_colors.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "app/stack_feature_installer.h"
 #include "app/startup_warmup.h"
@@ -30,10 +30,8 @@
 #include "platform/screens.h"
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_materializer.h"
-#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "store/clipboard_item_lookup.h"
-#include "ui/modal_dialogs.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -150,9 +148,9 @@ void AppModel::makeOwnServices() {
       *env_->clock, env_->quickLookPreviewDirectory, env_->quickLookPanel, env_->fileManager);
   own_->appearance = std::make_unique<QuickPasteAppearanceColors>(*this);
   own_->appearance->observeCalculatorAppearance();
-  quickPastePanel_ =
-      std::make_unique<AppModelPanel>(*this, env_->features ? &quickPasteData() : nullptr,
-                                      env_->panelWindowSystem, env_->globalPointerMonitor);
+  quickPastePanel_ = std::make_unique<QuickPastePanelAssembly>(
+      *this, env_->features ? &quickPasteData() : nullptr, env_->panelWindowSystem,
+      env_->globalPointerMonitor);
   if (!env_->hotKeyTargets) own_->ownHotKeyTargets = std::make_unique<AppModelHotKeyTargets>(*this);
   own_->hotKeys = std::make_unique<AppHotKeys>(*this, env_->globalHotKeys, hotKeyTargets());
   own_->launchAtLoginController =
@@ -264,6 +262,9 @@ HotKeyTargets& AppModel::hotKeyTargets() const {
 }
 LaunchAtLoginController& AppModel::launchAtLoginController() const {
   return *own_->launchAtLoginController;
+}
+QuickPastePanelAssembly& AppModel::quickPastePanel() const {
+  return *quickPastePanel_;
 }
 QuickPasteLock& AppModel::quickPasteLock() const {
   return areas_->lock.quickPasteLock();

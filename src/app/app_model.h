@@ -21,7 +21,6 @@ Q_MOC_INCLUDE("platform/workspace.h")
 namespace olvu {
 
 class AppHotKeys;
-class AppModelPanel;
 class ApplicationsFeature;
 class ClipboardHistoryFeature;
 class ClipboardMonitorPort;
@@ -32,24 +31,21 @@ class ItemPreviewServices;
 class LiveStoreSwitch;
 class HotKeyTargets;
 class LaunchAtLoginController;
-class MaterializedImageFiles;
-class ModalDialogs;
 class PanelWindowSystem;
 class Pasteboard;
 class PasteAutomation;
 class QuickPasteAppearanceColors;
 class QuickPasteDataFeature;
 class QuickPasteLock;
+class QuickPastePanelAssembly;
 class Screens;
 class StartupWarmup;
 class SettingsRowWriter;
-class Timer;
 class Workspace;
 struct AppModelEnvironment;
 struct AreaFeatures;
 struct ClipboardSnapshot;
 struct DisplayInfo;
-struct HotKeyEvent;
 struct RunningApplication;
 struct ClipboardItem;
 namespace persistence {
@@ -125,12 +121,9 @@ public:
   double quickPastePanelCornerRadius() const;
   bool quickPasteShowsLockOverlay() const;
   void setQuickPastePanelRowMode(QuickPastePanelRowMode mode);
-  // The panel's window, key route and paste commands.
-  AppModelPanel& quickPastePanel() const {
-    return *quickPastePanel_;
-  }
-  // The panel's keyboard through the key map: true when the event was consumed.
-  bool handlePanelKeyEvent(const HotKeyEvent& event);
+  // The QuickPaste panel's window, key route and paste commands, and the windows and files
+  // around it (drawer, settings opening, file search, modal dialogs, PNG copies of images).
+  QuickPastePanelAssembly& quickPastePanel() const;
   // A text in the interface language (its switch: language()).
   QString localizedString(const QString& key) const;
   // Held by an exclusive job on the store (the backup merge, a live store switch): the GUI
@@ -140,24 +133,6 @@ public:
   // result, or while an exclusive job has the store keeps it for after the job, in order, and
   // returns nothing (the caller's shown state stands meanwhile).
   std::optional<bool> runStoreWrite(StoreWrite write);
-  // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
-  // first use, in the paste folder of the caches).
-  MaterializedImageFiles& materializedImageFiles();
-  // The modal dialogs of the file-search flows (Qt's unless tests set others).
-  ModalDialogs& modalDialogs();
-  void setModalDialogs(std::unique_ptr<ModalDialogs> dialogs);
-  // Opens the settings window on a page ("general", "authorization"...): the panels go down
-  // now and "OpenSettings" is posted 0.08 s later. While the lock is armed the QuickPaste
-  // panel shows "请先解锁" instead.
-  void openSettingsWindow(const QString& destination);
-  // Hides the standalone file-search window when it is flagged or on screen.
-  void hideFileSearchWindow();
-  // The applications browser in the recent-apps drawer. Closing the drawer (when it is
-  // flagged open or on screen) clears its text, selection and edit mode and lets go of the
-  // installed applications, their icons in memory and every icon load, so the next opening
-  // loads them again.
-  void hideQuickPasteRecentAppsDrawer(bool animated);
-  void focusQuickPasteApplicationsBrowser();
 
 Q_SIGNALS:
   // The start-up task ran: settings loaded, features started, warm-up scheduled.
@@ -217,11 +192,8 @@ private:
   PetState pet_;
   QMetaObject::Connection modelContextObserver_;
   QMetaObject::Connection applicationActivationObserver_;
-  std::unique_ptr<AppModelPanel> quickPastePanel_;
+  std::unique_ptr<QuickPastePanelAssembly> quickPastePanel_;
   StoreWriteGate storeWriteGate_;
-  std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
-  std::unique_ptr<ModalDialogs> modalDialogs_;
-  std::unique_ptr<Timer> openSettingsTimer_;
 };
 
 } // namespace olvu

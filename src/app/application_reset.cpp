@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
 #include "features/sync/sync_feature.h"
@@ -101,7 +102,7 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
   quickPaste.panelShown.set(false);
   model.feature<StackFeature>()->hideStackPanel();
   model.feature<NotebookFeature>()->hideCalculatorWindow();
-  model.hideFileSearchWindow();
+  model.quickPastePanel().hideFileSearchWindow();
   Q_EMIT model.allWindowsCloseRequested();
 
   // 8. The lock is off in memory; the stored flag goes with the settings store.

@@ -5,6 +5,7 @@
 #include "app/clipboard_recording.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "capture/thumbnail_store.h"
 #include "diagnostics/disk_space_guard.h"
@@ -171,7 +172,7 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
   // written this run is known by its id); both only hand the file work to a worker.
   cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
     m->previews().materializer().removePreviewFiles(ids);
-    m->materializedImageFiles().removeArtifacts(ids, imageIds);
+    m->quickPastePanel().materializedImageFiles().removeArtifacts(ids, imageIds);
   };
   cleanupHooks.writeGate = &model.storeWriteGate();
   cleanupHooks.container = model.modelContainer().get();

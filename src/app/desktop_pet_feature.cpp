@@ -5,6 +5,7 @@
 #include "app/model_hot_key_targets.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
@@ -180,7 +181,7 @@ void DesktopPetFeature::performContextMenuAction(DesktopPetContextMenuAction act
     summonDesktopPet();
     break;
   case Action::Settings:
-    model_->openSettingsWindow(QStringLiteral("general"));
+    model_->quickPastePanel().openSettingsWindow(QStringLiteral("general"));
     break;
   case Action::Quit:
     // The panel asks before the app ends.

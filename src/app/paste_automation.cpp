@@ -5,6 +5,7 @@
 #include "app/application_reset.h"
 #include "app/frontmost_application_tracker.h"
 #include "app/paste_automation_windows_installer.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
@@ -35,14 +36,14 @@ PasteAutomation::~PasteAutomation() = default;
 void PasteAutomation::makeService() {
   const AppModelEnvironment& env = model_.environment();
   AppModel* model = &model_;
-  service_ = std::make_unique<PasteService>(
-      PasteService::Environment{env.pasteboard, env.workspace, env.keySynthesizer, env.clock,
-                                env.ownBundleId, AppPaths::caches(),
-                                // A PNG copy already written is read, not made again: a big
-                                // HEIC decoded anew could outlast the requester's wait.
-                                [model](const ClipboardItem& item) {
-                                  return model->materializedImageFiles().writtenPath(item.id);
-                                }});
+  service_ = std::make_unique<PasteService>(PasteService::Environment{
+      env.pasteboard, env.workspace, env.keySynthesizer, env.clock, env.ownBundleId,
+      AppPaths::caches(),
+      // A PNG copy already written is read, not made again: a big
+      // HEIC decoded anew could outlast the requester's wait.
+      [model](const ClipboardItem& item) {
+        return model->quickPastePanel().materializedImageFiles().writtenPath(item.id);
+      }});
   // The service lives and dies with the model.
   service_->onDidWriteOwnPasteboardContent = [model](int changeCount) {
     model->noteOwnPasteboardWrite(changeCount);

@@ -1,12 +1,12 @@
 #include "app/pinned_windows_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/clipboard_history_feature.h"
 #include "app/frontmost_application_tracker.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
 #include "features/pinned/pinned_image_controller.h"
 #include "features/pinned/pinned_quick_paste_item_view.h"
@@ -68,7 +68,8 @@ void followAppLock(PinnedImageController& controller, AppModel& model, QObject* 
   });
 }
 
-PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model, AppModelPanel& panel,
+PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model,
+                                                     QuickPastePanelAssembly& panel,
                                                      PanelWindowSystem& windows)
     : model_(model), panel_(panel),
       editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {

@@ -2,7 +2,6 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/app_panel_neighbours.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_appearance_colors.h"
@@ -10,10 +9,11 @@
 #include "app/quick_paste_card_grid_looks.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
 #include "app/setting_value_or.h"
+#include "app/stored_item_lookup.h"
 #include "foundation/app_localization.h"
-#include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"
 #include "preview/quick_look_preview_materializer.h"
@@ -37,7 +37,6 @@
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -52,9 +51,7 @@ QString localized(const QString& key) {
 
 // The stored item without its payloads (a look-up leaves them in the store).
 std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
-  persistence::ModelContext* context = model.modelContext();
-  if (!context) return std::nullopt;
-  auto stored = ClipboardItemLookup::clipboardItem(*context, id);
+  std::optional<StoredClipboardItem> stored = lookUpStoredItem(model, id);
   if (!stored) return std::nullopt;
   return ClipboardItem(**stored);
 }
@@ -66,7 +63,8 @@ bool usesDarkPanelTheme(const AppModel& model) {
 
 } // namespace
 
-QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model, AppModelPanel& panel,
+QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model,
+                                                             QuickPastePanelAssembly& panel,
                                                              PanelWindowSystem& windows)
     : model_(model), panel_(panel), windows_(windows),
       editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {}

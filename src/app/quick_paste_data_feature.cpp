@@ -4,6 +4,7 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_screenshot_ocr_installer.h"
 #include "app/quick_paste_sound_player.h"
 #include "app/screenshot_capture_feature.h"
@@ -121,7 +122,7 @@ void QuickPasteDataFeature::makeCardThumbnails(AppModel& model) {
                                     .hasMaterializedImagePath =
                                         [m](const QUuid& id) {
                                           const MaterializedImageFiles& files =
-                                              m->materializedImageFiles();
+                                              m->quickPastePanel().materializedImageFiles();
                                           return files.writtenPath(id).has_value() ||
                                                  files.isWriting(id);
                                         }});
@@ -303,7 +304,7 @@ void QuickPasteDataFeature::reloadClipboardSearchIndex() {
 void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item) {
   // Only an image with its bytes at hand: the write reads nothing from the store.
   if (model_ && item->contentType() == ClipboardContentType::Image)
-    model_->materializedImageFiles().prewarm(*item);
+    model_->quickPastePanel().materializedImageFiles().prewarm(*item);
 }
 
 void QuickPasteDataFeature::warmedUp(AppContext& app) {

@@ -2,11 +2,11 @@
 
 #include "analysis/content_analysis_service.h"
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/setting_value_or.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"
@@ -43,7 +43,7 @@ void dressInputs(const AppModel& model, QuickPastePreviewInputs& inputs) {
   inputs.maxStorageMB = int(settingValueOr(model.maxStorageMB(), qint64(-1)));
 }
 
-QuickPastePreviewActions itemActions(AppModel& model, AppModelPanel& panel,
+QuickPastePreviewActions itemActions(AppModel& model, QuickPastePanelAssembly& panel,
                                      QuickPasteCardItemEditing& editing) {
   QuickPastePreviewActions actions;
   // The shown item may lack its payloads (a text's rich form): the copy reads it whole and

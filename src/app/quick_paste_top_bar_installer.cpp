@@ -1,7 +1,6 @@
 #include "app/quick_paste_top_bar_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_recording.h"
 #include "app/clipboard_recording_pause.h"
@@ -10,6 +9,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "features/updates/updates_feature.h"

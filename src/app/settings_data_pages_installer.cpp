@@ -3,7 +3,6 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/application_reset.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
@@ -13,6 +12,7 @@
 #include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/paste_automation.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/selected_text_copy_feature.h"
 #include "app/settings_model_binding.h"
 #include "app/settings_row_writer.h"
@@ -332,7 +332,7 @@ void fillFileSearch(AppModel& model, SettingsAuthorizationEnvironment& env) {
     ModalDialogs::OpenFoldersRequest request;
     request.directory = QDir::homePath();
     request.prompt = weak->localizedString(QStringLiteral("添加目录"));
-    const QStringList chosen = weak->modalDialogs().chooseFolders(request);
+    const QStringList chosen = weak->quickPastePanel().modalDialogs().chooseFolders(request);
     Q_EMIT weak->settingsWindowRevealRequested();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.front();

@@ -1,7 +1,6 @@
 #include "app/stack_feature_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/clipboard_history_feature.h"
 #include "app/frontmost_application_tracker.h"
 #include "app/hot_key_targets.h"
@@ -9,6 +8,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_history_guard.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/stack/stack_feature.h"
 #include "platform/screens.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"

@@ -1,6 +1,6 @@
-#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
 #include "foundation/worker_pool.h"
@@ -234,7 +234,7 @@ TEST(AppModelApplicationsBrowserTest, TabCyclesTheOrderOnlyWhileTheDrawerIsUp) {
   for (const Step& step : steps) {
     b.model->quickPaste().recentAppsDrawerVisible.set(step.drawerUp);
     b.browser().selectedBundleID.set(QStringLiteral("mail"));
-    EXPECT_TRUE(b.model->handlePanelKeyEvent(tab(step.shift))) << n;
+    EXPECT_TRUE(b.model->quickPastePanel().handlePanelKeyEvent(tab(step.shift))) << n;
     EXPECT_EQ(b.browser().sort(), step.sort) << n;
     EXPECT_EQ(b.flow().quickPasteSearchMode(), step.mode) << n;
     // The selection belonged to the previous order.
@@ -261,12 +261,13 @@ TEST(AppModelApplicationsBrowserTest, ClosingTheDrawerReleasesTheBrowserState) {
     std::function<void(AppModel&)> close;
   };
   const Case cases[] = {
-      {"the model's operation", [](AppModel& m) { m.hideQuickPasteRecentAppsDrawer(true); }},
+      {"the model's operation",
+       [](AppModel& m) { m.quickPastePanel().hideRecentAppsDrawer(true); }},
       {"Escape",
        [](AppModel& m) {
          HotKeyEvent escape;
          escape.keyCode = Key::kEscape;
-         m.handlePanelKeyEvent(escape);
+         m.quickPastePanel().handlePanelKeyEvent(escape);
        }},
       {"a caller lowering the flag",
        [](AppModel& m) { m.quickPaste().recentAppsDrawerVisible.set(false); }},
@@ -308,7 +309,7 @@ TEST(AppModelApplicationsBrowserTest, ClosingTheDrawerReleasesTheBrowserState) {
 TEST(AppModelApplicationsBrowserTest, AClosedDrawerKeepsTheBrowserStateAsItIs) {
   BrowserHarness b;
   b.browser().searchText.set(QStringLiteral("ma"));
-  b.model->hideQuickPasteRecentAppsDrawer(false);
+  b.model->quickPastePanel().hideRecentAppsDrawer(false);
   EXPECT_EQ(b.browser().searchText(), QStringLiteral("ma"));
   EXPECT_EQ(b.apps().installedApplications().size(), 4);
 }
