@@ -23,6 +23,8 @@
 #include "app/sync_feature_installer.h"
 #include "diagnostics/disk_space_guard.h"
 #include "foundation/app_localization.h"
+#include "foundation/app_paths.h"
+#include "foundation/clock.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
@@ -33,6 +35,7 @@
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "store/clipboard_item_lookup.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -43,6 +46,24 @@ namespace {
 const QString kRowModeKey = QStringLiteral("olvu.quickPastePanelRowMode");
 const QString kPasteDestinationModeKey = QStringLiteral("olvu.pasteDestinationMode");
 } // namespace
+
+AppModelEnvironment defaultAppModelEnvironment(Workspace& workspace, Screens& screens,
+                                               ClipboardMonitorPort& monitor,
+                                               OlvuFeatures& features) {
+  AppModelEnvironment env;
+  env.clock = &Clock::system();
+  env.defaults = &Preferences::standard();
+  env.workspace = &workspace;
+  env.screens = &screens;
+  env.clipboardMonitor = &monitor;
+  env.features = &features;
+  env.ownBundleId = QString::fromLatin1(AppPaths::kBundleIdentifier);
+  env.pointerLocation = [&screens]() -> std::optional<QPointF> {
+    return ScreenSpace::fromQt(QPointF(QCursor::pos()), screens.primaryQtGeometry());
+  };
+  env.installsWelcomeItems = true;
+  return env;
+}
 
 // In the order they are made; they go in the reverse order, after the panel.
 struct AppModel::Owned {

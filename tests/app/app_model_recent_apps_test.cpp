@@ -14,6 +14,7 @@
 #include "search/application_icon_cache.h"
 #include "search/application_icon_lookup.h"
 #include "search/applications_browser_state.h"
+#include "search/desktop_file_chooser.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
 #include "support/solid_image.h"
