@@ -6,6 +6,7 @@
 // thread's whole share.
 #include "model_over_history.h"
 
+#include "app/interface_language.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_window_presenter.h"
 #include "features/stack/stack_feature.h"
