@@ -115,6 +115,8 @@ AppModel::AppModel(AppModelEnvironment environment,
     features_.add(*area);
 
   // The model's own services, then the features' (before the store: they must not need it).
+  // The disk-space guard watches the volume of the store about to be attached.
+  own_->recording = std::make_unique<ClipboardRecording>(*this, container.get());
   makeOwnServices();
   installLockFeature(*this, areas_->lock);
   installStackFeature(*this, areas_->stack);
@@ -155,7 +157,6 @@ AppModel::AppModel(AppModelEnvironment environment,
 
 void AppModel::makeOwnServices() {
   own_->settingsRow = std::make_unique<SettingsRowWriter>(*this);
-  own_->recording = std::make_unique<ClipboardRecording>(*this, container_.get());
   own_->frontmost = std::make_unique<FrontmostApplicationTracker>(
       *env_->workspace, env_->ownBundleId, *env_->clock,
       [this](const RunningApplication& application, const QDateTime& at) {
