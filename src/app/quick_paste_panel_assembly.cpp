@@ -38,6 +38,7 @@
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
+#include "ui/modal_dialogs.h"
 
 #include <QPointer>
 
