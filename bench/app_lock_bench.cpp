@@ -5,6 +5,9 @@
 #include "quickpaste_history_mix.h"
 
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
+#include "app/clipboard_history_feature.h"
+#include "app/olvu_features.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"

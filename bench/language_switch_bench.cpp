@@ -6,7 +6,8 @@
 // thread's whole share.
 #include "model_over_history.h"
 
-#include "app/app_model_panel.h"
+#include "app/interface_language.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/settings_window_presenter.h"
 #include "features/stack/stack_feature.h"
 
@@ -33,8 +34,8 @@ void BM_InterfaceLanguageSwitch(benchmark::State& state) {
   bool english = false;
   for (auto _ : state) {
     english = !english;
-    windows.model->setInterfaceLanguagePreference(english ? AppInterfaceLanguage::English
-                                                          : AppInterfaceLanguage::Chinese);
+    windows.model->language().setPreference(english ? AppInterfaceLanguage::English
+                                                    : AppInterfaceLanguage::Chinese);
     OpenWindows::drain();
     windows.model->quickPastePanel().showPanel();
     OpenWindows::drain();

@@ -10,8 +10,8 @@
 // the store, so the showing builds the window, its views and the cards' first page.
 #include "model_over_history.h"
 
-#include "app/app_model_panel.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"

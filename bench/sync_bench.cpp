@@ -16,6 +16,7 @@
 #include "peak_memory.h"
 
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
 #include "app/olvu_features.h"
 #include "features/sync/sync_feature.h"
 #include "foundation/event_loop_stall_meter.h"

@@ -4,6 +4,7 @@
 #include "foundation/app_localization.h"
 
 #include "app/app_model.h"
+#include "app/clipboard_recording.h"
 #include "foundation/notification_center.h"
 #include "foundation/preferences.h"
 #include "platform/system_log.h"
@@ -75,7 +76,7 @@ void AppDelegate::observeAppModel(AppModel& appModel) {
 void AppDelegate::startWhenBothGatesAreOpen() {
   if (!started_ || !appModel_ || diskSpaceMonitoringStarted_) return;
   diskSpaceMonitoringStarted_ = true;
-  if (!env_.runningTests) appModel_->startDiskSpaceMonitoring();
+  if (!env_.runningTests) appModel_->recording().startDiskSpaceMonitoring();
   Q_EMIT launchCompleted();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/clipboard_recording_pause.h"
+#include "foundation/app_interface_language.h"
 #include "lifecycle/settings_mirrors.h"
+#include "model/shared_enums.h"
+#include "quickpaste/data/quick_paste_panel_row_mode.h"
 
 // The app-wide published state of AppModel that is not a settings mirror (the mirrors are
 // lifecycle/settings_mirrors.h), written down once. Each row yields a member
@@ -31,3 +35,17 @@
   X(pendingSettingsNavigationDestinationRawValue, std::optional<QString>, std::nullopt)            \
   /* the standalone file-search window counts as shown */                                          \
   X(isFileSearchWindowVisible, bool, false)
+
+namespace olvu {
+
+// One entry per published field of the model, naming the field in its after-set rules.
+enum class AppModelField {
+#define OLVU_FIELD_ENUM_MIRROR(name, Type, initial, copy) name,
+#define OLVU_FIELD_ENUM(name, Type, initial) name,
+  OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_FIELD_ENUM_MIRROR)
+      OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_FIELD_ENUM)
+#undef OLVU_FIELD_ENUM_MIRROR
+#undef OLVU_FIELD_ENUM
+};
+
+} // namespace olvu

@@ -4,6 +4,8 @@
 #include "app/app_window_identity.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
@@ -54,7 +56,7 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
     if (weakModel) Q_EMIT weakModel->desktopPetSummonRequested();
   };
   commands.openPreferences = [weakModel] {
-    if (weakModel) weakModel->openSettingsWindow(QStringLiteral("general"));
+    if (weakModel) weakModel->quickPastePanel().openSettingsWindow(QStringLiteral("general"));
   };
   commands.quit = [weakModel, quit] {
     // The panel asks first where there is one; the status menu never ends the app itself.

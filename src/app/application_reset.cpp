@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
 #include "features/sync/sync_feature.h"
@@ -9,12 +10,17 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/data/quick_paste_state.h"
 
+#include "app/applications_feature.h"
+#include "app/clipboard_monitor_port.h"
+#include "app/item_preview_services.h"
+#include "app/startup_warmup.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/preferences.h"
 #include "foundation/worker_pool.h"
 #include "preview/preview_cache_folder.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_file_folder.h"
 #include "search/application_icon_cache.h"
 
@@ -35,7 +41,7 @@ QStringList resetFolders(AppModel& model) {
   const QString caches = AppPaths::caches();
   const QString temporary = QDir::tempPath();
   QStringList folders{ThumbnailStore::defaultDirectory(),
-                      model.quickLookPreviewMaterializer().cacheDirectory(),
+                      model.previews().materializer().cacheDirectory(),
                       model.applications().icons().directory()};
   if (!caches.isEmpty())
     folders << caches + QLatin1Char('/') + QLatin1String(PasteFileFolder::kFolderName);
@@ -84,11 +90,11 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
 
   // 2. No more captures, warm-up, deferred start-up work or age cleanup.
   model.clipboardMonitor().stop();
-  model.cancelStartupWarmup();
+  model.startupWarmup().cancel();
   if (auto* history = model.feature<ClipboardHistoryFeature>()) history->stopCleanupScheduler();
 
   // 3.-7. Every preview, panel and window closes.
-  model.systemQuickLookController().hidePreview();
+  model.previews().systemQuickLook().hidePreview();
   Q_EMIT model.quickPastePanelHideRequested(QStringLiteral("application-reset"));
   QuickPasteState& quickPaste = model.quickPaste();
   quickPaste.fullscreenBrowserVisible.set(false);
@@ -96,7 +102,7 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
   quickPaste.panelShown.set(false);
   model.feature<StackFeature>()->hideStackPanel();
   model.feature<NotebookFeature>()->hideCalculatorWindow();
-  model.hideFileSearchWindow();
+  model.quickPastePanel().hideFileSearchWindow();
   Q_EMIT model.allWindowsCloseRequested();
 
   // 8. The lock is off in memory; the stored flag goes with the settings store.

@@ -2,6 +2,7 @@
 // the icon preload after each scan.
 #include "app/app_model.h"
 #include "app/applications_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "search/application_browser_rows.h"
 #include "search/applications_browser_state.h"
 #include "search/recent_app_collections.h"
@@ -15,7 +16,7 @@ void ApplicationsFeature::setQuickPasteApplicationsBrowserSort(
 
 void ApplicationsFeature::cycleQuickPasteApplicationsBrowserSort(bool reverse) {
   setQuickPasteApplicationsBrowserSort(ApplicationsBrowserState::cycled(browser().sort(), reverse));
-  if (model_) model_->focusQuickPasteApplicationsBrowser();
+  if (model_) model_->quickPastePanel().focusRecentAppsDrawer();
 }
 
 QList<InstalledApplicationBrowserEntry> ApplicationsFeature::quickPasteVisibleApplications() const {

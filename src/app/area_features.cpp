@@ -1,6 +1,7 @@
 #include "app/area_features.h"
 
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
 #include "app/olvu_runtime_environment.h"
 
 namespace olvu {

@@ -2,8 +2,13 @@
 #include "features/stack/stack_feature.h"
 
 #include "app/app_model.h"
+#include "app/clipboard_recording.h"
+#include "app/item_preview_services.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/settings_row_writer.h"
 #include "capture/thumbnail_store.h"
+#include "diagnostics/disk_space_guard.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
@@ -14,6 +19,7 @@
 #include "history/storage_summary.h"
 #include "model/link_detection.h"
 #include "platform/system_log.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
 #include "store/clipboard_item_lookup.h"
@@ -58,7 +64,7 @@ ClipboardHistoryFeature::~ClipboardHistoryFeature() {
 }
 
 bool ClipboardHistoryFeature::save() {
-  return model_ && model_->saveContext();
+  return model_ && model_->settingsRow().saveContext();
 }
 
 void ClipboardHistoryFeature::create(AppModel& model) {
@@ -165,8 +171,8 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
   // The preview files of deleted items and the PNG copies of deleted images go with them (one
   // written this run is known by its id); both only hand the file work to a worker.
   cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
-    m->quickLookPreviewMaterializer().removePreviewFiles(ids);
-    m->materializedImageFiles().removeArtifacts(ids, imageIds);
+    m->previews().materializer().removePreviewFiles(ids);
+    m->quickPastePanel().materializedImageFiles().removeArtifacts(ids, imageIds);
   };
   cleanupHooks.writeGate = &model.storeWriteGate();
   cleanupHooks.container = model.modelContainer().get();
@@ -192,7 +198,7 @@ void ClipboardHistoryFeature::makeIngest(AppModel& model) {
   };
   hooks.saveContext = save;
   hooks.handleWriteFailure = [m](const Error& error) {
-    m->diskSpaceGuard().handleWriteFailure(error);
+    m->recording().diskSpaceGuard().handleWriteFailure(error);
   };
   if (thumbnails) {
     hooks.generateThumbnail = [thumbnails](const std::optional<QByteArray>& imageData,

@@ -3,7 +3,10 @@
 #include "app/app_model.h"
 #include "app/magic_follow_feature.h"
 #include "app/model_hot_key_targets.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/settings_row_writer.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
@@ -100,11 +103,11 @@ void DesktopPetFeature::warmedUp(AppContext& app) {
   };
   hooks.placementDidChange = [weak](const std::optional<QString>& id,
                                     const DesktopPetPlacement& placement) {
-    if (weak && id) weak->recordDesktopPetPlacement(id, placement);
+    if (weak && id) weak->settingsRow().recordDesktopPetPlacement(id, placement);
   };
   hooks.onPrimaryClick = [this, weak] {
     if (!weak) return;
-    PasteAutomationGate* gate = weak->pasteAutomationGate();
+    PasteAutomationGate* gate = weak->pasteAutomation().gate();
     if (gate && gate->pasteCurrentClipboard(pasteTarget_.resolvePasteTargetApplication()) &&
         controller_)
       controller_->noteClipboardPaste();
@@ -178,7 +181,7 @@ void DesktopPetFeature::performContextMenuAction(DesktopPetContextMenuAction act
     summonDesktopPet();
     break;
   case Action::Settings:
-    model_->openSettingsWindow(QStringLiteral("general"));
+    model_->quickPastePanel().openSettingsWindow(QStringLiteral("general"));
     break;
   case Action::Quit:
     // The panel asks before the app ends.

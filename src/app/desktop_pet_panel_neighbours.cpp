@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app/app_model_features.h"
+#include "app/app_panel_neighbours.h"
 #include "app/quick_paste_data_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"

@@ -1,8 +1,8 @@
 #include "app/file_search_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "capture/document_text/file_text_extraction_service.h"
 #include "features/filesearch/file_search_panel_controller.h"
 #include "foundation/regular_file.h"

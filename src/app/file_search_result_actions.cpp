@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/file_search_scopes.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "foundation/app_localization.h"
 #include "platform/file_manager.h"
 #include "platform/process_launcher.h"
@@ -91,7 +92,7 @@ bool FileSearchResultActions::revealFileSearchURLInFileManager(const QUrl& url) 
 bool FileSearchResultActions::confirmDirectoryAuthorizationIntent(const QString& folder) {
   QString name = QFileInfo(folder).fileName();
   if (name.isEmpty()) name = QDir::cleanPath(folder);
-  const auto choice = model_.modalDialogs().runAlert(
+  const auto choice = model_.quickPastePanel().modalDialogs().runAlert(
       {model_.localizedString(QStringLiteral("授权提示")),
        AppLocalization::formattedString(
            QStringLiteral("Olvu需要你授权「%@」文件夹，以便可以顺利打开文件。"),
@@ -106,7 +107,7 @@ std::optional<QString> FileSearchResultActions::authorizeDirectoryForOpening(con
   ModalDialogs::OpenFoldersRequest request;
   request.directory = seed;
   request.prompt = model_.localizedString(QStringLiteral("授权并打开"));
-  const QStringList chosen = model_.modalDialogs().chooseFolders(request);
+  const QStringList chosen = model_.quickPastePanel().modalDialogs().chooseFolders(request);
   Q_EMIT model_.settingsWindowRevealRequested();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
@@ -120,7 +121,7 @@ bool FileSearchResultActions::addFileSearchDirectoryFromOpenPanel() {
   request.message = model_.localizedString(
       QStringLiteral("添加后的目录会用于 QuickPaste 文件模式和独立文件搜索窗口。"));
   bool added = false;
-  for (const QString& folder : model_.modalDialogs().chooseFolders(request))
+  for (const QString& folder : model_.quickPastePanel().modalDialogs().chooseFolders(request))
     added = scopes_.addFileSearchDirectory(folder) || added;
   Q_EMIT model_.settingsWindowRevealRequested();
   return added;

@@ -1,6 +1,7 @@
 #include "app/file_search_scopes.h"
 
 #include "app/app_model.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/system_log.h"
 #include "platform/workspace.h"
@@ -32,10 +33,10 @@ void FileSearchScopes::setFileSearchScopeMode(FileSearchScopeMode mode) {
   const QString raw = fileSearchScopeModeRaw(mode);
   model_.fileSearchScopeModeRaw.set(raw);
   if (model_.modelContext()) {
-    auto row = model_.fetchSettings();
+    auto row = model_.settingsRow().fetchSettings();
     row.object.fileSearchScopeModeRaw = raw;
     model_.modelContext()->update(row);
-    model_.saveContext();
+    model_.settingsRow().saveContext();
   }
   fileSearchScopeRefreshTick.set(fileSearchScopeRefreshTick() + 1);
 }
@@ -104,13 +105,13 @@ QList<SearchableDirectoryScope> FileSearchScopes::resolvedFileSearchScopes() con
 
 void FileSearchScopes::persistFileSearchDirectories() {
   if (!model_.modelContext()) return;
-  auto row = model_.fetchSettings();
+  auto row = model_.settingsRow().fetchSettings();
   const QList<SearchableDirectoryBookmark>& list = fileSearchDirectories();
   // An empty list is no value, never an empty array.
   row.object.fileSearchDirectoryBookmarksData =
       list.isEmpty() ? std::nullopt : std::optional(encodeSearchableDirectoryBookmarks(list));
   model_.modelContext()->update(row);
-  model_.saveContext();
+  model_.settingsRow().saveContext();
 }
 
 } // namespace olvu

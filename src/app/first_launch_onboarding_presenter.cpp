@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/app_window_identity.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/onboarding/first_launch_onboarding_window.h"
 #include "foundation/preferences.h"
 
@@ -47,7 +48,7 @@ void FirstLaunchOnboardingPresenter::present(AppModel& model, std::function<void
     };
     QPointer<AppModel> weakModel(&model);
     env.openSettings = [weakModel](const QString& destination) {
-      if (weakModel) weakModel->openSettingsWindow(destination);
+      if (weakModel) weakModel->quickPastePanel().openSettingsWindow(destination);
     };
     auto* window = new FirstLaunchOnboardingWindow(std::move(env));
     AppWindowIdentity::set(*window, AppWindowIdentity::kOnboarding);

@@ -1,14 +1,16 @@
-// The live switch of the open store to another provider's, while the app keeps running.
+#include "app/live_store_switch.h"
+
 #include "app/app_model.h"
-#include "app/area_features.h"
+#include "app/app_model_environment.h"
 #include "app/clipboard_history_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "features/stack/stack_list.h"
+#include "features/sync/sync_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/clipboard_indexing_queue.h"
 #include "settings/settings_access.h"
-#include "store/store_bootstrap.h"
 
 #include <QPointer>
 #include <QThread>
@@ -47,50 +49,62 @@ releaseStoreOffThread(std::shared_ptr<persistence::ModelContainer> container) {
 
 } // namespace
 
-void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from) {
+LiveStoreSwitch::LiveStoreSwitch(AppModel& model) : model_(model) {}
+
+LiveStoreSwitch::~LiveStoreSwitch() = default;
+
+bool LiveStoreSwitch::keepWhileSwitching(const ClipboardSnapshot& snapshot) {
+  SyncFeature* sync = model_.feature<SyncFeature>();
+  if (!sync || !sync->state().isSwitchingSyncProvider()) return false;
+  snapshotsDuringSwitch_.append(snapshot);
+  return true;
+}
+
+void LiveStoreSwitch::perform(SyncProvider to, SyncProvider from) {
+  AppModel& m = model_;
   const auto recordChoice = [to](AppSettings& row) { row.setSyncProvider(to); };
-  SyncFeature& sync = areas_->sync;
+  SyncFeature& sync = *m.feature<SyncFeature>();
   if (sync.state().isSwitchingSyncProvider()) {
     // Kept by the running switch's hold and written after it.
-    changeSettingsRow(recordChoice);
+    m.settingsRow().changeSettingsRow(recordChoice);
     return;
   }
-  if (!env_.switchActiveSyncProvider || !container_) {
+  if (!m.environment().switchActiveSyncProvider || !m.modelContainer()) {
     // Nothing can switch the store in this run: the choice applies at the next launch.
-    changeSettingsRow(recordChoice);
+    m.settingsRow().changeSettingsRow(recordChoice);
     sync.state().requiresRelaunch.set(true);
     return;
   }
   // Another exclusive job (a backup merge) has the store: the switch starts once it is done
   // and the writes it kept have landed, so none of them goes to the store being released.
-  if (storeWriteGate().isHeld()) {
-    storeWriteGate().runOrDefer(this,
-                                [this, to, from] { performLiveSyncProviderSwitch(to, from); });
+  if (m.storeWriteGate().isHeld()) {
+    m.storeWriteGate().runOrDefer(this, [this, to, from] { perform(to, from); });
     return;
   }
   sync.storeSwitchBegan();
 
   // Capture keeps watching, but copies wait for the new store (onSnapshot); every other
   // writer (settings rows, indexing results, cleanup) waits behind the gate.
-  saveContext();
-  syncSwitchHold_ = storeWriteGate().hold();
-  disconnect(modelContextObserver_);
-  quickPaste_.quickPasteCustomCategories.set({});
-  quickPaste_.displayedItems.set({});
-  quickPaste_.quickPasteSourceItems.set({});
+  m.settingsRow().saveContext();
+  hold_ = m.storeWriteGate().hold();
+  disconnect(m.modelContextObserver_);
+  m.quickPaste_.quickPasteCustomCategories.set({});
+  m.quickPaste_.displayedItems.set({});
+  m.quickPaste_.quickPasteSourceItems.set({});
   // Every writer built over the store goes with it: nothing writes the old store from here
   // on, and nothing is left to write into a released one.
-  forEachFeature([this](Feature& feature) { feature.storeDetached(*this); });
+  m.forEachFeature([&m](Feature& feature) { feature.storeDetached(m); });
 
   // The store work runs behind every write the store executor still has queued, so a large
   // capture on its way is in the store before it is copied.
-  QThread* guiThread = thread();
+  QThread* guiThread = m.thread();
   // The choice goes into the settings row of the store being left, as the first of the
   // switch's writes: a commit there can wait on the disk, which the GUI thread must not.
-  const std::optional<bool> lockArmed =
-      lockFlagWritePending_ ? std::optional(quickPasteLockArmed()) : std::nullopt;
-  container_->submitWrite(
-      [work = env_.switchActiveSyncProvider, to, guiThread, recordChoice, lockArmed,
+  const std::optional<bool> lockArmed = m.settingsRow().lockFlagWritePending()
+                                            ? std::optional(m.quickPasteLockArmed())
+                                            : std::nullopt;
+  m.modelContainer()->submitWrite(
+      [work = m.environment().switchActiveSyncProvider, to, guiThread, recordChoice, lockArmed,
        released = previousStoreReleased_](Expected<persistence::ModelContext*> storeContext) {
         if (storeContext) {
           (void)SettingsAccess::changeSettings(**storeContext, [&](AppSettings& row) {
@@ -107,46 +121,43 @@ void AppModel::performLiveSyncProviderSwitch(SyncProvider to, SyncProvider from)
         return result;
       },
       this,
-      [this, from](Expected<StoreBootstrap::Result> result) {
-        finishLiveSyncProviderSwitch(std::move(result), from);
-      });
+      [this, from](Expected<StoreBootstrap::Result> result) { finish(std::move(result), from); });
 }
 
 void AppModel::attachStore(std::shared_ptr<persistence::ModelContainer> container) {
   container_ = std::move(container);
   context_ = nullptr;
   if (auto context = container_->mainContext()) context_ = *context;
-  connect(container_.get(), &persistence::ModelContainer::didSave, diskSpaceGuard_.get(),
-          [guard = diskSpaceGuard_.get()] { guard->monitor().noteSuccessfulWrite(); });
+  watchStoreSaves();
   forEachFeature([this](Feature& feature) { feature.storeAttached(*this); });
-  ensureDefaultSettings();
+  settingsRow().ensureDefaultSettings();
   configureModelRefreshObservers();
-  const AppSettings row = context_ ? fetchSettings().object : AppSettings();
+  const AppSettings row = context_ ? settingsRow().fetchSettings().object : AppSettings();
   forEachFeature([this, &row](Feature& feature) { feature.configured(*this, row); });
 }
 
-void AppModel::finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> result,
-                                            SyncProvider from) {
-  SyncFeature& sync = areas_->sync;
+void LiveStoreSwitch::finish(Expected<StoreBootstrap::Result> result, SyncProvider from) {
+  AppModel& m = model_;
+  SyncFeature& sync = *m.feature<SyncFeature>();
   // The old container goes once nothing refers to it any more, after the features moved on.
-  std::shared_ptr<persistence::ModelContainer> previous = container_;
-  const SyncProvider requested = syncProvider();
+  std::shared_ptr<persistence::ModelContainer> previous = m.modelContainer();
+  const SyncProvider requested = m.syncProvider();
   // A failed switch shows the provider of the store it keeps before the features see it again.
   if (!result) sync.storeSwitchEnded(from, false);
-  attachStore(result ? result->container : previous);
+  m.attachStore(result ? result->container : previous);
   if (result) sync.storeSwitchEnded(result->activeProvider, true);
-  if (env_.features) {
-    if (StackList* stack = history().stack()) stack->reconcile();
+  if (m.environment().features) {
+    if (StackList* stack = m.history().stack()) stack->reconcile();
     // Recognition and text extraction that the switch cut short run again, by id.
-    if (ClipboardIndexingQueue* indexing = history().indexingQueue())
+    if (ClipboardIndexingQueue* indexing = m.history().indexingQueue())
       indexing->requeuePendingItems();
-    quickPasteData().scheduleVisibleQuickPasteCollectionsRefresh(true, kListRefreshDelay);
+    m.quickPasteData().scheduleVisibleQuickPasteCollectionsRefresh(true, kListRefreshDelay);
   }
   sync.storeSwitchSettled();
-  syncSwitchHold_.release();
+  hold_.release();
   // The copies made meanwhile go into the store now open, in order.
   for (const ClipboardSnapshot& snapshot : std::exchange(snapshotsDuringSwitch_, {}))
-    onSnapshot(snapshot);
+    m.onSnapshot(snapshot);
   // Closing it writes its log back into the file: done on a worker.
   if (result) previousStoreReleased_ = releaseStoreOffThread(std::move(previous));
 
@@ -155,7 +166,7 @@ void AppModel::finishLiveSyncProviderSwitch(Expected<StoreBootstrap::Result> res
   else
     sync.reportStoreSwitch(std::nullopt, result->fallbackMessage,
                            result->activeProvider != requested);
-  Q_EMIT settingsWindowRevealRequested(SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch);
+  Q_EMIT m.settingsWindowRevealRequested(SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch);
 }
 
 } // namespace olvu

@@ -1,6 +1,7 @@
 #include "app/lock_feature_installer.h"
 
 #include "app/app_model.h"
+#include "app/settings_row_writer.h"
 #include "foundation/app_localization.h"
 #include "lock/lock_feature.h"
 
@@ -27,7 +28,7 @@ public:
   void noteDesktopPetLocked() override { Q_EMIT m_.desktopPetLockFeedbackRequested(); }
   bool storeQuickPasteLockArmed(bool) override {
     // The row takes the model's flag, which is the one being stored.
-    return m_.writeLockFlagNow();
+    return m_.settingsRow().writeLockFlagNow();
   }
   void showQuickPasteStatusToast(const QString& message, bool isError) override {
     Q_EMIT m_.quickPasteStatusToastRequested(message, isError);

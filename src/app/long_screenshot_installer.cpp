@@ -1,7 +1,7 @@
 #include "app/long_screenshot_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/x11_global_hot_keys.h"
 #include "screenshot/capture/capture_diagnostics.h"

@@ -1,6 +1,9 @@
 #include "app/magic_follow_feature.h"
 
 #include "app/app_model.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/paste_automation.h"
+#include "app/settings_row_writer.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/app_localization.h"
 #include "quickpaste/commands/paste_automation_gate.h"
@@ -64,17 +67,17 @@ void MagicFollowFeature::captureStored(AppContext& app, const StoredClipboardIte
   QPointer<AppModel> weak(&model);
   controller_->show(duration(), [this, weak] {
     if (!weak) return;
-    if (PasteAutomationGate* gate = weak->pasteAutomationGate())
+    if (PasteAutomationGate* gate = weak->pasteAutomation().gate())
       gate->pasteCurrentClipboard(resolvePasteTargetApplication());
   });
 }
 
 void MagicFollowFeature::setMagicFollowEnabled(bool enabled) {
-  if (model_) model_->setMagicFollowEnabled(enabled);
+  if (model_) model_->settingsRow().setMagicFollowEnabled(enabled);
 }
 
 void MagicFollowFeature::setMagicFollowDuration(MagicFollowDuration duration) {
-  if (model_) model_->setMagicFollowDuration(MagicFollowDurations::raw(duration));
+  if (model_) model_->settingsRow().setMagicFollowDuration(MagicFollowDurations::raw(duration));
 }
 
 std::optional<RunningApplication> MagicFollowFeature::resolvePasteTargetApplication() const {
@@ -82,7 +85,7 @@ std::optional<RunningApplication> MagicFollowFeature::resolvePasteTargetApplicat
   const Workspace& workspace = model_->workspace();
   const std::optional<RunningApplication> front = workspace.frontmostApplication();
   std::optional<RunningApplication> last;
-  if (const std::optional<qint64> pid = model_->lastExternalFrontmostProcessID())
+  if (const std::optional<qint64> pid = model_->frontmost().lastExternalFrontmostProcessID())
     for (const RunningApplication& app : workspace.runningApplications())
       if (app.processId == *pid) last = app;
   const QString own = model_->ownBundleId();

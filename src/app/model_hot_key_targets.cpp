@@ -4,10 +4,12 @@
 #include "app/app_model.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/screenshot_capture_feature.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"
@@ -78,6 +80,23 @@ void AppModelHotKeyTargets::showRecentApplicationsLauncher() {
 void AppModelHotKeyTargets::hideRecentApplicationsLauncher() {
   if (auto* launcher = model_.applications().recentApplicationsLauncherController())
     launcher->hide();
+}
+
+void AppModelHotKeyTargets::toggleQuickPastePanel() {
+  model_.quickPastePanel().togglePanel();
+}
+
+void AppModelHotKeyTargets::showQuickPasteLockNotice() {
+  // The panel shows the lock card over no history while the lock is armed.
+  model_.quickPastePanel().showPanel();
+}
+
+void AppModelHotKeyTargets::hideQuickPastePanel(const QString& reason) {
+  model_.quickPastePanel().hidePanel(reason);
+}
+
+void AppModelHotKeyTargets::armQuickPasteLock() {
+  model_.quickPasteLock().armQuickPasteLock();
 }
 
 } // namespace olvu

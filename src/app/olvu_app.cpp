@@ -3,6 +3,7 @@
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
 #include "app/app_relauncher.h"
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"

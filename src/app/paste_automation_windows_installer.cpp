@@ -3,6 +3,7 @@
 #include "app/app_delegate.h"
 #include "app/app_model.h"
 #include "app/app_window_identity.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/onboarding/onboarding_paste_automation_windows.h"
 #include "features/onboarding/permission_guide_card_window.h"
 #include "foundation/app_localization.h"
@@ -30,7 +31,7 @@ std::unique_ptr<PasteAutomationWindows> makePasteAutomationWindows(AppModel& mod
   QPointer<AppModel> weakModel(&model);
   PermissionGuideEnvironment env;
   env.openSettings = [weakModel](const QString& page) {
-    if (weakModel) weakModel->openSettingsWindow(page);
+    if (weakModel) weakModel->quickPastePanel().openSettingsWindow(page);
   };
   env.locateWindow = settingsWindowSnapshot;
   // The followed window is the settings window itself: once the user closed it, bringing it

@@ -1,9 +1,12 @@
 #include "app/pinned_windows_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
+#include "app/clipboard_history_feature.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
 #include "features/pinned/pinned_image_controller.h"
 #include "features/pinned/pinned_quick_paste_item_view.h"
@@ -65,15 +68,18 @@ void followAppLock(PinnedImageController& controller, AppModel& model, QObject* 
   });
 }
 
-PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model, AppModelPanel& panel,
+PinnedWindowsInstallation::PinnedWindowsInstallation(AppModel& model,
+                                                     QuickPastePanelAssembly& panel,
                                                      PanelWindowSystem& windows)
     : model_(model), panel_(panel),
       editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {
   AppModel* m = &model;
   PinnedImageControllerHost host = pinnedImageHost(model, windows);
-  host.pasteTargetApplicationProvider = [m] { return m->resolvePasteTargetApplication(); };
+  host.pasteTargetApplicationProvider = [m] {
+    return m->frontmost().resolvePasteTargetApplication();
+  };
   host.pasteCurrentClipboardHandler = [m](const std::optional<RunningApplication>& target) {
-    PasteAutomationGate* gate = m->pasteAutomationGate();
+    PasteAutomationGate* gate = m->pasteAutomation().gate();
     return gate && gate->pasteCurrentClipboard(target);
   };
   host.onDidWriteOwnPasteboardContent = [m](int count) { m->noteOwnPasteboardWrite(count); };
@@ -102,7 +108,7 @@ void PinnedWindowsInstallation::pinImage(const QImage& image, const QSize& pixel
 // recording it again for 2 s. A text that fails says so plainly (no file is involved).
 void PinnedWindowsInstallation::pasteItem(const ClipboardItem& item) {
   panel_.whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
-    PasteAutomationGate* gate = model_.pasteAutomationGate();
+    PasteAutomationGate* gate = model_.pasteAutomation().gate();
     const QuickPasteAutomationResult result =
         gate ? gate->pasteItem(stored, PasteFormat::PlainText) : QuickPasteAutomationResult::Failed;
     if (result == QuickPasteAutomationResult::Pasted ||

@@ -12,7 +12,7 @@
 namespace olvu {
 
 class AppModel;
-class AppModelPanel;
+class QuickPastePanelAssembly;
 class PanelWindowSystem;
 class PinnedImageController;
 class QuickPasteCardItemEditing;
@@ -31,7 +31,8 @@ void followAppLock(PinnedImageController& controller, AppModel& model, QObject* 
 class PinnedWindowsInstallation final : public QObject {
   Q_OBJECT
 public:
-  PinnedWindowsInstallation(AppModel& model, AppModelPanel& panel, PanelWindowSystem& windows);
+  PinnedWindowsInstallation(AppModel& model, QuickPastePanelAssembly& panel,
+                            PanelWindowSystem& windows);
   ~PinnedWindowsInstallation() override;
 
   PinnedImageController& controller() const { return *controller_; }
@@ -45,7 +46,7 @@ private:
   void pasteItem(const ClipboardItem& item);
 
   AppModel& model_;
-  AppModelPanel& panel_;
+  QuickPastePanelAssembly& panel_;
   std::unique_ptr<QuickPasteCardItemEditing> editing_;
   std::unique_ptr<PinnedImageController> controller_;
 };

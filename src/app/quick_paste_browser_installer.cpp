@@ -2,16 +2,18 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
-#include "app/app_model_features.h"
-#include "app/app_model_panel.h"
+#include "app/app_panel_neighbours.h"
+#include "app/item_preview_services.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_looks.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
 #include "app/setting_value_or.h"
+#include "app/stored_item_lookup.h"
 #include "foundation/app_localization.h"
-#include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"
 #include "preview/quick_look_preview_materializer.h"
@@ -35,7 +37,6 @@
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -50,21 +51,20 @@ QString localized(const QString& key) {
 
 // The stored item without its payloads (a look-up leaves them in the store).
 std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
-  persistence::ModelContext* context = model.modelContext();
-  if (!context) return std::nullopt;
-  auto stored = ClipboardItemLookup::clipboardItem(*context, id);
+  std::optional<StoredClipboardItem> stored = lookUpStoredItem(model, id);
   if (!stored) return std::nullopt;
   return ClipboardItem(**stored);
 }
 
 bool usesDarkPanelTheme(const AppModel& model) {
-  return QuickPastePanelChromeAppearance::manual(model.quickPasteEffectiveAppearancePalette())
+  return QuickPastePanelChromeAppearance::manual(model.appearance().effectivePalette())
       .usesDarkPanelTheme;
 }
 
 } // namespace
 
-QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model, AppModelPanel& panel,
+QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model,
+                                                             QuickPastePanelAssembly& panel,
                                                              PanelWindowSystem& windows)
     : model_(model), panel_(panel), windows_(windows),
       editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {}
@@ -109,7 +109,7 @@ QuickPasteBrowserInstallation::makeFullscreenBrowser(AppModel& model) {
     if (QuickPastePanelFlows* flows = data.panelFlows())
       flows->fullscreenBrowser().hideQuickPasteFullscreenBrowser(animated);
   };
-  host.palette = [&model] { return model.quickPasteEffectiveAppearancePalette(); };
+  host.palette = [&model] { return model.appearance().effectivePalette(); };
   auto window = std::make_unique<QuickPasteFullscreenBrowserWindow>(
       std::move(view), *model.screens(), model.clock(), windows_, std::move(host));
   QuickPasteFullscreenBrowserWindow* browser = window.get();
@@ -165,7 +165,7 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
   };
   host.deleteItem = [&model, this](const ClipboardItem& item) {
     if (preview_) preview_->hide();
-    model.systemQuickLookController().hidePreview();
+    model.previews().systemQuickLook().hidePreview();
     Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
     model.quickPaste().requestAnimatedDeletion(item.id);
   };
@@ -174,13 +174,13 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
   };
   host.dismiss = [this, &model] {
     if (preview_) preview_->hide();
-    model.systemQuickLookController().hidePreview();
+    model.previews().systemQuickLook().hidePreview();
     Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
   };
   host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
   host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
   host.localized = localized;
-  host.cacheDirectory = [&model] { return model.quickLookPreviewMaterializer().cacheDirectory(); };
+  host.cacheDirectory = [&model] { return model.previews().materializer().cacheDirectory(); };
   host.dressInputs = [&model](QuickPastePreviewInputs& inputs) {
     QuickPastePreviewSetup::dressInputs(model, inputs);
   };
@@ -196,7 +196,7 @@ OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
   };
   ocr.locale = [&model] { return model.interfaceLocale(); };
   ocr.appearance = [&model] {
-    const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+    const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
     OCRResultPanelAppearance look;
     look.dark = usesDarkPanelTheme(model);
     look.panelTintColor = hexColor(palette.panelTintHex, Qt::white);

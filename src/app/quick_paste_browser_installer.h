@@ -17,7 +17,7 @@
 namespace olvu {
 
 class AppModel;
-class AppModelPanel;
+class QuickPastePanelAssembly;
 class PanelWindowSystem;
 class QuickPasteCardItemEditing;
 class QuickPasteFullscreenBrowserPanelController;
@@ -32,7 +32,8 @@ struct QuickPasteWindowFactories;
 class QuickPasteBrowserInstallation final : public QObject {
   Q_OBJECT
 public:
-  QuickPasteBrowserInstallation(AppModel& model, AppModelPanel& panel, PanelWindowSystem& windows);
+  QuickPasteBrowserInstallation(AppModel& model, QuickPastePanelAssembly& panel,
+                                PanelWindowSystem& windows);
   ~QuickPasteBrowserInstallation() override;
 
   // Adds the browser and preview factories beside the panel's.
@@ -61,7 +62,7 @@ private:
                    const std::function<void()>& hidePreviews);
 
   AppModel& model_;
-  AppModelPanel& panel_;
+  QuickPastePanelAssembly& panel_;
   PanelWindowSystem& windows_;
   QuickPasteFullscreenBrowserWindow* browser_ = nullptr; // owned by the data layer
   QuickPastePreviewWindow* preview_ = nullptr;           // owned by the data layer

@@ -1,24 +1,15 @@
 #include "app/quick_paste_card_drag_data.h"
 
 #include "app/app_model.h"
-#include "foundation/persistence/model_context.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/stored_item_lookup.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/commands/materialized_image_files.h"
-#include "store/clipboard_item_lookup.h"
 
 namespace olvu {
 
-namespace {
-
-std::optional<StoredClipboardItem> storedItem(AppModel& model, const QUuid& id) {
-  persistence::ModelContext* context = model.modelContext();
-  return context ? ClipboardItemLookup::clipboardItem(*context, id) : std::nullopt;
-}
-
-} // namespace
-
 QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnapshot& card) {
-  std::optional<StoredClipboardItem> stored = storedItem(model, card.id);
+  std::optional<StoredClipboardItem> stored = lookUpStoredItem(model, card.id);
   std::optional<ClipboardItem> item;
   if (stored) item = ClipboardItem(**stored);
   QuickPasteCardDragContent content = quickPasteCardDragContent(card, item ? &*item : nullptr);
@@ -26,11 +17,11 @@ QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnaps
     // The picture comes from its PNG copy, written when the card came into view. Without one
     // the bytes are read from the store here on the GUI thread, only when the drop target asks
     // (a drag cannot wait for a worker), and the copy is started for the next drag.
-    content.imageFilePath = model.materializedImageFiles().writtenPath(card.id);
+    content.imageFilePath = model.quickPastePanel().materializedImageFiles().writtenPath(card.id);
     content.readImageBytes = [&model, id = card.id]() -> QByteArray {
-      std::optional<StoredClipboardItem> stored = storedItem(model, id);
-      if (!stored || !model.modelContext()->loadPayload(*stored)) return {};
-      model.materializedImageFiles().prewarm(stored->object);
+      std::optional<StoredClipboardItem> stored = lookUpStoredItemWithPayload(model, id);
+      if (!stored) return {};
+      model.quickPastePanel().materializedImageFiles().prewarm(stored->object);
       return stored->object.content;
     };
   }

@@ -1,14 +1,17 @@
 #include "app/quick_paste_card_grid_actions.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
+#include "app/item_preview_services.h"
 #include "app/quick_paste_card_drag_data.h"
 #include "app/quick_paste_card_grid_source.h"
+#include "app/quick_paste_card_shortcut_labels.h"
 #include "app/quick_paste_data_feature.h"
-#include "foundation/persistence/model_context.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/stored_item_lookup.h"
 #include "foundation/preferences.h"
 #include "model/custom_category_id_list.h"
 #include "preview/system_quick_look_controller.h"
+#include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_grid_rules.h"
 #include "quickpaste/cards/quick_paste_card_menu.h"
@@ -23,7 +26,6 @@
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <QUrl>
 
@@ -33,26 +35,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<StoredClipboardItem> lookUp(AppModel& model, const QUuid& id) {
-  if (!model.modelContext()) return std::nullopt;
-  return ClipboardItemLookup::clipboardItem(*model.modelContext(), id);
-}
-
-QuickPasteCardMenuShortcuts menuShortcuts(AppModel& model) {
-  QuickPasteCardMenuShortcuts shortcuts;
-  shortcuts.copy = model.quickPasteCopyShortcut();
-  shortcuts.edit = model.quickPasteEditShortcut();
-  shortcuts.download = model.quickPasteDownloadShortcut();
-  shortcuts.pasteFileName = model.quickPastePasteFileNameShortcut();
-  shortcuts.pastePath = model.quickPastePasteFilePathShortcut();
-  shortcuts.copyPath = model.quickPasteCopyFilePathShortcut();
-  shortcuts.revealInFolder = model.quickPasteRevealInFinderShortcut();
-  shortcuts.recognizeText = model.quickPasteOCRShortcut();
-  shortcuts.preview = model.quickPastePreviewShortcut();
-  shortcuts.toggleFavorite = model.quickPasteToggleFavoriteShortcut();
-  shortcuts.share = model.quickPasteShareShortcut();
-  shortcuts.remove = model.quickPasteDeleteShortcut();
-  return shortcuts;
+// The card of `id` as the grid shows it now plays its deletion; a card no longer shown is
+// left alone.
+void startCardDeletion(QuickPasteCardGrid& grid, const QUuid& id) {
+  if (const auto index =
+          QuickPasteCardDeletion::renderedIndexFor(grid.renderedEntries(), id, std::nullopt))
+    grid.deletion().requestDisplayedItemDeletion(id, *index);
 }
 
 } // namespace
@@ -66,6 +54,10 @@ AppQuickPasteCardActions::AppQuickPasteCardActions(AppModel& model,
 
 void AppQuickPasteCardActions::setGrid(QuickPasteCardGrid* grid) {
   menuActions_.setGrid(grid);
+  if (!grid) return;
+  // The delete key's road: the selected card plays the same deletion as the menu's row.
+  QObject::connect(&model_.quickPaste(), &QuickPasteState::animatedDeletionRequested, grid,
+                   [grid](const QUuid& id) { startCardDeletion(*grid, id); });
 }
 
 void AppQuickPasteCardActions::switchToClipboardSearch() {
@@ -80,7 +72,7 @@ void AppQuickPasteCardActions::hideRecentApps() {
 
 // The desktop's preview follows the selected file card while it shows.
 void AppQuickPasteCardActions::refreshQuickLookIfVisible() {
-  SystemQuickLookController& system = model_.systemQuickLookController();
+  SystemQuickLookController& system = model_.previews().systemQuickLook();
   const QuickPasteState& state = model_.quickPaste();
   const auto card =
       quickPasteQuickLookFollowCard(system.isVisible() && !system.isHiding(), state.selectedIndex(),
@@ -97,7 +89,7 @@ void AppQuickPasteCardActions::pastePlainText(int index, const QuickPasteItemSna
 QMenu* AppQuickPasteCardActions::buildMenu(const QuickPasteItemSnapshot& card,
                                            qsizetype renderedIndex, QWidget* parent) {
   QuickPasteDataFeature& data = model_.quickPasteData();
-  const auto stored = lookUp(model_, card.id);
+  const auto stored = lookUpStoredItem(model_, card.id);
   const ClipboardItem* item = stored ? &**stored : nullptr;
   const auto hasWindow = [this](QuickPasteCardMenuCommand command) {
     return services_.hasItemWindow && services_.hasItemWindow(command);
@@ -119,13 +111,14 @@ QMenu* AppQuickPasteCardActions::buildMenu(const QuickPasteItemSnapshot& card,
     runQuickPasteCardMenuCommand(command, card, renderedIndex, facts, menuActions_);
   };
   auto toggleCategory = [this, card](const QUuid& categoryID) {
-    auto now = lookUp(model_, card.id);
+    auto now = lookUpStoredItem(model_, card.id);
     if (now && model_.quickPasteData().customCategories())
       model_.quickPasteData().customCategories()->toggleQuickPasteCustomCategoryMembership(
           *now, categoryID);
   };
-  return buildQuickPasteCardMenu(quickPasteCardMenuEntries(card, facts, menuShortcuts(model_)),
-                                 categories, run, toggleCategory, parent);
+  return buildQuickPasteCardMenu(
+      quickPasteCardMenuEntries(card, facts, quickPasteCardShortcutLabels(model_)), categories, run,
+      toggleCategory, parent);
 }
 
 void AppQuickPasteCardActions::beginContextMenu() {
@@ -171,7 +164,7 @@ void AppQuickPasteCardActions::dragEnded() {
 }
 
 void AppQuickPasteCardActions::openAuthorizationSettings() {
-  model_.openSettingsWindow(QStringLiteral("authorization"));
+  model_.quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
 }
 
 void AppQuickPasteCardActions::dismissPermissionPromptForToday() {
@@ -181,7 +174,7 @@ void AppQuickPasteCardActions::dismissPermissionPromptForToday() {
 }
 
 std::optional<bool> AppQuickPasteCardActions::itemProtection(const QUuid& itemID) {
-  const auto item = lookUp(model_, itemID);
+  const auto item = lookUpStoredItem(model_, itemID);
   if (!item) return std::nullopt;
   return (*item)->isQuickPasteRetentionProtected();
 }

@@ -41,7 +41,8 @@ class AppQuickPasteCardActions final : public QuickPasteCardActions {
 public:
   AppQuickPasteCardActions(AppModel& model, const QuickPasteCardGridServices& services);
 
-  // The grid these cards live in, once it exists: the menu's delete row plays its deletion.
+  // The grid these cards live in, once it exists: the menu's delete row and the delete key
+  // play its deletion.
   void setGrid(QuickPasteCardGrid* grid);
 
   void switchToClipboardSearch() override;

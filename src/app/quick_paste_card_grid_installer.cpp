@@ -6,7 +6,6 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
 #include "foundation/published.h"
-#include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
@@ -18,7 +17,7 @@ namespace olvu {
 namespace {
 
 // The grid repaints with what its cards show: text size, masking, the lock, the search and
-// the palette; it follows the row mode and the delete key.
+// the palette; it follows the row mode.
 void observeModel(QuickPasteCardGrid* grid, AppModel& model,
                   const QuickPasteCardGridServices& services) {
   QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
@@ -37,13 +36,6 @@ void observeModel(QuickPasteCardGrid* grid, AppModel& model,
   observeQuickPastePalette(model, grid, repaint);
   if (Published<bool>* held = services.controlAloneHeld)
     held->observe(grid, [grid, held] { grid->setShowsFooterByteCount((*held)()); });
-  // The delete key's road: the selected card plays the same deletion as the menu's row.
-  QObject::connect(
-      &state, &QuickPasteState::animatedDeletionRequested, grid, [grid](const QUuid& id) {
-        if (const auto index =
-                QuickPasteCardDeletion::renderedIndexFor(grid->renderedEntries(), id, std::nullopt))
-          grid->deletion().requestDisplayedItemDeletion(id, *index);
-      });
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "app/quick_paste_card_grid_looks.h"
 
+#include "analysis/content_analysis_service.h"
 #include "app/app_model.h"
 #include "app/applications_feature.h"
+#include "app/item_preview_services.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/worker_pool.h"
@@ -71,7 +74,7 @@ void AppQuickPasteCardLooks::loadDirectoryHandler(QuickPasteCardGrid* grid) {
 }
 
 ContentAnalysisService* AppQuickPasteCardLooks::analysis() const {
-  return &model_.contentAnalysis();
+  return &model_.previews().contentAnalysis();
 }
 
 WorkerPool* AppQuickPasteCardLooks::pool() const {
@@ -87,7 +90,7 @@ bool AppQuickPasteCardLooks::maskingEnabled() const {
 }
 
 QuickPasteCardColors AppQuickPasteCardLooks::colors() const {
-  const QuickPasteAppearancePalette p = model_.quickPasteEffectiveAppearancePalette();
+  const QuickPasteAppearancePalette p = model_.appearance().effectivePalette();
   QuickPasteCardColors colors;
   colors.selectedAccent = hexColor(p.cardSelectedTopBarHex, colors.selectedAccent);
   colors.topBar = hexColor(p.cardTopBarHex, colors.topBar);
@@ -95,11 +98,11 @@ QuickPasteCardColors AppQuickPasteCardLooks::colors() const {
 }
 
 bool AppQuickPasteCardLooks::usesDarkTheme() const {
-  return model_.quickPasteEffectiveAppearancePalette().colorScheme == ColorScheme::Dark;
+  return model_.appearance().effectivePalette().colorScheme == ColorScheme::Dark;
 }
 
 QColor AppQuickPasteCardLooks::emptyStateTextColor() const {
-  return QuickPastePanelChromeAppearance::manual(model_.quickPasteEffectiveAppearancePalette())
+  return QuickPastePanelChromeAppearance::manual(model_.appearance().effectivePalette())
       .emptyStateTextColor;
 }
 

@@ -3,12 +3,15 @@
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
 #include "app/gated_item_writes.h"
+#include "app/item_preview_services.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/stored_item_lookup.h"
 #include "capture/thumbnail_store.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
+#include "platform/file_manager.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
@@ -16,7 +19,6 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_policies.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <chrono>
 
@@ -28,9 +30,7 @@ QuickPasteCardItemEditing::QuickPasteCardItemEditing(AppModel& model,
 
 bool QuickPasteCardItemEditing::edit(
     const QUuid& itemID, const std::function<bool(QuickPasteItemEdits&, ClipboardItem&)>& change) {
-  persistence::ModelContext* context = model_.modelContext();
-  if (!context) return false;
-  std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(*context, itemID);
+  std::optional<StoredClipboardItem> stored = lookUpStoredItem(model_, itemID);
   if (!stored) return false;
   QuickPasteItemEdits edits = made(
       [&stored, &model = model_](ClipboardItem&) { return GatedItemWrites::save(model, *stored); });
@@ -71,7 +71,7 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
         dismissed = true;
       }
     }
-    SystemQuickLookController& system = model->systemQuickLookController();
+    SystemQuickLookController& system = model->previews().systemQuickLook();
     if (system.currentItemID() == id) {
       system.hidePreview();
       dismissed = true;
@@ -87,7 +87,7 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
   host.deleteThumbnails = [data](const QUuid& id) {
     if (ThumbnailStore* thumbnails = data->thumbnailStore()) thumbnails->deleteThumbnails({id});
   };
-  return QuickPasteItemEdits(model_.clock(), model_.fileManager(), std::move(host));
+  return QuickPasteItemEdits(model_.clock(), model_.previews().fileManager(), std::move(host));
 }
 
 bool QuickPasteCardItemEditing::deleteItem(const QUuid& itemID, bool allowsProtected) {
@@ -95,11 +95,9 @@ bool QuickPasteCardItemEditing::deleteItem(const QUuid& itemID, bool allowsProte
   if (DesktopPetController* pet = model_.pet().controller)
     pet->suppressAttachedDuckingUntilMouseExit();
   QuickPasteDataFeature& data = model_.quickPasteData();
-  persistence::ModelContext* context = model_.modelContext();
-  if (!context) return false;
   // The undo record must hold the content too: read what the list fetch left out.
-  std::optional<StoredClipboardItem> full = ClipboardItemLookup::clipboardItem(*context, itemID);
-  if (!full || !context->loadPayload(*full)) return false;
+  std::optional<StoredClipboardItem> full = lookUpStoredItemWithPayload(model_, itemID);
+  if (!full) return false;
   const ClipboardItem recorded = **full;
   return edit(itemID,
               [&data, &recorded, allowsProtected](QuickPasteItemEdits& edits, ClipboardItem& item) {

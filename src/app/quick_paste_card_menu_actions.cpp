@@ -1,11 +1,12 @@
 #include "app/quick_paste_card_menu_actions.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
+#include "app/item_preview_services.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/stored_item_lookup.h"
 #include "foundation/app_localization.h"
-#include "foundation/persistence/model_context.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
@@ -14,7 +15,6 @@
 #include "quickpaste/commands/quick_paste_transient_messages.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -90,8 +90,8 @@ void AppQuickPasteCardMenuActions::pinOnScreen(const QUuid& itemID) {
 
 bool AppQuickPasteCardMenuActions::showRecognizedText(const QUuid& itemID) {
   QuickPasteOCRPresentation* ocr = model_.quickPasteData().ocrPresentation();
-  if (!ocr || !model_.modelContext()) return false;
-  const auto stored = ClipboardItemLookup::clipboardItem(*model_.modelContext(), itemID);
+  if (!ocr) return false;
+  const auto stored = lookUpStoredItem(model_, itemID);
   if (!stored || !(*stored)->ocrText || (*stored)->ocrText->isEmpty()) return false;
   ocr->showOCRResultForItem(**stored);
   return true;
@@ -111,13 +111,11 @@ bool AppQuickPasteCardMenuActions::fileExists(const QString& path) {
 }
 
 void AppQuickPasteCardMenuActions::showSystemPreview(const QString& path, const QUuid& itemID) {
-  model_.systemQuickLookController().showPreview(QUrl::fromLocalFile(path), itemID);
+  model_.previews().systemQuickLook().showPreview(QUrl::fromLocalFile(path), itemID);
 }
 
 std::optional<QUrl> AppQuickPasteCardMenuActions::currentLink(const QuickPasteItemSnapshot& card) {
-  std::optional<StoredClipboardItem> stored;
-  if (model_.modelContext())
-    stored = ClipboardItemLookup::clipboardItem(*model_.modelContext(), card.id);
+  const std::optional<StoredClipboardItem> stored = lookUpStoredItem(model_, card.id);
   return quickPasteCardLink(card, stored ? &**stored : nullptr);
 }
 

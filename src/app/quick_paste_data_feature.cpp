@@ -4,6 +4,7 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_screenshot_ocr_installer.h"
 #include "app/quick_paste_sound_player.h"
 #include "app/screenshot_capture_feature.h"
@@ -41,6 +42,10 @@
 #include "store/clipboard_item_lookup.h"
 #include "store/store_bootstrap.h"
 
+#include "app/app_model_environment.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/item_preview_services.h"
+#include "app/settings_row_writer.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_paging.h"
@@ -87,7 +92,7 @@ void QuickPasteDataFeature::storeAttached(AppContext& app) {
   makeCustomCategories(model);
   buildPanelFlows(model);
   // Before this launch writes its settings row: an empty store with a row was used before.
-  if (model.installsWelcomeItems())
+  if (model.environment().installsWelcomeItems)
     shouldInstallWelcomeItems_ = QuickPasteSeedInstallation::shouldInstall(
         model.defaults(), QuickPasteSeedInstallation::probe(
                               *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
@@ -117,7 +122,7 @@ void QuickPasteDataFeature::makeCardThumbnails(AppModel& model) {
                                     .hasMaterializedImagePath =
                                         [m](const QUuid& id) {
                                           const MaterializedImageFiles& files =
-                                              m->materializedImageFiles();
+                                              m->quickPastePanel().materializedImageFiles();
                                           return files.writtenPath(id).has_value() ||
                                                  files.isWriting(id);
                                         }});
@@ -157,7 +162,7 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
   categories_ = std::make_unique<QuickPasteCustomCategories>(
       *context, model.quickPaste(), model.clock(),
       QuickPasteCustomCategories::Hooks{
-          .save = [m] { return m->saveContext(); },
+          .save = [m] { return m->settingsRow().saveContext(); },
           .deleteItem = nullptr,
           .deleteThumbnails =
               [this](const QList<QUuid>& ids) {
@@ -299,7 +304,7 @@ void QuickPasteDataFeature::reloadClipboardSearchIndex() {
 void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item) {
   // Only an image with its bytes at hand: the write reads nothing from the store.
   if (model_ && item->contentType() == ClipboardContentType::Image)
-    model_->materializedImageFiles().prewarm(*item);
+    model_->quickPastePanel().materializedImageFiles().prewarm(*item);
 }
 
 void QuickPasteDataFeature::warmedUp(AppContext& app) {
@@ -396,8 +401,9 @@ void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
       .presentationScreen = [m] { return m->resolveQuickPastePresentationScreen(); },
       .displays = [m] { return m->screens() ? m->screens()->displays() : QList<DisplayInfo>(); },
       .refreshLastExternalFrontmostApplication =
-          [m] { m->refreshLastExternalFrontmostApplication(); },
-      .lastExternalFrontmostProcessID = [m] { return m->lastExternalFrontmostProcessID(); },
+          [m] { m->frontmost().refreshLastExternalFrontmostApplication(); },
+      .lastExternalFrontmostProcessID =
+          [m] { return m->frontmost().lastExternalFrontmostProcessID(); },
       .searchModeOrder = [m] { return m->quickPasteSearchModeOrder(); },
       .storeSearchModeOrder =
           [m](const QuickPasteSearchModeOrder& order) {
@@ -572,7 +578,7 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
             if (!displays.isEmpty()) return displays.first().visibleFrame;
             return std::nullopt;
           },
-          .hideSystemQuickLookPreview = [m] { m->systemQuickLookController().hidePreview(); }});
+          .hideSystemQuickLookPreview = [m] { m->previews().systemQuickLook().hidePreview(); }});
 }
 
 void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
@@ -601,7 +607,7 @@ void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
           [m = &model, context](const QList<ClipboardItem>& items) {
             for (const ClipboardItem& item : items)
               context->insert(item);
-            return m->saveContext();
+            return m->settingsRow().saveContext();
           },
       .setUsageOrder =
           [&history](const QList<QUuid>& ids) {

@@ -1,7 +1,7 @@
 #include "app/quick_paste_panel_popup_hold.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 
 #include <QPointer>

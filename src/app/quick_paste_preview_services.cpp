@@ -1,13 +1,17 @@
 #include "app/quick_paste_preview_services.h"
 
+#include "analysis/content_analysis_service.h"
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
+#include "app/item_preview_services.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/setting_value_or.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"
 #include "preview/quick_look_preview_materializer.h"
+#include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
@@ -16,9 +20,9 @@ namespace olvu::QuickPastePreviewSetup {
 
 QuickPastePreviewServices services(AppModel& model) {
   QuickPastePreviewServices services{model.clock(), workerPool()};
-  services.analysis = &model.contentAnalysis();
+  services.analysis = &model.previews().contentAnalysis();
   services.pasteboard = model.pasteboard();
-  services.previewCacheDirectory = model.quickLookPreviewMaterializer().cacheDirectory();
+  services.previewCacheDirectory = model.previews().materializer().cacheDirectory();
   services.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
   services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
   // A link's page is fetched for its card; the fetcher goes with the card it serves.
@@ -32,14 +36,14 @@ QuickPastePreviewServices services(AppModel& model) {
 }
 
 void dressInputs(const AppModel& model, QuickPastePreviewInputs& inputs) {
-  const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+  const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
   inputs.panelOpacity = int(palette.panelOpacity);
   inputs.previewTintColor = hexColor(palette.previewBgHex, Qt::white);
   inputs.autoCleanupDays = int(settingValueOr(model.autoCleanupDays(), qint64(90)));
   inputs.maxStorageMB = int(settingValueOr(model.maxStorageMB(), qint64(-1)));
 }
 
-QuickPastePreviewActions itemActions(AppModel& model, AppModelPanel& panel,
+QuickPastePreviewActions itemActions(AppModel& model, QuickPastePanelAssembly& panel,
                                      QuickPasteCardItemEditing& editing) {
   QuickPastePreviewActions actions;
   // The shown item may lack its payloads (a text's rich form): the copy reads it whole and

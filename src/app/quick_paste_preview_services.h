@@ -5,7 +5,7 @@
 namespace olvu {
 
 class AppModel;
-class AppModelPanel;
+class QuickPastePanelAssembly;
 class QuickPasteCardItemEditing;
 
 // What every item preview of the running app shares, the preview window's and the pinned
@@ -16,7 +16,7 @@ namespace QuickPastePreviewSetup {
 QuickPastePreviewServices services(AppModel& model);
 void dressInputs(const AppModel& model, QuickPastePreviewInputs& inputs);
 // `panel` and `editing` outlive the actions.
-QuickPastePreviewActions itemActions(AppModel& model, AppModelPanel& panel,
+QuickPastePreviewActions itemActions(AppModel& model, QuickPastePanelAssembly& panel,
                                      QuickPasteCardItemEditing& editing);
 
 } // namespace QuickPastePreviewSetup

@@ -2,7 +2,9 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/frontmost_application_tracker.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "history/clipboard_indexing_queue.h"
 #include "platform/pasteboard.h"
@@ -44,7 +46,7 @@ std::unique_ptr<QuickPasteScreenshotOCR> makeQuickPasteScreenshotOCR(AppModel& m
                 if (!found || !*found) return false;
                 write(***found);
                 context->update(**found);
-                m->saveContext();
+                m->settingsRow().saveContext();
                 return true;
               },
           .itemsChanged = [m] { m->quickPasteData().refreshAfterItemWrite(); },
@@ -59,7 +61,7 @@ std::unique_ptr<QuickPasteScreenshotOCR> makeQuickPasteScreenshotOCR(AppModel& m
                 queue->recognizeImageNow(imageData, maxInputBytes, receiver, std::move(done));
               },
           .maxOCRImageSizeMB = [m] { return qint64(m->maxOCRImageSizeMB()); },
-          .sourceApplication = [m] { return m->resolveClipboardSourceApplication(); },
+          .sourceApplication = [m] { return m->frontmost().resolveClipboardSourceApplication(); },
           .writePasteboardText =
               [m](const QString& text) {
                 // Not reported as an own write: capture sees it and drops it by its hash.

@@ -4,6 +4,7 @@
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_panel_popup_hold.h"
 #include "foundation/notification_center.h"
 #include "platform/linux/freedesktop_file_manager.h"
@@ -99,8 +100,9 @@ private:
                        else
                          inline_.launchFileSelection();
                      });
-    QObject::connect(results_, &InlineSearchResultsView::openSearchScopeSettings, results_,
-                     [this] { model_.openSettingsWindow(QStringLiteral("authorization")); });
+    QObject::connect(results_, &InlineSearchResultsView::openSearchScopeSettings, results_, [this] {
+      model_.quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
+    });
     QObject::connect(
         results_, &InlineSearchResultsView::rowActionRequested, results_,
         [this, &inline_](const QString& id, InlineSearchResultsView::RowAction action) {

@@ -1,13 +1,15 @@
 #include "app/quick_paste_top_bar_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
+#include "app/clipboard_recording.h"
 #include "app/clipboard_recording_pause.h"
 #include "app/file_search_installer.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_inline_file_search.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "features/updates/updates_feature.h"
@@ -213,7 +215,7 @@ private:
     model.clipboardRecordingPauseState.observe(topBar_, [this, tools, &model] {
       const bool paused = model.clipboardRecordingPauseState().isPaused();
       tools->setPaused(paused, [&model](const QDateTime& at) {
-        return model.clipboardRecordingRemainingTimeText(at);
+        return model.recording().remainingTimeText(at);
       });
       QuickPasteTopBarLayoutInputs inputs = topBar_->inputs();
       inputs.recordingPaused = paused;
@@ -242,7 +244,7 @@ private:
     // The colours of the user's palette for the scheme in force.
     observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
-          QuickPastePanelChromeAppearance::manual(model.quickPasteEffectiveAppearancePalette());
+          QuickPastePanelChromeAppearance::manual(model.appearance().effectivePalette());
       bar->setColors(chrome.searchFieldForegroundColor, chrome.accentColor);
       CategoryTabsColors colors;
       colors.activeForeground = chrome.activeCategoryForegroundColor;
@@ -475,7 +477,7 @@ public:
       if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
         flows->performQuickPasteToolbarAction(action);
     };
-    actions.resume = [&model] { model.resumeClipboardRecording(); };
+    actions.resume = [&model] { model.recording().resume(); };
     // The menu is a child window of the panel, so clicks in it count as inside the panel.
     actions.openOverflowMenu = [this, &model] {
       model.quickPaste().recentAppsDrawerVisible.set(false);
@@ -501,7 +503,7 @@ public:
           ClipboardRecordingPausePreset::Indefinite, ClipboardRecordingPausePreset::OneMinute,
           ClipboardRecordingPausePreset::TenMinutes, ClipboardRecordingPausePreset::ThirtyMinutes,
           ClipboardRecordingPausePreset::OneHour};
-      model.pauseClipboardRecording(presets[int(choice)]);
+      model.recording().pause(presets[int(choice)]);
     };
     a.togglePinnedDisplay = [&model] {
       if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())

@@ -2,10 +2,13 @@
 // the daily clean-up of uninstalled ones and the recent-applications launcher.
 
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
 #include "app/applications_feature.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "foundation/preferences.h"
 #include "platform/panel_window_system.h"
+#include "platform/screens.h"
+#include "platform/workspace.h"
 #include "quickpaste/data/recent_applications_strip.h"
 #include "search/application_icon_cache.h"
 #include "search/application_icon_lookup.h"
@@ -126,7 +129,7 @@ RecentApplicationsLauncherController* ApplicationsFeature::recentApplicationsLau
                      ScreenSpace::toQt(chosen->visibleFrame, primary)};
   };
   RecentApplicationsLauncherController::Environment environment{
-      *windows, model_->globalPointerMonitor(), model_->clock(),
+      *windows, model_->environment().globalPointerMonitor, model_->clock(),
       [pointerDisplay] {
         const auto display = pointerDisplay();
         return display ? display->second : QRectF();

@@ -2,7 +2,9 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
+#include "app/frontmost_application_tracker.h"
 #include "app/long_screenshot_installer.h"
+#include "app/paste_automation.h"
 #include "app/paste_automation_windows_installer.h"
 #include "app/pinned_windows_installer.h"
 #include "capture/ocr/ocr_extraction_service.h"
@@ -102,7 +104,7 @@ void ScreenshotCaptureFeature::warmUp() {
 }
 
 void ScreenshotCaptureFeature::openScreenRecordingGuide() {
-  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomationGate() : nullptr)
+  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomation().gate() : nullptr)
     presentScreenRecordingGuide(gate->windows());
 }
 
@@ -194,10 +196,10 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   ScreenshotManager& m = *p.manager;
   QPointer<AppModel> weak(model);
   m.captureSourceApplicationProvider = [weak] {
-    return weak ? weak->resolveClipboardSourceApplication() : std::nullopt;
+    return weak ? weak->frontmost().resolveClipboardSourceApplication() : std::nullopt;
   };
   m.pasteTargetApplicationProvider = [weak] {
-    return weak ? weak->resolvePasteTargetApplication() : std::nullopt;
+    return weak ? weak->frontmost().resolvePasteTargetApplication() : std::nullopt;
   };
   m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
     return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_model_features.h"
+#include "app/app_panel_neighbours.h"
 #include "lifecycle/feature.h"
 
 #include <QObject>

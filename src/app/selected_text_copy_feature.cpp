@@ -1,6 +1,7 @@
 #include "app/selected_text_copy_feature.h"
 
 #include "app/app_model.h"
+#include "app/applications_feature.h"
 #include "features/selectedtext/selected_text_copy_controller.h"
 #include "features/selectedtext/selected_text_copy_monitor.h"
 #include "foundation/app_localization.h"

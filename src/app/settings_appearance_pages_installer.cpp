@@ -1,14 +1,19 @@
 #include "app/settings_appearance_pages_installer.h"
 
 #include "app/app_model.h"
+#include "app/paste_automation.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
 #include "app/settings_model_binding.h"
+#include "app/settings_row_writer.h"
 #include "platform/linux/x11_permission_service.h"
+#include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "settings/pages/settings_appearance_view.h"
 #include "settings/pages/settings_laboratory_view.h"
+#include "settings/settings_save.h"
 #include "settings/shell/settings_page_registry.h"
 #include "ui/desktop_color_scheme.h"
 
@@ -22,7 +27,7 @@ void fillColorBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> we
   env.colorHex = [weak](QuickPasteManualColorControl control, bool dark) {
     if (!weak) return QString();
     const QuickPasteAppearancePalette p =
-        weak->quickPasteAppearancePalette(dark ? ColorScheme::Dark : ColorScheme::Light);
+        weak->appearance().palette(dark ? ColorScheme::Dark : ColorScheme::Light);
     switch (control) {
     case QuickPasteManualColorControl::PanelBackground:
       return p.panelTintHex;
@@ -42,7 +47,7 @@ void fillColorBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> we
     return QString();
   };
   env.setColorHex = [weak](QuickPasteManualColorControl control, bool dark, const QString& hex) {
-    return weak && weak->setQuickPasteManualColor(
+    return weak && weak->appearance().setManualColor(
                        control, dark ? ColorScheme::Dark : ColorScheme::Light, hex);
   };
   env.panelOpacity = [weak](bool dark) -> qint64 {
@@ -53,7 +58,7 @@ void fillColorBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> we
     if (!weak) return;
     SettingsSaveEdit edit;
     (dark ? edit.quickPasteDarkPanelOpacity : edit.panelOpacity) = value;
-    weak->saveSettings(edit);
+    weak->settingsRow().saveSettings(edit);
   };
   env.tintOpacity = [weak](bool dark) -> qint64 {
     if (!weak) return 1;
@@ -63,7 +68,7 @@ void fillColorBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> we
     if (!weak) return;
     SettingsSaveEdit edit;
     (dark ? edit.quickPasteDarkPanelTintOpacity : edit.quickPastePanelTintOpacity) = value;
-    weak->saveSettings(edit);
+    weak->settingsRow().saveSettings(edit);
   };
 }
 
@@ -101,20 +106,20 @@ SettingsAppearanceEnvironment appearanceEnvironment(AppModel& model) {
   };
   env.colorMode = modelBinding<QuickPasteColorMode>(
       model, &AppModel::quickPasteColorMode,
-      [](AppModel& m, const QuickPasteColorMode& mode) { m.setQuickPasteColorMode(mode); });
+      [](AppModel& m, const QuickPasteColorMode& mode) { m.appearance().setColorMode(mode); });
   env.systemPrefersDark = [] { return desktopColorScheme() == ColorScheme::Dark; };
   fillColorBindings(env, weak);
   env.cornerRadius = modelBinding<qint64>(model, &AppModel::quickPasteWindowCornerRadius,
                                           [](AppModel& m, const qint64& v) {
                                             SettingsSaveEdit edit;
                                             edit.quickPasteWindowCornerRadius = v;
-                                            m.saveSettings(edit);
+                                            m.settingsRow().saveSettings(edit);
                                           });
   env.cardTextSize = modelBinding<qint64>(model, &AppModel::quickPasteCardTextSize,
                                           [](AppModel& m, const qint64& v) {
                                             SettingsSaveEdit edit;
                                             edit.quickPasteCardTextSize = v;
-                                            m.saveSettings(edit);
+                                            m.settingsRow().saveSettings(edit);
                                           });
   env.appearanceChanged = quickPastePaletteSources(model);
   fillPreviewBindings(env, weak);
@@ -126,18 +131,20 @@ SettingsLaboratoryEnvironment laboratoryEnvironment(AppModel& model) {
   SettingsLaboratoryEnvironment env;
   env.languageChanged = &model.interfaceLanguagePreference;
   env.magicFollow =
-      modelBinding<bool>(model, &AppModel::enableMagicFollow,
-                         [](AppModel& m, const bool& on) { m.setMagicFollowEnabled(on); });
-  env.magicFollowDuration =
-      modelBinding<QString>(model, &AppModel::magicFollowDurationRaw,
-                            [](AppModel& m, const QString& raw) { m.setMagicFollowDuration(raw); });
+      modelBinding<bool>(model, &AppModel::enableMagicFollow, [](AppModel& m, const bool& on) {
+        m.settingsRow().setMagicFollowEnabled(on);
+      });
+  env.magicFollowDuration = modelBinding<QString>(
+      model, &AppModel::magicFollowDurationRaw,
+      [](AppModel& m, const QString& raw) { m.settingsRow().setMagicFollowDuration(raw); });
   env.selectedTextCopy =
-      modelBinding<bool>(model, &AppModel::enableSelectedTextCopy,
-                         [](AppModel& m, const bool& on) { m.setSelectedTextCopyEnabled(on); });
+      modelBinding<bool>(model, &AppModel::enableSelectedTextCopy, [](AppModel& m, const bool& on) {
+        m.settingsRow().setSelectedTextCopyEnabled(on);
+      });
   static X11PermissionService permissions;
   env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
   env.requestPasteAutomationPermission = [weak] {
-    if (weak) weak->requestPasteAutomationPermission(std::nullopt);
+    if (weak) weak->pasteAutomation().requestPermission(std::nullopt);
   };
   return env;
 }

@@ -3,16 +3,19 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/application_reset.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/desktop_pet_feature.h"
 #include "app/file_search_installer.h"
 #include "app/file_search_scopes.h"
+#include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
+#include "app/paste_automation.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/selected_text_copy_feature.h"
 #include "app/settings_model_binding.h"
+#include "app/settings_row_writer.h"
 #include "diagnostics/diagnostic_package.h"
 #include "diagnostics/windows/diagnostic_package_dialog.h"
 #include "features/sync/sync_feature.h"
@@ -35,6 +38,7 @@
 #include "settings/pages/settings_privacy_view.h"
 #include "settings/pages/settings_startup_section.h"
 #include "settings/pages/settings_storage_view.h"
+#include "settings/settings_save.h"
 #include "settings/shell/settings_page_registry.h"
 #include "ui/modal_dialogs.h"
 
@@ -222,7 +226,7 @@ SettingsPrivacyEnvironment privacyEnvironment(AppModel& model) {
   env.languageChanged = &model.interfaceLanguagePreference;
   env.masking = modelBinding<bool>(
       model, &AppModel::enableSensitiveContentMasking,
-      [](AppModel& m, const bool& on) { m.setSensitiveContentMaskingEnabled(on); });
+      [](AppModel& m, const bool& on) { m.settingsRow().setSensitiveContentMaskingEnabled(on); });
   env.blacklist = [weak] {
     RecordingBlacklist* list = weak ? weak->applications().blacklist() : nullptr;
     return list ? list->blacklistedApps() : QList<BlacklistApp>();
@@ -307,7 +311,9 @@ void fillFileSearch(AppModel& model, SettingsAuthorizationEnvironment& env) {
   };
   env.requestFullDiskAccess = [weak](std::optional<QRect> frame) {
     if (FileSearchScopes* scopes = fileSearchScopes(weak)) scopes->requestFullDiskAccessForSearch();
-    if (weak) weak->presentPermissionGuide(int(SettingsPermissionKind::FullDiskAccess), frame);
+    if (weak)
+      weak->pasteAutomation().presentPermissionGuide(int(SettingsPermissionKind::FullDiskAccess),
+                                                     frame);
   };
   env.folders = [weak] {
     QList<SettingsSearchFolder> folders;
@@ -326,7 +332,7 @@ void fillFileSearch(AppModel& model, SettingsAuthorizationEnvironment& env) {
     ModalDialogs::OpenFoldersRequest request;
     request.directory = QDir::homePath();
     request.prompt = weak->localizedString(QStringLiteral("添加目录"));
-    const QStringList chosen = weak->modalDialogs().chooseFolders(request);
+    const QStringList chosen = weak->quickPastePanel().modalDialogs().chooseFolders(request);
     Q_EMIT weak->settingsWindowRevealRequested();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.front();
@@ -360,10 +366,10 @@ SettingsAuthorizationEnvironment authorizationEnvironment(AppModel& model) {
   env.canCaptureScreen = [] { return permissions.isGranted(SystemPermission::ScreenCapture); };
   env.canListenToKeys = [] { return permissions.isGranted(SystemPermission::ListenToKeys); };
   env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
-    if (weak) weak->requestPasteAutomationPermission(frame);
+    if (weak) weak->pasteAutomation().requestPermission(frame);
   };
   env.presentGuide = [weak](SettingsPermissionKind kind, std::optional<QRect> frame) {
-    if (weak) weak->presentPermissionGuide(int(kind), frame);
+    if (weak) weak->pasteAutomation().presentPermissionGuide(int(kind), frame);
   };
   env.restartApplication = [weak] {
     if (weak) weak->feature<ApplicationReset>()->restartApplication();
@@ -426,7 +432,7 @@ SettingsAboutEnvironment aboutEnvironment(AppModel& model) {
                                    });
   };
   env.reveal = [weak](const QString& path) {
-    if (weak) weak->fileManager().reveal(path);
+    if (weak) weak->previews().fileManager().reveal(path);
   };
   env.mailPackageFolder = [] {
     const QString folder = QDir(AppPaths::caches()).filePath(QStringLiteral("diagnostics"));
@@ -504,8 +510,9 @@ QWidget* makeSettingsStartupSection(AppModel& model) {
   env.launchAtLoginError =
       modelBinding<std::optional<QString>>(model, &AppModel::launchAtLoginErrorMessage, {});
   env.lockOnSystemRestart = modelBinding<bool>(
-      model, &AppModel::lockQuickPasteOnSystemRestart,
-      [](AppModel& m, const bool& on) { m.setLockQuickPasteOnSystemRestartEnabled(on); });
+      model, &AppModel::lockQuickPasteOnSystemRestart, [](AppModel& m, const bool& on) {
+        m.settingsRow().setLockQuickPasteOnSystemRestartEnabled(on);
+      });
   env.refreshLaunchAtLoginStatus = [weak] {
     if (weak) weak->launchAtLoginController().refreshStatus();
   };

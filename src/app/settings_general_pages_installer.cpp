@@ -2,15 +2,19 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
+#include "app/interface_language.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_data_pages_installer.h"
 #include "app/settings_model_binding.h"
+#include "app/settings_row_writer.h"
 #include "features/updates/updates_feature.h"
 #include "model/default_shortcuts.h"
 #include "platform/linux/x11_permission_service.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "settings/pages/settings_general_view.h"
+#include "settings/settings_save.h"
 #include "settings/shell/settings_page_registry.h"
 
 #include <QPointer>
@@ -190,7 +194,7 @@ SettingsSearchBindings searchBindings(AppModel& model) {
   s.translationTarget =
       modelBinding<AppInterfaceLanguage>(model, &AppModel::screenshotTranslationTargetLanguage,
                                          [](AppModel& m, const AppInterfaceLanguage& l) {
-                                           m.setScreenshotTranslationTargetLanguage(l);
+                                           m.language().setScreenshotTranslationTarget(l);
                                          });
   return s;
 }
@@ -202,24 +206,26 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
   env.languageChanged = &model.interfaceLanguagePreference;
   env.language = modelBinding<AppInterfaceLanguage>(
       model, &AppModel::interfaceLanguagePreference,
-      [](AppModel& m, const AppInterfaceLanguage& l) { m.setInterfaceLanguagePreference(l); });
+      [](AppModel& m, const AppInterfaceLanguage& l) { m.language().setPreference(l); });
   env.pasteDestinationMode = modelBinding<PasteDestinationMode>(
-      model, &AppModel::pasteDestinationMode,
-      [](AppModel& m, const PasteDestinationMode& mode) { m.setPasteDestinationMode(mode); });
+      model, &AppModel::pasteDestinationMode, [](AppModel& m, const PasteDestinationMode& mode) {
+        m.pasteAutomation().setDestinationMode(mode);
+      });
   static X11PermissionService permissions;
   env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
   env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
-    if (weak) weak->requestPasteAutomationPermission(frame);
+    if (weak) weak->pasteAutomation().requestPermission(frame);
   };
   env.sound =
-      modelBinding<bool>(model, &AppModel::enableQuickPasteSound,
-                         [](AppModel& m, const bool& on) { m.setQuickPasteSoundEnabled(on); });
-  env.soundVolume =
-      modelBinding<qint64>(model, &AppModel::quickPasteSoundVolume,
-                           [](AppModel& m, const qint64& v) { m.setQuickPasteSoundVolume(v); });
+      modelBinding<bool>(model, &AppModel::enableQuickPasteSound, [](AppModel& m, const bool& on) {
+        m.settingsRow().setQuickPasteSoundEnabled(on);
+      });
+  env.soundVolume = modelBinding<qint64>(
+      model, &AppModel::quickPasteSoundVolume,
+      [](AppModel& m, const qint64& v) { m.settingsRow().setQuickPasteSoundVolume(v); });
   env.delayedDeletion = modelBinding<bool>(
       model, &AppModel::enableDelayedClipboardDeletion,
-      [](AppModel& m, const bool& on) { m.setDelayedClipboardDeletionEnabled(on); });
+      [](AppModel& m, const bool& on) { m.settingsRow().setDelayedClipboardDeletionEnabled(on); });
   env.updates = updateBindings(model);
   env.confirmQuit = [weak] {
     if (!weak) return;

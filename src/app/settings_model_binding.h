@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/app_model.h"
+#include "app/settings_row_writer.h"
 #include "settings/pages/settings_binding.h"
+#include "settings/settings_save.h"
 
 #include <QPointer>
 
@@ -31,7 +33,7 @@ SettingsBinding<T> savedSettingBinding(AppModel& model, Published<T> Owner::*val
   return modelBinding<T>(model, value, [field](AppModel& m, const T& v) {
     SettingsSaveEdit edit;
     edit.*field = v;
-    m.saveSettings(edit);
+    m.settingsRow().saveSettings(edit);
   });
 }
 

@@ -1,8 +1,14 @@
 // The settings row and the model's mirror of it: the start-up load and the shared save.
+#include "app/settings_row_writer.h"
+
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
+#include "app/clipboard_monitor_port.h"
+#include "features/sync/sync_feature.h"
+#include "lock/lock_feature.h"
+#include "settings/settings_save.h"
 
 #include "app/app_hot_keys.h"
-#include "app/area_features.h"
 #include "app/launch_at_login_controller.h"
 #include "app/system_restart_lock.h"
 #include "features/pet/decorations/desktop_pet_emoji_decoration.h"
@@ -29,83 +35,87 @@ template <class T, class U> T valueOr(const U& value, const T&) {
 
 // ---- start-up load ----
 
-void AppModel::loadSettingsState() {
-  if (!context_) return;
+void SettingsRowWriter::loadSettingsState() {
+  AppModel& m = model_;
+  persistence::ModelContext* context = m.modelContext();
+  if (!context) return;
   persistence::Stored<AppSettings> stored = fetchSettings();
-  Preferences& defaults = *env_.defaults;
+  Preferences& defaults = m.defaults();
+  const AppModelEnvironment& env = m.environment();
 
   SettingsLoadInputs inputs;
-  inputs.desiredSyncProvider = areas_->sync.desiredProvider();
+  inputs.desiredSyncProvider = m.feature<SyncFeature>()->desiredProvider();
   inputs.imageCompressionMigrationApplied =
       defaults.boolean(kImageCompressionMigrationKey).value_or(false);
   inputs.searchModeOrderMigrationApplied =
       defaults.boolean(kSearchModeOrderMigrationKey).value_or(false);
-  inputs.now = env_.clock->now();
+  inputs.now = m.clock().now();
   inputs.isPetDecorationIdentifier = [](const QString& id) {
     return DesktopPetEmojiDecorations::fromRawValue(id).has_value();
   };
   bool armedAfterRestart = false;
   inputs.armLockAfterSystemRestart = [&](AppSettings& row) {
     const auto outcome = SystemRestartLock::apply(
-        row, defaults, env_.currentBootId ? env_.currentBootId() : QString());
+        row, defaults, env.currentBootId ? env.currentBootId() : QString());
     armedAfterRestart = outcome.armed;
     return outcome.rowChanged;
   };
   const SettingsLoadResult result = SettingsLoad::resolve(stored.object, inputs);
 
   applyShownSettings(result.shown);
-  if (armedAfterRestart) quickPasteLockArmed.set(true);
-  pet_.placements = result.pet;
+  if (armedAfterRestart) m.quickPasteLockArmed.set(true);
+  m.pet().placements = result.pet;
   if (!inputs.imageCompressionMigrationApplied) defaults.set(kImageCompressionMigrationKey, true);
   if (!inputs.searchModeOrderMigrationApplied) defaults.set(kSearchModeOrderMigrationKey, true);
   if (result.rowChanged) {
     stored.object = result.row;
-    context_->update(stored);
+    context->update(stored);
     saveContext();
   }
   // The capture flags follow the stored settings, not the defaults the monitor started with,
   // so a user's "compression off" holds after a relaunch.
-  env_.clipboardMonitor->setEnableImageCompression(enableImageCompression());
-  env_.clipboardMonitor->setRecordOtherDeviceCopies(recordOtherDeviceCopies());
+  m.clipboardMonitor().setEnableImageCompression(m.enableImageCompression());
+  m.clipboardMonitor().setRecordOtherDeviceCopies(m.recordOtherDeviceCopies());
   // Every launch starts without an unlock attempt or its failure.
-  areas_->lock.resetUnlockState();
-  launchAtLoginController_->refreshStatus();
+  m.feature<LockFeature>()->resetUnlockState();
+  m.launchAtLoginController().refreshStatus();
 }
 
-void AppModel::applyShownSettings(const AppSettings& shown) {
-#define OLVU_COPY_Same(name, initial) name.set(valueOr(shown.name, decltype(name())(initial)));
+void SettingsRowWriter::applyShownSettings(const AppSettings& shown) {
+  AppModel& m = model_;
+#define OLVU_COPY_Same(name, initial) m.name.set(valueOr(shown.name, decltype(m.name())(initial)));
 #define OLVU_COPY_Custom(name, initial)
 #define OLVU_COPY_MIRROR(name, Type, initial, copy) OLVU_COPY_##copy(name, initial)
   OLVU_APP_MODEL_SETTINGS_MIRRORS(OLVU_COPY_MIRROR)
 #undef OLVU_COPY_MIRROR
 #undef OLVU_COPY_Custom
 #undef OLVU_COPY_Same
-  syncProvider.set(shown.syncProvider());
-  recordOtherDeviceCopies.set(shown.storeIOSClipboardContent.value_or(true));
-  quickPasteColorMode.set(shown.quickPasteColorMode());
-  quickPasteSearchModeOrder.set(shown.quickPasteSearchModeOrder());
-  showTodayInstalledSection.set(
+  m.syncProvider.set(shown.syncProvider());
+  m.recordOtherDeviceCopies.set(shown.storeIOSClipboardContent.value_or(true));
+  m.quickPasteColorMode.set(shown.quickPasteColorMode());
+  m.quickPasteSearchModeOrder.set(shown.quickPasteSearchModeOrder());
+  m.showTodayInstalledSection.set(
       shown.quickPasteApplicationsBrowserShowTodayInstalledSection.value_or(true));
-  quickPasteApplicationsBrowserHideAppleApps.set(
+  m.quickPasteApplicationsBrowserHideAppleApps.set(
       !shown.quickPasteApplicationsBrowserShowAppleApps.value_or(false));
-  quickPasteApplicationsBrowserHideRunningApps.set(
+  m.quickPasteApplicationsBrowserHideRunningApps.set(
       !shown.quickPasteApplicationsBrowserShowRunningApps.value_or(false));
-  desktopPetEyeExpressionRawValue.set(
+  m.desktopPetEyeExpressionRawValue.set(
       shown.desktopPetEyeExpressionRaw.value_or(QStringLiteral("regular")));
-  desktopPetEmojiDebugSelectionRawValue.set(
+  m.desktopPetEmojiDebugSelectionRawValue.set(
       shown.desktopPetEmojiDebugSelection.value_or(QString()));
-  enableSensitiveContentMasking.set(shown.resolvedSensitiveContentMaskingEnabled());
+  m.enableSensitiveContentMasking.set(shown.resolvedSensitiveContentMaskingEnabled());
   if (shown.quickPastePositionX && shown.quickPastePositionY)
-    quickPasteSavedOrigin.set(QPointF(*shown.quickPastePositionX, *shown.quickPastePositionY));
-  pet_.lastScreenID = shown.desktopPetLastScreenID;
+    m.quickPasteSavedOrigin.set(QPointF(*shown.quickPastePositionX, *shown.quickPastePositionY));
+  m.pet().lastScreenID = shown.desktopPetLastScreenID;
 }
 
 // ---- shared save ----
 
 // The model as the shared save sees it: the mirror, the row and the side effects.
-class AppModelSettingsSaveHost final : public SettingsSaveHost {
+class RowSettingsSaveHost final : public SettingsSaveHost {
 public:
-  explicit AppModelSettingsSaveHost(AppModel& model) : m_(model) {}
+  RowSettingsSaveHost(AppModel& model, SettingsRowWriter& rows) : m_(model), rows_(rows) {}
 
   SettingsSaveValues settingsMirror() const override {
     SettingsSaveValues values;
@@ -128,30 +138,30 @@ public:
 
   void writeSettingsRow(std::function<void(AppSettings&)> write,
                         std::function<void(bool)> done) override {
-    m_.changeSettingsRow(std::move(write),
-                         [done = std::move(done)](bool saved, const AppSettings&) { done(saved); });
+    rows_.changeSettingsRow(std::move(write), [done = std::move(done)](
+                                                  bool saved, const AppSettings&) { done(saved); });
   }
   void setSettingsSaveFailed(bool failed) override {
     m_.settingsSaveFailed.set(failed);
   }
 
   SyncProvider activeSyncProvider() const override {
-    return m_.areas_->sync.state().activeProvider();
+    return m_.feature<SyncFeature>()->state().activeProvider();
   }
   void setDesiredSyncProvider(SyncProvider provider) override {
-    m_.areas_->sync.recordDesiredProvider(provider);
+    m_.feature<SyncFeature>()->recordDesiredProvider(provider);
   }
   void setSyncRequiresRelaunch(bool required) override {
-    m_.areas_->sync.state().requiresRelaunch.set(required);
+    m_.feature<SyncFeature>()->state().requiresRelaunch.set(required);
   }
   // The hot keys and the history upkeep are the features' part: they run in the features'
   // `settingsSaved` phase once the save is done.
   void refreshICloudAccountStatus() override {
     saved.syncProviderChanged = true;
-    m_.areas_->sync.refreshICloudAccountStatus();
+    m_.feature<SyncFeature>()->refreshICloudAccountStatus();
   }
   void refreshSyncPresentation() override {
-    m_.areas_->sync.refreshSyncPresentation();
+    m_.feature<SyncFeature>()->refreshSyncPresentation();
   }
 
   void setCaptureFlags(bool enableImageCompression, bool recordOtherDeviceCopies) override {
@@ -171,31 +181,33 @@ public:
 
 private:
   AppModel& m_;
+  SettingsRowWriter& rows_;
 };
 
-void AppModel::saveSettings(const SettingsSaveEdit& edit, std::function<void(bool)> done) {
-  auto host = std::make_shared<AppModelSettingsSaveHost>(*this);
+void SettingsRowWriter::saveSettings(const SettingsSaveEdit& edit, std::function<void(bool)> done) {
+  auto host = std::make_shared<RowSettingsSaveHost>(model_, *this);
   SettingsSave::run(*host, edit, [this, host, done = std::move(done)](bool saved) {
     if (saved) {
-      forEachFeature(
-          [this, &host](Feature& feature) { feature.settingsSaved(*this, host->saved); });
+      for (Feature* feature : model_.features().all())
+        feature->settingsSaved(model_, host->saved);
     }
     if (done) done(saved);
   });
 }
 
-void AppModel::recordDesktopPetPlacement(const std::optional<QString>& screenID,
-                                         const DesktopPetPlacement& placement) {
+void SettingsRowWriter::recordDesktopPetPlacement(const std::optional<QString>& screenID,
+                                                  const DesktopPetPlacement& placement) {
   if (!screenID) return;
-  pet_.placements.placements.insert(*screenID, placement);
-  pet_.placements.lastScreenID = screenID;
-  pet_.lastScreenID = screenID;
+  PetState& pet = model_.pet();
+  pet.placements.placements.insert(*screenID, placement);
+  pet.placements.lastScreenID = screenID;
+  pet.lastScreenID = screenID;
   // The book as it stands when the row is handed to the store's executor: a write kept behind
   // an exclusive store job (a live switch) lands in the store open after it, with every
   // placement reported meanwhile. The executor gets a copy, never the model's own book.
-  storeWriteGate_.runOrDefer(this, [this] {
+  model_.storeWriteGate().runOrDefer(this, [this] {
     changeSettingsRow(
-        [placements = pet_.placements](AppSettings& row) { placements.writeInto(row); });
+        [placements = model_.pet().placements](AppSettings& row) { placements.writeInto(row); });
   });
 }
 

@@ -1,12 +1,14 @@
 #include "app/stack_feature_installer.h"
 
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/clipboard_history_feature.h"
+#include "app/frontmost_application_tracker.h"
 #include "app/hot_key_targets.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_history_guard.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/stack/stack_feature.h"
 #include "platform/screens.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
@@ -45,7 +47,9 @@ StackPanelCommands::Host commandsHost(AppModel& model) {
     return context ? ClipboardItemLookup::recentClipboardItems(*context, limit)
                    : std::vector<StoredClipboardItem>{};
   };
-  host.refreshPasteTarget = [&model] { model.refreshLastExternalFrontmostApplication(); };
+  host.refreshPasteTarget = [&model] {
+    model.frontmost().refreshLastExternalFrontmostApplication();
+  };
   host.paste = [&model](const ClipboardItem& item, PasteFormat format) {
     // Through the app's one gate (the lock, the destination setting), and kept from being
     // captured again as the panel's pastes are.
@@ -103,7 +107,7 @@ void installStackFeature(AppModel& model, StackFeature& stack) {
   // The panel is drawn in the QuickPaste palette of the scheme in force, read at every showing
   // (the desktop's scheme may have changed) and whenever the palette changes.
   host.appearance = [&model] {
-    const QuickPasteAppearancePalette palette = model.quickPasteEffectiveAppearancePalette();
+    const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
     StackPanelView::Appearance appearance;
     appearance.chrome = QuickPastePanelChromeAppearance::manual(palette);
     appearance.panelOpacity = palette.panelOpacity;

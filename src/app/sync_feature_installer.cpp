@@ -2,7 +2,9 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
+#include "app/live_store_switch.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "features/stack/stack_list.h"
 #include "features/sync/sync_feature.h"
 #include "foundation/app_localization.h"
@@ -31,10 +33,11 @@ void installSyncFeature(AppModel& model, SyncFeature& sync) {
     data->scheduleVisibleQuickPasteCollectionsRefresh(false, kListRefreshDelay);
   };
   host.storeChoice = [&model](SyncProvider provider) {
-    model.changeSettingsRow([provider](AppSettings& row) { row.setSyncProvider(provider); });
+    model.settingsRow().changeSettingsRow(
+        [provider](AppSettings& row) { row.setSyncProvider(provider); });
   };
   host.switchStore = [&model](SyncProvider to, SyncProvider from) {
-    model.performLiveSyncProviderSwitch(to, from);
+    model.storeSwitch().perform(to, from);
   };
   sync.setHost(std::move(host));
 }

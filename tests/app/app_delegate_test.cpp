@@ -1,6 +1,8 @@
 #include "app/app_delegate.h"
+#include "app/clipboard_recording.h"
 #include "app/status_bar_controller.h"
 #include "app_model_fixture.h"
+#include "diagnostics/disk_space_guard.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
 
@@ -59,7 +61,8 @@ TEST_F(AppDelegateTest, BothOrdersStartDiskMonitoringAndTheGuideOnce) {
       delegate.configure(model, harness.container);
     }
     delegate.configure(model, harness.container);
-    EXPECT_TRUE(model.diskSpaceGuard().monitor().scheduledCheckInterval()) << configureFirst;
+    EXPECT_TRUE(model.recording().diskSpaceGuard().monitor().scheduledCheckInterval())
+        << configureFirst;
     EXPECT_EQ(statusItems, 1);
     statusItems = 0;
     h.clock.advance(349ms);
@@ -79,7 +82,7 @@ TEST_F(AppDelegateTest, UnderTheTestRunnerNoDiskMonitoringButTheGuideIsScheduled
   AppDelegate delegate(environment(/*runningTests=*/true));
   delegate.start();
   delegate.configure(model, h.container);
-  EXPECT_FALSE(model.diskSpaceGuard().monitor().scheduledCheckInterval());
+  EXPECT_FALSE(model.recording().diskSpaceGuard().monitor().scheduledCheckInterval());
   EXPECT_TRUE(delegate.isFirstLaunchOnboardingScheduled());
 }
 

@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "app/quick_paste_data_feature.h"
 #include "backup/clipboard_backup_archive_writer.h"
 #include "backup/clipboard_backup_feature.h"
 #include "foundation/json_date.h"

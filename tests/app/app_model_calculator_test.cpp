@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "app/quick_paste_appearance_colors.h"
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_window_panel.h"
 #include "features/notebook/notebook_feature.h"
@@ -46,13 +47,13 @@ TEST(AppModelCalculatorTest, TheNotebookDrawsInThePaletteOfTheSchemeInForce) {
   EXPECT_EQ(n.controller().view().appearance().scheme, ColorScheme::Light);
   EXPECT_EQ(n.controller().view().appearance().foregroundHex, QStringLiteral("111111"));
 
-  const QuickPasteAppearancePalette dark = model.quickPasteAppearancePalette(ColorScheme::Dark);
+  const QuickPasteAppearancePalette dark = model.appearance().palette(ColorScheme::Dark);
   EXPECT_EQ(dark.colorScheme, ColorScheme::Dark);
   EXPECT_EQ(dark.panelOpacity, 40);
   EXPECT_EQ(dark.searchForegroundHex, QStringLiteral("DDDDDD"));
-  EXPECT_EQ(model.quickPasteResolvedAppearanceColorScheme(ColorScheme::Dark), ColorScheme::Light);
+  EXPECT_EQ(model.appearance().resolvedColorScheme(ColorScheme::Dark), ColorScheme::Light);
   model.quickPasteColorMode.set(QuickPasteColorMode::System);
-  EXPECT_EQ(model.quickPasteResolvedAppearanceColorScheme(ColorScheme::Dark), ColorScheme::Dark);
+  EXPECT_EQ(model.appearance().resolvedColorScheme(ColorScheme::Dark), ColorScheme::Dark);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // results, Ctrl+M iconifies it and showing again restores it.
 #include "app_model_fixture.h"
 
+#include "app/app_model_environment.h"
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_result_column.h"
 #include "features/notebook/calculator_window_panel.h"

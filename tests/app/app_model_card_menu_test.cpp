@@ -1,5 +1,6 @@
 // The card menu's rows that need the item whole, chosen on a picture's card.
-#include "app_model_panel_fixture.h"
+#include "app/quick_paste_data_feature.h"
+#include "quick_paste_panel_assembly_fixture.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,5 +1,7 @@
 #include "app_model_fixture.h"
 
+#include "app/app_model_environment.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
@@ -142,7 +144,7 @@ void AppModelHarness::settle() {
 
 bool saveSettingsAndSettle(AppModelHarness& h, const SettingsSaveEdit& edit) {
   std::optional<bool> saved;
-  h.model->saveSettings(edit, [&saved](bool answer) { saved = answer; });
+  h.model->settingsRow().saveSettings(edit, [&saved](bool answer) { saved = answer; });
   h.settle();
   return saved.value_or(false);
 }

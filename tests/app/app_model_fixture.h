@@ -1,6 +1,12 @@
 #pragma once
 
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
+#include "app/clipboard_monitor_port.h"
+#include "app/olvu_features.h"
+#include "lifecycle/feature.h"
+#include "settings/settings_save.h"
+#include "store/clipboard_item_lookup.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "history/indexing_services.h"

@@ -1,3 +1,4 @@
+#include "app/frontmost_application_tracker.h"
 #include "app_model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,14 @@ TEST(AppModelFrontmostTest, ActivationsOfOtherApplicationsAreTrackedAndRecorded)
   QObject::connect(
       &model, &AppModel::externalApplicationActivated,
       [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
-  EXPECT_EQ(model.lastExternalFrontmostProcessID(), std::nullopt);
+  EXPECT_EQ(model.frontmost().lastExternalFrontmostProcessID(), std::nullopt);
 
   h.workspace.setFrontmostApplication(application("org.gnome.TextEditor", 100));
   h.settle();
-  EXPECT_EQ(model.lastExternalFrontmostProcessID(), 100);
+  EXPECT_EQ(model.frontmost().lastExternalFrontmostProcessID(), 100);
   h.workspace.setFrontmostApplication(application(kOlvu, 50));
   h.settle();
-  EXPECT_EQ(model.lastExternalFrontmostProcessID(), 100);
+  EXPECT_EQ(model.frontmost().lastExternalFrontmostProcessID(), 100);
   EXPECT_EQ(announced, QStringList{"org.gnome.TextEditor"});
 }
 
@@ -40,24 +41,24 @@ TEST(AppModelFrontmostTest, SourceAndTargetResolution) {
   // Olvu in front and nothing external seen yet: neither a source nor a target.
   h.workspace.setFrontmostApplication(olvu);
   h.settle();
-  EXPECT_EQ(model.resolveClipboardSourceApplication(), std::nullopt);
-  EXPECT_EQ(model.resolvePasteTargetApplication(), std::nullopt);
+  EXPECT_EQ(model.frontmost().resolveClipboardSourceApplication(), std::nullopt);
+  EXPECT_EQ(model.frontmost().resolvePasteTargetApplication(), std::nullopt);
 
   h.workspace.setFrontmostApplication(editor);
   h.settle();
   h.workspace.setFrontmostApplication(terminal); // the tracking catches up only when it runs
-  EXPECT_EQ(model.resolveClipboardSourceApplication(), terminal);
-  EXPECT_EQ(model.resolvePasteTargetApplication(), editor);
+  EXPECT_EQ(model.frontmost().resolveClipboardSourceApplication(), terminal);
+  EXPECT_EQ(model.frontmost().resolvePasteTargetApplication(), editor);
 
   h.workspace.setFrontmostApplication(olvu);
   h.settle();
-  EXPECT_EQ(model.resolveClipboardSourceApplication(), terminal);
+  EXPECT_EQ(model.frontmost().resolveClipboardSourceApplication(), terminal);
   h.workspace.setRunningApplications({editor, olvu}); // the terminal quit
-  EXPECT_EQ(model.resolvePasteTargetApplication(), std::nullopt);
-  EXPECT_EQ(model.resolveClipboardSourceApplication(), std::nullopt);
+  EXPECT_EQ(model.frontmost().resolvePasteTargetApplication(), std::nullopt);
+  EXPECT_EQ(model.frontmost().resolveClipboardSourceApplication(), std::nullopt);
   h.workspace.setFrontmostApplication(editor);
   h.workspace.setRunningApplications({editor});
-  EXPECT_EQ(model.resolvePasteTargetApplication(), editor);
+  EXPECT_EQ(model.frontmost().resolvePasteTargetApplication(), editor);
 }
 
 TEST(AppModelFrontmostTest, PresentationScreenFollowsThePointer) {

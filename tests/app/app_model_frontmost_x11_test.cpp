@@ -4,6 +4,8 @@
 
 #include "platform/linux/x11_workspace.h"
 
+#include "app/app_model_environment.h"
+#include "app/frontmost_application_tracker.h"
 #include "support/x11_clipboard_tools.h"
 #include <QCoreApplication>
 
@@ -76,7 +78,8 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
   ASSERT_NE(window, 0u);
   runTool("xdotool", {"windowactivate", "--sync", QString::number(window)});
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return model.lastExternalFrontmostProcessID() == client.processId(); }, 10000));
+      [&] { return model.frontmost().lastExternalFrontmostProcessID() == client.processId(); },
+      10000));
   ASSERT_TRUE(workspace.frontmostApplication());
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return announced.contains(workspace.frontmostApplication()->bundleId()); }, 1000))
@@ -98,7 +101,7 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
       << " pid "
       << (workspace.frontmostApplication() ? workspace.frontmostApplication()->processId : 0);
   QTest::qWait(300);
-  EXPECT_EQ(model.lastExternalFrontmostProcessID(), client.processId());
+  EXPECT_EQ(model.frontmost().lastExternalFrontmostProcessID(), client.processId());
   EXPECT_EQ(announced.size(), recorded);
   client.kill();
   client.waitForFinished(5000);

@@ -2,6 +2,7 @@
 #include "foundation/app_localization.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
 
@@ -67,7 +68,7 @@ TEST(AppModelLockTest, AFailedArmingSaveIsReportedAndTheNextSettingsSaveStoresTh
   EXPECT_NE(storedLockFlag(h), true);
 
   refuseSettingsSaves(model, false);
-  model.setQuickPasteSoundVolume(40);
+  model.settingsRow().setQuickPasteSoundVolume(40);
   h.settle();
   EXPECT_EQ(storedLockFlag(h), true);
 }

@@ -1,6 +1,7 @@
-#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
@@ -13,6 +14,7 @@
 #include "search/application_icon_cache.h"
 #include "search/application_icon_lookup.h"
 #include "search/applications_browser_state.h"
+#include "search/desktop_file_chooser.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
 #include "support/solid_image.h"
@@ -109,7 +111,7 @@ TEST(AppModelRecentAppsTest, UninstalledAppsAreDroppedOnceADay) {
   EXPECT_EQ(h.recent().recentApps().front().bundleId, QStringLiteral("editor"));
   EXPECT_TRUE(h.recent().hiddenRecentApps().isEmpty());
   // Kept in the settings row.
-  h.recent().load(h.model->fetchSettings().object);
+  h.recent().load(h.model->settingsRow().fetchSettings().object);
   EXPECT_EQ(h.recent().recentApps().size(), 1);
 
   // Later the same day nothing is looked at again; the next day it is.
@@ -233,7 +235,7 @@ TEST(AppModelApplicationsBrowserTest, TabCyclesTheOrderOnlyWhileTheDrawerIsUp) {
   for (const Step& step : steps) {
     b.model->quickPaste().recentAppsDrawerVisible.set(step.drawerUp);
     b.browser().selectedBundleID.set(QStringLiteral("mail"));
-    EXPECT_TRUE(b.model->handlePanelKeyEvent(tab(step.shift))) << n;
+    EXPECT_TRUE(b.model->quickPastePanel().handlePanelKeyEvent(tab(step.shift))) << n;
     EXPECT_EQ(b.browser().sort(), step.sort) << n;
     EXPECT_EQ(b.flow().quickPasteSearchMode(), step.mode) << n;
     // The selection belonged to the previous order.
@@ -260,12 +262,13 @@ TEST(AppModelApplicationsBrowserTest, ClosingTheDrawerReleasesTheBrowserState) {
     std::function<void(AppModel&)> close;
   };
   const Case cases[] = {
-      {"the model's operation", [](AppModel& m) { m.hideQuickPasteRecentAppsDrawer(true); }},
+      {"the model's operation",
+       [](AppModel& m) { m.quickPastePanel().hideRecentAppsDrawer(true); }},
       {"Escape",
        [](AppModel& m) {
          HotKeyEvent escape;
          escape.keyCode = Key::kEscape;
-         m.handlePanelKeyEvent(escape);
+         m.quickPastePanel().handlePanelKeyEvent(escape);
        }},
       {"a caller lowering the flag",
        [](AppModel& m) { m.quickPaste().recentAppsDrawerVisible.set(false); }},
@@ -307,7 +310,7 @@ TEST(AppModelApplicationsBrowserTest, ClosingTheDrawerReleasesTheBrowserState) {
 TEST(AppModelApplicationsBrowserTest, AClosedDrawerKeepsTheBrowserStateAsItIs) {
   BrowserHarness b;
   b.browser().searchText.set(QStringLiteral("ma"));
-  b.model->hideQuickPasteRecentAppsDrawer(false);
+  b.model->quickPastePanel().hideRecentAppsDrawer(false);
   EXPECT_EQ(b.browser().searchText(), QStringLiteral("ma"));
   EXPECT_EQ(b.apps().installedApplications().size(), 4);
 }

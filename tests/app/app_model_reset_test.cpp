@@ -5,12 +5,16 @@
 #include "lock/lock_feature.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 
+#include "app/applications_feature.h"
+#include "app/item_preview_services.h"
+#include "app/settings_row_writer.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_feature.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/clipboard_cleanup.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "search/application_icon_cache.h"
 #include "support/wait_until.h"
 
@@ -52,7 +56,7 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   const QStringList written{
       ThumbnailStore::defaultDirectory() + "/A.jpg",
       model.applications().icons().directory() + "/icon.png",
-      model.quickLookPreviewMaterializer().cacheDirectory() + "/file-ab.txt",
+      model.previews().materializer().cacheDirectory() + "/file-ab.txt",
       AppPaths::caches() + "/olvu-file-paste/copy.png",
       temporary.path() + "/olvu-quicklook-preview/B.txt",
   };
@@ -106,7 +110,7 @@ TEST(AppModelResetTest, TheAgeCleanupRunsNoMoreAfterTheReset) {
   aged.plainText = QStringLiteral("copied long ago");
   aged.timestamp = h.clock.now().addDays(-2 * model.autoCleanupDays());
   context.insert(ClipboardItem(aged));
-  ASSERT_TRUE(model.saveContext());
+  ASSERT_TRUE(model.settingsRow().saveContext());
 
   model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
   waitForReset(h);

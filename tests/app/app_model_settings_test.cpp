@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
 
@@ -170,13 +171,14 @@ TEST(AppModelSettingsTest, AFailedSingleSettingSaveShowsTheStoredValueAndTheFail
     qint64 stored; // the row's value, which the mirror must show again
   };
   const std::vector<Case> cases = {
-      {"sound", [](AppModel& m) { m.setQuickPasteSoundEnabled(false); },
+      {"sound", [](AppModel& m) { m.settingsRow().setQuickPasteSoundEnabled(false); },
        [](const AppModel& m) { return qint64(m.enableQuickPasteSound()); }, 1},
-      {"volume", [](AppModel& m) { m.setQuickPasteSoundVolume(70); },
+      {"volume", [](AppModel& m) { m.settingsRow().setQuickPasteSoundVolume(70); },
        [](const AppModel& m) { return m.quickPasteSoundVolume(); }, 2},
-      {"delayed deletion", [](AppModel& m) { m.setDelayedClipboardDeletionEnabled(false); },
+      {"delayed deletion",
+       [](AppModel& m) { m.settingsRow().setDelayedClipboardDeletionEnabled(false); },
        [](const AppModel& m) { return qint64(m.enableDelayedClipboardDeletion()); }, 1},
-      {"masking", [](AppModel& m) { m.setSensitiveContentMaskingEnabled(false); },
+      {"masking", [](AppModel& m) { m.settingsRow().setSensitiveContentMaskingEnabled(false); },
        [](const AppModel& m) { return qint64(m.enableSensitiveContentMasking()); }, 1},
   };
   for (const Case& c : cases) {
@@ -213,10 +215,10 @@ TEST(AppModelSettingsTest, AWriteWhileAnotherConnectionHoldsTheLockLandsAfterIt)
   ASSERT_TRUE(other->queryRows(QStringLiteral("UPDATE ZAPPSETTINGS SET ZMAXSTORAGEITEMS = 30")));
 
   std::optional<bool> saved;
-  model.setQuickPasteSoundEnabled(false);
+  model.settingsRow().setQuickPasteSoundEnabled(false);
   SettingsSaveEdit edit;
   edit.quickPasteWindowCornerRadius = 7;
-  model.saveSettings(edit, [&saved](bool answer) { saved = answer; });
+  model.settingsRow().saveSettings(edit, [&saved](bool answer) { saved = answer; });
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Back on the GUI thread while the other connection still has the lock.
   EXPECT_FALSE(model.enableQuickPasteSound());
@@ -247,10 +249,10 @@ TEST(AppModelSettingsTest, SettingsChangedWhileTheStoreIsHeldAreStoredAfterTheJo
     StoreWriteGate::Hold hold = model.storeWriteGate().hold();
     ASSERT_TRUE(job->beginTransaction());
     ASSERT_TRUE(job->queryRows("UPDATE ZAPPSETTINGS SET ZPANELOPACITY = 90"));
-    model.setQuickPasteSoundEnabled(false);
+    model.settingsRow().setQuickPasteSoundEnabled(false);
     SettingsSaveEdit edit;
     edit.panelOpacity = 40;
-    model.saveSettings(edit);
+    model.settingsRow().saveSettings(edit);
     EXPECT_FALSE(model.enableQuickPasteSound());
     EXPECT_EQ(model.panelOpacity(), 40);
     ASSERT_TRUE(job->save());

@@ -1,5 +1,10 @@
 #include "app_model_fixture.h"
 
+#include "app/app_model_environment.h"
+#include "app/clipboard_history_feature.h"
+#include "app/interface_language.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "features/stack/stack_feature.h"
 #include "features/stack/stack_list.h"
 #include "features/sync/sync_feature.h"
@@ -198,7 +203,7 @@ TEST_F(AppModelSyncTest, ASettingChangedDuringTheSwitchIsSavedInTheNewStore) {
   sync().setSyncProvider(SyncProvider::ICloud);
   ASSERT_TRUE(waitUntil([&] { return parked.load(); }));
   ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
-  model().setQuickPasteSoundEnabled(chosen);
+  model().settingsRow().setQuickPasteSoundEnabled(chosen);
   EXPECT_EQ(model().enableQuickPasteSound(), chosen);
   h.settle();
   EXPECT_NE(settingsOnDisk().enableQuickPasteSound, std::optional(chosen));
@@ -221,7 +226,7 @@ TEST_F(AppModelSyncTest, APetPlacementReportedDuringTheSwitchIsSavedInTheNewStor
   sync().setSyncProvider(SyncProvider::ICloud);
   ASSERT_TRUE(waitUntil([&] { return parked.load(); }));
   ASSERT_TRUE(sync().state().isSwitchingSyncProvider());
-  model().recordDesktopPetPlacement(screen, placement);
+  model().settingsRow().recordDesktopPetPlacement(screen, placement);
   EXPECT_EQ(model().pet().placements.placement(screen), placement);
   EXPECT_EQ(model().pet().lastScreenID, screen);
   h.settle();
@@ -448,7 +453,7 @@ TEST_F(AppModelSyncTest, ClearingTheCloudCopyIsRefusedWhileICloudIsOpen) {
 TEST_F(AppModelSyncTest, TheStatusLineFollowsTheInterfaceLanguage) {
   sync().refreshSyncPresentation();
   ASSERT_EQ(sync().state().statusText(), QStringLiteral("当前仅保存在本机"));
-  model().setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  model().language().setPreference(AppInterfaceLanguage::English);
   EXPECT_EQ(sync().state().statusText(), AppLocalization::string(QStringLiteral("当前仅保存在本机"),
                                                                  AppInterfaceLanguage::English));
   EXPECT_NE(sync().state().statusText(), QStringLiteral("当前仅保存在本机"));

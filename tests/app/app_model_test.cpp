@@ -1,9 +1,17 @@
 #include "app_model_fixture.h"
 #include "features/sync/sync_feature.h"
 
+#include "analysis/content_analysis_service.h"
+#include "app/clipboard_history_feature.h"
+#include "app/clipboard_recording.h"
+#include "app/item_preview_services.h"
+#include "app/paste_automation.h"
+#include "app/settings_row_writer.h"
+#include "app/startup_warmup.h"
 #include "features/stack/stack_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
+#include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_service.h"
 #include "settings/settings_access.h"
 #include "support/wait_until.h"
@@ -51,7 +59,7 @@ TEST(AppModelTest, TheOrdersThatMatterAtStartUp) {
   // The start-up task runs on a later turn, after construction; the warm-up 2 s after it.
   EXPECT_EQ(beforeWarmUp, (QStringList{"created", "storeAttached", "configured", "started"}));
   EXPECT_EQ(h.recording.phases().mid(4), QStringList{"warmedUp"});
-  EXPECT_TRUE(h.model->startupWarmupCompleted());
+  EXPECT_TRUE(h.model->startupWarmup().completed());
 }
 
 TEST(AppModelTest, FeaturesStartWithTheStoredSettingsShown) {
@@ -89,7 +97,7 @@ TEST(AppModelTest, WarmUpWaitsWhileThePanelIsShownAndRunsOnTheFirstRetryAfter) {
     h.settle();
   }
   EXPECT_FALSE(h.recording.phases().contains("warmedUp"));
-  EXPECT_TRUE(h.model->isStartupWarmupPending());
+  EXPECT_TRUE(h.model->startupWarmup().isPending());
   h.model->quickPaste().panelShown.set(false);
   h.clock.advance(999ms);
   h.settle();
@@ -97,7 +105,7 @@ TEST(AppModelTest, WarmUpWaitsWhileThePanelIsShownAndRunsOnTheFirstRetryAfter) {
   h.clock.advance(1ms);
   h.settle();
   EXPECT_EQ(h.recording.phases(), QStringList{"warmedUp"});
-  EXPECT_TRUE(h.model->startupWarmupCompleted());
+  EXPECT_TRUE(h.model->startupWarmup().completed());
 }
 
 TEST(AppModelTest, ProvidersAndUserDefaultValuesAtConstruction) {
@@ -152,7 +160,7 @@ TEST(AppModelTest, ATimedPauseWhoseEndPassedDuringASuspendEndsOnResume) {
   AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  model.pauseClipboardRecording(ClipboardRecordingPausePreset::TenMinutes);
+  model.recording().pause(ClipboardRecordingPausePreset::TenMinutes);
   ASSERT_FALSE(h.monitor.running);
 
   // Suspended for a while: the wall clock moves on, timers do not run.
@@ -171,21 +179,21 @@ TEST(AppModelTest, CopiesWhilePausedOrLowOnDiskNeverReachConsume) {
   h.settle();
   h.monitor.capture(1, textSnapshot("recorded"));
 
-  model.pauseClipboardRecording(ClipboardRecordingPausePreset::TenMinutes);
+  model.recording().pause(ClipboardRecordingPausePreset::TenMinutes);
   EXPECT_FALSE(h.monitor.running);
-  EXPECT_EQ(model.clipboardRecordingRemainingTimeText(h.clock.now()), QStringLiteral("10:00"));
+  EXPECT_EQ(model.recording().remainingTimeText(h.clock.now()), QStringLiteral("10:00"));
   h.monitor.onSnapshot(textSnapshot("arrived while paused")); // already in flight
-  model.resumeClipboardRecording();
+  model.recording().resume();
   EXPECT_TRUE(h.monitor.running);
 
-  model.setClipboardStoragePausedForLowDiskSpace(true);
+  model.recording().setStoragePausedForLowDiskSpace(true);
   EXPECT_FALSE(h.monitor.running);
   h.monitor.onSnapshot(textSnapshot("arrived while low on disk"));
-  model.pauseClipboardRecording(ClipboardRecordingPausePreset::OneMinute);
+  model.recording().pause(ClipboardRecordingPausePreset::OneMinute);
   h.clock.advance(60s);
   EXPECT_TRUE(model.clipboardRecordingPauseState().isActive());
   EXPECT_FALSE(h.monitor.running); // the disk guard still holds it
-  model.setClipboardStoragePausedForLowDiskSpace(false);
+  model.recording().setStoragePausedForLowDiskSpace(false);
   EXPECT_TRUE(h.monitor.running);
   h.monitor.capture(2, textSnapshot("recorded again"));
 
@@ -209,14 +217,14 @@ TEST(AppModelTest, OnlyAStoredFileCopyGetsItsPreviewCopy) {
   const QString copy = h.dir.file("olvu-quicklook-preview/file-" + file.contentHash + ".pdf");
   auto copiedAfter = [&](const std::function<void()>& copying) {
     copying();
-    model.quickLookPreviewMaterializer().waitForBackgroundWork();
+    model.previews().materializer().waitForBackgroundWork();
     return QFile::exists(copy);
   };
 
   // Dropped while paused, or skipped by ingest as Olvu's own write: no copy of the file.
-  model.pauseClipboardRecording(ClipboardRecordingPausePreset::TenMinutes);
+  model.recording().pause(ClipboardRecordingPausePreset::TenMinutes);
   EXPECT_FALSE(copiedAfter([&] { h.monitor.onSnapshot(file); }));
-  model.resumeClipboardRecording();
+  model.recording().resume();
   model.history().suppressCaptureOfContentHash(file.contentHash);
   EXPECT_FALSE(copiedAfter([&] { h.monitor.capture(1, file); }));
   EXPECT_TRUE(h.recording.stored.isEmpty());
@@ -263,7 +271,7 @@ TEST(AppModelTest, LowDiskSpaceFromTheGuardStopsRecording) {
   h.freeDiskBytes = 100'000'000;
   AppModel& model = h.build();
   h.settle();
-  model.startDiskSpaceMonitoring();
+  model.recording().startDiskSpaceMonitoring();
   EXPECT_TRUE(model.isClipboardStoragePausedForLowDiskSpace());
   EXPECT_FALSE(h.monitor.running);
   h.monitor.onSnapshot(textSnapshot("copied while the disk is full"));
@@ -281,7 +289,7 @@ TEST(AppModelTest, OwnPasteboardWriteIsNotRecorded) {
   // A paste reports its write the same way.
   ClipboardItem item;
   item.plainText = QStringLiteral("pasted");
-  ASSERT_TRUE(model.pasteService()->copy(item, PasteFormat::PlainText));
+  ASSERT_TRUE(model.pasteAutomation().service()->copy(item, PasteFormat::PlainText));
   EXPECT_TRUE(h.monitor.ignored.contains(h.pasteboard.changeCount()));
 }
 
@@ -311,7 +319,7 @@ TEST(AppModelTest, SoundVolumeIsClampedInTheModelAndTheRow) {
   AppModel& model = h.build();
   h.settle();
   for (auto [given, stored] : {std::pair<qint64, qint64>{150, 100}, {-1, 0}, {40, 40}}) {
-    model.setQuickPasteSoundVolume(given);
+    model.settingsRow().setQuickPasteSoundVolume(given);
     EXPECT_EQ(model.quickPasteSoundVolume(), stored);
     h.settle();
     auto context = h.container->makeContext().value();
@@ -348,7 +356,7 @@ TEST(AppModelTest, AnalysesCodeWithItsOwnHighlighter) {
   AppModelHarness h;
   h.build();
   const QString code = QStringLiteral("def main():\n    return 42\n\nprint(main())\n");
-  ContentAnalysisService& analysis = h.model->contentAnalysis();
+  ContentAnalysisService& analysis = h.model->previews().contentAnalysis();
   ASSERT_TRUE(test::waitUntil([&] {
     const ContentAnalysis now = analysis.analysis(code, ClipboardContentType::Code, false);
     return !now.pending && now.highlightedCode.has_value();

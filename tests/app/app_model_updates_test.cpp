@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 #include "features/updates/updates_feature.h"
 
+#include "app/app_model_environment.h"
 #include "platform/fake/fake_updater.h"
 
 #include <gtest/gtest.h>

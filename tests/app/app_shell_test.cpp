@@ -4,6 +4,7 @@
 
 #include "app/app_shell.h"
 #include "app/app_window_identity.h"
+#include "app/interface_language.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "features/notebook/calculator_window_panel.h"
@@ -68,7 +69,7 @@ TEST(AppShellTest, ALanguageSwitchRetitlesEveryOpenWindow) {
   AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  model.setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+  model.language().setPreference(AppInterfaceLanguage::Chinese);
   NotebookFeature& notebookFeature = *model.feature<NotebookFeature>();
   notebookFeature.showCalculatorWindow();
   QWidget& notebook = notebookFeature.calculatorPanelController().panel();
@@ -77,7 +78,7 @@ TEST(AppShellTest, ALanguageSwitchRetitlesEveryOpenWindow) {
   other.show();
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::English, AppInterfaceLanguage::German}) {
-    model.setInterfaceLanguagePreference(language);
+    model.language().setPreference(language);
     EXPECT_EQ(notebook.windowTitle(), AppLocalization::string(QStringLiteral("便笺"), language));
     EXPECT_EQ(other.windowTitle(), AppLocalization::string(QStringLiteral("软件更新"), language));
   }

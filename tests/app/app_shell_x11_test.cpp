@@ -4,6 +4,7 @@
 #include "app_model_fixture.h"
 #include "recording_hot_key_targets.h"
 
+#include "app/interface_language.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "app/status_bar_controller.h"
@@ -54,7 +55,7 @@ struct ShellHarness {
     h.hotKeyTargets = &targets;
     model = &h.build();
     h.settle();
-    model->setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+    model->language().setPreference(AppInterfaceLanguage::English);
   }
   RecordingTargets targets; // outlives the model
   AppModelHarness h;
@@ -97,7 +98,7 @@ TEST(AppShellX11Test, TrayIconTogglesThePanelAndOpensTheMenu) {
   });
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::English, AppInterfaceLanguage::German}) {
-    model.setInterfaceLanguagePreference(language);
+    model.language().setPreference(language);
     titles.clear();
     // A press that comes while the tray host still holds the pointer from the last click is
     // lost; click again until the menu opens.
@@ -258,7 +259,7 @@ TEST(AppShellX11Test, SettingsWindowComesForwardOnThePointersScreenOnce) {
     settingsWindows += w->isVisible() && qobject_cast<SettingsWindow*>(w) ? 1 : 0;
   EXPECT_EQ(settingsWindows, 1);
 
-  model.setInterfaceLanguagePreference(AppInterfaceLanguage::French);
+  model.language().setPreference(AppInterfaceLanguage::French);
   EXPECT_EQ(window->windowTitle(),
             AppLocalization::string(QStringLiteral("偏好设置"), AppInterfaceLanguage::French));
   window->close();

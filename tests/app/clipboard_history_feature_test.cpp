@@ -1,6 +1,10 @@
 #include "app_model_fixture.h"
 
+#include "app/applications_feature.h"
+#include "app/clipboard_history_feature.h"
 #include "app/olvu_features.h"
+#include "app/quick_paste_panel_assembly.h"
+#include "app/settings_row_writer.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_context.h"
 #include "history/clipboard_cleanup.h"
@@ -76,7 +80,7 @@ TEST(ClipboardHistoryFeatureTest, ACopiedImageHasItsPngCopyWrittenAhead) {
   std::optional<QString> copy;
   ASSERT_TRUE(test::waitUntil([&] {
     h.settle();
-    copy = h.model->materializedImageFiles().writtenPath(items.front()->id);
+    copy = h.model->quickPastePanel().materializedImageFiles().writtenPath(items.front()->id);
     return copy.has_value();
   }));
   EXPECT_EQ(QImage(*copy).size(), QSize(3, 2));
@@ -158,7 +162,7 @@ TEST(ClipboardHistoryFeatureTest, ActivatedApplicationsAreRecordedAndKeptInTheSe
   ASSERT_EQ(recent.recentApps().size(), 1);
   EXPECT_EQ(recent.recentApps().front().bundleId, QStringLiteral("org.example.Editor"));
   // A new launch reads the list back from the row.
-  recent.load(h.model->fetchSettings().object);
+  recent.load(h.model->settingsRow().fetchSettings().object);
   EXPECT_EQ(recent.recentApps().size(), 1);
 }
 

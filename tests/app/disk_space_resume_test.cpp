@@ -1,3 +1,6 @@
+#include "app/app_model_environment.h"
+#include "app/clipboard_recording.h"
+#include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
 #include "diagnostics/disk_space_monitor.h"
 #include "support/temp_dir.h"
@@ -64,7 +67,7 @@ TEST(DiskSpaceResumeTest, AFullStoresVolumeRecordsAgainWithin30sOfSpaceFreed) {
 
   fill(mountPoint.path() + "/filler");
   ASSERT_EQ(DiskSpaceMonitor::availableCapacity(h.dir.path()).value_or(-1), 0);
-  model.startDiskSpaceMonitoring();
+  model.recording().startDiskSpaceMonitoring();
   EXPECT_TRUE(model.isClipboardStoragePausedForLowDiskSpace());
   EXPECT_FALSE(h.monitor.running);
   h.monitor.capture(1, textSnapshot("copied while the volume is full"));
@@ -84,11 +87,11 @@ TEST(DiskSpaceResumeTest, AFullStoresVolumeRecordsAgainWithin30sOfSpaceFreed) {
   // write going through starts recording again at once.
   ASSERT_TRUE(volume.shrink());
   fill(mountPoint.path() + "/filler");
-  model.startDiskSpaceMonitoring();
+  model.recording().startDiskSpaceMonitoring();
   ASSERT_TRUE(model.isClipboardStoragePausedForLowDiskSpace());
   ASSERT_TRUE(QFile::remove(mountPoint.path() + "/filler"));
   ASSERT_TRUE(volume.grow());
-  model.setQuickPasteSoundEnabled(!model.enableQuickPasteSound());
+  model.settingsRow().setQuickPasteSoundEnabled(!model.enableQuickPasteSound());
   h.settle();
   EXPECT_FALSE(model.isClipboardStoragePausedForLowDiskSpace());
   EXPECT_TRUE(h.monitor.running);

@@ -1,5 +1,6 @@
 #include "app/file_search_result_actions.h"
 #include "app/file_search_scopes.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app_model_fixture.h"
 #include "features/stack/stack_feature.h"
 #include "foundation/notification_center.h"
@@ -27,7 +28,7 @@ protected:
     h.settle();
     auto owned = std::make_unique<RecordingModalDialogs>();
     dialogs = owned.get();
-    model->setModalDialogs(std::move(owned));
+    model->quickPastePanel().setModalDialogs(std::move(owned));
     scopes = std::make_unique<FileSearchScopes>(*model);
     actions = std::make_unique<FileSearchResultActions>(*model, *scopes, processes, files);
     // Root reads everything: which paths Olvu may read is the test's to say.
@@ -204,7 +205,7 @@ protected:
 
 TEST_F(OpenSettingsWindowTest, PanelsGoNowAndTheWindowIsAskedForLater) {
   model->feature<StackFeature>()->state().panelVisible.set(true);
-  model->openSettingsWindow(QStringLiteral("authorization"));
+  model->quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
   EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
             std::optional(QStringLiteral("authorization")));
   EXPECT_FALSE(model->feature<StackFeature>()->state().panelVisible());
@@ -219,7 +220,7 @@ TEST_F(OpenSettingsWindowTest, PanelsGoNowAndTheWindowIsAskedForLater) {
 TEST_F(OpenSettingsWindowTest, ArmedLockShowsTheNoticeInstead) {
   model->pendingSettingsNavigationDestinationRawValue.set(QStringLiteral("general"));
   model->quickPasteLockArmed.set(true);
-  model->openSettingsWindow(QStringLiteral("authorization"));
+  model->quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
   h.clock.advance(std::chrono::seconds(1));
   EXPECT_TRUE(posted.isEmpty());
   EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
@@ -231,10 +232,10 @@ TEST_F(OpenSettingsWindowTest, HidingTheFileSearchWindowThatIsNotThereChangesNot
   int changes = 0;
   model->isFileSearchWindowVisible.observe(model, [&] { ++changes; });
   const int initial = changes;
-  model->hideFileSearchWindow();
+  model->quickPastePanel().hideFileSearchWindow();
   EXPECT_EQ(changes, initial);
   model->isFileSearchWindowVisible.set(true);
-  model->hideFileSearchWindow();
+  model->quickPastePanel().hideFileSearchWindow();
   EXPECT_FALSE(model->isFileSearchWindowVisible());
 }
 

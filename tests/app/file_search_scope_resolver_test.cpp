@@ -4,6 +4,7 @@
 #include "app/file_search_installer.h"
 #include "app/file_search_scope_resolver.h"
 #include "app/file_search_scopes.h"
+#include "app/settings_row_writer.h"
 #include "foundation/worker_pool.h"
 #include "search/file_search_directories.h"
 #include "support/wait_until.h"
@@ -125,7 +126,7 @@ TEST_F(FileSearchScopeResolverTest, TheAppsFoldersAreRepairedOnAWorkerWhenTheSet
   const QUuid lost = app.fileSearchDirectories().front().id;
   ASSERT_TRUE(QDir(a).removeRecursively());
 
-  search->loadFileSearchDirectories(model->fetchSettings().object);
+  search->loadFileSearchDirectories(model->settingsRow().fetchSettings().object);
   // Taken as stored: the folders are looked at by the worker, whose answer comes later.
   EXPECT_TRUE(app.unavailableFileSearchDirectories().isEmpty());
   EXPECT_FALSE(search->scopeResolver().hasResolvedScopes());

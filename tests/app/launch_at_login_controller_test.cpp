@@ -1,7 +1,9 @@
 #include "app_model_fixture.h"
 
+#include "app/interface_language.h"
 #include "app/launch_at_login_controller.h"
 #include "app/launch_at_login_presentation.h"
+#include "app/settings_row_writer.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/linux/xdg_autostart_login_item.h"
@@ -141,7 +143,7 @@ TEST(LaunchAtLoginControllerTest, TheSwitchWritesTheAutostartFileOrShowsWhyItCan
     h.loginItemService = &item;
     AppModel& model = h.build();
     h.settle();
-    model.setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+    model.language().setPreference(AppInterfaceLanguage::Chinese);
     model.launchAtLoginController().setLaunchAtLoginEnabled(true);
     EXPECT_EQ(QFile::exists(item.entryPath()), writable);
     EXPECT_EQ(model.launchAtLogin(), writable);
@@ -214,16 +216,18 @@ TEST(SystemRestartLockTest, ArmsAfterARestartWhenBothSwitchesAreOn) {
     if (c.storedBootId)
       h.defaults->set(QStringLiteral("olvu.quickPasteSystemRestart.bootId"), *c.storedBootId);
     h.bootId = c.currentBootId;
-    auto row = model.fetchSettings();
+    auto row = model.settingsRow().fetchSettings();
     row.object.launchAtLogin = c.launchAtLogin;
     row.object.lockQuickPasteOnSystemRestart = c.lockOnRestart;
     row.object.quickPasteLockArmed = false;
     model.modelContext()->update(row);
-    model.saveContext();
+    model.settingsRow().saveContext();
     model.quickPasteLockArmed.set(false);
-    model.loadSettingsState();
+    model.settingsRow().loadSettingsState();
     EXPECT_EQ(model.quickPasteLockArmed(), c.armed) << c.name;
-    EXPECT_EQ(model.fetchSettings().object.quickPasteLockArmed.value_or(false), c.armed) << c.name;
+    EXPECT_EQ(model.settingsRow().fetchSettings().object.quickPasteLockArmed.value_or(false),
+              c.armed)
+        << c.name;
     // The next load compares with this boot.
     if (!c.currentBootId.isEmpty()) {
       EXPECT_EQ(h.defaults->string(QStringLiteral("olvu.quickPasteSystemRestart.bootId")),

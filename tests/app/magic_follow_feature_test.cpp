@@ -3,6 +3,7 @@
 #include "app_model_fixture.h"
 
 #include "app/magic_follow_feature.h"
+#include "app/settings_row_writer.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
@@ -20,7 +21,7 @@ struct MagicFollowHarness {
     h.features.add(feature);
     model = &h.build();
     h.settle();
-    model->setMagicFollowEnabled(true);
+    model->settingsRow().setMagicFollowEnabled(true);
   }
   // A copy arrives and the dot comes up for it.
   bool copyShowsTheDot() {
@@ -40,16 +41,16 @@ struct MagicFollowHarness {
 TEST(MagicFollowFeatureTest, SwitchingOffThroughTheModelHidesTheDotShown) {
   MagicFollowHarness m;
   ASSERT_TRUE(m.copyShowsTheDot());
-  m.model->setMagicFollowEnabled(false);
+  m.model->settingsRow().setMagicFollowEnabled(false);
   EXPECT_FALSE(m.feature.controller()->isShown());
   EXPECT_FALSE(m.copyShowsTheDot());
 }
 
 TEST(MagicFollowFeatureTest, ADurationChangedThroughTheModelAppliesToTheDotShown) {
   MagicFollowHarness m;
-  m.model->setMagicFollowDuration(QStringLiteral("20"));
+  m.model->settingsRow().setMagicFollowDuration(QStringLiteral("20"));
   ASSERT_TRUE(m.copyShowsTheDot());
-  m.model->setMagicFollowDuration(QStringLiteral("5"));
+  m.model->settingsRow().setMagicFollowDuration(QStringLiteral("5"));
   m.h.clock.advance(6s);
   m.h.settle();
   EXPECT_FALSE(m.feature.controller()->isShown());

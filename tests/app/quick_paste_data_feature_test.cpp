@@ -3,6 +3,8 @@
 
 #include "app/applications_feature.h"
 #include "app/olvu_features.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/quick_paste_custom_category.h"
@@ -120,7 +122,7 @@ TEST(QuickPasteDataFeatureTest, AnUndoneDeletionSelectsItsCardAndTheFirstFile) {
   ASSERT_TRUE(undo);
   undo->recordQuickPasteDeletionForUndo(middle.object);
   model.modelContext()->remove(middle);
-  ASSERT_TRUE(model.saveContext());
+  ASSERT_TRUE(model.settingsRow().saveContext());
   // The cards still list it: the panel is down, so nothing reloads them.
 
   QuickPasteInlineResults& inline_ = model.applications().inlineResults();

@@ -5,6 +5,8 @@
 #include "app_model_fixture.h"
 #include "recording_hot_key_targets.h"
 
+#include "app/app_model_environment.h"
+#include "app/interface_language.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
@@ -37,7 +39,7 @@ struct SettingsOnTheDisplay {
         std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
     model = h.model.get();
     h.settle();
-    model->setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+    model->language().setPreference(AppInterfaceLanguage::Chinese);
     // The server moves the keymap to the XTest device at its first key; a combination typed
     // as that first key is not matched.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});

@@ -5,6 +5,8 @@
 #include "settings_on_the_display_fixture.h"
 #include "x11_other_client.h"
 
+#include "app/interface_language.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
@@ -113,7 +115,7 @@ TEST_F(SettingsPagesX11Test, EnglishRelabelsTheSettingsWindowAndTheOpenPanel) {
   QuickPastePanelController* panel = s.model->quickPasteData().panelController();
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
 
-  s.model->setInterfaceLanguagePreference(AppInterfaceLanguage::English);
+  s.model->language().setPreference(AppInterfaceLanguage::English);
   s.h.settle();
   const QString title =
       test::runTool("xdotool", {"getwindowname", QString::number(window->winId())}).trimmed();
@@ -136,7 +138,7 @@ TEST_F(SettingsPagesX11Test, EnglishRelabelsTheSettingsWindowAndTheOpenPanel) {
 
 TEST_F(SettingsPagesX11Test, DarkModeRecoloursThePanelAndTheSettingsWindowAtOnce) {
   SettingsOnTheDisplay s(SettingsOnTheDisplay::Panel::Real);
-  s.model->setQuickPasteColorMode(QuickPasteColorMode::Light);
+  s.model->appearance().setColorMode(QuickPasteColorMode::Light);
   SettingsWindow* window = s.open("appearance");
   ASSERT_NE(window, nullptr);
   s.find<QPushButton>("appearance-preview")->click();

@@ -2,6 +2,7 @@
 #include "recording_hot_key_targets.h"
 
 #include "app/app_window_identity.h"
+#include "app/interface_language.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "foundation/app_localization.h"
@@ -87,7 +88,7 @@ struct PresenterHarness {
     h.hotKeyTargets = &targets;
     model = &h.build();
     h.settle();
-    model->setInterfaceLanguagePreference(AppInterfaceLanguage::Chinese);
+    model->language().setPreference(AppInterfaceLanguage::Chinese);
     SettingsWindowEnvironment env;
     env.windows = &windows;
     env.serverTime = [] { return quint32(4242); };
@@ -164,7 +165,7 @@ TEST(SettingsWindowPresenterTest, FollowsTheLanguageAndTheColourMode) {
   ASSERT_NE(heading, nullptr);
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese}) {
-    s.model->setInterfaceLanguagePreference(language);
+    s.model->language().setPreference(language);
     const QString title = AppLocalization::string(QStringLiteral("偏好设置"), language);
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_EQ(heading->text(), title);

@@ -1,6 +1,7 @@
 #include "app_model_fixture.h"
 #include "recording_hot_key_targets.h"
 
+#include "app/interface_language.h"
 #include "app/status_bar_controller.h"
 #include "foundation/app_localization.h"
 
@@ -59,7 +60,7 @@ TEST(StatusBarControllerTest, MenuHasTheSixEntriesInOrderInTheInterfaceLanguage)
   for (AppInterfaceLanguage language :
        {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::English,
         AppInterfaceLanguage::German}) {
-    s.model->setInterfaceLanguagePreference(language);
+    s.model->language().setPreference(language);
     std::unique_ptr<QMenu> menu = s.controller->makeContextMenu();
     QStringList titles;
     QStringList keys;

@@ -2,6 +2,7 @@
 // arrive a moment later, stored off the GUI thread, with the decision and the usage order kept.
 #include "app_model_fixture.h"
 
+#include "app/app_model_environment.h"
 #include "app/clipboard_history_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "quickpaste/data/quick_paste_seed_installation.h"

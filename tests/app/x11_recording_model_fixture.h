@@ -2,6 +2,7 @@
 
 #include "app_model_fixture.h"
 
+#include "app/app_model_environment.h"
 #include "app/clipboard_monitor_adapter.h"
 #include "capture/clipboard_monitor.h"
 #include "platform/linux/x11_pasteboard.h"

@@ -1,11 +1,15 @@
-#include "app/app_model_panel.h"
+#include "app/quick_paste_panel_assembly.h"
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
+#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
+#include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
+#include "app/paste_automation.h"
 #include "app/pinned_windows_installer.h"
+#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_card_grid_leading_edge.h"
@@ -13,10 +17,9 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
-#include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
-#include "foundation/persistence/model_context.h"
 #include "platform/file_manager.h"
+#include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
@@ -26,9 +29,7 @@
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
-#include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
-#include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
@@ -37,37 +38,15 @@
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
 #include "quickpaste/panel/quick_paste_status_toast.h"
-#include "quickpaste/searchbar/quick_paste_search_controller.h"
-#include "store/clipboard_item_lookup.h"
+#include "ui/modal_dialogs.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 
 namespace olvu {
-namespace {
 
-struct FocusFacts {
-  bool inTextView = false;
-  bool hasSelection = false;
-};
-
-FocusFacts focusFacts() {
-  QWidget* focus = QApplication::focusWidget();
-  if (auto* line = qobject_cast<QLineEdit*>(focus)) return {true, line->hasSelectedText()};
-  if (auto* text = qobject_cast<QTextEdit*>(focus))
-    return {true, text->textCursor().hasSelection()};
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-    return {true, plain->textCursor().hasSelection()};
-  return {};
-}
-
-} // namespace
-
-AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
-                             PanelWindowSystem* windowSystem, GlobalPointerMonitor* pointerMonitor)
+QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteDataFeature* data,
+                                                 PanelWindowSystem* windowSystem,
+                                                 GlobalPointerMonitor* pointerMonitor)
     : model_(model), data_(data), windowSystem_(windowSystem), pointerMonitor_(pointerMonitor),
       messages_(model.clock()), qrCode_([&model] { return model.modelContext(); }) {
   auto localized = [&model](const QString& source) {
@@ -77,19 +56,11 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
       ItemSharePicker::Host{
           .localized = localized,
           .showBanner = [this](const QString& message) { messages_.showBanner(message); },
-          .imageFiles = [&model]() -> MaterializedImageFiles& {
-            return model.materializedImageFiles();
-          },
+          .imageFiles = [this]() -> MaterializedImageFiles& { return materializedImageFiles(); },
           .window = [this] { return windowController(); }},
       model.clock());
-  fetchItem_ = [&model](const QUuid& id) -> std::optional<ClipboardItem> {
-    persistence::ModelContext* context = model.modelContext();
-    if (!context) return std::nullopt;
-    std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(*context, id);
-    if (!stored || !context->loadPayload(*stored)) return std::nullopt;
-    return stored->object;
-  };
-  if (PasteAutomationGate* gate = model.pasteAutomationGate()) {
+
+  if (PasteAutomationGate* gate = model.pasteAutomation().gate()) {
     commands_ = std::make_unique<QuickPasteItemCommands>(
         *gate, model.clock(), messages_,
         QuickPasteItemCommands::Host{
@@ -139,19 +110,19 @@ AppModelPanel::AppModelPanel(AppModel& model, QuickPasteDataFeature* data,
   }
 }
 
-AppModelPanel::~AppModelPanel() {
+QuickPastePanelAssembly::~QuickPastePanelAssembly() {
   // The data layer may outlive the model: it must not build a panel for a gone model.
   if (data_) data_->setWindowFactories({});
 }
 
-std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
+std::unique_ptr<QuickPastePanelController> QuickPastePanelAssembly::makePanel() {
   AppModel& m = model_;
   QuickPastePanelSetupHost host{
       .cornerRadius = [&m] { return m.quickPastePanelCornerRadius(); },
       .presentationScreen = [&m] { return m.resolveQuickPastePresentationScreen(); },
       .frameDidChange = nullptr,
       .handlePanelKeyEvent =
-          [self = QPointer<AppModelPanel>(this)](const HotKeyEvent& event) {
+          [self = QPointer<QuickPastePanelAssembly>(this)](const HotKeyEvent& event) {
             return self && self->handlePanelKeyEvent(event);
           },
       .fullscreenBrowserVisible = [&m] { return m.quickPaste().fullscreenBrowserVisible(); },
@@ -193,7 +164,7 @@ std::unique_ptr<QuickPastePanelController> AppModelPanel::makePanel() {
   return panel;
 }
 
-void AppModelPanel::panelBuilt() {
+void QuickPastePanelAssembly::panelBuilt() {
   QuickPastePanelFlowState& flow = data_->panelFlowState();
   // The data layer takes the panel only after this returns: the view comes from the window.
   QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr;
@@ -260,8 +231,8 @@ void AppModelPanel::panelBuilt() {
   }
 }
 
-void AppModelPanel::connectProtectedDeletion(QuickPastePanelView& panelView,
-                                             QuickPasteCardGrid& grid) {
+void QuickPastePanelAssembly::connectProtectedDeletion(QuickPastePanelView& panelView,
+                                                       QuickPasteCardGrid& grid) {
   grid_ = &grid;
   // The cards decide when a protected item asks; the panel shows the question over itself.
   QuickPasteCardDeletion& deletion = grid.deletion();
@@ -276,10 +247,10 @@ void AppModelPanel::connectProtectedDeletion(QuickPastePanelView& panelView,
   });
 }
 
-void AppModelPanel::refreshAppearance() {
+void QuickPastePanelAssembly::refreshAppearance() {
   QuickPastePanelView* panelView = window_ ? MainQuickPastePanel::view(*window_) : nullptr;
   if (!panelView) return;
-  const QuickPasteAppearancePalette palette = model_.quickPasteEffectiveAppearancePalette();
+  const QuickPasteAppearancePalette palette = model_.appearance().effectivePalette();
   const auto chrome = QuickPastePanelChromeAppearance::manual(palette);
   QuickPastePanelViewAppearance appearance = panelView->appearance();
   appearance.panelTintColor = chrome.panelTintColor;
@@ -296,7 +267,7 @@ void AppModelPanel::refreshAppearance() {
   if (window_->windowCornerRadius() != cornerRadius) window_->setWindowCornerRadius(cornerRadius);
 }
 
-void AppModelPanel::pushViewState() {
+void QuickPastePanelAssembly::pushViewState() {
   QuickPastePanelView* panelView = view();
   if (!panelView) return;
   const QuickPastePanelFlowState& flow = data_->panelFlowState();
@@ -324,7 +295,7 @@ void AppModelPanel::pushViewState() {
     window->syncContentSize(QSizeF(state.panelWidth, state.windowHeight()), rowModeChanged);
 }
 
-void AppModelPanel::rebuildPanel() {
+void QuickPastePanelAssembly::rebuildPanel() {
   if (!data_ || !data_->panelController()) return;
   // The language is switched in the settings window, which keeps the focus.
   hidePanel(QStringLiteral("open-settings"));
@@ -333,7 +304,7 @@ void AppModelPanel::rebuildPanel() {
   data_->releasePanel();
 }
 
-bool AppModelPanel::panelAllowsLaunchAtLoginPrompt() const {
+bool QuickPastePanelAssembly::panelAllowsLaunchAtLoginPrompt() const {
   QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr;
   QuickPastePanelView* panelView = view();
   if (!flows || !panelView || !flows->isPanelUp()) return false;
@@ -343,312 +314,35 @@ bool AppModelPanel::panelAllowsLaunchAtLoginPrompt() const {
          !model_.quickPaste().fullscreenBrowserVisible();
 }
 
-QuickPastePanelWindowController* AppModelPanel::windowController() const {
+QuickPastePanelWindowController* QuickPastePanelAssembly::windowController() const {
   return data_ && data_->panelController() ? window_ : nullptr;
 }
 
-QuickPastePanelView* AppModelPanel::view() const {
+QuickPastePanelView* QuickPastePanelAssembly::view() const {
   QuickPastePanelWindowController* controller = windowController();
   return controller ? MainQuickPastePanel::view(*controller) : nullptr;
 }
 
-void AppModelPanel::togglePanel() {
+void QuickPastePanelAssembly::togglePanel() {
   refreshAppearance(); // the desktop may have switched light and dark since
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->toggleQuickPastePanel();
 }
 
-void AppModelPanel::showPanel() {
+void QuickPastePanelAssembly::showPanel() {
   refreshAppearance();
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->showQuickPastePanel();
 }
 
-void AppModelPanel::showForSettingsPreview() {
+void QuickPastePanelAssembly::showForSettingsPreview() {
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->showQuickPastePanelForSettingsPreview();
 }
 
-void AppModelPanel::hidePanel(const QString& reason) {
+void QuickPastePanelAssembly::hidePanel(const QString& reason) {
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->hideQuickPastePanel(reason);
-}
-
-QuickPasteKeyMapState AppModelPanel::keyMapState() const {
-  AppModel& m = model_;
-  QuickPasteDataFeature& data = *data_;
-  const QuickPastePanelFlowState& flow = data.panelFlowState();
-  QuickPasteKeyMapState s;
-  s.lockArmed = m.quickPasteLockArmed();
-  s.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
-  s.fullscreenBrowserVisible = m.quickPaste().fullscreenBrowserVisible();
-  s.showsLockOverlay = m.quickPasteShowsLockOverlay();
-  s.suppressSpacePreviewToggleUntilKeyUp = flow.suppressSpacePreviewToggleUntilKeyUp();
-  s.recentAppsDrawerVisible = m.quickPaste().recentAppsDrawerVisible();
-  s.searchMode = flow.quickPasteSearchMode();
-  s.inlineResultsShowing = flow.isQuickPasteInlineSearchOverlayVisible() &&
-                           !flow.quickPasteInlineSearchOverlayDismissed();
-  s.searchTextEmpty = flow.searchText().isEmpty();
-  const FocusFacts focus = focusFacts();
-  s.focusInTextView = focus.inTextView;
-  s.textViewHasSelection = focus.hasSelection;
-  s.deletionUndoStackEmpty = !data.deletionUndo() || data.deletionUndo()->isEmpty();
-  s.rowMode = m.quickPastePanelRowMode();
-  s.customCategoryEditorVisible = flow.isQuickPasteCustomCategoryEditorVisible();
-  s.inputMethodComposing = topBar_ && topBar_->searchController().isSearchTextComposing();
-  s.systemQuickLookVisible =
-      m.systemQuickLookController().isVisible() && !m.systemQuickLookController().isHiding();
-  if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController())
-    s.previewPanelVisible = preview->isVisible();
-  s.previewEditing = browser_ && browser_->isPreviewEditing();
-  const QList<QuickPasteItemSnapshot>& shown = m.quickPaste().displayedItems();
-  s.displayedCount = int(shown.size());
-  s.selectedIndex = int(m.quickPaste().selectedIndex());
-  if (s.selectedIndex >= 0 && s.selectedIndex < shown.size()) {
-    const QuickPasteItemSnapshot& card = shown[s.selectedIndex];
-    // A file card's name comes from its path, an image's from its PNG copy, which the
-    // command itself has written when there is none yet.
-    const QuickPasteCardFileFacts files = selectedCardFileFacts();
-    const bool image = card.contentType == ClipboardContentType::Image;
-    s.selectedCard = QuickPasteKeyMapState::SelectedCard{
-        .contentType = card.contentType,
-        .hasFileName = image || QuickPasteCardFileTexts::name(files).text.has_value(),
-        .hasFilePath = image || QuickPasteCardFileTexts::path(files).text.has_value(),
-        .hasOcrText = card.ocrText && !card.ocrText->isEmpty()};
-  }
-  auto label = [](const auto& value, const QString& fallback) -> QString {
-    if constexpr (requires { value.value_or(fallback); })
-      return value.value_or(fallback);
-    else
-      return value.isEmpty() ? fallback : value;
-  };
-  QuickPasteKeyMapState::Shortcuts& k = s.shortcuts;
-  k.copy = label(m.quickPasteCopyShortcut(), k.copy);
-  k.download = label(m.quickPasteDownloadShortcut(), k.download);
-  k.toggleFavorite = label(m.quickPasteToggleFavoriteShortcut(), k.toggleFavorite);
-  k.pasteFileName = label(m.quickPastePasteFileNameShortcut(), k.pasteFileName);
-  k.pasteFilePath = label(m.quickPastePasteFilePathShortcut(), k.pasteFilePath);
-  k.copyFilePath = label(m.quickPasteCopyFilePathShortcut(), k.copyFilePath);
-  k.reveal = label(m.quickPasteRevealInFinderShortcut(), k.reveal);
-  k.edit = label(m.quickPasteEditShortcut(), k.edit);
-  k.ocr = label(m.quickPasteOCRShortcut(), k.ocr);
-  k.share = label(m.quickPasteShareShortcut(), k.share);
-  k.remove = label(m.quickPasteDeleteShortcut(), k.remove);
-  return s;
-}
-
-bool AppModelPanel::handlePanelKeyEvent(const HotKeyEvent& event) {
-  if (!data_) return false;
-  const QuickPasteKeyDecision decision = decideQuickPasteKey(event, keyMapState());
-  const bool result = perform(decision);
-  switch (decision.consumption) {
-  case QuickPasteKeyConsumption::Consumed:
-    return true;
-  case QuickPasteKeyConsumption::PassedOn:
-    return false;
-  case QuickPasteKeyConsumption::ActionResult:
-    return result;
-  }
-  return false;
-}
-
-bool AppModelPanel::perform(const QuickPasteKeyDecision& decision) {
-  if (decision.action == QuickPasteKeyAction::None) return false;
-  // Keyboard work in the panel: a perched pet stays up under a resting pointer.
-  if (DesktopPetController* pet = model_.pet().controller)
-    pet->suppressAttachedDuckingUntilMouseExit();
-  if (const auto result = performPanelKey(decision)) return *result;
-  return performCardKey(decision);
-}
-
-std::optional<bool> AppModelPanel::performPanelKey(const QuickPasteKeyDecision& decision) {
-  QuickPasteDataFeature& data = *data_;
-  QuickPastePanelFlowState& flow = data.panelFlowState();
-  using Action = QuickPasteKeyAction;
-  switch (decision.action) {
-  case Action::ArmLock:
-    model_.quickPasteLock().armQuickPasteLock();
-    return true;
-  case Action::CloseQuitConfirmation:
-    flow.quickPasteShowsQuitConfirmation.set(false);
-    return true;
-  case Action::ConfirmQuit:
-    if (QuickPastePanelFlows* flows = data.panelFlows()) flows->confirmQuickPasteQuit();
-    return true;
-  case Action::HidePanel:
-  case Action::HidePanelLockedEscape:
-    hidePanel(QStringLiteral("unspecified"));
-    return true;
-  case Action::HidePreviewAndReshowPanel:
-    hidePreviews();
-    // The panel takes the keyboard back from the preview.
-    if (QuickPastePanelController* panel = data.panelController()) panel->show(std::nullopt);
-    return true;
-  case Action::HidePreview:
-    hidePreviews();
-    return true;
-  case Action::SuppressSpaceAndHidePreview:
-    flow.suppressSpacePreviewToggleUntilKeyUp.set(true);
-    hidePreviews();
-    return true;
-  case Action::TogglePreview:
-    return browser_ && browser_->togglePreview([this] { hidePreviews(); });
-  case Action::ClearSpaceSuppression:
-    flow.suppressSpacePreviewToggleUntilKeyUp.set(false);
-    return true;
-  case Action::DismissInlineResults:
-    flow.quickPasteInlineSearchOverlayDismissed.set(true);
-    return true;
-  default:
-    return performSearchKey(decision);
-  }
-}
-
-std::optional<bool> AppModelPanel::performSearchKey(const QuickPasteKeyDecision& decision) {
-  QuickPastePanelFlowState& flow = data_->panelFlowState();
-  using Action = QuickPasteKeyAction;
-  switch (decision.action) {
-  case Action::DeleteSearchCharacter: {
-    QString text = flow.searchText();
-    text.chop(1);
-    flow.searchText.set(text);
-    // The field takes the keyboard back for what is typed next.
-    model_.quickPasteLock().searchRefocusTick.set(model_.quickPasteLock().searchRefocusTick() + 1);
-    return true;
-  }
-  case Action::ClearSearchText:
-    flow.searchText.set(QString());
-    return true;
-  case Action::SwitchSearchMode:
-    switchSearchMode(decision.reverse);
-    return true;
-  case Action::HideRecentAppsDrawer:
-    model_.hideQuickPasteRecentAppsDrawer(true);
-    return true;
-  case Action::CycleApplicationsBrowserSort:
-    model_.applications().cycleQuickPasteApplicationsBrowserSort(decision.reverse);
-    return true;
-  default:
-    return std::nullopt;
-  }
-}
-
-bool AppModelPanel::performCardKey(const QuickPasteKeyDecision& decision) {
-  using Action = QuickPasteKeyAction;
-  switch (decision.action) {
-  case Action::UndoDeletion:
-    if (QuickPasteDeletionUndo* undo = data_->deletionUndo()) undo->undoLastQuickPasteDeletion();
-    return true;
-  case Action::MoveCardSelection:
-    moveSelection(decision.direction, decision.isRepeat);
-    return true;
-  case Action::ExecuteCurrentFocus:
-    return pasteSelectedCard();
-  case Action::PasteDisplayedIndex:
-    return pasteCard(decision.index);
-  case Action::CopyItem:
-  case Action::DownloadItem:
-  case Action::ShareItem:
-  case Action::DeleteItem:
-    return runOnSelectedItem(decision.action);
-  case Action::ToggleFavorite:
-  case Action::PinItem:
-  case Action::RevealItem:
-    return runItemEdit(decision.action);
-  case Action::PasteFileName:
-  case Action::PasteFilePath:
-  case Action::CopyFilePath:
-    return runFileKey(decision.action);
-  case Action::EditItem:
-  case Action::ShowOcr:
-    return openSelectedItemWindow(decision.action);
-  default:
-    return false;
-  }
-}
-
-void AppModelPanel::moveSelection(QuickPasteCardDirection direction, bool isRepeat) {
-  QuickPasteState& state = model_.quickPaste();
-  const qsizetype loaded = state.displayedItems().size();
-  const qint64 displayCount = state.quickPasteDisplayCount();
-  const int count = int(displayCount >= 1 ? displayCount : loaded);
-  const int target = quickPasteCardSelectionTarget(model_.quickPastePanelRowMode(), count,
-                                                   int(state.selectedIndex()), direction);
-  // The display count may run ahead of the loaded cards.
-  if (target >= loaded) return;
-  state.selectedIndex.set(target);
-  state.isKeyRepeating.set(isRepeat);
-}
-
-bool AppModelPanel::runOnSelectedItem(QuickPasteKeyAction action) {
-  const QuickPasteItemSnapshot* card = selectedCard();
-  if (action == QuickPasteKeyAction::DeleteItem) {
-    // A gone item is no card left to delete; its payload is not needed to know.
-    persistence::ModelContext* context = model_.modelContext();
-    if (!card || !context || !ClipboardItemLookup::clipboardItem(*context, card->id)) return true;
-    hidePreviews();
-    model_.quickPaste().requestAnimatedDeletion(card->id);
-    return true;
-  }
-  if (!card) {
-    if (commands_) commands_->showFileNotFound();
-    return true;
-  }
-  // The payload (a picture of megabytes) is read off the GUI thread; the command runs when it
-  // lands if the card is still the one selected.
-  const QUuid id = card->id;
-  const auto stillSelected = [this, id] { return selects(id); };
-  switch (action) {
-  case QuickPasteKeyAction::CopyItem:
-    copyItem(id, stillSelected, true);
-    break;
-  case QuickPasteKeyAction::DownloadItem:
-    whenItemIsRead(id, stillSelected, true, [this](const ClipboardItem& item) {
-      if (QuickPasteItemDownloads* downloads = data_->downloads()) {
-        if (item.contentType() == ClipboardContentType::File)
-          downloads->saveFileItem(item);
-        else
-          downloads->saveImageItem(item);
-      }
-    });
-    break;
-  case QuickPasteKeyAction::ShareItem:
-    whenItemIsRead(id, stillSelected, true,
-                   [this](const ClipboardItem& item) { showSharePicker(item); });
-    break;
-  default:
-    break;
-  }
-  return true;
-}
-
-void AppModelPanel::hidePreviews() {
-  // A preview whose item is still being read never shows.
-  if (browser_) browser_->cancelPendingPreview();
-  if (QuickPasteImagePreviewPanelController* preview = data_->imagePreviewController())
-    preview->hide();
-  model_.systemQuickLookController().hidePreview();
-  Q_EMIT data_->panelFlowState().quickPreviewDismissRequested();
-}
-
-const QuickPasteItemSnapshot* AppModelPanel::selectedCard() const {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
-  return index >= 0 && index < shown.size() ? &shown[index] : nullptr;
-}
-
-bool AppModelPanel::pasteSelectedCard() {
-  return pasteCard(int(model_.quickPaste().selectedIndex()));
-}
-
-bool AppModelPanel::pasteCard(int index) {
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  if (!commands_ || index < 0 || index >= shown.size()) return false;
-  return commands_->pasteByDisplayedIndex(index, shown[index], PasteFormat::PlainText, true);
-}
-
-bool AppModel::handlePanelKeyEvent(const HotKeyEvent& event) {
-  return quickPastePanel_->handlePanelKeyEvent(event);
 }
 
 void AppModelPanelNeighbours::clearPasteActionGate() {
@@ -660,29 +354,13 @@ void AppModelPanelNeighbours::showQuickPasteStatusToast(const QString& message, 
   model_.quickPastePanel().messages().showToast(message, isError);
 }
 
-void AppModelHotKeyTargets::toggleQuickPastePanel() {
-  model_.quickPastePanel().togglePanel();
-}
-
-void AppModelHotKeyTargets::showQuickPasteLockNotice() {
-  // The panel shows the lock card over no history while the lock is armed.
-  model_.quickPastePanel().showPanel();
-}
-
-void AppModelHotKeyTargets::hideQuickPastePanel(const QString& reason) {
-  model_.quickPastePanel().hidePanel(reason);
-}
-
-void AppModelHotKeyTargets::armQuickPasteLock() {
-  model_.quickPasteLock().armQuickPasteLock();
-}
-
-bool AppModelPanel::hasItemWindow(QuickPasteCardMenuCommand command) const {
+bool QuickPastePanelAssembly::hasItemWindow(QuickPasteCardMenuCommand command) const {
   return browser_ && (command == QuickPasteCardMenuCommand::Preview ||
                       command == QuickPasteCardMenuCommand::Edit);
 }
 
-bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) {
+bool QuickPastePanelAssembly::openItemWindow(const QUuid& itemID,
+                                             QuickPasteCardMenuCommand command) {
   if (!hasItemWindow(command)) return false;
   const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
   const auto at = std::find_if(shown.begin(), shown.end(), [&](const QuickPasteItemSnapshot& card) {
@@ -702,7 +380,7 @@ bool AppModelPanel::openItemWindow(const QUuid& itemID, QuickPasteCardMenuComman
   return true;
 }
 
-bool AppModelPanel::presentQRCode(const QUrl& link) {
+bool QuickPastePanelAssembly::presentQRCode(const QUrl& link) {
   if (!view()) return false;
   if (!link.isValid()) {
     messages_.showToast(AppLocalization::string(QStringLiteral("链接无效，无法生成二维码"),
@@ -716,7 +394,7 @@ bool AppModelPanel::presentQRCode(const QUrl& link) {
   return true;
 }
 
-void AppModelPanel::setQRCodeURL(const std::optional<QUrl>& url) {
+void QuickPastePanelAssembly::setQRCodeURL(const std::optional<QUrl>& url) {
   QuickPastePanelView* panelView = view();
   if (!panelView) return;
   QuickPastePanelViewState state = panelView->state();

@@ -4,9 +4,9 @@
 
 #include "app_model_fixture.h"
 
-#include "app/app_model_panel.h"
 #include "app/launch_at_login_controller.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_commands.h"
 #include "foundation/app_localization.h"
@@ -129,7 +129,7 @@ struct PanelHarness {
         dynamic_cast<QuickPastePreviewWindow*>(model->quickPasteData().imagePreviewController());
     HotKeyEvent space;
     space.keyCode = Key::kSpace;
-    if (!window || !model->handlePanelKeyEvent(space)) return nullptr;
+    if (!window || !model->quickPastePanel().handlePanelKeyEvent(space)) return nullptr;
     const bool shown = test::waitUntil([&] {
       h.settle();
       return window->isVisible();

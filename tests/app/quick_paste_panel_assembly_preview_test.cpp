@@ -1,9 +1,10 @@
 // The item preview reached from the panel: pictures read off the GUI thread, large texts, and
 // the preview's own reveal, copy and paste.
-#include "app_model_panel_fixture.h"
+#include "quick_paste_panel_assembly_fixture.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/clipboard_history_feature.h"
+#include "app/quick_paste_data_feature.h"
 #include "features/stack/stack_feature.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
@@ -11,7 +12,7 @@
 namespace olvu {
 namespace {
 
-TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
+TEST(QuickPastePanelAssemblyTest, SpacePreviewsACopiedPicture) {
   PanelHarness p;
   ASSERT_TRUE(p.summonWithAPicture(test::solidPngBytes(40, 30)));
   const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
@@ -23,7 +24,7 @@ TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
   ASSERT_TRUE(window);
   QSignalSpy drawn(window->view(), &QuickPasteImagePreviewView::imageReady);
 
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kSpace)));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kSpace)));
   EXPECT_TRUE(test::waitUntil([&] {
     p.h.settle();
     return window->isVisible();
@@ -37,7 +38,7 @@ TEST(AppModelPanelTest, SpacePreviewsACopiedPicture) {
 }
 
 // Another category's cards are another list: the preview of a card of the old one closes.
-TEST(AppModelPanelTest, ChoosingACategoryClosesTheOpenPreview) {
+TEST(QuickPastePanelAssemblyTest, ChoosingACategoryClosesTheOpenPreview) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   QuickPastePreviewWindow* window = p.previewSelectedCard();
@@ -48,7 +49,7 @@ TEST(AppModelPanelTest, ChoosingACategoryClosesTheOpenPreview) {
 
 // A picture's bytes are read on the page reader's thread, so Space shows nothing at once; when
 // they land the preview shows only if the picture is still wanted. ⌘C copies it the same way.
-TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWanted) {
+TEST(QuickPastePanelAssemblyTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWanted) {
   const QByteArray png = test::solidPngBytes(40, 30);
   const auto commandC = [] {
     const auto code = virtualKeyForCharacter(QStringLiteral("C"));
@@ -62,15 +63,22 @@ TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWante
   } rows[] = {
       {"preview: nothing meanwhile", false, [](PanelHarness&) {}, true},
       {"preview: another card selected", false,
-       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
+       [](PanelHarness& p) {
+         p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kRightArrow));
+       },
+       false},
       {"preview: Space again", false,
-       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kSpace)); }, false},
+       [](PanelHarness& p) { p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kSpace)); },
+       false},
       {"preview: panel hidden", false,
        [](PanelHarness& p) { p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified")); },
        false},
       {"copy: nothing meanwhile", true, [](PanelHarness&) {}, true},
       {"copy: another card selected", true,
-       [](PanelHarness& p) { p.model->handlePanelKeyEvent(key(Key::kRightArrow)); }, false},
+       [](PanelHarness& p) {
+         p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kRightArrow));
+       },
+       false},
       {"copy: lock armed", true,
        [](PanelHarness& p) { p.model->quickPasteLock().armQuickPasteLock(); }, false},
   };
@@ -86,7 +94,8 @@ TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWante
     };
     const qsizetype writes = p.h.pasteboard.writes().size();
 
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(row.copies ? commandC() : key(Key::kSpace)));
+    EXPECT_TRUE(
+        p.model->quickPastePanel().handlePanelKeyEvent(row.copies ? commandC() : key(Key::kSpace)));
     EXPECT_FALSE(preview() && preview()->isVisible()) << "shown before its bytes were read";
     EXPECT_EQ(p.h.pasteboard.writes().size(), writes) << "copied before its bytes were read";
     row.meanwhile(p);
@@ -111,7 +120,7 @@ TEST(AppModelPanelTest, APicturesPreviewAndCopyWaitForItsBytesAndStillBeingWante
 // A copied text over a megabyte reaches the store as its bytes alone (no UTF-16 copy of it on
 // the way); its card, the search, the paste and the preview still give the whole text, byte for
 // byte.
-TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) {
+TEST(QuickPastePanelAssemblyTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) {
   PanelHarness p;
   QString text =
       test::longText(QStringLiteral("Zeile %1 · a copied line ✓ 🙂\n"), 2 * 1024 * 1024);
@@ -129,7 +138,7 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
   const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
   EXPECT_EQ(card.plainText.toUtf8(), copied.content);
 
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
   ASSERT_TRUE(test::waitUntil([&] {
     p.h.settle();
     return p.pastedText().has_value();
@@ -138,8 +147,8 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
   p.h.clock.advance(1s); // the paste's keystroke goes out
 
   ASSERT_TRUE(p.summon(4));
-  EXPECT_TRUE(
-      p.model->handlePanelKeyEvent(key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
+      key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
   auto* window =
       dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
   ASSERT_TRUE(window);
@@ -161,7 +170,7 @@ TEST(AppModelPanelTest, ALargeCopiedTextIsShownSearchedPastedAndPreviewedWhole) 
 // The item preview's reveal is the cards' own: the item read whole (its file may be known by
 // its bookmark alone), the file selected in the file manager, or the file-not-found banner when
 // the file went since the preview opened.
-TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
+TEST(QuickPastePanelAssemblyTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
   const struct Row {
     const char* name;
     bool removedMeanwhile;
@@ -213,7 +222,7 @@ TEST(AppModelPanelTest, TheItemPreviewRevealsItsFileAsTheCardsDo) {
 
 // The item preview's paste writes the item's text once, posts one paste keystroke and closes
 // the panel with the preview, giving the keyboard back to the editor.
-TEST(AppModelPanelTest, TheItemPreviewsPasteWritesOnceAndClosesThePanel) {
+TEST(QuickPastePanelAssemblyTest, TheItemPreviewsPasteWritesOnceAndClosesThePanel) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   const QuickPasteItemSnapshot card = p.model->quickPaste().displayedItems().first();
@@ -242,7 +251,7 @@ TEST(AppModelPanelTest, TheItemPreviewsPasteWritesOnceAndClosesThePanel) {
 // its card. Neither pastes.
 // A card deleted from the grid goes through the item edits like every deletion: the stack
 // and the usage order let its id go and the preview showing it closes.
-TEST(AppModelPanelTest, ACardDeletedFromTheGridLeavesTheStackTheUsageOrderAndThePreview) {
+TEST(QuickPastePanelAssemblyTest, ACardDeletedFromTheGridLeavesTheStackTheUsageOrderAndThePreview) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   const QUuid newest = p.model->quickPaste().displayedItems().first().id;

@@ -1,11 +1,17 @@
-#include "app_model_panel_fixture.h"
+#include "quick_paste_panel_assembly_fixture.h"
 #include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/applications_feature.h"
+#include "app/interface_language.h"
+#include "app/paste_automation.h"
+#include "app/quick_paste_appearance_colors.h"
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "features/onboarding/paste_automation_permission_windows.h"
 #include "features/stack/stack_feature.h"
 #include "features/stack/stack_panel_controller.h"
+#include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
@@ -16,7 +22,7 @@
 namespace olvu {
 namespace {
 
-TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithItsCardGrid) {
+TEST(QuickPastePanelAssemblyTest, TheSummonedPanelIsTheMainPanelWithItsCardGrid) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   QuickPastePanelWindowController* window = p.model->quickPastePanel().windowController();
@@ -27,7 +33,7 @@ TEST(AppModelPanelTest, TheSummonedPanelIsTheMainPanelWithItsCardGrid) {
   EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>());
 }
 
-TEST(AppModelPanelTest, ThePanelIsDrawnInThePaletteOfTheSchemeInForce) {
+TEST(QuickPastePanelAssemblyTest, ThePanelIsDrawnInThePaletteOfTheSchemeInForce) {
   PanelHarness p;
   p.model->quickPasteColorMode.set(QuickPasteColorMode::Dark);
   p.model->quickPasteDarkPanelBgColor.set(QStringLiteral("112233"));
@@ -51,7 +57,7 @@ TEST(AppModelPanelTest, ThePanelIsDrawnInThePaletteOfTheSchemeInForce) {
 
 // Keys go through the key map to the commands; a paste writes the card's text, brings the
 // editor back and posts Ctrl+V there, and the panel goes down.
-TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
+TEST(QuickPastePanelAssemblyTest, KeysSelectPasteAndHide) {
   const struct Row {
     const char* name;
     QList<HotKeyEvent> keys;
@@ -74,7 +80,7 @@ TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
     PanelHarness p;
     ASSERT_TRUE(p.summon());
     for (const HotKeyEvent& event : row.keys)
-      EXPECT_TRUE(p.model->handlePanelKeyEvent(event));
+      EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(event));
     // The card's item is read off the GUI thread; the panel goes once it is pasted.
     EXPECT_TRUE(test::waitUntil([&] {
       p.h.settle();
@@ -88,7 +94,7 @@ TEST(AppModelPanelTest, KeysSelectPasteAndHide) {
 
 // The first page kept for the next summons is read again after a copy: the next panel opens
 // on the copy, selected, not on the list as it was when the last one closed.
-TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
+TEST(QuickPastePanelAssemblyTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
   const struct Row {
     const char* name;
     std::chrono::milliseconds copiedAfterHide;
@@ -100,7 +106,7 @@ TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
     SCOPED_TRACE(row.name);
     PanelHarness p;
     ASSERT_TRUE(p.summon());
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kEscape)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kEscape)));
     p.h.settle();
     p.h.clock.advance(row.copiedAfterHide);
     p.h.settle();
@@ -109,14 +115,14 @@ TEST(AppModelPanelTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {
     p.h.clock.advance(1s);
     ASSERT_TRUE(p.summon(4));
     EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
     EXPECT_EQ(p.landedPaste(), QStringLiteral("copy 4"));
   }
 }
 
 // A save while the full-screen browser shows keeps the pages it has: read again, they would
 // take someone scrolled deep into the history back to its top.
-TEST(AppModelPanelTest, ASaveKeepsTheFullScreenBrowsersPages) {
+TEST(QuickPastePanelAssemblyTest, ASaveKeepsTheFullScreenBrowsersPages) {
   PanelHarness p;
   for (int n = 4; n <= 60; ++n)
     p.h.monitor.capture(n, test::textSnapshot(QStringLiteral("copy %1").arg(n)));
@@ -143,12 +149,13 @@ TEST(AppModelPanelTest, ASaveKeepsTheFullScreenBrowsersPages) {
   EXPECT_EQ(pages().size(), 60);
 }
 
-TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
+TEST(QuickPastePanelAssemblyTest, TheLockedPanelPastesNothing) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   p.model->quickPasteLockArmed.set(true);
-  p.model->handlePanelKeyEvent(key(Key::kReturn));
-  p.model->handlePanelKeyEvent(key(0x14, ShortcutModifierFlag::kOption, QStringLiteral("3")));
+  p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn));
+  p.model->quickPastePanel().handlePanelKeyEvent(
+      key(0x14, ShortcutModifierFlag::kOption, QStringLiteral("3")));
   p.h.clock.advance(1s);
   EXPECT_EQ(p.pastedText(), std::nullopt);
   EXPECT_TRUE(p.h.keys.strokes().isEmpty());
@@ -156,7 +163,7 @@ TEST(AppModelPanelTest, TheLockedPanelPastesNothing) {
 
 // The panel asks to be made active with the time of the hot key's press, which the window
 // manager honours where a request stamped "now" may be refused.
-TEST(AppModelPanelTest, ThePanelIsActivatedWithTheHotKeysTime) {
+TEST(QuickPastePanelAssemblyTest, ThePanelIsActivatedWithTheHotKeysTime) {
   PanelHarness p;
   ASSERT_TRUE(p.h.globalHotKeys.press(
       9, ShortcutModifierFlag::kCommand | ShortcutModifierFlag::kShift, 4242));
@@ -171,7 +178,7 @@ TEST(AppModelPanelTest, ThePanelIsActivatedWithTheHotKeysTime) {
 // Where keys cannot be posted, Return asks first instead of pasting: the permission prompt
 // shows and nothing is written yet. "仅复制到剪贴板" with "以后不再提醒" ticked copies the card,
 // says so and makes the clipboard the destination, so the next Return copies without asking.
-TEST(AppModelPanelTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
+TEST(QuickPastePanelAssemblyTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
   PanelHarness p;
   p.h.keys.setCanPostEvents(false);
   const auto openPrompt = [] {
@@ -183,7 +190,7 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
     return found;
   };
   ASSERT_TRUE(p.summon());
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
   PasteAutomationPermissionPromptWindow* prompt = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
     p.h.settle();
@@ -205,15 +212,15 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
             AppLocalization::currentString(QStringLiteral("已复制到剪贴板")));
   p.h.clock.advance(3s);
   EXPECT_FALSE(ClipboardCopyConfirmationOverlayController::shared().shownMessage());
-  EXPECT_EQ(p.model->pasteAutomationGate()->destinationMode(), PasteDestinationMode::Clipboard);
-  EXPECT_TRUE(p.model->pasteAutomationGate()->promptSuppressed());
+  EXPECT_EQ(p.model->pasteAutomation().gate()->destinationMode(), PasteDestinationMode::Clipboard);
+  EXPECT_TRUE(p.model->pasteAutomation().gate()->promptSuppressed());
 
   // Asked once: the next Return copies at once.
   const qsizetype writes = p.h.pasteboard.writes().size();
   if (!p.model->quickPaste().panelShown()) {
     ASSERT_TRUE(p.summon());
   }
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
   ASSERT_TRUE(test::waitUntil([&] {
     p.h.settle();
     return p.h.pasteboard.writes().size() > writes;
@@ -224,7 +231,7 @@ TEST(AppModelPanelTest, WithoutKeystrokesReturnAsksAndCopyOnlyCopiesAndSaysSo) {
 
 // The lock card's button starts the one unlock attempt and is disabled while it runs; its
 // failure shows on the card; a click beside the card hides the panel.
-TEST(AppModelPanelTest, TheLockCardUnlocksAndItsBackgroundHidesThePanel) {
+TEST(QuickPastePanelAssemblyTest, TheLockCardUnlocksAndItsBackgroundHidesThePanel) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   QuickPastePanelView* view = p.model->quickPastePanel().view();
@@ -264,7 +271,7 @@ TEST(AppModelPanelTest, TheLockCardUnlocksAndItsBackgroundHidesThePanel) {
 
 // A tab chosen before a hide is not the next showing's: it starts on the default tab, the one
 // whose cards it shows.
-TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
+TEST(QuickPastePanelAssemblyTest, EachShowingStartsOnTheDefaultTab) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   CategoryTabsView* tabs = p.chooseCategory(QuickPasteCategoryFilter::favorites(), 0);
@@ -283,7 +290,7 @@ TEST(AppModelPanelTest, EachShowingStartsOnTheDefaultTab) {
 // A summons while the panel is up (the quit question, the lock's toast) starts it afresh as a
 // showing does: the default tab with its own cards, the default search mode with its field
 // clear, no inline results or strip, the first card selected and the row back at its start.
-TEST(AppModelPanelTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
+TEST(QuickPastePanelAssemblyTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   CategoryTabsView* tabs = p.chooseCategory(QuickPasteCategoryFilter::favorites(), 0);
@@ -316,7 +323,7 @@ TEST(AppModelPanelTest, ASummonsWhileThePanelIsUpStartsItAfresh) {
 
 // The search field has the panel's keyboard unless the lock is armed: keys the locked panel
 // leaves alone are not typed into a search behind the lock.
-TEST(AppModelPanelTest, TheSearchFieldHasTheKeyboardUnlessTheLockIsArmed) {
+TEST(QuickPastePanelAssemblyTest, TheSearchFieldHasTheKeyboardUnlessTheLockIsArmed) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   auto* field =
@@ -335,7 +342,7 @@ TEST(AppModelPanelTest, TheSearchFieldHasTheKeyboardUnlessTheLockIsArmed) {
   // A search character deleted while the keyboard was elsewhere brings it back to the field.
   p.model->quickPasteData().panelFlowState().searchText.set(QStringLiteral("ab"));
   field->clearFocus();
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete)));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kDelete)));
   p.h.settle();
   EXPECT_EQ(p.model->quickPasteData().panelFlowState().searchText(), QStringLiteral("a"));
   EXPECT_EQ(panel->focusWidget(), field);
@@ -344,7 +351,7 @@ TEST(AppModelPanelTest, TheSearchFieldHasTheKeyboardUnlessTheLockIsArmed) {
 // A copy stored after the first page was read ahead leads the cards of the next showing, and
 // one stored while the panel shows joins them 0.12 s later; either way Right, Return pastes
 // the second card of the list as it stands.
-TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheSecond) {
+TEST(QuickPastePanelAssemblyTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheSecond) {
   const struct Row {
     const char* name;
     bool whileShown;
@@ -373,15 +380,15 @@ TEST(AppModelPanelTest, ACopyStoredMeanwhileLeadsTheCardsRightAndReturnPasteTheS
              p.model->quickPaste().displayedItems().size() == 4;
     }));
     EXPECT_EQ(p.model->quickPaste().displayedItems().front().plainText, QStringLiteral("copy 4"));
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kRightArrow)));
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kReturn)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kRightArrow)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
     EXPECT_EQ(p.landedPaste(), QStringLiteral("copy 3"));
   }
 }
 
 // The bar's round button switches to two rows and back: the window follows by one card row
 // (152 points) and the drawer and the recent-applications strip fold away first.
-TEST(AppModelPanelTest, TheRowModeButtonSwitchesRowsAndFoldsTheDrawerAway) {
+TEST(QuickPastePanelAssemblyTest, TheRowModeButtonSwitchesRowsAndFoldsTheDrawerAway) {
   PanelHarness p;
   p.windowSystem.reducedMotion = true;
   ASSERT_TRUE(p.summon());
@@ -402,7 +409,7 @@ TEST(AppModelPanelTest, TheRowModeButtonSwitchesRowsAndFoldsTheDrawerAway) {
 
 // The delete key and the menu's "删除" are one road: the card plays its undo window, then the
 // item leaves the store with an undo record; "撤销" (undo) within the window keeps it.
-TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
+TEST(QuickPastePanelAssemblyTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undone" : "committed");
     PanelHarness p;
@@ -411,7 +418,8 @@ TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
         p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>();
     ASSERT_TRUE(grid);
     const QUuid newest = p.model->quickPaste().displayedItems().first().id;
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete, ShortcutModifierFlag::kCommand)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
+        key(Key::kDelete, ShortcutModifierFlag::kCommand)));
     ASSERT_TRUE(grid->deletion().pendingDeletion());
     EXPECT_EQ(grid->deletion().pendingDeletion()->itemID, newest);
     p.h.clock.advance(1s);
@@ -435,7 +443,7 @@ TEST(AppModelPanelTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
 
 // A favourite asks on the panel's own card before its deletion starts; the card's buttons
 // answer the cards' question, and a panel going down leaves the item.
-TEST(AppModelPanelTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
+TEST(QuickPastePanelAssemblyTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
   enum class Answer { Confirm, Cancel, HidePanel };
   const struct Row {
     const char* name;
@@ -453,9 +461,10 @@ TEST(AppModelPanelTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
     QuickPastePanelView* view = p.model->quickPastePanel().view();
     auto* grid = view->cardGridSlot()->findChild<QuickPasteCardGrid*>();
     ASSERT_TRUE(grid);
-    EXPECT_TRUE(
-        p.model->handlePanelKeyEvent(key(40, ShortcutModifierFlag::kCommand, QStringLiteral("k"))));
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(key(Key::kDelete, ShortcutModifierFlag::kCommand)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
+        key(40, ShortcutModifierFlag::kCommand, QStringLiteral("k"))));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
+        key(Key::kDelete, ShortcutModifierFlag::kCommand)));
     EXPECT_TRUE(view->state().showsProtectedDeletionConfirmation);
     EXPECT_FALSE(view->protectedDeletionCard()->isHidden());
     EXPECT_FALSE(grid->deletion().pendingDeletion());
@@ -477,7 +486,7 @@ TEST(AppModelPanelTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
   }
 }
 
-TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
+TEST(QuickPastePanelAssemblyTest, TheStackPastesThroughTheAppsOneGate) {
   const struct Row {
     const char* name;
     PasteDestinationMode mode;
@@ -493,8 +502,8 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelHarness p;
-    ASSERT_TRUE(p.model->pasteAutomationGate());
-    p.model->pasteAutomationGate()->setPasteDestinationMode(row.mode);
+    ASSERT_TRUE(p.model->pasteAutomation().gate());
+    p.model->pasteAutomation().gate()->setPasteDestinationMode(row.mode);
     p.model->quickPasteLockArmed.set(row.locked);
     StackPanelCommands& stack = p.model->feature<StackFeature>()->stackPanel();
     stack.list().seed(ClipboardItemLookup::recentClipboardItems(*p.model->modelContext(), 3));
@@ -509,7 +518,7 @@ TEST(AppModelPanelTest, TheStackPastesThroughTheAppsOneGate) {
 // The stack key soon after start-up, before the warm-up built the stack panel and with the
 // QuickPaste panel up: the stack opens in the panel's place and keeps the keyboard; the
 // panel's hide gives it to no other application a turn later.
-TEST(AppModelPanelTest, TheStackKeyBeforeTheWarmUpOpensTheStackWithTheKeyboard) {
+TEST(QuickPastePanelAssemblyTest, TheStackKeyBeforeTheWarmUpOpensTheStackWithTheKeyboard) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   ASSERT_EQ(p.model->feature<StackFeature>()->stackPanelController(), nullptr);
@@ -526,7 +535,7 @@ TEST(AppModelPanelTest, TheStackKeyBeforeTheWarmUpOpensTheStackWithTheKeyboard) 
   EXPECT_EQ(p.windowSystem.activated.last(), stack->panel()->windowHandle());
 }
 
-TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {
+TEST(QuickPastePanelAssemblyTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   const QUuid id = p.model->quickPaste().displayedItems().first().id;
@@ -534,16 +543,16 @@ TEST(AppModelPanelTest, TheFavouriteKeyStoresTheSelectedCardsNewFlag) {
     return ClipboardItemLookup::clipboardItem(*p.model->modelContext(), id)->object.isFavorite;
   };
   const HotKeyEvent commandK = key(40, ShortcutModifierFlag::kCommand, QStringLiteral("k"));
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(commandK));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(commandK));
   EXPECT_TRUE(favourite());
-  EXPECT_TRUE(p.model->handlePanelKeyEvent(commandK));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(commandK));
   EXPECT_FALSE(favourite());
 }
 
 // An image's file name and path are those of its PNG copy. The first file key on an image
 // whose copy is not there yet has it written and runs once it is: ⌘I puts the path on the
 // clipboard; then ⌘P pastes the path and ⌘N the name.
-TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
+TEST(QuickPastePanelAssemblyTest, AnImagesFileKeysHandOutItsPngCopy) {
   const struct Row {
     const char* key;
     bool name;
@@ -566,11 +575,11 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
     ASSERT_EQ(card.contentType, ClipboardContentType::Image);
     QGuiApplication::clipboard()->clear();
 
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(command("I")));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(command("I")));
     std::optional<QString> copy;
     ASSERT_TRUE(test::waitUntil([&] {
       p.h.settle();
-      copy = p.model->materializedImageFiles().writtenPath(card.id);
+      copy = p.model->quickPastePanel().materializedImageFiles().writtenPath(card.id);
       return copy && QGuiApplication::clipboard()->text() == *copy;
     }));
     EXPECT_EQ(QImage(*copy).size(), QSize(4, 4));
@@ -582,7 +591,7 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
                   .message,
               AppLocalization::currentString(QStringLiteral("路径已复制到剪贴板")));
 
-    EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(command(row.key)));
     p.model->quickPasteData().pageReader()->waitForIdle();
     p.h.settle();
     EXPECT_EQ(p.pastedText(), row.name ? QFileInfo(*copy).fileName() : *copy);
@@ -591,7 +600,7 @@ TEST(AppModelPanelTest, AnImagesFileKeysHandOutItsPngCopy) {
 
 // Space shows the selected card's preview from what the store holds: a picture's bytes are
 // read for it, though looking an item up leaves them out.
-TEST(AppModelPanelTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
+TEST(QuickPastePanelAssemblyTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
   PanelHarness p;
   persistence::ModelContext& context = *p.model->modelContext();
   std::vector<StoredClipboardItem> recent = ClipboardItemLookup::recentClipboardItems(context, 1);
@@ -600,23 +609,23 @@ TEST(AppModelPanelTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
   ASSERT_TRUE(context.loadPayload(newest));
   newest.object.ocrText = QStringLiteral("recognised words");
   context.update(newest);
-  ASSERT_TRUE(p.model->saveContext());
+  ASSERT_TRUE(p.model->settingsRow().saveContext());
   p.h.settle(); // the save is seen: the first page kept for the summons is read again
   ASSERT_TRUE(p.summon());
   QuickPasteImagePreviewPanelController* preview =
       p.model->quickPasteData().imagePreviewController();
   ASSERT_TRUE(preview);
 
-  EXPECT_TRUE(
-      p.model->handlePanelKeyEvent(key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
+      key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
   p.h.settle();
   EXPECT_EQ(preview->previewedItemID(), newest.object.id);
   auto* window = dynamic_cast<QuickPastePreviewWindow*>(preview);
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->editModeState().isEditing());
 
-  EXPECT_TRUE(
-      p.model->handlePanelKeyEvent(key(31, ShortcutModifierFlag::kCommand, QStringLiteral("o"))));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
+      key(31, ShortcutModifierFlag::kCommand, QStringLiteral("o"))));
   p.h.settle();
   OCRResultPanelController& ocr = preview->ocrResultController();
   EXPECT_TRUE(ocr.isVisible());
@@ -624,14 +633,14 @@ TEST(AppModelPanelTest, TheEditAndRecognisedTextKeysOpenTheirWindows) {
   EXPECT_EQ(p.pastedText(), std::nullopt);
 }
 
-TEST(AppModelPanelTest, ANewInterfaceLanguageBuildsTheNextPanelAnew) {
+TEST(QuickPastePanelAssemblyTest, ANewInterfaceLanguageBuildsTheNextPanelAnew) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   const QuickPastePanelWindowController* before = p.model->quickPastePanel().windowController();
-  p.model->setInterfaceLanguagePreference(p.model->interfaceLanguagePreference() ==
-                                                  AppInterfaceLanguage::English
-                                              ? AppInterfaceLanguage::Chinese
-                                              : AppInterfaceLanguage::English);
+  p.model->language().setPreference(p.model->interfaceLanguagePreference() ==
+                                            AppInterfaceLanguage::English
+                                        ? AppInterfaceLanguage::Chinese
+                                        : AppInterfaceLanguage::English);
   p.h.settle();
   EXPECT_FALSE(p.model->quickPaste().panelShown());
   EXPECT_EQ(p.model->quickPastePanel().windowController(), nullptr);
@@ -642,7 +651,8 @@ TEST(AppModelPanelTest, ANewInterfaceLanguageBuildsTheNextPanelAnew) {
   EXPECT_TRUE(p.model->quickPastePanel().view()->cardGridSlot()->findChild<QuickPasteCardGrid*>());
 }
 
-TEST(AppModelPanelTest, ShowingThePanelSchedulesTheLaunchAtLoginInvitationAndHidingCancelsIt) {
+TEST(QuickPastePanelAssemblyTest,
+     ShowingThePanelSchedulesTheLaunchAtLoginInvitationAndHidingCancelsIt) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   EXPECT_TRUE(p.model->launchAtLoginController().isPromptPending());
@@ -653,7 +663,7 @@ TEST(AppModelPanelTest, ShowingThePanelSchedulesTheLaunchAtLoginInvitationAndHid
 
 // Two seconds into an opening the invitation shows on the panel; "开启" takes it away and
 // asks for the login item.
-TEST(AppModelPanelTest, TheLaunchAtLoginInvitationShowsOnThePanelAndTurnsItOn) {
+TEST(QuickPastePanelAssemblyTest, TheLaunchAtLoginInvitationShowsOnThePanelAndTurnsItOn) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());
   p.h.clock.advance(2s);

@@ -1,11 +1,11 @@
-#include "app/app_model_features.h"
+#include "app/app_panel_neighbours.h"
 #include "features/stack/stack_feature.h"
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/launch_at_login_controller.h"
 #include "app/pinned_windows_installer.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_sound_player.h"
 #include "features/notebook/notebook_feature.h"
 #include "quickpaste/commands/materialized_image_files.h"
@@ -64,11 +64,11 @@ void AppModelPanelNeighbours::cancelLaunchAtLoginPrompt() {
 }
 
 void AppModelPanelNeighbours::runDailyTemporaryImageCleanupIfNeeded() {
-  model_.materializedImageFiles().runDailyCleanupIfNeeded();
+  model_.quickPastePanel().materializedImageFiles().runDailyCleanupIfNeeded();
 }
 
 void AppModelPanelNeighbours::cancelMaterializedImagePathTasks() {
-  model_.materializedImageFiles().cancelAll();
+  model_.quickPastePanel().materializedImageFiles().cancelAll();
 }
 
 void AppModelPanelNeighbours::pinItem(const ClipboardItem& item,

@@ -2,10 +2,10 @@
 // it goes down (the key map's Escape, a search-mode switch, a top-bar action, the panel
 // hiding) the drawer folds away and the applications browser lets go of what it loaded.
 #include "app/app_model.h"
-#include "app/app_model_panel.h"
 #include "app/applications_feature.h"
 #include "app/file_search_installer.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_state.h"
@@ -15,7 +15,7 @@
 
 namespace olvu {
 
-void AppModelPanel::installRecentAppsDrawer() {
+void QuickPastePanelAssembly::installRecentAppsDrawer() {
   drawer_ = std::make_unique<QuickPasteRecentAppsDrawerPanelController>(model_.clock());
   QuickPasteState& state = model_.quickPaste();
   // Callers that lower the flag themselves get the whole closing too.
@@ -29,7 +29,7 @@ void AppModelPanel::installRecentAppsDrawer() {
   });
 }
 
-void AppModelPanel::hideRecentAppsDrawer(bool animated) {
+void QuickPastePanelAssembly::hideRecentAppsDrawer(bool animated) {
   QuickPasteState& state = model_.quickPaste();
   if (!state.recentAppsDrawerVisible() && !(drawer_ && drawer_->isVisible())) return;
   hidingRecentAppsDrawer_ = true;
@@ -38,7 +38,7 @@ void AppModelPanel::hideRecentAppsDrawer(bool animated) {
   releaseRecentAppsDrawer(animated);
 }
 
-void AppModelPanel::releaseRecentAppsDrawer(bool animated) {
+void QuickPastePanelAssembly::releaseRecentAppsDrawer(bool animated) {
   if (data_) data_->panelFlowState().isQuickPasteRecentAppsEditing.set(false);
   ApplicationsFeature& applications = model_.applications();
   applications.browser().clearSearchAndSelection();
@@ -53,7 +53,7 @@ void AppModelPanel::releaseRecentAppsDrawer(bool animated) {
   }
 }
 
-void AppModelPanel::focusRecentAppsDrawer() {
+void QuickPastePanelAssembly::focusRecentAppsDrawer() {
   const bool visible = drawer_ && drawer_->isVisible();
   if (!model_.quickPaste().recentAppsDrawerVisible() && !visible) return;
   // Nothing presented: an empty window is nothing to type into.
@@ -70,15 +70,7 @@ void AppModelPanel::focusRecentAppsDrawer() {
 }
 
 void AppModelPanelNeighbours::hideRecentAppsDrawer(bool animated) {
-  model_.hideQuickPasteRecentAppsDrawer(animated);
-}
-
-void AppModel::hideQuickPasteRecentAppsDrawer(bool animated) {
-  quickPastePanel_->hideRecentAppsDrawer(animated);
-}
-
-void AppModel::focusQuickPasteApplicationsBrowser() {
-  quickPastePanel_->focusRecentAppsDrawer();
+  model_.quickPastePanel().hideRecentAppsDrawer(animated);
 }
 
 } // namespace olvu

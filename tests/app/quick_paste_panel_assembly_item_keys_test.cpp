@@ -1,7 +1,9 @@
 // The card keys that need the item whole (⌘F reveals a file kept perhaps by its bookmark alone,
 // ⌘H pins a picture from its bytes) and the favourite key, which writes one flag.
-#include "app_model_panel_fixture.h"
+#include "quick_paste_panel_assembly_fixture.h"
 
+#include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "foundation/worker_pool.h"
 
 #include <QClipboard>
@@ -35,7 +37,7 @@ HotKeyEvent command(const char* letter) {
              QString::fromLatin1(letter).toLower());
 }
 
-TEST(AppModelPanelTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemGone) {
+TEST(QuickPastePanelAssemblyTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemGone) {
   enum class Kind { File, Picture };
   const struct Row {
     const char* name;
@@ -68,14 +70,14 @@ TEST(AppModelPanelTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemG
       std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(context, id);
       ASSERT_TRUE(stored);
       context.remove(*stored);
-      ASSERT_TRUE(p.model->saveContext());
+      ASSERT_TRUE(p.model->settingsRow().saveContext());
       ASSERT_EQ(p.model->quickPaste().displayedItems().first().id, id);
     }
 
     {
       std::optional<GuiThreadItemLookupsFail> fail;
       if (row.guiLookupsFail) fail.emplace();
-      EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+      EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(command(row.key)));
       p.model->quickPasteData().pageReader()->waitForIdle();
       p.h.settle();
     }
@@ -104,7 +106,8 @@ TEST(AppModelPanelTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeaveAGoneItemG
 
 // A picture's file keys hand out its PNG copy, which needs the picture's bytes: they are read
 // off the GUI thread, and the key acts when they land only while the card is still selected.
-TEST(AppModelPanelTest, APicturesFileKeysReadItOffTheGuiThreadAndActOnlyWhileItIsSelected) {
+TEST(QuickPastePanelAssemblyTest,
+     APicturesFileKeysReadItOffTheGuiThreadAndActOnlyWhileItIsSelected) {
   const struct Row {
     const char* name;
     const char* key;
@@ -132,9 +135,9 @@ TEST(AppModelPanelTest, APicturesFileKeysReadItOffTheGuiThreadAndActOnlyWhileItI
 
     {
       GuiThreadItemLookupsFail fail;
-      EXPECT_TRUE(p.model->handlePanelKeyEvent(command(row.key)));
+      EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(command(row.key)));
       if (row.movedMeanwhile) {
-        p.model->handlePanelKeyEvent(key(Key::kRightArrow));
+        p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kRightArrow));
       }
       p.model->quickPasteData().pageReader()->waitForIdle();
       p.h.settle();
@@ -148,7 +151,7 @@ TEST(AppModelPanelTest, APicturesFileKeysReadItOffTheGuiThreadAndActOnlyWhileItI
     std::optional<QString> copy;
     EXPECT_TRUE(test::waitUntil([&] {
       p.h.settle();
-      copy = p.model->materializedImageFiles().writtenPath(id);
+      copy = p.model->quickPastePanel().materializedImageFiles().writtenPath(id);
       return copy && handedOut() == copy;
     }));
   }

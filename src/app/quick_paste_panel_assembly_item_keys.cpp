@@ -1,12 +1,13 @@
 // The panel's card commands that change or hand out the selected item: favourite, pinning
 // on screen, reveal, its file's name and path, editing it, its recognised text, and the Tab
 // switch between the search modes; the item reads off the GUI thread that copies share.
-#include "app/app_model_panel.h"
+#include "app/quick_paste_panel_assembly.h"
 
 #include "app/app_model.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
-#include "foundation/persistence/model_context.h"
+#include "app/stored_item_lookup.h"
 #include "model/quick_paste_search_mode.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_service.h"
@@ -18,7 +19,6 @@
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
-#include "store/clipboard_item_lookup.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -37,21 +37,23 @@ QuickPasteCardFileFacts cardFileFacts(const QuickPasteItemSnapshot& card) {
 
 } // namespace
 
-void AppModelPanel::readItem(const QUuid& id, ItemDone done) {
+void QuickPastePanelAssembly::readItem(const QUuid& id, ItemDone done) {
   if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
     reader->readItem(id, this, std::move(done));
+  else if (std::optional<StoredClipboardItem> stored = lookUpStoredItemWithPayload(model_, id))
+    done(stored->object);
   else
-    done(fetchItem_(id));
+    done(std::nullopt);
 }
 
-bool AppModelPanel::stillWants(const std::function<bool()>& stillWanted) const {
+bool QuickPastePanelAssembly::stillWants(const std::function<bool()>& stillWanted) const {
   return !model_.quickPasteLockArmed() && (!stillWanted || stillWanted());
 }
 
-void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
-                                   bool bannerWhenGone,
-                                   std::function<void(const ClipboardItem&)> act,
-                                   std::function<void()> notDone) {
+void QuickPastePanelAssembly::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
+                                             bool bannerWhenGone,
+                                             std::function<void(const ClipboardItem&)> act,
+                                             std::function<void()> notDone) {
   readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone, act = std::move(act),
                 notDone = std::move(notDone)](const std::optional<ClipboardItem>& item) {
     const bool wanted = stillWants(stillWanted);
@@ -64,12 +66,12 @@ void AppModelPanel::whenItemIsRead(const QUuid& id, std::function<bool()> stillW
   });
 }
 
-void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
-                             bool bannerWhenGone, std::function<void(bool)> copied) {
+void QuickPastePanelAssembly::copyItem(const QUuid& id, std::function<bool()> stillWanted,
+                                       bool bannerWhenGone, std::function<void(bool)> copied) {
   whenItemIsRead(
       id, std::move(stillWanted), bannerWhenGone,
       [this, copied](const ClipboardItem& item) {
-        PasteService* service = model_.pasteService();
+        PasteService* service = model_.pasteAutomation().service();
         const bool done = service && service->copy(item, PasteFormat::RichText).has_value();
         if (copied) copied(done);
       },
@@ -78,34 +80,37 @@ void AppModelPanel::copyItem(const QUuid& id, std::function<bool()> stillWanted,
       });
 }
 
-void AppModelPanel::pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
-                                std::function<bool()> stillWanted) {
+void QuickPastePanelAssembly::pinOnScreen(const ClipboardItem& item,
+                                          const std::optional<QRectF>& frame,
+                                          std::function<bool()> stillWanted) {
   QuickPastePinning* pinning = data_ ? data_->pinning() : nullptr;
   if (!pinning) return;
   // The picture lands from a worker, perhaps after this panel went.
   pinning->pinQuickPasteItem(
-      item, frame, [self = QPointer<AppModelPanel>(this), stillWanted = std::move(stillWanted)] {
+      item, frame,
+      [self = QPointer<QuickPastePanelAssembly>(this), stillWanted = std::move(stillWanted)] {
         return self && self->stillWants(stillWanted);
       });
 }
 
-bool AppModelPanel::selects(const QUuid& id) const {
+bool QuickPastePanelAssembly::selects(const QUuid& id) const {
   const QuickPasteItemSnapshot* card = selectedCard();
   return model_.quickPaste().panelShown() && card && card->id == id;
 }
 
-QuickPasteCardFileFacts AppModelPanel::selectedCardFileFacts() const {
+QuickPasteCardFileFacts QuickPastePanelAssembly::selectedCardFileFacts() const {
   const QuickPasteItemSnapshot* card = selectedCard();
   if (!card) return {};
   QuickPasteCardFileFacts facts = cardFileFacts(*card);
   if (card->contentType != ClipboardContentType::Image) return facts;
-  // The key map asks on every key: no store read, no file looked at.
+  // The key map asks on every key: no store read, no file looked at. Before any copy was
+  // asked for, none was written.
   facts.storedType = ClipboardContentType::Image;
-  facts.imageCopyPath = model_.materializedImageFiles().writtenPath(card->id);
+  if (materializedImageFiles_) facts.imageCopyPath = materializedImageFiles_->writtenPath(card->id);
   return facts;
 }
 
-bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
+bool QuickPastePanelAssembly::runItemEdit(QuickPasteKeyAction action) {
   const QuickPasteItemSnapshot* card = selectedCard();
   if (!card) {
     if (commands_) commands_->showFileNotFound();
@@ -147,7 +152,7 @@ bool AppModelPanel::runItemEdit(QuickPasteKeyAction action) {
   }
 }
 
-bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
+bool QuickPastePanelAssembly::runFileKey(QuickPasteKeyAction action) {
   if (!selectedCard()) return true;
   // A copy: the list may change before the item's read lands.
   const QuickPasteItemSnapshot card = *selectedCard();
@@ -167,7 +172,7 @@ bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
       if (item->contentType() != ClipboardContentType::Image) {
         facts.storedResolvedFilePath = item->resolvedStoredFilePath();
       } else {
-        MaterializedImageFiles& files = model_.materializedImageFiles();
+        MaterializedImageFiles& files = materializedImageFiles();
         facts.imageCopyPath = files.existingPath(*item);
         // The command works once the copy exists; it is written now, off this thread.
         if (!facts.imageCopyPath) files.prewarm(*item);
@@ -178,8 +183,9 @@ bool AppModelPanel::runFileKey(QuickPasteKeyAction action) {
   return true;
 }
 
-void AppModelPanel::runFileKeyOn(QuickPasteKeyAction action, const QuickPasteItemSnapshot& card,
-                                 const QuickPasteCardFileFacts& facts) {
+void QuickPastePanelAssembly::runFileKeyOn(QuickPasteKeyAction action,
+                                           const QuickPasteItemSnapshot& card,
+                                           const QuickPasteCardFileFacts& facts) {
   const QuickPasteCardFileText text = action == QuickPasteKeyAction::PasteFileName
                                           ? QuickPasteCardFileTexts::name(facts)
                                           : QuickPasteCardFileTexts::path(facts);
@@ -203,10 +209,10 @@ void AppModelPanel::runFileKeyOn(QuickPasteKeyAction action, const QuickPasteIte
   }
 }
 
-void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
-                                                     const QuickPasteItemSnapshot& card,
-                                                     const QuickPasteCardFileFacts& facts) {
-  MaterializedImageFiles& files = model_.materializedImageFiles();
+void QuickPastePanelAssembly::runFileKeyOnceImageCopyIsWritten(
+    QuickPasteKeyAction action, const QuickPasteItemSnapshot& card,
+    const QuickPasteCardFileFacts& facts) {
+  MaterializedImageFiles& files = materializedImageFiles();
   disconnect(pendingFileKey_);
   disconnect(pendingFileKeyFailure_);
   const QUuid itemId = card.id;
@@ -229,13 +235,12 @@ void AppModelPanel::runFileKeyOnceImageCopyIsWritten(QuickPasteKeyAction action,
       });
 }
 
-bool AppModelPanel::openSelectedItemWindow(QuickPasteKeyAction action) {
+bool QuickPastePanelAssembly::openSelectedItemWindow(QuickPasteKeyAction action) {
   // Both read the row alone: whether the item is still there and its recognised text; the
   // preview reads what it shows itself.
   const QuickPasteItemSnapshot* card = selectedCard();
-  persistence::ModelContext* context = model_.modelContext();
   std::optional<StoredClipboardItem> stored;
-  if (context && card) stored = ClipboardItemLookup::clipboardItem(*context, card->id);
+  if (card) stored = lookUpStoredItem(model_, card->id);
   if (!stored) {
     if (commands_) commands_->showFileNotFound();
     return true;
@@ -250,7 +255,7 @@ bool AppModelPanel::openSelectedItemWindow(QuickPasteKeyAction action) {
   return true;
 }
 
-void AppModelPanel::switchSearchMode(bool reverse) {
+void QuickPastePanelAssembly::switchSearchMode(bool reverse) {
   QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr;
   if (!flows) return;
   const QuickPasteSearchMode next = QuickPasteSearchModes::cycled(

@@ -21,6 +21,8 @@ namespace olvu {
 class AppModel;
 class QuickPasteCardItemEditing;
 class GlobalPointerMonitor;
+class MaterializedImageFiles;
+class ModalDialogs;
 class PanelWindowSystem;
 class PasteAutomationGate;
 class PasteAutomationWindows;
@@ -34,19 +36,22 @@ class QuickPastePanelView;
 class QuickPastePanelWindowController;
 class QuickPasteRecentAppsDrawerPanelController;
 class QuickPasteTopBarInstallation;
+class Timer;
 
-// The QuickPaste panel as the running app joins it up: the window the data layer builds on
-// first need (over the window system and the desktop-wide pointer presses), the key route
-// from the window through the key map to the commands, and the commands that paste the
-// chosen item into the application that was in front. GUI thread, owned by the model.
-class AppModelPanel final : public QObject {
+// The QuickPaste panel as the running app assembles it, once: the window the data layer builds
+// on first need (over the window system and the desktop-wide pointer presses), the key route
+// from the window through the key map to the commands, the commands that paste the chosen
+// item into the application that was in front, and the windows beside the panel (the
+// recent-apps drawer, the previews, pinned items, the settings window's opening). GUI thread,
+// owned by the model and reached through `AppModel::quickPastePanel()`.
+class QuickPastePanelAssembly final : public QObject {
   Q_OBJECT
 public:
   // Without a window system or a pointer monitor no panel window is ever built.
   // Without the data layer there is no panel and no key does anything.
-  AppModelPanel(AppModel& model, QuickPasteDataFeature* data, PanelWindowSystem* windowSystem,
-                GlobalPointerMonitor* pointerMonitor);
-  ~AppModelPanel() override;
+  QuickPastePanelAssembly(AppModel& model, QuickPasteDataFeature* data,
+                          PanelWindowSystem* windowSystem, GlobalPointerMonitor* pointerMonitor);
+  ~QuickPastePanelAssembly() override;
 
   // The panel's keyboard: true when the event was consumed.
   bool handlePanelKeyEvent(const HotKeyEvent& event);
@@ -103,14 +108,29 @@ public:
   bool panelAllowsLaunchAtLoginPrompt() const;
   // The recent-apps drawer beside the panel, built with the panel's window system.
   QuickPasteRecentAppsDrawerPanelController* recentAppsDrawer() const { return drawer_.get(); }
-  // Closes the drawer when it is flagged open or on screen, letting go of the applications
-  // browser's state; gives it the keyboard while it is.
+  // Closes the drawer when it is flagged open or on screen: the applications browser's text,
+  // selection and edit mode are cleared and the installed applications, their icons in memory
+  // and every icon load let go of, so the next opening loads them again.
   void hideRecentAppsDrawer(bool animated);
+  // Gives the drawer's applications browser the keyboard while the drawer is up.
   void focusRecentAppsDrawer();
   // Closes the item preview and the system preview, and tells the panel's views.
   void hidePreviews();
   // The windows pinned from the panel; none without a window system or screens.
   PinnedWindowsInstallation* pinnedWindows() const { return pinned_.get(); }
+
+  // Opens the settings window on a page ("general", "authorization"...): the panels go down
+  // now and "OpenSettings" is posted 0.08 s later. While the lock is armed the panel shows
+  // "请先解锁" instead.
+  void openSettingsWindow(const QString& destination);
+  // Hides the standalone file-search window when it is flagged or on screen.
+  void hideFileSearchWindow();
+  // The modal dialogs of the file-search and settings flows (Qt's unless tests set others).
+  ModalDialogs& modalDialogs();
+  void setModalDialogs(std::unique_ptr<ModalDialogs> dialogs);
+  // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
+  // first use, in the paste folder of the caches).
+  MaterializedImageFiles& materializedImageFiles();
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
@@ -172,8 +192,6 @@ private:
   std::unique_ptr<QuickPasteItemCommands> commands_;
   std::unique_ptr<QuickPasteCardItemEditing> editing_;
   QuickPastePanelWindowController* window_ = nullptr; // owned by the data layer
-  // The stored item with its payloads, none when it is gone.
-  std::function<std::optional<ClipboardItem>(const QUuid&)> fetchItem_;
   // The bar in the panel's top slot.
   std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
   // The full-screen browser and the item preview around the panel.
@@ -189,6 +207,10 @@ private:
   // what the applications browser loaded.
   void releaseRecentAppsDrawer(bool animated);
   bool hidingRecentAppsDrawer_ = false;
+  std::unique_ptr<ModalDialogs> modalDialogs_;
+  std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
+  // The settings window's opening, posted after the panels went down.
+  std::unique_ptr<Timer> openSettingsTimer_;
 };
 
 } // namespace olvu

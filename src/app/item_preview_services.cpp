@@ -1,0 +1,31 @@
+#include "app/item_preview_services.h"
+
+#include "analysis/content_analysis_service.h"
+#include "analysis/quick_paste_syntax_highlighter.h"
+#include "platform/linux/freedesktop_file_manager.h"
+#include "preview/quick_look_preview_materializer.h"
+#include "preview/system_quick_look_controller.h"
+
+namespace olvu {
+
+ItemPreviewServices::ItemPreviewServices(Clock& clock, const QString& previewDirectory,
+                                         QuickLookPanel* panel, FileManager* fileManager)
+    : fileManager_(fileManager) {
+  materializer_ = std::make_unique<QuickLookPreviewMaterializer>(
+      previewDirectory.isEmpty() ? QuickLookPreviewMaterializer::defaultCacheDirectory()
+                                 : previewDirectory,
+      clock);
+  systemQuickLook_ = std::make_unique<SystemQuickLookController>(panel, clock);
+  if (!fileManager_) ownFileManager_ = std::make_unique<FreedesktopFileManager>();
+  // The highlighter is not thread-safe: the service calls it on its one highlighting worker
+  // only, and this is the only instance.
+  contentAnalysis_ = std::make_unique<ContentAnalysisService>(
+      [highlighter = std::make_shared<QuickPasteSyntaxHighlighter>()](const QString& text,
+                                                                      const QString& languageKey) {
+        return highlighter->highlightedCode(text, languageKey).value_or(HighlightedCode{});
+      });
+}
+
+ItemPreviewServices::~ItemPreviewServices() = default;
+
+} // namespace olvu
