@@ -4,12 +4,10 @@
 #include "app/app_model_environment.h"
 #include "app/clipboard_monitor_port.h"
 #include "app/olvu_features.h"
-#include "lifecycle/feature.h"
-#include "settings/settings_save.h"
-#include "store/clipboard_item_lookup.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "history/indexing_services.h"
+#include "lifecycle/feature.h"
 #include "platform/fake/fake_file_manager.h"
 #include "platform/fake/fake_global_hot_keys.h"
 #include "platform/fake/fake_key_synthesizer.h"
@@ -21,6 +19,8 @@
 #include "platform/fake/fake_secret_store.h"
 #include "platform/fake/fake_system_wake_notifier.h"
 #include "platform/fake/fake_workspace.h"
+#include "settings/settings_save.h"
+#include "store/clipboard_item_lookup.h"
 #include "support/temp_dir.h"
 
 #include <QSet>
