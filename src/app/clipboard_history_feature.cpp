@@ -7,6 +7,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
+#include "app/stored_item_lookup.h"
 #include "capture/thumbnail_store.h"
 #include "diagnostics/disk_space_guard.h"
 #include "features/stack/stack_list.h"
@@ -80,11 +81,8 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   model_ = &model;
 
   // The lookup reads the model's store of the moment, so the list outlives a store switch.
-  stack_ = std::make_unique<StackList>([m = &model](const QUuid& id) {
-    persistence::ModelContext* current = m->modelContext();
-    return current ? ClipboardItemLookup::clipboardItem(*current, id)
-                   : std::optional<StoredClipboardItem>();
-  });
+  stack_ = std::make_unique<StackList>(
+      [m = &model](const QUuid& id) { return lookUpStoredItem(*m, id); });
   // The list publishes into the model's stack state while the model lives.
   StackState& stackState = model.feature<StackFeature>()->state();
   connect(stack_.get(), &StackList::idsChanged, &model,
