@@ -58,7 +58,11 @@ void StartupWarmup::runSteps(int step) {
     if (SyncFeature* sync = model_.feature<SyncFeature>()) sync->refreshICloudAccountStatus();
     if (model_.environment().features) model_.applications().sanitizeUninstalledApps();
     completed_ = true;
-    QTimer::singleShot(kHeapReturnAfterWarmup, this, [] { HeapReturn::trimInBackground(); });
+    // Not under a panel in use: the trim holds each arena's lock while it walks it, and the
+    // panel's own release trims after it hides.
+    QTimer::singleShot(kHeapReturnAfterWarmup, this, [this] {
+      if (!model_.quickPaste().inUse()) HeapReturn::trimInBackground();
+    });
     return;
   }
   features[step]->warmedUp(model_);
