@@ -9,7 +9,9 @@
 # threads spin; with ctest running several programs at once they starved each other, and a
 # recognition that takes 4 s alone took over 10 minutes. ctest -j gives the parallelism.
 #
-# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15, and start first.
+# Each suite may run 5 minutes; those named in OLVU_SUITES_LONG, 15, and start first. Those
+# in OLVU_SUITES_SLOW ("<prefix>.<Suite>:<seconds>") get their seconds as their COST, so that
+# without the times of an earlier run they start before the short ones, longest first.
 #
 # An x11 suite asks for one X display ("displays:1"). Run with a resource spec file that names
 # the displays (scripts/xvfb-session), ctest runs as many x11 suites at once as there are
@@ -17,8 +19,8 @@
 # selections, clipboard, active window and key grabs are the display's). Without a spec file
 # the request is ignored and every suite uses DISPLAY.
 #
-# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _LONG, _WORKING_DIRECTORY, _SETTINGS (the file
-# that sets them) and _LIST (the generated list, rewritten whenever the program, the
+# Expects OLVU_SUITES_PROGRAM, _PREFIX, _LABELS, _LONG, _SLOW, _WORKING_DIRECTORY, _SETTINGS
+# (the file that sets them) and _LIST (the generated list, rewritten whenever the program, the
 # settings or this script are newer than it).
 
 if(NOT EXISTS "${OLVU_SUITES_PROGRAM}")
@@ -65,6 +67,14 @@ if(NOT EXISTS "${OLVU_SUITES_LIST}" OR "${OLVU_SUITES_PROGRAM}" IS_NEWER_THAN "$
         # Started first where ctest has no times of earlier runs yet (a fresh checkout):
         # started last, one alone would stretch a parallel run by its whole length.
         set(cost "COST 1000 ")
+      else()
+        foreach(slow IN LISTS OLVU_SUITES_SLOW)
+          if(slow MATCHES "^(.*):([0-9]+)$")
+            if("${CMAKE_MATCH_1}" STREQUAL "${name}")
+              set(cost "COST ${CMAKE_MATCH_2} ")
+            endif()
+          endif()
+        endforeach()
       endif()
       string(APPEND text
         "add_test(\"${name}\" \"${OLVU_SUITES_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"

@@ -28,28 +28,34 @@
 namespace olvu {
 namespace {
 
-// Reads the ids of every stored row on the store's executor, then sweeps the thumbnail files
-// that name none of them.
+// Lists the thumbnail files, asks the store on its executor which of the ids they name are
+// stored, then sweeps the files of the others. What is read follows the files on disk (image
+// items only), not the history's length: the ids of a 100k-item history would take about
+// 20 MB of heap on the executor's thread for a moment, and the allocator keeps those pages.
 void sweepOrphanThumbnails(ThumbnailStore& thumbnails,
-                           const std::shared_ptr<persistence::ModelContainer>& container) {
-  if (!container) return;
+                           const std::weak_ptr<persistence::ModelContainer>& weakContainer) {
+  // Taken before the store is read: a file written after it may belong to an item stored since.
   const QDateTime readAt = QDateTime::currentDateTimeUtc();
-  container->submitWrite(
-      [](const Expected<persistence::ModelContext*>& context) -> Expected<QList<QUuid>> {
-        if (!context) return std::unexpected(context.error());
-        return ClipboardItemLookup::itemIds(**context,
-                                            QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM"));
-      },
-      &thumbnails,
-      [thumbnails = &thumbnails, readAt](const Expected<QList<QUuid>>& ids) {
-        if (!ids) {
-          SystemLog::error(QStringLiteral("store"),
-                           QStringLiteral("Failed to read item ids for the thumbnail sweep: ") +
-                               ids.error().description);
-          return;
-        }
-        thumbnails->removeOrphanThumbnails(QSet<QUuid>(ids->begin(), ids->end()), readAt);
-      });
+  thumbnails.thumbnailIdsOnDisk(&thumbnails, [thumbnails = &thumbnails, weakContainer,
+                                              readAt](const QList<QUuid>& onDisk) {
+    const std::shared_ptr<persistence::ModelContainer> container = weakContainer.lock();
+    if (onDisk.isEmpty() || !container) return;
+    container->submitWrite(
+        [onDisk](const Expected<persistence::ModelContext*>& context) -> Expected<QSet<QUuid>> {
+          if (!context) return std::unexpected(context.error());
+          return ClipboardItemLookup::storedIdsAmong(**context, onDisk);
+        },
+        thumbnails,
+        [thumbnails, readAt](const Expected<QSet<QUuid>>& stored) {
+          if (!stored) {
+            SystemLog::error(QStringLiteral("store"),
+                             QStringLiteral("Failed to read item ids for the thumbnail sweep: ") +
+                                 stored.error().description);
+            return;
+          }
+          thumbnails->removeOrphanThumbnails(*stored, readAt);
+        });
+  });
 }
 
 } // namespace
@@ -160,7 +166,7 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
     };
   if (thumbnails)
     cleanupHooks.sweepOrphanFiles = [thumbnails, weak = std::weak_ptr(model.modelContainer())] {
-      sweepOrphanThumbnails(*thumbnails, weak.lock());
+      sweepOrphanThumbnails(*thumbnails, weak);
     };
   cleanupHooks.removeFromStack = [this](const QList<QUuid>& ids) {
     stack_->removeItems(ids);

@@ -5,6 +5,7 @@
 #include "app/applications_feature.h"
 #include "features/sync/sync_feature.h"
 #include "foundation/clock.h"
+#include "foundation/heap_return.h"
 
 #include <QTimer>
 
@@ -12,6 +13,9 @@ namespace olvu {
 namespace {
 
 constexpr std::chrono::milliseconds kWarmupRetryDelay{1000};
+// After the last step, when the heap its reads and their results left behind goes back to
+// the system (the reads the steps start have landed by then).
+constexpr std::chrono::milliseconds kHeapReturnAfterWarmup{1500};
 
 } // namespace
 
@@ -54,6 +58,11 @@ void StartupWarmup::runSteps(int step) {
     if (SyncFeature* sync = model_.feature<SyncFeature>()) sync->refreshICloudAccountStatus();
     if (model_.environment().features) model_.applications().sanitizeUninstalledApps();
     completed_ = true;
+    // Not under a panel in use: the trim holds each arena's lock while it walks it, and the
+    // panel's own release trims after it hides.
+    QTimer::singleShot(kHeapReturnAfterWarmup, this, [this] {
+      if (!model_.quickPaste().inUse()) HeapReturn::trimInBackground();
+    });
     return;
   }
   features[step]->warmedUp(model_);

@@ -25,6 +25,20 @@ QString pathIn(const QString& directory, const QUuid& id) {
   return directory + QLatin1Char('/') + keyOf(id) + QLatin1String(".jpg");
 }
 
+// The id a file name names, for the names this store writes only: an upper-case id without
+// braces, then ".jpg".
+std::optional<QUuid> idOfName(const QString& name) {
+  if (!name.endsWith(QLatin1String(".jpg"))) return std::nullopt;
+  const QString stem = name.chopped(4);
+  const QUuid id = QUuid::fromString(stem);
+  if (id.isNull() || keyOf(id) != stem) return std::nullopt;
+  return id;
+}
+
+QStringList thumbnailFileNames(const QString& directory) {
+  return QDir(directory).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+}
+
 } // namespace
 
 ThumbnailStore::ThumbnailStore(const QString& directory, QObject* parent, WorkerPool& pool)
@@ -176,9 +190,7 @@ void ThumbnailStore::removeOrphanThumbnails(const QSet<QUuid>& storedIds,
   auto batch = removals_.begin();
   lane_.submit(
       [directory = directory_, storedIds, storedIdsReadAt, batch] {
-        const QDir folder(directory);
-        const QStringList names = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files);
-        for (const QUuid& id : orphanIds(names, storedIds)) {
+        for (const QUuid& id : orphanIds(thumbnailFileNames(directory), storedIds)) {
           const QString path = pathIn(directory, id);
           if (QFileInfo(path).lastModified() >= storedIdsReadAt) continue;
           batch->removeUnlessRevived(id, [&] { QFile::remove(path); });
@@ -190,14 +202,22 @@ void ThumbnailStore::removeOrphanThumbnails(const QSet<QUuid>& storedIds,
 QList<QUuid> ThumbnailStore::orphanIds(const QStringList& fileNames, const QSet<QUuid>& storedIds) {
   QList<QUuid> orphans;
   for (const QString& name : fileNames) {
-    if (!name.endsWith(QLatin1String(".jpg"))) continue;
-    const QString stem = name.chopped(4);
-    const QUuid id = QUuid::fromString(stem);
-    // Only the names this store writes: an upper-case id without braces.
-    if (id.isNull() || keyOf(id) != stem || storedIds.contains(id)) continue;
-    orphans << id;
+    const std::optional<QUuid> id = idOfName(name);
+    if (id && !storedIds.contains(*id)) orphans << *id;
   }
   return orphans;
+}
+
+void ThumbnailStore::thumbnailIdsOnDisk(QObject* context,
+                                        std::function<void(const QList<QUuid>&)> done) {
+  lane_.submit(
+      [directory = directory_] {
+        QList<QUuid> ids;
+        for (const QString& name : thumbnailFileNames(directory))
+          if (const std::optional<QUuid> id = idOfName(name)) ids << *id;
+        return ids;
+      },
+      context, [done = std::move(done)](const QList<QUuid>& ids) { done(ids); });
 }
 
 void ThumbnailStore::deleteAllThumbnails() {

@@ -62,6 +62,9 @@ public:
   // A render of such an id still running removes the file it writes.
   void deleteThumbnails(const QList<QUuid>& itemIds);
   void deleteAllThumbnails();
+  // The ids the thumbnail files on disk name (the store's own names only), listed in the
+  // background; `done` runs on the GUI thread unless `context` is gone.
+  void thumbnailIdsOnDisk(QObject* context, std::function<void(const QList<QUuid>&)> done);
   // The daily sweep: in the background, removes the thumbnail files of ids not in `storedIds`
   // last written before `storedIdsReadAt` (a newer file may belong to an item stored since).
   void removeOrphanThumbnails(const QSet<QUuid>& storedIds, const QDateTime& storedIdsReadAt);

@@ -11,6 +11,10 @@ using persistence::key;
 
 const QString kLogCategory = QStringLiteral("store");
 
+// Ids bound to one statement; a short last batch repeats its first id, so every batch runs
+// the one cached statement.
+constexpr qsizetype kIdsPerQuery = 256;
+
 Expected<std::optional<StoredClipboardItem>> first(persistence::ModelContext& context,
                                                    const FetchDescriptor<ClipboardItem>& request) {
   auto rows = context.fetch(request);
@@ -81,6 +85,25 @@ Expected<QList<QUuid>> itemIds(persistence::ModelContext& context, const QString
     if (auto id = uuidFromText(row.value(0).toString())) ids << *id;
   }
   return ids;
+}
+
+Expected<QSet<QUuid>> storedIdsAmong(persistence::ModelContext& context, const QList<QUuid>& ids) {
+  QSet<QUuid> stored;
+  if (ids.isEmpty()) return stored;
+  QString sql = QStringLiteral("SELECT ZID FROM ZCLIPBOARDITEM WHERE ZID IN (?");
+  sql += QStringLiteral(",?").repeated(kIdsPerQuery - 1) + QLatin1Char(')');
+  for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
+    const QList<QUuid> batch = ids.mid(from, kIdsPerQuery);
+    QVariantList binds;
+    binds.reserve(kIdsPerQuery);
+    for (qsizetype i = 0; i < kIdsPerQuery; ++i)
+      binds << uuidText(batch.value(i, batch.front()));
+    auto found = itemIds(context, sql, binds);
+    if (!found) return std::unexpected(found.error());
+    for (const QUuid& id : *found)
+      stored.insert(id);
+  }
+  return stored;
 }
 
 } // namespace olvu::ClipboardItemLookup

@@ -5,6 +5,7 @@
 #include "model/clipboard_item.h"
 
 #include <QList>
+#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -46,6 +47,10 @@ std::vector<StoredClipboardItem> recentClipboardItems(persistence::ModelContext&
 // values that are no UUID are skipped.
 Expected<QList<QUuid>> itemIds(persistence::ModelContext& context, const QString& sql,
                                const QVariantList& binds = {});
+
+// Which of `ids` name a stored row, sync-deleted ones included, asked a few hundred ids at a
+// time through the id index: the read follows the ids asked about, never the history's length.
+Expected<QSet<QUuid>> storedIdsAmong(persistence::ModelContext& context, const QList<QUuid>& ids);
 
 } // namespace ClipboardItemLookup
 } // namespace olvu

@@ -33,7 +33,10 @@ TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
   Q_EMIT model.settingsWindowRevealRequested();
   shell.openSettingsWindow(model, &windows);
   ASSERT_NE(shell.settingsWindowPresenter()->window(), nullptr);
-  QTest::qWait(600); // the opening's own follow-ups
+  QTest::qWait(600);
+  // The opening's reveal and its three follow-ups, all fired before the rows count theirs: on
+  // a loaded machine a late one would be counted as a row's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return windows.activated.size() >= 4; }, 20000));
   ASSERT_EQ(presented.count(), 1);
   EXPECT_TRUE(presented.at(0).at(0).toBool());
 
@@ -51,6 +54,8 @@ TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
       Q_EMIT model.settingsWindowRevealRequested();
     }
     QTest::qWait(1000);
+    // Late timers of a loaded machine still count for this row, not the next.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows.activated.size() >= row.attempts; }, 20000));
     EXPECT_EQ(windows.activated.size(), row.attempts);
     // Raised above others only for a moment each time.
     EXPECT_FALSE(windows.keptAbove);

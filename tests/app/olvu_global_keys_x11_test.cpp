@@ -48,10 +48,15 @@ protected:
   static bool titled(const Shown& window, const char* source) {
     return isTitled(window.name, source);
   }
+  // Asked once: every window test of every poll needs it, and each xdotool run is a process
+  // start that takes the cores the program under test waits for.
   static QRect screen() {
-    const QStringList size =
-        runTool("xdotool", {"getdisplaygeometry"}).trimmed().split(u' ', Qt::SkipEmptyParts);
-    return QRect(0, 0, size.value(0).toInt(), size.value(1).toInt());
+    static const QRect size = [] {
+      const QStringList wh =
+          runTool("xdotool", {"getdisplaygeometry"}).trimmed().split(u' ', Qt::SkipEmptyParts);
+      return QRect(0, 0, wh.value(0).toInt(), wh.value(1).toInt());
+    }();
+    return size;
   }
   static bool isFullscreenBrowser(const Shown& w) {
     return w.frame.width() >= screen().width() * 9 / 10 &&

@@ -239,6 +239,14 @@ TEST_F(ThumbnailStoreTest, TheSweepRemovesOrphansOnly) {
   newerFile.setFileTime(readAt.addSecs(5), QFileDevice::FileModificationTime);
   newerFile.close();
 
+  // The sweep asks the store about the ids the files name: the store's own names only.
+  std::optional<QList<QUuid>> onDisk;
+  store.thumbnailIdsOnDisk(&store, [&](const QList<QUuid>& ids) { onDisk = ids; });
+  store.waitForBackgroundWork();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(onDisk.has_value());
+  EXPECT_EQ(QSet<QUuid>(onDisk->begin(), onDisk->end()), (QSet<QUuid>{stored, orphan, newer}));
+
   store.removeOrphanThumbnails({stored}, readAt);
   store.waitForBackgroundWork();
   QCoreApplication::processEvents();

@@ -54,9 +54,14 @@ void QuickPasteFullscreenBrowserGrid::setSnapshots(const QList<QuickPasteItemSna
                                                    bool showsFooter) {
   snapshots_ = snapshots;
   showsFooter_ = showsFooter;
-  if (selected_ && std::none_of(snapshots_.cbegin(), snapshots_.cend(),
-                                [&](const auto& s) { return s.id == *selected_; }))
-    clearSelection();
+  // Cards that left the list take their cells along: a list released while the browser is
+  // closed is never painted again to drop them there.
+  QSet<QUuid> listed;
+  listed.reserve(snapshots_.size());
+  for (const auto& snapshot : snapshots_)
+    listed.insert(snapshot.id);
+  cells_->keepOnly(listed);
+  if (selected_ && !listed.contains(*selected_)) clearSelection();
   updateScrollRange();
   viewport()->update();
 }

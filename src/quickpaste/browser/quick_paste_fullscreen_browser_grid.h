@@ -47,7 +47,7 @@ public:
   ~QuickPasteFullscreenBrowserGrid() override;
 
   // The snapshots in list order, and whether the footer shows. A selected card that left the
-  // list is deselected (reported as none).
+  // list is deselected (reported as none), and the cells of cards that left it are dropped.
   void setSnapshots(const QList<QuickPasteItemSnapshot>& snapshots, bool showsFooter);
   const QList<QuickPasteItemSnapshot>& snapshots() const { return snapshots_; }
   void setShowsFooterByteCount(bool shows);

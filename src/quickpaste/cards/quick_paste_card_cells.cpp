@@ -395,6 +395,9 @@ void QuickPasteCardCells::keepOnly(const QSet<QUuid>& ids) {
       it = cells_.erase(it);
     }
   }
+  // With no card left (a released list) the drawn pictures serve nobody until the next
+  // showing, which draws those it shows again.
+  if (cells_.isEmpty()) svgCache_.clear();
 }
 
 void QuickPasteCardCells::analysisChanged(const ContentAnalysisKey& key) {

@@ -43,7 +43,7 @@ public:
   QuickPasteCardPresentation presentation(const QuickPasteCardInputs& inputs);
   // A tap on the selected card's content: the next masked match shows.
   bool reveal(const QuickPasteCardInputs& inputs);
-  // Drops every card not listed.
+  // Drops every card not listed; with none left, the drawn SVG pictures go too.
   void keepOnly(const QSet<QUuid>& ids);
   qsizetype count() const { return cells_.size(); }
   qint64 imageBytes() const;

@@ -12,8 +12,9 @@ namespace olvu {
 
 namespace {
 
-// After a release, when the freed heap is handed back to the system.
-constexpr std::chrono::milliseconds kHeapReturnAfterRelease{1000};
+// After a release, when the freed heap is handed back to the system: the grids drop their
+// painted cards on the turns right after the release, well within it.
+constexpr std::chrono::milliseconds kHeapReturnAfterRelease{250};
 
 } // namespace
 

@@ -50,6 +50,12 @@ bool isLogEmpty(const QString& storePath) {
   return QFileInfo(storePath + QStringLiteral("-wal")).size() == 0;
 }
 
+// A rebuild's read of the whole history fills the connection's page cache, which the searches
+// after it (a page of rows read back each) hardly use: its pages go back to the heap.
+void releaseCachedPages(persistence::ModelContext& context) {
+  (void)context.queryRows(QStringLiteral("PRAGMA shrink_memory"));
+}
+
 } // namespace
 
 struct QuickPasteSearchWorker::Inbox {
@@ -156,6 +162,7 @@ void QuickPasteSearchWorker::rebuildIndex() {
   const auto version = r.context->queryRows(QStringLiteral("PRAGMA data_version"));
   r.dataVersion = version && !version->empty() ? version->front().value(0) : QVariant();
   r.indexed->rebuild();
+  releaseCachedPages(*r.context);
   makePendingPinyin();
 }
 
@@ -176,6 +183,7 @@ void QuickPasteSearchWorker::bringIndexUpToDate() {
   r.reportedSaves = reported;
   if (lost || unreported || !r.indexed->isReady()) {
     r.indexed->rebuild();
+    releaseCachedPages(*r.context);
     return;
   }
   for (const auto& change : changes)

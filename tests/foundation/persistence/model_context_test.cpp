@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <mutex>
@@ -380,6 +381,29 @@ TEST_F(ModelContextTest, SortLimitAndOffsetPage) {
     got << note->title;
   EXPECT_EQ(got, QStringList({"0", "5", "4"})); // flagged 6, 3, 0 first, then the rest
   EXPECT_EQ(other->fetchCount(FetchDescriptor<Note>(key("flag") == true)).value(), 3);
+}
+
+// A connection that read a whole table and goes idle hands its page cache back with a pragma
+// run as a query of its own (the search worker does after each index build); reads work after.
+TEST_F(ModelContextTest, AnIdleConnectionLetsItsPageCacheGo) {
+  const auto cacheBytes = [this] {
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(other->databaseForTesting().handle(), SQLITE_DBSTATUS_CACHE_USED, &current,
+                      &highest, 0);
+    return current;
+  };
+  for (int i = 0; i < 400; ++i)
+    insertNote(QString::number(i) + QString(2000, QLatin1Char('x')));
+  ASSERT_TRUE(mine->save());
+  ASSERT_EQ(other->fetchCount(FetchDescriptor<Note>()).value(), 400);
+  ASSERT_EQ(titles(*other).size(), 400);
+  const int filled = cacheBytes();
+  ASSERT_GT(filled, 400 * 2000);
+
+  ASSERT_TRUE(other->queryRows(QStringLiteral("PRAGMA shrink_memory")));
+  EXPECT_LT(cacheBytes(), filled / 10);
+  EXPECT_EQ(titles(*other).size(), 400);
 }
 
 } // namespace

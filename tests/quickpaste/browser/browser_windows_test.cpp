@@ -304,6 +304,26 @@ TEST(QuickPasteFullscreenBrowserGrid, KeepsOnlyTheCardsAroundTheView) {
   EXPECT_GT(grid->paintedCellCount(), 0);
 }
 
+// A list released while the browser is closed takes its painted cards along, though nothing
+// paints the grid again; cards still listed keep theirs.
+TEST(QuickPasteFullscreenBrowserGrid, CellsFollowTheListWithoutAPaint) {
+  BrowserFixture f;
+  const QList<QuickPasteItemSnapshot> cards = snapshots(40);
+  f.show(cards);
+  QuickPasteFullscreenBrowserGrid* grid = f.window->view()->grid();
+  workerPool().waitForIdle();
+  QCoreApplication::processEvents();
+  grid->viewport()->repaint();
+  ASSERT_GT(grid->cells().count(), 1);
+  ASSERT_GT(grid->cells().imageBytes(), 0);
+  f.window->hide(false);
+  grid->setSnapshots({cards.at(0)}, false);
+  EXPECT_EQ(grid->cells().count(), 1);
+  grid->setSnapshots({}, false);
+  EXPECT_EQ(grid->cells().count(), 0);
+  EXPECT_EQ(grid->cells().imageBytes(), 0);
+}
+
 // The preview window over a fake display, without a compositor.
 struct PreviewFixture {
   ManualClock clock;

@@ -126,6 +126,15 @@ TEST(QuickPasteCardCells, AWalkThroughManyCardsStaysWithinTheByteBounds) {
   EXPECT_EQ(cells.paintCount(), paints) << "the card painted last is kept";
   EXPECT_FALSE(cells.image(first, 2).isNull());
   EXPECT_EQ(cells.paintCount(), paints + 1) << "a dropped card is painted again";
+
+  // A released list keeps neither the cards nor the drawn pictures; a list that keeps one card
+  // keeps the pictures.
+  cells.keepOnly({last.item.id});
+  EXPECT_GT(cells.svgCacheBytes(), 0);
+  cells.keepOnly({});
+  EXPECT_EQ(cells.count(), 0);
+  EXPECT_EQ(cells.imageBytes(), 0);
+  EXPECT_EQ(cells.svgCacheBytes(), 0);
 }
 
 } // namespace
