@@ -199,8 +199,8 @@ QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale)
 
 qint64 QuickPasteSearchIndex::rowKeySum() const {
   qint64 sum = 0;
-  for (auto it = timestamps_.keyBegin(); it != timestamps_.keyEnd(); ++it)
-    sum += *it;
+  for (const Entry& entry : entries_)
+    sum += entry.rowKey;
   return sum;
 }
 
@@ -209,7 +209,7 @@ qint64 QuickPasteSearchIndex::memoryBytes() const {
   // A hash slot costs a byte of its span's offset table and, when used, a node of key and
   // value in the span's storage, which grows ahead of its use (counted as the slot's too).
   const auto hashBytes = [](qsizetype capacity, qint64 node) { return capacity * (1 + node); };
-  bytes += hashBytes(timestamps_.capacity(), 2 * sizeof(qint64));
+  bytes += hashBytes(outOfLine_.capacity(), 2 * sizeof(qint64));
   bytes += hashBytes(pins_.capacity(), 2 * sizeof(qint64));
   for (const auto& ids : categories_)
     bytes += qint64(sizeof(qint64) + 3 * sizeof(void*)) + ids.size() * qint64(sizeof(QUuid));
@@ -227,12 +227,58 @@ QuickPasteSearchIndex::lowerBound(const OrderKey& key) const {
                           [this](const Entry& e, const OrderKey& k) { return keyOf(e) < k; });
 }
 
+qsizetype QuickPasteSearchIndex::indexOf(qint64 rowKey) const {
+  const qsizetype none = qsizetype(entries_.size());
+  if (const auto timestamp = outOfLine_.constFind(rowKey); timestamp != outOfLine_.constEnd()) {
+    const OrderKey key{pins_.value(rowKey, unpinned()), *timestamp, rowKey};
+    const auto at = lowerBound(key);
+    return at != entries_.end() && at->rowKey == rowKey ? at - entries_.begin() : none;
+  }
+  // The entries in line ascend by row key: a binary search that steps over the others.
+  size_t low = 0, high = entries_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    size_t probe = middle;
+    while (probe < high && (entries_[probe].flags & kOutOfLine))
+      ++probe;
+    if (probe == high) {
+      high = middle;
+    } else if (entries_[probe].rowKey == rowKey) {
+      return qsizetype(probe);
+    } else if (entries_[probe].rowKey < rowKey) {
+      low = probe + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return none;
+}
+
 std::vector<QuickPasteSearchIndex::Entry>::iterator QuickPasteSearchIndex::find(qint64 rowKey) {
-  const auto timestamp = timestamps_.constFind(rowKey);
-  if (timestamp == timestamps_.constEnd()) return entries_.end();
-  const OrderKey key{pins_.value(rowKey, unpinned()), *timestamp, rowKey};
-  const auto at = entries_.begin() + (lowerBound(key) - entries_.cbegin());
-  return at != entries_.end() && at->rowKey == rowKey ? at : entries_.end();
+  return entries_.begin() + indexOf(rowKey);
+}
+
+bool QuickPasteSearchIndex::fitsInLine(size_t at, qint64 rowKey) const {
+  // Looked for a short way only: an entry that cannot tell is kept out of line, which is
+  // always right.
+  constexpr size_t kLookAround = 64;
+  bool before = false, after = false;
+  for (size_t i = at, steps = 0; i > 0 && steps < kLookAround; --i, ++steps) {
+    const Entry& entry = entries_[i - 1];
+    if (entry.flags & kOutOfLine) continue;
+    if (entry.rowKey >= rowKey) return false;
+    before = true;
+    break;
+  }
+  if (!before && at > kLookAround) return false;
+  for (size_t i = at, steps = 0; i < entries_.size() && steps < kLookAround; ++i, ++steps) {
+    const Entry& entry = entries_[i];
+    if (entry.flags & kOutOfLine) continue;
+    if (entry.rowKey <= rowKey) return false;
+    after = true;
+    break;
+  }
+  return after || entries_.size() - at <= kLookAround;
 }
 
 void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapshot& item,
@@ -275,40 +321,42 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
     categories_.insert(key.rowKey, item.customCategoryIDs);
   }
 
-  timestamps_.insert(key.rowKey, key.timestamp);
   if (key.pinnedAt != unpinned()) {
     entry.flags |= kPinned;
     pins_.insert(key.rowKey, key.pinnedAt);
   }
-  if (entries_.empty() || keyOf(entries_.back()) < key) {
-    entries_.push_back(entry); // the usual case: a new capture, or a build
-  } else {
-    entries_.insert(entries_.begin() + (lowerBound(key) - entries_.cbegin()), entry);
+  // The usual case, a new capture or a build, goes at the end.
+  const size_t at = entries_.empty() || keyOf(entries_.back()) < key
+                        ? entries_.size()
+                        : size_t(lowerBound(key) - entries_.cbegin());
+  if ((entry.flags & kPinned) || !fitsInLine(at, key.rowKey)) {
+    entry.flags |= kOutOfLine;
+    outOfLine_.insert(key.rowKey, key.timestamp);
   }
+  entries_.insert(entries_.begin() + qsizetype(at), entry);
 }
 
 void QuickPasteSearchIndex::remove(qint64 rowKey) {
   const auto at = find(rowKey);
   if (at != entries_.end()) {
     forms_.release(at->block(), at->blockSize());
+    if (at->flags & kOutOfLine) outOfLine_.remove(rowKey);
     entries_.erase(at);
     if (forms_.wantsCompaction()) compactForms();
   }
-  timestamps_.remove(rowKey);
   pins_.remove(rowKey);
   categories_.remove(rowKey);
 }
 
 void QuickPasteSearchIndex::reserve(qsizetype count) {
   entries_.reserve(size_t(count));
-  timestamps_.reserve(count);
 }
 
 void QuickPasteSearchIndex::clear() {
   entries_.clear();
   entries_.shrink_to_fit();
   forms_.clear();
-  timestamps_.clear();
+  outOfLine_.clear();
   pins_.clear();
   categories_.clear();
 }

@@ -47,7 +47,7 @@ public:
 
   const QString& foldLocale() const { return foldLocale_; }
   qsizetype size() const { return qsizetype(entries_.size()); }
-  bool contains(qint64 rowKey) const { return timestamps_.contains(rowKey); }
+  bool contains(qint64 rowKey) const { return indexOf(rowKey) < size(); }
   // The sum of the row keys held: with the size, what tells this index from the store's
   // live rows after a write it was not told of.
   qint64 rowKeySum() const;
@@ -95,6 +95,9 @@ private:
     // The forms hold more than the primary text: where each part starts is kept in front of
     // them (`Parts`).
     kParts = 1 << 12,
+    // Found by row key through outOfLine_: pinned, or its row key does not fall between
+    // those of the entries in line around it (a re-copied item, say).
+    kOutOfLine = 1 << 13,
   };
   // Where the document text, OCR text, pinyin form and initials start in an item's forms.
   // Most items have a primary text only: their parts all start at the end, and nothing is
@@ -129,7 +132,11 @@ private:
   };
   struct Query;
 
+  // Where the entry of `rowKey` is; size() when none.
+  qsizetype indexOf(qint64 rowKey) const;
   std::vector<Entry>::iterator find(qint64 rowKey);
+  // Whether an entry of `rowKey` put at `at` keeps the entries in line ascending by row key.
+  bool fitsInLine(size_t at, qint64 rowKey) const;
   OrderKey keyOf(const Entry& entry) const;
   std::vector<Entry>::const_iterator lowerBound(const OrderKey& key) const;
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;
@@ -145,9 +152,10 @@ private:
   QString foldLocale_;
   std::vector<Entry> entries_; // ascending: display order runs from the back
   QuickPasteFormArena forms_;
-  // An item's order key by row key: its capture time, and its pin time for the pinned ones
-  // (every other item carries the same distant past), half the size of whole keys.
-  QHash<qint64, qint64> timestamps_;
+  // Most entries are found by row key from the entries themselves: the unpinned ones whose
+  // row keys ascend in display order, as captures come (in line). The others' order keys
+  // are found here: the capture time by row key, and the pin time of pinned items.
+  QHash<qint64, qint64> outOfLine_;
   QHash<qint64, qint64> pins_;
   QHash<qint64, QList<QUuid>> categories_; // custom categories by row key, where any
 };
