@@ -234,13 +234,20 @@ qsizetype QuickPasteSearchIndex::indexOf(qint64 rowKey) const {
     const auto at = lowerBound(key);
     return at != entries_.end() && at->rowKey == rowKey ? at - entries_.begin() : none;
   }
-  // The entries in line ascend by row key: a binary search that steps over the others.
+  // The entries in line ascend by row key: a binary search that steps over the others, or,
+  // where they stand in a long run, a walk through all.
   size_t low = 0, high = entries_.size();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
     size_t probe = middle;
-    while (probe < high && (entries_[probe].flags & kOutOfLine))
-      ++probe;
+    while (probe < high && (entries_[probe].flags & kOutOfLine)) {
+      if (++probe - middle == kLookAround) {
+        const auto at = std::find_if(entries_.begin(), entries_.end(), [rowKey](const Entry& e) {
+          return e.rowKey == rowKey && !(e.flags & kOutOfLine);
+        });
+        return at - entries_.begin();
+      }
+    }
     if (probe == high) {
       high = middle;
     } else if (entries_[probe].rowKey == rowKey) {
@@ -258,27 +265,38 @@ std::vector<QuickPasteSearchIndex::Entry>::iterator QuickPasteSearchIndex::find(
   return entries_.begin() + indexOf(rowKey);
 }
 
-bool QuickPasteSearchIndex::fitsInLine(size_t at, qint64 rowKey) const {
-  // Looked for a short way only: an entry that cannot tell is kept out of line, which is
-  // always right.
-  constexpr size_t kLookAround = 64;
-  bool before = false, after = false;
-  for (size_t i = at, steps = 0; i > 0 && steps < kLookAround; --i, ++steps) {
-    const Entry& entry = entries_[i - 1];
-    if (entry.flags & kOutOfLine) continue;
-    if (entry.rowKey >= rowKey) return false;
-    before = true;
-    break;
+qsizetype QuickPasteSearchIndex::inLineBefore(size_t at) const {
+  for (size_t i = at, steps = 0; i > 0; --i, ++steps) {
+    if (steps == kLookAround) return kUnknown;
+    if (!(entries_[i - 1].flags & kOutOfLine)) return qsizetype(i - 1);
   }
-  if (!before && at > kLookAround) return false;
-  for (size_t i = at, steps = 0; i < entries_.size() && steps < kLookAround; ++i, ++steps) {
-    const Entry& entry = entries_[i];
-    if (entry.flags & kOutOfLine) continue;
-    if (entry.rowKey <= rowKey) return false;
-    after = true;
-    break;
+  return kNone;
+}
+
+qsizetype QuickPasteSearchIndex::inLineFrom(size_t at) const {
+  for (size_t i = at, steps = 0; i < entries_.size(); ++i, ++steps) {
+    if (steps == kLookAround) return kUnknown;
+    if (!(entries_[i].flags & kOutOfLine)) return qsizetype(i);
   }
-  return after || entries_.size() - at <= kLookAround;
+  return kNone;
+}
+
+bool QuickPasteSearchIndex::fitsInLine(size_t at, qint64 rowKey) {
+  // An entry that cannot tell is kept out of line, which is always right.
+  const qsizetype before = inLineBefore(at), after = inLineFrom(at);
+  if (before == kUnknown || after == kUnknown) return false;
+  if (after >= 0 && entries_[size_t(after)].rowKey <= rowKey) return false;
+  if (before < 0 || entries_[size_t(before)].rowKey < rowKey) return true;
+  // One entry in line before, out of order with those before it, is set out of line instead
+  // (an old item saved again under a new row key), so that it does not push out of line
+  // every item after it.
+  const qsizetype earlier = inLineBefore(size_t(before));
+  if (earlier == kUnknown || (earlier >= 0 && entries_[size_t(earlier)].rowKey >= rowKey))
+    return false;
+  Entry& moved = entries_[size_t(before)];
+  moved.flags |= kOutOfLine;
+  outOfLine_.insert(moved.rowKey, moved.timestamp);
+  return true;
 }
 
 void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapshot& item,

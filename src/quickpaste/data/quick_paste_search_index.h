@@ -135,8 +135,15 @@ private:
   // Where the entry of `rowKey` is; size() when none.
   qsizetype indexOf(qint64 rowKey) const;
   std::vector<Entry>::iterator find(qint64 rowKey);
-  // Whether an entry of `rowKey` put at `at` keeps the entries in line ascending by row key.
-  bool fitsInLine(size_t at, qint64 rowKey) const;
+  // Whether an entry of `rowKey` put at `at` keeps the entries in line ascending by row key;
+  // may set the one in line before it out of line to make room.
+  bool fitsInLine(size_t at, qint64 rowKey);
+  // The nearest entry in line before `at`, or from `at` on, looked for over kLookAround
+  // entries: its place, kNone when there is none, kUnknown when not found that near.
+  qsizetype inLineBefore(size_t at) const;
+  qsizetype inLineFrom(size_t at) const;
+  static constexpr size_t kLookAround = 64;
+  static constexpr qsizetype kNone = -1, kUnknown = -2;
   OrderKey keyOf(const Entry& entry) const;
   std::vector<Entry>::const_iterator lowerBound(const OrderKey& key) const;
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;

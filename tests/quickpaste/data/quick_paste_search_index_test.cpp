@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -204,6 +205,50 @@ TEST(QuickPasteSearchIndexTest, AnswersAsIfBuiltAfreshAfterManyChanges) {
   // a quarter more than the live ones, or a chunk, and a chunk begun.
   EXPECT_LE(index.memoryBytes(),
             fresh.memoryBytes() * 5 / 4 + 2 * qint64(QuickPasteFormArena::kChunkSize));
+}
+
+// Row keys in every order against display order: as captures come, an old item saved again
+// under the highest row key (restored, say), falling (imported newest first), and shuffled.
+// Each item is found by row key (to replace, remove, or give its pinyin form) and by its text.
+TEST(QuickPasteSearchIndexTest, FindsItemsWhateverTheOrderOfTheirRowKeys) {
+  const int count = 400;
+  std::vector<qint64> ascending(count);
+  for (int i = 0; i < count; ++i)
+    ascending[size_t(i)] = 6 * (i + 1) + 2; // Chinese texts: a pinyin form to give
+  std::vector<qint64> restored = ascending;
+  restored[10] = 6 * (count + 10) + 2;
+  std::vector<qint64> falling(ascending.rbegin(), ascending.rend());
+  std::vector<qint64> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  const std::vector<std::pair<const char*, std::vector<qint64>>> orders = {{"ascending", ascending},
+                                                                           {"restored", restored},
+                                                                           {"falling", falling},
+                                                                           {"shuffled", shuffled}};
+  for (const auto& [name, rowKeys] : orders) {
+    SCOPED_TRACE(name);
+    std::mt19937 random(1);
+    QuickPasteSearchIndex index(QStringLiteral("en"));
+    std::vector<Item> items;
+    for (size_t i = 0; i < rowKeys.size(); ++i) { // in display order, oldest first
+      items.push_back({{unpinned(), qint64(i), rowKeys[i]}, itemFor(rowKeys[i], 1, random), true});
+      put(index, items.back());
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      index.setPinyin(items[i].key.rowKey, PinyinToken::of(items[i].snapshot.plainText));
+      EXPECT_TRUE(index.pinyinOf(items[i].key.rowKey)) << i;
+    }
+    for (size_t i = 1; i < items.size(); i += 3) {
+      index.remove(items[i].key.rowKey);
+      EXPECT_FALSE(index.contains(items[i].key.rowKey)) << i;
+    }
+    for (size_t i = 2; i < items.size(); i += 3) {
+      const auto found = candidates(index, token(items[i].key.rowKey, 1));
+      ASSERT_EQ(found.size(), 1u) << i;
+      EXPECT_EQ(found.front().id, items[i].snapshot.id);
+      EXPECT_TRUE(index.contains(items[i].key.rowKey)) << i;
+    }
+    EXPECT_EQ(index.size(), qsizetype(count - count / 3));
+  }
 }
 
 } // namespace
