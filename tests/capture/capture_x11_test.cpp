@@ -302,6 +302,28 @@ TEST_F(CaptureX11Test, CopiesAreCreditedToTheCopyingClient) {
   EXPECT_NE(workspace_.frontmostApplication()->bundleId(), QString("OlvuCopier"));
 }
 
+TEST_F(CaptureX11Test, TheFirstCopyIsKeptWhileTheApplicationsAreFirstIndexed) {
+  // Thousands of installed applications: the first look-up of the copying client reads all of
+  // their entries, which takes longer than the pause before the next copy.
+  test::TempDir share;
+  for (int i = 0; i < 4000; ++i) {
+    share.write(QStringLiteral("applications/olvu-filler-%1.desktop").arg(i),
+                QByteArray("[Desktop Entry]\nType=Application\nName=Filler ") +
+                    QByteArray::number(i) + "\nExec=olvu-filler-" + QByteArray::number(i) +
+                    "\nStartupWMClass=OlvuFiller" + QByteArray::number(i) + "\n");
+  }
+  const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_DIRS", share.path().toUtf8());
+  const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_DIRS", dataDirs); });
+
+  ASSERT_TRUE(copier_.copyText("first copy after the start"));
+  QTest::qWait(100);
+  ASSERT_TRUE(copier_.copyText("the next copy"));
+  ASSERT_TRUE(waitForSnapshots(2));
+  EXPECT_EQ(texts(), QStringList({"first copy after the start", "the next copy"}));
+  EXPECT_EQ(snapshots_.at(0).appBundleId, QString("OlvuCopier"));
+}
+
 TEST_F(CaptureX11Test, CopiesMarkedSecretAreNeverRecorded) {
   const int before = pasteboard_.state().changeCount;
   ASSERT_TRUE(copier_.copy({{"x-kde-passwordManagerHint", "secret"}, {"UTF8_STRING", "hunter2"}}));
