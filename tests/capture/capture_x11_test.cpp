@@ -172,11 +172,15 @@ protected:
       process->waitForFinished(5000);
     }
   }
+  // The server hands a new client the ids of one that has gone, so the xterm of the test before
+  // may have had the same window id: until the window manager names the new window active, the
+  // workspace may still report the old one, gone and nameless, under that id.
   bool waitForFrontmost(quint32 window) {
     return window != 0 && QTest::qWaitFor(
                               [&] {
                                 const auto front = workspace_.frontmostApplication();
-                                return front && front->windowId == window;
+                                return front && front->windowId == window &&
+                                       !front->bundleId().isEmpty();
                               },
                               10000);
   }
