@@ -113,17 +113,52 @@ qint64 unpinned() {
   return distantPast;
 }
 
-// What the allocator hands out for a block of `size` bytes: its header, rounded up to 16.
-qint64 allocated(size_t size) {
-  return size == 0 ? 0 : qint64((size + 8 + 15) & ~size_t(15));
-}
-
 } // namespace
 
-void QuickPasteSearchIndex::Entry::setForms(std::string_view text) {
-  formsSize = quint32(text.size());
-  forms = text.empty() ? nullptr : std::make_unique_for_overwrite<char[]>(text.size());
-  if (!text.empty()) std::memcpy(forms.get(), text.data(), text.size());
+QuickPasteSearchIndex::Parts QuickPasteSearchIndex::Entry::parts() const {
+  if (!(flags & kParts)) return {formsSize, formsSize, formsSize, formsSize};
+  Parts kept;
+  std::memcpy(&kept, forms - sizeof(Parts), sizeof(Parts));
+  return kept;
+}
+
+QuickPasteSearchIndex::Forms::Forms(const Entry& entry) {
+  const std::string_view all = entry.all();
+  const Parts at = entry.parts();
+  const auto part = [&all](quint32 from, quint32 to) { return all.substr(from, to - from); };
+  primary = part(0, at.fileTextAt);
+  fileText = part(at.fileTextAt, at.ocrTextAt);
+  ocrText = part(at.ocrTextAt, at.pinyinAt);
+  pinyin = entry.flags & kPinyinIsPrimary ? primary : part(at.pinyinAt, at.initialsAt);
+  keptInitials = part(at.initialsAt, entry.formsSize);
+}
+
+void QuickPasteSearchIndex::setForms(Entry& entry, std::string_view text, const Parts& parts) {
+  forms_.release(entry.block(), entry.blockSize());
+  const quint32 size = quint32(text.size());
+  const bool partsKept = parts.fileTextAt != size || parts.ocrTextAt != size ||
+                         parts.pinyinAt != size || parts.initialsAt != size;
+  entry.formsSize = size;
+  if (partsKept) {
+    entry.flags |= kParts;
+    std::string block(sizeof(Parts), '\0');
+    std::memcpy(block.data(), &parts, sizeof(Parts));
+    block += text;
+    entry.forms = forms_.keep(block) + sizeof(Parts);
+  } else {
+    entry.flags &= ~kParts;
+    entry.forms = forms_.keep(text);
+  }
+}
+
+void QuickPasteSearchIndex::compactForms() {
+  forms_.compact([this](const auto& move) {
+    for (Entry& entry : entries_) {
+      if (entry.blockSize() == 0) continue;
+      const qsizetype offset = entry.flags & kParts ? qsizetype(sizeof(Parts)) : 0;
+      entry.forms = move(entry.block(), entry.blockSize()) + offset;
+    }
+  });
 }
 
 // A pattern as the index looks for it.
@@ -164,56 +199,124 @@ QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale)
 
 qint64 QuickPasteSearchIndex::rowKeySum() const {
   qint64 sum = 0;
-  for (auto it = timestamps_.keyBegin(); it != timestamps_.keyEnd(); ++it)
-    sum += *it;
+  for (const Entry& entry : entries_)
+    sum += entry.rowKey;
   return sum;
 }
 
 qint64 QuickPasteSearchIndex::memoryBytes() const {
-  qint64 bytes = qint64(entries_.capacity() * sizeof(Entry));
-  for (const Entry& entry : entries_)
-    bytes += allocated(entry.formsSize);
+  qint64 bytes = qint64(entries_.capacity() * sizeof(Entry)) + forms_.memoryBytes();
   // A hash slot costs a byte of its span's offset table and, when used, a node of key and
   // value in the span's storage, which grows ahead of its use (counted as the slot's too).
   const auto hashBytes = [](qsizetype capacity, qint64 node) { return capacity * (1 + node); };
-  bytes += hashBytes(timestamps_.capacity(), 2 * sizeof(qint64));
+  bytes += hashBytes(outOfLine_.capacity(), 2 * sizeof(qint64));
   bytes += hashBytes(pins_.capacity(), 2 * sizeof(qint64));
   for (const auto& ids : categories_)
     bytes += qint64(sizeof(qint64) + 3 * sizeof(void*)) + ids.size() * qint64(sizeof(QUuid));
   return bytes;
 }
 
-QuickPasteSearchIndex::OrderKey QuickPasteSearchIndex::orderKeyOf(qint64 rowKey,
-                                                                  qint64 timestamp) const {
-  return {pins_.value(rowKey, unpinned()), timestamp, rowKey};
+QuickPasteSearchIndex::OrderKey QuickPasteSearchIndex::keyOf(const Entry& entry) const {
+  return {entry.flags & kPinned ? pins_.value(entry.rowKey, unpinned()) : unpinned(),
+          entry.timestamp, entry.rowKey};
+}
+
+std::vector<QuickPasteSearchIndex::Entry>::const_iterator
+QuickPasteSearchIndex::lowerBound(const OrderKey& key) const {
+  return std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [this](const Entry& e, const OrderKey& k) { return keyOf(e) < k; });
+}
+
+qsizetype QuickPasteSearchIndex::indexOf(qint64 rowKey) const {
+  const qsizetype none = qsizetype(entries_.size());
+  if (const auto timestamp = outOfLine_.constFind(rowKey); timestamp != outOfLine_.constEnd()) {
+    const OrderKey key{pins_.value(rowKey, unpinned()), *timestamp, rowKey};
+    const auto at = lowerBound(key);
+    return at != entries_.end() && at->rowKey == rowKey ? at - entries_.begin() : none;
+  }
+  // The entries in line ascend by row key: a binary search that steps over the others, or,
+  // where they stand in a long run, a walk through all.
+  size_t low = 0, high = entries_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    size_t probe = middle;
+    while (probe < high && (entries_[probe].flags & kOutOfLine)) {
+      if (++probe - middle == kLookAround) {
+        const auto at = std::find_if(entries_.begin(), entries_.end(), [rowKey](const Entry& e) {
+          return e.rowKey == rowKey && !(e.flags & kOutOfLine);
+        });
+        return at - entries_.begin();
+      }
+    }
+    if (probe == high) {
+      high = middle;
+    } else if (entries_[probe].rowKey == rowKey) {
+      return qsizetype(probe);
+    } else if (entries_[probe].rowKey < rowKey) {
+      low = probe + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return none;
 }
 
 std::vector<QuickPasteSearchIndex::Entry>::iterator QuickPasteSearchIndex::find(qint64 rowKey) {
-  const auto timestamp = timestamps_.constFind(rowKey);
-  if (timestamp == timestamps_.constEnd()) return entries_.end();
-  const OrderKey key = orderKeyOf(rowKey, *timestamp);
-  const auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const Entry& e, const OrderKey& k) { return e.key < k; });
-  return at != entries_.end() && at->key == key ? at : entries_.end();
+  return entries_.begin() + indexOf(rowKey);
+}
+
+qsizetype QuickPasteSearchIndex::inLineBefore(size_t at) const {
+  for (size_t i = at, steps = 0; i > 0; --i, ++steps) {
+    if (steps == kLookAround) return kUnknown;
+    if (!(entries_[i - 1].flags & kOutOfLine)) return qsizetype(i - 1);
+  }
+  return kNone;
+}
+
+qsizetype QuickPasteSearchIndex::inLineFrom(size_t at) const {
+  for (size_t i = at, steps = 0; i < entries_.size(); ++i, ++steps) {
+    if (steps == kLookAround) return kUnknown;
+    if (!(entries_[i].flags & kOutOfLine)) return qsizetype(i);
+  }
+  return kNone;
+}
+
+bool QuickPasteSearchIndex::fitsInLine(size_t at, qint64 rowKey) {
+  // An entry that cannot tell is kept out of line, which is always right.
+  const qsizetype before = inLineBefore(at), after = inLineFrom(at);
+  if (before == kUnknown || after == kUnknown) return false;
+  if (after >= 0 && entries_[size_t(after)].rowKey <= rowKey) return false;
+  if (before < 0 || entries_[size_t(before)].rowKey < rowKey) return true;
+  // One entry in line before, out of order with those before it, is set out of line instead
+  // (an old item saved again under a new row key), so that it does not push out of line
+  // every item after it.
+  const qsizetype earlier = inLineBefore(size_t(before));
+  if (earlier == kUnknown || (earlier >= 0 && entries_[size_t(earlier)].rowKey >= rowKey))
+    return false;
+  Entry& moved = entries_[size_t(before)];
+  moved.flags |= kOutOfLine;
+  outOfLine_.insert(moved.rowKey, moved.timestamp);
+  return true;
 }
 
 void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapshot& item,
                                 const std::optional<PinyinToken>& pinyin) {
   remove(key.rowKey);
   Entry entry;
-  entry.key = key;
+  entry.timestamp = key.timestamp;
+  entry.rowKey = key.rowKey;
   entry.id = item.id;
   const bool image = item.contentType == ClipboardContentType::Image;
   const QString primary = image ? QString() : QuickPasteSearchRules::primaryText(item);
   const QString fileText = item.searchableFileText.value_or(QString());
   const QString ocrText = item.ocrText.value_or(QString());
   std::string forms = utf8(text::clusterFolded(primary, kFold, foldLocale_));
-  entry.fileTextAt = quint32(forms.size());
+  Parts parts;
+  parts.fileTextAt = quint32(forms.size());
   forms += utf8(text::clusterFolded(fileText, kFold, foldLocale_));
-  entry.ocrTextAt = quint32(forms.size());
+  parts.ocrTextAt = quint32(forms.size());
   forms += utf8(text::clusterFolded(ocrText, kFold, foldLocale_));
-  entry.pinyinAt = entry.initialsAt = quint32(forms.size());
-  entry.setForms(forms);
+  parts.pinyinAt = parts.initialsAt = quint32(forms.size());
   entry.bytes = bytesIn(forms);
   if (foldsCharacterByCharacter(primary) && foldsCharacterByCharacter(fileText) &&
       foldsCharacterByCharacter(ocrText))
@@ -221,8 +324,9 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
   if (image) {
     entry.flags |= kImage | kPinyinKnown; // no pinyin test for images
   } else if (pinyin) {
-    addPinyin(entry, *pinyin);
+    addPinyin(entry, forms, parts, *pinyin);
   }
+  setForms(entry, forms, parts);
   if (item.contentType == ClipboardContentType::File) entry.flags |= kFile;
   const auto inList = [&item](QuickPasteCategory list) {
     return QuickPasteSearchRules::belongsTo(item, QuickPasteCategoryFilter::system(list));
@@ -235,34 +339,42 @@ void QuickPasteSearchIndex::put(const OrderKey& key, const QuickPasteItemSnapsho
     categories_.insert(key.rowKey, item.customCategoryIDs);
   }
 
-  timestamps_.insert(key.rowKey, key.timestamp);
-  if (key.pinnedAt != unpinned()) pins_.insert(key.rowKey, key.pinnedAt);
-  if (entries_.empty() || entries_.back().key < key) {
-    entries_.push_back(std::move(entry)); // the usual case: a new capture, or a build
-  } else {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                     [](const Entry& e, const OrderKey& k) { return e.key < k; });
-    entries_.insert(at, std::move(entry));
+  if (key.pinnedAt != unpinned()) {
+    entry.flags |= kPinned;
+    pins_.insert(key.rowKey, key.pinnedAt);
   }
+  // The usual case, a new capture or a build, goes at the end.
+  const size_t at = entries_.empty() || keyOf(entries_.back()) < key
+                        ? entries_.size()
+                        : size_t(lowerBound(key) - entries_.cbegin());
+  if ((entry.flags & kPinned) || !fitsInLine(at, key.rowKey)) {
+    entry.flags |= kOutOfLine;
+    outOfLine_.insert(key.rowKey, key.timestamp);
+  }
+  entries_.insert(entries_.begin() + qsizetype(at), entry);
 }
 
 void QuickPasteSearchIndex::remove(qint64 rowKey) {
   const auto at = find(rowKey);
-  if (at != entries_.end()) entries_.erase(at);
-  timestamps_.remove(rowKey);
+  if (at != entries_.end()) {
+    forms_.release(at->block(), at->blockSize());
+    if (at->flags & kOutOfLine) outOfLine_.remove(rowKey);
+    entries_.erase(at);
+    if (forms_.wantsCompaction()) compactForms();
+  }
   pins_.remove(rowKey);
   categories_.remove(rowKey);
 }
 
 void QuickPasteSearchIndex::reserve(qsizetype count) {
   entries_.reserve(size_t(count));
-  timestamps_.reserve(count);
 }
 
 void QuickPasteSearchIndex::clear() {
   entries_.clear();
   entries_.shrink_to_fit();
-  timestamps_.clear();
+  forms_.clear();
+  outOfLine_.clear();
   pins_.clear();
   categories_.clear();
 }
@@ -270,21 +382,25 @@ void QuickPasteSearchIndex::clear() {
 void QuickPasteSearchIndex::setPinyin(qint64 rowKey, const PinyinToken& token) {
   const auto at = find(rowKey);
   if (at == entries_.end() || (at->flags & kPinyinKnown)) return;
-  addPinyin(*at, token);
+  std::string forms(at->all());
+  Parts parts = at->parts();
+  addPinyin(*at, forms, parts, token);
+  setForms(*at, forms, parts);
+  if (forms_.wantsCompaction()) compactForms();
 }
 
-void QuickPasteSearchIndex::addPinyin(Entry& entry, const PinyinToken& token) {
+void QuickPasteSearchIndex::addPinyin(Entry& entry, std::string& forms, Parts& parts,
+                                      const PinyinToken& token) {
   const std::string full = utf8(token.full);
   const std::string initials = utf8(token.initials);
-  std::string forms(entry.all());
-  entry.pinyinAt = quint32(forms.size());
+  forms.resize(parts.pinyinAt);
   // The pinyin form of a text in lower-case ASCII is the text itself: kept once.
-  if (entry.primary() == full) {
+  if (std::string_view(forms).substr(0, parts.fileTextAt) == full) {
     entry.flags |= kPinyinIsPrimary;
   } else {
     forms += full;
   }
-  entry.initialsAt = quint32(forms.size());
+  parts.initialsAt = quint32(forms.size());
   // Initials that can be read from the form again are not kept.
   if (isAscii(full) && initialsOf(full) == initials) {
     entry.flags |= kInitialsDerived;
@@ -294,13 +410,13 @@ void QuickPasteSearchIndex::addPinyin(Entry& entry, const PinyinToken& token) {
   entry.bytes |= bytesIn(full) | bytesIn(initials);
   entry.flags |= kPinyinKnown;
   if (full.find(' ') != std::string::npos) entry.flags |= kPinyinSpaced;
-  entry.setForms(forms);
 }
 
-bool QuickPasteSearchIndex::initialsStartWith(const Entry& entry, std::string_view prefix) {
-  if (!(entry.flags & kInitialsDerived)) return entry.keptInitials().starts_with(prefix);
+bool QuickPasteSearchIndex::initialsStartWith(const Forms& forms, quint16 flags,
+                                              std::string_view prefix) {
+  if (!(flags & kInitialsDerived)) return forms.keptInitials.starts_with(prefix);
   size_t matched = 0;
-  forEachInitial(entry.pinyin(), [&](char c) {
+  forEachInitial(forms.pinyin, [&](char c) {
     if (matched == prefix.size() || c != prefix[matched]) return false;
     ++matched;
     return true;
@@ -315,9 +431,10 @@ std::optional<PinyinToken> QuickPasteSearchIndex::pinyinOf(qint64 rowKey) const 
   const auto form = [](std::string_view part) {
     return QString::fromUtf8(part.data(), qsizetype(part.size()));
   };
-  const std::string_view full = at->pinyin();
-  return PinyinToken{form(full), at->flags & kInitialsDerived ? form(initialsOf(full))
-                                                              : form(at->keptInitials())};
+  const Forms forms(*at);
+  return PinyinToken{form(forms.pinyin), at->flags & kInitialsDerived
+                                             ? form(initialsOf(forms.pinyin))
+                                             : form(forms.keptInitials)};
 }
 
 bool QuickPasteSearchIndex::belongs(const Entry& entry,
@@ -327,7 +444,7 @@ bool QuickPasteSearchIndex::belongs(const Entry& entry,
     return entry.flags & kFavorite;
   case QuickPasteCategoryFilter::Kind::Custom:
     return (entry.flags & kCategorised) &&
-           categories_.value(entry.key.rowKey).contains(filter.customId);
+           categories_.value(entry.rowKey).contains(filter.customId);
   case QuickPasteCategoryFilter::Kind::System:
     break;
   }
@@ -353,6 +470,8 @@ QuickPasteSearchIndex::Match QuickPasteSearchIndex::match(const Entry& entry, co
       query.wildcard && !(entry.flags & kLiteralRuns) ? true : held(query.fieldBytes);
   const bool pinyinMay =
       !(entry.flags & kImage) && (!(entry.flags & kPinyinKnown) || held(query.pinyinBytes));
+  if (!fieldsMay && !pinyinMay) return Match::No;
+  const Forms forms(entry);
   if (fieldsMay) {
     const auto fieldMayMatch = [&](std::string_view field) {
       if (field.empty()) return false; // an empty field never matches
@@ -363,16 +482,16 @@ QuickPasteSearchIndex::Match QuickPasteSearchIndex::match(const Entry& entry, co
     };
     // A plain query is found in the folded field exactly as the rules look for it (UTF-8
     // finds what UTF-16 finds); a wildcard's runs only say it may match.
-    if (fieldMayMatch(entry.primary()) || fieldMayMatch(entry.fileText()) ||
-        fieldMayMatch(entry.ocrText()))
+    if (fieldMayMatch(forms.primary) || fieldMayMatch(forms.fileText) ||
+        fieldMayMatch(forms.ocrText))
       return query.wildcard ? Match::Maybe : Match::Certain;
   }
   if (!pinyinMay) return Match::No;
   if (!(entry.flags & kPinyinKnown)) return Match::Maybe;
   // The pinyin test compares the lower-cased query as it stands, wildcard or not.
   const std::string_view lowered(query.lowered);
-  if (initialsStartWith(entry, lowered)) return Match::Certain;
-  const std::string_view full = entry.pinyin();
+  if (initialsStartWith(forms, entry.flags, lowered)) return Match::Certain;
+  const std::string_view full = forms.pinyin;
   // Already looked for in the primary text, which this form is.
   const bool searched = fieldsMay && (entry.flags & kPinyinIsPrimary) && query.loweredIsFolded;
   if (!searched && holds(full, lowered)) return Match::Certain;
@@ -390,15 +509,13 @@ void QuickPasteSearchIndex::forEachCandidate(const QuickPasteSearchPattern& patt
   // Display order runs from the back: the items after `after` are those below it.
   auto first = entries_.rbegin();
   if (after) {
-    first = std::make_reverse_iterator(
-        std::lower_bound(entries_.begin(), entries_.end(), *after,
-                         [](const Entry& e, const OrderKey& k) { return e.key < k; }));
+    first = std::make_reverse_iterator(lowerBound(*after));
   }
   for (auto entry = first; entry != entries_.rend(); ++entry) {
     if (!belongs(*entry, filter)) continue;
     const Match found = match(*entry, query);
     if (found == Match::No) continue;
-    if (!visit(entry->id, entry->key, found == Match::Certain)) return;
+    if (!visit(entry->id, keyOf(*entry), found == Match::Certain)) return;
   }
 }
 

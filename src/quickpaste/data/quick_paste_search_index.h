@@ -3,6 +3,7 @@
 #include "foundation/text/pinyin_token.h"
 #include "model/quick_paste_item_snapshot.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
+#include "quickpaste/data/quick_paste_form_arena.h"
 #include "quickpaste/data/quick_paste_search_pattern.h"
 
 #include <QHash>
@@ -22,7 +23,8 @@ namespace olvu {
 
 // The searchable forms of the live history, in memory and in display order: per item its
 // primary text, document text and OCR text folded as the search folds them, the pinyin form
-// of its text, and what decides its categories, all as UTF-8. A search walks this instead of
+// of its text, and what decides its categories, all as UTF-8, the forms of all items in a
+// few large chunks. A search walks this instead of
 // reading and folding every stored row, and reads back only the items that may match; the
 // search rules test those again, so the index must never miss a match but may offer one
 // that is not (a wildcard, say, is tested by its literal runs only). One thread.
@@ -40,10 +42,12 @@ public:
 
   // `foldLocale`: the locale whose case rules the folded forms follow.
   explicit QuickPasteSearchIndex(QString foldLocale);
+  QuickPasteSearchIndex(QuickPasteSearchIndex&&) = default;
+  QuickPasteSearchIndex& operator=(QuickPasteSearchIndex&&) = default;
 
   const QString& foldLocale() const { return foldLocale_; }
   qsizetype size() const { return qsizetype(entries_.size()); }
-  bool contains(qint64 rowKey) const { return timestamps_.contains(rowKey); }
+  bool contains(qint64 rowKey) const { return indexOf(rowKey) < size(); }
   // The sum of the row keys held: with the size, what tells this index from the store's
   // live rows after a write it was not told of.
   qint64 rowKeySum() const;
@@ -87,46 +91,78 @@ private:
     kPinyinIsPrimary = 1 << 9, // the pinyin form is the folded primary text, kept once
     // The initials are those of an ASCII pinyin form, read from it rather than kept.
     kInitialsDerived = 1 << 10,
+    kPinned = 1 << 11, // the pin time is kept in pins_
+    // The forms hold more than the primary text: where each part starts is kept in front of
+    // them (`Parts`).
+    kParts = 1 << 12,
+    // Found by row key through outOfLine_: pinned, or its row key does not fall between
+    // those of the entries in line around it (a re-copied item, say).
+    kOutOfLine = 1 << 13,
   };
+  // Where the document text, OCR text, pinyin form and initials start in an item's forms.
+  // Most items have a primary text only: their parts all start at the end, and nothing is
+  // kept for them.
+  struct Parts {
+    quint32 fileTextAt = 0, ocrTextAt = 0, pinyinAt = 0, initialsAt = 0;
+  };
+  // 56 bytes: the order key but the pin time, which few items have, the id, the forms and
+  // the set of bytes they hold.
   struct Entry {
-    OrderKey key;
+    qint64 timestamp = 0; // milliseconds since the epoch
+    qint64 rowKey = 0;
     QUuid id;
     // The folded primary text, document text and OCR text, then the pinyin form and its
-    // initials, one after the other; each starts where the one before ends. A buffer of
-    // exactly their size: a string's own size and spare room would cost more per item than
-    // many texts hold.
-    std::unique_ptr<char[]> forms;
+    // initials, one after the other, in the arena; with kParts, `Parts` in the bytes before.
+    const char* forms = nullptr;
     quint64 bytes = 0; // which bytes occur in the forms (bit = byte % 64)
-    quint32 fileTextAt = 0, ocrTextAt = 0, pinyinAt = 0, initialsAt = 0, formsSize = 0;
+    quint32 formsSize = 0;
     quint16 flags = 0;
 
-    std::string_view all() const { return {forms.get(), formsSize}; }
-    std::string_view primary() const { return part(0, fileTextAt); }
-    std::string_view fileText() const { return part(fileTextAt, ocrTextAt); }
-    std::string_view ocrText() const { return part(ocrTextAt, pinyinAt); }
-    std::string_view pinyin() const {
-      return flags & kPinyinIsPrimary ? primary() : part(pinyinAt, initialsAt);
-    }
-    // The kept initials (empty when derived).
-    std::string_view keptInitials() const { return part(initialsAt, formsSize); }
-    std::string_view part(quint32 from, quint32 to) const { return all().substr(from, to - from); }
-    void setForms(std::string_view text);
+    std::string_view all() const { return {forms, formsSize}; }
+    Parts parts() const;
+    // The arena block holding the forms (and their parts).
+    const char* block() const { return flags & kParts ? forms - sizeof(Parts) : forms; }
+    size_t blockSize() const { return formsSize + (flags & kParts ? sizeof(Parts) : 0); }
+  };
+  // An entry's forms, cut into their parts.
+  struct Forms {
+    std::string_view primary, fileText, ocrText, pinyin;
+    std::string_view keptInitials; // empty when derived
+    explicit Forms(const Entry& entry);
   };
   struct Query;
 
+  // Where the entry of `rowKey` is; size() when none.
+  qsizetype indexOf(qint64 rowKey) const;
   std::vector<Entry>::iterator find(qint64 rowKey);
+  // Whether an entry of `rowKey` put at `at` keeps the entries in line ascending by row key;
+  // may set the one in line before it out of line to make room.
+  bool fitsInLine(size_t at, qint64 rowKey);
+  // The nearest entry in line before `at`, or from `at` on, looked for over kLookAround
+  // entries: its place, kNone when there is none, kUnknown when not found that near.
+  qsizetype inLineBefore(size_t at) const;
+  qsizetype inLineFrom(size_t at) const;
+  static constexpr size_t kLookAround = 64;
+  static constexpr qsizetype kNone = -1, kUnknown = -2;
+  OrderKey keyOf(const Entry& entry) const;
+  std::vector<Entry>::const_iterator lowerBound(const OrderKey& key) const;
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;
   enum class Match { No, Maybe, Certain };
   static Match match(const Entry& entry, const Query& query);
-  static void addPinyin(Entry& entry, const PinyinToken& token);
-  static bool initialsStartWith(const Entry& entry, std::string_view prefix);
-  OrderKey orderKeyOf(qint64 rowKey, qint64 timestamp) const;
+  // Adds the pinyin form of `token` to an item's `forms` (cut at `parts`), and its flags.
+  static void addPinyin(Entry& entry, std::string& forms, Parts& parts, const PinyinToken& token);
+  // Keeps `text` as the entry's forms, cut at `parts`, in place of those it had.
+  void setForms(Entry& entry, std::string_view text, const Parts& parts);
+  void compactForms();
+  static bool initialsStartWith(const Forms& forms, quint16 flags, std::string_view prefix);
 
   QString foldLocale_;
   std::vector<Entry> entries_; // ascending: display order runs from the back
-  // An item's order key by row key: its capture time, and its pin time for the pinned ones
-  // (every other item carries the same distant past), half the size of whole keys.
-  QHash<qint64, qint64> timestamps_;
+  QuickPasteFormArena forms_;
+  // Most entries are found by row key from the entries themselves: the unpinned ones whose
+  // row keys ascend in display order, as captures come (in line). The others' order keys
+  // are found here: the capture time by row key, and the pin time of pinned items.
+  QHash<qint64, qint64> outOfLine_;
   QHash<qint64, qint64> pins_;
   QHash<qint64, QList<QUuid>> categories_; // custom categories by row key, where any
 };
