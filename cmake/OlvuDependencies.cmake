@@ -17,6 +17,22 @@ foreach(module IN ITEMS libzip libheif tesseract lept libqrencode zlib source-hi
   pkg_check_modules(${module} REQUIRED IMPORTED_TARGET ${module})
 endforeach()
 
+# Tesseract with Leptonica, and libheif, are opened at their first use, not linked (see
+# platform/linux/tesseract_library.h, capture/heif_library.h): their headers only.
+function(olvu_headers_only target)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  foreach(module IN LISTS ARGN)
+    foreach(property IN ITEMS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_OPTIONS)
+      get_target_property(value PkgConfig::${module} ${property})
+      if(value)
+        set_property(TARGET ${target} APPEND PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+olvu_headers_only(Olvu::tesseract-headers tesseract lept)
+olvu_headers_only(Olvu::libheif-headers libheif)
+
 find_library(PAM_LIBRARY pam REQUIRED)
 add_library(Olvu::pam UNKNOWN IMPORTED)
 set_target_properties(Olvu::pam PROPERTIES IMPORTED_LOCATION ${PAM_LIBRARY})

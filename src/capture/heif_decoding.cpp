@@ -16,16 +16,19 @@ constexpr int kMaxSide = 1 << 16;
 // Bytes the planes of one scaled decode may take: the allocation limit Qt's readers have.
 constexpr qint64 kPlaneBudgetBytes = qint64(256) * 1024 * 1024;
 
+// Every way into libheif starts here, and opens the library the first time.
 HeifContextPtr newContext() {
-  HeifContextPtr context(heif_context_alloc());
-  if (context) heif_context_set_maximum_image_size_limit(context.get(), kMaxSide);
+  if (HeifLibrary::get() == nullptr) return nullptr;
+  HeifContextPtr context(libheif().context_alloc());
+  if (context) libheif().context_set_maximum_image_size_limit(context.get(), kMaxSide);
   return context;
 }
 
 HeifContextPtr openBytes(const QByteArray& bytes) {
   HeifContextPtr context = newContext();
-  if (!context || heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
-                                                             size_t(bytes.size()), nullptr)
+  if (!context || libheif()
+                          .context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                                 size_t(bytes.size()), nullptr)
                           .code != heif_error_Ok) {
     return nullptr;
   }
@@ -53,20 +56,22 @@ const heif_reader kDeviceReader{1, devicePosition, deviceRead, deviceSeek, devic
 
 HeifHandlePtr primaryImage(heif_context* context) {
   heif_image_handle* handle = nullptr;
-  if (heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok) return nullptr;
+  if (libheif().context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
+    return nullptr;
   return HeifHandlePtr(handle);
 }
 
 QSize sizeOf(const heif_image_handle* handle) {
-  return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+  return {libheif().image_handle_get_width(handle), libheif().image_handle_get_height(handle)};
 }
 
 // The whole image as RGB(A), through libheif's own conversion. The QImage uses libheif's
 // buffer and releases it with itself: no second full-size copy.
 std::optional<QImage> decodeFullSize(const heif_image_handle* handle) {
-  const bool alpha = heif_image_handle_has_alpha_channel(handle);
+  const bool alpha = libheif().image_handle_has_alpha_channel(handle);
   heif_image* raw = nullptr;
-  if (heif_decode_image(handle, &raw, heif_colorspace_RGB,
+  if (libheif()
+          .decode_image(handle, &raw, heif_colorspace_RGB,
                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
           .code != heif_error_Ok) {
     return std::nullopt;
@@ -74,13 +79,13 @@ std::optional<QImage> decodeFullSize(const heif_image_handle* handle) {
   HeifImagePtr image(raw);
   int stride = 0;
   const uint8_t* plane =
-      heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-  const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-  const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+      libheif().image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  const int width = libheif().image_get_width(image.get(), heif_channel_interleaved);
+  const int height = libheif().image_get_height(image.get(), heif_channel_interleaved);
   if (!plane || width <= 0 || height <= 0) return std::nullopt;
   QImage result(
       plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
-      [](void* owned) { heif_image_release(static_cast<heif_image*>(owned)); }, image.get());
+      [](void* owned) { libheif().image_release(static_cast<heif_image*>(owned)); }, image.get());
   if (result.isNull()) return std::nullopt;
   image.release(); // now the QImage's
   return result;
@@ -88,13 +93,13 @@ std::optional<QImage> decodeFullSize(const heif_image_handle* handle) {
 
 // The file's own thumbnail, when it is at least `target` large.
 std::optional<QImage> fromThumbnail(const heif_image_handle* handle, const QSize& target) {
-  const int count = heif_image_handle_get_number_of_thumbnails(handle);
+  const int count = libheif().image_handle_get_number_of_thumbnails(handle);
   if (count <= 0) return std::nullopt;
   QList<heif_item_id> ids(count);
-  heif_image_handle_get_list_of_thumbnail_IDs(handle, ids.data(), count);
+  libheif().image_handle_get_list_of_thumbnail_IDs(handle, ids.data(), count);
   for (const heif_item_id id : ids) {
     heif_image_handle* raw = nullptr;
-    if (heif_image_handle_get_thumbnail(handle, id, &raw).code != heif_error_Ok) continue;
+    if (libheif().image_handle_get_thumbnail(handle, id, &raw).code != heif_error_Ok) continue;
     const HeifHandlePtr thumbnail(raw);
     const QSize size = sizeOf(thumbnail.get());
     if (size.width() < target.width() || size.height() < target.height()) continue;
@@ -122,12 +127,12 @@ struct Plane {
 };
 
 std::optional<Plane> planeOf(const heif_image* image, heif_channel channel) {
-  if (!heif_image_has_channel(image, channel)) return std::nullopt;
+  if (!libheif().image_has_channel(image, channel)) return std::nullopt;
   Plane plane;
-  plane.data = heif_image_get_plane_readonly(image, channel, &plane.stride);
-  plane.width = heif_image_get_width(image, channel);
-  plane.height = heif_image_get_height(image, channel);
-  plane.bits = heif_image_get_bits_per_pixel_range(image, channel);
+  plane.data = libheif().image_get_plane_readonly(image, channel, &plane.stride);
+  plane.width = libheif().image_get_width(image, channel);
+  plane.height = libheif().image_get_height(image, channel);
+  plane.bits = libheif().image_get_bits_per_pixel_range(image, channel);
   if (!plane.data || plane.width <= 0 || plane.height <= 0 || plane.bits < 1 || plane.bits > 16)
     return std::nullopt;
   return plane;
@@ -138,7 +143,7 @@ class ColourMatrix {
 public:
   explicit ColourMatrix(const heif_image* image) {
     heif_color_profile_nclx* raw = nullptr;
-    if (heif_image_get_nclx_color_profile(image, &raw).code != heif_error_Ok) return;
+    if (libheif().image_get_nclx_color_profile(image, &raw).code != heif_error_Ok) return;
     const HeifNclxPtr nclx(raw);
     fullRange_ = nclx->full_range_flag != 0;
     switch (nclx->matrix_coefficients) {
@@ -186,11 +191,11 @@ private:
 std::optional<QImage> convertSampled(const heif_image* image, const QSize& sampled) {
   const std::optional<Plane> luma = planeOf(image, heif_channel_Y);
   if (!luma) return std::nullopt;
-  const bool colour = heif_image_get_colorspace(image) == heif_colorspace_YCbCr;
+  const bool colour = libheif().image_get_colorspace(image) == heif_colorspace_YCbCr;
   const std::optional<Plane> cb = colour ? planeOf(image, heif_channel_Cb) : std::nullopt;
   const std::optional<Plane> cr = colour ? planeOf(image, heif_channel_Cr) : std::nullopt;
   if (colour && (!cb || !cr)) return std::nullopt;
-  if (!colour && heif_image_get_colorspace(image) != heif_colorspace_monochrome)
+  if (!colour && libheif().image_get_colorspace(image) != heif_colorspace_monochrome)
     return std::nullopt;
   const std::optional<Plane> alpha = planeOf(image, heif_channel_Alpha);
   const ColourMatrix matrix(image);
@@ -223,9 +228,9 @@ std::optional<QImage> convertSampled(const heif_image* image, const QSize& sampl
 std::optional<QImage> decodeScaled(const heif_image_handle* handle, const QSize& size,
                                    const QSize& target) {
   // Budgeted as if every plane were full size (4:4:4) and, above 8 bits, two bytes a sample.
-  const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
-                            heif_image_handle_get_chroma_bits_per_pixel(handle));
-  const qint64 planes = heif_image_handle_has_alpha_channel(handle) ? 4 : 3;
+  const int bits = std::max(libheif().image_handle_get_luma_bits_per_pixel(handle),
+                            libheif().image_handle_get_chroma_bits_per_pixel(handle));
+  const qint64 planes = libheif().image_handle_has_alpha_channel(handle) ? 4 : 3;
   const qint64 planeBytes = qint64(size.width()) * size.height() * planes * (bits > 8 ? 2 : 1);
   if (planeBytes > kPlaneBudgetBytes) {
     ImageDecoding::logRefused(size, kPlaneBudgetBytes);
@@ -233,7 +238,7 @@ std::optional<QImage> decodeScaled(const heif_image_handle* handle, const QSize&
   }
   // 4:2:0 is what HEIC photos hold, so it mostly comes as decoded, without a conversion.
   heif_image* raw = nullptr;
-  if (heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, nullptr).code !=
+  if (libheif().decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, nullptr).code !=
       heif_error_Ok) {
     return std::nullopt;
   }
@@ -276,7 +281,7 @@ std::optional<QImage> decode(const QByteArray& bytes, const ImageDecodeOptions& 
 std::optional<QImage> decode(QIODevice& device, const ImageDecodeOptions& options) {
   const HeifContextPtr context = newContext();
   if (!context ||
-      heif_context_read_from_reader(context.get(), &kDeviceReader, &device, nullptr).code !=
+      libheif().context_read_from_reader(context.get(), &kDeviceReader, &device, nullptr).code !=
           heif_error_Ok) {
     return std::nullopt;
   }

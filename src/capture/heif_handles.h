@@ -1,6 +1,6 @@
 #pragma once
 
-#include <libheif/heif.h>
+#include "capture/heif_library.h"
 
 #include <memory>
 
@@ -8,19 +8,19 @@ namespace olvu {
 
 // Owners of libheif's objects, so every way out of a libheif call sequence releases them.
 struct HeifContextDeleter {
-  void operator()(heif_context* c) const { heif_context_free(c); }
+  void operator()(heif_context* c) const { libheif().context_free(c); }
 };
 struct HeifHandleDeleter {
-  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+  void operator()(heif_image_handle* h) const { libheif().image_handle_release(h); }
 };
 struct HeifImageDeleter {
-  void operator()(heif_image* i) const { heif_image_release(i); }
+  void operator()(heif_image* i) const { libheif().image_release(i); }
 };
 struct HeifEncoderDeleter {
-  void operator()(heif_encoder* e) const { heif_encoder_release(e); }
+  void operator()(heif_encoder* e) const { libheif().encoder_release(e); }
 };
 struct HeifNclxDeleter {
-  void operator()(heif_color_profile_nclx* p) const { heif_nclx_color_profile_free(p); }
+  void operator()(heif_color_profile_nclx* p) const { libheif().nclx_color_profile_free(p); }
 };
 
 using HeifContextPtr = std::unique_ptr<heif_context, HeifContextDeleter>;

@@ -1,14 +1,13 @@
 #include "capture/image_decoding.h"
 
 #include "capture/heif_decoding.h"
+#include "capture/heif_library.h"
 #include "foundation/regular_file.h"
 #include "platform/system_log.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,9 +77,11 @@ void logRefused(const QSize& size, qint64 limit) {
 
 bool isHeif(const QByteArray& bytes) {
   if (bytes.size() < 12) return false;
+  // Every HEIF file opens with its "ftyp" box: other images leave libheif unopened.
+  if (bytes.mid(4, 4) != "ftyp" || HeifLibrary::get() == nullptr) return false;
   const heif_filetype_result result =
-      heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                          int(std::min(bytes.size(), kHeifSniffBytes)));
+      libheif().check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                               int(std::min(bytes.size(), kHeifSniffBytes)));
   return result == heif_filetype_yes_supported;
 }
 

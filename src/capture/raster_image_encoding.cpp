@@ -8,8 +8,6 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,27 +59,29 @@ std::optional<QByteArray> encodeWithQt(const QImage& image, const char* format,
 
 std::optional<QByteArray> heicData(const QImage& image, double quality) {
   if (image.isNull() || qint64(image.width()) * image.height() > kMaxHeicPixels ||
-      !heif_have_encoder_for_format(heif_compression_HEVC)) {
+      HeifLibrary::get() == nullptr || !libheif().have_encoder_for_format(heif_compression_HEVC)) {
     return std::nullopt;
   }
   const bool alpha = image.hasAlphaChannel();
   const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-  HeifContextPtr context(heif_context_alloc());
+  HeifContextPtr context(libheif().context_alloc());
   heif_image* rawImage = nullptr;
-  if (heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+  if (libheif()
+          .image_create(image.width(), image.height(), heif_colorspace_RGB,
                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                         &rawImage)
           .code != heif_error_Ok) {
     return std::nullopt;
   }
   HeifImagePtr heifImage(rawImage);
-  if (heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(),
+  if (libheif()
+          .image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(),
                            8)
           .code != heif_error_Ok) {
     return std::nullopt;
   }
   int stride = 0;
-  uint8_t* plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
+  uint8_t* plane = libheif().image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
   const size_t rowBytes = size_t(image.width()) * (alpha ? 4 : 3);
   // Rows already in libheif's layout are copied as they are; others one band at a time.
   const bool sameLayout = image.format() == format;
@@ -95,20 +95,23 @@ std::optional<QByteArray> heicData(const QImage& image, double quality) {
     }
   }
   heif_encoder* rawEncoder = nullptr;
-  if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
-      heif_error_Ok) {
+  if (libheif()
+          .context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)
+          .code != heif_error_Ok) {
     return std::nullopt;
   }
   HeifEncoderPtr encoder(rawEncoder);
-  heif_encoder_set_lossy_quality(encoder.get(),
-                                 int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
-  if (heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), nullptr, nullptr)
+  libheif().encoder_set_lossy_quality(encoder.get(),
+                                      int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+  if (libheif()
+          .context_encode_image(context.get(), heifImage.get(), encoder.get(), nullptr, nullptr)
           .code != heif_error_Ok) {
     return std::nullopt;
   }
   QByteArray bytes;
   heif_writer writer{1, appendToByteArray};
-  if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok || bytes.isEmpty()) {
+  if (libheif().context_write(context.get(), &writer, &bytes).code != heif_error_Ok ||
+      bytes.isEmpty()) {
     return std::nullopt;
   }
   return bytes;
@@ -147,8 +150,9 @@ std::optional<QByteArray> opaquePngData(const QImage& image) {
 std::optional<QString> contentType(const QByteArray& bytes) {
   if (bytes.isEmpty()) return std::nullopt;
   if (ImageDecoding::isHeif(bytes)) {
-    const char* mime = heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                               int(std::min<qsizetype>(bytes.size(), 64)));
+    const char* mime =
+        libheif().get_file_mime_type(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                     int(std::min<qsizetype>(bytes.size(), 64)));
     return mime && *mime ? std::optional<QString>(QString::fromLatin1(mime)) : std::nullopt;
   }
   QByteArray data = bytes;

@@ -172,11 +172,15 @@ protected:
       process->waitForFinished(5000);
     }
   }
+  // The server hands a new client the ids of one that has gone, so the xterm of the test before
+  // may have had the same window id: until the window manager names the new window active, the
+  // workspace may still report the old one, gone and nameless, under that id.
   bool waitForFrontmost(quint32 window) {
     return window != 0 && QTest::qWaitFor(
                               [&] {
                                 const auto front = workspace_.frontmostApplication();
-                                return front && front->windowId == window;
+                                return front && front->windowId == window &&
+                                       !front->bundleId().isEmpty();
                               },
                               10000);
   }
@@ -300,6 +304,28 @@ TEST_F(CaptureX11Test, CopiesAreCreditedToTheCopyingClient) {
   EXPECT_EQ(snapshots.at(0).text(), "copied, then switched away");
   EXPECT_EQ(snapshots.at(0).appBundleId, QString("OlvuCopier"));
   EXPECT_NE(workspace_.frontmostApplication()->bundleId(), QString("OlvuCopier"));
+}
+
+TEST_F(CaptureX11Test, TheFirstCopyIsKeptWhileTheApplicationsAreFirstIndexed) {
+  // Thousands of installed applications: the first look-up of the copying client reads all of
+  // their entries, which takes longer than the pause before the next copy.
+  test::TempDir share;
+  for (int i = 0; i < 4000; ++i) {
+    share.write(QStringLiteral("applications/olvu-filler-%1.desktop").arg(i),
+                QByteArray("[Desktop Entry]\nType=Application\nName=Filler ") +
+                    QByteArray::number(i) + "\nExec=olvu-filler-" + QByteArray::number(i) +
+                    "\nStartupWMClass=OlvuFiller" + QByteArray::number(i) + "\n");
+  }
+  const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_DIRS", share.path().toUtf8());
+  const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_DIRS", dataDirs); });
+
+  ASSERT_TRUE(copier_.copyText("first copy after the start"));
+  QTest::qWait(100);
+  ASSERT_TRUE(copier_.copyText("the next copy"));
+  ASSERT_TRUE(waitForSnapshots(2));
+  EXPECT_EQ(texts(), QStringList({"first copy after the start", "the next copy"}));
+  EXPECT_EQ(snapshots_.at(0).appBundleId, QString("OlvuCopier"));
 }
 
 TEST_F(CaptureX11Test, CopiesMarkedSecretAreNeverRecorded) {

@@ -1,3 +1,4 @@
+#include "capture/heif_library.h"
 #include "capture/image_decoding.h"
 #include "capture/raster_image_encoding.h"
 
@@ -33,6 +34,29 @@ TEST(RasterImageEncoding, HeicRoundTripKeepsSizeAndAlpha) {
       EXPECT_EQ(qAlpha(decoded->pixel(2, 20)), 0);
     }
   }
+}
+
+// libheif opens at the first HEIF image, never for the other kinds (a suite of its own, so
+// that it starts in a process that has met no HEIF image yet).
+TEST(HeifLibraryLoading, OpensAtTheFirstHeifImage) {
+  if (HeifLibrary::isOpen()) GTEST_SKIP() << "an earlier test in this process used libheif";
+  const QImage image = test::gradientImage(16, 12);
+  for (const char* format : {"PNG", "JPEG", "WEBP", "BMP"}) {
+    SCOPED_TRACE(format);
+    const QByteArray bytes = test::encoded(image, format);
+    EXPECT_TRUE(ImageDecoding::decode(bytes));
+    EXPECT_TRUE(RasterImageEncoding::contentType(bytes));
+  }
+  // Twelve bytes and more that are no image, and an ISO box of another kind.
+  EXPECT_FALSE(ImageDecoding::decode(QByteArray("not an image at all, twelve bytes and more")));
+  EXPECT_FALSE(ImageDecoding::decode(QByteArray::fromHex("0000001c6d6f6f7600000000000000000000")));
+  EXPECT_FALSE(HeifLibrary::isOpen());
+
+  const auto heic = RasterImageEncoding::heicData(image, RasterImageEncoding::kCaptureHeicQuality);
+  EXPECT_TRUE(HeifLibrary::isOpen());
+  ASSERT_TRUE(heic);
+  EXPECT_EQ(RasterImageEncoding::contentType(*heic), QString("image/heic"));
+  EXPECT_EQ(ImageDecoding::decode(*heic).value_or(QImage()).size(), image.size());
 }
 
 TEST(RasterImageEncoding, PngKeepsAlphaAndOpaquePngDropsIt) {

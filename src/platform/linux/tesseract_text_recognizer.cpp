@@ -3,6 +3,7 @@
 #include "foundation/quit_signal.h"
 #include "platform/linux/recognized_line_assembly.h"
 #include "platform/linux/tesseract_languages.h"
+#include "platform/linux/tesseract_library.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,16 +11,7 @@
 #include <QHash>
 #include <QPainter>
 
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
-
-#include <leptonica/allheaders.h>
-
 #include <memory>
-#include <mutex>
-
-#include <dlfcn.h>
 
 namespace olvu {
 
@@ -42,7 +34,8 @@ size_t qHash(const EngineKey& key, size_t seed = 0) {
   return qHashMulti(seed, key.folder, key.languages, key.dictionaries);
 }
 
-using EngineCache = QHash<EngineKey, std::shared_ptr<tesseract::TessBaseAPI>>;
+using Engine = std::unique_ptr<TessBaseAPI, void (*)(TessBaseAPI*)>;
+using EngineCache = QHash<EngineKey, std::shared_ptr<Engine>>;
 
 // Engines are not thread-safe; each thread starts and keeps its own.
 EngineCache& threadEngines() {
@@ -50,12 +43,12 @@ EngineCache& threadEngines() {
   return engines;
 }
 
-tesseract::TessBaseAPI* engineFor(const EngineKey& key) {
+TessBaseAPI* engineFor(const TesseractLibrary& tess, const EngineKey& key) {
   EngineCache& engines = threadEngines();
-  if (auto found = engines.find(key); found != engines.end()) return found->get();
-  auto engine = std::make_shared<tesseract::TessBaseAPI>();
-  std::vector<std::string> names{"debug_file"};
-  std::vector<std::string> values{"/dev/null"};
+  if (auto found = engines.find(key); found != engines.end()) return (*found)->get();
+  auto engine = std::make_shared<Engine>(tess.create(), tess.destroy);
+  std::vector<QByteArray> names{"debug_file"};
+  std::vector<QByteArray> values{"/dev/null"};
   if (!key.dictionaries) {
     // Without the word lists the LSTM decoder reads characters as it sees them.
     for (const char* name : {"load_system_dawg", "load_freq_dawg", "load_unambig_dawg",
@@ -64,15 +57,20 @@ tesseract::TessBaseAPI* engineFor(const EngineKey& key) {
       values.emplace_back("0");
     }
   }
+  std::vector<char*> nameList, valueList;
+  for (size_t i = 0; i < names.size(); ++i) {
+    nameList.push_back(names[i].data());
+    valueList.push_back(values[i].data());
+  }
   const QByteArray folder = QFile::encodeName(key.folder);
   const QByteArray languages = key.languages.toLatin1();
-  if (engine->Init(folder.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
-                   &names, &values, false) != 0) {
+  if (tess.init(engine->get(), folder.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY,
+                nullptr, 0, nameList.data(), valueList.data(), nameList.size(), false) != 0) {
     return nullptr;
   }
-  engine->SetPageSegMode(tesseract::PSM_AUTO);
+  tess.setPageSegMode(engine->get(), tesseract::PSM_AUTO);
   engines.insert(key, engine);
-  return engine.get();
+  return engine->get();
 }
 
 // Tesseract reads 8-bit grey or packed RGB; anything else is converted once here.
@@ -95,12 +93,12 @@ QImage engineInput(const QImage& image) {
 // pixels, so a 32-bit image of ours fills that buffer directly (red, green, blue and a zero
 // byte, as Tesseract fills it from packed RGB) instead of going through a packed copy first:
 // for a 4800x3600 variant, 52 MB less while the engine takes it.
-void setEngineImage(tesseract::TessBaseAPI& engine, const QImage& image) {
+void setEngineImage(const TesseractLibrary& tess, TessBaseAPI* engine, const QImage& image) {
   if (image.format() == QImage::Format_RGB32 && !image.isGrayscale()) {
-    Pix* pix = pixCreate(image.width(), image.height(), 32);
+    Pix* pix = tess.createPix(image.width(), image.height(), 32);
     if (pix != nullptr) {
-      l_uint32* const data = pixGetData(pix);
-      const l_int32 wordsPerLine = pixGetWpl(pix);
+      l_uint32* const data = tess.pixData(pix);
+      const l_int32 wordsPerLine = tess.pixWordsPerLine(pix);
       for (int y = 0; y < image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         l_uint32* out = data + static_cast<qsizetype>(y) * wordsPerLine;
@@ -110,36 +108,21 @@ void setEngineImage(tesseract::TessBaseAPI& engine, const QImage& image) {
                    (static_cast<l_uint32>(qBlue(in[x])) << L_BLUE_SHIFT);
         }
       }
-      engine.SetImage(pix);
-      pixDestroy(&pix);
+      tess.setPix(engine, pix);
+      tess.destroyPix(&pix);
       return;
     }
   }
   const QImage input = engineInput(image);
-  engine.SetImage(input.constBits(), input.width(), input.height(),
-                  input.format() == QImage::Format_Grayscale8 ? 1 : 3,
-                  static_cast<int>(input.bytesPerLine()));
+  tess.setImage(engine, input.constBits(), input.width(), input.height(),
+                input.format() == QImage::Format_Grayscale8 ? 1 : 3,
+                static_cast<int>(input.bytesPerLine()));
 }
 
-QString takeText(char* text) {
+QString takeText(const TesseractLibrary& tess, char* text) {
   QString result = QString::fromUtf8(text);
-  delete[] text;
+  tess.deleteText(text);
   return result;
-}
-
-// Debian's Tesseract splits parts of each recognition over OpenMP threads that spin while
-// they wait. Recognitions already run on several of our own workers at once, and on a busy
-// machine the spinning threads slowed one recognition from a fifth of a second to a minute,
-// so OpenMP parallel regions are switched off (a process-wide setting of libgomp, which
-// Tesseract loads; looked up so that a build without OpenMP needs nothing).
-void disableOpenMpParallelism() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    using SetMaxActiveLevels = void (*)(int);
-    if (auto set =
-            reinterpret_cast<SetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
-      set(0);
-  });
 }
 
 } // namespace
@@ -147,7 +130,6 @@ void disableOpenMpParallelism() {
 TesseractTextRecognizer::TesseractTextRecognizer(QString tessdataFolder)
     : tessdataFolder_(tessdataFolder.isEmpty() ? defaultTessdataFolder()
                                                : std::move(tessdataFolder)) {
-  disableOpenMpParallelism();
   const QStringList files =
       QDir(tessdataFolder_).entryList({QStringLiteral("*.traineddata")}, QDir::Files);
   for (const QString& file : files)
@@ -164,26 +146,31 @@ TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& r
   const QString languages =
       tesseractLanguageString(request.languages, request.level, installedModels_);
   if (languages.isEmpty()) return std::nullopt;
-  tesseract::TessBaseAPI* engine =
-      engineFor({tessdataFolder_, languages, request.usesLanguageCorrection});
+  // The library opens here rather than at start (a few tens of milliseconds, once, on the
+  // recognising thread).
+  const TesseractLibrary* tess = TesseractLibrary::get();
+  if (tess == nullptr) return std::nullopt;
+  TessBaseAPI* engine =
+      engineFor(*tess, {tessdataFolder_, languages, request.usesLanguageCorrection});
   if (engine == nullptr) return std::nullopt;
 
-  setEngineImage(*engine, image);
+  setEngineImage(*tess, engine, image);
   const int imageHeight = image.height();
   image = QImage(); // the engine has its own copy
   const std::chrono::milliseconds::rep left = request.timeLimit.count() - sinceCall.elapsed();
   if (left <= 0) {
-    engine->Clear();
+    tess->clear(engine);
     return std::nullopt;
   }
-  tesseract::ETEXT_DESC monitor;
+  const std::unique_ptr<ETEXT_DESC, void (*)(ETEXT_DESC*)> monitor(tess->monitorCreate(),
+                                                                   tess->monitorDelete);
   // A quit gives the recognition up at its next word: nothing of it is kept, and the item is
   // recognised again at the next start.
-  monitor.cancel = [](void*, int) { return QuitSignal::raised(); };
-  monitor.set_deadline_msecs(
-      static_cast<int32_t>(std::min<std::chrono::milliseconds::rep>(left, INT32_MAX)));
-  if (engine->Recognize(&monitor) != 0) {
-    engine->Clear();
+  tess->monitorSetCancel(monitor.get(), [](void*, int) { return QuitSignal::raised(); });
+  tess->monitorSetDeadline(
+      monitor.get(), static_cast<int>(std::min<std::chrono::milliseconds::rep>(left, INT32_MAX)));
+  if (tess->recognize(engine, monitor.get()) != 0) {
+    tess->clear(engine);
     return std::nullopt;
   }
 
@@ -195,20 +182,23 @@ TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& r
       lines.push_back(std::move(line));
     words.clear();
   };
-  std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
+  const std::unique_ptr<TessResultIterator, void (*)(TessResultIterator*)> it(
+      tess->iterator(engine), tess->iteratorDelete);
   if (it) {
+    const TessPageIterator* page = tess->pageIterator(it.get());
     do {
-      if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) flushLine();
-      if (it->Empty(tesseract::RIL_WORD)) continue;
+      if (tess->isAtBeginningOf(page, tesseract::RIL_TEXTLINE)) flushLine();
+      // No box: no word at this place (an empty block or line).
       int left = 0, top = 0, right = 0, bottom = 0;
-      it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
-      words.push_back({takeText(it->GetUTF8Text(tesseract::RIL_WORD)),
-                       QRectF(left, top, right - left, bottom - top),
-                       it->Confidence(tesseract::RIL_WORD)});
-    } while (it->Next(tesseract::RIL_WORD));
+      if (!tess->boundingBox(page, tesseract::RIL_WORD, &left, &top, &right, &bottom)) continue;
+      char* text = tess->text(it.get(), tesseract::RIL_WORD);
+      if (text == nullptr) continue;
+      words.push_back({takeText(*tess, text), QRectF(left, top, right - left, bottom - top),
+                       tess->confidence(it.get(), tesseract::RIL_WORD)});
+    } while (tess->next(it.get(), tesseract::RIL_WORD));
   }
   flushLine();
-  engine->Clear();
+  tess->clear(engine);
   return lines;
 }
 

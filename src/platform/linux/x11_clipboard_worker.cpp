@@ -86,7 +86,10 @@ void X11ClipboardWorker::start() {
   // Whatever is on the clipboard at start is the contents of change count 0.
   Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
-  pendingChange_ = {owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE}, serverTime()};
+  const xcb_window_t initialOwner = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+  const xcb_timestamp_t now = serverTime();
+  // A change reported while the time was read is newer than the owner asked for above.
+  if (!changePending_) pendingChange_ = {initialOwner, now};
   changePending_ = true;
   processEvents();
 }
@@ -172,8 +175,15 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
   readAbandoned_ = false;
   PasteboardContents contents;
   if (change.owner == XCB_WINDOW_NONE) return contents;
-  // The copying client is named now, while its window is surely still there.
-  contents.owner = ownerIdentity_->identify(change.owner);
+  // The copying client's window is read now, while it is surely still there; it is named
+  // once the contents are in. Naming it may first read the installed applications' index,
+  // which on a busy machine takes longer than the pause before the next copy, and a read
+  // still waiting then is abandoned: the first copy after the start would be lost.
+  const auto owner = ownerIdentity_->readFacts(change.owner);
+  const auto named = [&]() -> std::optional<PasteboardContents> {
+    if (owner) contents.owner = ownerIdentity_->resolve(*owner);
+    return contents;
+  };
 
   if (const auto targets = readTarget(kTargets, count, change)) {
     const auto* values = reinterpret_cast<const xcb_atom_t*>(targets->bytes.constData());
@@ -185,7 +195,7 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
                                         "are read)")
                              .arg(offered)
                              .arg(kMaxOfferedTargets));
-      return contents;
+      return named();
     }
     const QList<xcb_atom_t> atoms(values, values + offered);
     atoms_->learnNames(atoms);
@@ -205,7 +215,7 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
     if (readAbandoned_) return std::nullopt;
     if (hint && isSecretHint(hint->bytes)) {
       contents.markedSecret = true;
-      return contents;
+      return named();
     }
   }
 
@@ -241,7 +251,7 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
     }
   }
   if (readAbandoned_) return std::nullopt;
-  return contents;
+  return named();
 }
 
 } // namespace olvu

@@ -36,20 +36,30 @@ qint64 X11SelectionOwnerIdentity::clientProcessId(xcb_window_t window) const {
   return 0;
 }
 
-std::optional<RunningApplication> X11SelectionOwnerIdentity::identify(xcb_window_t owner) {
+std::optional<X11SelectionOwnerIdentity::OwnerFacts>
+X11SelectionOwnerIdentity::readFacts(xcb_window_t owner) const {
   if (owner == XCB_WINDOW_NONE) return std::nullopt;
   WindowFacts facts = readWindowFacts(connection_, atoms_, {owner}).value(0);
   if (facts.processId <= 0) {
     facts.processId = clientProcessId(owner);
     facts.executablePath = processExecutablePath(facts.processId);
   }
+  return OwnerFacts{owner, std::move(facts)};
+}
+
+std::optional<RunningApplication> X11SelectionOwnerIdentity::resolve(const OwnerFacts& owner) {
   RunningApplication application;
   application.identity =
-      ApplicationIdentityResolver::resolve(facts, desktopIndex_.current(), ownProcessId_);
+      ApplicationIdentityResolver::resolve(owner.facts, desktopIndex_.current(), ownProcessId_);
   if (application.identity.isEmpty()) return std::nullopt;
-  application.processId = facts.processId;
-  application.windowId = owner;
+  application.processId = owner.facts.processId;
+  application.windowId = owner.window;
   return application;
+}
+
+std::optional<RunningApplication> X11SelectionOwnerIdentity::identify(xcb_window_t owner) {
+  const auto facts = readFacts(owner);
+  return facts ? resolve(*facts) : std::nullopt;
 }
 
 } // namespace olvu

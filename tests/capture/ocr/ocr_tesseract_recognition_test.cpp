@@ -3,6 +3,7 @@
 #include "capture/ocr/ocr_extraction_service.h"
 #include "foundation/manual_clock.h"
 #include "foundation/quit_signal.h"
+#include "platform/linux/tesseract_library.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 
 #include <QFont>
@@ -89,6 +90,27 @@ TEST_F(OCRTesseractRecognitionTest, ReadsRegionsAsBlocks) {
   EXPECT_EQ(blocks.join(u'|').toStdString(),
             "Left column heading|Right column text|Footer line far below");
   EXPECT_NEAR(result->regions[1].rect.left(), 700, 8);
+}
+
+// The engine's library opens at the first recognition, not when the program starts or makes
+// its recognizer (a suite of its own, so that it starts in a process that has recognised
+// nothing yet).
+TEST(TesseractLibraryLoading, OpensAtTheFirstRecognition) {
+  if (TesseractLibrary::isOpen()) GTEST_SKIP() << "an earlier test in this process recognised";
+  const TesseractTextRecognizer recognizer;
+  ASSERT_TRUE(recognizer.installedModels().contains("eng"));
+  EXPECT_FALSE(TesseractLibrary::isOpen());
+
+  // An empty image or no time asks nothing of the engine.
+  EXPECT_FALSE(recognizer.recognize(QImage(), {}));
+  EXPECT_FALSE(TesseractLibrary::isOpen());
+
+  ManualClock clock;
+  const OCRExtractionService service(recognizer, {"en-US"}, clock);
+  const auto result = service.extractText(renderedLines({"Opened when first needed"}));
+  EXPECT_TRUE(TesseractLibrary::isOpen());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->text.toStdString(), "Opened when first needed");
 }
 
 } // namespace
