@@ -8,22 +8,17 @@ namespace {
 
 constexpr const char* kLibraryName = "libzip.so.4";
 
-std::optional<ZipLibrary> openLibrary() {
-  const auto library = LibraryOnDemand::open(kLibraryName, "Zip archives");
-  if (!library) return std::nullopt;
-  ZipLibrary l{};
-  bool complete = true;
-#define OLVU_LIBZIP_BIND(name) complete = library->bind("zip_" #name, l.name) && complete;
-  OLVU_LIBZIP_FUNCTIONS(OLVU_LIBZIP_BIND)
-#undef OLVU_LIBZIP_BIND
-  return complete ? std::optional(l) : std::nullopt;
-}
-
 } // namespace
 
 const ZipLibrary* ZipLibrary::get() {
-  static const std::optional<ZipLibrary> library = openLibrary();
-  return library ? &*library : nullptr;
+  return LibraryOnDemand::table<ZipLibrary>(kLibraryName, "Zip archives",
+                                            [](const LibraryOnDemand& library, ZipLibrary& table) {
+                                              bool complete = true;
+#define OLVU_BIND(name) complete = library.bind("zip_" #name, table.name) && complete;
+                                              OLVU_LIBZIP_FUNCTIONS(OLVU_BIND)
+#undef OLVU_BIND
+                                              return complete;
+                                            });
 }
 
 bool ZipLibrary::isOpen() {
