@@ -1,5 +1,5 @@
 # Unity builds (the dev preset turns CMAKE_UNITY_BUILD on): each target compiles its sources
-# in batches of 8 per translation unit, so the Qt, std and sanitizer work of the headers is
+# in batches of 16 per translation unit, so the Qt, std and sanitizer work of the headers is
 # done once per batch instead of once per file. Files that define, at file scope (anonymous
 # namespace, static, #define), a name another file of the same target defines too cannot
 # share a batch with it; they compile on their own. When a new file clashes with one in its

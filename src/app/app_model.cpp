@@ -166,8 +166,9 @@ void AppModel::makeOwnServices() {
   own_->storeSwitch = std::make_unique<LiveStoreSwitch>(*this);
   own_->warmup = std::make_unique<StartupWarmup>(*this);
   own_->language = std::make_unique<InterfaceLanguage>(*this);
-  own_->previews = std::make_unique<ItemPreviewServices>(
-      *env_->clock, env_->quickLookPreviewDirectory, env_->quickLookPanel, env_->fileManager);
+  own_->previews = std::make_unique<ItemPreviewServices>(*env_->clock, defaults(),
+                                                         env_->quickLookPreviewDirectory,
+                                                         env_->quickLookPanel, env_->fileManager);
   own_->appearance = std::make_unique<QuickPasteAppearanceColors>(*this);
   own_->appearance->observeCalculatorAppearance();
   quickPastePanel_ = std::make_unique<QuickPastePanelAssembly>(

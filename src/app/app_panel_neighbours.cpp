@@ -3,6 +3,7 @@
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
+#include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/pinned_windows_installer.h"
 #include "app/quick_paste_panel_assembly.h"
@@ -64,11 +65,11 @@ void AppModelPanelNeighbours::cancelLaunchAtLoginPrompt() {
 }
 
 void AppModelPanelNeighbours::runDailyTemporaryImageCleanupIfNeeded() {
-  model_.quickPastePanel().materializedImageFiles().runDailyCleanupIfNeeded();
+  model_.previews().imageFiles().runDailyCleanupIfNeeded();
 }
 
 void AppModelPanelNeighbours::cancelMaterializedImagePathTasks() {
-  model_.quickPastePanel().materializedImageFiles().cancelAll();
+  model_.previews().imageFiles().cancelAll();
 }
 
 void AppModelPanelNeighbours::pinItem(const ClipboardItem& item,

@@ -176,7 +176,7 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
   // written this run is known by its id); both only hand the file work to a worker.
   cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
     m->previews().materializer().removePreviewFiles(ids);
-    m->quickPastePanel().materializedImageFiles().removeArtifacts(ids, imageIds);
+    m->previews().imageFiles().removeArtifacts(ids, imageIds);
   };
   cleanupHooks.writeGate = &model.storeWriteGate();
   cleanupHooks.container = model.modelContainer().get();

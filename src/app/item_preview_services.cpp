@@ -2,15 +2,18 @@
 
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
+#include "foundation/app_paths.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "preview/system_quick_look_controller.h"
+#include "quickpaste/commands/materialized_image_files.h"
 
 namespace olvu {
 
-ItemPreviewServices::ItemPreviewServices(Clock& clock, const QString& previewDirectory,
-                                         QuickLookPanel* panel, FileManager* fileManager)
-    : fileManager_(fileManager) {
+ItemPreviewServices::ItemPreviewServices(Clock& clock, Preferences& defaults,
+                                         const QString& previewDirectory, QuickLookPanel* panel,
+                                         FileManager* fileManager)
+    : clock_(clock), defaults_(defaults), fileManager_(fileManager) {
   materializer_ = std::make_unique<QuickLookPreviewMaterializer>(
       previewDirectory.isEmpty() ? QuickLookPreviewMaterializer::defaultCacheDirectory()
                                  : previewDirectory,
@@ -27,5 +30,12 @@ ItemPreviewServices::ItemPreviewServices(Clock& clock, const QString& previewDir
 }
 
 ItemPreviewServices::~ItemPreviewServices() = default;
+
+MaterializedImageFiles& ItemPreviewServices::imageFiles() {
+  if (!imageFiles_) {
+    imageFiles_ = std::make_unique<MaterializedImageFiles>(AppPaths::caches(), clock_, defaults_);
+  }
+  return *imageFiles_;
+}
 
 } // namespace olvu

@@ -1,4 +1,5 @@
 #include "app/paste_automation.h"
+#include "app/item_preview_services.h"
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
@@ -36,14 +37,14 @@ PasteAutomation::~PasteAutomation() = default;
 void PasteAutomation::makeService() {
   const AppModelEnvironment& env = model_.environment();
   AppModel* model = &model_;
-  service_ = std::make_unique<PasteService>(PasteService::Environment{
-      env.pasteboard, env.workspace, env.keySynthesizer, env.clock, env.ownBundleId,
-      AppPaths::caches(),
-      // A PNG copy already written is read, not made again: a big
-      // HEIC decoded anew could outlast the requester's wait.
-      [model](const ClipboardItem& item) {
-        return model->quickPastePanel().materializedImageFiles().writtenPath(item.id);
-      }});
+  service_ = std::make_unique<PasteService>(
+      PasteService::Environment{env.pasteboard, env.workspace, env.keySynthesizer, env.clock,
+                                env.ownBundleId, AppPaths::caches(),
+                                // A PNG copy already written is read, not made again: a big
+                                // HEIC decoded anew could outlast the requester's wait.
+                                [model](const ClipboardItem& item) {
+                                  return model->previews().imageFiles().writtenPath(item.id);
+                                }});
   // The service lives and dies with the model.
   service_->onDidWriteOwnPasteboardContent = [model](int changeCount) {
     model->noteOwnPasteboardWrite(changeCount);

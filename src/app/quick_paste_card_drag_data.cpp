@@ -1,4 +1,5 @@
 #include "app/quick_paste_card_drag_data.h"
+#include "app/item_preview_services.h"
 
 #include "app/app_model.h"
 #include "app/quick_paste_panel_assembly.h"
@@ -17,11 +18,11 @@ QMimeData* quickPasteCardDragMimeData(AppModel& model, const QuickPasteItemSnaps
     // The picture comes from its PNG copy, written when the card came into view. Without one
     // the bytes are read from the store here on the GUI thread, only when the drop target asks
     // (a drag cannot wait for a worker), and the copy is started for the next drag.
-    content.imageFilePath = model.quickPastePanel().materializedImageFiles().writtenPath(card.id);
+    content.imageFilePath = model.previews().imageFiles().writtenPath(card.id);
     content.readImageBytes = [&model, id = card.id]() -> QByteArray {
       std::optional<StoredClipboardItem> stored = lookUpStoredItemWithPayload(model, id);
       if (!stored) return {};
-      model.quickPastePanel().materializedImageFiles().prewarm(stored->object);
+      model.previews().imageFiles().prewarm(stored->object);
       return stored->object.content;
     };
   }

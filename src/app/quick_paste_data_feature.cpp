@@ -122,7 +122,7 @@ void QuickPasteDataFeature::makeCardThumbnails(AppModel& model) {
                                     .hasMaterializedImagePath =
                                         [m](const QUuid& id) {
                                           const MaterializedImageFiles& files =
-                                              m->quickPastePanel().materializedImageFiles();
+                                              m->previews().imageFiles();
                                           return files.writtenPath(id).has_value() ||
                                                  files.isWriting(id);
                                         }});
@@ -304,7 +304,7 @@ void QuickPasteDataFeature::reloadClipboardSearchIndex() {
 void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item) {
   // Only an image with its bytes at hand: the write reads nothing from the store.
   if (model_ && item->contentType() == ClipboardContentType::Image)
-    model_->quickPastePanel().materializedImageFiles().prewarm(*item);
+    model_->previews().imageFiles().prewarm(*item);
 }
 
 void QuickPasteDataFeature::warmedUp(AppContext& app) {

@@ -56,7 +56,9 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
       ItemSharePicker::Host{
           .localized = localized,
           .showBanner = [this](const QString& message) { messages_.showBanner(message); },
-          .imageFiles = [this]() -> MaterializedImageFiles& { return materializedImageFiles(); },
+          .imageFiles = [this]() -> MaterializedImageFiles& {
+            return model_.previews().imageFiles();
+          },
           .window = [this] { return windowController(); }},
       model.clock());
 

@@ -21,7 +21,6 @@ namespace olvu {
 class AppModel;
 class QuickPasteCardItemEditing;
 class GlobalPointerMonitor;
-class MaterializedImageFiles;
 class ModalDialogs;
 class PanelWindowSystem;
 class PasteAutomationGate;
@@ -128,9 +127,6 @@ public:
   // The modal dialogs of the file-search and settings flows (Qt's unless tests set others).
   ModalDialogs& modalDialogs();
   void setModalDialogs(std::unique_ptr<ModalDialogs> dialogs);
-  // The PNG copies of image items that paths, names, sharing and dragging hand out (made on
-  // first use, in the paste folder of the caches).
-  MaterializedImageFiles& materializedImageFiles();
 
 private:
   std::unique_ptr<QuickPastePanelController> makePanel();
@@ -208,7 +204,6 @@ private:
   void releaseRecentAppsDrawer(bool animated);
   bool hidingRecentAppsDrawer_ = false;
   std::unique_ptr<ModalDialogs> modalDialogs_;
-  std::unique_ptr<MaterializedImageFiles> materializedImageFiles_;
   // The settings window's opening, posted after the panels went down.
   std::unique_ptr<Timer> openSettingsTimer_;
 };

@@ -1,6 +1,7 @@
 // The panel's card commands that change or hand out the selected item: favourite, pinning
 // on screen, reveal, its file's name and path, editing it, its recognised text, and the Tab
 // switch between the search modes; the item reads off the GUI thread that copies share.
+#include "app/item_preview_services.h"
 #include "app/quick_paste_panel_assembly.h"
 
 #include "app/app_model.h"
@@ -106,7 +107,9 @@ QuickPasteCardFileFacts QuickPastePanelAssembly::selectedCardFileFacts() const {
   // The key map asks on every key: no store read, no file looked at. Before any copy was
   // asked for, none was written.
   facts.storedType = ClipboardContentType::Image;
-  if (materializedImageFiles_) facts.imageCopyPath = materializedImageFiles_->writtenPath(card->id);
+  if (const MaterializedImageFiles* files = model_.previews().imageFilesIfMade()) {
+    facts.imageCopyPath = files->writtenPath(card->id);
+  }
   return facts;
 }
 
@@ -172,7 +175,7 @@ bool QuickPastePanelAssembly::runFileKey(QuickPasteKeyAction action) {
       if (item->contentType() != ClipboardContentType::Image) {
         facts.storedResolvedFilePath = item->resolvedStoredFilePath();
       } else {
-        MaterializedImageFiles& files = materializedImageFiles();
+        MaterializedImageFiles& files = model_.previews().imageFiles();
         facts.imageCopyPath = files.existingPath(*item);
         // The command works once the copy exists; it is written now, off this thread.
         if (!facts.imageCopyPath) files.prewarm(*item);
@@ -212,7 +215,7 @@ void QuickPastePanelAssembly::runFileKeyOn(QuickPasteKeyAction action,
 void QuickPastePanelAssembly::runFileKeyOnceImageCopyIsWritten(
     QuickPasteKeyAction action, const QuickPasteItemSnapshot& card,
     const QuickPasteCardFileFacts& facts) {
-  MaterializedImageFiles& files = materializedImageFiles();
+  MaterializedImageFiles& files = model_.previews().imageFiles();
   disconnect(pendingFileKey_);
   disconnect(pendingFileKeyFailure_);
   const QUuid itemId = card.id;

@@ -1,6 +1,6 @@
 // The windows beside the panel that other parts of the app reach through it: the settings
 // window opened on a page, the standalone file-search window hidden, the modal dialogs of the
-// file-search and settings flows, and the PNG copies of image items.
+// file-search and settings flows.
 
 #include "app/app_model.h"
 #include "app/applications_feature.h"
@@ -8,10 +8,8 @@
 #include "app/quick_paste_panel_assembly.h"
 #include "features/filesearch/file_search_panel_controller.h"
 #include "features/stack/stack_feature.h"
-#include "foundation/app_paths.h"
 #include "foundation/clock.h"
 #include "foundation/notification_center.h"
-#include "quickpaste/commands/materialized_image_files.h"
 #include "ui/qt_modal_dialogs.h"
 
 namespace olvu {
@@ -22,14 +20,6 @@ namespace {
 constexpr std::chrono::milliseconds kOpenSettingsDelay(80);
 
 } // namespace
-
-MaterializedImageFiles& QuickPastePanelAssembly::materializedImageFiles() {
-  if (!materializedImageFiles_) {
-    materializedImageFiles_ = std::make_unique<MaterializedImageFiles>(
-        AppPaths::caches(), model_.clock(), model_.defaults(), this);
-  }
-  return *materializedImageFiles_;
-}
 
 ModalDialogs& QuickPastePanelAssembly::modalDialogs() {
   if (!modalDialogs_) modalDialogs_ = std::make_unique<QtModalDialogs>();

@@ -26,11 +26,11 @@ DiagnosticsLogWriter writer() {
   return DiagnosticsLogWriter(ScreenshotDiagnostics::diagnosticsDirectory());
 }
 
-QString milliseconds(double seconds) {
+QString millisecondsText(double seconds) {
   return QString::number(static_cast<qint64>(std::trunc(seconds * 1000.0)));
 }
 
-QString milliseconds(std::chrono::milliseconds duration) {
+QString millisecondsText(std::chrono::milliseconds duration) {
   return QString::number(duration.count());
 }
 
@@ -69,8 +69,8 @@ void watchdogTick() {
       log.append(wallNow, QStringLiteral("stage-timeout"),
                  {{QStringLiteral("id"), uuidText(it.key())},
                   {QStringLiteral("stage"), stage.name},
-                  {QStringLiteral("durationMs"), milliseconds(elapsed)},
-                  {QStringLiteral("timeoutMs"), milliseconds(stage.timeoutSeconds)}});
+                  {QStringLiteral("durationMs"), millisecondsText(elapsed)},
+                  {QStringLiteral("timeoutMs"), millisecondsText(stage.timeoutSeconds)}});
     }
   }
   stopWatchdogIfIdle();
@@ -112,7 +112,7 @@ QUuid ScreenshotDiagnostics::beginStage(const QString& name, double timeoutSecon
     f.activeStages.insert(id, TimedStage{name, startedAt, timeoutSeconds});
     DiagnosticsMetadata built{{QStringLiteral("id"), uuidText(id)},
                               {QStringLiteral("stage"), name},
-                              {QStringLiteral("timeoutMs"), milliseconds(timeoutSeconds)}};
+                              {QStringLiteral("timeoutMs"), millisecondsText(timeoutSeconds)}};
     if (metadata) built = DiagnosticsLine::merged(built, metadata());
     writer().append(clock().now(), QStringLiteral("stage-begin"), built);
     ensureWatchdog();
@@ -132,7 +132,7 @@ void ScreenshotDiagnostics::endStage(const QUuid& id, const QString& outcome,
         {QStringLiteral("id"), uuidText(id)},
         {QStringLiteral("stage"), stage.name},
         {QStringLiteral("outcome"), outcome},
-        {QStringLiteral("durationMs"), milliseconds(clock().monotonic() - stage.startedAt)}};
+        {QStringLiteral("durationMs"), millisecondsText(clock().monotonic() - stage.startedAt)}};
     if (metadata) built = DiagnosticsLine::merged(built, metadata());
     writer().append(clock().now(), QStringLiteral("stage-end"), built);
     stopWatchdogIfIdle();

@@ -2,6 +2,7 @@
 
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
+#include "app/item_preview_services.h"
 #include "app/olvu_features.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
@@ -80,7 +81,7 @@ TEST(ClipboardHistoryFeatureTest, ACopiedImageHasItsPngCopyWrittenAhead) {
   std::optional<QString> copy;
   ASSERT_TRUE(test::waitUntil([&] {
     h.settle();
-    copy = h.model->quickPastePanel().materializedImageFiles().writtenPath(items.front()->id);
+    copy = h.model->previews().imageFiles().writtenPath(items.front()->id);
     return copy.has_value();
   }));
   EXPECT_EQ(QImage(*copy).size(), QSize(3, 2));

@@ -3,6 +3,7 @@
 
 #include "app/applications_feature.h"
 #include "app/interface_language.h"
+#include "app/item_preview_services.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
@@ -11,6 +12,7 @@
 #include "features/onboarding/paste_automation_permission_windows.h"
 #include "features/stack/stack_feature.h"
 #include "features/stack/stack_panel_controller.h"
+#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
@@ -579,7 +581,7 @@ TEST(QuickPastePanelAssemblyTest, AnImagesFileKeysHandOutItsPngCopy) {
     std::optional<QString> copy;
     ASSERT_TRUE(test::waitUntil([&] {
       p.h.settle();
-      copy = p.model->quickPastePanel().materializedImageFiles().writtenPath(card.id);
+      copy = p.model->previews().imageFiles().writtenPath(card.id);
       return copy && QGuiApplication::clipboard()->text() == *copy;
     }));
     EXPECT_EQ(QImage(*copy).size(), QSize(4, 4));

@@ -12,7 +12,7 @@ namespace {
 
 using test::TempDir;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
+const QDateTime kAddedAt(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
 
 class FileSearchDirectoriesTest : public ::testing::Test {
 protected:
@@ -74,12 +74,13 @@ TEST_F(FileSearchDirectoriesTest, AddingSortsAndRefusesTheSameFolderTwice) {
       {"", AddFileSearchDirectoryOutcome::notAFolder},
   };
   for (const Case& row : cases) {
-    EXPECT_EQ(addFileSearchDirectory(list, row.path, kNow), row.outcome) << row.path.toStdString();
+    EXPECT_EQ(addFileSearchDirectory(list, row.path, kAddedAt), row.outcome)
+        << row.path.toStdString();
   }
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0].displayPath, c); // digit runs by value, case ignored
   EXPECT_EQ(list[1].displayPath, b);
-  EXPECT_EQ(list[0].addedAt, kNow);
+  EXPECT_EQ(list[0].addedAt, kAddedAt);
   EXPECT_TRUE(removeFileSearchDirectory(list, list[0].id));
   EXPECT_FALSE(removeFileSearchDirectory(list, QUuid::createUuid()));
   EXPECT_EQ(list.size(), 1);
@@ -88,7 +89,7 @@ TEST_F(FileSearchDirectoriesTest, AddingSortsAndRefusesTheSameFolderTwice) {
 TEST_F(FileSearchDirectoriesTest, RepairKeepsWhatNoLongerResolvesAsUnavailable) {
   const QString kept = folder("kept"), moved = folder("moved"), gone = folder("gone");
   for (const QString& path : {kept, moved, gone})
-    addFileSearchDirectory(list, path, kNow);
+    addFileSearchDirectory(list, path, kAddedAt);
   const auto untouched = repairFileSearchDirectories(list);
   EXPECT_FALSE(untouched.changed);
   EXPECT_TRUE(untouched.unavailable.isEmpty());
@@ -101,7 +102,7 @@ TEST_F(FileSearchDirectoriesTest, RepairKeepsWhatNoLongerResolvesAsUnavailable) 
   ASSERT_EQ(repair.list.size(), 3);
   EXPECT_EQ(repair.list[0].displayPath, normalizedFolderPath(dir.file("a moved")));
   EXPECT_EQ(repair.list[0].id, before[2].id); // "moved" was last, now first
-  EXPECT_EQ(repair.list[0].addedAt, kNow);
+  EXPECT_EQ(repair.list[0].addedAt, kAddedAt);
   EXPECT_EQ(resolveDirectoryBookmark(repair.list[0].bookmarkData)->stale, false);
   EXPECT_EQ(repair.unavailable, QSet<QUuid>{before[0].id}); // "gone"
   EXPECT_EQ(paths(resolvedStoredFileSearchScopes(repair.list)),
@@ -110,8 +111,8 @@ TEST_F(FileSearchDirectoriesTest, RepairKeepsWhatNoLongerResolvesAsUnavailable) 
 
 TEST_F(FileSearchDirectoriesTest, WholeDiskScopeComesFirstOnceWhenAllowed) {
   const QString a = folder("a");
-  addFileSearchDirectory(list, a, kNow);
-  addFileSearchDirectory(list, "/", kNow);
+  addFileSearchDirectory(list, a, kAddedAt);
+  addFileSearchDirectory(list, "/", kAddedAt);
   struct Case {
     FileSearchScopeMode mode;
     bool access;

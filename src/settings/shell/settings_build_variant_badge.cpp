@@ -12,7 +12,7 @@
 namespace olvu {
 namespace {
 
-constexpr double kPadX = 9, kPadY = 7, kSpacing = 7, kSymbol = 11, kRadius = 7;
+constexpr double kPadX = 9, kPadY = 7, kSymbolSpacing = 7, kSymbol = 11, kRadius = 7;
 
 QFont badgeFont() {
   return interfaceFont(11, QFont::Medium);
@@ -34,11 +34,11 @@ void SettingsBuildVariantBadge::setText(const QString& text) {
 
 QRectF SettingsBuildVariantBadge::textRect(double width) const {
   const QFontMetricsF metrics(badgeFont());
-  const double textWidth = std::max(0.0, width - 2 * kPadX - kSymbol - kSpacing);
+  const double textWidth = std::max(0.0, width - 2 * kPadX - kSymbol - kSymbolSpacing);
   // At most two lines, as tall as the lines need.
   const QRectF needed = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, text_);
   const double height = std::min(needed.height(), 2 * metrics.lineSpacing());
-  return QRectF(kPadX + kSymbol + kSpacing, kPadY, textWidth, std::ceil(height));
+  return QRectF(kPadX + kSymbol + kSymbolSpacing, kPadY, textWidth, std::ceil(height));
 }
 
 int SettingsBuildVariantBadge::heightForWidth(int width) const {
