@@ -22,6 +22,20 @@ public:
     return function != nullptr;
   }
 
+  // The table of functions `fill(library, table)` binds, made by the first call from any
+  // thread and kept; null when the library cannot be opened or `fill` reports a function
+  // missing. One table per `Table` type.
+  template <typename Table, typename Fill>
+  static const Table* table(const char* soname, const char* purpose, Fill fill) {
+    static const std::optional<Table> made = [&]() -> std::optional<Table> {
+      const std::optional<LibraryOnDemand> library = open(soname, purpose);
+      Table filled{};
+      if (!library || !fill(*library, filled)) return std::nullopt;
+      return filled;
+    }();
+    return made ? &*made : nullptr;
+  }
+
 private:
   explicit LibraryOnDemand(void* handle) : handle_(handle) {}
   void* symbol(const char* name) const;

@@ -1,3 +1,4 @@
+#include "foundation/zip/zip_library.h"
 #include "foundation/zip/zip_reader.h"
 #include "foundation/zip/zip_writer.h"
 
@@ -34,6 +35,22 @@ ZipWriter::Producer pieces(QByteArray bytes, qsizetype piece) {
 
 QStringList filesIn(const QString& dir) {
   return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// libzip opens at the first archive read or written (a suite of its own, so that it starts in
+// a process that has touched no archive yet).
+TEST(ZipLibraryLoading, OpensAtTheFirstArchive) {
+  if (ZipLibrary::isOpen()) GTEST_SKIP() << "this process has libzip open already";
+  test::TempDir dir;
+  const QString target = dir.file("first.zip");
+  auto writer = ZipWriter::create(target, Existing::Refuse);
+  EXPECT_TRUE(ZipLibrary::isOpen());
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE((*writer)->addBytes("a.txt", "first", Compression::Deflate));
+  ASSERT_TRUE((*writer)->commit());
+  auto reader = ZipReader::open(target);
+  ASSERT_TRUE(reader);
+  ASSERT_EQ((*reader)->entries().size(), 1u);
 }
 
 TEST(ZipArchive, WrittenEntriesReadBackWithTheirFacts) {

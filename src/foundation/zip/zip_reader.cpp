@@ -1,8 +1,7 @@
 #include "foundation/zip/zip_reader.h"
 
 #include "foundation/regular_file.h"
-
-#include <zip.h>
+#include "foundation/zip/zip_library.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +17,9 @@ Error zipFailure(FileErrorCode code, const QString& text) {
 
 QString libzipText(int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  const QString text = QString::fromUtf8(zip_error_strerror(&error));
-  zip_error_fini(&error);
+  libzip().error_init_with_code(&error, code);
+  const QString text = QString::fromUtf8(libzip().error_strerror(&error));
+  libzip().error_fini(&error);
   return text;
 }
 
@@ -31,10 +30,12 @@ bool ZipEntry::isSymlink() const {
 }
 
 std::expected<std::unique_ptr<ZipReader>, Error> ZipReader::open(const QString& path) {
+  if (ZipLibrary::get() == nullptr)
+    return std::unexpected(zipFailure(kFileReadUnknown, QStringLiteral("libzip is unavailable")));
   const int fd = openRegularFileForReading(path);
   if (fd < 0) return std::unexpected(Error::posix(errno ? errno : EINVAL, path));
   int code = 0;
-  zip* archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip* archive = libzip().fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (archive == nullptr) {
     ::close(fd); // zip_fdopen takes the descriptor only on success
     Error error = zipFailure(kFileReadUnknown, libzipText(code));
@@ -49,14 +50,14 @@ bool ZipReader::isDuplicateEntryRefusal(const Error& error) {
 }
 
 ZipReader::ZipReader(zip* archive) : archive_(archive) {
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = libzip().get_num_entries(archive_, 0);
   entries_.reserve(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
-    zip_stat_init(&st);
+    libzip().stat_init(&st);
     ZipEntry entry;
     entry.index = i;
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) == 0) {
+    if (libzip().stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) == 0) {
       if (st.valid & ZIP_STAT_NAME) entry.name = QString::fromUtf8(st.name);
       if (st.valid & ZIP_STAT_SIZE) entry.size = static_cast<qint64>(st.size);
       if (st.valid & ZIP_STAT_COMP_SIZE) entry.compressedSize = static_cast<qint64>(st.comp_size);
@@ -67,8 +68,8 @@ ZipReader::ZipReader(zip* archive) : archive_(archive) {
     }
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(i), 0, &opsys,
-                                         &attributes) == 0 &&
+    if (libzip().file_get_external_attributes(archive_, static_cast<zip_uint64_t>(i), 0, &opsys,
+                                              &attributes) == 0 &&
         opsys == ZIP_OPSYS_UNIX)
       entry.unixMode = attributes >> 16;
     entries_.push_back(std::move(entry));
@@ -76,7 +77,7 @@ ZipReader::ZipReader(zip* archive) : archive_(archive) {
 }
 
 ZipReader::~ZipReader() {
-  zip_discard(archive_);
+  libzip().discard(archive_);
 }
 
 std::optional<qint64> ZipReader::indexOf(const QString& name) const {
@@ -93,16 +94,16 @@ ZipReader::openEntry(qint64 index, const ZipReadLimits& limits) {
   if (entry.size > limits.maxBytes)
     return std::unexpected(
         zipFailure(kFileReadUnknown, entry.name + QStringLiteral(": too large")));
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = libzip().fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr)
     return std::unexpected(
-        zipFailure(kFileReadUnknown,
-                   entry.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive_))));
+        zipFailure(kFileReadUnknown, entry.name + QStringLiteral(": ") +
+                                         QString::fromUtf8(libzip().strerror(archive_))));
   return std::unique_ptr<ZipEntryStream>(new ZipEntryStream(file, entry, limits));
 }
 
 ZipEntryStream::~ZipEntryStream() {
-  zip_fclose(file_);
+  libzip().fclose(file_);
 }
 
 std::expected<qint64, Error> ZipEntryStream::read(char* into, qint64 capacity) {
@@ -110,11 +111,12 @@ std::expected<qint64, Error> ZipEntryStream::read(char* into, qint64 capacity) {
   // us inflate more than it declared (libzip only checks the CRC, at the end); asking for one
   // byte more than is left shows a long entry.
   const qint64 want = std::min(capacity, entry_.size - read_ + 1);
-  const zip_int64_t got = zip_fread(file_, into, static_cast<zip_uint64_t>(want));
+  const zip_int64_t got = libzip().fread(file_, into, static_cast<zip_uint64_t>(want));
   if (got < 0)
-    return std::unexpected(zipFailure(
-        kFileReadUnknown, entry_.name + QStringLiteral(": ") +
-                              QString::fromUtf8(zip_error_strerror(zip_file_get_error(file_)))));
+    return std::unexpected(
+        zipFailure(kFileReadUnknown,
+                   entry_.name + QStringLiteral(": ") +
+                       QString::fromUtf8(libzip().error_strerror(libzip().file_get_error(file_)))));
   if (got == 0 && read_ != entry_.size)
     return std::unexpected(
         zipFailure(kFileReadUnknown, entry_.name + QStringLiteral(": size mismatch")));

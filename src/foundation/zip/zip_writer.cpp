@@ -1,10 +1,10 @@
 #include "foundation/zip/zip_writer.h"
 
+#include "foundation/zip/zip_library.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <zip.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -64,7 +64,7 @@ struct ZipWriter::Stream {
           auto next = self->producer();
           if (!next) {
             if (!self->owner->producerError_) self->owner->producerError_ = next.error();
-            zip_error_set(&self->error, ZIP_ER_READ, EIO);
+            libzip().error_set(&self->error, ZIP_ER_READ, EIO);
             return -1;
           }
           if (next->isEmpty()) {
@@ -85,7 +85,7 @@ struct ZipWriter::Stream {
       return 0;
     case ZIP_SOURCE_STAT: {
       auto* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
+      libzip().stat_init(st);
       if (self->size) {
         st->size = static_cast<zip_uint64_t>(*self->size);
         st->valid |= ZIP_STAT_SIZE;
@@ -93,14 +93,15 @@ struct ZipWriter::Stream {
       return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&self->error, data, length);
+      return libzip().error_to_data(&self->error, data, length);
     case ZIP_SOURCE_FREE:
       return 0; // owned by the writer
     case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      return libzip().source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                 ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                 -1);
     default:
-      zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+      libzip().error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
     }
   }
@@ -108,6 +109,8 @@ struct ZipWriter::Stream {
 
 std::expected<std::unique_ptr<ZipWriter>, Error> ZipWriter::create(const QString& targetPath,
                                                                    Existing existing) {
+  if (ZipLibrary::get() == nullptr)
+    return std::unexpected(zipFailure(targetPath + QStringLiteral(": libzip is unavailable")));
   const QFileInfo target(targetPath);
   if (existing == Existing::Refuse && target.exists())
     return std::unexpected(Error::posix(EEXIST, targetPath));
@@ -118,12 +121,13 @@ std::expected<std::unique_ptr<ZipWriter>, Error> ZipWriter::create(const QString
   const QString stagingDir = QFile::decodeName(pattern);
   const QString stagingFile = stagingDir + QStringLiteral("/archive.zip");
   int code = 0;
-  zip* archive = zip_open(QFile::encodeName(stagingFile).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+  zip* archive =
+      libzip().open(QFile::encodeName(stagingFile).constData(), ZIP_CREATE | ZIP_EXCL, &code);
   if (archive == nullptr) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    libzip().error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(libzip().error_strerror(&error));
+    libzip().error_fini(&error);
     QDir(stagingDir).removeRecursively();
     return std::unexpected(zipFailure(targetPath + QStringLiteral(": ") + text));
   }
@@ -141,7 +145,7 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::cleanUp() {
-  if (archive_ != nullptr) zip_discard(archive_);
+  if (archive_ != nullptr) libzip().discard(archive_);
   archive_ = nullptr;
   if (!stagingDir_.isEmpty()) QDir(stagingDir_).removeRecursively();
   stagingDir_.clear();
@@ -149,15 +153,15 @@ void ZipWriter::cleanUp() {
 
 Error ZipWriter::failure(const QString& what) const {
   return zipFailure(what + QStringLiteral(": ") +
-                    (archive_ ? QString::fromUtf8(zip_strerror(archive_)) : QString()));
+                    (archive_ ? QString::fromUtf8(libzip().strerror(archive_)) : QString()));
 }
 
 std::expected<void, Error> ZipWriter::added(qint64 index, const QString& name, Compression method) {
   if (index < 0) return std::unexpected(failure(name));
   const auto at = static_cast<zip_uint64_t>(index);
-  if (zip_set_file_compression(
+  if (libzip().set_file_compression(
           archive_, at, method == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
-      zip_file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_UNIX, kFileMode << 16) != 0)
+      libzip().file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_UNIX, kFileMode << 16) != 0)
     return std::unexpected(failure(name));
   return {};
 }
@@ -165,9 +169,11 @@ std::expected<void, Error> ZipWriter::added(qint64 index, const QString& name, C
 std::expected<void, Error> ZipWriter::addDirectory(const QString& name) {
   if (archive_ == nullptr) return std::unexpected(zipFailure(name));
   QString entry = name.endsWith(QLatin1Char('/')) ? name : name + QLatin1Char('/');
-  const zip_int64_t index = zip_dir_add(archive_, entry.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
-  if (index < 0 || zip_file_set_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0,
-                                                    ZIP_OPSYS_UNIX, kDirectoryMode << 16) != 0)
+  const zip_int64_t index =
+      libzip().dir_add(archive_, entry.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+  if (index < 0 ||
+      libzip().file_set_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0,
+                                            ZIP_OPSYS_UNIX, kDirectoryMode << 16) != 0)
     return std::unexpected(failure(name));
   return {};
 }
@@ -189,12 +195,12 @@ std::expected<void, Error> ZipWriter::addBytes(const QString& name, QByteArray b
 std::expected<void, Error> ZipWriter::addFile(const QString& name, const QString& path,
                                               Compression method) {
   if (archive_ == nullptr) return std::unexpected(zipFailure(name));
-  zip_source_t* source = zip_source_file(archive_, QFile::encodeName(path).constData(), 0, -1);
+  zip_source_t* source = libzip().source_file(archive_, QFile::encodeName(path).constData(), 0, -1);
   if (source == nullptr) return std::unexpected(failure(path));
   const zip_int64_t index =
-      zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+      libzip().file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
-    zip_source_free(source);
+    libzip().source_free(source);
     return std::unexpected(failure(name));
   }
   return added(index, name, method);
@@ -207,13 +213,13 @@ std::expected<void, Error> ZipWriter::addStream(const QString& name, Producer pr
   stream->owner = this;
   stream->producer = std::move(producer);
   stream->size = size;
-  zip_error_init(&stream->error);
-  zip_source_t* source = zip_source_function(archive_, &Stream::callback, stream.get());
+  libzip().error_init(&stream->error);
+  zip_source_t* source = libzip().source_function(archive_, &Stream::callback, stream.get());
   if (source == nullptr) return std::unexpected(failure(name));
   const zip_int64_t index =
-      zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+      libzip().file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
-    zip_source_free(source);
+    libzip().source_free(source);
     return std::unexpected(failure(name));
   }
   streams_.push_back(std::move(stream));
@@ -222,8 +228,8 @@ std::expected<void, Error> ZipWriter::addStream(const QString& name, Producer pr
 
 std::expected<void, Error> ZipWriter::commit() {
   if (archive_ == nullptr) return std::unexpected(zipFailure(target_));
-  const bool empty = zip_get_num_entries(archive_, 0) == 0;
-  if (zip_close(archive_) != 0) {
+  const bool empty = libzip().get_num_entries(archive_, 0) == 0;
+  if (libzip().close(archive_) != 0) {
     Error error = producerError_ ? *producerError_ : failure(target_);
     cleanUp();
     return std::unexpected(error);

@@ -18,25 +18,20 @@ void disableOpenMpParallelism(const LibraryOnDemand& library) {
   if (library.bind("omp_set_max_active_levels", setMaxActiveLevels)) setMaxActiveLevels(0);
 }
 
-std::optional<TesseractLibrary> open() {
-  const auto library = LibraryOnDemand::open(kLibraryName, "Text recognition");
-  if (!library) return std::nullopt;
-  TesseractLibrary l{};
-  bool complete = true;
-  // Leptonica's functions come from Tesseract's own dependencies.
-#define OLVU_TESSERACT_BIND(member, name) complete = library->bind(#name, l.member) && complete;
-  OLVU_TESSERACT_FUNCTIONS(OLVU_TESSERACT_BIND)
-#undef OLVU_TESSERACT_BIND
-  if (!complete) return std::nullopt;
-  disableOpenMpParallelism(*library);
-  return l;
-}
-
 } // namespace
 
 const TesseractLibrary* TesseractLibrary::get() {
-  static const std::optional<TesseractLibrary> library = open();
-  return library ? &*library : nullptr;
+  return LibraryOnDemand::table<TesseractLibrary>(
+      kLibraryName, "Text recognition",
+      [](const LibraryOnDemand& library, TesseractLibrary& table) {
+        // Leptonica's functions come from Tesseract's own dependencies.
+        bool complete = true;
+#define OLVU_BIND(member, name) complete = library.bind(#name, table.member) && complete;
+        OLVU_TESSERACT_FUNCTIONS(OLVU_BIND)
+#undef OLVU_BIND
+        if (complete) disableOpenMpParallelism(library);
+        return complete;
+      });
 }
 
 bool TesseractLibrary::isOpen() {
