@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -50,6 +51,18 @@ std::uint64_t LongScreenshotStitcher::sumOfAbsoluteDifferences(const std::uint8_
   return sum;
 }
 
+std::uint64_t LongScreenshotStitcher::templateDetail(const std::uint8_t* bytes, int length) {
+  std::array<int, 256> counts{};
+  for (int i = 0; i < length; ++i)
+    ++counts[bytes[i]];
+  const auto background =
+      std::uint8_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  std::uint64_t sum = 0;
+  for (int i = 0; i < length; ++i)
+    sum += static_cast<std::uint64_t>(std::abs(int(bytes[i]) - int(background)));
+  return sum;
+}
+
 std::vector<LongScreenshotStitcher::Band> LongScreenshotStitcher::comparisonBands(int frameHeight) {
   const int rows = std::min(frameHeight, comparisonBandRows);
   if (frameHeight - rows <= 0) return {{0, rows}};
@@ -92,6 +105,11 @@ LongScreenshotStitcher::bestMatchOffset(const std::uint8_t* templateSource, int 
     return std::nullopt;
   const std::uint8_t* tmpl = templateSource + std::size_t(templateRow) * stride;
   const int length = templateRowCount * stride;
+  // On a light page the mean grey difference stays small even where the template lands on a
+  // blank area or unrelated text (a frame grabbed while the app repaints), so a placement must
+  // also explain most of the template's detail; a blank template places nothing.
+  const std::uint64_t detail = templateDetail(tmpl, length);
+  if (detail == 0) return std::nullopt;
   std::vector<std::uint64_t> scores(std::size_t(maxOffset) + 1);
   int best = 0;
   for (int o = 0; o <= maxOffset; ++o) {
@@ -103,6 +121,7 @@ LongScreenshotStitcher::bestMatchOffset(const std::uint8_t* templateSource, int 
   for (int o = 0; o <= maxOffset; ++o)
     if (std::abs(o - best) > templateRowCount && (!far || scores[o] < *far)) far = scores[o];
   if (far && double(*far) * significanceRatio <= double(min)) return std::nullopt;
+  if (double(min) > double(detail) * maxUnexplainedDetail) return std::nullopt;
   const double mean = double(min) / double(std::max(templateRowCount * stride, 1));
   return Match{best, 1.0 - mean / 255.0};
 }
@@ -181,11 +200,30 @@ LongScreenshotStitcher::AppendResult LongScreenshotStitcher::append(const QImage
   // Nothing changed: the common case between two scroll steps needs no search.
   if (grey->rowHashes == reference_.rowHashes) return {Outcome::noMovement};
   const auto newRows = agreedNewRows(reference_.bytes.data(), grey->bytes.data(), height, stride);
-  if (!newRows) return {Outcome::rejected};
+  // Until rows are appended the strip is the first frame alone, which may have been grabbed
+  // while the app was still painting the region (a page loading, a terminal starting).
+  const bool firstFrameOnly = slices_.size() == 1;
+  if (!newRows) {
+    // Unmatched because the first frame is blank at its bottom: it shows nothing the user
+    // scrolled, so the strip starts again from this frame. A first frame with detail stays,
+    // so scrolling too fast at the start still keeps its top.
+    const std::size_t bottom = std::size_t(height - templateRows) * stride;
+    if (firstFrameOnly &&
+        templateDetail(reference_.bytes.data() + bottom, templateRows * stride) == 0) {
+      slices_ = {normalized};
+      reference_ = std::move(*grey);
+      return {Outcome::started};
+    }
+    return {Outcome::rejected};
+  }
   if (*newRows < minNewRows) {
     // A one-row move keeps the reference, so the next step counts that row too and a slow
     // scroll loses nothing.
-    if (*newRows == 0) reference_ = std::move(*grey);
+    if (*newRows == 0) {
+      reference_ = std::move(*grey);
+      // The same content, painted further: the newest frame is the better first slice.
+      if (firstFrameOnly) slices_ = {normalized};
+    }
     return {Outcome::noMovement};
   }
   slices_.push_back(normalized.copy(0, height - *newRows, pixelWidth_, *newRows));

@@ -13,7 +13,9 @@ namespace olvu {
 // it, into one tall strip: each frame adds the rows that scrolled in at its bottom since the
 // last accepted frame. Matching runs on grey copies of every fourth column; five bands of the
 // last accepted frame (the reference) vote on the distance, and a large template from its
-// bottom decides when they do not agree. Not thread-safe: one thread drives it.
+// bottom decides when they do not agree; a band or template counts only where it explains
+// most of its own detail, so a blank area or a frame grabbed mid-repaint places nothing.
+// Not thread-safe: one thread drives it.
 class LongScreenshotStitcher {
 public:
   static constexpr int templateRows = 160;
@@ -26,6 +28,8 @@ public:
   static constexpr int offsetAgreementTolerance = 3;
   static constexpr int minimumAgreedBandCount = 2;
   static constexpr int maxTotalRows = 60000;
+  // A match leaves at most this share of the template's detail unexplained.
+  static constexpr double maxUnexplainedDetail = 0.5;
 
   enum class Outcome { appended, started, noMovement, rejected };
   struct AppendResult {
@@ -65,6 +69,9 @@ public:
   // Sum of absolute differences of `length` bytes (SSE2 where available; same result).
   static std::uint64_t sumOfAbsoluteDifferences(const std::uint8_t* a, const std::uint8_t* b,
                                                 int length);
+  // How far `length` grey bytes lie from their most common value (their background): what a
+  // template scores on a plain area; 0 for a blank one.
+  static std::uint64_t templateDetail(const std::uint8_t* bytes, int length);
   // Bytes a row of a compact grey buffer of a frame `width` pixels wide.
   static int sampledColumns(int width) { return (width + columnSampleStep - 1) / columnSampleStep; }
 

@@ -33,6 +33,21 @@ QImage tallTexture(int width, int height) {
   return image;
 }
 
+// A terminal's page: black glyphs on white, one line of text every 13 rows, the right part of
+// every line empty.
+QImage textPage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < height; ++y) {
+    const int line = y / 13, row = y % 13;
+    if (row < 2 || row > 10) continue;
+    auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width * 3 / 5; ++x)
+      if (mix(x / 2 + line * 1000, row) % 5 == 0) pixels[x] = qRgb(0, 0, 0);
+  }
+  return image;
+}
+
 QImage cut(const QImage& texture, int top, int height) {
   return texture.copy(0, top, texture.width(), height);
 }
@@ -105,6 +120,81 @@ TEST(LongScreenshotStitcherTest, BlankAndRepeatingContentAppendNothingWrong) {
   for (int top : {5, 10, 37})
     EXPECT_NE(striped.append(cut(stripes, top, 400)).outcome, Outcome::appended) << top;
   EXPECT_EQ(striped.totalRows(), 400);
+}
+
+// The first frame may be grabbed before the app under the region has painted it; the strip
+// then starts from the page, not from the blank frame with a guessed distance below it.
+TEST(LongScreenshotStitcherTest, AFirstFrameGrabbedBeforeThePageWasPaintedIsReplaced) {
+  const QImage text = textPage(500, 900);
+  const QImage dense = tallTexture(500, 900);
+  const auto paintedDownTo = [](const QImage& page, int row) {
+    QImage frame = page.copy();
+    QPainter(&frame).fillRect(0, row, frame.width(), frame.height() - row, Qt::white);
+    return frame;
+  };
+  struct Case {
+    const char* name;
+    QImage first;
+    QImage page;
+    Outcome outcome;
+  };
+  for (const Case& c : {
+           Case{"blank", paintedDownTo(cut(text, 0, 300), 0), cut(text, 0, 300), Outcome::started},
+           Case{"three lines", paintedDownTo(cut(text, 0, 300), 40), cut(text, 0, 300),
+                Outcome::started},
+           Case{"half", paintedDownTo(cut(text, 0, 300), 150), cut(text, 0, 300),
+                Outcome::noMovement},
+           Case{"dense half", paintedDownTo(cut(dense, 0, 300), 150), cut(dense, 0, 300),
+                Outcome::noMovement},
+       }) {
+    SCOPED_TRACE(c.name);
+    const QImage& page = c.name[0] == 'd' ? dense : text;
+    LongScreenshotStitcher stitcher;
+    ASSERT_EQ(stitcher.append(c.first).outcome, Outcome::started);
+    EXPECT_EQ(stitcher.append(c.page).outcome, c.outcome);
+    EXPECT_EQ(stitcher.totalRows(), 300);
+    for (int top = 13; top <= 130; top += 13)
+      EXPECT_EQ(stitcher.append(cut(page, top, 300)),
+                (LongScreenshotStitcher::AppendResult{Outcome::appended, 13}));
+    EXPECT_EQ(stitcher.composite(stitcher.totalRows()), premultiplied(cut(page, 0, 430)));
+  }
+
+  // A first frame with detail at its bottom stays when the next one is too far down to match.
+  LongScreenshotStitcher stitcher;
+  stitcher.append(cut(dense, 0, 300));
+  EXPECT_EQ(stitcher.append(cut(dense, 500, 300)).outcome, Outcome::rejected);
+  EXPECT_EQ(stitcher.composite(stitcher.totalRows()), premultiplied(cut(dense, 0, 300)));
+}
+
+// A frame grabbed while the app clears and repaints the region (a terminal redrawing its page)
+// is neither a scroll nor the next reference: the page after it is matched with the last one.
+TEST(LongScreenshotStitcherTest, AFrameGrabbedMidRepaintIsNotTakenAsAScroll) {
+  const QImage text = textPage(500, 900);
+  const auto repainting = [&](int top, int from, int to) {
+    QImage frame = cut(text, top, 300);
+    QPainter painter(&frame);
+    painter.fillRect(0, 0, 500, from, Qt::white);
+    painter.fillRect(0, to, 500, 300 - to, Qt::white);
+    return frame;
+  };
+  struct Case {
+    const char* name;
+    QImage torn;
+  };
+  for (const Case& c :
+       {Case{"cleared", repainting(13, 0, 0)}, Case{"last line drawn", repainting(13, 286, 300)},
+        Case{"top lines drawn", repainting(13, 0, 60)},
+        Case{"unrelated page", cut(text, 500, 300)}}) {
+    SCOPED_TRACE(c.name);
+    LongScreenshotStitcher stitcher;
+    stitcher.append(cut(text, 0, 300));
+    EXPECT_NE(stitcher.append(c.torn).outcome, Outcome::appended);
+    EXPECT_EQ(stitcher.totalRows(), 300);
+    for (int top = 13; top <= 39; top += 13)
+      EXPECT_EQ(stitcher.append(cut(text, top, 300)),
+                (LongScreenshotStitcher::AppendResult{Outcome::appended, 13}));
+    EXPECT_EQ(stitcher.composite(stitcher.totalRows()), premultiplied(cut(text, 0, 339)));
+  }
 }
 
 TEST(LongScreenshotStitcherTest, FramesOfAnotherSizeAndReverseScrolls) {

@@ -54,11 +54,16 @@ TEST(LongScreenshotX11, ScrollingLessUnderTheRegionStitchesTheScrolledRows) {
   ScrollingXterm xterm(dir.write("lines.txt", text));
   XcbScreenCapture grabs;
   const QRectF region(120, 120, 500, 300); // inside the xterm's text
-  // The xterm is up once its white page shows under the region.
+  // less is up once its text shows on the xterm's white page under the region: before that
+  // the wheel steps would not reach it.
   ASSERT_TRUE(waitUntil(
       [&] {
         auto image = grabs.grab(region.toRect());
-        return image && image->pixel(490, 290) == qRgb(255, 255, 255);
+        if (!image || image->pixel(490, 290) != qRgb(255, 255, 255)) return false;
+        for (int y = 0; y < image->height(); ++y)
+          for (int x = 0; x < 250; ++x)
+            if (qGray(image->pixel(x, y)) < 100) return true;
+        return false;
       },
       std::chrono::seconds(20)));
 
