@@ -1,8 +1,9 @@
 // The clipboard search on a 100k-item history of a realistic mix, a tenth of its texts in
 // Chinese: one page for each kind of query from the search index, as the search worker
-// answers it; the index's build, cold and from kept pinyin forms, with its memory; the GUI
-// thread's time per keystroke of a typed query through the worker; and, for comparison, the
-// reference search that reads the history row by row.
+// answers it, and after its pages were let go from memory; the index's build, cold and from
+// kept pinyin forms, with its memory; the GUI thread's time per keystroke of a typed query
+// through the worker; and, for comparison, the reference search that reads the history row by
+// row.
 #include "peak_memory.h"
 #include "quickpaste_history_mix.h"
 
@@ -68,10 +69,17 @@ void makePendingPinyin(QuickPasteIndexedSearch& indexed) {
   indexed.acceptPinyin(made);
 }
 
+// The file-backed pages the index keeps its entries and forms in, as the worker's.
+const std::shared_ptr<FileBackedPages>& indexPages() {
+  static const auto shared = FileBackedPages::make(searchHistory().dir.path());
+  return shared;
+}
+
 // The index as the worker holds it once warm (its pinyin forms kept beside the store).
 QuickPasteIndexedSearch& warmIndex() {
   static QuickPasteIndexedSearch* shared = [] {
-    auto* indexed = new QuickPasteIndexedSearch(*searchHistory().context, pinyinPath());
+    auto* indexed =
+        new QuickPasteIndexedSearch(*searchHistory().context, pinyinPath(), indexPages());
     indexed->rebuild();
     makePendingPinyin(*indexed);
     return indexed;
@@ -125,6 +133,28 @@ BENCHMARK_CAPTURE(BM_ClipboardSearch100k, image_word, QStringLiteral("budget"),
                   QuickPasteCategoryFilter::system(QuickPasteCategory::Image), 0)
     ->Unit(benchmark::kMillisecond);
 
+// The first search after the index's pages were let go from memory (the panel hidden a while):
+// what it touches of them comes back from the page cache.
+void BM_SearchAfterRelease100k(benchmark::State& state, QString query) {
+  QuickPasteIndexedSearch& indexed = warmIndex();
+  std::optional<QuickPasteSnapshotPage> page;
+  for (auto _ : state) {
+    state.PauseTiming();
+    searchSomethingElse(indexed);
+    indexed.releaseResidentPages();
+    state.ResumeTiming();
+    page = indexed.page(query, kAll, 0, 30);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["items"] = page ? double(page->items.size()) : -1;
+}
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, nowhere, QStringLiteral("zzqx"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, word, QStringLiteral("budget"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, pinyin_initials, QStringLiteral("ysbg"))
+    ->Unit(benchmark::kMillisecond);
+
 // The page at offset 3,000 of "note": `cold`, the first page the index is asked for in that
 // search (every candidate before it tested); `paged`, after the hundred pages before it, as
 // the card row asks for them while the user scrolls.
@@ -153,7 +183,8 @@ void BM_SearchIndexBuild100k(benchmark::State& state, bool kept) {
   if (kept) (void)warmIndex(); // fills the kept forms
   qint64 indexBytes = 0;
   for (auto _ : state) {
-    QuickPasteIndexedSearch indexed(*searchHistory().context, kept ? pinyinPath() : QString());
+    QuickPasteIndexedSearch indexed(*searchHistory().context, kept ? pinyinPath() : QString(),
+                                    indexPages());
     indexed.rebuild();
     makePendingPinyin(indexed);
     indexBytes = indexed.index().memoryBytes();

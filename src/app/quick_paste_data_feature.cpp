@@ -11,6 +11,8 @@
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
+#include "foundation/app_paths.h"
+#include "foundation/idle_release.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/quick_paste_seed_content.h"
@@ -61,6 +63,9 @@ namespace {
 
 // Saves come in bursts (an item and its index, say): the lists on screen are read once after.
 constexpr std::chrono::milliseconds kRefreshAfterSave{120};
+// As long as the panel keeps its loaded lists after a hide: a quick summons again finds both.
+constexpr std::chrono::milliseconds kIndexMemoryReleaseAfterUse =
+    QuickPastePanelFlows::kReleaseAfterHide;
 
 } // namespace
 
@@ -77,14 +82,26 @@ void QuickPasteDataFeature::storeAttached(AppContext& app) {
   AppModel* m = &model;
   pages_ = std::make_unique<QuickPastePageFetcher>(*context);
   if (model.modelContainer()) {
-    search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer());
+    search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer(),
+                                                       [] { return AppPaths::caches(); });
+    // Once nothing has searched for a while, the index's pages go from memory; the next
+    // search reads them back from the page cache (a few milliseconds), not the store.
+    auto* releaseIndex = new IdleRelease(
+        model.clock(), kIndexMemoryReleaseAfterUse,
+        [this] {
+          if (search_) search_->releaseIndexMemory();
+        },
+        this);
     // A panel on screen is when a search may come: the index is built then, off this thread.
-    const auto prepareSearch = [this, m] {
-      if (search_ && (m->quickPaste().panelShown() || m->quickPaste().fullscreenBrowserVisible()))
+    const auto prepareSearch = [this, m, releaseIndex] {
+      const QuickPasteState& state = m->quickPaste();
+      releaseIndex->setInUse(state.inUse());
+      if (search_ && (state.panelShown() || state.fullscreenBrowserVisible()))
         search_->prepareIndex();
     };
     model.quickPaste().panelShown.observe(this, prepareSearch);
     model.quickPaste().fullscreenBrowserVisible.observe(this, prepareSearch);
+    model.quickPaste().recentAppsDrawerVisible.observe(this, prepareSearch);
     browserPages_ = std::make_unique<QuickPasteBrowserPageReader>(model.modelContainer());
   }
   makeCardThumbnails(model);

@@ -12,12 +12,25 @@ qint64 allocated(size_t size) {
 
 } // namespace
 
+void QuickPasteFormArena::BlockFree::operator()(char* at) const {
+  if (pages) {
+    pages->deallocate(at, size);
+  } else {
+    delete[] at;
+  }
+}
+
+QuickPasteFormArena::Block QuickPasteFormArena::newBlock(size_t size) const {
+  if (pages_) return Block(static_cast<char*>(pages_->allocate(size)), BlockFree{pages_, size});
+  return Block(new char[size], BlockFree{nullptr, size});
+}
+
 char* QuickPasteFormArena::keep(std::string_view bytes) {
   if (bytes.empty()) return nullptr;
   live_ += qint64(bytes.size());
   char* at = nullptr;
   if (bytes.size() >= kLargeBlock) {
-    auto block = std::make_unique_for_overwrite<char[]>(bytes.size());
+    Block block = newBlock(bytes.size());
     at = block.get();
     large_.emplace(at, std::move(block));
     largeAllocated_ += allocated(bytes.size());
@@ -25,7 +38,7 @@ char* QuickPasteFormArena::keep(std::string_view bytes) {
     if (chunks_.empty() || kChunkSize - usedInLast_ < bytes.size()) {
       // The rest of the last chunk stays unused: counted as released, so it is won back.
       if (!chunks_.empty()) released_ += qint64(kChunkSize - usedInLast_);
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+      chunks_.push_back(newBlock(kChunkSize));
       usedInLast_ = 0;
     }
     at = chunks_.back().get() + usedInLast_;
@@ -63,7 +76,7 @@ char* QuickPasteFormArena::takeOver(QuickPasteFormArena& from, const char* at, s
 }
 
 void QuickPasteFormArena::clear() {
-  *this = QuickPasteFormArena();
+  *this = QuickPasteFormArena(pages_);
 }
 
 qint64 QuickPasteFormArena::memoryBytes() const {

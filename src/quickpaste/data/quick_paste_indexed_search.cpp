@@ -62,13 +62,18 @@ struct QuickPasteIndexedSearch::Walk {
 QuickPasteIndexedSearch::~QuickPasteIndexedSearch() = default;
 
 QuickPasteIndexedSearch::QuickPasteIndexedSearch(persistence::ModelContext& context,
-                                                 const QString& pinyinPath)
-    : context_(context), index_(text::currentFoldLocale()) {
+                                                 const QString& pinyinPath,
+                                                 std::shared_ptr<FileBackedPages> pages)
+    : context_(context), pages_(std::move(pages)), index_(emptyIndex()) {
   if (!pinyinPath.isEmpty()) pinyinStore_ = QuickPastePinyinStore::open(pinyinPath);
 }
 
+QuickPasteSearchIndex QuickPasteIndexedSearch::emptyIndex() const {
+  return QuickPasteSearchIndex(text::currentFoldLocale(), pages_);
+}
+
 bool QuickPasteIndexedSearch::rebuild() {
-  index_ = QuickPasteSearchIndex(text::currentFoldLocale());
+  index_ = emptyIndex();
   fingerprints_.clear();
   queue_.clear();
   walk_.reset();
@@ -104,7 +109,7 @@ bool QuickPasteIndexedSearch::rebuild() {
   const bool complete = read();
   if (reading) context_.endRead();
   if (!complete) {
-    index_ = QuickPasteSearchIndex(text::currentFoldLocale());
+    index_ = emptyIndex();
     fingerprints_.clear();
     queue_.clear();
     return false;

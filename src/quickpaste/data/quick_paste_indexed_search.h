@@ -34,8 +34,10 @@ class ModelContext;
 // tested the slow way whenever it is a candidate. Runs on the thread of `context`.
 class QuickPasteIndexedSearch {
 public:
-  // `pinyinPath`: where the pinyin forms are kept; empty keeps none.
-  QuickPasteIndexedSearch(persistence::ModelContext& context, const QString& pinyinPath);
+  // `pinyinPath`: where the pinyin forms are kept; empty keeps none. `pages`: where the
+  // index keeps its entries and forms; the heap without.
+  QuickPasteIndexedSearch(persistence::ModelContext& context, const QString& pinyinPath,
+                          std::shared_ptr<FileBackedPages> pages = nullptr);
   ~QuickPasteIndexedSearch();
 
   // Reads the whole live history into the index again. False when the read failed: the
@@ -71,6 +73,8 @@ public:
   void acceptPinyin(const QList<QPair<PendingText, PinyinToken>>& made);
 
   const QuickPasteSearchIndex& index() const { return index_; }
+  // While no search is coming: see `QuickPasteSearchIndex::releaseResidentPages`.
+  void releaseResidentPages() { index_.releaseResidentPages(); }
 
 private:
   // `stored`: kept forms to take where they fit; `used` collects the ids of those taken.
@@ -95,7 +99,10 @@ private:
   bool keep(qint64 rowKey, const QUuid& id, quint64 fingerprint, const PinyinToken& token,
             QList<QPair<QUuid, QuickPastePinyinStore::Form>>& toStore);
 
+  QuickPasteSearchIndex emptyIndex() const;
+
   persistence::ModelContext& context_;
+  std::shared_ptr<FileBackedPages> pages_;
   std::optional<QuickPastePinyinStore> pinyinStore_;
   QuickPasteSearchIndex index_;
   bool ready_ = false;

@@ -194,8 +194,14 @@ struct QuickPasteSearchIndex::Query {
   }
 };
 
-QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale)
-    : foldLocale_(std::move(foldLocale)) {}
+QuickPasteSearchIndex::QuickPasteSearchIndex(QString foldLocale,
+                                             std::shared_ptr<FileBackedPages> pages)
+    : foldLocale_(std::move(foldLocale)), pages_(pages),
+      entries_(FileBackedAllocator<Entry>(pages)), forms_(std::move(pages)) {}
+
+void QuickPasteSearchIndex::releaseResidentPages() {
+  if (pages_) pages_->releaseResident();
+}
 
 qint64 QuickPasteSearchIndex::rowKeySum() const {
   qint64 sum = 0;
@@ -221,7 +227,7 @@ QuickPasteSearchIndex::OrderKey QuickPasteSearchIndex::keyOf(const Entry& entry)
           entry.timestamp, entry.rowKey};
 }
 
-std::vector<QuickPasteSearchIndex::Entry>::const_iterator
+QuickPasteSearchIndex::Entries::const_iterator
 QuickPasteSearchIndex::lowerBound(const OrderKey& key) const {
   return std::lower_bound(entries_.begin(), entries_.end(), key,
                           [this](const Entry& e, const OrderKey& k) { return keyOf(e) < k; });
@@ -261,7 +267,7 @@ qsizetype QuickPasteSearchIndex::indexOf(qint64 rowKey) const {
   return none;
 }
 
-std::vector<QuickPasteSearchIndex::Entry>::iterator QuickPasteSearchIndex::find(qint64 rowKey) {
+QuickPasteSearchIndex::Entries::iterator QuickPasteSearchIndex::find(qint64 rowKey) {
   return entries_.begin() + indexOf(rowKey);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/file_backed_pages.h"
 #include "foundation/text/pinyin_token.h"
 #include "model/quick_paste_item_snapshot.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
@@ -27,7 +28,9 @@ namespace olvu {
 // few large chunks. A search walks this instead of
 // reading and folding every stored row, and reads back only the items that may match; the
 // search rules test those again, so the index must never miss a match but may offer one
-// that is not (a wildcard, say, is tested by its literal runs only). One thread.
+// that is not (a wildcard, say, is tested by its literal runs only). The entries and forms, the
+// bulk of it, can live in file-backed pages, which `releaseResidentPages` lets go from memory
+// while the index is not used. One thread.
 class QuickPasteSearchIndex {
 public:
   // An item's place in display order: the later pin first (unpinned items carry the distant
@@ -40,8 +43,10 @@ public:
     auto operator<=>(const OrderKey&) const = default;
   };
 
-  // `foldLocale`: the locale whose case rules the folded forms follow.
-  explicit QuickPasteSearchIndex(QString foldLocale);
+  // `foldLocale`: the locale whose case rules the folded forms follow. `pages`: where the
+  // entries and forms are kept; the heap without.
+  explicit QuickPasteSearchIndex(QString foldLocale,
+                                 std::shared_ptr<FileBackedPages> pages = nullptr);
   QuickPasteSearchIndex(QuickPasteSearchIndex&&) = default;
   QuickPasteSearchIndex& operator=(QuickPasteSearchIndex&&) = default;
 
@@ -53,6 +58,10 @@ public:
   qint64 rowKeySum() const;
   // The bytes the index holds (entries, forms and look-up tables), approximately.
   qint64 memoryBytes() const;
+  // Lets the entries' and forms' pages go from the process's memory (with file-backed
+  // pages): they stay in their file, and the next search or change brings back what it
+  // touches. The index answers as before.
+  void releaseResidentPages();
 
   // Adds an item or replaces the one with the same row key. `pinyin`: the pinyin form of
   // its text, or none while it is not known; until `setPinyin` the item is then offered to
@@ -134,7 +143,8 @@ private:
 
   // Where the entry of `rowKey` is; size() when none.
   qsizetype indexOf(qint64 rowKey) const;
-  std::vector<Entry>::iterator find(qint64 rowKey);
+  using Entries = std::vector<Entry, FileBackedAllocator<Entry>>;
+  Entries::iterator find(qint64 rowKey);
   // Whether an entry of `rowKey` put at `at` keeps the entries in line ascending by row key;
   // may set the one in line before it out of line to make room.
   bool fitsInLine(size_t at, qint64 rowKey);
@@ -145,7 +155,7 @@ private:
   static constexpr size_t kLookAround = 64;
   static constexpr qsizetype kNone = -1, kUnknown = -2;
   OrderKey keyOf(const Entry& entry) const;
-  std::vector<Entry>::const_iterator lowerBound(const OrderKey& key) const;
+  Entries::const_iterator lowerBound(const OrderKey& key) const;
   bool belongs(const Entry& entry, const QuickPasteCategoryFilter& filter) const;
   enum class Match { No, Maybe, Certain };
   static Match match(const Entry& entry, const Query& query);
@@ -157,7 +167,8 @@ private:
   static bool initialsStartWith(const Forms& forms, quint16 flags, std::string_view prefix);
 
   QString foldLocale_;
-  std::vector<Entry> entries_; // ascending: display order runs from the back
+  std::shared_ptr<FileBackedPages> pages_;
+  Entries entries_; // ascending: display order runs from the back
   QuickPasteFormArena forms_;
   // Most entries are found by row key from the entries themselves: the unpinned ones whose
   // row keys ascend in display order, as captures come (in line). The others' order keys

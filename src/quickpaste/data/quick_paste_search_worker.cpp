@@ -101,9 +101,9 @@ struct QuickPasteSearchWorker::Reader {
 };
 
 QuickPasteSearchWorker::QuickPasteSearchWorker(
-    std::shared_ptr<persistence::ModelContainer> container)
-    : container_(std::move(container)), inbox_(std::make_shared<Inbox>()),
-      latestRequest_(std::make_shared<std::atomic<quint64>>(0)),
+    std::shared_ptr<persistence::ModelContainer> container, std::function<QString()> pagesFolder)
+    : container_(std::move(container)), pagesFolder_(std::move(pagesFolder)),
+      inbox_(std::make_shared<Inbox>()), latestRequest_(std::make_shared<std::atomic<quint64>>(0)),
       executor_(QStringLiteral("QuickPaste search")) {
   // Runs on the saving thread, right after its commit: only queued here.
   saves_ = QObject::connect(
@@ -137,8 +137,10 @@ QuickPasteSearchWorker::Reader& QuickPasteSearchWorker::reader() {
         *reader_->fetcher, [reader = reader_.get()](const QuickPasteItemSnapshot& item) {
           return reader->pinyin.tokenFor(item.id, item.plainText);
         });
-    reader_->indexed =
-        std::make_unique<QuickPasteIndexedSearch>(*reader_->context, pinyinPathFor(*container_));
+    const QString pagesFolder = pagesFolder_ ? pagesFolder_() : QString();
+    reader_->indexed = std::make_unique<QuickPasteIndexedSearch>(
+        *reader_->context, pinyinPathFor(*container_),
+        pagesFolder.isEmpty() ? nullptr : FileBackedPages::make(pagesFolder));
   }
   return *reader_;
 }
@@ -151,6 +153,12 @@ void QuickPasteSearchWorker::prepareIndex() {
   executor_.post([this] {
     if (!reader().indexed || reader_->indexed->isReady()) return;
     rebuildIndex();
+  });
+}
+
+void QuickPasteSearchWorker::releaseIndexMemory() {
+  executor_.post([this] {
+    if (reader_ && reader_->indexed) reader_->indexed->releaseResidentPages();
   });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace olvu {
@@ -26,9 +27,15 @@ class ModelContainer;
 // still to be made are made on the worker pool.
 // Requests run one at a time in order; one that a later request has overtaken before it
 // started is skipped, since its page would be dropped anyway.
+// The index can keep its bulk in file-backed pages, let go from memory while no panel is up
+// (`releaseIndexMemory`).
 class QuickPasteSearchWorker {
 public:
-  explicit QuickPasteSearchWorker(std::shared_ptr<persistence::ModelContainer> container);
+  // `pagesFolder`: called on the worker once, names the folder where the index's pages are
+  // kept in an unlinked file (the user's cache folder); none, or an empty name, keeps them on
+  // the heap.
+  explicit QuickPasteSearchWorker(std::shared_ptr<persistence::ModelContainer> container,
+                                  std::function<QString()> pagesFolder = nullptr);
   ~QuickPasteSearchWorker();
   QuickPasteSearchWorker(const QuickPasteSearchWorker&) = delete;
   QuickPasteSearchWorker& operator=(const QuickPasteSearchWorker&) = delete;
@@ -45,6 +52,9 @@ public:
   void reloadIndex();
   // Builds the index unless it is built: ahead of a search the user is about to make.
   void prepareIndex();
+  // Lets the index's file-backed pages go from memory: no search is expected for a while.
+  // The next search brings back what it reads.
+  void releaseIndexMemory();
 
   // Blocks until every request made so far has been answered or skipped (tests, shutdown).
   void waitForIdle() { executor_.waitForIdle(); }
@@ -69,6 +79,7 @@ private:
   void makePendingPinyin();
 
   std::shared_ptr<persistence::ModelContainer> container_;
+  std::function<QString()> pagesFolder_;
   std::unique_ptr<Reader> reader_;
   std::shared_ptr<Inbox> inbox_;
   QMetaObject::Connection saves_;

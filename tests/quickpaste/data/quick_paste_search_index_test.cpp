@@ -3,6 +3,7 @@
 #include "foundation/json_date.h"
 #include "foundation/text/pinyin_token.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,9 +101,11 @@ std::vector<Candidate> candidates(const QuickPasteSearchIndex& index, const QStr
 // item to the top, pins, deletions, a row key used again, pinyin forms arriving late) on an
 // index whose forms are compacted many times over: it answers as an index built afresh from
 // the same items, finds each item by its current text only, and holds little more memory.
-TEST(QuickPasteSearchIndexTest, AnswersAsIfBuiltAfreshAfterManyChanges) {
+// With `pages`, its memory is let go now and then between the changes, as between showings
+// of the panel.
+void churnAndCompare(const std::shared_ptr<FileBackedPages>& pages) {
   std::mt19937 random(20261216);
-  QuickPasteSearchIndex index(QStringLiteral("en"));
+  QuickPasteSearchIndex index(QStringLiteral("en"), pages);
   std::map<qint64, Item> items;
   std::map<qint64, int> versions; // the last version of each row key ever used
   qint64 clock = 1'000'000;
@@ -117,6 +120,7 @@ TEST(QuickPasteSearchIndexTest, AnswersAsIfBuiltAfreshAfterManyChanges) {
     add(++lastRowKey);
 
   for (int step = 0; step < 3000; ++step) {
+    if (pages && step % 250 == 0) index.releaseResidentPages();
     auto at = items.begin();
     std::advance(at, qsizetype(random() % items.size()));
     Item& item = at->second;
@@ -146,6 +150,11 @@ TEST(QuickPasteSearchIndexTest, AnswersAsIfBuiltAfreshAfterManyChanges) {
     }
   }
 
+  if (pages) index.releaseResidentPages();
+  // The entries and forms live in the file when there is one.
+  if (pages && pages->isFileBacked()) {
+    EXPECT_GE(pages->mappedBytes(), index.memoryBytes() / 2);
+  }
   QuickPasteSearchIndex fresh(QStringLiteral("en"));
   qint64 rowKeySum = 0;
   for (const auto& [rowKey, item] : items) {
@@ -205,6 +214,20 @@ TEST(QuickPasteSearchIndexTest, AnswersAsIfBuiltAfreshAfterManyChanges) {
   // a quarter more than the live ones, or a chunk, and a chunk begun.
   EXPECT_LE(index.memoryBytes(),
             fresh.memoryBytes() * 5 / 4 + 2 * qint64(QuickPasteFormArena::kChunkSize));
+}
+
+// The same on the heap and in the pages of a file, let go from memory between changes.
+TEST(QuickPasteSearchIndexTest, AnswersAsIfBuiltAfreshAfterManyChanges) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto filePages = FileBackedPages::make(folder.path());
+  ASSERT_TRUE(filePages->isFileBacked());
+  for (const auto& pages : {std::shared_ptr<FileBackedPages>(), filePages}) {
+    SCOPED_TRACE(pages ? "file" : "heap");
+    churnAndCompare(pages);
+  }
+  // Every block went back with the index.
+  EXPECT_EQ(filePages->mappedBytes(), 0);
 }
 
 // Row keys in every order against display order: as captures come, an old item saved again
