@@ -192,10 +192,10 @@ TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsThe
   ASSERT_FALSE(panel.isEmpty());
   const QString preview = previewSelected(olvu, panel, "a text to preview");
   ASSERT_FALSE(preview.isEmpty()) << "no preview window";
-  const QRect p = windowGeometry(panel);
-  // The window can be mapped a moment before it reaches its final place: wait for it.
-  QRect v;
+  // Either window can be mapped a moment before it reaches its final place: wait for both.
+  QRect p, v;
   waitFor([&] {
+    p = windowGeometry(panel);
     v = windowGeometry(preview);
     return v.bottom() + 1 + 7 == p.top();
   });

@@ -19,12 +19,17 @@ public:
     extraEnvironment_.insert("LANG", "zh_CN.UTF-8");
     extraEnvironment_.insert("LC_ALL", "zh_CN.UTF-8");
   }
+  // Olvu's viewable window of this title, told by its name as the window manager reads it.
+  // xdotool's own name search will not do: it takes a window that meets any one condition
+  // (the pet and the settings window meet the process's), and it does not match this title.
   static QString windowNamed(const QProcess& olvu, const QString& name) {
-    const QString out =
-        runTool(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                 QString::number(olvu.processId()), QStringLiteral("--name"), name});
-    return out.split(u'\n', Qt::SkipEmptyParts).value(0);
+    const QString out = runTool(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(olvu.processId())});
+    for (const QString& id : out.split(u'\n', Qt::SkipEmptyParts))
+      if (runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}) == name)
+        return id;
+    return {};
   }
   std::optional<bool> completedFlag() const {
     QFile file(home_.file("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));

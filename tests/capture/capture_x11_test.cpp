@@ -2,7 +2,6 @@
 
 #include "capture/image_fixture.h"
 #include "capture/raster_image_encoding.h"
-#include "foundation/event_loop_stall_meter.h"
 #include "foundation/manual_clock.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pasteboard.h"
@@ -13,15 +12,17 @@
 #include "support/temp_dir.h"
 #include "support/x11_clipboard_tools.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace olvu {
@@ -57,6 +58,8 @@ public:
   bool isOwner() const { return owner_; }
   // The reader has taken the first chunk and waits for the next.
   bool transferHeld() const { return held_; }
+  // The chunks the reader has taken so far: it keeps taking the trickle while it reads.
+  int chunksTaken() const { return taken_; }
   // Sends the rest of the bytes at full speed.
   void release() { released_ = true; }
 
@@ -136,6 +139,7 @@ private:
         }
         // The reader took the INCR header (the first chunk goes out at once) or a chunk.
         const bool first = transfer->sent == 0;
+        ++taken_;
         if (!first && !released_) held_ = true;
         transfer->mayWrite = true;
         transfer->due = first || released_ ? Clock::now() : Clock::now() + 100ms;
@@ -146,6 +150,7 @@ private:
   const QByteArray png_;
   std::atomic<bool> owner_{false};
   std::atomic<bool> held_{false};
+  std::atomic<int> taken_{0};
   std::atomic<bool> released_{false};
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -230,26 +235,47 @@ TEST_F(CaptureX11Test, CopiesArriveAsSnapshotsWithTheirSource) {
   EXPECT_EQ(snapshots_.size(), 3);
 }
 
-TEST_F(CaptureX11Test, LargeImageReadKeepsTheGuiThreadTurning) {
+// The image read runs off the GUI thread: while the owner holds the transfer half done, the
+// GUI thread's timers keep firing, and the snapshot comes once the owner lets the rest go.
+TEST_F(CaptureX11Test, AnImageReadUnderWayLeavesTheGuiThreadTurning) {
   monitor_.enableImageCompression = false;
-  const QByteArray png = noisePng(2600); // about 20 MB
-  ASSERT_GT(png.size(), 19'000'000);
-  QElapsedTimer clock;
-  EventLoopStallMeter stalls(std::chrono::milliseconds(10));
-  QProcess xclip;
-  xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"});
-  xclip.write(png);
-  xclip.closeWriteChannel();
-  clock.start();
-  stalls.start();
-  ASSERT_TRUE(waitForSnapshots(1, 120000));
-  stalls.stop();
-  xclip.waitForFinished(5000);
+  HeldImageOwner owner(noisePng(900));
+  // A read on the GUI thread would hold it until the owner lets go, which nothing there could
+  // ask for: a guard lets go after a long while, and the test fails for it.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  std::atomic<bool> rescued{false};
+  std::thread guard([&] {
+    std::unique_lock lock(mutex);
+    if (!changed.wait_for(lock, 120s, [&] { return done; })) {
+      rescued = true;
+      owner.release();
+    }
+  });
+  const auto joinGuard = qScopeGuard([&] {
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    changed.notify_all();
+    guard.join();
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.transferHeld(); }, 60000))
+      << "the read never started";
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 20; }, 60000));
+  EXPECT_FALSE(rescued) << "the read held the GUI thread";
+  const int taken = owner.chunksTaken();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return owner.chunksTaken() > taken; }, 60000))
+      << "the read was no longer under way while the GUI thread turned";
+  EXPECT_TRUE(snapshots_.isEmpty());
+  owner.release();
+  ASSERT_TRUE(waitForSnapshots(1, 60000));
   EXPECT_EQ(snapshots_.at(0).contentType, ClipboardContentType::Image);
-  std::printf("read and encoded %lld bytes in %lld ms; longest GUI gap %lld ms\n",
-              qint64(png.size()), clock.elapsed(), qint64(stalls.longestGap().count()));
-  EXPECT_LT(stalls.longestGap().count(),
-            250); // the read and encoding take seconds; the GUI never waits on them
 }
 
 TEST_F(CaptureX11Test, ChangeDuringAReadAbandonsIt) {

@@ -16,11 +16,14 @@ QPointF origin(const QRectF& anchor, const std::optional<QRectF>& panel, const Q
   const QRectF v = visible(visibleFrame);
   const double w = size.width();
   const double h = size.height();
+  // A card lies within its panel: a card frame that does not meet the panel's was taken
+  // before the panel reached its place (a report still on its way), so the panel anchors.
+  const QRectF card = panel && !anchor.intersects(*panel) ? *panel : anchor;
   // y grows upward: a frame's top is its bottom() in Qt's terms.
-  double top = anchor.bottom();
+  double top = card.bottom();
   if (panel) top = std::max(top, panel->bottom());
   double y = top + kGapAbove;
-  double x = anchor.center().x() - w / 2;
+  double x = card.center().x() - w / 2;
   x = std::max(x, v.left() + kMargin);
   x = std::min(x, v.right() - w - kMargin);
   if (panel) {

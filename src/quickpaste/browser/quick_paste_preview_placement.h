@@ -15,8 +15,9 @@ namespace QuickPastePreviewPlacement {
 inline constexpr double kGapAbove = 7; // between the card (or the panel) and the preview
 inline constexpr double kMargin = 12;  // kept inside the visible frame and the panel
 
-// The preview's origin (bottom-left corner). `anchor` is the card's frame; `panel` the
-// QuickPaste panel's frame when the preview belongs to it; `visibleFrame` the screen's work
+// The preview's origin (bottom-left corner). `anchor` is the card's frame (one that does not
+// meet the panel's frame is stale: the panel anchors instead); `panel` the QuickPaste panel's
+// frame when the preview belongs to it; `visibleFrame` the screen's work
 // area (1440 × 900 at the origin when unknown).
 QPointF origin(const QRectF& anchor, const std::optional<QRectF>& panel, const QSizeF& size,
                const std::optional<QRectF>& visibleFrame);
