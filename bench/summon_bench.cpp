@@ -7,7 +7,8 @@
 // one started instance again and again, with the processor time the process spends per summons
 // (show, hide and 1.5 s of rest), with the desktop pet and without, and while idle. RSS counters
 // are the process's resident set 5 s after ready. Needs DISPLAY with a window manager
-// (scripts/xvfb-session; olvu_start_private_display).
+// (scripts/xvfb-session; olvu_start_private_display). `BM_FirstCapture` watches the same way
+// the first region capture after a start: Ctrl+Alt+C to the overlay's map and first drawing.
 #include "platform/linux/x11_connection.h"
 #include "running_olvu.h"
 #include "xtest_keys.h"
@@ -34,7 +35,8 @@
 namespace olvu {
 namespace {
 
-constexpr quint32 kXkSuperL = 0xffeb, kXkShiftL = 0xffe1;
+constexpr quint32 kXkSuperL = 0xffeb, kXkShiftL = 0xffe1, kXkControlL = 0xffe3, kXkAltL = 0xffe9,
+                  kXkEscape = 0xff1b;
 // Frames narrower than this are the pet's and the paws' windows, not the panel.
 constexpr int kPanelMinimumWidth = 400;
 // A drawing counts as the panel's first frame when it covers at least this much of its width
@@ -46,9 +48,13 @@ struct SummonTimes {
   double drawnMs = -1;
 };
 
-// The other client: presses keys, watches maps on the root window and drawings in the panel's.
+// The other client: presses keys, watches maps on the root window and drawings in the panel's
+// (or another wide window's, such as a capture's overlay).
 class PanelWatcher {
 public:
+  using KeySyms = std::vector<xcb_keysym_t>;
+  static inline const KeySyms kPanelKeys = {kXkSuperL, kXkShiftL, 'v'};
+
   PanelWatcher() : symbols_(xcb_key_symbols_alloc(x11_.get())) {
     xcb_connection_t* c = x11_.get();
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -61,19 +67,19 @@ public:
     xcb_flush(c);
     // The server switches the keyboard's keymap to the XTest device at its first key, and a
     // combination typed as that first key is not matched: one key of its own goes first.
-    press({keycode(kXkShiftL)});
+    press({kXkShiftL});
     drain(100);
   }
   ~PanelWatcher() { xcb_key_symbols_free(symbols_); }
   bool hasDamage() const { return damageEvent_ >= 0; }
 
   // Presses the hot key and waits up to 5 s for the panel's frame to map and draw.
-  SummonTimes summon() {
+  SummonTimes summon(const KeySyms& keys = kPanelKeys) {
     drain(0);
     SummonTimes times;
     QElapsedTimer since;
     since.start();
-    pressHotKey();
+    press(keys);
     std::optional<QRect> frame;
     waitEvents(since, 5000, [&](xcb_generic_event_t* event) {
       const int type = event->response_type & 0x7f;
@@ -95,11 +101,11 @@ public:
     });
     return times;
   }
-  // Presses the hot key again and waits for the panel's frame to unmap.
-  bool dismiss() {
+  // Presses the hot key again (or `keys`) and waits for the panel's frame to unmap.
+  bool dismiss(const KeySyms& keys = kPanelKeys) {
     QElapsedTimer since;
     since.start();
-    pressHotKey();
+    press(keys);
     bool unmapped = false;
     waitEvents(since, 5000, [&](xcb_generic_event_t* event) {
       const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
@@ -121,8 +127,12 @@ private:
     free(codes);
     return code;
   }
-  void press(std::initializer_list<xcb_keycode_t> keys) { bench::pressKeys(x11_.get(), keys); }
-  void pressHotKey() { press({keycode(kXkSuperL), keycode(kXkShiftL), keycode('v')}); }
+  void press(const KeySyms& keysyms) {
+    std::vector<xcb_keycode_t> keys;
+    for (xcb_keysym_t keysym : keysyms)
+      keys.push_back(keycode(keysym));
+    bench::pressKeys(x11_.get(), keys);
+  }
   // Drawings are watched in the program's own window, not on the root: the window manager's
   // frame is filled by the server as it maps, before the program has drawn anything. The
   // window keeps its id from one showing to the next, so one watch serves them all.
@@ -195,8 +205,16 @@ bool needsDisplay(benchmark::State& state) {
   return true;
 }
 
-// One fresh start per iteration: the first summons 3 s after ready, as the outside check does.
-void BM_ColdSummon(benchmark::State& state) {
+// One fresh start per iteration: `show` pressed `afterReadyMs` after ready, `hide` 0.3 s
+// after the drawing. `rss_5s_MB` is the resident set 5 s after ready, before the summons when
+// that comes later.
+struct FreshStartSummons {
+  PanelWatcher::KeySyms show;
+  PanelWatcher::KeySyms hide;
+  qint64 afterReadyMs;
+};
+
+void runFreshStartSummons(benchmark::State& state, const FreshStartSummons& how) {
   if (needsDisplay(state)) return;
   PanelWatcher watcher;
   std::vector<double> mapped, drawn, rss;
@@ -206,24 +224,51 @@ void BM_ColdSummon(benchmark::State& state) {
       state.SkipWithError("olvu did not report ready");
       return;
     }
-    QThread::msleep(3000);
+    QElapsedTimer sinceReady;
+    sinceReady.start();
+    const auto sleepUntil = [&](qint64 ms) {
+      QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, ms - sinceReady.elapsed())));
+    };
+    if (how.afterReadyMs >= 5000) {
+      sleepUntil(5000);
+      rss.push_back(olvu.rssMB());
+    }
+    sleepUntil(how.afterReadyMs);
     watcher.drain(0);
-    const SummonTimes times = watcher.summon();
+    const SummonTimes times = watcher.summon(how.show);
     state.SetIterationTime(std::max(times.drawnMs, times.mappedMs) / 1e3);
     mapped.push_back(times.mappedMs);
     drawn.push_back(times.drawnMs);
     QThread::msleep(300);
-    watcher.dismiss();
-    QThread::msleep(1700);
-    rss.push_back(olvu.rssMB());
+    watcher.dismiss(how.hide);
+    if (how.afterReadyMs < 5000) {
+      sleepUntil(5000);
+      rss.push_back(olvu.rssMB());
+    }
   }
   state.counters["mapped_ms"] = median(mapped);
   state.counters["drawn_ms"] = median(drawn);
   state.counters["drawn_max_ms"] = longest(drawn);
   state.counters["rss_5s_MB"] = median(rss);
 }
+
+// The first summons 3 s after ready, as the outside check does.
+void BM_ColdSummon(benchmark::State& state) {
+  runFreshStartSummons(state, {PanelWatcher::kPanelKeys, PanelWatcher::kPanelKeys, 3000});
+}
 BENCHMARK(BM_ColdSummon)
     ->Arg(0)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The first region capture after a start, 6 s after ready (the deferred warm-up has run):
+// Ctrl+Alt+C to the overlay's map and its first drawing, then Escape.
+void BM_FirstCapture(benchmark::State& state) {
+  runFreshStartSummons(state, {{kXkControlL, kXkAltL, 'c'}, {kXkEscape}, 6000});
+}
+BENCHMARK(BM_FirstCapture)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

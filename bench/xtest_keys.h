@@ -10,7 +10,7 @@
 
 namespace olvu::bench {
 
-inline void pressKeys(xcb_connection_t* connection, std::initializer_list<xcb_keycode_t> keys) {
+template <typename Keys> void pressKeys(xcb_connection_t* connection, const Keys& keys) {
   for (xcb_keycode_t key : keys)
     xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)

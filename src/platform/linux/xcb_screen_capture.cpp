@@ -7,6 +7,7 @@
 #include <xcb/xfixes.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -93,6 +94,12 @@ struct XcbScreenCapture::State {
       shmctl(id, IPC_RMID, nullptr);
       return nullptr;
     }
+#ifdef MADV_POPULATE_WRITE
+    // The pages made in one call rather than one fault each as the grab first writes them
+    // (a display's worth of faults is most of a first grab's time); an older kernel refuses
+    // and the faults come as before.
+    madvise(mapped, size, MADV_POPULATE_WRITE);
+#endif
     auto segment = std::make_shared<Segment>();
     segment->address = mapped;
     segment->size = size;

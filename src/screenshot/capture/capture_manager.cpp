@@ -20,6 +20,8 @@ void later(QObject* receiver, std::function<void()> call) {
 }
 
 constexpr int kPermissionRetryDelayMs = 150;
+// The warm-up's grab: enough to go through the shared-memory path, a page of memory.
+constexpr QSize kWarmUpGrabSize(16, 16);
 
 } // namespace
 
@@ -214,16 +216,14 @@ void CaptureManager::finishBatch(std::shared_ptr<Batch> batch) {
 }
 
 void CaptureManager::warmUp(const QList<DisplayInfo>& displays) {
-  QList<QRect> rects;
-  for (const DisplayInfo& display : displays)
-    rects.append(displayDevicePixelRect(display));
+  if (displays.isEmpty()) return;
+  const QRect display = displayDevicePixelRect(displays.front());
+  const QRect corner = QRect(display.topLeft(), kWarmUpGrabSize) & display;
   ScreenCapture* capture = services_.capture;
   services_.pool->start(
-      [capture, rects] {
-        // Held together, so each display fills a buffer of its own.
-        QList<Expected<QImage>> images;
-        for (const QRect& rect : rects)
-          images.append(capture->grab(rect));
+      [capture, corner] {
+        (void)capture->grab(corner);
+        capture->releaseBuffers();
       },
       WorkPriority::Background);
 }

@@ -48,8 +48,9 @@ public:
   // side on the pool; `done` gets one answer per display, in the order given, once all are in.
   void captureDisplays(const QList<DisplayInfo>& displays, QObject* receiver,
                        std::function<void(QList<CaptureExpected<Screenshot>>)> done);
-  // Grabs each display once on the pool and drops the pictures, so the grab buffers exist
-  // before the first capture. Not a capture: no guard, no answer.
+  // Grabs a small corner of the first display once on the pool and frees the buffer again,
+  // so the grabs' connection and shared-memory check are made before the first capture
+  // without a display-sized buffer held. Not a capture: no guard, no answer.
   void warmUp(const QList<DisplayInfo>& displays);
   // Frees the grab buffers (on the pool: a grab running there keeps its buffer until done).
   void releaseBuffers();

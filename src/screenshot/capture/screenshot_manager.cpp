@@ -30,13 +30,8 @@ void ScreenshotManager::warmUp() {
   QPointer<ScreenshotManager> self(this);
   services_.capture->availableDisplays(this, [self](CaptureExpected<QList<DisplayInfo>> displays) {
     if (!self || !displays || self->isScreenshotSessionActive()) return;
-    for (const DisplayInfo& display : *displays)
-      if (QScreen* screen = self->services_.screenForDisplay
-                                ? self->services_.screenForDisplay(display)
-                                : nullptr)
-        self->windowPool_->warm(screen, display);
+    self->windowPool_->warmFonts();
     self->services_.capture->warmUp(*displays);
-    self->scheduleIdleRelease();
   });
 }
 

@@ -93,10 +93,11 @@ public:
       beginLongScreenshot;
 
   // Session lifecycle.
-  // Readies what the first capture would otherwise make while the user waits: an overlay
-  // window per display with its paint buffer, and a grab of each display (the grab buffers).
-  // Nothing when the permission is missing or a session is active. What it made is freed
-  // again after `kIdleRelease` without a capture (see releaseIdleBuffers).
+  // Readies what the first capture would otherwise do for the first time while the user
+  // waits, without holding a display-sized buffer: the overlay's fonts and glyphs, and a
+  // small grab (the grabs' X connection). The display-sized buffers are made by the capture,
+  // the overlay windows' while the grabs run. Nothing when the permission is missing or a
+  // session is active.
   void warmUp();
   // Frees the kept overlay windows and grab buffers unless a session is active: an app that
   // sits idle does not hold twice the desktop's bytes. Runs by itself once no capture started

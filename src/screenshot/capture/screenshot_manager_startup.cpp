@@ -227,6 +227,21 @@ void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
         }
         if (--s->pendingSteps == 0) self->startupPresent(s);
       });
+  // The overlay windows and their paint buffers are made while the grabs run, a turn later
+  // (once the capture's permission gate has sent the grabs off): the first write of a
+  // display-sized buffer costs about as much as a grab. Windows kept from an earlier capture
+  // serve as they are.
+  QMetaObject::invokeMethod(
+      this,
+      [self, s] {
+        if (!self || !self->isCurrent(s->id)) return;
+        for (const DisplayInfo& display : s->displays)
+          if (QScreen* screen = self->services_.screenForDisplay
+                                    ? self->services_.screenForDisplay(display)
+                                    : nullptr)
+            self->windowPool_->warm(screen, display);
+      },
+      Qt::QueuedConnection);
 }
 
 void ScreenshotManager::startupPresent(std::shared_ptr<Startup> s) {

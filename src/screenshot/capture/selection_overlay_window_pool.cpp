@@ -39,15 +39,22 @@ void SelectionOverlayWindowPool::warm(QScreen* screen, const DisplayInfo& displa
       QPainter painter(device);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
       painter.fillRect(window->rect(), Qt::transparent);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      // The fonts once per pool; the buffer is painted over whole when the window shows.
-      if (!paintedSample_) SelectionOverlayView::paintSample(painter);
-      paintedSample_ = true;
     }
     store->endPaint();
   }
   window->clearForKeeping();
   kept_.append(window);
+  warmFonts();
+}
+
+void SelectionOverlayWindowPool::warmFonts() {
+  if (paintedSample_) return;
+  paintedSample_ = true;
+  // The sample's size, in the format of an overlay's buffer.
+  QImage sample(400, 300, QImage::Format_ARGB32_Premultiplied);
+  sample.fill(Qt::transparent);
+  QPainter painter(&sample);
+  SelectionOverlayView::paintSample(painter);
 }
 
 void SelectionOverlayWindowPool::giveBack(SelectionOverlayWindow* window) {

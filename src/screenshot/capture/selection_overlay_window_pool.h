@@ -29,6 +29,10 @@ public:
   // Makes and keeps a window over `screen` at the display's frame with its paint buffer
   // filled once, unless one is kept already. Nothing shows.
   void warm(QScreen* screen, const DisplayInfo& display);
+  // Paints, once per pool, a sample of what an overlay draws into a small picture: the fonts,
+  // the loupe's fallback font and their glyphs are loaded before a capture needs them,
+  // without a display-sized buffer.
+  void warmFonts();
   // Hides the window and keeps it.
   void giveBack(SelectionOverlayWindow* window);
   // Deletes the kept windows that the capture now on screen did not take.

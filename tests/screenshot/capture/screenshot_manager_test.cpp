@@ -74,7 +74,7 @@ TEST(ScreenshotManagerStartup, WithoutACompositorEveryDisplayIsFrozenPointerFirs
   EXPECT_EQ(s.manager->screenshotManagerDiagnosticMetadata().value("frozenDisplayIDs"), "11,22");
 }
 
-TEST(ScreenshotManagerStartup, WarmedWindowsServeEveryCaptureAndKeepNoPictureBetween) {
+TEST(ScreenshotManagerStartup, TheWarmUpHoldsNoDisplaySizedBufferAndWindowsServeLaterCaptures) {
   CaptureSession denied;
   denied.permission.set(SystemPermission::ScreenCapture, false);
   denied.manager->warmUp();
@@ -85,11 +85,13 @@ TEST(ScreenshotManagerStartup, WarmedWindowsServeEveryCaptureAndKeepNoPictureBet
 
   CaptureSession s;
   s.manager->warmUp();
-  ASSERT_TRUE(
-      CaptureSession::settle([&] { return s.manager->overlayWindowPool().keptCount() == 2; }));
+  CaptureSession::drain();
   s.pool.waitForIdle();
-  // Each display grabbed once ahead, so the grab buffers exist too.
-  EXPECT_EQ(s.grabs.grabs(), (QList<QRect>{{0, 0, 400, 300}, {400, 0, 320, 200}}));
+  // One small grab whose buffer went again, and no window: what the warm-up leaves is not
+  // the size of a display.
+  EXPECT_EQ(s.grabs.grabs(), (QList<QRect>{{0, 0, 16, 16}}));
+  EXPECT_EQ(s.grabs.releases(), 1);
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 0);
 
   ASSERT_TRUE(s.startAndPresent());
   const QList<SelectionOverlayWindow*> first = s.manager->overlayController()->overlayWindows();
@@ -122,9 +124,9 @@ TEST(ScreenshotManagerStartup, WarmedWindowsServeEveryCaptureAndKeepNoPictureBet
 TEST(ScreenshotManagerStartup, AMinuteWithoutACaptureFreesTheKeptBuffersAndCapturesStillWork) {
   const milliseconds almost = ScreenshotManager::kIdleRelease - milliseconds(1);
   CaptureSession s(2.0);
-  s.manager->warmUp();
-  ASSERT_TRUE(
-      CaptureSession::settle([&] { return s.manager->overlayWindowPool().keptCount() == 2; }));
+  ASSERT_TRUE(s.startAndPresent());
+  s.manager->cancelCapture();
+  ASSERT_TRUE(CaptureSession::settle([&] { return !s.manager->isScreenshotSessionActive(); }));
   s.pool.waitForIdle();
   s.clock.advance(almost);
   EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 2);
