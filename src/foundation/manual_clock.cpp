@@ -102,6 +102,12 @@ void ManualClock::setNow(const QDateTime& now) {
   state_->wall = now.toUTC();
 }
 
+void ManualClock::stall(std::chrono::milliseconds by) {
+  QMutexLocker lock(&state_->mutex);
+  state_->wall = state_->wall.addMSecs(by.count());
+  state_->monotonic += by;
+}
+
 int ManualClock::activeTimerCount() const {
   QMutexLocker lock(&state_->mutex);
   return static_cast<int>(std::count_if(state_->timers.begin(), state_->timers.end(),
@@ -120,8 +126,10 @@ void ManualClock::advance(std::chrono::milliseconds by) {
         next = t;
     }
     if (!next) break;
-    state_->wall = state_->wall.addMSecs((next->due - state_->monotonic).count());
-    state_->monotonic = next->due;
+    // A timer that fell due during a stall fires late, at the time it is now.
+    const std::chrono::milliseconds firesAt = std::max(state_->monotonic, next->due);
+    state_->wall = state_->wall.addMSecs((firesAt - state_->monotonic).count());
+    state_->monotonic = firesAt;
     if (next->mode == Timer::Mode::SingleShot) {
       next->active = false;
     } else {

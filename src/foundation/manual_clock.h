@@ -23,6 +23,9 @@ public:
   void advance(std::chrono::milliseconds by);
   // Moves only the wall clock (a suspend, a clock change); fires nothing.
   void setNow(const QDateTime& now);
+  // Moves wall and monotonic time forward by `by` without firing anything, as a thread kept
+  // busy would see it: timers that fell due meanwhile fire late, at the next advance().
+  void stall(std::chrono::milliseconds by);
   // Timers that are running.
   int activeTimerCount() const;
 

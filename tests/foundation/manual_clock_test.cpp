@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace std::chrono_literals;
 
 namespace olvu {
@@ -81,6 +83,19 @@ TEST(ManualClockTest, WallClockJumpFiresNothing) {
   clock.setNow(clock.now().addSecs(3600));
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(clock.monotonic(), 0ms);
+}
+
+TEST(ManualClockTest, StallFiresLateAndTimeNeverGoesBack) {
+  ManualClock clock;
+  std::vector<std::chrono::milliseconds> firedAt;
+  auto timer =
+      clock.createTimer(Timer::Mode::SingleShot, [&] { firedAt.push_back(clock.monotonic()); });
+  timer->start(100ms);
+  clock.stall(250ms);
+  EXPECT_TRUE(firedAt.empty());
+  clock.advance(0ms);
+  EXPECT_EQ(firedAt, std::vector{250ms});
+  EXPECT_EQ(clock.monotonic(), 250ms);
 }
 
 } // namespace

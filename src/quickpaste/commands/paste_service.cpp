@@ -140,7 +140,6 @@ void PasteService::scheduleKeystroke(const std::optional<RunningApplication>& ta
     env_.workspace->activateApplication(*target);
   }
   PendingKeystroke* raw = pending.get();
-  pending->giveUpAt = env_.clock->monotonic() + delay + kActivationGrace;
   pending->timer =
       env_.clock->createTimer(Timer::Mode::SingleShot, [this, raw] { attemptKeystroke(raw); });
   pending->timer->start(delay);
@@ -152,14 +151,16 @@ void PasteService::attemptKeystroke(PendingKeystroke* pending) {
     finishKeystroke(pending, true);
     return;
   }
-  if (env_.clock->monotonic() >= pending->giveUpAt) {
-    finishKeystroke(pending, false);
-    return;
-  }
   // Another window came to the front meanwhile: bring the target back once and wait for it.
+  // The wait counts from that request, so a timer that fired late (a busy GUI thread) still
+  // gives the window manager its whole grace.
   if (!pending->reactivated) {
     pending->reactivated = true;
+    pending->giveUpAt = env_.clock->monotonic() + kActivationGrace;
     env_.workspace->activateApplication(*pending->target);
+  } else if (env_.clock->monotonic() >= pending->giveUpAt) {
+    finishKeystroke(pending, false);
+    return;
   }
   pending->timer->start(kActivationPoll);
 }

@@ -39,7 +39,7 @@ public:
 
   static constexpr std::chrono::milliseconds kKeystrokeDelay{120};
   static constexpr std::chrono::milliseconds kFileKeystrokeDelay{200};
-  // How much longer the keystroke waits for the target's window to be active again.
+  // How long the keystroke waits for the target's window once it has been brought back.
   static constexpr std::chrono::milliseconds kActivationGrace{500};
   static constexpr std::chrono::milliseconds kActivationPoll{20};
 

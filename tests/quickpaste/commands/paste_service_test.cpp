@@ -507,14 +507,31 @@ TEST_F(PasteServiceTest, KeystrokeWaitsForTheTargetWindow) {
 TEST_F(PasteServiceTest, AnotherWindowInFrontMeanwhileIsReplacedByTheTarget) {
   const RunningApplication target = app(10, 100, QStringLiteral("org.example.Editor"));
   const RunningApplication other = app(20, 200, QStringLiteral("org.example.Other"));
-  workspace.setRunningApplications({target, other});
-  ASSERT_TRUE(service->paste(makeItem(ClipboardContentType::Text, QStringLiteral("t")), target,
-                             PasteFormat::PlainText));
-  workspace.setFrontmostApplication(other);
-  clock.advance(120ms);
-  EXPECT_EQ(workspace.frontmostApplication()->windowId, 100u);
-  clock.advance(20ms);
-  EXPECT_EQ(keys.strokes().size(), 1);
+  struct Row {
+    const char* name;
+    std::chrono::milliseconds late; // how long a busy GUI thread held the keystroke's timer
+  };
+  const std::vector<Row> rows{
+      {"timer on time", 0ms},
+      {"timer late past the whole grace",
+       PasteService::kKeystrokeDelay + PasteService::kActivationGrace},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeWorkspace ws;
+    FakeKeySynthesizer k;
+    ws.setRunningApplications({target, other});
+    PasteService s(
+        {&pasteboard, &ws, &k, &clock, QStringLiteral("com.brinmoor.olvu"), dir.path(), nullptr});
+    ASSERT_TRUE(s.paste(makeItem(ClipboardContentType::Text, QStringLiteral("t")), target,
+                        PasteFormat::PlainText));
+    ws.setFrontmostApplication(other);
+    clock.stall(row.late);
+    clock.advance(PasteService::kKeystrokeDelay);
+    EXPECT_EQ(ws.frontmostApplication()->windowId, 100u);
+    clock.advance(PasteService::kActivationPoll);
+    EXPECT_EQ(k.strokes().size(), 1);
+  }
 }
 
 TEST_F(PasteServiceTest, FailedCopyActivatesNothing) {

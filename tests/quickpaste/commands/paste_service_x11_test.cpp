@@ -145,7 +145,9 @@ TEST_F(PasteServiceX11Test, TargetIsBroughtBackWhenAnotherWindowTakesTheFront) {
   const int before = target.pastes();
   ASSERT_TRUE(service->paste(item(ClipboardContentType::Text, QStringLiteral("back")),
                              runningTarget(), PasteFormat::PlainText));
-  runTool("xdotool", {"windowactivate", QString::number(other.window)});
+  // Waits until the other window is in front: the keystroke's turn must find it there, not
+  // post into the target while the window manager is still handing the focus over.
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(other.window)});
   ASSERT_TRUE(test::waitUntil([&] { return target.pastes() > before; }));
   EXPECT_EQ(target.report().value("text").toString(), QStringLiteral("back"));
   EXPECT_EQ(other.pastes(), 0);
