@@ -84,12 +84,15 @@ void QuickPasteDataFeature::storeAttached(AppContext& app) {
   if (model.modelContainer()) {
     search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer(),
                                                        [] { return AppPaths::caches(); });
-    // Once nothing has searched for a while, the index's pages go from memory; the next
-    // search reads them back from the page cache (a few milliseconds), not the store.
+    // Once nothing of the panel was used for a while, the index's pages go from memory (the
+    // next search reads them back from the page cache, a few milliseconds), and so do the
+    // pages the store's connections cached through a walk; each connection on its own thread.
     auto* releaseIndex = new IdleRelease(
         model.clock(), kIndexMemoryReleaseAfterUse,
-        [this] {
+        [this, m] {
           if (search_) search_->releaseIndexMemory();
+          if (browserPages_) browserPages_->releaseCachedPages();
+          if (const auto& container = m->modelContainer()) container->releaseCachedPages();
         },
         this);
     // A panel on screen is when a search may come: the index is built then, off this thread.

@@ -182,6 +182,16 @@ ModelContainer::~ModelContainer() {
   if (submittedWrites_) storeExecutor().runAndWait([this] { storeContext_.reset(); });
 }
 
+void ModelContainer::releaseCachedPages() {
+  checkpointer_->releaseCachedPages();
+  // The destructor waits for the executor's jobs once writes were submitted: the context
+  // is still there when this one runs.
+  if (submittedWrites_)
+    storeExecutor().post([this] {
+      if (storeContext_) storeContext_->releaseCachedPages();
+    });
+}
+
 SerialExecutor& ModelContainer::storeExecutor() {
   return checkpointer_->executor();
 }

@@ -75,6 +75,11 @@ public:
         std::move(apply));
   }
 
+  // The store executor's connections (its writes' and the checkpoints') let their cached
+  // pages go, on that executor, after the jobs posted before; connections not made yet are
+  // not made for it. Other contexts are released by their owners, on their own threads.
+  void releaseCachedPages();
+
   const std::vector<ModelConfiguration>& configurations() const { return layout_->configurations; }
   const Schema& schema() const { return layout_->schema; }
 

@@ -309,6 +309,11 @@ void ModelContext::endRead() {
   if (!writing_ && db_.inTransaction()) (void)db_.exec(QStringLiteral("COMMIT"));
 }
 
+void ModelContext::releaseCachedPages() {
+  checkThread();
+  db_.releaseCachedPages();
+}
+
 bool ModelContext::beginWriting() {
   checkThread();
   if (pendingError_) return false; // the next save fails anyway; write nothing more

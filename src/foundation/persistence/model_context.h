@@ -96,6 +96,9 @@ public:
   // sees the store as it stood at the first of them (other connections' commits stay out).
   Expected<void> beginRead();
   void endRead();
+  // Lets the pages this context's connection cached go (a walk through the whole history
+  // fills the cache, which then sits unused): for when the reads pause for a while.
+  void releaseCachedPages();
   // Commits pending changes; on failure rolls back and returns the error.
   Expected<void> save();
   void rollback();

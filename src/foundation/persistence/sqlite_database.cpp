@@ -281,6 +281,10 @@ qint64 Database::lastInsertRowId() const {
   return sqlite3_last_insert_rowid(db_);
 }
 
+void Database::releaseCachedPages() {
+  if (db_) sqlite3_db_release_memory(db_);
+}
+
 bool Database::inTransaction() const {
   return db_ && sqlite3_get_autocommit(db_) == 0;
 }

@@ -90,6 +90,9 @@ public:
   qint64 lastInsertRowId() const;
   // True while a transaction is open on this connection.
   bool inTransaction() const;
+  // Hands the pages this connection caches (of every attached store) back to the heap; the
+  // next reads load what they need again. On the connection's own thread.
+  void releaseCachedPages();
 
   // The error SQLite reports for result code `rc` on this connection.
   Error errorFor(int rc) const;

@@ -36,6 +36,14 @@ SerialExecutor& WalCheckpointer::executorLocked() {
   return *executor_;
 }
 
+void WalCheckpointer::releaseCachedPages() {
+  std::lock_guard lock(mutex_);
+  if (executor_)
+    executor_->post([this] {
+      if (db_) db_->releaseCachedPages();
+    });
+}
+
 void WalCheckpointer::waitForIdle() {
   SerialExecutor* executor = nullptr;
   {

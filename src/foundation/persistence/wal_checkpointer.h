@@ -40,6 +40,9 @@ public:
   // The store executor (made on first use); the container also runs its large writes there,
   // so they and the checkpoints take turns instead of contending for the writer lock.
   SerialExecutor& executor();
+  // Any thread: the checkpoint connection lets its cached pages go, on the executor; nothing
+  // when no checkpoint ran yet.
+  void releaseCachedPages();
 
 private:
   void checkpoint(const QString& schemaName); // on the executor

@@ -53,6 +53,12 @@ void QuickPasteBrowserPageReader::fetchBatch(qint64 offset, qint64 limit, QObjec
       receiver, std::move(done));
 }
 
+void QuickPasteBrowserPageReader::releaseCachedPages() {
+  executor_.post([this] {
+    if (reader_ && reader_->context) reader_->context->releaseCachedPages();
+  });
+}
+
 QuickPasteBrowserPageReader::Reader* QuickPasteBrowserPageReader::openedReader() {
   if (!reader_) {
     reader_ = std::make_unique<Reader>();

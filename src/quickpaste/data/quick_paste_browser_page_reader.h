@@ -46,6 +46,10 @@ public:
   // out, and a paste's whole content), delivered as above; none when it is gone or the store
   // cannot be read.
   void readItem(const QUuid& id, QObject* receiver, ItemCallback done);
+  // The reader's connection lets its cached pages go, on its thread after the reads asked
+  // before (a walk deep into the history leaves megabytes there); the next read loads what
+  // it needs again.
+  void releaseCachedPages();
   // Blocks until every page asked for so far has been read (tests, benchmarks).
   void waitForIdle() { executor_.waitForIdle(); }
 

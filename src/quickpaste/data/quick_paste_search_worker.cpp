@@ -50,12 +50,6 @@ bool isLogEmpty(const QString& storePath) {
   return QFileInfo(storePath + QStringLiteral("-wal")).size() == 0;
 }
 
-// A rebuild's read of the whole history fills the connection's page cache, which the searches
-// after it (a page of rows read back each) hardly use: its pages go back to the heap.
-void releaseCachedPages(persistence::ModelContext& context) {
-  (void)context.queryRows(QStringLiteral("PRAGMA shrink_memory"));
-}
-
 } // namespace
 
 struct QuickPasteSearchWorker::Inbox {
@@ -159,6 +153,7 @@ void QuickPasteSearchWorker::prepareIndex() {
 void QuickPasteSearchWorker::releaseIndexMemory() {
   executor_.post([this] {
     if (reader_ && reader_->indexed) reader_->indexed->releaseResidentPages();
+    if (reader_ && reader_->context) reader_->context->releaseCachedPages();
   });
 }
 
@@ -170,7 +165,9 @@ void QuickPasteSearchWorker::rebuildIndex() {
   const auto version = r.context->queryRows(QStringLiteral("PRAGMA data_version"));
   r.dataVersion = version && !version->empty() ? version->front().value(0) : QVariant();
   r.indexed->rebuild();
-  releaseCachedPages(*r.context);
+  // The rebuild's read of the whole history fills the connection's page cache, which the
+  // searches after it (a page of rows read back each) hardly use: its pages go back.
+  r.context->releaseCachedPages();
   makePendingPinyin();
 }
 
@@ -191,7 +188,7 @@ void QuickPasteSearchWorker::bringIndexUpToDate() {
   r.reportedSaves = reported;
   if (lost || unreported || !r.indexed->isReady()) {
     r.indexed->rebuild();
-    releaseCachedPages(*r.context);
+    r.context->releaseCachedPages();
     return;
   }
   for (const auto& change : changes)

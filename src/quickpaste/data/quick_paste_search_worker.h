@@ -52,8 +52,8 @@ public:
   void reloadIndex();
   // Builds the index unless it is built: ahead of a search the user is about to make.
   void prepareIndex();
-  // Lets the index's file-backed pages go from memory: no search is expected for a while.
-  // The next search brings back what it reads.
+  // Lets the index's file-backed pages and the pages its connection cached go from memory:
+  // no search is expected for a while. The next search brings back what it reads.
   void releaseIndexMemory();
 
   // Blocks until every request made so far has been answered or skipped (tests, shutdown).

@@ -383,27 +383,63 @@ TEST_F(ModelContextTest, SortLimitAndOffsetPage) {
   EXPECT_EQ(other->fetchCount(FetchDescriptor<Note>(key("flag") == true)).value(), 3);
 }
 
-// A connection that read a whole table and goes idle hands its page cache back with a pragma
-// run as a query of its own (the search worker does after each index build); reads work after.
+int cachedPageBytes(ModelContext& context) {
+  int current = 0;
+  int highest = 0;
+  sqlite3_db_status(context.databaseForTesting().handle(), SQLITE_DBSTATUS_CACHE_USED, &current,
+                    &highest, 0);
+  return current;
+}
+
+// A connection that read a whole table and goes idle hands its page cache back (the search
+// worker does after each index build); reads work after.
 TEST_F(ModelContextTest, AnIdleConnectionLetsItsPageCacheGo) {
-  const auto cacheBytes = [this] {
-    int current = 0;
-    int highest = 0;
-    sqlite3_db_status(other->databaseForTesting().handle(), SQLITE_DBSTATUS_CACHE_USED, &current,
-                      &highest, 0);
-    return current;
-  };
   for (int i = 0; i < 400; ++i)
     insertNote(QString::number(i) + QString(2000, QLatin1Char('x')));
   ASSERT_TRUE(mine->save());
   ASSERT_EQ(other->fetchCount(FetchDescriptor<Note>()).value(), 400);
   ASSERT_EQ(titles(*other).size(), 400);
-  const int filled = cacheBytes();
+  const int filled = cachedPageBytes(*other);
   ASSERT_GT(filled, 400 * 2000);
 
-  ASSERT_TRUE(other->queryRows(QStringLiteral("PRAGMA shrink_memory")));
-  EXPECT_LT(cacheBytes(), filled / 10);
+  other->releaseCachedPages();
+  EXPECT_LT(cachedPageBytes(*other), filled / 10);
   EXPECT_EQ(titles(*other).size(), 400);
+}
+
+// The store executor's connection is released on the executor itself, after the jobs before
+// it: the one that filled its cache here.
+TEST_F(ModelContextTest, TheStoreExecutorsConnectionLetsItsPageCacheGoThere) {
+  for (int i = 0; i < 400; ++i)
+    insertNote(QString::number(i) + QString(2000, QLatin1Char('x')));
+  ASSERT_TRUE(mine->save());
+  int filled = 0;
+  int released = -1;
+  qsizetype readAfter = 0;
+  QObject receiver;
+  container->submitWrite(
+      [&](Expected<ModelContext*> context) {
+        if (!context) return false;
+        (void)titles(**context);
+        filled = cachedPageBytes(**context);
+        return true;
+      },
+      &receiver, [](bool) {});
+  container->releaseCachedPages();
+  container->submitWrite(
+      [&](Expected<ModelContext*> context) {
+        if (!context) return false;
+        released = cachedPageBytes(**context);
+        readAfter = titles(**context).size();
+        return true;
+      },
+      &receiver, [](bool) {});
+  container->waitForCheckpoints();
+
+  ASSERT_GT(filled, 400 * 2000);
+  EXPECT_GE(released, 0);
+  EXPECT_LT(released, filled / 10);
+  EXPECT_EQ(readAfter, 400);
 }
 
 } // namespace
