@@ -48,6 +48,14 @@ std::optional<double> numberFrom(const QJsonValue& value) {
 
 Preferences& Preferences::standard() {
   static Preferences shared(QString::fromLatin1(AppPaths::kBundleIdentifier));
+  // A change still queued when the process ends is written while Qt is whole: when the
+  // application object goes, not from the static's destructor, where the write (and any
+  // warning it logs) would run on the writer's thread beside Qt's own statics being torn down.
+  static const bool flushedWithTheApplication = [] {
+    qAddPostRoutine([] { shared.flush(); });
+    return true;
+  }();
+  Q_UNUSED(flushedWithTheApplication);
   return shared;
 }
 
