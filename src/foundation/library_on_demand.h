@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace olvu {
 
@@ -20,6 +21,11 @@ public:
   template <typename Function> bool bind(const char* name, Function& function) const {
     function = reinterpret_cast<Function>(symbol(name));
     return function != nullptr;
+  }
+  // The same for `prefix` followed by `name`.
+  template <typename Function>
+  bool bind(const char* prefix, const char* name, Function& function) const {
+    return bind((std::string(prefix) + name).c_str(), function);
   }
 
   // The table of functions `fill(library, table)` binds, made by the first call from any
@@ -44,3 +50,22 @@ private:
 };
 
 } // namespace olvu
+
+// Defines `Type::get()` (the table of the library's functions, `prefix` + each name that
+// `FUNCTIONS(X)` lists, made at the first call) and `Type::isOpen()` for a table type
+// declared with those members. Used at namespace scope inside namespace olvu.
+#define OLVU_LIBRARY_ON_DEMAND(Type, soname, purpose, prefix, FUNCTIONS)                           \
+  const Type* Type::get() {                                                                        \
+    return LibraryOnDemand::table<Type>(soname, purpose,                                           \
+                                        [](const LibraryOnDemand& library, Type& table) {          \
+                                          const char* const functionPrefix = prefix;               \
+                                          bool complete = true;                                    \
+                                          FUNCTIONS(OLVU_LIBRARY_ON_DEMAND_BIND)                   \
+                                          return complete;                                         \
+                                        });                                                        \
+  }                                                                                                \
+  bool Type::isOpen() {                                                                            \
+    return LibraryOnDemand::isOpen(soname);                                                        \
+  }
+#define OLVU_LIBRARY_ON_DEMAND_BIND(name)                                                          \
+  complete = library.bind(functionPrefix, #name, table.name) && complete;

@@ -4,25 +4,6 @@
 
 namespace olvu {
 
-namespace {
-
-constexpr const char* kLibraryName = "libzip.so.4";
-
-} // namespace
-
-const ZipLibrary* ZipLibrary::get() {
-  return LibraryOnDemand::table<ZipLibrary>(kLibraryName, "Zip archives",
-                                            [](const LibraryOnDemand& library, ZipLibrary& table) {
-                                              bool complete = true;
-#define OLVU_BIND(name) complete = library.bind("zip_" #name, table.name) && complete;
-                                              OLVU_LIBZIP_FUNCTIONS(OLVU_BIND)
-#undef OLVU_BIND
-                                              return complete;
-                                            });
-}
-
-bool ZipLibrary::isOpen() {
-  return LibraryOnDemand::isOpen(kLibraryName);
-}
+OLVU_LIBRARY_ON_DEMAND(ZipLibrary, "libzip.so.4", "Zip archives", "zip_", OLVU_LIBZIP_FUNCTIONS)
 
 } // namespace olvu
