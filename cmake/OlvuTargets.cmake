@@ -10,6 +10,8 @@ option(OLVU_WARNINGS_AS_ERRORS "Turn compiler warnings in the project's own code
 option(OLVU_PCH "Precompiled headers in two tiers (Qt Core, Qt Widgets) shared by every target" OFF)
 
 add_library(olvu_common INTERFACE)
+# Every shared module (olvu_add_folder_library MODULE); programs that may open one depend on it.
+add_custom_target(olvu_modules)
 target_include_directories(olvu_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(olvu_common INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(OLVU_WARNINGS_AS_ERRORS)
@@ -107,8 +109,15 @@ endfunction()
 #   libraries used inside its .cpp files only.
 # EXCLUDE: subfolders that are libraries of their own.
 # PLAIN: code without Qt, for programs that must not load it: no resources, no moc.
+# MODULE: a shared module `libolvu-<last part of folder>.so`, opened at its first use
+#   (`LibraryOnDemand`) rather than linked, so that a start maps neither it nor the libraries
+#   it links. It goes to `<build>/modules`, which every program of the build searches
+#   (CMAKE_BUILD_RPATH, top-level CMakeLists.txt), and `olvu_modules` builds all of them.
+#   USES only opens the folders' headers to it: it links none of our static libraries (a
+#   second copy of their code and state in the process), only olvu_common and its LIBS and
+#   PRIVATE_LIBS, so whatever it calls of ours must be inline in a header.
 function(olvu_add_folder_library folder)
-  cmake_parse_arguments(ARG "PLAIN" "" "USES;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN;MODULE" "" "USES;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "olvu_add_folder_library(${folder}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -149,6 +158,21 @@ function(olvu_add_folder_library folder)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE olvu_common ${used_targets} ${ARG_LIBS}
       ${ARG_PRIVATE_LIBS})
+    return()
+  endif()
+  if(ARG_MODULE)
+    get_filename_component(module_name ${folder} NAME)
+    add_library(${name} MODULE ${sources})
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME olvu-${module_name}
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules)
+    target_link_libraries(${name} PRIVATE olvu_common ${ARG_LIBS} ${ARG_PRIVATE_LIBS})
+    foreach(used IN LISTS used_targets)
+      target_include_directories(${name} PRIVATE
+        $<TARGET_PROPERTY:${used},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    # A module that needs code of ours must fail to link, not pick it up from the program.
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    add_dependencies(olvu_modules ${name})
     return()
   endif()
   add_library(${name} STATIC ${sources})
