@@ -38,8 +38,8 @@ find_library(PAM_LIBRARY pam REQUIRED)
 add_library(Olvu::pam UNKNOWN IMPORTED)
 set_target_properties(Olvu::pam PROPERTIES IMPORTED_LOCATION ${PAM_LIBRARY})
 
-# Language identification of recognised text (no pkg-config module; the header wants
-# <cstdio> first, see the one file that includes it).
+# Language identification of recognised text, linked by its module only (no pkg-config
+# module; the header wants <cstdio> first, see the one file that includes it).
 find_library(CLD2_LIBRARY cld2 REQUIRED)
 find_path(CLD2_INCLUDE_DIR cld2/public/compact_lang_det.h REQUIRED)
 add_library(Olvu::cld2 UNKNOWN IMPORTED)
