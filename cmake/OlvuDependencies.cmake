@@ -17,8 +17,8 @@ foreach(module IN ITEMS libzip libheif tesseract lept libqrencode zlib source-hi
   pkg_check_modules(${module} REQUIRED IMPORTED_TARGET ${module})
 endforeach()
 
-# Tesseract with Leptonica, libheif and libzip are opened at their first use, not linked (see
-# foundation/library_on_demand.h): the program takes their headers only.
+# Tesseract with Leptonica, libheif, libzip, OpenCC and libqrencode are opened at their first
+# use, not linked (see foundation/library_on_demand.h): the program takes their headers only.
 function(olvu_headers_only target)
   add_library(${target} INTERFACE IMPORTED GLOBAL)
   foreach(module IN LISTS ARGN)
@@ -33,13 +33,15 @@ endfunction()
 olvu_headers_only(Olvu::tesseract-headers tesseract lept)
 olvu_headers_only(Olvu::libheif-headers libheif)
 olvu_headers_only(Olvu::libzip-headers libzip)
+olvu_headers_only(Olvu::opencc-headers opencc)
+olvu_headers_only(Olvu::libqrencode-headers libqrencode)
 
 find_library(PAM_LIBRARY pam REQUIRED)
 add_library(Olvu::pam UNKNOWN IMPORTED)
 set_target_properties(Olvu::pam PROPERTIES IMPORTED_LOCATION ${PAM_LIBRARY})
 
-# Language identification of recognised text (no pkg-config module; the header wants
-# <cstdio> first, see the one file that includes it).
+# Language identification of recognised text, linked by its module only (no pkg-config
+# module; the header wants <cstdio> first, see the one file that includes it).
 find_library(CLD2_LIBRARY cld2 REQUIRED)
 find_path(CLD2_INCLUDE_DIR cld2/public/compact_lang_det.h REQUIRED)
 add_library(Olvu::cld2 UNKNOWN IMPORTED)

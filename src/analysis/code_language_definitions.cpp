@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <srchilite/settings.h>
-
 #include <array>
 
 namespace olvu::CodeLanguageDefinitions {
@@ -34,12 +32,6 @@ constexpr std::array kDefinitions{
 };
 
 constexpr const char* kOwnFolder = "olvu/code-languages";
-
-QString debianFolder() {
-  // SOURCE_HIGHLIGHT_DATADIR, then ~/.source-highlight/source-highlight.conf, then the
-  // package's own folder.
-  return QString::fromStdString(srchilite::Settings::retrieveDataDir());
-}
 
 QStringList ownFolderCandidates() {
   QStringList candidates;
@@ -75,10 +67,10 @@ QString ownDefinitionsFolder() {
   return {};
 }
 
-std::optional<Location> locate(const QString& languageKey) {
+std::optional<Location> locate(const QString& languageKey, const QString& packageFolder) {
   for (const Definition& d : kDefinitions) {
     if (languageKey != QLatin1StringView(d.key)) continue;
-    const QString folder = d.source == Source::Debian ? debianFolder() : ownDefinitionsFolder();
+    const QString folder = d.source == Source::Debian ? packageFolder : ownDefinitionsFolder();
     const QString file = QString::fromLatin1(d.file);
     if (folder.isEmpty() || !QFileInfo::exists(folder + '/' + file)) return std::nullopt;
     return Location{folder, file};

@@ -26,7 +26,10 @@ struct Location {
 const QStringList& languageKeys();
 
 // The definition of `languageKey`, or none for an unknown key or a missing file.
-std::optional<Location> locate(const QString& languageKey);
+// `packageFolder` is where source-highlight's package keeps its definitions (its
+// SOURCE_HIGHLIGHT_DATADIR, then ~/.source-highlight/source-highlight.conf, then the
+// package's own folder: CodeTokenEngine::packageDefinitionsFolder).
+std::optional<Location> locate(const QString& languageKey, const QString& packageFolder);
 
 // The folder of our own definitions, or an empty text when none of the candidates holds them.
 QString ownDefinitionsFolder();

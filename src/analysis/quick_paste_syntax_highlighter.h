@@ -11,7 +11,8 @@ namespace olvu {
 
 // Colours code with GNU source-highlight and sets it in the code preview style
 // (CodePreviewStyle): one fixed light colour table, the 16 px monospaced font and the line
-// spacing on every character.
+// spacing on every character. The engine's module (CodeTokenEngine) is opened by the first
+// highlighting, on the calling thread; making a highlighter opens nothing.
 //
 // Not thread-safe: the engine keeps the parsed definitions and its matching state in the
 // object. One serial worker owns the one instance (the analysis service's) and creates, uses

@@ -20,6 +20,13 @@ TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
   // It stays up: an accessory app has no window whose closing would end it.
   EXPECT_FALSE(olvu.waitForFinished(1000));
   EXPECT_EQ(olvu.state(), QProcess::Running);
+  // Libraries that only some features need are opened at their first use, not at the start.
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(olvu.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"libolvu-highlight", "libsource-highlight", "libboost_regex",
+                              "libolvu-langid", "libcld2", "libopencc", "libmarisa", "libqrencode"})
+    EXPECT_FALSE(mapped.contains(library)) << library;
   stop(olvu);
 }
 

@@ -1,9 +1,9 @@
 #include "quickpaste/panel/quick_paste_qr_code_renderer.h"
 
+#include "quickpaste/panel/qrencode_library.h"
+
 #include <QCache>
 #include <QPainter>
-
-#include <qrencode.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,12 +12,14 @@ namespace olvu {
 namespace {
 
 struct QRcodeDeleter {
-  void operator()(QRcode* code) const { QRcode_free(code); }
+  void operator()(QRcode* code) const { QrencodeLibrary::get()->free(code); }
 };
 
 QImage render(const QString& text, int targetSize) {
+  const QrencodeLibrary* library = QrencodeLibrary::get();
+  if (library == nullptr) return {};
   const QByteArray bytes = text.toUtf8();
-  const std::unique_ptr<QRcode, QRcodeDeleter> code(QRcode_encodeData(
+  const std::unique_ptr<QRcode, QRcodeDeleter> code(library->encodeData(
       static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
       QR_ECLEVEL_M));
   if (!code || code->width < 1) return {};

@@ -1,33 +1,37 @@
-// The identifier's header uses printf-family declarations without including them itself.
-#include <cstdio>
-
-#include <cld2/public/compact_lang_det.h>
-#include <cld2/public/encodings.h>
-
+#include "foundation/library_on_demand.h"
+#include "screenshot/translation/language_identifier.h"
 #include "screenshot/translation/screenshot_translation_rules.h"
 
-namespace CLD2 {
-const char* LanguageCode(Language lang);
+namespace olvu::ScreenshotTranslationRules {
+namespace {
+
+struct LanguageIdentifierModule {
+  LanguageIdentifierInstance instance;
+};
+
+// The identifier, its module opened by the first identification in the process; null when
+// the module cannot be opened (then no language is identified).
+const LanguageIdentifier* identifier() {
+  static const LanguageIdentifier* const made = []() -> const LanguageIdentifier* {
+    const LanguageIdentifierModule* module = LibraryOnDemand::table<LanguageIdentifierModule>(
+        kLanguageIdentifierModule, "language identification",
+        [](const LibraryOnDemand& library, LanguageIdentifierModule& table) {
+          return library.bind(kLanguageIdentifierInstance, table.instance);
+        });
+    return module == nullptr ? nullptr : module->instance();
+  }();
+  return made;
 }
 
-namespace olvu::ScreenshotTranslationRules {
+} // namespace
 
 std::vector<LanguageHypothesis> languageHypotheses(const QString& text) {
+  const LanguageIdentifier* languages = identifier();
+  if (languages == nullptr) return {};
   const QByteArray utf8 = text.toUtf8();
-  CLD2::Language languages[3];
-  int percents[3] = {0, 0, 0};
-  int textBytes = 0;
-  bool reliable = false;
-  CLD2::ExtDetectLanguageSummary(utf8.constData(), int(utf8.size()), true, languages, percents,
-                                 &textBytes, &reliable);
   std::vector<LanguageHypothesis> out;
-  for (int i = 0; i < 3; ++i) {
-    if (languages[i] == CLD2::UNKNOWN_LANGUAGE || percents[i] <= 0) continue;
-    QString code = QString::fromLatin1(CLD2::LanguageCode(languages[i]));
-    if (languages[i] == CLD2::CHINESE) code = QStringLiteral("zh-Hans");
-    if (languages[i] == CLD2::CHINESE_T) code = QStringLiteral("zh-Hant");
-    out.push_back({code, percents[i] / 100.0});
-  }
+  for (const IdentifiedLanguage& language : languages->languages(utf8.constData(), utf8.size()))
+    out.push_back({QString::fromStdString(language.code), language.percent / 100.0});
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "screenshot/translation/offline_translator.h"
 
 #include "foundation/worker_pool.h"
+#include "screenshot/translation/opencc_library.h"
 #include "screenshot/translation/screenshot_translation_rules.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <opencc/opencc.h>
 
 namespace olvu {
 
@@ -39,21 +38,24 @@ public:
                  std::function<void(TranslationBatchResult)> done) override {
     pool_.submit(
         [path = path_, segments]() -> TranslationBatchResult {
-          opencc_t converter = opencc_open(path.toUtf8().constData());
+          const OpenccLibrary* opencc = OpenccLibrary::get();
+          if (opencc == nullptr)
+            return {{}, TranslationError{Kind::failed, QStringLiteral("OpenCC cannot be loaded")}};
+          opencc_t converter = opencc->open(path.toUtf8().constData());
           if (converter == reinterpret_cast<opencc_t>(-1))
-            return {{}, TranslationError{Kind::failed, QString::fromUtf8(opencc_error())}};
+            return {{}, TranslationError{Kind::failed, QString::fromUtf8(opencc->error())}};
           TranslationBatchResult result;
           for (const TranslationSegment& s : segments) {
             const QByteArray in = s.sourceText.toUtf8();
-            char* out = opencc_convert_utf8(converter, in.constData(), std::size_t(in.size()));
+            char* out = opencc->convert_utf8(converter, in.constData(), std::size_t(in.size()));
             if (!out) {
-              result.error = TranslationError{Kind::failed, QString::fromUtf8(opencc_error())};
+              result.error = TranslationError{Kind::failed, QString::fromUtf8(opencc->error())};
               break;
             }
             result.responses.append({s.clientIdentifier, QString::fromUtf8(out)});
-            opencc_convert_utf8_free(out);
+            opencc->convert_utf8_free(out);
           }
-          opencc_close(converter);
+          opencc->close(converter);
           return result;
         },
         &context_,
