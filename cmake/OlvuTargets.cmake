@@ -173,6 +173,7 @@ function(olvu_add_folder_library folder)
     # A module that needs code of ours must fail to link, not pick it up from the program.
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
     add_dependencies(olvu_modules ${name})
+    install(TARGETS ${name} LIBRARY DESTINATION ${OLVU_MODULE_INSTALL_DIR})
     return()
   endif()
   add_library(${name} STATIC ${sources})
