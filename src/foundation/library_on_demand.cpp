@@ -7,7 +7,10 @@
 namespace olvu {
 
 std::optional<LibraryOnDemand> LibraryOnDemand::open(const char* soname, const char* purpose) {
-  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  // dlmopen into the main namespace is dlopen, except that a sanitizer's dlopen wrapper does
+  // not stand between: the loader then searches the RUNPATH of our program (where the
+  // modules of the build are), not that of the sanitizer's library.
+  void* handle = dlmopen(LM_ID_BASE, soname, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     qWarning("%s: unavailable: %s", purpose, dlerror());
     return std::nullopt;
