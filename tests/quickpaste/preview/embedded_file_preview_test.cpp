@@ -1,13 +1,12 @@
+#include "capture/pdf_document.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/preview/embedded_file_preview.h"
+#include "quickpaste/preview/pdf_page_view.h"
 #include "support/pages_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -33,8 +32,8 @@ TEST(EmbeddedFilePreview, BuildsInAWindowAndLoadsAPdfOnce) {
   ASSERT_TRUE(test::waitUntil([&] { return preview.pdfDocument() != nullptr; }));
   EXPECT_EQ(preview.buildCount(), 1);
   EXPECT_EQ(preview.pdfDocument()->pageCount(), 3);
-  preview.pdfView()->pageNavigator()->jump(1, {});
-  EXPECT_EQ(preview.pdfView()->pageNavigator()->currentPage(), 1);
+  preview.pdfView()->jumpToPage(1);
+  EXPECT_EQ(preview.pdfView()->currentPage(), 1);
 
   // A new token rebuilds once, but the same document is not loaded again.
   preview.setFile(pdf, QUuid::createUuid(), true, false);
@@ -45,7 +44,8 @@ TEST(EmbeddedFilePreview, BuildsInAWindowAndLoadsAPdfOnce) {
   // A folder given as a PDF is not opened.
   preview.setFile(QUrl::fromLocalFile(dir.path()), token, true, false);
   ASSERT_TRUE(test::waitUntil([&] { return preview.pdfLoadCount() == 2; }));
-  ASSERT_TRUE(test::waitUntil([&] { return preview.pdfView()->document() == nullptr; }));
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return preview.pdfView()->document() == nullptr && !preview.pdfDocument(); }));
 }
 
 } // namespace
