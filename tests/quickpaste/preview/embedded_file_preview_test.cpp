@@ -32,6 +32,7 @@ TEST(EmbeddedFilePreview, BuildsInAWindowAndLoadsAPdfOnce) {
   ASSERT_TRUE(test::waitUntil([&] { return preview.pdfDocument() != nullptr; }));
   EXPECT_EQ(preview.buildCount(), 1);
   EXPECT_EQ(preview.pdfDocument()->pageCount(), 3);
+  ASSERT_NE(preview.pdfView(), nullptr); // made with the first document
   preview.pdfView()->jumpToPage(1);
   EXPECT_EQ(preview.pdfView()->currentPage(), 1);
 
@@ -46,6 +47,24 @@ TEST(EmbeddedFilePreview, BuildsInAWindowAndLoadsAPdfOnce) {
   ASSERT_TRUE(test::waitUntil([&] { return preview.pdfLoadCount() == 2; }));
   ASSERT_TRUE(test::waitUntil(
       [&] { return preview.pdfView()->document() == nullptr && !preview.pdfDocument(); }));
+}
+
+// A document that comes after the preview moved on to another kind of file is dropped.
+TEST(EmbeddedFilePreview, APdfLeftBeforeItLoadsIsNotShown) {
+  test::TempDir dir;
+  const QUrl pdf = QUrl::fromLocalFile(writePdf(dir, QStringLiteral("a.pdf"), 40));
+  const QUrl text = QUrl::fromLocalFile(dir.write(QStringLiteral("a.txt"), "words"));
+  EmbeddedFilePreview preview(workerPool());
+  preview.resize(400, 300);
+  preview.show();
+  preview.setFile(pdf, QUuid::createUuid(), true, false);
+  ASSERT_TRUE(test::waitUntil([&] { return preview.pdfLoadCount() == 1; }));
+  preview.setFile(text, QUuid::createUuid(), false, false);
+  ASSERT_TRUE(test::waitUntil([&] { return preview.fileView() != nullptr; }));
+  workerPool().waitForIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview.pdfView(), nullptr);
+  EXPECT_EQ(preview.pdfDocument(), nullptr);
 }
 
 } // namespace
