@@ -68,7 +68,6 @@ BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterati
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QUuid>
 

@@ -1,14 +1,13 @@
 #include "preview/file_preview_content.h"
 
-#include "capture/bounded_pdf_document.h"
 #include "capture/document_text/plain_text_decoding.h"
 #include "capture/image_decoding.h"
+#include "capture/open_pdf.h"
 #include "foundation/regular_file.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QPdfDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +25,16 @@ std::optional<QImage> decodedImage(const QString& path) {
 }
 
 std::optional<QImage> firstPdfPage(const QString& path) {
-  auto pdf = BoundedPdfDocument::open(path, FilePreviewContent::kMaxPdfFileBytes);
-  if (!pdf || pdf->document().pageCount() < 1) return std::nullopt;
-  const QSizeF points = pdf->document().pagePointSize(0);
+  const std::unique_ptr<PdfDocument> pdf =
+      openBoundedPdf(path, FilePreviewContent::kMaxPdfFileBytes);
+  if (!pdf || pdf->pageCount() < 1) return std::nullopt;
+  const QSizeF points = pdf->pagePointSize(0);
   if (points.isEmpty()) return std::nullopt;
   const double scale =
       FilePreviewContent::kMaxPictureSide / std::max(points.width(), points.height());
   const QSize size(std::max(1, int(std::lround(points.width() * scale))),
                    std::max(1, int(std::lround(points.height() * scale))));
-  QImage page = pdf->document().render(0, size);
+  QImage page = pdf->render(0, size);
   if (page.isNull()) return std::nullopt;
   // Pages without a background of their own are white on paper.
   QImage opaque(page.size(), QImage::Format_RGB32);

@@ -24,8 +24,9 @@ TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
   QFile maps(QStringLiteral("/proc/%1/maps").arg(olvu.processId()));
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   const QByteArray mapped = maps.readAll();
-  for (const char* library : {"libolvu-highlight", "libsource-highlight", "libboost_regex",
-                              "libolvu-langid", "libcld2", "libopencc", "libmarisa", "libqrencode"})
+  for (const char* library :
+       {"libolvu-highlight", "libsource-highlight", "libboost_regex", "libolvu-langid", "libcld2",
+        "libopencc", "libmarisa", "libqrencode", "libolvu-pdf", "libQt6Pdf"})
     EXPECT_FALSE(mapped.contains(library)) << library;
   stop(olvu);
 }

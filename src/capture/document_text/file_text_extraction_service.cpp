@@ -1,15 +1,13 @@
 #include "capture/document_text/file_text_extraction_service.h"
 
-#include "capture/bounded_pdf_document.h"
 #include "capture/document_text/document_text_collector.h"
 #include "capture/document_text/plain_text_decoding.h"
 #include "capture/document_text/rtf_text_reader.h"
+#include "capture/open_pdf.h"
 #include "foundation/regular_file.h"
 #include "foundation/text/single_line_text.h"
 
 #include <QFileInfo>
-#include <QPdfDocument>
-#include <QPdfSelection>
 
 namespace olvu {
 
@@ -111,14 +109,12 @@ std::optional<QString> FileTextExtractionService::extractPlainText(const QString
 }
 
 std::optional<QString> FileTextExtractionService::extractPDFText(const QString& filePath) const {
-  const std::unique_ptr<BoundedPdfDocument> pdf =
-      BoundedPdfDocument::open(filePath, maxPDFInputBytes);
+  const std::unique_ptr<PdfDocument> pdf = openBoundedPdf(filePath, maxPDFInputBytes);
   if (!pdf) return std::nullopt;
-  QPdfDocument& document = pdf->document();
   QStringList pages;
-  const int count = std::min(document.pageCount(), pdfPageLimit);
+  const int count = std::min(pdf->pageCount(), pdfPageLimit);
   for (int page = 0; page < count; ++page) {
-    const QString text = document.getAllText(page).text();
+    const QString text = pdf->pageText(page);
     if (!text.isEmpty()) pages.append(text);
   }
   return normalize(pages.join(u'\n'), documentTextLimit);

@@ -1,10 +1,8 @@
 // Recognition of the pages of PDF documents without a text layer.
 #include "capture/ocr/ocr_extraction_service.h"
 
-#include "capture/bounded_pdf_document.h"
 #include "capture/ocr/ocr_time_budget.h"
-
-#include <QPdfDocument>
+#include "capture/open_pdf.h"
 
 #include <cmath>
 
@@ -18,22 +16,20 @@ double OCRExtractionService::pdfPageScale(QSizeF pageSize) {
 
 std::optional<OCRExtractionResult> OCRExtractionService::extractTextFromPDF(const QString& filePath,
                                                                             int maxPages) const {
-  const std::unique_ptr<BoundedPdfDocument> pdf =
-      BoundedPdfDocument::open(filePath, maxPDFInputBytes);
-  if (!pdf || pdf->document().pageCount() < 1) return std::nullopt;
-  QPdfDocument& document = pdf->document();
+  const std::unique_ptr<PdfDocument> pdf = openBoundedPdf(filePath, maxPDFInputBytes);
+  if (!pdf || pdf->pageCount() < 1) return std::nullopt;
 
   const OCRTimeBudget documentBudget(clock_, pdfTimeBudget);
-  const int pages = std::min(document.pageCount(), std::max(maxPages, 1));
+  const int pages = std::min(pdf->pageCount(), std::max(maxPages, 1));
   QStringList texts;
   for (int page = 0; page < pages && !documentBudget.isExhausted(); ++page) {
-    const QSizeF size = document.pagePointSize(page);
+    const QSizeF size = pdf->pagePointSize(page);
     if (!size.isValid()) continue;
     const double w = std::max(size.width(), 1.0);
     const double h = std::max(size.height(), 1.0);
     const double scale = pdfPageScale(size);
-    const QImage image = document.render(page, QSize(static_cast<int>(std::lround(w * scale)),
-                                                     static_cast<int>(std::lround(h * scale))));
+    const QImage image = pdf->render(page, QSize(static_cast<int>(std::lround(w * scale)),
+                                                 static_cast<int>(std::lround(h * scale))));
     if (image.isNull()) continue;
     const OCRTimeBudget pageBudget(documentBudget, imageTimeBudget);
     if (const auto result = extractText(image, pageBudget); result && !result->text.isEmpty())

@@ -1,6 +1,6 @@
 #include "quickpaste/panel/quick_paste_preview_sizing_policy.h"
 
-#include "capture/bounded_pdf_document.h"
+#include "capture/open_pdf.h"
 
 #include <QImageReader>
 #include <QRegularExpression>
@@ -193,9 +193,9 @@ QSizeF constrainedSize(const QSizeF& size, const std::optional<QRectF>& panel,
 std::optional<QSizeF> pdfFirstPageSize(const QString& path) {
   // Sizing reads only the first page's box; a file past this size is not worth parsing.
   constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
-  const std::unique_ptr<BoundedPdfDocument> pdf = BoundedPdfDocument::open(path, kMaxBytes);
-  if (!pdf || pdf->document().pageCount() < 1) return std::nullopt;
-  const QSizeF page = pdf->document().pagePointSize(0);
+  const std::unique_ptr<PdfDocument> pdf = openBoundedPdf(path, kMaxBytes);
+  if (!pdf || pdf->pageCount() < 1) return std::nullopt;
+  const QSizeF page = pdf->pagePointSize(0);
   if (page.isEmpty()) return std::nullopt;
   return page;
 }

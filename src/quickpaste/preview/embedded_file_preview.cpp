@@ -1,14 +1,12 @@
 #include "quickpaste/preview/embedded_file_preview.h"
 
+#include "capture/open_pdf.h"
 #include "foundation/worker_pool.h"
 #include "preview/file_preview_view.h"
+#include "quickpaste/preview/pdf_page_view.h"
+#include "quickpaste/preview/pdf_view_library.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,13 +14,12 @@ namespace olvu {
 
 namespace {
 
-// Opened where it is read; handed to the GUI thread ready to draw.
-std::shared_ptr<QPdfDocument> openPdf(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isFile() || !info.isReadable()) return nullptr;
-  auto document = std::make_shared<QPdfDocument>();
-  if (document->load(path) != QPdfDocument::Error::None) return nullptr;
-  document->moveToThread(QCoreApplication::instance()->thread());
+// Opened where it is read; handed to the GUI thread ready to draw. The view's module is
+// opened here too, so the GUI thread only makes the view when the document comes.
+std::shared_ptr<PdfDocument> openPdf(const QString& path) {
+  PdfViewLibrary::get();
+  std::shared_ptr<PdfDocument> document = openPdfFile(path);
+  if (document) document->moveToThread(QCoreApplication::instance()->thread());
   return document;
 }
 
@@ -74,29 +71,32 @@ void EmbeddedFilePreview::refresh() {
       fileView_->deleteLater();
       fileView_ = nullptr;
     }
-    if (!pdfView_) {
-      pdfView_ = new QPdfView(this);
-      pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
-      pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-      pdfView_->setPageSpacing(8);
-      layout()->addWidget(pdfView_);
-    }
-    pdfView_->setStyleSheet(dark_ ? QStringLiteral("background: #14171C;")
-                                  : QStringLiteral("background: white;"));
+    applyPdfBackground();
     if (loadedPdf_ != url_) loadPdf();
     return;
   }
-  if (pdfView_) {
-    pdfView_->setDocument(nullptr);
-    pdfView_->deleteLater();
-    pdfView_ = nullptr;
-    document_.reset();
-    loadedPdf_.clear();
-  }
+  dropPdfView();
   if (fileView_) fileView_->deleteLater();
   fileView_ = new FilePreviewView(this);
   layout()->addWidget(fileView_);
   fileView_->setFile(url_.toLocalFile());
+}
+
+void EmbeddedFilePreview::applyPdfBackground() {
+  if (!pdfView_) return;
+  pdfView_->widget()->setStyleSheet(dark_ ? QStringLiteral("background: #14171C;")
+                                          : QStringLiteral("background: white;"));
+}
+
+void EmbeddedFilePreview::dropPdfView() {
+  ++generation_; // a load under way is not shown
+  if (pdfView_) {
+    pdfView_->setDocument(nullptr);
+    pdfView_->widget()->deleteLater();
+    pdfView_ = nullptr;
+  }
+  document_.reset();
+  loadedPdf_.clear();
 }
 
 void EmbeddedFilePreview::loadPdf() {
@@ -105,13 +105,24 @@ void EmbeddedFilePreview::loadPdf() {
   const quint64 generation = ++generation_;
   const QString path = url_.toLocalFile();
   pool_.submit([path] { return openPdf(path); }, this,
-               [this, generation](std::shared_ptr<QPdfDocument> document) {
-                 if (generation != generation_ || !pdfView_) return;
-                 pdfView_->setDocument(document.get());
-                 document_ = std::move(document);
-                 Q_EMIT pdfLoaded();
+               [this, generation](std::shared_ptr<PdfDocument> document) {
+                 if (generation == generation_) showPdf(std::move(document));
                },
                WorkPriority::Interactive);
+}
+
+void EmbeddedFilePreview::showPdf(std::shared_ptr<PdfDocument> document) {
+  if (!pdfView_) {
+    // Opened by the load's worker already; null when the module is missing.
+    if (const PdfViewLibrary* library = PdfViewLibrary::get()) {
+      pdfView_ = library->make_view(this);
+      layout()->addWidget(pdfView_->widget());
+      applyPdfBackground();
+    }
+  }
+  if (pdfView_) pdfView_->setDocument(document.get());
+  document_ = std::move(document);
+  Q_EMIT pdfLoaded();
 }
 
 } // namespace olvu

@@ -7,18 +7,18 @@
 
 #include <memory>
 
-class QPdfDocument;
-class QPdfView;
-
 namespace olvu {
 
 class FilePreviewView;
+class PdfDocument;
+class PdfPageView;
 class WorkerPool;
 
 // The file kind's content: PDFs in a continuous page view fitted to the width, other files
 // in the shared file preview. The inner view is built only while the container is in a
 // window, and rebuilt once (on the next turn) when the address or the reload token changes;
-// the same PDF is not loaded again. Documents are opened on a worker, regular files only.
+// the same PDF is not loaded again. Documents are opened on a worker, regular files only; the
+// page view comes with the first document, its module opened on the worker too.
 class EmbeddedFilePreview : public QWidget {
   Q_OBJECT
 public:
@@ -30,8 +30,8 @@ public:
   // How many times an inner view was built, and how many PDF loads were started.
   int buildCount() const { return builds_; }
   int pdfLoadCount() const { return pdfLoads_; }
-  QPdfView* pdfView() const { return pdfView_; }
-  QPdfDocument* pdfDocument() const { return document_.get(); }
+  PdfPageView* pdfView() const { return pdfView_; }
+  PdfDocument* pdfDocument() const { return document_.get(); }
   FilePreviewView* fileView() const { return fileView_; }
 
 Q_SIGNALS:
@@ -44,6 +44,9 @@ private:
   void scheduleRefresh();
   void refresh();
   void loadPdf();
+  void showPdf(std::shared_ptr<PdfDocument> document);
+  void applyPdfBackground();
+  void dropPdfView();
 
   WorkerPool& pool_;
   QUrl url_;
@@ -57,9 +60,9 @@ private:
   quint64 generation_ = 0;
   int builds_ = 0;
   int pdfLoads_ = 0;
-  QPdfView* pdfView_ = nullptr;
+  PdfPageView* pdfView_ = nullptr;
   FilePreviewView* fileView_ = nullptr;
-  std::shared_ptr<QPdfDocument> document_;
+  std::shared_ptr<PdfDocument> document_;
 };
 
 } // namespace olvu
