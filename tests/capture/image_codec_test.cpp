@@ -1,6 +1,7 @@
 #include "capture/heif_library.h"
 #include "capture/image_decoding.h"
 #include "capture/image_format_sniffing.h"
+#include "capture/jpeg_writer.h"
 #include "capture/raster_image_encoding.h"
 
 #include "capture/image_fixture.h"
@@ -188,8 +189,8 @@ bool mapsImageFormatPlugin(const char* name = "") {
   return maps.readAll().contains(QByteArray("imageformats/").append(name));
 }
 
-// PNG is written and read without any image-format plugin, and a JPEG loads only the JPEG
-// one (a suite of its own, so that it starts in a process that has loaded none yet).
+// PNG is written and read without any image-format plugin, and a JPEG written or read loads
+// only the JPEG one (a suite of its own, so that it starts in a process that has loaded none yet).
 TEST(ImageFormatPluginLoading, OnlyTheFormatAtHandLoadsItsPlugin) {
   if (mapsImageFormatPlugin()) GTEST_SKIP() << "an earlier test in this process loaded one";
   const auto png = RasterImageEncoding::pngData(test::gradientImage(16, 12, true));
@@ -205,6 +206,9 @@ TEST(ImageFormatPluginLoading, OnlyTheFormatAtHandLoadsItsPlugin) {
       "71797064785c656763ffc0000b080002000201011100ffc400140001000000000000000000000000"
       "00000001ffc40014100100000000000000000000000000000000ffda0008010100003f001fffd9");
   EXPECT_EQ(ImageDecoding::decode(jpeg).value_or(QImage()).size(), QSize(2, 2));
+  const auto written = JpegWriter::encode(test::gradientImage(16, 12), 75);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(ImageDecoding::decode(*written).value_or(QImage()).size(), QSize(16, 12));
   EXPECT_TRUE(mapsImageFormatPlugin("libqjpeg"));
   EXPECT_FALSE(mapsImageFormatPlugin("libqgif"));
   EXPECT_FALSE(mapsImageFormatPlugin("libqtiff"));
