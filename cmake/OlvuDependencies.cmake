@@ -11,7 +11,7 @@ find_package(Qt6Keychain REQUIRED)
 
 # One imported target per pkg-config module: PkgConfig::<module>, e.g. PkgConfig::libzip,
 # PkgConfig::xcb-xfixes.
-foreach(module IN ITEMS libzip libheif tesseract lept libqrencode zlib source-highlight
+foreach(module IN ITEMS libpng libzip libheif tesseract lept libqrencode zlib source-highlight
     x11 xtst xfixes x11-xcb xcb xcb-xfixes xcb-xtest xcb-xinput xcb-ewmh xcb-icccm xcb-res
     xcb-keysyms xcb-xkb xcb-shm xcb-damage xcb-randr opencc)
   pkg_check_modules(${module} REQUIRED IMPORTED_TARGET ${module})

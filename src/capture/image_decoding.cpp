@@ -2,6 +2,7 @@
 
 #include "capture/heif_decoding.h"
 #include "capture/heif_library.h"
+#include "capture/image_format_sniffing.h"
 #include "foundation/regular_file.h"
 #include "platform/system_log.h"
 
@@ -29,10 +30,22 @@ QImage fitted(const QImage& image, const ImageDecodeOptions& options) {
   return image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// A reader of `device` told the format its first bytes show; others are detected from the
+// content (which asks every image-format plugin).
+void chooseFormat(QImageReader& reader, QIODevice& device) {
+  if (const auto format =
+          ImageFormatSniffing::formatOf(device.peek(ImageFormatSniffing::kHeadBytes))) {
+    reader.setFormat(*format);
+    reader.setAutoDetectImageFormat(false);
+    return;
+  }
+  reader.setDecideFormatFromContent(true);
+}
+
 std::optional<QImage> decodeWithQt(QIODevice& device, const ImageDecodeOptions& options) {
   QImageReader::setAllocationLimit(kQtAllocationLimitMB);
   QImageReader reader(&device);
-  reader.setDecideFormatFromContent(true);
+  chooseFormat(reader, device);
   reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (size.isValid()) {
@@ -92,7 +105,7 @@ std::optional<QSize> announcedSize(const QByteArray& bytes) {
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  chooseFormat(reader, buffer);
   const QSize size = reader.size();
   return size.isValid() && !size.isEmpty() ? std::optional(size) : std::nullopt;
 }

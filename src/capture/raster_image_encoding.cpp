@@ -2,7 +2,8 @@
 
 #include "capture/heif_handles.h"
 #include "capture/image_decoding.h"
-#include "foundation/quit_signal.h"
+#include "capture/image_format_sniffing.h"
+#include "capture/png_writer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -20,39 +21,9 @@ namespace {
 // full-size copy of the image is made.
 constexpr int kBandRows = 256;
 
-// A buffer that refuses to grow past its limit or once cancelled, so a writer into it fails
-// there.
-class LimitedBuffer final : public QBuffer {
-public:
-  LimitedBuffer(QByteArray* bytes, qint64 limit, const std::atomic<bool>* cancelled)
-      : QBuffer(bytes), limit_(limit), cancelled_(cancelled) {}
-
-protected:
-  qint64 writeData(const char* data, qint64 length) override {
-    if (pos() + length > limit_ || (cancelled_ && (cancelled_->load() || QuitSignal::raised())))
-      return -1;
-    return QBuffer::writeData(data, length);
-  }
-
-private:
-  qint64 limit_;
-  const std::atomic<bool>* cancelled_;
-};
-
 heif_error appendToByteArray(heif_context*, const void* data, size_t size, void* userdata) {
   static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
   return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
-}
-
-std::optional<QByteArray> encodeWithQt(const QImage& image, const char* format,
-                                       std::optional<qint64> maxBytes = {},
-                                       const std::atomic<bool>* cancelled = nullptr) {
-  if (image.isNull()) return std::nullopt;
-  QByteArray bytes;
-  LimitedBuffer buffer(&bytes, maxBytes.value_or(std::numeric_limits<qint64>::max()), cancelled);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format)) return std::nullopt;
-  return bytes;
 }
 
 } // namespace
@@ -119,7 +90,7 @@ std::optional<QByteArray> heicData(const QImage& image, double quality) {
 
 std::optional<QByteArray> pngData(const QImage& image, std::optional<qint64> maxBytes,
                                   const std::atomic<bool>* cancelled) {
-  return encodeWithQt(image, "PNG", maxBytes, cancelled);
+  return PngWriter::encode(image, maxBytes.value_or(std::numeric_limits<qint64>::max()), cancelled);
 }
 
 std::optional<QByteArray> pngOf(const QByteArray& imageBytes, const std::atomic<bool>* cancelled) {
@@ -158,7 +129,15 @@ std::optional<QString> contentType(const QByteArray& bytes) {
   QByteArray data = bytes;
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  const QByteArray format = QImageReader::imageFormat(&buffer);
+  QByteArray format;
+  if (const auto sniffed = ImageFormatSniffing::formatOf(bytes)) {
+    // Only the reader of the kind the signature names checks the rest.
+    QImageReader reader(&buffer, *sniffed);
+    reader.setAutoDetectImageFormat(false);
+    if (reader.canRead()) format = *sniffed;
+  } else {
+    format = QImageReader::imageFormat(&buffer);
+  }
   if (format.isEmpty()) return std::nullopt;
   if (format == "jpg" || format == "jpeg") return QStringLiteral("image/jpeg");
   if (format == "svg") return QStringLiteral("image/svg+xml");

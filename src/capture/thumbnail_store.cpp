@@ -1,10 +1,10 @@
 #include "capture/thumbnail_store.h"
 
 #include "capture/image_decoding.h"
+#include "capture/jpeg_writer.h"
 #include "foundation/app_paths.h"
 #include "foundation/regular_file.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -250,11 +250,7 @@ std::optional<QByteArray> ThumbnailStore::encodeJpeg(const QImage& image, int qu
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(0, 0, image);
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!opaque.save(&buffer, "JPEG", quality)) return std::nullopt;
-  return bytes;
+  return JpegWriter::encode(opaque, quality);
 }
 
 qint64 ThumbnailStore::memoryCost(const QImage& image) {

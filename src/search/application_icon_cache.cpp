@@ -1,5 +1,6 @@
 #include "search/application_icon_cache.h"
 
+#include "capture/raster_image_encoding.h"
 #include "foundation/app_paths.h"
 #include "foundation/private_file.h"
 #include "foundation/regular_file.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPixmap>
 #include <QSaveFile>
 
@@ -59,9 +59,13 @@ bool writePrivateFile(const QString& directory, const QString& path, const QByte
 QImage ApplicationIconCache::readIconFile(const QString& path) {
   const auto bytes = readRegularFile(path, ApplicationIconCache::kMaxIconFileBytes);
   if (!bytes) return {};
-  QImage image;
-  if (!image.loadFromData(*bytes, "PNG")) return {};
-  return image;
+  QBuffer buffer;
+  buffer.setData(*bytes);
+  buffer.open(QIODevice::ReadOnly);
+  // Told the format, the reader asks no image-format plugin.
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
 }
 
 ApplicationIconCache::ApplicationIconCache(QString directory, ThemeIconRenderer renderer,
@@ -177,13 +181,7 @@ void ApplicationIconCache::waitForBackgroundWork() {
 }
 
 QByteArray ApplicationIconCache::encodePng(const QImage& image) {
-  if (image.isNull()) return {};
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "PNG");
-  if (!writer.write(image)) return {};
-  return png;
+  return RasterImageEncoding::pngData(image).value_or(QByteArray());
 }
 
 } // namespace olvu

@@ -1,11 +1,15 @@
 #include "capture/heif_library.h"
 #include "capture/image_decoding.h"
+#include "capture/image_format_sniffing.h"
+#include "capture/jpeg_writer.h"
 #include "capture/raster_image_encoding.h"
 
 #include "capture/image_fixture.h"
 #include "capture/memory_fixture.h"
 #include "platform/system_log.h"
 
+#include <QColorSpace>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,6 +84,63 @@ TEST(RasterImageEncoding, PngKeepsAlphaAndOpaquePngDropsIt) {
   EXPECT_EQ(denseDecoded.pixel(39, 19), image.pixel(39, 19));
 }
 
+// Every kind of image comes back from its PNG with the same pixels, alpha, depth and
+// greyness; resolution and colour profile travel with it.
+TEST(RasterImageEncoding, PngKeepsPixelsOfEveryFormat) {
+  const QImage source = test::gradientImage(13, 7, true);
+  struct Case {
+    QImage::Format format;
+    bool alpha;
+    bool deep;
+    bool grey;
+  };
+  const Case cases[] = {
+      {QImage::Format_ARGB32, true, false, false},
+      {QImage::Format_ARGB32_Premultiplied, true, false, false},
+      {QImage::Format_RGB32, false, false, false},
+      {QImage::Format_RGB888, false, false, false},
+      {QImage::Format_Grayscale8, false, false, true},
+      {QImage::Format_Grayscale16, false, true, true},
+      {QImage::Format_RGBA64, true, true, false},
+      {QImage::Format_RGBX64, false, true, false},
+      {QImage::Format_Indexed8, true, false, false},
+      {QImage::Format_Mono, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.format));
+    QImage image = source.convertToFormat(c.format);
+    image.setDotsPerMeterX(5905);
+    image.setDotsPerMeterY(2953);
+    // A grey PNG carries no RGB profile.
+    if (!c.grey) image.setColorSpace(QColorSpace::DisplayP3);
+    const auto png = RasterImageEncoding::pngData(image);
+    ASSERT_TRUE(png.has_value());
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(*png, "PNG"));
+    EXPECT_EQ(decoded.hasAlphaChannel(), c.alpha);
+    EXPECT_EQ(decoded.depth() == 64 || decoded.format() == QImage::Format_Grayscale16, c.deep);
+    EXPECT_EQ(decoded.format() == QImage::Format_Grayscale8 ||
+                  decoded.format() == QImage::Format_Grayscale16,
+              c.grey);
+    const QImage::Format compared = c.deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32;
+    EXPECT_EQ(decoded.convertToFormat(compared), image.convertToFormat(compared));
+    EXPECT_EQ(decoded.dotsPerMeterX(), 5905);
+    EXPECT_EQ(decoded.dotsPerMeterY(), 2953);
+    EXPECT_EQ(decoded.colorSpace(), image.colorSpace());
+  }
+}
+
+// A PNG that would pass its byte limit, or whose encoding is cancelled, is not finished.
+TEST(RasterImageEncoding, PngStopsAtItsLimitOrWhenCancelled) {
+  const QImage image = test::grainyImage(200, 150);
+  const auto whole = RasterImageEncoding::pngData(image);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_TRUE(RasterImageEncoding::pngData(image, whole->size()));
+  EXPECT_EQ(RasterImageEncoding::pngData(image, whole->size() - 1), std::nullopt);
+  const std::atomic<bool> cancelled{true};
+  EXPECT_EQ(RasterImageEncoding::pngData(image, std::nullopt, &cancelled), std::nullopt);
+}
+
 TEST(RasterImageEncoding, ContentTypeSniffing) {
   const QImage image = test::gradientImage(8, 8);
   const QList<std::pair<QByteArray, std::optional<QString>>> cases = {
@@ -91,9 +152,66 @@ TEST(RasterImageEncoding, ContentTypeSniffing) {
                            "00000000010001000002024401003b"),
        "image/gif"},
       {test::encoded(image, "WEBP"), "image/webp"},
+      {test::encoded(image, "TIFF"), "image/tiff"},
   };
   for (const auto& [bytes, type] : cases)
     EXPECT_EQ(RasterImageEncoding::contentType(bytes), type);
+}
+
+TEST(ImageFormatSniffing, SignaturesNameTheReaderFormat) {
+  const QList<std::pair<QByteArray, std::optional<QByteArray>>> cases = {
+      {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), "png"},
+      {QByteArray("\x89PNG\r\n"), std::nullopt}, // cut short
+      {QByteArray::fromHex("ffd8ffe000104a464946"), "jpeg"},
+      {"GIF87a\x01\0", "gif"},
+      {"GIF89a\x01\0", "gif"},
+      {QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), "webp"},
+      {QByteArray("RIFF\0\0\0\0WAVEfmt ", 16), std::nullopt},
+      {QByteArray("II*\0\x08\0", 6), "tiff"},
+      {QByteArray("MM\0*\0\0", 6), "tiff"},
+      {"BM", "bmp"},
+      {QByteArray("\0\0\0\x1c"
+                  "ftypheic",
+                  12),
+       std::nullopt}, // libheif's, not Qt's
+      {"plain text", std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& [head, format] : cases) {
+    SCOPED_TRACE(head.toHex().toStdString());
+    EXPECT_EQ(ImageFormatSniffing::formatOf(head), format);
+  }
+}
+
+bool mapsImageFormatPlugin(const char* name = "") {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return false;
+  return maps.readAll().contains(QByteArray("imageformats/").append(name));
+}
+
+// PNG is written and read without any image-format plugin, and a JPEG written or read loads
+// only the JPEG one (a suite of its own, so that it starts in a process that has loaded none yet).
+TEST(ImageFormatPluginLoading, OnlyTheFormatAtHandLoadsItsPlugin) {
+  if (mapsImageFormatPlugin()) GTEST_SKIP() << "an earlier test in this process loaded one";
+  const auto png = RasterImageEncoding::pngData(test::gradientImage(16, 12, true));
+  ASSERT_TRUE(png);
+  EXPECT_TRUE(ImageDecoding::decode(*png));
+  EXPECT_TRUE(ImageDecoding::announcedSize(*png));
+  EXPECT_EQ(RasterImageEncoding::contentType(*png), QString("image/png"));
+  EXPECT_FALSE(mapsImageFormatPlugin());
+
+  const QByteArray jpeg = QByteArray::fromHex(
+      "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318"
+      "281a181616183123251d283a333d3c3933383740485c4e404457453738506d51575f626768673e4d"
+      "71797064785c656763ffc0000b080002000201011100ffc400140001000000000000000000000000"
+      "00000001ffc40014100100000000000000000000000000000000ffda0008010100003f001fffd9");
+  EXPECT_EQ(ImageDecoding::decode(jpeg).value_or(QImage()).size(), QSize(2, 2));
+  const auto written = JpegWriter::encode(test::gradientImage(16, 12), 75);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(ImageDecoding::decode(*written).value_or(QImage()).size(), QSize(16, 12));
+  EXPECT_TRUE(mapsImageFormatPlugin("libqjpeg"));
+  EXPECT_FALSE(mapsImageFormatPlugin("libqgif"));
+  EXPECT_FALSE(mapsImageFormatPlugin("libqtiff"));
 }
 
 TEST(ImageDecoding, DecompressionBombIsNeverDecodedWhole) {

@@ -23,7 +23,7 @@ namespace olvu {
 CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Clock& clock,
                                                      Workspace* workspace,
                                                      PanelWindowSystem* windows, QObject* parent)
-    : QObject(parent), workspace_(workspace), windows_(windows),
+    : QObject(parent), clock_(clock), workspace_(workspace), windows_(windows),
       state_(std::make_unique<CalculatorWindowState>(defaults, clock)),
       panel_(std::make_unique<CalculatorWindowPanel>()) {
   panel_->resize(kInitialSize.toSize());
@@ -33,14 +33,13 @@ CalculatorPanelController::CalculatorPanelController(Preferences& defaults, Cloc
   // The margin is the window's own edge, where presses resize it.
   const int margin = CalculatorWindowPanel::kResizeMargin;
   layout->setContentsMargins(margin, margin, margin, margin);
-  view_ = new CalculatorNotebookView(*state_, clock, panel_.get());
-  layout->addWidget(view_);
-
-  connect(&view_->topBar(), &CalculatorTopBar::closeRequested, this, [this] { hide(); });
-  connect(&view_->topBar(), &CalculatorTopBar::exportRequested, this,
-          [this] { exportMarkdownDocument(); });
   connect(panel_.get(), &CalculatorWindowPanel::windowWillClose, this,
           [this] { takeAndCallOnClose(); });
+  // Until the content exists, an editing action builds it (which binds the editor's own
+  // actions in place of these) and is then done by the editor.
+  state_->bindEditorActions([this] { actOnContent(&CalculatorWindowState::undoAction); },
+                            [this] { actOnContent(&CalculatorWindowState::redoAction); },
+                            [this] { actOnContent(&CalculatorWindowState::clearAction); });
   state_->pinToggleAction = [self = QPointer(this)] {
     if (self) self->togglePinned();
   };
@@ -53,8 +52,26 @@ CalculatorPanelController::~CalculatorPanelController() {
   panel_.reset();
 }
 
+CalculatorNotebookView& CalculatorPanelController::view() {
+  if (view_) return *view_;
+  view_ = new CalculatorNotebookView(*state_, clock_, panel_.get());
+  panel_->layout()->addWidget(view_);
+  if (appearance_) view_->setAppearance(*appearance_);
+  connect(&view_->topBar(), &CalculatorTopBar::closeRequested, this, [this] { hide(); });
+  connect(&view_->topBar(), &CalculatorTopBar::exportRequested, this,
+          [this] { exportMarkdownDocument(); });
+  return *view_;
+}
+
+void CalculatorPanelController::actOnContent(std::function<void()> CalculatorWindowState::*action) {
+  // The calling placeholder is replaced (and destroyed) here: nothing of it is used after.
+  view();
+  if (const std::function<void()>& bound = state_.get()->*action) bound();
+}
+
 void CalculatorPanelController::show(std::function<void()> onClose) {
   onClose_ = std::move(onClose);
+  view();
   if (!hasInitializedFrame_) {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -122,7 +139,8 @@ void CalculatorPanelController::takeAndCallOnClose() {
 
 void CalculatorPanelController::setAppearance(const CalculatorAppearance& appearance) {
   panel_->setAppearance(appearance);
-  view_->setAppearance(appearance);
+  appearance_ = appearance;
+  if (view_) view_->setAppearance(appearance);
 }
 
 } // namespace olvu

@@ -22,7 +22,8 @@ class Workspace;
 
 // Owns the one notebook window of the run, its content and the notebook's state. The window
 // is created with the controller and only ever hidden, so the text, position and size the
-// user left survive closing it. GUI thread.
+// user left survive closing it; its content (the text view, the results, the top bar) is
+// built at the first showing or the first `view()`, not at start. GUI thread.
 class CalculatorPanelController final : public QObject {
   Q_OBJECT
 public:
@@ -38,7 +39,8 @@ public:
 
   CalculatorWindowState& state() { return *state_; }
   CalculatorWindowPanel& panel() const { return *panel_; }
-  CalculatorNotebookView& view() const { return *view_; }
+  // Builds the content at the first call.
+  CalculatorNotebookView& view();
 
   // Brings the window up (restoring it when minimised), centred on the pointer's screen the
   // first time, raised and activated. `onClose` replaces a pending callback, which is dropped.
@@ -69,12 +71,15 @@ public:
 
 private:
   void takeAndCallOnClose();
+  void actOnContent(std::function<void()> CalculatorWindowState::*action);
 
+  Clock& clock_;
   Workspace* workspace_ = nullptr;
   PanelWindowSystem* windows_ = nullptr;
   std::unique_ptr<CalculatorWindowState> state_;
   std::unique_ptr<CalculatorWindowPanel> panel_;
   CalculatorNotebookView* view_ = nullptr;
+  std::optional<CalculatorAppearance> appearance_; // the last pushed, for a view built later
   std::function<void()> onClose_;
   ChooseExportPath chooseExportPath_;
   ShowExportError showExportError_;

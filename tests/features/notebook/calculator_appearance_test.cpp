@@ -72,6 +72,7 @@ TEST(CalculatorAppearanceTest, TheWindowCutsItsCornersOnlyWithoutACompositor) {
   appearance.glass.composited = false;
   appearance.foregroundHex = QStringLiteral("ABCDEF");
   controller.setAppearance(appearance);
+  controller.view(); // the content, built at its first use, takes the appearance given before
   const QRegion mask = controller.panel().mask();
   ASSERT_FALSE(mask.isEmpty());
   EXPECT_FALSE(mask.contains(QPoint(0, 0)));

@@ -2,6 +2,7 @@
 
 #include "features/notebook/calculator_panel_controller.h"
 #include "features/notebook/calculator_result_column.h"
+#include "features/notebook/calculator_top_bar.h"
 #include "features/notebook/calculator_window_panel.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
@@ -177,6 +178,26 @@ TEST(CalculatorPanelController, HidingOrAWindowManagerCloseCallsThePendingCallba
   f.controller.show([&closed] { ++closed; });
   f.controller.panel().close();
   EXPECT_EQ(closed, 2);
+  EXPECT_FALSE(f.controller.isPanelVisible());
+}
+
+// The content waits for the first showing; it then shows the saved text, the appearance pushed
+// before it existed, and its close button works.
+TEST(CalculatorPanelController, ContentIsBuiltAtTheFirstShowingWithWhatCameBefore) {
+  Fixture f(QStringLiteral("1 + 2"));
+  CalculatorAppearance appearance;
+  appearance.foregroundHex = QStringLiteral("123456");
+  f.controller.setAppearance(appearance);
+  EXPECT_EQ(f.controller.panel().findChild<CalculatorNotebookView*>(), nullptr);
+  int closed = 0;
+  f.controller.show([&closed] { ++closed; });
+  CalculatorNotebookView* view = f.controller.panel().findChild<CalculatorNotebookView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view, &f.view());
+  EXPECT_EQ(view->editor().toPlainText(), QStringLiteral("1 + 2"));
+  EXPECT_EQ(view->appearance().foregroundHex, QStringLiteral("123456"));
+  Q_EMIT view->topBar().closeRequested();
+  EXPECT_EQ(closed, 1);
   EXPECT_FALSE(f.controller.isPanelVisible());
 }
 
