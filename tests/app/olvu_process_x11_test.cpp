@@ -20,6 +20,12 @@ TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
   // It stays up: an accessory app has no window whose closing would end it.
   EXPECT_FALSE(olvu.waitForFinished(1000));
   EXPECT_EQ(olvu.state(), QProcess::Running);
+  // The sound and the link preview's network client are opened at their first use only.
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(olvu.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"libolvu-sound", "libQt6Multimedia", "libpulse", "libolvu-network"})
+    EXPECT_FALSE(mapped.contains(library)) << library;
   stop(olvu);
 }
 
