@@ -11,10 +11,11 @@ namespace olvu {
 class ShowupSound;
 
 // The show-up sound of the QuickPaste panel: our own short WAV, restarted from its beginning
-// on every play. The audio library comes with the sound module, opened on a worker ahead of
-// the first play (at the warm-up when the sound is on, else at the first play, which then
-// sounds once the module is there). Without the resource, the module or an audio output
-// nothing plays and nothing is said beyond the module's warning. GUI thread.
+// on every play. The audio library comes with the sound module, opened on a worker as the
+// first summons with the sound on begins (a start maps none of it), so that the sound is
+// ready by the panel's first frame; a play asked for before sounds once the module is there.
+// Without the resource, the module or an audio output nothing plays and nothing is said beyond the
+// module's warning. GUI thread.
 class QuickPasteSoundPlayer {
 public:
   QuickPasteSoundPlayer();
