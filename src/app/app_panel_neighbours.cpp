@@ -52,10 +52,6 @@ void AppModelPanelNeighbours::terminateWithoutRelaunch() {
   QCoreApplication::quit();
 }
 
-void AppModelPanelNeighbours::prepareShowupSound() {
-  if (sound_ && model_.enableQuickPasteSound()) sound_->prepare();
-}
-
 void AppModelPanelNeighbours::playShowupSound() {
   if (sound_ && model_.enableQuickPasteSound()) sound_->play(model_.quickPasteSoundVolume());
 }

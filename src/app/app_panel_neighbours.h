@@ -36,7 +36,6 @@ public:
   void showCalculatorWindow() override;
   void activateApplicationIgnoringOtherApps() override;
   void terminateWithoutRelaunch() override;
-  void prepareShowupSound() override;
   void playShowupSound() override;
   void clearPasteActionGate() override;
   void showQuickPasteStatusToast(const QString& message, bool isError) override;

@@ -46,9 +46,7 @@ void QuickPasteSoundPlayer::prepare() {
 }
 
 void QuickPasteSoundPlayer::loaded(bool opened) {
-  const SoundModule* module = opened ? soundModule() : nullptr;
-  if (module) sound_.reset(module->make((QStringLiteral("qrc") + kResource).toUtf8().constData()));
-  state_ = sound_ ? State::Ready : State::Missing;
+  state_ = opened ? State::Ready : State::Missing;
   if (const std::optional<qint64> volume = std::exchange(waiting_, std::nullopt)) play(*volume);
 }
 
@@ -56,7 +54,11 @@ void QuickPasteSoundPlayer::play(qint64 volume) {
   prepare();
   switch (state_) {
   case State::Ready:
-    sound_->play(quickPasteShowupSoundVolume(volume));
+    // Made at the first play, after the panel's first frame: the sound server's client starts
+    // on this thread.
+    if (!sound_)
+      sound_.reset(soundModule()->make((QStringLiteral("qrc") + kResource).toUtf8().constData()));
+    if (sound_) sound_->play(quickPasteShowupSoundVolume(volume));
     return;
   case State::Loading:
     waiting_ = volume;

@@ -11,9 +11,9 @@ namespace olvu {
 class ShowupSound;
 
 // The show-up sound of the QuickPaste panel: our own short WAV, restarted from its beginning
-// on every play. The audio library comes with the sound module, opened on a worker as the
-// first summons with the sound on begins (a start maps none of it), so that the sound is
-// ready by the panel's first frame; a play asked for before sounds once the module is there.
+// on every play. The audio library comes with the sound module, opened on a worker at the
+// first play (a start maps none of it, and the first summons draws without it in the way);
+// that first play sounds once the module is there.
 // Without the resource, the module or an audio output nothing plays and nothing is said beyond the
 // module's warning. GUI thread.
 class QuickPasteSoundPlayer {
@@ -21,7 +21,7 @@ public:
   QuickPasteSoundPlayer();
   ~QuickPasteSoundPlayer();
 
-  // Starts loading the sound when it is not loaded yet.
+  // Starts opening the sound's module on a worker when it is not open yet.
   void prepare();
   // `volume`: the setting, 0 to 100.
   void play(qint64 volume);

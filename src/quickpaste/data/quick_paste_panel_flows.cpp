@@ -148,7 +148,6 @@ void QuickPastePanelFlows::presentQuickPastePanel() {
   QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
   if (!panel) return;
   QuickPastePanelFlowState& flow = context_.flow;
-  context_.neighbours.prepareShowupSound();
   context_.neighbours.runDailyTemporaryImageCleanupIfNeeded();
   ++hideFinalizationToken_;
   context_.neighbours.clearPasteActionGate();

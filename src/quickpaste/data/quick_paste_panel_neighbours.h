@@ -64,8 +64,6 @@ public:
   virtual void hideSystemQuickLookPreview() {}
   virtual void scheduleLaunchAtLoginPromptIfNeeded() {}
   virtual void cancelLaunchAtLoginPrompt() {}
-  // Called as a summons begins, so that the sound is ready by the panel's first frame.
-  virtual void prepareShowupSound() {}
   virtual void playShowupSound() {}
 
   // Pinned windows: a text or link item, an image with its pixel size, PNG bytes and what it

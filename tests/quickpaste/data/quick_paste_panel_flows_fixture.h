@@ -38,7 +38,6 @@ public:
   bool isPasteAutomationPermissionWindowOpen() const override { return permissionWindowOpen; }
   bool isPermissionGuideOverlayShown() const override { return permissionGuideShown; }
   void terminateWithoutRelaunch() override { calls << QStringLiteral("terminate"); }
-  void prepareShowupSound() override { calls << QStringLiteral("prepareSound"); }
   void playShowupSound() override { calls << QStringLiteral("sound"); }
   void pinItem(const ClipboardItem&, const std::optional<QRectF>& frame) override {
     calls << QStringLiteral("pinItem");

@@ -192,11 +192,10 @@ TEST(QuickPastePanelPresentation, EachPresentationStartsClean) {
   EXPECT_TRUE(rig.flow.suppressQuickPasteSearchModeLayoutAnimation());
   rig.clock.advance(1ms);
   EXPECT_FALSE(rig.flow.suppressQuickPasteSearchModeLayoutAnimation());
-  // The sound is made ready as the summons begins; the after-show work waits a turn: the
-  // pet, the sound, the card preloads.
-  EXPECT_EQ(rig.neighbours.calls, QStringList{"prepareSound"});
+  // The after-show work waits a turn: the pet, the sound, the card preloads.
+  EXPECT_TRUE(rig.neighbours.calls.isEmpty());
   Rig::nextTurns();
-  EXPECT_EQ(rig.neighbours.calls, (QStringList{"prepareSound", "attachPet", "sound"}));
+  EXPECT_EQ(rig.neighbours.calls, (QStringList{"attachPet", "sound"}));
   EXPECT_EQ(rig.preloads.value(0).size(), 30);
 }
 
