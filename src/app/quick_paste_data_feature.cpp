@@ -332,7 +332,6 @@ void QuickPasteDataFeature::warmedUp(AppContext& app) {
   if (!flows_) return;
   if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
-  if (model.enableQuickPasteSound() && sound_) sound_->prepare();
 }
 
 void QuickPasteDataFeature::setWindowFactories(QuickPasteWindowFactories factories) {

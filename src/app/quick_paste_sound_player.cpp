@@ -1,10 +1,13 @@
 #include "app/quick_paste_sound_player.h"
 
+#include "app/showup_sound.h"
+#include "foundation/library_on_demand.h"
+#include "foundation/worker_pool.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
+
+#include <utility>
 
 namespace olvu {
 
@@ -12,23 +15,58 @@ namespace {
 
 const QString kResource = QStringLiteral(":/sounds/showup.wav");
 
+struct SoundModule {
+  MakeShowupSound make = nullptr;
+};
+
+// Opened by the first call, on whichever thread makes it; null when the module is missing.
+const SoundModule* soundModule() {
+  return LibraryOnDemand::table<SoundModule>(
+      kSoundModule, "the panel's show-up sound",
+      [](const LibraryOnDemand& library, SoundModule& module) {
+        return library.bind(kMakeShowupSound, module.make);
+      });
+}
+
 } // namespace
 
 QuickPasteSoundPlayer::QuickPasteSoundPlayer() = default;
 QuickPasteSoundPlayer::~QuickPasteSoundPlayer() = default;
 
 void QuickPasteSoundPlayer::prepare() {
-  if (effect_ || !QFile::exists(kResource)) return;
-  effect_ = std::make_unique<QSoundEffect>();
-  effect_->setSource(QUrl(QStringLiteral("qrc") + kResource));
+  if (state_ != State::Unloaded) return;
+  if (!QFile::exists(kResource)) {
+    state_ = State::Missing;
+    return;
+  }
+  state_ = State::Loading;
+  // Opening the audio library and its sound server's client takes long enough to be felt.
+  workerPool().submit([] { return soundModule() != nullptr; }, &receiver_,
+                      [this](bool opened) { loaded(opened); });
+}
+
+void QuickPasteSoundPlayer::loaded(bool opened) {
+  state_ = opened ? State::Ready : State::Missing;
+  if (const std::optional<qint64> volume = std::exchange(waiting_, std::nullopt)) play(*volume);
 }
 
 void QuickPasteSoundPlayer::play(qint64 volume) {
   prepare();
-  if (!effect_) return;
-  effect_->stop();
-  effect_->setVolume(quickPasteShowupSoundVolume(volume));
-  effect_->play();
+  switch (state_) {
+  case State::Ready:
+    // Made at the first play, after the panel's first frame: the sound server's client starts
+    // on this thread.
+    if (!sound_)
+      sound_.reset(soundModule()->make((QStringLiteral("qrc") + kResource).toUtf8().constData()));
+    if (sound_) sound_->play(quickPasteShowupSoundVolume(volume));
+    return;
+  case State::Loading:
+    waiting_ = volume;
+    return;
+  case State::Unloaded:
+  case State::Missing:
+    return;
+  }
 }
 
 } // namespace olvu

@@ -1,28 +1,41 @@
 #pragma once
 
+#include <QObject>
 #include <QtGlobal>
 
 #include <memory>
-
-class QSoundEffect;
+#include <optional>
 
 namespace olvu {
 
-// The show-up sound of the QuickPaste panel: our own short WAV, loaded once (at the warm-up
-// when the sound is on, else on the first play) and restarted from its beginning on every
-// play. Without the resource or an audio output nothing plays and nothing is said. GUI thread.
+class ShowupSound;
+
+// The show-up sound of the QuickPaste panel: our own short WAV, restarted from its beginning
+// on every play. The audio library comes with the sound module, opened on a worker at the
+// first play (a start maps none of it, and the first summons draws without it in the way);
+// that first play sounds once the module is there.
+// Without the resource, the module or an audio output nothing plays and nothing is said beyond the
+// module's warning. GUI thread.
 class QuickPasteSoundPlayer {
 public:
   QuickPasteSoundPlayer();
   ~QuickPasteSoundPlayer();
 
-  // Loads the sound when it is not loaded yet.
+  // Starts opening the sound's module on a worker when it is not open yet.
   void prepare();
   // `volume`: the setting, 0 to 100.
   void play(qint64 volume);
 
 private:
-  std::unique_ptr<QSoundEffect> effect_;
+  enum class State { Unloaded, Loading, Ready, Missing };
+  void loaded(bool opened);
+
+  State state_ = State::Unloaded;
+  std::unique_ptr<ShowupSound> sound_;
+  // The volume of a play asked for while the module was loading.
+  std::optional<qint64> waiting_;
+  // Receives the worker's result; gone with the player, so a late result is dropped.
+  QObject receiver_;
 };
 
 } // namespace olvu

@@ -1,29 +1,24 @@
 #include "app/single_instance.h"
 
+#include "app/activation_door.h"
 #include "instance/activation_socket.h"
-#include "platform/system_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 
-#include <string_view>
 #include <utility>
 
 namespace olvu {
-
-namespace {
-constexpr qint64 kMaxMessageBytes = 64;
-} // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  // The door removes its socket file while the lock is still ours: a launch that takes the
+  // lock next makes its own.
+  delete door_;
 }
 
 QString SingleInstance::lockPath() const {
@@ -54,30 +49,15 @@ SingleInstance::Role SingleInstance::claim(int connectTimeoutMs) {
 
 bool SingleInstance::listen() {
   if (!lock_ || !lock_->isLocked()) return false;
-  if (server_) return true;
+  if (door_) return true;
   // The lock is ours, so a socket file left behind belongs to a dead instance.
-  QLocalServer::removeServer(socketPath());
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(socketPath())) {
-    SystemLog::warning(
-        QStringLiteral("app"),
-        QStringLiteral("Could not listen for activations: %1").arg(server_->errorString()));
-    delete std::exchange(server_, nullptr);
+  auto* door = new ActivationDoor(this);
+  if (!door->open(socketPath())) {
+    delete door;
     return false;
   }
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        const QByteArray message = socket->read(kMaxMessageBytes);
-        if (std::string_view(message.constData(), std::size_t(message.size())) ==
-            instance::kActivateMessage)
-          Q_EMIT activationRequested();
-        socket->disconnectFromServer();
-      });
-    }
-  });
+  door_ = door;
+  connect(door_, &ActivationDoor::activationRequested, this, &SingleInstance::activationRequested);
   return true;
 }
 

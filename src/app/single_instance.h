@@ -6,9 +6,9 @@
 
 #include <memory>
 
-class QLocalServer;
-
 namespace olvu {
+
+class ActivationDoor;
 
 // One Olvu per user. The first instance holds a lock file and listens on a local socket in
 // the user's runtime folder ($XDG_RUNTIME_DIR, 0700); a later launch finds the lock taken,
@@ -50,7 +50,7 @@ private:
 
   QString folder_;
   std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  ActivationDoor* door_ = nullptr;
   bool activationDelivered_ = false;
 };
 

@@ -23,4 +23,24 @@ enum class Delivery {
 // One attempt: connects to the socket at `socketPath` and writes the activation message.
 Delivery sendActivation(const std::string& socketPath);
 
+// What the bytes a peer sent so far ask for. The message is one line: its first line decides,
+// and anything that cannot become that line ends the connection.
+enum class MessageVerdict {
+  Incomplete, // a beginning of the message; more may follow
+  Activate,   // the whole message
+  Rejected,   // anything else, or the peer left before the message was complete
+};
+// `ended`: the peer has closed its side, so nothing more will come.
+MessageVerdict judgeMessage(std::string_view received, bool ended);
+
+// The running instance listens on `socketPath` for this user alone (0600). A file already
+// there is replaced: call it only while holding the instance lock. The listening descriptor,
+// non-blocking and close-on-exec, or -1 (errno tells why).
+int listenForActivations(const std::string& socketPath);
+// The next peer waiting on `listener` (non-blocking, close-on-exec), or -1 when none waits.
+int acceptPeer(int listener);
+// Reads, without blocking, what `peer` sent after the `received` bytes (never more than the
+// message's length in all) and judges the whole.
+MessageVerdict readMessage(int peer, std::string& received);
+
 } // namespace olvu::instance

@@ -26,7 +26,8 @@ TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
   const QByteArray mapped = maps.readAll();
   for (const char* library :
        {"libolvu-highlight", "libsource-highlight", "libboost_regex", "libolvu-langid", "libcld2",
-        "libopencc", "libmarisa", "libqrencode", "libolvu-pdf", "libQt6Pdf"})
+        "libopencc", "libmarisa", "libqrencode", "libolvu-pdf", "libQt6Pdf", "libolvu-sound",
+        "libQt6Multimedia", "libpulse", "libolvu-network", "libQt6Network"})
     EXPECT_FALSE(mapped.contains(library)) << library;
   stop(olvu);
 }

@@ -19,6 +19,11 @@ TEST(LibraryOnDemand, OpensBindsAndReportsWhatIsMissing) {
   int (*missing)() = reinterpret_cast<int (*)()>(1);
   EXPECT_FALSE(library->bind("olvuNoSuchFunction", missing));
   EXPECT_EQ(missing, nullptr);
+
+  // A module of this build, found by its file name along the program's own path (its
+  // RUNPATH), whoever calls dlopen on the program's behalf (the address sanitizer does).
+  EXPECT_TRUE(LibraryOnDemand::open("libolvu-sound.so", "Testing"));
+  EXPECT_TRUE(LibraryOnDemand::isOpen("libolvu-sound.so"));
 }
 
 } // namespace

@@ -7,20 +7,22 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace olvu {
 
+class LinkPageTransport;
+struct LinkPageResponse;
 class WorkerPool;
 
 // Fetches one page for its card: a plain GET with no cookies and no credentials, redirects
 // followed by hand (at most five, http and https only, never into a sign-in address, nor into
 // this machine or the local network unless they stay at the copied address's host and
 // port), a time-out, and at most 1 MiB of body, parsed on a worker. The icon and the preview
-// picture follow under the same limits. A new fetch drops the one before it.
+// picture follow under the same limits. A new fetch drops the one before it. The HTTP client
+// comes with the network module, opened on a worker at the first fetch; without it a fetch
+// fails and the card offers the browser.
 class LinkPageFetcher : public QObject {
   Q_OBJECT
 public:
@@ -46,19 +48,20 @@ Q_SIGNALS:
 
 private:
   enum class Target { Page, Icon, Image };
-  // What was read of a reply: at most `kMaxBodyBytes`, and whether more was left unread.
-  struct Body {
-    QByteArray bytes;
-    bool truncated = false;
-  };
+  enum class Transport { Unloaded, Loading, Ready, Missing };
+  // Runs `start` once the transport is there (at once after the first fetch); a fetch
+  // that begins meanwhile replaces it.
+  void withTransport(std::function<void()> start);
   void get(const QUrl& url, Target target);
-  void finished(QNetworkReply* reply, Target target, quint64 generation, const Body& received);
+  void pageFinished(const LinkPageResponse& reply, quint64 generation);
+  void pictureFinished(const LinkPageResponse& reply, Target target, quint64 generation);
   void follow(const QUrl& next);
 
   WorkerPool& pool_;
-  std::unique_ptr<QNetworkAccessManager> network_;
-  QNetworkReply* page_ = nullptr;
-  QUrl copied_; // the address the fetch began with
+  std::unique_ptr<LinkPageTransport> transport_;
+  Transport transportState_ = Transport::Unloaded;
+  std::function<void()> waiting_; // the fetch asked for while the transport loads
+  QUrl copied_;                   // the address the fetch began with
   int redirects_ = 0;
   quint64 generation_ = 0;
 };

@@ -1,7 +1,11 @@
 #include "quickpaste/preview/link_preview_rules.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace olvu::LinkPreviewRules {
 
@@ -42,10 +46,40 @@ bool mayFetch(const QUrl& url) {
   return isWebAddress(url) && !isSignInAddress(url);
 }
 
-bool isLocalNetworkAddress(const QHostAddress& address) {
-  bool mapped = false;
-  const quint32 v4 = address.toIPv4Address(&mapped); // also an IPv4 address mapped into IPv6
-  if (mapped) {
+std::optional<IpAddress> ipAddress(const QString& host) {
+  IpAddress address{};
+  if (host.contains(QLatin1Char(':'))) {
+    // The zone of a link-local address ("fe80::1%eth0") names an interface, not the address.
+    const QByteArray text = host.section(QLatin1Char('%'), 0, 0).toLatin1();
+    if (::inet_pton(AF_INET6, text.constData(), address.data()) != 1) return std::nullopt;
+    return address;
+  }
+  const QByteArray text = host.toLatin1();
+  in_addr v4{};
+  if (text.isEmpty() || ::inet_aton(text.constData(), &v4) == 0) return std::nullopt;
+  address[10] = address[11] = 0xFF;
+  std::memcpy(address.data() + 12, &v4.s_addr, 4);
+  return address;
+}
+
+namespace {
+
+bool isMappedIPv4(const IpAddress& a) {
+  return std::all_of(a.begin(), a.begin() + 10, [](unsigned char b) { return b == 0; }) &&
+         a[10] == 0xFF && a[11] == 0xFF;
+}
+
+bool isLoopback(const IpAddress& a) {
+  if (isMappedIPv4(a)) return a[12] == 127;
+  return std::all_of(a.begin(), a.end() - 1, [](unsigned char b) { return b == 0; }) && a[15] == 1;
+}
+
+} // namespace
+
+bool isLocalNetworkAddress(const IpAddress& address) {
+  if (isMappedIPv4(address)) {
+    const quint32 v4 = quint32(address[12]) << 24 | quint32(address[13]) << 16 |
+                       quint32(address[14]) << 8 | quint32(address[15]);
     const auto in = [v4](quint32 network, int bits) {
       return (v4 >> (32 - bits)) == (network >> (32 - bits));
     };
@@ -56,11 +90,10 @@ bool isLocalNetworkAddress(const QHostAddress& address) {
            in(0xC0A80000, 16) || // private
            in(0xA9FE0000, 16);   // link-local
   }
-  if (address.protocol() != QAbstractSocket::IPv6Protocol) return false;
-  const Q_IPV6ADDR v6 = address.toIPv6Address();
-  return address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) ||
-         (v6[0] & 0xFE) == 0xFC ||                  // unique local, fc00::/7
-         (v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80); // link-local, fe80::/10
+  const bool unspecified = address == IpAddress{};
+  return isLoopback(address) || unspecified ||
+         (address[0] & 0xFE) == 0xFC ||                       // unique local, fc00::/7
+         (address[0] == 0xFE && (address[1] & 0xC0) == 0x80); // link-local, fe80::/10
 }
 
 bool isLocalHostName(const QString& host) {
@@ -73,11 +106,12 @@ bool isSamePlace(const QUrl& a, const QUrl& b) {
     return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
   };
   // "localhost" and 127.0.0.1 name the same server.
-  const auto isLoopback = [](const QString& host) {
-    return isLocalHostName(host) || QHostAddress(host).isLoopback();
+  const auto isLoopbackHost = [](const QString& host) {
+    const std::optional<IpAddress> address = ipAddress(host);
+    return isLocalHostName(host) || (address && isLoopback(*address));
   };
   const bool sameHost = a.host().compare(b.host(), Qt::CaseInsensitive) == 0 ||
-                        (isLoopback(a.host()) && isLoopback(b.host()));
+                        (isLoopbackHost(a.host()) && isLoopbackHost(b.host()));
   return sameHost && portOf(a) == portOf(b);
 }
 
@@ -85,14 +119,18 @@ RedirectDecision redirectDecision(const QUrl& copied, const QUrl& next) {
   if (isSamePlace(copied, next)) return RedirectDecision::Follow;
   const QString host = next.host();
   if (isLocalHostName(host)) return RedirectDecision::Refuse;
-  const QHostAddress literal(host);
-  if (literal.isNull()) return RedirectDecision::NeedsLookup;
-  return isLocalNetworkAddress(literal) ? RedirectDecision::Refuse : RedirectDecision::Follow;
+  const std::optional<IpAddress> literal = ipAddress(host);
+  if (!literal) return RedirectDecision::NeedsLookup;
+  return isLocalNetworkAddress(*literal) ? RedirectDecision::Refuse : RedirectDecision::Follow;
 }
 
-bool mayFollowTo(const QList<QHostAddress>& addresses) {
+bool mayFollowTo(const QStringList& addresses) {
   if (addresses.isEmpty()) return true; // the request itself fails to connect
-  return std::none_of(addresses.begin(), addresses.end(), isLocalNetworkAddress);
+  // The resolver's answers are addresses; anything else is not trusted either.
+  return std::none_of(addresses.begin(), addresses.end(), [](const QString& text) {
+    const std::optional<IpAddress> address = ipAddress(text);
+    return !address || isLocalNetworkAddress(*address);
+  });
 }
 
 } // namespace olvu::LinkPreviewRules

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 
 namespace olvu {
@@ -28,9 +29,14 @@ bool isWebAddress(const QUrl& url);
 // One-time sign-in links are never fetched: fetching would use them up.
 bool mayFetch(const QUrl& url);
 
+// An IP address as 16 bytes in network order, IPv4 mapped into IPv6 (::ffff:a.b.c.d).
+using IpAddress = std::array<unsigned char, 16>;
+// A host written as an address, read the way the resolver reads it (IPv4 also in its short
+// and numeric forms such as "127.1"; IPv6 with or without a zone); nullopt for a name.
+std::optional<IpAddress> ipAddress(const QString& host);
 // An address of this machine or of the local network: loopback, link-local, the private
 // ranges (10/8, 172.16/12, 192.168/16, fc00::/7), unspecified, and IPv4 mapped into IPv6.
-bool isLocalNetworkAddress(const QHostAddress& address);
+bool isLocalNetworkAddress(const IpAddress& address);
 // Whether a host name stands for this machine whatever the resolver says ("localhost").
 bool isLocalHostName(const QString& host);
 // The same host and port (the scheme's port when none is written).
@@ -42,8 +48,8 @@ bool isSamePlace(const QUrl& a, const QUrl& b);
 // name are checked once resolved (`NeedsLookup`).
 enum class RedirectDecision { Follow, Refuse, NeedsLookup };
 RedirectDecision redirectDecision(const QUrl& copied, const QUrl& next);
-// For a `NeedsLookup`: the decision once the host's addresses are known.
-bool mayFollowTo(const QList<QHostAddress>& addresses);
+// For a `NeedsLookup`: the decision once the host's addresses (as text) are known.
+bool mayFollowTo(const QStringList& addresses);
 
 } // namespace LinkPreviewRules
 } // namespace olvu

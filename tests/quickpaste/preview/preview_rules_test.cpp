@@ -303,9 +303,11 @@ TEST(LinkPreviewRules, RedirectsIntoLocalAddresses) {
     EXPECT_EQ(LinkPreviewRules::redirectDecision(QUrl(c.copied), QUrl(c.next)), c.decision);
   }
   // A name is judged by every address it resolves to.
-  EXPECT_TRUE(LinkPreviewRules::mayFollowTo({QHostAddress("93.184.216.34")}));
+  EXPECT_TRUE(LinkPreviewRules::mayFollowTo({QStringLiteral("93.184.216.34")}));
   EXPECT_FALSE(
-      LinkPreviewRules::mayFollowTo({QHostAddress("93.184.216.34"), QHostAddress("10.0.0.7")}));
+      LinkPreviewRules::mayFollowTo({QStringLiteral("93.184.216.34"), QStringLiteral("10.0.0.7")}));
+  EXPECT_FALSE(
+      LinkPreviewRules::mayFollowTo({QStringLiteral("2001:db8::1"), QStringLiteral("::1")}));
 }
 
 TEST(PreviewToolbarActions, ListsPerKind) {
