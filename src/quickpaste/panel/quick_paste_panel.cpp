@@ -44,16 +44,6 @@ void QuickPastePanel::resizeEvent(QResizeEvent* event) {
   Q_EMIT resized();
 }
 
-void QuickPastePanel::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  Q_EMIT visibilityChanged();
-}
-
-void QuickPastePanel::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  Q_EMIT visibilityChanged();
-}
-
 bool QuickPastePanel::routeKeyEvent(QKeyEvent& event) {
   if (interactionLocked || !keyHandler) return false;
   const bool keyDown = event.type() == QEvent::KeyPress;

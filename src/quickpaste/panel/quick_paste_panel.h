@@ -39,14 +39,10 @@ public:
 Q_SIGNALS:
   void moved();
   void resized();
-  // Shown or hidden; `isVisible()` tells which.
-  void visibilityChanged();
 
 protected:
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
 private:
   bool routeKeyEvent(QKeyEvent& event);

@@ -17,13 +17,6 @@ QuickPastePanelFirstFrame::~QuickPastePanelFirstFrame() {
   if (window_) window_->removeEventFilter(this);
 }
 
-void QuickPastePanelFirstFrame::watch(QWindow& window) {
-  if (window_ == &window) return;
-  if (window_) window_->removeEventFilter(this);
-  window_ = &window;
-  window.installEventFilter(this);
-}
-
 void QuickPastePanelFirstFrame::awaitDrawing() {
   awaiting_ = true;
   longestWait_->start(kLongestWait);

@@ -27,8 +27,6 @@ public:
   QuickPastePanelFirstFrame(QWindow& window, Clock& clock);
   ~QuickPastePanelFirstFrame() override;
 
-  // Watches `window` from now on, the native window made again after the last was given up.
-  void watch(QWindow& window);
   // The window is about to map: work asked for from now on waits for its first drawing.
   void awaitDrawing();
   bool isAwaiting() const { return awaiting_; }

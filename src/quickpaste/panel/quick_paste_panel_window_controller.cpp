@@ -1,7 +1,6 @@
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 
 #include "foundation/clock.h"
-#include "foundation/idle_release.h"
 #include "platform/global_pointer_monitor.h"
 #include "platform/panel_window_system.h"
 #include "platform/screens.h"
@@ -59,9 +58,6 @@ QuickPastePanelWindowController::QuickPastePanelWindowController(
   orderOutTimer_ = env_.clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (logicallyHidden_) panel_->hide();
   });
-  windowRelease_ = new IdleRelease(
-      env_.clock, kReleaseWindowAfterHide, [this] { panel_->releaseNativeWindow(); }, this);
-  connect(panel_, &QuickPastePanel::visibilityChanged, this, [this] { followWindowUse(); });
   resizeTicker_ = env_.clock.createTimer(Timer::Mode::Repeating, [this] { stepResize(); });
   connect(panel_, &QuickPastePanel::moved, this, [this] {
     if (isOnScreen() && !applyingProgrammaticPosition_) reportFrame();
@@ -109,16 +105,6 @@ quint32 QuickPastePanelWindowController::windowId() const {
   return static_cast<quint32>(panel_->winId());
 }
 
-void QuickPastePanelWindowController::setLevelBeforeCardExternalDrag(
-    std::optional<QuickPasteWindowLevel> level) {
-  levelBeforeCardExternalDrag_ = level;
-  followWindowUse();
-}
-
-void QuickPastePanelWindowController::followWindowUse() {
-  windowRelease_->setInUse(isOnScreen() || levelBeforeCardExternalDrag_.has_value());
-}
-
 void QuickPastePanelWindowController::orderOut() {
   panel_->hide();
 }
@@ -159,9 +145,6 @@ void QuickPastePanelWindowController::show(std::optional<QSizeF> contentSize, qu
   // A re-show inside the mounted-hide window finds the window still mapped: no new map.
   if (!(wasLogicallyHidden && isOnScreen())) {
     if (!isOnScreen()) {
-      // The native window may have been given up while the panel was away.
-      panel_->winId();
-      firstFrame_->watch(*panel_->windowHandle());
       env_.windowSystem.prepareFloatingPanel(panel_->windowHandle(),
                                              level_ != QuickPasteWindowLevel::Normal);
       firstFrame_->awaitDrawing();

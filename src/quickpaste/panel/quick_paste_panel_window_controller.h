@@ -22,7 +22,6 @@ namespace olvu {
 
 class Clock;
 class GlobalPointerMonitor;
-class IdleRelease;
 class PanelWindowSystem;
 class QuickPastePanel;
 class QuickPastePanelFirstFrame;
@@ -61,14 +60,11 @@ struct QuickPastePanelConfiguration {
 // Owns one QuickPastePanel window and makes it behave as a summoned panel: placement on the
 // screen under the pointer, shown and hidden without flicker (a hide keeps the window mapped
 // and transparent for 0.8 s, so a quick re-show costs nothing), its rounded corners, screen
-// changes, and the key and click routes that feed and dismiss it. Off the screen for
-// `kReleaseWindowAfterHide` (and no card drag of its running), it gives up its native window
-// and window image; the next showing makes them again.
+// changes, and the key and click routes that feed and dismiss it.
 class QuickPastePanelWindowController final : public QObject, public QuickPastePanelController {
   Q_OBJECT
 public:
   static constexpr std::chrono::milliseconds kMountedHideDelay{800};
-  static constexpr std::chrono::milliseconds kReleaseWindowAfterHide{2000};
 
   QuickPastePanelWindowController(std::unique_ptr<QWidget> rootView,
                                   QuickPastePanelConfiguration configuration,
@@ -94,7 +90,9 @@ public:
   std::optional<QuickPasteWindowLevel> levelBeforeCardExternalDrag() const override {
     return levelBeforeCardExternalDrag_;
   }
-  void setLevelBeforeCardExternalDrag(std::optional<QuickPasteWindowLevel> level) override;
+  void setLevelBeforeCardExternalDrag(std::optional<QuickPasteWindowLevel> level) override {
+    levelBeforeCardExternalDrag_ = level;
+  }
   void setInteractionLocked(bool locked) override;
   void setDismissHandler(DismissHandler handler) override {
     config_.dismissHandler = std::move(handler);
@@ -176,14 +174,11 @@ private:
   void setTransparentForInput(bool transparent);
   void finishProgrammaticMoveLater();
   bool isOwnWindowAt(const QPointF& globalPosition) const;
-  // On the screen, or the source of a card's drag still running: the native window is in use.
-  void followWindowUse();
 
   QuickPastePanelConfiguration config_;
   QuickPastePanelEnvironment env_;
   QuickPastePanel* panel_ = nullptr; // owned; deleted in the destructor
   std::unique_ptr<Timer> orderOutTimer_;
-  IdleRelease* windowRelease_ = nullptr; // a child
   std::unique_ptr<QuickPastePanelFirstFrame> firstFrame_;
   double cornerRadius_ = 0;
   bool keyMonitor_ = false;

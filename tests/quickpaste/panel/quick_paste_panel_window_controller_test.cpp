@@ -18,8 +18,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace olvu {
 namespace {
 
@@ -111,51 +109,6 @@ TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
   EXPECT_EQ(windowSystem.prepared.size(), 2);
 }
 
-// Away from the screen for a while the panel gives up its native window and window image; the
-// next showing makes them again, with the window's states, its key entry and its first frame's
-// wait. A card's drag out holds the window while it runs: the drag's source lives on it.
-TEST_F(PanelControllerTest, AwayAWhileItGivesUpItsWindowAndAShowingMakesItAgain) {
-  using Controller = QuickPastePanelWindowController;
-  windowSystem.setCompositing(false);
-  const struct Row {
-    const char* name;
-    std::function<void(Controller&)> leave;
-  } rows[] = {
-      {"hidden", [](Controller& c) { c.hideMountedWindow("quick-paste"); }},
-      {"a card dragged out",
-       [this](Controller& c) {
-         c.setLevelBeforeCardExternalDrag(QuickPasteWindowLevel::Above);
-         c.orderOut();
-         clock.advance(Controller::kReleaseWindowAfterHide * 2);
-         EXPECT_TRUE(c.panel()->windowHandle()) << "while the drag runs";
-         c.setLevelBeforeCardExternalDrag(std::nullopt);
-       }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    auto controller = make();
-    QuickPastePanel& panel = *controller->panel();
-    controller->show(std::nullopt);
-    row.leave(*controller);
-    ASSERT_FALSE(controller->isOnScreen());
-    clock.advance(Controller::kReleaseWindowAfterHide - 1ms);
-    EXPECT_TRUE(panel.windowHandle());
-    clock.advance(1ms);
-    EXPECT_FALSE(panel.windowHandle());
-    EXPECT_FALSE(panel.backingStore());
-
-    controller->show(std::nullopt);
-    ASSERT_TRUE(panel.windowHandle());
-    EXPECT_EQ(windowSystem.prepared.last(), panel.windowHandle());
-    bool afterFrame = false;
-    controller->afterFirstFrame(controller.get(), [&] { afterFrame = true; });
-    EXPECT_TRUE(test::waitUntil([&] { return afterFrame; })) << "the new window's first frame";
-    offered.clear();
-    QTest::keyClick(panel.windowHandle(), Qt::Key_Right);
-    EXPECT_EQ(offered, std::vector<int>{Qt::Key_Right});
-  }
-}
-
 // While shown the panel hears the desktop's raw keys on the monitor's one connection, which
 // another panel may hold as well: Control pressed in another window shows the digit pills.
 TEST_F(PanelControllerTest, ControlAloneHearsRawKeysWhileShownSharingTheMonitor) {
@@ -224,7 +177,7 @@ TEST_F(PanelControllerTest, WithoutACompositorAHideUnmapsAtOnceAndKeepsTheWidget
   field->setText("kept");
   controller->hideMountedWindow("quick-paste");
   EXPECT_FALSE(controller->isOnScreen());
-  EXPECT_EQ(clock.activeTimerCount(), 1) << "only the native window's release waits";
+  EXPECT_EQ(clock.activeTimerCount(), 0);
   controller->show(std::nullopt);
   EXPECT_EQ(controller->panel()->findChild<QLineEdit*>()->text(), "kept");
 }
