@@ -1,6 +1,7 @@
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 
 #include "foundation/clock.h"
+#include "foundation/idle_release.h"
 #include "platform/key_modifier_mapping.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/browser/quick_paste_side_window_geometry.h"
@@ -32,13 +33,24 @@ QuickPasteFullscreenBrowserWindow::QuickPasteFullscreenBrowserWindow(
   dragHide_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (host_.hideBrowser) host_.hideBrowser(false);
   });
+  windowRelease_ = new IdleRelease(
+      clock, kReleaseWindowAfterClose, [this] { panel_->releaseNativeWindow(); }, this);
   QuickPasteFullscreenBrowserGrid* grid = view_->grid();
   grid->onSelectionChange = [this](const std::optional<QuickPasteItemSnapshot>& snapshot) {
     selected_ = snapshot;
   };
   grid->onPaste = [this](const QuickPasteItemSnapshot& snapshot) { pasteAndDismiss(snapshot); };
-  // The drop target takes over; the browser goes without its close action.
-  grid->onCardDragStarted = [this] { dragHide_->start(kDragHideDelay); };
+  // The drop target takes over; the browser goes without its close action. Its window stays
+  // while the drag runs: the drag's source lives on it.
+  grid->onCardDragStarted = [this] {
+    dragging_ = true;
+    followWindowUse();
+    dragHide_->start(kDragHideDelay);
+  };
+  grid->onCardDragEnded = [this] {
+    dragging_ = false;
+    followWindowUse();
+  };
   connect(view_->closeButton(), &QAbstractButton::clicked, this, [this] {
     if (host_.hideBrowser) host_.hideBrowser(true);
   });
@@ -75,6 +87,7 @@ void QuickPasteFullscreenBrowserWindow::show(const std::optional<DisplayInfo>& s
       if (display.isPrimary) frame = display.frame;
   }
   onClose_ = std::move(onClose);
+  windowRelease_->setInUse(true);
   ++presentation_;
   selected_.reset();
   view_->grid()->clearSelection();
@@ -129,6 +142,11 @@ void QuickPasteFullscreenBrowserWindow::finishHide() {
   view_->grid()->setShowsFooterByteCount(false);
   selected_.reset();
   onClose_ = nullptr;
+  followWindowUse();
+}
+
+void QuickPasteFullscreenBrowserWindow::followWindowUse() {
+  windowRelease_->setInUse(panel_->isVisible() || dragging_);
 }
 
 bool QuickPasteFullscreenBrowserWindow::handleKeyEvent(QKeyEvent& event) {

@@ -15,6 +15,7 @@ class QPropertyAnimation;
 namespace olvu {
 
 class Clock;
+class IdleRelease;
 class PanelWindowSystem;
 class QuickPastePanel;
 class Screens;
@@ -36,6 +37,8 @@ struct QuickPasteFullscreenBrowserWindowHost {
 // above others, that takes the keyboard. Escape closes it, Return pastes the selected card
 // (one paste per presentation, through the host), every other key is swallowed so nothing
 // reaches the grid. Fades in and out with a compositor, maps and unmaps plainly without one.
+// Closed for `kReleaseWindowAfterClose` (and no drag of its running), it gives up its native
+// window and the display-sized window image kept with it; the next open makes them again.
 // GUI thread.
 class QuickPasteFullscreenBrowserWindow final : public QObject,
                                                 public QuickPasteFullscreenBrowserPanelController {
@@ -44,6 +47,7 @@ public:
   static constexpr std::chrono::milliseconds kFadeIn{140};
   static constexpr std::chrono::milliseconds kFadeOut{120};
   static constexpr std::chrono::milliseconds kDragHideDelay{50};
+  static constexpr std::chrono::milliseconds kReleaseWindowAfterClose{2000};
 
   QuickPasteFullscreenBrowserWindow(std::unique_ptr<QuickPasteFullscreenBrowserView> view,
                                     Screens& screens, Clock& clock, PanelWindowSystem& windows,
@@ -71,6 +75,8 @@ public:
 
 private:
   void finishHide();
+  // Shown, or the source of a running drag: the native window is in use.
+  void followWindowUse();
 
   std::unique_ptr<QuickPastePanel> panel_;
   QuickPasteFullscreenBrowserView* view_;
@@ -78,6 +84,8 @@ private:
   PanelWindowSystem& windows_;
   QuickPasteFullscreenBrowserWindowHost host_;
   std::unique_ptr<Timer> dragHide_;
+  IdleRelease* windowRelease_ = nullptr; // a child
+  bool dragging_ = false;
   QPointer<QPropertyAnimation> fade_;
   std::function<void()> onClose_;
   std::optional<QuickPasteItemSnapshot> selected_;

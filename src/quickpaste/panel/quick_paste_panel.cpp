@@ -29,6 +29,11 @@ QuickPastePanel::QuickPastePanel(QWidget* parent)
   new WindowKeyEntry(*this, [this](QKeyEvent& event) { return routeKeyEvent(event); });
 }
 
+void QuickPastePanel::releaseNativeWindow() {
+  if (isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+  destroy();
+}
+
 void QuickPastePanel::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   Q_EMIT moved();

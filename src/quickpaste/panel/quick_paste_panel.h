@@ -21,6 +21,10 @@ public:
 
   explicit QuickPastePanel(QWidget* parent = nullptr);
 
+  // Gives up the native window, and the window image kept with it, while the panel is hidden
+  // (nothing while it shows); the next show makes both again, with the key entry point.
+  void releaseNativeWindow();
+
   KeyHandler keyHandler;
   // While set, key downs other than Escape go straight to a focused text field.
   bool bypassKeyHandlerWhenEditingText = false;

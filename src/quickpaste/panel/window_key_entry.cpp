@@ -7,12 +7,23 @@
 namespace olvu {
 
 WindowKeyEntry::WindowKeyEntry(QWidget& window, Route route)
-    : QObject(&window), route_(std::move(route)) {
+    : QObject(&window), window_(window), route_(std::move(route)) {
   window.winId(); // the native window exists from here on
-  window.windowHandle()->installEventFilter(this);
+  watchNativeWindow();
+  window.installEventFilter(this);
 }
 
-bool WindowKeyEntry::eventFilter(QObject*, QEvent* event) {
+void WindowKeyEntry::watchNativeWindow() {
+  if (QWindow* native = window_.windowHandle()) native->installEventFilter(this);
+}
+
+bool WindowKeyEntry::eventFilter(QObject* watched, QEvent* event) {
+  // The widget's own events: only the making of a new native window matters; its keys were
+  // offered at the window already.
+  if (watched == &window_) {
+    if (event->type() == QEvent::WinIdChange) watchNativeWindow();
+    return false;
+  }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   return route_ && route_(static_cast<QKeyEvent&>(*event));
 }

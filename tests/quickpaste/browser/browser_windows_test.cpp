@@ -1,3 +1,4 @@
+#include "browser_window_fixture.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_panel_window_system.h"
@@ -29,91 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QList<QuickPasteItemSnapshot> snapshots(int count) {
-  QList<QuickPasteItemSnapshot> list;
-  for (int i = 0; i < count; ++i) {
-    QuickPasteItemSnapshot s;
-    s.id = QUuid::createUuid();
-    s.plainText = QStringLiteral("card %1").arg(i);
-    list << s;
-  }
-  return list;
-}
-
-bool press(QuickPasteFullscreenBrowserWindow& window, int key, const QString& text = {}) {
-  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-  return window.handleKeyEvent(down);
-}
-
-DisplayInfo display(quint32 id, QRectF frame, bool primary) {
-  DisplayInfo d;
-  d.id = id;
-  d.frame = frame;
-  d.visibleFrame = frame;
-  d.isPrimary = primary;
-  return d;
-}
-
-// The browser over fake displays without a compositor (no fades), recording what it asks.
-struct BrowserFixture {
-  ManualClock clock;
-  FakeScreens screens;
-  FakePanelWindowSystem windows;
-  QList<QUuid> pasted;
-  QList<QUuid> cameIntoView;
-  QList<bool> hides;
-  bool pasteSucceeds = true;
-  bool pasteLandsLater = false;
-  std::function<void(bool)> landing; // the paste read but not yet landed
-  bool lockArmed = false;
-  int closes = 0;
-  int lockedToasts = 0;
-  int dragsAsked = 0;
-  std::unique_ptr<QuickPasteFullscreenBrowserWindow> window;
-
-  BrowserFixture() {
-    screens.setDisplays(
-        {display(1, {0, 0, 1440, 900}, true), display(2, {1440, 0, 1280, 800}, false)});
-    windows.setCompositing(false);
-    QuickPasteFullscreenBrowserGridHost grid;
-    grid.cardCameIntoView = [this](const QUuid& id) { cameIntoView << id; };
-    grid.isLockArmed = [this] { return lockArmed; };
-    grid.showLockedToast = [this] { ++lockedToasts; };
-    grid.dragData = [this](const QuickPasteItemSnapshot&) {
-      ++dragsAsked;
-      return new QMimeData;
-    };
-    auto view = std::make_unique<QuickPasteFullscreenBrowserView>(nullptr, grid);
-    QuickPasteFullscreenBrowserWindowHost host;
-    host.paste = [this](const QuickPasteItemSnapshot& s, std::function<void(bool)> landed) {
-      pasted << s.id;
-      if (pasteLandsLater)
-        landing = std::move(landed);
-      else
-        landed(pasteSucceeds);
-    };
-    host.hideBrowser = [this](bool animated) {
-      hides << animated;
-      window->hide(animated);
-    };
-    window = std::make_unique<QuickPasteFullscreenBrowserWindow>(std::move(view), screens, clock,
-                                                                 windows, host);
-  }
-  void show(const QList<QuickPasteItemSnapshot>& cards, std::optional<DisplayInfo> on = {}) {
-    window->view()->setSnapshots(cards, false);
-    window->show(on, nullptr, [this] { ++closes; });
-    window->view()->grid()->viewport()->repaint();
-    QCoreApplication::processEvents();
-  }
-  void clickCard(int index, bool twice = false) {
-    QuickPasteFullscreenBrowserGrid* grid = window->view()->grid();
-    const QPoint at = grid->cellRect(index).center().toPoint();
-    if (twice)
-      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-    else
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-  }
-};
+using test::BrowserFixture;
+using test::display;
+using test::press;
+using test::snapshots;
 
 TEST(QuickPasteFullscreenBrowserWindow, CoversItsDisplayAndSwallowsEveryKey) {
   BrowserFixture f;
@@ -253,6 +173,46 @@ TEST(QuickPasteFullscreenBrowserWindow, SelectionLeavesWithItsCardAndADragHidesW
   EXPECT_EQ(f.hides, QList<bool>{false});
   EXPECT_FALSE(f.window->isVisible());
   EXPECT_EQ(f.closes, 0);
+}
+
+// The native window goes a full release time after the last close, never while the browser
+// shows again or a drag that started on it still runs.
+TEST(QuickPasteFullscreenBrowserWindow, ItsWindowGoesOnlyAFullReleaseTimeAfterItsLastUse) {
+  using Browser = QuickPasteFullscreenBrowserWindow;
+  const struct Row {
+    const char* name;
+    std::function<void(BrowserFixture&)> leave; // from shown to hidden, its last use ending
+  } rows[] = {
+      {"escape", [](BrowserFixture& f) { press(*f.window, Qt::Key_Escape); }},
+      {"reopened before the release",
+       [](BrowserFixture& f) {
+         press(*f.window, Qt::Key_Escape);
+         f.clock.advance(Browser::kReleaseWindowAfterClose - 1ms);
+         f.show(snapshots(1));
+         f.clock.advance(Browser::kReleaseWindowAfterClose * 2);
+         EXPECT_TRUE(f.window->panel()->windowHandle()) << "shown again";
+         press(*f.window, Qt::Key_Escape);
+       }},
+      {"a drag out",
+       [](BrowserFixture& f) {
+         f.window->view()->grid()->onCardDragStarted();
+         f.clock.advance(Browser::kDragHideDelay + Browser::kReleaseWindowAfterClose * 2);
+         EXPECT_FALSE(f.window->isVisible());
+         EXPECT_TRUE(f.window->panel()->windowHandle()) << "the drag's source lives on it";
+         f.window->view()->grid()->onCardDragEnded();
+       }},
+  };
+  for (const Row& row : rows) {
+    BrowserFixture f;
+    f.show(snapshots(2));
+    row.leave(f);
+    ASSERT_FALSE(f.window->isVisible()) << row.name;
+    f.clock.advance(Browser::kReleaseWindowAfterClose - 1ms);
+    EXPECT_TRUE(f.window->panel()->windowHandle()) << row.name;
+    f.clock.advance(1ms);
+    EXPECT_FALSE(f.window->panel()->windowHandle()) << row.name;
+    EXPECT_FALSE(f.window->panel()->backingStore()) << row.name;
+  }
 }
 
 // The loading footer's spinner turns while the footer is on screen, and only then.
