@@ -6,5 +6,5 @@
 // only (cmake/OlvuCodeLayout.cmake).
 __asm__(".symver olvu_relr_version, GLIBC_ABI_DT_RELR@GLIBC_ABI_DT_RELR");
 extern "C" char olvu_relr_version;
-// Kept through --gc-sections: nothing reads it.
+// Nothing reads it: it is there for its version need.
 [[gnu::used, gnu::retain]] static char* const relrVersionNeed = &olvu_relr_version;
