@@ -3,8 +3,8 @@
 # process touches, so nearly all of the code ends up resident. Here every function gets a
 # section of its own and the link puts the functions a start runs side by side at the front
 # (cmake/olvu-app-start-order.txt, written by scripts/record-start-order from a real start),
-# and keeps cold parts (.text.unlikely) and start-up code (.text.startup) apart from the rest.
-# Unreachable code is not dropped (--gc-sections): behind the ordered part it costs no
+# and keeps cold code (.text.unlikely) and start-up code (.text.startup) apart from the rest.
+# Unreachable code is not dropped (--gc-sections): behind the ordered span it costs no
 # resident page, and dropping sections nothing references would drop Qt's version tag too.
 # Relative relocations are packed (DT_RELR): the loader reads every entry of the table at each
 # start, and packed they take a few KB instead of 270 KB (cmake/relr_glibc_version.cpp says

@@ -109,7 +109,7 @@ endfunction()
 #   libraries used inside its .cpp files only.
 # EXCLUDE: subfolders that are libraries of their own.
 # PLAIN: code without Qt, for programs that must not load it: no resources, no moc.
-# MODULE: a shared module `libolvu-<last part of folder>.so`, opened at its first use
+# MODULE: a shared module `libolvu-<folder's last name>.so`, opened at its first use
 #   (`LibraryOnDemand`) rather than linked, so that a start maps neither it nor the libraries
 #   it links. It goes to `<build>/modules`, which every program of the build searches
 #   (CMAKE_BUILD_RPATH, top-level CMakeLists.txt), and `olvu_modules` builds all of them.

@@ -7,7 +7,7 @@
 namespace olvu {
 
 // A byte range of the text that goes to the engine as one paragraph.
-struct CodePiece {
+struct CodeChunk {
   size_t start;
   size_t end;
 };
@@ -36,11 +36,11 @@ public:
   // settings file can move it).
   virtual std::string packageDefinitionsFolder() const = 0;
 
-  // Replaces `tokens` with those of `pieces` of `bytes` (consecutive, in text order, lines
+  // Replaces `tokens` with those of `chunks` of `bytes` (consecutive, in text order, lines
   // one after the other), in text order, by the definition `file` in `folder`, which is read
   // once and kept. False when the definition cannot be read or the engine fails on the text.
   virtual bool tokenize(const std::string& folder, const std::string& file,
-                        const std::string& bytes, const std::vector<CodePiece>& pieces,
+                        const std::string& bytes, const std::vector<CodeChunk>& chunks,
                         std::vector<CodeToken>& tokens) = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "analysis/quick_paste_syntax_highlighter.h"
 
-#include "analysis/code_engine_pieces.h"
+#include "analysis/code_engine_chunks.h"
 #include "analysis/code_highlight_palette.h"
 #include "analysis/code_language_definitions.h"
 #include "analysis/code_preview_style.h"
@@ -129,7 +129,7 @@ QuickPasteSyntaxHighlighter::highlightedCode(const QString& code, const QString&
 
   std::vector<CodeToken>& found = engine_->found;
   if (!tokens->tokenize(location->folder.toStdString(), location->file.toStdString(),
-                        positions.bytes, codeEnginePieces(positions.bytes), found)) {
+                        positions.bytes, codeEngineChunks(positions.bytes), found)) {
     return std::nullopt;
   }
   HighlightedCode result{code, formatRanges(found, positions)};

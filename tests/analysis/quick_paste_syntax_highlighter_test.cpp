@@ -86,7 +86,7 @@ TEST(QuickPasteSyntaxHighlighterTest, ColoursEveryLanguage) {
 }
 
 TEST(QuickPasteSyntaxHighlighterTest, LongLinesKeepTheirColours) {
-  // One 12 KB line (the engine gets it in pieces) with non-ASCII text before the tokens.
+  // One 12 KB line (the engine gets it in chunks) with non-ASCII text before the tokens.
   const QString code = "x = ['é😀', " + QString("7, ").repeated(4000) + "'end']";
   QuickPasteSyntaxHighlighter highlighter;
   const auto result = highlighter.highlightedCode(code, "python");
@@ -100,7 +100,7 @@ TEST(QuickPasteSyntaxHighlighterTest, LongLinesKeepTheirColours) {
     EXPECT_EQ(colorAt(*result, i), CodeHighlightPalette::colorForElement("string")) << i;
 }
 
-// A line of minified code reaches the engine in short pieces: its keywords and strings keep
+// A line of minified code reaches the engine in short chunks: its keywords and strings keep
 // their colours along the whole line.
 TEST(QuickPasteSyntaxHighlighterTest, MinifiedCodeKeepsItsColours) {
   const QString code =

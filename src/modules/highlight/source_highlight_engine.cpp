@@ -15,15 +15,15 @@
 namespace olvu {
 namespace {
 
-// Where the formatters of one call write: the tokens so far and the offset of the piece the
+// Where the formatters of one call write: the tokens so far and the offset of the chunk the
 // engine is working on.
 struct TokenSink {
   std::vector<CodeToken>* tokens = nullptr;
-  size_t pieceStart = 0;
+  size_t chunkStart = 0;
 };
 
 // source-highlight hands each token to the formatter of its element, with the token's byte
-// offset in the piece it was given; ours records the range in the whole text and the
+// offset in the chunk it was given; ours records the range in the whole text and the
 // element's index. Tokens arrive in text order.
 class TokenFormatter final : public srchilite::Formatter {
 public:
@@ -31,7 +31,7 @@ public:
 
   void format(const std::string& token, const srchilite::FormatterParams* params) override {
     if (token.empty() || params == nullptr || params->start < 0 || sink_.tokens == nullptr) return;
-    const size_t start = sink_.pieceStart + size_t(params->start);
+    const size_t start = sink_.chunkStart + size_t(params->start);
     sink_.tokens->push_back({start, start + token.size(), element_});
   }
 
@@ -62,7 +62,7 @@ public:
   }
 
   bool tokenize(const std::string& folder, const std::string& file, const std::string& bytes,
-                const std::vector<CodePiece>& pieces, std::vector<CodeToken>& tokens) override {
+                const std::vector<CodeChunk>& chunks, std::vector<CodeToken>& tokens) override {
     tokens.clear();
     const srchilite::HighlightStatePtr definition = state(folder, file);
     if (!definition) return false;
@@ -76,9 +76,9 @@ public:
       // Without this the engine joins tokens of one element and reports the end of the
       // joined text as its start.
       highlighter.setOptimize(false);
-      for (const CodePiece& piece : pieces) {
-        sink_.pieceStart = piece.start;
-        highlighter.highlightParagraph(bytes.substr(piece.start, piece.end - piece.start));
+      for (const CodeChunk& chunk : chunks) {
+        sink_.chunkStart = chunk.start;
+        highlighter.highlightParagraph(bytes.substr(chunk.start, chunk.end - chunk.start));
       }
     } catch (...) {
       // A definition the engine cannot apply, or a pattern too costly for the regex engine.

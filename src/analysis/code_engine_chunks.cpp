@@ -1,11 +1,11 @@
-#include "analysis/code_engine_pieces.h"
+#include "analysis/code_engine_chunks.h"
 
 namespace olvu {
 namespace {
 
-constexpr size_t kLongestEnginePiece = 256;
+constexpr size_t kLongestEngineChunk = 256;
 constexpr size_t kMinifiedLineLength = 1024;
-constexpr size_t kMinifiedEnginePiece = 32;
+constexpr size_t kMinifiedEngineChunk = 32;
 
 bool isCutAfter(char c, bool minified) {
   switch (c) {
@@ -33,9 +33,9 @@ bool isCutAfter(char c, bool minified) {
   }
 }
 
-size_t enginePieceEnd(const std::string& bytes, size_t start, size_t lineLength, size_t lineEnd) {
+size_t engineChunkEnd(const std::string& bytes, size_t start, size_t lineLength, size_t lineEnd) {
   const bool minified = lineLength > kMinifiedLineLength;
-  const size_t longest = minified ? kMinifiedEnginePiece : kLongestEnginePiece;
+  const size_t longest = minified ? kMinifiedEngineChunk : kLongestEngineChunk;
   if (lineEnd - start <= longest) return lineEnd;
   size_t end = start + longest;
   const size_t lookBack = minified ? longest / 2 : longest / 4;
@@ -49,22 +49,22 @@ size_t enginePieceEnd(const std::string& bytes, size_t start, size_t lineLength,
 
 } // namespace
 
-std::vector<CodePiece> codeEnginePieces(const std::string& bytes) {
-  std::vector<CodePiece> pieces;
+std::vector<CodeChunk> codeEngineChunks(const std::string& bytes) {
+  std::vector<CodeChunk> chunks;
   size_t lineStart = 0;
   while (lineStart <= bytes.size()) {
     size_t lineEnd = bytes.find('\n', lineStart);
     if (lineEnd == std::string::npos) lineEnd = bytes.size();
     size_t contentEnd = lineEnd;
     if (contentEnd > lineStart && bytes[contentEnd - 1] == '\r') --contentEnd;
-    for (size_t pieceStart = lineStart; pieceStart < contentEnd;) {
-      const size_t pieceEnd = enginePieceEnd(bytes, pieceStart, contentEnd - lineStart, contentEnd);
-      pieces.push_back({pieceStart, pieceEnd});
-      pieceStart = pieceEnd;
+    for (size_t chunkStart = lineStart; chunkStart < contentEnd;) {
+      const size_t chunkEnd = engineChunkEnd(bytes, chunkStart, contentEnd - lineStart, contentEnd);
+      chunks.push_back({chunkStart, chunkEnd});
+      chunkStart = chunkEnd;
     }
     lineStart = lineEnd + 1;
   }
-  return pieces;
+  return chunks;
 }
 
 } // namespace olvu
