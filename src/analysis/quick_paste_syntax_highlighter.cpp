@@ -15,24 +15,17 @@
 namespace olvu {
 namespace {
 
-// The engine's module, opened by the first highlighting in the process.
-struct CodeTokenEngineModule {
-  CreateCodeTokenEngine create;
-};
-
+// A new engine; its module is opened by the first highlighting in the process.
 std::unique_ptr<CodeTokenEngine> openTokenEngine() {
-  const CodeTokenEngineModule* module = LibraryOnDemand::table<CodeTokenEngineModule>(
-      kCodeTokenEngineModule, "code highlighting",
-      [](const LibraryOnDemand& library, CodeTokenEngineModule& table) {
-        return library.bind(kCreateCodeTokenEngine, table.create);
-      });
-  if (module == nullptr) return nullptr;
+  const CreateCodeTokenEngine create = LibraryOnDemand::moduleEntry<CreateCodeTokenEngine>(
+      kCodeTokenEngineModule, "code highlighting", kCreateCodeTokenEngine);
+  if (create == nullptr) return nullptr;
   const std::vector<std::string_view>& elements = CodeHighlightPalette::coloredElements();
   const std::vector<std::string> names(elements.begin(), elements.end());
   std::vector<const char*> pointers;
   for (const std::string& name : names)
     pointers.push_back(name.c_str());
-  return std::unique_ptr<CodeTokenEngine>(module->create(pointers.data(), pointers.size()));
+  return std::unique_ptr<CodeTokenEngine>(create(pointers.data(), pointers.size()));
 }
 
 // The colour of each element index the engine reports; the plain colour for the others.

@@ -15,17 +15,10 @@ namespace {
 
 const QString kResource = QStringLiteral(":/sounds/showup.wav");
 
-struct SoundModule {
-  MakeShowupSound make = nullptr;
-};
-
 // Opened by the first call, on whichever thread makes it; null when the module is missing.
-const SoundModule* soundModule() {
-  return LibraryOnDemand::table<SoundModule>(
-      kSoundModule, "the panel's show-up sound",
-      [](const LibraryOnDemand& library, SoundModule& module) {
-        return library.bind(kMakeShowupSound, module.make);
-      });
+MakeShowupSound showupSoundMaker() {
+  return LibraryOnDemand::moduleEntry<MakeShowupSound>(kSoundModule, "the panel's show-up sound",
+                                                       kMakeShowupSound);
 }
 
 } // namespace
@@ -41,7 +34,7 @@ void QuickPasteSoundPlayer::prepare() {
   }
   state_ = State::Loading;
   // Opening the audio library and its sound server's client takes long enough to be felt.
-  workerPool().submit([] { return soundModule() != nullptr; }, &receiver_,
+  workerPool().submit([] { return showupSoundMaker() != nullptr; }, &receiver_,
                       [this](bool opened) { loaded(opened); });
 }
 
@@ -57,7 +50,7 @@ void QuickPasteSoundPlayer::play(qint64 volume) {
     // Made at the first play, after the panel's first frame: the sound server's client starts
     // on this thread.
     if (!sound_)
-      sound_.reset(soundModule()->make((QStringLiteral("qrc") + kResource).toUtf8().constData()));
+      sound_.reset(showupSoundMaker()((QStringLiteral("qrc") + kResource).toUtf8().constData()));
     if (sound_) sound_->play(quickPasteShowupSoundVolume(volume));
     return;
   case State::Loading:

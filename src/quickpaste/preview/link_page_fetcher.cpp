@@ -15,16 +15,10 @@ namespace {
 
 constexpr int kPictureEdge = 1024;
 
-struct NetworkModule {
-  MakeLinkPageTransport make = nullptr;
-};
-
 // Opened by the first call, on whichever thread makes it; null when the module is missing.
-const NetworkModule* networkModule() {
-  return LibraryOnDemand::table<NetworkModule>(
-      kNetworkModule, "link previews", [](const LibraryOnDemand& library, NetworkModule& module) {
-        return library.bind(kMakeLinkPageTransport, module.make);
-      });
+MakeLinkPageTransport linkPageTransportMaker() {
+  return LibraryOnDemand::moduleEntry<MakeLinkPageTransport>(kNetworkModule, "link previews",
+                                                             kMakeLinkPageTransport);
 }
 
 } // namespace
@@ -68,10 +62,9 @@ void LinkPageFetcher::withTransport(std::function<void()> start) {
   waiting_ = std::move(start);
   transportState_ = Transport::Loading;
   // The network library and what it links take long enough to open to be felt.
-  pool_.submit([] { return networkModule() != nullptr; }, this,
-               [this](bool opened) {
-                 if (const NetworkModule* module = opened ? networkModule() : nullptr)
-                   transport_.reset(module->make());
+  pool_.submit([] { return linkPageTransportMaker(); }, this,
+               [this](MakeLinkPageTransport make) {
+                 if (make != nullptr) transport_.reset(make());
                  transportState_ = transport_ ? Transport::Ready : Transport::Missing;
                  if (std::function<void()> start = std::exchange(waiting_, nullptr))
                    withTransport(std::move(start));

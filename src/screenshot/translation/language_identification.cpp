@@ -5,20 +5,14 @@
 namespace olvu::ScreenshotTranslationRules {
 namespace {
 
-struct LanguageIdentifierModule {
-  LanguageIdentifierInstance instance;
-};
-
 // The identifier, its module opened by the first identification in the process; null when
 // the module cannot be opened (then no language is identified).
 const LanguageIdentifier* identifier() {
   static const LanguageIdentifier* const made = []() -> const LanguageIdentifier* {
-    const LanguageIdentifierModule* module = LibraryOnDemand::table<LanguageIdentifierModule>(
-        kLanguageIdentifierModule, "language identification",
-        [](const LibraryOnDemand& library, LanguageIdentifierModule& table) {
-          return library.bind(kLanguageIdentifierInstance, table.instance);
-        });
-    return module == nullptr ? nullptr : module->instance();
+    const LanguageIdentifierInstance instance =
+        LibraryOnDemand::moduleEntry<LanguageIdentifierInstance>(
+            kLanguageIdentifierModule, "language identification", kLanguageIdentifierInstance);
+    return instance == nullptr ? nullptr : instance();
   }();
   return made;
 }
