@@ -7,6 +7,7 @@
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
+#include "foundation/heap_return.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
@@ -78,7 +79,13 @@ ContentAnalysisService* AppQuickPasteCardLooks::analysis() const {
 }
 
 WorkerPool* AppQuickPasteCardLooks::pool() const {
-  return &workerPool();
+  // Qt keeps font engines, FreeType faces (about 1 MB for a CJK one) and glyph caches per
+  // thread, so every thread that has drawn a card holds a copy for as long as it lives. The
+  // painting threads end a few seconds after the drawing stops, and their heap goes back.
+  static WorkerPool painting({.name = QStringLiteral("com.brinmoor.olvu.card-painting"),
+                              .idleExpiry = std::chrono::seconds(5),
+                              .atThreadEnd = [] { HeapReturn::trimNow(); }});
+  return &painting;
 }
 
 int AppQuickPasteCardLooks::cardTextSize() const {

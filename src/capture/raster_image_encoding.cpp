@@ -129,15 +129,7 @@ std::optional<QString> contentType(const QByteArray& bytes) {
   QByteArray data = bytes;
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  QByteArray format;
-  if (const auto sniffed = ImageFormatSniffing::formatOf(bytes)) {
-    // Only the reader of the kind the signature names checks the rest.
-    QImageReader reader(&buffer, *sniffed);
-    reader.setAutoDetectImageFormat(false);
-    if (reader.canRead()) format = *sniffed;
-  } else {
-    format = QImageReader::imageFormat(&buffer);
-  }
+  const QByteArray format = ImageFormatSniffing::readerFormatOf(buffer).value_or(QByteArray());
   if (format.isEmpty()) return std::nullopt;
   if (format == "jpg" || format == "jpeg") return QStringLiteral("image/jpeg");
   if (format == "svg") return QStringLiteral("image/svg+xml");

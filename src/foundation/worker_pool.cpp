@@ -36,9 +36,24 @@ PoolRegistry& registry() {
   return *shared;
 }
 
+// Runs its function when the thread that made it ends: thread-local objects are destroyed
+// after the thread's QThreadStorage data (font engines, FreeType faces, glyph caches).
+class AtThreadEnd {
+public:
+  void arm(const std::function<void()>& run) {
+    if (!run_) run_ = run;
+  }
+  ~AtThreadEnd() {
+    if (run_) run_();
+  }
+
+private:
+  std::function<void()> run_;
+};
+
 } // namespace
 
-WorkerPool::WorkerPool(const Options& options) {
+WorkerPool::WorkerPool(const Options& options) : atThreadEnd_(options.atThreadEnd) {
   pool_.setObjectName(options.name);
   pool_.setMaxThreadCount(options.maxThreads);
   if (options.idleExpiry) pool_.setExpiryTimeout(static_cast<int>(options.idleExpiry->count()));
@@ -61,6 +76,13 @@ void WorkerPool::start(std::function<void()> job, WorkPriority priority) {
       QThread::currentThread()->setPriority(QThread::LowPriority);
       job();
       QThread::currentThread()->setPriority(QThread::NormalPriority);
+    };
+  }
+  if (atThreadEnd_) {
+    job = [job = std::move(job), atEnd = atThreadEnd_] {
+      thread_local AtThreadEnd ending;
+      ending.arm(atEnd);
+      job();
     };
   }
   pool_.start(std::move(job), queueOrder(priority));

@@ -34,6 +34,8 @@ public:
     int maxThreads = QThread::idealThreadCount();
     // How long an idle thread waits for work before it ends (Qt's default when unset).
     std::optional<std::chrono::milliseconds> idleExpiry;
+    // Runs on each thread of the pool as it ends, after Qt's per-thread caches are gone.
+    std::function<void()> atThreadEnd;
   };
 
   explicit WorkerPool(const Options& options);
@@ -60,6 +62,7 @@ public:
 
 private:
   QThreadPool pool_;
+  std::function<void()> atThreadEnd_;
 };
 
 // The app-wide pool: as many threads as the machine has cores; lives until the process ends

@@ -170,6 +170,20 @@ TEST(ImageFormatSniffing, SignaturesNameTheReaderFormat) {
       {QByteArray("II*\0\x08\0", 6), "tiff"},
       {QByteArray("MM\0*\0\0", 6), "tiff"},
       {"BM", "bmp"},
+      {QByteArray("\0\0\1\0\1\0", 6), "ico"},
+      {QByteArray("\0\0\2\0\1\0", 6), "cur"},
+      {QByteArray("\0\0\3\0\1\0", 6), std::nullopt},
+      {QByteArray("\0\0\2\0\0\0\0\0", 8), std::nullopt}, // a TGA's header
+      {"icns\0\0", "icns"},
+      {"\x8aMNG\r\n\x1a\n", "mng"},
+      {"P1\n2 2", "pbm"},
+      {"P5 2 2", "pgm"},
+      {"P6\t2 2", "ppm"},
+      {"P3\n", "ppm"},
+      {"P7\n", std::nullopt},
+      {"P6x", std::nullopt},
+      {"/* XPM */\nstatic", "xpm"},
+      {"#define a_width 2", "xbm"},
       {QByteArray("\0\0\0\x1c"
                   "ftypheic",
                   12),
@@ -210,8 +224,21 @@ TEST(ImageFormatPluginLoading, OnlyTheFormatAtHandLoadsItsPlugin) {
   ASSERT_TRUE(written);
   EXPECT_EQ(ImageDecoding::decode(*written).value_or(QImage()).size(), QSize(16, 12));
   EXPECT_TRUE(mapsImageFormatPlugin("libqjpeg"));
-  EXPECT_FALSE(mapsImageFormatPlugin("libqgif"));
-  EXPECT_FALSE(mapsImageFormatPlugin("libqtiff"));
+
+  // Bytes no reader takes (a damaged or foreign item) ask only the formats that carry no
+  // signature, and a file of such a format is still read.
+  const QByteArray text = "history item 7 " + QByteArray(200, 'x');
+  EXPECT_FALSE(ImageDecoding::decode(text));
+  EXPECT_FALSE(ImageDecoding::announcedSize(text));
+  EXPECT_EQ(RasterImageEncoding::contentType(text), std::nullopt);
+  // An uncompressed 24-bit TGA 2.0 of 5 x 3 grey pixels, top row first.
+  QByteArray tga = QByteArray::fromHex("000002000000000000000000050003001820");
+  tga.append(QByteArray(5 * 3 * 3, '\x80'));
+  tga.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.", 18);
+  EXPECT_EQ(ImageDecoding::decode(tga).value_or(QImage()).size(), QSize(5, 3));
+  EXPECT_EQ(RasterImageEncoding::contentType(tga), QString("image/tga"));
+  for (const char* plugin : {"libqgif", "libqtiff", "libqwebp", "libqmng", "libqicns", "libqico"})
+    EXPECT_FALSE(mapsImageFormatPlugin(plugin)) << plugin;
 }
 
 TEST(ImageDecoding, DecompressionBombIsNeverDecodedWhole) {

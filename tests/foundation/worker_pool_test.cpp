@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QTest>
 #include <QThread>
+#include <QThreadStorage>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -106,6 +107,44 @@ TEST(WorkerPoolTest, QueuedJobsRunByPriorityAndBackgroundJobsOnALoweredThread) {
   EXPECT_EQ(order.order(), (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(backgroundPriority, QThread::LowPriority);
   EXPECT_NE(nextPriority, QThread::LowPriority); // the thread went back for the next job
+}
+
+// Stands for what Qt keeps per thread (font engines and faces): gone when the thread ends.
+std::atomic<int> g_storageGone{0};
+struct PerThreadCache {
+  ~PerThreadCache() { ++g_storageGone; }
+};
+
+// A pool's end-of-thread work runs once on each thread as it ends after its idle time, and
+// after the thread's own Qt storage is gone, so what it gives back includes that storage.
+TEST(WorkerPoolTest, AThreadThatEndsRunsTheEndWorkAfterItsQtStorageIsGone) {
+  g_storageGone = 0;
+  std::atomic<int> ended{0};
+  std::atomic<int> storageGoneBeforeEnd{-1};
+  {
+    WorkerPool pool({.name = QStringLiteral("test"),
+                     .maxThreads = 1,
+                     .idleExpiry = std::chrono::milliseconds(20),
+                     .atThreadEnd = [&] {
+                       storageGoneBeforeEnd = g_storageGone.load();
+                       ++ended;
+                     }});
+    QThreadStorage<PerThreadCache*> cache;
+    for (int i = 0; i < 3; ++i)
+      pool.start([&] {
+        if (!cache.hasLocalData()) cache.setLocalData(new PerThreadCache);
+      });
+    pool.waitForIdle();
+    for (int waited = 0; ended == 0 && waited < 5000; waited += 10)
+      QThread::msleep(10);
+    EXPECT_EQ(ended, 1); // three jobs, one thread, one end
+    EXPECT_EQ(storageGoneBeforeEnd, 1);
+  }
+  WorkerPool plain({.name = QStringLiteral("test"), .idleExpiry = std::chrono::milliseconds(1)});
+  plain.start([] {});
+  plain.waitForIdle();
+  QThread::msleep(50);
+  EXPECT_EQ(ended, 1);
 }
 
 struct LaneCase {

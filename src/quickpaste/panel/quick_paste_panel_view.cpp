@@ -52,19 +52,12 @@ QRect rounded(const QRectF& r) {
 
 QuickPastePanelView::QuickPastePanelView(QWidget* parent)
     : QWidget(parent), content_(new QWidget(this)), topBar_(new QWidget(content_)),
-      cardGrid_(new QWidget(content_)), lockCard_(new QuickPasteLockCard(this)),
-      statusToast_(new QuickPasteStatusToast(this)),
-      deletionCard_(
-          new QuickPasteConfirmationCard(QuickPasteConfirmationKind::ProtectedDeletion, this)),
-      quitCard_(new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this)),
+      cardGrid_(new QWidget(content_)), statusToast_(new QuickPasteStatusToast(this)),
       qrCard_(new QuickPasteLinkQRCodeCard(this)),
       launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)),
       tooltip_(new QuickPasteToolbarTooltip(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
-  lockCard_->hide();
   statusToast_->hide();
-  quitCard_->hide();
-  deletionCard_->hide();
   qrCard_->hide();
   launchCard_->hide();
   tooltip_->hide();
@@ -74,17 +67,42 @@ QuickPastePanelView::QuickPastePanelView(QWidget* parent)
           &QuickPastePanelView::launchAtLoginEnableRequested);
   connect(qrCard_, &QuickPasteLinkQRCodeCard::closeRequested, this,
           &QuickPastePanelView::qrCodeCloseRequested);
+  relayout();
+}
+
+QuickPasteLockCard* QuickPastePanelView::lockCard() {
+  if (lockCard_) return lockCard_;
+  lockCard_ = new QuickPasteLockCard(this);
+  lockCard_->hide();
+  lockCard_->setAppearance(appearance_);
+  connect(lockCard_, &QuickPasteLockCard::unlockRequested, this,
+          &QuickPastePanelView::unlockRequested);
+  return lockCard_;
+}
+
+QuickPasteConfirmationCard* QuickPastePanelView::quitCard() {
+  if (quitCard_) return quitCard_;
+  quitCard_ = new QuickPasteConfirmationCard(QuickPasteConfirmationKind::Quit, this);
+  quitCard_->hide();
+  quitCard_->setAppearance(appearance_);
   connect(quitCard_, &QuickPasteConfirmationCard::cancelled, this,
           &QuickPastePanelView::quitCancelled);
   connect(quitCard_, &QuickPasteConfirmationCard::confirmed, this,
           &QuickPastePanelView::quitConfirmed);
+  return quitCard_;
+}
+
+QuickPasteConfirmationCard* QuickPastePanelView::protectedDeletionCard() {
+  if (deletionCard_) return deletionCard_;
+  deletionCard_ =
+      new QuickPasteConfirmationCard(QuickPasteConfirmationKind::ProtectedDeletion, this);
+  deletionCard_->hide();
+  deletionCard_->setAppearance(appearance_);
   connect(deletionCard_, &QuickPasteConfirmationCard::cancelled, this,
           &QuickPastePanelView::protectedDeletionCancelled);
   connect(deletionCard_, &QuickPasteConfirmationCard::confirmed, this,
           &QuickPastePanelView::protectedDeletionConfirmed);
-  connect(lockCard_, &QuickPasteLockCard::unlockRequested, this,
-          &QuickPastePanelView::unlockRequested);
-  relayout();
+  return deletionCard_;
 }
 
 QSize QuickPastePanelView::sizeHint() const {
@@ -105,9 +123,9 @@ void QuickPastePanelView::setState(const QuickPastePanelViewState& state) {
 
 void QuickPastePanelView::setAppearance(const QuickPastePanelViewAppearance& appearance) {
   appearance_ = appearance;
-  lockCard_->setAppearance(appearance);
-  quitCard_->setAppearance(appearance);
-  deletionCard_->setAppearance(appearance);
+  if (lockCard_) lockCard_->setAppearance(appearance);
+  if (quitCard_) quitCard_->setAppearance(appearance);
+  if (deletionCard_) deletionCard_->setAppearance(appearance);
   qrCard_->setAppearance(appearance);
   launchCard_->setAppearance(appearance);
   update();
@@ -124,7 +142,7 @@ void QuickPastePanelView::relayout() {
   // The QR card's backdrop takes the clicks over the content it leaves sharp.
   content_->setAttribute(Qt::WA_TransparentForMouseEvents,
                          !state_.contentTakesClicks() || state_.showsQRCode());
-  lockCard_->setVisible(state_.showsLockCard());
+  if (lockCard_ || state_.showsLockCard()) lockCard()->setVisible(state_.showsLockCard());
   if (state_.showsLockCard()) {
     lockCard_->setUnlockInProgress(state_.unlockInProgress);
     lockCard_->setErrorMessage(state_.unlockErrorMessage);
@@ -172,16 +190,25 @@ void QuickPastePanelView::relayout() {
   }
   if (categoryOverlay_) categoryOverlay_->setGeometry(rect());
   // The confirmations sit in the middle of the chrome, the quit card topmost of all.
-  const QPointF middle = state_.chromeRect().center();
-  for (auto [card, shown] : {std::pair{deletionCard_, state_.showsProtectedDeletionConfirmation},
-                             std::pair{quitCard_, state_.showsQuitConfirmation}}) {
-    card->setVisible(shown);
-    if (!shown) continue;
-    card->adjustSize();
-    card->move(
-        QPointF(middle.x() - card->width() / 2.0, middle.y() - card->height() / 2.0).toPoint());
+  if (state_.showsProtectedDeletionConfirmation) {
+    placeConfirmation(protectedDeletionCard());
+  } else if (deletionCard_) {
+    deletionCard_->hide();
+  }
+  if (state_.showsQuitConfirmation) {
+    placeConfirmation(quitCard());
+  } else if (quitCard_) {
+    quitCard_->hide();
   }
   restack();
+}
+
+void QuickPastePanelView::placeConfirmation(QuickPasteConfirmationCard* card) {
+  const QPointF middle = state_.chromeRect().center();
+  card->show();
+  card->adjustSize();
+  card->move(
+      QPointF(middle.x() - card->width() / 2.0, middle.y() - card->height() / 2.0).toPoint());
 }
 
 void QuickPastePanelView::restack() {
@@ -285,7 +312,7 @@ void QuickPastePanelView::mousePressEvent(QMouseEvent* event) {
     Q_EMIT launchAtLoginPromptDismissed();
     return;
   }
-  if (state_.lockArmed && !lockCard_->geometry().contains(event->position().toPoint())) {
+  if (state_.lockArmed && !lockCard()->geometry().contains(event->position().toPoint())) {
     Q_EMIT lockBackgroundClicked();
     return;
   }

@@ -35,10 +35,12 @@ public:
 
   QWidget* topBarSlot() const { return topBar_; }
   QWidget* cardGridSlot() const { return cardGrid_; }
-  QuickPasteLockCard* lockCard() const { return lockCard_; }
+  // The lock card and the confirmations are made when first asked for: they hold texts in
+  // fonts nothing else of the panel needs.
+  QuickPasteLockCard* lockCard();
   QuickPasteStatusToast* statusToast() const { return statusToast_; }
-  QuickPasteConfirmationCard* quitCard() const { return quitCard_; }
-  QuickPasteConfirmationCard* protectedDeletionCard() const { return deletionCard_; }
+  QuickPasteConfirmationCard* quitCard();
+  QuickPasteConfirmationCard* protectedDeletionCard();
   QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
   QuickPasteLaunchAtLoginPromptCard* launchAtLoginPromptCard() const { return launchCard_; }
   QuickPasteToolbarTooltip* toolbarTooltip() const { return tooltip_; }
@@ -75,6 +77,7 @@ private:
   void relayout();
   void restack();
   void takeContentSnapshot();
+  void placeConfirmation(QuickPasteConfirmationCard* card);
   QImage neutralContent() const;
 
   QuickPastePanelViewState state_;
@@ -82,10 +85,10 @@ private:
   QWidget* content_;
   QWidget* topBar_;
   QWidget* cardGrid_;
-  QuickPasteLockCard* lockCard_;
+  QuickPasteLockCard* lockCard_ = nullptr;
   QuickPasteStatusToast* statusToast_;
-  QuickPasteConfirmationCard* deletionCard_;
-  QuickPasteConfirmationCard* quitCard_;
+  QuickPasteConfirmationCard* deletionCard_ = nullptr;
+  QuickPasteConfirmationCard* quitCard_ = nullptr;
   QuickPasteLinkQRCodeCard* qrCard_;
   QuickPasteLaunchAtLoginPromptCard* launchCard_;
   QuickPasteToolbarTooltip* tooltip_;

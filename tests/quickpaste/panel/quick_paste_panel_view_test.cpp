@@ -100,6 +100,8 @@ TEST(QuickPastePanelView, ChromeSitsAtTheBottomInBothRowModes) {
 
 TEST(QuickPastePanelView, NothingOfTheHistoryIsPaintedBehindTheLock) {
   ViewFixture f(Mode::Single, false);
+  // Until the lock is armed, no lock card (nor its fonts) is made.
+  EXPECT_TRUE(f.view.findChildren<QuickPasteLockCard*>().isEmpty());
   QuickPastePanelViewState locked = f.view.state();
   locked.lockArmed = true;
   // A link left shown as a QR code is history as well.
@@ -264,7 +266,7 @@ TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
   const struct Row {
     const char* name;
     Field flag;
-    QuickPasteConfirmationCard* (QuickPastePanelView::*card)() const;
+    QuickPasteConfirmationCard* (QuickPastePanelView::*card)();
     void (QuickPastePanelView::*cancelled)();
     void (QuickPastePanelView::*confirmed)();
   } rows[] = {
@@ -278,6 +280,7 @@ TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ViewFixture f(Mode::Single, false);
+    EXPECT_TRUE(f.view.findChildren<QuickPasteConfirmationCard*>().isEmpty());
     QuickPastePanelViewState state = f.view.state();
     state.*row.flag = true;
     state.lockArmed = true; // the confirmations come above the lock card
