@@ -14,6 +14,8 @@
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
 
+#include <QIcon>
+
 namespace olvu {
 
 ApplicationsFeature::ApplicationsFeature(const QString& iconDirectory)
@@ -84,6 +86,12 @@ void ApplicationsFeature::storeAttached(AppContext& app) {
     return QString();
   };
   sources.renderThemeIcon = &ApplicationIconCache::renderThemeIcon;
+  sources.themeIconPlaces = [] {
+    QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName()};
+    themes.removeAll(QString());
+    return ThemeIconFile::SearchPlaces{themes, QIcon::themeSearchPaths(),
+                                       QIcon::fallbackSearchPaths() << "/usr/share/pixmaps"};
+  };
   sources.desktopFileFolders = DesktopFileIndex::applicationDirectories();
   iconLookup_ = std::make_unique<ApplicationIconLookup>(*icons_, std::move(sources));
   connect(&model, &AppModel::externalApplicationActivated, this,

@@ -1,5 +1,6 @@
 #include "search/application_icon_cache.h"
 
+#include "capture/image_format_sniffing.h"
 #include "capture/raster_image_encoding.h"
 #include "foundation/app_paths.h"
 #include "foundation/private_file.h"
@@ -35,7 +36,11 @@ QImage ApplicationIconCache::decodeIconFile(const QString& path, int size) {
   QBuffer buffer;
   buffer.setData(*bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+  // Told the format the bytes show, the reader asks no other image-format plugin.
+  const auto format = ImageFormatSniffing::readerFormatOf(buffer);
+  if (!format) return {};
+  QImageReader reader(&buffer, *format);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(true);
   const QSize announced = reader.size();
   if (!announced.isValid() || announced.width() > kMaxDecodedSide ||

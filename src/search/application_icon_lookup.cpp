@@ -23,11 +23,24 @@ struct Found {
   QString themeIconName;
 };
 
-// An icon name: an absolute path is decoded here, a theme name goes back to the GUI thread.
-Found fromIconName(const QString& iconName) {
+// An icon name: an absolute path, or a theme icon whose file the theme folders hold, is
+// decoded here (told its format: drawn through QIcon, a PNG theme icon has Qt load every
+// image-format plugin to ask which one reads "png"); other theme names go back to the GUI
+// thread.
+Found fromIconName(const QString& iconName,
+                   const std::optional<ThemeIconFile::SearchPlaces>& places) {
   if (iconName.isEmpty()) return {};
   if (QDir::isAbsolutePath(iconName))
     return {ApplicationIconCache::decodeIconFile(iconName, ApplicationIconLookup::kIconSize), {}};
+  if (places) {
+    const QString file = ThemeIconFile::find(iconName, ApplicationIconLookup::kIconSize, *places);
+    if (!file.isEmpty()) {
+      if (QImage icon =
+              ApplicationIconCache::decodeIconFile(file, ApplicationIconLookup::kIconSize);
+          !icon.isNull())
+        return {icon, {}};
+    }
+  }
   return {{}, iconName};
 }
 
@@ -127,20 +140,22 @@ void ApplicationIconLookup::appIcon(const QString& bundleId, const QString& pref
   const QString iconFile = cache_.iconFilePath(bundleId);
   auto windowIcon = sources_.windowIcon;
   const QStringList folders = sources_.desktopFileFolders;
+  std::optional<ThemeIconFile::SearchPlaces> places;
+  if (sources_.themeIconPlaces) places = sources_.themeIconPlaces();
   worker_.submit(
-      [window, windowIcon, iconFile, preferredAppPath, resolvedIconName, bundleId,
-       folders]() -> Found {
+      [window, windowIcon, iconFile, preferredAppPath, resolvedIconName, bundleId, folders,
+       places]() -> Found {
         if (window != 0 && windowIcon) {
           if (QImage icon = windowIcon(window); !icon.isNull()) return {icon, {}};
         }
         if (QImage icon = ApplicationIconCache::readIconFile(iconFile); !icon.isNull())
           return {icon, {}};
         if (!preferredAppPath.isEmpty() && QFileInfo::exists(preferredAppPath)) {
-          Found found = fromIconName(desktopFileIconName(preferredAppPath));
+          Found found = fromIconName(desktopFileIconName(preferredAppPath), places);
           if (!found.image.isNull() || !found.themeIconName.isEmpty()) return found;
         }
-        if (!resolvedIconName.isEmpty()) return fromIconName(resolvedIconName);
-        return fromIconName(desktopFileIconNameFor(bundleId, folders));
+        if (!resolvedIconName.isEmpty()) return fromIconName(resolvedIconName, places);
+        return fromIconName(desktopFileIconNameFor(bundleId, folders), places);
       },
       this,
       [this, bundleId, notifyRenderTick, generation = loadGeneration_](const Found& found) {

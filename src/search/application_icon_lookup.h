@@ -2,6 +2,7 @@
 
 #include "foundation/serial_executor.h"
 #include "platform/workspace.h"
+#include "search/theme_icon_file.h"
 
 #include <QHash>
 #include <QImage>
@@ -56,6 +57,9 @@ public:
     QStringList desktopFileFolders;
     // GUI thread: renders a theme icon; null when there is none.
     std::function<QImage(const QString& iconName, int size)> renderThemeIcon;
+    // GUI thread: where theme icon files are looked for. A theme icon found there is read on
+    // the worker; others go to `renderThemeIcon`. Unset: every theme icon goes there.
+    std::function<ThemeIconFile::SearchPlaces()> themeIconPlaces;
   };
 
   using Preload = ApplicationIconPreload;

@@ -101,6 +101,36 @@ TEST_F(ApplicationIconLookupTest, FallsBackToTheDesktopFileOfTheId) {
   EXPECT_TRUE(lookUp("../escape").isNull());
 }
 
+// A theme icon whose file the theme folders hold is read from that file; one they lack goes
+// to the GUI thread's renderer.
+TEST_F(ApplicationIconLookupTest, AThemeIconFileIsReadWithoutTheRenderer) {
+  dir.write("icons/hicolor/index.theme",
+            "[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\nType=Fixed\n");
+  ASSERT_TRUE(QDir().mkpath(dir.file("icons/hicolor/48x48/apps")));
+  ASSERT_TRUE(test::solidImage(48, 48, Qt::green)
+                  .save(dir.file("icons/hicolor/48x48/apps/themed-icon.png")));
+  ApplicationIconLookup::Sources withPlaces = sources();
+  withPlaces.themeIconPlaces = [this] {
+    return ThemeIconFile::SearchPlaces{{}, {dir.file("icons")}, {}};
+  };
+  ApplicationIconLookup themed{cache, withPlaces};
+  std::optional<QImage> icon;
+  themed.appIcon("themed", {}, false, nullptr, [&](const QImage& image) { icon = image; });
+  ASSERT_TRUE(test::waitUntil([&] { return icon.has_value(); }));
+  ASSERT_EQ(icon->size(), QSize(64, 64));
+  EXPECT_EQ(icon->pixelColor(10, 10), QColor(Qt::green));
+
+  QFile::remove(dir.file("icons/hicolor/48x48/apps/themed-icon.png"));
+  themed.waitForBackgroundWork();
+  cache.removeIcon("themed");
+  cache.waitForBackgroundWork();
+  ApplicationIconLookup unfound{cache, withPlaces};
+  icon.reset();
+  unfound.appIcon("themed", {}, false, nullptr, [&](const QImage& image) { icon = image; });
+  ASSERT_TRUE(test::waitUntil([&] { return icon.has_value(); }));
+  EXPECT_EQ(icon->pixelColor(10, 10), QColor(Qt::blue));
+}
+
 TEST_F(ApplicationIconLookupTest, TwoLookupsShareOneLoader) {
   RunningApplication app;
   app.identity.bundleId = "editor";

@@ -40,7 +40,6 @@ PreviewFindBar::PreviewFindBar(QWidget* text,
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 2, 6, 2);
   field_->setPlaceholderText(AppLocalization::currentString(QStringLiteral("查找")));
-  field_->setClearButtonEnabled(true);
   row->addWidget(field_);
   field_->installEventFilter(this);
   text_->installEventFilter(this);
@@ -48,6 +47,9 @@ PreviewFindBar::PreviewFindBar(QWidget* text,
 }
 
 void PreviewFindBar::open() {
+  // The clear button's icon is a PNG the style loads through every image-format plugin,
+  // so it is asked for when the bar is first used, not with every preview window.
+  field_->setClearButtonEnabled(true);
   show();
   field_->setFocus(Qt::ShortcutFocusReason);
   field_->selectAll();
