@@ -13,6 +13,7 @@
 #include "ui/window_role.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRegion>
@@ -56,7 +57,12 @@ QuickPastePanelWindowController::QuickPastePanelWindowController(
 
   firstFrame_ = std::make_unique<QuickPastePanelFirstFrame>(*panel_->windowHandle(), env_.clock);
   orderOutTimer_ = env_.clock.createTimer(Timer::Mode::SingleShot, [this] {
-    if (logicallyHidden_) panel_->hide();
+    if (logicallyHidden_) unmap();
+  });
+  bufferReleaseTimer_ = env_.clock.createTimer(Timer::Mode::SingleShot, [this] {
+    // The next paint after a show sizes the buffer to the window again.
+    if (QBackingStore* store = panel_->backingStore(); store && !panel_->isVisible())
+      store->resize(QSize(1, 1));
   });
   resizeTicker_ = env_.clock.createTimer(Timer::Mode::Repeating, [this] { stepResize(); });
   connect(panel_, &QuickPastePanel::moved, this, [this] {
@@ -106,7 +112,12 @@ quint32 QuickPastePanelWindowController::windowId() const {
 }
 
 void QuickPastePanelWindowController::orderOut() {
+  unmap();
+}
+
+void QuickPastePanelWindowController::unmap() {
   panel_->hide();
+  bufferReleaseTimer_->start(kBufferReleaseDelay);
 }
 
 void QuickPastePanelWindowController::orderFront() {
@@ -121,6 +132,7 @@ void QuickPastePanelWindowController::setContentSize(const QSizeF& size) {
 void QuickPastePanelWindowController::show(std::optional<QSizeF> contentSize, quint32 userTime) {
   if (didClose_) return;
   orderOutTimer_->stop();
+  bufferReleaseTimer_->stop();
   const bool wasLogicallyHidden = logicallyHidden_;
   logicallyHidden_ = false;
   setTransparentForInput(false);
@@ -264,7 +276,7 @@ void QuickPastePanelWindowController::hideMountedWindow(const QString&) {
   if (!env_.windowSystem.isCompositing()) {
     // Without a compositor an invisible window would still cover the desktop: unmap now.
     // The widgets and their state stay as they are.
-    panel_->hide();
+    unmap();
     return;
   }
   setTransparentForInput(true);
@@ -280,7 +292,7 @@ void QuickPastePanelWindowController::hideAndOrderOutImmediately() {
   panel_->setWindowOpacity(1);
   setTransparentForInput(false);
   if (QWidget* focus = panel_->focusWidget()) focus->clearFocus();
-  panel_->hide();
+  unmap();
   removeKeyMonitor();
   removeMouseMonitors();
 }
@@ -294,7 +306,7 @@ void QuickPastePanelWindowController::close() {
   logicallyHidden_ = false;
   panel_->setWindowOpacity(1);
   setTransparentForInput(false);
-  panel_->hide();
+  unmap();
   removeKeyMonitor();
   removeMouseMonitors();
   disconnect(&env_.screens, nullptr, this, nullptr);

@@ -65,6 +65,9 @@ class QuickPastePanelWindowController final : public QObject, public QuickPasteP
   Q_OBJECT
 public:
   static constexpr std::chrono::milliseconds kMountedHideDelay{800};
+  // How long the window stays unmapped before its drawing buffer (shared with the X server,
+  // about 1 MB) is given back; the next show makes it anew, so summons close together keep it.
+  static constexpr std::chrono::seconds kBufferReleaseDelay{10};
 
   QuickPastePanelWindowController(std::unique_ptr<QWidget> rootView,
                                   QuickPastePanelConfiguration configuration,
@@ -170,6 +173,8 @@ private:
   // The desktop's raw key events, on the pointer monitor's connection, while shown.
   void setWatchesRawKeys(bool watches);
   void stepResize();
+  // Hides the window and gives back its buffer after a rest.
+  void unmap();
   bool keyMonitorTakesKeys() const;
   void setTransparentForInput(bool transparent);
   void finishProgrammaticMoveLater();
@@ -179,6 +184,7 @@ private:
   QuickPastePanelEnvironment env_;
   QuickPastePanel* panel_ = nullptr; // owned; deleted in the destructor
   std::unique_ptr<Timer> orderOutTimer_;
+  std::unique_ptr<Timer> bufferReleaseTimer_;
   std::unique_ptr<QuickPastePanelFirstFrame> firstFrame_;
   double cornerRadius_ = 0;
   bool keyMonitor_ = false;

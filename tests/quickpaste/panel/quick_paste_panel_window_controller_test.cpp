@@ -11,6 +11,7 @@
 #include "support/wait_until.h"
 #include "ui/window_role.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -109,6 +110,28 @@ TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
   EXPECT_EQ(windowSystem.prepared.size(), 2);
 }
 
+// A window unmapped for a while gives back its drawing buffer; the next show draws into a
+// buffer of the window's size again.
+TEST_F(PanelControllerTest, ABufferIsGivenBackAfterARestAndMadeAgainAtTheNextShow) {
+  auto controller = make();
+  controller->show(QSizeF(600, 200));
+  QBackingStore* store = controller->panel()->backingStore();
+  ASSERT_NE(store, nullptr);
+  const QSize full = controller->panel()->size();
+  ASSERT_TRUE(test::waitUntil([&] { return store->size() == full; }));
+  controller->hideAndOrderOutImmediately();
+  clock.advance(QuickPastePanelWindowController::kBufferReleaseDelay - 1s);
+  EXPECT_EQ(store->size(), full);
+  controller->show(std::nullopt); // a summons inside the rest keeps it
+  controller->hideAndOrderOutImmediately();
+  clock.advance(QuickPastePanelWindowController::kBufferReleaseDelay - 1s);
+  EXPECT_EQ(store->size(), full);
+  clock.advance(1s);
+  EXPECT_EQ(store->size(), QSize(1, 1));
+  controller->show(std::nullopt);
+  EXPECT_TRUE(test::waitUntil([&] { return store->size() == full; }));
+}
+
 // While shown the panel hears the desktop's raw keys on the monitor's one connection, which
 // another panel may hold as well: Control pressed in another window shows the digit pills.
 TEST_F(PanelControllerTest, ControlAloneHearsRawKeysWhileShownSharingTheMonitor) {
@@ -177,7 +200,7 @@ TEST_F(PanelControllerTest, WithoutACompositorAHideUnmapsAtOnceAndKeepsTheWidget
   field->setText("kept");
   controller->hideMountedWindow("quick-paste");
   EXPECT_FALSE(controller->isOnScreen());
-  EXPECT_EQ(clock.activeTimerCount(), 0);
+  EXPECT_EQ(clock.activeTimerCount(), 1); // no order-out waits; only the buffer's release
   controller->show(std::nullopt);
   EXPECT_EQ(controller->panel()->findChild<QLineEdit*>()->text(), "kept");
 }
