@@ -111,11 +111,16 @@ TEST_F(WorkspaceX11Test, FocusReturnsOnlyToAWindowStillShown) {
   RunningApplication a;
   a.windowId = windowA;
   a.processId = clientA_.processId();
+  const auto iconic = [&] {
+    return runTool("xprop", {"-id", QString::number(windowA), "WM_STATE"}).contains("Iconic");
+  };
   runTool("xdotool", {"windowminimize", "--sync", QString::number(windowA)});
+  // The window manager may still be busy with the activations above: wait for the minimise.
+  ASSERT_TRUE(QTest::qWaitFor(iconic, 10000));
   ASSERT_TRUE(workspace.returnFocusTo(a));
   QTest::qWait(500); // an activation would have landed by now
   EXPECT_NE(active(), windowA);
-  EXPECT_TRUE(runTool("xprop", {"-id", QString::number(windowA), "WM_STATE"}).contains("Iconic"));
+  EXPECT_TRUE(iconic());
 
   // Shown again, it gets the focus back.
   runTool("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
