@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -274,11 +275,11 @@ BENCHMARK(BM_FirstCapture)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// Summons of one instance, each followed by its hide and 1.5 s of rest; the second argument
+// Summons of one instance, each followed by its hide and `restMs` of rest; the second argument
 // turns the desktop pet off (0) or leaves it on (1, the default), the pet's entrance after
 // each hide being most of what a summons costs without a compositor. `idle_cpu_ms_per_s` is
 // the process's processor time while nothing happens, a few seconds after a hide.
-void BM_WarmSummon(benchmark::State& state) {
+void summonsWithRest(benchmark::State& state, int restMs) {
   if (needsDisplay(state)) return;
   PanelWatcher watcher;
   RunningOlvu olvu(static_cast<int>(state.range(0)));
@@ -314,7 +315,7 @@ void BM_WarmSummon(benchmark::State& state) {
     drawn.push_back(times.drawnMs);
     QThread::msleep(300);
     watcher.dismiss();
-    watcher.drain(1500);
+    watcher.drain(restMs);
     cpu.push_back(olvu.cpuMs() - cpuBefore);
   }
   state.counters["mapped_ms"] = median(mapped);
@@ -322,8 +323,15 @@ void BM_WarmSummon(benchmark::State& state) {
   state.counters["drawn_ms"] = median(drawn);
   state.counters["drawn_max_ms"] = longest(drawn);
   state.counters["cpu_per_summons_ms"] = median(cpu);
+  // /proc counts in 10 ms ticks: the mean over all summons reads finer than their median.
+  state.counters["cpu_mean_ms"] = std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
   state.counters["idle_cpu_ms_per_s"] = idle;
   state.counters["rss_5s_MB"] = rss;
+}
+
+// With 1.5 s of rest.
+void BM_WarmSummon(benchmark::State& state) {
+  summonsWithRest(state, 1500);
 }
 BENCHMARK(BM_WarmSummon)
     ->ArgsProduct({{100000}, {1, 0}})
@@ -331,6 +339,18 @@ BENCHMARK(BM_WarmSummon)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The same summons after 12 s of rest each: past the 10 s after which the hidden panel gives
+// back its drawing buffer, so each show makes it anew.
+void BM_RestedSummon(benchmark::State& state) {
+  summonsWithRest(state, 12000);
+}
+BENCHMARK(BM_RestedSummon)
+    ->ArgsProduct({{100000}, {0}})
+    ->ArgNames({"items", "pet"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 } // namespace olvu

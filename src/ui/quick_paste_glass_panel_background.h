@@ -24,7 +24,13 @@ struct QuickPasteGlassPanelBackground {
   double surfaceOverlayOpacity = 0;
 
   Form form(const GlassRenderContext& context) const;
-  void paint(QPainter& painter, const QRectF& rect, const GlassRenderContext& context) const;
+  // `exposed`, when given, is the part a partial repaint redraws: lying clear of the rounded
+  // corners and the rim, it is filled as a plain rectangle, the same pixels for a fraction of
+  // the work (an animation over the panel repaints a few pixels many times a second).
+  void paint(QPainter& painter, const QRectF& rect, const GlassRenderContext& context,
+             const QRectF& exposed = {}) const;
+  // Whether `exposed` lies where the shape of `rect` is a plain rectangle and no rim is drawn.
+  bool isInterior(const QRectF& rect, const QRectF& exposed) const;
 };
 
 } // namespace olvu

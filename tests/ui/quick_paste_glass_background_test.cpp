@@ -66,6 +66,53 @@ TEST(QuickPasteGlassPanelBackground, TransparentSettingsShowOnlyTheVeil) {
   EXPECT_EQ(qAlpha(paintedBackground(background, {true, false}).pixel(50, 30)), 0);
 }
 
+TEST(QuickPasteGlassPanelBackground, APartialRepaintDrawsTheSamePixelsAsAWholeOne) {
+  struct Case {
+    const char* label;
+    QRectF exposed;
+    bool interior;
+  };
+  // A 200x80 panel at a fractional place, radius 16.
+  const QRectF panel(3.5, 2.25, 200, 80);
+  const QList<Case> cases = {
+      {"a prompt's strip in the top bar", QRectF(40, 10, 124, 20), true},
+      {"a tall strip between the corners' rows", QRectF(8, 30, 30, 30), true},
+      {"the whole panel", QRectF(0, 0, 210, 90), false},
+      {"into a rounded corner", QRectF(4, 3, 20, 20), false},
+      {"on the rim at the top", QRectF(60, 2, 40, 10), false},
+      {"a pixel from the right edge", QRectF(150, 30, 52, 10), false},
+  };
+  for (const bool solid : {true, false}) {
+    QuickPasteGlassPanelBackground background;
+    background.cornerRadius = 16;
+    background.tintColor = QColor(240, 240, 245, 200);
+    background.strokeColor = QColor(0, 0, 0, 255);
+    background.materialOpacity = 0.6;
+    background.surfaceOverlayColor = QColor(30, 60, 90, 128);
+    background.surfaceOverlayOpacity = 0.5;
+    const GlassRenderContext context{!solid, false};
+    QImage whole(210, 90, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+      QPainter painter(&whole);
+      background.paint(painter, panel, context);
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (solid ? ", solid" : ", glass"));
+      EXPECT_EQ(background.isInterior(panel, c.exposed), c.interior);
+      QImage part(whole.size(), whole.format());
+      part.fill(Qt::transparent);
+      {
+        QPainter painter(&part);
+        painter.setClipRect(c.exposed);
+        background.paint(painter, panel, context, c.exposed);
+      }
+      const QRect pixels = c.exposed.toAlignedRect() & whole.rect();
+      EXPECT_EQ(part.copy(pixels), whole.copy(pixels));
+    }
+  }
+}
+
 TEST(QuickPasteAuxiliaryGlassBackground, TintFactorAndSolidThreshold) {
   QuickPasteAuxiliaryGlassBackground card;
   for (auto [tint, factor] : QList<std::pair<double, double>>{{0.5, 0.5}, {-1, 0}, {3, 1}}) {

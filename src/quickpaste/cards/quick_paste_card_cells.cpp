@@ -67,6 +67,7 @@ struct QuickPasteCardCells::Cell {
   QString fileIconKey;
   std::optional<QString> appIconKey;
   QString fileIconName, genericIconName;
+  bool fileStatusKnown = false;         // a file check has come back since the item was set
   std::shared_ptr<int> thumbnailTicket; // a new ticket drops the previous thumbnail load
   // The state a worker is painting now; a new state gives a new ticket, so the older
   // painting is dropped when it arrives.
@@ -143,6 +144,7 @@ void QuickPasteCardCells::accept(Cell& c, const QuickPasteCardInputs& in) {
   c.seen = true;
   c.inputs = in;
   if (first || old.item != in.item) {
+    c.fileStatusKnown = false;
     refreshFileStatus(c);
     loadThumbnail(c);
     loadAppIcon(c);
@@ -178,6 +180,15 @@ void QuickPasteCardCells::refreshFileStatus(Cell& c) {
         QuickPasteCardContent::normalizedResolvedFilePath(now->inputs.item) != checked) {
       return;
     }
+    // Each showing checks the files again; a file found as it was changes nothing, and
+    // counting it as a change would paint its card anew on the GUI thread at every summons.
+    if (now->loaded.fileExists == status.exists && now->loaded.actualFileSize == status.size &&
+        now->loaded.isPlainDirectory == status.isPlainDirectory &&
+        now->fileIconName == status.iconName && now->genericIconName == status.genericIconName &&
+        now->fileStatusKnown) {
+      return;
+    }
+    now->fileStatusKnown = true;
     now->loaded.fileExists = status.exists;
     now->loaded.actualFileSize = status.size;
     const bool wasDirectory = now->loaded.isPlainDirectory;

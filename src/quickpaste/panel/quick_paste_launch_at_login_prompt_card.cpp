@@ -83,6 +83,8 @@ void QuickPasteLaunchAtLoginPromptCard::setAppearance(
 
 void QuickPasteLaunchAtLoginPromptCard::applyTextColours() {
   const bool dark = appearance_.usesDarkPanelTheme;
+  if (colouredDark_ == dark) return;
+  colouredDark_ = dark;
   title_->setStyleSheet(
       QStringLiteral("color: %1")
           .arg(rgba(dark ? QColor::fromRgbF(1, 1, 1, 0.9f) : QColor::fromRgbF(0, 0, 0, 0.82f))));

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -38,6 +40,9 @@ private:
   void applyTextColours();
 
   QuickPastePanelViewAppearance appearance_;
+  // The theme the style sheets were last set for: the panel hands its appearance over at
+  // every summons, and setting a style sheet re-polishes the widget, hidden or not.
+  std::optional<bool> colouredDark_;
   QLabel* title_;
   QLabel* message_;
   QPushButton* dismiss_;

@@ -12,6 +12,7 @@
 #include "ui/quick_paste_preview_panel_corner_radii.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -267,7 +268,7 @@ void QuickPastePanelView::takeContentSnapshot() {
   snapshot_ = image;
 }
 
-void QuickPastePanelView::paintEvent(QPaintEvent*) {
+void QuickPastePanelView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRectF chrome = state_.chromeRect();
   const auto values = QuickPastePanelGlassValues::forSettings(
@@ -280,7 +281,7 @@ void QuickPastePanelView::paintEvent(QPaintEvent*) {
   background.strokeColor = appearance_.panelStrokeColor;
   background.surfaceOverlayColor = appearance_.panelSurfaceOverlayColor;
   background.surfaceOverlayOpacity = appearance_.panelSurfaceOverlayOpacity;
-  background.paint(painter, chrome, appearance_.glass);
+  background.paint(painter, chrome, appearance_.glass, event->rect());
   if (!snapshot_.isNull() && state_.mainPanelOverlayIsVisible()) {
     painter.setOpacity(0.72);
     painter.drawImage(chrome.topLeft(), snapshot_);

@@ -34,6 +34,8 @@ public:
   Action action() const { return action_; }
   void setArtwork(const QString& path) {
     artwork_ = path;
+    // Read once: a summons paints every tool, and parsing the file each time was most of it.
+    renderer_.load(path);
     update();
   }
   void setSymbol(const QString& name, const QColor& color, double scale) {
@@ -57,9 +59,8 @@ protected:
     painter.translate(width() / 2.0, height() / 2.0 - (hovered_ && !artwork_.isEmpty() ? 1 : 0));
     painter.scale(scale, scale);
     if (!artwork_.isEmpty()) {
-      QSvgRenderer renderer(artwork_);
       painter.setOpacity(0.8);
-      renderer.render(&painter, QRectF(-11, -11, 22, 22));
+      renderer_.render(&painter, QRectF(-11, -11, 22, 22));
       return;
     }
     const QPixmap symbol =
@@ -70,6 +71,7 @@ protected:
 private:
   Action action_;
   QString artwork_;
+  QSvgRenderer renderer_;
   QString symbol_;
   QColor symbolColor_;
   double hoverScale_ = 1.06;

@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QIcon>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,48 @@ TEST(QuickPasteCardCells, FileCardsFallBackToTheAppsOwnSymbols) {
   settle(); // no painting outlives the test
   QIcon::setThemeSearchPaths(themePaths);
   QIcon::setFallbackSearchPaths(fallbackPaths);
+}
+
+// Each showing checks the files again (a new trigger): a file found as it was keeps its painted
+// card, and one that changed is painted anew.
+TEST(QuickPasteCardCells, AFileCheckThatFindsNothingNewKeepsThePaintedCard) {
+  const test::TempDir dir;
+  PooledLooks looks;
+  QuickPasteCardCells cells(looks);
+  int changes = 0;
+  QObject::connect(&cells, &QuickPasteCardCells::cellChanged, [&] { ++changes; });
+  const QString path = dir.write(QStringLiteral("notes.txt"), "abc");
+  QuickPasteCardInputs in = card(QString());
+  in.item.contentType = ClipboardContentType::File;
+  in.item.resolvedFilePath = path;
+  // The file's status and the card's first painting come back in either order.
+  for (int i = 0; i < 3; ++i) {
+    (void)cells.readyImage(in, 1);
+    settle();
+  }
+  const auto painted = cells.readyImage(in, 1);
+  ASSERT_TRUE(painted.has_value());
+  const int paints = cells.paintCount();
+
+  ++in.fileCheckTrigger;
+  for (int i = 0; i < 3; ++i) {
+    (void)cells.readyImage(in, 1);
+    settle();
+  }
+  const int changesAfterSameCheck = changes;
+  const auto again = cells.readyImage(in, 1);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->cacheKey(), painted->cacheKey());
+  EXPECT_EQ(cells.paintCount(), paints);
+
+  ASSERT_TRUE(QFile::remove(path));
+  ++in.fileCheckTrigger;
+  (void)cells.readyImage(in, 1);
+  settle();
+  EXPECT_GT(changes, changesAfterSameCheck) << "a file gone is news";
+  (void)cells.readyImage(in, 1);
+  settle();
+  EXPECT_GT(cells.paintCount(), paints);
 }
 
 // A walk through many cards (about ten times what the bound holds) that never repaints the
