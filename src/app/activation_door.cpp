@@ -38,8 +38,8 @@ bool ActivationDoor::open(const QString& socketPath) {
                        QStringLiteral("Could not listen for activations: %1").arg(reason));
     return false;
   }
-  waiting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
-  connect(waiting_, &QSocketNotifier::activated, this, &ActivationDoor::acceptWaitingPeers);
+  auto* waiting = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+  connect(waiting, &QSocketNotifier::activated, this, &ActivationDoor::acceptWaitingPeers);
   return true;
 }
 

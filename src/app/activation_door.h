@@ -35,7 +35,6 @@ private:
 
   std::string path_;
   int listener_ = -1;
-  QSocketNotifier* waiting_ = nullptr;
   std::vector<std::unique_ptr<Peer>> peers_;
 };
 

@@ -21,12 +21,12 @@ public:
   QuickPasteSoundPlayer();
   ~QuickPasteSoundPlayer();
 
-  // Starts opening the sound's module on a worker when it is not open yet.
-  void prepare();
   // `volume`: the setting, 0 to 100.
   void play(qint64 volume);
 
 private:
+  // Starts opening the sound's module on a worker when it is not open yet.
+  void prepare();
   enum class State { Unloaded, Loading, Ready, Missing };
   void loaded(bool opened);
 

@@ -30,20 +30,10 @@ QImage fitted(const QImage& image, const ImageDecodeOptions& options) {
   return image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// A reader of `device` told the format its bytes show, so that it asks no other image-format
-// plugin; false when no reader would take them.
-bool chooseFormat(QImageReader& reader, QIODevice& device) {
-  const auto format = ImageFormatSniffing::readerFormatOf(device);
-  if (!format) return false;
-  reader.setFormat(*format);
-  reader.setAutoDetectImageFormat(false);
-  return true;
-}
-
 std::optional<QImage> decodeWithQt(QIODevice& device, const ImageDecodeOptions& options) {
   QImageReader::setAllocationLimit(kQtAllocationLimitMB);
   QImageReader reader(&device);
-  if (!chooseFormat(reader, device)) return std::nullopt;
+  if (!ImageFormatSniffing::chooseFormat(reader, device)) return std::nullopt;
   reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (size.isValid()) {
@@ -103,7 +93,7 @@ std::optional<QSize> announcedSize(const QByteArray& bytes) {
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  if (!chooseFormat(reader, buffer)) return std::nullopt;
+  if (!ImageFormatSniffing::chooseFormat(reader, buffer)) return std::nullopt;
   const QSize size = reader.size();
   return size.isValid() && !size.isEmpty() ? std::optional(size) : std::nullopt;
 }

@@ -92,4 +92,12 @@ std::optional<QByteArray> readerFormatOf(QIODevice& device) {
   return std::nullopt;
 }
 
+bool chooseFormat(QImageReader& reader, QIODevice& device) {
+  const auto format = readerFormatOf(device);
+  if (!format) return false;
+  reader.setFormat(*format);
+  reader.setAutoDetectImageFormat(false);
+  return true;
+}
+
 } // namespace olvu::ImageFormatSniffing

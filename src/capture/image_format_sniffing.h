@@ -6,6 +6,7 @@
 #include <optional>
 
 class QIODevice;
+class QImageReader;
 
 namespace olvu::ImageFormatSniffing {
 
@@ -29,5 +30,9 @@ inline constexpr const char* kUnmarkedFormats[] = {"svg", "wbmp"};
 // of the unmarked formats whose reader does; nothing when no reader would. The device's
 // position is kept.
 std::optional<QByteArray> readerFormatOf(QIODevice& device);
+
+// Sets `reader` (of `device`) to the format `readerFormatOf` finds, with auto-detection off, so
+// that it asks no other image-format plugin; false when no reader would take the bytes.
+bool chooseFormat(QImageReader& reader, QIODevice& device);
 
 } // namespace olvu::ImageFormatSniffing

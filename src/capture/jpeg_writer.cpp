@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageIOPlugin>
-#include <QMutex>
 #include <QPluginLoader>
 
 #include <memory>
@@ -14,23 +13,22 @@ namespace {
 
 // The plugin, loaded once for the process (Qt keeps a loaded plugin until the end anyway);
 // null when it is not found.
-QImageIOPlugin* jpegPlugin() {
-  static QMutex mutex;
-  static QImageIOPlugin* plugin = nullptr;
-  static bool looked = false;
-  QMutexLocker lock(&mutex);
-  if (looked) return plugin;
-  looked = true;
+QImageIOPlugin* findJpegPlugin() {
   for (const QString& folder : QCoreApplication::libraryPaths()) {
     const QString path = folder + QLatin1String("/imageformats/libqjpeg.so");
     if (!QFileInfo::exists(path)) continue;
     QPluginLoader loader(path);
-    plugin = qobject_cast<QImageIOPlugin*>(loader.instance());
+    auto* plugin = qobject_cast<QImageIOPlugin*>(loader.instance());
     if (!plugin) continue;
     // As Qt's own plugin loader does: the plugin object lives on the main thread.
     if (QCoreApplication* app = QCoreApplication::instance()) plugin->moveToThread(app->thread());
-    break;
+    return plugin;
   }
+  return nullptr;
+}
+
+QImageIOPlugin* jpegPlugin() {
+  static QImageIOPlugin* const plugin = findJpegPlugin();
   return plugin;
 }
 

@@ -131,7 +131,7 @@ std::optional<QString> contentType(const QByteArray& bytes) {
   buffer.open(QIODevice::ReadOnly);
   const QByteArray format = ImageFormatSniffing::readerFormatOf(buffer).value_or(QByteArray());
   if (format.isEmpty()) return std::nullopt;
-  if (format == "jpg" || format == "jpeg") return QStringLiteral("image/jpeg");
+  if (format == "jpeg") return QStringLiteral("image/jpeg");
   if (format == "svg") return QStringLiteral("image/svg+xml");
   return QStringLiteral("image/") + QString::fromLatin1(format);
 }

@@ -4,6 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <map>
+#include <mutex>
+#include <string>
+
 namespace olvu {
 
 std::optional<LibraryOnDemand> LibraryOnDemand::open(const char* soname, const char* purpose) {
@@ -27,6 +31,20 @@ bool LibraryOnDemand::isOpen(const char* soname) {
 void* LibraryOnDemand::symbol(const char* name) const {
   void* found = dlsym(handle_, name);
   if (found == nullptr) qWarning("%s", dlerror());
+  return found;
+}
+
+void* LibraryOnDemand::moduleSymbol(const char* soname, const char* purpose, const char* name) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, std::string>, void*> looked;
+  const std::lock_guard lock(mutex);
+  const auto key = std::make_pair(std::string(soname), std::string(name));
+  if (const auto known = looked.find(key); known != looked.end()) return known->second;
+  // A module that cannot be opened is tried once: its warning is not repeated at each use.
+  void* found = nullptr;
+  if (const std::optional<LibraryOnDemand> library = open(soname, purpose))
+    found = library->symbol(name);
+  looked.emplace(key, found);
   return found;
 }
 

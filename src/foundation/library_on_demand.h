@@ -43,23 +43,16 @@ public:
   }
 
   // The entry function `name` of a module of ours, looked up by the first call from any thread
-  // and kept; null when the module cannot be opened or lacks it. One module per `Function`
-  // type: the kept value is keyed by it.
+  // and kept (per module and name); null when the module cannot be opened or lacks it.
   template <typename Function>
   static Function moduleEntry(const char* soname, const char* purpose, const char* name) {
-    struct Entry {
-      Function function = nullptr;
-    };
-    const Entry* entry =
-        table<Entry>(soname, purpose, [name](const LibraryOnDemand& library, Entry& filled) {
-          return library.bind(name, filled.function);
-        });
-    return entry == nullptr ? nullptr : entry->function;
+    return reinterpret_cast<Function>(moduleSymbol(soname, purpose, name));
   }
 
 private:
   explicit LibraryOnDemand(void* handle) : handle_(handle) {}
   void* symbol(const char* name) const;
+  static void* moduleSymbol(const char* soname, const char* purpose, const char* name);
 
   void* handle_;
 };

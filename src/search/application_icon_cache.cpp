@@ -36,11 +36,8 @@ QImage ApplicationIconCache::decodeIconFile(const QString& path, int size) {
   QBuffer buffer;
   buffer.setData(*bytes);
   buffer.open(QIODevice::ReadOnly);
-  // Told the format the bytes show, the reader asks no other image-format plugin.
-  const auto format = ImageFormatSniffing::readerFormatOf(buffer);
-  if (!format) return {};
-  QImageReader reader(&buffer, *format);
-  reader.setAutoDetectImageFormat(false);
+  QImageReader reader(&buffer);
+  if (!ImageFormatSniffing::chooseFormat(reader, buffer)) return {};
   reader.setAutoTransform(true);
   const QSize announced = reader.size();
   if (!announced.isValid() || announced.width() > kMaxDecodedSide ||

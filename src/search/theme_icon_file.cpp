@@ -2,10 +2,14 @@
 
 #include "foundation/regular_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -112,16 +116,48 @@ struct Entry {
   QString path;
 };
 
+// When a theme's folder or its icon cache last changed, as installing icons does.
+QDateTime changedAt(const QString& themeRoot) {
+  return std::max(QFileInfo(themeRoot).lastModified(),
+                  QFileInfo(themeRoot + QLatin1String("/icon-theme.cache")).lastModified());
+}
+
+// The file names of one theme directory in one theme folder, listed once while the theme
+// stays as it was (`stamp`). A theme's directories are many (hicolor names hundreds, most of
+// them absent): testing each for every icon name cost thousands of file checks a name.
+QSet<QString> filesIn(const QString& themeRoot, const QDateTime& stamp, const QString& directory) {
+  struct Listing {
+    QDateTime stamp;
+    QHash<QString, QSet<QString>> directories;
+  };
+  static QMutex mutex;
+  static QHash<QString, Listing> listings;
+  const QMutexLocker lock(&mutex);
+  Listing& listing = listings[themeRoot];
+  if (listing.stamp != stamp) listing = {stamp, {}};
+  const auto known = listing.directories.constFind(directory);
+  if (known != listing.directories.constEnd()) return *known;
+  const QStringList names = QDir(themeRoot + QLatin1Char('/') + directory).entryList(QDir::Files);
+  return listing.directories.insert(directory, QSet<QString>(names.begin(), names.end())).value();
+}
+
 // Every file of the icon in the theme's directories, PNG before SVG before XPM.
 QList<Entry> entriesIn(const ThemeIndex& index, const QString& theme, const QString& iconName,
                        const QStringList& themeFolders) {
+  QList<std::pair<QString, QDateTime>> roots;
+  for (const QString& folder : themeFolders) {
+    const QString root = folder + QLatin1Char('/') + theme;
+    roots.push_back({root, changedAt(root)});
+  }
   QList<Entry> entries;
   for (const Directory& directory : index.directories) {
-    for (const QString& folder : themeFolders) {
-      const QString stem = folder + QLatin1Char('/') + theme + QLatin1Char('/') + directory.name +
-                           QLatin1Char('/') + iconName;
+    for (const auto& [root, stamp] : roots) {
+      const QSet<QString> files = filesIn(root, stamp, directory.name);
       for (const QString& extension : kExtensions) {
-        if (QFileInfo(stem + extension).isFile()) entries.push_back({directory, stem + extension});
+        if (files.contains(iconName + extension)) {
+          entries.push_back({directory, root + QLatin1Char('/') + directory.name +
+                                            QLatin1Char('/') + iconName + extension});
+        }
       }
     }
   }

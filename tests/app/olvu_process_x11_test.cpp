@@ -17,10 +17,12 @@ TEST_F(OlvuProcessTest, RunsWithoutTrayHost) {
   QProcess olvu;
   const QString out = startOlvu(olvu);
   EXPECT_TRUE(out.contains("ready (no tray host)")) << out.toStdString();
-  // It stays up: an accessory app has no window whose closing would end it.
-  EXPECT_FALSE(olvu.waitForFinished(1000));
+  // It stays up: an accessory app has no window whose closing would end it. The wait also
+  // covers the deferred warm-up, which runs 2 s after ready, one step a turn.
+  EXPECT_FALSE(olvu.waitForFinished(4000));
   EXPECT_EQ(olvu.state(), QProcess::Running);
-  // Libraries that only some features need are opened at their first use, not at the start.
+  // Libraries that only some features need are opened at their first use, not at the start
+  // nor at its warm-up.
   QFile maps(QStringLiteral("/proc/%1/maps").arg(olvu.processId()));
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   const QByteArray mapped = maps.readAll();

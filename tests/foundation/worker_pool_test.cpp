@@ -140,6 +140,7 @@ TEST(WorkerPoolTest, AThreadThatEndsRunsTheEndWorkAfterItsQtStorageIsGone) {
     EXPECT_EQ(ended, 1); // three jobs, one thread, one end
     EXPECT_EQ(storageGoneBeforeEnd, 1);
   }
+  // A pool with no end work lets its threads end as well (nothing empty is called).
   WorkerPool plain({.name = QStringLiteral("test"), .idleExpiry = std::chrono::milliseconds(1)});
   plain.start([] {});
   plain.waitForIdle();

@@ -56,7 +56,7 @@ CalculatorNotebookView& CalculatorPanelController::view() {
   if (view_) return *view_;
   view_ = new CalculatorNotebookView(*state_, clock_, panel_.get());
   panel_->layout()->addWidget(view_);
-  if (appearance_) view_->setAppearance(*appearance_);
+  view_->setAppearance(panel_->appearance());
   connect(&view_->topBar(), &CalculatorTopBar::closeRequested, this, [this] { hide(); });
   connect(&view_->topBar(), &CalculatorTopBar::exportRequested, this,
           [this] { exportMarkdownDocument(); });
@@ -139,7 +139,6 @@ void CalculatorPanelController::takeAndCallOnClose() {
 
 void CalculatorPanelController::setAppearance(const CalculatorAppearance& appearance) {
   panel_->setAppearance(appearance);
-  appearance_ = appearance;
   if (view_) view_->setAppearance(appearance);
 }
 

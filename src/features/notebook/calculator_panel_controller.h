@@ -79,7 +79,6 @@ private:
   std::unique_ptr<CalculatorWindowState> state_;
   std::unique_ptr<CalculatorWindowPanel> panel_;
   CalculatorNotebookView* view_ = nullptr;
-  std::optional<CalculatorAppearance> appearance_; // the last pushed, for a view built later
   std::function<void()> onClose_;
   ChooseExportPath chooseExportPath_;
   ShowExportError showExportError_;

@@ -1,9 +1,9 @@
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 
+#include "capture/raster_image_encoding.h"
 #include "model/clipboard_item.h"
 #include "model/quick_paste_item_snapshot.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -82,15 +82,7 @@ QByteArray pngOf(const std::optional<QString>& copy, const std::function<QByteAr
 } // namespace
 
 QByteArray pngBytes(const QByteArray& imageBytes) {
-  static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
-  if (imageBytes.startsWith(kSignature)) return imageBytes;
-  const QImage image = QImage::fromData(imageBytes);
-  if (image.isNull()) return {};
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
+  return RasterImageEncoding::pngOf(imageBytes).value_or(QByteArray());
 }
 
 QMimeData* mimeData(const QuickPasteCardDragContent& content) {

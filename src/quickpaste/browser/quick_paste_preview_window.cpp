@@ -125,15 +125,15 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   reloadID_ = QUuid::createUuid();
   owner_ = transientParent;
   const QString cache = host_.cacheDirectory ? host_.cacheDirectory() : QString();
-  const bool picture = QuickPastePreviewWindowSizing::pictureSize(item).has_value();
+  const std::optional<QSizeF> picture = QuickPastePreviewWindowSizing::pictureSize(item);
   const QuickPastePreviewKinds kinds =
-      QuickPastePreviewPredicates::previewKinds(item, cache, picture, true);
+      QuickPastePreviewPredicates::previewKinds(item, cache, picture.has_value(), true);
   if (!kinds.isPreviewable()) return false;
 
   ocr_->hide();
   currentItem_ = item;
   placement_ = {anchor, screen ? std::optional(screen->visibleFrame) : std::nullopt, panelFrame};
-  auto kind = QuickPastePreviewWindowSizing::previewKind(item, kinds);
+  auto kind = QuickPastePreviewWindowSizing::previewKind(item, kinds, picture);
   if (kind.type == QuickPastePreviewSizingPolicy::PreviewKind::Type::Pdf)
     kind.pdfPageSize = pdfPageSize(item.resolvedStoredFileURL()->toLocalFile());
 

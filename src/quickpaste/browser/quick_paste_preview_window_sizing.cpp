@@ -1,9 +1,7 @@
 #include "quickpaste/browser/quick_paste_preview_window_sizing.h"
 
+#include "capture/image_decoding.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 namespace olvu::QuickPastePreviewWindowSizing {
 
@@ -11,12 +9,8 @@ using Kind = QuickPastePreviewSizingPolicy::PreviewKind;
 
 std::optional<QSizeF> pictureSize(const ClipboardItem& item) {
   if (item.contentType() == ClipboardContentType::Image) {
-    QByteArray bytes = item.content;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty()) return QSizeF(size);
+    if (const std::optional<QSize> size = ImageDecoding::announcedSize(item.content))
+      return QSizeF(*size);
     return std::nullopt;
   }
   const std::optional<QUrl> url = item.resolvedStoredFileURL();
@@ -24,12 +18,13 @@ std::optional<QSizeF> pictureSize(const ClipboardItem& item) {
   return QuickPastePreviewSizingPolicy::imageFileSize(url->toLocalFile());
 }
 
-Kind previewKind(const ClipboardItem& item, const QuickPastePreviewKinds& kinds) {
+Kind previewKind(const ClipboardItem& item, const QuickPastePreviewKinds& kinds,
+                 const std::optional<QSizeF>& picture) {
   Kind kind;
   const ClipboardContentType type = item.contentType();
   if (kinds.customImage) {
     kind.type = Kind::Type::Image;
-    kind.imageSize = pictureSize(item).value_or(QSizeF(800, 600));
+    kind.imageSize = picture.value_or(QSizeF(800, 600));
     kind.isFileItemWithPath = type == ClipboardContentType::File;
     return kind;
   }

@@ -17,10 +17,12 @@ namespace QuickPastePreviewWindowSizing {
 // The picture's size in pixels: the stored bytes of an image item, the file of an image file
 // item; none when there is no readable picture.
 std::optional<QSizeF> pictureSize(const ClipboardItem& item);
-// The kind the window is sized for. A PDF's page size is left out: opening the document is
-// no work for the GUI thread, so the window reads it on a worker.
+// The kind the window is sized for, `picture` being the item's `pictureSize`. A PDF's page
+// size is left out: opening the document is no work for the GUI thread, so the window reads
+// it on a worker.
 QuickPastePreviewSizingPolicy::PreviewKind previewKind(const ClipboardItem& item,
-                                                       const QuickPastePreviewKinds& kinds);
+                                                       const QuickPastePreviewKinds& kinds,
+                                                       const std::optional<QSizeF>& picture);
 
 } // namespace QuickPastePreviewWindowSizing
 } // namespace olvu

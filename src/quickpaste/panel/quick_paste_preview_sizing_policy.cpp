@@ -1,7 +1,9 @@
 #include "quickpaste/panel/quick_paste_preview_sizing_policy.h"
 
+#include "capture/image_format_sniffing.h"
 #include "capture/open_pdf.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -201,7 +203,10 @@ std::optional<QSizeF> pdfFirstPageSize(const QString& path) {
 }
 
 std::optional<QSizeF> imageFileSize(const QString& path) {
-  QImageReader reader(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QImageReader reader(&file);
+  if (!ImageFormatSniffing::chooseFormat(reader, file)) return std::nullopt;
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return std::nullopt;
   return QSizeF(size);

@@ -1,5 +1,6 @@
 #include "screenshot/longshot/long_screenshot_session.h"
 
+#include "capture/raster_image_encoding.h"
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
@@ -9,7 +10,6 @@
 #include "screenshot/longshot/long_screenshot_layout.h"
 #include "ui/modal_dialogs.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,14 +22,6 @@ namespace {
 std::chrono::milliseconds steadyNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
-}
-
-std::optional<QByteArray> pngData(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return std::nullopt;
-  return png;
 }
 
 // The chosen name with ".png" as its extension.
@@ -223,7 +215,7 @@ void LongScreenshotSession::download() {
   const QString path = withPngSuffix(*chosen);
   services_.pool->submit(
       [image = result_, path]() -> std::optional<QString> {
-        const std::optional<QByteArray> png = pngData(image);
+        const std::optional<QByteArray> png = RasterImageEncoding::pngData(image);
         if (!png) return QStringLiteral("PNG");
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(*png) != png->size() || !file.commit())
@@ -251,7 +243,7 @@ void LongScreenshotSession::pin() {
   const QImage image = result_;
   state_ = State::ended;
   QPointer<ScreenshotManager> manager(services_.manager);
-  services_.pool->submit([image] { return pngData(image); }, this,
+  services_.pool->submit([image] { return RasterImageEncoding::pngData(image); }, this,
                          [this, manager, image](std::optional<QByteArray> png) {
                            if (manager && manager->pinImage)
                              manager->pinImage(image, image.size(), png, QRectF());
