@@ -15,6 +15,7 @@
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/shortcut_recorder_button.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,44 @@ TEST_F(SettingsPagesX11Test, ACombinationAnotherClientHoldsIsNotKeptAndTheOldKey
   EXPECT_TRUE(s.pressToggles("super+shift+v"));
 }
 
+// Ctrl+C for a desktop-wide key is the panel's copy key as the desktop receives it: refused
+// with the copy row's name, never grabbed. One row records at a time, and a letter pressed
+// alone says why it is not taken.
+TEST_F(SettingsPagesX11Test, AGlobalCtrlCIsThePanelsCopyKeyAndOneRowRecordsAtATime) {
+  SettingsOnTheDisplay s;
+  ASSERT_NE(s.open("shortcuts"), nullptr);
+  auto* fullscreen = s.find<SettingsShortcutLinearRow>("shortcut-row-fullscreenClipboardShortcut");
+  auto* note = s.find<SettingsShortcutLinearRow>("shortcut-row-noteShortcut");
+  ASSERT_TRUE(fullscreen && note);
+
+  ASSERT_TRUE(record(s, *fullscreen, "ctrl+c"));
+  EXPECT_TRUE(fullscreen->noteText().contains(AppLocalization::currentString("复制")))
+      << fullscreen->noteText().toStdString();
+  EXPECT_EQ(s.model->fullscreenClipboardShortcut(), "⌃⌥F");
+  EXPECT_EQ(s.storedRow().fullscreenClipboardShortcut, "⌃⌥F");
+
+  QTest::mouseClick(fullscreen->recorder(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fullscreen->recorder()->holdsKeyboardGrab(); }, 3000));
+  QTest::mouseClick(note->recorder(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return note->recorder()->holdsKeyboardGrab(); }, 3000));
+  EXPECT_FALSE(fullscreen->recorder()->isRecording());
+  EXPECT_NE(fullscreen->statusText(), AppLocalization::currentString("录制中"));
+  EXPECT_EQ(note->statusText(), AppLocalization::currentString("录制中"));
+
+  s.press("v");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return note->noteText() ==
+               AppLocalization::currentString("字母和数字需要与 Ctrl、Alt、Super 或 Shift 一起按下");
+      },
+      3000))
+      << note->noteText().toStdString();
+  EXPECT_TRUE(note->recorder()->isRecording());
+  s.press("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !note->recorder()->isRecording(); }, 3000));
+  EXPECT_EQ(s.model->noteShortcut(), "⌃⌥N");
+}
+
 TEST_F(SettingsPagesX11Test, OcrSearchOffHidesItsTwoLimitsAndStoresOff) {
   SettingsOnTheDisplay s;
   ASSERT_NE(s.open("search"), nullptr);
@@ -105,6 +144,30 @@ TEST_F(SettingsPagesX11Test, OcrSearchOffHidesItsTwoLimitsAndStoresOff) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !image->isVisible() && !pages->isVisible(); }, 2000));
   EXPECT_FALSE(s.model->enableOCRSearch());
   EXPECT_EQ(s.storedRow().enableOCRSearch, false);
+}
+
+// Escape in an open list closes the list only: the window stays, on its page; a second
+// Escape, with no list open, closes the window.
+TEST_F(SettingsPagesX11Test, EscapeClosesAnOpenListAndNotTheWindow) {
+  SettingsOnTheDisplay s;
+  SettingsWindow* window = s.open("search");
+  ASSERT_NE(window, nullptr);
+  auto* image = s.find<SettingsDropdown>("max-ocr-image-size");
+  ASSERT_NE(image, nullptr);
+  QTest::mouseClick(image, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return image->isPresented(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 3000));
+
+  s.press("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !image->isPresented(); }, 3000));
+  QTest::qWait(300);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(s.presenter->window(), window);
+  EXPECT_EQ(s.find<SettingsDropdown>("max-ocr-image-size"), image);
+
+  const QPointer<SettingsWindow> shown(window);
+  s.press("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 3000));
 }
 
 TEST_F(SettingsPagesX11Test, EnglishRelabelsTheSettingsWindowAndTheOpenPanel) {
