@@ -13,7 +13,6 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-
 namespace olvu {
 namespace {
 
@@ -138,8 +137,8 @@ TEST(StringTableCoverageTest, EveryLookedUpTextIsInEveryTable) {
     for (auto it = source.begin(); it != source.end(); ++it)
       if (!translated.contains(it.key())) gaps << it.key();
     gaps.sort();
-    EXPECT_TRUE(gaps.isEmpty()) << code.toStdString() << ".json lacks " << gaps.size()
-                                << " of " << source.size() << " texts:\n"
+    EXPECT_TRUE(gaps.isEmpty()) << code.toStdString() << ".json lacks " << gaps.size() << " of "
+                                << source.size() << " texts:\n"
                                 << keyList(gaps);
   }
 }
@@ -165,6 +164,17 @@ TEST(StringTableCoverageTest, EveryTranslationKeepsTheKeysPlaceholders) {
     for (auto it = translated.begin(); it != translated.end(); ++it)
       EXPECT_EQ(placeholders(it.value().toString()), placeholders(it.key()))
           << code.toStdString() << ": " << it.key().toStdString();
+  }
+}
+
+// This is a Linux desktop: no text names the Mac's file browser; its file manager is meant.
+TEST(StringTableCoverageTest, NoTextNamesTheMacsFileBrowser) {
+  for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
+    if (language == AppInterfaceLanguage::FollowSystem) continue;
+    const QJsonObject translated = table(toRaw(language));
+    for (auto it = translated.begin(); it != translated.end(); ++it)
+      EXPECT_FALSE(it.value().toString().contains(QLatin1String("Finder")))
+          << toRaw(language).toStdString() << ": " << it.key().toStdString();
   }
 }
 
