@@ -28,6 +28,7 @@ class OlvuFeatures;
 class PanelWindowSystem;
 class Pasteboard;
 class PasswordPrompt;
+class PermissionService;
 class Preferences;
 class QuickLookPanel;
 class Screens;
@@ -72,6 +73,9 @@ struct AppModelEnvironment {
   // no paste service.
   Pasteboard* pasteboard = nullptr;
   KeySynthesizer* keySynthesizer = nullptr;
+  // What the session allows (none: the X11 session's own answer). The settings pages, the
+  // permission guide and the paste gate all ask it.
+  const PermissionService* permissions = nullptr;
   // The app lock's password dialog and login check, and the secret store (none: the lock
   // cannot prompt, the keychain has no backend).
   PasswordPrompt* passwordPrompt = nullptr;

@@ -272,9 +272,11 @@ void OlvuApp::makeDelegate() {
   };
   delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel& model,
                                                           std::function<void()> onFinish) {
-    if (!p.onboarding)
+    if (!p.onboarding) {
       p.onboarding = std::make_unique<FirstLaunchOnboardingPresenter>(
           [&p, &model] { return p.shell->prefersDarkSettings(model); });
+      p.onboarding->setActivation(p.panelWindowSystem.get(), p.shell->serverTime());
+    }
     p.onboarding->present(model, std::move(onFinish));
   };
   delegateEnvironment.openSettingsWindow = [&p](AppModel& model) {
