@@ -1,6 +1,7 @@
 // The card grid in the running program: cards in their order, a double click pastes, the
-// context menu deletes after its undo window or not when undone, and an open menu keeps
-// the panel up.
+// context menu deletes after its undo window or not when undone, an open menu keeps the
+// panel up, an open preview follows the selected card, and a card dragged out of the panel
+// leaves the window manager running.
 #include "olvu_process_fixture.h"
 
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
@@ -97,6 +98,87 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
   click(QPoint(5, 5));
   QThread::msleep(150);
   EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "the click that closed the menu hid the panel";
+  stop(olvu);
+}
+
+// The desktop pet perches on the panel (the default); a card dragged up out of the panel
+// sends the panel away while the pet still follows it, and openbox, which dies on a restack
+// by a window it no longer manages, keeps every window framed.
+TEST_F(OlvuCardGridTest, DraggingACardOutLeavesTheWindowManagerRunning) {
+  const auto managerCheck = [] {
+    const QString out = runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    const qsizetype at = out.indexOf(QLatin1String("# "));
+    return at < 0 ? QString() : out.mid(at + 2).trimmed();
+  };
+  const auto managerRuns = [](const QString& id) {
+    return !id.isEmpty() && runTool("xwininfo", {"-id", id}).contains(QLatin1String("Map State"));
+  };
+  const QString manager = managerCheck();
+  ASSERT_TRUE(managerRuns(manager)) << "needs openbox";
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(copyEachStored({"a card to drag out"}));
+  const QList<QPoint> cards = showPanel(olvu);
+  // The pet has come onto the panel.
+  waitFor([&] {
+    return runTool("xdotool", {"search", "--onlyvisible", "--name", "Olvu Pet Perched"})
+               .trimmed()
+               .size() > 0;
+  });
+  QThread::msleep(500);
+  runTool("xdotool",
+          {"mousemove", "--sync", QString::number(cards[0].x()), QString::number(cards[0].y())});
+  runTool("xdotool", {"mousedown", "1"});
+  for (int dy = 5; dy <= 400; dy += 15) {
+    runTool("xdotool",
+            {"mousemove", QString::number(cards[0].x()), QString::number(cards[0].y() - dy)});
+    QThread::msleep(40);
+  }
+  QThread::msleep(800);
+  runTool("xdotool", {"mouseup", "1"});
+  QThread::msleep(1000);
+  EXPECT_TRUE(managerRuns(manager)) << "openbox died during the drag";
+  stop(olvu);
+}
+
+// Space opens the preview of the selected card; moving the selection with the arrows or a
+// click moves the one preview to the card now selected.
+TEST_F(OlvuCardGridTest, AnOpenPreviewFollowsTheSelectedCard) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(copyEachStored({"first copy", "second copy", "third copy"}));
+  const QList<QPoint> cards = showPanel(olvu);
+  const QString panel = panelWindowOf(olvu);
+  // The one preview window and its frame, once it has settled where the card put it.
+  const auto preview = [&]() -> QRect {
+    QStringList others;
+    for (const QString& id : visibleWindowsBesidesThePet(olvu))
+      if (id != panel) others << id;
+    return others.size() == 1 ? windowGeometry(others.first()) : QRect();
+  };
+  // Waits until the preview stands more than 100 px to the right (`step` 1) or left (-1) of
+  // where it stood; that frame becomes the next comparison.
+  QRect last;
+  const auto movedBy = [&](int step) {
+    return waitFor([&] {
+      const QRect frame = preview();
+      if (frame.isEmpty() || (frame.center().x() - last.center().x()) * step <= 100) return false;
+      QThread::msleep(300);
+      last = preview();
+      return true;
+    });
+  };
+  runTool("xdotool", {"key", "space"});
+  ASSERT_TRUE(waitFor([&] { return !(last = preview()).isEmpty(); })) << "Space previews";
+  QThread::msleep(300);
+  last = preview();
+  runTool("xdotool", {"key", "Right"});
+  EXPECT_TRUE(movedBy(1)) << "Right: the preview moves to the second card";
+  click(cards[2]);
+  EXPECT_TRUE(movedBy(1)) << "a click: it moves to the third card";
+  runTool("xdotool", {"key", "Left", "Left"});
+  EXPECT_TRUE(movedBy(-1)) << "back towards the first card";
+  EXPECT_FALSE(preview().isEmpty()) << "one preview all along";
   stop(olvu);
 }
 
