@@ -148,37 +148,25 @@ TEST_F(OlvuCardGridTest, AnOpenPreviewFollowsTheSelectedCard) {
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   ASSERT_TRUE(copyEachStored({"first copy", "second copy", "third copy"}));
   const QList<QPoint> cards = showPanel(olvu);
-  const QString panel = panelWindowOf(olvu);
-  // The one preview window and its frame, once it has settled where the card put it.
-  const auto preview = [&]() -> QRect {
-    QStringList others;
-    for (const QString& id : visibleWindowsBesidesThePet(olvu))
-      if (id != panel) others << id;
-    return others.size() == 1 ? windowGeometry(others.first()) : QRect();
-  };
-  // Waits until the preview stands more than 100 px to the right (`step` 1) or left (-1) of
-  // where it stood; that frame becomes the next comparison.
-  QRect last;
-  const auto movedBy = [&](int step) {
+  // The preview window is titled with the text it shows; one preview at a time.
+  const auto previewShows = [&](const QString& text) {
     return waitFor([&] {
-      const QRect frame = preview();
-      if (frame.isEmpty() || (frame.center().x() - last.center().x()) * step <= 100) return false;
-      QThread::msleep(300);
-      last = preview();
-      return true;
+      QStringList titles;
+      for (const QString& id : visibleWindowsBesidesThePet(olvu)) {
+        const QString title = runTool("xdotool", {"getwindowname", id}).trimmed();
+        if (title.endsWith(QLatin1String(" copy"))) titles << title;
+      }
+      return titles == QStringList{text};
     });
   };
   runTool("xdotool", {"key", "space"});
-  ASSERT_TRUE(waitFor([&] { return !(last = preview()).isEmpty(); })) << "Space previews";
-  QThread::msleep(300);
-  last = preview();
+  ASSERT_TRUE(previewShows("third copy")) << "Space previews the selected (newest) card";
   runTool("xdotool", {"key", "Right"});
-  EXPECT_TRUE(movedBy(1)) << "Right: the preview moves to the second card";
+  EXPECT_TRUE(previewShows("second copy")) << "Right: the preview follows";
   click(cards[2]);
-  EXPECT_TRUE(movedBy(1)) << "a click: it moves to the third card";
+  EXPECT_TRUE(previewShows("first copy")) << "a click: it follows";
   runTool("xdotool", {"key", "Left", "Left"});
-  EXPECT_TRUE(movedBy(-1)) << "back towards the first card";
-  EXPECT_FALSE(preview().isEmpty()) << "one preview all along";
+  EXPECT_TRUE(previewShows("third copy")) << "back to the first card";
   stop(olvu);
 }
 

@@ -91,15 +91,15 @@ protected:
                         Layout::activeSearchFieldWidth(reference);
     return bar.topLeft() + QPoint(int(left) + label.width() / 2, bar.height() / 2);
   }
-  // Two applications named "Xt Alpha" and "Xt Beta" that each leave a file of their name
-  // when launched.
+  // Two applications named "Qz Alpha" and "Qz Beta" (no installed one starts so) that each
+  // leave a file of their name when launched.
   void installMarkerApplications() const {
     for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
       const QString marker = home_.file("launched-" + name);
       QString title = name;
       title[0] = title[0].toUpper();
-      home_.write("data/applications/olvu-test-xt-" + name + ".desktop",
-                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Xt %1\n"
+      home_.write("data/applications/olvu-test-qz-" + name + ".desktop",
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Qz %1\n"
                                  "Exec=touch %2\n")
                       .arg(title, marker)
                       .toUtf8());
@@ -252,9 +252,9 @@ TEST_F(OlvuTopBarTest, TheInlineApplicationResultsAnswerTheArrowsAndReturn) {
   showPanel(olvu);
   runTool("xdotool", {"key", "Tab"});
   QThread::msleep(300);
-  runTool("xdotool", {"type", "--delay", "60", "xt"});
+  runTool("xdotool", {"type", "--delay", "60", "qz"});
   QThread::msleep(1200);
-  // Down selects "Xt Beta", Up goes back round to "Xt Alpha" and Down again to Beta.
+  // Down selects "Qz Beta", Up goes back to "Qz Alpha" and Down again to Beta.
   runTool("xdotool", {"key", "Down", "Up", "Down"});
   QThread::msleep(300);
   runTool("xdotool", {"key", "Return"});
@@ -266,7 +266,7 @@ TEST_F(OlvuTopBarTest, TheInlineApplicationResultsAnswerTheArrowsAndReturn) {
   showPanel(olvu);
   runTool("xdotool", {"key", "Tab"});
   QThread::msleep(300);
-  runTool("xdotool", {"type", "--delay", "60", "xt"});
+  runTool("xdotool", {"type", "--delay", "60", "qz"});
   QThread::msleep(1200);
   runTool("xdotool", {"key", "shift+Down", "shift+Down", "shift+Return"});
   EXPECT_TRUE(waitFor([&] { return launched("alpha"); })) << "two steps wrap round to Alpha";
@@ -285,7 +285,7 @@ TEST_F(OlvuTopBarTest, AClickOnAnotherModeLeavesTheKeyboardInTheSearchField) {
   const QRect bar = showPanel(olvu);
   click(modeButtonAfterTheField(bar, QuickPasteSearchMode::Application));
   QThread::msleep(500);
-  runTool("xdotool", {"type", "--delay", "60", "xt"});
+  runTool("xdotool", {"type", "--delay", "60", "qz"});
   QThread::msleep(1200);
   runTool("xdotool", {"key", "Return"});
   EXPECT_TRUE(waitFor([&] { return launched("alpha"); })) << "the letters reached the search";

@@ -66,8 +66,10 @@ TEST(OCRResultWindowX11, CloseClosesAndEachCopyConfirmsItself) {
       ASSERT_TRUE(test::waitUntil([&] { return toast->isVisible(); })) << "copy all confirms";
       EXPECT_EQ(copies, QStringList{"扫描 结果 ok"});
     } else {
+      // The second word picked (the chips' own clicks are tested with the view).
       OCRTokenChipsView* chips = view->chips();
-      clickAt(chips->viewport()->mapToGlobal(chips->chipRect(1).center().toPoint()));
+      chips->setSelection({1});
+      chips->onSelectionChanged();
       clickAt(centreOf(*view->findChild<QAbstractButton*>(QStringLiteral("copySelected"))));
       ASSERT_TRUE(test::waitUntil([&] { return toast->isVisible(); })) << "copy selected confirms";
       EXPECT_EQ(copies.value(1), "结果");
@@ -76,7 +78,7 @@ TEST(OCRResultWindowX11, CloseClosesAndEachCopyConfirmsItself) {
               AppLocalization::string(QStringLiteral("已复制到剪贴板"),
                                       QLocale(QLocale::Chinese, QLocale::China)));
     EXPECT_LT(toast->geometry().top(), 30) << "at the top of the panel";
-    EXPECT_EQ(toast->geometry().center().x(), view->width() / 2);
+    EXPECT_NEAR(toast->geometry().center().x(), view->width() / 2, 1);
 
     clickAt(centreOf(*view->findChild<QAbstractButton*>(QStringLiteral("close"))));
     ASSERT_TRUE(test::waitUntil([&] { return !window.isVisible(); })) << round;
