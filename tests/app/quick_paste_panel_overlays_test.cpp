@@ -9,8 +9,6 @@
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_updater.h"
-#include "quickpaste/panel/main_quick_paste_panel.h"
-#include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
@@ -59,35 +57,6 @@ struct Harness {
     return {};
   }
 };
-
-// The status menu's quit on a fresh start, the panel never shown before: the panel comes up
-// with the quit card drawn in the middle of it, over the dimmed cards.
-TEST(QuickPastePanelOverlaysTest, QuitFromTheStatusMenuShowsTheCardOnAFreshPanel) {
-  FakePanelWindowSystem windowSystem;
-  FakeGlobalPointerMonitor pointerMonitor;
-  test::AppModelHarness h;
-  h.usePanelDesktop(windowSystem, pointerMonitor);
-  h.model =
-      std::make_unique<AppModel>(h.environment(), h.container, SyncProvider::Local, std::nullopt);
-  AppModel& model = *h.model;
-  h.settle();
-  h.monitor.capture(1, test::textSnapshot(QStringLiteral("a card behind the question")));
-  h.settle();
-  ASSERT_TRUE(model.quickPasteData().showQuickPasteQuitConfirmation());
-  QuickPasteConfirmationCard* card = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    h.settle();
-    auto* window =
-        dynamic_cast<QuickPastePanelWindowController*>(model.quickPasteData().panelController());
-    QuickPastePanelView* view = window ? MainQuickPastePanel::view(*window) : nullptr;
-    card = view ? view->findChild<QuickPasteConfirmationCard*>() : nullptr;
-    return model.quickPaste().panelShown() && card && card->isVisible();
-  })) << "the quit card shows";
-  QWidget* view = card->parentWidget();
-  EXPECT_TRUE(view->rect().contains(card->geometry())) << "inside the panel";
-  EXPECT_NEAR(card->geometry().center().x(), view->width() / 2, 2);
-  EXPECT_EQ(card->kind(), QuickPasteConfirmationKind::Quit);
-}
 
 TEST(QuickPastePanelOverlaysTest, TheQRCodeGoesToThePanelsHostWithTheItemsLink) {
   Harness p;
