@@ -24,6 +24,7 @@ class HotKeyTargets;
 class KeySynthesizer;
 class LoginItemService;
 class LoginPasswordChecker;
+class LoginPasswordPresenceProbe;
 class OlvuFeatures;
 class PanelWindowSystem;
 class Pasteboard;
@@ -80,6 +81,8 @@ struct AppModelEnvironment {
   // cannot prompt, the keychain has no backend).
   PasswordPrompt* passwordPrompt = nullptr;
   LoginPasswordChecker* loginPasswordChecker = nullptr;
+  // Whether the account has a usable login password (none: never known to be missing).
+  LoginPasswordPresenceProbe* loginPasswordPresence = nullptr;
   SecretStore* secretStore = nullptr;
   // Writes the marker that makes the next launch delete every store.
   std::function<std::expected<void, Error>()> requestStoreResetOnNextLaunch;
