@@ -22,4 +22,12 @@ WorkerPool& ocrWorkerPool() {
   return *pool;
 }
 
+WorkerPool& interactiveOCRWorkerPool() {
+  // Two threads, like the shared pool: a picture's variants are read two at a time.
+  static WorkerPool* pool = new WorkerPool({.name = QStringLiteral("ocr-interactive"),
+                                            .maxThreads = 2,
+                                            .idleExpiry = std::chrono::minutes(1)});
+  return *pool;
+}
+
 } // namespace olvu

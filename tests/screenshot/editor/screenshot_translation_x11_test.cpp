@@ -1,10 +1,10 @@
-#include "capture/ocr/ocr_extraction_service.h"
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "screenshot/editor/editor_translation.h"
 #include "screenshot/editor/editor_translation_overlay.h"
 #include "screenshot/editor/editor_window.h"
+#include "screenshot/translation/crop_recognition.h"
 #include "screenshot/translation/offline_translator.h"
 #include "support/wait_until.h"
 
@@ -38,8 +38,7 @@ QImage spanishPage() {
 TEST(ScreenshotTranslationX11, ASpanishCropShowsEnglishBoxes) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
   WorkerPool pool({.name = QStringLiteral("translation-x11")});
-  TesseractTextRecognizer recognizer;
-  auto ocr = std::make_shared<OCRExtractionService>(recognizer, QStringList{"es", "en"});
+  auto recognizer = std::make_shared<TesseractTextRecognizer>();
   OfflineTranslator translator(pool);
   ASSERT_TRUE(translator.isAvailable());
   ScreenshotEditorRequest request;
@@ -53,18 +52,28 @@ TEST(ScreenshotTranslationX11, ASpanishCropShowsEnglishBoxes) {
                                 .isPrimary = true};
   request.windowFrame = request.display.frame;
   auto* window = new ScreenshotEditorWindow(
-      request,
-      {.pool = &pool,
-       .clock = &Clock::system(),
-       .canTranslate = true,
-       .translation = {
-           .translator = &translator,
-           .recognize = [ocr](const QImage& image) { return ocr->extractTextRegions(image); },
-           .targetLanguage = [] { return QStringLiteral("en"); }}});
+      request, {.pool = &pool,
+                .clock = &Clock::system(),
+                .canTranslate = true,
+                .translation = {.translator = &translator,
+                                .recognize =
+                                    [recognizer](const QImage& image, const QString& target) {
+                                      return recognizeCropForTranslation(recognizer, image, target);
+                                    },
+                                .targetLanguage = [] { return QStringLiteral("en"); }}});
   window->present();
+  // The translate button's own face beside its symbol: marked only while its overlay shows.
+  EditorToolbar& bar = window->toolbar();
+  const auto face = [&] {
+    const QRect r = bar.actionRect(EditorToolbarAction::translate);
+    QCoreApplication::processEvents();
+    return bar.grab().toImage().pixelColor(r.left() + 6, r.center().y());
+  };
+  const QColor unmarked = face();
   window->runAction(EditorToolbarAction::translate);
   ASSERT_NE(window->translation(), nullptr);
   EXPECT_TRUE(window->translationOverlay()->isVisible());
+  EXPECT_GT(face().lightness(), unmarked.lightness() + 100);
   using Kind = ScreenshotTranslationPhase::Kind;
   ASSERT_TRUE(waitUntil(
       [&] {
@@ -88,6 +97,7 @@ TEST(ScreenshotTranslationX11, ASpanishCropShowsEnglishBoxes) {
   // Esc takes the boxes away; the editor stays.
   window->translation()->dismiss();
   EXPECT_FALSE(window->translationOverlay()->isVisible());
+  EXPECT_EQ(face(), unmarked);
   window->cancel();
 }
 
