@@ -67,7 +67,9 @@ TEST(ScreenshotTranslationX11, ASpanishCropShowsEnglishBoxes) {
   const auto face = [&] {
     const QRect r = bar.actionRect(EditorToolbarAction::translate);
     QCoreApplication::processEvents();
-    return bar.grab().toImage().pixelColor(r.left() + 6, r.center().y());
+    const QImage shot = bar.grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    return shot.pixelColor(int((r.left() + 6) * dpr), int(r.center().y() * dpr));
   };
   const QColor unmarked = face();
   window->runAction(EditorToolbarAction::translate);
