@@ -23,9 +23,11 @@ WorkerPool& ocrWorkerPool() {
 }
 
 WorkerPool& interactiveOCRWorkerPool() {
-  // Two threads, like the shared pool: a picture's variants are read two at a time.
+  // One thread: its engines (started once, about 54 MB and seconds of processor time each)
+  // serve every recognition of the lane; with two, successive recognitions landed on either
+  // thread and each started its own, which under load cost more than the recognitions.
   static WorkerPool* pool = new WorkerPool({.name = QStringLiteral("ocr-interactive"),
-                                            .maxThreads = 2,
+                                            .maxThreads = 1,
                                             .idleExpiry = std::chrono::minutes(1)});
   return *pool;
 }

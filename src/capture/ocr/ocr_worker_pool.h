@@ -15,7 +15,7 @@ namespace olvu {
 // or starting on every thread of the app-wide pool.
 WorkerPool& ocrWorkerPool();
 // The lane of recognitions a user is watching (a screenshot being translated, the editor's
-// text recognition): threads of their own, so such a recognition starts at once instead of
+// text recognition): a thread of its own, so such a recognition starts at once instead of
 // waiting for the history's queued ones to finish, and never holds those up either. Their
 // engines go away after a minute without work.
 WorkerPool& interactiveOCRWorkerPool();
