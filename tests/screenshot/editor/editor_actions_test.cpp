@@ -184,6 +184,8 @@ TEST(EditorActions, AButtonsHintShowsUnderTheMainBarWithNoStyleRowOpen) {
   const QRect inWindow(hint.mapTo(f.window.data(), QPoint(0, 0)), hint.size());
   EXPECT_GE(inWindow.top(), bar.mapTo(f.window.data(), QPoint(0, 57)).y());
   EXPECT_NEAR(inWindow.center().x(), bar.mapTo(f.window.data(), button).x(), 2);
+  const QString shots = qEnvironmentVariable("OLVU_LONGSHOT_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) f.window->grab().save(shots + "/toolbar-hint.png");
 }
 
 } // namespace
