@@ -162,6 +162,8 @@ TEST(ScreenCaptureX11, AHugeScreensOverlayComesUpInTimeAndItsBuffersGoAfterwards
     EXPECT_LT(timer.elapsed(), 3000);
     capture.manager->cancelCapture();
     ASSERT_TRUE(waitUntil([&] { return !capture.manager->isScreenshotSessionActive(); }));
+    // What the app's event loop does between captures: the dismissed overlay's parts go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pause(300);
   }
   pause(15000);
