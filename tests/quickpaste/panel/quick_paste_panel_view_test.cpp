@@ -12,6 +12,7 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QList>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -504,6 +505,59 @@ TEST(QuickPastePanelView, TheToolbarTooltipHangsUnderTheTopBar) {
   const int bare = tooltip.sizeHint().width();
   tooltip.setContent({0, QStringLiteral("截图"), QStringLiteral("⌃⌥C"), 0});
   EXPECT_GT(tooltip.sizeHint().width(), bare);
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// The contrast of two colours as WCAG counts it (1 to 21).
+double contrastRatio(QColor a, QColor b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The invitation's title and message read against its glass as the panel shows it (over its
+// dark surface, as without a compositor) in both themes and at any transparency.
+TEST(QuickPastePanelView, TheLaunchAtLoginInvitationReadsOnItsGlass) {
+  for (const bool dark : {false, true}) {
+    for (const int opacity : {0, 100}) {
+      SCOPED_TRACE(QStringLiteral("%1 theme, transparency %2")
+                       .arg(dark ? "dark" : "light")
+                       .arg(opacity)
+                       .toStdString());
+      QuickPasteLaunchAtLoginPromptCard card;
+      QuickPastePanelViewAppearance appearance;
+      appearance.usesDarkPanelTheme = dark;
+      appearance.panelOpacity = opacity;
+      card.setAppearance(appearance);
+      card.adjustSize();
+      QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(QColor(28, 28, 30));
+      {
+        QPainter painter(&image);
+        card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+      }
+      for (QLabel* label : card.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect area = label->geometry();
+        const QColor glass = image.pixelColor(area.topLeft() + QPoint(0, -3));
+        double best = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+          for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), glass));
+        EXPECT_GE(best, label == card.findChildren<QLabel*>().first() ? 7.0 : 4.5);
+      }
+    }
+  }
 }
 
 } // namespace
