@@ -21,6 +21,16 @@ quint32 windowOfClass(const QString& wmClass) {
   return out.split('\n').value(0).toUInt();
 }
 
+// Waits until the workspace names `window`'s application the frontmost one.
+bool isFrontmost(X11Workspace& workspace, quint32 window) {
+  return QTest::qWaitFor(
+      [&] {
+        const auto front = workspace.frontmostApplication();
+        return front && front->windowId == window;
+      },
+      10000);
+}
+
 class WorkspaceX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -59,14 +69,7 @@ TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange)
   ASSERT_NE(windowA, 0u);
   ASSERT_NE(windowB, 0u);
 
-  auto frontmostIs = [&](quint32 window) {
-    return QTest::qWaitFor(
-        [&] {
-          const auto front = workspace.frontmostApplication();
-          return front && front->windowId == window;
-        },
-        10000);
-  };
+  auto frontmostIs = [&](quint32 window) { return isFrontmost(workspace, window); };
 
   runTool("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
   ASSERT_TRUE(frontmostIs(windowA));
@@ -152,14 +155,7 @@ TEST_F(WorkspaceX11Test, AWindowWithoutItsProcessIdIsNamedByTheServerAndFoundAga
     tk.kill();
     tk.waitForFinished(5000);
   });
-  const auto frontmostIs = [&](quint32 window) {
-    return QTest::qWaitFor(
-        [&] {
-          const auto front = workspace.frontmostApplication();
-          return front && front->windowId == window;
-        },
-        10000);
-  };
+  const auto frontmostIs = [&](quint32 window) { return isFrontmost(workspace, window); };
   runTool("xdotool", {"windowactivate", "--sync", QString::number(tkWindow)});
   ASSERT_TRUE(frontmostIs(tkWindow));
   const RunningApplication target = *workspace.frontmostApplication();
