@@ -125,11 +125,14 @@ private:
   }
 
   std::optional<SelectedTextReading> readSelection(quint64 generation) {
+    // An owner change already sent is taken in first, so the reading carries its time.
+    processEvents();
     X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, primary_), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
     SelectedTextReading reading;
     reading.owner = ownerIdentity_->identify(owner->owner);
+    reading.takenAt = ownerTime_;
 
     QStringList types;
     if (const auto targets = readTarget("TARGETS", generation)) {
