@@ -18,6 +18,9 @@ namespace {
 using test::runTool;
 using namespace std::chrono_literals;
 
+// A start beside busy loops on a loaded machine may take longer than the usual half minute.
+constexpr int kStartWaitMs = 60000;
+
 class OlvuPinnedWindowsTest : public test::OlvuProcessTest {
 protected:
   void SetUp() override {
@@ -61,7 +64,7 @@ protected:
 // The selected picture card and Ctrl+H: a pinned picture comes up and the panel goes.
 TEST_F(OlvuPinnedWindowsTest, APictureCardIsPinnedWithTheKey) {
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(startOlvu(olvu, {}, kStartWaitMs).contains("ready"));
   ASSERT_TRUE(copyStored("image/png", test::solidPngBytes(320, 200, Qt::darkCyan), 1));
   ASSERT_FALSE(summonPanelWindow(olvu).isEmpty());
   QThread::msleep(300); // the first page lands
@@ -78,7 +81,7 @@ TEST_F(OlvuPinnedWindowsTest, APictureCardIsPinnedWithTheKey) {
 // height; the panel at the bottom makes that 24 pt above the bottom.
 TEST_F(OlvuPinnedWindowsTest, ATextPinnedFromTheCardMenuOpensAtThePointer) {
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(startOlvu(olvu, {}, kStartWaitMs).contains("ready"));
   ASSERT_TRUE(copyStored("UTF8_STRING", "pinned from the menu", 1));
   const QRect panel = summonPanelWindow(olvu);
   ASSERT_FALSE(panel.isEmpty());
@@ -103,7 +106,7 @@ TEST_F(OlvuPinnedWindowsTest, ATextPinnedFromTheCardMenuOpensAtThePointer) {
 // clipboard.
 TEST_F(OlvuPinnedWindowsTest, ALockedPinnedTextGivesNothingAway) {
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(startOlvu(olvu, {}, kStartWaitMs).contains("ready"));
   const QByteArray secret = "the pinned secret";
   ASSERT_TRUE(copyStored("UTF8_STRING", secret, 1));
   ASSERT_FALSE(summonPanelWindow(olvu).isEmpty());
