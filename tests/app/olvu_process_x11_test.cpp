@@ -113,6 +113,57 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
   quitCleanly(again);
 }
 
+// A 2400x2000 screenshot-like picture as PNG: a gradient under fine grain, so its HEIC is
+// far smaller and takes seconds to encode.
+QByteArray largeScreenshotPng() {
+  QImage image(2400, 2000, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grain = (x * 7 + y * 13 + (x * y) % 11) % 23;
+      line[x] = qRgb(x / 10 + grain, y / 8 + grain, 140 + grain);
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A large picture is in the history within moments of its copy, as copied: its encoding comes
+// after. A quit before that encoding ended keeps the item, and the next start encodes it.
+TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
+  seedLaterLaunch();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  const QByteArray png = largeScreenshotPng();
+  const QString store = QStringLiteral("clipboard-local.store");
+  const QString byteCount = QStringLiteral(
+      "SELECT ZCONTENTBYTECOUNT FROM ZCLIPBOARDITEM WHERE ZCONTENTTYPERAW = 'image'");
+  QElapsedTimer sinceCopy;
+  sinceCopy.start();
+  test::xclipIn("image/png", png);
+  ASSERT_TRUE(waitFor([&] { return !queryStore(store, byteCount).isEmpty(); }));
+  // Generous for the sanitizer build beside busy loops; the encoding alone took 13 to 25 s
+  // on such a machine.
+  EXPECT_LT(sinceCopy.elapsed(), 5000);
+  EXPECT_EQ(queryStore(store, byteCount), QString::number(png.size())); // as copied
+  // At once: the encoding has only just started.
+  quitCleanly(olvu);
+  ASSERT_EQ(olvu.state(), QProcess::NotRunning);
+  EXPECT_FALSE(queryStore(store, byteCount).isEmpty());
+
+  QProcess again;
+  ASSERT_TRUE(startOlvu(again).contains("ready"));
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return queryStore(store, byteCount).toLongLong() < png.size() / 2; },
+      std::chrono::seconds(120), std::chrono::milliseconds(500)))
+      << queryStore(store, byteCount).toStdString();
+  EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
+  quitCleanly(again);
+}
+
 // A desktop logout often reaches Olvu only as the end of its X connection: the next start
 // must not report that as a crash.
 TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
