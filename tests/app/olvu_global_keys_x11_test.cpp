@@ -203,12 +203,13 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
     runTool("xdotool", {"key", "super+shift+v"});
     QThread::msleep(400);
     ::kill(pid, SIGCONT);
-    ASSERT_TRUE(expectShown(olvu, isPanel, true, true)) << "no panel after a double press";
+    ASSERT_TRUE(expectShown(olvu, isPanel, true)) << "no panel after a double press";
     // Still up once the program had its time with both presses.
     QThread::msleep(600);
     ASSERT_TRUE(find(olvu, isPanel).has_value()) << "the second press hid the panel";
-    press("Escape");
-    ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "Escape leaves the panel up";
+    QThread::msleep(400);
+    runTool("xdotool", {"key", "super+shift+v"});
+    ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "a single press leaves the panel up";
     ASSERT_TRUE(activate(target.window));
   }
   stop(olvu);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace olvu {
@@ -113,14 +114,15 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
   quitCleanly(again);
 }
 
-// A 2400x2000 screenshot-like picture as PNG: a gradient under fine grain, so its HEIC is
-// far smaller and takes seconds to encode.
-QByteArray largeScreenshotPng() {
+// A 2400x2000 picture as PNG: a gradient under random grain, as a photo's, so its HEIC is far
+// smaller than its PNG and takes seconds to encode.
+QByteArray largeGrainyPng() {
   QImage image(2400, 2000, QImage::Format_RGB32);
+  QRandomGenerator random(11);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      const int grain = (x * 7 + y * 13 + (x * y) % 11) % 23;
+      const int grain = int(random.bounded(24));
       line[x] = qRgb(x / 10 + grain, y / 8 + grain, 140 + grain);
     }
   }
@@ -137,7 +139,7 @@ TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
   seedLaterLaunch();
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
-  const QByteArray png = largeScreenshotPng();
+  const QByteArray png = largeGrainyPng();
   const QString store = QStringLiteral("clipboard-local.store");
   const QString byteCount = QStringLiteral(
       "SELECT ZCONTENTBYTECOUNT FROM ZCLIPBOARDITEM WHERE ZCONTENTTYPERAW = 'image'");

@@ -304,7 +304,8 @@ TEST_F(OlvuTopBarTest, OnA1024By768ScreenEveryCategoryTabStaysReachable) {
   QThread::msleep(800);
   runTool("xdotool", {"key", "Right", "Return"});
   ASSERT_TRUE(waitFor([&] { return target.pastes() > 1; }));
-  EXPECT_EQ(target.report().value("text").toString(), "zebra stripes");
+  // The target keeps what was pasted into it, one paste after the other.
+  EXPECT_EQ(target.report().value("text").toString(), "apple pie" "zebra stripes");
   stop(olvu);
 }
 

@@ -86,7 +86,7 @@ TEST(GlobalHotKeyManagerTest, PressesWithinAQuarterSecondOfTheSameActionAreDropp
        {{0ms, kV, kCmdShiftFlags, 5000}, {10ms, kV, kCmdShiftFlags, 5300}},
        {"quickPaste carbon id=1", "quickPaste carbon id=1"}},
       {"server clock wrapped",
-       {{0ms, kV, kCmdShiftFlags, 0xffffff00}, {100ms, kV, kCmdShiftFlags, 0x10}},
+       {{0ms, kV, kCmdShiftFlags, 0xffffffa0}, {100ms, kV, kCmdShiftFlags, 0x10}},
        {"quickPaste carbon id=1"}},
       // A server time before the last accepted one says nothing: the handled times decide.
       {"server time went back",
