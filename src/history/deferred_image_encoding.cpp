@@ -69,6 +69,8 @@ void DeferredImageEncoding::startNext() {
   const QUuid id = queue_.takeFirst();
   running_ = id;
   const bool compress = !hooks_.compress || hooks_.compress();
+  // At the pool's normal priority: on a busy machine a lowered thread would leave the picture
+  // as copied for minutes.
   workerPool().submit(
       [weak = hooks_.container, id, compress, cancelled = cancelled_]() -> Result {
         Result result{id, std::nullopt, {}, 0};
@@ -94,7 +96,7 @@ void DeferredImageEncoding::startNext() {
           result.bytes = std::move(*encoded);
         return result;
       },
-      this, [this](const Result& result) { apply(result); }, WorkPriority::Background);
+      this, [this](const Result& result) { apply(result); });
 }
 
 void DeferredImageEncoding::apply(const Result& result) {

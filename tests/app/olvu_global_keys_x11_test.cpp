@@ -197,10 +197,13 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     QThread::msleep(400);
-    runTool("xdotool", {"key", "super+shift+v"});
-    QThread::msleep(100);
+    // One tool types both presses, 0.1 s apart whatever the load does to starting processes.
+    QProcess keys;
+    keys.start("xdotool", {"key", "--delay", "100", "super+shift+v", "super+shift+v"});
+    ASSERT_TRUE(keys.waitForStarted(5000));
+    QThread::msleep(60);
     ::kill(pid, SIGSTOP);
-    runTool("xdotool", {"key", "super+shift+v"});
+    keys.waitForFinished(10000);
     QThread::msleep(400);
     ::kill(pid, SIGCONT);
     ASSERT_TRUE(expectShown(olvu, isPanel, true)) << "no panel after a double press";

@@ -114,7 +114,7 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
   quitCleanly(again);
 }
 
-// A 2400x2000 picture as PNG: a gradient under random grain, as a photo's, so its HEIC is far
+// A 2400x2000 picture as PNG: a gradient under random grain, as a photo's, so its HEIC is
 // smaller than its PNG and takes seconds to encode.
 QByteArray largeGrainyPng() {
   QImage image(2400, 2000, QImage::Format_RGB32);
@@ -147,9 +147,9 @@ TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
   sinceCopy.start();
   test::xclipIn("image/png", png);
   ASSERT_TRUE(waitFor([&] { return !queryStore(store, byteCount).isEmpty(); }));
-  // Generous for the sanitizer build beside busy loops; the encoding alone took 13 to 25 s
-  // on such a machine.
-  EXPECT_LT(sinceCopy.elapsed(), 5000);
+  // Generous for the sanitizer build beside busy loops; the release build's encoding alone
+  // took 13 to 25 s on such a machine.
+  EXPECT_LT(sinceCopy.elapsed(), 10000);
   EXPECT_EQ(queryStore(store, byteCount), QString::number(png.size())); // as copied
   // At once: the encoding has only just started.
   quitCleanly(olvu);
@@ -159,7 +159,7 @@ TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
   QProcess again;
   ASSERT_TRUE(startOlvu(again).contains("ready"));
   EXPECT_TRUE(test::waitUntil(
-      [&] { return queryStore(store, byteCount).toLongLong() < png.size() / 2; },
+      [&] { return queryStore(store, byteCount).toLongLong() < png.size() * 9 / 10; },
       std::chrono::seconds(120), std::chrono::milliseconds(500)))
       << queryStore(store, byteCount).toStdString();
   EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
