@@ -105,9 +105,10 @@ namespace {
 
 // The first readable image of the pasteboard: kept as copied when `keepsCopiedBytes` says so
 // or, with `deferLarge`, when it has more than kInlineEncodingPixels; else decoded and encoded.
-std::optional<ClipboardMonitor::CopiedImage>
-readImage(Pasteboard& pasteboard, int expectedChangeCount, bool compress, bool deferLarge,
-          const std::atomic<bool>* cancelled) {
+std::optional<ClipboardMonitor::CopiedImage> readImage(Pasteboard& pasteboard,
+                                                       int expectedChangeCount, bool compress,
+                                                       bool deferLarge,
+                                                       const std::atomic<bool>* cancelled) {
   if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
   const QStringList types = preferredImageTypes(pasteboard.state().contents.types);
   for (const QString& type : types) {

@@ -84,8 +84,7 @@ void DeferredImageEncoding::startNext() {
           auto found = ClipboardItemLookup::liveItem(**context, id);
           if (!found || !*found) return result;
           StoredClipboardItem item = std::move(**found);
-          if (item->contentType() != ClipboardContentType::Image ||
-              !(*context)->loadPayload(item))
+          if (item->contentType() != ClipboardContentType::Image || !(*context)->loadPayload(item))
             return result;
           copied = std::move(item->content);
           result.readHash = item->contentHash;
@@ -127,8 +126,8 @@ void DeferredImageEncoding::write(const Result& result) {
         StoredClipboardItem item = std::move(**found);
         item->content = *result.bytes;
         item->contentByteCount = result.bytes->size();
-        item->plainText = QStringLiteral("Image · ") +
-                          ClipboardMonitor::fileSizeText(result.bytes->size());
+        item->plainText =
+            QStringLiteral("Image · ") + ClipboardMonitor::fileSizeText(result.bytes->size());
         (*context)->update(item);
         if (auto saved = (*context)->save(); !saved) {
           (*context)->rollback();

@@ -17,10 +17,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QWheelEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QWheelEvent>
 
 namespace olvu {
 namespace {
@@ -222,8 +222,9 @@ private:
 // Sends `notches` wheel turns (negative: towards the end of the row) to a view.
 void turnWheel(QWidget& view, int notches) {
   for (int i = 0; i < std::abs(notches); ++i) {
-    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(),
+                      QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &event);
   }
 }
@@ -305,7 +306,8 @@ TEST_F(OlvuTopBarTest, OnA1024By768ScreenEveryCategoryTabStaysReachable) {
   runTool("xdotool", {"key", "Right", "Return"});
   ASSERT_TRUE(waitFor([&] { return target.pastes() > 1; }));
   // The target keeps what was pasted into it, one paste after the other.
-  EXPECT_EQ(target.report().value("text").toString(), "apple pie" "zebra stripes");
+  EXPECT_EQ(target.report().value("text").toString(), "apple pie"
+                                                      "zebra stripes");
   stop(olvu);
 }
 

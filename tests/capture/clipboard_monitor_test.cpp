@@ -511,8 +511,8 @@ TEST_F(ClipboardMonitorTest, ALargePictureIsHandedOverAsCopiedAndEncodedLater) {
     QSize size;
     bool deferred;
   };
-  for (const Case& c : {Case{"a megapixel", {1000, 1000}, false},
-                        Case{"past a megapixel", {1001, 1000}, true}}) {
+  for (const Case& c :
+       {Case{"a megapixel", {1000, 1000}, false}, Case{"past a megapixel", {1001, 1000}, true}}) {
     SCOPED_TRACE(c.label);
     snapshots_.clear();
     clock_.advance(1s); // out of the repeat window of the case before

@@ -74,10 +74,9 @@ TEST(DeferredImageEncodingTest, APictureStoredAsCopiedIsEncodedAndItsIdKeptUntil
   const QString gone = test::itemId(3).toString(QUuid::WithoutBraces);
 
   // A run that quit before its work ended: its ids wait in the user defaults.
-  store.preferences->set(
-      QString::fromLatin1(DeferredImageEncoding::kPendingKey),
-      QStringList{test::itemId(1).toString(QUuid::WithoutBraces),
-                  test::itemId(2).toString(QUuid::WithoutBraces), gone});
+  store.preferences->set(QString::fromLatin1(DeferredImageEncoding::kPendingKey),
+                         QStringList{test::itemId(1).toString(QUuid::WithoutBraces),
+                                     test::itemId(2).toString(QUuid::WithoutBraces), gone});
   auto encoding = h.make();
   EXPECT_TRUE(encoding->isIdle()); // nothing runs before the start asks for it
   encoding->resumePending();

@@ -30,8 +30,7 @@ bool PamWrapperChild::Run::passed(int count) const {
          output.contains(QStringLiteral("[  PASSED  ] %1 test").arg(count));
 }
 
-QProcessEnvironment PamWrapperChild::wrapperEnvironment(const QString& folder,
-                                                        const QString& user,
+QProcessEnvironment PamWrapperChild::wrapperEnvironment(const QString& folder, const QString& user,
                                                         const QString& password) {
   QDir(folder).mkpath(QStringLiteral("services"));
   const QString passdb = folder + QStringLiteral("/passdb");

@@ -2,8 +2,8 @@
 
 #include "features/launcher/recent_applications_launcher_geometry.h"
 #include "foundation/app_localization.h"
-#include "ui/interface_font.h"
 #include "ui/hover_hint.h"
+#include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
 
 #include <QCursor>
