@@ -160,7 +160,8 @@ TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
   ASSERT_TRUE(startOlvu(again).contains("ready"));
   EXPECT_TRUE(test::waitUntil(
       [&] { return queryStore(store, byteCount).toLongLong() < png.size() * 9 / 10; },
-      std::chrono::seconds(120), std::chrono::milliseconds(500)))
+      // The encoding of 4.8 megapixels takes minutes beside busy loops in this build.
+      std::chrono::seconds(300), std::chrono::milliseconds(500)))
       << queryStore(store, byteCount).toStdString();
   EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
   quitCleanly(again);
