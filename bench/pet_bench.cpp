@@ -76,10 +76,23 @@ void BM_PerchedPointerTick(benchmark::State& state) {
 }
 BENCHMARK(BM_PerchedPointerTick);
 
+void runEvents(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// One step of a drag across the screen: a pet still in its entrance portal takes no drag, so
+// the portal ends first.
 void BM_DragStep(benchmark::State& state) {
   Desk desk;
+  runEvents(std::chrono::milliseconds(2600));
   const QPointF start = desk.pet.desktopWindow()->geometry().center();
   desk.pet.handleDragBegin(start);
+  if (!desk.pet.isDragging()) {
+    state.SkipWithError("the pet took no drag");
+    return;
+  }
   int step = 0;
   for (auto _ : state) {
     desk.pet.handleDragChange(start - QPointF(step % 400, (step % 300) / 2.0));
@@ -108,12 +121,6 @@ void BM_ApplySettingsNewTint(benchmark::State& state) {
 BENCHMARK(BM_ApplySettingsNewTint);
 
 // --- on a real X server ----------------------------------------------------------------------
-
-void runEvents(std::chrono::milliseconds duration) {
-  QEventLoop loop;
-  QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // Counts the paints of the pet's window.
 class PaintCounter final : public QObject {

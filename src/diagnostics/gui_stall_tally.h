@@ -12,8 +12,12 @@ struct GuiStall {
   std::chrono::milliseconds duration{0};
   // The event that took longest in the stretch, "<receiver class>/<event type>", or
   // "outside-events" when none took half of it (window-system and native work between events).
+  // A timer's event names the timer's owner after its class: "QTimer(<owner>)/Timer".
   QString cause;
   std::chrono::milliseconds causeDuration{0};
+  // The processor time the GUI thread itself spent from the tick before to the one that
+  // found the stall: on a loaded machine most of a long stall can be waiting for a core.
+  std::chrono::milliseconds cpu{0};
 };
 
 // Finds the stalls of the GUI thread from what it sees: each event as its handling starts,
@@ -24,13 +28,17 @@ class GuiStallTally {
 public:
   static constexpr std::chrono::milliseconds kThreshold{250};
 
-  // `receiverClass` must outlive the tally (a meta-object's class name does).
-  void eventStarted(std::chrono::nanoseconds at, const char* receiverClass, int eventType);
+  // `receiverClass` and `owner` (who started the receiving timer, or null) must outlive the
+  // tally (a meta-object's class name does).
+  void eventStarted(std::chrono::nanoseconds at, const char* receiverClass, int eventType,
+                    const char* owner = nullptr);
   // The loop is about to sleep: the event handled last ended.
   void loopWaits(std::chrono::nanoseconds at);
   // The watch's tick, due `interval` after the one before: the stall it ends, when the loop
-  // stood still for `kThreshold` or more beyond the interval.
-  std::optional<GuiStall> tick(std::chrono::nanoseconds at, std::chrono::milliseconds interval);
+  // stood still for `kThreshold` or more beyond the interval. `cpu`: the thread's processor
+  // time so far.
+  std::optional<GuiStall> tick(std::chrono::nanoseconds at, std::chrono::milliseconds interval,
+                               std::chrono::microseconds cpu = {});
   // Whether any event started since the last tick: none means the thread was idle and the
   // ticks may pause.
   bool sawEventsSinceTick() const { return eventsSinceTick_; }
@@ -40,18 +48,23 @@ public:
     return lastTick_ && at - *lastTick_ < interval;
   }
   // The ticks start again at `at` after a pause: the pause itself is no stall.
-  void resume(std::chrono::nanoseconds at);
+  void resume(std::chrono::nanoseconds at, std::chrono::microseconds cpu = {});
 
 private:
   void endSlice(std::chrono::nanoseconds at);
 
+  struct Receiver {
+    const char* className = nullptr;
+    const char* owner = nullptr;
+    int eventType = 0;
+  };
+
   std::optional<std::chrono::nanoseconds> lastTick_;
+  std::chrono::microseconds lastTickCpu_{0};
   std::optional<std::chrono::nanoseconds> sliceStart_;
-  const char* sliceClass_ = nullptr;
-  int sliceType_ = 0;
+  Receiver slice_;
   std::chrono::nanoseconds longest_{0};
-  const char* longestClass_ = nullptr;
-  int longestType_ = 0;
+  Receiver longestReceiver_;
   bool eventsSinceTick_ = false;
 };
 

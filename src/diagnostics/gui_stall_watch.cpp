@@ -1,6 +1,8 @@
 #include "diagnostics/gui_stall_watch.h"
 
 #include "diagnostics/screenshot_diagnostics.h"
+#include "foundation/thread_cpu_time.h"
+#include "foundation/timer_owner.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -21,7 +23,7 @@ GuiStallWatch::GuiStallWatch(QObject* parent) : QObject(parent) {
   timer_.setInterval(kInterval);
   connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
   timer_.start();
-  tally_.tick(now(), kInterval);
+  tally_.tick(now(), kInterval, threadCpuTime());
 }
 
 GuiStallWatch::~GuiStallWatch() {
@@ -33,23 +35,25 @@ bool GuiStallWatch::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &timer_ || watched->thread() != thread()) return false;
   const std::chrono::nanoseconds at = now();
   if (!timer_.isActive()) {
-    tally_.resume(at);
+    tally_.resume(at, threadCpuTime());
     timer_.start();
   }
-  tally_.eventStarted(at, watched->metaObject()->className(), int(event->type()));
+  tally_.eventStarted(at, watched->metaObject()->className(), int(event->type()),
+                      timerOwner(watched));
   return false;
 }
 
 void GuiStallWatch::tick() {
   const bool idle = !tally_.sawEventsSinceTick();
-  const std::optional<GuiStall> stall = tally_.tick(now(), kInterval);
+  const std::optional<GuiStall> stall = tally_.tick(now(), kInterval, threadCpuTime());
   if (idle) timer_.stop();
   if (!stall) return;
   ScreenshotDiagnostics::record(
       QStringLiteral("main-thread-stall"),
       {{QStringLiteral("durationMs"), QString::number(stall->duration.count())},
        {QStringLiteral("cause"), stall->cause},
-       {QStringLiteral("causeMs"), QString::number(stall->causeDuration.count())}});
+       {QStringLiteral("causeMs"), QString::number(stall->causeDuration.count())},
+       {QStringLiteral("cpuMs"), QString::number(stall->cpu.count())}});
 }
 
 } // namespace olvu

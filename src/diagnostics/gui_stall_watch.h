@@ -10,12 +10,12 @@ namespace olvu {
 
 // Watches the GUI thread for the whole run: a stall of `GuiStallTally::kThreshold` or more
 // writes "main-thread-stall" to the diagnostics log with its length ("durationMs") and its
-// cause ("cause", "causeMs"): the event that held the thread, by its receiver's class and the
-// event's type. It sees every event through a filter on the application and ticks every
-// `kInterval` while the thread works: the loop going to sleep before a tick is due, or a tick
-// that finds no event since the one before, pauses the ticks (an idle thread cannot stall,
-// and a tick would only wake it); the next event resumes them. Create it on the GUI thread
-// once the application object exists.
+// cause ("cause", "causeMs"): the event that held the thread, by its receiver's class (and a
+// timer's owner) and the event's type, and the thread's own processor time over it ("cpuMs"). It
+// sees every event through a filter on the application and ticks every `kInterval` while the thread
+// works: the loop going to sleep before a tick is due, or a tick that finds no event since the one
+// before, pauses the ticks (an idle thread cannot stall, and a tick would only wake it); the next
+// event resumes them. Create it on the GUI thread once the application object exists.
 class GuiStallWatch final : public QObject {
 public:
   static constexpr std::chrono::milliseconds kInterval{100};

@@ -1,20 +1,10 @@
 #include "foundation/event_loop_stall_meter.h"
 
+#include "foundation/thread_cpu_time.h"
+
 #include <algorithm>
 
-#include <time.h>
-
 namespace olvu {
-namespace {
-
-std::chrono::microseconds threadCpuTime() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::chrono::seconds(t.tv_sec) +
-         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(t.tv_nsec));
-}
-
-} // namespace
 
 EventLoopStallMeter::EventLoopStallMeter(std::chrono::milliseconds interval) {
   timer_.setTimerType(Qt::PreciseTimer);

@@ -51,8 +51,10 @@ Preferences& Preferences::standard() {
   // A change still queued when the process ends is written while Qt is whole: when the
   // application object goes, not from the static's destructor, where the write (and any
   // warning it logs) would run on the writer's thread beside Qt's own statics being torn down.
+  // The writer's thread ends there too: left to the static's destruction it would outlive the
+  // application, and the objects of its thread would never be deleted.
   static const bool flushedWithTheApplication = [] {
-    qAddPostRoutine([] { shared.flush(); });
+    qAddPostRoutine([] { shared.endWriter(); });
     return true;
   }();
   Q_UNUSED(flushedWithTheApplication);
@@ -108,10 +110,22 @@ void Preferences::reload() {
 
 void Preferences::flush() {
   QMutexLocker lock(&mutex_);
-  // Without the application no queued job runs: write here instead of waiting for one.
-  if (!QCoreApplication::instance()) writePendingLocked(lock);
+  // Without the application (or the writer) no queued job runs: write here instead of
+  // waiting for one.
+  if (!QCoreApplication::instance() || writerEnded_) writePendingLocked(lock);
   while (dirty_ || writing_)
     written_.wait(&mutex_);
+}
+
+void Preferences::endWriter() {
+  flush();
+  std::unique_ptr<SerialExecutor> writer;
+  {
+    QMutexLocker lock(&mutex_);
+    writerEnded_ = true;
+    writer = std::move(writer_);
+  }
+  writer.reset(); // runs a write posted meanwhile, then stops the thread
 }
 
 void Preferences::loadLocked() {
@@ -152,7 +166,8 @@ void writeDomainFile(const QString& path, const QJsonObject& values) {
 void Preferences::scheduleWriteLocked() {
   if (erased_) return;
   dirty_ = true;
-  if (writeQueued_) return; // the queued write takes this change too
+  // Without the writer, the next flush or the destructor writes it.
+  if (writeQueued_ || writerEnded_) return; // a queued write takes this change too
   writeQueued_ = true;
   if (!writer_) writer_ = std::make_unique<SerialExecutor>(QStringLiteral("preferences"));
   writer_->post([this] {

@@ -85,6 +85,9 @@ public:
   void reload();
   // Waits until every change made so far is in the file.
   void flush();
+  // Flushes and ends the writer's thread for good: later changes are written by `flush` or
+  // the destructor, on the caller's thread. The standard domain's, as the application ends.
+  void endWriter();
 
 private:
   bool store(const QString& key, const QJsonValue& value);
@@ -107,6 +110,7 @@ private:
   bool writeQueued_ = false; // a write job is posted and has not started
   bool writing_ = false;
   bool erased_ = false;
+  bool writerEnded_ = false;
 };
 
 } // namespace olvu

@@ -1,14 +1,16 @@
 #include "foundation/clock.h"
 
+#include "foundation/timer_owner.h"
+
 #include <QElapsedTimer>
-#include <QTimer>
 
 namespace olvu {
 namespace {
 
 class SystemTimer final : public Timer {
 public:
-  SystemTimer(Timer::Mode mode, std::function<void()> onFire) {
+  SystemTimer(Timer::Mode mode, std::function<void()> onFire)
+      : timer_(callbackOwner(onFire.target_type())) {
     timer_.setSingleShot(mode == Timer::Mode::SingleShot);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(onFire));
@@ -18,7 +20,7 @@ public:
   bool isActive() const override { return timer_.isActive(); }
 
 private:
-  QTimer timer_;
+  OwnedTimer timer_; // named after the function that made `onFire`
 };
 
 class SystemClock final : public Clock {

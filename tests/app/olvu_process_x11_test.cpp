@@ -62,6 +62,20 @@ TEST_F(OlvuProcessTest, StartsThroughTheWholeSequenceAndQuitsWithTheSessionRecor
   EXPECT_TRUE(log.contains("session-end reason=applicationWillTerminate")) << log.toStdString();
 }
 
+// The sanitizer build checks for leaks as the process ends: a clean quit leaves nothing
+// behind that would make it fail (a thread's objects outliving the application among them).
+TEST_F(OlvuProcessTest, ACleanQuitLeavesNoLeakBehind) {
+  extraEnvironment_.insert("ASAN_OPTIONS", "detect_leaks=1");
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ::kill(static_cast<pid_t>(olvu.processId()), SIGINT);
+  ASSERT_TRUE(olvu.waitForFinished(30000));
+  const QString err = QString::fromUtf8(olvu.readAllStandardError());
+  EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(olvu.exitCode(), 0) << err.right(4000).toStdString();
+  EXPECT_FALSE(err.contains("LeakSanitizer")) << err.right(4000).toStdString();
+}
+
 // A 48-megapixel photo as a camera's JPEG: smooth, with enough detail that decoding it and
 // writing its PNG copy takes seconds.
 QByteArray photoJpeg() {

@@ -2,6 +2,8 @@
 #include "diagnostics/gui_stall_watch.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "diagnostics_fixture.h"
+#include "foundation/clock.h"
+#include "foundation/thread_cpu_time.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,7 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
     int ms;
     const char* receiver = nullptr;
     QEvent::Type type = QEvent::None;
+    const char* owner = nullptr;
   };
   struct Case {
     const char* label;
@@ -50,8 +53,13 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
       {"work outside events (the loop slept after the last one)",
        {{Step::Tick, 0}, {Step::Event, 5, "Short", QEvent::MetaCall}, {Step::Wait, 6}},
        GuiStall{500ms, "outside-events", 0ms}},
+      {"a timer's event names who started the timer",
+       {{Step::Tick, 0},
+        {Step::Event, 5, "QTimer", QEvent::Timer, "olvu::Pet::startTimers"},
+        {Step::Event, 450, "Short", QEvent::MetaCall}},
+       GuiStall{400ms, "QTimer(olvu::Pet::startTimers)/Timer", 445ms}},
   };
-  const int ticks[] = {100, 340, 600, 600};
+  const int ticks[] = {100, 340, 600, 600, 500};
   for (qsizetype i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.label);
@@ -59,22 +67,24 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
     for (const Step& step : c.steps) {
       switch (step.kind) {
       case Step::Tick:
-        EXPECT_FALSE(tally.tick(at(step.ms), 100ms));
+        EXPECT_FALSE(tally.tick(at(step.ms), 100ms, 1000ms));
         break;
       case Step::Event:
-        tally.eventStarted(at(step.ms), step.receiver, int(step.type));
+        tally.eventStarted(at(step.ms), step.receiver, int(step.type), step.owner);
         break;
       case Step::Wait:
         tally.loopWaits(at(step.ms));
         break;
       }
     }
-    const std::optional<GuiStall> stall = tally.tick(at(ticks[i]), 100ms);
+    // The thread had a core for 120 ms of the stretch.
+    const std::optional<GuiStall> stall = tally.tick(at(ticks[i]), 100ms, 1120ms);
     ASSERT_EQ(stall.has_value(), c.expected.has_value());
     if (!stall) continue;
     EXPECT_EQ(stall->duration, c.expected->duration);
     EXPECT_EQ(stall->cause, c.expected->cause);
     EXPECT_EQ(stall->causeDuration, c.expected->causeDuration);
+    EXPECT_EQ(stall->cpu, 120ms);
   }
 }
 
@@ -133,6 +143,33 @@ TEST_F(GuiStallWatchTest, AStallIsWrittenWithItsCause) {
                                  .filter("cause=QTimer/MetaCall");
   ASSERT_EQ(stalls.size(), 1) << lines("screenshot-diagnostics.log").join("\n").toStdString();
   EXPECT_TRUE(stalls[0].contains(QRegularExpression("durationMs=([2-9][0-9]{2}|[0-9]{4,})\\b")))
+      << stalls[0].toStdString();
+  // Asleep, the thread used next to no processor time.
+  EXPECT_TRUE(stalls[0].contains(QRegularExpression("cpuMs=[0-9]{1,2}\\b")))
+      << stalls[0].toStdString();
+}
+
+// A clock's timer that holds the thread is named by the function that started it, and the
+// line says how much of the stall was the thread's own work.
+TEST_F(GuiStallWatchTest, ATimersStallNamesItsOwnerAndItsProcessorTime) {
+  GuiStallWatch watch;
+  QTest::qWait(250);
+  const auto busy = Clock::system().createTimer(Timer::Mode::SingleShot, [] {
+    const auto start = threadCpuTime();
+    while (threadCpuTime() - start < 400ms) {
+    }
+  });
+  busy->start(0ms);
+  QTest::qWait(300);
+  QTest::qWait(300);
+  ScreenshotDiagnostics::waitForIdle();
+  const QStringList stalls =
+      lines("screenshot-diagnostics.log")
+          .filter("main-thread-stall")
+          .filter("ATimersStallNamesItsOwnerAndItsProcessorTime_Test::TestBody)/Timer");
+  ASSERT_EQ(stalls.size(), 1) << lines("screenshot-diagnostics.log").join("\n").toStdString();
+  EXPECT_TRUE(stalls[0].contains("cause=QTimer(olvu::")) << stalls[0].toStdString();
+  EXPECT_TRUE(stalls[0].contains(QRegularExpression("cpuMs=([4-9][0-9]{2}|[0-9]{4,})\\b")))
       << stalls[0].toStdString();
 }
 

@@ -184,9 +184,12 @@ QRectF DesktopPetController::desktopFrame() const {
 // --- settings --------------------------------------------------------------------------------
 
 void DesktopPetController::applySettings(const DesktopPetSettings& next) {
+  DesktopPetSettings clamped = next;
+  clamped.scale = std::clamp(next.scale, 2.0, 6.0);
+  // Every settings save pushes them all: one that leaves the pet's alone changes nothing.
+  if (clamped == settings_) return;
   const DesktopPetSettings previous = settings_;
-  settings_ = next;
-  settings_.scale = std::clamp(next.scale, 2.0, 6.0);
+  settings_ = clamped;
   const bool scaleChanged = std::abs(settings_.scale - previous.scale) > 0.001;
   if (scaleChanged) refreshPanelSize();
   refreshTypingSource();
@@ -396,6 +399,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
 }
 
 void DesktopPetController::redraw() {
+  lastFrameView_.reset();
   refreshFramePump();
   window_->markChanged();
   if (attachedWindow_->isVisible()) {

@@ -408,6 +408,8 @@ private:
   std::unique_ptr<Timer> temporaryHideAnimationEnd_;
   std::function<void()> temporaryHideAnimationCompletion_;
   std::unique_ptr<DesktopPetFramePump> pump_;
+  // What the frame clock last had drawn; none after any other redraw.
+  std::unique_ptr<DesktopPetViewModel> lastFrameView_;
 };
 
 } // namespace olvu

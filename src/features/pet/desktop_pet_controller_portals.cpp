@@ -44,6 +44,11 @@ void DesktopPetController::handleDesktopFrame() {
   if (pump_->isActive(S::Entrance) || pump_->isActive(S::TemporaryHide) ||
       pump_->isActive(S::Shower) || pump_->isActive(S::ReactionMark) ||
       pump_->isActive(S::TypingHands)) {
+    // A frame that would draw what the one before drew (a mark held still between its fades,
+    // a pose that holds) is neither painted nor reshaped.
+    DesktopPetViewModel view = viewModel(DesktopPetInteractionMode::DesktopInteractive);
+    if (lastFrameView_ && lastFrameView_->drawsTheSameAs(view)) return;
+    lastFrameView_ = std::make_unique<DesktopPetViewModel>(std::move(view));
     window_->markChanged();
     // Without a compositor the shape follows the animated silhouette.
     refreshShape();

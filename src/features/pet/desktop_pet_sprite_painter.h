@@ -25,6 +25,7 @@ struct DesktopPetSpritePainter {
   std::optional<DesktopPetEmojiDecorationVisual> faceMaskDecoration;
 
   void paint(QPainter& painter) const;
+  bool operator==(const DesktopPetSpritePainter&) const = default;
 
   // The flat-topped eye of the speechless and angry looks, closed, symmetric about centerX.
   static QPainterPath speechlessSweatEyePath(double centerX, double eyeY, double eyeWidth,

@@ -94,6 +94,16 @@ void drawTyping(QPainter& painter, const DesktopPetSpriteMetrics& metrics, doubl
 
 } // namespace
 
+bool DesktopPetViewModel::drawsTheSameAs(const DesktopPetViewModel& o) const {
+  return sprite == o.sprite && reward == o.reward && confirmation == o.confirmation &&
+         typing == o.typing && (!typing || monotonicSeconds == o.monotonicSeconds) &&
+         tiltDegrees == o.tiltDegrees && verticalOffset == o.verticalOffset &&
+         decorations == o.decorations && floatingEmoji == o.floatingEmoji &&
+         (!floatingEmoji || floatingEmojiElapsed == o.floatingEmojiElapsed) &&
+         entrance == o.entrance && (!entrance || entranceElapsed == o.entranceElapsed) &&
+         temporaryHide == o.temporaryHide;
+}
+
 void setUpDesktopPetWindow(QWidget& window, const QString& title) {
   window.setAttribute(Qt::WA_ShowWithoutActivating);
   window.setAttribute(Qt::WA_TranslucentBackground);

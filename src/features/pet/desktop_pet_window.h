@@ -59,6 +59,10 @@ struct DesktopPetViewModel {
   std::optional<DesktopPetEntranceAnimationVisual> entrance;
   double entranceElapsed = 0;
   std::optional<DesktopPetTemporaryHideAnimationVisual> temporaryHide;
+
+  // Whether the two draw the same pixels: the times count only where something drawn moves
+  // with them.
+  bool drawsTheSameAs(const DesktopPetViewModel& other) const;
 };
 
 // The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen

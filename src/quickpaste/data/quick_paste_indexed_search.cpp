@@ -26,6 +26,10 @@ constexpr qsizetype kLargestBatch = 1024;
 constexpr qsizetype kLargestChange = 4096;
 // The rows a build reads at once.
 constexpr int kBuildSlice = 2048;
+// The longest text whose pinyin form a search makes on the spot when the index has none yet;
+// a longer one's is made in the background, a piece at a time (`takePendingTexts`), and the
+// text is found through it once made.
+constexpr qsizetype kInlinePinyinUnits = 64 * 1024;
 
 qsizetype batchSizeFor(qsizetype wanted) {
   qsizetype size = kSmallestBatch;
@@ -76,10 +80,13 @@ bool QuickPasteIndexedSearch::rebuild() {
   index_ = emptyIndex();
   fingerprints_.clear();
   queue_.clear();
+  longPending_.clear();
   walk_.reset();
   ready_ = false;
   // Ascending, so each item lands at the end of the index.
   Descriptor descriptor(ClipboardItemListFilters::live());
+  descriptor.previewing(QStringLiteral("plainText"),
+                        int(QuickPasteSearchRules::kSearchableTextUnits));
   for (auto sort : ClipboardItemListFilters::displayOrder()) {
     sort.ascending = true;
     descriptor.sortBy.push_back(sort);
@@ -96,6 +103,7 @@ bool QuickPasteIndexedSearch::rebuild() {
     if (const auto count = context_.fetchCount(descriptor)) index_.reserve(qsizetype(*count));
     descriptor.limit = kBuildSlice;
     for (;; descriptor.offset += kBuildSlice) {
+      if (cancelled_ && cancelled_()) return false; // built again when next needed
       auto rows = context_.fetch(descriptor);
       if (!rows) {
         logReadFailure(rows.error());
@@ -112,6 +120,7 @@ bool QuickPasteIndexedSearch::rebuild() {
     index_ = emptyIndex();
     fingerprints_.clear();
     queue_.clear();
+    longPending_.clear();
     return false;
   }
   // Forms of items gone, or whose text changed, since they were kept.
@@ -130,7 +139,7 @@ void QuickPasteIndexedSearch::put(qint64 rowKey, const ClipboardItem& item,
                                   const QHash<QUuid, QuickPastePinyinStore::Form>& stored,
                                   QSet<QUuid>* used) {
   const QuickPasteItemSnapshot snapshot = item.quickPasteSnapshot();
-  const QString& text = snapshot.plainText;
+  const QString text = QuickPasteSearchRules::searchableText(snapshot.plainText);
   std::optional<PinyinToken> token;
   if (snapshot.contentType == ClipboardContentType::Image) {
     fingerprints_.remove(rowKey);
@@ -151,13 +160,16 @@ void QuickPasteIndexedSearch::put(qint64 rowKey, const ClipboardItem& item,
     fingerprints_.insert(rowKey, fingerprint);
     // The build reads the oldest first and a save brings the newest: in front either way.
     if (!token && !pendingAlready) queue_.prepend(PendingText{rowKey, item.id, fingerprint, text});
+    if (!token && text.size() > kInlinePinyinUnits) longPending_.insert(rowKey);
   }
+  if (token) longPending_.remove(rowKey);
   index_.put(orderKey(rowKey, item), snapshot, token);
   walk_.reset();
 }
 
 void QuickPasteIndexedSearch::remove(qint64 rowKey) {
   index_.remove(rowKey);
+  longPending_.remove(rowKey);
   walk_.reset();
   fingerprints_.remove(rowKey);
 }
@@ -188,7 +200,10 @@ void QuickPasteIndexedSearch::apply(const persistence::ChangeSet& changes) {
     return;
   }
   if (!changedKeys.isEmpty()) {
-    auto rows = context_.fetch(Descriptor(key("id").in(changedIds)));
+    Descriptor descriptor(key("id").in(changedIds));
+    descriptor.previewing(QStringLiteral("plainText"),
+                          int(QuickPasteSearchRules::kSearchableTextUnits));
+    auto rows = context_.fetch(descriptor);
     if (!rows) {
       logReadFailure(rows.error());
       ready_ = false; // a missed change would hide or show the wrong items
@@ -262,6 +277,10 @@ QuickPasteIndexedSearch::page(const QString& query, const QuickPasteCategoryFilt
     index_.forEachCandidate(
         walk.pattern, filter,
         [&](const QUuid& id, const QuickPasteSearchIndex::OrderKey& key, bool certain) {
+          // A plain query the index did not find in a long text's fields could match it only
+          // through the pinyin form still being made, which no search makes on the spot.
+          if (!certain && !walk.pattern.wildcardRegex && longPending_.contains(key.rowKey))
+            return true;
           batch.push_back({id, certain});
           last = key;
           // Certain candidates cost no read: a batch is cut by what it must read back, or
@@ -320,6 +339,8 @@ QuickPasteIndexedSearch::readInDisplayOrder(QVariantList& ids) {
     ids.append(ids.back()); // the same id again changes nothing
   auto descriptor = Descriptor(ClipboardItemListFilters::live() && key("id").in(ids));
   descriptor.sortBy = ClipboardItemListFilters::displayOrder();
+  // What a card carries of the text, which is all the search looks at.
+  descriptor.previewing(QStringLiteral("plainText"), kQuickPasteTextPreviewLength);
   ids.clear();
   auto rows = context_.fetch(descriptor);
   if (!rows) {
@@ -346,8 +367,10 @@ bool QuickPasteIndexedSearch::walkBatch(
     // The pinyin form of a candidate the index has none for yet is made here, and kept.
     const auto pinyinOf = [&](const QuickPasteItemSnapshot& item) {
       if (auto token = index_.pinyinOf(rowKey)) return *token;
-      PinyinToken token = PinyinToken::of(item.plainText);
-      keep(rowKey, item.id, QuickPastePinyinStore::fingerprint(item.plainText), token, madeForms);
+      const QString text = QuickPasteSearchRules::searchableText(item.plainText);
+      if (text.size() > kInlinePinyinUnits && needsTransliteration(text)) return PinyinToken{};
+      PinyinToken token = PinyinToken::of(text);
+      keep(rowKey, item.id, QuickPastePinyinStore::fingerprint(text), token, madeForms);
       return token;
     };
     for (auto& row : *rows) {
@@ -399,6 +422,7 @@ bool QuickPasteIndexedSearch::keep(qint64 rowKey, const QUuid& id, quint64 finge
   if (known == fingerprints_.constEnd() || *known != fingerprint || index_.pinyinOf(rowKey))
     return false;
   index_.setPinyin(rowKey, token);
+  longPending_.remove(rowKey);
   toStore.append({id, QuickPastePinyinStore::Form{fingerprint, token}});
   return true;
 }

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,9 +41,11 @@ public:
                           std::shared_ptr<FileBackedPages> pages = nullptr);
   ~QuickPasteIndexedSearch();
 
-  // Reads the whole live history into the index again. False when the read failed: the
-  // index then answers nothing until the next successful rebuild.
+  // Reads the whole live history into the index again. False when the read failed or was
+  // cancelled: the index then answers nothing until the next successful rebuild.
   bool rebuild();
+  // Asked between the slices of a rebuild's read: true gives the rebuild up (the app quits).
+  void setCancellation(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
   bool isReady() const { return ready_; }
   // How many times `rebuild` has read the history.
   qint64 historyReadCount() const { return historyReads_; }
@@ -102,6 +105,7 @@ private:
   QuickPasteSearchIndex emptyIndex() const;
 
   persistence::ModelContext& context_;
+  std::function<bool()> cancelled_;
   std::shared_ptr<FileBackedPages> pages_;
   std::optional<QuickPastePinyinStore> pinyinStore_;
   QuickPasteSearchIndex index_;
@@ -111,6 +115,9 @@ private:
   QHash<qint64, quint64> fingerprints_;
   // Newest first; may hold texts since replaced: checked against fingerprints_.
   QList<PendingText> queue_;
+  // The row keys of texts too long for a search to make their pinyin form on the spot, whose
+  // form is still to be made: until it is, such a text is not found through it.
+  QSet<qint64> longPending_;
   // The last search's walk through its candidates, which the next page of the same search
   // resumes instead of testing every candidate before its offset again; any change to the
   // index drops it.

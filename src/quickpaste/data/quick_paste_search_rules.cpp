@@ -46,6 +46,13 @@ bool belongsToSystem(const QuickPasteItemSnapshot& s, QuickPasteCategory categor
 
 } // namespace
 
+QString QuickPasteSearchRules::searchableText(const QString& text) {
+  if (text.size() <= kSearchableTextUnits) return text;
+  const qsizetype end = text[kSearchableTextUnits - 1].isHighSurrogate() ? kSearchableTextUnits - 1
+                                                                         : kSearchableTextUnits;
+  return text.first(end);
+}
+
 QString QuickPasteSearchRules::primaryText(const QuickPasteItemSnapshot& s) {
   if (s.contentType == ClipboardContentType::File && s.resolvedFilePath) {
     const QString path = *s.resolvedFilePath;
@@ -54,7 +61,7 @@ QString QuickPasteSearchRules::primaryText(const QuickPasteItemSnapshot& s) {
       if (!name.isEmpty()) return name;
     }
   }
-  return s.plainText;
+  return searchableText(s.plainText);
 }
 
 namespace {
@@ -106,7 +113,8 @@ bool QuickPasteSearchRules::matches(const QuickPasteItemSnapshot& snapshot,
   if (optionalFieldMatches(snapshot.searchableFileText, *pattern)) return true;
   if (optionalFieldMatches(snapshot.ocrText, *pattern)) return true;
   if (image) return false;
-  return pinyinMatches(pinyin ? pinyin(snapshot) : PinyinToken::of(snapshot.plainText), *pattern);
+  return pinyinMatches(
+      pinyin ? pinyin(snapshot) : PinyinToken::of(searchableText(snapshot.plainText)), *pattern);
 }
 
 } // namespace olvu

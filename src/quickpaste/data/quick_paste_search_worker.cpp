@@ -2,6 +2,7 @@
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/quit_signal.h"
 #include "foundation/worker_pool.h"
 #include "model/clipboard_item.h"
 #include "platform/system_log.h"
@@ -9,6 +10,7 @@
 #include "quickpaste/data/quick_paste_indexed_search.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_pinyin_token_cache.h"
+#include "quickpaste/data/quick_paste_search_rules.h"
 
 #include <QFileInfo>
 
@@ -21,6 +23,9 @@ namespace {
 // Pinyin forms are made a batch at a time, of about this many UTF-16 units of text (a
 // fraction of a second of transliteration).
 constexpr qsizetype kPinyinBatchUnits = 64 * 1024;
+// A text is transliterated a piece of about this many units at a time (some milliseconds),
+// and given up between two pieces when the worker closes or the app quits.
+constexpr qsizetype kPinyinPieceUnits = 4 * 1024;
 // Saves that pile up unread beyond this (the panel closed for days) rebuild the index.
 constexpr size_t kLargestInbox = 4096;
 
@@ -98,6 +103,7 @@ QuickPasteSearchWorker::QuickPasteSearchWorker(
     std::shared_ptr<persistence::ModelContainer> container, std::function<QString()> pagesFolder)
     : container_(std::move(container)), pagesFolder_(std::move(pagesFolder)),
       inbox_(std::make_shared<Inbox>()), latestRequest_(std::make_shared<std::atomic<quint64>>(0)),
+      closing_(std::make_shared<std::atomic<bool>>(false)),
       executor_(QStringLiteral("QuickPaste search")) {
   // Runs on the saving thread, right after its commit: only queued here.
   saves_ = QObject::connect(
@@ -110,6 +116,9 @@ QuickPasteSearchWorker::QuickPasteSearchWorker(
 
 QuickPasteSearchWorker::~QuickPasteSearchWorker() {
   QObject::disconnect(saves_);
+  // A rebuild under way gives up at its next slice, and the pinyin forms being made at their
+  // next piece: the next start builds the index again, and the forms not kept are made then.
+  closing_->store(true);
   // The context belongs to the worker thread: it closes there, after the requests before it.
   executor_.runAndWait([this] { reader_.reset(); });
 }
@@ -129,12 +138,15 @@ QuickPasteSearchWorker::Reader& QuickPasteSearchWorker::reader() {
     reader_->fetcher = std::make_unique<QuickPastePageFetcher>(*reader_->context);
     reader_->search = std::make_unique<QuickPasteClipboardSearch>(
         *reader_->fetcher, [reader = reader_.get()](const QuickPasteItemSnapshot& item) {
-          return reader->pinyin.tokenFor(item.id, item.plainText);
+          return reader->pinyin.tokenFor(item.id,
+                                         QuickPasteSearchRules::searchableText(item.plainText));
         });
     const QString pagesFolder = pagesFolder_ ? pagesFolder_() : QString();
     reader_->indexed = std::make_unique<QuickPasteIndexedSearch>(
         *reader_->context, pinyinPathFor(*container_),
         pagesFolder.isEmpty() ? nullptr : FileBackedPages::make(pagesFolder));
+    reader_->indexed->setCancellation(
+        [closing = closing_] { return closing->load() || QuitSignal::raised(); });
   }
   return *reader_;
 }
@@ -223,11 +235,14 @@ void QuickPasteSearchWorker::makePendingPinyin() {
   reader_->pinyinInFlight = true;
   using Made = QList<QPair<QuickPasteIndexedSearch::PendingText, PinyinToken>>;
   workerPool().submit(
-      [texts = std::move(texts)] {
+      [texts = std::move(texts), closing = closing_] {
+        const auto cancelled = [&closing] { return closing->load() || QuitSignal::raised(); };
         Made made;
         made.reserve(texts.size());
-        for (const auto& text : texts)
-          made.append({text, PinyinToken::of(text.text)});
+        for (const auto& text : texts) {
+          if (auto token = PinyinToken::of(text.text, kPinyinPieceUnits, cancelled))
+            made.append({text, std::move(*token)});
+        }
         return made;
       },
       executor_.context(),
@@ -277,10 +292,12 @@ void QuickPasteSearchWorker::fetchFilteredQuickPasteSnapshotPage(
       [this, request, latest = latestRequest_, query, filter, offset,
        limit]() -> std::optional<QuickPasteSnapshotPage> {
         if (latest->load() != request) return std::nullopt; // overtaken before it started
+        if (closing_->load()) return std::nullopt;
         Reader& r = reader();
         if (!r.context) return QuickPasteSnapshotPage::empty();
         bringIndexUpToDate();
         auto page = r.indexed->page(query, filter, offset, limit);
+        if (!page && closing_->load()) return std::nullopt; // no answer is awaited any more
         if (!page)
           page = r.search->fetchFilteredQuickPasteSnapshotPage(query, filter, offset, limit);
         makePendingPinyin();

@@ -84,6 +84,8 @@ private:
   std::shared_ptr<Inbox> inbox_;
   QMetaObject::Connection saves_;
   std::shared_ptr<std::atomic<quint64>> latestRequest_;
+  // Set as the worker goes: work under way gives up at its next step.
+  std::shared_ptr<std::atomic<bool>> closing_;
   quint64 requests_ = 0;
   SerialExecutor executor_;
 };

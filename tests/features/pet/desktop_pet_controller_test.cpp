@@ -65,6 +65,15 @@ protected:
   int clicks = 0;
 };
 
+// Counts the paints of a window.
+struct Paints final : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 TEST_F(DesktopPetControllerTest, ShownAtTheCornerWhenOnAndNotAtAllWhenOff) {
   EXPECT_FALSE(pet.isDesktopVisible());
   EXPECT_EQ(clock.activeTimerCount(), 0);
@@ -123,6 +132,29 @@ TEST_F(DesktopPetControllerTest, ACopyExcitesThePetForOnePointTwoSeconds) {
   EXPECT_EQ(pet.behaviorState(), State::Idle);
   pet.noteClipboardPaste(); // a paste by click still confirms
   EXPECT_EQ(pet.behaviorState(), State::Pasting);
+}
+
+// The "+1" after a copy fades in, holds and fades out: the frames of the hold draw nothing
+// new, so none is painted, while the fades are.
+TEST_F(DesktopPetControllerTest, AReactionPaintsOnlyTheFramesThatChange) {
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  QCoreApplication::processEvents();
+  Paints paints;
+  pet.desktopWindow()->installEventFilter(&paints);
+  const auto framesOver = [&](std::chrono::milliseconds span) {
+    paints.count = 0;
+    for (auto at = 0ms; at < span; at += 16ms) {
+      clock.advance(16ms);
+      QCoreApplication::processEvents();
+    }
+    return paints.count;
+  };
+  pet.noteClipboardCapture();
+  EXPECT_GE(framesOver(260ms), 10); // the fade in
+  // The hold, from 0.27 s to 0.9 s: a pose change of the excited face at most every tick.
+  EXPECT_LE(framesOver(600ms), 4);
+  EXPECT_GE(framesOver(280ms), 10); // the fade out
 }
 
 TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover) {
@@ -342,6 +374,25 @@ TEST_F(DesktopPetControllerTest, TheSettingsWindowHoldsThePetUnlessTheUserDragsI
   EXPECT_NE(dropped, QPointF(1304, 124));
   pet.endSettingsWindowPresentation();
   EXPECT_EQ(origin(), dropped);
+}
+
+// Every save of the settings pushes the pet's too: a push that changes none of them draws
+// nothing, while a changed tint repaints.
+TEST_F(DesktopPetControllerTest, AnUnchangedSettingsPushDrawsNothing) {
+  Paints paints;
+  const DesktopPetSettings settings = on();
+  pet.applySettings(settings);
+  clock.advance(2300ms); // out of its entrance portal
+  QCoreApplication::processEvents();
+  pet.desktopWindow()->installEventFilter(&paints);
+  pet.applySettings(settings);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints.count, 0);
+  DesktopPetSettings tinted = settings;
+  tinted.appearance.tintHex = QStringLiteral("FF0000");
+  pet.applySettings(tinted);
+  QCoreApplication::processEvents();
+  EXPECT_GT(paints.count, 0);
 }
 
 TEST_F(DesktopPetControllerTest, WithoutACompositorTheShapeFollowsThePaintedPet) {

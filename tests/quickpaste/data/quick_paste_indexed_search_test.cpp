@@ -192,6 +192,22 @@ TEST(QuickPasteIndexedSearchTest, GivesTheReferencePagesBeforeAndAfterThePinyinF
   expectSamePages(searches.indexed, searches.reference, kAllFilters);
 }
 
+// A quit gives a rebuild up between two slices of its read: the index answers nothing, and
+// the next rebuild reads the history whole.
+TEST(QuickPasteIndexedSearchTest, ARebuildGivenUpLeavesTheIndexUnbuilt) {
+  GeneratedHistory store(3000); // more than one slice of the read
+  Searches searches(store);
+  int asked = 0;
+  searches.indexed.setCancellation([&] { return ++asked > 1; });
+  EXPECT_FALSE(searches.indexed.rebuild());
+  EXPECT_EQ(asked, 2); // after the first slice
+  EXPECT_FALSE(searches.indexed.isReady());
+  EXPECT_FALSE(searches.indexed.page(QStringLiteral("hello"), Filter::defaultValue(), 0, 30));
+  searches.indexed.setCancellation(nullptr);
+  ASSERT_TRUE(searches.indexed.rebuild());
+  expectSamePages(searches.indexed, searches.reference, kEverything, {QStringLiteral("hello")});
+}
+
 TEST(QuickPasteIndexedSearchTest, FollowsTheSavesChangeSets) {
   GeneratedHistory store(400);
   Searches searches(store);

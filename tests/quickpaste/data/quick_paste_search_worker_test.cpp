@@ -1,11 +1,14 @@
 #include "quickpaste/data/quick_paste_search_worker.h"
 
+#include "foundation/worker_pool.h"
 #include "quickpaste/data/quick_paste_clipboard_search.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_search_rules.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
 #include "store/store_schema.h"
 #include "support/wait_until.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace olvu::test {
@@ -154,6 +157,42 @@ TEST(QuickPasteSearchWorkerTest, BuildsItsIndexOnFirstNeedOnly) {
     EXPECT_TRUE(worker.isIndexBuilt());
     EXPECT_EQ(worker.indexReadCount(), 1); // the search used the index it found, or built it
   }
+}
+
+// A huge copy costs a bounded search: it is found by the beginning of its text and not by
+// what comes after the bound, a search does not make the pinyin form of all of it on the
+// spot, and a worker that goes while that form is being made in the background leaves the
+// pool free at once, not once the whole form is made.
+TEST(QuickPasteSearchWorkerTest, AHugeTextIsSearchedUpToTheBoundAndItsFormGivesWayToTheQuit) {
+  QuickPasteStore store;
+  ClipboardItem huge = QuickPasteStore::textItem(1);
+  const QString run = QStringLiteral("你好 abcdefghij klmnopqrst uvwxyz 0123456789 ");
+  huge.plainText = QStringLiteral("headword ") +
+                   run.repeated(QuickPasteSearchRules::kSearchableTextUnits / run.size() + 1) +
+                   QStringLiteral(" tailword");
+  store.insert(huge);
+  store.save();
+  QObject receiver;
+  {
+    QuickPasteSearchWorker worker(store.container);
+    const auto idsFor = [&](const QString& query) {
+      std::optional<QuickPasteSnapshotPage> answer;
+      worker.fetchFilteredQuickPasteSnapshotPage(
+          query, QuickPasteCategoryFilter::defaultValue(), 0, 30, &receiver,
+          [&](const QuickPasteSnapshotPage& page) { answer = page; });
+      EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, std::chrono::seconds(60)));
+      return answer ? idsOf(answer->items) : QList<QUuid>();
+    };
+    EXPECT_EQ(idsFor(QStringLiteral("headword")), QList<QUuid>{itemUuid(1)});
+    EXPECT_EQ(idsFor(QStringLiteral("tailword")), QList<QUuid>());
+    // The form of the text's two million characters is being made on the pool now: its
+    // Chinese words make it a matter of seconds.
+  }
+  QElapsedTimer idle;
+  idle.start();
+  workerPool().waitForIdle();
+  // Making the whole form takes far longer than this; one piece of it does not.
+  EXPECT_LT(idle.elapsed(), 3000);
 }
 
 } // namespace
