@@ -1,4 +1,5 @@
-// The backup archive at 100k items (10% images of 50-300 KB): export, import into an empty
+// The backup archive at 100k items of a user's history (texts with browsers' rich forms, long
+// texts, 8% pictures of 50-350 KB, files): export, import into an empty
 // store while captures keep arriving, a second import that skips everything, a zip bomb
 // refused, and an outside archive imported into a 1,000-item store. One benchmark per process
 // (--benchmark_filter) so each reads its own peak memory. OLVU_BENCH_KEEP_DIR keeps the
@@ -35,21 +36,61 @@ using persistence::FetchDescriptor;
 
 constexpr int kItems = 100'000;
 
+// Words of a user's texts: prose, code and markup repeat words, not bytes.
+const char* const kWords[] = {"the",    "clipboard", "history", "release", "notes",   "struct",
+                              "return", "function",  "meeting", "invoice", "address", "https",
+                              "width",  "color",     "padding", "margin",  "const",   "auto",
+                              "数据",   "剪贴板",    "会议",    "发票",    "地址",    "文档"};
+
+QString words(int count, QRandomGenerator& random) {
+  QString text;
+  for (int w = 0; w < count; ++w) {
+    text += QString::fromUtf8(kWords[random.bounded(int(std::size(kWords)))]);
+    text += random.bounded(12) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+  }
+  return text;
+}
+
+// A browser copy's rich form: markup around the text, 5-60 KB.
+QByteArray htmlOf(const QString& text, QRandomGenerator& random) {
+  QByteArray html = "<html><head><meta charset=\"utf-8\"><style>p{margin:0}</style></head><body>";
+  const int paragraphs = 20 + random.bounded(200);
+  for (int p = 0; p < paragraphs; ++p)
+    html += "<div class=\"post-body entry-content\" style=\"font-family:Arial;color:#333\"><p>" +
+            words(12 + random.bounded(30), random).toUtf8() + "</p></div>\n";
+  return html + "<p>" + text.toUtf8() + "</p></body></html>";
+}
+
+// A user's history: mostly short texts, some long ones (logs, code), a fifth of the texts with
+// a browser's rich form, pictures (8%, compressed already, 50-350 KB, some with recognised
+// text) and files (2%, their path and bookmark).
 ClipboardItem historyItem(int i, QRandomGenerator& random) {
   ClipboardItemValues v;
   v.timestamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(i * 1001LL);
   v.appBundleId = QStringLiteral("org.example.app%1").arg(i % 20);
-  if (i % 10 == 0) {
+  const int kind = i % 50;
+  if (kind < 4) {
     v.contentType = ClipboardContentType::Image;
-    QByteArray bytes(50 * 1024 + int(random.bounded(250 * 1024)), Qt::Uninitialized);
+    QByteArray bytes(50 * 1024 + int(random.bounded(300 * 1024)), Qt::Uninitialized);
     random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    bytes.replace(0, 8, "\x89PNG\r\n\x1a\n");
     v.content = bytes;
     v.contentHash = ClipboardContentHashing::bytesHash(bytes);
+    if (kind == 0) v.ocrText = words(40 + random.bounded(200), random);
+  } else if (kind == 4) {
+    v.contentType = ClipboardContentType::File;
+    v.filePath = QStringLiteral("/home/user/Documents/project-%1/report-%2.pdf").arg(i % 97).arg(i);
+    v.plainText = QFileInfo(*v.filePath).fileName();
+    v.content = v.filePath->toUtf8();
+    v.fileBookmarkData = QByteArray(600, 'b') + QByteArray::number(i);
+    v.contentHash = ClipboardContentHashing::bytesHash(v.content);
   } else {
-    v.plainText = QStringLiteral("history text %1 ").arg(i).repeated(1 + i % 8);
+    const bool longText = kind == 5;
+    v.plainText = QStringLiteral("history text %1 ").arg(i) +
+                  words(longText ? 3000 + random.bounded(30000) : 3 + random.bounded(60), random);
     v.content = v.plainText.toUtf8();
     v.contentHash = ClipboardContentHashing::stableTextHash(v.plainText);
-    if (i % 7 == 0) v.richTextData = QByteArray("{\\rtf1 ") + v.content + "}";
+    if (kind % 5 == 1) v.richTextData = htmlOf(v.plainText, random);
   }
   v.isPinned = i % 997 == 0;
   return ClipboardItem(v);

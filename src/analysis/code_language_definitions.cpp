@@ -29,6 +29,7 @@ constexpr std::array kDefinitions{
     Definition{"yaml", Source::Own, "yaml.lang"},
     Definition{"java", Source::Debian, "java.lang"},
     Definition{"rust", Source::Debian, "rust.lang"},
+    Definition{"c", Source::Debian, "c.lang"},
 };
 
 constexpr const char* kOwnFolder = "olvu/code-languages";

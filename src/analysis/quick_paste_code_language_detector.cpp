@@ -76,7 +76,7 @@ ScoredLanguage scored(const char* key, std::initializer_list<std::pair<int, cons
 
 Tables buildTables() {
   Tables t;
-  const std::array<std::pair<const char*, const char*>, 11> names{{{"swift", "Swift"},
+  const std::array<std::pair<const char*, const char*>, 12> names{{{"swift", "Swift"},
                                                                    {"json", "JSON"},
                                                                    {"javascript", "JavaScript"},
                                                                    {"typescript", "TypeScript"},
@@ -86,7 +86,8 @@ Tables buildTables() {
                                                                    {"bash", "Shell"},
                                                                    {"yaml", "YAML"},
                                                                    {"java", "Java"},
-                                                                   {"rust", "Rust"}}};
+                                                                   {"rust", "Rust"},
+                                                                   {"c", "C"}}};
   for (const auto& [key, name] : names) {
     t.languages.insert(QString::fromLatin1(key),
                        {QString::fromLatin1(key), QString::fromLatin1(name)});
@@ -151,6 +152,16 @@ Tables buildTables() {
   t.scoring.push_back(scored("yaml", {{2, R"((?m)^\s*[A-Za-z][\w-]*:\s*$)"},
                                       {2, R"((?m)^\s*[A-Za-z][\w-]*:\s+[^{}\[\],]+$)"},
                                       {2, R"((?m)^\s*-\s+[A-Za-z][\w-]*:)"}}));
+  // Last, so it names only what none of the others claims as well: a C program (its
+  // includes, main, the standard library's calls, a function defined with a C return type).
+  t.scoring.push_back(scored(
+      "c",
+      {{5, R"((?m)^\s*#\s*include\s*[<"][\w./+-]+[>"])"},
+       {4, R"(\bint\s+main\s*\()"},
+       {3, R"(\b(printf|fprintf|scanf|malloc|calloc|free|memcpy|strlen)\s*\()"},
+       {2, R"((?m)^\s*#\s*(define|ifndef|ifdef|endif|pragma)\b)"},
+       {2,
+        R"((?m)^(static\s+)?(void|int|char|long|double|float|unsigned|size_t)\s+\**\w+\s*\([^)]*\)\s*\{)"}}));
   return t;
 }
 

@@ -66,6 +66,7 @@ void AppDelegate::observeAppModel(AppModel& appModel) {
   disconnect(languageObserver_);
   // Runs now (before the status item exists, which titles itself) and after each change.
   languageObserver_ = appModel.interfaceLanguagePreference.observe(this, [this] {
+    if (appModel_) qtTranslations_.apply(appModel_->interfaceLanguagePreference());
     if (auto* item = qobject_cast<StatusBarController*>(statusBarController_.get());
         item && appModel_)
       item->setToolTip(AppLocalization::string(QStringLiteral("快速粘贴"),

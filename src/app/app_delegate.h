@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/qt_own_translations.h"
 #include "foundation/clock.h"
 #include "foundation/error.h"
 
@@ -98,6 +99,8 @@ private:
   QMetaObject::Connection openSettingsObserver_;
   // The interface language retitles the status item.
   QMetaObject::Connection languageObserver_;
+  // Qt's own dialogs' texts, in the interface language.
+  QtOwnTranslations qtTranslations_;
   QMetaObject::Connection openFirstLaunchOnboardingObserver_;
 };
 

@@ -241,10 +241,12 @@ QString AppHotKeys::defaultLabel(const QString& field) {
 
 ShortcutHolders AppHotKeys::holders() const {
   ShortcutHolders holders;
-  for (const ShortcutField& f : kFields)
+  for (const ShortcutField& f : kFields) {
     holders.fields.append({QLatin1String(f.name), (model_.*f.mirror)()});
+    if (f.global) holders.globalFields.append(QLatin1String(f.name));
+  }
   // The panel's fixed pin key and the fixed global lock key are no setting but are taken.
-  holders.reserved = {DefaultShortcut::pin(), DefaultShortcut::quickPasteLock()};
+  holders.reserved = {{DefaultShortcut::pin(), false}, {DefaultShortcut::quickPasteLock(), true}};
   return holders;
 }
 
@@ -329,12 +331,12 @@ QStringList AppHotKeys::restoreDefaultGlobalShortcuts() {
   QSet<QString> restored;
   for (int field = 0; field < kGlobalCount; ++field) {
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
-    restored.insert(kFields[field].fallback());
+    restored.insert(shortcutChord(kFields[field].fallback(), true));
   }
-  // A panel shortcut on a restored global label would be swallowed by the desktop-wide grab.
+  // A panel shortcut on a restored global chord would be swallowed by the desktop-wide grab.
   QList<int> repaired;
   for (int field = kGlobalCount; field < int(kFields.size()); ++field) {
-    if (!restored.contains((model_.*kFields[field].mirror)())) continue;
+    if (!restored.contains(shortcutChord((model_.*kFields[field].mirror)(), false))) continue;
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
     repaired.append(field);
   }
@@ -356,13 +358,13 @@ QStringList AppHotKeys::restoreDefaultQuickPastePanelShortcuts() {
   QSet<QString> restored;
   for (int field = kGlobalCount; field < int(kFields.size()); ++field) {
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
-    restored.insert(kFields[field].fallback());
+    restored.insert(shortcutChord(kFields[field].fallback(), false));
   }
-  // A global shortcut on a restored panel label would leave two shortcuts on one key: the
+  // A global shortcut on a restored panel chord would leave two shortcuts on one key: the
   // global one goes back to its own default, as the global restore does for the panel.
   QList<int> repaired;
   for (int field = 0; field < kGlobalCount; ++field) {
-    if (!restored.contains((model_.*kFields[field].mirror)())) continue;
+    if (!restored.contains(shortcutChord((model_.*kFields[field].mirror)(), true))) continue;
     (model_.*kFields[field].mirror).set(kFields[field].fallback());
     repaired.append(field);
   }

@@ -24,10 +24,12 @@ class HotKeyTargets;
 class KeySynthesizer;
 class LoginItemService;
 class LoginPasswordChecker;
+class LoginPasswordPresenceProbe;
 class OlvuFeatures;
 class PanelWindowSystem;
 class Pasteboard;
 class PasswordPrompt;
+class PermissionService;
 class Preferences;
 class QuickLookPanel;
 class Screens;
@@ -72,10 +74,15 @@ struct AppModelEnvironment {
   // no paste service.
   Pasteboard* pasteboard = nullptr;
   KeySynthesizer* keySynthesizer = nullptr;
+  // What the session allows (none: the X11 session's own answer). The settings pages, the
+  // permission guide and the paste gate all ask it.
+  const PermissionService* permissions = nullptr;
   // The app lock's password dialog and login check, and the secret store (none: the lock
   // cannot prompt, the keychain has no backend).
   PasswordPrompt* passwordPrompt = nullptr;
   LoginPasswordChecker* loginPasswordChecker = nullptr;
+  // Whether the account has a usable login password (none: never known to be missing).
+  LoginPasswordPresenceProbe* loginPasswordPresence = nullptr;
   SecretStore* secretStore = nullptr;
   // Writes the marker that makes the next launch delete every store.
   std::function<std::expected<void, Error>()> requestStoreResetOnNextLaunch;

@@ -42,6 +42,10 @@ void AppShell::releaseWindows() {
   presenter_.reset();
 }
 
+std::function<quint32()> AppShell::serverTime() const {
+  return [clock = serverClock_.get()] { return clock->now(); };
+}
+
 AppModelHotKeyTargets& AppShell::targetsFor(AppModel& model) {
   if (!targets_) targets_ = std::make_unique<AppModelHotKeyTargets>(model);
   return *targets_;

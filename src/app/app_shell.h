@@ -40,6 +40,8 @@ public:
   SettingsWindowPresenter* settingsWindowPresenter() const { return presenter_.get(); }
   // Closes the settings window and drops what refers to the model.
   void releaseWindows();
+  // The X server's time now, for activations the window manager honours.
+  std::function<quint32()> serverTime() const;
 
 private:
   AppModelHotKeyTargets& targetsFor(AppModel& model);

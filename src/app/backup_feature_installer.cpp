@@ -1,6 +1,7 @@
 #include "app/backup_feature_installer.h"
 
 #include "app/app_model.h"
+#include "app/clipboard_history_feature.h"
 #include "app/file_dialog_backup_dialogs.h"
 #include "app/quick_paste_data_feature.h"
 #include "backup/clipboard_backup_feature.h"
@@ -34,7 +35,9 @@ private:
 };
 
 void refreshAfterImport(AppModel& model) {
-  // The stack and the storage figures follow the container's save notification.
+  // The merge wrote on a connection of its own, which the container's save notification does
+  // not report: the storage figures are counted again.
+  model.history().refreshStorageSummaryInBackground();
   QuickPasteDataFeature& data = model.quickPasteData();
   if (QuickPasteCustomCategories* categories = data.customCategories())
     categories->reloadQuickPasteCustomCategories();

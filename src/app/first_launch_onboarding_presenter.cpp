@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 
 namespace olvu {
 namespace {
@@ -67,8 +68,21 @@ void FirstLaunchOnboardingPresenter::present(AppModel& model, std::function<void
     window->move(frame.topLeft());
   }
   window->showNormal();
-  window->raise();
-  window->activateWindow();
+  SettingsWindowPresentationPolicy::bringForward(*window, windows_, serverTime_);
+  // Once mapped the request is asked again, while the guide is still up: closed meanwhile, it
+  // stays closed.
+  for (int delay : {100, 400}) {
+    QTimer::singleShot(delay, window, [this, window] {
+      if (window->isVisible() && !window->isActiveWindow())
+        SettingsWindowPresentationPolicy::bringForward(*window, windows_, serverTime_);
+    });
+  }
+}
+
+void FirstLaunchOnboardingPresenter::setActivation(PanelWindowSystem* windows,
+                                                   std::function<quint32()> serverTime) {
+  windows_ = windows;
+  serverTime_ = std::move(serverTime);
 }
 
 } // namespace olvu

@@ -37,6 +37,7 @@
 #include "platform/linux/logind_wake_notifier.h"
 #include "platform/linux/package_managed_updater.h"
 #include "platform/linux/pam_login_password_checker.h"
+#include "platform/linux/passwd_login_password_presence.h"
 #include "platform/linux/password_dialog_prompt.h"
 #include "platform/linux/qt_keychain_secret_store.h"
 #include "platform/linux/qt_screens.h"
@@ -180,6 +181,7 @@ struct OlvuApp::Parts {
   // The app lock's dialog, login check and secret store, outliving the model.
   std::unique_ptr<PasswordDialogPrompt> passwordPrompt;
   std::unique_ptr<PamLoginPasswordChecker> loginPasswordChecker;
+  std::unique_ptr<PasswdLoginPasswordPresence> loginPasswordPresence;
   std::unique_ptr<QtKeychainSecretStore> secretStore;
   // Outlive the model, whose QuickPaste panel works over them.
   std::unique_ptr<X11PanelWindowSystem> panelWindowSystem;
@@ -272,9 +274,11 @@ void OlvuApp::makeDelegate() {
   };
   delegateEnvironment.presentFirstLaunchOnboarding = [&p](AppModel& model,
                                                           std::function<void()> onFinish) {
-    if (!p.onboarding)
+    if (!p.onboarding) {
       p.onboarding = std::make_unique<FirstLaunchOnboardingPresenter>(
           [&p, &model] { return p.shell->prefersDarkSettings(model); });
+      p.onboarding->setActivation(p.panelWindowSystem.get(), p.shell->serverTime());
+    }
     p.onboarding->present(model, std::move(onFinish));
   };
   delegateEnvironment.openSettingsWindow = [&p](AppModel& model) {
@@ -361,6 +365,8 @@ void OlvuApp::fillPlatformServices(AppModelEnvironment& modelEnvironment) {
   p.secretStore = std::make_unique<QtKeychainSecretStore>();
   modelEnvironment.passwordPrompt = p.passwordPrompt.get();
   modelEnvironment.loginPasswordChecker = p.loginPasswordChecker.get();
+  p.loginPasswordPresence = std::make_unique<PasswdLoginPasswordPresence>();
+  modelEnvironment.loginPasswordPresence = p.loginPasswordPresence.get();
   modelEnvironment.secretStore = p.secretStore.get();
 }
 

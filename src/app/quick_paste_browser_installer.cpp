@@ -215,6 +215,17 @@ bool QuickPasteBrowserInstallation::isPreviewEditing() const {
   return preview_ && preview_->isVisible() && preview_->editModeState().isEditing();
 }
 
+void QuickPasteBrowserInstallation::followSelection(const std::function<void()>& hidePreviews) {
+  if (!preview_ || !preview_->isVisible() || isPreviewEditing()) return;
+  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
+  const qint64 index = model_.quickPaste().selectedIndex();
+  if (index < 0 || index >= shown.size()) return;
+  const QUuid id = shown[index].id;
+  if (preview_->previewedItemID() == id || pendingPreview_ == id) return;
+  // Not the card shown, not the one being read: the toggle shows it.
+  togglePreview(hidePreviews);
+}
+
 void QuickPasteBrowserInstallation::cancelPendingPreview() {
   ++previewRequest_;
   pendingPreview_.reset();

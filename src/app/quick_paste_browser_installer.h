@@ -50,6 +50,9 @@ public:
   QuickPastePreviewWindow* previewWindow() const { return preview_; }
   // The preview is on screen editing a text: its editor takes Space, arrows and Return.
   bool isPreviewEditing() const;
+  // The selection moved while the preview shows (not editing) another card: the preview
+  // moves to the selected card, or closes with `hidePreviews` when it has nothing to show.
+  void followSelection(const std::function<void()>& hidePreviews);
 
 private:
   std::unique_ptr<QuickPasteFullscreenBrowserPanelController>

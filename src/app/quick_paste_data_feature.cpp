@@ -548,6 +548,13 @@ void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
       .setInteractionLocked =
           [this](bool locked) { flowState_.quickPasteInteractionLocked.set(locked); },
       .activateApplication = nullptr,
+      // The dialog's closing hands the keyboard to whatever was active before Olvu's panel:
+      // the panel still up takes it back, so its keys do not go to the window behind.
+      .dialogClosed =
+          [this] {
+            if (panel_ && panel_->isVisible() && !panel_->isLogicallyHidden())
+              panel_->show(std::nullopt);
+          },
       .showDownloadFailed =
           [m] {
             m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(

@@ -195,6 +195,10 @@ void QuickPastePanelAssembly::panelBuilt() {
     model_.quickPasteLock().unlockErrorMessage.set(std::nullopt);
     if (model_.quickPasteLockArmed()) setQRCodeURL(std::nullopt);
   });
+  // An open preview follows the selected card, whether keys, a click or a deletion moved it.
+  model_.quickPaste().selectedIndex.observe(context, [this] {
+    if (browser_) browser_->followSelection([this] { hidePreviews(); });
+  });
   pushViewState();
   if (panelView) {
     connect(panelView, &QuickPastePanelView::quitCancelled, this,

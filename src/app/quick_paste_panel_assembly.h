@@ -144,6 +144,7 @@ private:
   // decision is not theirs.
   std::optional<bool> performPanelKey(const QuickPasteKeyDecision& decision);
   std::optional<bool> performSearchKey(const QuickPasteKeyDecision& decision);
+  bool performInlineResultKey(const QuickPasteKeyDecision& decision);
   bool performCardKey(const QuickPasteKeyDecision& decision);
   bool runOnSelectedItem(QuickPasteKeyAction action);
   // The card menu's preview and edit rows: the preview window over that card (false when

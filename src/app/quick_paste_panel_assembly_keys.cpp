@@ -17,6 +17,7 @@
 #include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
+#include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -191,9 +192,24 @@ QuickPastePanelAssembly::performSearchKey(const QuickPasteKeyDecision& decision)
   case Action::CycleApplicationsBrowserSort:
     model_.applications().cycleQuickPasteApplicationsBrowserSort(decision.reverse);
     return true;
+  case Action::MoveInlineSelection:
+  case Action::LaunchInlineSelection:
+    return performInlineResultKey(decision);
   default:
     return std::nullopt;
   }
+}
+
+// The arrows walk the inline application or file results of the current mode (round the
+// end), Return launches or opens the selected one.
+bool QuickPastePanelAssembly::performInlineResultKey(const QuickPasteKeyDecision& decision) {
+  QuickPasteInlineResults& results = model_.applications().inlineResults();
+  const bool applications =
+      data_->panelFlowState().quickPasteSearchMode() == QuickPasteSearchMode::Application;
+  if (decision.action == QuickPasteKeyAction::MoveInlineSelection)
+    return applications ? results.moveApplicationSelection(decision.step)
+                        : results.moveFileSelection(decision.step);
+  return applications ? results.launchApplicationSelection() : results.launchFileSelection();
 }
 
 bool QuickPastePanelAssembly::performCardKey(const QuickPasteKeyDecision& decision) {

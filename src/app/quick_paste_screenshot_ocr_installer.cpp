@@ -5,8 +5,13 @@
 #include "app/frontmost_application_tracker.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
+#include "capture/ocr/ocr_extraction_service.h"
+#include "capture/ocr/ocr_worker_pool.h"
+#include "foundation/app_interface_language.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/worker_pool.h"
 #include "history/clipboard_indexing_queue.h"
+#include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/pasteboard.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_screenshot_ocr.h"
@@ -50,15 +55,22 @@ std::unique_ptr<QuickPasteScreenshotOCR> makeQuickPasteScreenshotOCR(AppModel& m
                 return true;
               },
           .itemsChanged = [m] { m->quickPasteData().refreshAfterItemWrite(); },
+          // At once, on the lane of recognitions a user is watching: the history's queue may
+          // be reading other pictures for a long while.
           .recognize =
-              [m](const QByteArray& imageData, qint64 maxInputBytes, QObject* receiver,
+              [recognizer = std::make_shared<TesseractTextRecognizer>()](
+                  const QByteArray& imageData, qint64 maxInputBytes, QObject* receiver,
                   QuickPasteScreenshotOCR::Recognized done) {
-                ClipboardIndexingQueue* queue = m->history().indexingQueue();
-                if (!queue) {
-                  done(std::nullopt);
-                  return;
-                }
-                queue->recognizeImageNow(imageData, maxInputBytes, receiver, std::move(done));
+                workerPool().submit(
+                    [recognizer, imageData, maxInputBytes]() -> std::optional<OCRResult> {
+                      const OCRExtractionService ocr(recognizer, systemPreferredLanguages(),
+                                                     Clock::system(), &interactiveOCRWorkerPool());
+                      const std::optional<OCRExtractionResult> result =
+                          ocr.extractText(imageData, maxInputBytes);
+                      if (!result) return std::nullopt;
+                      return OCRResult{result->text, result->sourceType};
+                    },
+                    receiver, std::move(done), WorkPriority::Interactive);
               },
           .maxOCRImageSizeMB = [m] { return qint64(m->maxOCRImageSizeMB()); },
           .sourceApplication = [m] { return m->frontmost().resolveClipboardSourceApplication(); },
@@ -71,6 +83,11 @@ std::unique_ptr<QuickPasteScreenshotOCR> makeQuickPasteScreenshotOCR(AppModel& m
               [m](const QString& text) {
                 if (QuickPasteOCRPresentation* ocr = m->quickPasteData().ocrPresentation())
                   ocr->showOCRResultPanelForScreenshotCapture(text);
+              },
+          .showRecognitionProgress =
+              [m] {
+                if (QuickPasteOCRPresentation* ocr = m->quickPasteData().ocrPresentation())
+                  ocr->showOCRProgressPanelForScreenshotCapture();
               },
           .ownBundleId = model.ownBundleId(),
           .ownDisplayName =

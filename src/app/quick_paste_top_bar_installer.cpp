@@ -181,6 +181,9 @@ private:
                 model.quickPasteData().panelFlowState().isQuickPasteInlineSearchOverlayVisible()
                     ? QuickPasteSearchModeLayoutAnimation::Suppressed
                     : QuickPasteSearchModeLayoutAnimation::Animated);
+          // The field of the new mode takes the keyboard: the next letters are its search.
+          QuickPasteLock& lock = model.quickPasteLock();
+          lock.searchRefocusTick.set(lock.searchRefocusTick() + 1);
         });
     QObject::connect(bar, &QuickPasteSearchBar::recentApplicationsLauncherClicked, topBar_,
                      [&flow] {

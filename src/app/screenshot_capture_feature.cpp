@@ -7,7 +7,6 @@
 #include "app/paste_automation.h"
 #include "app/paste_automation_windows_installer.h"
 #include "app/pinned_windows_installer.h"
-#include "capture/ocr/ocr_extraction_service.h"
 #include "diagnostics/main_thread_heartbeat.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -20,9 +19,11 @@
 #include "platform/linux/xcb_screen_capture.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "screenshot/capture/capture_diagnostics.h"
+#include "screenshot/capture/capture_failure_notice.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
 #include "screenshot/editor/editor_window.h"
+#include "screenshot/translation/crop_recognition.h"
 #include "screenshot/translation/offline_translator.h"
 #include "ui/qt_modal_dialogs.h"
 
@@ -73,7 +74,7 @@ struct ScreenshotCaptureFeature::Parts {
   X11PermissionService permission;
   QtModalDialogs dialogs;
   X11PanelWindowSystem editorWindows;
-  std::shared_ptr<const OCRExtractionService> ocr;
+  std::shared_ptr<const TextRecognizer> recognizer;
   std::unique_ptr<OfflineTranslator> translator;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;
   // The screenshot's own pinned pictures: the same windows as the panel's pins, but a pin's
@@ -81,6 +82,8 @@ struct ScreenshotCaptureFeature::Parts {
   std::unique_ptr<PinnedImageController> pinned;
   std::unique_ptr<CaptureManager> capture;
   std::unique_ptr<ScreenshotManager> manager;
+  // Says so when a capture could not start (made at the first failure).
+  std::unique_ptr<CaptureFailureNotice> notice;
 };
 
 ScreenshotCaptureFeature& ScreenshotCaptureFeature::of(AppModel& model) {
@@ -126,8 +129,10 @@ void makeEditors(ScreenshotCaptureFeature::Parts& p, QPointer<AppModel> model) {
       .canTranslate = p.translator->isAvailable(),
       .translation = {
           .translator = p.translator.get(),
-          .recognize = [ocr =
-                            p.ocr](const QImage& image) { return ocr->extractTextRegions(image); },
+          .recognize =
+              [recognizer = p.recognizer](const QImage& image, const QString& target) {
+                return recognizeCropForTranslation(recognizer, image, target);
+              },
           .targetLanguage =
               [weakModel] {
                 return weakModel ? AppLocalization::screenshotTranslationTargetLanguageIdentifier(
@@ -186,8 +191,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   QPointer<AppModel> model = model_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
-  p.ocr = std::make_shared<OCRExtractionService>(std::make_shared<TesseractTextRecognizer>(),
-                                                 systemPreferredLanguages());
+  p.recognizer = std::make_shared<TesseractTextRecognizer>();
   p.translator = std::make_unique<OfflineTranslator>(workerPool());
   makeEditors(p, model);
   makeCapture(p, model);
@@ -216,6 +220,12 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
   m.captureLifecycleHandler = hooks.captureLifecycle;
   installLongScreenshot(m, *model, p.editorWindows, p.grabs, p.dialogs);
+  m.failureNoticeHandler = [&p, model](const QString& message) {
+    if (!p.notice) p.notice = std::make_unique<CaptureFailureNotice>(model->clock());
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) p.notice->showMessage(message, screen->geometry());
+  };
   return m;
 }
 

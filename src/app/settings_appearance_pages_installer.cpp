@@ -5,9 +5,11 @@
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
+#include "app/session_permissions.h"
 #include "app/settings_model_binding.h"
+#include "app/settings_preview_clearance.h"
 #include "app/settings_row_writer.h"
-#include "platform/linux/x11_permission_service.h"
+#include "platform/permission_service.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
@@ -78,6 +80,10 @@ void fillPreviewBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> 
     if (!weak) return;
     if (QuickPastePanelFlows* flows = weak->quickPasteData().panelFlows())
       flows->showQuickPastePanelForSettingsPreview();
+    // The preview sits over the lower part of the screen: the settings window keeps clear of
+    // it where it can, and its page ends above what stays covered.
+    if (QuickPastePanelController* panel = weak->quickPasteData().panelController())
+      if (QWidget* window = QWidget::find(panel->windowId())) keepSettingsWindowClearOf(*window);
   };
   env.focusPreview = [weak] {
     if (!weak) return;
@@ -141,8 +147,10 @@ SettingsLaboratoryEnvironment laboratoryEnvironment(AppModel& model) {
       modelBinding<bool>(model, &AppModel::enableSelectedTextCopy, [](AppModel& m, const bool& on) {
         m.settingsRow().setSelectedTextCopyEnabled(on);
       });
-  static X11PermissionService permissions;
-  env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
+  const PermissionService& permissions = sessionPermissions(model);
+  env.canPostKeys = [permissions = &permissions] {
+    return permissions->isGranted(SystemPermission::PostKeyEvents);
+  };
   env.requestPasteAutomationPermission = [weak] {
     if (weak) weak->pasteAutomation().requestPermission(std::nullopt);
   };

@@ -14,6 +14,7 @@
 #include "app/paste_automation.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/selected_text_copy_feature.h"
+#include "app/session_permissions.h"
 #include "app/settings_model_binding.h"
 #include "app/settings_row_writer.h"
 #include "diagnostics/diagnostic_package.h"
@@ -28,7 +29,7 @@
 #include "history/clipboard_cleanup.h"
 #include "lock/lock_feature.h"
 #include "platform/file_manager.h"
-#include "platform/linux/x11_permission_service.h"
+#include "platform/permission_service.h"
 #include "search/application_icon_lookup.h"
 #include "search/recording_blacklist.h"
 #include "settings/pages/settings_about_texts.h"
@@ -114,6 +115,8 @@ void fillSync(AppModel& model, SettingsStorageEnvironment& env) {
 
 void fillBackup(AppModel& model, SettingsStorageEnvironment& env) {
   QPointer<AppModel> weak(&model);
+  env.exportProgressPercent =
+      publishedBinding(model.feature<ClipboardBackupFeature>()->exportProgressPercent);
   env.exportBackup = [weak](QObject* receiver, std::function<void(SettingsBackupResult)> done) {
     if (!weak) return;
     QPointer<QObject> alive(receiver);
@@ -361,10 +364,16 @@ SettingsAuthorizationEnvironment authorizationEnvironment(AppModel& model) {
   SettingsAuthorizationEnvironment env;
   env.clock = &model.clock();
   env.languageChanged = &model.interfaceLanguagePreference;
-  static X11PermissionService permissions;
-  env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
-  env.canCaptureScreen = [] { return permissions.isGranted(SystemPermission::ScreenCapture); };
-  env.canListenToKeys = [] { return permissions.isGranted(SystemPermission::ListenToKeys); };
+  const PermissionService& permissions = sessionPermissions(model);
+  env.canPostKeys = [permissions = &permissions] {
+    return permissions->isGranted(SystemPermission::PostKeyEvents);
+  };
+  env.canCaptureScreen = [permissions = &permissions] {
+    return permissions->isGranted(SystemPermission::ScreenCapture);
+  };
+  env.canListenToKeys = [permissions = &permissions] {
+    return permissions->isGranted(SystemPermission::ListenToKeys);
+  };
   env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
     if (weak) weak->pasteAutomation().requestPermission(frame);
   };

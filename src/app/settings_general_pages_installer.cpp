@@ -5,12 +5,13 @@
 #include "app/interface_language.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_data_feature.h"
+#include "app/session_permissions.h"
 #include "app/settings_data_pages_installer.h"
 #include "app/settings_model_binding.h"
 #include "app/settings_row_writer.h"
 #include "features/updates/updates_feature.h"
 #include "model/default_shortcuts.h"
-#include "platform/linux/x11_permission_service.h"
+#include "platform/permission_service.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "settings/pages/settings_general_view.h"
@@ -211,8 +212,10 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
       model, &AppModel::pasteDestinationMode, [](AppModel& m, const PasteDestinationMode& mode) {
         m.pasteAutomation().setDestinationMode(mode);
       });
-  static X11PermissionService permissions;
-  env.canPostKeys = [] { return permissions.isGranted(SystemPermission::PostKeyEvents); };
+  const PermissionService& permissions = sessionPermissions(model);
+  env.canPostKeys = [permissions = &permissions] {
+    return permissions->isGranted(SystemPermission::PostKeyEvents);
+  };
   env.requestPasteAutomationPermission = [weak](std::optional<QRect> frame) {
     if (weak) weak->pasteAutomation().requestPermission(frame);
   };

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace olvu {
 
 // A normal managed window: the desktop frames it with its own title bar and close button.
@@ -115,6 +117,28 @@ QRect SettingsWindow::centeredFrame(const QRect& available, QSize size) {
   if (frame.left() < available.left()) frame.moveLeft(available.left());
   if (frame.top() < available.top()) frame.moveTop(available.top());
   return frame;
+}
+
+QSize SettingsWindow::fittedSize(const QRect& available, QSize frameExtent) {
+  const QSize room = available.size() - frameExtent;
+  return kSize.boundedTo(room).expandedTo(QSize(480, 360));
+}
+
+SettingsWindow::Clearance SettingsWindow::clearOf(const QRect& frame, const QRect& covering,
+                                                  const QRect& available) {
+  if (!frame.intersects(covering) || covering.top() <= frame.top()) return {frame.topLeft(), 0};
+  const int overlap = frame.bottom() - covering.top() + 1;
+  const int shift = std::clamp(frame.top() - available.top(), 0, overlap);
+  return {frame.topLeft() - QPoint(0, shift), overlap - shift};
+}
+
+QSize SettingsWindow::fitInto(const QRect& available) {
+  QSize extent = frameGeometry().size() - size();
+  // Not framed yet: a usual title bar and border until the desktop says.
+  if (!isVisible() || extent.isEmpty()) extent = QSize(8, 32);
+  const QSize fitted = fittedSize(available, extent);
+  if (fitted != size()) setFixedSize(fitted);
+  return fitted + extent;
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,22 @@ public:
                         const QColor& systemWindowColour);
   // The frame centred on `available`, moved inside it where it does not fit.
   static QRect centeredFrame(const QRect& available, QSize size);
+  // The window's size on a work area: its own, less what the work area cannot hold with the
+  // desktop's frame (`frameExtent`) around it, so the title bar and its close button stay on
+  // the screen; the page scrolls.
+  static QSize fittedSize(const QRect& available, QSize frameExtent);
+  // Where the window's frame goes so that a window covering its lower part (the panel's live
+  // preview, `covering`) covers as little as the work area allows: moved up, and the height
+  // still covered after that.
+  struct Clearance {
+    QPoint topLeft;
+    int coveredBottom = 0;
+    friend bool operator==(const Clearance&, const Clearance&) = default;
+  };
+  static Clearance clearOf(const QRect& frame, const QRect& covering, const QRect& available);
+  // Takes the size that fits `available` (the frame the desktop gave it, or a usual one
+  // before it is shown) and answers the frame's size.
+  QSize fitInto(const QRect& available);
 
 Q_SIGNALS:
   void closing();

@@ -98,7 +98,10 @@ QScreen* SettingsWindowPresenter::presentationScreen() const {
 void SettingsWindowPresenter::centreOnActiveScreen(QWidget& window) {
   QScreen* screen = presentationScreen();
   if (!screen) return;
-  const QRect frame = SettingsWindow::centeredFrame(screen->availableGeometry(), window.size());
+  const QRect available = screen->availableGeometry();
+  auto* settings = qobject_cast<SettingsWindow*>(&window);
+  const QSize frameSize = settings ? settings->fitInto(available) : window.frameGeometry().size();
+  const QRect frame = SettingsWindow::centeredFrame(available, frameSize);
   if (window.windowHandle()) window.windowHandle()->setScreen(screen);
   window.move(frame.topLeft());
 }

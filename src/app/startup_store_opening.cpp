@@ -3,6 +3,7 @@
 #include "platform/system_log.h"
 #include "store/store_artifacts.h"
 #include "store/store_locations.h"
+#include "store/store_open_probe.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,7 +57,9 @@ StartupStoreOpening::open(const StoreEnvironment& environment) const {
     case Choice::Quit:
       return std::nullopt;
     case Choice::MoveAsideAndStartFresh:
-      if (auto moved = StoreArtifacts::moveManagedStoresAside(environment); !moved) {
+      if (auto moved = StoreArtifacts::moveManagedStoresAside(
+              environment, StoreOpenProbe::storesToMoveAside(environment));
+          !moved) {
         ask(StartupStoreAlert::plan(StoreStartupFailure::Other, where, failedAttempts,
                                     moved.error().description));
         return std::nullopt;

@@ -10,7 +10,8 @@ namespace olvu {
 
 // The launch's store opening with its alerts: opens the stores, and when that fails tells
 // the user what kept them closed and does what they choose (try again, quit, or move the
-// stores aside and start with empty ones). Busy stores are tried again a few times first.
+// stores that fail to open aside and start those empty, keeping the others). Busy stores are
+// tried again a few times first.
 struct StartupStoreOpening {
   // Shows the alert and returns the choice (the app: a message box).
   std::function<StartupStoreAlert::Choice(const StartupStoreAlert::Plan&)> ask;

@@ -5,6 +5,7 @@
 #include "foundation/app_localization.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
+#include "model/status_menu_entries.h"
 #include "platform/key_modifier_mapping.h"
 #include "ui/symbol_icon.h"
 
@@ -96,32 +97,35 @@ std::unique_ptr<QMenu> StatusBarController::makeContextMenu() {
   const std::optional<QString> note =
       model_ ? std::optional<QString>(model_->noteShortcut()) : std::nullopt;
 
-  add("粘贴栏", "status-menu-stack", &StatusBarController::openQuickFill,
+  // In the order and with the names of the one entry list the guide draws too.
+  const auto entry = [](int index) { return kStatusMenuEntries[size_t(index)]; };
+  add(entry(0).title, entry(0).objectName, &StatusBarController::openQuickFill,
       shortcutText(stack, DefaultShortcut::stack()));
   add(
-      "截图", "status-menu-screenshot",
+      entry(1).title, entry(1).objectName,
       [this] {
         if (model_ && targets_) targets_->startCapture();
       },
       shortcutText(screenshot, DefaultShortcut::screenshot()));
   add(
-      "便笺", "status-menu-note",
+      entry(2).title, entry(2).objectName,
       [this] {
         if (model_ && targets_) targets_->showCalculatorWindow();
       },
       shortcutText(note, DefaultShortcut::note()));
-  add("呼唤Olvu", "status-menu-pet", [this] {
+  add(entry(3).title, entry(3).objectName, [this] {
     if (model_ && commands_.summonDesktopPet) commands_.summonDesktopPet();
   });
   add(
-      "偏好设置", "status-menu-preferences",
+      entry(kStatusMenuPreferencesIndex).title, entry(kStatusMenuPreferencesIndex).objectName,
       [this] {
         if (model_ && commands_.openPreferences) commands_.openPreferences();
       },
       shortcutDisplayText(QStringLiteral("⌘,"), KeyMappingContext::InApp));
+  static_assert(kStatusMenuEntries[5].separatorBefore);
   menu->addSeparator();
   add(
-      "退出", "status-menu-quit",
+      entry(5).title, entry(5).objectName,
       [this] {
         if (commands_.quit) commands_.quit();
       },

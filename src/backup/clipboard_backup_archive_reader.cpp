@@ -5,6 +5,7 @@
 #include "foundation/app_localization.h"
 #include "model/quick_paste_custom_category.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -54,10 +55,27 @@ std::expected<std::unique_ptr<ClipboardBackupArchiveReader>, ClipboardBackupOper
 ClipboardBackupArchiveReader::open(const QString& path,
                                    const ClipboardBackupArchiveLimits& limits) {
   auto zip = ZipReader::open(path);
-  if (!zip && ZipReader::isDuplicateEntryRefusal(zip.error()))
-    return std::unexpected(clipboardBackupRefusedEntry(zip.error().description));
-  if (!zip)
+  if (!zip) {
+    // libzip's own words ("Not a zip archive") are for the logs; the user reads ours.
+    const QString file = QFileInfo(path).fileName();
+    switch (ZipReader::openRefusal(zip.error())) {
+    case ZipReader::OpenRefusal::DuplicateEntry:
+      if (!zip.error().description.isEmpty())
+        return std::unexpected(clipboardBackupRefusedEntry(zip.error().description));
+      [[fallthrough]];
+    case ZipReader::OpenRefusal::Damaged:
+      return std::unexpected(
+          ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
+              QStringLiteral("备份包已损坏，无法读取：%@"), {file})));
+    case ZipReader::OpenRefusal::NotAnArchive:
+      return std::unexpected(
+          ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
+              QStringLiteral("这个文件不是 zip 格式的备份包：%@"), {file})));
+    case ZipReader::OpenRefusal::Other:
+      break;
+    }
     return std::unexpected(ClipboardBackupOperationError::zipFailed(zip.error().description));
+  }
   const std::vector<ZipEntry>& entries = (*zip)->entries();
   if (static_cast<qint64>(entries.size()) > limits.maxEntries)
     return std::unexpected(ClipboardBackupOperationError::invalidArchive(

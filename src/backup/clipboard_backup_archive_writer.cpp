@@ -31,6 +31,26 @@ ClipboardBackupOperationError fromError(const Error& error) {
 
 } // namespace
 
+bool isClipboardBackupPayloadCompressed(QByteArrayView head) {
+  static const QByteArrayView kPrefixes[] = {"\x89PNG\r\n\x1a\n",
+                                             "\xff\xd8\xff",
+                                             "GIF87a",
+                                             "GIF89a",
+                                             "PK\x03\x04",
+                                             "\x1f\x8b",
+                                             "BZh",
+                                             "\xfd"
+                                             "7zXZ\x00",
+                                             "7z\xbc\xaf\x27\x1c",
+                                             "\x28\xb5\x2f\xfd",
+                                             "ID3"};
+  for (QByteArrayView prefix : kPrefixes)
+    if (head.startsWith(prefix)) return true;
+  // RIFF....WEBP; ISO media (HEIF, AVIF, MP4, MOV): a box "ftyp" at byte 4.
+  if (head.size() >= 12 && head.startsWith("RIFF") && head.sliced(8, 4) == "WEBP") return true;
+  return head.size() >= 8 && head.sliced(4, 4) == "ftyp";
+}
+
 QString clipboardBackupFileStem(const QString& sourceID, QSet<QString>& taken) {
   QString stem;
   for (const char32_t scalar : sourceID.toUcs4()) {
@@ -93,21 +113,26 @@ writeClipboardBackupArchive(const QString& destination, ClipboardBackupItemSourc
         break;
       }
       bool given = false;
-      auto producer = [&items, current, i, kind,
+      const qint64 total = static_cast<qint64>(outlines.size());
+      auto producer = [&items, &options, current, i, kind, total,
                        given]() mutable -> std::expected<QByteArrayView, Error> {
         if (std::exchange(given, true)) {
           current->clear();
           current->squeeze();
           return QByteArrayView();
         }
+        if (kind == ClipboardBackupPayload::Content && options.progress)
+          options.progress(static_cast<qint64>(i), total);
         auto read = items.payload(i, kind);
         if (!read) return std::unexpected(read.error());
         *current = std::move(*read);
         return QByteArrayView(*current);
       };
-      const auto method = kind == ClipboardBackupPayload::Content && outline.isImage
-                              ? ZipWriter::Compression::Store
-                              : ZipWriter::Compression::Deflate;
+      const bool compressed =
+          kind == ClipboardBackupPayload::Content &&
+          (outline.isImage || isClipboardBackupPayloadCompressed(outline.contentHead));
+      const auto method =
+          compressed ? ZipWriter::Compression::Store : ZipWriter::Compression::Deflate;
       if (auto added = zip.addStream(top + relative, std::move(producer), method, bytes); !added)
         return std::unexpected(fromError(added.error()));
     }
@@ -158,7 +183,7 @@ ClipboardBackupRecordListSource::ClipboardBackupRecordListSource(
   for (const ClipboardBackupRecord& r : records_)
     outlines_.push_back({r.sourceID, r.content.size(), r.richTextData.value_or(QByteArray()).size(),
                          r.fileBookmarkData.value_or(QByteArray()).size(),
-                         r.contentTypeRaw == QLatin1String("image")});
+                         r.contentTypeRaw == QLatin1String("image"), r.content.left(16)});
 }
 
 std::expected<ClipboardBackupRecord, Error> ClipboardBackupRecordListSource::record(size_t index) {

@@ -5,6 +5,7 @@
 #include "foundation/error.h"
 
 #include <expected>
+#include <functional>
 
 namespace olvu {
 
@@ -18,7 +19,14 @@ struct ClipboardBackupItemOutline {
   qint64 richTextBytes = 0;
   qint64 bookmarkBytes = 0;
   bool isImage = false;
+  // The content's first bytes, enough to tell a format that is compressed already.
+  QByteArray contentHead;
 };
+
+// Whether content starting with `head` is compressed already (PNG, JPEG, GIF, WebP, HEIF,
+// zip, gzip, bzip2, xz, 7z, zstd, MP4/MOV, MP3): deflating it again costs time and saves
+// nothing.
+bool isClipboardBackupPayloadCompressed(QByteArrayView head);
 
 // Where the writer gets the items from, one at a time and in outline order, while the archive
 // is written: it never holds more than one item's fields or one payload.
@@ -40,6 +48,9 @@ struct ClipboardBackupWriteOptions {
   QDateTime exportedAt;
   std::optional<QString> appVersion;
   std::optional<QString> buildNumber;
+  // Told, on the writing thread, how many items' payloads are written of how many (payloads
+  // first, then the manifest, which is a small share of the work).
+  std::function<void(qint64 written, qint64 total)> progress;
 };
 
 // Writes the archive at the normalised form of `destination`: one top folder

@@ -1,5 +1,8 @@
 #include "backup/clipboard_backup_feature.h"
 
+#include "backup/clipboard_backup_export_leftovers.h"
+#include "foundation/preferences.h"
+#include "foundation/worker_pool.h"
 #include "lifecycle/app_context.h"
 
 namespace olvu {
@@ -24,6 +27,15 @@ void ClipboardBackupFeature::setClipboardBackupDialogs(
 
 void ClipboardBackupFeature::created(AppContext& context) {
   context_ = &context;
+  // An export the last run did not see to its end left its staging folder beside the target.
+  Preferences& defaults = context.defaults();
+  const QString key = QLatin1String(kClipboardBackupExportInProgressKey);
+  if (const std::optional<QString> target = defaults.string(key)) {
+    defaults.remove(key);
+    if (!target->isEmpty())
+      workerPool().start([target = *target] { removeClipboardBackupExportLeftovers(target); },
+                         WorkPriority::Background);
+  }
 }
 
 void ClipboardBackupFeature::storeDetached(AppContext&) {
@@ -36,8 +48,19 @@ ClipboardBackupFlows& ClipboardBackupFeature::flows() {
   if (!dialogs_ && services_.makeDialogs) dialogs_ = services_.makeDialogs();
   if (!authenticator_ && services_.makeAuthenticator)
     authenticator_ = services_.makeAuthenticator();
+  ClipboardBackupFlowHooks hooks = services_.hooks;
+  if (Preferences* defaults = context_ ? &context_->defaults() : nullptr) {
+    const QString key = QLatin1String(kClipboardBackupExportInProgressKey);
+    hooks.exportStarted = [defaults, key](const QString& target) { defaults->set(key, target); };
+    hooks.exportEnded = [defaults, key] { defaults->remove(key); };
+  }
+  hooks.exportEnded = [this, ended = std::move(hooks.exportEnded)] {
+    ended();
+    exportProgressPercent.set(-1);
+  };
+  hooks.exportProgress = [this](int percent) { exportProgressPercent.set(percent); };
   flows_ = std::make_unique<ClipboardBackupFlows>(context_ ? context_->modelContainer() : nullptr,
-                                                  *dialogs_, *authenticator_, services_.hooks);
+                                                  *dialogs_, *authenticator_, std::move(hooks));
   return *flows_;
 }
 

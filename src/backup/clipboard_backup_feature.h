@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/clipboard_backup_flows.h"
+#include "foundation/published.h"
 #include "lifecycle/feature.h"
 
 #include <functional>
@@ -31,6 +32,9 @@ public:
   void importClipboardBackupInteractively(ClipboardBackupFlows::ImportDone done);
   // The backup's file dialogs (tests pass fakes; file dialogs unless set).
   void setClipboardBackupDialogs(std::unique_ptr<ClipboardBackupDialogs> dialogs);
+
+  // The running export's progress in percent of its items; -1 while none runs.
+  Published<int> exportProgressPercent{-1};
 
   void created(AppContext& context) override;
   void storeDetached(AppContext& context) override;

@@ -1,5 +1,7 @@
 #include "backup/clipboard_backup_flows.h"
 
+#include <atomic>
+
 #include "backup/clipboard_backup_archive_writer.h"
 #include "backup/clipboard_backup_file_name_policy.h"
 #include "backup/clipboard_backup_merge.h"
@@ -11,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMetaObject>
 #include <QTimeZone>
 
 namespace olvu {
@@ -56,6 +59,16 @@ void ClipboardBackupFlows::exportTo(const QString& destination, ExportDone done)
   options.exportedAt = QDateTime::currentDateTimeUtc();
   if (!QCoreApplication::applicationVersion().isEmpty())
     options.appVersion = QCoreApplication::applicationVersion();
+  hooks_.exportStarted(ClipboardBackupFileNamePolicy::normalizedArchivePath(destination));
+  hooks_.exportProgress(0);
+  // Told on the worker for each item; posted only when the percentage moves.
+  auto shown = std::make_shared<std::atomic<int>>(0);
+  options.progress = [this, shown](qint64 written, qint64 total) {
+    const int percent = total > 0 ? int(written * 100 / total) : 100;
+    if (shown->exchange(percent) == percent) return;
+    QMetaObject::invokeMethod(
+        this, [this, percent] { hooks_.exportProgress(percent); }, Qt::QueuedConnection);
+  };
   worker_.submit(
       [container = container_, destination, options]() -> Result {
         auto context = container->makeContext();
@@ -70,6 +83,7 @@ void ClipboardBackupFlows::exportTo(const QString& destination, ExportDone done)
       },
       this,
       [this, done](const Result& result) {
+        hooks_.exportEnded();
         hooks_.revealSettingsWindow();
         done(result);
       });

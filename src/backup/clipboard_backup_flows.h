@@ -53,6 +53,11 @@ struct ClipboardBackupFlowHooks {
   std::function<ClipboardBackupArchiveLimits()> importLimits = [] {
     return ClipboardBackupArchiveLimits{};
   };
+  // An export to the target starts, and ends (answered, whatever the answer).
+  std::function<void(const QString&)> exportStarted = [](const QString&) {};
+  std::function<void()> exportEnded = [] {};
+  // How far the export is, in percent of its items, on the GUI thread as it moves.
+  std::function<void(int percent)> exportProgress = [](int) {};
   // Held from the start of an import's work until it answers, since the merge keeps the
   // store's write lock: the GUI thread's writers wait behind it instead of on the lock.
   StoreWriteGate* writeGate = nullptr;

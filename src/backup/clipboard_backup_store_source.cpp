@@ -29,7 +29,8 @@ ClipboardBackupStoreSource::open(persistence::ModelContext& context) {
   std::unique_ptr<ClipboardBackupStoreSource> source(new ClipboardBackupStoreSource(context));
   static const QString outlineQuery =
       QStringLiteral("SELECT Z_PK, ZID, length(%1), length(ZRICHTEXTDATA), "
-                     "length(ZFILEBOOKMARKDATA), ZCONTENTTYPERAW FROM ZCLIPBOARDITEM "
+                     "length(ZFILEBOOKMARKDATA), ZCONTENTTYPERAW, substr(%1, 1, 16) "
+                     "FROM ZCLIPBOARDITEM "
                      "WHERE ZSYNCDELETEDAT IS NULL ORDER BY ZTIMESTAMP DESC, Z_PK DESC")
           .arg(contentSelection());
   auto rows = context.queryRows(outlineQuery);
@@ -40,7 +41,8 @@ ClipboardBackupStoreSource::open(persistence::ModelContext& context) {
     source->rows_.push_back(row.value(0).toLongLong());
     source->outlines_.push_back({row.value(1).toString(), row.value(2).toLongLong(),
                                  row.value(3).toLongLong(), row.value(4).toLongLong(),
-                                 row.value(5).toString() == toRaw(ClipboardContentType::Image)});
+                                 row.value(5).toString() == toRaw(ClipboardContentType::Image),
+                                 row.value(6).toByteArray()});
   }
   auto categories = context.fetch(FetchDescriptor<QuickPasteCustomCategory>()
                                       .where(key("syncDeletedAt").isNull())

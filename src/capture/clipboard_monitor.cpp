@@ -71,6 +71,13 @@ void ClipboardMonitor::pollPasteboard() {
 
 std::optional<RunningApplication>
 ClipboardMonitor::sourceOf(const PasteboardContents& contents) const {
+  // The application the user copies in is the one in front (or, while Olvu is, the last
+  // other one), whatever client ends up owning the selection: a command-line tool run in a
+  // terminal owns it, but the copy is the terminal's, and the recording blacklist judges that.
+  if (sourceApplicationProvider) {
+    if (auto provided = sourceApplicationProvider()) return provided;
+  }
+  // No other application's window in front: the owner is all that names the copy.
   if (const auto& owner = contents.owner) {
     // The workspace names a process's application as the rest of Olvu does (recent
     // applications, the recording blacklist); the owner's own window may say less.
@@ -80,9 +87,6 @@ ClipboardMonitor::sourceOf(const PasteboardContents& contents) const {
       }
     }
     if (!owner->bundleId().isEmpty()) return owner;
-  }
-  if (sourceApplicationProvider) {
-    if (auto provided = sourceApplicationProvider()) return provided;
   }
   return workspace_.frontmostApplication();
 }

@@ -22,8 +22,8 @@ namespace olvu {
 // copies their owner marked secret and (when asked) content from other devices, builds one
 // snapshot per change (a file, else an image read and encoded, else text) on its one
 // background thread, drops an immediate repeat of the last snapshot and hands the rest to
-// `onSnapshot`, in copy order. The source is the application that made the copy when the
-// pasteboard names it, else `sourceApplicationProvider`, else the frontmost application.
+// `onSnapshot`, in copy order. The source is what `sourceApplicationProvider` names (the
+// application in front), else the client that owns the copy, else the frontmost application.
 // GUI thread, except the builders.
 class ClipboardMonitor final : public QObject {
   Q_OBJECT

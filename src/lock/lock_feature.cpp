@@ -55,7 +55,8 @@ LockFeature::LockFeature(Services services, Clock& clock)
   LoginPasswordChecker& checker =
       services_.loginPasswordChecker ? *services_.loginPasswordChecker : noChecker;
   SecretStore& store = services_.secretStore ? *services_.secretStore : noStore;
-  appLockService_ = std::make_unique<AppLockService>(prompt, checker);
+  appLockService_ =
+      std::make_unique<AppLockService>(prompt, checker, services_.loginPasswordPresence);
   keychainService_ = std::make_unique<KeychainService>(store);
 }
 
@@ -76,6 +77,7 @@ void LockFeature::resetUnlockState() {
   quickPasteLock_->unlockInProgress.set(false);
   quickPasteLock_->unlockErrorMessage.set(std::nullopt);
   quickPasteLock_->refreshQuickPasteBiometricAvailability();
+  appLockService_->refreshLoginPasswordPresence();
 }
 
 } // namespace olvu

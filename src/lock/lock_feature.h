@@ -14,6 +14,7 @@ namespace olvu {
 
 class Clock;
 class LoginPasswordChecker;
+class LoginPasswordPresenceProbe;
 class PasswordPrompt;
 class SecretStore;
 
@@ -26,6 +27,8 @@ public:
   struct Services {
     PasswordPrompt* passwordPrompt = nullptr;
     LoginPasswordChecker* loginPasswordChecker = nullptr;
+    // Whether the account has a usable login password; none: the dialog always opens.
+    LoginPasswordPresenceProbe* loginPasswordPresence = nullptr;
     SecretStore* secretStore = nullptr;
     QString ownBundleId;
   };
@@ -43,7 +46,7 @@ public:
   // The secret-store service of the lock's item: the bundle identifier + ".quick-paste-lock".
   QString unlockPasswordService() const;
   // A launch starts without an unlock attempt or its failure, and reads again whether the
-  // device can authenticate.
+  // device can authenticate and whether the account has a usable login password.
   void resetUnlockState();
 
 private:

@@ -33,6 +33,7 @@ public:
   virtual void setInputRegion(QWindow* window, const std::optional<QRegion>& region) = 0;
   // Puts a mapped window directly above or below a sibling of the same layer, through the
   // window manager (a window kept above its parent by transiency could not go below it).
+  // Nothing while either of them is hidden.
   virtual void restack(QWindow* window, QWindow* sibling, bool above) = 0;
   // Whether a compositing manager runs, so that windows can be translucent.
   virtual bool isCompositing() const = 0;

@@ -56,9 +56,14 @@ public:
   static constexpr const char* kErrorDomain = "OlvuUpdaterErrorDomain";
   static constexpr int kNoUpdateError = 1001;
   // Reasons given with "no update found": the installed version is the newest, or newer
-  // than the newest offered.
+  // than the newest offered, or updates come from elsewhere (the system's package manager)
+  // and nothing was looked up.
   static constexpr int kReasonOnLatestVersion = 1;
   static constexpr int kReasonOnNewerThanLatestVersion = 2;
+  static constexpr int kReasonUpdatedByPackageManager = 3;
+  // What the user reads for kReasonUpdatedByPackageManager (a string table key).
+  static constexpr const char* kUpdatedByPackageManagerText =
+      "Olvu 由系统的软件包管理器更新。请在软件包管理器中检查更新。";
 
   virtual ~Updater() = default;
 

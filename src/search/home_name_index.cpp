@@ -4,10 +4,12 @@
 #include "foundation/worker_pool.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,9 @@ struct HomeNameIndex::Snapshot {
   };
   QString root;
   QList<Entry> entries;
+  QList<HomeNameIndex::Folder> folders;
+  dev_t device = 0;
+  quint64 generation = 0;
   std::chrono::milliseconds builtAt{0};
   qsizetype bytes = 0;
 
@@ -39,7 +44,36 @@ struct HomeNameIndex::Snapshot {
   }
 };
 
+// What changed below the home since its walk: the entries found in folders whose change
+// time moved, with the folders they brought, each by its full path.
+struct HomeNameIndex::Changes {
+  struct Added {
+    QString path;
+    QString name;
+    std::shared_ptr<const FileNameMatchForms> forms;
+    qint64 modifiedMs = 0;
+    qint64 size = 0;
+    bool isDirectory = false;
+  };
+  QList<Added> entries;
+};
+
 namespace {
+
+// Change times this close to now may still move within the same tick of the file system's
+// clock; such a folder is read again at the next look.
+constexpr qint64 kHomeFolderSettleNs = 2'000'000'000;
+
+qint64 homeWallClockNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+qint64 folderChangedNs(const struct stat& info, qint64 now) {
+  const qint64 changed = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return now - changed < kHomeFolderSettleNs ? HomeNameIndex::kUnsettled : changed;
+}
 
 std::shared_ptr<HomeNameIndex::Snapshot> walk(const QString& root, qsizetype maxEntries,
                                               const std::atomic_bool& stopping) {
@@ -49,6 +83,9 @@ std::shared_ptr<HomeNameIndex::Snapshot> walk(const QString& root, qsizetype max
   struct stat rootStat {};
   const QByteArray rootBytes = root.toLocal8Bit();
   if (::lstat(rootBytes.constData(), &rootStat) != 0 || !S_ISDIR(rootStat.st_mode)) return snapshot;
+  const qint64 now = homeWallClockNs();
+  snapshot->device = rootStat.st_dev;
+  snapshot->folders.append({rootBytes, -1, folderChangedNs(rootStat, now)});
   struct Pending {
     QByteArray path;
     qint32 index;
@@ -85,7 +122,10 @@ std::shared_ptr<HomeNameIndex::Snapshot> walk(const QString& root, qsizetype max
       const auto index = qint32(snapshot->entries.size());
       // Another file system mounted below home (a network share, a backup disk) is not ours.
       if (entry.isDirectory && info.st_dev == rootStat.st_dev) {
-        folders.append({folder.path + '/' + item->d_name, index});
+        const QByteArray path = folder.path + '/' + item->d_name;
+        folders.append({path, index});
+        snapshot->folders.append({path, index, folderChangedNs(info, now)});
+        snapshot->bytes += qsizetype(sizeof(HomeNameIndex::Folder)) + path.size() + 24;
       }
       snapshot->entries.append(std::move(entry));
       if (snapshot->entries.size() >= maxEntries) break;
@@ -93,6 +133,7 @@ std::shared_ptr<HomeNameIndex::Snapshot> walk(const QString& root, qsizetype max
     ::closedir(dir);
   }
   snapshot->entries.squeeze();
+  snapshot->folders.squeeze();
   return snapshot;
 }
 
@@ -111,6 +152,7 @@ void HomeNameIndex::buildNow() {
   auto snapshot = walk(root_, maxEntries_, stopping_);
   snapshot->builtAt = clock_.monotonic();
   std::lock_guard lock(mutex_);
+  snapshot->generation = ++generations_;
   snapshot_ = std::move(snapshot);
   built_.notify_all();
 }
@@ -126,6 +168,7 @@ void HomeNameIndex::startBuildIfNeeded(bool force) {
         auto snapshot = walk(root_, maxEntries_, stopping_);
         snapshot->builtAt = clock_.monotonic();
         std::lock_guard lock(mutex_);
+        snapshot->generation = ++generations_;
         if (!stopping_) snapshot_ = std::move(snapshot);
         building_ = false;
         --runningBuilds_;
@@ -157,6 +200,14 @@ QList<FileSearchResultItem> HomeNameIndex::searchNames(const CompiledFileNamePat
   const std::shared_ptr<const Snapshot> snapshot = readySnapshot(cancelled);
   QList<FileSearchResultItem> hits;
   if (!snapshot) return hits;
+  // What arrived since the walk comes first: it is what a search made right after is for.
+  for (const Changes::Added& added : changesSince(snapshot)->entries) {
+    if (hits.size() >= limit) break;
+    const bool matches =
+        added.forms ? patterns.matches(*added.forms) : patterns.matchesName(added.name);
+    if (!matches) continue;
+    if (auto hit = fileSearchResultItem(added.path, true)) hits.append(std::move(*hit));
+  }
   for (qsizetype i = 0; i < snapshot->entries.size() && hits.size() < limit; ++i) {
     if ((i & 1023) == 0 && cancelled && cancelled()) break;
     const auto& entry = snapshot->entries[i];
@@ -174,6 +225,10 @@ QList<IndexedFile> HomeNameIndex::files(const std::function<bool(const QString& 
   QList<IndexedFile> out;
   const std::shared_ptr<const Snapshot> snapshot = readySnapshot(cancelled);
   if (!snapshot) return out;
+  for (const Changes::Added& added : changesSince(snapshot)->entries) {
+    if (!added.isDirectory && accepts(added.name))
+      out.append({added.path, added.size, added.modifiedMs});
+  }
   for (qsizetype i = 0; i < snapshot->entries.size(); ++i) {
     if ((i & 1023) == 0 && cancelled && cancelled()) break;
     const auto& entry = snapshot->entries[i];
@@ -181,6 +236,88 @@ QList<IndexedFile> HomeNameIndex::files(const std::function<bool(const QString& 
     out.append({snapshot->pathOf(i), entry.size, entry.modifiedMs});
   }
   return out;
+}
+
+std::shared_ptr<const HomeNameIndex::Changes>
+HomeNameIndex::changesSince(const std::shared_ptr<const Snapshot>& snapshot) {
+  std::lock_guard lock(changesMutex_);
+  if (!changes_ || changesGeneration_ != snapshot->generation) {
+    // A new walk holds everything that changed before it.
+    changesGeneration_ = snapshot->generation;
+    folderTimes_.clear();
+    addedFolders_.clear();
+    addedPaths_.clear();
+    changes_ = std::make_shared<const Changes>();
+  }
+  const qint64 now = homeWallClockNs();
+  // The folders whose change time moved since they were last read; each read again below.
+  QList<HomeNameIndex::Folder> changed;
+  const auto check = [&](const HomeNameIndex::Folder& folder) {
+    struct stat info {};
+    // A folder gone (or replaced by something else) has nothing to add: its entries fail
+    // the check on disk that every hit gets.
+    if (::lstat(folder.path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    const qint64 known = folderTimes_.value(folder.path, folder.changedNs);
+    const qint64 current = folderChangedNs(info, now);
+    if (known != HomeNameIndex::kUnsettled && current == known) return;
+    folderTimes_.insert(folder.path, current);
+    changed.append(folder);
+  };
+  for (const HomeNameIndex::Folder& folder : snapshot->folders)
+    check(folder);
+  for (const HomeNameIndex::Folder& folder : std::as_const(addedFolders_))
+    check(folder);
+  if (changed.isEmpty()) return changes_;
+
+  // The names the walk holds in the changed folders of the walk.
+  QSet<qint32> walkedFolders;
+  for (const HomeNameIndex::Folder& folder : std::as_const(changed))
+    if (folder.index != HomeNameIndex::kAddedFolder) walkedFolders.insert(folder.index);
+  QSet<QPair<qint32, QString>> walked;
+  for (const auto& entry : snapshot->entries)
+    if (walkedFolders.contains(entry.parent)) walked.insert({entry.parent, entry.name});
+
+  auto updated = std::make_shared<Changes>(*changes_);
+  // New folders are read in the same pass, so a folder unpacked with its contents is found
+  // whole.
+  for (qsizetype next = 0; next < changed.size() && updated->entries.size() < maxEntries_; ++next) {
+    const HomeNameIndex::Folder folder = changed[next];
+    DIR* dir = ::opendir(folder.path.constData());
+    if (!dir) continue;
+    const int fd = ::dirfd(dir);
+    while (const dirent* item = ::readdir(dir)) {
+      if (item->d_name[0] == '.') continue;
+      const QString name = QString::fromLocal8Bit(item->d_name);
+      if (folder.index != HomeNameIndex::kAddedFolder && walked.contains({folder.index, name}))
+        continue;
+      const QByteArray pathBytes = folder.path + '/' + item->d_name;
+      const QString path = QString::fromLocal8Bit(pathBytes);
+      if (addedPaths_.contains(path)) continue;
+      struct stat info {};
+      if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      Changes::Added added;
+      added.path = path;
+      added.name = name;
+      added.isDirectory = S_ISDIR(info.st_mode);
+      added.size = info.st_size;
+      added.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+      if (!isAsciiName(name))
+        added.forms = std::make_shared<const FileNameMatchForms>(FileNameMatchForms::of(name));
+      if (added.isDirectory && info.st_dev == snapshot->device) {
+        const HomeNameIndex::Folder child{pathBytes, HomeNameIndex::kAddedFolder,
+                                          folderChangedNs(info, now)};
+        addedFolders_.append(child);
+        folderTimes_.insert(pathBytes, child.changedNs);
+        changed.append(child);
+      }
+      addedPaths_.insert(path);
+      updated->entries.append(std::move(added));
+      if (updated->entries.size() >= maxEntries_) break;
+    }
+    ::closedir(dir);
+  }
+  changes_ = std::move(updated);
+  return changes_;
 }
 
 qsizetype HomeNameIndex::entryCount() const {

@@ -2,6 +2,10 @@
 
 #include "search/metadata_index.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -21,6 +25,9 @@ class WorkerPool;
 // keeps answering. Each entry keeps its name, parent, date, size, folder flag and, for
 // names with non-ASCII characters, the folded and pinyin forms (an ASCII name's forms cost
 // no transliteration and are made while matching).
+// Every search first looks at the change time of each walked folder (one stat per folder, on
+// the search's worker) and reads again the folders that changed, so a file made a moment ago
+// is found by the next search; what was removed fails the check on disk of each hit.
 class HomeNameIndex final : public MetadataIndex {
 public:
   static constexpr qsizetype kDefaultMaxEntries = 1'000'000;
@@ -45,7 +52,18 @@ public:
   qsizetype entryCount() const;
   qsizetype approximateBytes() const;
 
+  // A folder the walk read, or one that arrived since, with its change time when last read
+  // (kUnsettled when it had changed just before: a change within the same tick of the file
+  // system's clock would leave the time as it was).
+  struct Folder {
+    QByteArray path;
+    qint32 index = -1; // its entry of the walk; -1: the root; kAddedFolder: arrived since
+    qint64 changedNs = 0;
+  };
+  static constexpr qint64 kUnsettled = -1;
+  static constexpr qint32 kAddedFolder = -2;
   struct Snapshot;
+  struct Changes;
 
 private:
   void startBuildIfNeeded(bool force);
@@ -53,6 +71,9 @@ private:
   // kFirstWalkWait on the clock); none when cancelled, stopping or out of time before it
   // exists.
   std::shared_ptr<const Snapshot> readySnapshot(const SearchCancelled& cancelled);
+  // What arrived below the home since `snapshot` was walked (folders whose change time moved
+  // are read again now).
+  std::shared_ptr<const Changes> changesSince(const std::shared_ptr<const Snapshot>& snapshot);
 
   QString root_;
   Clock& clock_;
@@ -64,6 +85,16 @@ private:
   std::atomic_bool stopping_ = false;
   bool building_ = false;
   int runningBuilds_ = 0;
+  quint64 generations_ = 0;
+
+  // What changed since the walk of generation `changesGeneration_`: the change times of the
+  // folders read again, the folders that arrived and the paths already added.
+  std::mutex changesMutex_;
+  quint64 changesGeneration_ = 0;
+  QHash<QByteArray, qint64> folderTimes_;
+  QList<Folder> addedFolders_;
+  QSet<QString> addedPaths_;
+  std::shared_ptr<const Changes> changes_;
 };
 
 } // namespace olvu

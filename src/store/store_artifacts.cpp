@@ -71,7 +71,8 @@ QStringList removeAllManagedStores(const StoreEnvironment& environment) {
   return {};
 }
 
-Expected<QString> moveManagedStoresAside(const StoreEnvironment& environment) {
+Expected<QString> moveManagedStoresAside(const StoreEnvironment& environment,
+                                         const QStringList& stores) {
   const QString stamp =
       environment.clock->now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const QString base = StoreLocations::baseFolder(environment) + QLatin1Char('/') +
@@ -86,6 +87,7 @@ Expected<QString> moveManagedStoresAside(const StoreEnvironment& environment) {
   }
   QList<QPair<QString, QString>> moved;
   for (const QString& store : StoreLocations::managedStores(environment)) {
+    if (!stores.contains(store)) continue;
     for (const QString& path : sideFilesFirst(store)) {
       if (!exists(path)) continue;
       const QString target = folder + QLatin1Char('/') + QFileInfo(path).fileName();

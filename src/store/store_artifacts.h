@@ -29,12 +29,13 @@ bool managedStoreArtifactsExist(const StoreEnvironment& environment);
 // file that cannot be removed and returns it (empty when everything went).
 QStringList removeAllManagedStores(const StoreEnvironment& environment);
 
-// Moves every managed store with its side files (legacy included) into a new private folder
-// next to the stores folder, named for the current time ("OlvuStores-moved-aside-
-// 20261214-180512"), so the next opening starts with empty stores and the old files stay
-// whole. A file that cannot be moved undoes the moves made before it; nothing is deleted.
-// Returns the new folder.
-Expected<QString> moveManagedStoresAside(const StoreEnvironment& environment);
+// Moves the given managed stores with their side files into a new private folder next to
+// the stores folder, named for the current time ("OlvuStores-moved-aside-20261214-180512"),
+// so the next opening starts them empty and the old files stay whole; the other stores stay
+// where they are. A file that cannot be moved undoes the moves made before it; nothing is
+// deleted. Returns the new folder.
+Expected<QString> moveManagedStoresAside(const StoreEnvironment& environment,
+                                         const QStringList& stores);
 
 // Creates the stores folder (private to the user) when missing.
 Expected<void> ensureStoreDirectoryExists(const StoreEnvironment& environment);

@@ -68,7 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"ruleAfterBlankLines",
                       "x = {\n" + QStringLiteral(" \n\t\r\n").repeated(2000) + "fn main() {",
                       Type::Text, "rust"},
-        DetectionCase{"largeSource", kLargeRust, Type::Text, "rust"}),
+        DetectionCase{"largeSource", kLargeRust, Type::Text, "rust"},
+        DetectionCase{"cProgram",
+                      "#include <stdio.h>\n\nint main(void) {\n    printf(\"hello\\n\");\n"
+                      "    return 0;\n}",
+                      Type::Text, "c"},
+        DetectionCase{"cFunctionWithoutMain",
+                      "#include \"list.h\"\n\nstatic size_t count(const struct node *n) {\n"
+                      "    size_t k = 0;\n    for (; n; n = n->next) k++;\n    return k;\n}",
+                      Type::Text, "c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodeLanguageTest, LanguagesCarryTheirNames) {

@@ -63,6 +63,7 @@ TEST(QuickPasteSyntaxHighlighterTest, ColoursEveryLanguage) {
       {"yaml", "flag: true\n", "true", "keyword"},
       {"java", "/* a\n b */ public class X {}", "b */", "comment"},
       {"rust", "fn main() { let s = \"é😀\"; println!(\"{}\", s); }", "let", "keyword"},
+      {"c", "#include <stdio.h>\nint main(void) { return 0; }", "#include", "preproc"},
   };
   QuickPasteSyntaxHighlighter highlighter;
   QStringList keysSeen;

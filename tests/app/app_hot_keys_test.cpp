@@ -196,10 +196,17 @@ TEST(AppHotKeysTest, SettersSayWhyTheyRefuseAndTheDesktopsRefusalIsNotKept) {
   AppHotKeys& keys = t.model->hotKeys();
   using R = ShortcutRefusalReason;
   EXPECT_EQ(keys.setPasteShortcut("⌃⌥D"), (ShortcutRefusal{R::HeldByShortcut, "stackShortcut"}));
-  EXPECT_EQ(keys.setNoteShortcut("⌘H"), (ShortcutRefusal{R::Reserved, {}}));
+  // The pin key is Ctrl+H in the panel: a desktop-wide Ctrl+H would take it.
+  EXPECT_EQ(keys.setNoteShortcut("⌃H"), (ShortcutRefusal{R::Reserved, {}}));
   EXPECT_EQ(keys.setNoteShortcut("⇧K"), (ShortcutRefusal{R::NoModifier, {}}));
-  EXPECT_EQ(keys.setQuickPasteCopyShortcut("⌘⇧V"),
+  // Conflicts are the chords the desktop receives: the global ⌘⇧V is Super+Shift+V, the
+  // panel's ⌃⇧V too, while the panel's ⌘⇧V is Ctrl+Shift+V; the global ⌃C is the panel's
+  // copy key Ctrl+C, which it would take from every application.
+  EXPECT_EQ(keys.setQuickPasteCopyShortcut("⌃⇧V"),
             (ShortcutRefusal{R::HeldByShortcut, "pasteShortcut"}));
+  EXPECT_EQ(keys.setFullscreenClipboardShortcut("⌃C"),
+            (ShortcutRefusal{R::HeldByShortcut, "quickPasteCopyShortcut"}));
+  EXPECT_EQ(t.model->fullscreenClipboardShortcut(), "⌃⌥F");
   EXPECT_EQ(t.model->pasteShortcut(), "⌘⇧V");
 
   // Another client holds ⌃⌥V: the answer comes with the registration, the old label returns.
@@ -244,9 +251,9 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
   const auto stack = [](const AppModel& m) { return m.stackShortcut(); };
   const auto storedStack = [](const AppSettings& s) { return s.stackShortcut; };
   const Case cases[] = {
-      {"a panel shortcut may not take a global label",
+      {"a panel shortcut may not take a global chord",
        {},
-       [](AppHotKeys& k) { k.setQuickPasteCopyShortcut("⇧⌘V"); },
+       [](AppHotKeys& k) { k.setQuickPasteCopyShortcut("⇧⌃V"); },
        copy,
        storedCopy,
        "⌘C",
@@ -254,15 +261,24 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
        false},
       {"a panel change is stored and registers nothing",
        {},
+       [](AppHotKeys& k) { k.setQuickPasteCopyShortcut("⌥⌘j"); },
+       copy,
+       storedCopy,
+       "⌘⌥J",
+       true,
+       false},
+      // In the panel ⌘⌥C is Ctrl+Alt+C, the screenshot's desktop-wide ⌃⌥C.
+      {"a panel key may not take a global chord",
+       {},
        [](AppHotKeys& k) { k.setQuickPasteCopyShortcut("⌥⌘c"); },
        copy,
        storedCopy,
-       "⌘⌥C",
-       true,
+       "⌘C",
+       false,
        false},
       {"the pin key is reserved",
        {},
-       [](AppHotKeys& k) { k.setNoteShortcut("⌘H"); },
+       [](AppHotKeys& k) { k.setNoteShortcut("⌃H"); },
        note,
        storedNote,
        "⌃⌥N",
@@ -270,7 +286,7 @@ TEST(AppHotKeysTest, SettersKeepEveryLabelDistinctAndRegisterOnlyGlobalChanges) 
        false},
       {"the lock key is reserved for panel shortcuts",
        {},
-       [](AppHotKeys& k) { k.setQuickPasteCopyShortcut("⌘⇧L"); },
+       [](AppHotKeys& k) { k.setQuickPasteCopyShortcut("⌃⇧L"); },
        copy,
        storedCopy,
        "⌘C",
@@ -345,7 +361,7 @@ TEST(AppHotKeysTest, RestoringDefaults) {
     // Through the setters, so the changed keys are the ones held when the defaults come back.
     t.model->hotKeys().setPasteShortcut("⌘⌥1");
     t.model->hotKeys().setStackShortcut("⌘⌥2");
-    t.model->quickPasteCopyShortcut.set("⌃⌥D");
+    t.model->quickPasteCopyShortcut.set("⌘⌥D"); // Ctrl+Alt+D, the stack's chord
     t.model->quickPasteEditShortcut.set("⌘⌥3");
     t.h.globalHotKeys.clearCalls();
     t.model->hotKeys().restoreDefaultGlobalShortcuts();
@@ -364,8 +380,8 @@ TEST(AppHotKeysTest, RestoringDefaults) {
     HotKeyHarness t;
     // Through the setter, so the desktop holds the global key that the restore must move.
     t.model->quickPasteCopyShortcut.set("⌘⌥9");
-    t.model->hotKeys().setPasteShortcut("⌘C");
-    ASSERT_EQ(t.model->pasteShortcut(), "⌘C");
+    t.model->hotKeys().setPasteShortcut("⌃C"); // Ctrl+C, the panel copy's chord
+    ASSERT_EQ(t.model->pasteShortcut(), "⌃C");
     t.model->quickPasteDeleteShortcut.set("⌫");
     t.h.globalHotKeys.clearCalls();
     EXPECT_EQ(t.model->hotKeys().restoreDefaultQuickPastePanelShortcuts(),

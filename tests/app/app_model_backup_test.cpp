@@ -1,9 +1,11 @@
 #include "app_model_fixture.h"
 
+#include "app/clipboard_history_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "backup/clipboard_backup_archive_writer.h"
 #include "backup/clipboard_backup_feature.h"
 #include "foundation/json_date.h"
+#include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "support/wait_until.h"
@@ -98,6 +100,43 @@ TEST(AppModelBackupTest, AnImportReachesTheSearchAndCopiesDuringItAreKept) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(searchTexts(model, QString::fromUtf8(c.query), c.found), c.found) << c.query;
+}
+
+// The storage overview counts what an import added, though the merge wrote on a connection
+// of its own.
+TEST(AppModelBackupTest, TheStorageOverviewCountsTheImportedItems) {
+  test::AppModelHarness h;
+  AppModel& model = h.build();
+  h.settle();
+  ClipboardHistoryFeature& history = model.history();
+  const auto live = [&] {
+    return model.modelContext()
+        ->queryRows(
+            QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL"))
+        ->front()
+        .value(0)
+        .toLongLong();
+  };
+  const auto counted = [&](qint64 count) {
+    return test::waitUntil(
+        [&] { return !history.storageSummaryLoading() && history.storageItemCount() == count; });
+  };
+  history.refreshStorageSummaryInBackground();
+  const qint64 before = live();
+  ASSERT_TRUE(counted(before)) << history.storageItemCount() << " of " << before;
+
+  auto dialog = std::make_unique<ArchiveDialog>();
+  dialog->archive =
+      writeArchive(h.dir, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+  model.feature<ClipboardBackupFeature>()->setClipboardBackupDialogs(std::move(dialog));
+  std::optional<qint64> imported;
+  model.feature<ClipboardBackupFeature>()->importClipboardBackupInteractively(
+      [&](const auto& result) { imported = result ? result->importedCount : -1; });
+  ASSERT_TRUE(test::waitUntil([&] { return imported.has_value(); }));
+  ASSERT_EQ(*imported, 3);
+  h.settle();
+  ASSERT_EQ(live(), before + 3);
+  EXPECT_TRUE(counted(before + 3)) << history.storageItemCount() << " of " << before + 3;
 }
 
 } // namespace

@@ -135,5 +135,61 @@ TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
   quitCleanly(olvu);
 }
 
+// A command-line tool run in the terminal in front owns the clipboard, but the copy is the
+// terminal's: it is credited to the terminal, and once the terminal is blacklisted none of
+// its copies is stored, however many come.
+TEST_F(OlvuCaptureStoreTest, ACopyMadeByAToolInTheTerminalInFrontIsTheTerminals) {
+  QProcess terminal;
+  terminal.start("xterm", {"-class", "OlvuFrontTerminal"});
+  const QString window =
+      test::runTool("xdotool", {"search", "--sync", "--class", "OlvuFrontTerminal"})
+          .split('\n')
+          .value(0);
+  ASSERT_FALSE(window.isEmpty());
+  test::runTool("xdotool", {"windowactivate", "--sync", window});
+  test::X11TestClipboardOwner terminalClipboard;
+  terminalClipboard.setClientFacts(terminal.processId(), "OlvuFrontTerminal");
+  const QString sources =
+      QStringLiteral("SELECT group_concat(ZAPPBUNDLEID, '|') FROM ZCLIPBOARDITEM ORDER BY Z_PK");
+
+  QString terminalId;
+  {
+    QProcess olvu;
+    ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+    ASSERT_TRUE(terminalClipboard.copyText("copied by the terminal itself"));
+    waitForStore([&] { return rows().size() >= 1; });
+    terminalId = query("SELECT ZAPPBUNDLEID FROM ZCLIPBOARDITEM");
+    ASSERT_FALSE(terminalId.isEmpty());
+    for (int i = 0; i < 5; ++i)
+      copyAndWait("UTF8_STRING", "xclip run in the terminal " + QByteArray::number(i), 2 + i);
+    EXPECT_EQ(query(sources), QStringList(6, terminalId).join('|'));
+    quitCleanly(olvu);
+  }
+  {
+    const QString stores = home_.file("data/com.brinmoor.olvu/OlvuStores");
+    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
+                                                     stores + "/clipboard-local.store");
+    ASSERT_TRUE(container);
+    auto context = (*container)->makeContext().value();
+    context->insert(
+        BlacklistApp(terminalId, QStringLiteral("XTerm"), QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(context->save());
+  }
+
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::runTool("xdotool", {"windowactivate", "--sync", window});
+  for (int i = 0; i < 20; ++i)
+    test::xclipIn("UTF8_STRING", "a secret typed in the terminal " + QByteArray::number(i));
+  QThread::msleep(1500);
+  terminal.kill();
+  terminal.waitForFinished(5000);
+  // With the terminal gone, a copy is stored: the monitor was running all along.
+  const QStringList stored = copyAndWait("UTF8_STRING", "after the terminal", 7);
+  EXPECT_EQ(stored.size(), 7) << stored.join('\n').toStdString();
+  EXPECT_EQ(stored.filter("a secret").size(), 0) << stored.join('\n').toStdString();
+  quitCleanly(olvu);
+}
+
 } // namespace
 } // namespace olvu

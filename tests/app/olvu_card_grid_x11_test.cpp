@@ -1,6 +1,7 @@
 // The card grid in the running program: cards in their order, a double click pastes, the
-// context menu deletes after its undo window or not when undone, and an open menu keeps
-// the panel up.
+// context menu deletes after its undo window or not when undone, an open menu keeps the
+// panel up, an open preview follows the selected card, and a card dragged out of the panel
+// leaves the window manager running.
 #include "olvu_process_fixture.h"
 
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
@@ -97,6 +98,75 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
   click(QPoint(5, 5));
   QThread::msleep(150);
   EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "the click that closed the menu hid the panel";
+  stop(olvu);
+}
+
+// The desktop pet perches on the panel (the default); a card dragged up out of the panel
+// sends the panel away while the pet still follows it, and openbox, which dies on a restack
+// by a window it no longer manages, keeps every window framed.
+TEST_F(OlvuCardGridTest, DraggingACardOutLeavesTheWindowManagerRunning) {
+  const auto managerCheck = [] {
+    const QString out = runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    const qsizetype at = out.indexOf(QLatin1String("# "));
+    return at < 0 ? QString() : out.mid(at + 2).trimmed();
+  };
+  const auto managerRuns = [](const QString& id) {
+    return !id.isEmpty() && runTool("xwininfo", {"-id", id}).contains(QLatin1String("Map State"));
+  };
+  const QString manager = managerCheck();
+  ASSERT_TRUE(managerRuns(manager)) << "needs openbox";
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(copyEachStored({"a card to drag out"}));
+  const QList<QPoint> cards = showPanel(olvu);
+  // The pet has come onto the panel.
+  waitFor([&] {
+    return runTool("xdotool", {"search", "--onlyvisible", "--name", "Olvu Pet Perched"})
+               .trimmed()
+               .size() > 0;
+  });
+  QThread::msleep(500);
+  runTool("xdotool",
+          {"mousemove", "--sync", QString::number(cards[0].x()), QString::number(cards[0].y())});
+  runTool("xdotool", {"mousedown", "1"});
+  for (int dy = 5; dy <= 400; dy += 15) {
+    runTool("xdotool",
+            {"mousemove", QString::number(cards[0].x()), QString::number(cards[0].y() - dy)});
+    QThread::msleep(40);
+  }
+  QThread::msleep(800);
+  runTool("xdotool", {"mouseup", "1"});
+  QThread::msleep(1000);
+  EXPECT_TRUE(managerRuns(manager)) << "openbox died during the drag";
+  stop(olvu);
+}
+
+// Space opens the preview of the selected card; moving the selection with the arrows or a
+// click moves the one preview to the card now selected.
+TEST_F(OlvuCardGridTest, AnOpenPreviewFollowsTheSelectedCard) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_TRUE(copyEachStored({"first copy", "second copy", "third copy"}));
+  const QList<QPoint> cards = showPanel(olvu);
+  // The preview window is titled with the text it shows; one preview at a time.
+  const auto previewShows = [&](const QString& text) {
+    return waitFor([&] {
+      QStringList titles;
+      for (const QString& id : visibleWindowsBesidesThePet(olvu)) {
+        const QString title = runTool("xdotool", {"getwindowname", id}).trimmed();
+        if (title.endsWith(QLatin1String(" copy"))) titles << title;
+      }
+      return titles == QStringList{text};
+    });
+  };
+  runTool("xdotool", {"key", "space"});
+  ASSERT_TRUE(previewShows("third copy")) << "Space previews the selected (newest) card";
+  runTool("xdotool", {"key", "Right"});
+  EXPECT_TRUE(previewShows("second copy")) << "Right: the preview follows";
+  click(cards[2]);
+  EXPECT_TRUE(previewShows("first copy")) << "a click: it follows";
+  runTool("xdotool", {"key", "Left", "Left"});
+  EXPECT_TRUE(previewShows("third copy")) << "back to the first card";
   stop(olvu);
 }
 

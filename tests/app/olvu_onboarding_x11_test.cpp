@@ -86,5 +86,25 @@ TEST_F(OlvuOnboardingTest, AGuideClosedEarlyComesBackNextLaunch) {
   quitCleanly(again);
 }
 
+// The window manager's close pressed as soon as the guide shows, without clicking it first
+// (openbox closes the focused window): the guide has the focus, goes and stays away, and the
+// first launch is not marked done.
+TEST_F(OlvuOnboardingTest, TheDesktopsCloseKeyAtOnceClosesTheGuideForGood) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QProcess olvu;
+    ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+    QString guide;
+    ASSERT_TRUE(waitFor([&] { return !(guide = windowNamed(olvu, kGuideTitle)).isEmpty(); }));
+    QThread::msleep(300);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    EXPECT_TRUE(waitFor([&] { return windowNamed(olvu, kGuideTitle).isEmpty(); }));
+    QThread::msleep(1500);
+    EXPECT_TRUE(windowNamed(olvu, kGuideTitle).isEmpty()) << "the guide came back";
+    EXPECT_NE(completedFlag(), true);
+    quitCleanly(olvu);
+  }
+}
+
 } // namespace
 } // namespace olvu::test

@@ -1,12 +1,15 @@
 // The panel's top bar in the running program: the favourites tab leaves only the favourite
 // cards, and a one-minute pause from the "⋯" menu stops recording, shows the red countdown
-// and the resume button, which records again.
+// and the resume button, which records again. Return in the new-category editor creates the
+// category (the card behind stays); the inline application results answer the arrows and
+// Return; a click on another search mode leaves the keyboard in the search field.
 #include "olvu_process_fixture.h"
 
 #include "foundation/app_localization.h"
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/searchbar/quick_paste_top_bar_layout.h"
+#include "quickpaste/searchbar/search_mode_label.h"
 #include "support/fcitx_session.h"
 #include "support/paste_target_process.h"
 #include "support/wait_until.h"
@@ -49,8 +52,9 @@ protected:
     return bar.toRect();
   }
 
-  // The tab row laid out as the panel lays it out, asked where the favourites tab is.
-  static QPoint favoritesTab(const QRect& bar) {
+  // The tab row laid out as the panel lays it out (no custom categories), with where it
+  // starts in the bar; `ask` finds a point in it.
+  static QPoint inTabRow(const QRect& bar, const std::function<QPoint(CategoryTabsView&)>& ask) {
     QuickPasteTopBarLayoutInputs inputs;
     inputs.panelWidth = bar.width() + 2 * 12;
     const auto widths = Layout::widths(inputs);
@@ -60,14 +64,51 @@ protected:
     tabs.setAttribute(Qt::WA_DontShowOnScreen);
     tabs.resize(int(std::floor(widths.categoryTabsWidth)), bar.height());
     tabs.show();
-    QList<int> hits;
-    for (int x = 0; x < tabs.width(); ++x)
-      if (tabs.filterAt(QPoint(x, bar.height() / 2)) == QuickPasteCategoryFilter::favorites())
-        hits << x;
-    EXPECT_FALSE(hits.isEmpty());
-    return bar.topLeft() +
-           QPoint(left + (hits.value(0) + hits.value(hits.size() - 1)) / 2, bar.height() / 2);
+    return bar.topLeft() + QPoint(left, 0) + ask(tabs);
   }
+  // The favourites tab.
+  static QPoint favoritesTab(const QRect& bar) {
+    return inTabRow(bar, [&](CategoryTabsView& tabs) {
+      QList<int> hits;
+      for (int x = 0; x < tabs.width(); ++x)
+        if (tabs.filterAt(QPoint(x, bar.height() / 2)) == QuickPasteCategoryFilter::favorites())
+          hits << x;
+      EXPECT_FALSE(hits.isEmpty());
+      return QPoint((hits.value(0) + hits.value(hits.size() - 1)) / 2, bar.height() / 2);
+    });
+  }
+  // "+", which opens the new-category editor: the row's one button without custom categories.
+  static QPoint createCategoryButton(const QRect& bar) {
+    return inTabRow(bar, [](CategoryTabsView& tabs) {
+      for (QAbstractButton* button : tabs.findChildren<QAbstractButton*>())
+        if (button->isVisible()) return button->geometry().center();
+      ADD_FAILURE() << "no + in the tab row";
+      return QPoint();
+    });
+  }
+  // A mode button that is not the active one: the first after the clipboard's active field.
+  static QPoint modeButtonAfterTheField(const QRect& bar, QuickPasteSearchMode mode) {
+    const double reference = Layout::searchReferenceWidth(bar.width() + 2 * 12);
+    const SearchModeLabel label(mode, false);
+    const double left = Layout::kRowModeToggleButtonSize + 2 * Layout::kSearchModeButtonSpacing +
+                        Layout::activeSearchFieldWidth(reference);
+    return bar.topLeft() + QPoint(int(left) + label.width() / 2, bar.height() / 2);
+  }
+  // Two applications named "Qz Alpha" and "Qz Beta" (no installed one starts so) that each
+  // leave a file of their name when launched.
+  void installMarkerApplications() const {
+    for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
+      const QString marker = home_.file("launched-" + name);
+      QString title = name;
+      title[0] = title[0].toUpper();
+      home_.write("data/applications/olvu-test-qz-" + name + ".desktop",
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Qz %1\n"
+                                 "Exec=touch %2\n")
+                      .arg(title, marker)
+                      .toUtf8());
+    }
+  }
+  bool launched(const QString& name) const { return QFile::exists(home_.file("launched-" + name)); }
   // "⋯", or the resume button while paused: the trailing tool.
   static QPoint trailingTool(const QRect& bar) {
     return QPoint(bar.right() - int(Layout::kToolbarButtonSize) / 2, bar.center().y());
@@ -180,6 +221,78 @@ TEST_F(OlvuTopBarTest, PinyinTypedIntoTheFieldFindsTheChineseCopyForReturn) {
   stop(olvu);
 }
 
+TEST_F(OlvuTopBarTest, ReturnInTheNewCategoryEditorCreatesItAndPastesNothing) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startTargetInFront(target));
+  ASSERT_TRUE(copyEachStored({"the card behind the editor"}));
+
+  const QRect bar = showPanel(olvu);
+  click(createCategoryButton(bar));
+  QThread::msleep(500);
+  runTool("xdotool", {"type", "--delay", "40", "Work"});
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] {
+    return queryStore("clipboard-local.store", "SELECT ZNAME FROM ZQUICKPASTECUSTOMCATEGORY") ==
+           "Work";
+  })) << "Return saves the name";
+  QThread::msleep(500);
+  EXPECT_EQ(target.pastes(), 0) << "the selected card is not pasted";
+  EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "the panel stays up";
+  stop(olvu);
+}
+
+TEST_F(OlvuTopBarTest, TheInlineApplicationResultsAnswerTheArrowsAndReturn) {
+  installMarkerApplications();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startTargetInFront(target));
+  ASSERT_TRUE(copyEachStored({"a clipboard card"}));
+
+  // Tab goes to the application mode (the default order: clipboard, applications, files).
+  showPanel(olvu);
+  runTool("xdotool", {"key", "Tab"});
+  QThread::msleep(300);
+  runTool("xdotool", {"type", "--delay", "60", "qz"});
+  QThread::msleep(1200);
+  // Down selects "Qz Beta", Up goes back to "Qz Alpha" and Down again to Beta.
+  runTool("xdotool", {"key", "Down", "Up", "Down"});
+  QThread::msleep(300);
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] { return launched("beta"); })) << "Return launches the selection";
+  EXPECT_FALSE(launched("alpha"));
+  EXPECT_EQ(target.pastes(), 0);
+
+  // Shift+Down and Shift+Return work without the results being looked at.
+  showPanel(olvu);
+  runTool("xdotool", {"key", "Tab"});
+  QThread::msleep(300);
+  runTool("xdotool", {"type", "--delay", "60", "qz"});
+  QThread::msleep(1200);
+  runTool("xdotool", {"key", "shift+Down", "shift+Down", "shift+Return"});
+  EXPECT_TRUE(waitFor([&] { return launched("alpha"); })) << "two steps wrap round to Alpha";
+  EXPECT_EQ(target.pastes(), 0);
+  stop(olvu);
+}
+
+TEST_F(OlvuTopBarTest, AClickOnAnotherModeLeavesTheKeyboardInTheSearchField) {
+  installMarkerApplications();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startTargetInFront(target));
+  ASSERT_TRUE(copyEachStored({"a clipboard card"}));
+
+  const QRect bar = showPanel(olvu);
+  click(modeButtonAfterTheField(bar, QuickPasteSearchMode::Application));
+  QThread::msleep(500);
+  runTool("xdotool", {"type", "--delay", "60", "qz"});
+  QThread::msleep(1200);
+  runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(waitFor([&] { return launched("alpha"); })) << "the letters reached the search";
+  EXPECT_EQ(target.pastes(), 0);
 // A display of the test's own at the smallest size the panel supports, with its window
 // manager; the test's tools and the program it starts go to it while it lives.
 class SmallScreen {

@@ -27,7 +27,9 @@ namespace olvu::test {
 struct SettingsOnTheDisplay {
   enum class Panel { Recorded, Real };
 
-  explicit SettingsOnTheDisplay(Panel panel = Panel::Recorded) {
+  // `adjust`: changes to the model's environment (another session's permissions...).
+  explicit SettingsOnTheDisplay(Panel panel = Panel::Recorded,
+                                const std::function<void(AppModelEnvironment&)>& adjust = {}) {
     if (panel == Panel::Recorded) {
       h.hotKeyTargets = &targets;
     } else {
@@ -35,6 +37,7 @@ struct SettingsOnTheDisplay {
     }
     AppModelEnvironment environment = h.environment();
     environment.globalHotKeys = &hotKeys;
+    if (adjust) adjust(environment);
     h.model =
         std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
     model = h.model.get();

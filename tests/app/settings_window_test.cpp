@@ -70,6 +70,45 @@ TEST(SettingsWindowTest, CentredOnTheScreenAndKeptOnIt) {
             QPoint(0, 30));
 }
 
+// On a small work area the window takes what fits with its frame, so its title bar and close
+// button stay on the screen (the page scrolls).
+TEST(SettingsWindowTest, FitsTheWorkAreaWithItsFrame) {
+  const QSize frame(8, 32);
+  EXPECT_EQ(SettingsWindow::fittedSize(QRect(0, 0, 1920, 1080), frame), QSize(1100, 780));
+  EXPECT_EQ(SettingsWindow::fittedSize(QRect(0, 30, 1024, 738), frame), QSize(1016, 706));
+  EXPECT_EQ(SettingsWindow::fittedSize(QRect(0, 0, 1366, 768), frame), QSize(1100, 736));
+  const QRect fitted = SettingsWindow::centeredFrame(
+      QRect(0, 30, 1024, 738), SettingsWindow::fittedSize(QRect(0, 30, 1024, 738), frame) + frame);
+  EXPECT_TRUE(QRect(0, 30, 1024, 738).contains(fitted)) << fitted.x() << "," << fitted.y();
+}
+
+// The live preview over the window's lower part: the window moves up as far as the work area
+// lets it, and what stays covered is said.
+TEST(SettingsWindowTest, KeepsClearOfAWindowOverItsLowerPart) {
+  using C = SettingsWindow::Clearance;
+  const QRect screen(0, 0, 1920, 1080);
+  const QRect panel(0, 800, 1920, 280);
+  struct Case {
+    const char* label;
+    QRect frame;
+    QRect covering;
+    QRect available;
+    C want;
+  };
+  const Case cases[] = {
+      {"room above", QRect(410, 150, 1100, 780), panel, screen, C{{410, 20}, 0}},
+      {"not enough room", QRect(0, 0, 1024, 768), QRect(0, 632, 1024, 136), QRect(0, 0, 1024, 768),
+       C{{0, 0}, 136}},
+      {"part of the room", QRect(0, 40, 1024, 700), QRect(0, 632, 1024, 136),
+       QRect(0, 0, 1024, 768), C{{0, 0}, 68}},
+      {"apart", QRect(410, 0, 1100, 780), panel, screen, C{{410, 0}, 0}},
+      {"above the window", QRect(410, 300, 1100, 700), QRect(0, 0, 1920, 280), screen,
+       C{{410, 300}, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SettingsWindow::clearOf(c.frame, c.covering, c.available), c.want) << c.label;
+}
+
 TEST(AppWindowIdentityTest, PanelsAreNeverTakenForTheSettingsWindow) {
   QWidget panel(nullptr, Qt::Tool);
   AppWindowIdentity::set(panel, AppWindowIdentity::kSettings);
@@ -118,7 +157,9 @@ TEST(SettingsWindowPresenterTest, OpensOneFixedWindowAfterHidingThePanels) {
   EXPECT_EQ(s.settingsWindows(), 1);
   SettingsWindow* window = s.presenter->window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->size(), QSize(1100, 780));
+  // Its size, or what the screen's work area holds of it.
+  EXPECT_EQ(window->size().boundedTo(QSize(1100, 780)), window->size());
+  EXPECT_EQ(window->size(), window->size().boundedTo(window->screen()->availableGeometry().size()));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   // A managed window the desktop frames, with its close button.
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));

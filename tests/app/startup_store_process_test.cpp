@@ -212,36 +212,52 @@ TEST_F(StartupStoreProcessTest, FolderThatCannotBeWritten) {
   EXPECT_EQ(itemCount(local()), "3");
 }
 
-TEST_F(StartupStoreProcessTest, DamagedStoreIsKeptOrMovedAsideWhole) {
-  writeHistory();
-  QFile garbage(settings());
-  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  garbage.write(QByteArray(8192, '\x5a'));
-  garbage.close();
-  const auto before = files();
+TEST_F(StartupStoreProcessTest, DamagedStoreIsKeptOrMovedAsideAlone) {
+  // Damaging one store moves only that one aside: the settings stay beside a damaged
+  // history, the history beside damaged settings.
+  for (const bool damageHistory : {true, false}) {
+    SCOPED_TRACE(damageHistory ? "damaged history" : "damaged settings");
+    writeHistory();
+    ASSERT_EQ(QProcess::execute("sqlite3", {settings(), "UPDATE ZAPPSETTINGS SET "
+                                                        "ZPASTESHORTCUT = 'kept';"}),
+              0);
+    const QString damaged = damageHistory ? local() : settings();
+    const QString healthy = damageHistory ? settings() : local();
+    ASSERT_TRUE(QFile::remove(damaged + "-wal") || !QFile::exists(damaged + "-wal"));
+    QFile garbage(damaged);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write(QByteArray(8192, '\x5a'));
+    garbage.close();
+    const auto before = files();
 
-  // Enter quits and changes nothing.
-  Run run = runChild("enter");
-  ASSERT_EQ(run.alerts.size(), 1);
-  EXPECT_TRUE(run.alerts[0].startsWith(alertText(Choice::Quit, "Olvu’s history cannot be read")))
-      << run.alerts[0].toStdString();
-  EXPECT_EQ(run.outcome, "quit");
-  EXPECT_EQ(files(), before);
+    // Enter quits and changes nothing.
+    Run run = runChild("enter");
+    ASSERT_EQ(run.alerts.size(), 1);
+    EXPECT_TRUE(run.alerts[0].startsWith(alertText(Choice::Quit, "Olvu’s history cannot be read")))
+        << run.alerts[0].toStdString();
+    EXPECT_EQ(run.outcome, "quit");
+    EXPECT_EQ(files(), before);
 
-  // Starting fresh moves every store file, byte for byte, into a dated folder beside.
-  run = runChild("fresh");
-  EXPECT_EQ(run.alerts.size(), 1);
-  EXPECT_EQ(run.outcome, "opened");
-  const QStringList aside =
-      QDir(dir.path()).entryList({"OlvuStores-moved-aside-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
-  ASSERT_EQ(aside.size(), 1);
-  const auto now = files();
-  for (auto it = before.cbegin(); it != before.cend(); ++it) {
-    const QString moved = aside[0] + '/' + QFileInfo(it.key()).fileName();
-    EXPECT_EQ(now.value(moved), it.value()) << moved.toStdString();
+    // Starting fresh moves the damaged store, byte for byte, into a dated folder beside.
+    run = runChild("fresh");
+    EXPECT_EQ(run.alerts.size(), 1);
+    EXPECT_EQ(run.outcome, "opened");
+    const QStringList aside =
+        QDir(dir.path()).entryList({"OlvuStores-moved-aside-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1);
+    const auto now = files();
+    const QString movedDamaged = aside[0] + '/' + QFileInfo(damaged).fileName();
+    EXPECT_EQ(now.value(movedDamaged), before.value(QDir(dir.path()).relativeFilePath(damaged)));
+    EXPECT_FALSE(QFile::exists(dir.file(aside[0] + '/' + QFileInfo(healthy).fileName())));
+    QProcess shell;
+    shell.start("sqlite3", {settings(), "SELECT ZPASTESHORTCUT FROM ZAPPSETTINGS;"});
+    shell.waitForFinished(20000);
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).trimmed() == "kept", damageHistory);
+    EXPECT_EQ(itemCount(local()), damageHistory ? "0" : "3");
+
+    ASSERT_TRUE(QDir(dir.file(aside[0])).removeRecursively());
+    ASSERT_TRUE(QDir(stores()).removeRecursively());
   }
-  EXPECT_EQ(itemCount(dir.file(aside[0] + "/" + L::kLocalStoreName)), "3");
-  EXPECT_EQ(itemCount(local()), "0");
 }
 
 TEST_F(StartupStoreProcessTest, StoreThatCannotBeUpgraded) {

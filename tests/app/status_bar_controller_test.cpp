@@ -3,6 +3,7 @@
 
 #include "app/interface_language.h"
 #include "app/status_bar_controller.h"
+#include "features/onboarding/onboarding_pages.h"
 #include "foundation/app_localization.h"
 
 #include <QAction>
@@ -76,6 +77,12 @@ TEST(StatusBarControllerTest, MenuHasTheSixEntriesInOrderInTheInterfaceLanguage)
                        ? QStringLiteral("-")
                        : AppLocalization::string(QString::fromUtf8(key), language));
     EXPECT_EQ(titles, expected);
+    // The guide's picture of the menu draws these very entries.
+    QStringList drawn;
+    for (const QString& entry : OnboardingPages::trayMenuEntries())
+      drawn << AppLocalization::string(entry, language);
+    expected.removeAll(QStringLiteral("-"));
+    EXPECT_EQ(drawn, expected);
     EXPECT_EQ(keys[0], QStringLiteral("Ctrl+Shift+S"));
     EXPECT_EQ(keys[1], QStringLiteral("Ctrl+Alt+C"));
     EXPECT_EQ(keys[2], QStringLiteral("Ctrl+Alt+N"));

@@ -1,19 +1,17 @@
 // Every user-visible text is written in the code as its simplified-Chinese source, which is
 // also its key in the string tables. This reads every string literal of src/ that holds Han
 // characters (adjacent literals joined, comments skipped) and requires the zh-Hans table to
-// hold each, so a text can never reach the user untranslatable; the other tables' gaps are
-// listed, not failed, since a missing translation falls back to the source text.
+// hold each, and every other table to hold every key of it.
 #include "foundation/app_interface_language.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace olvu {
 namespace {
@@ -89,27 +87,46 @@ TEST(StringTableCoverageTest, LiteralsAreSplitAndJoinedAsTheCompilerDoes) {
   EXPECT_EQ(stringLiterals(source), (QStringList{"甲乙", "丙\"丁", "a\"b"}));
 }
 
-TEST(StringTableCoverageTest, EverySourceTextHasItsSimplifiedChineseEntry) {
+// The texts the code looks up: every string literal of src/ that holds Han characters, except
+// in the files that carry a translation table of their own (their other columns are
+// translations, never keys).
+QStringList sourceTexts() {
   static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9FFF}]"));
+  static const QStringList ownTables = {QStringLiteral("settings_appearance_localization.cpp")};
   QSet<QString> keys;
   QDirIterator files(QStringLiteral(OLVU_SOURCE_DIR "/src"), {"*.h", "*.cpp"}, QDir::Files,
                      QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    if (ownTables.contains(QFileInfo(file).fileName())) continue;
+    if (!file.open(QIODevice::ReadOnly)) continue;
     for (const QString& literal : stringLiterals(QString::fromUtf8(file.readAll())))
       if (literal.contains(han)) keys.insert(literal);
   }
-  ASSERT_FALSE(keys.isEmpty());
   QStringList sorted(keys.begin(), keys.end());
   sorted.sort();
+  return sorted;
+}
 
+// One key a line, its line breaks written as \n, so the list reads as the table's keys.
+std::string keyList(const QStringList& keys) {
+  std::string out;
+  for (const QString& key : keys)
+    out += "  " + QString(key).replace(QStringLiteral("\n"), QStringLiteral("\\n")).toStdString() +
+           '\n';
+  return out;
+}
+
+// A text missing from a table reaches the user untranslated (the simplified-Chinese source),
+// so every text the code looks up, and every key of the source table, is in every table.
+TEST(StringTableCoverageTest, EveryLookedUpTextIsInEveryTable) {
+  const QStringList texts = sourceTexts();
+  ASSERT_FALSE(texts.isEmpty());
   const QJsonObject source = table(QStringLiteral("zh-Hans"));
   QStringList missing;
-  for (const QString& key : sorted)
+  for (const QString& key : texts)
     if (!source.contains(key)) missing << key;
-  EXPECT_TRUE(missing.isEmpty()) << "missing from zh-Hans.json:\n"
-                                 << missing.join('\n').toStdString();
+  EXPECT_TRUE(missing.isEmpty()) << "missing from zh-Hans.json:\n" << keyList(missing);
 
   for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
     const QString code = toRaw(language);
@@ -117,15 +134,12 @@ TEST(StringTableCoverageTest, EverySourceTextHasItsSimplifiedChineseEntry) {
       continue;
     const QJsonObject translated = table(code);
     QStringList gaps;
-    for (const QString& key : sorted)
-      if (!translated.contains(key)) gaps << key;
-    std::cout << code.toStdString() << ".json lacks " << gaps.size() << " of " << sorted.size()
-              << " texts\n";
-    // One key a line, its line breaks written as \n, so the list reads as the table's keys.
-    for (const QString& key : gaps)
-      std::cout << "  "
-                << QString(key).replace(QStringLiteral("\n"), QStringLiteral("\\n")).toStdString()
-                << '\n';
+    for (auto it = source.begin(); it != source.end(); ++it)
+      if (!translated.contains(it.key())) gaps << it.key();
+    gaps.sort();
+    EXPECT_TRUE(gaps.isEmpty()) << code.toStdString() << ".json lacks " << gaps.size() << " of "
+                                << source.size() << " texts:\n"
+                                << keyList(gaps);
   }
 }
 
@@ -150,6 +164,17 @@ TEST(StringTableCoverageTest, EveryTranslationKeepsTheKeysPlaceholders) {
     for (auto it = translated.begin(); it != translated.end(); ++it)
       EXPECT_EQ(placeholders(it.value().toString()), placeholders(it.key()))
           << code.toStdString() << ": " << it.key().toStdString();
+  }
+}
+
+// This is a Linux desktop: no text names the Mac's file browser; its file manager is meant.
+TEST(StringTableCoverageTest, NoTextNamesTheMacsFileBrowser) {
+  for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
+    if (language == AppInterfaceLanguage::FollowSystem) continue;
+    const QJsonObject translated = table(toRaw(language));
+    for (auto it = translated.begin(); it != translated.end(); ++it)
+      EXPECT_FALSE(it.value().toString().contains(QLatin1String("Finder")))
+          << toRaw(language).toStdString() << ": " << it.key().toStdString();
   }
 }
 

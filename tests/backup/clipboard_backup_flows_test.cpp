@@ -158,7 +158,7 @@ TEST(ClipboardBackupFlows, ImportRefreshesOnlyAfterASave) {
   };
   const QList<Case> cases = {
       {"cancelled dialog", std::nullopt, Kind::UserCancelled, 0},
-      {"unreadable archive", dir.write("bad.olvu", "not a zip"), Kind::ProcessFailed, 0},
+      {"unreadable archive", dir.write("bad.olvu", "not a zip"), Kind::InvalidArchive, 0},
       {"merged", archive, std::nullopt, 1},
   };
   for (const Case& c : cases) {

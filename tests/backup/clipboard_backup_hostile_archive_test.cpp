@@ -135,7 +135,7 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
          return patched(d, good(d),
                         [](QByteArray& z) { z.replace("payloads/b.bin", "payloads/a.bin"); });
        },
-       Kind::InvalidArchive, "exists"}, // libzip refuses it and does not name it
+       Kind::InvalidArchive, "top/payloads/a.bin"}, // named, though libzip does not name it
       {"too many entries", good, Kind::InvalidArchive, "3", fewEntries},
       {"entry declared past the byte cap",
        [&](auto& d) {
@@ -218,15 +218,16 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
          return plain(d, {{"manifest.json", "{\"schemaVersion\": 2, \"items\": [{"}});
        },
        Kind::InvalidArchive, ""},
+      // Olvu's own words, naming the file, never libzip's "Not a zip archive".
       {"not a zip",
        [&](auto& d) { return d.write("foreign.olvu", "just some text, not an archive"); },
-       Kind::ProcessFailed, "zip"},
+       Kind::InvalidArchive, "foreign.olvu"},
       {"cut short",
        [&](auto& d) {
          const QByteArray whole = readFile(good(d));
          return d.write("cut.olvu", whole.left(whole.size() - 30));
        },
-       Kind::ProcessFailed, ""},
+       Kind::InvalidArchive, "cut.olvu"},
   };
 
   test::ClipboardStoreFixture store;
@@ -244,6 +245,8 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
     const QString text = imported.error().localizedDescription();
     EXPECT_TRUE(text.contains(c.textHas)) << text.toStdString();
     EXPECT_FALSE(text.isEmpty());
+    for (const char* libzip : {"Not a zip archive", "File already exists"})
+      EXPECT_FALSE(text.contains(libzip)) << text.toStdString();
   }
   EXPECT_EQ(test::storeBytes(store), before) << "the store file is unchanged byte for byte";
 }

@@ -1,14 +1,18 @@
 #include "backup/backup_archive_fixture.h"
 #include "backup/clipboard_backup_duplicate_keys.h"
+#include "backup/clipboard_backup_export_leftovers.h"
 #include "backup/clipboard_backup_file_name_policy.h"
 
 #include "foundation/json_date.h"
 #include "foundation/uuid_text.h"
 #include "foundation/worker_pool.h"
+#include "foundation/zip/zip_writer.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/custom_category_id_list.h"
 #include "model/quick_paste_custom_category.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -42,6 +46,29 @@ TEST(ClipboardBackupRules, PayloadStemsAreSafeAndUniquePerArchive) {
   EXPECT_EQ(clipboardBackupFileStem("a b/c", taken), "a-b-c-3");
   EXPECT_TRUE(
       QRegularExpression("^[0-9A-F-]{36}$").match(clipboardBackupFileStem("", taken)).hasMatch());
+}
+
+// A killed export's hidden staging folder (the writer's own, with a partial archive) goes at
+// the next start; folders of other names or holding anything else stay.
+TEST(ClipboardBackupRules, AKilledExportsStagingFolderIsRemovedAndNothingElse) {
+  test::TempDir dir;
+  const QString target = dir.file("history.olvu");
+  auto writer = ZipWriter::create(target, ZipWriter::Existing::Replace);
+  ASSERT_TRUE(writer);
+  const QStringList staged =
+      QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  ASSERT_EQ(staged.size(), 1);
+  dir.write(staged.front() + "/archive.zip", "PK partial");
+  dir.write(".history.olvu.keepme/notes.txt", "mine");
+  dir.write(".history.olvu.abcdef/archive.zip", "PK partial");
+  dir.write(".history.olvu.abcdef/other.txt", "mine");
+  dir.write(".other.olvu.abcdef/archive.zip", "PK partial");
+  dir.write("history.olvu.abcdef/archive.zip", "PK partial");
+  EXPECT_EQ(removeClipboardBackupExportLeftovers(target), 1);
+  EXPECT_FALSE(QFileInfo::exists(dir.file(staged.front())));
+  for (const char* kept : {".history.olvu.keepme/notes.txt", ".history.olvu.abcdef/other.txt",
+                           ".other.olvu.abcdef/archive.zip", "history.olvu.abcdef/archive.zip"})
+    EXPECT_TRUE(QFileInfo::exists(dir.file(kept))) << kept;
 }
 
 TEST(ClipboardBackupRules, DuplicateKeys) {

@@ -431,7 +431,10 @@ TEST_F(ClipboardMonitorTest, CopiesMarkedSecretAreNeverRecorded) {
   EXPECT_EQ(pasteboard_.readCount(), 0);
 }
 
-TEST_F(ClipboardMonitorTest, TheSourceIsTheCopyingApplication) {
+// The copy is the application the user works in (a terminal running a command-line tool
+// that owns the selection included): the one the provider names; the owner only when the
+// provider names none.
+TEST_F(ClipboardMonitorTest, TheSourceIsTheApplicationInFrontElseTheOwner) {
   RunningApplication running = app("org.example.Editor");
   running.processId = 42;
   workspace_.setRunningApplications({running});
@@ -446,10 +449,14 @@ TEST_F(ClipboardMonitorTest, TheSourceIsTheCopyingApplication) {
     std::optional<QString> source;
   };
   const QList<Case> cases = {
-      {"the workspace names the owner's process", ownerWindow, true, "org.example.Editor"},
-      {"an owner without windows", windowless, true, "org.example.Tool"},
-      {"an owner nothing names", RunningApplication{}, true, "org.example.Provided"},
+      {"a tool owns the copy made in front", windowless, true, "org.example.Provided"},
+      {"the front application owns it", ownerWindow, true, "org.example.Provided"},
       {"no owner", std::nullopt, true, "org.example.Provided"},
+      {"nothing in front: the workspace names the owner's process", ownerWindow, false,
+       "org.example.Editor"},
+      {"nothing in front: an owner without windows", windowless, false, "org.example.Tool"},
+      {"nothing in front: an owner nothing names", RunningApplication{}, false,
+       "org.example.Front"},
       {"no owner nor provider", std::nullopt, false, "org.example.Front"},
   };
   for (const Case& c : cases) {

@@ -252,7 +252,8 @@ TEST(ZipArchive, ForeignAndCutFilesAreRefusedWithLibzipsText) {
     auto reader = ZipReader::open(dir.write("bad.zip", c.bytes));
     ASSERT_FALSE(reader);
     EXPECT_FALSE(reader.error().description.isEmpty());
-    EXPECT_EQ(reader.error().typeName, "ZipError");
+    // The kind of refusal is told, so callers can say it in their own words.
+    EXPECT_EQ(ZipReader::openRefusal(reader.error()), ZipReader::OpenRefusal::NotAnArchive);
   }
   EXPECT_FALSE(ZipReader::open(dir.path())) << "a folder is no archive";
 }

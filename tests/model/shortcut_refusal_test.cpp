@@ -11,7 +11,8 @@ TEST(ShortcutRefusalTest, SaysWhyALabelIsRefused) {
                                  {"noteShortcut", ""},
                                  {"quickPasteCopyShortcut", "⌘C"},
                                  {"quickPastePreviewShortcut", "Space"}},
-                                {"⌘H", "⌘⇧L"}};
+                                {{"⌘H", false}, {"⌘⇧L", true}},
+                                {"pasteShortcut", "stackShortcut", "noteShortcut"}};
   using R = ShortcutRefusalReason;
   struct Case {
     const char* field;
@@ -24,15 +25,21 @@ TEST(ShortcutRefusalTest, SaysWhyALabelIsRefused) {
       // Its own label again is stored again.
       {"pasteShortcut", "⌘⇧V", true, true, std::nullopt},
       {"pasteShortcut", "⌃⌥D", true, true, ShortcutRefusal{R::HeldByShortcut, "stackShortcut"}},
-      // Global and panel shortcuts share one set of labels, the preview key included.
-      {"pasteShortcut", "⌘C", true, true,
+      // Global and panel shortcuts are compared as the chords the desktop receives: ⌘ is
+      // Super on the desktop and Ctrl in Olvu's windows, ⌃ the other way round.
+      {"pasteShortcut", "⌃C", true, true,
        ShortcutRefusal{R::HeldByShortcut, "quickPasteCopyShortcut"}},
-      {"quickPasteCopyShortcut", "⌘⇧V", true, false,
+      {"pasteShortcut", "⌘C", true, true, std::nullopt},
+      {"quickPasteCopyShortcut", "⌃⇧V", true, false,
        ShortcutRefusal{R::HeldByShortcut, "pasteShortcut"}},
+      {"quickPasteCopyShortcut", "⌘⇧V", true, false, std::nullopt},
+      {"quickPasteDownloadShortcut", "⌘⌥D", true, false,
+       ShortcutRefusal{R::HeldByShortcut, "stackShortcut"}},
       {"quickPasteCopyShortcut", "Space", true, false,
        ShortcutRefusal{R::HeldByShortcut, "quickPastePreviewShortcut"}},
-      {"noteShortcut", "⌘H", true, true, ShortcutRefusal{R::Reserved, {}}},
-      {"quickPasteCopyShortcut", "⌘⇧L", true, false, ShortcutRefusal{R::Reserved, {}}},
+      {"noteShortcut", "⌃H", true, true, ShortcutRefusal{R::Reserved, {}}},
+      {"quickPasteCopyShortcut", "⌃⇧L", true, false, ShortcutRefusal{R::Reserved, {}}},
+      {"quickPasteCopyShortcut", "⌘H", true, false, ShortcutRefusal{R::Reserved, {}}},
       // An empty holder holds nothing.
       {"stackShortcut", "", true, true, std::nullopt},
       {"noteShortcut", "⇧K", false, true, ShortcutRefusal{R::NoModifier, {}}},

@@ -41,7 +41,7 @@ public:
   }
 };
 
-TEST(PackageManagedUpdaterTest, ACheckAlwaysEndsOnTheLatestVersion) {
+TEST(PackageManagedUpdaterTest, ACheckAlwaysEndsPointingToThePackageManager) {
   PackageManagedUpdater updater;
   Recorder recorder;
   updater.setDelegate(&recorder);
@@ -56,7 +56,7 @@ TEST(PackageManagedUpdaterTest, ACheckAlwaysEndsOnTheLatestVersion) {
   updater.checkForUpdates();
   EXPECT_FALSE(updater.canCheckForUpdates()); // one check at a time
   QCoreApplication::processEvents();
-  EXPECT_EQ(recorder.calls, (QStringList{"panel", "notFound:1001", "upToDate:1", "finished:1001"}));
+  EXPECT_EQ(recorder.calls, (QStringList{"panel", "notFound:1001", "upToDate:3", "finished:1001"}));
   EXPECT_TRUE(updater.canCheckForUpdates());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/linux/xdg_autostart_login_item.h"
 
+#include "foundation/app_localization.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -45,14 +46,17 @@ TEST(XdgAutostartLoginItemTest, AnEntrySwitchedOffInTheDesktopIsNoLoginItem) {
   }
 }
 
-TEST(XdgAutostartLoginItemTest, AFolderThatCannotBeWrittenFails) {
+TEST(XdgAutostartLoginItemTest, AFolderThatCannotBeWrittenFailsInTheInterfaceLanguage) {
   TempDir dir;
   // A file where the autostart folder belongs: no user, root included, can write there.
   dir.write(QStringLiteral("autostart"), "not a folder");
   XdgAutostartLoginItem item(dir.path(), QStringLiteral("olvu"));
   const auto result = item.registerItem();
   ASSERT_FALSE(result.has_value());
-  EXPECT_FALSE(result.error().description.isEmpty());
+  // The description goes into "启用失败：%@": the app's own sentence, naming the folder.
+  EXPECT_EQ(result.error().description,
+            AppLocalization::currentFormattedString(QStringLiteral("无法创建文件夹 %@。"),
+                                                    {dir.file(QStringLiteral("autostart"))}));
   EXPECT_EQ(item.state(), LoginItemState::NotRegistered);
 }
 

@@ -210,16 +210,28 @@ TEST_F(WholeDiskSearch, ContentOfWordAndPdfDocuments) {
   }
 }
 
-TEST_F(WholeDiskSearch, HomeIndexIsWalkedAgainWhenOld) {
-  const CompiledFileNamePatterns patterns(fileNameSearchPatterns("later"));
-  EXPECT_TRUE(index->searchNames(patterns, 10, {}).isEmpty());
+TEST_F(WholeDiskSearch, HomeIndexSeesWhatChangedSinceItsWalk) {
+  const CompiledFileNamePatterns later(fileNameSearchPatterns("later"));
+  EXPECT_TRUE(index->searchNames(later, 10, {}).isEmpty());
+  // A file, and a folder unpacked with its contents, made after the walk; the clock stays.
   dir.write("home/later.txt", "x");
-  EXPECT_TRUE(index->searchNames(patterns, 10, {}).isEmpty()); // still the first walk
-  clock.advance(HomeNameIndex::kMaxAge);
-  index->searchNames(patterns, 10, {}); // answers from the old walk, starts a new one
-  EXPECT_TRUE(test::waitUntil([&] { return !index->searchNames(patterns, 10, {}).isEmpty(); }));
+  dir.write(QString::fromUtf8("home/Unpacked/inner/稍后 later.md"), "x");
+  dir.write("home/Documents/later notes.txt", "x");
+  EXPECT_EQ(names(index->searchNames(later, 10, {})),
+            (QStringList{"later notes.txt", "later.txt", QString::fromUtf8("稍后 later.md")}));
+  EXPECT_EQ(names(index->searchNames(CompiledFileNamePatterns(fileNameSearchPatterns("shaohou")),
+                                     10, {})),
+            QStringList{QString::fromUtf8("稍后 later.md")});
+  const auto files = index->files([](const QString& name) { return name.endsWith(".md"); }, {});
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(files[0].path, dir.file(QString::fromUtf8("home/Unpacked/inner/稍后 later.md")));
+
   QFile::remove(dir.file("home/later.txt"));
-  EXPECT_TRUE(index->searchNames(patterns, 10, {}).isEmpty()); // hits are checked on disk
+  EXPECT_EQ(index->searchNames(later, 10, {}).size(), 2); // hits are checked on disk
+  clock.advance(HomeNameIndex::kMaxAge);
+  index->searchNames(later, 10, {}); // answers from the old walk, starts a new one
+  EXPECT_TRUE(test::waitUntil([&] { return index->entryCount() >= 11; }));
+  EXPECT_EQ(index->searchNames(later, 10, {}).size(), 2);
 }
 
 TEST_F(WholeDiskSearch, AFirstWalkStillRunningAfterItsWaitAnswersWithoutTheHome) {

@@ -22,15 +22,17 @@ const QStringList& OCRExtractionService::supportedImageExtensions() {
 
 OCRExtractionService::OCRExtractionService(const TextRecognizer& recognizer,
                                            const QStringList& preferredLanguages,
-                                           const Clock& clock)
+                                           const Clock& clock, WorkerPool* workers)
     : recognizer_(recognizer),
-      recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock) {}
+      recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock),
+      workers_(workers ? *workers : ocrWorkerPool()) {}
 
 OCRExtractionService::OCRExtractionService(std::shared_ptr<const TextRecognizer> recognizer,
                                            const QStringList& preferredLanguages,
-                                           const Clock& clock)
+                                           const Clock& clock, WorkerPool* workers)
     : sharedRecognizer_(std::move(recognizer)), recognizer_(*sharedRecognizer_),
-      recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock) {}
+      recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock),
+      workers_(workers ? *workers : ocrWorkerPool()) {}
 
 std::optional<OCRSourceType> OCRExtractionService::canExtractText(const QString& filePath) const {
   const QString extension = QFileInfo(filePath).suffix().toLower();
@@ -114,7 +116,7 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
     // Each recognition of a large image takes the engine hundreds of megabytes, and every
     // worker keeps engines of its own: its variants are read one after another by one
     // worker, so the peak is one engine set and one variant, not two of each.
-    runOnOCRWorker([&] {
+    runOnOCRWorker(workers_, [&] {
       for (const OCRImageVariant variant : variants)
         readVariant(variant);
       return true;
@@ -123,7 +125,7 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   }
   // Each variant is rendered inside its own iteration, so only as many variants exist at
   // once as there are workers.
-  runEachOnOCRWorkers(variants, readVariant);
+  runEachOnOCRWorkers(workers_, variants, readVariant);
   return best;
 }
 
@@ -137,7 +139,7 @@ OCRExtractionService::extractText(const QImage& image, const OCRTimeBudget& budg
   if (image.isNull()) return std::nullopt;
   const QImage input = opaqueRgbImage(image);
   const std::optional<QString> first =
-      runOnOCRWorker([&] { return recognizeText(input, recognitionPasses[0], budget); });
+      runOnOCRWorker(workers_, [&] { return recognizeText(input, recognitionPasses[0], budget); });
   if (first && score(*first) >= fastPathScoreThreshold)
     return OCRExtractionResult{*first, OCRSourceType::Image};
   const std::optional<QString> best =

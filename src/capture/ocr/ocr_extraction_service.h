@@ -21,6 +21,15 @@
 namespace olvu {
 
 class OCRTimeBudget;
+class WorkerPool;
+
+// What reading a picture's positioned text came to: the blocks, nothing found, or the time
+// ran out before any reading finished (told apart, so a slow machine is not reported as a
+// picture without text).
+struct OCRRegionReading {
+  std::optional<OCRRegionExtractionResult> result;
+  bool timedOut = false;
+};
 
 // Recognised text of one image or PDF: one line, at most `maxOCRTextBytes` UTF-8 bytes.
 struct OCRExtractionResult {
@@ -79,13 +88,16 @@ public:
 
   static const QStringList& supportedImageExtensions();
 
-  // `preferredLanguages`: the user's languages, most preferred first.
+  // `preferredLanguages`: the user's languages, most preferred first. `workers`: where the
+  // recognitions run (none: the shared OCR workers; `interactiveOCRWorkerPool()` for one a
+  // user is watching).
   OCRExtractionService(const TextRecognizer& recognizer, const QStringList& preferredLanguages,
-                       const Clock& clock = Clock::system());
+                       const Clock& clock = Clock::system(), WorkerPool* workers = nullptr);
   // Shares the recogniser: a recognition a quit left running on a worker keeps it (and the
   // service) alive while whoever made them is torn down.
   OCRExtractionService(std::shared_ptr<const TextRecognizer> recognizer,
-                       const QStringList& preferredLanguages, const Clock& clock = Clock::system());
+                       const QStringList& preferredLanguages, const Clock& clock = Clock::system(),
+                       WorkerPool* workers = nullptr);
 
   const QStringList& recognitionLanguages() const { return recognitionLanguages_; }
 
@@ -99,8 +111,12 @@ public:
   // The first max(maxPages, 1) pages of a PDF file.
   std::optional<OCRExtractionResult> extractTextFromPDF(const QString& filePath,
                                                         int maxPages) const;
-  // Positioned text blocks for translation overlays.
-  std::optional<OCRRegionExtractionResult> extractTextRegions(const QImage& image) const;
+  // Positioned text blocks for translation overlays: a first reading long enough is taken
+  // at once, else the other passes, else the whole image pipeline as one block.
+  OCRRegionReading readTextRegions(const QImage& image) const;
+  std::optional<OCRRegionExtractionResult> extractTextRegions(const QImage& image) const {
+    return readTextRegions(image).result;
+  }
 
   // The building blocks, exposed for tests and benchmarks.
   std::optional<QString> recognizeText(QImage image, const OCRRecognitionPass& pass,
@@ -139,6 +155,7 @@ private:
   const TextRecognizer& recognizer_;
   QStringList recognitionLanguages_;
   const Clock& clock_;
+  WorkerPool& workers_;
 };
 
 } // namespace olvu

@@ -38,15 +38,17 @@ OCRExtractionService::recognizeTextRegions(const QImage& image, QSizeF imageSize
   return OCRRegionExtractionResult{*text, std::move(blocks), imageSize};
 }
 
-std::optional<OCRRegionExtractionResult>
-OCRExtractionService::extractTextRegions(const QImage& image) const {
-  if (image.isNull()) return std::nullopt;
+OCRRegionReading OCRExtractionService::readTextRegions(const QImage& image) const {
+  if (image.isNull()) return {};
   const QImage input = opaqueRgbImage(image);
   const QSizeF size(std::max(input.width(), 1), std::max(input.height(), 1));
   const OCRTimeBudget budget(clock_, imageTimeBudget);
-  std::optional<OCRRegionExtractionResult> best = runOnOCRWorker([&] {
+  std::optional<OCRRegionExtractionResult> best = runOnOCRWorker(workers_, [&] {
     std::optional<OCRRegionExtractionResult> bestOfPasses;
     forEachPassWithinBudget(recognitionPasses, budget, [&](const OCRRecognitionPass& pass) {
+      // Someone is waiting: a reading long enough is taken as it is, as the image pipeline's
+      // first reading is.
+      if (bestOfPasses && score(bestOfPasses->text) >= fastPathScoreThreshold) return;
       auto result = recognizeTextRegions(input, size, pass, budget);
       if (!result) return;
       const int candidate = score(result->text);
@@ -55,13 +57,14 @@ OCRExtractionService::extractTextRegions(const QImage& image) const {
     });
     return bestOfPasses;
   });
-  if (best) return best;
+  if (best) return {std::move(best), false};
   const std::optional<OCRExtractionResult> fallback = extractText(input, budget);
-  if (!fallback) return std::nullopt;
-  return OCRRegionExtractionResult{
-      fallback->text,
-      {{fallback->text, QRectF(QPointF(0, 0), size), std::max(size.height(), 1.0)}},
-      size};
+  if (!fallback) return {std::nullopt, budget.isExhausted()};
+  return {OCRRegionExtractionResult{
+              fallback->text,
+              {{fallback->text, QRectF(QPointF(0, 0), size), std::max(size.height(), 1.0)}},
+              size},
+          false};
 }
 
 } // namespace olvu

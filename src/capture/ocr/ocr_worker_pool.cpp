@@ -22,4 +22,14 @@ WorkerPool& ocrWorkerPool() {
   return *pool;
 }
 
+WorkerPool& interactiveOCRWorkerPool() {
+  // One thread: its engines (started once, about 54 MB and seconds of processor time each)
+  // serve every recognition of the lane; with two, successive recognitions landed on either
+  // thread and each started its own, which under load cost more than the recognitions.
+  static WorkerPool* pool = new WorkerPool({.name = QStringLiteral("ocr-interactive"),
+                                            .maxThreads = 1,
+                                            .idleExpiry = std::chrono::minutes(1)});
+  return *pool;
+}
+
 } // namespace olvu

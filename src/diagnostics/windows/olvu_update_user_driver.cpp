@@ -28,7 +28,11 @@ void OlvuUpdateUserDriver::showUpdateNotFound(const Error&, std::optional<int> r
   if (reason == Updater::kReasonOnLatestVersion ||
       reason == Updater::kReasonOnNewerThanLatestVersion) {
     updater_.dismissUpdateInstallation();
-    presentAlert_();
+    presentAlert_(AppLocalization::currentString(QStringLiteral("您正在使用最新版本。")));
+  } else if (reason == Updater::kReasonUpdatedByPackageManager) {
+    updater_.dismissUpdateInstallation();
+    presentAlert_(
+        AppLocalization::currentString(QString::fromUtf8(Updater::kUpdatedByPackageManagerText)));
   }
   if (acknowledge) acknowledge();
 }
@@ -37,12 +41,12 @@ void OlvuUpdateUserDriver::closeUpdateCheckWindow() {
   if (auto window = std::move(updateCheckWindowController_)) window->dismiss();
 }
 
-void OlvuUpdateUserDriver::presentUpToDateAlert() {
+void OlvuUpdateUserDriver::presentUpToDateAlert(const QString& message) {
   QMessageBox alert;
   alert.setIcon(QMessageBox::Information);
   alert.setIconPixmap(QIcon(QStringLiteral(":/icons/olvu.svg")).pixmap(64, 64));
   alert.setWindowTitle(AppLocalization::currentString(QStringLiteral("软件更新")));
-  alert.setText(AppLocalization::currentString(QStringLiteral("您正在使用最新版本。")));
+  alert.setText(message);
   alert.addButton(AppLocalization::currentString(QStringLiteral("好")), QMessageBox::AcceptRole);
   alert.exec();
 }

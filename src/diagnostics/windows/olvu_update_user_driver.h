@@ -10,12 +10,13 @@ namespace olvu {
 class OlvuUpdateCheckWindowController;
 
 // The screens of a check the user started: the small check panel while it runs and the
-// application's own "you are on the latest version" message. Other reasons for "no update"
-// have no screen of their own here and are acknowledged at once. GUI thread.
+// application's own message when no update was found: "you are on the latest version", or,
+// when updates come from the package manager, that they are looked for there. Other reasons
+// for "no update" have no screen of their own here and are acknowledged at once. GUI thread.
 class OlvuUpdateUserDriver final : public OlvuUpdateScreens {
 public:
-  // Shows the "up to date" message and returns when the user has closed it.
-  using AlertPresenter = std::function<void()>;
+  // Shows the message and returns when the user has closed it.
+  using AlertPresenter = std::function<void(const QString& message)>;
 
   // `updater` ends the update in progress before the message shows; `presentAlert` empty:
   // the modal message box (`presentUpToDateAlert`).
@@ -31,7 +32,7 @@ public:
     return updateCheckWindowController_.get();
   }
 
-  static void presentUpToDateAlert();
+  static void presentUpToDateAlert(const QString& message);
 
 private:
   Updater& updater_;

@@ -9,6 +9,7 @@
 #include "platform/workspace.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -122,7 +123,7 @@ void CalculatorPanelController::exportMarkdownDocument() {
   if (!chooseExportPath_) return;
   const ExportDialog dialog{AppLocalization::currentString(QStringLiteral("下载便笺")),
                             AppLocalization::currentString(QStringLiteral("下载")),
-                            CalculatorMarkdownExport::kProposedName};
+                            CalculatorMarkdownExport::kProposedName, QDir::homePath()};
   const std::optional<QString> chosen = chooseExportPath_(dialog);
   if (!chosen || chosen->isEmpty()) return;
   const QString path = CalculatorMarkdownExport::destination(

@@ -59,6 +59,8 @@ public:
     QString title;
     QString acceptLabel;
     QString proposedName;
+    // Where the dialog opens: the home folder, never the folder Olvu happened to start in.
+    QString folder;
   };
   using ChooseExportPath = std::function<std::optional<QString>(const ExportDialog&)>;
   // A warning alert with a message and the error's description.

@@ -20,6 +20,7 @@ void installExportDialogs(CalculatorPanelController& controller) {
         dialog.setNameFilter(QStringLiteral("Markdown (*.md)"));
         dialog.setDefaultSuffix(QStringLiteral("md"));
         dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
+        dialog.setDirectory(request.folder);
         dialog.selectFile(request.proposedName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
           return std::nullopt;

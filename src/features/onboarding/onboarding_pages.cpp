@@ -1,5 +1,7 @@
 #include "features/onboarding/onboarding_pages.h"
 
+#include "model/status_menu_entries.h"
+
 #include "platform/key_modifier_mapping.h"
 #include "settings/shell/settings_paint.h"
 #include "settings/shell/settings_style.h"
@@ -125,7 +127,7 @@ void paintPanelPicture(QPainter& painter, const QRectF& box, bool dark) {
   }
 }
 
-// Where the preferences open: the status menu with its "偏好设置…" entry circled in red.
+// Where the preferences open: the status menu with its "偏好设置" entry circled in red.
 void paintPreferencesPicture(QPainter& painter, const QRectF& box, bool dark,
                              const OnboardingPaintContext& context) {
   const QColor bar = dark ? QColor(36, 38, 46) : QColor(232, 236, 244);
@@ -140,14 +142,27 @@ void paintPreferencesPicture(QPainter& painter, const QRectF& box, bool dark,
                      box.bottom() - panel.bottom() - 22);
   fillRounded(painter, popup, 8, menu);
   strokeRounded(painter, popup, 8, dark ? white(0.1) : QColor::fromRgbF(0, 0, 0, 0.1f));
-  const char* entries[] = {"打开快捷粘贴", "截图", "偏好设置…", "退出 Olvu"};
-  const double row = std::min(30.0, (popup.height() - 12) / 4);
-  for (int i = 0; i < 4; ++i) {
-    const QRectF r(popup.left() + 14, popup.top() + 6 + i * row, popup.width() - 28, row);
+  // The real menu's entries, in its order, with its separator before the last one.
+  const QStringList entries = OnboardingPages::trayMenuEntries();
+  const int count = int(entries.size());
+  const double gap = 8;
+  const double row = std::min(30.0, (popup.height() - 12 - gap) / count);
+  for (int i = 0; i < count; ++i) {
+    const bool afterSeparator = i > 0 && kStatusMenuEntries[size_t(i)].separatorBefore;
+    double top = popup.top() + 6 + i * row;
+    for (int j = 1; j <= i; ++j)
+      if (kStatusMenuEntries[size_t(j)].separatorBefore) top += gap;
+    if (afterSeparator) {
+      painter.setPen(QPen(dark ? white(0.12) : QColor::fromRgbF(0, 0, 0, 0.1f), 1));
+      painter.drawLine(QPointF(popup.left() + 10, top - gap / 2),
+                       QPointF(popup.right() - 10, top - gap / 2));
+    }
+    const QRectF r(popup.left() + 14, top, popup.width() - 28, row);
     painter.setFont(interfaceFont(13));
     painter.setPen(text);
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, context.text(entries[i]));
-    if (i == 2) {
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                     context.text(kStatusMenuEntries[size_t(i)].title));
+    if (i == kStatusMenuPreferencesIndex) {
       painter.save();
       painter.setPen(QPen(QColor(255, 59, 48), 2.5));
       painter.setBrush(Qt::NoBrush);
@@ -367,6 +382,13 @@ const QList<ShortcutTile>& shortcutTiles() {
 
 QStringList keycaps(const QString& glyphs) {
   return shortcutDisplayText(glyphs, KeyMappingContext::Global).split(QLatin1Char('+'));
+}
+
+QStringList trayMenuEntries() {
+  QStringList entries;
+  for (const StatusMenuEntry& entry : kStatusMenuEntries)
+    entries << QString::fromUtf8(entry.title);
+  return entries;
 }
 
 QString withDisplayedShortcuts(const QString& text) {

@@ -36,6 +36,9 @@ QStringList keycaps(const QString& glyphs);
 // A looked-up text with the shortcut glyph runs it names ("⌘+⇧+V", "⌥+C", "⇧⌘L") shown as
 // this desktop's keys.
 QString withDisplayedShortcuts(const QString& text);
+// The status menu the preferences page draws: the source texts of the real menu's entries, in
+// its order.
+QStringList trayMenuEntries();
 
 // The welcome page's measures for a content area of `size`.
 struct WelcomeMetrics {

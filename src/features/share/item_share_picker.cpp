@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <array>
 #include <memory>
@@ -85,15 +86,17 @@ void ItemSharePicker::sharePayload(const SharePayload& payload) {
   // Reading the desktop files is file work: a worker does it, the menu opens when it is done.
   workerPool().submit(
       [payload, mailTitle] {
-        return shareMenuEntries(payload, mailTitle,
-                                DesktopFileIndex::scan(DesktopFileIndex::applicationDirectories()));
+        return shareMenuEntries(
+            payload, mailTitle, DesktopFileIndex::scan(DesktopFileIndex::applicationDirectories()),
+            !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty());
       },
       this, [this, at](const QList<ShareMenuEntry>& entries) { openShareMenu(entries, at); });
 }
 
 void ItemSharePicker::openShareMenu(const QList<ShareMenuEntry>& entries, const QPoint& at) {
   if (entries.isEmpty()) {
-    QApplication::beep();
+    // Nothing installed takes it: said, rather than a menu of one entry that does nothing.
+    host_.showBanner(host_.localized(QStringLiteral("没有可用于分享的应用程序")));
     return;
   }
   QPointer<QuickPastePanelWindowController> window = host_.window ? host_.window() : nullptr;

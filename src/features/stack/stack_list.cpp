@@ -33,9 +33,11 @@ void StackList::setItems(const std::vector<StoredClipboardItem>& items) {
 }
 
 void StackList::publish(std::vector<StoredClipboardItem> items, QList<QUuid> ids) {
+  // Both first, then the signals: a listener of either reads the items and the ids together
+  // (the list view lays its rows out by the ids).
   items_ = std::move(items);
-  Q_EMIT itemsChanged();
   ids_ = std::move(ids);
+  Q_EMIT itemsChanged();
   Q_EMIT idsChanged();
 }
 

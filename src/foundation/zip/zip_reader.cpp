@@ -3,6 +3,8 @@
 #include "foundation/regular_file.h"
 #include "foundation/zip/zip_library.h"
 
+#include <QSet>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +41,23 @@ std::expected<std::unique_ptr<ZipReader>, Error> ZipReader::open(const QString& 
   if (archive == nullptr) {
     ::close(fd); // zip_fdopen takes the descriptor only on success
     Error error = zipFailure(kFileReadUnknown, libzipText(code));
-    if (code == ZIP_ER_EXISTS) error.typeName = QStringLiteral("ZipDuplicateEntry");
+    switch (code) {
+    case ZIP_ER_NOZIP:
+      error.typeName = QStringLiteral("ZipNotAnArchive");
+      break;
+    case ZIP_ER_EXISTS:
+      error.typeName = QStringLiteral("ZipDuplicateEntry");
+      error.description = duplicateEntryName(path).value_or(QString());
+      break;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPNOTSUPP:
+      error.typeName = QStringLiteral("ZipDamaged");
+      break;
+    default:
+      break;
+    }
     return std::unexpected(error);
   }
   return std::unique_ptr<ZipReader>(new ZipReader(archive));
@@ -47,6 +65,58 @@ std::expected<std::unique_ptr<ZipReader>, Error> ZipReader::open(const QString& 
 
 bool ZipReader::isDuplicateEntryRefusal(const Error& error) {
   return error.typeName == QLatin1String("ZipDuplicateEntry");
+}
+
+ZipReader::OpenRefusal ZipReader::openRefusal(const Error& error) {
+  if (error.typeName == QLatin1String("ZipNotAnArchive")) return OpenRefusal::NotAnArchive;
+  if (isDuplicateEntryRefusal(error)) return OpenRefusal::DuplicateEntry;
+  if (error.typeName == QLatin1String("ZipDamaged")) return OpenRefusal::Damaged;
+  return OpenRefusal::Other;
+}
+
+std::optional<QString> ZipReader::duplicateEntryName(const QString& path) {
+  const int fd = openRegularFileForReading(path);
+  if (fd < 0) return std::nullopt;
+  const auto readAt = [fd](qint64 offset, qint64 length) {
+    QByteArray bytes(length, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(length), off_t(offset));
+    bytes.resize(got > 0 ? got : 0);
+    return bytes;
+  };
+  const auto u16 = [](const QByteArray& b, qsizetype at) {
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
+  };
+  const auto u32 = [&](const QByteArray& b, qsizetype at) {
+    return u16(b, at) | u16(b, at + 2) << 16;
+  };
+  std::optional<QString> found;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    // The end record: 22 bytes and a comment of up to 64 KiB, at the end of the file.
+    const qint64 tail = std::min<qint64>(st.st_size, 22 + 0xFFFF);
+    const QByteArray end = readAt(st.st_size - tail, tail);
+    qsizetype at = end.size() - 22;
+    while (at >= 0 &&
+           !(end[at] == 'P' && end[at + 1] == 'K' && end[at + 2] == 5 && end[at + 3] == 6))
+      --at;
+    constexpr qint64 kMaxDirectoryBytes = 256 << 20;
+    if (at >= 0 && u32(end, at + 16) != 0xFFFFFFFFu && u32(end, at + 12) <= kMaxDirectoryBytes) {
+      const QByteArray directory = readAt(u32(end, at + 16), u32(end, at + 12));
+      QSet<QByteArray> names;
+      for (qsizetype p = 0; p + 46 <= directory.size() && u32(directory, p) == 0x02014b50u;) {
+        const qsizetype nameLength = u16(directory, p + 28);
+        const QByteArray name = directory.mid(p + 46, nameLength);
+        if (names.contains(name)) {
+          found = QString::fromUtf8(name);
+          break;
+        }
+        names.insert(name);
+        p += 46 + nameLength + u16(directory, p + 30) + u16(directory, p + 32);
+      }
+    }
+  }
+  ::close(fd);
+  return found;
 }
 
 ZipReader::ZipReader(zip* archive) : archive_(archive) {

@@ -65,10 +65,16 @@ private:
 // caller's limits, and a short or long entry is an error.
 class ZipReader {
 public:
-  // Errors carry libzip's own text ("Not a zip archive", "Premature end of file"...), typeName
-  // "ZipError"; `isDuplicateEntryRefusal` tells the refusal of an archive holding one name
-  // twice (libzip does not say which).
+  // Errors carry libzip's own text ("Not a zip archive", "Premature end of file"...) for the
+  // logs, typeName "ZipError"; `openRefusal` tells what kind of refusal it was, so callers can
+  // say it in their own words. An archive holding one name twice (which libzip refuses without
+  // saying which) has that name as its description, read from the central directory.
   static std::expected<std::unique_ptr<ZipReader>, Error> open(const QString& path);
+  enum class OpenRefusal { NotAnArchive, DuplicateEntry, Damaged, Other };
+  static OpenRefusal openRefusal(const Error& error);
+  // The first name the central directory of the zip file at `path` holds twice (bounded reads;
+  // none for Zip64 directories or when nothing repeats).
+  static std::optional<QString> duplicateEntryName(const QString& path);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;

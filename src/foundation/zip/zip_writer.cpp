@@ -24,6 +24,9 @@ Error zipFailure(const QString& text) {
 }
 
 constexpr zip_uint32_t kFileMode = S_IFREG | 0600;
+// libzip deflates at zlib's slowest level unless told otherwise, which on long texts and
+// markup runs several times slower than the fastest for a few percent of size.
+constexpr zip_uint32_t kDeflateLevel = 1;
 constexpr zip_uint32_t kDirectoryMode = S_IFDIR | 0700;
 
 // Puts `from` at `to`; with `replace` false an existing `to` is an error (EEXIST) and stays.
@@ -159,8 +162,9 @@ Error ZipWriter::failure(const QString& what) const {
 std::expected<void, Error> ZipWriter::added(qint64 index, const QString& name, Compression method) {
   if (index < 0) return std::unexpected(failure(name));
   const auto at = static_cast<zip_uint64_t>(index);
-  if (libzip().set_file_compression(
-          archive_, at, method == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
+  if (libzip().set_file_compression(archive_, at,
+                                    method == Compression::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                    method == Compression::Store ? 0 : kDeflateLevel) != 0 ||
       libzip().file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_UNIX, kFileMode << 16) != 0)
     return std::unexpected(failure(name));
   return {};

@@ -18,7 +18,7 @@ namespace olvu {
 // writes into a private folder (0700) beside the target, the finished file gets mode 0600
 // (whatever the umask) and is renamed onto the target, so a failure leaves an existing file as
 // it was and no partial archive. Entries of more than 4 GiB, or of unknown size, get Zip64
-// records.
+// records. Deflated entries use zlib's fastest level.
 class ZipWriter {
 public:
   enum class Compression { Store, Deflate };

@@ -31,6 +31,24 @@ struct Body {
   bool truncated = false;
 };
 
+LinkPageFailure failureOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+  case QNetworkReply::NoError:
+    return LinkPageFailure::None;
+  case QNetworkReply::HostNotFoundError:
+    return LinkPageFailure::HostNotFound;
+  case QNetworkReply::ConnectionRefusedError:
+    return LinkPageFailure::Refused;
+  case QNetworkReply::TimeoutError:
+  case QNetworkReply::OperationCanceledError: // the transfer time-out ends a reply this way
+    return LinkPageFailure::TimedOut;
+  case QNetworkReply::SslHandshakeFailedError:
+    return LinkPageFailure::Insecure;
+  default:
+    return LinkPageFailure::Other;
+  }
+}
+
 LinkPageResponse responseOf(QNetworkReply* reply, const Body& body) {
   LinkPageResponse response;
   response.url = reply->url();
@@ -39,7 +57,9 @@ LinkPageResponse responseOf(QNetworkReply* reply, const Body& body) {
   response.authenticationRequired =
       reply->error() == QNetworkReply::AuthenticationRequiredError ||
       reply->error() == QNetworkReply::ProxyAuthenticationRequiredError;
-  response.errorText = reply->errorString();
+  // Qt's own error text is English whatever the interface language; the kind is enough for
+  // the preview to say what happened in the user's language.
+  response.failure = failureOf(reply->error());
   response.redirectTarget = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
   response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   response.body = body.bytes;

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace olvu {
@@ -28,14 +29,27 @@ public:
     std::lock_guard lock(mutex_);
     damage_ = std::move(counts);
   }
+  // While held, grabs wait (a slow grab: a huge screen on a loaded machine) until released.
+  void holdGrabs() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void releaseHeldGrabs() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    heldChanged_.notify_all();
+  }
   QList<QRect> grabs() const {
     std::lock_guard lock(mutex_);
     return grabs_;
   }
 
   Expected<QImage> grab(const QRect& rect) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     grabs_.append(rect);
+    heldChanged_.wait(lock, [this] { return !held_; });
     if (failures_ > 0) {
       --failures_;
       return std::unexpected(error_);
@@ -54,6 +68,8 @@ public:
 
 private:
   mutable std::mutex mutex_;
+  std::condition_variable heldChanged_;
+  bool held_ = false;
   QImage desktop_;
   int failures_ = 0;
   Error error_;

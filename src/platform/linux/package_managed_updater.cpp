@@ -9,7 +9,7 @@ namespace olvu {
 
 Error PackageManagedUpdater::noUpdateError() {
   return Error{QString::fromLatin1(kErrorDomain), kNoUpdateError,
-               AppLocalization::currentString(QStringLiteral("您正在使用最新版本。"))};
+               AppLocalization::currentString(QString::fromUtf8(kUpdatedByPackageManagerText))};
 }
 
 Expected<void> PackageManagedUpdater::start() {
@@ -46,7 +46,7 @@ void PackageManagedUpdater::finishCheck(quint64 generation) {
     if (self->delegate_) self->delegate_->didFinishUpdateCycle(true, error);
   };
   if (driver_) {
-    driver_->showUpdateNotFound(error, kReasonOnLatestVersion, acknowledge);
+    driver_->showUpdateNotFound(error, kReasonUpdatedByPackageManager, acknowledge);
   } else {
     acknowledge();
   }

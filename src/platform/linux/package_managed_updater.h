@@ -7,10 +7,10 @@
 namespace olvu {
 
 // The updater of a program installed from a Debian package: the package manager updates it,
-// so a check always ends with "you are on the latest version", and nothing is ever
-// downloaded, handed over or run. The check still goes through the user driver and the
-// delegate as any check would, on a later turn of the event loop, so the screens behave the
-// same. GUI thread.
+// so a check looks nothing up and always ends by saying so (never that this version is the
+// latest, which nothing checked), and nothing is ever downloaded, handed over or run. The check
+// still goes through the user driver and the delegate as any check would, on a later turn of the
+// event loop, so the screens behave the same. GUI thread.
 class PackageManagedUpdater final : public QObject, public Updater {
   Q_OBJECT
 public:

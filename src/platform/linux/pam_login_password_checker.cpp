@@ -1,6 +1,7 @@
 #include "platform/linux/pam_login_password_checker.h"
 
 #include "foundation/worker_pool.h"
+#include "platform/linux/own_user_name.h"
 
 #include <security/pam_appl.h>
 
@@ -54,16 +55,6 @@ int conversation(int count, const struct pam_message** messages, struct pam_resp
   }
   *responses = replies;
   return PAM_SUCCESS;
-}
-
-QString ownUserName() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(std::size_t(size > 0 ? size : 16384));
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-    buffer.resize(buffer.size() * 2);
-  return found && found->pw_name ? QString::fromLocal8Bit(found->pw_name) : QString();
 }
 
 } // namespace

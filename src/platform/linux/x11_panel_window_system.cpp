@@ -215,6 +215,11 @@ void X11PanelWindowSystem::activate(QWindow* window, quint32 userTime) {
 void X11PanelWindowSystem::restack(QWindow* window, QWindow* sibling, bool above) {
   xcb_connection_t* c = qtConnection();
   if (!c || !window || !sibling || atoms_.restackWindow == XCB_ATOM_NONE) return;
+  // Only relative to a sibling the window manager manages now: a request naming a window it
+  // does not know (one just unmapped, say the panel leaving during a card drag) crashes
+  // openbox, and every window loses its frame. The unmap of a hidden sibling was sent before
+  // this request, so the window manager sees them in that order.
+  if (!sibling->isVisible() || !window->isVisible()) return;
   // Source 2 (a pager-like request the window manager honours); detail Above 0, Below 1.
   sendToWindowManager(c, window, atoms_.restackWindow,
                       {2, static_cast<uint32_t>(sibling->winId()), above ? 0u : 1u, 0});

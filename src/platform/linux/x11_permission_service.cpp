@@ -50,6 +50,11 @@ X11PermissionService::X11PermissionService(std::function<QString(const char*)> e
 
 X11PermissionService::~X11PermissionService() = default;
 
+X11PermissionService& X11PermissionService::session() {
+  static X11PermissionService service;
+  return service;
+}
+
 PermissionAnswer X11PermissionService::check(SystemPermission permission) const {
   std::lock_guard lock(mutex_);
   if (permission == SystemPermission::ScreenCapture) return probe(permission);

@@ -27,6 +27,10 @@ public:
 
   PermissionAnswer check(SystemPermission permission) const override;
 
+  // The session's one answer, which the settings pages, the guide, the paste gate and the
+  // keystroke poster all ask, so none of them disagrees with another.
+  static X11PermissionService& session();
+
 private:
   PermissionAnswer probe(SystemPermission permission) const;
 

@@ -1,5 +1,7 @@
 #include "platform/linux/xdg_autostart_login_item.h"
 
+#include "foundation/app_localization.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -36,8 +38,11 @@ QString quotedExecArgument(const QString& argument) {
   return u'"' + quoted + u'"';
 }
 
-Error fileError(const QString& description, const QString& path) {
-  return Error::file(kFileWriteUnknown, QStringLiteral("%1 (%2)").arg(description, path));
+// The description is read inside a sentence of the interface language ("启用失败：%@"): it is
+// ours, in that language, naming the path (Qt's own error texts are English).
+Error fileError(const char* key, const QString& path) {
+  return Error::file(kFileWriteUnknown,
+                     AppLocalization::currentFormattedString(QString::fromUtf8(key), {path}));
 }
 } // namespace
 
@@ -81,20 +86,19 @@ LoginItemState XdgAutostartLoginItem::state() const {
 
 std::expected<void, Error> XdgAutostartLoginItem::registerItem() {
   if (!QDir().mkpath(autostartFolder()))
-    return std::unexpected(
-        fileError(QStringLiteral("Cannot create the folder"), autostartFolder()));
+    return std::unexpected(fileError("无法创建文件夹 %@。", autostartFolder()));
   QSaveFile file(entryPath());
   if (!file.open(QIODevice::WriteOnly))
-    return std::unexpected(fileError(file.errorString(), entryPath()));
+    return std::unexpected(fileError("无法写入文件 %@。", entryPath()));
   file.write(entryText(executable_));
-  if (!file.commit()) return std::unexpected(fileError(file.errorString(), entryPath()));
+  if (!file.commit()) return std::unexpected(fileError("无法写入文件 %@。", entryPath()));
   return {};
 }
 
 std::expected<void, Error> XdgAutostartLoginItem::unregisterItem() {
   QFile file(entryPath());
   if (!file.exists() || file.remove()) return {};
-  return std::unexpected(fileError(file.errorString(), entryPath()));
+  return std::unexpected(fileError("无法删除文件 %@。", entryPath()));
 }
 
 void XdgAutostartLoginItem::openLoginItemsSettings() {

@@ -1,5 +1,7 @@
 #include "platform/linux/xtest_key_synthesizer.h"
 
+#include "platform/linux/x11_permission_service.h"
+
 #include "platform/key_modifier_mapping.h"
 #include "platform/virtual_key_codes.h"
 
@@ -32,11 +34,16 @@ quint32 keysymForModifier(Qt::KeyboardModifier modifier) {
 
 } // namespace
 
-XTestKeySynthesizer::XTestKeySynthesizer() {
+XTestKeySynthesizer::XTestKeySynthesizer(const PermissionService* permissions)
+    : permissions_(permissions ? *permissions : X11PermissionService::session()) {
   if (!x11_.isValid()) return;
   X11Reply<xcb_test_get_version_reply_t> version(
       xcb_test_get_version_reply(x11_.get(), xcb_test_get_version(x11_.get(), 2, 2), nullptr));
   available_ = version != nullptr;
+}
+
+bool XTestKeySynthesizer::canPostEvents() const {
+  return available_ && permissions_.isGranted(SystemPermission::PostKeyEvents);
 }
 
 xcb_keycode_t XTestKeySynthesizer::keycodeFor(quint32 keysym) const {

@@ -2,6 +2,7 @@
 
 #include "platform/key_synthesizer.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/permission_service.h"
 
 #include <QList>
 
@@ -9,11 +10,13 @@ namespace olvu {
 
 // Keystrokes through the XTest extension on a connection of its own. Key codes come from the
 // keyboard mapping the server has at the moment of posting, so a changed layout is followed.
+// Whether it may post is the session's permission answer (`permissions`, the session's own by
+// default): a Wayland session denies it even where an X server for X11 clients has XTEST.
 class XTestKeySynthesizer final : public KeySynthesizer {
 public:
-  XTestKeySynthesizer();
+  explicit XTestKeySynthesizer(const PermissionService* permissions = nullptr);
 
-  bool canPostEvents() const override { return available_; }
+  bool canPostEvents() const override;
   bool postKeyStroke(quint32 virtualKeyCode, quint32 modifierFlags) override;
 
 private:
@@ -24,6 +27,7 @@ private:
   void fakeKey(uint8_t type, xcb_keycode_t keycode) const;
 
   X11Connection x11_;
+  const PermissionService& permissions_;
   bool available_ = false;
 };
 

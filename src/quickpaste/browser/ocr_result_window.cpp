@@ -59,6 +59,7 @@ void OCRResultWindow::configureContent(const OCRResultPanelContent& content) {
   auto* view = new OCRResultPanelView(
       content.ocrText.value_or(QString()), {content.title, content.emptyStateTitle},
       [copy](const QString& text) { return copy && copy(text); }, &toast_, locale);
+  view->onClose = [this] { hide(); };
   OCRResultPanelAppearance appearance =
       host_.appearance ? host_.appearance() : OCRResultPanelAppearance{};
   appearance.cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius);

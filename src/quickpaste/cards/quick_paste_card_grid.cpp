@@ -1,6 +1,7 @@
 #include "quickpaste/cards/quick_paste_card_grid.h"
 
 #include "platform/key_modifier_mapping.h"
+#include "quickpaste/cards/delete_undo_capsule.h"
 #include "quickpaste/cards/quick_paste_card_presentation_policies.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
@@ -61,6 +62,14 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
         QToolTip::showText(target.globalPosition, target.text, viewport());
       },
       [] { QToolTip::hideText(); });
+  undoButton_ = new DeleteUndoCapsuleButton(viewport());
+  undoButton_->hide();
+  connect(undoButton_, &DeleteUndoCapsuleButton::hoverChanged, this,
+          [this] { viewport()->update(); });
+  // The capsule's click undoes, as a press on its place in the grid does.
+  connect(undoButton_, &QAbstractButton::clicked, this, [this] {
+    if (deletion_->pendingDeletion()) deletion_->cancelPendingDeletion();
+  });
   cells_ = std::make_unique<QuickPasteCardCells>(*host_.looks, this);
   connect(cells_.get(), &QuickPasteCardCells::cellChanged, this, [this] { viewport()->update(); });
 
@@ -298,6 +307,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::Antialiasing);
   if (host_.source->showsEmptySearchState()) {
+    undoButton_->hide();
     paintEmptyState(painter);
     lastPaintedCells_ = 0;
     return;
@@ -310,6 +320,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
   const auto& pending = deletion_->pendingDeletion();
   QSet<QUuid> kept;
   lastPaintedCells_ = 0;
+  undoButtonPainted_ = false;
   for (qsizetype i = begin; i < end; ++i) {
     const QRectF rect = paintedCellRect(i);
     if (i >= entries_.size()) {
@@ -329,6 +340,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     const auto* item = std::get_if<QuickPasteItemSnapshot>(&entry.value);
     if (!item) continue; // a gap keeps its place, empty
     kept.insert(item->id);
+    if (pending && pending->itemID == item->id) placeUndoButton(rect);
     if (!rect.intersects(dirty)) continue;
     painter.drawImage(rect.topLeft(), cells_->image(cardInputs(i), ratio));
     ++lastPaintedCells_;
@@ -340,6 +352,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     paintPrompt(painter, paintedPromptRect(), *leavingPrompt_);
     painter.restore();
   }
+  undoButton_->setVisible(undoButtonPainted_);
   if (dirty.contains(QRectF(viewport()->rect()))) cells_->keepOnly(kept);
   cardsCameIntoView();
 }

@@ -73,6 +73,8 @@ public:
   std::optional<qsizetype> visualItemIndex(qsizetype renderedIndex) const;
   const QuickPasteCardGridLayout& gridLayout() const { return layout_; }
   QuickPasteCardDeletion& deletion() { return *deletion_; }
+  // The control over the undo capsule (hidden while no card is in its undo window).
+  QWidget* undoButton() const;
   QuickPasteCardCells& cells() { return *cells_; }
   QuickPasteCardGridScrollReporter& scrollReporter() { return reporter_; }
   // The inputs the card at a rendered index is drawn with.
@@ -148,6 +150,7 @@ private:
                    const QList<QuickPastePermissionPromptPermission>& permissions);
   void paintLoadingCard(QPainter& painter, const QRectF& rect);
   void paintUndoOverlay(QPainter& painter, const QRectF& rect);
+  void placeUndoButton(const QRectF& card);
   void paintEmptyState(QPainter& painter);
 
   QuickPasteCardGridHost host_;
@@ -175,6 +178,9 @@ private:
   QPointer<QVariantAnimation> scrollAnimation_;
   qsizetype lastPaintedCells_ = 0;
   std::unique_ptr<QuickPasteCardSourceTooltip> sourceTooltip_;
+  // Over the capsule of the card in its undo window while it is painted.
+  class DeleteUndoCapsuleButton* undoButton_ = nullptr;
+  bool undoButtonPainted_ = false;
   // One burst view for the grid (cards are painted, not widgets), made on the first reveal
   // and moved to the card of each later one.
   SensitiveContentRevealBurst* burst_ = nullptr; // a child of the viewport

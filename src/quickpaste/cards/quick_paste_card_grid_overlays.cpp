@@ -3,6 +3,7 @@
 #include "quickpaste/cards/quick_paste_card_grid.h"
 
 #include "foundation/app_localization.h"
+#include "quickpaste/cards/delete_undo_capsule.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -140,37 +141,39 @@ void QuickPasteCardGrid::paintPrompt(
   painter.drawLine(close.center() + QPointF(-4, 4), close.center() + QPointF(4, -4));
 }
 
+namespace {
+
+// The undo capsule on a card, centred, its middle 102 points below the card's top.
+QRectF undoCapsuleOn(const QRectF& card) {
+  const QSizeF size = DeleteUndoCapsule::kSize;
+  return QRectF(card.center().x() - size.width() / 2,
+                card.top() + QuickPasteCardGrid::kUndoOverlayOffset + 10 - size.height() / 2,
+                size.width(), size.height());
+}
+
+} // namespace
+
 QRectF QuickPasteCardGrid::undoButtonRect(qsizetype renderedIndex) const {
-  const QRectF card = cellRectInViewport(renderedIndex);
-  const double width = 92, height = 30;
-  return QRectF(card.center().x() - width / 2, card.top() + kUndoOverlayOffset - height / 2 + 10,
-                width, height);
+  return undoCapsuleOn(cellRectInViewport(renderedIndex));
+}
+
+QWidget* QuickPasteCardGrid::undoButton() const {
+  return undoButton_;
+}
+
+void QuickPasteCardGrid::placeUndoButton(const QRectF& card) {
+  const QRect place = undoCapsuleOn(card).toAlignedRect();
+  if (undoButton_->geometry() != place) undoButton_->setGeometry(place);
+  undoButtonPainted_ = true;
 }
 
 void QuickPasteCardGrid::paintUndoOverlay(QPainter& painter, const QRectF& card) {
-  const double progress = deletion_->progress();
-  const double pulse = deletion_->pulsePhase();
   painter.save();
   QPainterPath shape;
   shape.addRoundedRect(card, 12, 12);
   painter.fillPath(shape, QColor(255, 255, 255, 150));
-  const double width = 92, height = 30;
-  const QRectF button(card.center().x() - width / 2,
-                      card.top() + kUndoOverlayOffset - height / 2 + 10, width, height);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(20, 20, 24, int((0.78 + 0.1 * pulse) * 255)));
-  painter.drawRoundedRect(button, height / 2, height / 2);
-  // The ring runs out as the window closes.
-  const QRectF ring(button.left() + 8, button.center().y() - 7, 14, 14);
-  painter.setPen(QPen(QColor(255, 255, 255, 70), 2));
-  painter.drawEllipse(ring);
-  painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-  painter.drawArc(ring, 90 * 16, int(-360 * 16 * (1 - progress)));
-  QFont font(QuickPasteCardRenderer::kTextFamily);
-  font.setPixelSize(13);
-  font.setWeight(QFont::Medium);
-  painter.setFont(font);
-  painter.drawText(button.adjusted(26, 0, -6, 0), Qt::AlignCenter, localized("撤销"));
+  DeleteUndoCapsule::paint(painter, undoCapsuleOn(card), deletion_->progress(),
+                           deletion_->pulsePhase(), undoButton_->isHovered(), localized("撤销"));
   painter.restore();
 }
 

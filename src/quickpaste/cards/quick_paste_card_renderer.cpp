@@ -49,7 +49,36 @@ QPainterPath bottomRounded(const QRectF& r, double radius) {
   return path;
 }
 
-// Lays text out into the box, at most `maxLines`, cutting the last line with an ellipsis.
+// The last line of a text cut short: that line's own text (never the lines after it run
+// into it) with "…" after it, shortened until both fit, in the line's formats.
+void drawCutLine(QPainter& painter, const QString& laidText, const QTextLine& line, const QFont& f,
+                 const QList<QTextLayout::FormatRange>& formats, const QRectF& box) {
+  QString own = laidText.mid(line.textStart(), line.textLength());
+  while (!own.isEmpty() && (own.back() == QChar::LineSeparator || own.back().isSpace()))
+    own.chop(1);
+  const QString ellipsis = QStringLiteral("…");
+  const QFontMetricsF metrics(f);
+  while (!own.isEmpty() && metrics.horizontalAdvance(own + ellipsis) > box.width())
+    own.chop(own.size() > 1 && own.back().isLowSurrogate() ? 2 : 1);
+  QList<QTextLayout::FormatRange> shifted;
+  const int start = line.textStart();
+  for (const auto& range : formats) {
+    const int from = std::max(range.start, start);
+    const int to = std::min(range.start + range.length, start + int(own.size()));
+    if (from < to) shifted.append({from - start, to - from, range.format});
+  }
+  QTextLayout layout(own + ellipsis, f);
+  layout.setFormats(shifted);
+  layout.beginLayout();
+  QTextLine only = layout.createLine();
+  only.setLineWidth(box.width() + metrics.maxWidth());
+  only.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  // On the cut line's baseline.
+  layout.draw(&painter, QPointF(box.left(), box.top() + line.y() + line.ascent() - only.ascent()));
+}
+
+// Lays text out into the box, at most `maxLines`, ending a text cut short with an ellipsis.
 void drawWrapped(QPainter& painter, const QString& text, const QFont& f, const QColor& color,
                  const QRectF& box, int maxLines,
                  const QList<QTextLayout::FormatRange>& formats = {},
@@ -87,11 +116,7 @@ void drawWrapped(QPainter& painter, const QString& text, const QFont& f, const Q
   for (qsizetype i = 0; i < laid.size(); ++i) {
     const QTextLine& line = laid.at(i);
     if (cut && i == laid.size() - 1) {
-      const QString rest =
-          laidText.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
-      const QString elided = QFontMetricsF(f).elidedText(rest, Qt::ElideRight, box.width());
-      painter.setFont(f);
-      painter.drawText(QPointF(box.left(), box.top() + line.y() + line.ascent()), elided);
+      drawCutLine(painter, laidText, line, f, formats, box);
     } else {
       line.draw(&painter, box.topLeft());
     }

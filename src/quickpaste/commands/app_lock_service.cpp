@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "platform/login_password_checker.h"
+#include "platform/login_password_presence.h"
 #include "platform/password_prompt.h"
 
 #include <QTimer>
@@ -30,8 +31,15 @@ AppLockError errorFor(const PasswordCheckResult& result) {
 } // namespace
 
 AppLockService::AppLockService(PasswordPrompt& prompt, LoginPasswordChecker& checker,
-                               QObject* parent)
-    : QObject(parent), prompt_(prompt), checker_(checker) {}
+                               LoginPasswordPresenceProbe* presence, QObject* parent)
+    : QObject(parent), prompt_(prompt), checker_(checker), presence_(presence) {}
+
+void AppLockService::refreshLoginPasswordPresence() {
+  if (!presence_) return;
+  presence_->probe(this, [this](LoginPasswordPresence presence) {
+    passwordMissing_ = presence == LoginPasswordPresence::Missing;
+  });
+}
 
 AppLockService::~AppLockService() {
   if (done_) prompt_.close();
@@ -59,6 +67,22 @@ void AppLockService::authenticateAsDeviceOwner(const QString& reason, QObject* r
   receiver_ = receiver;
   done_ = std::move(done);
   const quint64 attempt = ++attempt_;
+  if (!presence_) {
+    openPrompt(reason, attempt);
+    return;
+  }
+  // An account without a usable password fails every check: say so before any dialog.
+  presence_->probe(this, [this, reason, attempt](LoginPasswordPresence presence) {
+    if (attempt != attempt_ || !done_) return;
+    passwordMissing_ = presence == LoginPasswordPresence::Missing;
+    if (passwordMissing_)
+      finish(AppLockError::unavailable(text("系统未设置登录密码，当前无法进行身份验证。")));
+    else
+      openPrompt(reason, attempt);
+  });
+}
+
+void AppLockService::openPrompt(const QString& reason, quint64 attempt) {
   prompt_.open(
       {AppLocalization::currentString(reason), checker_.userName()},
       [this, attempt](SecretBytes password) {

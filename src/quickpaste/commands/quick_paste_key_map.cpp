@@ -162,6 +162,11 @@ QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
   if (!down) return passedOn(code == Key::kSpace ? Action::ClearSpaceSuppression : Action::None);
   // 7, 8
   if (code == Key::kEscape) return escapeChain(s);
+  // The category editor's name field has the keyboard: Return saves the name, the arrows move
+  // its caret, shortcuts edit its text. Nothing reaches the cards behind the editor; Space is
+  // held back and Tab keeps the focus in the field.
+  if (s.customCategoryEditorVisible && code != Key::kSpace)
+    return code == Key::kTab ? consumed() : passedOn();
   if (code == Key::kTab) {
     QuickPasteKeyDecision decision =
         consumed(s.recentAppsDrawerVisible ? Action::CycleApplicationsBrowserSort

@@ -31,8 +31,8 @@ struct QuickPasteKeyMapState {
   bool inputMethodComposing = false;
   bool deletionUndoStackEmpty = true;
   QuickPastePanelRowMode rowMode = QuickPastePanelRowMode::Single;
-  bool customCategoryEditorVisible = false;
-  bool systemQuickLookVisible = false; // visible and not being closed
+  bool customCategoryEditorVisible = false; // its name field takes the keys but Space
+  bool systemQuickLookVisible = false;      // visible and not being closed
   bool previewPanelVisible = false;
   int displayedCount = 0;
   int selectedIndex = 0;

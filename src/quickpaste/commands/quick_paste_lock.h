@@ -58,7 +58,8 @@ public:
   bool isArmed() const { return armed_(); }
 
   // Arms the lock, stores it (a failed save shows "保存失败"), hides a shown panel (or the
-  // recent-apps drawer) with "manual-lock" and lets the pet play its lock feedback.
+  // recent-apps drawer) with "manual-lock" and lets the pet play its lock feedback. An
+  // account known to have no usable login password is not locked: an error toast says why.
   void armQuickPasteLock();
   // Starts one unlock attempt; a second press while one runs does nothing.
   void unlockQuickPasteWithDeviceOwnerAuthentication();

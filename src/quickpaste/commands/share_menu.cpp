@@ -24,9 +24,13 @@ QString sharePayloadMimeType(const SharePayload& payload) {
 }
 
 QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QString& mailTitle,
-                                       const DesktopFileIndex& applications) {
+                                       const DesktopFileIndex& applications,
+                                       bool mailComposerInstalled) {
   if (payload.kind == SharePayload::Kind::None) return {};
-  QList<ShareMenuEntry> entries{{mailTitle, QStringLiteral("xdg-email"), payload.mailArguments()}};
+  QList<ShareMenuEntry> entries;
+  if (mailComposerInstalled &&
+      !applications.handling(QStringLiteral("x-scheme-handler/mailto")).isEmpty())
+    entries.append({mailTitle, QStringLiteral("xdg-email"), payload.mailArguments()});
   const std::optional<QString> argument = payload.applicationArgument();
   if (!argument) return entries;
   for (const DesktopEntry* app : applications.handling(sharePayloadMimeType(payload))) {

@@ -23,9 +23,13 @@ struct ShareMenuEntry {
 
 // The share menu of a payload: the mail composer first, then the applications whose desktop
 // files say they open the payload's type, started with the file or the link. A plain text
-// goes to the mail composer only. Empty for an empty payload.
+// goes to the mail composer only. The mail composer is offered only when it is installed
+// (`mailComposerInstalled`: xdg-email is on the path) and a desktop file handles "mailto"
+// links: without a mail client it would start and do nothing. Empty for an empty payload,
+// and when the desktop offers nothing for it.
 QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QString& mailTitle,
-                                       const DesktopFileIndex& applications);
+                                       const DesktopFileIndex& applications,
+                                       bool mailComposerInstalled);
 
 // The type the applications are looked up by: a file's type by its name and bytes, a link's
 // URL scheme handler, plain text.

@@ -133,6 +133,7 @@ void QuickPasteItemDownloads::saveImageItem(const ClipboardItem& item) {
   const std::optional<QString> destination =
       hooks_.savePanel->run({.suggestedName = suggestedDownloadFileName(item),
                              .mimeType = preferredDownloadContentType(item)});
+  if (hooks_.dialogClosed) hooks_.dialogClosed();
   if (!destination) {
     unlock();
     return;
@@ -158,6 +159,7 @@ void QuickPasteItemDownloads::saveFileItem(const ClipboardItem& item) {
   lock();
   const std::optional<QString> destination = hooks_.savePanel->run(
       {.suggestedName = QFileInfo(*source).fileName(), .mimeType = mimeTypeForExtension(*source)});
+  if (hooks_.dialogClosed) hooks_.dialogClosed();
   if (!destination || sameFile(*source, *destination)) {
     unlock();
     return;

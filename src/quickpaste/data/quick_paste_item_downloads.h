@@ -26,6 +26,8 @@ public:
     std::function<void()> beep;
     std::function<void(bool)> setInteractionLocked;
     std::function<void()> activateApplication;
+    // The save dialog has closed: the window it covered takes the keyboard back.
+    std::function<void()> dialogClosed;
     // The file-not-found banner, with its text already localised.
     std::function<void()> showDownloadFailed;
     // The picture the item previews as; none when it cannot be loaded.

@@ -16,6 +16,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("OCR 识别结果");
 const QString kEmptyStateTitle = QStringLiteral("未识别到文字内容");
+const QString kRecognisingTitle = QStringLiteral("正在识别图片文字...");
 const QString kEmptyStateSymbol = QStringLiteral("text.viewfinder");
 
 } // namespace
@@ -32,6 +33,15 @@ std::optional<QRectF> QuickPasteOCRPresentation::presentationVisibleFrame() cons
 }
 
 void QuickPasteOCRPresentation::showOCRResultPanelForScreenshotCapture(const QString& text) {
+  presentForScreenshotCapture(text, kEmptyStateTitle);
+}
+
+void QuickPasteOCRPresentation::showOCRProgressPanelForScreenshotCapture() {
+  presentForScreenshotCapture(QString(), kRecognisingTitle);
+}
+
+void QuickPasteOCRPresentation::presentForScreenshotCapture(const QString& text,
+                                                            const QString& emptyStateTitle) {
   const std::optional<QRectF> visible = presentationVisibleFrame();
   const QSizeF size = QuickPasteOCRFrames::preferredOCRResultPanelSize(
       text, context_.flow.quickPastePanelWidth(), visible);
@@ -49,8 +59,10 @@ void QuickPasteOCRPresentation::showOCRResultPanelForScreenshotCapture(const QSt
     if (hooks_.hideSystemQuickLookPreview) hooks_.hideSystemQuickLookPreview();
     Q_EMIT context_.flow.quickPreviewDismissRequested();
   }
-  present(text, anchor ? QuickPasteOCRFrames::anchoredScreenshotFrame(size, *anchor, visible)
-                       : QuickPasteOCRFrames::centeredOCRResultFrame(size, visible));
+  present(text,
+          anchor ? QuickPasteOCRFrames::anchoredScreenshotFrame(size, *anchor, visible)
+                 : QuickPasteOCRFrames::centeredOCRResultFrame(size, visible),
+          emptyStateTitle);
 }
 
 void QuickPasteOCRPresentation::showOCRResultForItem(const ClipboardItem& item) {
@@ -71,7 +83,8 @@ void QuickPasteOCRPresentation::showOCRResultForItem(const ClipboardItem& item) 
   present(text, QuickPasteOCRFrames::anchoredItemFrame(constrained, anchor, bounds, visible));
 }
 
-void QuickPasteOCRPresentation::present(const QString& text, const QRectF& frame) {
+void QuickPasteOCRPresentation::present(const QString& text, const QRectF& frame,
+                                        const QString& emptyStateTitle) {
   QuickPasteImagePreviewPanelController* preview =
       context_.imagePreview ? context_.imagePreview() : nullptr;
   if (!preview) return;
@@ -80,11 +93,12 @@ void QuickPasteOCRPresentation::present(const QString& text, const QRectF& frame
   auto localized = [this](const QString& key) {
     return hooks_.localized ? hooks_.localized(key) : key;
   };
-  result.configureContent({.ocrText = text,
-                           .title = localized(kTitle),
-                           .emptyStateTitle = localized(kEmptyStateTitle),
-                           .emptyStateSystemImage = kEmptyStateSymbol,
-                           .presentationID = QUuid::createUuid()});
+  result.configureContent(
+      {.ocrText = text,
+       .title = localized(kTitle),
+       .emptyStateTitle = localized(emptyStateTitle.isEmpty() ? kEmptyStateTitle : emptyStateTitle),
+       .emptyStateSystemImage = kEmptyStateSymbol,
+       .presentationID = QUuid::createUuid()});
   result.setPanelFrame(frame);
   result.presentPanelNow();
 }

@@ -36,12 +36,16 @@ public:
                             Hooks hooks, QObject* parent = nullptr);
 
   void showOCRResultPanelForScreenshotCapture(const QString& text);
+  // The same panel while the screenshot's text is still being read: it says so.
+  void showOCRProgressPanelForScreenshotCapture();
   // Nothing for an item without OCR text.
   void showOCRResultForItem(const ClipboardItem& item);
 
 private:
   std::optional<QRectF> presentationVisibleFrame() const;
-  void present(const QString& text, const QRectF& frame);
+  void presentForScreenshotCapture(const QString& text, const QString& emptyStateTitle);
+  void present(const QString& text, const QRectF& frame,
+               const QString& emptyStateTitle = QString());
 
   QuickPastePanelFlowContext& context_;
   QuickPastePanelFlows& flows_;

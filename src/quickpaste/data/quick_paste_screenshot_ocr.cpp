@@ -44,60 +44,18 @@ void QuickPasteScreenshotOCR::storeScreenshotAndOpenOCRInQuickPaste(
   // The capture may also have put the image on the pasteboard: that copy is this item.
   hooks_.suppressCapture(snapshot.contentHash);
   const quint64 token = presentation_.next();
-  presentationText(stored->id, data, [this, token](const QString& text) {
+  const TextReady show = [this, token](const QString& text) {
     if (presentation_.isCurrent(token) && hooks_.showResultPanel) hooks_.showResultPanel(text);
-  });
-}
-
-void QuickPasteScreenshotOCR::presentationText(const QUuid& id, const QByteArray& imageData,
-                                               TextReady done) {
-  if (const std::optional<ClipboardItem> item = hooks_.item(id);
+  };
+  if (const std::optional<ClipboardItem> item = hooks_.item(stored->id);
       item && item->ocrText && !item->ocrText->trimmed().isEmpty()) {
-    done(*item->ocrText);
+    show(*item->ocrText);
     return;
   }
-  pollQueuedOCRText(id, clock_.monotonic() + kQueuedOCRTimeout,
-                    [this, id, imageData, done](const std::optional<QString>& queued) {
-                      if (queued) {
-                        done(*queued);
-                        return;
-                      }
-                      runExplicitOCR(id, imageData, done);
-                    });
-}
-
-void QuickPasteScreenshotOCR::pollQueuedOCRText(const QUuid& id, std::chrono::milliseconds deadline,
-                                                std::function<void(std::optional<QString>)> done) {
-  if (clock_.monotonic() >= deadline) {
-    done(std::nullopt);
-    return;
-  }
-  const std::optional<ClipboardItem> item = hooks_.item(id);
-  if (!item) {
-    done(std::nullopt);
-    return;
-  }
-  if (item->ocrText) {
-    const QString trimmed = item->ocrText->trimmed();
-    if (!trimmed.isEmpty()) {
-      done(trimmed);
-      return;
-    }
-  }
-  switch (item->ocrStatus()) {
-  case OCRExtractionStatus::Pending:
-    DelayedCall::schedule(clock_, this, kQueuedOCRPollInterval,
-                          [this, id, deadline, done = std::move(done)]() mutable {
-                            pollQueuedOCRText(id, deadline, std::move(done));
-                          });
-    return;
-  case OCRExtractionStatus::Ready:
-    done(QString());
-    return;
-  default:
-    done(std::nullopt);
-    return;
-  }
+  // Recognised now rather than after the history's queue: the user is looking for the text,
+  // and the queue may be busy with other pictures for a long while.
+  if (hooks_.showRecognitionProgress) hooks_.showRecognitionProgress();
+  runExplicitOCR(stored->id, data, show);
 }
 
 void QuickPasteScreenshotOCR::runExplicitOCR(const QUuid& id, const QByteArray& imageData,

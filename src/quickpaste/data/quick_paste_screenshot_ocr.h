@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/clock.h"
-#include "foundation/delayed_call.h"
 #include "foundation/request_token.h"
 #include "history/indexing_services.h"
 #include "model/clipboard_item.h"
@@ -19,10 +18,10 @@
 namespace olvu {
 
 // Recognised text the user asked for: a screen capture stored as a history item whose text
-// opens in the OCR result panel (from the indexing queue when it answers in time, else
-// recognised at once), and the copy of recognised text into the history and the pasteboard.
-// Polls and waits run on the injected clock; the store, the recogniser and the pasteboard
-// are reached through the hooks. GUI thread.
+// opens in the OCR result panel (its stored text, else recognised at once while the panel
+// shows that it is reading), and the copy of recognised text into the history and the
+// pasteboard. The store, the recogniser and the pasteboard are reached through the hooks.
+// GUI thread.
 class QuickPasteScreenshotOCR final : public QObject {
   Q_OBJECT
 public:
@@ -40,8 +39,9 @@ public:
         updateItem;
     // After a write: lists, stack and browser pages read the item again.
     std::function<void()> itemsChanged;
-    // Recognises the image off the GUI thread, one recognition at a time across the app;
-    // `done` runs on the receiver's thread.
+    // Recognises the image off the GUI thread at once, on the lane of recognitions a user
+    // is watching (never behind the history's queued ones); `done` runs on the receiver's
+    // thread.
     std::function<void(const QByteArray& imageData, qint64 maxInputBytes, QObject* receiver,
                        Recognized done)>
         recognize;
@@ -51,13 +51,12 @@ public:
     // Writes plain text to the pasteboard as a change capture sees.
     std::function<void(const QString& text)> writePasteboardText;
     std::function<void(const QString& text)> showResultPanel;
+    // The panel, open while the recognition runs, says that it is reading.
+    std::function<void()> showRecognitionProgress;
     // Olvu's own name and bundle id, for text copied without a source application.
     QString ownBundleId;
     std::optional<QString> ownDisplayName;
   };
-
-  static constexpr std::chrono::milliseconds kQueuedOCRPollInterval{150};
-  static constexpr std::chrono::milliseconds kQueuedOCRTimeout{4500};
 
   QuickPasteScreenshotOCR(Clock& clock, Hooks hooks, QObject* parent = nullptr);
 
@@ -72,11 +71,6 @@ public:
 
 private:
   using TextReady = std::function<void(const QString& text)>;
-  void presentationText(const QUuid& id, const QByteArray& imageData, TextReady done);
-  // Answers the queued recognition's text: empty for "ready" without text, none once the
-  // item is gone, failed, skipped, not queued, or still pending at the deadline.
-  void pollQueuedOCRText(const QUuid& id, std::chrono::milliseconds deadline,
-                         std::function<void(std::optional<QString>)> done);
   void runExplicitOCR(const QUuid& id, const QByteArray& imageData, TextReady done);
 
   Clock& clock_;

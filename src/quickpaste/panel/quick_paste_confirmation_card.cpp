@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,11 +54,11 @@ QuickPasteConfirmationCard::QuickPasteConfirmationCard(QuickPasteConfirmationKin
   column->setContentsMargins(kConfirmationPadding, kConfirmationPadding, kConfirmationPadding,
                              kConfirmationPadding);
   column->setSpacing(14);
-  auto* title = new QLabel(text(texts.title), this);
-  title->setStyleSheet(QStringLiteral("color: rgba(0,0,0,209)"));
-  auto* message = new QLabel(text(texts.message), this);
-  message->setStyleSheet(QStringLiteral("color: rgba(0,0,0,148)"));
-  column->addLayout(overlayCardHeader(*title, *message));
+  title_ = new QLabel(text(texts.title), this);
+  title_->setStyleSheet(QStringLiteral("color: rgba(0,0,0,209)"));
+  message_ = new QLabel(text(texts.message), this);
+  message_->setStyleSheet(QStringLiteral("color: rgba(0,0,0,148)"));
+  column->addLayout(overlayCardHeader(*title_, *message_));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   for (auto [button, label, prominent] :
@@ -73,6 +74,14 @@ QuickPasteConfirmationCard::QuickPasteConfirmationCard(QuickPasteConfirmationKin
   connect(cancel_, &QPushButton::clicked, this, &QuickPasteConfirmationCard::cancelled);
   connect(confirm_, &QPushButton::clicked, this, &QuickPasteConfirmationCard::confirmed);
   adjustSize();
+}
+
+// A child widget's adjustSize() goes by the size hint alone, which for a wrapping message is
+// one guessed line: the height is the layout's for the fixed width, so nothing is squeezed.
+QSize QuickPasteConfirmationCard::sizeHint() const {
+  QLayout* column = layout();
+  if (!column || !column->hasHeightForWidth()) return QWidget::sizeHint();
+  return {kWidth, column->totalHeightForWidth(kWidth)};
 }
 
 void QuickPasteConfirmationCard::setAppearance(const QuickPastePanelViewAppearance& appearance) {

@@ -41,6 +41,10 @@ public:
   void setAppearance(const QuickPastePanelViewAppearance& appearance);
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* confirmButton() const { return confirm_; }
+  // As tall as the wrapped message needs at the card's fixed width.
+  QSize sizeHint() const override;
+  QLabel* titleLabel() const { return title_; }
+  QLabel* messageLabel() const { return message_; }
 
 Q_SIGNALS:
   void cancelled();
@@ -54,6 +58,8 @@ private:
   QuickPastePanelViewAppearance appearance_;
   QPushButton* cancel_;
   QPushButton* confirm_;
+  QLabel* title_ = nullptr;
+  QLabel* message_ = nullptr;
 };
 
 } // namespace olvu

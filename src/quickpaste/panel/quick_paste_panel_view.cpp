@@ -113,8 +113,12 @@ QSize QuickPastePanelView::sizeHint() const {
 void QuickPastePanelView::setState(const QuickPastePanelViewState& state) {
   const bool overlayWasVisible = state_.mainPanelOverlayIsVisible();
   const bool wasLocked = state_.lockArmed;
+  const bool reshaped = state_.panelWidth != state.panelWidth || state_.rowMode != state.rowMode;
   state_ = state;
-  if (state_.mainPanelOverlayIsVisible() && (!overlayWasVisible || wasLocked != state_.lockArmed))
+  // The dimmed picture is of the content as laid out now: an overlay raised before the panel
+  // took its width (the status menu's quit on a hidden panel) is pictured again.
+  if (state_.mainPanelOverlayIsVisible() &&
+      (!overlayWasVisible || wasLocked != state_.lockArmed || reshaped))
     takeContentSnapshot();
   else if (!state_.mainPanelOverlayIsVisible())
     snapshot_ = QImage();
@@ -236,6 +240,22 @@ void QuickPastePanelView::hostCategoryOverlay(QWidget* overlay) {
 void QuickPastePanelView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   relayout();
+}
+
+// An overlay raised while the panel was away pictures the content it covers once the panel
+// is up and its first page laid out (a turn later), not the empty content of before.
+void QuickPastePanelView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!state_.mainPanelOverlayIsVisible()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!state_.mainPanelOverlayIsVisible()) return;
+        takeContentSnapshot();
+        relayout();
+        update();
+      },
+      Qt::QueuedConnection);
 }
 
 QImage QuickPastePanelView::neutralContent() const {

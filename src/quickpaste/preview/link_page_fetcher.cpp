@@ -121,7 +121,7 @@ void LinkPageFetcher::pageFinished(const LinkPageResponse& reply, quint64 genera
   }
   const bool challenged = status == 401 || status == 407 || reply.authenticationRequired;
   if (reply.failed && !reply.truncated && !challenged) {
-    Q_EMIT failed(reply.errorText, true);
+    Q_EMIT failed(LinkPreviewRules::failureText(reply.failure, reply.url, status), true);
     return;
   }
   pool_.submit([body = reply.body, contentType = reply.contentType,

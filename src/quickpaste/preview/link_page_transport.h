@@ -10,14 +10,24 @@
 
 namespace olvu {
 
+// Why a GET brought no page, as far as the user can act on it.
+enum class LinkPageFailure {
+  None,
+  HostNotFound, // the name did not resolve
+  Refused,      // nothing listens there
+  TimedOut,     // no progress for the request's time-out
+  Insecure,     // the secure connection could not be set up
+  Other,        // anything else (an HTTP error status among them)
+};
+
 // What one GET brought back.
 struct LinkPageResponse {
   QUrl url;                            // the address asked
   int status = 0;                      // the HTTP status; 0 when no answer came
   bool failed = false;                 // the transfer went wrong (the status may still be there)
   bool authenticationRequired = false; // a challenge for credentials, which are never given
-  QString errorText;                   // why it failed, for the user
-  QUrl redirectTarget;                 // the Location of a redirect as written, if any
+  LinkPageFailure failure = LinkPageFailure::None; // why it failed, when it did
+  QUrl redirectTarget;                             // the Location of a redirect as written, if any
   QByteArray contentType;
   QByteArray body;        // at most the limit of the request
   bool truncated = false; // more was there than the limit; it was left unread

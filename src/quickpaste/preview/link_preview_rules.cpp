@@ -1,5 +1,7 @@
 #include "quickpaste/preview/link_preview_rules.h"
 
+#include "foundation/app_localization.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -131,6 +133,28 @@ bool mayFollowTo(const QStringList& addresses) {
     const std::optional<IpAddress> address = ipAddress(text);
     return !address || isLocalNetworkAddress(*address);
   });
+}
+
+QString failureText(LinkPageFailure failure, const QUrl& url, int status) {
+  const QString host = url.host().isEmpty() ? url.toDisplayString() : url.host();
+  const auto filled = [](const char* key, const QVariantList& arguments) {
+    return AppLocalization::currentFormattedString(QString::fromUtf8(key), arguments);
+  };
+  switch (failure) {
+  case LinkPageFailure::HostNotFound:
+    return filled("找不到服务器 %@。", {host});
+  case LinkPageFailure::Refused:
+    return filled("%@ 拒绝了连接。", {host});
+  case LinkPageFailure::TimedOut:
+    return filled("%@ 没有及时响应。", {host});
+  case LinkPageFailure::Insecure:
+    return filled("无法与 %@ 建立安全连接。", {host});
+  case LinkPageFailure::None:
+  case LinkPageFailure::Other:
+    break;
+  }
+  if (status >= 400) return filled("%@ 返回了错误（HTTP %@）。", {host, QString::number(status)});
+  return filled("无法连接到 %@。", {host});
 }
 
 } // namespace olvu::LinkPreviewRules

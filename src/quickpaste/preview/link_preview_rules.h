@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quickpaste/preview/link_page_transport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -50,6 +52,10 @@ enum class RedirectDecision { Follow, Refuse, NeedsLookup };
 RedirectDecision redirectDecision(const QUrl& copied, const QUrl& next);
 // For a `NeedsLookup`: the decision once the host's addresses (as text) are known.
 bool mayFollowTo(const QStringList& addresses);
+
+// Why the page could not be loaded, in the interface language, naming the host (and the
+// HTTP status when one came).
+QString failureText(LinkPageFailure failure, const QUrl& url, int status);
 
 } // namespace LinkPreviewRules
 } // namespace olvu

@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "quickpaste/panel/preview_status_toast_state.h"
+#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "quickpaste/preview/ocr_token_selection.h"
 #include "quickpaste/preview/preview_glass.h"
@@ -25,6 +26,7 @@ using namespace std::chrono_literals;
 // The palette's accent when it has none of its own.
 const QColor kAccent(0x01, 0x80, 0xFF);
 constexpr int kHeaderHeight = 30;
+constexpr int kToastTop = 14;
 
 } // namespace
 
@@ -34,6 +36,7 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
     : QWidget(parent), text_(ocrText), tokens_(OCRTokenSelection::tokens(ocrText)),
       copyText_(std::move(copy)), toast_(toast), locale_(locale) {
   auto lookup = [this](const QString& key) { return AppLocalization::string(key, locale_); };
+  installToast();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -123,6 +126,34 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   column->addWidget(summary_);
   refreshSummary();
   setAppearance(appearance_);
+}
+
+// The confirmation of a copy, over everything at the top of the panel while the state says.
+void OCRResultPanelView::installToast() {
+  if (!toast_) return;
+  toastView_ = new QuickPasteStatusToast(this);
+  toastView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toastView_->hide();
+  const auto follow = [this] {
+    toastView_->setContent({toast_->message(), toast_->isError()});
+    toastView_->setVisible(toast_->isVisible());
+    placeToast();
+    toastView_->raise();
+  };
+  toast_->isVisible.observe(this, follow);
+  toast_->message.observe(this, follow);
+  follow();
+}
+
+void OCRResultPanelView::placeToast() {
+  if (!toastView_) return;
+  const QSize size = toastView_->sizeHint();
+  toastView_->setGeometry((width() - size.width()) / 2, kToastTop, size.width(), size.height());
+}
+
+void OCRResultPanelView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeToast();
 }
 
 void OCRResultPanelView::setAppearance(const OCRResultPanelAppearance& appearance) {

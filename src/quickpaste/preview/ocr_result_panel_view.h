@@ -18,6 +18,7 @@ namespace olvu {
 
 class OCRTokenChipsView;
 class PreviewStatusToastState;
+class QuickPasteStatusToast;
 class PreviewToolbarTextButton;
 class WindowDragRegion;
 
@@ -62,10 +63,16 @@ public:
 
   std::function<void()> onClose;
 
+  // The copy confirmation's view (none without a toast state).
+  QuickPasteStatusToast* toastView() const { return toastView_; }
+
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void installToast();
+  void placeToast();
   void refreshSummary();
   void copy(const QString& text);
 
@@ -73,6 +80,7 @@ private:
   QStringList tokens_; // worked out once for the text
   CopyText copyText_;
   PreviewStatusToastState* toast_;
+  QuickPasteStatusToast* toastView_ = nullptr;
   QLocale locale_;
   OCRTokenChipsView* chips_ = nullptr;
   QLabel* summary_ = nullptr;

@@ -234,6 +234,9 @@ void QuickPasteSearchBar::setTrailingWidth(int width) {
 
 void QuickPasteSearchBar::rebuildEntries() {
   const QuickPasteSearchMode mode = state_.quickPasteSearchMode();
+  // Moving the field among the buttons must not take the keyboard from it: after a click on
+  // another mode the next letters belong to the search.
+  const bool fieldHadFocus = field_->hasFocus();
   auto* layout = static_cast<QHBoxLayout*>(entries_->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
     // A button may be the one whose click asked for this: it goes once the click is done,
@@ -246,7 +249,7 @@ void QuickPasteSearchBar::rebuildEntries() {
   }
   for (QuickPasteSearchMode m : order_) {
     if (m == mode) {
-      activeField_->setParent(entries_);
+      if (activeField_->parentWidget() != entries_) activeField_->setParent(entries_);
       activeField_->setFixedWidth(activeFieldWidth_);
       layout->addWidget(activeField_);
       activeField_->show();
@@ -266,6 +269,7 @@ void QuickPasteSearchBar::rebuildEntries() {
     activeLabel_ = label;
   }
   activeLabel_->setColors(foreground_, indicator_);
+  if (fieldHadFocus && !field_->hasFocus()) field_->setFocus(Qt::OtherFocusReason);
   field_->setAccessibleName(SearchModeLabel::fieldAccessibleName(mode));
   QPalette palette = field_->palette();
   palette.setColor(QPalette::Text, withOpacity(foreground_, 0.92));

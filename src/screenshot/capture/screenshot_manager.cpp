@@ -37,7 +37,8 @@ void ScreenshotManager::warmUp() {
 
 void ScreenshotManager::scheduleIdleRelease() {
   idleRelease_.cancel();
-  idleRelease_ = DelayedCall::schedule(*services_.clock, this, kIdleRelease, [this] {
+  const std::chrono::milliseconds delay = holdsLargeBuffers_ ? kLargeIdleRelease : kIdleRelease;
+  idleRelease_ = DelayedCall::schedule(*services_.clock, this, delay, [this] {
     // A session still open (an editor, a long wait on the overlay) keeps what it uses; the
     // idle time starts again when it ends, or from now.
     if (isScreenshotSessionActive()) {
@@ -51,6 +52,7 @@ void ScreenshotManager::scheduleIdleRelease() {
 void ScreenshotManager::releaseIdleBuffers() {
   if (isScreenshotSessionActive()) return;
   idleRelease_.cancel();
+  holdsLargeBuffers_ = false;
   windowPool_->dropUnused();
   services_.capture->releaseBuffers();
 }

@@ -78,6 +78,9 @@ public:
   std::function<std::optional<RunningApplication>()> captureSourceApplicationProvider;
   std::function<std::optional<RunningApplication>()> pasteTargetApplicationProvider;
   std::function<void(bool)> captureLifecycleHandler;
+  // A start-up that gave up (its time limit, a failed grab) leaves nothing on screen: its
+  // text goes here too, to be shown (none: only `errorMessage` holds it).
+  std::function<void(const QString& message)> failureNoticeHandler;
   std::function<void(const QByteArray& png, const QString& sourceName,
                      const std::optional<QString>& appName, const std::optional<QString>& bundleId)>
       startQuickPasteOCRHandler;
@@ -104,6 +107,15 @@ public:
   // or ended for `kIdleRelease`; the next capture makes them again.
   void releaseIdleBuffers();
   static constexpr std::chrono::milliseconds kIdleRelease{60000};
+  // Buffers of a desktop this large (its frozen displays together; twice this is kept, the
+  // grab's and the overlay windows') go soon after the session ends: an 8000 x 4000 screen
+  // would otherwise hold a quarter of a gigabyte through the idle minute.
+  static constexpr qint64 kLargeDesktopBytes = 48LL * 1024 * 1024;
+  static constexpr std::chrono::milliseconds kLargeIdleRelease{3000};
+  // How long the session's own start-up may take before it gives up, counted again from
+  // the grab's end; the grab has its own, longer limit.
+  static constexpr std::chrono::milliseconds kStartupTimeout{6000};
+  static constexpr std::chrono::milliseconds kGrabTimeout{12000};
   void startCapture();
   bool isScreenshotSessionActive() const;
   bool shouldRecoverActiveRegionCaptureSession() const;
@@ -171,8 +183,10 @@ private:
 
   // Start-up (the flow's steps, each after its asynchronous answer).
   void startRegionCapture();
+  // The start-up's limit from now: `limit` for the step under way.
+  void armStartupWatchdog(const QUuid& startupID, std::chrono::milliseconds limit);
   void startupWatchdogFired(const QUuid& startupID, std::chrono::milliseconds startedAt,
-                            std::chrono::milliseconds endedAt);
+                            std::chrono::milliseconds endedAt, std::chrono::milliseconds limit);
   bool isCurrent(const QUuid& startupID) const { return screenshotStartupID_ == startupID; }
   struct Startup;
   void startupCheckPermission(std::shared_ptr<Startup> s);
@@ -214,6 +228,8 @@ private:
   // The overlay windows, made ahead and kept for the next capture.
   SelectionOverlayWindowPool* windowPool_ = nullptr;
   DelayedCall::Handle idleRelease_;
+  // The last capture froze a desktop of `kLargeDesktopBytes` or more.
+  bool holdsLargeBuffers_ = false;
 };
 
 // The file-name word of a source application: trimmed, the characters / : \ ? % * | " < >

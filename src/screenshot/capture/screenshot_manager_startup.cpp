@@ -10,10 +10,6 @@
 
 namespace olvu {
 
-namespace {
-constexpr std::chrono::milliseconds kStartupTimeout{6000};
-} // namespace
-
 // What one start-up carries from step to step.
 struct ScreenshotManager::Startup {
   QUuid id;
@@ -49,7 +45,6 @@ void ScreenshotManager::startRegionCapture() {
   screenshotStartupID_ = QUuid::createUuid();
   s->id = screenshotStartupID_;
   s->controller = controller;
-  const std::chrono::milliseconds t0 = services_.clock->monotonic();
   startScreenshotMainThreadHeartbeat(QStringLiteral("region-capture-startup"), s->id);
   checkpoint(QStringLiteral("region-capture-startup-created"),
              screenshotManagerDiagnosticMetadata({{QStringLiteral("startupID"), s->idText()}}));
@@ -68,10 +63,7 @@ void ScreenshotManager::startRegionCapture() {
   };
   dismissAndDropOverlay();
   overlayController_ = controller;
-  armWatchdog(startupWatchdog_, kStartupTimeout,
-              [self, id = s->id, t0](std::chrono::milliseconds endedAt) {
-                if (self) self->startupWatchdogFired(id, t0, endedAt);
-              });
+  armStartupWatchdog(s->id, kStartupTimeout);
   QMetaObject::invokeMethod(
       this,
       [self, s] {
@@ -80,11 +72,20 @@ void ScreenshotManager::startRegionCapture() {
       Qt::QueuedConnection);
 }
 
+void ScreenshotManager::armStartupWatchdog(const QUuid& id, std::chrono::milliseconds limit) {
+  QPointer<ScreenshotManager> self(this);
+  const std::chrono::milliseconds t0 = services_.clock->monotonic();
+  armWatchdog(startupWatchdog_, limit, [self, id, t0, limit](std::chrono::milliseconds endedAt) {
+    if (self) self->startupWatchdogFired(id, t0, endedAt, limit);
+  });
+}
+
 void ScreenshotManager::startupWatchdogFired(const QUuid& id, std::chrono::milliseconds t0,
-                                             std::chrono::milliseconds endedAt) {
-  if (!isCurrent(id) || endedAt - t0 < kStartupTimeout) return;
+                                             std::chrono::milliseconds endedAt,
+                                             std::chrono::milliseconds limit) {
+  if (!isCurrent(id) || endedAt - t0 < limit) return;
   event(QStringLiteral("region-capture-startup-timeout"),
-        {{QStringLiteral("timeoutMs"), QStringLiteral("6000")}});
+        {{QStringLiteral("timeoutMs"), QString::number(limit.count())}});
   screenshotStartupID_ = QUuid::createUuid();
   startupWatchdog_.handle.cancel();
   startupWatchdog_ = {};
@@ -93,6 +94,7 @@ void ScreenshotManager::startupWatchdogFired(const QUuid& id, std::chrono::milli
   setErrorMessage(localized(QStringLiteral("截图启动超时，请稍后重试。")));
   setCapturing(false);
   finishCaptureLifecycle();
+  if (failureNoticeHandler) failureNoticeHandler(*errorMessage_);
 }
 
 void ScreenshotManager::startupCheckPermission(std::shared_ptr<Startup> s) {
@@ -193,6 +195,9 @@ void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
     --s->pendingSteps;
     return;
   }
+  // A large screen on a loaded machine may take seconds to grab: the grab has a limit of its
+  // own, and the start-up's counts again from its end.
+  armStartupWatchdog(s->id, kGrabTimeout);
   services_.capture->captureDisplays(
       s->toFreeze, this, [self, s, stages, begins](QList<CaptureExpected<Screenshot>> shots) {
         if (!self) return;
@@ -215,6 +220,11 @@ void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
           return;
         }
         if (!self->isCurrent(s->id)) return;
+        self->armStartupWatchdog(s->id, kStartupTimeout);
+        qint64 frozenBytes = 0;
+        for (const auto& shot : shots)
+          frozenBytes += shot->image.sizeInBytes();
+        self->holdsLargeBuffers_ = frozenBytes >= kLargeDesktopBytes;
         for (qsizetype i = 0; i < shots.size(); ++i) {
           const Screenshot& shot = *shots[i];
           const quint32 id = s->toFreeze[i].id;
@@ -302,6 +312,7 @@ void ScreenshotManager::startupFailed(const std::shared_ptr<Startup>& s,
                                                           {error.description()}));
   setCapturing(false);
   finishCaptureLifecycle();
+  if (failureNoticeHandler) failureNoticeHandler(*errorMessage_);
 }
 
 void ScreenshotManager::handleScreenRecordingPermissionDenied() {

@@ -211,7 +211,10 @@ EditorToolbar::EditorToolbar(EditorState& state, Clock& clock, QList<EditorToolb
     : QWidget(parent), state_(state), clock_(clock), actions_(std::move(actions)) {
   setMouseTracking(true);
   setAttribute(Qt::WA_TranslucentBackground);
-  tooltip_ = new ToolbarHintTooltip(this);
+  // The hint hangs below the main bar, outside this widget when the bar stands alone, so it
+  // lives in the editor window beside the toolbar rather than inside it (where it was cut
+  // off).
+  tooltip_ = new ToolbarHintTooltip(parent ? parent : this);
   tooltip_->hide();
   hoverTimer_ = clock_.createTimer(Timer::Mode::SingleShot, [this] {
     shownTitle_ = hoveredTitle_;
@@ -219,10 +222,12 @@ EditorToolbar::EditorToolbar(EditorState& state, Clock& clock, QList<EditorToolb
     tooltip_->setText(shownTitle_);
     tooltip_->adjustSize();
     // Under the main bar, centred on the button, above everything else.
-    const QPoint at = mapFromGlobal(QCursor::pos());
-    tooltip_->move(
-        std::clamp(at.x() - tooltip_->width() / 2, 0, std::max(width() - tooltip_->width(), 0)),
-        kBarHeight + 8);
+    QWidget* host = tooltip_->parentWidget();
+    const QPoint below = host == this ? QPoint(hoveredCentreX_, kBarHeight + 8)
+                                      : mapTo(host, QPoint(hoveredCentreX_, kBarHeight + 8));
+    tooltip_->move(std::clamp(below.x() - tooltip_->width() / 2, 0,
+                              std::max(host->width() - tooltip_->width(), 0)),
+                   below.y());
     tooltip_->show();
     tooltip_->raise();
   });
@@ -231,6 +236,16 @@ EditorToolbar::EditorToolbar(EditorState& state, Clock& clock, QList<EditorToolb
 
 void EditorToolbar::setDark(bool dark) {
   dark_ = dark;
+  update();
+}
+
+QWidget& EditorToolbar::tooltip() {
+  return *tooltip_;
+}
+
+void EditorToolbar::setTranslationActive(bool active) {
+  if (translationActive_ == active) return;
+  translationActive_ = active;
   update();
 }
 
@@ -342,6 +357,10 @@ void EditorToolbar::hover(const QPoint& p) {
   const QString title = titleAt(p);
   if (title == hoveredTitle_) return;
   hoveredTitle_ = title;
+  hoveredCentreX_ = p.x();
+  const Hit hit = hitAt(p);
+  if (hit.tool) hoveredCentreX_ = toolRect(*hit.tool).center().x();
+  if (hit.action) hoveredCentreX_ = actionRect(*hit.action).center().x();
   hoverTimer_->stop();
   if (!shownTitle_.isEmpty()) {
     shownTitle_.clear();
@@ -418,6 +437,8 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
       dark_ ? QColor::fromRgbF(1, 1, 1, 0.84f) : QColor::fromRgbF(0, 0, 0, 0.82f);
   const QColor disabled =
       dark_ ? QColor::fromRgbF(1, 1, 1, 0.28f) : QColor::fromRgbF(0, 0, 0, 0.28f);
+  const QColor neutralTint =
+      dark_ ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.80f);
   const double dpr = devicePixelRatioF();
 
   painter.setPen(QPen(border, 1));
@@ -456,11 +477,13 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(group, 18, 18);
   for (EditorToolbarAction action : actions_) {
     const QRect r = actionRect(action).adjusted(2, 2, -2, -2);
-    const bool prominent = action == EditorToolbarAction::confirm;
+    // The translate button stays marked while its overlay shows (pressing it then closes it).
+    const bool prominent = action == EditorToolbarAction::confirm ||
+                           (action == EditorToolbarAction::translate && translationActive_);
     QColor color = isEnabled(action) ? neutral : disabled;
     if (prominent) {
       painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.3f), 1));
-      painter.setBrush(kSelectionBlue);
+      painter.setBrush(action == EditorToolbarAction::confirm ? kSelectionBlue : neutralTint);
       painter.drawRoundedRect(QRectF(r), 12, 12);
       color = Qt::white;
     }

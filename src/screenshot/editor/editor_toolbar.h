@@ -65,8 +65,12 @@ public:
   // Follows the state: size, enabled buttons, style row.
   void refresh();
   void setDark(bool dark);
-  // The title of the tooltip on screen (empty when none shows).
+  // A translation runs or shows: its button is drawn marked.
+  void setTranslationActive(bool active);
+  bool translationActive() const { return translationActive_; }
+  // The title of the tooltip on screen (empty when none shows), and its bubble.
   QString shownTooltip() const { return shownTitle_; }
+  QWidget& tooltip();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -101,11 +105,13 @@ private:
   QList<EditorToolbarAction> actions_;
   ToolbarHintTooltip* tooltip_ = nullptr;
   QString hoveredTitle_;
+  int hoveredCentreX_ = 0; // the hovered button's centre
   QString shownTitle_;
   std::unique_ptr<Timer> hoverTimer_;
   bool draggingSlider_ = false;
   std::optional<EditorSnapshot> sliderSnapshot_;
   bool dark_ = true;
+  bool translationActive_ = false;
 };
 
 } // namespace olvu

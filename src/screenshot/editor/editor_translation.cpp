@@ -58,8 +58,9 @@ void EditorTranslation::begin(std::function<QImage()> render, const QSizeF& crop
   request_.reset();
   if (host_) host_->setRequest(std::nullopt);
   setPhase(ScreenshotTranslationPhase::of(Kind::recognizing));
+  const QString target = targetLanguage();
   pool_.submit(
-      [render = std::move(render), recognize = services_.recognize]() {
+      [render = std::move(render), recognize = services_.recognize, target]() {
         Recognised out;
         const QImage image = render();
         QByteArray png;
@@ -72,22 +73,32 @@ void EditorTranslation::begin(std::function<QImage()> render, const QSizeF& crop
         QImage decoded;
         if (!decoded.loadFromData(png, "PNG") || !recognize) return out;
         decoded.setDevicePixelRatio(image.devicePixelRatio());
-        out.result = recognize(decoded);
+        OCRRegionReading reading = recognize(decoded, target);
+        out.result = std::move(reading.result);
+        out.timedOut = reading.timedOut;
         if (out.result)
           out.language =
               ScreenshotTranslationRules::sourceLanguageIdentifier(out.result->text.trimmed());
         return out;
       },
       this,
-      [this, generation, cropSize](Recognised recognised) {
+      [this, generation, cropSize, target](Recognised recognised) {
         if (generation != generation_) return; // dismissed or started again meanwhile
-        applyRecognition(recognised, cropSize);
+        applyRecognition(recognised, cropSize, target);
       });
 }
 
-void EditorTranslation::applyRecognition(const Recognised& recognised, const QSizeF& cropSize) {
+QString EditorTranslation::targetLanguage() const {
+  return services_.targetLanguage ? services_.targetLanguage() : QStringLiteral("en");
+}
+
+void EditorTranslation::applyRecognition(const Recognised& recognised, const QSizeF& cropSize,
+                                         const QString& target) {
   if (recognised.encodeFailed)
     return setPhase(ScreenshotTranslationPhase::failed(text("无法识别截图文字")));
+  // A recognition cut off by its time limit says nothing about the picture's text.
+  if (!recognised.result && recognised.timedOut)
+    return setPhase(ScreenshotTranslationPhase::failed(text("OCR识别超时，请重试")));
   if (!recognised.result)
     return setPhase(ScreenshotTranslationPhase::failed(text("未识别到可翻译文字")));
   const QList<ScreenshotSourceTextRegion> regions =
@@ -97,8 +108,6 @@ void EditorTranslation::applyRecognition(const Recognised& recognised, const QSi
   if (!recognised.language)
     return setPhase(
         ScreenshotTranslationPhase::failed(text("无法识别原文语言，请框选更完整的文字")));
-  const QString target =
-      services_.targetLanguage ? services_.targetLanguage() : QStringLiteral("en");
   if (ScreenshotTranslationRules::languagesMatch(*recognised.language, target))
     return setPhase(
         ScreenshotTranslationPhase::result(ScreenshotTranslationRules::untranslated(regions)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/ocr/ocr_text_regions.h"
+#include "capture/ocr/ocr_extraction_service.h"
 #include "screenshot/translation/screenshot_translation_host.h"
 #include "screenshot/translation/screenshot_translation_types.h"
 
@@ -16,10 +16,11 @@ class Clock;
 class Translator;
 class WorkerPool;
 
-// What the editor's translation needs from the app. `recognize` runs on a worker.
+// What the editor's translation needs from the app. `recognize` runs on a worker; it is told
+// the target language, which decides the languages worth reading.
 struct EditorTranslationServices {
   Translator* translator = nullptr;
-  std::function<std::optional<OCRRegionExtractionResult>(const QImage&)> recognize;
+  std::function<OCRRegionReading(const QImage&, const QString& targetLanguage)> recognize;
   std::function<QString()> targetLanguage; // "zh-Hans", "zh-Hant", "en", "ja", "fr", "de"
 };
 
@@ -46,14 +47,17 @@ public:
   struct Recognised {
     std::optional<OCRRegionExtractionResult> result;
     bool encodeFailed = false;
+    bool timedOut = false;
     std::optional<QString> language;
   };
-  void applyRecognition(const Recognised& recognised, const QSizeF& cropSize);
+  void applyRecognition(const Recognised& recognised, const QSizeF& cropSize,
+                        const QString& target);
 
 Q_SIGNALS:
   void changed();
 
 private:
+  QString targetLanguage() const;
   void setPhase(ScreenshotTranslationPhase phase);
   bool isCurrent(const QUuid& id) const { return request_ && request_->id == id; }
 

@@ -100,7 +100,10 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(ScreenshotEditorRequest request,
         services_.windowSystem && services_.windowSystem->prefersReducedMotion();
     translationOverlay_ = new EditorTranslationOverlay(
         *translation_, request_.colorScheme != ScreenshotColorScheme::light, reduceMotion, this);
-    connect(translation_, &EditorTranslation::changed, this, [this] { layoutChrome(); });
+    connect(translation_, &EditorTranslation::changed, this, [this] {
+      toolbar_->setTranslationActive(translation_->isActive());
+      layoutChrome();
+    });
   }
   markerInput_ = new QLineEdit(this);
   markerInput_->setFrame(false);
@@ -148,9 +151,10 @@ void ScreenshotEditorWindow::layoutChrome() {
       state_->imageSize(), state_->crop, toolbar_->reservedHeight(), toolbar_->width());
   toolbar_->move(origin.toPoint());
   toolbar_->raise();
-  // The size bar stands over the toolbar.
+  // The size bar stands over the toolbar, a button's hint over both.
   sizeBar_->refresh();
   sizeBar_->raise();
+  if (toolbar_->tooltip().isVisible()) toolbar_->tooltip().raise();
 }
 
 void ScreenshotEditorWindow::syncTextInput() {

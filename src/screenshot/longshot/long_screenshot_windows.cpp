@@ -18,6 +18,7 @@ namespace {
 
 constexpr quint32 kReturnGrab = 1;
 constexpr quint32 kEnterGrab = 2;
+constexpr quint32 kEscapeGrab = 3;
 
 void dispose(QWidget* widget) {
   if (!widget) return;
@@ -31,9 +32,13 @@ LongScreenshotWindows::LongScreenshotWindows(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   if (services_.returnKey)
     connect(services_.returnKey, &GlobalHotKeys::pressed, this, [this](quint32 id) {
-      // A copy: finishing closes the card, which drops the actions.
+      if (!card_) return;
+      // Copies: finishing or cancelling closes the card, which drops the actions.
       const auto finish = progressActions_.finish;
-      if ((id == kReturnGrab || id == kEnterGrab) && card_ && finish) finish();
+      const auto cancel = progressActions_.cancel;
+      if ((id == kReturnGrab || id == kEnterGrab) && finish) finish();
+      // Esc does what the card's 取消 does.
+      if (id == kEscapeGrab && cancel) cancel();
     });
 }
 
@@ -90,6 +95,7 @@ void LongScreenshotWindows::showProgress(const QRectF& region, const DisplayInfo
   if (services_.returnKey) {
     services_.returnKey->registerHotKey(kReturnGrab, VirtualKeyCode::kReturn, 0);
     services_.returnKey->registerHotKey(kEnterGrab, VirtualKeyCode::kKeypadEnter, 0);
+    services_.returnKey->registerHotKey(kEscapeGrab, VirtualKeyCode::kEscape, 0);
   }
 }
 

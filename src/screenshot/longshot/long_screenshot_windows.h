@@ -25,7 +25,7 @@ public:
     Clock* clock = nullptr;
     WorkerPool* pool = nullptr;
     PanelWindowSystem* windows = nullptr; // none: Qt alone
-    GlobalHotKeys* returnKey = nullptr;   // none: Return is not grabbed
+    GlobalHotKeys* returnKey = nullptr;   // none: Return and Esc are not grabbed
     // The displays' visible frames, the given display's first.
     std::function<QList<QRectF>(const DisplayInfo&)> visibleFrames;
     // The main display's visible frame (none: no screen).

@@ -171,6 +171,14 @@ std::optional<OfflineTranslator::Engine> OfflineTranslator::engineFor(const QStr
   return std::nullopt;
 }
 
+QStringList OfflineTranslator::recognitionLanguages(const QString& target) {
+  QStringList languages;
+  for (const char* source : {"es", "zh-Hant", "zh-Hans"})
+    if (engineFor(QLatin1String(source), target)) languages.append(QLatin1String(source));
+  languages.append(target);
+  return languages;
+}
+
 QString OfflineTranslator::apertiumProgram() const {
   return paths_.apertiumProgram.isEmpty()
              ? QStandardPaths::findExecutable(QStringLiteral("apertium"))

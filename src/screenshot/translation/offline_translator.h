@@ -30,6 +30,11 @@ public:
     bool operator==(const Engine&) const = default;
   };
   static std::optional<Engine> engineFor(const QString& source, const QString& target);
+  // The languages worth reading in a crop to be translated into `target`, most likely
+  // first: those an engine brings into it, then the target itself (text already in it is
+  // shown as it is). Reading with the right models is both faster and truer than reading
+  // with the desktop's: a Spanish crop read as English loses its accents.
+  static QStringList recognitionLanguages(const QString& target);
 
 private:
   bool isInstalled(const Engine& engine) const;

@@ -60,4 +60,11 @@ QString shortcutRefusalNote(const ShortcutRefusal& refusal,
   return {};
 }
 
+QString shortcutIgnoredKeyNote(bool needsModifier,
+                               const std::function<QString(const QString&)>& localize) {
+  return needsModifier
+             ? localize(QStringLiteral("字母和数字需要与 Ctrl、Alt、Super 或 Shift 一起按下"))
+             : localize(QStringLiteral("此按键不能用作快捷键"));
+}
+
 } // namespace olvu

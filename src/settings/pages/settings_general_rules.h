@@ -19,6 +19,10 @@ QString soundVolumeDisplayText(qint64 volume);
 // The update section's status line in the interface language: none while idle.
 std::optional<QString> updateStatusText(const OlvuAppUpdatePhase& phase,
                                         const std::function<QString(const QString&)>& localize);
+// The note of a key press a recording swallowed: a letter or digit needs a modifier; other keys
+// (punctuation, Return, arrows, function keys) make no shortcut at all.
+QString shortcutIgnoredKeyNote(bool needsModifier,
+                               const std::function<QString(const QString&)>& localize);
 // "检查更新" is usable: the updater can check and no check or download runs.
 bool updateCheckEnabled(const OlvuAppUpdatePhase& phase, bool canCheck);
 

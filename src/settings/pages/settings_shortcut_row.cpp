@@ -105,6 +105,9 @@ SettingsShortcutLinearRow::SettingsShortcutLinearRow(SettingsShortcutRowBinding 
   });
   recorder_->setWriter([this](const QString& label) { write(label); });
   connect(recorder_, &ShortcutRecorderButton::recordingChanged, this, [this] { refresh(); });
+  connect(recorder_, &ShortcutRecorderButton::keyIgnored, this, [this](bool needsModifier) {
+    setNote(shortcutIgnoredKeyNote(needsModifier, &AppLocalization::currentString));
+  });
   const QString restoreName = AppLocalization::currentString(QStringLiteral("还原"));
   const QString cancelName = AppLocalization::currentString(QStringLiteral("取消"));
   auto* restore = iconButton(QStringLiteral("arrow.counterclockwise"), restoreName, clock);

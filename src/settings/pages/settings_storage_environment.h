@@ -96,6 +96,8 @@ struct SettingsStorageEnvironment {
   // The backup archive: the export asks for the password and a file, the import for a file.
   SettingsAsync<SettingsBackupResult> exportBackup;
   SettingsAsync<SettingsBackupResult> importBackup;
+  // The running export's progress in percent (-1: none runs).
+  SettingsBinding<int> exportProgressPercent;
   // Erases everything and restarts (a failure shows in the sync status).
   std::function<void()> resetApplication;
 };

@@ -113,8 +113,9 @@ QString SettingsStorageFlows::syncProviderCaption() const {
 }
 
 bool SettingsStorageFlows::showsSyncStatusSummary() const {
+  // A switch to iCloud that failed and fell back to local storage says why, here.
   return env_.syncProvider.value() == SyncProvider::ICloud ||
-         env_.activeSyncProvider.value() == SyncProvider::ICloud;
+         env_.activeSyncProvider.value() == SyncProvider::ICloud || env_.syncStatusIsError.value();
 }
 
 bool SettingsStorageFlows::showsRelaunchCard() const {

@@ -395,9 +395,14 @@ QWidget* SettingsStorageView::transferSection() {
   auto* otherDevices = settingsBoundSwitch(env_.otherDeviceCopies,
                                            settingsText("存储iPad和iPhone中复制的内容"), section);
   otherDevices->setObjectName(QStringLiteral("other-device-copies"));
-  section->addWidget(new SettingsLinearRow(QStringLiteral("通用剪贴板"),
-                                           QStringLiteral("存储 iPad 和 iPhone 中复制的内容。"),
-                                           otherDevices));
+  // No iPad or iPhone hands copies to a Linux desktop: the switch is shown, off to the touch,
+  // with the reason.
+  otherDevices->setEnabled(false);
+  otherDevices->setToolTip(
+      settingsText("这台电脑收不到 iPad 和 iPhone 中复制的内容，此项不可用。"));
+  section->addWidget(new SettingsLinearRow(
+      QStringLiteral("通用剪贴板"),
+      QStringLiteral("这台电脑收不到 iPad 和 iPhone 中复制的内容，此项不可用。"), otherDevices));
   section->addWidget(new SettingsLinearDivider());
 
   auto* buttons = new QWidget();
@@ -419,7 +424,16 @@ QWidget* SettingsStorageView::transferSection() {
   busyLayout->setContentsMargins(0, 0, 0, 0);
   busyLayout->setSpacing(6);
   busyLayout->addWidget(new SettingsSpinner(12));
-  busyLayout->addWidget(settingsCaption(settingsText("处理中…")));
+  auto* busyText = settingsCaption(settingsText("处理中…"));
+  busyText->setObjectName(QStringLiteral("backup-progress"));
+  busyLayout->addWidget(busyText);
+  // An export says how far it is, as a share of its items.
+  env_.exportProgressPercent.observe(busyText, [this, busyText] {
+    const int percent = env_.exportProgressPercent.value();
+    busyText->setText(percent < 0
+                          ? settingsText("处理中…")
+                          : settingsText("正在导出…") + QStringLiteral(" %1%").arg(percent));
+  });
   section->addWidget(new SettingsLinearRow(QStringLiteral("导入与导出"),
                                            QStringLiteral("注意：文件类型的项目只导出路径。"),
                                            trailingColumn(buttons, busy)));

@@ -256,6 +256,8 @@ void SettingsDropdown::present() {
   auto* layer = new SettingsWindowLayer(*this);
   layer_ = layer;
   connect(layer, &SettingsWindowLayer::backdropPressed, this, [this] { dismiss(); });
+  // Escape closes the list only; the window stays with its page.
+  connect(layer, &SettingsWindowLayer::escapePressed, this, [this] { dismiss(); });
   buildList();
   layer->show();
   announceExpansion(this);

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace olvu {
 namespace {
 
@@ -88,6 +90,10 @@ SettingsRootView::SettingsRootView(SettingsRootEnvironment environment, QWidget*
   pageArea_->setAutoFillBackground(false);
   pageArea_->viewport()->setAutoFillBackground(false);
   column->addWidget(pageArea_, 1);
+  coveredSpacer_ = new QWidget(main);
+  coveredSpacer_->setObjectName(QStringLiteral("settings-covered-bottom"));
+  coveredSpacer_->setFixedHeight(0);
+  column->addWidget(coveredSpacer_);
   row->addWidget(main, 1);
 
   if (env_.pendingDestination) {
@@ -105,6 +111,14 @@ SettingsRootView::SettingsRootView(SettingsRootEnvironment environment, QWidget*
 }
 
 SettingsRootView::~SettingsRootView() = default;
+
+void SettingsRootView::setCoveredBottom(int pixels) {
+  coveredSpacer_->setFixedHeight(std::max(pixels, 0));
+}
+
+int SettingsRootView::coveredBottom() const {
+  return coveredSpacer_->height();
+}
 
 QString SettingsRootView::text(const char* source) const {
   const QString key = QString::fromUtf8(source);

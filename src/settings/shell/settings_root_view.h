@@ -51,6 +51,10 @@ public:
   // Takes the pending request (clearing it first) and follows it.
   void consumePendingSettingsNavigationDestination();
   void relabel();
+  // The bottom `pixels` of the window are covered by another window (the panel's live
+  // preview): the page area ends above them, so every control can be scrolled into view.
+  void setCoveredBottom(int pixels);
+  int coveredBottom() const;
 
   SettingsSidebar* sidebar() const { return sidebar_; }
   SettingsPageHeader* header() const { return header_; }
@@ -76,6 +80,7 @@ private:
   SettingsSidebar* sidebar_ = nullptr;
   SettingsPageHeader* header_ = nullptr;
   QScrollArea* pageArea_ = nullptr;
+  QWidget* coveredSpacer_ = nullptr;
   QPointer<QWidget> page_;
   bool shownOnce_ = false;
   bool pageDeferred_ = false;

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,7 +20,8 @@ SettingsSidebarItemButton::SettingsSidebarItemButton(SettingsDestination destina
                                                      QWidget* parent)
     : QAbstractButton(parent), destination_(destination) {
   setObjectName(QStringLiteral("settings-sidebar-") + SettingsDestinations::rawValue(destination));
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab (a click leaves the focus where it is), chosen with Space or Return.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -80,6 +82,18 @@ void SettingsSidebarItemButton::paintEvent(QPaintEvent*) {
   const double width = area.right() - 9 - x;
   painter.drawText(QRectF(x, area.top(), width, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    SettingsPaint::elided(text(), font, width));
+  if (hasFocus())
+    SettingsPaint::strokeRounded(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 7,
+                                 SettingsStyle::withOpacity(accent, 0.85));
+}
+
+void SettingsSidebarItemButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 SettingsSidebar::SettingsSidebar(const QList<SettingsDestination>& destinations, QWidget* parent)

@@ -16,7 +16,8 @@ class SettingsBuildVariantBadge;
 class WindowDragRegion;
 
 // One sidebar entry: a 34 pt row with the selection marker, the page's icon and its title,
-// a selected fill and border, and a pressed look. Its accessible name is its title.
+// a selected fill and border, a pressed look and a ring while it has the keyboard focus (Tab
+// reaches it; Space or Return chooses it). Its accessible name is its title.
 class SettingsSidebarItemButton final : public QAbstractButton {
   Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   SettingsDestination destination_;

@@ -1,6 +1,8 @@
 #include "settings/shell/settings_window_layer.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,6 +20,14 @@ SettingsWindowLayer::SettingsWindowLayer(QWidget& anchor, QColor backdrop)
 bool SettingsWindowLayer::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize)
     setGeometry(parentWidget()->rect());
+  // Escape reaches the window after the focused control let it pass; the window would close.
+  if (watched == parentWidget() && event->type() == QEvent::KeyPress && isVisible() &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      isSignalConnected(QMetaMethod::fromSignal(&SettingsWindowLayer::escapePressed))) {
+    event->accept();
+    Q_EMIT escapePressed();
+    return true;
+  }
   return QWidget::eventFilter(watched, event);
 }
 

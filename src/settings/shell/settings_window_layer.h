@@ -9,7 +9,9 @@ namespace olvu {
 // list, a confirmation card) without leaving the window: it stays in the accessibility tree,
 // moves with the window and never fights the window manager for focus. It covers the
 // window's top-level widget, follows its size, and reports each press that lands on the layer
-// itself (outside its children) once. It deletes itself with the window. GUI thread.
+// itself (outside its children) once. While shown, an Escape that reaches the window is the
+// layer's when something listens to `escapePressed` (it closes what floats, not the window).
+// It deletes itself with the window. GUI thread.
 class SettingsWindowLayer final : public QWidget {
   Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
 
 Q_SIGNALS:
   void backdropPressed();
+  void escapePressed();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

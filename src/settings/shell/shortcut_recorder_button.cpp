@@ -33,6 +33,16 @@ bool isModifierKey(int key) {
   }
 }
 
+// The one recorder recording now.
+QPointer<ShortcutRecorderButton>& currentRecorder() {
+  static QPointer<ShortcutRecorderButton> current;
+  return current;
+}
+
+bool isLetterOrDigit(int key) {
+  return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
+
 } // namespace
 
 ShortcutRecorderButton::ShortcutRecorderButton(KeyMappingContext context, QWidget* parent)
@@ -74,6 +84,9 @@ QString ShortcutRecorderButton::displayTitle() const {
 
 void ShortcutRecorderButton::startRecording() {
   if (recording_) return;
+  if (ShortcutRecorderButton* other = currentRecorder(); other && other != this)
+    other->stopRecording();
+  currentRecorder() = this;
   if (onStart_) onStart_();
   recording_ = true;
   setFocus(Qt::OtherFocusReason);
@@ -90,6 +103,7 @@ void ShortcutRecorderButton::stopRecording() {
     grabbed_ = nullptr;
   }
   if (window()) window()->removeEventFilter(this);
+  if (currentRecorder() == this) currentRecorder() = nullptr;
   if (!recording_) return;
   recording_ = false;
   update();
@@ -115,7 +129,10 @@ void ShortcutRecorderButton::keyPressEvent(QKeyEvent* event) {
   if (isModifierKey(event->key())) return;
   const std::optional<HotKeyOption> option =
       HotKeyOption::option(HotKeyEvent::fromQt(*event, context_));
-  if (!option) return;
+  if (!option) {
+    Q_EMIT keyIgnored(isLetterOrDigit(event->key()));
+    return;
+  }
   shortcut_ = option->label;
   if (write_) write_(option->label);
   stopRecording();

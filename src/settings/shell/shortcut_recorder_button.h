@@ -13,8 +13,10 @@ namespace olvu {
 // desktop reaches the button instead of firing. The first key press that makes a shortcut is
 // written (as glyphs, mapped for the row's context: global rows read Ctrl as ⌃ and Super as
 // ⌘, rows of Olvu's own windows read Ctrl as ⌘) and ends the recording; modifiers alone and
-// other keys are swallowed; Esc, a second click, hiding or the window losing focus end it
-// without a change. The shown shortcut goes through the key display function. GUI thread.
+// other keys are swallowed (`keyIgnored` says which, so the owner can say why); Esc, a second
+// click, hiding or the window losing focus end it without a change. One recorder records at a
+// time: starting one ends the recording of another. The shown shortcut goes through the key
+// display function. GUI thread.
 class ShortcutRecorderButton final : public QAbstractButton {
   Q_OBJECT
 public:
@@ -43,6 +45,9 @@ public:
 
 Q_SIGNALS:
   void recordingChanged(bool recording);
+  // A key press that makes no shortcut was swallowed: a letter or digit without a modifier
+  // (`needsModifier`), or a key no shortcut uses.
+  void keyIgnored(bool needsModifier);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -52,12 +52,15 @@ StorageLimitControl::StorageLimitControl(QList<StorageLimitPreset> presets, int 
   field_->setAccessibleName(AppLocalization::currentString(QStringLiteral("存储空间上限")));
   field_->installEventFilter(this);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    state_.edit(text);
+    const bool refused = state_.edit(text);
     if (field_->text() != state_.draft()) {
       const QSignalBlocker block(field_);
       field_->setText(state_.draft());
     }
-    message_->hide();
+    if (refused)
+      showMessage(StorageLimitControlState::kInvalidDraftMessage, true);
+    else
+      message_->hide();
   });
   group->addWidget(field_);
   auto* unit = new QLabel(QStringLiteral("GB"), customGroup_);

@@ -4,6 +4,7 @@
 #include "settings/shell/storage_limit_custom_unit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace olvu {
 
@@ -48,14 +49,18 @@ void StorageLimitControlState::limitChanged(qint64 limitMB, bool fieldFocused) {
   draft_ = draftText(limitMB);
 }
 
-void StorageLimitControlState::edit(const QString& text) {
+bool StorageLimitControlState::edit(const QString& text) {
   draft_ = numericCharacters(text);
+  // "0.5" or "1e9" would read as 5 or 19 once the other characters are gone: a draft typed
+  // with anything but digits (blanks around them aside) is no whole number and is refused.
+  refused_ = draft_ != text.trimmed();
+  return refused_;
 }
 
 StorageLimitControlState::Commit StorageLimitControlState::commit(qint64 limitMB) {
   if (!usesCustom_) return {};
   const std::optional<qint64> value = StorageLimitCustomUnit::limitMB(draft_, kMaximumLimitMB);
-  if (!value) {
+  if (!value || std::exchange(refused_, false)) {
     draft_ = draftText(draftBase(limitMB));
     return {std::nullopt, kInvalidDraftMessage, true};
   }

@@ -39,8 +39,10 @@ public:
   std::optional<qint64> choose(qint64 value, qint64 limitMB);
   // The stored limit changed (elsewhere or by our own write).
   void limitChanged(qint64 limitMB, bool fieldFocused);
-  // The user edited the draft: numeric characters stay, the message goes.
-  void edit(const QString& text);
+  // The user edited the draft: numeric characters stay. True when the text held anything
+  // else (a decimal point, an exponent, a sign): no whole number, refused at the commit and
+  // said at once (kInvalidDraftMessage).
+  bool edit(const QString& text);
 
   struct Commit {
     std::optional<qint64> write;
@@ -66,6 +68,7 @@ private:
   QString draft_;
   bool usesCustom_ = false;
   bool wantsFocus_ = false;
+  bool refused_ = false;
 };
 
 } // namespace olvu

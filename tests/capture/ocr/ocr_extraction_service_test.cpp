@@ -1,6 +1,7 @@
 #include "capture/ocr/ocr_extraction_service.h"
 
 #include "capture/ocr/ocr_time_budget.h"
+#include "capture/ocr/ocr_worker_pool.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_text_recognizer.h"
 #include "support/temp_dir.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -255,6 +257,61 @@ TEST_F(OCRExtractionServiceTest, RegionPassesStopWhenThePreviousTookLongerThanWh
   ASSERT_TRUE(result);
   EXPECT_EQ(result->text, "one region");
   EXPECT_EQ(recognizer.calls().size(), 1);
+}
+
+TEST_F(OCRExtractionServiceTest, RegionReadingsToldApartByWhyNothingCameBack) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds eachTakes;
+    std::optional<Lines> answer;
+    bool found, timedOut;
+  } cases[] = {
+      {"a sentence at once", std::chrono::seconds(1), oneLine("Una frase larga en castellano"),
+       true, false},
+      {"nothing on the picture", std::chrono::milliseconds(100), Lines{}, false, false},
+      // Every reading cut off by the time limit: a slow machine, not an empty picture.
+      {"out of time", std::chrono::seconds(21), std::nullopt, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTextRecognizer fake;
+    const OCRExtractionService reading(fake, {"es-ES"}, clock);
+    fake.setResponder([&](const QImage&, const TextRecognitionRequest&) {
+      clock.advance(c.eachTakes);
+      return c.answer;
+    });
+    const OCRRegionReading result = reading.readTextRegions(QImage(600, 200, QImage::Format_RGB32));
+    EXPECT_EQ(result.result.has_value(), c.found);
+    EXPECT_EQ(result.timedOut, c.timedOut);
+    // A reading long enough is taken at once: one recognition, not every pass.
+    if (c.found) {
+      EXPECT_EQ(fake.calls().size(), 1);
+    }
+  }
+}
+
+TEST_F(OCRExtractionServiceTest, AWatchedRecognitionDoesNotWaitBehindTheSharedWorkers) {
+  // Both shared workers busy with the history's pictures.
+  QSemaphore busy, release;
+  for (int i = 0; i < ocrWorkerPool().maxThreads(); ++i)
+    ocrWorkerPool().start([&] {
+      busy.release();
+      release.acquire();
+    });
+  ASSERT_TRUE(busy.tryAcquire(ocrWorkerPool().maxThreads(), 10000));
+  recognizer.setResponder([](const QImage&, const TextRecognitionRequest&) {
+    return oneLine("Una frase en castellano");
+  });
+  const OCRExtractionService watched(recognizer, {"es-ES"}, clock, &interactiveOCRWorkerPool());
+  std::promise<OCRRegionReading> promise;
+  std::future<OCRRegionReading> reading = promise.get_future();
+  std::thread caller(
+      [&] { promise.set_value(watched.readTextRegions(QImage(600, 200, QImage::Format_RGB32))); });
+  const bool answered = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  release.release(ocrWorkerPool().maxThreads());
+  caller.join();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(reading.get().result);
 }
 
 TEST_F(OCRExtractionServiceTest, RecognitionsRunOnTheOCRWorkersOnly) {

@@ -1,6 +1,7 @@
 #include "diagnostics/olvu_update_controller.h"
 #include "diagnostics/windows/olvu_update_check_window_controller.h"
 #include "diagnostics/windows/olvu_update_user_driver.h"
+#include "foundation/app_localization.h"
 #include "platform/fake/fake_updater.h"
 
 #include <QProgressBar>
@@ -21,8 +22,12 @@ class OlvuUpdateControllerTest : public ::testing::Test {
 protected:
   FakeUpdater updater_;
   int alerts_ = 0;
+  QString message_;
   OlvuUpdateController controller_{
-      updater_, std::make_unique<OlvuUpdateUserDriver>(updater_, [this] { ++alerts_; })};
+      updater_, std::make_unique<OlvuUpdateUserDriver>(updater_, [this](const QString& message) {
+        ++alerts_;
+        message_ = message;
+      })};
   std::vector<Phase> published_;
 
   void SetUp() override {
@@ -80,8 +85,8 @@ TEST_F(OlvuUpdateControllerTest, UpdaterReportsMoveThePhase) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    OlvuUpdateController controller(updater_,
-                                    std::make_unique<OlvuUpdateUserDriver>(updater_, [] {}));
+    OlvuUpdateController controller(
+        updater_, std::make_unique<OlvuUpdateUserDriver>(updater_, [](const QString&) {}));
     controller.start();
     if (row.from == Phase::checking()) controller.checkForUpdates();
     if (row.from.kind() == Phase::Kind::Downloading) controller.willDownloadUpdate(v2);
@@ -130,16 +135,22 @@ TEST_F(OlvuUpdateControllerTest, DownloadedUpdateInstallsOnceWhenAsked) {
                                             Phase::idle(), Phase::idle()}));
 }
 
-TEST_F(OlvuUpdateControllerTest, UpToDateMessageOnlyForTheLatestVersionReasons) {
+TEST_F(OlvuUpdateControllerTest, NoUpdateMessageSaysWhatTheCheckFound) {
+  // "Up to date" only when a check found the version current; a package-managed install
+  // found nothing and says where updates come from.
   struct Row {
     std::optional<int> reason;
     int alerts;
+    const char* message;
   };
   for (const Row& row :
-       {Row{Updater::kReasonOnLatestVersion, 1}, Row{Updater::kReasonOnNewerThanLatestVersion, 1},
-        Row{0, 0}, Row{3, 0}, Row{std::nullopt, 0}}) {
+       {Row{Updater::kReasonOnLatestVersion, 1, "您正在使用最新版本。"},
+        Row{Updater::kReasonOnNewerThanLatestVersion, 1, "您正在使用最新版本。"},
+        Row{Updater::kReasonUpdatedByPackageManager, 1, Updater::kUpdatedByPackageManagerText},
+        Row{0, 0, ""}, Row{4, 0, ""}, Row{std::nullopt, 0, ""}}) {
     SCOPED_TRACE(row.reason.value_or(-1));
     alerts_ = 0;
+    message_.clear();
     const int dismissals = updater_.dismissCalls;
     startChecking();
     int acknowledged = 0;
@@ -147,6 +158,9 @@ TEST_F(OlvuUpdateControllerTest, UpToDateMessageOnlyForTheLatestVersionReasons) 
                                         [&] { ++acknowledged; });
     EXPECT_FALSE(checkPanelOpen());
     EXPECT_EQ(alerts_, row.alerts);
+    EXPECT_EQ(message_, *row.message
+                            ? AppLocalization::currentString(QString::fromUtf8(row.message))
+                            : QString());
     EXPECT_EQ(updater_.dismissCalls - dismissals, row.alerts);
     EXPECT_EQ(acknowledged, 1);
   }

@@ -4,6 +4,7 @@
 #include "foundation/preferences.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ TEST(CalculatorPanelController, ExportAsksForAFileAndReportsOnlyFailures) {
   controller.exportMarkdownDocument(); // cancelled
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].proposedName, QStringLiteral("Olvu-Note.md"));
+  EXPECT_EQ(asked[0].folder, QDir::homePath());
   EXPECT_TRUE(errors.isEmpty());
 
   answer = dir.file(QStringLiteral("sums"));

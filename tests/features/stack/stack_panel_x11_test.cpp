@@ -1,3 +1,4 @@
+#include "features/stack/stack_list_view.h"
 #include "features/stack/stack_panel_controller.h"
 #include "features/stack/stack_panel_geometry.h"
 #include "history/clipboard_store_fixture.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,55 @@ TEST_F(StackPanelX11Test, OpensAboveAtTheRightAndTakesKeysAndControlTaps) {
   runTool("xdotool", {"key", "ctrl"});
   settle(4);
   EXPECT_EQ(pasted_.size(), 3);
+}
+
+// Copies made while the panel is open join the end of a list longer than the panel: the list
+// scrolls down to each (the newest is selected and in view) and all the way to the last row,
+// also after the panel was hidden and shown again.
+TEST_F(StackPanelX11Test, EntriesAddedWhileOpenCanBeScrolledToAndTheNewestIsInView) {
+  for (int n = 4; n <= 14; ++n) {
+    ClipboardItemValues v;
+    v.id = itemId(n);
+    v.plainText = QStringLiteral("row %1").arg(n);
+    v.timestamp = test::baseTime().addSecs(n * 60);
+    add(v);
+  }
+  commands_.show();
+  ASSERT_TRUE(waitUntil([&] { return activeWindow() == panelWindow(); }, std::chrono::seconds(10),
+                        std::chrono::milliseconds(50)));
+  auto* rows = controller_.panel()->findChild<StackListView*>();
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(list_.ids().size(), 14);
+  QScrollBar& bar = *rows->verticalScrollBar();
+  const auto lastRowInView = [&] {
+    const auto frame = rows->rowFrame(list_.ids().back());
+    return frame && frame->top() >= bar.value() &&
+           frame->bottom() <= bar.value() + rows->viewport()->height() + 1;
+  };
+  ASSERT_GT(bar.maximum(), 0) << "fourteen rows are more than the panel shows";
+
+  for (int n = 15; n <= 16; ++n) {
+    ClipboardItemValues v;
+    v.id = itemId(n);
+    v.plainText = QStringLiteral("new copy %1").arg(n);
+    v.timestamp = test::baseTime().addSecs(n * 60);
+    add(v);
+    list_.push(itemId(n));
+    EXPECT_EQ(list_.selectedID(), itemId(n));
+    EXPECT_TRUE(waitUntil(lastRowInView, std::chrono::seconds(3), std::chrono::milliseconds(20)))
+        << "row " << n << " scrolled into view";
+  }
+  ASSERT_EQ(list_.ids().size(), 16);
+  const auto newest = rows->rowFrame(itemId(16));
+  ASSERT_TRUE(newest);
+  EXPECT_GE(bar.maximum(), int(newest->bottom()) - rows->viewport()->height());
+
+  // Hidden and shown again: the end of the list is still reachable.
+  commands_.toggle();
+  commands_.show();
+  bar.setValue(0);
+  bar.setValue(bar.maximum());
+  EXPECT_TRUE(lastRowInView());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "analysis/content_analysis_service.h"
+#include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
+#include "quickpaste/cards/delete_undo_capsule.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_state.h"
@@ -343,6 +345,50 @@ TEST(QuickPasteCardGrid, NothingIsRebuiltWhileADeletionRuns) {
   ASSERT_TRUE(favourite);
   EXPECT_EQ(favourite->id, last);
   EXPECT_TRUE(favourite->isFavorite);
+}
+
+// The card in its undo window carries the light "撤销" capsule, 82 by 34, centred on the card:
+// one accessible control named "删除待确认" with its hint, whose click undoes; it goes with
+// the undo window.
+TEST(QuickPasteCardGrid, TheUndoCapsuleIsOneNamedControlThatUndoes) {
+  GridFixture f(3);
+  f.show();
+  QWidget* capsule = f.grid->undoButton();
+  ASSERT_TRUE(capsule);
+  EXPECT_FALSE(capsule->isVisible());
+  f.grid->deletion().requestDisplayedItemDeletion(f.id(1), 1);
+  f.clock.advance(300ms);
+  f.grid->viewport()->repaint();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.grid->deletion().pendingDeletion());
+  ASSERT_TRUE(capsule->isVisible());
+  EXPECT_EQ(capsule->size(), QSize(82, 34));
+  EXPECT_NEAR(capsule->geometry().center().x(), f.centreOf(1).x(), 1);
+  EXPECT_EQ(capsule->accessibleName(), AppLocalization::currentString("删除待确认"));
+  EXPECT_EQ(capsule->accessibleDescription(),
+            AppLocalization::currentString("红色边框闭合前点击撤销可取消删除"));
+  QTest::mouseClick(capsule, Qt::LeftButton);
+  EXPECT_FALSE(f.grid->deletion().pendingDeletion());
+  f.grid->viewport()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(capsule->isVisible());
+  EXPECT_EQ(f.state.displayedItems().size(), 3);
+}
+
+// The red ring closes like a clock hand: nothing at the start, half the outline halfway, all
+// of it at the end and after.
+TEST(DeleteUndoCapsule, TheRingClosesWithTheUndoWindow) {
+  const QRectF capsule(QPointF(10, 10), DeleteUndoCapsule::kSize);
+  const double full = DeleteUndoCapsule::progressOutline(capsule, 1).length();
+  EXPECT_GT(full, 2 * 82);
+  EXPECT_TRUE(DeleteUndoCapsule::progressOutline(capsule, 0).isEmpty());
+  EXPECT_TRUE(DeleteUndoCapsule::progressOutline(capsule, -1).isEmpty());
+  EXPECT_NEAR(DeleteUndoCapsule::progressOutline(capsule, 0.5).length(), full / 2, full * 0.02);
+  EXPECT_NEAR(DeleteUndoCapsule::progressOutline(capsule, 2).length(), full, 0.01);
+  // It starts at the top centre and runs clockwise: a quarter in, it is on the right.
+  const QPainterPath quarter = DeleteUndoCapsule::progressOutline(capsule, 0.25);
+  EXPECT_NEAR(quarter.pointAtPercent(0).x(), capsule.center().x(), 0.5);
+  EXPECT_GT(quarter.pointAtPercent(1).x(), capsule.center().x() + 20);
 }
 
 TEST(QuickPasteCardGrid, BackToTheFirstCard) {

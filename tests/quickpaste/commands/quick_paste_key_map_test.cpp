@@ -109,6 +109,32 @@ TEST(QuickPasteKeyMapTest, EachRowOfTheMap) {
       {"7 escape closes the drawer", down(kEscape),
        [](State& s) { s.recentAppsDrawerVisible = true; }, d(A::HideRecentAppsDrawer, C::Consumed)},
       {"7 escape hides the panel", down(kEscape), [](State&) {}, d(A::HidePanel, C::Consumed)},
+      {"7 escape with the category editor open hides the panel", down(kEscape),
+       [](State& s) { s.customCategoryEditorVisible = true; }, d(A::HidePanel, C::Consumed)},
+      {"category editor: return saves in its field", down(kReturn),
+       [](State& s) {
+         s = withCards(1);
+         s.customCategoryEditorVisible = true;
+       },
+       d(A::None, C::PassedOn)},
+      {"category editor: arrows move its caret", down(kLeft),
+       [](State& s) { s.customCategoryEditorVisible = true; }, d(A::None, C::PassedOn)},
+      {"category editor: cmd delete deletes no card", down(kDelete, F::kCommand),
+       [](State& s) {
+         s = withCards(1);
+         s.customCategoryEditorVisible = true;
+       },
+       d(A::None, C::PassedOn)},
+      {"category editor: option 1 pastes no card", down(kThree, F::kOption, "3"),
+       [](State& s) {
+         s = withCards(5);
+         s.customCategoryEditorVisible = true;
+       },
+       d(A::None, C::PassedOn)},
+      {"category editor: tab stays in the field", down(kTab),
+       [](State& s) { s.customCategoryEditorVisible = true; }, d(A::None, C::Consumed)},
+      {"category editor: space is held back", down(kSpace),
+       [](State& s) { s.customCategoryEditorVisible = true; }, d(A::None, C::Consumed)},
       {"8 shift tab switches back", down(kTab, F::kShift), [](State&) {},
        d(A::SwitchSearchMode, C::Consumed, [](auto& x) { x.reverse = true; })},
       {"8 tab in the drawer sorts", down(kTab), [](State& s) { s.recentAppsDrawerVisible = true; },

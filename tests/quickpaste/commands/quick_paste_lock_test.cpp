@@ -1,6 +1,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_login_password_checker.h"
+#include "platform/fake/fake_login_password_presence.h"
 #include "platform/fake/fake_password_prompt.h"
 #include "quickpaste/commands/app_lock_service.h"
 #include "quickpaste/commands/quick_paste_lock.h"
@@ -47,7 +48,7 @@ struct RecordingHost final : QuickPasteLockHost {
 };
 
 struct LockHarness {
-  LockHarness() : service(prompt, checker), lock(armed, service, host, clock) {}
+  LockHarness() : service(prompt, checker, &presence), lock(armed, service, host, clock) {}
 
   void settle() {
     for (int i = 0; i < 5; ++i)
@@ -58,6 +59,7 @@ struct LockHarness {
   Published<bool> armed{false};
   FakePasswordPrompt prompt;
   FakeLoginPasswordChecker checker;
+  FakeLoginPasswordPresence presence;
   AppLockService service;
   RecordingHost host;
   QuickPasteLock lock;
@@ -166,6 +168,45 @@ TEST(QuickPasteLockTest, AnUnlockAttemptEndsByHowTheDialogAndTheCheckEnded) {
     EXPECT_EQ(std::vector<bool>(h.host.storedFlags.begin(), h.host.storedFlags.end()), c.stored)
         << c.name;
   }
+}
+
+// An account without a usable login password (none set, or locked) can never pass a check:
+// the unlock says so without a dialog, and the lock is not armed while that is known.
+TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAndNeverLockedAgain) {
+  LockHarness h;
+  h.presence.presence = LoginPasswordPresence::Missing;
+  h.armed.set(true); // armed in an earlier session
+  h.lock.unlockQuickPasteWithDeviceOwnerAuthentication();
+  h.settle();
+  EXPECT_FALSE(h.prompt.isOpen());
+  EXPECT_TRUE(h.prompt.requests.isEmpty());
+  EXPECT_EQ(h.checker.checks, 0);
+  EXPECT_FALSE(h.lock.unlockInProgress());
+  EXPECT_EQ(h.lock.unlockErrorMessage(), shown("系统未设置登录密码，当前无法进行身份验证。"));
+  EXPECT_TRUE(h.armed());
+
+  LockHarness fresh;
+  fresh.presence.presence = LoginPasswordPresence::Missing;
+  fresh.service.refreshLoginPasswordPresence();
+  fresh.host.panelShown = true;
+  fresh.lock.armQuickPasteLock();
+  EXPECT_FALSE(fresh.armed());
+  EXPECT_TRUE(fresh.host.storedFlags.isEmpty());
+  EXPECT_TRUE(fresh.host.hides.isEmpty()) << "the panel stays up to show why";
+  EXPECT_EQ(fresh.host.toasts,
+            QStringList{QStringLiteral("系统未设置登录密码，当前无法进行身份验证。")});
+  EXPECT_TRUE(fresh.host.toastIsError);
+
+  // A password set meanwhile: each refused arming asks again, so the one after it locks.
+  fresh.presence.presence = LoginPasswordPresence::Usable;
+  fresh.lock.armQuickPasteLock();
+  EXPECT_FALSE(fresh.armed());
+  fresh.lock.armQuickPasteLock();
+  EXPECT_TRUE(fresh.armed());
+  // Unknown (another account source): the dialog opens as before.
+  fresh.presence.presence = LoginPasswordPresence::Unknown;
+  fresh.lock.unlockQuickPasteWithDeviceOwnerAuthentication();
+  EXPECT_TRUE(fresh.prompt.isOpen());
 }
 
 TEST(QuickPasteLockTest, TwoPressesStartOnePromptAndTheDialogIsBusyWhileChecking) {

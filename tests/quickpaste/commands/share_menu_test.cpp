@@ -27,6 +27,7 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
   index.add(app("bare", "Bare", "env A=1 bare", {"image/png"}));
   index.add(app("unreadable", "Unreadable", "odd %x", {"image/png"}));
   index.add(app("browser", "Browser", "browser %u", {"x-scheme-handler/https", "text/plain"}));
+  index.add(app("mua", "Mail Client", "mua %u", {"x-scheme-handler/mailto"}));
   const QString mail = QStringLiteral("邮件");
 
   const struct Row {
@@ -51,8 +52,25 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(shareMenuEntries(row.payload, mail, index), row.expected);
+    EXPECT_EQ(shareMenuEntries(row.payload, mail, index, true), row.expected);
   }
+}
+
+TEST(ShareMenuTest, MailOnlyWhenAMailClientIsThere) {
+  DesktopFileIndex noMailClient;
+  noMailClient.add(
+      app("browser", "Browser", "browser %u", {"x-scheme-handler/https", "text/plain"}));
+  DesktopFileIndex withMailClient = noMailClient;
+  withMailClient.add(app("mua", "Mail Client", "mua %u", {"x-scheme-handler/mailto"}));
+  const SharePayload text{.kind = SharePayload::Kind::Text, .text = "hi"};
+  const SharePayload link{.kind = SharePayload::Kind::Link, .url = QUrl("https://example.org/a")};
+  const QString mail = QStringLiteral("邮件");
+  const ShareMenuEntry browser{"Browser", "browser", {"https://example.org/a"}};
+  // No mail client, or no composer to hand it the mail: a text has nowhere to go.
+  EXPECT_EQ(shareMenuEntries(text, mail, noMailClient, true), QList<ShareMenuEntry>{});
+  EXPECT_EQ(shareMenuEntries(text, mail, withMailClient, false), QList<ShareMenuEntry>{});
+  EXPECT_EQ(shareMenuEntries(link, mail, noMailClient, true), QList<ShareMenuEntry>{browser});
+  EXPECT_EQ(shareMenuEntries(link, mail, withMailClient, true).size(), 2);
 }
 
 // The menu opens at the pointer, 12 px inside the panel at the least.

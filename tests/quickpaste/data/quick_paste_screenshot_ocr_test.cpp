@@ -27,6 +27,7 @@ struct OCRFlowRig {
   QList<Recognition> recognitions;
   std::optional<RunningApplication> source;
   QStringList shown;
+  int progressShown = 0;
   std::function<void(ClipboardItem&)> queueState;
   QuickPasteScreenshotOCR flow{clock, hooks()};
 
@@ -66,6 +67,7 @@ struct OCRFlowRig {
         .sourceApplication = [this] { return source; },
         .writePasteboardText = [this](const QString& text) { calls << "write:" + text; },
         .showResultPanel = [this](const QString& text) { shown << text; },
+        .showRecognitionProgress = [this] { ++progressShown; },
         .ownBundleId = QStringLiteral("com.brinmoor.olvu"),
         .ownDisplayName = QStringLiteral("Olvu")};
   }
@@ -85,62 +87,30 @@ struct OCRFlowRig {
   }
 };
 
-TEST(QuickPasteScreenshotOCR, TheQueuedTextIsWaitedForThenRecognisedNow) {
+TEST(QuickPasteScreenshotOCR, StoredTextShowsAtOnceElseItIsRecognisedAtOnceWithProgress) {
   struct Case {
     const char* name;
     OCRExtractionStatus status;
     std::optional<QString> text;
-    std::chrono::milliseconds waited;
-    QStringList shownBefore; // after `waited`, before any recognition answers
+    QStringList shown; // at once, before any recognition answers
     bool recognises;
   } cases[] = {
-      {"stored text", OCRExtractionStatus::Ready, QStringLiteral(" hi "), 0ms, {" hi "}, false},
-      {"ready without text", OCRExtractionStatus::Ready, std::nullopt, 0ms, {""}, false},
-      {"blank text, ready", OCRExtractionStatus::Ready, QStringLiteral("  "), 0ms, {""}, false},
-      {"failed", OCRExtractionStatus::Failed, std::nullopt, 0ms, {}, true},
-      {"skipped", OCRExtractionStatus::Skipped, std::nullopt, 0ms, {}, true},
-      {"not queued", OCRExtractionStatus::NotNeeded, std::nullopt, 0ms, {}, true},
-      {"pending, before the deadline",
-       OCRExtractionStatus::Pending,
-       std::nullopt,
-       4400ms,
-       {},
-       false},
-      {"pending past the deadline", OCRExtractionStatus::Pending, std::nullopt, 4500ms, {}, true},
+      {"stored text", OCRExtractionStatus::Ready, QStringLiteral(" hi "), {" hi "}, false},
+      // Whatever the history's queue says of the picture, the user does not wait for it.
+      {"queued, pending", OCRExtractionStatus::Pending, std::nullopt, {}, true},
+      {"ready without text", OCRExtractionStatus::Ready, std::nullopt, {}, true},
+      {"failed", OCRExtractionStatus::Failed, std::nullopt, {}, true},
+      {"not queued", OCRExtractionStatus::NotNeeded, std::nullopt, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OCRFlowRig rig;
     rig.capture(c.status, c.text);
-    rig.clock.advance(c.waited);
-    EXPECT_EQ(rig.shown, c.shownBefore);
+    EXPECT_EQ(rig.shown, c.shown);
     EXPECT_EQ(rig.recognitions.size(), c.recognises ? 1 : 0);
+    // The panel says it is reading while the recognition runs.
+    EXPECT_EQ(rig.progressShown, c.recognises ? 1 : 0);
   }
-  // A pending item is read about 31 times over the 4.5 s.
-  OCRFlowRig rig;
-  rig.capture(OCRExtractionStatus::Pending);
-  rig.clock.advance(5s);
-  EXPECT_GE(rig.reads, 30);
-  EXPECT_LE(rig.reads, 32);
-}
-
-TEST(QuickPasteScreenshotOCR, TheQueueFinishingDuringTheWaitShowsItsText) {
-  OCRFlowRig rig;
-  rig.capture(OCRExtractionStatus::Pending);
-  rig.clock.advance(300ms);
-  ClipboardItem& item = rig.onlyItem();
-  item.ocrText = QStringLiteral("  found  ");
-  item.setOcrStatus(OCRExtractionStatus::Ready);
-  rig.clock.advance(150ms);
-  EXPECT_EQ(rig.shown, QStringList{"found"});
-  EXPECT_TRUE(rig.recognitions.isEmpty());
-  // Deleted while pending: the wait ends and the recognition has no item to mark.
-  OCRFlowRig gone;
-  gone.capture(OCRExtractionStatus::Pending);
-  gone.items.clear();
-  gone.clock.advance(150ms);
-  EXPECT_EQ(gone.shown, QStringList{""});
-  EXPECT_TRUE(gone.recognitions.isEmpty());
 }
 
 TEST(QuickPasteScreenshotOCR, TheRecognitionsOutcomeIsStoredAndShown) {

@@ -314,6 +314,32 @@ TEST(QuickPastePanelView, ConfirmationsSitCentredOnTopAndAClickBesideCancels) {
             "确定");
 }
 
+// Each confirmation is as tall as its wrapped message: the title, the message's lines and the
+// buttons follow each other without overlapping or being cut, in the panel as placed there.
+TEST(QuickPastePanelView, AConfirmationsMessageWrapsInFullUnderItsTitle) {
+  for (const auto flag : {&QuickPastePanelViewState::showsQuitConfirmation,
+                          &QuickPastePanelViewState::showsProtectedDeletionConfirmation}) {
+    ViewFixture f(Mode::Single, false);
+    QuickPastePanelViewState state = f.view.state();
+    state.*flag = true;
+    f.view.setState(state);
+    f.view.show();
+    QApplication::processEvents();
+    const auto cards = f.view.findChildren<QuickPasteConfirmationCard*>();
+    ASSERT_EQ(cards.size(), 1);
+    QuickPasteConfirmationCard& card = *cards.first();
+    SCOPED_TRACE(card.messageLabel()->text().toStdString());
+    const QRect title = card.titleLabel()->geometry();
+    const QRect message = card.messageLabel()->geometry();
+    EXPECT_GE(message.top(), title.bottom() + 1) << "the title stays above the message";
+    EXPECT_GE(message.height(), card.messageLabel()->heightForWidth(message.width()))
+        << "every line of the message has its room";
+    EXPECT_GT(message.height(), card.messageLabel()->fontMetrics().height()) << "it wraps";
+    EXPECT_GE(card.cancelButton()->geometry().top(), message.bottom() + 1);
+    EXPECT_LE(card.confirmButton()->geometry().bottom(), card.height() - 14);
+  }
+}
+
 // The QR card sits in the middle of the panel over sharp, live content; its backdrop takes
 // the clicks the cards would get, and it and the close button ask to close. A link too long
 // for a code shows the failure plate instead, its host still under it.

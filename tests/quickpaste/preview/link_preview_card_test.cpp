@@ -78,7 +78,9 @@ TEST_F(LinkCard, RedirectsSignInAddressesAndFailures) {
   card_.showPage(gone, QStringLiteral("the item's text"));
   EXPECT_EQ(card_.statusText(), AppLocalization::currentString(QStringLiteral("加载中")));
   ASSERT_TRUE(test::waitUntil([&] { return !card_.isLoading(); }));
-  EXPECT_TRUE(card_.state().errorMessage.has_value());
+  // Said in the interface language, naming the host (never Qt's English text).
+  EXPECT_EQ(card_.state().errorMessage, AppLocalization::currentFormattedString(
+                                            QStringLiteral("%@ 拒绝了连接。"), {gone.host()}));
   EXPECT_TRUE(card_.showsOpenInBrowserButton());
   EXPECT_TRUE(card_.showsFallback());
   EXPECT_EQ(card_.fallbackMessage(), *card_.state().errorMessage);

@@ -1,3 +1,4 @@
+#include "foundation/app_localization.h"
 #include "quickpaste/preview/image_preview_zoom.h"
 #include "quickpaste/preview/link_preview_rules.h"
 #include "quickpaste/preview/preview_toolbar_actions.h"
@@ -308,6 +309,35 @@ TEST(LinkPreviewRules, RedirectsIntoLocalAddresses) {
       LinkPreviewRules::mayFollowTo({QStringLiteral("93.184.216.34"), QStringLiteral("10.0.0.7")}));
   EXPECT_FALSE(
       LinkPreviewRules::mayFollowTo({QStringLiteral("2001:db8::1"), QStringLiteral("::1")}));
+}
+
+TEST(LinkPreviewRules, FailuresSaidInTheInterfaceLanguageNamingTheHost) {
+  const QUrl page(QStringLiteral("https://www.example.com/a?b=1"));
+  struct Case {
+    LinkPageFailure failure;
+    int status;
+    const char* key;
+    QVariantList arguments;
+  } cases[] = {
+      {LinkPageFailure::HostNotFound, 0, "找不到服务器 %@。", {"www.example.com"}},
+      {LinkPageFailure::Refused, 0, "%@ 拒绝了连接。", {"www.example.com"}},
+      {LinkPageFailure::TimedOut, 0, "%@ 没有及时响应。", {"www.example.com"}},
+      {LinkPageFailure::Insecure, 0, "无法与 %@ 建立安全连接。", {"www.example.com"}},
+      {LinkPageFailure::Other, 404, "%@ 返回了错误（HTTP %@）。", {"www.example.com", "404"}},
+      {LinkPageFailure::Other, 0, "无法连接到 %@。", {"www.example.com"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QString text = LinkPreviewRules::failureText(c.failure, page, c.status);
+    EXPECT_EQ(text, AppLocalization::currentFormattedString(QString::fromUtf8(c.key), c.arguments));
+    EXPECT_TRUE(text.contains(QStringLiteral("www.example.com")));
+    // Every table holds its own sentence (none falls back to the source text).
+    for (const AppInterfaceLanguage language :
+         {AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese,
+          AppInterfaceLanguage::French, AppInterfaceLanguage::German})
+      EXPECT_NE(AppLocalization::string(QString::fromUtf8(c.key), language),
+                QString::fromUtf8(c.key));
+  }
 }
 
 TEST(PreviewToolbarActions, ListsPerKind) {

@@ -1,7 +1,10 @@
 #include "screenshot/capture/window_pick.h"
 #include "screenshot/capture/x11_capture_fixture.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,15 @@ namespace {
 
 bool hasDisplay() {
   return qEnvironmentVariableIsEmpty("OLVU_NO_DISPLAY");
+}
+
+double residentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return -1;
 }
 
 // The xterm every test here uses, where the window manager puts it.
@@ -128,6 +140,34 @@ TEST(ScreenCaptureX11, ADragGivesTheFrozenPixelsOfTheRegion) {
   EXPECT_EQ(crop.size(), QSize(300, 200));
   EXPECT_EQ(crop.pixel(150, 100), qRgb(200, 30, 120));
   request.onClose();
+}
+
+// A very large screen (run on one: `Xvfb -screen 0 8000x4000x24`; skipped on smaller ones):
+// each capture's overlay comes up within three seconds, and its grab segment and overlay
+// buffers (a quarter of a gigabyte together) are given back soon after the session ends.
+TEST(ScreenCaptureX11, AHugeScreensOverlayComesUpInTimeAndItsBuffersGoAfterwards) {
+  if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize pixels = screen->size() * screen->devicePixelRatio();
+  if (qint64(pixels.width()) * pixels.height() < 8000LL * 4000)
+    GTEST_SKIP() << "needs a screen of 8000 x 4000 pixels";
+  X11Capture capture;
+  pause(500);
+  const double before = residentMB();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(capture.present());
+    EXPECT_LT(timer.elapsed(), 3000);
+    capture.manager->cancelCapture();
+    ASSERT_TRUE(waitUntil([&] { return !capture.manager->isScreenshotSessionActive(); }));
+    // What the app's event loop does between captures: the dismissed overlay's parts go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pause(300);
+  }
+  pause(15000);
+  EXPECT_LT(residentMB() - before, 80);
 }
 
 } // namespace

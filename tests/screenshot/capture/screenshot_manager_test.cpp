@@ -1,4 +1,5 @@
 #include "foundation/app_localization.h"
+#include "screenshot/capture/capture_failure_notice.h"
 #include "screenshot/capture/capture_session_fixture.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,82 @@ TEST(ScreenshotManagerStartup, TheSixSecondWatchdogWinsOverALatePresentation) {
   CaptureSession::drain();
   EXPECT_EQ(quick.diagnostics.count("region-capture-startup-timeout"), 0);
   EXPECT_TRUE(quick.manager->overlayController());
+}
+
+TEST(ScreenshotManagerStartup, ASlowGrabIsWaitedForAndTheLimitCountsFromItsEnd) {
+  struct Case {
+    const char* name;
+    milliseconds grabTakes;
+    bool presented;
+  } cases[] = {
+      // A huge screen on a loaded machine: seconds to grab, then the overlay comes up.
+      {"seven seconds", milliseconds(7000), true},
+      {"past the grab's own limit", ScreenshotManager::kGrabTimeout, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureSession s;
+    QStringList notices;
+    s.manager->failureNoticeHandler = [&](const QString& message) { notices << message; };
+    s.grabs.holdGrabs();
+    s.manager->startCapture();
+    ASSERT_TRUE(CaptureSession::settle([&] { return !s.grabs.grabs().isEmpty(); }));
+    s.clock.advance(c.grabTakes);
+    s.grabs.releaseHeldGrabs();
+    CaptureSession::settle([&] {
+      return s.manager->activeSelectionOverlayPresentedAt().has_value() ||
+             !s.manager->isCapturing();
+    });
+    EXPECT_EQ(s.manager->activeSelectionOverlayPresentedAt().has_value(), c.presented);
+    EXPECT_EQ(s.diagnostics.count("region-capture-startup-timeout"), c.presented ? 0 : 1);
+    // Giving up is said, not only recorded.
+    const QString timeout = AppLocalization::currentString("截图启动超时，请稍后重试。");
+    EXPECT_EQ(notices, c.presented ? QStringList() : QStringList{timeout});
+    if (!c.presented) {
+      EXPECT_EQ(s.manager->errorMessage(), timeout);
+    }
+    // After the grab the rest of the start-up has its six seconds again.
+    s.clock.advance(ScreenshotManager::kStartupTimeout - milliseconds(1));
+    CaptureSession::drain();
+    EXPECT_EQ(s.diagnostics.count("region-capture-startup-timeout"), c.presented ? 0 : 1);
+  }
+}
+
+TEST(ScreenshotManagerStartup, TheFailureNoticeShowsOnTheScreenForAWhile) {
+  ManualClock clock;
+  CaptureFailureNotice notice(clock);
+  const QRect screen(1000, 0, 1600, 900);
+  notice.showMessage(QStringLiteral("截图启动超时，请稍后重试。"), screen);
+  EXPECT_TRUE(notice.isVisible());
+  EXPECT_TRUE(screen.contains(notice.geometry()));
+  EXPECT_EQ(notice.message(), "截图启动超时，请稍后重试。");
+  clock.advance(CaptureFailureNotice::kShownFor - milliseconds(1));
+  EXPECT_TRUE(notice.isVisible());
+  clock.advance(milliseconds(1));
+  EXPECT_FALSE(notice.isVisible());
+}
+
+TEST(ScreenshotManagerStartup, ALargeDesktopsBuffersGoSoonAfterTheSessionEnds) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large" : "small");
+    CaptureSession s;
+    if (large) {
+      // One display of 4096 x 3072 pixels: 48 MiB frozen.
+      s.displays = {s.displays.front()};
+      s.displays.front().frame = QRectF(0, 0, 4096, 3072);
+      s.displays.front().visibleFrame = s.displays.front().frame;
+      QImage desktop(4096, 3072, QImage::Format_RGB32);
+      desktop.fill(Qt::darkCyan);
+      s.grabs.setDesktop(desktop);
+    }
+    ASSERT_TRUE(s.startAndPresent());
+    s.manager->cancelCapture();
+    ASSERT_TRUE(CaptureSession::settle([&] { return !s.manager->isScreenshotSessionActive(); }));
+    s.clock.advance(ScreenshotManager::kLargeIdleRelease);
+    s.pool.waitForIdle();
+    EXPECT_EQ(s.grabs.releases(), large ? 1 : 0);
+    EXPECT_EQ(s.manager->overlayWindowPool().keptCount() == 0, large);
+  }
 }
 
 TEST(ScreenshotManagerStartup, OneAlertPerDenialWhileTheAlertIsUp) {

@@ -164,3 +164,29 @@ TEST(EditorActions, TypedSizesResizeTheCropAsOneUndoStep) {
 
 } // namespace
 } // namespace olvu::test
+
+namespace olvu::test {
+namespace {
+
+TEST(EditorActions, AButtonsHintShowsUnderTheMainBarWithNoStyleRowOpen) {
+  EditorFixture f;
+  ASSERT_FALSE(f.state().showsStyleRow());
+  EditorToolbar& bar = f.window->toolbar();
+  const QPoint button = bar.toolRect(EditorTool::rectangle).center();
+  QMouseEvent move(QEvent::MouseMove, button, bar.mapToGlobal(button), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&bar, &move);
+  ASSERT_TRUE(waitUntil([&] { return !bar.shownTooltip().isEmpty(); }));
+  const QWidget& hint = bar.tooltip();
+  ASSERT_TRUE(hint.isVisible());
+  // Seen whole, below the bar and centred on the button, not cut off by the bar's own edge.
+  EXPECT_EQ(hint.visibleRegion().boundingRect(), hint.rect());
+  const QRect inWindow(hint.mapTo(f.window.data(), QPoint(0, 0)), hint.size());
+  EXPECT_GE(inWindow.top(), bar.mapTo(f.window.data(), QPoint(0, 57)).y());
+  EXPECT_NEAR(inWindow.center().x(), bar.mapTo(f.window.data(), button).x(), 2);
+  const QString shots = qEnvironmentVariable("OLVU_LONGSHOT_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) f.window->grab().save(shots + "/toolbar-hint.png");
+}
+
+} // namespace
+} // namespace olvu::test

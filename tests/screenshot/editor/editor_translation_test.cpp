@@ -41,7 +41,8 @@ struct HeldTranslator final : Translator {
 struct Fixture {
   ManualClock clock;
   HeldTranslator translator;
-  OCRRegionExtractionResult recognised;
+  OCRRegionReading recognised;
+  QString askedTarget; // the target the recognition was told
   QString target = QStringLiteral("en");
   std::unique_ptr<EditorTranslation> translation;
   // Last, so it waits for a recognition still running before what that reads goes.
@@ -50,14 +51,15 @@ struct Fixture {
     translation = std::make_unique<EditorTranslation>(
         EditorTranslationServices{.translator = &translator,
                                   .recognize =
-                                      [this](const QImage&) {
-                                        return std::optional<OCRRegionExtractionResult>(recognised);
+                                      [this](const QImage&, const QString& asked) {
+                                        askedTarget = asked;
+                                        return recognised;
                                       },
                                   .targetLanguage = [this] { return target; }},
         pool, clock);
   }
   void recognise(const QString& text, QRectF rect = {10, 10, 180, 20}) {
-    recognised = {text, {{text, rect, 20}}, {200, 100}};
+    recognised = {OCRRegionExtractionResult{text, {{text, rect, 20}}, {200, 100}}, false};
   }
   void begin() {
     translation->begin(
@@ -81,6 +83,7 @@ TEST(EditorTranslationTest, RecognitionOutcomes) {
     QString target;
     Kind kind;
     QString message;
+    bool timedOut = false;
   };
   const QString spanish = QStringLiteral("El gato está en la casa y el perro duerme en el jardín.");
   for (const Case& c : {
@@ -97,10 +100,15 @@ TEST(EditorTranslationTest, RecognitionOutcomes) {
                 Kind::failed,
                 "未识别到可翻译文字"},
            Case{"already the target", spanish, {10, 10, 180, 20}, "es", Kind::result, ""},
+           // Cut off by its time limit: a time-out, never "no text".
+           Case{"recognition out of time", "", {}, "en", Kind::failed, "OCR识别超时，请重试", true},
        }) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    f.recognise(c.text, c.rect);
+    if (c.timedOut)
+      f.recognised = {std::nullopt, true};
+    else
+      f.recognise(c.text, c.rect);
     f.target = c.target;
     f.begin();
     ASSERT_TRUE(f.settledIn(c.kind));
@@ -108,6 +116,7 @@ TEST(EditorTranslationTest, RecognitionOutcomes) {
     EXPECT_EQ(f.translation->phase().message, AppLocalization::currentString(c.message));
     EXPECT_FALSE(f.translation->request());
     EXPECT_FALSE(f.translator.pending);
+    EXPECT_EQ(f.askedTarget, c.target);
     if (c.kind == Kind::result) {
       EXPECT_EQ(f.translation->phase().regions.front().translatedText, spanish);
     }

@@ -36,6 +36,7 @@ struct FakeStorageModel {
   Published<std::optional<QString>> cleanupMessage{std::nullopt};
   Published<bool> cleanupError{false};
   Published<bool> cleanupAutoDismisses{false};
+  Published<bool> statusError{false};
   // The next password prompt's answer; the reasons asked for.
   SettingsActionOutcome nextAuthentication;
   QStringList prompts;
@@ -68,6 +69,7 @@ struct FakeStorageModel {
                       },
                       {&provider}};
     e.activeSyncProvider = bind(active, &writes, "active");
+    e.syncStatusIsError = bind(statusError, &writes, "statusError");
     e.isSwitchingSyncProvider = bind(switching, &writes, "switching");
     e.syncRequiresRelaunch = bind(relaunch, &writes, "relaunch");
     e.cloudCleanupRunning = bind(cleanupRunning, &writes, "running");
@@ -182,6 +184,16 @@ TEST(SettingsStorageFlows, TheDropdownIsHeldWhileACleanupOrASwitchRuns) {
             QStringLiteral("正在清理云端数据，完成前不能切换同步方式。"));
   EXPECT_FALSE(flows.showsSyncStatusSummary());
   model.active.set(SyncProvider::ICloud);
+  EXPECT_TRUE(flows.showsSyncStatusSummary());
+}
+
+// A switch to iCloud that fell back to local storage (no iCloud on this system) leaves both
+// providers local and the status in error: the status and its reason show.
+TEST(SettingsStorageFlows, AFailedSwitchToICloudSaysWhy) {
+  FakeStorageModel model;
+  SettingsStorageFlows flows(model.env());
+  EXPECT_FALSE(flows.showsSyncStatusSummary());
+  model.statusError.set(true);
   EXPECT_TRUE(flows.showsSyncStatusSummary());
 }
 

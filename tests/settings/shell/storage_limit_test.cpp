@@ -111,6 +111,11 @@ TEST(StorageLimitControlState, CommitsTable) {
       {"abc", 5120, std::nullopt, "5", true, true},
       {"\uFF15", 5120, std::nullopt, "5", true, true},
       {"", 0, std::nullopt, "2", true, true},
+      // No whole number: its digits alone would read as another number (5, 19).
+      {"0.5", 5120, std::nullopt, "5", true, true},
+      {"1e9", 5120, std::nullopt, "5", true, true},
+      {"-3", 5120, std::nullopt, "5", true, true},
+      {" 12 ", 5120, 12288, "12", false, false},
   };
   for (const Case& c : cases) {
     StorageLimitControlState state(kPresets);
