@@ -598,7 +598,12 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
               [m](const QString& text) {
                 return AppLocalization::string(text, m->interfaceLanguagePreference());
               },
-          .cardFrame = [this](const QUuid& id) { return cardFrames_->anchor(id, std::nullopt); },
+          // The grid reports its cards in Qt's screen space; the frames are placed in Olvu's.
+          .cardFrame = [this, m](const QUuid& id) -> std::optional<QRectF> {
+            const std::optional<QRectF> card = cardFrames_->anchor(id, std::nullopt);
+            if (!card || !m->screens()) return std::nullopt;
+            return ScreenSpace::fromQt(*card, m->screens()->primaryQtGeometry());
+          },
           .pointerDisplayVisibleFrame = [m]() -> std::optional<QRectF> {
             if (!m->screens()) return std::nullopt;
             const QList<DisplayInfo> displays = m->screens()->displays();
