@@ -3,6 +3,8 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -13,6 +15,11 @@ const char* kChildFlag = "OLVU_PAM_CHILD";
 const QString kWrapper = QStringLiteral("/usr/lib/x86_64-linux-gnu/libpam_wrapper.so");
 const QString kMatrix = QStringLiteral("/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so");
 const QString kFailDelay = QStringLiteral("/usr/lib/x86_64-linux-gnu/security/pam_faildelay.so");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
 } // namespace
 
 bool PamWrapperChild::available() {
@@ -28,27 +35,36 @@ bool PamWrapperChild::Run::passed(int count) const {
          output.contains(QStringLiteral("[  PASSED  ] %1 test").arg(count));
 }
 
-PamWrapperChild::Run PamWrapperChild::run(const QString& gtestFilter, const QString& user,
-                                          const QString& password) {
-  TempDir dir;
-  const QString passdb = dir.write("passdb", (user + ':' + password + ":olvu\n").toUtf8());
+QProcessEnvironment PamWrapperChild::wrappedEnvironment(const QString& folder, const QString& user,
+                                                        const QString& password) {
+  QDir(folder).mkpath(QStringLiteral("services"));
+  const QString passdb = QDir(folder).filePath(QStringLiteral("passdb"));
+  writeFile(passdb, (user + ':' + password + ":olvu\n").toUtf8());
   const QString matrix = QStringLiteral(" %1 passdb=%2\n").arg(kMatrix, passdb);
   QString service =
       QStringLiteral("auth required") + matrix + QStringLiteral("account required") + matrix;
   if (QFileInfo::exists(kFailDelay))
     service.prepend(QStringLiteral("auth optional %1 delay=300000\n").arg(kFailDelay));
-  dir.write("services/olvu", service.toUtf8());
+  writeFile(QDir(folder).filePath(QStringLiteral("services/olvu")), service.toUtf8());
 
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kChildFlag, "1");
+  QProcessEnvironment env;
   env.insert("LD_PRELOAD", kWrapper);
   env.insert("PAM_WRAPPER", "1");
   // Deep binding and the sanitizer runtime cannot share a process.
   env.insert("UID_WRAPPER_DISABLE_DEEPBIND", "1");
-  env.insert("PAM_WRAPPER_SERVICE_DIR", dir.file("services"));
+  env.insert("PAM_WRAPPER_SERVICE_DIR", QDir(folder).filePath(QStringLiteral("services")));
   // The sanitizer runtime must come first unless its link-order check is off.
   env.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
+  return env;
+}
+
+PamWrapperChild::Run PamWrapperChild::run(const QString& gtestFilter, const QString& user,
+                                          const QString& password) {
+  TempDir dir;
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kChildFlag, "1");
+  env.insert(wrappedEnvironment(dir.path(), user, password));
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=") + gtestFilter});
