@@ -184,5 +184,39 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   stop(olvu);
 }
 
+// A double press of the paste key (two presses 0.1 s apart) shows the panel, also when the
+// second press reaches the program late: it is stopped for 0.4 s between the two, as a busy
+// machine holds up the GUI thread while the first press shows the panel. The X server's times
+// of the presses say they were a double press.
+TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
+  const auto pid = static_cast<pid_t>(olvu.processId());
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    QThread::msleep(400);
+    // One tool types both presses, 0.1 s apart whatever the load does to starting processes.
+    QProcess keys;
+    keys.start("xdotool", {"key", "--delay", "100", "super+shift+v", "super+shift+v"});
+    ASSERT_TRUE(keys.waitForStarted(5000));
+    QThread::msleep(60);
+    ::kill(pid, SIGSTOP);
+    keys.waitForFinished(10000);
+    QThread::msleep(400);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(expectShown(olvu, isPanel, true)) << "no panel after a double press";
+    // Still up once the program had its time with both presses.
+    QThread::msleep(600);
+    ASSERT_TRUE(find(olvu, isPanel).has_value()) << "the second press hid the panel";
+    QThread::msleep(400);
+    runTool("xdotool", {"key", "super+shift+v"});
+    ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "a single press leaves the panel up";
+    ASSERT_TRUE(activate(target.window));
+  }
+  stop(olvu);
+}
+
 } // namespace
 } // namespace olvu

@@ -1,10 +1,14 @@
 // The lock's global key in the running program: it arms the lock, and a restart keeps it; an
-// account without a usable login password is never locked.
+// unlock with the login password gives the keyboard back to the panel; an account without a
+// usable login password is never locked.
 #include "olvu_process_fixture.h"
 
+#include "platform/linux/pam_login_password_checker.h"
 #include "support/pam_wrapper_child.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
+
+#include <QJsonArray>
 
 namespace olvu {
 namespace {
@@ -20,16 +24,14 @@ protected:
   QString storedLockFlag() const {
     return queryStore("settings.store", "SELECT ZQUICKPASTELOCKARMED FROM ZAPPSETTINGS");
   }
-  static QString ownUser() { return test::runTool("id", {"-un"}).trimmed(); }
 };
 
 // The login check is a private PAM stack that knows the user with a password, whatever the
 // system's own accounts say.
 TEST_F(OlvuLockHotKeyTest, TheLockKeyArmsTheLockAndARestartKeepsIt) {
   if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
-  test::TempDir pam;
-  extraEnvironment_ =
-      test::PamWrapperChild::wrappedEnvironment(pam.path(), ownUser(), "correct horse");
+  extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
+      home_.file("pam"), PamLoginPasswordChecker().userName(), QStringLiteral("correct horse"));
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   EXPECT_NE(storedLockFlag(), "1");
@@ -47,11 +49,59 @@ TEST_F(OlvuLockHotKeyTest, TheLockKeyArmsTheLockAndARestartKeepsIt) {
   quitCleanly(again);
 }
 
+// Armed, summoned, unlocked with the login password (PAM under pam_wrapper): the panel has
+// the keyboard again, and what is typed next never reaches the application behind it.
+TEST_F(OlvuLockHotKeyTest, AfterAnUnlockThePanelHasTheKeyboard) {
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
+  const QString password = QStringLiteral("correct horse");
+  extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
+      home_.file("pam"), PamLoginPasswordChecker().userName(), password);
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({QStringLiteral("budget 2027")}));
+  test::runTool("xdotool", {"key", "super+shift+l"});
+  ASSERT_TRUE(test::waitUntil([&] { return storedLockFlag() == "1"; }, 20s, 50ms));
+  ASSERT_TRUE(activate(target.window));
+  const QRect panel = summonPanelWindow(olvu);
+  ASSERT_FALSE(panel.isEmpty());
+  const QString panelWindow = activeWindow();
+
+  // The unlock button sits at the foot of the lock card, in the middle of the panel below its
+  // top bar: clicked down the middle until the password dialog takes the keyboard.
+  const auto dialogUp = [&] {
+    const QString active = activeWindow();
+    return !active.isEmpty() && active != panelWindow &&
+           visibleWindowsBesidesThePet(olvu).contains(active);
+  };
+  bool asked = false;
+  for (int y = panel.top() + 90; y < panel.top() + 220 && !asked; y += 6) {
+    test::runTool("xdotool", {"mousemove", QString::number(panel.center().x()), QString::number(y),
+                              "click", "1"});
+    asked = test::waitUntil(dialogUp, 600ms, 50ms);
+  }
+  ASSERT_TRUE(asked) << "no password dialog";
+  test::runTool("xdotool", {"type", "--delay", "30", password});
+  test::runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(test::waitUntil([&] { return storedLockFlag() == "0"; }, 20s, 50ms));
+
+  ASSERT_TRUE(waitFor([&] { return activeWindow() == panelWindow; }))
+      << "the keyboard went to " << activeWindow().toStdString();
+  const qsizetype keysBefore = target.report().value("keys").toArray().size();
+  test::runTool("xdotool", {"type", "--delay", "30", "budget"});
+  test::runTool("xdotool", {"key", "Tab"});
+  QThread::msleep(500);
+  EXPECT_EQ(target.report().value("keys").toArray().size(), keysBefore);
+  EXPECT_EQ(activeWindow(), panelWindow);
+  stop(olvu);
+}
+
 // The system's own PAM stack and an account whose password is locked or unset (as root's is
 // in a container): nothing could ever open the lock, so the key leaves the history open and
 // the panel up.
 TEST_F(OlvuLockHotKeyTest, AnAccountWithoutAUsablePasswordIsNeverLocked) {
-  const QStringList status = test::runTool("passwd", {"-S", ownUser()}).split(u' ');
+  const QStringList status =
+      test::runTool("passwd", {"-S", PamLoginPasswordChecker().userName()}).split(u' ');
   if (status.value(1) != "L" && status.value(1) != "NP")
     GTEST_SKIP() << "the account has a usable password";
   QProcess olvu;

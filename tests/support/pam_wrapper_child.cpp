@@ -15,11 +15,6 @@ const char* kChildFlag = "OLVU_PAM_CHILD";
 const QString kWrapper = QStringLiteral("/usr/lib/x86_64-linux-gnu/libpam_wrapper.so");
 const QString kMatrix = QStringLiteral("/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so");
 const QString kFailDelay = QStringLiteral("/usr/lib/x86_64-linux-gnu/security/pam_faildelay.so");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
 } // namespace
 
 bool PamWrapperChild::available() {
@@ -35,24 +30,28 @@ bool PamWrapperChild::Run::passed(int count) const {
          output.contains(QStringLiteral("[  PASSED  ] %1 test").arg(count));
 }
 
-QProcessEnvironment PamWrapperChild::wrappedEnvironment(const QString& folder, const QString& user,
+QProcessEnvironment PamWrapperChild::wrapperEnvironment(const QString& folder, const QString& user,
                                                         const QString& password) {
   QDir(folder).mkpath(QStringLiteral("services"));
-  const QString passdb = QDir(folder).filePath(QStringLiteral("passdb"));
-  writeFile(passdb, (user + ':' + password + ":olvu\n").toUtf8());
+  const QString passdb = folder + QStringLiteral("/passdb");
+  QFile db(passdb);
+  if (db.open(QIODevice::WriteOnly)) db.write((user + ':' + password + ":olvu\n").toUtf8());
+  db.close();
   const QString matrix = QStringLiteral(" %1 passdb=%2\n").arg(kMatrix, passdb);
   QString service =
       QStringLiteral("auth required") + matrix + QStringLiteral("account required") + matrix;
   if (QFileInfo::exists(kFailDelay))
     service.prepend(QStringLiteral("auth optional %1 delay=300000\n").arg(kFailDelay));
-  writeFile(QDir(folder).filePath(QStringLiteral("services/olvu")), service.toUtf8());
+  QFile file(folder + QStringLiteral("/services/olvu"));
+  if (file.open(QIODevice::WriteOnly)) file.write(service.toUtf8());
+  file.close();
 
   QProcessEnvironment env;
   env.insert("LD_PRELOAD", kWrapper);
   env.insert("PAM_WRAPPER", "1");
   // Deep binding and the sanitizer runtime cannot share a process.
   env.insert("UID_WRAPPER_DISABLE_DEEPBIND", "1");
-  env.insert("PAM_WRAPPER_SERVICE_DIR", QDir(folder).filePath(QStringLiteral("services")));
+  env.insert("PAM_WRAPPER_SERVICE_DIR", folder + QStringLiteral("/services"));
   // The sanitizer runtime must come first unless its link-order check is off.
   env.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
   return env;
@@ -64,7 +63,7 @@ PamWrapperChild::Run PamWrapperChild::run(const QString& gtestFilter, const QStr
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildFlag, "1");
-  env.insert(wrappedEnvironment(dir.path(), user, password));
+  env.insert(wrapperEnvironment(dir.path(), user, password));
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=") + gtestFilter});

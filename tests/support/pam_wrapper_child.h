@@ -25,10 +25,10 @@ struct Run {
   bool passed(int count) const;
 };
 
-// What a process needs in its environment for its PAM service "olvu" to accept only `user`
-// with `password` (after a wrong one, PAM waits 0.3 s first); the service's files are written
-// into `folder`, which must outlive the process.
-QProcessEnvironment wrappedEnvironment(const QString& folder, const QString& user,
+// What a process needs in its environment (beside the system's) to run under the wrapper
+// with a PAM service "olvu" that accepts only `user` with `password`; the service and the
+// password files are written into `folder`, which must outlive the process.
+QProcessEnvironment wrapperEnvironment(const QString& folder, const QString& user,
                                        const QString& password);
 
 // Runs the tests matching `gtestFilter` in a child copy of this program whose PAM service
