@@ -54,11 +54,13 @@ QRect rounded(const QRectF& r) {
 QuickPastePanelView::QuickPastePanelView(QWidget* parent)
     : QWidget(parent), content_(new QWidget(this)), topBar_(new QWidget(content_)),
       cardGrid_(new QWidget(content_)), statusToast_(new QuickPasteStatusToast(this)),
+      fileNotFoundToast_(new QuickPasteStatusToast(this)),
       qrCard_(new QuickPasteLinkQRCodeCard(this)),
       launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)),
       tooltip_(new QuickPasteToolbarTooltip(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   statusToast_->hide();
+  fileNotFoundToast_->hide();
   qrCard_->hide();
   launchCard_->hide();
   tooltip_->hide();
@@ -187,6 +189,14 @@ void QuickPastePanelView::relayout() {
             ? QuickPasteStatusToast::lockedFrame(state_.panelWidth, state_.lockCardCenterY(), size)
             : QuickPasteStatusToast::frame(state_.cardGridRect(), size)));
   }
+  // The file-not-found banner sits low over the cards, under the status toast.
+  fileNotFoundToast_->setVisible(state_.fileNotFoundBanner.has_value());
+  if (state_.fileNotFoundBanner) {
+    fileNotFoundToast_->setContent({*state_.fileNotFoundBanner, true});
+    fileNotFoundToast_->setGeometry(rounded(QuickPasteStatusToast::fileNotFoundFrame(
+        state_.chromeRect(), QuickPastePanelLayout::fileNotFoundToastBottomPadding(state_.rowMode),
+        QSizeF(fileNotFoundToast_->sizeHint()))));
+  }
   // The toolbar tooltip hangs under the top bar while the content is live.
   const bool showsTooltip = state_.toolbarTooltip && !state_.mainPanelOverlayIsVisible();
   tooltip_->setVisible(showsTooltip);
@@ -221,7 +231,7 @@ void QuickPastePanelView::placeConfirmation(QuickPasteConfirmationCard* card) {
 void QuickPastePanelView::restack() {
   // Back to front, as QuickPastePanelLayer orders them; while locked the toast's own
   // messages come above the lock card.
-  QList<QWidget*> layers{qrCard_, categoryOverlay_.data(), launchCard_};
+  QList<QWidget*> layers{qrCard_, categoryOverlay_.data(), launchCard_, fileNotFoundToast_};
   if (!state_.lockArmed) layers << statusToast_;
   layers << tooltip_ << lockCard_;
   if (state_.lockArmed) layers << statusToast_;

@@ -39,6 +39,7 @@ public:
   // fonts nothing else of the panel needs.
   QuickPasteLockCard* lockCard();
   QuickPasteStatusToast* statusToast() const { return statusToast_; }
+  QuickPasteStatusToast* fileNotFoundToast() const { return fileNotFoundToast_; }
   QuickPasteConfirmationCard* quitCard();
   QuickPasteConfirmationCard* protectedDeletionCard();
   QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
@@ -88,6 +89,7 @@ private:
   QWidget* cardGrid_;
   QuickPasteLockCard* lockCard_ = nullptr;
   QuickPasteStatusToast* statusToast_;
+  QuickPasteStatusToast* fileNotFoundToast_;
   QuickPasteConfirmationCard* deletionCard_ = nullptr;
   QuickPasteConfirmationCard* quitCard_ = nullptr;
   QuickPasteLinkQRCodeCard* qrCard_;
