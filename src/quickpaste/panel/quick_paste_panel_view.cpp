@@ -151,6 +151,7 @@ void QuickPastePanelView::relayout() {
                          !state_.contentTakesClicks() || state_.showsQRCode());
   if (lockCard_ || state_.showsLockCard()) lockCard()->setVisible(state_.showsLockCard());
   if (state_.showsLockCard()) {
+    followUpdates(*lockCard_);
     lockCard_->setUnlockInProgress(state_.unlockInProgress);
     lockCard_->setErrorMessage(state_.unlockErrorMessage);
     lockCard_->adjustSize();
@@ -223,9 +224,17 @@ void QuickPastePanelView::relayout() {
 void QuickPastePanelView::placeConfirmation(QuickPasteConfirmationCard* card) {
   const QPointF middle = state_.chromeRect().center();
   card->show();
+  followUpdates(*card);
   card->adjustSize();
   card->move(
       QPointF(middle.x() - card->width() / 2.0, middle.y() - card->height() / 2.0).toPoint());
+}
+
+// A card made while the view's updates were off (as they are while a hidden panel is first
+// set up) keeps them off once the view has them again: it would sit on the panel, taking
+// clicks and keys, and never be drawn.
+void QuickPastePanelView::followUpdates(QWidget& layer) const {
+  if (updatesEnabled() && !layer.updatesEnabled()) layer.setUpdatesEnabled(true);
 }
 
 void QuickPastePanelView::restack() {

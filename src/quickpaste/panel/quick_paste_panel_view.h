@@ -78,6 +78,7 @@ protected:
 private:
   void relayout();
   void restack();
+  void followUpdates(QWidget& layer) const;
   void takeContentSnapshot();
   void placeConfirmation(QuickPasteConfirmationCard* card);
   QImage neutralContent() const;

@@ -356,6 +356,7 @@ TEST(QuickPastePanelView, AConfirmationsMessageWrapsInFullUnderItsTitle) {
     const QRect title = card.titleLabel()->geometry();
     const QRect message = card.messageLabel()->geometry();
     EXPECT_GE(message.top(), title.bottom() + 1) << "the title stays above the message";
+    EXPECT_EQ(title.left(), 14 + 34 + 10) << "the words keep 10 points from the badge";
     EXPECT_GE(message.height(), card.messageLabel()->heightForWidth(message.width()))
         << "every line of the message has its room";
     EXPECT_GT(message.height(), card.messageLabel()->fontMetrics().height()) << "it wraps";
