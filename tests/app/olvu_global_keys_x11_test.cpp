@@ -207,8 +207,8 @@ TEST_F(OlvuGlobalKeysTest, TheLauncherOverThePanelHasTheKeyboardAndADesktopClick
   // A spot of the desktop beside the window in front, well above the panel and the launcher.
   const QRect front = windowGeometry(QString::number(target.window));
   const int x = front.right() + 40 < screen().width() ? front.right() + 40 : front.left() - 40;
-  runTool("xdotool", {"mousemove", QString::number(x), QString::number(screen().height() / 3),
-                      "click", "1"});
+  runTool("xdotool",
+          {"mousemove", QString::number(x), QString::number(screen().height() / 3), "click", "1"});
   EXPECT_TRUE(expectShown(olvu, isLauncher, false)) << "a desktop click left the launcher up";
   stop(olvu);
 }
