@@ -9,10 +9,13 @@
 #include "foundation/app_localization.h"
 #include "support/paste_target_process.h"
 #include "support/x11_clipboard_tools.h"
+#include "x11_other_client.h"
 
 #include <QJsonArray>
 #include <QRect>
 #include <QThread>
+
+#include <X11/keysym.h>
 
 namespace olvu {
 namespace {
@@ -223,16 +226,14 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
   ASSERT_TRUE(startBehindTarget(olvu, target));
   ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
   const auto pid = static_cast<pid_t>(olvu.processId());
+  test::OtherClient keyboard;
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     QThread::msleep(400);
-    // One tool types both presses, 0.1 s apart whatever the load does to starting processes.
-    QProcess keys;
-    keys.start("xdotool", {"key", "--delay", "100", "super+shift+v", "super+shift+v"});
-    ASSERT_TRUE(keys.waitForStarted(5000));
-    QThread::msleep(60);
+    // Both presses 0.1 s apart by the X server's clock, whatever the load does to this test.
+    keyboard.doubleTap({XK_Super_L, XK_Shift_L}, XK_v, 100);
+    QThread::msleep(50);
     ::kill(pid, SIGSTOP);
-    keys.waitForFinished(10000);
     QThread::msleep(400);
     ::kill(pid, SIGCONT);
     ASSERT_TRUE(expectShown(olvu, isPanel, true)) << "no panel after a double press";
