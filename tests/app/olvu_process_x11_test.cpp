@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QThread>
 
 namespace olvu {
@@ -42,6 +44,59 @@ TEST_F(OlvuProcessTest, ShowsStatusItemWhenTrayHostRuns) {
   const QString out = startOlvuWithStatusItem(olvu);
   EXPECT_TRUE(out.contains("ready (status item shown)")) << out.toStdString();
   stop(olvu);
+  tray.terminate();
+  tray.waitForFinished(5000);
+}
+
+// The status menu's quit on a fresh start: the panel comes up with the quit card drawn over
+// its dimmed cards (its red quit button on the screen), and Return quits.
+TEST_F(OlvuProcessTest, QuitFromTheStatusMenuShowsTheQuitCardAndReturnQuits) {
+  QProcess tray;
+  if (!startTrayHost(tray)) GTEST_SKIP() << "trayer is not installed";
+  seedLaterLaunch();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvuWithStatusItem(olvu).contains("status item shown"));
+  ASSERT_TRUE(copyEachStored({QStringLiteral("a card under the question")}));
+  // The status item is the tray's rightmost icon, at the top right of the screen; the menu is
+  // the window that comes with its right click, its last entry the quit.
+  const QStringList before = visibleWindowsBesidesThePet(olvu);
+  const QStringList size =
+      test::runTool("xdotool", {"getdisplaygeometry"}).split(u' ', Qt::SkipEmptyParts);
+  test::runTool("xdotool",
+                {"mousemove", QString::number(size.value(0).toInt() - 12), "14", "click", "3"});
+  const auto newWindow = [&](int minimumHeight) {
+    for (const QString& window : visibleWindowsBesidesThePet(olvu))
+      if (!before.contains(window) && windowGeometry(window).height() >= minimumHeight)
+        return window;
+    return QString();
+  };
+  QString menu;
+  ASSERT_TRUE(waitFor([&] { return !(menu = newWindow(60)).isEmpty(); })) << "no menu";
+  const QRect entries = windowGeometry(menu);
+  test::runTool("xdotool", {"mousemove", QString::number(entries.left() + 30),
+                            QString::number(entries.bottom() - 9), "click", "1"});
+  QRect panel;
+  ASSERT_TRUE(waitFor([&] {
+    const QString window = newWindow(180);
+    panel = window.isEmpty() || window == menu ? QRect() : windowGeometry(window);
+    return !panel.isEmpty();
+  })) << "no panel";
+  const auto redPixels = [&] {
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
+                             .toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += std::abs(c.red() - 220) < 30 && std::abs(c.green() - 66) < 30 &&
+               std::abs(c.blue() - 55) < 30;
+      }
+    return red;
+  };
+  EXPECT_TRUE(waitFor([&] { return redPixels() > 2000; })) << "the quit card is not drawn";
+  test::runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(olvu.waitForFinished(15000)) << "Return did not quit";
   tray.terminate();
   tray.waitForFinished(5000);
 }

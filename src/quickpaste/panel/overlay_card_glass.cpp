@@ -87,7 +87,9 @@ bool overlayCardGlassTakesLightText(const QuickPastePanelViewAppearance& appeara
 QHBoxLayout* overlayCardHeader(QLabel& title, QLabel& message) {
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
-  header->addSpacing(kOverlayCardBadgeSize);
+  // The badge is painted in the room a spacer keeps; a box layout puts no spacing beside a
+  // spacer, so the gap to the words is part of it.
+  header->addSpacing(kOverlayCardBadgeSize + header->spacing());
   auto* words = new QVBoxLayout;
   words->setSpacing(4);
   words->setContentsMargins(0, 1, 0, 0);
