@@ -204,10 +204,10 @@ const Writer kWriters[] = {
      [](Gated& g) { return g.model.launchAtLogin(); },
      [](Gated&, ModelContext& s) { return SettingsAccess::fetchSettings(s)->launchAtLogin; },
      "~AppSettings"},
-    {"a panel shortcut", [](Gated& g) { g.model.hotKeys().setQuickPasteCopyShortcut("⌥⌘c"); },
-     [](Gated& g) { return g.model.quickPasteCopyShortcut() == "⌘⌥C"; },
+    {"a panel shortcut", [](Gated& g) { g.model.hotKeys().setQuickPasteCopyShortcut("⌥⌘k"); },
+     [](Gated& g) { return g.model.quickPasteCopyShortcut() == "⌘⌥K"; },
      [](Gated&, ModelContext& s) {
-       return SettingsAccess::fetchSettings(s)->quickPasteCopyShortcut == "⌘⌥C";
+       return SettingsAccess::fetchSettings(s)->quickPasteCopyShortcut == "⌘⌥K";
      },
      "~AppSettings"},
     {"a category deleted with its members",

@@ -16,6 +16,10 @@ constexpr int kToolTimeoutMs = 5000;
 
 LoginPasswordPresence PasswdLoginPasswordPresence::probeNow(const QString& user) {
   if (user.isEmpty()) return LoginPasswordPresence::Unknown;
+  // The shadow database speaks only for a PAM stack that reads it: under a wrapped PAM stack
+  // (pam_wrapper's own services) what `passwd -S` says is not what the login check accepts.
+  if (qEnvironmentVariable("PAM_WRAPPER") == QLatin1String("1"))
+    return LoginPasswordPresence::Unknown;
   QString tool = QStandardPaths::findExecutable(QStringLiteral("passwd"));
   if (tool.isEmpty())
     tool = QStandardPaths::findExecutable(QStringLiteral("passwd"),

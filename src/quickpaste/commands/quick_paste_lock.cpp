@@ -12,14 +12,6 @@ QuickPasteLock::QuickPasteLock(Published<bool>& armed, AppLockService& service,
     : QObject(parent), armed_(armed), service_(service), host_(host), clock_(clock) {}
 
 void QuickPasteLock::armQuickPasteLock() {
-  // Without a usable login password no unlock could ever pass: the history would stay locked
-  // for good. The lock is not armed, and the user is told why.
-  if (!armed_() && service_.loginPasswordKnownMissing()) {
-    host_.showQuickPasteStatusToast(
-        host_.localizedString(QStringLiteral("系统未设置登录密码，当前无法进行身份验证。")), true);
-    service_.refreshLoginPasswordPresence();
-    return;
-  }
   unlockInProgress.set(false);
   unlockErrorMessage.set(std::nullopt);
   armed_.set(true);

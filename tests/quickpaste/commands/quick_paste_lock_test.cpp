@@ -172,7 +172,7 @@ TEST(QuickPasteLockTest, AnUnlockAttemptEndsByHowTheDialogAndTheCheckEnded) {
 
 // An account without a usable login password (none set, or locked) can never pass a check:
 // the unlock says so without a dialog, and the lock is not armed while that is known.
-TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAndNeverLockedAgain) {
+TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAtUnlock) {
   LockHarness h;
   h.presence.presence = LoginPasswordPresence::Missing;
   h.armed.set(true); // armed in an earlier session
@@ -185,22 +185,9 @@ TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAndNeverLockedAg
   EXPECT_EQ(h.lock.unlockErrorMessage(), shown("系统未设置登录密码，当前无法进行身份验证。"));
   EXPECT_TRUE(h.armed());
 
+  // Arming is never refused: the unlock says why it cannot pass (the dialog for Unknown).
   LockHarness fresh;
   fresh.presence.presence = LoginPasswordPresence::Missing;
-  fresh.service.refreshLoginPasswordPresence();
-  fresh.host.panelShown = true;
-  fresh.lock.armQuickPasteLock();
-  EXPECT_FALSE(fresh.armed());
-  EXPECT_TRUE(fresh.host.storedFlags.isEmpty());
-  EXPECT_TRUE(fresh.host.hides.isEmpty()) << "the panel stays up to show why";
-  EXPECT_EQ(fresh.host.toasts,
-            QStringList{QStringLiteral("系统未设置登录密码，当前无法进行身份验证。")});
-  EXPECT_TRUE(fresh.host.toastIsError);
-
-  // A password set meanwhile: each refused arming asks again, so the one after it locks.
-  fresh.presence.presence = LoginPasswordPresence::Usable;
-  fresh.lock.armQuickPasteLock();
-  EXPECT_FALSE(fresh.armed());
   fresh.lock.armQuickPasteLock();
   EXPECT_TRUE(fresh.armed());
   // Unknown (another account source): the dialog opens as before.
