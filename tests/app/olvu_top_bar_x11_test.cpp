@@ -55,16 +55,20 @@ protected:
   // The tab row laid out as the panel lays it out (no custom categories), with where it
   // starts in the bar; `ask` finds a point in it.
   static QPoint inTabRow(const QRect& bar, const std::function<QPoint(CategoryTabsView&)>& ask) {
+    CategoryTabsView tabs;
+    const int left = layTabRow(bar, tabs);
+    return bar.topLeft() + QPoint(left, 0) + ask(tabs);
+  }
+  // Sizes `tabs` (shown off screen) as the panel sizes its tab row in `bar`; returns where the
+  // row starts in the bar.
+  static int layTabRow(const QRect& bar, CategoryTabsView& tabs) {
     QuickPasteTopBarLayoutInputs inputs;
     inputs.panelWidth = bar.width() + 2 * 12;
     const auto widths = Layout::widths(inputs);
-    const int left =
-        int(std::floor(widths.searchBlockWidth)) + int(Layout::gapWidth(inputs.panelWidth));
-    CategoryTabsView tabs;
     tabs.setAttribute(Qt::WA_DontShowOnScreen);
     tabs.resize(int(std::floor(widths.categoryTabsWidth)), bar.height());
     tabs.show();
-    return bar.topLeft() + QPoint(left, 0) + ask(tabs);
+    return int(std::floor(widths.searchBlockWidth)) + int(Layout::gapWidth(inputs.panelWidth));
   }
   // The favourites tab.
   static QPoint favoritesTab(const QRect& bar) {
@@ -365,15 +369,8 @@ TEST_F(OlvuTopBarTest, OnA1024By768ScreenEveryCategoryTabStaysReachable) {
   }));
 
   // The row laid out as the panel lays it out on this screen.
-  QuickPasteTopBarLayoutInputs inputs;
-  inputs.panelWidth = bar.width() + 2 * 12;
-  const auto widths = Layout::widths(inputs);
-  const int left =
-      int(std::floor(widths.searchBlockWidth)) + int(Layout::gapWidth(inputs.panelWidth));
   CategoryTabsView tabs;
-  tabs.setAttribute(Qt::WA_DontShowOnScreen);
-  tabs.resize(int(std::floor(widths.categoryTabsWidth)), bar.height());
-  tabs.show();
+  const int left = layTabRow(bar, tabs);
   const auto tabCentre = [&](const QuickPasteCategoryFilter& filter) -> std::optional<QPoint> {
     QList<int> hits;
     for (int x = 0; x < tabs.width(); ++x)
