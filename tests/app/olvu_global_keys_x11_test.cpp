@@ -9,16 +9,13 @@
 #include "foundation/app_localization.h"
 #include "support/paste_target_process.h"
 #include "support/x11_clipboard_tools.h"
+#include "x11_other_client.h"
 
 #include <QJsonArray>
 #include <QRect>
 #include <QThread>
 
 #include <X11/keysym.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
 
 namespace olvu {
 namespace {
@@ -190,42 +187,6 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   stop(olvu);
 }
 
-// Super+Shift+V twice, typed by the X server through XTest: the second press is held back
-// `gapMs` by the server itself, so the presses' X times are that far apart however the load
-// delays this process (xdotool's own 0.1 s sleep became more than 0.25 s beside busy loops).
-// Call `finish` to wait until the server has typed both.
-class ServerTimedDoublePress {
-public:
-  explicit ServerTimedDoublePress(int gapMs) : connection_(xcb_connect(nullptr, nullptr)) {
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
-    const auto code = [&](xcb_keysym_t symbol) {
-      xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, symbol);
-      const xcb_keycode_t first = codes ? codes[0] : 0;
-      std::free(codes);
-      return first;
-    };
-    const xcb_keycode_t keys[] = {code(XK_Super_L), code(XK_Shift_L), code(XK_v)};
-    xcb_key_symbols_free(symbols);
-    for (int press = 0; press < 2; ++press) {
-      for (const xcb_keycode_t key : keys) {
-        const uint32_t delay = press == 1 && key == keys[0] ? uint32_t(gapMs) : XCB_CURRENT_TIME;
-        xcb_test_fake_input(connection_, XCB_KEY_PRESS, key, delay, XCB_NONE, 0, 0, 0);
-      }
-      for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-    }
-    xcb_flush(connection_);
-  }
-  ~ServerTimedDoublePress() { xcb_disconnect(connection_); }
-  void finish() {
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-  }
-
-private:
-  xcb_connection_t* connection_;
-};
-
 // A double press of the paste key (two presses 0.1 s apart) shows the panel, also when the
 // second press reaches the program late: it is stopped for 0.4 s between the two, as a busy
 // machine holds up the GUI thread while the first press shows the panel. The X server's times
@@ -236,13 +197,14 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
   ASSERT_TRUE(startBehindTarget(olvu, target));
   ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
   const auto pid = static_cast<pid_t>(olvu.processId());
+  test::OtherClient keyboard;
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     QThread::msleep(400);
-    ServerTimedDoublePress keys(100);
-    QThread::msleep(60);
+    // Both presses 0.1 s apart by the X server's clock, whatever the load does to this test.
+    keyboard.doubleTap({XK_Super_L, XK_Shift_L}, XK_v, 100);
+    QThread::msleep(50);
     ::kill(pid, SIGSTOP);
-    keys.finish();
     QThread::msleep(400);
     ::kill(pid, SIGCONT);
     // The first showing builds the panel: beside busy loops this build takes over 8 s for it.
