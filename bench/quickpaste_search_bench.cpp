@@ -133,27 +133,43 @@ BENCHMARK_CAPTURE(BM_ClipboardSearch100k, image_word, QStringLiteral("budget"),
                   QuickPasteCategoryFilter::system(QuickPasteCategory::Image), 0)
     ->Unit(benchmark::kMillisecond);
 
-// The first search after the index's pages were let go from memory (the panel hidden a while):
-// what it touches of them comes back from the page cache.
-void BM_SearchAfterRelease100k(benchmark::State& state, QString query) {
+// The first search after the index's pages were let go from memory (the panel hidden a while).
+// `shown`: the panel's showing brought the pages back on the search worker first, as the app
+// does before the user can type; `unshown`: the search itself touches them back.
+void BM_SearchAfterRelease100k(benchmark::State& state, QString query, bool shown) {
   QuickPasteIndexedSearch& indexed = warmIndex();
   std::optional<QuickPasteSnapshotPage> page;
   for (auto _ : state) {
     state.PauseTiming();
     searchSomethingElse(indexed);
     indexed.releaseResidentPages();
+    if (shown) indexed.restoreResidentPages();
     state.ResumeTiming();
     page = indexed.page(query, kAll, 0, 30);
     benchmark::DoNotOptimize(page);
   }
   state.counters["items"] = page ? double(page->items.size()) : -1;
 }
-BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, nowhere, QStringLiteral("zzqx"))
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, nowhere, QStringLiteral("zzqx"), true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, word, QStringLiteral("budget"))
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, word, QStringLiteral("budget"), true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, pinyin_initials, QStringLiteral("ysbg"))
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, pinyin_initials, QStringLiteral("ysbg"), true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchAfterRelease100k, nowhere_unshown, QStringLiteral("zzqx"), false)
+    ->Unit(benchmark::kMillisecond);
+
+// What the panel's showing pays on the search worker to bring the released pages back.
+void BM_RestoreIndexPages100k(benchmark::State& state) {
+  QuickPasteIndexedSearch& indexed = warmIndex();
+  for (auto _ : state) {
+    state.PauseTiming();
+    indexed.releaseResidentPages();
+    state.ResumeTiming();
+    indexed.restoreResidentPages();
+  }
+}
+BENCHMARK(BM_RestoreIndexPages100k)->Unit(benchmark::kMillisecond);
 
 // The page at offset 3,000 of "note": `cold`, the first page the index is asked for in that
 // search (every candidate before it tested); `paged`, after the hundred pages before it, as

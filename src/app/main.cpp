@@ -2,6 +2,7 @@
 #include "app/olvu_app.h"
 #include "app/quit_without_background_work.h"
 #include "foundation/heap_return.h"
+#include "ui/desktop_icon_theme.h"
 
 #include <QApplication>
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("com.brinmoor.olvu"));
   // An accessory app: closing a panel or the settings window never ends the process.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Before any icon is looked up: a bare window manager names no theme with file type icons.
+  olvu::DesktopIconTheme::adopt();
   int exitCode = 0;
   {
     olvu::OlvuApp olvuApp(std::move(launch));

@@ -86,7 +86,7 @@ void QuickPasteDataFeature::storeAttached(AppContext& app) {
     search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer(),
                                                        [] { return AppPaths::caches(); });
     // Once nothing of the panel was used for a while, the index's pages go from memory (the
-    // next search reads them back from the page cache, a few milliseconds), and so do the
+    // panel's next showing maps them back on the search worker, before a search), and so do the
     // pages the store's connections cached through a walk; each connection on its own thread.
     auto* releaseIndex = new IdleRelease(
         model.clock(), kIndexMemoryReleaseAfterUse,

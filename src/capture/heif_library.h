@@ -19,6 +19,7 @@ namespace olvu {
   X(decode_image)                                                                                  \
   X(encoder_release)                                                                               \
   X(encoder_set_lossy_quality)                                                                     \
+  X(encoder_set_parameter_string)                                                                  \
   X(get_file_mime_type)                                                                            \
   X(have_encoder_for_format)                                                                       \
   X(image_add_plane)                                                                               \

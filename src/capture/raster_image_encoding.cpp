@@ -74,6 +74,10 @@ std::optional<QByteArray> heicData(const QImage& image, double quality) {
   HeifEncoderPtr encoder(rawEncoder);
   libheif().encoder_set_lossy_quality(encoder.get(),
                                       int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+  // libheif hands x265 its "slow" preset, which spends twice the processor time of x265's own
+  // default for a file a fraction of a percent smaller: a grainy 2400x2000 picture took 18 s
+  // of CPU (over two minutes beside busy loops) instead of 8.
+  libheif().encoder_set_parameter_string(encoder.get(), "preset", kHeicEncoderPreset);
   if (libheif()
           .context_encode_image(context.get(), heifImage.get(), encoder.get(), nullptr, nullptr)
           .code != heif_error_Ok) {

@@ -17,6 +17,8 @@ inline constexpr double kCaptureHeicQuality = 0.85;
 // Pixels up to which HEIC is written. libheif encodes a picture whole, and x265 holds about
 // 20 bytes a pixel while it does (about 500 MB here, 1.2 GB for a 48-megapixel photo).
 inline constexpr qint64 kMaxHeicPixels = 25'000'000;
+// x265's speed preset for HEIC.
+inline constexpr char kHeicEncoderPreset[] = "medium";
 
 // HEIC through libheif (HEVC); quality from 0 to 1. Keeps alpha. Nothing above
 // `kMaxHeicPixels`.

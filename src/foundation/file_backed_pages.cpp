@@ -104,6 +104,15 @@ void FileBackedPages::releaseResident() {
     ::madvise(at, region.size, MADV_DONTNEED);
 }
 
+void FileBackedPages::restoreResident() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [at, region] : mapped_) {
+    const auto* bytes = static_cast<const volatile char*>(at);
+    for (size_t offset = 0; offset < region.size; offset += pageSize_)
+      (void)bytes[offset];
+  }
+}
+
 qint64 FileBackedPages::mappedBytes() const {
   std::lock_guard lock(mutex_);
   qint64 bytes = 0;

@@ -42,6 +42,10 @@ public:
 
   // Drops the process's resident copies of every block in the file; their bytes stay.
   void releaseResident();
+  // Maps every block's pages back in, ahead of a use that would otherwise pay for them on its
+  // first touch of each page. Only a touch maps them for good: pages mapped by
+  // MADV_POPULATE_READ still cost their first reader as much as a fault.
+  void restoreResident();
 
   bool isFileBacked() const { return fd_ >= 0; }
   // The bytes of the blocks mapped from the file now.

@@ -83,14 +83,14 @@ protected:
   }
   // Waits until the window is there (and, when asked, has the keyboard) or is gone.
   bool expectShown(const QProcess& olvu, const std::function<bool(const Shown&)>& what, bool shown,
-                   bool active = false) {
+                   bool active = false, std::chrono::seconds within = std::chrono::seconds(8)) {
     return test::waitUntil(
         [&] {
           const std::optional<Shown> w = find(olvu, what);
           if (!shown) return !w.has_value();
           return w.has_value() && (!active || activeWindow() == w->id);
         },
-        std::chrono::seconds(8), std::chrono::milliseconds(40));
+        within, std::chrono::milliseconds(40));
   }
   // One press, past the 0.25 s within which a second press of the same action is dropped.
   static void press(const char* keys) {
@@ -236,7 +236,9 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
     ::kill(pid, SIGSTOP);
     QThread::msleep(400);
     ::kill(pid, SIGCONT);
-    ASSERT_TRUE(expectShown(olvu, isPanel, true)) << "no panel after a double press";
+    // The first showing builds the panel: beside busy loops this build takes over 8 s for it.
+    ASSERT_TRUE(expectShown(olvu, isPanel, true, false, std::chrono::seconds(round == 0 ? 30 : 8)))
+        << "no panel after a double press";
     // Still up once the program had its time with both presses.
     QThread::msleep(600);
     ASSERT_TRUE(find(olvu, isPanel).has_value()) << "the second press hid the panel";

@@ -149,7 +149,8 @@ TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeCloses
                                          "ZCONTENTTYPERAW = 'image' AND length(ZOCRTEXT) > 0")) ==
                QLatin1String("1");
       },
-      std::chrono::seconds(90), std::chrono::milliseconds(250)))
+      // The recognition's passes beside busy loops take minutes in this build.
+      std::chrono::seconds(240), std::chrono::milliseconds(250)))
       << "no text recognised";
   const QRect panel = summonPanelWindow(olvu);
   ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";

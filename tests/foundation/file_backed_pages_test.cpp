@@ -1,5 +1,7 @@
 #include "foundation/file_backed_pages.h"
 
+#include "support/resident_memory.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,30 +11,6 @@
 
 namespace olvu::test {
 namespace {
-
-// The resident kilobytes of the mapping that holds `at`, from /proc/self/smaps; -1 when none.
-qint64 residentKilobytesAt(const void* at) {
-  QFile smaps(QStringLiteral("/proc/self/smaps"));
-  if (!smaps.open(QIODevice::ReadOnly)) return -1;
-  const auto address = quintptr(at);
-  bool inside = false;
-  for (QByteArray line = smaps.readLine(); !line.isEmpty(); line = smaps.readLine()) {
-    const qsizetype dash = line.indexOf('-');
-    const qsizetype space = line.indexOf(' ');
-    if (dash > 0 && space > dash && !line.startsWith("Rss") && line.at(0) != ' ') {
-      bool ok = false, ok2 = false;
-      const quintptr from = line.left(dash).toULongLong(&ok, 16);
-      const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
-      if (ok && ok2) {
-        inside = from <= address && address < to;
-        continue;
-      }
-    }
-    if (inside && line.startsWith("Rss:"))
-      return line.mid(4).trimmed().split(' ').front().toLongLong();
-  }
-  return -1;
-}
 
 void fill(char* at, size_t size, char seed) {
   for (size_t i = 0; i < size; ++i)
@@ -80,6 +58,8 @@ TEST(FileBackedPagesTest, BlocksKeepTheirBytesThroughARelease) {
     if (c.fileBacked) {
       EXPECT_EQ(before, 256);
       EXPECT_EQ(residentKilobytesAt(chunk), 0);
+      pages.restoreResident(); // mapped back without a writer or a reader touching them
+      EXPECT_EQ(residentKilobytesAt(chunk), 256);
     }
     for (size_t i = 0; i < sizes.size(); ++i)
       EXPECT_TRUE(holds(blocks[i], sizes[i], char(i))) << sizes[i];

@@ -78,6 +78,7 @@ public:
   const QuickPasteSearchIndex& index() const { return index_; }
   // While no search is coming: see `QuickPasteSearchIndex::releaseResidentPages`.
   void releaseResidentPages() { index_.releaseResidentPages(); }
+  void restoreResidentPages() { index_.restoreResidentPages(); }
 
 private:
   // `stored`: kept forms to take where they fit; `used` collects the ids of those taken.

@@ -203,6 +203,10 @@ void QuickPasteSearchIndex::releaseResidentPages() {
   if (pages_) pages_->releaseResident();
 }
 
+void QuickPasteSearchIndex::restoreResidentPages() {
+  if (pages_) pages_->restoreResident();
+}
+
 qint64 QuickPasteSearchIndex::rowKeySum() const {
   qint64 sum = 0;
   for (const Entry& entry : entries_)

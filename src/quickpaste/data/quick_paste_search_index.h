@@ -62,6 +62,9 @@ public:
   // pages): they stay in their file, and the next search or change brings back what it
   // touches. The index answers as before.
   void releaseResidentPages();
+  // Brings them back in one go, ahead of a search (the first search after a release paid
+  // for every page it touched, more than the search itself).
+  void restoreResidentPages();
 
   // Adds an item or replaces the one with the same row key. `pinyin`: the pinyin form of
   // its text, or none while it is not known; until `setPinyin` the item is then offered to

@@ -96,7 +96,8 @@ struct QuickPasteSearchWorker::Reader {
   // saves reported, so a commit that no save reported (another connection) is noticed.
   QVariant dataVersion;
   quint64 reportedSaves = 0;
-  QString storePath; // empty for a store in memory
+  QString storePath;          // empty for a store in memory
+  bool pagesReleased = false; // the index's pages went from memory since the last showing
 };
 
 QuickPasteSearchWorker::QuickPasteSearchWorker(
@@ -157,14 +158,23 @@ void QuickPasteSearchWorker::reloadIndex() {
 
 void QuickPasteSearchWorker::prepareIndex() {
   executor_.post([this] {
-    if (!reader().indexed || reader_->indexed->isReady()) return;
-    rebuildIndex();
+    if (!reader().indexed) return;
+    if (!reader_->indexed->isReady()) {
+      rebuildIndex();
+    } else if (reader_->pagesReleased) {
+      // Before the user types: the first search would pay for each page it touches.
+      reader_->indexed->restoreResidentPages();
+    }
+    reader_->pagesReleased = false;
   });
 }
 
 void QuickPasteSearchWorker::releaseIndexMemory() {
   executor_.post([this] {
-    if (reader_ && reader_->indexed) reader_->indexed->releaseResidentPages();
+    if (reader_ && reader_->indexed) {
+      reader_->indexed->releaseResidentPages();
+      reader_->pagesReleased = true;
+    }
     if (reader_ && reader_->context) reader_->context->releaseCachedPages();
   });
 }

@@ -50,7 +50,8 @@ public:
   // Reads the whole history into the index again: for changes the container's saves do not
   // report (another connection wrote the store).
   void reloadIndex();
-  // Builds the index unless it is built: ahead of a search the user is about to make.
+  // Builds the index unless it is built, and brings back its pages if they were let go:
+  // ahead of a search the user is about to make.
   void prepareIndex();
   // Lets the index's file-backed pages and the pages its connection cached go from memory:
   // no search is expected for a while. The next search brings back what it reads.

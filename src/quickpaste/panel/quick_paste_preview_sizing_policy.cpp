@@ -85,7 +85,9 @@ int estimatedLineCount(const QString& text, int charactersPerLine) {
 }
 
 QSizeF preferredTextPanelSize(const QString& input, double textSize, bool isCode) {
-  const QString text = input.isEmpty() ? QStringLiteral(" ") : input;
+  // The window shows the start of the text, at most 18 rows of 82 characters: a text of
+  // megabytes is sized by its start instead of split and measured whole on the GUI thread.
+  const QString text = input.isEmpty() ? QStringLiteral(" ") : input.left(kMeasuredTextLength);
   const QStringList lines = text.split(QLatin1Char('\n'));
   int longest = 0;
   for (const QString& line : lines)

@@ -33,6 +33,8 @@ QRectF screenRect(const std::optional<QRectF>& visibleFrame);
 QSizeF screenMaximum(const QRectF& screen);
 SizeBounds sizeBounds(const PreviewKind& kind, double panelWidth, const QSizeF& screenMaximum);
 int estimatedLineCount(const QString& text, int charactersPerLine);
+// Measures the text's first `kMeasuredTextLength` UTF-16 units only.
+inline constexpr qsizetype kMeasuredTextLength = 64 * 1024;
 QSizeF preferredTextPanelSize(const QString& text, double textSize, bool isCode);
 QSizeF preferredImagePanelSize(const QSizeF& imageSize, double footerHeight, const QSizeF& maximum);
 QSizeF preferredPreviewPanelSize(const PreviewKind& kind, double panelWidth, double textSize,

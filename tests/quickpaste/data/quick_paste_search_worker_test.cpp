@@ -6,6 +6,8 @@
 #include "quickpaste/data/quick_paste_search_rules.h"
 #include "quickpaste/data/quick_paste_store_fixture.h"
 #include "store/store_schema.h"
+#include "support/resident_memory.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <QElapsedTimer>
@@ -157,6 +159,32 @@ TEST(QuickPasteSearchWorkerTest, BuildsItsIndexOnFirstNeedOnly) {
     EXPECT_TRUE(worker.isIndexBuilt());
     EXPECT_EQ(worker.indexReadCount(), 1); // the search used the index it found, or built it
   }
+}
+
+// The index's pages go from memory while the panel is idle, and come back when it shows
+// again, before the user types: the first search after an idle spell does not pay for each
+// page it touches.
+TEST(QuickPasteSearchWorkerTest, TheIndexPagesLetGoWhileIdleComeBackWhenThePanelShows) {
+  QuickPasteStore store;
+  for (int n = 1; n <= 400; ++n) {
+    ClipboardItem item = QuickPasteStore::textItem(n);
+    item.plainText = QStringLiteral("note %1 ").arg(n).repeated(200);
+    store.insert(item);
+  }
+  store.save();
+  TempDir pagesFolder;
+  QuickPasteSearchWorker worker(store.container, [&] { return pagesFolder.path(); });
+  worker.prepareIndex();
+  worker.waitForIndex();
+  const qint64 built = residentKilobytesOfFilesIn(pagesFolder.path());
+  ASSERT_GT(built, 500); // the forms are in the file's pages
+
+  worker.releaseIndexMemory();
+  worker.waitForIdle();
+  EXPECT_LT(residentKilobytesOfFilesIn(pagesFolder.path()), built / 10);
+  worker.prepareIndex(); // the panel shows
+  worker.waitForIdle();
+  EXPECT_GE(residentKilobytesOfFilesIn(pagesFolder.path()), built * 9 / 10);
 }
 
 // A huge copy costs a bounded search: it is found by the beginning of its text and not by

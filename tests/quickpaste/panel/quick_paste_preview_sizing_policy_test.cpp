@@ -95,6 +95,17 @@ TEST(QuickPastePreviewSizingPolicy, LineEstimateCountsGraphemesAndEmptyLines) {
     EXPECT_EQ(estimatedLineCount(c.text, c.perLine), c.lines) << c.text.toStdString();
 }
 
+// A text of megabytes is sized by the start the window shows: what comes after it (here a
+// long line that would widen the window) is never read on the GUI thread.
+TEST(QuickPastePreviewSizingPolicy, AHugeTextIsSizedByItsStart) {
+  const QString start = QStringLiteral("short line\n").repeated(kMeasuredTextLength / 11);
+  const QString huge = start + QString(120, u'x') + QStringLiteral("\nend\n").repeated(1 << 20);
+  for (const bool code : {false, true}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(preferredTextPanelSize(huge, 16, code), preferredTextPanelSize(start, 16, code));
+  }
+}
+
 TEST(QuickPastePreviewSizingPolicy, ImageRefitOnlyForImages) {
   EXPECT_FALSE(refittedImagePanelSize({Type::Text}, {800, 600}));
   EXPECT_FALSE(refittedImagePanelSize({Type::Image, {400, 300}}, {0, 600}));
