@@ -2,6 +2,7 @@
 #include "app/olvu_app.h"
 #include "app/quit_without_background_work.h"
 #include "foundation/heap_return.h"
+#include "ui/olvu_app_icon.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Olvu"));
   QApplication::setOrganizationDomain(QStringLiteral("brinmoor.com"));
   QApplication::setDesktopFileName(QStringLiteral("com.brinmoor.olvu"));
+  QApplication::setWindowIcon(olvu::olvuAppIcon());
   // An accessory app: closing a panel or the settings window never ends the process.
   QApplication::setQuitOnLastWindowClosed(false);
   int exitCode = 0;
