@@ -182,8 +182,8 @@ TEST(StringTableCoverageTest, NoTextNamesTheMacsFileBrowser) {
 // the ellipsis as centred dots, so in a Latin-script text "l’interface" reads "l’  interface".
 // Those tables use straight quotes and three full stops.
 TEST(StringTableCoverageTest, LatinTablesUseNoMarksTheTypefaceDrawsFullWidth) {
-  for (AppInterfaceLanguage language : {AppInterfaceLanguage::English,
-                                        AppInterfaceLanguage::French, AppInterfaceLanguage::German}) {
+  for (AppInterfaceLanguage language : {AppInterfaceLanguage::English, AppInterfaceLanguage::French,
+                                        AppInterfaceLanguage::German}) {
     const QJsonObject translated = table(toRaw(language));
     ASSERT_FALSE(translated.isEmpty());
     for (auto it = translated.begin(); it != translated.end(); ++it)
