@@ -3,14 +3,14 @@
 
 #include "app/app_window_identity.h"
 #include "app/interface_language.h"
-#include "app/settings_window.h"
 #include "app/settings_root_installer.h"
+#include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
-#include "settings/shell/settings_root_view.h"
 #include "foundation/app_localization.h"
 #include "model/quick_paste_appearance.h"
 #include "platform/fake/fake_desktop_appearance.h"
 #include "platform/fake/fake_panel_window_system.h"
+#include "settings/shell/settings_root_view.h"
 #include "ui/window_role.h"
 
 #include <QApplication>
