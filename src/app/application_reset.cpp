@@ -92,6 +92,8 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
   model.clipboardMonitor().stop();
   model.startupWarmup().cancel();
   if (auto* history = model.feature<ClipboardHistoryFeature>()) history->stopCleanupScheduler();
+  // An icon found late must not bring its folder back once the folder is erased.
+  model.applications().icons().stopWritingFiles();
 
   // 3.-7. Every preview, panel and window closes.
   model.previews().systemQuickLook().hidePreview();

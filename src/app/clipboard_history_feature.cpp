@@ -17,6 +17,7 @@
 #include "history/capture_ingest.h"
 #include "history/clipboard_cleanup.h"
 #include "history/clipboard_indexing_queue.h"
+#include "history/deferred_image_encoding.h"
 #include "history/storage_summary.h"
 #include "model/link_detection.h"
 #include "platform/system_log.h"
@@ -66,6 +67,7 @@ ClipboardHistoryFeature::ClipboardHistoryFeature(Services services, QObject* par
 ClipboardHistoryFeature::~ClipboardHistoryFeature() {
   // The ingest refers to the others; it goes first.
   ingest_.reset();
+  imageEncoding_.reset();
   cleanup_.reset();
   indexing_.reset();
 }
@@ -120,6 +122,7 @@ void ClipboardHistoryFeature::create(AppModel& model) {
 void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
   makeIndexing(model);
   makeCleanup(model);
+  makeImageEncoding(model);
   makeIngest(model);
 }
 
@@ -184,6 +187,21 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
                                                 *summary_, cleanupHooks);
 }
 
+// Large copied pictures, stored as copied, encoded afterwards on a worker.
+void ClipboardHistoryFeature::makeImageEncoding(AppModel& model) {
+  AppModel* m = &model;
+  DeferredImageEncoding::Hooks hooks;
+  hooks.compress = [m] { return m->enableImageCompression(); };
+  hooks.container = model.modelContainer();
+  hooks.writeGate = &model.storeWriteGate();
+  hooks.rowSavedOnStoreExecutor = [this](qint64 objectID) {
+    if (cleanup_) cleanup_->noteRowSavedOnStoreExecutor(objectID);
+  };
+  // The cards show the new size.
+  hooks.encoded = [m](const QUuid&) { m->quickPasteData().refreshAfterItemWrite(); };
+  imageEncoding_ = std::make_unique<DeferredImageEncoding>(model.defaults(), hooks);
+}
+
 // Each capture stored: links, suppression, blacklist, thumbnails, usage and the stack.
 void ClipboardHistoryFeature::makeIngest(AppModel& model) {
   persistence::ModelContext* context = model.modelContext();
@@ -199,6 +217,9 @@ void ClipboardHistoryFeature::makeIngest(AppModel& model) {
   // A new image's PNG copy is written ahead, so its first paste or file key finds it ready.
   hooks.prewarmMaterializedImagePath = [m](const StoredClipboardItem& item) {
     m->quickPasteData().prewarmMaterializedImagePathIfNeeded(item);
+  };
+  hooks.encodeImageLater = [this](const QUuid& id) {
+    if (imageEncoding_) imageEncoding_->encodeLater(id);
   };
   hooks.saveContext = save;
   hooks.handleWriteFailure = [m](const Error& error) {
@@ -257,6 +278,7 @@ void ClipboardHistoryFeature::countItemsOverStorageLimit(qint64 limitMB, QObject
 void ClipboardHistoryFeature::storeDetached(AppContext&) {
   // The ingest refers to the others; it goes first.
   ingest_.reset();
+  imageEncoding_.reset();
   cleanup_.reset();
   indexing_.reset();
 }
@@ -284,6 +306,7 @@ void ClipboardHistoryFeature::configured(AppContext&, const AppSettings&) {
 void ClipboardHistoryFeature::warmedUp(AppContext&) {
   if (!isCreated()) return;
   indexing_->requeuePendingItems();
+  imageEncoding_->resumePending();
   cleanup_->runAutoCleanupIfNeeded(true);
 }
 

@@ -19,6 +19,7 @@ class AppModel;
 class CaptureIngest;
 class ClipboardCleanup;
 class ClipboardIndexingQueue;
+class DeferredImageEncoding;
 class OCRJobRunner;
 class QuickPasteUsageOrderList;
 class StackList;
@@ -92,6 +93,7 @@ public:
 
   CaptureIngest* ingest() const { return ingest_.get(); }
   ClipboardIndexingQueue* indexingQueue() const { return indexing_.get(); }
+  DeferredImageEncoding* imageEncoding() const { return imageEncoding_.get(); }
   StackList* stack() const { return stack_.get(); }
   QuickPasteUsageOrderList* usageOrder() const { return usageOrder_.get(); }
 
@@ -105,6 +107,7 @@ private:
   void createStoreServices(AppModel& model);
   void makeIndexing(AppModel& model);
   void makeCleanup(AppModel& model);
+  void makeImageEncoding(AppModel& model);
   void makeIngest(AppModel& model);
   QString clipboardStorePath() const;
   // Whether a capture of `contentHash` is an own write's echo; spends the suppression.
@@ -120,6 +123,7 @@ private:
   std::shared_ptr<OCRJobRunner> ocrRunner_;
   std::unique_ptr<ClipboardIndexingQueue> indexing_;
   std::unique_ptr<ClipboardCleanup> cleanup_;
+  std::unique_ptr<DeferredImageEncoding> imageEncoding_;
   std::unique_ptr<CaptureIngest> ingest_;
 };
 

@@ -287,13 +287,21 @@ void DesktopPetFeature::store(const std::function<void(AppSettings&)>& write) {
   applyDesktopPetSettings();
 }
 
+// Turning the pet on brings it back now, from a hide for a while too: without a tray the
+// settings page is where a user ends one early.
+void DesktopPetFeature::setDesktopPetEnabled(bool value) {
+  if (!model_) return;
+  if (value) clearTemporaryHide(false);
+  model_->enableDesktopPet.set(value);
+  store([value](AppSettings& row) { row.enableDesktopPet = value; });
+}
+
 #define OLVU_PET_FLAG_SETTER(Setter, field)                                                        \
   void DesktopPetFeature::Setter(bool value) {                                                     \
     if (!model_) return;                                                                           \
     model_->field.set(value);                                                                      \
     store([value](AppSettings& row) { row.field = value; });                                       \
   }
-OLVU_PET_FLAG_SETTER(setDesktopPetEnabled, enableDesktopPet)
 OLVU_PET_FLAG_SETTER(setDesktopPetReactsToClipboard, desktopPetReactsToClipboard)
 OLVU_PET_FLAG_SETTER(setDesktopPetAutoHideAtEdge, desktopPetAutoHideAtEdge)
 OLVU_PET_FLAG_SETTER(setDesktopPetFollowsKeyboard, desktopPetFollowsKeyboard)

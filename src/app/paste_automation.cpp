@@ -83,9 +83,17 @@ void PasteAutomation::makeGate() {
               [localized](const QString& text) {
                 ClipboardCopyConfirmationOverlayController::shared().show(localized(text));
               },
+          // With the panel away (a paste from the pet, the dot or a pin) the word goes
+          // beside the pointer, where the user just clicked.
           .showToast =
               [model, localized](const QString& text) {
-                Q_EMIT model->quickPasteStatusToastRequested(localized(text), false);
+                if (model->quickPaste().panelShown()) {
+                  Q_EMIT model->quickPasteStatusToastRequested(localized(text), false);
+                  return;
+                }
+                ClipboardCopyConfirmationOverlayController::shared().show(
+                    localized(text),
+                    ClipboardCopyConfirmationOverlayController::Placement::BesidePointer);
               },
           .showFileNotFoundBanner =
               [model, localized] {

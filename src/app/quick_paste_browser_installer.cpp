@@ -195,6 +195,10 @@ OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
     return copyOCRTextToClipboardAndStore(model, text);
   };
   ocr.locale = [&model] { return model.interfaceLocale(); };
+  ocr.closedByKey = [&model] {
+    if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+      flows->returnKeyboardToPanel();
+  };
   ocr.appearance = [&model] {
     const QuickPasteAppearancePalette palette = model.appearance().effectivePalette();
     OCRResultPanelAppearance look;

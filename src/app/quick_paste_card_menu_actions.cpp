@@ -1,6 +1,7 @@
 #include "app/quick_paste_card_menu_actions.h"
 
 #include "app/app_model.h"
+#include "app/app_model_environment.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
@@ -9,7 +10,6 @@
 #include "foundation/app_localization.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
-#include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
@@ -80,11 +80,15 @@ void AppQuickPasteCardMenuActions::share(const QUuid& itemID) {
             [&model](const ClipboardItem& item) { model.quickPastePanel().showSharePicker(item); });
 }
 
+// The pinned window opens where the menu was used: its top at the pointer.
 void AppQuickPasteCardMenuActions::pinOnScreen(const QUuid& itemID) {
   AppModel& model = model_;
-  whenWhole(itemID, [&model, itemID](const ClipboardItem& item) {
-    model.quickPastePanel().pinOnScreen(
-        item, model.quickPasteData().cardFrames().anchor(itemID, {}), nullptr);
+  const auto& pointer = model.environment().pointerLocation;
+  std::optional<QRectF> frame;
+  if (const std::optional<QPointF> at = pointer ? pointer() : std::nullopt)
+    frame = QRectF(*at, QSizeF(1, 1));
+  whenWhole(itemID, [&model, frame](const ClipboardItem& item) {
+    model.quickPastePanel().pinOnScreen(item, frame, nullptr);
   });
 }
 

@@ -8,6 +8,7 @@
 #include "app/quick_paste_screenshot_ocr_installer.h"
 #include "app/quick_paste_sound_player.h"
 #include "app/screenshot_capture_feature.h"
+#include "capture/image_decoding.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
@@ -538,6 +539,20 @@ void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
           &QuickPastePanelFlowState::deletionRestored);
 }
 
+namespace {
+
+// The picture an item shows: its stored bytes in any format Olvu stores (HEIC too), else the
+// image file it names. Runs on a worker.
+std::optional<QImage> decodedItemImage(const ClipboardItem& item) {
+  if (!item.content.isEmpty())
+    if (std::optional<QImage> image = ImageDecoding::decode(item.content)) return image;
+  const std::optional<QUrl> url = item.resolvedStoredFileURL();
+  if (url && url->isLocalFile()) return ImageDecoding::decodeFile(url->toLocalFile());
+  return std::nullopt;
+}
+
+} // namespace
+
 void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
   AppModel* m = &model;
   if (!savePanel_) savePanel_ = std::make_unique<FileDialogSavePanel>();
@@ -560,21 +575,11 @@ void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
             m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
                 QStringLiteral("文件不存在，无法下载"), m->interfaceLanguagePreference()));
           },
-      .previewImage = [](const ClipboardItem& item) -> std::optional<QImage> {
-        QImage image;
-        if (image.loadFromData(item.content)) return image;
-        const std::optional<QUrl> url = item.resolvedStoredFileURL();
-        if (url && url->isLocalFile() && image.load(url->toLocalFile())) return image;
-        return std::nullopt;
-      }});
+      .previewImage = decodedItemImage});
   pinning_ = std::make_unique<QuickPastePinning>(
       *flowContext_,
       QuickPastePinning::Hooks{
-          .previewImage = [](const ClipboardItem& item) -> std::optional<QImage> {
-            QImage image;
-            if (image.loadFromData(item.content)) return image;
-            return std::nullopt;
-          },
+          .previewImage = decodedItemImage,
           .hidePanel = [this](const QString& reason) { flows_->hideQuickPastePanel(reason); },
           .showPinFailed =
               [m] {
@@ -593,7 +598,12 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
               [m](const QString& text) {
                 return AppLocalization::string(text, m->interfaceLanguagePreference());
               },
-          .cardFrame = [this](const QUuid& id) { return cardFrames_->anchor(id, std::nullopt); },
+          // The grid reports its cards in Qt's screen space; the frames are placed in Olvu's.
+          .cardFrame = [this, m](const QUuid& id) -> std::optional<QRectF> {
+            const std::optional<QRectF> card = cardFrames_->anchor(id, std::nullopt);
+            if (!card || !m->screens()) return std::nullopt;
+            return ScreenSpace::fromQt(*card, m->screens()->primaryQtGeometry());
+          },
           .pointerDisplayVisibleFrame = [m]() -> std::optional<QRectF> {
             if (!m->screens()) return std::nullopt;
             const QList<DisplayInfo> displays = m->screens()->displays();

@@ -58,6 +58,7 @@ QuickPasteKeyMapState QuickPastePanelAssembly::keyMapState() const {
   s.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   s.fullscreenBrowserVisible = m.quickPaste().fullscreenBrowserVisible();
   s.showsLockOverlay = m.quickPasteShowsLockOverlay();
+  s.showsLaunchAtLoginPrompt = m.quickPasteShowsLaunchAtLoginPrompt();
   s.suppressSpacePreviewToggleUntilKeyUp = flow.suppressSpacePreviewToggleUntilKeyUp();
   s.recentAppsDrawerVisible = m.quickPaste().recentAppsDrawerVisible();
   s.searchMode = flow.quickPasteSearchMode();
@@ -127,6 +128,9 @@ QuickPastePanelAssembly::performPanelKey(const QuickPasteKeyDecision& decision) 
   switch (decision.action) {
   case Action::ArmLock:
     model_.quickPasteLock().armQuickPasteLock();
+    return true;
+  case Action::DismissLaunchAtLoginPrompt:
+    model_.quickPasteShowsLaunchAtLoginPrompt.set(false);
     return true;
   case Action::CloseQuitConfirmation:
     flow.quickPasteShowsQuitConfirmation.set(false);

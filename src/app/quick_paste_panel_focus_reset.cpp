@@ -87,6 +87,28 @@ void installQuickPastePanelFocusReset(AppModel& model, QuickPasteTopBarInstallat
                          bar, [&model, &topBar] { focusSearchUnlessLocked(model, topBar); },
                          Qt::QueuedConnection);
                    });
+  // The launch-at-login invitation held the keyboard while it showed; the search takes it back.
+  QObject::connect(&model.quickPasteShowsLaunchAtLoginPrompt, &PublishedSignal::changed, bar,
+                   [bar, &model, &topBar] {
+                     if (model.quickPasteShowsLaunchAtLoginPrompt()) return;
+                     QMetaObject::invokeMethod(
+                         bar, [&model, &topBar] { focusSearchUnlessLocked(model, topBar); },
+                         Qt::QueuedConnection);
+                   });
+  // The password dialog of an unlock attempt went (unlocked, refused or cancelled): the
+  // window manager gave the keyboard to the application behind it, so the panel asks for it
+  // back, a turn later, after the dialog's own hide.
+  QObject::connect(&model.quickPasteLock().unlockInProgress, &PublishedSignal::changed, bar,
+                   [bar, &model] {
+                     if (model.quickPasteLock().unlockInProgress()) return;
+                     QMetaObject::invokeMethod(
+                         bar,
+                         [&model] {
+                           if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
+                             flows->returnKeyboardToPanel();
+                         },
+                         Qt::QueuedConnection);
+                   });
 }
 
 } // namespace olvu

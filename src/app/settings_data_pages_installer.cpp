@@ -475,7 +475,13 @@ SettingsDesktopPetEnvironment desktopPetEnvironment(AppModel& model) {
       if (F* f = pet(m)) (f->*set)(v);
     });
   };
-  env.enabled = bindBool(&M::enableDesktopPet, &F::setDesktopPetEnabled);
+  // A pet sent away for a while is not on: the switch says so, and turning it on ends the hide.
+  env.enabled = SettingsBinding<bool>{
+      [weak] { return weak && weak->enableDesktopPet() && !weak->desktopPetHiddenUntil(); },
+      [weak, pet](const bool& v) {
+        if (F* f = weak ? pet(*weak) : nullptr) f->setDesktopPetEnabled(v);
+      },
+      {&model.enableDesktopPet, &model.desktopPetHiddenUntil}};
   env.reactsToClipboard =
       bindBool(&M::desktopPetReactsToClipboard, &F::setDesktopPetReactsToClipboard);
   env.autoHideAtEdge = bindBool(&M::desktopPetAutoHideAtEdge, &F::setDesktopPetAutoHideAtEdge);

@@ -75,12 +75,30 @@ public:
                                              const std::optional<QString>& bundleId,
                                              const std::optional<QString>& appName);
   static bool canReadImage(const PasteboardContents& contents);
-  // Reads, decodes and encodes the first readable image of the pasteboard; runs off the GUI
-  // thread. Nothing when the change count moves away from `expectedChangeCount`.
+  // Pictures up to this many pixels are encoded as they are read (a fraction of a second);
+  // larger ones are stored as copied and encoded afterwards.
+  static constexpr qint64 kInlineEncodingPixels = 1'000'000;
+  struct CopiedImage {
+    QByteArray bytes;
+    // The bytes are as copied and still to be encoded (`encodeCopiedImage`).
+    bool encodingDeferred = false;
+  };
+  // Reads the first readable image of the pasteboard; decodes and encodes it when it is small
+  // enough, else hands its bytes over as copied (after a check of their header). Runs off the
+  // GUI thread. Nothing when the change count moves away from `expectedChangeCount`.
+  static std::optional<CopiedImage>
+  readImageFromGeneralPasteboard(Pasteboard& pasteboard, int expectedChangeCount, bool compress,
+                                 const std::atomic<bool>* cancelled = nullptr);
+  // As above, every picture encoded at once, whatever its size.
   static std::optional<QByteArray>
   readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard, int expectedChangeCount,
                                         bool compress,
                                         const std::atomic<bool>* cancelled = nullptr);
+  // The stored form of copied image bytes: decoded and encoded as `encodeImage` says, the
+  // bytes themselves when they are kept as copied; nothing when they do not decode or the
+  // encoding was cancelled. Any thread.
+  static std::optional<QByteArray> encodeCopiedImage(const QByteArray& copied, bool compress,
+                                                     const std::atomic<bool>* cancelled = nullptr);
   // HEIC (when `compress`), else PNG, else the bytes as copied; the bytes as copied too when
   // the encoding would be larger than they are. Nothing when cancelled during the PNG.
   static std::optional<QByteArray> encodeImage(const QImage& image, const QByteArray& original,

@@ -27,9 +27,9 @@ ClipboardMonitor::buildSnapshot(Pasteboard& pasteboard, int changeCount,
                                 bool compressImages, const std::atomic<bool>* cancelled) {
   if (auto file = parseFileURLSnapshot(contents, sourceApplication)) return file;
   if ((!contents.string || contents.string->isEmpty()) && canReadImage(contents)) {
-    const auto data =
-        readEncodedImageFromGeneralPasteboard(pasteboard, changeCount, compressImages, cancelled);
-    if (!data || data->isEmpty()) return std::nullopt;
+    const auto image =
+        readImageFromGeneralPasteboard(pasteboard, changeCount, compressImages, cancelled);
+    if (!image || image->bytes.isEmpty()) return std::nullopt;
     std::optional<QString> bundleId;
     std::optional<QString> appName;
     if (sourceApplication && !sourceApplication->bundleId().isEmpty()) {
@@ -38,7 +38,9 @@ ClipboardMonitor::buildSnapshot(Pasteboard& pasteboard, int changeCount,
     if (sourceApplication && !sourceApplication->name().isEmpty()) {
       appName = sourceApplication->name();
     }
-    return makeImageSnapshot(*data, bundleId, appName);
+    ClipboardSnapshot snapshot = makeImageSnapshot(image->bytes, bundleId, appName);
+    snapshot.imageEncodingDeferred = image->encodingDeferred;
+    return snapshot;
   }
   return parseTextSnapshot(contents, sourceApplication);
 }
@@ -99,10 +101,14 @@ bool ClipboardMonitor::canReadImage(const PasteboardContents& contents) {
   return !preferredImageTypes(contents.types).isEmpty();
 }
 
-std::optional<QByteArray>
-ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
-                                                        int expectedChangeCount, bool compress,
-                                                        const std::atomic<bool>* cancelled) {
+namespace {
+
+// The first readable image of the pasteboard: kept as copied when `keepsCopiedBytes` says so
+// or, with `deferLarge`, when it has more than kInlineEncodingPixels; else decoded and encoded.
+std::optional<ClipboardMonitor::CopiedImage> readImage(Pasteboard& pasteboard,
+                                                       int expectedChangeCount, bool compress,
+                                                       bool deferLarge,
+                                                       const std::atomic<bool>* cancelled) {
   if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
   const QStringList types = preferredImageTypes(pasteboard.state().contents.types);
   for (const QString& type : types) {
@@ -116,13 +122,48 @@ ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
     if (!size) continue;
     // The header is the check of bytes kept as copied; cards and text recognition decode them
     // scaled later.
-    if (keepsCopiedBytes(type, *data, *size)) return data;
+    if (ClipboardMonitor::keepsCopiedBytes(type, *data, *size)) return {{*data, false}};
+    if (deferLarge &&
+        qint64(size->width()) * size->height() > ClipboardMonitor::kInlineEncodingPixels)
+      return {{*data, true}};
     const auto image = ImageDecoding::decode(*data);
     if (!image) continue;
     if (pasteboard.changeCount() != expectedChangeCount) return std::nullopt;
-    return encodeImage(*image, *data, compress, cancelled);
+    auto encoded = ClipboardMonitor::encodeImage(*image, *data, compress, cancelled);
+    if (!encoded) return std::nullopt;
+    return {{std::move(*encoded), false}};
   }
   return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ClipboardMonitor::CopiedImage>
+ClipboardMonitor::readImageFromGeneralPasteboard(Pasteboard& pasteboard, int expectedChangeCount,
+                                                 bool compress,
+                                                 const std::atomic<bool>* cancelled) {
+  return readImage(pasteboard, expectedChangeCount, compress, true, cancelled);
+}
+
+std::optional<QByteArray>
+ClipboardMonitor::readEncodedImageFromGeneralPasteboard(Pasteboard& pasteboard,
+                                                        int expectedChangeCount, bool compress,
+                                                        const std::atomic<bool>* cancelled) {
+  auto image = readImage(pasteboard, expectedChangeCount, compress, false, cancelled);
+  if (!image) return std::nullopt;
+  return std::move(image->bytes);
+}
+
+std::optional<QByteArray> ClipboardMonitor::encodeCopiedImage(const QByteArray& copied,
+                                                              bool compress,
+                                                              const std::atomic<bool>* cancelled) {
+  const std::optional<QSize> size = ImageDecoding::announcedSize(copied);
+  if (!size) return std::nullopt;
+  if (keepsCopiedBytes(RasterImageEncoding::contentType(copied).value_or(QString()), copied, *size))
+    return copied;
+  const auto image = ImageDecoding::decode(copied);
+  if (!image) return std::nullopt;
+  return encodeImage(*image, copied, compress, cancelled);
 }
 
 bool ClipboardMonitor::keepsCopiedBytes(const QString& type, const QByteArray& data,

@@ -34,6 +34,8 @@ bool CaptureIngest::mustWait() const {
 struct CaptureIngest::Written {
   StoredClipboardItem item;
   bool isNew = false;
+  // A new image whose bytes were stored as copied.
+  bool encodeImageLater = false;
 };
 
 struct CaptureIngest::WriteFailure {
@@ -56,6 +58,7 @@ CaptureIngest::writeCapture(persistence::ModelContext& context, const ClipboardS
 
   Written written;
   written.isNew = !duplicate->has_value();
+  written.encodeImageLater = written.isNew && prepared.imageEncodingDeferred;
   if (written.isNew) {
     written.item = context.insert(makeItem(prepared, isFormatted, now));
   } else {
@@ -246,6 +249,7 @@ StoredClipboardItem CaptureIngest::followUp(const Written& written, Indexed inde
                                item->resolvedStoredFileURL(), item->id);
     }
     if (image && hooks_.prewarmMaterializedImagePath) hooks_.prewarmMaterializedImagePath(item);
+    if (written.encodeImageLater && hooks_.encodeImageLater) hooks_.encodeImageLater(item->id);
   }
   scheduleDeferredFollowUp(item->id);
   return item;

@@ -54,6 +54,8 @@ public:
                        const std::optional<QUrl>& fileURL, const QUuid& itemID)>
         generateThumbnail;
     std::function<void(const StoredClipboardItem& item)> prewarmMaterializedImagePath;
+    // A new image stored as copied: its encoding comes now, off this thread.
+    std::function<void(const QUuid& itemID)> encodeImageLater;
     // The item moves to the front of the QuickPaste usage order.
     std::function<void(const QUuid& itemID)> markUsage;
     // The deferred turn: the stack list resolves its items again and takes the new one while

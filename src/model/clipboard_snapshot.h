@@ -25,6 +25,9 @@ struct ClipboardSnapshot {
   QString contentHash; // 32 lower-case hex digits (MD5)
   std::optional<QByteArray> richTextData;
   ClipboardCaptureOrigin origin = ClipboardCaptureOrigin::Clipboard;
+  // An image carried as copied, to be encoded once it is stored: a large picture's encoding
+  // takes seconds, and a copy must not wait for it (nor be lost to a quit meanwhile).
+  bool imageEncodingDeferred = false;
 
   bool isTextLike() const {
     return contentType == ClipboardContentType::Text || contentType == ClipboardContentType::Link ||

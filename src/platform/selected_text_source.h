@@ -19,6 +19,9 @@ struct SelectedTextReading {
   std::optional<RunningApplication> owner;
   // The owner marked the selection secret (a password manager's): its text is not read.
   bool markedSecret = false;
+  // When the owner took the selection, in the window system's time (0: unknown). An owner
+  // that makes a new selection takes it again; one that merely clears its highlight does not.
+  quint32 takenAt = 0;
 
   bool operator==(const SelectedTextReading&) const = default;
 };

@@ -126,12 +126,7 @@ void ApplicationIconCache::cacheIconInMemory(const QImage& icon, const QString& 
 void ApplicationIconCache::cacheIcon(const QImage& icon, const QString& bundleId) {
   if (icon.isNull() || bundleId.isEmpty()) return;
   insertInMemory(icon, bundleId);
-  const QString directory = directory_;
-  const QString path = iconFilePath(bundleId);
-  worker_.post([directory, path, icon] {
-    const QByteArray png = encodePng(icon);
-    if (!png.isEmpty()) writePrivateFile(directory, path, png);
-  });
+  writeInBackground(bundleId, [icon] { return encodePng(icon); });
   Q_EMIT iconCached(bundleId);
 }
 
@@ -154,9 +149,23 @@ void ApplicationIconCache::cacheApplicationIconIfNeeded(const QString& bundleId,
 
 void ApplicationIconCache::persistIconPng(const QByteArray& png, const QString& bundleId) {
   if (png.isEmpty() || bundleId.isEmpty()) return;
-  const QString directory = directory_;
-  const QString path = iconFilePath(bundleId);
-  worker_.post([directory, path, png] { writePrivateFile(directory, path, png); });
+  writeInBackground(bundleId, [png] { return png; });
+}
+
+void ApplicationIconCache::stopWritingFiles() {
+  writesStopped_->store(true);
+  worker_.waitForIdle();
+}
+
+void ApplicationIconCache::writeInBackground(const QString& bundleId,
+                                             std::function<QByteArray()> encode) {
+  if (writesStopped_->load()) return;
+  worker_.post([directory = directory_, path = iconFilePath(bundleId), stopped = writesStopped_,
+                encode = std::move(encode)] {
+    if (stopped->load()) return;
+    const QByteArray png = encode();
+    if (!png.isEmpty() && !stopped->load()) writePrivateFile(directory, path, png);
+  });
 }
 
 void ApplicationIconCache::removeIcon(const QString& bundleId) {

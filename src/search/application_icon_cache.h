@@ -9,7 +9,9 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace olvu {
 
@@ -78,6 +80,11 @@ public:
   void removeIcon(const QString& bundleId);
   // Blocks until the background work posted so far is done (tests, shutdown).
   void waitForBackgroundWork();
+  // No icon file is written from now on, the writes already queued included: the
+  // application reset erases the folder, and a late write would bring it back. Returns once
+  // a write in progress is done (the queued ones are skipped, so only one small PNG at most
+  // is waited for). Icons still reach the memory cache.
+  void stopWritingFiles();
 
   static QByteArray encodePng(const QImage& image);
   // A stored icon file; null when missing or unreadable. Any thread.
@@ -92,11 +99,14 @@ Q_SIGNALS:
 
 private:
   void insertInMemory(const QImage& icon, const QString& bundleId);
+  // Writes the PNG of `encode()` to the icon's file on the worker, unless writes stopped.
+  void writeInBackground(const QString& bundleId, std::function<QByteArray()> encode);
 
   QString directory_;
   ThemeIconRenderer renderer_;
   LruImageCache memory_{kCacheCountLimit, kCacheCostLimit};
   QSet<QString> pendingLoads_; // ids whose icon file is being read and decoded
+  std::shared_ptr<std::atomic<bool>> writesStopped_ = std::make_shared<std::atomic<bool>>(false);
   SerialExecutor worker_{QStringLiteral("com.brinmoor.olvu.app-icons")};
 };
 

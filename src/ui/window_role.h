@@ -16,11 +16,21 @@ inline constexpr char kKeyablePanel[] = "keyable-panel";
 // no outside click.
 inline constexpr char kPanelAttachment[] = "panel-attachment";
 
+// A window that handles its own keys while it has the keyboard (the recognised-text panel):
+// the QuickPaste panel's application-wide key routing leaves its keys alone.
+inline constexpr char kOwnKeysProperty[] = "olvuOwnKeys";
+
 inline void set(QWidget& window, const char* role) {
   window.setProperty(kProperty, role);
 }
 inline QString of(const QWidget* window) {
   return window ? window->property(kProperty).toString() : QString();
+}
+inline void setKeepsOwnKeys(QWidget& window) {
+  window.setProperty(kOwnKeysProperty, true);
+}
+inline bool keepsOwnKeys(const QWidget* window) {
+  return window && window->property(kOwnKeysProperty).toBool();
 }
 } // namespace WindowRole
 

@@ -10,6 +10,7 @@
 #include "support/wait_until.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -75,17 +76,25 @@ struct HotKeysOnTheDisplay {
     }));
   }
   // Presses with xdotool (a second connection, through XTest) and waits for the callback; a
-  // later press of a marker action proves no second callback is still on its way.
+  // later press of a marker action proves no second callback is still on its way. The
+  // presses of one action are judged by the X server's times, so two of them come more than
+  // the debounce apart: a quick machine would otherwise make the marker a double press.
   int pressAndCount(const QString& keys, int action, int markerAction = 3) {
-    clock.advance(1s);
+    apart();
     const int before = fired[action];
     xdotool({"key", keys});
     EXPECT_TRUE(waitUntil([&] { return fired[action] > before; })) << keys.toStdString();
-    clock.advance(1s);
+    apart();
     const int marker = fired[markerAction];
     xdotool({"key", kShortcuts[markerAction].xdotool});
     EXPECT_TRUE(waitUntil([&] { return fired[markerAction] > marker; }));
     return fired[action] - before;
+  }
+
+  // More than the debounce, by the display's clock and by the manager's.
+  void apart() {
+    QThread::msleep(300);
+    clock.advance(1s);
   }
 
   ManualClock clock;

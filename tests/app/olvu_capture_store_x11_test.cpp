@@ -56,6 +56,18 @@ protected:
     waitForStore([&] { return rows().size() >= expectedRows; });
     return rows();
   }
+
+  // Puts an application on the blacklist in the stores, as the privacy page would, while no
+  // olvu runs.
+  void blacklist(const QString& bundleId, const QString& name) {
+    const QString stores = home_.file("data/com.brinmoor.olvu/OlvuStores");
+    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
+                                                     stores + "/clipboard-local.store");
+    ASSERT_TRUE(container);
+    auto context = (*container)->makeContext().value();
+    context->insert(BlacklistApp(bundleId, name, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(context->save());
+  }
 };
 
 TEST_F(OlvuCaptureStoreTest, EachCopyBecomesOneItemOfItsTypeAndARepeatRefreshesIt) {
@@ -111,16 +123,7 @@ TEST_F(OlvuCaptureStoreTest, CopiesFromABlacklistedSourceAreNotStored) {
     quitCleanly(olvu);
   }
   ASSERT_FALSE(sourceId.isEmpty());
-  {
-    const QString stores = home_.file("data/com.brinmoor.olvu/OlvuStores");
-    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
-                                                     stores + "/clipboard-local.store");
-    ASSERT_TRUE(container);
-    auto context = (*container)->makeContext().value();
-    context->insert(
-        BlacklistApp(sourceId, QStringLiteral("Terminal"), QDateTime::currentDateTimeUtc()));
-    ASSERT_TRUE(context->save());
-  }
+  blacklist(sourceId, QStringLiteral("Terminal"));
 
   // Second run: the terminal's copy is dropped, while a copy made after the terminal has
   // gone (by another client) is stored, so the monitor was running all along.
@@ -165,16 +168,7 @@ TEST_F(OlvuCaptureStoreTest, ACopyMadeByAToolInTheTerminalInFrontIsTheTerminals)
     EXPECT_EQ(query(sources), QStringList(6, terminalId).join('|'));
     quitCleanly(olvu);
   }
-  {
-    const QString stores = home_.file("data/com.brinmoor.olvu/OlvuStores");
-    auto container = StoreSchema::makeSplitContainer(stores + "/settings.store",
-                                                     stores + "/clipboard-local.store");
-    ASSERT_TRUE(container);
-    auto context = (*container)->makeContext().value();
-    context->insert(
-        BlacklistApp(terminalId, QStringLiteral("XTerm"), QDateTime::currentDateTimeUtc()));
-    ASSERT_TRUE(context->save());
-  }
+  blacklist(terminalId, QStringLiteral("XTerm"));
 
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));

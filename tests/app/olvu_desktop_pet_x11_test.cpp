@@ -204,6 +204,39 @@ TEST_F(OlvuDesktopPetTest, ADraggedPetIsWhereItWasLeftAfterARestart) {
   quitCleanly(again);
 }
 
+// A drag from the middle of the pet in a few steps leaves the point grabbed under the
+// pointer: the window moved exactly as far as the pointer did (nothing near an edge to keep
+// it from there).
+TEST_F(OlvuDesktopPetTest, TheGrabbedPointStaysUnderThePointer) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  const QString pet = waitForPet(olvu);
+  ASSERT_FALSE(pet.isEmpty());
+  const QRect home = windowGeometry(pet);
+  const QPoint by(-724, -386);
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_TRUE(work.contains(home.translated(by))) << "the screen is too small for this drag";
+  const auto pointerTo = [](const QPoint& at) {
+    runTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  };
+  QRect moved;
+  ASSERT_TRUE(retried(
+      [&] {
+        const QPoint from = windowGeometry(pet).center();
+        pointerTo(from);
+        runTool("xdotool", {"mousedown", "1"});
+        for (int step = 1; step <= 6; ++step)
+          pointerTo(from + by * step / 6);
+        runTool("xdotool", {"mouseup", "1"});
+      },
+      [&] { return windowGeometry(pet).topLeft() != home.topLeft(); }));
+  ASSERT_FALSE(waitForPet(olvu).isEmpty());
+  moved = windowGeometry(pet);
+  EXPECT_EQ(moved.topLeft(), home.topLeft() + by)
+      << moved.x() << "," << moved.y() << " from " << home.x() << "," << home.y();
+  stop(olvu);
+}
+
 // Switched off in the stored settings before the start: no pet window comes up, not even
 // after the start-up warm-up that shows it otherwise.
 TEST_F(OlvuDesktopPetTest, NoPetComesUpWhenItIsSwitchedOff) {

@@ -9,10 +9,13 @@
 #include "foundation/app_localization.h"
 #include "support/paste_target_process.h"
 #include "support/x11_clipboard_tools.h"
+#include "x11_other_client.h"
 
 #include <QJsonArray>
 #include <QRect>
 #include <QThread>
+
+#include <X11/keysym.h>
 
 namespace olvu {
 namespace {
@@ -181,6 +184,38 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
                             "Ctrl+Alt+F", "Ctrl+Alt+C", "Meta+Shift+V"};
   for (const QJsonValue& key : target.report().value("keys").toArray())
     EXPECT_FALSE(grabbed.contains(key.toString())) << key.toString().toStdString();
+  stop(olvu);
+}
+
+// A double press of the paste key (two presses 0.1 s apart) shows the panel, also when the
+// second press reaches the program late: it is stopped for 0.4 s between the two, as a busy
+// machine holds up the GUI thread while the first press shows the panel. The X server's times
+// of the presses say they were a double press.
+TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
+  const auto pid = static_cast<pid_t>(olvu.processId());
+  test::OtherClient keyboard;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    QThread::msleep(400);
+    // Both presses 0.1 s apart by the X server's clock, whatever the load does to this test.
+    keyboard.doubleTap({XK_Super_L, XK_Shift_L}, XK_v, 100);
+    QThread::msleep(50);
+    ::kill(pid, SIGSTOP);
+    QThread::msleep(400);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(expectShown(olvu, isPanel, true)) << "no panel after a double press";
+    // Still up once the program had its time with both presses.
+    QThread::msleep(600);
+    ASSERT_TRUE(find(olvu, isPanel).has_value()) << "the second press hid the panel";
+    QThread::msleep(400);
+    runTool("xdotool", {"key", "super+shift+v"});
+    ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "a single press leaves the panel up";
+    ASSERT_TRUE(activate(target.window));
+  }
   stop(olvu);
 }
 

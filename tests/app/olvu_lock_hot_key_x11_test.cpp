@@ -1,8 +1,13 @@
-// The lock's global key in the running program: it arms the lock, and a restart keeps it.
+// The lock's global key in the running program: it arms the lock, and a restart keeps it; an
+// unlock with the login password gives the keyboard back to the panel.
 #include "olvu_process_fixture.h"
 
+#include "platform/linux/pam_login_password_checker.h"
+#include "support/pam_wrapper_child.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
+
+#include <QJsonArray>
 
 namespace olvu {
 namespace {
@@ -36,6 +41,53 @@ TEST_F(OlvuLockHotKeyTest, TheLockKeyArmsTheLockAndARestartKeepsIt) {
   test::runTool("xdotool", {"key", "super+shift+l"});
   EXPECT_FALSE(test::waitUntil([&] { return storedLockFlag() != "1"; }, 1s, 50ms));
   quitCleanly(again);
+}
+
+// Armed, summoned, unlocked with the login password (PAM under pam_wrapper): the panel has
+// the keyboard again, and what is typed next never reaches the application behind it.
+TEST_F(OlvuLockHotKeyTest, AfterAnUnlockThePanelHasTheKeyboard) {
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
+  const QString password = QStringLiteral("correct horse");
+  extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
+      home_.file("pam"), PamLoginPasswordChecker().userName(), password);
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({QStringLiteral("budget 2027")}));
+  test::runTool("xdotool", {"key", "super+shift+l"});
+  ASSERT_TRUE(test::waitUntil([&] { return storedLockFlag() == "1"; }, 20s, 50ms));
+  ASSERT_TRUE(activate(target.window));
+  const QRect panel = summonPanelWindow(olvu);
+  ASSERT_FALSE(panel.isEmpty());
+  const QString panelWindow = activeWindow();
+
+  // The unlock button sits at the foot of the lock card, in the middle of the panel below its
+  // top bar: clicked down the middle until the password dialog takes the keyboard.
+  const auto dialogUp = [&] {
+    const QString active = activeWindow();
+    return !active.isEmpty() && active != panelWindow &&
+           visibleWindowsBesidesThePet(olvu).contains(active);
+  };
+  bool asked = false;
+  for (int y = panel.top() + 90; y < panel.top() + 220 && !asked; y += 6) {
+    test::runTool("xdotool", {"mousemove", QString::number(panel.center().x()), QString::number(y),
+                              "click", "1"});
+    asked = test::waitUntil(dialogUp, 600ms, 50ms);
+  }
+  ASSERT_TRUE(asked) << "no password dialog";
+  test::runTool("xdotool", {"type", "--delay", "30", password});
+  test::runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(test::waitUntil([&] { return storedLockFlag() == "0"; }, 20s, 50ms));
+
+  ASSERT_TRUE(waitFor([&] { return activeWindow() == panelWindow; }))
+      << "the keyboard went to " << activeWindow().toStdString();
+  const qsizetype keysBefore = target.report().value("keys").toArray().size();
+  test::runTool("xdotool", {"type", "--delay", "30", "budget"});
+  test::runTool("xdotool", {"key", "Tab"});
+  QThread::msleep(500);
+  EXPECT_EQ(target.report().value("keys").toArray().size(), keysBefore);
+  EXPECT_EQ(activeWindow(), panelWindow);
+  stop(olvu);
 }
 
 } // namespace

@@ -141,5 +141,32 @@ TEST_F(OlvuPanelPasteTest, AWordTypedIntoTheSearchFieldLeavesTheMatchForReturn) 
   stop(olvu);
 }
 
+// An early summons shows the invitation to start at login over the cards, 2 s after the panel
+// came: the keys typed for the cards then go to the invitation, and none pastes blindly
+// under it. Escape dismisses it, and the cards have the keyboard again.
+TEST_F(OlvuPanelPasteTest, KeysGoToTheLaunchAtLoginInvitationNotTheCardsUnderIt) {
+  seedLaterLaunchBeforeTheInvitation();
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({"first copy", "second copy"}));
+  ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show";
+  // The invitation counts itself in the user defaults as it shows.
+  ASSERT_TRUE(waitFor([&] { return launchAtLoginInvitationCount() == 1; })) << "no invitation";
+  QThread::msleep(300);
+
+  runTool("xdotool", {"key", "Right"});
+  runTool("xdotool", {"key", "Return"});
+  QThread::msleep(1500);
+  EXPECT_EQ(target.pastes(), 0) << "a card pasted under the invitation";
+
+  // Its "later" took the Return; the cards have the keys again.
+  ASSERT_FALSE(panelWindowOf(olvu).isEmpty());
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
+  EXPECT_EQ(target.report().value("text").toString(), QStringLiteral("second copy"));
+  stop(olvu);
+}
+
 } // namespace
 } // namespace olvu

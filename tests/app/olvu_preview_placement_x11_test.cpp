@@ -3,8 +3,14 @@
 // whatever size the preview is.
 #include "olvu_process_fixture.h"
 
+#include "support/paste_target_process.h"
+#include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
 #include <QRect>
 #include <QThread>
 
@@ -89,25 +95,90 @@ TEST_F(OlvuPreviewPlacementTest, ShortAndTallPreviewsOpenAboveThePanelByTheCard)
   stop(olvu);
 }
 
-// The invitation to start at login covers the cards 2 s after the panel opens: a preview
-// asked for under it still opens above the panel, not where the cards were before the
-// panel took its place.
+// The invitation to start at login covers the cards 2 s after the panel opens and holds the
+// keyboard: once Escape dismissed it, a preview still opens above the panel, not where the
+// cards were before the panel took its place.
 TEST_F(OlvuPreviewPlacementTest, PreviewUnderTheLaunchAtLoginInvitationStaysAboveThePanel) {
-  home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
-              R"({"olvu.firstLaunchOnboardingCompleted": true,
-                  "quickPasteSeedContentInstallationApplied": true,
-                  "quickPasteSeedContentInstalledItemIDs":
-                      ["8C4E1A52-0000-4000-8000-000000000001"]})");
+  seedLaterLaunchBeforeTheInvitation();
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   ASSERT_TRUE(copyAndWaitUntilStored(QStringLiteral("a short text")));
   const QRect panel = summonPanelWindow(olvu);
   ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
   const QString panelId = panelWindowOf(olvu);
-  QThread::msleep(3000); // the invitation's delay
+  ASSERT_TRUE(waitFor([&] { return launchAtLoginInvitationCount() == 1; })) << "no invitation";
+  QThread::msleep(300);
+  runTool("xdotool", {"key", "Escape"});
+  QThread::msleep(300);
   const QRect frame = previewFrame(olvu, panelId);
   ASSERT_FALSE(frame.isEmpty()) << "no preview";
   expectAboveThePanel(frame, panel);
+  stop(olvu);
+}
+
+// A picture with words in it: black on white, large enough for a quick recognition.
+QByteArray wordsPng() {
+  QImage image(900, 240, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QFont font = painter.font();
+  font.setPixelSize(64);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("HARBOUR INVOICE 2027"));
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Ctrl+O on a picture's card opens its recognised text just above the panel, over the panel's
+// width; Escape closes that window alone, and the panel has the keyboard again (nothing typed
+// next reaches the window behind).
+TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeClosesItAlone) {
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  test::xclipIn("image/png", wordsPng());
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        return queryStore(QStringLiteral("clipboard-local.store"),
+                          QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM WHERE "
+                                         "ZCONTENTTYPERAW = 'image' AND length(ZOCRTEXT) > 0")) ==
+               QLatin1String("1");
+      },
+      std::chrono::seconds(90), std::chrono::milliseconds(250)))
+      << "no text recognised";
+  const QRect panel = summonPanelWindow(olvu);
+  ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
+  const QString panelId = panelWindowOf(olvu);
+
+  runTool("xdotool", {"key", "ctrl+o"});
+  QString ocrId;
+  ASSERT_TRUE(waitFor([&] {
+    const auto others = otherWindows(olvu, panelId);
+    if (others.isEmpty()) return false;
+    ocrId = others.first().first;
+    return activeWindow() == ocrId;
+  })) << "no recognised text with the keyboard";
+  QThread::msleep(500);
+  const QRect frame = windowGeometry(ocrId);
+  EXPECT_LE(frame.bottom(), panel.top()) << frame.x() << "," << frame.y();
+  EXPECT_GE(frame.bottom(), panel.top() - 60) << frame.x() << "," << frame.y();
+  EXPECT_GE(frame.left(), panel.left()) << frame.x() << "," << frame.y();
+  EXPECT_LE(frame.right(), panel.right()) << frame.x() << "," << frame.y();
+
+  const qsizetype keysBefore = target.report().value("keys").toArray().size();
+  runTool("xdotool", {"key", "Escape"});
+  ASSERT_TRUE(waitFor([&] { return otherWindows(olvu, panelId).isEmpty(); }));
+  EXPECT_TRUE(waitFor([&] { return activeWindow() == panelId; }))
+      << "the keyboard went to " << activeWindow().toStdString();
+  EXPECT_EQ(panelWindowOf(olvu), panelId) << "Escape hid the panel too";
+  runTool("xdotool", {"type", "--delay", "30", "zq"});
+  QThread::msleep(500);
+  EXPECT_EQ(target.report().value("keys").toArray().size(), keysBefore);
   stop(olvu);
 }
 

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -111,6 +113,24 @@ public:
                     "olvu.quickPasteLaunchAtLoginPrompt.count": 2,
                     "quickPasteSeedContentInstalledItemIDs":
                         ["8C4E1A52-0000-4000-8000-000000000001"]})");
+  }
+  // Not a first launch, but the invitation to start at login was never shown: it comes 2 s
+  // after the first summons.
+  void seedLaterLaunchBeforeTheInvitation() const {
+    home_.write("config/com.brinmoor.olvu/com.brinmoor.olvu.json",
+                R"({"olvu.firstLaunchOnboardingCompleted": true,
+                    "quickPasteSeedContentInstallationApplied": true,
+                    "quickPasteSeedContentInstalledItemIDs":
+                        ["8C4E1A52-0000-4000-8000-000000000001"]})");
+  }
+  // How often the invitation to start at login was shown, as its user default counts it.
+  int launchAtLoginInvitationCount() const {
+    QFile file(home_.file("config/com.brinmoor.olvu/com.brinmoor.olvu.json"));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QStringLiteral("olvu.quickPasteLaunchAtLoginPrompt.count"))
+        .toInt();
   }
   // The answer of the sqlite3 tool to `sql` on one of the stores, read while olvu runs.
   QString queryStore(const QString& store, const QString& sql) const {

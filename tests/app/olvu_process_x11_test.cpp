@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace olvu {
@@ -124,6 +125,59 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
   ASSERT_TRUE(startOlvu(again).contains("ready"));
   EXPECT_TRUE(test::waitUntil([&] { return queryStore(store, recognition) != "pending"; },
                               std::chrono::seconds(120), std::chrono::milliseconds(500)));
+  EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
+  quitCleanly(again);
+}
+
+// A 2400x2000 picture as PNG: a gradient under random grain, as a photo's, so its HEIC is
+// smaller than its PNG and takes seconds to encode.
+QByteArray largeGrainyPng() {
+  QImage image(2400, 2000, QImage::Format_RGB32);
+  QRandomGenerator random(11);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grain = int(random.bounded(24));
+      line[x] = qRgb(x / 10 + grain, y / 8 + grain, 140 + grain);
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A large picture is in the history within moments of its copy, as copied: its encoding comes
+// after. A quit before that encoding ended keeps the item, and the next start encodes it.
+TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
+  seedLaterLaunch();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  const QByteArray png = largeGrainyPng();
+  const QString store = QStringLiteral("clipboard-local.store");
+  const QString byteCount = QStringLiteral(
+      "SELECT ZCONTENTBYTECOUNT FROM ZCLIPBOARDITEM WHERE ZCONTENTTYPERAW = 'image'");
+  QElapsedTimer sinceCopy;
+  sinceCopy.start();
+  test::xclipIn("image/png", png);
+  ASSERT_TRUE(waitFor([&] { return !queryStore(store, byteCount).isEmpty(); }));
+  // Generous for the sanitizer build beside busy loops; the release build's encoding alone
+  // took 13 to 25 s on such a machine.
+  EXPECT_LT(sinceCopy.elapsed(), 10000);
+  EXPECT_EQ(queryStore(store, byteCount), QString::number(png.size())); // as copied
+  // At once: the encoding has only just started.
+  quitCleanly(olvu);
+  ASSERT_EQ(olvu.state(), QProcess::NotRunning);
+  EXPECT_FALSE(queryStore(store, byteCount).isEmpty());
+
+  QProcess again;
+  ASSERT_TRUE(startOlvu(again).contains("ready"));
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return queryStore(store, byteCount).toLongLong() < png.size() * 9 / 10; },
+      // The encoding of 4.8 megapixels takes minutes beside busy loops in this build.
+      std::chrono::seconds(300), std::chrono::milliseconds(500)))
+      << queryStore(store, byteCount).toStdString();
   EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
   quitCleanly(again);
 }

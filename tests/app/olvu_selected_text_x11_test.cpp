@@ -30,6 +30,18 @@ protected:
     return found;
   }
 
+  // An xterm showing `line`, brought to the front; its window, 0 when it did not come.
+  static quint32 startTerminalInFront(QProcess& terminal, const QString& line) {
+    terminal.start("xterm", {"-geometry", "60x5+40+40", "-e", "sh", "-c",
+                             "printf '" + line + "\\n'; sleep 600"});
+    const quint32 window =
+        runTool("xdotool", {"search", "--sync", "--pid", QString::number(terminal.processId())})
+            .split('\n')
+            .value(0)
+            .toUInt();
+    return window != 0 && activate(window) ? window : 0;
+  }
+
   // Where a window's own area starts on the screen (inside the window manager's frame).
   static QPoint clientOrigin(quint32 window) {
     QPoint at;
@@ -52,15 +64,8 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   QProcess terminal;
-  terminal.start("xterm",
-                 {"-geometry", "60x5+40+40", "-e", "sh", "-c", "printf 'selectme\\n'; sleep 600"});
-  const quint32 window =
-      runTool("xdotool", {"search", "--sync", "--pid", QString::number(terminal.processId())})
-          .split('\n')
-          .value(0)
-          .toUInt();
+  const quint32 window = startTerminalInFront(terminal, "selectme");
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(activate(window));
   // The first line's first word, a few pixels into the terminal's own window.
   const QPoint word = clientOrigin(window) + QPoint(12, 8);
   click(word, 2);
@@ -82,6 +87,42 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
   EXPECT_TRUE(waitFor([&] { return storedTexts().contains("selectme"); }));
   EXPECT_TRUE(waitFor([&] { return !buttonShown(); }));
   EXPECT_EQ(activeWindow(), QString::number(window));
+  // Used, it stays away: the release of the click on it ends no selection, so no button
+  // comes 37 px right of that release (the follow dot of the copy shows elsewhere).
+  const QPoint again(word.x() + 37 + 8 + 37, word.y() - 18);
+  EXPECT_FALSE(test::waitUntil(
+      [&] {
+        for (const QRect& frame : buttonWindows(olvu))
+          if (frame.topLeft() == again) return true;
+        return false;
+      },
+      std::chrono::milliseconds(1500), std::chrono::milliseconds(50)))
+      << "the button came back after its copy";
+  terminal.kill();
+  terminal.waitForFinished(5000);
+  stop(olvu);
+}
+
+// The terminal keeps its selection after a plain click clears its highlight: that click
+// offers nothing, and only a new selection brings the button again.
+TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  QProcess terminal;
+  const quint32 window = startTerminalInFront(terminal, "selectme again");
+  ASSERT_NE(window, 0u);
+  const QPoint word = clientOrigin(window) + QPoint(12, 8);
+  click(word, 2);
+  ASSERT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); })) << "no button";
+
+  // A plain click lower in the same terminal.
+  click(word + QPoint(60, 30));
+  EXPECT_FALSE(test::waitUntil([&] { return !buttonWindows(olvu).isEmpty(); },
+                               std::chrono::milliseconds(1500), std::chrono::milliseconds(50)))
+      << "the old selection was offered again";
+  // The other word, double-clicked: a new selection.
+  click(word + QPoint(70, 0), 2);
+  EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); }));
   terminal.kill();
   terminal.waitForFinished(5000);
   stop(olvu);

@@ -5,6 +5,7 @@
 // Return; a click on another search mode leaves the keyboard in the search field.
 #include "olvu_process_fixture.h"
 
+#include "foundation/app_localization.h"
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/searchbar/quick_paste_top_bar_layout.h"
@@ -15,12 +16,14 @@
 #include "support/x11_clipboard_tools.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QWheelEvent>
 
 namespace olvu {
 namespace {
@@ -52,16 +55,20 @@ protected:
   // The tab row laid out as the panel lays it out (no custom categories), with where it
   // starts in the bar; `ask` finds a point in it.
   static QPoint inTabRow(const QRect& bar, const std::function<QPoint(CategoryTabsView&)>& ask) {
+    CategoryTabsView tabs;
+    const int left = layTabRow(bar, tabs);
+    return bar.topLeft() + QPoint(left, 0) + ask(tabs);
+  }
+  // Sizes `tabs` (shown off screen) as the panel sizes its tab row in `bar`; returns where the
+  // row starts in the bar.
+  static int layTabRow(const QRect& bar, CategoryTabsView& tabs) {
     QuickPasteTopBarLayoutInputs inputs;
     inputs.panelWidth = bar.width() + 2 * 12;
     const auto widths = Layout::widths(inputs);
-    const int left =
-        int(std::floor(widths.searchBlockWidth)) + int(Layout::gapWidth(inputs.panelWidth));
-    CategoryTabsView tabs;
     tabs.setAttribute(Qt::WA_DontShowOnScreen);
     tabs.resize(int(std::floor(widths.categoryTabsWidth)), bar.height());
     tabs.show();
-    return bar.topLeft() + QPoint(left, 0) + ask(tabs);
+    return int(std::floor(widths.searchBlockWidth)) + int(Layout::gapWidth(inputs.panelWidth));
   }
   // The favourites tab.
   static QPoint favoritesTab(const QRect& bar) {
@@ -290,6 +297,130 @@ TEST_F(OlvuTopBarTest, AClickOnAnotherModeLeavesTheKeyboardInTheSearchField) {
   runTool("xdotool", {"key", "Return"});
   EXPECT_TRUE(waitFor([&] { return launched("alpha"); })) << "the letters reached the search";
   EXPECT_EQ(target.pastes(), 0);
+  stop(olvu);
+}
+
+// A display of the test's own at the smallest size the panel supports, with its window
+// manager; the test's tools and the program it starts go to it while it lives.
+class SmallScreen {
+public:
+  SmallScreen() {
+    int display = qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0).toInt() + 1;
+    while (display < 200 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
+                             QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
+      ++display;
+    name_ = QStringLiteral(":%1").arg(display);
+    server_.start(QStringLiteral("Xvfb"),
+                  {name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    server_.waitForStarted(5000);
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+      QThread::msleep(50);
+    previous_ = qgetenv("DISPLAY");
+    qputenv("DISPLAY", name_.toUtf8());
+    windowManager_.start(QStringLiteral("openbox"), {});
+    windowManager_.waitForStarted(5000);
+    QThread::msleep(800);
+  }
+  ~SmallScreen() {
+    qputenv("DISPLAY", previous_);
+    windowManager_.terminate();
+    windowManager_.waitForFinished(5000);
+    server_.terminate();
+    server_.waitForFinished(5000);
+  }
+  bool isUp() const { return server_.state() == QProcess::Running; }
+  const QString& name() const { return name_; }
+
+private:
+  QString name_;
+  QByteArray previous_;
+  QProcess server_;
+  QProcess windowManager_;
+};
+
+// Sends `notches` wheel turns (negative: towards the end of the row) to a view.
+void turnWheel(QWidget& view, int notches) {
+  for (int i = 0; i < std::abs(notches); ++i) {
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(),
+                      QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &event);
+  }
+}
+
+// On a 1024x768 screen the tab row is too narrow for its six fixed tabs and "+": it starts with
+// "全部" and scrolls under the wheel to the rest, so a category chosen there can always be
+// left for all items again.
+TEST_F(OlvuTopBarTest, OnA1024By768ScreenEveryCategoryTabStaysReachable) {
+  const SmallScreen screen;
+  ASSERT_TRUE(screen.isUp());
+  extraEnvironment_.insert("DISPLAY", screen.name());
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({"apple pie", "zebra stripes", "banana split"}));
+  const QRect bar = showPanel(olvu);
+  ASSERT_FALSE(bar.isEmpty());
+  runTool("xdotool", {"key", "Right", "Right", "ctrl+k"});
+  ASSERT_TRUE(waitFor([&] {
+    return queryStore("clipboard-local.store",
+                      "SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE ZISFAVORITE = 1") == "apple pie";
+  }));
+
+  // The row laid out as the panel lays it out on this screen.
+  CategoryTabsView tabs;
+  const int left = layTabRow(bar, tabs);
+  const auto tabCentre = [&](const QuickPasteCategoryFilter& filter) -> std::optional<QPoint> {
+    QList<int> hits;
+    for (int x = 0; x < tabs.width(); ++x)
+      if (tabs.filterAt(QPoint(x, bar.height() / 2)) == filter) hits << x;
+    if (hits.isEmpty()) return std::nullopt;
+    return bar.topLeft() + QPoint(left + (hits.first() + hits.last()) / 2, bar.height() / 2);
+  };
+  const QPoint row = bar.topLeft() + QPoint(left + tabs.width() / 2, bar.height() / 2);
+  const auto wheel = [&](int notches) {
+    runTool("xdotool", {"mousemove", "--sync", QString::number(row.x()), QString::number(row.y())});
+    for (int i = 0; i < std::abs(notches); ++i)
+      runTool("xdotool", {"click", notches < 0 ? "5" : "4"});
+    turnWheel(tabs, notches);
+    QThread::msleep(300);
+  };
+  ASSERT_TRUE(tabCentre(QuickPasteCategoryFilter::defaultValue())) << "no 全部 in view";
+
+  // To the end of the row: the favourites and "+" come into view.
+  wheel(-12);
+  const auto favorites = tabCentre(QuickPasteCategoryFilter::favorites());
+  ASSERT_TRUE(favorites) << "the favourites never come into view";
+  bool createInView = false;
+  for (const QAbstractButton* button : tabs.findChildren<QAbstractButton*>())
+    if (button->accessibleName() == AppLocalization::currentString("新建分类"))
+      createInView = button->isVisible() && button->geometry().left() >= 0 &&
+                     button->geometry().right() < tabs.width();
+  EXPECT_TRUE(createInView) << "\"+\" never comes into view";
+  click(*favorites);
+  QThread::msleep(800);
+  runTool("xdotool", {"key", "Right", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
+  EXPECT_EQ(target.report().value("text").toString(), "apple pie");
+
+  // Summoned again the row starts with "全部"; the favourites chosen, then "全部" again
+  // without leaving the panel: all items come back.
+  ASSERT_FALSE(showPanel(olvu).isEmpty());
+  turnWheel(tabs, 12);
+  wheel(-12);
+  click(*favorites);
+  QThread::msleep(800);
+  wheel(12);
+  const auto all = tabCentre(QuickPasteCategoryFilter::defaultValue());
+  ASSERT_TRUE(all);
+  click(*all);
+  QThread::msleep(800);
+  runTool("xdotool", {"key", "Right", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 1; }));
+  // The target keeps what was pasted into it, one paste after the other.
+  EXPECT_EQ(target.report().value("text").toString(), "apple pie"
+                                                      "zebra stripes");
   stop(olvu);
 }
 

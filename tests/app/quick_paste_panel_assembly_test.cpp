@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSignalSpy>
 
 namespace olvu {
 namespace {
@@ -515,6 +516,29 @@ TEST(QuickPastePanelAssemblyTest, TheStackPastesThroughTheAppsOneGate) {
     EXPECT_EQ(p.pastedText().has_value(), row.written);
     EXPECT_EQ(p.h.keys.strokes().size(), row.strokes);
   }
+}
+
+// A paste of the clipboard with the destination set to the clipboard (the pet's or the
+// dot's click) asks for a paste by hand where the user looks: beside the pointer while the
+// panel is away, in the panel's toast while it shows.
+TEST(QuickPastePanelAssemblyTest, APasteByHandIsAskedForWhereTheUserLooks) {
+  PanelHarness p;
+  PasteAutomationGate* gate = p.model->pasteAutomation().gate();
+  ASSERT_TRUE(gate);
+  gate->setPasteDestinationMode(PasteDestinationMode::Clipboard);
+  QSignalSpy toasts(p.model, &AppModel::quickPasteStatusToastRequested);
+  const QString byHand = AppLocalization::currentString(QStringLiteral("请按 Command+V 粘贴"));
+
+  EXPECT_FALSE(gate->pasteCurrentClipboard(std::nullopt));
+  EXPECT_EQ(ClipboardCopyConfirmationOverlayController::shared().shownMessage(), byHand);
+  EXPECT_EQ(toasts.count(), 0);
+  p.h.clock.advance(3s);
+
+  ASSERT_TRUE(p.summon());
+  EXPECT_FALSE(gate->pasteCurrentClipboard(std::nullopt));
+  ASSERT_EQ(toasts.count(), 1);
+  EXPECT_EQ(toasts.front().front().toString(), byHand);
+  EXPECT_FALSE(ClipboardCopyConfirmationOverlayController::shared().shownMessage());
 }
 
 // The stack key soon after start-up, before the warm-up built the stack panel and with the

@@ -118,7 +118,8 @@ std::string keyList(const QStringList& keys) {
 }
 
 // A text missing from a table reaches the user untranslated (the simplified-Chinese source),
-// so every text the code looks up, and every key of the source table, is in every table.
+// so every text the code looks up, and every key of the source table, is in every table, and
+// no table holds a key the source table lacks.
 TEST(StringTableCoverageTest, EveryLookedUpTextIsInEveryTable) {
   const QStringList texts = sourceTexts();
   ASSERT_FALSE(texts.isEmpty());
@@ -140,6 +141,15 @@ TEST(StringTableCoverageTest, EveryLookedUpTextIsInEveryTable) {
     EXPECT_TRUE(gaps.isEmpty()) << code.toStdString() << ".json lacks " << gaps.size() << " of "
                                 << source.size() << " texts:\n"
                                 << keyList(gaps);
+    // A key only a translation holds is a text built at run time that the source table
+    // forgot: the tables hold one set of keys.
+    QStringList extra;
+    for (auto it = translated.begin(); it != translated.end(); ++it)
+      if (!source.contains(it.key())) extra << it.key();
+    extra.sort();
+    EXPECT_TRUE(extra.isEmpty()) << "zh-Hans.json lacks what " << code.toStdString()
+                                 << ".json holds:\n"
+                                 << keyList(extra);
   }
 }
 

@@ -6,7 +6,9 @@
 #include "platform/virtual_key_codes.h"
 
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -51,6 +53,24 @@ public:
     xcb_change_keyboard_mapping(x11_.get(), 1, from, per, none.data());
     X11Reply<xcb_get_input_focus_reply_t> sync(
         xcb_get_input_focus_reply(x11_.get(), xcb_get_input_focus(x11_.get()), nullptr));
+  }
+  // Holds the modifier keys down, taps `key` twice, its presses `gapMs` apart by the X server's
+  // clock (the server waits out the gap itself, so a loaded machine cannot stretch it), and
+  // lets the modifiers go. Returns once the server has the events.
+  void doubleTap(const std::vector<xcb_keysym_t>& modifiers, xcb_keysym_t key, int gapMs) {
+    const auto fake = [this](uint8_t type, xcb_keysym_t keysym, uint32_t delayMs) {
+      xcb_test_fake_input(x11_.get(), type, keycode(keysym), delayMs, XCB_WINDOW_NONE, 0, 0, 0);
+    };
+    constexpr uint32_t kHeld = 10;
+    for (xcb_keysym_t modifier : modifiers)
+      fake(XCB_KEY_PRESS, modifier, 0);
+    fake(XCB_KEY_PRESS, key, 0);
+    fake(XCB_KEY_RELEASE, key, kHeld);
+    fake(XCB_KEY_PRESS, key, uint32_t(std::max(gapMs, int(kHeld) + 1)) - kHeld);
+    fake(XCB_KEY_RELEASE, key, kHeld);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+      fake(XCB_KEY_RELEASE, *it, 0);
+    xcb_flush(x11_.get());
   }
   // A keycode that types nothing.
   xcb_keycode_t freeKeycode() {

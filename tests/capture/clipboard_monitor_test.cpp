@@ -509,6 +509,38 @@ TEST_F(ClipboardMonitorTest, AJpegTooLargeForHeicIsKeptWithoutDecoding) {
     EXPECT_EQ(ClipboardMonitor::keepsCopiedBytes("image/x", c.bytes, c.size), c.kept) << c.label;
 }
 
+// A picture past a megapixel is handed over as copied, its encoding left for after it is
+// stored (seconds of HEIC encoding on a busy machine); the encoding gives what an encoding
+// on the way in would have given.
+TEST_F(ClipboardMonitorTest, ALargePictureIsHandedOverAsCopiedAndEncodedLater) {
+  struct Case {
+    const char* label;
+    QSize size;
+    bool deferred;
+  };
+  for (const Case& c :
+       {Case{"a megapixel", {1000, 1000}, false}, Case{"past a megapixel", {1001, 1000}, true}}) {
+    SCOPED_TRACE(c.label);
+    snapshots_.clear();
+    clock_.advance(1s); // out of the repeat window of the case before
+    const QByteArray png = test::encoded(test::grainyImage(c.size.width(), c.size.height()), "PNG");
+    pasteboard_.setContents({.types = {"image/png"}}, {{"image/png", png}});
+    tick();
+    ASSERT_EQ(snapshots_.size(), 1);
+    const ClipboardSnapshot& snapshot = snapshots_.at(0);
+    EXPECT_EQ(snapshot.imageEncodingDeferred, c.deferred);
+    EXPECT_EQ(snapshot.content == png, c.deferred);
+    if (c.deferred) {
+      const auto encoded = ClipboardMonitor::encodeCopiedImage(png, true);
+      ASSERT_TRUE(encoded.has_value());
+      EXPECT_EQ(RasterImageEncoding::contentType(*encoded), QStringLiteral("image/heic"));
+    }
+    EXPECT_EQ(RasterImageEncoding::contentType(snapshot.content),
+              c.deferred ? QStringLiteral("image/png") : QStringLiteral("image/heic"));
+  }
+  EXPECT_EQ(ClipboardMonitor::encodeCopiedImage("no picture", true), std::nullopt);
+}
+
 // A quit while a build still runs (a slow pasteboard read here, an image encoding in life):
 // the monitor goes without waiting for it, and nothing of it is delivered.
 TEST(ClipboardMonitorQuit, ABuildStillRunningIsAbandoned) {

@@ -85,6 +85,19 @@ TEST_F(ApplicationIconCacheTest, CachingWritesAPrivatePngInAPrivateFolder) {
   EXPECT_TRUE(loaded->isNull());
 }
 
+// Once writes stop (the reset erases the folder next), icons reach the memory cache and
+// their views, but no file and no folder comes back.
+TEST_F(ApplicationIconCacheTest, AfterWritesStopIconsStayInMemoryOnly) {
+  icons.stopWritingFiles();
+  icons.cacheIcon(test::solidImage(16, 16), QStringLiteral("org.example.late"));
+  icons.persistIconPng(ApplicationIconCache::encodePng(test::solidImage(16, 16)),
+                       QStringLiteral("org.example.found"));
+  icons.waitForBackgroundWork();
+  EXPECT_TRUE(icons.contains(QStringLiteral("org.example.late")));
+  EXPECT_EQ(cached.count(), 1);
+  EXPECT_FALSE(QFileInfo::exists(folder()));
+}
+
 TEST_F(ApplicationIconCacheTest, NullIconsAndEmptyIdsAreIgnored) {
   icons.cacheIcon(QImage(), QStringLiteral("x"));
   icons.cacheIcon(test::solidImage(8, 8), QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace olvu::test {
@@ -23,6 +24,12 @@ struct Run {
   // Whether exactly `count` tests ran and passed.
   bool passed(int count) const;
 };
+
+// What a process needs in its environment (beside the system's) to run under the wrapper
+// with a PAM service "olvu" that accepts only `user` with `password`; the service and the
+// password files are written into `folder`, which must outlive the process.
+QProcessEnvironment wrapperEnvironment(const QString& folder, const QString& user,
+                                       const QString& password);
 
 // Runs the tests matching `gtestFilter` in a child copy of this program whose PAM service
 // "olvu" accepts only `user` with `password` (after a wrong one, PAM waits 0.3 s first), and

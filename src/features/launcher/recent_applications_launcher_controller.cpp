@@ -63,13 +63,11 @@ void RecentApplicationsLauncherController::show(quint32 userTime) {
   QList<RecentAppRecord> records =
       source_.visibleRecords ? source_.visibleRecords(kLimit) : QList<RecentAppRecord>{};
   if (records.size() > kLimit) records.resize(kLimit);
-  if (records.isEmpty()) {
-    hide();
-    return;
-  }
+  // With nothing to offer yet (a fresh start) the launcher still comes, saying so: the key
+  // it answers is advertised from the first launch on.
   apps_ = std::move(records);
   // The last selection survives, kept within the list.
-  selectedIndex_ = std::min(int(apps_.size()) - 1, selectedIndex_);
+  selectedIndex_ = std::max(0, std::min(int(apps_.size()) - 1, selectedIndex_));
   render();
   preloadMissingIcons();
   installMouseMonitors();

@@ -62,7 +62,7 @@ public:
   ~RecentApplicationsLauncherController() override;
 
   bool isVisible() const;
-  // Shows the recent applications (hides when there are none). `userTime`: the server time
+  // Shows the recent applications, or that there are none yet. `userTime`: the server time
   // of the key press that asked, so the window manager gives it the focus.
   void show(quint32 userTime = 0);
   void hide();

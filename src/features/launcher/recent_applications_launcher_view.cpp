@@ -1,7 +1,9 @@
 #include "features/launcher/recent_applications_launcher_view.h"
 
 #include "features/launcher/recent_applications_launcher_geometry.h"
+#include "foundation/app_localization.h"
 #include "ui/hover_hint.h"
+#include "ui/interface_font.h"
 #include "ui/symbol_icon.h"
 
 #include <QCursor>
@@ -70,6 +72,13 @@ void RecentApplicationsLauncherView::paintEvent(QPaintEvent*) {
   painter.fillPath(band, QColor(0, 0, 0, int(0.2 * 255)));
   painter.setPen(QPen(QColor(255, 255, 255, int(0.24 * 255)), 0.9));
   painter.drawPath(band);
+  if (apps_.isEmpty()) {
+    painter.setPen(QColor(255, 255, 255, int(0.72 * 255)));
+    painter.setFont(interfaceFont(13, QFont::Medium));
+    painter.drawText(strip, Qt::AlignCenter,
+                     AppLocalization::currentString(QStringLiteral("暂无最近使用的应用")));
+    return;
+  }
 
   for (int i = 0; i < apps_.size(); ++i) {
     const QRectF tile = tileRect(i);

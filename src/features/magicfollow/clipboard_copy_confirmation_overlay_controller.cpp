@@ -103,11 +103,11 @@ void ClipboardCopyConfirmationOverlayController::configure(Screens* screens,
   }
 }
 
-void ClipboardCopyConfirmationOverlayController::show(const QString& message) {
+void ClipboardCopyConfirmationOverlayController::show(const QString& message, Placement placement) {
   if (!clock_ || !windows_) return;
   dismiss(false);
   auto* card = new ConfirmationCard(message, Metrics::layout(message));
-  position(*card);
+  position(*card, placement);
   (void)card->winId(); // the native window, so the window manager hints go before the map
   windows_->prepareFloatingPanel(card->windowHandle(), true);
   // Without a compositor the window is cut to the card and shows without a fade.
@@ -158,7 +158,8 @@ void ClipboardCopyConfirmationOverlayController::fadeStep() {
   if (fades_.empty()) fadeTimer_->stop();
 }
 
-void ClipboardCopyConfirmationOverlayController::position(QWidget& panel) const {
+void ClipboardCopyConfirmationOverlayController::position(QWidget& panel,
+                                                          Placement placement) const {
   if (!screens_) return;
   const QList<DisplayInfo> displays = screens_->displays();
   if (displays.isEmpty()) return;
@@ -170,10 +171,12 @@ void ClipboardCopyConfirmationOverlayController::position(QWidget& panel) const 
   for (const DisplayInfo& display : displays)
     if (!chosen && display.isPrimary) chosen = &display;
   if (!chosen) chosen = &displays.front();
-  // The middle of the display's whole frame, panels and docks included.
   const QSizeF size = panel.size();
-  const QRectF frame(chosen->frame.center().x() - size.width() / 2,
-                     chosen->frame.center().y() - size.height() / 2, size.width(), size.height());
+  // The middle of the display's whole frame, panels and docks included.
+  QRectF frame(chosen->frame.center().x() - size.width() / 2,
+               chosen->frame.center().y() - size.height() / 2, size.width(), size.height());
+  if (placement == Placement::BesidePointer)
+    frame = Metrics::frameBesidePointer(size, pointer, chosen->visibleFrame);
   panel.move(ScreenSpace::toQt(frame, primaryQt).topLeft().toPoint());
 }
 

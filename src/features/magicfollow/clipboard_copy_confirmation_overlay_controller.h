@@ -33,8 +33,11 @@ public:
   // The screens, the window system and the clock the card works with; until set, `show`
   // does nothing.
   void configure(Screens* screens, PanelWindowSystem* windows, Clock* clock);
+  // Where a card stands: in the middle of the screen under the pointer, or beside the
+  // pointer (a word for what the user just clicked, such as the pet or the dot).
+  enum class Placement { ScreenCentre, BesidePointer };
   // Shows `message` (already translated), replacing any card on screen.
-  void show(const QString& message);
+  void show(const QString& message, Placement placement = Placement::ScreenCentre);
 
   // The card's window while it is on screen or fading out (tests).
   QWidget* panel() const { return panel_; }
@@ -43,7 +46,7 @@ public:
 private:
   ClipboardCopyConfirmationOverlayController() = default;
   void dismiss(bool animated);
-  void position(QWidget& panel) const;
+  void position(QWidget& panel, Placement placement) const;
   void fadeStep();
 
   Screens* screens_ = nullptr;

@@ -29,4 +29,14 @@ Layout layout(const QString& message, const QFont& font) {
   return out;
 }
 
+QRectF frameBesidePointer(const QSizeF& size, const QPointF& pointer, const QRectF& visible) {
+  const double w = size.width();
+  const double h = size.height();
+  double y = pointer.y() + kPointerGap;
+  if (y + h > visible.bottom()) y = pointer.y() - kPointerGap - h;
+  const double x = std::max(std::min(pointer.x() - w / 2, visible.right() - w), visible.left());
+  y = std::max(std::min(y, visible.bottom() - h), visible.top());
+  return QRectF(x, y, w, h);
+}
+
 } // namespace olvu::ClipboardCopyConfirmationOverlayMetrics

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -29,6 +31,13 @@ QFont messageFont();
 // The card for `message`: its text column as wide as the text (at most 220 pt), the card at
 // least 112 pt square, the window 8 pt larger on every side.
 Layout layout(const QString& message, const QFont& font = messageFont());
+
+// Gap between the pointer and a card shown beside it.
+inline constexpr double kPointerGap = 12;
+// A card of `size` beside the pointer (y-up space): centred over it `kPointerGap` above, below
+// it where the top of `visible` leaves no room, always inside `visible` (its left or bottom
+// edge where it is larger).
+QRectF frameBesidePointer(const QSizeF& size, const QPointF& pointer, const QRectF& visible);
 
 } // namespace ClipboardCopyConfirmationOverlayMetrics
 } // namespace olvu

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,7 @@ void setUpDesktopPetWindow(QWidget& window, const QString& title) {
 
 DesktopPetWindow::DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
                                    DesktopPetPointerHandlers handlers)
-    : QWidget(nullptr, kDesktopPetWindowFlags), model_(std::move(model)),
+    : QWidget(nullptr, kDesktopPetWindowFlags), clock_(clock), model_(std::move(model)),
       handlers_(std::move(handlers)) {
   setUpDesktopPetWindow(*this, QStringLiteral("Olvu Pet"));
   pendingClick_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
@@ -313,8 +314,33 @@ void DesktopPetWindow::paintEvent(QPaintEvent*) {
   render(painter);
 }
 
+namespace {
+
+// The window system's time of an event in milliseconds; the monotonic clock for events made
+// without one.
+quint64 eventTime(const QMouseEvent& event, Clock& clock) {
+  return event.timestamp() != 0 ? event.timestamp() : quint64(clock.monotonic().count());
+}
+
+int doubleClickInterval() {
+  return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+} // namespace
+
+bool DesktopPetWindow::isSecondPress(quint64 firstPress, quint64 press, int interval) {
+  return press >= firstPress && press - firstPress < quint64(std::max(interval, 0));
+}
+
+std::chrono::milliseconds DesktopPetWindow::singleClickDelay(quint64 firstPress, quint64 release,
+                                                             int interval) {
+  const qint64 held = release >= firstPress ? qint64(release - firstPress) : 0;
+  return std::max(kClickDelay, std::chrono::milliseconds(qint64(interval) - held));
+}
+
 void DesktopPetWindow::openMenu(QPoint globalPos) {
   pendingClick_->stop();
+  firstPressTime_.reset();
   if (dragStarted_ && handlers_.dragEnded) handlers_.dragEnded();
   dragStarted_ = false;
   draggedInSequence_ = false;
@@ -336,24 +362,26 @@ void DesktopPetWindow::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::LeftButton) return;
   pendingClick_->stop();
-  suppressClickOnRelease_ = false;
   dragStarted_ = false;
   draggedInSequence_ = false;
+  // A double click is judged by the events' own times against the desktop's interval, so a
+  // busy machine that hands them over late still sees one.
+  const quint64 time = eventTime(*event, clock_);
+  if (firstPressTime_ && isSecondPress(*firstPressTime_, time, doubleClickInterval())) {
+    firstPressTime_.reset();
+    suppressClickOnRelease_ = true;
+    pressPoint_.reset();
+    if (handlers_.doubleClick) handlers_.doubleClick();
+    return;
+  }
+  firstPressTime_ = time;
+  suppressClickOnRelease_ = false;
   pressPoint_ = event->globalPosition();
 }
 
+// The second press already made the double click (see the press).
 void DesktopPetWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !interactiveRect().contains(event->position())) return;
-  if (event->modifiers().testFlag(Qt::ControlModifier)) {
-    openMenu(event->globalPosition().toPoint());
-    return;
-  }
-  pendingClick_->stop();
-  suppressClickOnRelease_ = true;
-  dragStarted_ = false;
-  draggedInSequence_ = false;
-  pressPoint_.reset();
-  if (handlers_.doubleClick) handlers_.doubleClick();
+  event->accept();
 }
 
 void DesktopPetWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -364,15 +392,19 @@ void DesktopPetWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!pressPoint_ || std::hypot(d.x(), d.y()) < kDragDistance) return;
     dragStarted_ = true;
     draggedInSequence_ = true;
-    if (handlers_.dragBegan) handlers_.dragBegan(p);
+    // The drag holds the pet by the point pressed, however far the pointer went before the
+    // first motion reached the pet: that point stays under the pointer.
+    if (handlers_.dragBegan) handlers_.dragBegan(*pressPoint_);
   }
   if (handlers_.dragChanged) handlers_.dragChanged(p);
 }
 
 void DesktopPetWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (!draggedInSequence_ && !suppressClickOnRelease_ && pressPoint_)
-    pendingClick_->start(kClickDelay);
+  // The single click waits out the double-click interval from its press.
+  if (!draggedInSequence_ && !suppressClickOnRelease_ && pressPoint_ && firstPressTime_)
+    pendingClick_->start(
+        singleClickDelay(*firstPressTime_, eventTime(*event, clock_), doubleClickInterval()));
   endDragIfNeeded();
   draggedInSequence_ = false;
   suppressClickOnRelease_ = false;
@@ -381,6 +413,7 @@ void DesktopPetWindow::mouseReleaseEvent(QMouseEvent* event) {
 void DesktopPetWindow::endDragIfNeeded() {
   if (dragStarted_) {
     pendingClick_->stop();
+    firstPressTime_.reset();
     if (handlers_.dragEnded) handlers_.dragEnded();
   }
   dragStarted_ = false;

@@ -13,6 +13,7 @@
 
 class QPainter;
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,9 +69,11 @@ struct DesktopPetViewModel {
 // The pointer on the pet, as clean events (hover is the controller's, from the pointer). Screen
 // points are in Qt's global space.
 struct DesktopPetPointerHandlers {
-  std::function<void()> primaryClick; // 0.22 s after the release, unless another press came
-  std::function<void()> doubleClick;  // on the second press
-  std::function<void(QPointF)> dragBegan;
+  // Once the desktop's double-click interval from its press is over (at least 0.22 s after the
+  // release), unless another press came.
+  std::function<void()> primaryClick;
+  std::function<void()> doubleClick;      // on the second press
+  std::function<void(QPointF)> dragBegan; // at the point pressed
   std::function<void(QPointF)> dragChanged;
   std::function<void()> dragEnded;
   std::function<void(QPoint globalPos)> contextMenu;
@@ -87,6 +90,14 @@ public:
   DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
                    DesktopPetPointerHandlers handlers);
   ~DesktopPetWindow() override;
+
+  // Whether a press at `press` (the window system's milliseconds) is the second of a double
+  // click whose first press came at `firstPress`, for the desktop's `interval`.
+  static bool isSecondPress(quint64 firstPress, quint64 press, int interval);
+  // How long a single click released at `release` waits for a second press: the rest of the
+  // interval from its press, at least 0.22 s.
+  static std::chrono::milliseconds singleClickDelay(quint64 firstPress, quint64 release,
+                                                    int interval);
 
   // In the widget's coordinates.
   QRectF interactiveRect() const;
@@ -115,10 +126,13 @@ private:
   void endDragIfNeeded();
   void openMenu(QPoint globalPos);
 
+  Clock& clock_;
   std::function<DesktopPetViewModel()> model_;
   DesktopPetPointerHandlers handlers_;
   std::unique_ptr<Timer> pendingClick_;
   std::optional<QPointF> pressPoint_;
+  // The press that may begin a double click, in the window system's time.
+  std::optional<quint64> firstPressTime_;
   std::optional<QRegion> shape_;
   // The frame last drawn for the shape, until the next paint or change.
   QImage frame_;

@@ -7,6 +7,7 @@
 #include "ui/symbol_icon.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,10 +66,10 @@ PinnedQuickPasteItemView::PinnedQuickPasteItemView(
       toast_(std::make_unique<PreviewStatusToastState>(services.clock)) {
   Clock& clock = services.clock;
   services.toast = toast_.get();
-  // Copy keeps the rich form and says so; save shows this window's toast, not the model's.
+  // Under the lock nothing of the item leaves the window, whatever asks.
   const auto copy = actions.onCopy;
   actions.onCopy = [this, copy](const ClipboardItem& shown, std::function<void(bool)> copied) {
-    if (!copy) return;
+    if (!copy || locked_) return;
     QPointer<PinnedQuickPasteItemView> self(this);
     copy(shown, [self, copied](bool ok) {
       if (self && ok) self->toast_->show(self->text("已复制到剪贴板"), false, kToastDuration);
@@ -78,16 +79,22 @@ PinnedQuickPasteItemView::PinnedQuickPasteItemView(
   const auto save = actions.onSave;
   actions.onSave = [this, save](const ClipboardItem& shown, const QString& newText,
                                 bool showsToast) {
+    if (locked_) return false;
     const bool saved = save && save(shown, newText, false);
     if (showsToast)
       toast_->show(saved ? text("保存成功") : text("保存失败"), !saved, kToastDuration);
     return saved;
   };
+  paste_ = [this, paste = actions.onPaste](const ClipboardItem& shown) {
+    if (paste && !locked_) paste(shown);
+  };
+  actions.onPaste = paste_;
   actions.onOCR = nullptr;
   actions.onOpenFolder = nullptr;
   actions.onPin = nullptr;
   const auto close = actions.onClose;
   preview_ = new QuickPasteImagePreviewView(std::move(services), std::move(actions), this);
+  item_ = item;
   inputs.item = item;
   inputs.quickLookPreviewURL.reset();
   inputs.quickLookReloadID = QUuid::createUuid();
@@ -133,6 +140,9 @@ void PinnedQuickPasteItemView::setLocked(bool locked) {
   if (locked_ == locked) return;
   locked_ = locked;
   if (locked) preview_->setEditing(false);
+  // Disabled, the preview takes no key, click or menu: its text cannot be copied or selected
+  // from under the cover.
+  preview_->setEnabled(!locked);
   cover_->setVisible(locked);
   if (locked) cover_->raise();
   band_->raise();
@@ -149,6 +159,17 @@ void PinnedQuickPasteItemView::resizeEvent(QResizeEvent* event) {
   band_->setGeometry(rect());
   band_->raise();
   placeToast();
+}
+
+// Return pastes the item into the application in front, as the panel's Return does; while
+// editing, Return is the text's.
+void PinnedQuickPasteItemView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || locked_ ||
+      preview_->isEditing())
+    return QWidget::keyPressEvent(event);
+  event->accept();
+  paste_(item_);
 }
 
 // Presses the preview leaves unhandled (its background, header labels) move the window once

@@ -24,7 +24,8 @@ class Screens;
 // The content of a pinned item window: the item preview of the QuickPaste panel set up for a
 // small floating window (no metadata lines, hints inside the window, tight insets), its
 // copy, paste, edit and save actions, its own status toast, and a resize band along the
-// edges. A press on the preview's background moves the window. GUI thread.
+// edges. A press on the preview's background moves the window; Return pastes the item.
+// GUI thread.
 class PinnedQuickPasteItemView final : public QWidget {
   Q_OBJECT
 public:
@@ -50,6 +51,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,6 +61,8 @@ private:
   void placeToast();
 
   std::function<QString(const QString&)> localized_;
+  ClipboardItem item_;
+  std::function<void(const ClipboardItem&)> paste_;
   std::unique_ptr<PreviewStatusToastState> toast_;
   QuickPasteImagePreviewView* preview_ = nullptr;
   QuickPasteStatusToast* toastView_ = nullptr;

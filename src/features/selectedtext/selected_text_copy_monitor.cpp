@@ -58,6 +58,8 @@ void SelectedTextCopyMonitor::stop() {
     env_.source->setWatching(false);
   }
   isPointerSelecting_ = false;
+  pressOnOwnWindow_ = false;
+  offeredSelection_.reset();
   latestMouseDownLocation_.reset();
   latestMouseRelease_.reset();
   reading_.reset();
@@ -79,13 +81,19 @@ void SelectedTextCopyMonitor::wake() {
 bool SelectedTextCopyMonitor::canRest() const {
   // Nothing held, asked for, shown or suppressed, and a reading no tick could offer: every
   // tick would publish the same nothing until one of the events that wake the tick.
+  // A selection offered before and withdrawn stays unoffered until it changes.
   return !isPointerSelecting_ && !awaitingReading_ && !latestCandidate_ && !suppressedCandidate &&
-         !SelectedTextCopyPolicy::isOfferable(reading_);
+         (!SelectedTextCopyPolicy::isOfferable(reading_) ||
+          !SelectedTextCopyPolicy::mayOffer(SelectedTextCopyPolicy::selectionIdentity(reading_),
+                                            offeredSelection_, false));
 }
 
 void SelectedTextCopyMonitor::handlePress(const QPointF& globalPosition) {
-  // A click on Olvu's own button or panels is not a selection in another application.
-  if (env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition)) return;
+  // A click on Olvu's own button or panels is not a selection in another application, and
+  // neither is its release: the window under it may be gone by then (the button hides on
+  // the press) or have moved away (a dragged pet).
+  pressOnOwnWindow_ = env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition);
+  if (pressOnOwnWindow_) return;
   wake();
   isPointerSelecting_ = true;
   latestMouseDownLocation_ = toOlvuSpace(globalPosition);
@@ -94,6 +102,7 @@ void SelectedTextCopyMonitor::handlePress(const QPointF& globalPosition) {
 }
 
 void SelectedTextCopyMonitor::handleRelease(const QPointF& globalPosition) {
+  if (std::exchange(pressOnOwnWindow_, false)) return;
   // A drag that began elsewhere ends wherever it ends.
   if (!isPointerSelecting_ && env_.isOverOwnWindow && env_.isOverOwnWindow(globalPosition)) return;
   wake();
@@ -140,9 +149,14 @@ void SelectedTextCopyMonitor::pollSelection() {
   if (env_.blacklistedBundleIDs) observation.blacklistedBundleIDs = env_.blacklistedBundleIDs();
   observation.reading = reading_;
   observation.latestCandidate = latestCandidate_;
-  const SelectedTextPollOutcome outcome = SelectedTextCopyPolicy::pollOutcome(
+  SelectedTextPollOutcome outcome = SelectedTextCopyPolicy::pollOutcome(
       SelectedTextCopyPolicy::candidate(observation), suppressedCandidate);
+  const auto selection = SelectedTextCopyPolicy::selectionIdentity(reading_);
+  if (outcome.published &&
+      !SelectedTextCopyPolicy::mayOffer(selection, offeredSelection_, latestCandidate_.has_value()))
+    outcome.published.reset();
   suppressedCandidate = outcome.suppressed;
+  if (outcome.published) offeredSelection_ = selection;
   publish(outcome.published);
   if (pollingTimer_ && canRest()) pollingTimer_->stop();
 }

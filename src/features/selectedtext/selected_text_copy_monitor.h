@@ -75,8 +75,12 @@ private:
   QList<QMetaObject::Connection> connections_;
   std::optional<SelectedTextCopyCandidate> latestCandidate_;
   std::optional<SelectedTextReading> reading_;
+  // The selection of the last candidate offered.
+  std::optional<SelectedTextSelectionIdentity> offeredSelection_;
   bool awaitingReading_ = false;
   bool isPointerSelecting_ = false;
+  // The button went down over one of Olvu's windows: its release is Olvu's too.
+  bool pressOnOwnWindow_ = false;
   std::optional<QPointF> latestMouseDownLocation_;
   std::optional<SelectedTextMouseRelease> latestMouseRelease_;
 };

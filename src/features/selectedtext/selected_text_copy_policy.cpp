@@ -85,6 +85,17 @@ std::optional<SelectedTextCopyCandidate> candidate(const SelectedTextObservation
   return SelectedTextCopyCandidate{text, integralFrame(*frame), anchor, placement, app.processId};
 }
 
+std::optional<SelectedTextSelectionIdentity>
+selectionIdentity(const std::optional<SelectedTextReading>& reading) {
+  if (!reading || !reading->owner) return std::nullopt;
+  return SelectedTextSelectionIdentity{reading->owner->processId, reading->takenAt};
+}
+
+bool mayOffer(const std::optional<SelectedTextSelectionIdentity>& selection,
+              const std::optional<SelectedTextSelectionIdentity>& lastOffered, bool showing) {
+  return showing || !lastOffered || selection != lastOffered;
+}
+
 SelectedTextPollOutcome pollOutcome(const std::optional<SelectedTextCopyCandidate>& candidate,
                                     const std::optional<SelectedTextCopyCandidate>& suppressed) {
   if (!candidate) return {};

@@ -47,6 +47,15 @@ struct SelectedTextObservation {
   std::optional<SelectedTextCopyCandidate> latestCandidate;
 };
 
+// Which selection a reading is: who holds it and since when. Owners such as terminals keep
+// the selection after a click clears its highlight; a new selection is taken anew.
+struct SelectedTextSelectionIdentity {
+  qint64 processID = 0;
+  quint32 takenAt = 0;
+
+  bool operator==(const SelectedTextSelectionIdentity&) const = default;
+};
+
 // What a poll publishes and which copied candidate stays suppressed.
 struct SelectedTextPollOutcome {
   std::optional<SelectedTextCopyCandidate> published;
@@ -80,6 +89,13 @@ bool isSameApplication(const RunningApplication& owner, const RunningApplication
 bool isOfferable(const std::optional<SelectedTextReading>& reading);
 // The candidate the observation offers, or none.
 std::optional<SelectedTextCopyCandidate> candidate(const SelectedTextObservation& observation);
+// The selection a reading holds; none without an owner.
+std::optional<SelectedTextSelectionIdentity>
+selectionIdentity(const std::optional<SelectedTextReading>& reading);
+// Whether a selection may be offered: while its button shows, or when it is not the one last
+// offered (a button withdrawn by a click comes back only for a selection made since).
+bool mayOffer(const std::optional<SelectedTextSelectionIdentity>& selection,
+              const std::optional<SelectedTextSelectionIdentity>& lastOffered, bool showing);
 // A poll's result given its candidate and the copied one.
 SelectedTextPollOutcome pollOutcome(const std::optional<SelectedTextCopyCandidate>& candidate,
                                     const std::optional<SelectedTextCopyCandidate>& suppressed);

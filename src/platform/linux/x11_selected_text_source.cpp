@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QtEndian>
 
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -110,6 +111,7 @@ private:
     const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
     if (notify->selection != primary_) return;
     ownerTime_ = notify->selection_timestamp;
+    ownerTimeOwner_ = notify->owner;
     QMetaObject::invokeMethod(
         source_, [source = source_] { source->ownerChangedOnThread(); }, Qt::QueuedConnection);
   }
@@ -125,11 +127,15 @@ private:
   }
 
   std::optional<SelectedTextReading> readSelection(quint64 generation) {
+    // An owner change already sent is taken in first, so the reading carries its time.
+    processEvents();
     X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, primary_), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
     SelectedTextReading reading;
     reading.owner = ownerIdentity_->identify(owner->owner);
+    // The change notice's time, when the notice names this owner.
+    reading.takenAt = ownerTimeOwner_ == owner->owner ? ownerTime_ : 0;
 
     QStringList types;
     if (const auto targets = readTarget("TARGETS", generation)) {
@@ -142,6 +148,11 @@ private:
         types.append(QString::fromLatin1(atoms_->name(atom)));
     }
     if (latest_->load() != generation) return std::nullopt;
+    // Better, the owner's own word for when it took the selection (ICCCM's TIMESTAMP): the
+    // same however this read and the owner's change notice cross.
+    if (types.contains(QLatin1String("TIMESTAMP")))
+      if (const auto stamp = readTarget("TIMESTAMP", generation); stamp && stamp->bytes.size() >= 4)
+        reading.takenAt = qFromUnaligned<quint32>(stamp->bytes.constData());
     // A password manager's selection: its text is never read.
     if (types.contains(QLatin1String(PasteboardType::PasswordManagerHint))) {
       const auto hint = readTarget(PasteboardType::PasswordManagerHint, generation);
@@ -173,6 +184,7 @@ private:
   xcb_atom_t primary_ = XCB_ATOM_NONE;
   uint8_t xfixesFirstEvent_ = 0;
   xcb_timestamp_t ownerTime_ = XCB_CURRENT_TIME;
+  xcb_window_t ownerTimeOwner_ = XCB_WINDOW_NONE;
   std::unique_ptr<X11AtomCache> atoms_;
   std::unique_ptr<X11SelectionReader> reader_;
   std::unique_ptr<X11SelectionOwnerIdentity> ownerIdentity_;

@@ -5,6 +5,7 @@
 #include "quickpaste/browser/quick_paste_side_window_geometry.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/preview/ocr_result_panel_view.h"
+#include "ui/window_role.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -21,9 +22,11 @@ OCRResultWindow::OCRResultWindow(Screens& screens, Clock& clock, PanelWindowSyst
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame_);
+  WindowRole::setKeepsOwnKeys(*panel_);
   panel_->keyHandler = [this](QKeyEvent& event) {
     if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_Escape) return false;
     hide();
+    if (host_.closedByKey) host_.closedByKey();
     return true;
   };
 }

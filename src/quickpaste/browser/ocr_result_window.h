@@ -19,7 +19,8 @@ class Screens;
 
 // The window of recognised text: a keyable panel with corners of radius 20, kept above other
 // windows, that takes the keyboard when presented (through the window manager's activation:
-// Linux has no accessory mode to leave). GUI thread.
+// Linux has no accessory mode to leave). Its keys are its own: Escape closes it alone and
+// hands the keyboard back (`Host::closedByKey`). GUI thread.
 class OCRResultWindow final : public QObject, public OCRResultPanelController {
   Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     // The palette's look of the moment (scheme, tint, accent, opacity); the corners are the
     // window's.
     std::function<OCRResultPanelAppearance()> appearance;
+    // Escape closed the window: the keyboard goes back to the QuickPaste panel.
+    std::function<void()> closedByKey;
   };
 
   OCRResultWindow(Screens& screens, Clock& clock, PanelWindowSystem& windows, Host host);

@@ -20,12 +20,13 @@ enum class HotKeyGrabFailure;
 
 // Olvu's desktop-wide shortcuts: registers key combinations with the desktop and turns each
 // press into one of seven actions, whose callbacks the app model installs. A press within
-// 0.25 s (monotonic time) of the last accepted press of the same action is dropped and
-// leaves that time alone, so a held or bouncing key fires once per 0.25 s; each action keeps
-// its own time. Ids count from 1 after every unregistration and a refused registration still
-// uses up its id. The desktop answers a registration later; an action is recorded in
-// `actionByHotKeyID` once its grab is held, and a refusal is reported (`registrationFailed`)
-// and keeps nothing. GUI thread.
+// 0.25 s of the last accepted press of the same action is dropped and leaves that time
+// alone (counted between the display server's times of the presses when both are known, else
+// between the monotonic times they were handled), so a held or bouncing key fires once per 0.25 s;
+// each action keeps its own time. Ids count from 1 after every unregistration and a refused
+// registration still uses up its id. The desktop answers a registration later; an action is
+// recorded in `actionByHotKeyID` once its grab is held, and a refusal is reported
+// (`registrationFailed`) and keeps nothing. GUI thread.
 class GlobalHotKeyManager final : public QObject {
   Q_OBJECT
 public:
@@ -88,8 +89,11 @@ private:
   quint32 nextHotKeyID_ = 1;
   QMetaObject::Connection eventHandler_;
   UnregisteredHotKeyActions unregistered_;
-  std::array<std::optional<std::chrono::milliseconds>, kGlobalHotKeyActions.size()>
-      lastTriggerTime_;
+  struct Press {
+    std::chrono::milliseconds handled; // monotonic
+    quint32 serverTime;                // 0: unknown
+  };
+  std::array<std::optional<Press>, kGlobalHotKeyActions.size()> lastTrigger_;
   quint32 lastTriggerServerTime_ = 0;
 };
 

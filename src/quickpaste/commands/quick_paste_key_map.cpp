@@ -147,6 +147,13 @@ QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
     return consumed(down && code == Key::kEscape ? Action::HideFullscreenBrowser : Action::None);
   if (s.showsLockOverlay)
     return down && code == Key::kEscape ? consumed(Action::HidePanelLockedEscape) : passedOn();
+  // The launch-at-login invitation holds the keyboard too: its buttons have the focus and take
+  // Tab, Return and Space; Escape is its "later"; no key reaches the cards under it.
+  if (s.showsLaunchAtLoginPrompt) {
+    if (down && code == Key::kEscape) return consumed(Action::DismissLaunchAtLoginPrompt);
+    if (code == Key::kTab || code == Key::kSpace || isReturn(code)) return passedOn();
+    return consumed();
+  }
   // 5: the preview's text view edits.
   if (s.previewEditing && down &&
       (code == Key::kSpace || isHorizontalArrow(code) || isVerticalArrow(code) || isReturn(code)))

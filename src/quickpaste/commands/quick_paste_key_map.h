@@ -18,6 +18,8 @@ struct QuickPasteKeyMapState {
   bool showsQuitConfirmation = false;
   bool fullscreenBrowserVisible = false;
   bool showsLockOverlay = false;
+  // The launch-at-login invitation covers the cards.
+  bool showsLaunchAtLoginPrompt = false;
   bool previewEditing = false;
   bool suppressSpacePreviewToggleUntilKeyUp = false;
   bool recentAppsDrawerVisible = false;
@@ -65,6 +67,7 @@ enum class QuickPasteKeyAction {
   ConfirmQuit,
   HideFullscreenBrowser,
   HidePanelLockedEscape,
+  DismissLaunchAtLoginPrompt,
   ClearSpaceSuppression,
   HidePreviewAndReshowPanel,
   HidePreview,

@@ -87,6 +87,12 @@ void QuickPastePanelFlows::raisePanel() {
   if (panel->isVisible()) panel->orderFront();
 }
 
+void QuickPastePanelFlows::returnKeyboardToPanel() {
+  QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
+  if (!panel || !isPanelUp() || !panel->windowId()) return;
+  context_.workspace.activateWindow(panel->windowId());
+}
+
 void QuickPastePanelFlows::toggleQuickPastePanel() {
   QuickPastePanelController* panel = context_.setupPanelIfNeeded();
   if (!panel) return;

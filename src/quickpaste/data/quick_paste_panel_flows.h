@@ -75,6 +75,10 @@ public:
   // panel): the hide still to finish gives the focus back to no other application, which
   // would take it from that window. The pet still goes back to the desktop.
   void keepFocusAfterPendingHide() { focusKeptAfterHideToken_ = hideFinalizationToken_; }
+  // A window of Olvu's that took the keyboard over the panel went (the unlock's password
+  // dialog, the recognised text): the window manager hands the keyboard back to the panel
+  // while it is up, instead of to the application behind it.
+  void returnKeyboardToPanel();
   // Flips the pinned display and re-applies the panel's level.
   void toggleQuickPastePinnedDisplay();
   // The panel moved or resized: a pet perched on it follows.

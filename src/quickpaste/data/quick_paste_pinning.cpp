@@ -99,16 +99,18 @@ void QuickPastePinning::pin(const ClipboardItem& item, const std::optional<QRect
   auto land = [this, item, preferredFrame, stillWanted = std::move(stillWanted),
                asImageOnly](const std::optional<PreparedPinImage>& image) {
     if (stillWanted && !stillWanted()) return;
+    const bool textual = item.contentType() == ClipboardContentType::Text ||
+                         item.contentType() == ClipboardContentType::Link;
     if (image) {
       context_.neighbours.pinImage(image->image, pixelSize(image->image), image->png,
                                    startFrame(preferredFrame), image->payload);
-    } else if (asImageOnly) {
-      if (hooks_.showPinFailed) hooks_.showPinFailed();
-      return;
-    } else if (item.contentType() == ClipboardContentType::Text ||
-               item.contentType() == ClipboardContentType::Link) {
+    } else if (textual && !asImageOnly) {
       context_.neighbours.pinItem(item, startFrame(preferredFrame));
     } else {
+      // A picture that cannot be read says so rather than doing nothing.
+      if (hooks_.showPinFailed &&
+          (asImageOnly || mayPinOnScreen(item.contentType(), item.filePath)))
+        hooks_.showPinFailed();
       return;
     }
     if (hooks_.hidePanel) hooks_.hidePanel(kPinReason);

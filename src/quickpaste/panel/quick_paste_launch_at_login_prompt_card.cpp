@@ -32,9 +32,13 @@ QString buttonStyle(bool prominent, bool darkText) {
   const QColor text = prominent  ? QColor(255, 255, 255, 245)
                       : darkText ? QColor(255, 255, 255, 224)
                                  : QColor(0, 0, 0, 173);
+  // The button the keyboard would press wears a ring in the accent colour.
+  QColor ring = QuickPasteLaunchAtLoginPromptCard::kAccentColor;
+  if (prominent) ring = QColor(255, 255, 255, 230);
   return QStringLiteral("QPushButton { background: %1; color: %2; border: 0.8px solid "
-                        "rgba(255,255,255,77); border-radius: 9px; padding: 0 14px; }")
-      .arg(rgba(fill), rgba(text));
+                        "rgba(255,255,255,77); border-radius: 9px; padding: 0 14px; }"
+                        "QPushButton:focus { border: 2px solid %3; }")
+      .arg(rgba(fill), rgba(text), rgba(ring));
 }
 
 } // namespace
@@ -58,6 +62,8 @@ QuickPasteLaunchAtLoginPromptCard::QuickPasteLaunchAtLoginPromptCard(QWidget* pa
     button->setFont(interfaceFont(12.5, QFont::DemiBold));
     button->setFixedHeight(32);
     button->setCursor(Qt::PointingHandCursor);
+    // Return presses the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     buttons->addWidget(button);
   }
   column->addLayout(buttons);
@@ -66,6 +72,15 @@ QuickPasteLaunchAtLoginPromptCard::QuickPasteLaunchAtLoginPromptCard(QWidget* pa
           &QuickPasteLaunchAtLoginPromptCard::enableRequested);
   setStoredCount(1);
   applyTextColours();
+}
+
+void QuickPasteLaunchAtLoginPromptCard::takeKeyboardFocus() {
+  dismiss_->setFocus(Qt::OtherFocusReason);
+}
+
+bool QuickPasteLaunchAtLoginPromptCard::focusNextPrevChild(bool) {
+  (dismiss_->hasFocus() ? enable_ : dismiss_)->setFocus(Qt::TabFocusReason);
+  return true;
 }
 
 void QuickPasteLaunchAtLoginPromptCard::setStoredCount(int count) {

@@ -26,6 +26,10 @@ public:
   void setAppearance(const QuickPastePanelViewAppearance& appearance);
   // How often the invitation was shown, with this showing counted.
   void setStoredCount(int count);
+  // The card takes the keyboard while it shows: the dismiss button first (a Return typed for
+  // the cards beneath must not turn launch at login on); Tab moves between the two buttons,
+  // Return and Space press the one with the focus.
+  void takeKeyboardFocus();
   QPushButton* dismissButton() const { return dismiss_; }
   QPushButton* enableButton() const { return enable_; }
 
@@ -35,6 +39,7 @@ Q_SIGNALS:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void applyTextColours();

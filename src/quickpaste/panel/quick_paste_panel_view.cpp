@@ -157,7 +157,9 @@ void QuickPastePanelView::relayout() {
                     static_cast<int>(std::lround(state_.lockCardCenterY() - card.height() / 2.0)));
   }
   // The invitation sits in the middle of the panel, under every other card and the toasts.
+  const bool launchCardAppears = state_.showsLaunchAtLoginPrompt && launchCard_->isHidden();
   launchCard_->setVisible(state_.showsLaunchAtLoginPrompt);
+  if (launchCardAppears) launchCard_->takeKeyboardFocus();
   if (state_.showsLaunchAtLoginPrompt) {
     launchCard_->setStoredCount(state_.launchAtLoginPromptCount);
     launchCard_->adjustSize();

@@ -416,10 +416,11 @@ bool QuickPastePanelWindowController::eventFilter(QObject* watched, QEvent* even
         controlAlone_.keyReleased(key.key(), key.modifiers());
     }
   }
-  // A modal dialog of ours (the unlock password, a chooser) keeps its own keys: its Escape
-  // cancels it, it does not hide the panel beneath.
+  // A modal dialog of ours (the unlock password, a chooser) and a window that handles its own
+  // keys (the recognised text) keep them: their Escape closes them, it does not hide the panel
+  // beneath.
   if (event->type() == QEvent::KeyPress && keyMonitorTakesKeys() &&
-      !QApplication::activeModalWidget())
+      !QApplication::activeModalWidget() && !WindowRole::keepsOwnKeys(widgetForWindow(watched)))
     return config_.eventHandler(static_cast<QKeyEvent&>(*event));
   if (event->type() == QEvent::MouseButtonPress && localMouseMonitor_)
     considerDismissal(widgetForWindow(watched), "outside-click-local");

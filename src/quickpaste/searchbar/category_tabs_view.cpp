@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ void CategoryTabsView::setCategories(const QList<CategoryTabEntry>& categories) 
 void CategoryTabsView::setActiveFilter(const QuickPasteCategoryFilter& filter) {
   active_ = filter;
   relayout();
+  scrollToShowActiveTab();
 }
 
 void CategoryTabsView::setColors(const CategoryTabsColors& colors) {
@@ -101,7 +103,11 @@ void CategoryTabsView::relayout() {
   QList<double> all = widths;
   if (hasOverflow) all << CategoryTabs::kOverflowButtonWidth;
   all << CategoryTabs::kCreateButtonWidth;
-  double x = (width() - CategoryTabs::controlsWidth(all)) / 2;
+  // Centred when the row holds it all; else it starts at the leading edge and scrolls (the
+  // tabs keep their width, so on a small screen the six fixed tabs alone may not fit).
+  contentWidth_ = CategoryTabs::controlsWidth(all);
+  scroll_ = std::clamp(scroll_, 0.0, maxScroll());
+  double x = contentWidth_ <= width() ? (width() - contentWidth_) / 2 : -scroll_;
   const double y = (height() - kControlHeight) / 2;
   for (qsizetype i = 0; i < tabs_.size(); ++i) {
     tabs_[i].rect = QRectF(x, y, widths[i], kControlHeight);
@@ -119,6 +125,43 @@ void CategoryTabsView::relayout() {
   }
   create_->move(int(x), int(y));
   update();
+}
+
+double CategoryTabsView::maxScroll() const {
+  return std::max(0.0, contentWidth_ - width());
+}
+
+void CategoryTabsView::scrollBy(double dx) {
+  const double next = std::clamp(scroll_ + dx, 0.0, maxScroll());
+  if (next == scroll_) return;
+  scroll_ = next;
+  relayout();
+}
+
+void CategoryTabsView::wheelEvent(QWheelEvent* event) {
+  // A wheel turned either way scrolls the row sideways; one notch is about a tab.
+  const QPoint pixels = event->pixelDelta();
+  const QPoint angle = event->angleDelta();
+  double step = 0;
+  if (!pixels.isNull())
+    step = -(std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y());
+  else
+    step = -(std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y()) / 120.0 * 48;
+  if (maxScroll() <= 0 || step == 0) return QWidget::wheelEvent(event);
+  scrollBy(step);
+  event->accept();
+}
+
+void CategoryTabsView::scrollToShowActiveTab() {
+  if (maxScroll() <= 0) return;
+  for (const Tab& tab : tabs_) {
+    if (tab.filter != active_) continue;
+    if (tab.rect.left() - 6 < 0)
+      scrollBy(tab.rect.left() - 6);
+    else if (tab.rect.right() > width())
+      scrollBy(tab.rect.right() - width());
+    return;
+  }
 }
 
 std::optional<QuickPasteCategoryFilter> CategoryTabsView::filterAt(const QPoint& point) const {

@@ -26,6 +26,9 @@ struct CategoryTabsColors {
 // The category row of the top bar: the five built-in tabs, favourites, the custom
 // categories that fit (by estimated widths, the selected one kept in view), a menu for the
 // rest and the "+" that creates one. Right-clicking a custom tab offers rename and delete.
+// Tabs keep their width: a row too narrow for them all (the fixed six on a 1024-wide screen)
+// starts at its leading edge and scrolls sideways under the wheel, and a tab that becomes
+// the active one is scrolled into view.
 // It says what the user chose; the panel changes the filter and opens the editors.
 class CategoryTabsView final : public QWidget {
   Q_OBJECT
@@ -57,6 +60,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -68,12 +72,17 @@ private:
   };
   static QStringList fixedTitles();
   void relayout();
+  double maxScroll() const;
+  void scrollBy(double dx);
+  void scrollToShowActiveTab();
 
   QList<CategoryTabEntry> categories_;
   QuickPasteCategoryFilter active_ = QuickPasteCategoryFilter::defaultValue();
   CategoryTabsColors colors_;
   CategoryTabSplit split_;
   QList<Tab> tabs_;
+  double contentWidth_ = 0; // every control with the spacing between them
+  double scroll_ = 0;       // how far the row is scrolled when it does not fit
   SymbolButton* overflow_;
   SymbolButton* create_;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/screen_capture.h"
 
+#include <QTimer>
+
 #include <cmath>
 
 namespace olvu {
@@ -32,47 +34,55 @@ CaptureStreamSession::~CaptureStreamSession() {
 }
 
 void CaptureStreamSession::start() {
-  std::lock_guard lock(mutex_);
-  if (started_ || stopped_) return;
-  started_ = true;
-  thread_ = std::thread([this] { run(); });
+  {
+    std::lock_guard lock(mutex_);
+    if (started_ || stopped_) return;
+    started_ = true;
+  }
+  executor_.post([this] {
+    timer_ = new QTimer(executor_.context());
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(kFrameInterval);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { poll(); });
+    timer_->start();
+    poll(); // the first frame at once
+  });
 }
 
 void CaptureStreamSession::stop() {
+  bool started = false;
   {
     std::lock_guard lock(mutex_);
     stopped_ = true;
+    started = started_;
   }
-  wake_.notify_all();
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  // After this no poll runs (called from a poll, it runs inline and the poll returns next).
+  if (started)
+    executor_.runAndWait([this] {
+      if (timer_) timer_->stop();
+    });
 }
 
-void CaptureStreamSession::run() {
-  bool first = true;
-  auto next = std::chrono::steady_clock::now();
-  for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      if (wake_.wait_until(lock, next, [this] { return stopped_; })) return;
-    }
-    next += kFrameInterval;
-    const auto now = std::chrono::steady_clock::now();
-    if (next < now) next = now; // a slow grab skips frames instead of bursting
-    if (!isUsableStreamFrame(first, capture_.takeDamageCount())) continue;
-    Expected<QImage> image = capture_.grab(region_);
-    if (!image) {
-      {
-        std::lock_guard lock(mutex_);
-        if (stopped_) return;
-        stopped_ = true;
-      }
-      if (onStopWithError_) onStopWithError_(image.error());
-      return;
-    }
-    first = false;
-    ++delivered_;
-    if (onFrame_) onFrame_(*image);
+void CaptureStreamSession::poll() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return;
   }
+  if (!isUsableStreamFrame(first_, capture_.takeDamageCount())) return;
+  Expected<QImage> image = capture_.grab(region_);
+  if (!image) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_) return;
+      stopped_ = true;
+    }
+    timer_->stop();
+    if (onStopWithError_) onStopWithError_(image.error());
+    return;
+  }
+  first_ = false;
+  ++delivered_;
+  if (onFrame_) onFrame_(*image);
 }
 
 } // namespace olvu

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "foundation/error.h"
+#include "foundation/serial_executor.h"
 #include "platform/screens.h"
 
 #include <QImage>
 #include <QRect>
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+class QTimer;
 
 namespace olvu {
 
@@ -24,9 +26,10 @@ QRect streamDevicePixelRect(const QRectF& region, const DisplayInfo& display);
 // grab (damage reported); an idle screen gives no frame.
 bool isUsableStreamFrame(bool firstFrame, int damageSinceLastGrab);
 
-// Frames of one region at up to 20 a second, polled on a thread of its own. `onFrame` and
-// `onStopWithError` run on that thread. `start` once, `stop` once (later calls do nothing);
-// the destructor stops it.
+// Frames of one region at up to 20 a second, polled by a timer on a serial executor of its
+// own (a slow grab skips frames instead of bursting). `onFrame` and `onStopWithError` run on
+// that executor's thread. `start` once, `stop` once (later calls do nothing); the destructor
+// stops it.
 class CaptureStreamSession {
 public:
   static constexpr std::chrono::milliseconds kFrameInterval{50};
@@ -44,18 +47,20 @@ public:
   QRect region() const { return region_; }
 
 private:
-  void run();
+  void poll();
 
   ScreenCapture& capture_;
   QRect region_;
   std::function<void(const QImage&)> onFrame_;
   std::function<void(const Error&)> onStopWithError_;
-  std::thread thread_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   bool stopped_ = false;
   bool started_ = false;
+  bool first_ = true;       // executor thread only
+  QTimer* timer_ = nullptr; // lives on the executor's thread, a child of its context
   std::atomic<int> delivered_{0};
+  // Last, so that it is destroyed first: its thread ends before what the polls use goes.
+  SerialExecutor executor_{QStringLiteral("com.brinmoor.olvu.capture-stream")};
 };
 
 } // namespace olvu

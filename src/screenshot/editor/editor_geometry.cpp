@@ -168,8 +168,10 @@ QRectF manualSelectionCrop(const QRectF& crop, double pixelWidth, double pixelHe
 }
 
 QRectF pinnedImageFrame(const QRectF& crop, const QRectF& displayFrame) {
-  return QRectF(displayFrame.x() + crop.x(), displayFrame.y() + crop.y(),
-                std::max(crop.width(), 1.0), std::max(crop.height(), 1.0));
+  // The crop counts down from the display's top edge; the screen space counts up.
+  const double w = std::max(crop.width(), 1.0);
+  const double h = std::max(crop.height(), 1.0);
+  return QRectF(displayFrame.x() + crop.x(), displayFrame.bottom() - crop.y() - h, w, h);
 }
 
 QSize pinnedImagePixelSize(const QRectF& crop, double scale) {

@@ -58,7 +58,8 @@ std::optional<double> parseSelectionSize(const QString& text);
 QRectF manualSelectionCrop(const QRectF& crop, double pixelWidth, double pixelHeight, double scale,
                            const QSizeF& imageSize);
 
-// Where a pinned copy of the crop stands in Qt's global space, and its size in pixels.
+// Where a pinned copy of the crop stands in Olvu's screen space (y up; `displayFrame` the
+// display's frame there), and its size in pixels.
 QRectF pinnedImageFrame(const QRectF& crop, const QRectF& displayFrame);
 QSize pinnedImagePixelSize(const QRectF& crop, double scale);
 

@@ -162,11 +162,20 @@ TEST_F(LauncherFixture, SelectionSurvivesHidingClampedToTheList) {
   EXPECT_EQ(controller.selectedIndex(), 4);
 }
 
-TEST_F(LauncherFixture, NothingToOfferHidesInsteadOfShowing) {
-  controller.show();
-  ASSERT_TRUE(controller.isVisible());
+// A fresh start has no recent applications yet: the launcher still comes with the keyboard,
+// at its smallest size, says so, launches nothing on Return and goes on Escape.
+TEST_F(LauncherFixture, NothingToOfferYetShowsTheEmptyLauncher) {
   records.clear();
+  controller.show(778);
+  ASSERT_TRUE(controller.isVisible());
+  EXPECT_EQ(controller.panel()->geometry().size(), QSize(366, 130));
+  EXPECT_EQ(windowSystem.activationTimes, QList<quint32>{778});
+  key(Qt::Key_Right);
+  key(Qt::Key_Return);
+  EXPECT_TRUE(launched.isEmpty());
+  EXPECT_FALSE(controller.isVisible());
   controller.show();
+  key(Qt::Key_Escape);
   EXPECT_FALSE(controller.isVisible());
   EXPECT_FALSE(pointer.isActive());
 }

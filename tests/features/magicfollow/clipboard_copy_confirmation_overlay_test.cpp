@@ -32,6 +32,23 @@ TEST(ClipboardCopyConfirmationOverlayMetricsTest, ShortMessagesGetTheSmallestCar
   EXPECT_EQ(wide.panelSize, wide.cardSize + QSizeF(16, 16));
 }
 
+// Beside the pointer (y up): above it, below where the top is near, inside the visible area.
+TEST(ClipboardCopyConfirmationOverlayMetricsTest, ACardBesideThePointerStaysInTheVisibleArea) {
+  const QRectF visible(0, 40, 1000, 760);
+  const QSizeF card(128, 128);
+  struct Row {
+    QPointF pointer;
+    QRectF frame;
+  };
+  for (const Row& row :
+       {Row{{500, 400}, {436, 412, 128, 128}}, Row{{500, 750}, {436, 610, 128, 128}},
+        Row{{10, 400}, {0, 412, 128, 128}}, Row{{995, 45}, {872, 57, 128, 128}}})
+    EXPECT_EQ(Metrics::frameBesidePointer(card, row.pointer, visible), row.frame)
+        << row.pointer.x() << "," << row.pointer.y();
+  // An area smaller than the card: its left and bottom edges.
+  EXPECT_EQ(Metrics::frameBesidePointer(card, {50, 50}, {0, 0, 100, 100}), QRectF(0, 0, 128, 128));
+}
+
 // The shared card over two 1000 x 800 displays side by side, the pointer on the right one.
 struct CardFixture : ::testing::Test {
   CardFixture() {
@@ -84,6 +101,16 @@ TEST_F(CardFixture, TheCardFadesInCentredOnThePointersDisplayAndGoesAfterTwoSeco
   clock.advance(milliseconds(100));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(fading.isNull());
+}
+
+// A word for what was just clicked stands by the pointer: 12 pt below it here, where the
+// top of the display leaves no room above.
+TEST_F(CardFixture, ACardBesideThePointer) {
+  card().show(QStringLiteral("Press Ctrl+V to paste"),
+              ClipboardCopyConfirmationOverlayController::Placement::BesidePointer);
+  QWidget* panel = card().panel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->geometry().topLeft(), QPoint(1500 - panel->width() / 2, 112));
 }
 
 TEST_F(CardFixture, ANewCardReplacesTheOldOneAtOnceAndGetsItsFullTime) {

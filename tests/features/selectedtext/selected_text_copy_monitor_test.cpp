@@ -19,8 +19,10 @@ RunningApplication app(const QString& id, qint64 pid) {
   return a;
 }
 
+// A selection just made: each reading is one the owner has taken anew.
 SelectedTextReading reading(const QString& text, const RunningApplication& owner) {
-  return SelectedTextReading{text, std::nullopt, owner, false};
+  static quint32 taken = 1000;
+  return SelectedTextReading{text, std::nullopt, owner, false, ++taken};
 }
 
 // A monitor over a fake source and pointer on a 1000 x 800 display (Olvu's y = 800 - Qt's y),
@@ -169,11 +171,41 @@ TEST_F(SelectedTextCopyMonitorTest, ClicksOnOlvuWindowsAreNotSelections) {
   pointer.releasePrimary({440, 300});
   EXPECT_TRUE(monitor->latestCandidate());
   EXPECT_EQ(source.requests, requests);
+  // The button hides on the press that copies: its release falls on what lay below, and is
+  // Olvu's all the same.
+  pointer.pressPrimary({440, 300});
+  ownWindow = QRectF();
+  pointer.releasePrimary({440, 300});
+  EXPECT_EQ(source.requests, requests);
+  ownWindow = QRectF(430, 280, 80, 40);
   // A drag that began elsewhere and ends over Olvu still ends.
   pointer.pressPrimary({100, 300});
   pointer.releasePrimary({440, 300});
   source.answer(reading("word", editor));
   EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(440, 500));
+}
+
+// A terminal keeps its selection after a plain click clears the highlight: read again after
+// that click it is offered no more, though the tick keeps looking; taken anew it is.
+TEST_F(SelectedTextCopyMonitorTest, AWithdrawnSelectionComesBackOnlyWhenMadeAgain) {
+  const SelectedTextReading kept = reading("word", editor);
+  select({100, 300}, {400, 300}, kept);
+  ASSERT_TRUE(monitor->latestCandidate());
+  select({200, 350}, {200, 350}, kept);
+  EXPECT_FALSE(monitor->latestCandidate());
+  clock.advance(milliseconds(1000));
+  EXPECT_FALSE(monitor->latestCandidate());
+  EXPECT_FALSE(monitor->isPolling());
+  // The same text selected again.
+  const SelectedTextReading again = reading("word", editor);
+  select({100, 300}, {400, 300}, again);
+  EXPECT_TRUE(monitor->latestCandidate());
+  // Another application's selection taken at the same moment is another selection.
+  const RunningApplication other = app("terminal", 20);
+  frontmost = other;
+  select({200, 350}, {200, 350},
+         SelectedTextReading{"word", std::nullopt, other, false, again.takenAt});
+  EXPECT_TRUE(monitor->latestCandidate());
 }
 
 TEST_F(SelectedTextCopyMonitorTest, CopiedCandidateStaysSuppressedUntilTheSelectionChanges) {

@@ -51,9 +51,12 @@ struct ManagerHarness {
 };
 
 TEST(GlobalHotKeyManagerTest, PressesWithinAQuarterSecondOfTheSameActionAreDropped) {
+  // `after`: when the press is handled; `serverTime`: when the display server saw it (0:
+  // unknown).
   struct Step {
     std::chrono::milliseconds after;
     quint32 keyCode, flags;
+    quint32 serverTime = 0;
   };
   struct Case {
     const char* name;
@@ -74,13 +77,28 @@ TEST(GlobalHotKeyManagerTest, PressesWithinAQuarterSecondOfTheSameActionAreDropp
       {"held key",
        {{0ms, kV, kCmdShiftFlags}, {200ms, kV, kCmdShiftFlags}, {200ms, kV, kCmdShiftFlags}},
        {"quickPaste carbon id=1", "quickPaste carbon id=1"}},
+      // The panel the first press showed held the GUI thread: the second press of a double
+      // press is handled 0.4 s later, but went down 0.1 s after the first.
+      {"pressed 0.1 s apart, handled 0.4 s apart",
+       {{0ms, kV, kCmdShiftFlags, 5000}, {400ms, kV, kCmdShiftFlags, 5100}},
+       {"quickPaste carbon id=1"}},
+      {"pressed 0.3 s apart, handled together",
+       {{0ms, kV, kCmdShiftFlags, 5000}, {10ms, kV, kCmdShiftFlags, 5300}},
+       {"quickPaste carbon id=1", "quickPaste carbon id=1"}},
+      {"server clock wrapped",
+       {{0ms, kV, kCmdShiftFlags, 0xffffffa0}, {100ms, kV, kCmdShiftFlags, 0x10}},
+       {"quickPaste carbon id=1"}},
+      // A server time before the last accepted one says nothing: the handled times decide.
+      {"server time went back",
+       {{0ms, kV, kCmdShiftFlags, 90000}, {300ms, kV, kCmdShiftFlags, 1000}},
+       {"quickPaste carbon id=1", "quickPaste carbon id=1"}},
   };
   for (const Case& c : cases) {
     ManagerHarness h;
     h.registerAll({{kV, kCmdShift}, {3, kCtrlOpt}, {kD, kCtrlOpt}});
     for (const Step& step : c.presses) {
       h.clock.advance(step.after);
-      EXPECT_TRUE(h.desktop.press(step.keyCode, step.flags)) << c.name;
+      EXPECT_TRUE(h.desktop.press(step.keyCode, step.flags, step.serverTime)) << c.name;
     }
     EXPECT_EQ(h.fired, c.fired) << c.name;
   }

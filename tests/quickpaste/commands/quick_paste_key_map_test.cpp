@@ -64,6 +64,33 @@ TEST(QuickPasteKeyMapTest, EachRowOfTheMap) {
        d(A::HidePanelLockedEscape, C::Consumed)},
       {"4b locked other key", down(kReturn), [](State& s) { s.showsLockOverlay = true; },
        d(A::None, C::PassedOn)},
+      {"4c escape dismisses the launch-at-login card", down(kEscape),
+       [](State& s) { s.showsLaunchAtLoginPrompt = true; },
+       d(A::DismissLaunchAtLoginPrompt, C::Consumed)},
+      {"4c return goes to the card's button", down(kReturn),
+       [](State& s) {
+         s.displayedCount = 1;
+         s.selectedCard = State::SelectedCard{};
+         s.showsLaunchAtLoginPrompt = true;
+       },
+       d(A::None, C::PassedOn)},
+      {"4c right moves no card under the card", down(kRight),
+       [](State& s) {
+         s.displayedCount = 3;
+         s.showsLaunchAtLoginPrompt = true;
+       },
+       d(A::None, C::Consumed)},
+      {"4c tab moves between the card's buttons", down(kTab),
+       [](State& s) { s.showsLaunchAtLoginPrompt = true; }, d(A::None, C::PassedOn)},
+      {"4c typing under the card is swallowed", down(kC, 0, "c"),
+       [](State& s) { s.showsLaunchAtLoginPrompt = true; }, d(A::None, C::Consumed)},
+      {"4c card copy shortcut swallowed", down(kC, F::kCommand, "c"),
+       [](State& s) {
+         s.displayedCount = 1;
+         s.selectedCard = State::SelectedCard{};
+         s.showsLaunchAtLoginPrompt = true;
+       },
+       d(A::None, C::Consumed)},
       {"5 editing preview keeps arrows", down(kRight), [](State& s) { s.previewEditing = true; },
        d(A::None, C::PassedOn)},
       {"6 space key-up", up(kSpace), [](State&) {}, d(A::ClearSpaceSuppression, C::PassedOn)},

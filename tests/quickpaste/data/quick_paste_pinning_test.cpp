@@ -72,7 +72,8 @@ TEST(QuickPastePinning, WhatAnItemPinsAs) {
        {"pinImage(30x20)"},
        {"quickpaste-pin-item"},
        true},
-      {"unloadable image", ClipboardContentType::Image, nullptr, false, {}, {}, true},
+      // A picture that cannot be read says so.
+      {"unloadable image", ClipboardContentType::Image, nullptr, false, {}, {"banner"}, true},
       {"image file",
        ClipboardContentType::File,
        "shot.png",

@@ -62,7 +62,8 @@ TEST(EditorActions, PinPassesTheGlobalFrameAndPixelSize) {
   EditorFixture f(2);
   f.window->runAction(EditorToolbarAction::pin);
   ASSERT_TRUE(waitUntil([&] { return f.pinned.size() == 1; }));
-  EXPECT_EQ(f.pinFrame, QRectF(40, 30, 200, 150));
+  // The crop 30 pt below the display's top, in the y-up screen space.
+  EXPECT_EQ(f.pinFrame, QRectF(40, 300 - 30 - 150, 200, 150));
   EXPECT_EQ(f.pinPixelSize, QSize(400, 300));
   EXPECT_EQ(f.closes, 1);
 }

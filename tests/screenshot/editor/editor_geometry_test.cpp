@@ -115,8 +115,12 @@ TEST(EditorGeometry, CropStartsIntegralInsideTheImageAndPinsInGlobalSpace) {
   EXPECT_EQ(initialCrop({10.4, 20.6, 100.2, 50}, image), QRectF(10, 20, 101, 51));
   EXPECT_EQ(initialCrop({-50, -50, 100, 100}, image), QRectF(0, 0, 50, 50));
   EXPECT_EQ(initialCrop({2000, 0, 100, 100}, image), QRectF(0, 0, 1440, 900));
-  EXPECT_EQ(pinnedImageFrame({10, 20, 100, 40}, {1920, 0, 1440, 900}), QRectF(1930, 20, 100, 40));
-  EXPECT_EQ(pinnedImageFrame({10, 20, 0, 0}, {0, 0, 1440, 900}), QRectF(10, 20, 1, 1));
+  // The crop counts down from the display's top; the pin's frame is in the y-up screen
+  // space: a crop at the top of the display is at the top of the screen.
+  EXPECT_EQ(pinnedImageFrame({10, 20, 100, 40}, {1920, 0, 1440, 900}), QRectF(1930, 840, 100, 40));
+  EXPECT_EQ(pinnedImageFrame({10, 820, 100, 60}, {1920, 0, 1440, 900}), QRectF(1930, 20, 100, 60));
+  EXPECT_EQ(pinnedImageFrame({10, 20, 100, 40}, {0, 900, 1440, 900}), QRectF(10, 1740, 100, 40));
+  EXPECT_EQ(pinnedImageFrame({10, 20, 0, 0}, {0, 0, 1440, 900}), QRectF(10, 879, 1, 1));
   EXPECT_EQ(pinnedImagePixelSize({0, 0, 100.5, 40}, 2), QSize(201, 80));
   EXPECT_EQ(pinnedImagePixelSize({0, 0, 0, 0}, 2), QSize(1, 1));
   EXPECT_EQ(highlightedFrame({5, 5, 0, 0}), QRectF(5, 5, 1, 1));
