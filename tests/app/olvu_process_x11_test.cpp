@@ -1,5 +1,6 @@
 // Starts the real `olvu` program on the private display, with and without a tray host.
 #include "olvu_process_fixture.h"
+#include "own_x_server.h"
 #include "support/build_dir.h"
 
 #include <QBuffer>
@@ -239,20 +240,10 @@ TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
 // A desktop logout often reaches Olvu only as the end of its X connection: the next start
 // must not report that as a crash.
 TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
-  // A server of the test's own, since this test stops it: the first free number above the
-  // display the test runs on (other tests may run on the numbers around it meanwhile).
-  int display = qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0).toInt() + 1;
-  while (display < 200 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-                           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
-    ++display;
-  const QString name = QStringLiteral(":%1").arg(display);
-  QProcess server;
-  server.start(QStringLiteral("Xvfb"), {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-  for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-    QThread::msleep(50);
-  ASSERT_TRUE(QFile::exists(socket));
+  // A server of the test's own, since this test stops it.
+  test::OwnXServer server({"-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.isReady());
+  const QString name = server.name();
 
   QProcess olvu;
   QProcessEnvironment env = environment();
@@ -261,8 +252,8 @@ TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
   olvu.start(olvu::test::buildDir() + QStringLiteral("/src/olvu"), {});
   ASSERT_TRUE(olvu.waitForStarted(10000));
   ASSERT_TRUE(readUntil(olvu, "ready", 30000).contains("ready"));
-  server.terminate();
-  ASSERT_TRUE(server.waitForFinished(10000));
+  server.server().terminate();
+  ASSERT_TRUE(server.server().waitForFinished(10000));
   ASSERT_TRUE(olvu.waitForFinished(15000));
   EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
   EXPECT_TRUE(diagnosticsLog().contains("session-end reason=applicationWillTerminate"))
