@@ -96,6 +96,8 @@ TEST_F(OlvuProcessTest, QuitFromTheStatusMenuShowsTheQuitCardAndReturnQuits) {
     return red;
   };
   EXPECT_TRUE(waitFor([&] { return redPixels() > 2000; })) << "the quit card is not drawn";
+  // Return once the panel has the keyboard: the menu's window may still hold it a moment.
+  EXPECT_TRUE(waitFor([&] { return activeWindow() == newWindow(180); }));
   test::runTool("xdotool", {"key", "Return"});
   EXPECT_TRUE(olvu.waitForFinished(15000)) << "Return did not quit";
   tray.terminate();
