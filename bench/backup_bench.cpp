@@ -186,6 +186,7 @@ void importWithCaptures(benchmark::State& state, bool twice) {
   EventLoopStallMeter afterOpening;
   int captures = 0;
   int stored = 0;
+  QString failure;
   for (auto _ : state) {
     bool done = false;
     auto hold = std::make_shared<StoreWriteGate::Hold>(gate.hold());
@@ -193,7 +194,10 @@ void importWithCaptures(benchmark::State& state, bool twice) {
         [&] {
           // As the app's import runs it on its worker.
           auto merged = importClipboardBackup(*target.container, archive, {});
-          if (merged) summary = merged->summary;
+          if (merged)
+            summary = merged->summary;
+          else
+            failure = merged.error().localizedDescription();
         },
         &gate,
         [&done, &afterOpening, hold] {
@@ -221,6 +225,7 @@ void importWithCaptures(benchmark::State& state, bool twice) {
     while (!done || stored + road.writeFailures < captures)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     afterOpening.stop();
+    if (!failure.isEmpty()) state.SkipWithError(failure.toUtf8().constData());
   }
   // What ingest left to later turns (the stack's and the pulse's) runs before the count.
   QCoreApplication::processEvents();

@@ -87,6 +87,19 @@ BENCHMARK_CAPTURE(BM_NameSearchWarmIndex, nowhere, "zzzqqq")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_NameSearchWarmIndex, pinyin, "wenjian")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearchWarmIndex, wildcard, "rep*rt 12*4")->Unit(benchmark::kMillisecond);
 
+// The check every search of the home index makes first: the change time of each of the
+// 2,001 walked folders, none of them changed.
+void BM_HomeIndexChangeCheck(benchmark::State& state) {
+  const QString home = benchHome();
+  ManualClock clock;
+  HomeNameIndex index(home, clock, workerPool());
+  index.buildNow();
+  index.readChangedFolders(); // folders read just before the walk settle here
+  for (auto _ : state)
+    index.readChangedFolders();
+}
+BENCHMARK(BM_HomeIndexChangeCheck)->Unit(benchmark::kMillisecond);
+
 void BM_FolderWalkWarm(benchmark::State& state) {
   const QString home = benchHome();
   const CompiledFileNamePatterns patterns(fileNameSearchPatterns("zzzqqq"));

@@ -3,6 +3,7 @@
 #include "app/quit_without_background_work.h"
 #include "foundation/heap_return.h"
 #include "ui/desktop_icon_theme.h"
+#include "ui/olvu_app_icon.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Before any icon is looked up: a bare window manager names no theme with file type icons.
   olvu::DesktopIconTheme::adopt();
+  QApplication::setWindowIcon(olvu::olvuAppIcon());
   int exitCode = 0;
   {
     olvu::OlvuApp olvuApp(std::move(launch));

@@ -98,7 +98,7 @@ void PasteAutomation::makeGate() {
           .showFileNotFoundBanner =
               [model, localized] {
                 Q_EMIT model->quickPasteBannerRequested(
-                    localized(QLatin1String(QuickPasteItemCommands::kFileNotFoundText)));
+                    localized(QString::fromUtf8(QuickPasteItemCommands::kFileNotFoundText)));
               },
           .restartApplication =
               [model] { model->feature<ApplicationReset>()->restartApplication(); },

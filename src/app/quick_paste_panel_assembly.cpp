@@ -186,6 +186,7 @@ void QuickPastePanelAssembly::panelBuilt() {
           flow.quickPasteInteractionLocked, flow.quickPasteShowsQuitConfirmation,
           flow.quickPastePanelWidth, flow.isQuickPasteCustomCategoryEditorVisible,
           messages_.toastVisible, messages_.toastMessage, messages_.toastIsError,
+          messages_.bannerVisible, messages_.bannerMessage,
           model_.quickPaste().recentAppsDrawerVisible, model_.quickPasteShowsLaunchAtLoginPrompt,
           model_.quickPasteLock().unlockInProgress, model_.quickPasteLock().unlockErrorMessage);
   // Each arming or disarming starts the card afresh; a link shown as a QR code goes with the
@@ -295,6 +296,8 @@ void QuickPastePanelAssembly::pushViewState() {
   state.statusToast = QuickPasteStatusToast::presented(
       messages_.toastVisible(), {messages_.toastMessage(), messages_.toastIsError()},
       preview && preview->isVisible(), model_.quickPaste().recentAppsDrawerVisible());
+  state.fileNotFoundBanner =
+      messages_.bannerVisible() ? std::optional<QString>(messages_.bannerMessage()) : std::nullopt;
   panelView->setState(state);
   // The window follows the content: a row-mode switch grows or shrinks it by a card row.
   if (QuickPastePanelWindowController* window = windowController(); window && window->isShown())

@@ -78,6 +78,7 @@ void SettingsRowWriter::loadSettingsState() {
   m.clipboardMonitor().setRecordOtherDeviceCopies(m.recordOtherDeviceCopies());
   // Every launch starts without an unlock attempt or its failure.
   m.feature<LockFeature>()->resetUnlockState();
+  if (armedAfterRestart) m.quickPasteLock().withdrawArmingWithoutPassword();
   m.launchAtLoginController().refreshStatus();
 }
 

@@ -36,9 +36,9 @@ bool inHiddenFolder(const QString& name) {
   return false;
 }
 
-ZipReadLimits readLimits(const ClipboardBackupArchiveLimits& limits) {
+ZipReadLimits readLimits(const ClipboardBackupArchiveLimits& limits, bool manifest = false) {
   ZipReadLimits read;
-  read.maxBytes = limits.maxEntryBytes;
+  read.maxBytes = manifest ? limits.maxManifestBytes : limits.maxEntryBytes;
   read.ratioFloorBytes = limits.ratioFloorBytes;
   read.maxRatio = limits.maxRatio;
   return read;
@@ -87,14 +87,15 @@ ClipboardBackupArchiveReader::open(const QString& path,
   byName.reserve(static_cast<qsizetype>(entries.size()));
   const ZipEntry* manifest = nullptr;
   for (const ZipEntry& entry : entries) {
-    const bool overRatio = entry.size > limits.ratioFloorBytes && limits.maxRatio > 0 &&
-                           entry.size > limits.maxRatio * std::max<qint64>(entry.compressedSize, 1);
-    if (!isSafeEntryName(entry.name) || entry.isSymlink() || entry.encrypted ||
-        entry.size > limits.maxEntryBytes || overRatio || byName.contains(entry.name))
-      return std::unexpected(clipboardBackupRefusedEntry(entry.name));
-    byName.insert(entry.name, entry.index);
     const bool isManifest =
         entry.name == kManifestName || entry.name.endsWith(QLatin1Char('/') + kManifestName);
+    const bool overRatio = entry.size > limits.ratioFloorBytes && limits.maxRatio > 0 &&
+                           entry.size > limits.maxRatio * std::max<qint64>(entry.compressedSize, 1);
+    const qint64 cap = isManifest ? limits.maxManifestBytes : limits.maxEntryBytes;
+    if (!isSafeEntryName(entry.name) || entry.isSymlink() || entry.encrypted || entry.size > cap ||
+        overRatio || byName.contains(entry.name))
+      return std::unexpected(clipboardBackupRefusedEntry(entry.name));
+    byName.insert(entry.name, entry.index);
     if (isManifest && !inHiddenFolder(entry.name) &&
         (manifest == nullptr ||
          entry.name.count(QLatin1Char('/')) < manifest->name.count(QLatin1Char('/'))))
@@ -129,7 +130,7 @@ ClipboardBackupArchiveReader::open(const QString& path,
     return budget >= 0;
   };
 
-  auto stream = reader->zip_->openEntry(manifest->index, readLimits(limits));
+  auto stream = reader->zip_->openEntry(manifest->index, readLimits(limits, true));
   if (!stream) return std::unexpected(clipboardBackupRefusedEntry(manifest->name));
   auto facts = ClipboardBackupManifestReader::read(
       [&](char* into, qint64 capacity) { return (*stream)->read(into, capacity); },

@@ -14,6 +14,9 @@ namespace olvu {
 struct ClipboardBackupArchiveLimits {
   qint64 maxEntries = 4'000'000;
   qint64 maxEntryBytes = 256LL * 1024 * 1024; // the most capture stores
+  // The manifest holds every item's texts (a long history's runs past a payload's cap); it is
+  // read as a stream, each string under `maxStringBytes`.
+  qint64 maxManifestBytes = 16LL * 1024 * 1024 * 1024;
   qint64 ratioFloorBytes = 16LL * 1024 * 1024;
   qint64 maxRatio = 1000;
   qint64 maxStringBytes = 256LL * 1024 * 1024;

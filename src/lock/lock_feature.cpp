@@ -77,7 +77,6 @@ void LockFeature::resetUnlockState() {
   quickPasteLock_->unlockInProgress.set(false);
   quickPasteLock_->unlockErrorMessage.set(std::nullopt);
   quickPasteLock_->refreshQuickPasteBiometricAvailability();
-  appLockService_->refreshLoginPasswordPresence();
 }
 
 } // namespace olvu

@@ -46,7 +46,7 @@ public:
   // The secret-store service of the lock's item: the bundle identifier + ".quick-paste-lock".
   QString unlockPasswordService() const;
   // A launch starts without an unlock attempt or its failure, and reads again whether the
-  // device can authenticate and whether the account has a usable login password.
+  // device can authenticate.
   void resetUnlockState();
 
 private:

@@ -320,6 +320,15 @@ HomeNameIndex::changesSince(const std::shared_ptr<const Snapshot>& snapshot) {
   return changes_;
 }
 
+void HomeNameIndex::readChangedFolders() {
+  std::shared_ptr<const Snapshot> snapshot;
+  {
+    std::lock_guard lock(mutex_);
+    snapshot = snapshot_;
+  }
+  if (snapshot) changesSince(snapshot);
+}
+
 qsizetype HomeNameIndex::entryCount() const {
   std::lock_guard lock(mutex_);
   return snapshot_ ? snapshot_->entries.size() : 0;

@@ -48,6 +48,9 @@ public:
 
   // Walks now on the calling thread (benchmarks, tests) and installs the result.
   void buildNow();
+  // What every search does first, alone (benchmarks): reads again the folders whose change
+  // time moved since the installed walk; nothing before the first walk.
+  void readChangedFolders();
   // Entries of the installed walk (0 before the first) and their approximate memory.
   qsizetype entryCount() const;
   qsizetype approximateBytes() const;

@@ -103,6 +103,7 @@ AppModelEnvironment AppModelHarness::environment() {
   env.keySynthesizer = &keys;
   env.passwordPrompt = &passwordPrompt;
   env.loginPasswordChecker = passwordChecker;
+  env.loginPasswordPresence = &passwordPresence;
   env.secretStore = &secretStore;
   env.requestStoreResetOnNextLaunch = [this]() -> std::expected<void, Error> {
     if (markerFails) return std::unexpected(Error::posix(EACCES, markerPath()));

@@ -13,6 +13,7 @@
 #include "platform/fake/fake_key_synthesizer.h"
 #include "platform/fake/fake_login_item_service.h"
 #include "platform/fake/fake_login_password_checker.h"
+#include "platform/fake/fake_login_password_presence.h"
 #include "platform/fake/fake_password_prompt.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_screens.h"
@@ -167,6 +168,8 @@ struct AppModelHarness {
   FakeLoginPasswordChecker loginPasswordChecker;
   // The check the model uses (the real PAM check in tests that run under pam_wrapper).
   LoginPasswordChecker* passwordChecker = &loginPasswordChecker;
+  // Whether the account has a usable login password (yes, unless a test says otherwise).
+  FakeLoginPasswordPresence passwordPresence;
   FakeSecretStore secretStore;
   bool markerFails = false;
   QString markerPath() const {

@@ -200,6 +200,8 @@ TEST(SystemRestartLockTest, ArmsAfterARestartWhenBothSwitchesAreOn) {
     std::optional<QString> storedBootId;
     QString currentBootId;
     bool armed;
+    // The account has no usable login password: a lock nothing could open is not kept.
+    bool noPassword = false;
   };
   const Case cases[] = {
       {"first launch on this machine", true, true, std::nullopt, "b1", false},
@@ -208,9 +210,11 @@ TEST(SystemRestartLockTest, ArmsAfterARestartWhenBothSwitchesAreOn) {
       {"restarted, no launch at login", false, true, QString("b1"), "b2", false},
       {"restarted, lock switch off", true, false, QString("b1"), "b2", false},
       {"boot id unreadable", true, true, QString("b1"), "", false},
+      {"restarted, no usable login password", true, true, QString("b1"), "b2", false, true},
   };
   for (const Case& c : cases) {
     AppModelHarness h;
+    if (c.noPassword) h.passwordPresence.presence = LoginPasswordPresence::Missing;
     AppModel& model = h.build();
     h.settle();
     if (c.storedBootId)

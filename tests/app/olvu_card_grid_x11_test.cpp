@@ -1,7 +1,7 @@
 // The card grid in the running program: cards in their order, a double click pastes, the
 // context menu deletes after its undo window or not when undone, an open menu keeps the
 // panel up, an open preview follows the selected card, and a card dragged out of the panel
-// leaves the window manager running.
+// leaves the window manager running; after the save dialog the panel has the keyboard.
 #include "olvu_process_fixture.h"
 
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
@@ -9,7 +9,9 @@
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QDir>
 #include <QThread>
+#include <QUrl>
 
 namespace olvu {
 namespace {
@@ -138,6 +140,39 @@ TEST_F(OlvuCardGridTest, DraggingACardOutLeavesTheWindowManagerRunning) {
   runTool("xdotool", {"mouseup", "1"});
   QThread::msleep(1000);
   EXPECT_TRUE(managerRuns(manager)) << "openbox died during the drag";
+  stop(olvu);
+}
+
+// Ctrl+S on a file card, the save dialog, Return: once the dialog closes the panel has the
+// keyboard again, so the next key (Escape) goes to it, not to the window behind.
+TEST_F(OlvuCardGridTest, AfterTheSaveDialogThePanelHasTheKeyboard) {
+  extraEnvironment_.insert("HOME", home_.file("user"));
+  QDir().mkpath(home_.file("user"));
+  const QString source = home_.write("notes.txt", "quarterly figures");
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  test::xclipIn("text/uri-list", QUrl::fromLocalFile(source).toEncoded() + "\r\n");
+  ASSERT_TRUE(waitFor([&] { return storedTexts().contains("notes.txt"); }));
+  showPanel(olvu);
+  const QString panel = activeWindow();
+  ASSERT_EQ(panel, panelWindowOf(olvu));
+
+  runTool("xdotool", {"key", "ctrl+s"});
+  ASSERT_TRUE(waitFor([&] {
+    const QString active = activeWindow();
+    return !active.isEmpty() && active != panel &&
+           visibleWindowsBesidesThePet(olvu).contains(active);
+  })) << "no save dialog";
+  const QString saved = home_.file("user/saved.txt");
+  runTool("xdotool", {"key", "ctrl+a"});
+  runTool("xdotool", {"type", "--delay", "20", saved});
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); })) << "nothing saved";
+  EXPECT_TRUE(waitFor([&] { return activeWindow() == panel; }))
+      << "the keyboard went to " << activeWindow().toStdString();
+  runTool("xdotool", {"key", "Escape"});
+  EXPECT_TRUE(waitFor([&] { return panelWindowOf(olvu).isEmpty(); })) << "Escape missed the panel";
   stop(olvu);
 }
 

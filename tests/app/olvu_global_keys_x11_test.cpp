@@ -187,6 +187,35 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
   stop(olvu);
 }
 
+// The launcher's key while the panel is up: the launcher comes with the keyboard, so its
+// Return never pastes the panel's card into the window in front; a click on the desktop
+// closes it.
+TEST_F(OlvuGlobalKeysTest, TheLauncherOverThePanelHasTheKeyboardAndADesktopClickClosesIt) {
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
+  press("super+shift+v");
+  ASSERT_TRUE(expectShown(olvu, isPanel, true, true)) << "no panel";
+
+  press("ctrl+alt+x");
+  ASSERT_TRUE(expectShown(olvu, isLauncher, true, true)) << "the launcher has no keyboard";
+  press("Return");
+  ASSERT_TRUE(expectShown(olvu, isLauncher, false)) << "Return left the launcher up";
+  QThread::msleep(800);
+  EXPECT_EQ(target.pastes(), 0) << "Return pasted the panel's card";
+
+  press("ctrl+alt+x");
+  ASSERT_TRUE(expectShown(olvu, isLauncher, true, true)) << "the launcher has no keyboard";
+  // A spot of the desktop beside the window in front, well above the panel and the launcher.
+  const QRect front = windowGeometry(QString::number(target.window));
+  const int x = front.right() + 40 < screen().width() ? front.right() + 40 : front.left() - 40;
+  runTool("xdotool",
+          {"mousemove", QString::number(x), QString::number(screen().height() / 3), "click", "1"});
+  EXPECT_TRUE(expectShown(olvu, isLauncher, false)) << "a desktop click left the launcher up";
+  stop(olvu);
+}
+
 // A double press of the paste key (two presses 0.1 s apart) shows the panel, also when the
 // second press reaches the program late: it is stopped for 0.4 s between the two, as a busy
 // machine holds up the GUI thread while the first press shows the panel. The X server's times

@@ -1,5 +1,6 @@
 // The lock's global key in the running program: it arms the lock, and a restart keeps it; an
-// unlock with the login password gives the keyboard back to the panel.
+// unlock with the login password gives the keyboard back to the panel; an account without a
+// usable login password is never locked.
 #include "olvu_process_fixture.h"
 
 #include "platform/linux/pam_login_password_checker.h"
@@ -25,7 +26,12 @@ protected:
   }
 };
 
+// The login check is a private PAM stack that knows the user with a password, whatever the
+// system's own accounts say.
 TEST_F(OlvuLockHotKeyTest, TheLockKeyArmsTheLockAndARestartKeepsIt) {
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
+  extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
+      home_.file("pam"), PamLoginPasswordChecker().userName(), QStringLiteral("correct horse"));
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   EXPECT_NE(storedLockFlag(), "1");
@@ -88,6 +94,23 @@ TEST_F(OlvuLockHotKeyTest, AfterAnUnlockThePanelHasTheKeyboard) {
   EXPECT_EQ(target.report().value("keys").toArray().size(), keysBefore);
   EXPECT_EQ(activeWindow(), panelWindow);
   stop(olvu);
+}
+
+// The system's own PAM stack and an account whose password is locked or unset (as root's is
+// in a container): nothing could ever open the lock, so the key leaves the history open and
+// the panel up.
+TEST_F(OlvuLockHotKeyTest, AnAccountWithoutAUsablePasswordIsNeverLocked) {
+  const QStringList status =
+      test::runTool("passwd", {"-S", PamLoginPasswordChecker().userName()}).split(u' ');
+  if (status.value(1) != "L" && status.value(1) != "NP")
+    GTEST_SKIP() << "the account has a usable password";
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show";
+  test::runTool("xdotool", {"key", "super+shift+l"});
+  EXPECT_FALSE(test::waitUntil([&] { return storedLockFlag() == "1"; }, 3s, 50ms));
+  EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "the panel hid as if locked";
+  quitCleanly(olvu);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // Starts the real `olvu` program on the private display, with and without a tray host.
 #include "olvu_process_fixture.h"
+#include "own_x_server.h"
 #include "support/build_dir.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QThread>
 
 namespace olvu {
@@ -42,6 +45,59 @@ TEST_F(OlvuProcessTest, ShowsStatusItemWhenTrayHostRuns) {
   const QString out = startOlvuWithStatusItem(olvu);
   EXPECT_TRUE(out.contains("ready (status item shown)")) << out.toStdString();
   stop(olvu);
+  tray.terminate();
+  tray.waitForFinished(5000);
+}
+
+// The status menu's quit on a fresh start: the panel comes up with the quit card drawn over
+// its dimmed cards (its red quit button on the screen), and Return quits.
+TEST_F(OlvuProcessTest, QuitFromTheStatusMenuShowsTheQuitCardAndReturnQuits) {
+  QProcess tray;
+  if (!startTrayHost(tray)) GTEST_SKIP() << "trayer is not installed";
+  seedLaterLaunch();
+  QProcess olvu;
+  ASSERT_TRUE(startOlvuWithStatusItem(olvu).contains("status item shown"));
+  ASSERT_TRUE(copyEachStored({QStringLiteral("a card under the question")}));
+  // The status item is the tray's rightmost icon, at the top right of the screen; the menu is
+  // the window that comes with its right click, its last entry the quit.
+  const QStringList before = visibleWindowsBesidesThePet(olvu);
+  const QStringList size =
+      test::runTool("xdotool", {"getdisplaygeometry"}).split(u' ', Qt::SkipEmptyParts);
+  test::runTool("xdotool",
+                {"mousemove", QString::number(size.value(0).toInt() - 12), "14", "click", "3"});
+  const auto newWindow = [&](int minimumHeight) {
+    for (const QString& window : visibleWindowsBesidesThePet(olvu))
+      if (!before.contains(window) && windowGeometry(window).height() >= minimumHeight)
+        return window;
+    return QString();
+  };
+  QString menu;
+  ASSERT_TRUE(waitFor([&] { return !(menu = newWindow(60)).isEmpty(); })) << "no menu";
+  const QRect entries = windowGeometry(menu);
+  test::runTool("xdotool", {"mousemove", QString::number(entries.left() + 30),
+                            QString::number(entries.bottom() - 9), "click", "1"});
+  QRect panel;
+  ASSERT_TRUE(waitFor([&] {
+    const QString window = newWindow(180);
+    panel = window.isEmpty() || window == menu ? QRect() : windowGeometry(window);
+    return !panel.isEmpty();
+  })) << "no panel";
+  const auto redPixels = [&] {
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
+                             .toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += std::abs(c.red() - 220) < 30 && std::abs(c.green() - 66) < 30 &&
+               std::abs(c.blue() - 55) < 30;
+      }
+    return red;
+  };
+  EXPECT_TRUE(waitFor([&] { return redPixels() > 2000; })) << "the quit card is not drawn";
+  test::runTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(olvu.waitForFinished(15000)) << "Return did not quit";
   tray.terminate();
   tray.waitForFinished(5000);
 }
@@ -184,20 +240,10 @@ TEST_F(OlvuProcessTest, ALargePictureIsStoredAtOnceAndEncodedAfterAQuit) {
 // A desktop logout often reaches Olvu only as the end of its X connection: the next start
 // must not report that as a crash.
 TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
-  // A server of the test's own, since this test stops it: the first free number above the
-  // display the test runs on (other tests may run on the numbers around it meanwhile).
-  int display = qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0).toInt() + 1;
-  while (display < 200 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-                           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
-    ++display;
-  const QString name = QStringLiteral(":%1").arg(display);
-  QProcess server;
-  server.start(QStringLiteral("Xvfb"), {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-  for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-    QThread::msleep(50);
-  ASSERT_TRUE(QFile::exists(socket));
+  // A server of the test's own, since this test stops it.
+  test::OwnXServer server({"-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.isReady());
+  const QString name = server.name();
 
   QProcess olvu;
   QProcessEnvironment env = environment();
@@ -206,8 +252,8 @@ TEST_F(OlvuProcessTest, TheEndOfTheXServerIsAQuitNotACrash) {
   olvu.start(olvu::test::buildDir() + QStringLiteral("/src/olvu"), {});
   ASSERT_TRUE(olvu.waitForStarted(10000));
   ASSERT_TRUE(readUntil(olvu, "ready", 30000).contains("ready"));
-  server.terminate();
-  ASSERT_TRUE(server.waitForFinished(10000));
+  server.server().terminate();
+  ASSERT_TRUE(server.server().waitForFinished(10000));
   ASSERT_TRUE(olvu.waitForFinished(15000));
   EXPECT_EQ(olvu.exitStatus(), QProcess::NormalExit);
   EXPECT_TRUE(diagnosticsLog().contains("session-end reason=applicationWillTerminate"))

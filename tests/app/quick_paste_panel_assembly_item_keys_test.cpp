@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -104,6 +105,35 @@ TEST(QuickPastePanelAssemblyTest, RevealAndPinReadTheItemOffTheGuiThreadAndLeave
       EXPECT_FALSE(ClipboardItemLookup::clipboardItem(context, id)) << "the item came back";
     }
   }
+}
+
+// Return on a file card whose file was deleted since its copy: nothing reaches the pasteboard
+// or the application behind, the panel stays, and it says why over the cards for 2.5 s.
+TEST(QuickPastePanelAssemblyTest, ReturnOnACardWhoseFileIsGoneSaysSoAndPastesNothing) {
+  PanelHarness p;
+  const QString path = p.h.dir.write(QStringLiteral("report.txt"), "quarterly figures");
+  p.h.monitor.capture(4, test::fileSnapshot(path));
+  p.h.settle();
+  ASSERT_TRUE(p.summon(4));
+  ASSERT_TRUE(QFile::remove(path));
+  const qsizetype writes = p.h.pasteboard.writes().size();
+
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
+  QuickPasteStatusToast* banner = p.model->quickPastePanel().view()->fileNotFoundToast();
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return banner->isVisibleTo(p.model->quickPastePanel().view());
+  }));
+  EXPECT_EQ(banner->content().message,
+            AppLocalization::string(QStringLiteral("文件不存在，无法粘贴"),
+                                    p.model->interfaceLanguagePreference()));
+  EXPECT_TRUE(p.model->quickPaste().panelShown());
+  EXPECT_EQ(p.h.pasteboard.writes().size(), writes);
+  p.h.clock.advance(1s);
+  EXPECT_TRUE(p.h.keys.strokes().isEmpty());
+  p.h.clock.advance(2s);
+  p.h.settle();
+  EXPECT_FALSE(banner->isVisibleTo(p.model->quickPastePanel().view()));
 }
 
 // A picture's file keys hand out its PNG copy, which needs the picture's bytes: they are read

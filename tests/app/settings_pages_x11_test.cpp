@@ -2,6 +2,7 @@
 // moves the panel's desktop-wide key (the old one released), refusals keep the old key, the
 // OCR switch hides its limits, the language relabels the open windows and the dark mode
 // re-colours the panel and the settings window together.
+#include "own_x_server.h"
 #include "settings_on_the_display_fixture.h"
 #include "x11_other_client.h"
 
@@ -279,6 +280,18 @@ TEST_F(SettingsPagesX11Test, OnASmallScreenTheWindowFitsAndThePreviewCoversNoCon
       << preview->frameGeometry().top();
 }
 
+// The guide window the permission buttons open, when it shows.
+bool permissionGuideShows() {
+  return QTest::qWaitFor(
+      [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+          if (window->objectName() == "paste-automation-permission-guide" && window->isVisible())
+            return true;
+        return false;
+      },
+      5000);
+}
+
 // In a session Olvu reads as Wayland (here: the X server has XTEST, but the session says
 // Wayland) the pages, the gate and the keystroke poster give one answer: the general page
 // offers "启用粘贴功能", and the button opens the permission guide.
@@ -298,14 +311,71 @@ TEST_F(SettingsPagesX11Test, WithoutSyntheticKeysThePermissionButtonOpensTheGuid
   QAbstractButton* request = section->permissionButton();
   ASSERT_NE(request, nullptr) << "the page offers no way to enable pasting";
   QTest::mouseClick(request, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor(
-      [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-          if (window->objectName() == "paste-automation-permission-guide" && window->isVisible())
-            return true;
-        return false;
-      },
-      5000));
+  EXPECT_TRUE(permissionGuideShows());
+}
+
+// Whether `text` is `source` in one of the interface languages.
+bool isTextOf(const QString& text, const char* source) {
+  for (AppInterfaceLanguage language : kAllAppInterfaceLanguages)
+    if (text == AppLocalization::string(QString::fromUtf8(source), language)) return true;
+  return false;
+}
+
+// On a 1024x768 X server started without XTEST (`Xvfb -extension XTEST`) the session's own
+// answer, with no test stand-in, says keys cannot be posted: the general page offers
+// its enable button and the authorization page "申请权限", and both open the permission guide. The
+// test runs itself again on that server, as the app's whole display.
+TEST_F(SettingsPagesX11Test, OnAServerWithoutXTestThePermissionButtonsOpenTheGuide) {
+  const char* const kOnTheServer = "OLVU_TEST_ON_A_SERVER_WITHOUT_XTEST";
+  if (qEnvironmentVariableIsEmpty(kOnTheServer)) {
+    test::OwnXServer server(
+        {"-extension", "XTEST", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, true);
+    ASSERT_TRUE(server.isReady());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+      if (name.startsWith("CTEST_RESOURCE_GROUP")) env.remove(name);
+    env.insert("DISPLAY", server.name());
+    env.insert(kOnTheServer, "1");
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=SettingsPagesX11Test."
+               "OnAServerWithoutXTestThePermissionButtonsOpenTheGuide"});
+    ASSERT_TRUE(run.waitForFinished(180000));
+    const QString out = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    return;
+  }
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
+  const PermissionAnswer posting =
+      X11PermissionService::session().check(SystemPermission::PostKeyEvents);
+  ASSERT_FALSE(posting.granted);
+  XTestKeySynthesizer keys;
+  ASSERT_FALSE(keys.canPostEvents());
+  SettingsOnTheDisplay s(SettingsOnTheDisplay::Panel::Recorded,
+                         [&](AppModelEnvironment& env) { env.keySynthesizer = &keys; });
+
+  ASSERT_NE(s.open("general"), nullptr);
+  auto* section = s.find<SettingsPasteDestinationSection>("paste-destination-section");
+  ASSERT_NE(section, nullptr);
+  QAbstractButton* enable = section->permissionButton();
+  ASSERT_NE(enable, nullptr) << "the general page offers no way to enable pasting";
+  EXPECT_TRUE(isTextOf(enable->text(), "启用无障碍访问")) << enable->text().toStdString();
+  QTest::mouseClick(enable, Qt::LeftButton);
+  EXPECT_TRUE(permissionGuideShows()) << "the enable button opened nothing";
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == "paste-automation-permission-guide") window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  ASSERT_NE(s.open("authorization"), nullptr);
+  QPushButton* request = nullptr;
+  for (QPushButton* button : s.presenter->window()->findChildren<QPushButton*>("permission-action"))
+    if (isTextOf(button->text(), "申请权限")) request = button;
+  ASSERT_NE(request, nullptr) << "the authorization page offers no 申请权限";
+  QTest::mouseClick(request, Qt::LeftButton);
+  EXPECT_TRUE(permissionGuideShows()) << "申请权限 opened nothing";
 }
 
 TEST_F(SettingsPagesX11Test, EnglishRelabelsTheSettingsWindowAndTheOpenPanel) {

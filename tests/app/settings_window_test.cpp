@@ -3,16 +3,19 @@
 
 #include "app/app_window_identity.h"
 #include "app/interface_language.h"
+#include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "foundation/app_localization.h"
 #include "model/quick_paste_appearance.h"
 #include "platform/fake/fake_desktop_appearance.h"
 #include "platform/fake/fake_panel_window_system.h"
+#include "settings/shell/settings_root_view.h"
 #include "ui/window_role.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace olvu {
@@ -218,6 +221,36 @@ TEST(SettingsWindowPresenterTest, FollowsTheLanguageAndTheColourMode) {
   EXPECT_FALSE(s.presenter->window()->isDark());
   s.appearance.setPrefersDark(true);
   EXPECT_TRUE(s.presenter->window()->isDark());
+}
+
+// No page is wider than the settings window's page area in any language: long French and
+// German labels wrap instead of pushing controls past the window's edge (there is no
+// sideways scrolling).
+TEST(SettingsWindowTest, EveryPageFitsTheWindowsWidthInEveryLanguage) {
+  PresenterHarness s;
+  std::unique_ptr<QWidget> made = makeSettingsRootView(*s.model);
+  auto* root = qobject_cast<SettingsRootView*>(made.get());
+  ASSERT_NE(root, nullptr);
+  root->resize(1100, 780);
+  root->show();
+  auto* area = root->findChild<QScrollArea*>(QStringLiteral("settings-page-area"));
+  ASSERT_NE(area, nullptr);
+  // Some controls read the language the app saves in the user's defaults, as the app does.
+  Preferences& standard = Preferences::standard();
+  const AppInterfaceLanguage before = AppLocalization::storedInterfaceLanguage(standard);
+  for (AppInterfaceLanguage language : kAllAppInterfaceLanguages) {
+    s.model->language().setPreference(language);
+    AppLocalization::saveInterfaceLanguagePreference(language, standard);
+    for (SettingsDestination destination : root->sidebarDestinations()) {
+      root->selectDestination(destination);
+      QWidget* page = root->currentPage();
+      ASSERT_NE(page, nullptr);
+      EXPECT_LE(page->minimumSizeHint().width(), area->viewport()->width())
+          << toRaw(language).toStdString() << " "
+          << SettingsDestinations::info(destination).rawValue;
+    }
+  }
+  AppLocalization::saveInterfaceLanguagePreference(before, standard);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(StartupStoreProcessTest, StoresLockedByAnotherProcess) {
   holder.waitForFinished(10000);
   ASSERT_EQ(run.alerts.size(), 1);
   EXPECT_TRUE(run.alerts[0].startsWith(
-      alertText(Choice::TryAgain, "Olvu’s history is in use by another program")))
+      alertText(Choice::TryAgain, "Olvu's history is in use by another program")))
       << run.alerts[0].toStdString();
   EXPECT_TRUE(run.alerts[0].contains(stores()));
   EXPECT_EQ(run.outcome, "quit");
@@ -233,7 +233,7 @@ TEST_F(StartupStoreProcessTest, DamagedStoreIsKeptOrMovedAsideAlone) {
     // Enter quits and changes nothing.
     Run run = runChild("enter");
     ASSERT_EQ(run.alerts.size(), 1);
-    EXPECT_TRUE(run.alerts[0].startsWith(alertText(Choice::Quit, "Olvu’s history cannot be read")))
+    EXPECT_TRUE(run.alerts[0].startsWith(alertText(Choice::Quit, "Olvu's history cannot be read")))
         << run.alerts[0].toStdString();
     EXPECT_EQ(run.outcome, "quit");
     EXPECT_EQ(files(), before);
@@ -271,7 +271,7 @@ TEST_F(StartupStoreProcessTest, StoreThatCannotBeUpgraded) {
   const Run run = runChild("enter");
   ASSERT_EQ(run.alerts.size(), 1);
   EXPECT_TRUE(
-      run.alerts[0].startsWith(alertText(Choice::Quit, "Olvu’s history could not be upgraded")))
+      run.alerts[0].startsWith(alertText(Choice::Quit, "Olvu's history could not be upgraded")))
       << run.alerts[0].toStdString();
   EXPECT_EQ(run.outcome, "quit");
   // Opening turned on its write-ahead log (a header byte); its content stays at version 1.

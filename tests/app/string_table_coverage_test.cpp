@@ -188,5 +188,19 @@ TEST(StringTableCoverageTest, NoTextNamesTheMacsFileBrowser) {
   }
 }
 
+// The interface typeface is a CJK one: it draws curly quotes and apostrophes full width and
+// the ellipsis as centred dots, so in a Latin-script text "l’interface" reads "l’  interface".
+// Those tables use straight quotes and three full stops.
+TEST(StringTableCoverageTest, LatinTablesUseNoMarksTheTypefaceDrawsFullWidth) {
+  for (AppInterfaceLanguage language : {AppInterfaceLanguage::English, AppInterfaceLanguage::French,
+                                        AppInterfaceLanguage::German}) {
+    const QJsonObject translated = table(toRaw(language));
+    ASSERT_FALSE(translated.isEmpty());
+    for (auto it = translated.begin(); it != translated.end(); ++it)
+      EXPECT_FALSE(it.value().toString().contains(QRegularExpression(QStringLiteral("[‘’“”„…]"))))
+          << toRaw(language).toStdString() << ": " << it.value().toString().toStdString();
+  }
+}
+
 } // namespace
 } // namespace olvu

@@ -89,6 +89,8 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
   fewEntries.maxEntries = 2;
   ClipboardBackupArchiveLimits smallEntries;
   smallEntries.maxEntryBytes = 4000;
+  ClipboardBackupArchiveLimits smallManifest;
+  smallManifest.maxManifestBytes = 100;
   ClipboardBackupArchiveLimits steepRatio;
   steepRatio.ratioFloorBytes = 1024;
   steepRatio.maxRatio = 10;
@@ -143,6 +145,8 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
                           {kTop + "payloads/a.bin", QByteArray(5000, 'z')}});
        },
        Kind::InvalidArchive, "top/payloads/a.bin", smallEntries},
+      {"manifest declared past its cap", good, Kind::InvalidArchive, "top/manifest.json",
+       smallManifest},
       {"entry past the compression ratio",
        [&](auto& d) {
          return plain(d, {{kTop + "manifest.json", manifest("payloads/a.bin")},
@@ -249,6 +253,24 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
       EXPECT_FALSE(text.contains(libzip)) << text.toStdString();
   }
   EXPECT_EQ(test::storeBytes(store), before) << "the store file is unchanged byte for byte";
+}
+
+// A long history's manifest (every item's texts) outgrows the cap of a single payload: the
+// archive Olvu wrote of it is still imported.
+TEST(ClipboardBackupHostileArchive, AManifestLargerThanAnyPayloadIsAccepted) {
+  ClipboardBackupArchiveLimits smallEntries;
+  smallEntries.maxEntryBytes = 4000;
+  QByteArray long_ = manifest("payloads/a.bin");
+  const QByteArray text = "\"plainText\": \"" + QByteArray(6000, 'w') + "\"";
+  long_.replace("\"plainText\": \"hostile\"", text);
+  ASSERT_GT(long_.size(), smallEntries.maxEntryBytes);
+  test::TempDir dir;
+  const QString archive = test::writeZip(
+      dir, "long.olvu", {{kTop + "manifest.json", long_}, {kTop + "payloads/a.bin", "x"}});
+  test::ClipboardStoreFixture store;
+  auto imported = test::importBackup(store, archive, smallEntries);
+  ASSERT_TRUE(imported) << imported.error().localizedDescription().toStdString();
+  EXPECT_EQ(imported->summary.importedCount, 1);
 }
 
 // Cut and damaged archives, a fixed sequence: whatever they do, nothing crashes or leaks

@@ -4,6 +4,7 @@
 #include "support/x11_clipboard_tools.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,6 +19,16 @@ using test::runTool;
 quint32 windowOfClass(const QString& wmClass) {
   const QString out = runTool("xdotool", {"search", "--sync", "--onlyvisible", "--class", wmClass});
   return out.split('\n').value(0).toUInt();
+}
+
+// Waits until the workspace names `window`'s application the frontmost one.
+bool isFrontmost(X11Workspace& workspace, quint32 window) {
+  return QTest::qWaitFor(
+      [&] {
+        const auto front = workspace.frontmostApplication();
+        return front && front->windowId == window;
+      },
+      10000);
 }
 
 class WorkspaceX11Test : public ::testing::Test {
@@ -58,14 +69,7 @@ TEST_F(WorkspaceX11Test, FrontmostFollowsActivationWithOneNotificationPerChange)
   ASSERT_NE(windowA, 0u);
   ASSERT_NE(windowB, 0u);
 
-  auto frontmostIs = [&](quint32 window) {
-    return QTest::qWaitFor(
-        [&] {
-          const auto front = workspace.frontmostApplication();
-          return front && front->windowId == window;
-        },
-        10000);
-  };
+  auto frontmostIs = [&](quint32 window) { return isFrontmost(workspace, window); };
 
   runTool("xdotool", {"windowactivate", "--sync", QString::number(windowA)});
   ASSERT_TRUE(frontmostIs(windowA));
@@ -129,6 +133,39 @@ TEST_F(WorkspaceX11Test, FocusReturnsOnlyToAWindowStillShown) {
   ASSERT_TRUE(workspace.returnFocusTo(a));
   EXPECT_TRUE(QTest::qWaitFor([&] { return active() == windowA; }, 10000));
   EXPECT_FALSE(workspace.returnFocusTo(RunningApplication{}));
+}
+
+// A Tk window says nothing of its process (no _NET_WM_PID): the server's client id names
+// it, so it is recorded with its process and found again to be brought back.
+TEST_F(WorkspaceX11Test, AWindowWithoutItsProcessIdIsNamedByTheServerAndFoundAgain) {
+  X11Workspace workspace;
+  dir_.write("tk.tcl", "wm title . OlvuTkTarget\nlabel .l -text target\npack .l\n");
+  QProcess tk;
+  tk.start("wish", {dir_.file("tk.tcl")});
+  clientB_.start("xterm", {"-class", "OlvuTestB"});
+  const quint32 tkWindow =
+      runTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "OlvuTkTarget"})
+          .split('\n')
+          .value(0)
+          .toUInt();
+  const quint32 other = windowOfClass("OlvuTestB");
+  ASSERT_NE(tkWindow, 0u);
+  ASSERT_NE(other, 0u);
+  const auto cleanup = qScopeGuard([&] {
+    tk.kill();
+    tk.waitForFinished(5000);
+  });
+  const auto frontmostIs = [&](quint32 window) { return isFrontmost(workspace, window); };
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(tkWindow)});
+  ASSERT_TRUE(frontmostIs(tkWindow));
+  const RunningApplication target = *workspace.frontmostApplication();
+  EXPECT_EQ(target.processId, tk.processId());
+  EXPECT_FALSE(target.identity.isEmpty());
+
+  runTool("xdotool", {"windowactivate", "--sync", QString::number(other)});
+  ASSERT_TRUE(frontmostIs(other));
+  ASSERT_TRUE(workspace.activateApplication(target));
+  EXPECT_TRUE(frontmostIs(tkWindow));
 }
 
 } // namespace

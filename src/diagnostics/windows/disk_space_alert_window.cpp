@@ -4,16 +4,19 @@
 
 #include "foundation/app_localization.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace olvu {
 
@@ -115,18 +118,62 @@ void DiskSpaceAlertView::paintEvent(QPaintEvent*) {
   gradient.setColorAt(0, base.lighter(106));
   gradient.setColorAt(1, base.darker(104));
   painter.fillRect(rect(), gradient);
+  // Without a frame the panel's edge is this hairline.
+  painter.setPen(QColor(0, 0, 0, 40));
+  painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+void DiskSpaceAlertView::mousePressEvent(QMouseEvent* event) {
+  // The panel moves by its background, as it has no title bar.
+  if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+    window()->windowHandle()->startSystemMove();
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+namespace {
+
+// The panel's own close mark: window managers draw minimise and maximise buttons on any
+// frame they give a fixed alert, so the panel has none and draws only this.
+class AlertCloseButton final : public QAbstractButton {
+public:
+  explicit AlertCloseButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, underMouse() ? 46 : 20));
+    painter.drawEllipse(circle);
+    painter.setPen(QPen(QColor(0, 0, 0, 150), 1.5, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = circle.center();
+    const double arm = circle.width() * 0.2;
+    painter.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
+    painter.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+  }
+};
+
+} // namespace
+
 DiskSpaceAlertWindowController::DiskSpaceAlertWindowController(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      view_(new DiskSpaceAlertView(this)) {
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      view_(new DiskSpaceAlertView(this)), close_(new AlertCloseButton(view_)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   setFixedSize(kWidth, kHeight);
+  close_->setGeometry(kWidth - 12 - 24, 12, 24, 24);
+  connect(close_, &QAbstractButton::clicked, this, &QWidget::close);
 }
 
 void DiskSpaceAlertWindowController::show(Alert alert) {
@@ -134,6 +181,9 @@ void DiskSpaceAlertWindowController::show(Alert alert) {
     if (self) self->close();
   });
   setWindowTitle(diskSpaceAlertContent(alert).title);
+  const QString closeText = AppLocalization::currentString(QStringLiteral("关闭"));
+  close_->setAccessibleName(closeText);
+  close_->setToolTip(closeText);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->availableGeometry().center());

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 
@@ -39,6 +40,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
 private:
   QLabel* icon_;
@@ -50,7 +52,9 @@ private:
 };
 
 // The floating disk-space alert panel, made once and reused for every alert: a new alert
-// replaces the texts in place. Return or the button closes it; closing only hides it.
+// replaces the texts in place. Return, the button or its own close mark closes it; closing
+// only hides it. It has no window frame (a frame would bring minimise and maximise buttons)
+// and moves by its background.
 class DiskSpaceAlertWindowController final : public QDialog {
   Q_OBJECT
 public:
@@ -60,9 +64,11 @@ public:
   explicit DiskSpaceAlertWindowController(QWidget* parent = nullptr);
   void show(DiskSpaceMonitoringPolicy::Alert alert);
   DiskSpaceAlertView* view() const { return view_; }
+  QAbstractButton* closeButton() const { return close_; }
 
 private:
   DiskSpaceAlertView* view_;
+  QAbstractButton* close_;
 };
 
 // Shows each alert of `guard` in one alert panel, made at the first alert and gone with the

@@ -8,6 +8,7 @@
 #include "quickpaste/panel/keyable_panel.h"
 #include "ui/floating_panel.h"
 #include "ui/hover_hint.h"
+#include "ui/window_role.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -33,6 +34,9 @@ RecentApplicationsLauncherController::RecentApplicationsLauncherController(Sourc
   // the native window, and the key entry on it, again).
   panel_ = std::make_unique<KeyablePanel>();
   panel_->setWindowTitle(QStringLiteral("Olvu"));
+  // Summoned over the QuickPaste panel it has the keyboard: its Return opens an application,
+  // it does not paste the panel's card.
+  WindowRole::setKeepsOwnKeys(*panel_);
   panel_->resize(G::preferredPanelSize(0, {}));
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);

@@ -4,9 +4,9 @@
 #include "settings/shell/settings_paint.h"
 #include "settings/shell/settings_style.h"
 #include "ui/interface_font.h"
+#include "ui/olvu_app_icon.h"
 #include "ui/symbol_icon.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -51,7 +51,7 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
 QLabel* appIcon(int side, QWidget* parent) {
   auto* l = new QLabel(parent);
   l->setFixedSize(side, side);
-  l->setPixmap(QApplication::windowIcon().pixmap(side, side));
+  l->setPixmap(olvuAppIcon().pixmap(side, side));
   l->setAccessibleName(QStringLiteral("Olvu"));
   return l;
 }
@@ -214,7 +214,7 @@ PasteAutomationPermissionGuideWindow::PasteAutomationPermissionGuideWindow(Callb
   tile->setFixedSize(92, 92);
   tile->setAlignment(Qt::AlignCenter);
   tile->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.96); border-radius: 22px;"));
-  tile->setPixmap(QApplication::windowIcon().pixmap(72, 72));
+  tile->setPixmap(olvuAppIcon().pixmap(72, 72));
   tile->setAccessibleName(QStringLiteral("Olvu"));
   column->addWidget(tile, 0, Qt::AlignHCenter);
   column->addWidget(label(localized("粘贴到任何应用中"), 27, QFont::Bold, this));

@@ -3,10 +3,10 @@
 #include "foundation/app_localization.h"
 #include "settings/shell/settings_paint.h"
 #include "ui/interface_font.h"
+#include "ui/olvu_app_icon.h"
 #include "ui/symbol_button.h"
 #include "ui/symbol_icon.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
@@ -40,8 +40,7 @@ protected:
                                  QColor::fromRgbF(0.5f, 0.5f, 0.5f, dark ? 0.16f : 0.24f));
     const QRectF chrome(10, area.center().y() - 13, 26, 26);
     SettingsPaint::fillRounded(painter, chrome, 6, QColor::fromRgbF(1, 1, 1, dark ? 0.12f : 0.9f));
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) icon.paint(&painter, chrome.adjusted(2, 2, -2, -2).toRect());
+    icon_.paint(&painter, chrome.adjusted(2, 2, -2, -2).toRect());
     painter.setFont(interfaceFont(15, QFont::DemiBold));
     painter.setPen(SettingsPaint::primaryLabel(dark, 0.84));
     painter.drawText(area.adjusted(chrome.right() + 11, 0, -12, 0),
@@ -64,6 +63,7 @@ protected:
 
 private:
   QUrl url_;
+  QIcon icon_ = olvuAppIcon();
   bool dragging_ = false;
 };
 

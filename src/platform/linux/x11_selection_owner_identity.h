@@ -33,12 +33,9 @@ public:
   std::optional<RunningApplication> identify(xcb_window_t owner);
 
 private:
-  qint64 clientProcessId(xcb_window_t window) const;
-
   xcb_connection_t* connection_;
   qint64 ownProcessId_;
   X11WorkspaceAtoms atoms_;
-  bool hasResourceExtension_ = false;
   DesktopFileIndexCache desktopIndex_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <xcb/res.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,20 @@ std::optional<uint32_t> cardinalOf(const xcb_get_property_reply_t* reply) {
   return value;
 }
 
+// The process of the client behind a window as the server knows it; 0 when it does not.
+qint64 clientProcessId(xcb_connection_t* c, xcb_res_query_client_ids_cookie_t cookie) {
+  Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(c, cookie, nullptr));
+  if (!reply) return 0;
+  for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+       xcb_res_client_id_value_next(&it)) {
+    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+        xcb_res_client_id_value_value_length(it.data) >= 1) {
+      return *xcb_res_client_id_value_value(it.data);
+    }
+  }
+  return 0;
+}
+
 xcb_atom_t internOne(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
   Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -70,6 +86,15 @@ X11WorkspaceAtoms X11WorkspaceAtoms::intern(xcb_connection_t* c) {
   atoms.kdeDesktopFile = internOne(c, cookies[4]);
   atoms.netWmState = internOne(c, cookies[5]);
   atoms.netWmStateHidden = internOne(c, cookies[6]);
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+  if (extension && extension->present) {
+    // Client ids (and with them the process) came with version 1.2.
+    Reply<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    atoms.resourceClientIds =
+        version &&
+        (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+  }
   return atoms;
 }
 
@@ -147,9 +172,20 @@ QList<WindowFacts> readWindowFacts(xcb_connection_t* c, const X11WorkspaceAtoms&
     facts.gtkApplicationId = textOf(gtk.get());
     auto kde = take(c, k.kde);
     facts.kdeDesktopFile = textOf(kde.get());
-    facts.executablePath = processExecutablePath(facts.processId);
     result.append(facts);
   }
+  if (atoms.resourceClientIds) {
+    QList<std::pair<qsizetype, xcb_res_query_client_ids_cookie_t>> asked;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+      if (result.at(i).processId > 0) continue;
+      const xcb_res_client_id_spec_t spec{windows.at(i), XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+      asked.append({i, xcb_res_query_client_ids(c, 1, &spec)});
+    }
+    for (const auto& [i, cookie] : asked)
+      result[i].processId = clientProcessId(c, cookie);
+  }
+  for (WindowFacts& facts : result)
+    facts.executablePath = processExecutablePath(facts.processId);
   return result;
 }
 

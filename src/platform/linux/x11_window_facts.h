@@ -19,6 +19,9 @@ struct X11WorkspaceAtoms {
   xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
   xcb_atom_t netWmState = XCB_ATOM_NONE;
   xcb_atom_t netWmStateHidden = XCB_ATOM_NONE;
+  // The X-Resource extension tells a client's process (version 1.2 and later): the fallback
+  // for windows without _NET_WM_PID (Tk's, many clipboard owners').
+  bool resourceClientIds = false;
 
   static X11WorkspaceAtoms intern(xcb_connection_t* connection);
 };
@@ -37,7 +40,9 @@ bool isWindowShown(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
 // The target of /proc/<pid>/exe; empty when unreadable.
 QString processExecutablePath(qint64 processId);
 // The identity facts of each window, asked for in one pipelined round of requests. The
-// executable comes from /proc/<pid>/exe.
+// process is the window's _NET_WM_PID, else the X-Resource extension's client id of the
+// window (a second round, only for the windows that need it); the executable comes from
+// /proc/<pid>/exe.
 QList<WindowFacts> readWindowFacts(xcb_connection_t* connection, const X11WorkspaceAtoms& atoms,
                                    const QList<xcb_window_t>& windows);
 

@@ -1,7 +1,9 @@
 #include "quickpaste/browser/quick_paste_fullscreen_browser_grid.h"
 
 #include "foundation/app_localization.h"
+#include "foundation/clock.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
+#include "quickpaste/cards/quick_paste_card_spoilers.h"
 #include "ui/activity_spinner.h"
 
 #include <QDrag>
@@ -41,6 +43,7 @@ QuickPasteFullscreenBrowserGrid::QuickPasteFullscreenBrowserGrid(
   verticalScrollBar()->setSingleStep(40);
   // No row scrolls sideways here: every movement is the drag-out rule's.
   tracker_.setScrollsSideways(false);
+  spoilers_ = std::make_unique<QuickPasteCardSpoilers>(Clock::system(), *viewport());
   connect(cells_.get(), &QuickPasteCardCells::cellChanged, viewport(),
           [this] { viewport()->update(); });
   spinner_ = new QTimer(this);
@@ -161,6 +164,7 @@ void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent* event) {
       // frame: a row of new cards never costs the scroll step that revealed it.
       if (const auto image = cells_->readyImage(in, ratio)) {
         painter.drawImage(rect.topLeft(), *image);
+        spoilers_->paint(painter, in.item.id, cells_->spoilerAreas(in.item.id), rect);
       } else {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -190,6 +194,7 @@ void QuickPasteFullscreenBrowserGrid::paintEvent(QPaintEvent* event) {
   lastPainted_ = painted;
   inView_ = shown;
   cells_->keepOnly(kept);
+  spoilers_->keepOnly(shown);
   // Every card that comes into view asks: the data layer loads when it is near the end.
   for (const QUuid& id : arrived)
     if (host_.cardCameIntoView) host_.cardCameIntoView(id);

@@ -3,6 +3,7 @@
 #include "quickpaste/browser/quick_paste_fullscreen_browser_layout.h"
 #include "quickpaste/cards/quick_paste_card_cells.h"
 #include "quickpaste/cards/quick_paste_card_grid_press_tracker.h"
+#include "quickpaste/cards/quick_paste_card_spoilers.h"
 
 #include <QAbstractScrollArea>
 #include <QSet>
@@ -60,6 +61,8 @@ public:
   qsizetype paintedCellCount() const { return lastPainted_; }
   // The cards kept painted: those in view and the rows painted ahead around it.
   const QuickPasteCardCells& cells() const { return *cells_; }
+  // The particles over the shown cards' masked secrets.
+  const QuickPasteCardSpoilers& spoilers() const { return *spoilers_; }
   double contentHeight() const;
   // The loading footer in content coordinates; empty while it is not shown.
   QRectF footerRect() const;
@@ -93,6 +96,7 @@ private:
   // How the cards look (the cells hold on to it; none: the plain look).
   std::unique_ptr<QuickPasteCardLooks> looks_;
   std::unique_ptr<QuickPasteCardCells> cells_;
+  std::unique_ptr<QuickPasteCardSpoilers> spoilers_;
   QuickPasteFullscreenBrowserGridHost host_;
   QList<QuickPasteItemSnapshot> snapshots_;
   bool showsFooter_ = false;

@@ -59,6 +59,7 @@ struct QuickPasteCardCells::Cell {
   QuickPasteCardLoadedState loaded;
   int generation = 0;
   QImage image;
+  QList<QRectF> spoilerAreas; // of the painted image
   QuickPasteCardInputs paintedInputs;
   int paintedGeneration = -1;
   QuickPasteCardColors paintedColors;
@@ -73,6 +74,7 @@ struct QuickPasteCardCells::Cell {
   // painting is dropped when it arrives.
   std::shared_ptr<int> paintTicket;
   QuickPasteCardInputs paintingInputs;
+  QList<QRectF> paintingSpoilerAreas;
   int paintingGeneration = -1;
   QuickPasteCardColors paintingColors;
   qreal paintingRatio = 0;
@@ -338,10 +340,12 @@ bool QuickPasteCardCells::isPainted(const Cell& c, const QuickPasteCardInputs& i
          drawsAlike(c.paintedInputs, in) && c.paintedColors == colors && c.paintedRatio == ratio;
 }
 
-void QuickPasteCardCells::keepPainted(Cell& c, const QImage& image, const QuickPasteCardInputs& in,
-                                      int generation, const QuickPasteCardColors& colors,
-                                      qreal ratio) {
+void QuickPasteCardCells::keepPainted(Cell& c, const QImage& image,
+                                      const QList<QRectF>& spoilerAreas,
+                                      const QuickPasteCardInputs& in, int generation,
+                                      const QuickPasteCardColors& colors, qreal ratio) {
   c.image = image;
+  c.spoilerAreas = spoilerAreas;
   c.paintedInputs = in;
   c.paintedGeneration = generation;
   c.paintedColors = colors;
@@ -355,8 +359,8 @@ QImage QuickPasteCardCells::image(const QuickPasteCardInputs& in, qreal ratio) {
   const QuickPasteCardColors colors = looks_.colors();
   if (isPainted(c, in, colors, ratio)) return c.image;
   const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
-  keepPainted(c, QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio), in, c.generation,
-              colors, ratio);
+  keepPainted(c, QuickPasteCardRenderer::render(p, in, c.loaded, colors, ratio),
+              QuickPasteCardRenderer::spoilerAreas(p, in), in, c.generation, colors, ratio);
   return c.image;
 }
 
@@ -375,6 +379,7 @@ std::optional<QImage> QuickPasteCardCells::readyImage(const QuickPasteCardInputs
     const auto p = presentQuickPasteCard(in, c.loaded, context(c, in));
     c.paintTicket = std::make_shared<int>(0);
     c.paintingInputs = in;
+    c.paintingSpoilerAreas = QuickPasteCardRenderer::spoilerAreas(p, in);
     c.paintingGeneration = c.generation;
     c.paintingColors = colors;
     c.paintingRatio = ratio;
@@ -388,13 +393,19 @@ std::optional<QImage> QuickPasteCardCells::readyImage(const QuickPasteCardInputs
                    Cell* now = cells_.value(id);
                    if (!now || ticket.expired() || now->paintTicket != ticket.lock()) return;
                    now->paintTicket.reset();
-                   keepPainted(*now, image, in, generation, colors, ratio);
+                   keepPainted(*now, image, now->paintingSpoilerAreas, in, generation, colors,
+                               ratio);
                    Q_EMIT cellChanged(id);
                  },
                  WorkPriority::Interactive);
   }
   if (c.image.isNull()) return std::nullopt;
   return c.image;
+}
+
+QList<QRectF> QuickPasteCardCells::spoilerAreas(const QUuid& id) const {
+  const Cell* c = cells_.value(id);
+  return c ? c->spoilerAreas : QList<QRectF>();
 }
 
 void QuickPasteCardCells::keepOnly(const QSet<QUuid>& ids) {

@@ -41,6 +41,9 @@ public:
   std::optional<QImage> readyImage(const QuickPasteCardInputs& inputs, qreal devicePixelRatio);
   // What the card shows now (tests, the tap and the pill read it).
   QuickPasteCardPresentation presentation(const QuickPasteCardInputs& inputs);
+  // Where the card's image, as last painted, has masked secrets (card points): the
+  // particles go there. Empty when nothing is hidden or the card is not held.
+  QList<QRectF> spoilerAreas(const QUuid& id) const;
   // A tap on the selected card's content: the next masked match shows.
   bool reveal(const QuickPasteCardInputs& inputs);
   // Drops every card not listed; with none left, the drawn SVG pictures go too.
@@ -70,8 +73,9 @@ private:
   void analysisChanged(const ContentAnalysisKey& key);
   bool isPainted(const Cell& cell, const QuickPasteCardInputs& inputs,
                  const QuickPasteCardColors& colors, qreal ratio) const;
-  void keepPainted(Cell& cell, const QImage& image, const QuickPasteCardInputs& inputs,
-                   int generation, const QuickPasteCardColors& colors, qreal ratio);
+  void keepPainted(Cell& cell, const QImage& image, const QList<QRectF>& spoilerAreas,
+                   const QuickPasteCardInputs& inputs, int generation,
+                   const QuickPasteCardColors& colors, qreal ratio);
   // Drops the cells used longest ago, never `kept`, until the images fit their bound.
   void dropOldestBeyondLimit(const QUuid& kept);
 

@@ -3,6 +3,7 @@
 #include "platform/key_modifier_mapping.h"
 #include "quickpaste/cards/delete_undo_capsule.h"
 #include "quickpaste/cards/quick_paste_card_presentation_policies.h"
+#include "quickpaste/cards/quick_paste_card_spoilers.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
 
@@ -54,6 +55,7 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
   setAttribute(Qt::WA_TranslucentBackground);
   viewport()->setAttribute(Qt::WA_TranslucentBackground);
   viewport()->setAutoFillBackground(false);
+  spoilers_ = std::make_unique<QuickPasteCardSpoilers>(clock_, *viewport());
   // Moves without a button only look for the source badge under the pointer.
   viewport()->setMouseTracking(true);
   sourceTooltip_ = std::make_unique<QuickPasteCardSourceTooltip>(
@@ -343,6 +345,7 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     if (pending && pending->itemID == item->id) placeUndoButton(rect);
     if (!rect.intersects(dirty)) continue;
     painter.drawImage(rect.topLeft(), cells_->image(cardInputs(i), ratio));
+    spoilers_->paint(painter, item->id, cells_->spoilerAreas(item->id), rect);
     ++lastPaintedCells_;
     if (pending && pending->itemID == item->id) paintUndoOverlay(painter, rect);
   }
@@ -353,7 +356,10 @@ void QuickPasteCardGrid::paintEvent(QPaintEvent* event) {
     painter.restore();
   }
   undoButton_->setVisible(undoButtonPainted_);
-  if (dirty.contains(QRectF(viewport()->rect()))) cells_->keepOnly(kept);
+  if (dirty.contains(QRectF(viewport()->rect()))) {
+    cells_->keepOnly(kept);
+    spoilers_->keepOnly(kept);
+  }
   cardsCameIntoView();
 }
 

@@ -22,6 +22,7 @@ class QVariantAnimation;
 
 namespace olvu {
 
+class QuickPasteCardSpoilers;
 class SensitiveContentRevealBurst;
 
 // Who last moved the selection: only a keyboard move scrolls the grid to the card.
@@ -93,6 +94,8 @@ public:
   // Where a card is drawn now: its cell, or on its way there while a gap closes.
   QRectF paintedCellRect(qsizetype renderedIndex) const;
   bool isClosingGap() const { return !slideFrom_.isEmpty(); }
+  // The particles over the cards' masked secrets.
+  const QuickPasteCardSpoilers& spoilers() const { return *spoilers_; }
   // The burst played where the last secret was revealed (none before the first reveal).
   SensitiveContentRevealBurst* revealBurst() const { return burst_; }
   // The permission card on its way in or out: how far it is in place (0 out at the leading
@@ -184,6 +187,7 @@ private:
   // One burst view for the grid (cards are painted, not widgets), made on the first reveal
   // and moved to the card of each later one.
   SensitiveContentRevealBurst* burst_ = nullptr; // a child of the viewport
+  std::unique_ptr<QuickPasteCardSpoilers> spoilers_;
   int burstToken_ = 0;
   void playRevealBurst(const QRectF& cardRect);
   // A closed gap: the cards after it slide from their old cells to their new ones.

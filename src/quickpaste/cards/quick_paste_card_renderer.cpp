@@ -2,6 +2,7 @@
 
 #include "foundation/app_localization.h"
 #include "quickpaste/cards/quick_paste_card_presentation_policies.h"
+#include "quickpaste/preview/sensitive_content_spoiler_text.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace olvu {
 
@@ -49,79 +51,139 @@ QPainterPath bottomRounded(const QRectF& r, double radius) {
   return path;
 }
 
-// The last line of a text cut short: that line's own text (never the lines after it run
-// into it) with "…" after it, shortened until both fit, in the line's formats.
-void drawCutLine(QPainter& painter, const QString& laidText, const QTextLine& line, const QFont& f,
-                 const QList<QTextLayout::FormatRange>& formats, const QRectF& box) {
-  QString own = laidText.mid(line.textStart(), line.textLength());
-  while (!own.isEmpty() && (own.back() == QChar::LineSeparator || own.back().isSpace()))
-    own.chop(1);
-  const QString ellipsis = QStringLiteral("…");
-  const QFontMetricsF metrics(f);
-  while (!own.isEmpty() && metrics.horizontalAdvance(own + ellipsis) > box.width())
-    own.chop(own.size() > 1 && own.back().isLowSurrogate() ? 2 : 1);
-  QList<QTextLayout::FormatRange> shifted;
-  const int start = line.textStart();
-  for (const auto& range : formats) {
-    const int from = std::max(range.start, start);
-    const int to = std::min(range.start + range.length, start + int(own.size()));
-    if (from < to) shifted.append({from - start, to - from, range.format});
+// Text laid out into a card's box, at most `maxLines`, a text cut short ending its last line
+// with "…". Lines that would run under `avoid` (a badge drawn over the box) start past it.
+// Drawing and the boxes of the mask glyphs come from the same lines, so particles fall
+// exactly where a glyph stands.
+class CardText {
+public:
+  CardText(const QString& text, const QFont& f, const QRectF& box, int maxLines,
+           const QList<QTextLayout::FormatRange>& formats, Qt::Alignment align, const QRectF& avoid)
+      : text_(text), laidText_(text), font_(f), box_(box), formats_(formats) {
+    // Line breaks as separators the layout breaks at (one character each, so the formats
+    // still line up).
+    laidText_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout_ = std::make_unique<QTextLayout>(laidText_, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align);
+    layout_->setTextOption(option);
+    layout_->setFormats(formats);
+    layout_->beginLayout();
+    double y = 0;
+    while (lines_.size() < maxLines) {
+      QTextLine line = layout_->createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(box.width());
+      double indent = 0;
+      // A line reaching down into the badge's rows starts after the badge.
+      if (!avoid.isEmpty() &&
+          QRectF(box.left(), box.top() + y, box.width(), line.height()).intersects(avoid)) {
+        indent = std::clamp(avoid.right() + kBadgeGap - box.left(), 0.0, box.width() - 1);
+        line.setLineWidth(box.width() - indent);
+      }
+      if (y + line.height() > box.height() && !lines_.isEmpty()) break;
+      line.setPosition(QPointF(indent, y));
+      y += line.height() + 1;
+      lines_ << line;
+    }
+    layout_->endLayout();
+    cut_ =
+        !lines_.isEmpty() && lines_.last().textStart() + lines_.last().textLength() < text.size();
   }
-  QTextLayout layout(own + ellipsis, f);
-  layout.setFormats(shifted);
-  layout.beginLayout();
-  QTextLine only = layout.createLine();
-  only.setLineWidth(box.width() + metrics.maxWidth());
-  only.setPosition(QPointF(0, 0));
-  layout.endLayout();
-  // On the cut line's baseline.
-  layout.draw(&painter, QPointF(box.left(), box.top() + line.y() + line.ascent() - only.ascent()));
-}
 
-// Lays text out into the box, at most `maxLines`, ending a text cut short with an ellipsis.
+  void draw(QPainter& painter, const QColor& color) const {
+    painter.save();
+    painter.setPen(color);
+    painter.setClipRect(box_);
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+      if (isCutLine(i)) {
+        drawCutLine(painter, lines_.at(i));
+      } else {
+        lines_.at(i).draw(&painter, box_.topLeft());
+      }
+    }
+    painter.restore();
+  }
+
+  // The boxes of `glyph` as drawn (neighbours on a line joined), in the painter's
+  // coordinates; a glyph cut off with the end of the text has none.
+  QList<QRectF> glyphBoxes(QChar glyph) const {
+    QList<QRectF> boxes;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+      const QTextLine& line = lines_.at(i);
+      const int shown = isCutLine(i) ? int(cutLineText(line).size()) : line.textLength();
+      for (int at = line.textStart(); at < line.textStart() + shown; ++at) {
+        if (laidText_.at(at) != glyph) continue;
+        const double x1 = line.cursorToX(at), x2 = line.cursorToX(at + 1);
+        QRectF box(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+        box = box.translated(box_.topLeft()).intersected(box_);
+        if (box.isEmpty()) continue;
+        if (!boxes.isEmpty() && qFuzzyCompare(boxes.last().right(), box.left()) &&
+            qFuzzyCompare(boxes.last().top(), box.top()))
+          boxes.last().setRight(box.right());
+        else
+          boxes << box;
+      }
+    }
+    return boxes;
+  }
+
+private:
+  static constexpr double kBadgeGap = 3;
+
+  bool isCutLine(qsizetype i) const { return cut_ && i == lines_.size() - 1; }
+
+  // The cut line's own text (never the lines after it run into it), shortened until it fits
+  // with "…" after it.
+  QString cutLineText(const QTextLine& line) const {
+    QString own = laidText_.mid(line.textStart(), line.textLength());
+    while (!own.isEmpty() && (own.back() == QChar::LineSeparator || own.back().isSpace()))
+      own.chop(1);
+    const QFontMetricsF metrics(font_);
+    while (!own.isEmpty() && metrics.horizontalAdvance(own + kEllipsis) > line.width())
+      own.chop(own.size() > 1 && own.back().isLowSurrogate() ? 2 : 1);
+    return own;
+  }
+
+  // The last line of a text cut short, in the line's formats, on its baseline.
+  void drawCutLine(QPainter& painter, const QTextLine& line) const {
+    const QString own = cutLineText(line);
+    QList<QTextLayout::FormatRange> shifted;
+    const int start = line.textStart();
+    for (const auto& range : formats_) {
+      const int from = std::max(range.start, start);
+      const int to = std::min(range.start + range.length, start + int(own.size()));
+      if (from < to) shifted.append({from - start, to - from, range.format});
+    }
+    QTextLayout layout(own + kEllipsis, font_);
+    layout.setFormats(shifted);
+    layout.beginLayout();
+    QTextLine only = layout.createLine();
+    only.setLineWidth(line.width() + QFontMetricsF(font_).maxWidth());
+    only.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    layout.draw(&painter, QPointF(box_.left() + line.x(),
+                                  box_.top() + line.y() + line.ascent() - only.ascent()));
+  }
+
+  static inline const QString kEllipsis = QStringLiteral("…");
+  QString text_;
+  QString laidText_;
+  QFont font_;
+  QRectF box_;
+  QList<QTextLayout::FormatRange> formats_;
+  std::unique_ptr<QTextLayout> layout_;
+  QList<QTextLine> lines_;
+  bool cut_ = false;
+};
+
+// Lays text out into the box and draws it (see CardText).
 void drawWrapped(QPainter& painter, const QString& text, const QFont& f, const QColor& color,
                  const QRectF& box, int maxLines,
                  const QList<QTextLayout::FormatRange>& formats = {},
-                 Qt::Alignment align = Qt::AlignLeft) {
-  // Line breaks as separators the layout breaks at (one character each, so the formats
-  // still line up).
-  QString laidText = text;
-  laidText.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QTextLayout layout(laidText, f);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setAlignment(align);
-  layout.setTextOption(option);
-  layout.setFormats(formats);
-  layout.beginLayout();
-  double y = 0;
-  int lines = 0;
-  QList<QTextLine> laid;
-  while (lines < maxLines) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(box.width());
-    if (y + line.height() > box.height() && lines > 0) break;
-    line.setPosition(QPointF(0, y));
-    y += line.height() + 1;
-    laid << line;
-    ++lines;
-  }
-  layout.endLayout();
-  painter.save();
-  painter.setPen(color);
-  painter.setClipRect(box);
-  const bool cut =
-      !laid.isEmpty() && laid.last().textStart() + laid.last().textLength() < text.size();
-  for (qsizetype i = 0; i < laid.size(); ++i) {
-    const QTextLine& line = laid.at(i);
-    if (cut && i == laid.size() - 1) {
-      drawCutLine(painter, laidText, line, f, formats, box);
-    } else {
-      line.draw(&painter, box.topLeft());
-    }
-  }
-  painter.restore();
+                 Qt::Alignment align = Qt::AlignLeft, const QRectF& avoid = {}) {
+  CardText(text, f, box, maxLines, formats, align, avoid).draw(painter, color);
 }
 
 void drawBadge(QPainter& painter, const QRectF& rect, const QColor& fill) {
@@ -179,11 +241,53 @@ QRectF QuickPasteCardRenderer::sourceBadgeRect(const QuickPasteCardPresentation&
   return {P::kCardWidth - 9 - width, 9, width, 19};
 }
 
+QRectF QuickPasteCardRenderer::favoriteBadgeRect() {
+  return {8, P::kCardHeight - 7 - 22, 22, 22};
+}
+
+namespace {
+
+QRectF textArea(const QuickPasteCardPresentation& p) {
+  const double inset = p.contentHorizontalInset();
+  return {inset, P::kTopBarHeight + 8, P::kCardWidth - 2 * inset, 104};
+}
+
+// What the text lines keep clear of: the favourite star over the body's bottom-leading corner.
+QRectF textAvoids(const QuickPasteCardPresentation& p) {
+  return p.showsFavoriteBadge && !p.isImageCard ? QuickPasteCardRenderer::favoriteBadgeRect()
+                                                : QRectF();
+}
+
+// The body of a plain text card: the mask glyphs are never drawn (whether a secret stands
+// there or the text holds them itself); particles take their place while something is hidden.
+CardText plainTextBody(const QuickPasteCardPresentation& p, const QuickPasteCardInputs& inputs) {
+  QTextCharFormat hidden;
+  hidden.setForeground(Qt::transparent);
+  QList<QTextLayout::FormatRange> formats;
+  const QString& text = p.displayText;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text.at(i) != SensitiveContentSpoilerText::kMaskGlyph) continue;
+    if (!formats.isEmpty() && formats.last().start + formats.last().length == i)
+      ++formats.last().length;
+    else
+      formats.append({i, 1, hidden});
+  }
+  return CardText(text, font(QuickPasteCardRenderer::kTextFamily, inputs.cardTextSize), textArea(p),
+                  8, formats, Qt::AlignLeft, textAvoids(p));
+}
+
+} // namespace
+
+QList<QRectF> QuickPasteCardRenderer::spoilerAreas(const QuickPasteCardPresentation& p,
+                                                   const QuickPasteCardInputs& inputs) {
+  if (p.contentKind != QuickPasteCardContentKind::Text || !p.hasHiddenSensitiveContent) return {};
+  return plainTextBody(p, inputs).glyphBoxes(SensitiveContentSpoilerText::kMaskGlyph);
+}
+
 namespace {
 
 void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
                  const QuickPasteCardInputs& inputs, const QuickPasteCardLoadedState& loaded) {
-  const double inset = p.contentHorizontalInset();
   const QColor textColor(0x55, 0x55, 0x55);
   const QFont textFont = font(QuickPasteCardRenderer::kTextFamily, inputs.cardTextSize);
   if (p.contentKind == QuickPasteCardContentKind::Image) {
@@ -207,7 +311,8 @@ void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
     painter.restore();
     return;
   }
-  const QRectF area(inset, P::kTopBarHeight + 8, P::kCardWidth - 2 * inset, 104);
+  const QRectF area = textArea(p);
+  const QRectF avoid = textAvoids(p);
   switch (p.contentKind) {
   case QuickPasteCardContentKind::GenericFile: {
     const QRectF iconBox(area.center().x() - 29, area.top(), 58, 64);
@@ -224,7 +329,7 @@ void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
     drawWrapped(painter, p.displayText,
                 font(QuickPasteCardRenderer::kTextFamily, 13, QFont::Medium), textColor,
                 QRectF(area.left(), iconBox.bottom() + 7, area.width(), 34), 2, {},
-                Qt::AlignHCenter);
+                Qt::AlignHCenter, avoid);
     return;
   }
   case QuickPasteCardContentKind::HighlightedCode: {
@@ -233,7 +338,8 @@ void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
     QList<QTextLayout::FormatRange> formats = p.highlightedCode->formats;
     for (auto& range : formats)
       range.format.setFont(mono); // the card's size, the highlighter's colours
-    drawWrapped(painter, p.highlightedCode->text, mono, textColor, area, 8, formats);
+    drawWrapped(painter, p.highlightedCode->text, mono, textColor, area, 8, formats, Qt::AlignLeft,
+                avoid);
     return;
   }
   case QuickPasteCardContentKind::HexColor: {
@@ -243,7 +349,7 @@ void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
         std::min(area.width() - swatch - 8, metrics.horizontalAdvance(p.displayText) + 1);
     const double left = area.center().x() - (textWidth + 8 + swatch) / 2;
     drawWrapped(painter, p.displayText, textFont, *p.hexColor,
-                QRectF(left, area.top(), textWidth, area.height()), 8);
+                QRectF(left, area.top(), textWidth, area.height()), 8, {}, Qt::AlignLeft, avoid);
     painter.setPen(QPen(QColor(0, 0, 0, int(0.16 * 255)), 0.6));
     painter.setBrush(*p.hexColor);
     painter.drawRoundedRect(QRectF(left + textWidth + 8,
@@ -253,7 +359,7 @@ void drawContent(QPainter& painter, const QuickPasteCardPresentation& p,
     return;
   }
   default:
-    drawWrapped(painter, p.displayText, textFont, textColor, area, 8);
+    plainTextBody(p, inputs).draw(painter, textColor);
   }
 }
 
@@ -377,7 +483,7 @@ void QuickPasteCardRenderer::paint(QPainter& painter, const QuickPasteCardPresen
         roundedRect(card.adjusted(w / 2, w / 2, -w / 2, -w / 2), P::kCornerRadius - w / 2));
   }
   if (p.showsFavoriteBadge) {
-    drawEmoji(painter, QStringLiteral("⭐"), QRectF(8, P::kCardHeight - 7 - 22, 22, 22), 12.5, 0.96);
+    drawEmoji(painter, QStringLiteral("⭐"), favoriteBadgeRect(), 12.5, 0.96);
   }
   if (p.showsPinnedBadge) {
     drawEmoji(painter, QStringLiteral("📌"), QRectF(P::kCardWidth / 2 - 11, 6, 22, 22), 16, 0.98);

@@ -36,6 +36,12 @@ void paintCheckerboard(QPainter& painter, const QRectF& rect, double cellSize, c
                        const QColor& alternate);
 // The drawn page with a question mark shown for a file without an icon.
 void paintUnknownFileIcon(QPainter& painter, const QRectF& rect);
+// Where the favourite star stands; text lines that reach its rows start after it.
+QRectF favoriteBadgeRect();
+// The boxes of a plain text card's masked characters (card points), where the particles of
+// its secrets move; none while nothing is hidden.
+QList<QRectF> spoilerAreas(const QuickPasteCardPresentation& presentation,
+                           const QuickPasteCardInputs& inputs);
 // Where the source badge (the application's icon and the type label) sits on the card.
 QRectF sourceBadgeRect(const QuickPasteCardPresentation& presentation);
 } // namespace QuickPasteCardRenderer

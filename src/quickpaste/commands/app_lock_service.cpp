@@ -34,10 +34,15 @@ AppLockService::AppLockService(PasswordPrompt& prompt, LoginPasswordChecker& che
                                LoginPasswordPresenceProbe* presence, QObject* parent)
     : QObject(parent), prompt_(prompt), checker_(checker), presence_(presence) {}
 
-void AppLockService::refreshLoginPasswordPresence() {
-  if (!presence_) return;
-  presence_->probe(this, [this](LoginPasswordPresence presence) {
-    passwordMissing_ = presence == LoginPasswordPresence::Missing;
+void AppLockService::whenLoginPasswordKnown(QObject* receiver,
+                                            std::function<void(bool missing)> done) {
+  if (!presence_) {
+    done(false);
+    return;
+  }
+  presence_->probe(this, [target = QPointer<QObject>(receiver),
+                          done = std::move(done)](LoginPasswordPresence presence) {
+    if (target) done(presence == LoginPasswordPresence::Missing);
   });
 }
 
@@ -74,8 +79,7 @@ void AppLockService::authenticateAsDeviceOwner(const QString& reason, QObject* r
   // An account without a usable password fails every check: say so before any dialog.
   presence_->probe(this, [this, reason, attempt](LoginPasswordPresence presence) {
     if (attempt != attempt_ || !done_) return;
-    passwordMissing_ = presence == LoginPasswordPresence::Missing;
-    if (passwordMissing_)
+    if (presence == LoginPasswordPresence::Missing)
       finish(AppLockError::unavailable(text("系统未设置登录密码，当前无法进行身份验证。")));
     else
       openPrompt(reason, attempt);

@@ -40,11 +40,10 @@ public:
   // any other result `failed` with the system's text. A request while one runs is refused as
   // unavailable.
   void authenticateAsDeviceOwner(const QString& reason, QObject* receiver, Completion done);
-  // The last probe found no usable login password: nothing could ever pass a check, so the
-  // lock must not be armed. False before the first answer and when the system did not say.
-  bool loginPasswordKnownMissing() const { return passwordMissing_; }
-  // Asks again whether the account has a usable password (at start, after an arming).
-  void refreshLoginPasswordPresence();
+  // Asks the system whether the account has a usable login password and tells `done` on the
+  // GUI thread (unless `receiver` is gone) whether it has none: then nothing could ever pass
+  // a check. At once, with false, when there is no probe; false when the system did not say.
+  void whenLoginPasswordKnown(QObject* receiver, std::function<void(bool missing)> done);
   // Never available here: "Touch ID" with "当前设备不支持 Touch ID。".
   AppLockBiometricAvailability biometricAvailability() const;
 
@@ -58,7 +57,6 @@ private:
   PasswordPrompt& prompt_;
   LoginPasswordChecker& checker_;
   LoginPasswordPresenceProbe* presence_ = nullptr;
-  bool passwordMissing_ = false;
   QPointer<QObject> receiver_;
   Completion done_;
   // Counts attempts, so the answer of a check whose dialog was closed meanwhile is dropped.

@@ -23,7 +23,7 @@ void QuickPasteItemCommands::suppress(const QString& contentHash) {
 }
 
 void QuickPasteItemCommands::showFileNotFound(const std::optional<QString>& message) {
-  messages_.showBanner(message.value_or(host_.localized(QLatin1String(kFileNotFoundText))));
+  messages_.showBanner(message.value_or(host_.localized(QString::fromUtf8(kFileNotFoundText))));
 }
 
 void QuickPasteItemCommands::paste(const ClipboardItem& item, PasteFormat format) {

@@ -12,6 +12,33 @@ QuickPasteLock::QuickPasteLock(Published<bool>& armed, AppLockService& service,
     : QObject(parent), armed_(armed), service_(service), host_(host), clock_(clock) {}
 
 void QuickPasteLock::armQuickPasteLock() {
+  if (armed_()) {
+    armNow();
+    return;
+  }
+  // Without a usable login password no unlock could ever pass: the history would stay locked
+  // for good. The system is asked at each arming, so a password set or removed meanwhile
+  // counts; the lock is not armed without one, and the user is told why.
+  service_.whenLoginPasswordKnown(this, [this](bool missing) {
+    if (missing && !armed_()) {
+      host_.showQuickPasteStatusToast(
+          host_.localizedString(QStringLiteral("系统未设置登录密码，当前无法进行身份验证。")),
+          true);
+      return;
+    }
+    armNow();
+  });
+}
+
+void QuickPasteLock::withdrawArmingWithoutPassword() {
+  service_.whenLoginPasswordKnown(this, [this](bool missing) {
+    if (!missing || !armed_() || unlockInProgress()) return;
+    armed_.set(false);
+    (void)host_.storeQuickPasteLockArmed(false);
+  });
+}
+
+void QuickPasteLock::armNow() {
   unlockInProgress.set(false);
   unlockErrorMessage.set(std::nullopt);
   armed_.set(true);

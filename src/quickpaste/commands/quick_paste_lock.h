@@ -58,9 +58,13 @@ public:
   bool isArmed() const { return armed_(); }
 
   // Arms the lock, stores it (a failed save shows "保存失败"), hides a shown panel (or the
-  // recent-apps drawer) with "manual-lock" and lets the pet play its lock feedback. An
-  // account known to have no usable login password is not locked: an error toast says why.
+  // recent-apps drawer) with "manual-lock" and lets the pet play its lock feedback. The
+  // account's password is asked about first (the arming lands when the answer does): one
+  // without a usable login password is not locked, and an error toast says why.
   void armQuickPasteLock();
+  // The lock armed by itself at start (after a system restart) is taken back, stored false,
+  // when the account turns out to have no usable login password: it could never be opened.
+  void withdrawArmingWithoutPassword();
   // Starts one unlock attempt; a second press while one runs does nothing.
   void unlockQuickPasteWithDeviceOwnerAuthentication();
   // Disarms after a passed authentication, stores false, raises the refocus tick.
@@ -70,6 +74,8 @@ public:
   void clearForReset();
 
 private:
+  void armNow();
+
   Published<bool>& armed_;
   AppLockService& service_;
   QuickPasteLockHost& host_;

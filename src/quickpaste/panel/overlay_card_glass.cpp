@@ -3,14 +3,17 @@
 #include "ui/interface_font.h"
 #include "ui/quick_paste_auxiliary_glass_background.h"
 #include "ui/quick_paste_panel_glass_values.h"
+#include "ui/quick_paste_system_glass_material.h"
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace olvu {
 
@@ -33,10 +36,60 @@ void paintOverlayCardGlass(QPainter& painter, const QRectF& card, double cornerR
   painter.drawPath(QuickPastePreviewPanelCornerRadii::uniform(cornerRadius).path(card));
 }
 
+namespace {
+
+double relativeLuminance(const QColor& c) {
+  const auto channel = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& top, const QColor& bottom) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                          float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                          float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+} // namespace
+
+bool overlayCardGlassTakesLightText(const QuickPastePanelViewAppearance& appearance,
+                                    const OverlayCardGlassFloors& floors, const QSize& cardSize,
+                                    const QColor& lightText, const QColor& darkText) {
+  // The glass's gradients span the card, so it is sampled at the card's size.
+  QImage sample(cardSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  QColor surface = QuickPasteSystemGlassMaterial::kHudTone;
+  surface.setAlpha(255);
+  sample.fill(surface);
+  {
+    QPainter painter(&sample);
+    paintOverlayCardGlass(painter, QRectF(sample.rect()), 0, appearance, floors);
+  }
+  double r = 0, g = 0, b = 0;
+  for (int y = 0; y < sample.height(); ++y)
+    for (int x = 0; x < sample.width(); ++x) {
+      const QRgb pixel = sample.pixel(x, y);
+      r += qRed(pixel);
+      g += qGreen(pixel);
+      b += qBlue(pixel);
+    }
+  const double n = sample.width() * sample.height() * 255.0;
+  const QColor glass = QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
+  return contrast(over(lightText, glass), glass) > contrast(over(darkText, glass), glass);
+}
+
 QHBoxLayout* overlayCardHeader(QLabel& title, QLabel& message) {
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
-  header->addSpacing(kOverlayCardBadgeSize);
+  // The badge is painted in the room a spacer keeps; a box layout puts no spacing beside a
+  // spacer, so the gap to the words is part of it.
+  header->addSpacing(kOverlayCardBadgeSize + header->spacing());
   auto* words = new QVBoxLayout;
   words->setSpacing(4);
   words->setContentsMargins(0, 1, 0, 0);

@@ -15,6 +15,9 @@ namespace olvu {
 namespace {
 
 constexpr int kPromptPadding = 14;
+constexpr int kTypicalHeight = 140; // the glass is judged at about the card's size
+const QColor kLightTitle = QColor::fromRgbF(1, 1, 1, 0.9f);
+const QColor kDarkTitle = QColor::fromRgbF(0, 0, 0, 0.82f);
 constexpr double kPromptCornerRadius = 22;
 
 QString rgba(const QColor& c) {
@@ -97,12 +100,13 @@ void QuickPasteLaunchAtLoginPromptCard::setAppearance(
 }
 
 void QuickPasteLaunchAtLoginPromptCard::applyTextColours() {
-  const bool dark = appearance_.usesDarkPanelTheme;
+  // The title's light or dark colour, whichever reads better on the glass as it comes out.
+  const bool dark =
+      overlayCardGlassTakesLightText(appearance_, kLegibleOverlayCardGlassFloors,
+                                     QSize(kWidth, kTypicalHeight), kLightTitle, kDarkTitle);
   if (colouredDark_ == dark) return;
   colouredDark_ = dark;
-  title_->setStyleSheet(
-      QStringLiteral("color: %1")
-          .arg(rgba(dark ? QColor::fromRgbF(1, 1, 1, 0.9f) : QColor::fromRgbF(0, 0, 0, 0.82f))));
+  title_->setStyleSheet(QStringLiteral("color: %1").arg(rgba(dark ? kLightTitle : kDarkTitle)));
   message_->setStyleSheet(
       QStringLiteral("color: %1")
           .arg(rgba(dark ? QColor::fromRgbF(1, 1, 1, 0.62f) : QColor::fromRgbF(0, 0, 0, 0.58f))));
@@ -113,8 +117,9 @@ void QuickPasteLaunchAtLoginPromptCard::applyTextColours() {
 void QuickPasteLaunchAtLoginPromptCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  // The lock card's glass: legible however transparent the panel is.
   paintOverlayCardGlass(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPromptCornerRadius,
-                        appearance_);
+                        appearance_, kLegibleOverlayCardGlassFloors);
   QColor fill = kAccentColor;
   fill.setAlphaF(0.72f);
   paintOverlayCardBadge(painter, QPointF(kPromptPadding, kPromptPadding), fill, 71,

@@ -139,11 +139,7 @@ void QuickPasteLockCard::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   // The card stays legible however transparent the panel is.
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  paintOverlayCardGlass(painter, card, kCornerRadius, appearance_,
-                        {.tintOpacity = 0.18,
-                         .materialOpacity = 0.72,
-                         .overlayOpacityScale = 0.42,
-                         .highlightOpacityScale = 0.58});
+  paintOverlayCardGlass(painter, card, kCornerRadius, appearance_, kLegibleOverlayCardGlassFloors);
 }
 
 } // namespace olvu

@@ -54,11 +54,13 @@ QRect rounded(const QRectF& r) {
 QuickPastePanelView::QuickPastePanelView(QWidget* parent)
     : QWidget(parent), content_(new QWidget(this)), topBar_(new QWidget(content_)),
       cardGrid_(new QWidget(content_)), statusToast_(new QuickPasteStatusToast(this)),
+      fileNotFoundToast_(new QuickPasteStatusToast(this)),
       qrCard_(new QuickPasteLinkQRCodeCard(this)),
       launchCard_(new QuickPasteLaunchAtLoginPromptCard(this)),
       tooltip_(new QuickPasteToolbarTooltip(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   statusToast_->hide();
+  fileNotFoundToast_->hide();
   qrCard_->hide();
   launchCard_->hide();
   tooltip_->hide();
@@ -149,6 +151,7 @@ void QuickPastePanelView::relayout() {
                          !state_.contentTakesClicks() || state_.showsQRCode());
   if (lockCard_ || state_.showsLockCard()) lockCard()->setVisible(state_.showsLockCard());
   if (state_.showsLockCard()) {
+    followUpdates(*lockCard_);
     lockCard_->setUnlockInProgress(state_.unlockInProgress);
     lockCard_->setErrorMessage(state_.unlockErrorMessage);
     lockCard_->adjustSize();
@@ -187,6 +190,14 @@ void QuickPastePanelView::relayout() {
             ? QuickPasteStatusToast::lockedFrame(state_.panelWidth, state_.lockCardCenterY(), size)
             : QuickPasteStatusToast::frame(state_.cardGridRect(), size)));
   }
+  // The file-not-found banner sits low over the cards, under the status toast.
+  fileNotFoundToast_->setVisible(state_.fileNotFoundBanner.has_value());
+  if (state_.fileNotFoundBanner) {
+    fileNotFoundToast_->setContent({*state_.fileNotFoundBanner, true});
+    fileNotFoundToast_->setGeometry(rounded(QuickPasteStatusToast::fileNotFoundFrame(
+        state_.chromeRect(), QuickPastePanelLayout::fileNotFoundToastBottomPadding(state_.rowMode),
+        QSizeF(fileNotFoundToast_->sizeHint()))));
+  }
   // The toolbar tooltip hangs under the top bar while the content is live.
   const bool showsTooltip = state_.toolbarTooltip && !state_.mainPanelOverlayIsVisible();
   tooltip_->setVisible(showsTooltip);
@@ -213,15 +224,23 @@ void QuickPastePanelView::relayout() {
 void QuickPastePanelView::placeConfirmation(QuickPasteConfirmationCard* card) {
   const QPointF middle = state_.chromeRect().center();
   card->show();
+  followUpdates(*card);
   card->adjustSize();
   card->move(
       QPointF(middle.x() - card->width() / 2.0, middle.y() - card->height() / 2.0).toPoint());
 }
 
+// A card made while the view's updates were off (as they are while a hidden panel is first
+// set up) keeps them off once the view has them again: it would sit on the panel, taking
+// clicks and keys, and never be drawn.
+void QuickPastePanelView::followUpdates(QWidget& layer) const {
+  if (updatesEnabled() && !layer.updatesEnabled()) layer.setUpdatesEnabled(true);
+}
+
 void QuickPastePanelView::restack() {
   // Back to front, as QuickPastePanelLayer orders them; while locked the toast's own
   // messages come above the lock card.
-  QList<QWidget*> layers{qrCard_, categoryOverlay_.data(), launchCard_};
+  QList<QWidget*> layers{qrCard_, categoryOverlay_.data(), launchCard_, fileNotFoundToast_};
   if (!state_.lockArmed) layers << statusToast_;
   layers << tooltip_ << lockCard_;
   if (state_.lockArmed) layers << statusToast_;

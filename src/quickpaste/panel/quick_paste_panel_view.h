@@ -39,6 +39,7 @@ public:
   // fonts nothing else of the panel needs.
   QuickPasteLockCard* lockCard();
   QuickPasteStatusToast* statusToast() const { return statusToast_; }
+  QuickPasteStatusToast* fileNotFoundToast() const { return fileNotFoundToast_; }
   QuickPasteConfirmationCard* quitCard();
   QuickPasteConfirmationCard* protectedDeletionCard();
   QuickPasteLinkQRCodeCard* qrCodeCard() const { return qrCard_; }
@@ -77,6 +78,7 @@ protected:
 private:
   void relayout();
   void restack();
+  void followUpdates(QWidget& layer) const;
   void takeContentSnapshot();
   void placeConfirmation(QuickPasteConfirmationCard* card);
   QImage neutralContent() const;
@@ -88,6 +90,7 @@ private:
   QWidget* cardGrid_;
   QuickPasteLockCard* lockCard_ = nullptr;
   QuickPasteStatusToast* statusToast_;
+  QuickPasteStatusToast* fileNotFoundToast_;
   QuickPasteConfirmationCard* deletionCard_ = nullptr;
   QuickPasteConfirmationCard* quitCard_ = nullptr;
   QuickPasteLinkQRCodeCard* qrCard_;

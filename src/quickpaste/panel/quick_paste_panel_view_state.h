@@ -34,6 +34,8 @@ struct QuickPastePanelViewState {
   std::optional<QUrl> qrCodeURL;
   // The status toast as presented (QuickPasteStatusToast::presented), none when not drawn.
   std::optional<QuickPasteStatusToastContent> statusToast;
+  // The file-not-found banner's text (a paste whose file is gone), none when not shown.
+  std::optional<QString> fileNotFoundBanner;
   // The tooltip of the toolbar button the pointer rests on; none when no tool is hovered.
   std::optional<QuickPasteToolbarTooltipState> toolbarTooltip;
   // The lock card's attempt: its button is disabled while one runs; the last failure's text.

@@ -45,6 +45,14 @@ QRectF QuickPasteStatusToast::lockedFrame(double panelWidth, double lockCardCent
   return QRectF(centre - QPointF(size.width(), size.height()) / 2, size);
 }
 
+QRectF QuickPasteStatusToast::fileNotFoundFrame(const QRectF& chrome, double bottomPadding,
+                                                const QSizeF& size) {
+  constexpr double kSideInset = 16;
+  const double width = std::min(size.width(), std::max(0.0, chrome.width() - 2 * kSideInset));
+  return QRectF(chrome.center().x() - width / 2, chrome.bottom() - bottomPadding - size.height(),
+                width, size.height());
+}
+
 QString QuickPasteStatusToast::symbolName(bool isError) {
   return isError ? QStringLiteral("exclamationmark.triangle.fill")
                  : QStringLiteral("checkmark.circle.fill");

@@ -37,6 +37,9 @@ public:
   // While the lock is armed: centred over the lock card, 84 points above its centre but never
   // closer than 18 points to the panel's top.
   static QRectF lockedFrame(double panelWidth, double lockCardCenterY, const QSizeF& size);
+  // The file-not-found banner: centred at the foot of the chrome, its bottom the row mode's
+  // padding above the chrome's bottom, 16 points in from either side at most.
+  static QRectF fileNotFoundFrame(const QRectF& chrome, double bottomPadding, const QSizeF& size);
   // The symbol's name: a warning triangle for an error, a check mark otherwise.
   static QString symbolName(bool isError);
 

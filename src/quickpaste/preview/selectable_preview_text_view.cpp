@@ -46,15 +46,21 @@ QByteArray SelectablePreviewTextView::contentSignature(const QUuid& itemID, cons
 void SelectablePreviewTextView::showText(const QUuid& itemID, const QString& text,
                                          const std::optional<HighlightedCode>& code,
                                          double fontSize) {
-  QFont font = code ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : this->font();
+  // One font, coloured or not: the highlighter's fonts give way to it, its colours stay.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSizeF(fontSize);
-  if (this->font() != font) setFont(font);
+  const bool fontChanged = this->font() != font;
+  if (fontChanged) setFont(font);
   const QByteArray signature = contentSignature(itemID, text, code.has_value());
-  if (signature == signature_) return; // same content: the selection stays
+  if (signature == signature_ && !fontChanged) return; // same content: the selection stays
   signature_ = signature;
   ++generation_;
-  const QList<QTextLayout::FormatRange> formats =
-      code ? code->formats : QList<QTextLayout::FormatRange>();
+  QList<QTextLayout::FormatRange> formats;
+  if (code) {
+    formats = code->formats;
+    for (QTextLayout::FormatRange& range : formats)
+      range.format.setFont(font, QTextCharFormat::FontPropertiesAll);
+  }
   if (pool_ && text.size() >= BackgroundTextDocument::kMinimumLength)
     return prepareInBackground(text, formats);
   preparing_ = false;

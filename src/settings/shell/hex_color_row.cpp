@@ -84,6 +84,8 @@ HexColorRow::HexColorRow(const QString& label, const QString& hex, int textField
   row->setSpacing(12);
   auto* title = new QLabel(AppLocalization::currentString(label), this);
   title->setFont(interfaceFont(13));
+  // Long labels (French, German) wrap rather than widen the page past the window.
+  title->setWordWrap(true);
   row->addWidget(title);
   row->addStretch(1);
   error_ = new QLabel(AppLocalization::currentString(QStringLiteral("颜色格式应为 RRGGBB")), this);

@@ -214,6 +214,8 @@ QString SettingsDropdown::resolvedSelectedTitle() const {
 }
 
 QString SettingsDropdown::resolvedAccessibilityLabel() const {
+  // A name given the widget itself (already in the interface language) comes first.
+  if (!accessibleName().isEmpty()) return accessibleName();
   return accessibilityLabel_.isEmpty() ? resolvedSelectedTitle()
                                        : AppLocalization::currentString(accessibilityLabel_);
 }

@@ -15,8 +15,8 @@ namespace olvu {
 // of options in a layer of the settings window below it. The list scrolls past
 // `maxVisibleRows`. Choosing an enabled option closes the list and writes its value through
 // the binding, even when it is the current one; a disabled one only closes it. The selection
-// lives with the caller (`setSelection`). Accessible as a combo box named by its label, with
-// the chosen title as its value. GUI thread.
+// lives with the caller (`setSelection`). Accessible as a combo box named by its accessible
+// name, else its label (else its choice), with the chosen title as its value. GUI thread.
 class SettingsDropdown final : public QAbstractButton {
   Q_OBJECT
 public:

@@ -27,6 +27,9 @@ ToolbarHintTooltip* installSettingsShortcutTooltip(QWidget& anchor, const QStrin
           bubble->hide();
           return;
         }
+        // The rows make their buttons before placing them in the window: the bubble moves
+        // into the window it shows in, else the button's own 28 pt would clip it away.
+        if (bubble->parentWidget() != target->window()) bubble->setParent(target->window());
         const QSize size = bubble->sizeHint();
         const QPoint corner =
             target->mapTo(target->window(), QPoint(target->width(), target->height() + 8));

@@ -1,8 +1,10 @@
 #include "features/onboarding/paste_automation_permission_windows.h"
 #include "features/onboarding/permission_guide.h"
 #include "features/onboarding/permission_guide_assistant.h"
+#include "features/onboarding/permission_guide_card_window.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -134,6 +136,38 @@ TEST(PermissionGuideAssistant, TheCloseButtonEndsWithoutRevealing) {
   EXPECT_FALSE(f.assistant->isRunning());
   EXPECT_TRUE(f.log.contains("card gone"));
   EXPECT_EQ(f.reveals, 0);
+}
+
+// Pixels of Olvu's blue icon in a picture (the tiles and rows around it are white or grey).
+int iconPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 128 && c.blue() > 200 && c.red() < 120) ++count;
+    }
+  return count;
+}
+
+// The guide card's drag row and the prompt's and guide's pictures of Olvu show its icon, also
+// where nothing set an application-wide window icon (this test program sets none).
+TEST(PermissionGuideCard, EveryPictureOfOlvuShowsItsIcon) {
+  PermissionGuideCardWindow card(QStringLiteral("将 Olvu 拖到列表中"), QUrl(), {});
+  card.show();
+  const QImage row = card.dragRow()->grab().toImage();
+  EXPECT_GT(iconPixels(row.copy(10, 0, 26, row.height())), 20) << "the drag row's icon is blank";
+
+  PasteAutomationPermissionPromptWindow prompt(QStringLiteral("Text Editor"), {});
+  PasteAutomationPermissionGuideWindow guide({});
+  for (QWidget* window : {static_cast<QWidget*>(&prompt), static_cast<QWidget*>(&guide)}) {
+    int labels = 0;
+    for (QLabel* label : window->findChildren<QLabel*>())
+      if (label->accessibleName() == "Olvu") {
+        ++labels;
+        EXPECT_GT(iconPixels(label->pixmap().toImage()), 20) << "a blank icon";
+      }
+    EXPECT_GT(labels, 0);
+  }
 }
 
 // A button closes first (onClosed), then runs its action; a plain close cancels.

@@ -4,6 +4,7 @@
 #include "foundation/worker_pool.h"
 #include "quickpaste/cards/delete_undo_capsule.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
+#include "quickpaste/cards/quick_paste_card_spoilers.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
@@ -519,6 +520,46 @@ TEST(QuickPasteCardGrid, ATapOnTheSelectedCardsSecretPlaysTheBurstOverIt) {
   EXPECT_EQ(QRectF(burst->geometry()).center(),
             f.grid->cellRectInViewport(0).center() + QPointF(0, 10))
       << "centred 10 points below the card's centre";
+}
+
+TEST(QuickPasteCardGrid, MaskedSecretsMoveAsParticlesUntilRevealed) {
+  SecretAnalysis secrets;
+  GridFixture f(1, QuickPastePanelRowMode::Single,
+                [&](GridFixture& fixture) { secrets.mask(fixture); });
+  f.show();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return f.grid->cells().presentation(f.grid->cardInputs(0)).hasHiddenSensitiveContent;
+  }));
+  // The first text line of the card, where the four masked characters stand.
+  const QRectF card = f.grid->cellRectInViewport(0);
+  const QRect line = QRectF(card.left() + 12, card.top() + 44, 30, 14).toAlignedRect();
+  const auto grab = [&] { return f.grid->viewport()->grab(line).toImage(); };
+  const auto darkPixels = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 200) ++count;
+    return count;
+  };
+  const QImage before = grab();
+  EXPECT_GT(darkPixels(before), 0) << "particles where the secret stands";
+  EXPECT_LT(darkPixels(before), before.width() * before.height() * 3 / 4)
+      << "the card shows between them: not a block";
+  f.clock.advance(200ms);
+  const QImage later = grab();
+  EXPECT_NE(before, later) << "the particles move";
+  // Revealed, the card shows its text and the particles stop.
+  f.state.selectedIndex.set(0);
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(0));
+  ASSERT_TRUE(test::waitUntil([&] {
+    f.grid->viewport()->repaint();
+    return f.grid->cells().spoilerAreas(f.id(0)).isEmpty();
+  }));
+  f.grid->revealBurst()->hide();
+  const QImage shown = grab();
+  f.clock.advance(200ms);
+  EXPECT_EQ(grab(), shown);
+  EXPECT_EQ(f.grid->spoilers().count(), 0);
 }
 
 TEST(QuickPasteCardGrid, WhileTheLockIsArmedNoMenuDragOutOrReveal) {

@@ -171,8 +171,9 @@ TEST(QuickPasteLockTest, AnUnlockAttemptEndsByHowTheDialogAndTheCheckEnded) {
 }
 
 // An account without a usable login password (none set, or locked) can never pass a check:
-// the unlock says so without a dialog, and the lock is not armed while that is known.
-TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAtUnlock) {
+// the unlock says so without a dialog, and the lock is not armed while that is known, so the
+// history is never locked for good.
+TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAndNeverLockedAgain) {
   LockHarness h;
   h.presence.presence = LoginPasswordPresence::Missing;
   h.armed.set(true); // armed in an earlier session
@@ -185,15 +186,33 @@ TEST(QuickPasteLockTest, AnAccountWithoutAUsablePasswordIsToldSoAtUnlock) {
   EXPECT_EQ(h.lock.unlockErrorMessage(), shown("系统未设置登录密码，当前无法进行身份验证。"));
   EXPECT_TRUE(h.armed());
 
-  // Arming is never refused: the unlock says why it cannot pass (the dialog for Unknown).
   LockHarness fresh;
   fresh.presence.presence = LoginPasswordPresence::Missing;
+  fresh.host.panelShown = true;
   fresh.lock.armQuickPasteLock();
-  EXPECT_TRUE(fresh.armed());
-  // Unknown (another account source): the dialog opens as before.
-  fresh.presence.presence = LoginPasswordPresence::Unknown;
-  fresh.lock.unlockQuickPasteWithDeviceOwnerAuthentication();
-  EXPECT_TRUE(fresh.prompt.isOpen());
+  EXPECT_FALSE(fresh.armed());
+  EXPECT_TRUE(fresh.host.storedFlags.isEmpty());
+  EXPECT_TRUE(fresh.host.hides.isEmpty()) << "the panel stays up to show why";
+  EXPECT_EQ(fresh.host.petNotes, 0);
+  EXPECT_EQ(fresh.host.toasts,
+            QStringList{QStringLiteral("系统未设置登录密码，当前无法进行身份验证。")});
+  EXPECT_TRUE(fresh.host.toastIsError);
+
+  // Each arming asks the system again: a password set meanwhile locks at the next one, and
+  // "Unknown" (another account source) locks too, the dialog deciding at the unlock.
+  for (const LoginPasswordPresence presence :
+       {LoginPasswordPresence::Usable, LoginPasswordPresence::Unknown}) {
+    LockHarness again;
+    again.presence.presence = LoginPasswordPresence::Missing;
+    again.lock.armQuickPasteLock();
+    again.presence.presence = presence;
+    again.lock.armQuickPasteLock();
+    EXPECT_TRUE(again.armed());
+    EXPECT_EQ(again.host.storedFlags, QList<bool>{true});
+    EXPECT_EQ(again.presence.probes, 2);
+    again.lock.unlockQuickPasteWithDeviceOwnerAuthentication();
+    EXPECT_TRUE(again.prompt.isOpen());
+  }
 }
 
 TEST(QuickPasteLockTest, TwoPressesStartOnePromptAndTheDialogIsBusyWhileChecking) {

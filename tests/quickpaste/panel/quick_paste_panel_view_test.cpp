@@ -12,6 +12,7 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QList>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -239,6 +240,30 @@ TEST(QuickPastePanelView, TheToastLiesOverTheCardsAndAboveTheLockCardWhileLocked
   EXPECT_FALSE(toast->isVisibleTo(&f.view));
 }
 
+// A paste whose file is gone says so low over the cards: centred, its bottom 84 points above
+// the chrome's (130.92 with two rows), under the status toast, an error that takes no clicks.
+TEST(QuickPastePanelView, TheFileNotFoundBannerSitsLowOverTheCards) {
+  for (const auto& [mode, padding] : {std::pair{Mode::Single, 84.0}, {Mode::Double, 130.92}}) {
+    ViewFixture f(mode, false);
+    QuickPastePanelViewState state = f.view.state();
+    state.fileNotFoundBanner = QStringLiteral("文件不存在，无法粘贴");
+    state.statusToast = QuickPasteStatusToastContent{QStringLiteral("已保存"), false};
+    f.view.setState(state);
+    QuickPasteStatusToast* banner = f.view.fileNotFoundToast();
+    ASSERT_TRUE(banner->isVisibleTo(&f.view));
+    EXPECT_EQ(banner->content().message, QStringLiteral("文件不存在，无法粘贴"));
+    EXPECT_TRUE(banner->content().isError);
+    EXPECT_NEAR(banner->geometry().center().x(), 660, 1);
+    EXPECT_NEAR(QRectF(banner->geometry()).bottom(), state.chromeRect().bottom() - padding, 1);
+    EXPECT_TRUE(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QList<QObject*> children = f.view.children();
+    EXPECT_LT(children.indexOf(banner), children.indexOf(f.view.statusToast()));
+    state.fileNotFoundBanner.reset();
+    f.view.setState(state);
+    EXPECT_FALSE(banner->isVisibleTo(&f.view));
+  }
+}
+
 // While locked the toast floats 84 points above the lock card's centre, never closer than 18
 // points to the panel's top.
 TEST(QuickPastePanelView, TheLockedToastFloatsAboveTheLockCard) {
@@ -332,6 +357,7 @@ TEST(QuickPastePanelView, AConfirmationsMessageWrapsInFullUnderItsTitle) {
     const QRect title = card.titleLabel()->geometry();
     const QRect message = card.messageLabel()->geometry();
     EXPECT_GE(message.top(), title.bottom() + 1) << "the title stays above the message";
+    EXPECT_EQ(title.left(), 14 + 34 + 10) << "the words keep 10 points from the badge";
     EXPECT_GE(message.height(), card.messageLabel()->heightForWidth(message.width()))
         << "every line of the message has its room";
     EXPECT_GT(message.height(), card.messageLabel()->fontMetrics().height()) << "it wraps";
@@ -452,10 +478,12 @@ TEST(QuickPastePanelView, LayersStackByTheirValueWhateverRaisesItself) {
     state.showsQuitConfirmation = true;
     state.qrCodeURL = QUrl(QStringLiteral("https://example.com"));
     state.statusToast = QuickPasteStatusToastContent{QStringLiteral("已保存"), false};
+    state.fileNotFoundBanner = QStringLiteral("文件不存在，无法粘贴");
     category->raise();
     f.view.setState(state);
     EXPECT_EQ(category->geometry(), f.view.rect());
-    QList<QWidget*> expected{f.view.qrCodeCard(), category, f.view.launchAtLoginPromptCard()};
+    QList<QWidget*> expected{f.view.qrCodeCard(), category, f.view.launchAtLoginPromptCard(),
+                             f.view.fileNotFoundToast()};
     if (!locked) expected << f.view.statusToast();
     expected << f.view.toolbarTooltip() << f.view.lockCard();
     if (locked) expected << f.view.statusToast();
@@ -465,7 +493,7 @@ TEST(QuickPastePanelView, LayersStackByTheirValueWhateverRaisesItself) {
     expected.removeIf([&](QWidget* layer) { return !layer->isVisibleTo(&f.view); });
     // Locked, the QR card is hidden with the rest of the history, and the lock card under the
     // confirmations.
-    EXPECT_EQ(expected.size(), locked ? 5 : 6);
+    EXPECT_EQ(expected.size(), locked ? 6 : 7);
     const QList<QObject*> children = f.view.children();
     for (qsizetype i = 1; i < expected.size(); ++i)
       EXPECT_LT(children.indexOf(expected[i - 1]), children.indexOf(expected[i])) << i;
@@ -504,6 +532,59 @@ TEST(QuickPastePanelView, TheToolbarTooltipHangsUnderTheTopBar) {
   const int bare = tooltip.sizeHint().width();
   tooltip.setContent({0, QStringLiteral("截图"), QStringLiteral("⌃⌥C"), 0});
   EXPECT_GT(tooltip.sizeHint().width(), bare);
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// The contrast of two colours as WCAG counts it (1 to 21).
+double contrastRatio(QColor a, QColor b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The invitation's title and message read against its glass as the panel shows it (over its
+// dark surface, as without a compositor) in both themes and at any transparency.
+TEST(QuickPastePanelView, TheLaunchAtLoginInvitationReadsOnItsGlass) {
+  for (const bool dark : {false, true}) {
+    for (const int opacity : {0, 100}) {
+      SCOPED_TRACE(QStringLiteral("%1 theme, transparency %2")
+                       .arg(dark ? "dark" : "light")
+                       .arg(opacity)
+                       .toStdString());
+      QuickPasteLaunchAtLoginPromptCard card;
+      QuickPastePanelViewAppearance appearance;
+      appearance.usesDarkPanelTheme = dark;
+      appearance.panelOpacity = opacity;
+      card.setAppearance(appearance);
+      card.adjustSize();
+      QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(QColor(28, 28, 30));
+      {
+        QPainter painter(&image);
+        card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+      }
+      for (QLabel* label : card.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect area = label->geometry();
+        const QColor glass = image.pixelColor(area.topLeft() + QPoint(0, -3));
+        double best = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+          for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), glass));
+        EXPECT_GE(best, label == card.findChildren<QLabel*>().first() ? 7.0 : 4.5);
+      }
+    }
+  }
 }
 
 } // namespace

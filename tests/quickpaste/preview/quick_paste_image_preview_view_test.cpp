@@ -284,6 +284,29 @@ TEST_F(PreviewPane, HighlightSwitchComesAndGoesWithoutMovingTheText) {
   EXPECT_TRUE(footer->showsHighlightToggle());
 }
 
+// Highlighting colours the text and changes nothing of its size: the same font at the same
+// size, coloured or not.
+TEST_F(PreviewPane, TurningHighlightingOffKeepsTheTextSize) {
+  QuickPasteImagePreviewView& view = pane();
+  showItem(item(ClipboardContentType::Code, QStringLiteral("{\"name\": \"olvu\", \"n\": 12}")));
+  SelectablePreviewTextView* text = view.textView();
+  const auto formatted = [&] {
+    return !text->document()->firstBlock().layout()->formats().isEmpty();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return view.syntaxHighlightEnabled() && formatted(); }));
+  const auto lineEnd = [&] {
+    QTextCursor cursor(text->document());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    return text->cursorRect(cursor);
+  };
+  const QRect coloured = lineEnd();
+  QTest::mouseClick(view.footer()->highlightSwitch(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return !formatted(); }));
+  const QRect plain = lineEnd();
+  EXPECT_EQ(plain.right(), coloured.right());
+  EXPECT_EQ(plain.height(), coloured.height());
+}
+
 TEST(SelectablePreviewText, LongTextArrivesWholeAndAStaleOneIsDropped) {
   SelectablePreviewTextView view;
   view.setWorkerPool(&workerPool());

@@ -12,6 +12,7 @@
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_slider.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
@@ -87,6 +88,12 @@ TEST(SettingsAppearanceViewTest, EditsTheSchemeOfTheColourModeAndWritesOnlyIt) {
   view.show();
   EXPECT_TRUE(view.editsDarkScheme());
   EXPECT_EQ(named<SettingsDropdown>(view, "color-mode")->resolvedSelectedTitle(), "深色模式");
+  // Assistive technology finds the colour-mode dropdown by its label, its choice as the value.
+  QAccessibleInterface* mode =
+      QAccessible::queryAccessibleInterface(named<SettingsDropdown>(view, "color-mode"));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->text(QAccessible::Name), "配色方式");
+  EXPECT_EQ(mode->text(QAccessible::Value), "深色模式");
   EXPECT_EQ(named<SettingsDropdown>(view, "edited-scheme")->resolvedSelectedTitle(), "深色皮肤");
   EXPECT_EQ(named<SettingsDropdown>(view, "panel-transparency")->resolvedSelectedTitle(), "全透明");
   EXPECT_EQ(named<SettingsDropdown>(view, "tint-opacity")->resolvedSelectedTitle(), "100%");

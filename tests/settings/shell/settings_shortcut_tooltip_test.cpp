@@ -21,31 +21,37 @@ void hover(QWidget& widget, bool inside) {
 }
 
 // Shown 1 s after the pointer rests, 8 pt under the button with their trailing edges lined
-// up; gone when it leaves; an empty title never shows.
+// up and inside the button's window (also when the button got its window after the hint was
+// put on it, as the shortcut rows do); gone when it leaves; an empty title never shows.
 TEST(SettingsShortcutTooltip, ShowsAfterOneSecondBelowItsButton) {
-  ManualClock clock;
-  QWidget window;
-  window.resize(500, 300);
-  auto* button = new QPushButton(&window);
-  button->setGeometry(300, 40, 28, 28);
-  auto* empty = new QPushButton(&window);
-  empty->setGeometry(100, 40, 28, 28);
-  window.show();
-  ToolbarHintTooltip* bubble =
-      installSettingsShortcutTooltip(*button, QStringLiteral("恢复默认快捷键"), clock);
-  ToolbarHintTooltip* silent = installSettingsShortcutTooltip(*empty, QString(), clock);
-  hover(*button, true);
-  clock.advance(std::chrono::milliseconds(900));
-  EXPECT_FALSE(bubble->isVisible());
-  clock.advance(std::chrono::milliseconds(100));
-  ASSERT_TRUE(bubble->isVisible());
-  EXPECT_EQ(bubble->geometry().right(), button->geometry().right());
-  EXPECT_EQ(bubble->y(), button->geometry().bottom() + 1 + 8);
-  hover(*button, false);
-  EXPECT_FALSE(bubble->isVisible());
-  hover(*empty, true);
-  clock.advance(std::chrono::seconds(2));
-  EXPECT_FALSE(silent->isVisible());
+  for (const bool placedLater : {false, true}) {
+    SCOPED_TRACE(placedLater ? "button placed after the hint" : "button placed first");
+    ManualClock clock;
+    QWidget window;
+    window.resize(500, 300);
+    auto* button = new QPushButton(placedLater ? nullptr : &window);
+    auto* empty = new QPushButton(&window);
+    empty->setGeometry(100, 40, 28, 28);
+    ToolbarHintTooltip* bubble =
+        installSettingsShortcutTooltip(*button, QStringLiteral("恢复默认快捷键"), clock);
+    ToolbarHintTooltip* silent = installSettingsShortcutTooltip(*empty, QString(), clock);
+    button->setParent(&window);
+    button->setGeometry(300, 40, 28, 28);
+    window.show();
+    hover(*button, true);
+    clock.advance(std::chrono::milliseconds(900));
+    EXPECT_FALSE(bubble->isVisible());
+    clock.advance(std::chrono::milliseconds(100));
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->parentWidget(), &window);
+    EXPECT_EQ(bubble->geometry().right(), button->geometry().right());
+    EXPECT_EQ(bubble->y(), button->geometry().bottom() + 1 + 8);
+    hover(*button, false);
+    EXPECT_FALSE(bubble->isVisible());
+    hover(*empty, true);
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_FALSE(silent->isVisible());
+  }
 }
 
 } // namespace
