@@ -2,7 +2,9 @@
 // pinned with Ctrl+H, a text pinned from the card menu where the pointer is, and a pinned
 // text that gives nothing away while the lock is armed.
 #include "olvu_process_fixture.h"
+#include "platform/linux/pam_login_password_checker.h"
 
+#include "support/pam_wrapper_child.h"
 #include "support/paste_target_process.h"
 #include "support/solid_image.h"
 #include "support/wait_until.h"
@@ -103,8 +105,12 @@ TEST_F(OlvuPinnedWindowsTest, ATextPinnedFromTheCardMenuOpensAtThePointer) {
 }
 
 // A pinned text under the armed lock: neither a click on it nor Ctrl+C puts its text on the
-// clipboard.
+// clipboard. The lock arms only for an account with a login password: a private PAM stack
+// knows the user with one, whatever the system's own accounts say.
 TEST_F(OlvuPinnedWindowsTest, ALockedPinnedTextGivesNothingAway) {
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
+  extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
+      home_.file("pam"), PamLoginPasswordChecker().userName(), QStringLiteral("correct horse"));
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu, {}, kStartWaitMs).contains("ready"));
   const QByteArray secret = "the pinned secret";

@@ -19,6 +19,7 @@
 #include "support/x11_clipboard_tools.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <chrono>
 
@@ -87,8 +88,11 @@ struct SettingsOnTheDisplay {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
   }
   // Whether `keys` reach the panel's toggle within `waitMs`.
+  // Presses of one action are judged by the X server's times: each press comes more than the
+  // debounce after the one before, or a quick machine makes the pair a double press.
   bool pressToggles(const QString& keys, int waitMs = 3000) {
     const qsizetype before = targets.calls.count(QStringLiteral("toggleQuickPastePanel"));
+    QThread::msleep(300);
     press(keys);
     return QTest::qWaitFor(
         [&] { return targets.calls.count(QStringLiteral("toggleQuickPastePanel")) > before; },
