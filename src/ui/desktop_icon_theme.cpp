@@ -41,8 +41,8 @@ void adopt() {
   adopted = true;
   const QString current = QIcon::themeName();
   if (!current.isEmpty() && current != kBaseTheme) return;
-  // Where the icon theme specification looks; a platform without a desktop theme (offscreen)
-  // gives Qt none of them.
+  // Where the freedesktop icon themes are looked for; a platform without a desktop theme
+  // (offscreen) gives Qt none of them.
   QStringList places = QIcon::themeSearchPaths();
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     if (const QString icons = data + QStringLiteral("/icons");

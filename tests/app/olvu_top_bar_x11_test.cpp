@@ -39,6 +39,20 @@ protected:
     if (!IsSkipped()) seedLaterLaunch();
   }
 
+  // Olvu started behind the paste target and `cards` copied and stored, oldest first.
+  bool startInFrontOf(QProcess& olvu, test::PasteTargetProcess& target, const QStringList& cards) {
+    return startBehindTarget(olvu, target) && copyEachStored(cards);
+  }
+
+  // Tab to the application mode (the default order: clipboard, applications, files) and
+  // `text` typed, its results given time to land.
+  void typeInApplicationMode(const QString& text) {
+    runTool("xdotool", {"key", "Tab"});
+    QThread::msleep(300);
+    runTool("xdotool", {"type", "--delay", "60", text});
+    QThread::msleep(1200);
+  }
+
   // Summons the panel and returns its top bar on the screen.
   QRect showPanel(const QProcess& olvu) {
     const QRect window = summonPanelWindow(olvu);
@@ -227,10 +241,8 @@ TEST_F(OlvuTopBarTest, PinyinTypedIntoTheFieldFindsTheChineseCopyForReturn) {
 
 TEST_F(OlvuTopBarTest, ReturnInTheNewCategoryEditorCreatesItAndPastesNothing) {
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(startTargetInFront(target));
-  ASSERT_TRUE(copyEachStored({"the card behind the editor"}));
+  ASSERT_TRUE(startInFrontOf(olvu, target, {"the card behind the editor"}));
 
   const QRect bar = showPanel(olvu);
   click(createCategoryButton(bar));
@@ -250,17 +262,11 @@ TEST_F(OlvuTopBarTest, ReturnInTheNewCategoryEditorCreatesItAndPastesNothing) {
 TEST_F(OlvuTopBarTest, TheInlineApplicationResultsAnswerTheArrowsAndReturn) {
   installMarkerApplications();
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(startTargetInFront(target));
-  ASSERT_TRUE(copyEachStored({"a clipboard card"}));
+  ASSERT_TRUE(startInFrontOf(olvu, target, {"a clipboard card"}));
 
-  // Tab goes to the application mode (the default order: clipboard, applications, files).
   showPanel(olvu);
-  runTool("xdotool", {"key", "Tab"});
-  QThread::msleep(300);
-  runTool("xdotool", {"type", "--delay", "60", "qz"});
-  QThread::msleep(1200);
+  typeInApplicationMode("qz");
   // Down selects "Qz Beta", Up goes back to "Qz Alpha" and Down again to Beta.
   runTool("xdotool", {"key", "Down", "Up", "Down"});
   QThread::msleep(300);
@@ -271,10 +277,7 @@ TEST_F(OlvuTopBarTest, TheInlineApplicationResultsAnswerTheArrowsAndReturn) {
 
   // Shift+Down and Shift+Return work without the results being looked at.
   showPanel(olvu);
-  runTool("xdotool", {"key", "Tab"});
-  QThread::msleep(300);
-  runTool("xdotool", {"type", "--delay", "60", "qz"});
-  QThread::msleep(1200);
+  typeInApplicationMode("qz");
   runTool("xdotool", {"key", "shift+Down", "shift+Down", "shift+Return"});
   EXPECT_TRUE(waitFor([&] { return launched("alpha"); })) << "two steps wrap round to Alpha";
   EXPECT_EQ(target.pastes(), 0);
@@ -284,10 +287,8 @@ TEST_F(OlvuTopBarTest, TheInlineApplicationResultsAnswerTheArrowsAndReturn) {
 TEST_F(OlvuTopBarTest, AClickOnAnotherModeLeavesTheKeyboardInTheSearchField) {
   installMarkerApplications();
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   test::PasteTargetProcess target;
-  ASSERT_TRUE(startTargetInFront(target));
-  ASSERT_TRUE(copyEachStored({"a clipboard card"}));
+  ASSERT_TRUE(startInFrontOf(olvu, target, {"a clipboard card"}));
 
   const QRect bar = showPanel(olvu);
   click(modeButtonAfterTheField(bar, QuickPasteSearchMode::Application));
