@@ -111,7 +111,7 @@ AppModel::AppModel(AppModelEnvironment environment,
 
   // The environment's features, then the model's own areas.
   if (env_->features) features_ = FeatureRegistry(env_->features->all());
-  areas_ = std::make_unique<AreaFeatures>(*env_);
+  areas_ = std::make_unique<AreaFeatures>(*this, *env_);
   for (Feature* area : areas_->all())
     features_.add(*area);
 
