@@ -248,11 +248,14 @@ TEST(SelectionOverlayWindowPool, ANewBuffersFirstWriteRunsOnAWorkerThatTheWindow
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(overlayWindowCount(), before);
 
-    // Nothing new to write: ready a turn later, never inside the call.
+    // Made and written again; then found kept and written: ready a turn later, never inside
+    // the call.
     pool.warm({{screen, display}}, &workers, [&] { ++ready; });
-    pool.warm({{screen, display}}, nullptr, [&] { ++ready; });
-    EXPECT_EQ(ready, 2);
+    EXPECT_TRUE(CaptureSession::settle([&] { return ready == 3; }));
+    pool.warm({{screen, display}}, &workers, [&] { ++ready; });
+    EXPECT_EQ(ready, 3);
     EXPECT_TRUE(CaptureSession::settle([&] { return ready == 4; }));
+    EXPECT_EQ(pool.keptCount(), 1);
   }
   EXPECT_EQ(overlayWindowCount(), before);
 }
