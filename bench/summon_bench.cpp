@@ -8,7 +8,8 @@
 // (show, hide and 1.5 s of rest), with the desktop pet and without, and while idle. RSS counters
 // are the process's resident set 5 s after ready. Needs DISPLAY with a window manager
 // (scripts/xvfb-session; olvu_start_private_display). `BM_FirstCapture` watches the same way
-// the first region capture after a start: Ctrl+Alt+C to the overlay's map and first drawing.
+// the first region capture after a start: Ctrl+Alt+C to the overlay's map and first drawing;
+// `BM_WarmCapture` the captures after it.
 #include "platform/linux/x11_connection.h"
 #include "running_olvu.h"
 #include "xtest_keys.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -74,7 +76,9 @@ public:
   ~PanelWatcher() { xcb_key_symbols_free(symbols_); }
   bool hasDamage() const { return damageEvent_ >= 0; }
 
-  // Presses the hot key and waits up to 5 s for the panel's frame to map and draw.
+  // Presses the hot key and waits up to 15 s for the panel's frame to map and draw (a capture
+  // of a very large screen on a loaded machine takes seconds). A capture's overlay is taken
+  // as drawn when the probe's pixel on the screen changes (`placeProbe` first).
   SummonTimes summon(const KeySyms& keys = kPanelKeys) {
     drain(0);
     SummonTimes times;
@@ -82,25 +86,49 @@ public:
     since.start();
     press(keys);
     std::optional<QRect> frame;
-    waitEvents(since, 5000, [&](xcb_generic_event_t* event) {
-      const int type = event->response_type & 0x7f;
-      if (type == XCB_MAP_NOTIFY && !frame) {
-        const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-        const QRect geometry = frameGeometry(map->window);
-        if (geometry.width() >= kPanelMinimumWidth) {
-          times.mappedMs = double(since.nsecsElapsed()) / 1e6;
-          frame = geometry;
-          panel_ = map->window;
-          watchDrawingsIn(map->window);
-        }
-      } else if (type == damageEvent_ && frame) {
-        const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-        if (damage->drawable == client_ && damage->area.width >= kDrawingMinimumWidth)
+    const std::optional<quint32> probeBefore = probePixel();
+    waitEvents(
+        since, 15000,
+        [&](xcb_generic_event_t* event) {
+          const int type = event->response_type & 0x7f;
+          if (type == XCB_MAP_NOTIFY && !frame) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            const QRect geometry = frameGeometry(map->window);
+            if (geometry.width() >= kPanelMinimumWidth) {
+              times.mappedMs = double(since.nsecsElapsed()) / 1e6;
+              frame = geometry;
+              panel_ = map->window;
+              watchDrawingsIn(map->window);
+            }
+          } else if (type == damageEvent_ && frame) {
+            const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+            if (damage->drawable == client_ && damage->area.width >= kDrawingMinimumWidth)
+              times.drawnMs = double(since.nsecsElapsed()) / 1e6;
+          }
+          return times.drawnMs >= 0 || (frame && !hasDamage() && !probeBefore);
+        },
+        [&] {
+          if (!frame || !probeBefore || times.drawnMs >= 0) return false;
+          if (probePixel() == probeBefore) return false;
           times.drawnMs = double(since.nsecsElapsed()) / 1e6;
-      }
-      return times.drawnMs >= 0 || (frame && !hasDamage());
-    });
+          return true;
+        });
     return times;
+  }
+  // A small window of one colour at the top-left corner of the screen, under whatever the
+  // program shows there: an overlay that dims the screen changes its pixel as it draws (an
+  // override-redirect window with no background of its own changes nothing on the screen
+  // until it draws, so the map alone does not).
+  void placeProbe() {
+    xcb_connection_t* c = x11_.get();
+    probe_ = xcb_generate_id(c);
+    const uint32_t values[] = {0x00c81e78u, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe_, x11_.root(), 0, 0, 40, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, probe_);
+    xcb_flush(c);
+    drain(200);
   }
   // Presses the hot key again (or `keys`) and waits for the panel's frame to unmap.
   bool dismiss(const KeySyms& keys = kPanelKeys) {
@@ -166,18 +194,34 @@ private:
     free(reply);
     return rect;
   }
+  // The probe's pixel as the screen shows it (none without a probe).
+  std::optional<quint32> probePixel() {
+    if (probe_ == XCB_WINDOW_NONE) return std::nullopt;
+    xcb_connection_t* c = x11_.get();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x11_.root(), 20, 20, 1, 1, ~0u), nullptr);
+    if (!reply) return std::nullopt;
+    std::optional<quint32> pixel;
+    if (xcb_get_image_data_length(reply) >= 4)
+      pixel = *reinterpret_cast<const quint32*>(xcb_get_image_data(reply)) & 0xffffffu;
+    free(reply);
+    return pixel;
+  }
+  // `poll` (when given) runs every 2 ms between events; true ends the wait.
   template <typename Handle>
-  void waitEvents(const QElapsedTimer& since, int limitMs, Handle handle) {
+  void waitEvents(const QElapsedTimer& since, int limitMs, Handle handle,
+                  std::function<bool()> poll = {}) {
     for (;;) {
       while (xcb_generic_event_t* event = xcb_poll_for_event(x11_.get())) {
         const bool done = handle(event);
         free(event);
         if (done) return;
       }
+      if (poll && poll()) return;
       const qint64 left = limitMs - since.elapsed();
       if (left <= 0) return;
       pollfd fd{xcb_get_file_descriptor(x11_.get()), POLLIN, 0};
-      ::poll(&fd, 1, int(std::min<qint64>(left, 50)));
+      ::poll(&fd, 1, int(std::min<qint64>(left, poll ? 2 : 50)));
     }
   }
 
@@ -186,6 +230,7 @@ private:
   int damageEvent_ = -1;
   xcb_window_t panel_ = XCB_WINDOW_NONE;
   xcb_window_t client_ = XCB_WINDOW_NONE;
+  xcb_window_t probe_ = XCB_WINDOW_NONE;
 };
 
 using bench::RunningOlvu;
@@ -213,11 +258,13 @@ struct FreshStartSummons {
   PanelWatcher::KeySyms show;
   PanelWatcher::KeySyms hide;
   qint64 afterReadyMs;
+  bool probe = false;
 };
 
 void runFreshStartSummons(benchmark::State& state, const FreshStartSummons& how) {
   if (needsDisplay(state)) return;
   PanelWatcher watcher;
+  if (how.probe) watcher.placeProbe();
   std::vector<double> mapped, drawn, rss;
   for (auto _ : state) {
     RunningOlvu olvu(static_cast<int>(state.range(0)));
@@ -265,15 +312,62 @@ BENCHMARK(BM_ColdSummon)
     ->Iterations(3);
 
 // The first region capture after a start, 6 s after ready (the deferred warm-up has run):
-// Ctrl+Alt+C to the overlay's map and its first drawing, then Escape.
+// Ctrl+Alt+C to the overlay's map and its first drawing (the dimmed screen), then Escape.
 void BM_FirstCapture(benchmark::State& state) {
-  runFreshStartSummons(state, {{kXkControlL, kXkAltL, 'c'}, {kXkEscape}, 6000});
+  runFreshStartSummons(state, {{kXkControlL, kXkAltL, 'c'}, {kXkEscape}, 6000, true});
 }
 BENCHMARK(BM_FirstCapture)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Region captures of one started instance after its first: Ctrl+Alt+C to the overlay's map and
+// first drawing, Escape after 0.3 s, 1.5 s of rest (the kept overlay serves again). The first
+// capture after the start (6 s after ready) is in `first_drawn_ms`; `rss_before_MB` is the
+// resident set before it and `rss_15s_after_MB` 15 s after the last capture ended.
+void BM_WarmCapture(benchmark::State& state) {
+  if (needsDisplay(state)) return;
+  const PanelWatcher::KeySyms capture = {kXkControlL, kXkAltL, 'c'}, escape = {kXkEscape};
+  PanelWatcher watcher;
+  watcher.placeProbe();
+  RunningOlvu olvu(static_cast<int>(state.range(0)));
+  if (!olvu.ready()) {
+    state.SkipWithError("olvu did not report ready");
+    return;
+  }
+  watcher.drain(6000);
+  const double rssBefore = olvu.rssMB();
+  const SummonTimes first = watcher.summon(capture);
+  QThread::msleep(300);
+  if (!watcher.dismiss(escape)) {
+    state.SkipWithError("the overlay did not go");
+    return;
+  }
+  std::vector<double> mapped, drawn;
+  for (auto _ : state) {
+    watcher.drain(1500);
+    const SummonTimes times = watcher.summon(capture);
+    state.SetIterationTime(std::max(times.drawnMs, times.mappedMs) / 1e3);
+    mapped.push_back(times.mappedMs);
+    drawn.push_back(times.drawnMs);
+    QThread::msleep(300);
+    watcher.dismiss(escape);
+  }
+  watcher.drain(15000);
+  state.counters["first_mapped_ms"] = first.mappedMs;
+  state.counters["first_drawn_ms"] = first.drawnMs;
+  state.counters["mapped_ms"] = median(mapped);
+  state.counters["drawn_ms"] = median(drawn);
+  state.counters["drawn_max_ms"] = longest(drawn);
+  state.counters["rss_before_MB"] = rssBefore;
+  state.counters["rss_15s_after_MB"] = olvu.rssMB();
+}
+BENCHMARK(BM_WarmCapture)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Summons of one instance, each followed by its hide and `restMs` of rest; the second argument
 // turns the desktop pet off (0) or leaves it on (1, the default), the pet's entrance after

@@ -3,9 +3,10 @@
 // Tesseract recogniser on the watched lane), its language identified, and the text translated
 // by the offline engines (Apertium from Spanish to English, OpenCC from traditional to
 // simplified Chinese). One untimed warm-up first (its time is `cold_s`: engine start
-// included). Counters: `recognise_ms` and `translate_ms` of the last run, `cpu_ms` (the
-// process's processor time per run, so the machine's load can be told apart), `ok` (1 when
-// the translation holds the expected words).
+// included; `cold_recognise_s` and `cold_translate_s` are its two parts). Counters:
+// `recognise_ms` and `translate_ms` of the last run, `cpu_ms` (the process's processor time
+// per run, so the machine's load can be told apart), `ok` (1 when the translation holds the
+// expected words).
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/linux/tesseract_text_recognizer.h"
@@ -117,6 +118,8 @@ void run(benchmark::State& state, const Sample& sample) {
   cold.start();
   Outcome last = recogniseAndTranslate(recognizer, translator, sample, image);
   state.counters["cold_s"] = double(cold.nsecsElapsed()) / 1e9;
+  state.counters["cold_recognise_s"] = last.recogniseMs / 1e3;
+  state.counters["cold_translate_s"] = last.translateMs / 1e3;
   const double cpuBefore = processCpuMs();
   for (auto _ : state)
     last = recogniseAndTranslate(recognizer, translator, sample, image);

@@ -1,5 +1,6 @@
 #include "platform/linux/xcb_screen_capture.h"
 
+#include "foundation/first_write.h"
 #include "platform/linux/x11_connection.h"
 
 #include <xcb/damage.h>
@@ -7,7 +8,6 @@
 #include <xcb/xfixes.h>
 
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -36,12 +36,15 @@ QImage imageFromPixels(const uint8_t* data, int width, int height, int stride) {
   return image;
 }
 
-// Sets the padding byte of 32-bit Z-pixmap rows, which Format_RGB32 needs opaque.
+// Sets the padding byte of 32-bit Z-pixmap rows, which Format_RGB32 needs opaque (in bands
+// side by side: a display's worth is the first touch of the segment's pages on this side).
 void makeOpaque(uint8_t* data, qsizetype bytes) {
-  auto* pixels = reinterpret_cast<quint32*>(data);
-  const qsizetype count = bytes / 4;
-  for (qsizetype i = 0; i < count; ++i)
-    pixels[i] |= 0xff000000u;
+  inBands(size_t(bytes), [data](size_t begin, size_t end) {
+    auto* pixels = reinterpret_cast<quint32*>(data + begin);
+    const size_t count = (end - begin) / 4;
+    for (size_t i = 0; i < count; ++i)
+      pixels[i] |= 0xff000000u;
+  });
 }
 
 // One shared-memory segment. An image handed out keeps it (and marks it busy) until the
@@ -94,12 +97,12 @@ struct XcbScreenCapture::State {
       shmctl(id, IPC_RMID, nullptr);
       return nullptr;
     }
-#ifdef MADV_POPULATE_WRITE
-    // The pages made in one call rather than one fault each as the grab first writes them
-    // (a display's worth of faults is most of a first grab's time); an older kernel refuses
-    // and the faults come as before.
-    madvise(mapped, size, MADV_POPULATE_WRITE);
-#endif
+    // The pages made here, on several threads at once, before the server writes them: a
+    // display's worth of fresh pages is most of a first grab's time, and the server (one
+    // thread, which every client waits for meanwhile) would otherwise make them one by one.
+    // Only a real write makes them on a virtual machine (the host backs a page at its first
+    // write, `MADV_POPULATE_WRITE` or not).
+    zeroInBands(mapped, size);
     auto segment = std::make_shared<Segment>();
     segment->address = mapped;
     segment->size = size;

@@ -192,6 +192,7 @@ private:
   void startupCheckPermission(std::shared_ptr<Startup> s);
   void startupListDisplays(std::shared_ptr<Startup> s);
   void startupFreeze(std::shared_ptr<Startup> s);
+  void warmOverlayWindows(std::shared_ptr<Startup> s);
   void startupPresent(std::shared_ptr<Startup> s);
   void startupFailed(const std::shared_ptr<Startup>& s, const ScreenCaptureError& error);
 

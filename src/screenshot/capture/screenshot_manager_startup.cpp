@@ -8,6 +8,8 @@
 #include "screenshot/capture/capture_manager.h"
 #include "ui/modal_dialogs.h"
 
+#include <algorithm>
+
 namespace olvu {
 
 // What one start-up carries from step to step.
@@ -173,7 +175,8 @@ void ScreenshotManager::startupListDisplays(std::shared_ptr<Startup> s) {
 // the time to the overlays is one grab, whatever the number of displays.
 void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
   QPointer<ScreenshotManager> self(this);
-  s->pendingSteps = 2;
+  // The window list, the grabs and the overlay windows' buffers.
+  s->pendingSteps = 3;
   // The windows a click may pick, taken once, frozen like the picture.
   services_.capture->windowSnapshot(this, [self, s](QList<WindowListEntry> windows) {
     if (!self) return;
@@ -193,6 +196,7 @@ void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
   }
   if (s->toFreeze.isEmpty()) {
     --s->pendingSteps;
+    warmOverlayWindows(s);
     return;
   }
   // A large screen on a loaded machine may take seconds to grab: the grab has a limit of its
@@ -237,19 +241,30 @@ void ScreenshotManager::startupFreeze(std::shared_ptr<Startup> s) {
         }
         if (--s->pendingSteps == 0) self->startupPresent(s);
       });
-  // The overlay windows and their paint buffers are made while the grabs run, a turn later
-  // (once the capture's permission gate has sent the grabs off): the first write of a
-  // display-sized buffer costs about as much as a grab. Windows kept from an earlier capture
-  // serve as they are.
+  warmOverlayWindows(s);
+}
+
+// The overlay windows and their paint buffers are made while the grabs run, a turn later
+// (once the capture's permission gate has sent the grabs off), and their buffers' first
+// write (about as costly as a grab) runs on a worker. Windows kept from an earlier capture
+// serve as they are.
+void ScreenshotManager::warmOverlayWindows(std::shared_ptr<Startup> s) {
+  QPointer<ScreenshotManager> self(this);
   QMetaObject::invokeMethod(
       this,
       [self, s] {
         if (!self || !self->isCurrent(s->id)) return;
+        QList<SelectionOverlayWindowPool::Target> targets;
         for (const DisplayInfo& display : s->displays)
-          if (QScreen* screen = self->services_.screenForDisplay
-                                    ? self->services_.screenForDisplay(display)
-                                    : nullptr)
-            self->windowPool_->warm(screen, display);
+          targets.append({self->services_.screenForDisplay
+                              ? self->services_.screenForDisplay(display)
+                              : nullptr,
+                          display,
+                          std::any_of(s->toFreeze.begin(), s->toFreeze.end(),
+                                      [&](const DisplayInfo& d) { return d.id == display.id; })});
+        self->windowPool_->warm(targets, self->services_.pool, [self, s] {
+          if (self && --s->pendingSteps == 0) self->startupPresent(s);
+        });
       },
       Qt::QueuedConnection);
 }

@@ -90,9 +90,11 @@ void SelectionOverlayController::showWindows(const QList<DisplayInfo>& displays,
   for (const DisplayInfo& display : displays) {
     QScreen* screen = services_.screenForDisplay ? services_.screenForDisplay(display) : nullptr;
     if (!screen) continue;
+    // A frozen display's overlay paints every pixel.
+    const bool opaque = frozen.contains(display.id);
     auto* window = services_.windowPool
-                       ? services_.windowPool->take(screen, display, services_.environment)
-                       : new SelectionOverlayWindow(screen, display, services_.environment);
+                       ? services_.windowPool->take(screen, display, services_.environment, opaque)
+                       : new SelectionOverlayWindow(screen, display, services_.environment, opaque);
     window->setDelegate(this);
     if (frozen.contains(display.id)) window->setFrozenImage(frozen.value(display.id));
     windows_.append(window);

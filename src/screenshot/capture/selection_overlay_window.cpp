@@ -15,12 +15,14 @@ using namespace SelectionOverlayRules;
 
 SelectionOverlayWindow::SelectionOverlayWindow(
     QScreen* screen, const DisplayInfo& display,
-    std::shared_ptr<const SelectionOverlayEnvironment> environment)
+    std::shared_ptr<const SelectionOverlayEnvironment> environment, bool opaque)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::Tool),
-      screen_(screen) {
+      screen_(screen), opaque_(opaque) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setAttribute(Qt::WA_TranslucentBackground, true);
+  setAttribute(Qt::WA_TranslucentBackground, !opaque);
+  // The view paints every pixel of an opaque overlay: no background fill before it.
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   setAttribute(Qt::WA_ShowWithoutActivating, false);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);

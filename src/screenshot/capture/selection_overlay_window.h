@@ -38,12 +38,16 @@ struct SelectionOverlayEnvironment {
 };
 
 // One frameless, override-redirect window exactly over one screen: the selection drag, the
-// window pick, the colour copy and Esc; its view draws. GUI thread.
+// window pick, the colour copy and Esc; its view draws. GUI thread. An overlay over a frozen
+// display is opaque (it paints every pixel): without an alpha channel the X server draws it
+// straight onto the screen, where a translucent window gets a screen-sized picture of its own
+// in the server, composited again at every change.
 class SelectionOverlayWindow final : public QWidget {
   Q_OBJECT
 public:
   SelectionOverlayWindow(QScreen* screen, const DisplayInfo& display,
-                         std::shared_ptr<const SelectionOverlayEnvironment> environment);
+                         std::shared_ptr<const SelectionOverlayEnvironment> environment,
+                         bool opaque = false);
   ~SelectionOverlayWindow() override;
 
   // Ready for a new capture over `display`, as a new window would be.
@@ -54,6 +58,7 @@ public:
 
   const DisplayInfo& displayInfo() const { return display_; }
   QScreen* targetScreen() const { return screen_; }
+  bool isOpaque() const { return opaque_; }
   void setDelegate(SelectionOverlayDelegate* delegate) { delegate_ = delegate; }
   void setFrozenImage(const QImage& image);
   void showOverlay();
@@ -87,6 +92,7 @@ private:
   std::chrono::milliseconds now() const;
 
   QPointer<QScreen> screen_;
+  bool opaque_ = false;
   DisplayInfo display_;
   std::shared_ptr<const SelectionOverlayEnvironment> environment_;
   SelectionOverlayDelegate* delegate_ = nullptr;

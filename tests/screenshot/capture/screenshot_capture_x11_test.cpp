@@ -1,9 +1,11 @@
+#include "screenshot/capture/selection_overlay_view.h"
 #include "screenshot/capture/window_pick.h"
 #include "screenshot/capture/x11_capture_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -143,29 +145,46 @@ TEST(ScreenCaptureX11, ADragGivesTheFrozenPixelsOfTheRegion) {
 }
 
 // A very large screen (run on one: `Xvfb -screen 0 8000x4000x24`; skipped on smaller ones):
-// each capture's overlay comes up within three seconds, and its grab segment and overlay
-// buffers (a quarter of a gigabyte together) are given back soon after the session ends.
+// each capture's overlay is drawn on the screen within three seconds of the start, and its
+// grab segment and overlay buffers (a quarter of a gigabyte together) are given back soon
+// after the session ends.
 TEST(ScreenCaptureX11, AHugeScreensOverlayComesUpInTimeAndItsBuffersGoAfterwards) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize pixels = screen->size() * screen->devicePixelRatio();
   if (qint64(pixels.width()) * pixels.height() < 8000LL * 4000)
     GTEST_SKIP() << "needs a screen of 8000 x 4000 pixels";
+  const QColor colour(200, 30, 120);
+  SolidWindow swatch(QRect(100, 100, 200, 150), colour);
+  // The swatch as the overlay shows it: dimmed.
+  QImage dimmed(1, 1, QImage::Format_ARGB32_Premultiplied);
+  dimmed.fill(colour);
+  QPainter(&dimmed).fillRect(dimmed.rect(), SelectionOverlayView::dimColor);
+  const QRgb shown = dimmed.pixel(0, 0) | 0xff000000u;
+  XcbScreenCapture probe;
+  const auto onScreen = [&] {
+    const auto image = probe.grab(QRect(200, 175, 1, 1));
+    return image && (image->pixel(0, 0) | 0xff000000u) == shown;
+  };
   X11Capture capture;
   pause(500);
+  ASSERT_FALSE(onScreen());
   const double before = residentMB();
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(capture.present());
+    ASSERT_TRUE(waitUntil(onScreen, std::chrono::seconds(10)));
     EXPECT_LT(timer.elapsed(), 3000);
     capture.manager->cancelCapture();
     ASSERT_TRUE(waitUntil([&] { return !capture.manager->isScreenshotSessionActive(); }));
     // What the app's event loop does between captures: the dismissed overlay's parts go.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
     pause(300);
   }
+  probe.releaseBuffers();
   pause(15000);
   EXPECT_LT(residentMB() - before, 80);
 }

@@ -1,9 +1,14 @@
 #include "foundation/manual_clock.h"
 #include "screenshot/capture/capture_session_fixture.h"
 #include "screenshot/capture/selection_overlay_window.h"
+#include "screenshot/capture/selection_overlay_window_pool.h"
+#include "support/wait_until.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +215,50 @@ TEST_P(OverlayAtScale, AHoveredWindowShowsItsOwnPixelSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OverlayAtScale, ::testing::Values(1.0, 2.0));
+
+int overlayWindowCount() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    count += qobject_cast<SelectionOverlayWindow*>(widget) != nullptr;
+  return count;
+}
+
+// A display-sized buffer's first write is the slow part of a first capture: it runs on a
+// worker, the start-up waits for it, and a window dropped meanwhile outlives the write.
+TEST(SelectionOverlayWindowPool, ANewBuffersFirstWriteRunsOnAWorkerThatTheWindowOutlives) {
+  WorkerPool workers({.name = QStringLiteral("overlay-pool-test"), .maxThreads = 1});
+  std::promise<void> open;
+  workers.start([gate = open.get_future().share()] { gate.wait(); });
+  const int before = overlayWindowCount();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const DisplayInfo display{.id = 1, .frame = QRectF(screen->geometry()), .scale = 1.0};
+  int ready = 0;
+  {
+    SelectionOverlayWindowPool pool;
+    pool.warm({{screen, display}}, &workers, [&] { ++ready; });
+    // A second start-up finds the window kept but not yet written: it waits as well.
+    pool.warm({{screen, display}}, &workers, [&] { ++ready; });
+    EXPECT_FALSE(waitUntil([&] { return ready > 0; }, std::chrono::milliseconds(100)));
+    EXPECT_EQ(pool.keptCount(), 1);
+    pool.dropUnused();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(overlayWindowCount(), before + 1);
+    open.set_value();
+    EXPECT_TRUE(CaptureSession::settle([&] { return ready == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(overlayWindowCount(), before);
+
+    // Made and written again; then found kept and written: ready a turn later, never inside
+    // the call.
+    pool.warm({{screen, display}}, &workers, [&] { ++ready; });
+    EXPECT_TRUE(CaptureSession::settle([&] { return ready == 3; }));
+    pool.warm({{screen, display}}, &workers, [&] { ++ready; });
+    EXPECT_EQ(ready, 3);
+    EXPECT_TRUE(CaptureSession::settle([&] { return ready == 4; }));
+    EXPECT_EQ(pool.keptCount(), 1);
+  }
+  EXPECT_EQ(overlayWindowCount(), before);
+}
 
 } // namespace
 } // namespace olvu::test
