@@ -102,7 +102,7 @@ protected:
                  .arg(w.frame.y())
                  .arg(w.frame.width())
                  .arg(w.frame.height());
-    return (out + QStringLiteral("active ") + activeWindow()).toStdString();
+    return QString(out + QStringLiteral("active ") + activeWindow()).toStdString();
   }
   // One press, past the 0.25 s within which a second press of the same action is dropped.
   static void press(const char* keys) {
