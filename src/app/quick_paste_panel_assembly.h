@@ -156,6 +156,11 @@ private:
   bool presentQRCode(const QUrl& link);
   void setQRCodeURL(const std::optional<QUrl>& url);
   bool pasteSelectedCard();
+  // Return on a query whose cards have not come yet: the search runs now if the typing
+  // pause still holds it back, and the paste waits for its first page. False when the cards
+  // shown answer the query.
+  bool pasteOnceTheSearchAnswers();
+  void dropPasteOnAnswer();
   bool pasteCard(int index);
   void moveSelection(QuickPasteCardDirection direction, bool isRepeat);
   // The card commands that change the stored item (favourite), pin it on screen or reveal
@@ -200,6 +205,9 @@ private:
   // A file key waiting for an image's PNG copy.
   QMetaObject::Connection pendingFileKey_;
   QMetaObject::Connection pendingFileKeyFailure_;
+  // A Return waiting for its query's first page; given up when the panel hides.
+  QMetaObject::Connection pasteOnAnswer_;
+  QMetaObject::Connection pasteOnAnswerHidden_;
   // The drawer's closing after its flag went down: the search and edit state, the window, and
   // what the applications browser loaded.
   void releaseRecentAppsDrawer(bool animated);

@@ -19,6 +19,7 @@
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"
@@ -316,7 +317,33 @@ const QuickPasteItemSnapshot* QuickPastePanelAssembly::selectedCard() const {
 }
 
 bool QuickPastePanelAssembly::pasteSelectedCard() {
+  dropPasteOnAnswer();
+  if (pasteOnceTheSearchAnswers()) return true;
   return pasteCard(int(model_.quickPaste().selectedIndex()));
+}
+
+bool QuickPastePanelAssembly::pasteOnceTheSearchAnswers() {
+  QuickPastePaging* paging = data_ ? data_->paging() : nullptr;
+  if (!paging || !topBar_) return false;
+  // The cards shown meanwhile belong to the query before: pasting the selected one pasted a
+  // card the query may not even find.
+  QuickPasteSearchController& search = topBar_->searchController();
+  if (search.isDebouncePending()) search.runPendingSearchNow();
+  if (!paging->isReloadPending()) return false;
+  QuickPasteState& state = model_.quickPaste();
+  pasteOnAnswer_ = connect(paging, &QuickPastePaging::reloadAnswered, this, [this] {
+    dropPasteOnAnswer();
+    pasteCard(int(model_.quickPaste().selectedIndex()));
+  });
+  pasteOnAnswerHidden_ = connect(&state.panelShown, &PublishedSignal::changed, this, [this] {
+    if (!model_.quickPaste().panelShown()) dropPasteOnAnswer();
+  });
+  return true;
+}
+
+void QuickPastePanelAssembly::dropPasteOnAnswer() {
+  disconnect(pasteOnAnswer_);
+  disconnect(pasteOnAnswerHidden_);
 }
 
 bool QuickPastePanelAssembly::pasteCard(int index) {

@@ -92,6 +92,18 @@ protected:
         },
         within, std::chrono::milliseconds(40));
   }
+  // Olvu's windows on the screen and the active window, for a failure's message.
+  static std::string windowsNow(const QProcess& olvu) {
+    QString out;
+    for (const Shown& w : shownWindows(olvu))
+      out += QStringLiteral("%1 \"%2\" %3,%4 %5x%6; ")
+                 .arg(w.id, w.name)
+                 .arg(w.frame.x())
+                 .arg(w.frame.y())
+                 .arg(w.frame.width())
+                 .arg(w.frame.height());
+    return QString(out + QStringLiteral("active ") + activeWindow()).toStdString();
+  }
   // One press, past the 0.25 s within which a second press of the same action is dropped.
   static void press(const char* keys) {
     QThread::msleep(300);
@@ -191,9 +203,6 @@ TEST_F(OlvuGlobalKeysTest, EveryPressOfEveryGlobalKeyDoesWhatItsActionSays) {
 // Return never pastes the panel's card into the window in front; a click on the desktop
 // closes it.
 TEST_F(OlvuGlobalKeysTest, TheLauncherOverThePanelHasTheKeyboardAndADesktopClickClosesIt) {
-  // Fails on main since its branch met the others (the launcher never becomes the active
-  // window); to be found and mended before it runs again.
-  GTEST_SKIP() << "known failure: the launcher over the panel does not get the keyboard";
   QProcess olvu;
   test::PasteTargetProcess target;
   ASSERT_TRUE(startBehindTarget(olvu, target));
@@ -202,14 +211,16 @@ TEST_F(OlvuGlobalKeysTest, TheLauncherOverThePanelHasTheKeyboardAndADesktopClick
   ASSERT_TRUE(expectShown(olvu, isPanel, true, true)) << "no panel";
 
   press("ctrl+alt+x");
-  ASSERT_TRUE(expectShown(olvu, isLauncher, true, true)) << "the launcher has no keyboard";
+  ASSERT_TRUE(expectShown(olvu, isLauncher, true, true))
+      << "the launcher has no keyboard: " << windowsNow(olvu);
   press("Return");
   ASSERT_TRUE(expectShown(olvu, isLauncher, false)) << "Return left the launcher up";
   QThread::msleep(800);
   EXPECT_EQ(target.pastes(), 0) << "Return pasted the panel's card";
 
   press("ctrl+alt+x");
-  ASSERT_TRUE(expectShown(olvu, isLauncher, true, true)) << "the launcher has no keyboard";
+  ASSERT_TRUE(expectShown(olvu, isLauncher, true, true))
+      << "the launcher has no keyboard: " << windowsNow(olvu);
   // A spot of the desktop beside the window in front, well above the panel and the launcher.
   const QRect front = windowGeometry(QString::number(target.window));
   const int x = front.right() + 40 < screen().width() ? front.right() + 40 : front.left() - 40;

@@ -2,14 +2,18 @@
 // cards, and a one-minute pause from the "⋯" menu stops recording, shows the red countdown
 // and the resume button, which records again. Return in the new-category editor creates the
 // category (the card behind stays); the inline application results answer the arrows and
-// Return; a click on another search mode leaves the keyboard in the search field.
+// Return; a click on another search mode leaves the keyboard in the search field; Return on
+// a search not answered yet pastes what it finds.
 #include "olvu_process_fixture.h"
 
 #include "foundation/app_localization.h"
+#include "foundation/persistence/model_context.h"
+#include "model/clipboard_item.h"
 #include "quickpaste/panel/quick_paste_panel_view_state.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/searchbar/quick_paste_top_bar_layout.h"
 #include "quickpaste/searchbar/search_mode_label.h"
+#include "store/store_schema.h"
 #include "support/fcitx_session.h"
 #include "support/paste_target_process.h"
 #include "support/wait_until.h"
@@ -236,6 +240,41 @@ TEST_F(OlvuTopBarTest, PinyinTypedIntoTheFieldFindsTheChineseCopyForReturn) {
   runTool("xdotool", {"key", "Return"});
   ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
   EXPECT_EQ(target.report().value("text").toString(), chinese);
+  stop(olvu);
+}
+
+// Rows written into the store before the start (a restored or imported history) have no
+// pinyin form yet. Initials typed and Return at once paste the card the query finds, once the
+// panel has it, never the newest card that the panel showed before the search answered.
+TEST_F(OlvuTopBarTest, ReturnOnAPinyinQueryOverRowsNeverSeenPastesItsMatch) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready")); // makes the store
+  stop(olvu);
+  {
+    auto container = StoreSchema::makeDataContainer(
+                         home_.file("data/com.brinmoor.olvu/OlvuStores/clipboard-local.store"))
+                         .value();
+    auto context = container->makeContext().value();
+    constexpr int kRows = 3000;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
+    for (int n = 0; n < kRows; ++n) {
+      ClipboardItem item;
+      item.id = QUuid::createUuid();
+      item.plainText = n == kRows / 2 ? QStringLiteral("你好世界 问候语")
+                                      : QStringLiteral("会议纪要 第%1条 预算报告").arg(n);
+      item.contentHash = QString::number(n);
+      item.timestamp = start.addSecs(n * 60);
+      context->insert(item);
+    }
+    ASSERT_TRUE(context->save());
+  }
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startInFrontOf(olvu, target, {"the newest card"}));
+  showPanel(olvu);
+  runTool("xdotool", {"type", "--delay", "60", "nhsj"});
+  runTool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; }));
+  EXPECT_EQ(target.report().value("text").toString(), QStringLiteral("你好世界 问候语"));
   stop(olvu);
 }
 

@@ -389,6 +389,28 @@ TEST(QuickPastePanelAssemblyTest, ACopyStoredMeanwhileLeadsTheCardsRightAndRetur
   }
 }
 
+// Return on a query whose cards have not come yet pastes the query's first match, not the
+// card the list showed before: typed and Return within the typing pause, and Return once the
+// search is asked but before its page is back.
+TEST(QuickPastePanelAssemblyTest, ReturnOnAQueryNotYetAnsweredPastesItsFirstMatch) {
+  const struct Row {
+    const char* name;
+    bool pauseOver;
+  } rows[] = {{"within the typing pause", false}, {"the page still on its way", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    ASSERT_TRUE(p.summon());
+    ASSERT_EQ(p.model->quickPaste().displayedItems().size(), 3);
+    p.model->quickPasteData().panelFlowState().searchText.set(QStringLiteral("copy 1"));
+    if (row.pauseOver) p.h.clock.advance(1s); // the search is asked of its worker
+    EXPECT_EQ(p.model->quickPaste().displayedItems().size(), 3) << "answered already";
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kReturn)));
+    EXPECT_EQ(p.landedPaste(), QStringLiteral("copy 1"));
+    EXPECT_EQ(p.model->quickPaste().displayedItems().size(), 1);
+  }
+}
+
 // The bar's round button switches to two rows and back: the window follows by one card row
 // (152 points) and the drawer and the recent-applications strip fold away first.
 TEST(QuickPastePanelAssemblyTest, TheRowModeButtonSwitchesRowsAndFoldsTheDrawerAway) {

@@ -34,6 +34,16 @@ X11GlobalPointerMonitor::~X11GlobalPointerMonitor() {
 
 void X11GlobalPointerMonitor::setActive(bool active) {
   if (active_ == active) return;
+  if (active && available_) {
+    // Presses the server sent before now happened before whatever turns reporting on (a
+    // panel that just came up; the status menu's click that asked for it, say): the primary
+    // button's or the keys' reporting selects them all along, and a busy machine reads them
+    // late. They are read now, as what they were, not as clicks outside the new panel. The
+    // reply comes after every event the server sent before it.
+    xcb_connection_t* c = x11_->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    readEvents();
+  }
   active_ = active;
   selectEvents();
 }

@@ -363,6 +363,7 @@ bool QuickPasteIndexedSearch::walkBatch(
   if (!ids.isEmpty()) {
     auto rows = readInDisplayOrder(ids);
     if (!rows) return false;
+    if (formMaker_) makeMissingForms(*rows, walk.filter);
     qint64 rowKey = 0;
     // The pinyin form of a candidate the index has none for yet is made here, and kept.
     const auto pinyinOf = [&](const QuickPasteItemSnapshot& item) {
@@ -392,6 +393,26 @@ bool QuickPasteIndexedSearch::walkBatch(
       page.insert(candidate.id, *snapshot);
   }
   return true;
+}
+
+void QuickPasteIndexedSearch::makeMissingForms(
+    const std::vector<persistence::Stored<ClipboardItem>>& rows,
+    const QuickPasteCategoryFilter& filter) {
+  QList<PendingText> missing;
+  for (const auto& row : rows) {
+    if (index_.pinyinOf(row.objectID)) continue;
+    const QuickPasteItemSnapshot snapshot = row.object.quickPasteSnapshot();
+    if (snapshot.contentType == ClipboardContentType::Image ||
+        !QuickPasteSearchRules::belongsTo(snapshot, filter))
+      continue;
+    const QString text = QuickPasteSearchRules::searchableText(snapshot.plainText);
+    if (!needsTransliteration(text) || text.size() > kInlinePinyinUnits) continue;
+    // Only the text the index holds: a form of another would not be kept.
+    const quint64 fingerprint = QuickPastePinyinStore::fingerprint(text);
+    if (fingerprints_.value(row.objectID) != fingerprint) continue;
+    missing.append(PendingText{row.objectID, snapshot.id, fingerprint, text});
+  }
+  if (!missing.isEmpty()) formMaker_(missing);
 }
 
 QList<QuickPasteIndexedSearch::PendingText>

@@ -31,8 +31,9 @@ class ModelContext;
 // counts) at the cost of the candidates instead of the whole history.
 // The index is read from the store once and then kept current from the saves' change sets.
 // The pinyin forms of texts that need transliteration come from the pinyin store, or are made
-// later (`takePendingTexts` / `acceptPinyin`, off this thread); until then such an item is
-// tested the slow way whenever it is a candidate. Runs on the thread of `context`.
+// later (`takePendingTexts` / `acceptPinyin`, off this thread); a search that meets such an
+// item among its candidates has its form made (`setFormMaker`) before testing it. Runs on
+// the thread of `context`.
 class QuickPasteIndexedSearch {
 public:
   // `pinyinPath`: where the pinyin forms are kept; empty keeps none. `pages`: where the
@@ -74,6 +75,11 @@ public:
   bool hasPendingTexts() const { return !queue_.isEmpty(); }
   // Forms made for taken texts; those whose item changed meanwhile are dropped.
   void acceptPinyin(const QList<QPair<PendingText, PinyinToken>>& made);
+  // Makes the forms of `texts` off this thread and returns once they are made, handing them
+  // to `acceptPinyin` on this thread: a search that meets candidates without their form
+  // waits for them so. Without one it makes each on the spot, one after the other.
+  using FormMaker = std::function<void(const QList<PendingText>& texts)>;
+  void setFormMaker(FormMaker maker) { formMaker_ = std::move(maker); }
 
   const QuickPasteSearchIndex& index() const { return index_; }
   // While no search is coming: see `QuickPasteSearchIndex::releaseResidentPages`.
@@ -99,6 +105,9 @@ private:
   bool walkBatch(Walk& walk, const std::vector<Candidate>& batch, qint64 pageFrom, qint64 pageTo,
                  QHash<QUuid, QuickPasteItemSnapshot>& page,
                  QList<QPair<QUuid, QuickPastePinyinStore::Form>>& madeForms);
+  // Has the forms of the read `rows` in `filter` that the index lacks made, and waits.
+  void makeMissingForms(const std::vector<persistence::Stored<ClipboardItem>>& rows,
+                        const QuickPasteCategoryFilter& filter);
   // Keeps a form made for the text with `fingerprint` of the item, unless the item changed.
   bool keep(qint64 rowKey, const QUuid& id, quint64 fingerprint, const PinyinToken& token,
             QList<QPair<QUuid, QuickPastePinyinStore::Form>>& toStore);
@@ -107,6 +116,7 @@ private:
 
   persistence::ModelContext& context_;
   std::function<bool()> cancelled_;
+  FormMaker formMaker_;
   std::shared_ptr<FileBackedPages> pages_;
   std::optional<QuickPastePinyinStore> pinyinStore_;
   QuickPasteSearchIndex index_;

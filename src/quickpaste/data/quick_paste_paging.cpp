@@ -78,6 +78,7 @@ void QuickPastePaging::reloadQuickPasteItems(const QString& query,
   request(query, filter, 0, limit, [this, resetSelection](const QuickPasteSnapshotPage& page) {
     reloadPending_ = false;
     applyFirstPage(page, resetSelection);
+    Q_EMIT reloadAnswered();
   });
 }
 

@@ -65,9 +65,16 @@ public:
   // distance is 0 or less) loads more.
   void loadMoreQuickPasteItemsIfNeeded(const QuickPasteCardGridScrollMetrics& metrics,
                                        double trailingPreloadDistance);
+  // Whether the first page of the last reload is still on its way: the cards shown belong to
+  // the query before.
+  bool isReloadPending() const { return reloadPending_; }
   // Empties the list; the current query and filter stay. Hiding the panel drops the pages on
   // their way as well, the list staying as it is.
   void resetQuickPastePagination();
+
+Q_SIGNALS:
+  // The first page of a reload is shown.
+  void reloadAnswered();
 
 private:
   bool mayLoadMore() const;

@@ -9,6 +9,7 @@
 #include "quickpaste/data/quick_paste_clipboard_search.h"
 #include "quickpaste/data/quick_paste_indexed_search.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_pinyin_maker.h"
 #include "quickpaste/data/quick_paste_pinyin_token_cache.h"
 #include "quickpaste/data/quick_paste_search_rules.h"
 
@@ -20,12 +21,9 @@
 namespace olvu {
 namespace {
 
-// Pinyin forms are made a batch at a time, of about this many UTF-16 units of text (a
-// fraction of a second of transliteration).
-constexpr qsizetype kPinyinBatchUnits = 64 * 1024;
-// A text is transliterated a piece of about this many units at a time (some milliseconds),
-// and given up between two pieces when the worker closes or the app quits.
-constexpr qsizetype kPinyinPieceUnits = 4 * 1024;
+// Pinyin forms are made ahead of any search a batch at a time, of about this many UTF-16
+// units of text (about a tenth of a second of transliteration), a few batches side by side.
+constexpr qsizetype kPinyinBatchUnits = 16 * 1024;
 // Saves that pile up unread beyond this (the panel closed for days) rebuild the index.
 constexpr size_t kLargestInbox = 4096;
 
@@ -91,7 +89,7 @@ struct QuickPasteSearchWorker::Reader {
   // Lives as long as the worker: each text is transliterated once, not once per search.
   QuickPastePinyinTokenCache pinyin;
   std::unique_ptr<QuickPasteIndexedSearch> indexed;
-  bool pinyinInFlight = false;
+  std::unique_ptr<QuickPastePinyinMaker> pinyinMaker;
   // What the index has seen: the store's data version on this connection and the number of
   // saves reported, so a commit that no save reported (another connection) is noticed.
   QVariant dataVersion;
@@ -146,8 +144,16 @@ QuickPasteSearchWorker::Reader& QuickPasteSearchWorker::reader() {
     reader_->indexed = std::make_unique<QuickPasteIndexedSearch>(
         *reader_->context, pinyinPathFor(*container_),
         pagesFolder.isEmpty() ? nullptr : FileBackedPages::make(pagesFolder));
-    reader_->indexed->setCancellation(
-        [closing = closing_] { return closing->load() || QuitSignal::raised(); });
+    const auto cancelled = [closing = closing_] { return closing->load() || QuitSignal::raised(); };
+    reader_->indexed->setCancellation(cancelled);
+    reader_->pinyinMaker = std::make_unique<QuickPastePinyinMaker>(cancelled, executor_.context(),
+                                                                   [this] { makePendingPinyin(); });
+    reader_->indexed->setFormMaker(
+        [this](const QList<QuickPasteIndexedSearch::PendingText>& texts) {
+          reader_->pinyinMaker->makeNow(texts, [this](const QuickPastePinyinMaker::Made& made) {
+            reader_->indexed->acceptPinyin(made);
+          });
+        });
   }
   return *reader_;
 }
@@ -237,32 +243,16 @@ void QuickPasteSearchWorker::checkIndexAgainstStore() {
 }
 
 void QuickPasteSearchWorker::makePendingPinyin() {
-  if (!reader_ || !reader_->indexed || reader_->pinyinInFlight ||
-      !reader_->indexed->hasPendingTexts())
-    return;
-  auto texts = reader_->indexed->takePendingTexts(kPinyinBatchUnits);
-  if (texts.isEmpty()) return;
-  reader_->pinyinInFlight = true;
-  using Made = QList<QPair<QuickPasteIndexedSearch::PendingText, PinyinToken>>;
-  workerPool().submit(
-      [texts = std::move(texts), closing = closing_] {
-        const auto cancelled = [&closing] { return closing->load() || QuitSignal::raised(); };
-        Made made;
-        made.reserve(texts.size());
-        for (const auto& text : texts) {
-          if (auto token = PinyinToken::of(text.text, kPinyinPieceUnits, cancelled))
-            made.append({text, std::move(*token)});
-        }
-        return made;
-      },
-      executor_.context(),
-      [this](const Made& made) {
-        if (!reader_ || !reader_->indexed) return; // closing
-        reader_->pinyinInFlight = false;
-        reader_->indexed->acceptPinyin(made);
-        makePendingPinyin();
-      },
-      WorkPriority::Background);
+  if (!reader_ || !reader_->indexed) return; // closing
+  QuickPastePinyinMaker& maker = *reader_->pinyinMaker;
+  reader_->indexed->acceptPinyin(maker.take());
+  // Leaves a thread of the pool to other work.
+  const int sideBySide = std::max(1, workerPool().maxThreads() - 1);
+  while (maker.backgroundBatches() < sideBySide && reader_->indexed->hasPendingTexts()) {
+    auto texts = reader_->indexed->takePendingTexts(kPinyinBatchUnits);
+    if (texts.isEmpty()) return;
+    maker.startInBackground(std::move(texts));
+  }
 }
 
 bool QuickPasteSearchWorker::isIndexBuilt() {
@@ -285,8 +275,9 @@ void QuickPasteSearchWorker::waitForIndex() {
   for (;;) {
     bool busy = false;
     executor_.runAndWait([this, &busy] {
-      busy = reader_ && reader_->indexed &&
-             (reader_->pinyinInFlight || reader_->indexed->hasPendingTexts());
+      if (!reader_ || !reader_->indexed) return;
+      makePendingPinyin();
+      busy = reader_->pinyinMaker->isBusy() || reader_->indexed->hasPendingTexts();
     });
     if (!busy) return;
     workerPool().waitForIdle();

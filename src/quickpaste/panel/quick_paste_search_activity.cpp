@@ -50,6 +50,13 @@ void QuickPasteSearchActivity::cancelPending() {
   debounce_->stop();
 }
 
+void QuickPasteSearchActivity::runPendingNow() {
+  if (!debounce_->isActive()) return;
+  debounce_->stop();
+  committed_ = waitingQuery_;
+  run(mode_, mode_ == QuickPasteSearchMode::Clipboard);
+}
+
 void QuickPasteSearchActivity::reset() {
   debounce_->stop();
   fileSearchPending_ = false;

@@ -32,6 +32,9 @@ public:
   void switchFileSearchKind(const QString& liveQuery);
   // Drops any waiting run (a card deletion, a reset); the query stays uncommitted.
   void cancelPending();
+  // Runs the waiting search now, without the rest of the pause (a Return that wants its
+  // answer); nothing when none waits.
+  void runPendingNow();
   void reset();
   // The file search was handed to the search service.
   void fileSearchStarted() { fileSearchPending_ = false; }

@@ -74,6 +74,8 @@ public:
   // The query the card list is filtered by: the committed one in the clipboard mode.
   QString clipboardSearchQuery() const;
   bool isDebouncePending() const;
+  // The search the typing pause still holds back runs now.
+  void runPendingSearchNow() { activity_.runPendingNow(); }
   bool isFileSearchLoading() const;
   int fileLoadingRowCount() const { return activity_.loadingRowCount(); }
   bool isSearchTextComposing() const { return composing_; }

@@ -52,6 +52,49 @@ TEST(QuickPasteSearchWorkerTest, AnswersLikeTheMainContextAndSeesLaterSaves) {
   EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(41)});
 }
 
+// Rows no index has seen (written before the start): none has its pinyin form yet, so every
+// one is a candidate of a query in Latin letters. The first search has their forms made on
+// the pool, side by side with those made ahead of it, waits for them, and answers as the
+// reference scan does; a favourite among them is found under its filter too.
+TEST(QuickPasteSearchWorkerTest, APinyinSearchOverUnseenRowsAnswersAsTheScanDoes) {
+  QuickPasteStore store;
+  const QStringList words = {QStringLiteral("会议纪要"), QStringLiteral("预算报告"),
+                             QStringLiteral("项目计划"), QStringLiteral("周末安排")};
+  constexpr int kRows = 3000;
+  for (int n = 1; n <= kRows; ++n) {
+    ClipboardItem item = QuickPasteStore::textItem(n);
+    item.plainText = n == kRows / 2 ? QStringLiteral("你好世界 问候语")
+                                    : QStringLiteral("%1 第%2条 %3")
+                                          .arg(words[n % words.size()])
+                                          .arg(n)
+                                          .arg(words[(n / 7) % words.size()]);
+    item.isFavorite = n == kRows / 2 || n % 500 == 0;
+    store.insert(item);
+  }
+  store.save();
+  QObject receiver;
+  QuickPasteSearchWorker worker(store.container);
+  QuickPastePageFetcher fetcher(*store.context);
+  QuickPasteClipboardSearch search(fetcher);
+  const auto favourites = QuickPasteCategoryFilter::favorites();
+  for (const auto& [query, filter] :
+       {std::pair{QStringLiteral("nhsj"), QuickPasteCategoryFilter::defaultValue()},
+        {QStringLiteral("nhsj"), favourites},
+        {QStringLiteral("yusuan"), QuickPasteCategoryFilter::defaultValue()},
+        {QStringLiteral("问候"), QuickPasteCategoryFilter::defaultValue()}}) {
+    SCOPED_TRACE(query.toStdString());
+    std::optional<QuickPasteSnapshotPage> answer;
+    worker.fetchFilteredQuickPasteSnapshotPage(
+        query, filter, 0, 30, &receiver,
+        [&](const QuickPasteSnapshotPage& page) { answer = page; });
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(*answer, search.fetchFilteredQuickPasteSnapshotPage(query, filter, 0, 30));
+    if (query == QStringLiteral("nhsj")) {
+      EXPECT_EQ(idsOf(answer->items), QList<QUuid>{itemUuid(kRows / 2)});
+    }
+  }
+}
+
 // A worker over a store of one item, and a second container on the same file (another
 // connection, whose commits no save of the worker's container reports).
 class SearchWorkerOnOneItemTest : public ::testing::Test {
