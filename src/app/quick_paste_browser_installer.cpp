@@ -49,13 +49,6 @@ QString localized(const QString& key) {
   return AppLocalization::currentString(key);
 }
 
-// The stored item without its payloads (a look-up leaves them in the store).
-std::optional<ClipboardItem> storedItem(AppModel& model, const QUuid& id) {
-  std::optional<StoredClipboardItem> stored = lookUpStoredItem(model, id);
-  if (!stored) return std::nullopt;
-  return ClipboardItem(**stored);
-}
-
 bool usesDarkPanelTheme(const AppModel& model) {
   return QuickPastePanelChromeAppearance::manual(model.appearance().effectivePalette())
       .usesDarkPanelTheme;
@@ -229,41 +222,84 @@ void QuickPasteBrowserInstallation::followSelection(const std::function<void()>&
 void QuickPasteBrowserInstallation::cancelPendingPreview() {
   ++previewRequest_;
   pendingPreview_.reset();
+  editWhenShown_.reset();
 }
 
 bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& hidePreviews) {
   const std::optional<QUuid> pending = std::exchange(pendingPreview_, std::nullopt);
+  editWhenShown_.reset();
   const quint64 request = ++previewRequest_;
   QuickPasteState& state = model_.quickPaste();
   const QList<QuickPasteItemSnapshot>& shown = state.displayedItems();
   const qint64 index = state.selectedIndex();
   if (index < 0 || index >= shown.size()) return showPreview(std::nullopt, hidePreviews);
   const QuickPasteItemSnapshot& card = shown[index];
-  if (card.contentType != ClipboardContentType::Image &&
-      card.contentType != ClipboardContentType::File)
-    return showPreview(storedItem(model_, card.id), hidePreviews);
-  // A picture is shown from its bytes, read off the GUI thread (tens of megabytes for a large
-  // one), and a file from its location, which may be in its bookmark alone. Space again before they
-  // land, or on the picture shown, closes instead; a landing after another toggle, a closing of the
-  // previews, a new selection or the panel's hiding shows nothing.
+  // Every item is read off the GUI thread: a picture's bytes (tens of megabytes for a large
+  // one), a file's location (which may be in its bookmark alone) and a text's row (the whole
+  // text, megabytes for a long one; its bytes stay in the store, the preview shows the plain
+  // text). Space again before it lands, or on the item shown, closes instead; a landing after
+  // another toggle, a closing of the previews, a new selection or the panel's hiding shows
+  // nothing.
   const bool showsIt = preview_ && preview_->isVisible() && preview_->previewedItemID() == card.id;
   if (pending == card.id || showsIt) {
     hidePreviews();
     return true;
   }
   pendingPreview_ = card.id;
-  panel_.readItem(card.id, [this, request, id = card.id,
-                            hidePreviews](const std::optional<ClipboardItem>& item) {
-    if (request != previewRequest_ || pendingPreview_ != id) return;
-    pendingPreview_.reset();
-    const QList<QuickPasteItemSnapshot>& now = model_.quickPaste().displayedItems();
-    const qint64 selected = model_.quickPaste().selectedIndex();
-    if (!model_.quickPaste().panelShown() || model_.quickPaste().fullscreenBrowserVisible() ||
-        selected < 0 || selected >= now.size() || now[selected].id != id)
-      return;
-    showPreview(item, hidePreviews);
-  });
+  const bool isText = card.contentType != ClipboardContentType::Image &&
+                      card.contentType != ClipboardContentType::File;
+  // A long text takes a while to come: its window shows the loading sign at once.
+  if (isText && card.plainText.size() >= QuickPasteImagePreviewView::kLargeTextLength)
+    showLoadingPreview(card);
+  const auto payload = isText ? QuickPastePanelAssembly::ItemPayload::LeftInStore
+                              : QuickPastePanelAssembly::ItemPayload::Loaded;
+  panel_.readItem(
+      card.id,
+      [this, request, id = card.id, hidePreviews](const std::optional<ClipboardItem>& item) {
+        if (request != previewRequest_ || pendingPreview_ != id) return;
+        pendingPreview_.reset();
+        const std::optional<QUuid> edit = std::exchange(editWhenShown_, std::nullopt);
+        const QList<QuickPasteItemSnapshot>& now = model_.quickPaste().displayedItems();
+        const qint64 selected = model_.quickPaste().selectedIndex();
+        if (!model_.quickPaste().panelShown() || model_.quickPaste().fullscreenBrowserVisible() ||
+            selected < 0 || selected >= now.size() || now[selected].id != id) {
+          if (preview_ && preview_->isLoading()) hidePreviews();
+          return;
+        }
+        if (!item && edit == id && panel_.commands()) panel_.commands()->showFileNotFound();
+        showPreview(item, hidePreviews);
+        if (edit == id && preview_ && preview_->isVisible() && preview_->previewedItemID() == id)
+          preview_->enterEditMode();
+      },
+      payload);
   return true;
+}
+
+void QuickPasteBrowserInstallation::editWhenShown(const QUuid& id) {
+  if (pendingPreview_ == id) editWhenShown_ = id;
+}
+
+void QuickPasteBrowserInstallation::showLoadingPreview(const QuickPasteItemSnapshot& card) {
+  // The data layer builds the window on first use.
+  if (!model_.quickPasteData().imagePreviewController() || !preview_) return;
+  const PreviewPlace place = previewPlace(card.id);
+  preview_->showLoading(card.contentType, card.plainText, place.anchor, place.display,
+                        place.panelFrame, place.parent);
+  followPanel();
+}
+
+QuickPasteBrowserInstallation::PreviewPlace
+QuickPasteBrowserInstallation::previewPlace(const QUuid& id) const {
+  PreviewPlace place;
+  QuickPastePanelWindowController* window = panel_.windowController();
+  place.panelFrame = window ? std::optional(window->frame()) : std::nullopt;
+  std::optional<QRectF> anchor = model_.quickPasteData().cardFrames().anchor(id, std::nullopt);
+  if (anchor && model_.screens())
+    anchor = ScreenSpace::fromQt(*anchor, model_.screens()->primaryQtGeometry());
+  place.anchor = anchor ? *anchor : place.panelFrame.value_or(QRectF());
+  place.display = window ? window->screen() : std::nullopt;
+  place.parent = window && window->panel() ? window->panel()->windowHandle() : nullptr;
+  return place;
 }
 
 bool QuickPasteBrowserInstallation::showPreview(const std::optional<ClipboardItem>& item,
@@ -287,20 +323,20 @@ bool QuickPasteBrowserInstallation::showPreview(const std::optional<ClipboardIte
     if (!message.isEmpty()) panel_.messages().showBanner(localized(message));
     return true;
   }
-  QuickPastePanelWindowController* window = panel_.windowController();
-  const std::optional<QRectF> panelFrame = window ? std::optional(window->frame()) : std::nullopt;
-  std::optional<QRectF> anchor = data.cardFrames().anchor(item->id, std::nullopt);
-  if (anchor && model_.screens())
-    anchor = ScreenSpace::fromQt(*anchor, model_.screens()->primaryQtGeometry());
-  if (!anchor) anchor = panelFrame;
-  const std::optional<DisplayInfo> display = window ? window->screen() : std::nullopt;
-  QWindow* parent = window && window->panel() ? window->panel()->windowHandle() : nullptr;
-  if (!preview->show(*item, anchor.value_or(QRectF()), display, panelFrame, parent)) {
+  const PreviewPlace place = previewPlace(item->id);
+  if (!preview->show(*item, place.anchor, place.display, place.panelFrame, place.parent)) {
     hidePreviews();
     return true;
   }
+  followPanel();
+  return true;
+}
+
+void QuickPasteBrowserInstallation::followPanel() {
   // The preview moves with the panel it belongs to.
-  if (window && window->panel() && followed_ != window->panel()) {
+  QuickPastePanelWindowController* window = panel_.windowController();
+  QuickPastePreviewWindow* preview = preview_;
+  if (preview && window && window->panel() && followed_ != window->panel()) {
     followed_ = window->panel();
     lastPanelPosition_ = followed_->pos();
     connect(window->panel(), &QuickPastePanel::moved, preview, [this, preview] {
@@ -311,7 +347,6 @@ bool QuickPasteBrowserInstallation::showPreview(const std::optional<ClipboardIte
     });
   }
   if (followed_) lastPanelPosition_ = followed_->pos();
-  return true;
 }
 
 } // namespace olvu

@@ -39,11 +39,13 @@ public:
   // Adds the browser and preview factories beside the panel's.
   void addFactories(QuickPasteWindowFactories& factories);
   // Space on the panel: shows the selected card's preview, or closes the previews with
-  // `hidePreviews` (and says why when the card's file is gone). A picture shows once its bytes
-  // are read, off the GUI thread.
+  // `hidePreviews` (and says why when the card's file is gone). The item shows once it is
+  // read, off the GUI thread; a long text's window shows its loading sign meanwhile.
   bool togglePreview(const std::function<void()>& hidePreviews);
-  // A picture whose bytes are being read for its preview: it shows when they land.
+  // An item being read for its preview: it shows when it lands.
   bool isPreviewPending(const QUuid& id) const { return pendingPreview_ == id; }
+  // The pending preview of `id` opens in edit mode when it lands.
+  void editWhenShown(const QUuid& id);
   // Drops the landing of a pending preview (the previews were closed).
   void cancelPendingPreview();
   // The item preview once the data layer had it built; none before.
@@ -63,6 +65,18 @@ private:
   // Shows the preview of `item` (none: gone) or says why it cannot show.
   bool showPreview(const std::optional<ClipboardItem>& item,
                    const std::function<void()>& hidePreviews);
+  // The preview's window for `card` while its long text is read.
+  void showLoadingPreview(const QuickPasteItemSnapshot& card);
+  // Where the preview of the item `id` goes: above its card, beside the panel.
+  struct PreviewPlace {
+    QRectF anchor;
+    std::optional<DisplayInfo> display;
+    std::optional<QRectF> panelFrame;
+    QWindow* parent = nullptr;
+  };
+  PreviewPlace previewPlace(const QUuid& id) const;
+  // The preview shown moves with the panel window.
+  void followPanel();
 
   AppModel& model_;
   QuickPastePanelAssembly& panel_;
@@ -72,8 +86,9 @@ private:
   QPointer<QWidget> followed_;                           // the panel window the preview follows
   QPoint lastPanelPosition_;
   std::unique_ptr<QuickPasteCardItemEditing> editing_; // the preview's text saves
-  // The toggle whose picture is being read; any later toggle or closing counts up.
+  // The toggle whose item is being read; any later toggle or closing counts up.
   std::optional<QUuid> pendingPreview_;
+  std::optional<QUuid> editWhenShown_; // the pending preview opens in edit mode
   quint64 previewRequest_ = 0;
 };
 

@@ -381,8 +381,11 @@ bool QuickPastePanelAssembly::openItemWindow(const QUuid& itemID,
   QuickPastePreviewWindow* preview = browser_->previewWindow();
   const bool alreadyShown = preview && preview->isVisible() && preview->previewedItemID() == itemID;
   if (!alreadyShown) browser_->togglePreview([this] { hidePreviews(); });
-  // A picture shows once its bytes are read.
-  if (browser_->isPreviewPending(itemID)) return command == QuickPasteCardMenuCommand::Preview;
+  // The item shows once it is read; an edit begins then.
+  if (browser_->isPreviewPending(itemID)) {
+    if (command == QuickPasteCardMenuCommand::Edit) browser_->editWhenShown(itemID);
+    return true;
+  }
   preview = browser_->previewWindow();
   if (!preview || !preview->isVisible() || preview->previewedItemID() != itemID) return false;
   if (command == QuickPasteCardMenuCommand::Edit) preview->enterEditMode();

@@ -8,6 +8,7 @@
 #include "quickpaste/commands/quick_paste_card_file_text.h"
 #include "quickpaste/commands/quick_paste_key_map.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
+#include "quickpaste/data/quick_paste_browser_page_reader.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,9 +74,11 @@ public:
   ItemQRCode& qrCode() { return qrCode_; }
 
   using ItemDone = std::function<void(const std::optional<ClipboardItem>&)>;
-  // The stored item of `id` with its payloads (none when it is gone), read on the page reader's
-  // thread and handed to `done` here; before the store's reader exists it is read at once.
-  void readItem(const QUuid& id, ItemDone done);
+  using ItemPayload = QuickPasteBrowserPageReader::ItemPayload;
+  // The stored item of `id` with its payloads (or its row alone), none when it is gone, read on
+  // the page reader's thread and handed to `done` here; before the store's reader exists it is
+  // read at once.
+  void readItem(const QUuid& id, ItemDone done, ItemPayload payload = ItemPayload::Loaded);
   // Whether an answer that landed late still acts: not while the lock is armed, and only
   // while `stillWanted` (when given) holds.
   bool stillWants(const std::function<bool()>& stillWanted) const;

@@ -38,13 +38,15 @@ QuickPasteCardFileFacts cardFileFacts(const QuickPasteItemSnapshot& card) {
 
 } // namespace
 
-void QuickPastePanelAssembly::readItem(const QUuid& id, ItemDone done) {
-  if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr)
-    reader->readItem(id, this, std::move(done));
-  else if (std::optional<StoredClipboardItem> stored = lookUpStoredItemWithPayload(model_, id))
-    done(stored->object);
-  else
-    done(std::nullopt);
+void QuickPastePanelAssembly::readItem(const QUuid& id, ItemDone done, ItemPayload payload) {
+  if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr) {
+    reader->readItem(id, this, std::move(done), payload);
+    return;
+  }
+  const std::optional<StoredClipboardItem> stored = payload == ItemPayload::Loaded
+                                                        ? lookUpStoredItemWithPayload(model_, id)
+                                                        : lookUpStoredItem(model_, id);
+  done(stored ? std::optional(stored->object) : std::nullopt);
 }
 
 bool QuickPastePanelAssembly::stillWants(const std::function<bool()>& stillWanted) const {
@@ -239,17 +241,17 @@ void QuickPastePanelAssembly::runFileKeyOnceImageCopyIsWritten(
 }
 
 bool QuickPastePanelAssembly::openSelectedItemWindow(QuickPasteKeyAction action) {
-  // Both read the row alone: whether the item is still there and its recognised text; the
-  // preview reads what it shows itself.
+  // The edit's preview reads its item off the GUI thread (a text may be megabytes) and says
+  // when it is gone; the recognised text is read with the row alone.
   const QuickPasteItemSnapshot* card = selectedCard();
+  if (card && action == QuickPasteKeyAction::EditItem) {
+    openItemWindow(card->id, QuickPasteCardMenuCommand::Edit);
+    return true;
+  }
   std::optional<StoredClipboardItem> stored;
   if (card) stored = lookUpStoredItem(model_, card->id);
   if (!stored) {
     if (commands_) commands_->showFileNotFound();
-    return true;
-  }
-  if (action == QuickPasteKeyAction::EditItem) {
-    openItemWindow(stored->object.id, QuickPasteCardMenuCommand::Edit);
     return true;
   }
   // The key map offers ⌘O only for a card whose text was recognised already.

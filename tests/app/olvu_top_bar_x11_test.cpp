@@ -346,21 +346,28 @@ class SmallScreen {
 public:
   SmallScreen() {
     int display = qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0).toInt() + 1;
-    while (display < 200 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-                             QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
+    while (display < 1000 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
+                              QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))))
       ++display;
     name_ = QStringLiteral(":%1").arg(display);
     server_.start(QStringLiteral("Xvfb"),
                   {name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     server_.waitForStarted(5000);
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-      QThread::msleep(50);
     previous_ = qgetenv("DISPLAY");
     qputenv("DISPLAY", name_.toUtf8());
+    // The server answers, then the window manager has claimed the screen: on a busy machine
+    // either takes seconds, and olvu started before them finds no window manager to ask for
+    // the keyboard.
+    up_ = test::waitUntil([] { return !runTool("xdpyinfo", {}).isEmpty(); }, 30s, 100ms);
     windowManager_.start(QStringLiteral("openbox"), {});
     windowManager_.waitForStarted(5000);
-    QThread::msleep(800);
+    up_ =
+        up_ &&
+        test::waitUntil(
+            [] {
+              return runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            30s, 100ms);
   }
   ~SmallScreen() {
     qputenv("DISPLAY", previous_);
@@ -369,7 +376,7 @@ public:
     server_.terminate();
     server_.waitForFinished(5000);
   }
-  bool isUp() const { return server_.state() == QProcess::Running; }
+  bool isUp() const { return up_ && server_.state() == QProcess::Running; }
   const QString& name() const { return name_; }
 
 private:
@@ -377,6 +384,7 @@ private:
   QByteArray previous_;
   QProcess server_;
   QProcess windowManager_;
+  bool up_ = false;
 };
 
 // Sends `notches` wheel turns (negative: towards the end of the row) to a view.

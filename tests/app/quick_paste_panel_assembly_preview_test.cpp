@@ -8,6 +8,8 @@
 #include "features/stack/stack_feature.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/preview/large_preview_text_view.h"
+#include "quickpaste/preview/preview_loading_overlay.h"
 
 namespace olvu {
 namespace {
@@ -152,10 +154,10 @@ TEST(QuickPastePanelAssemblyTest, ALargeCopiedTextIsShownSearchedPastedAndPrevie
   auto* window =
       dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->previewedItemID(), card.id);
   EXPECT_TRUE(test::waitUntil([&] {
     p.h.settle();
-    return window->view()->editor()->toPlainText().toUtf8() == copied.content;
+    return window->previewedItemID() == card.id && window->view()->editor() &&
+           window->view()->editor()->toPlainText().toUtf8() == copied.content;
   }));
 
   p.model->quickPasteData().paging()->reloadQuickPasteItems(
@@ -165,6 +167,66 @@ TEST(QuickPastePanelAssemblyTest, ALargeCopiedTextIsShownSearchedPastedAndPrevie
     const QList<QuickPasteItemSnapshot> found = p.model->quickPaste().displayedItems();
     return found.size() == 1 && found.first().id == card.id;
   }));
+}
+
+// A long text's preview shows its window with the loading sign at once, sized from the card,
+// while the item is read on the page reader's thread; the text comes when it lands, only if it
+// is still wanted: another card selected meanwhile is previewed instead, and Space again or the
+// panel's hiding closes the waiting window.
+TEST(QuickPastePanelAssemblyTest, ALongTextsPreviewShowsItsLoadingSignAtOnceThenItsText) {
+  const QString text = test::longText(QStringLiteral("line %1 of a long text\n"), 1 << 21);
+  const struct Row {
+    const char* name;
+    std::function<void(PanelHarness&)> meanwhile;
+    std::optional<int> shownCard; // the displayed card previewed in the end, none: closed
+  } rows[] = {
+      {"nothing meanwhile", [](PanelHarness&) {}, 0},
+      {"another card selected",
+       [](PanelHarness& p) {
+         p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kRightArrow));
+       },
+       1},
+      {"Space again",
+       [](PanelHarness& p) { p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kSpace)); },
+       std::nullopt},
+      {"panel hidden",
+       [](PanelHarness& p) { p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified")); },
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PanelHarness p;
+    p.h.monitor.capture(4, test::textSnapshot(text));
+    ASSERT_TRUE(p.waitUntilStored(4));
+    ASSERT_TRUE(p.summon(4));
+    const QList<QuickPasteItemSnapshot> cards = p.model->quickPaste().displayedItems();
+    ASSERT_GE(cards.first().plainText.size(), QuickPasteImagePreviewView::kLargeTextLength);
+    auto* window =
+        dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
+    ASSERT_TRUE(window);
+
+    // No turn of the event loop yet: whatever shows was not read from the store here.
+    EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kSpace)));
+    EXPECT_TRUE(window->isVisible()) << "nothing shows while the text is read";
+    EXPECT_TRUE(window->isLoading());
+    EXPECT_FALSE(window->view()->loadingOverlay()->isHidden()) << "no loading sign";
+    EXPECT_EQ(window->previewedItemID(), std::nullopt);
+    row.meanwhile(p);
+    p.model->quickPasteData().pageReader()->waitForIdle();
+    ASSERT_TRUE(test::waitUntil([&] {
+      p.h.settle();
+      return !window->view()->loadingOverlay()->isVisible();
+    }));
+    if (!row.shownCard) {
+      EXPECT_FALSE(window->isVisible());
+      continue;
+    }
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->previewedItemID(), cards.at(*row.shownCard).id);
+    if (*row.shownCard == 0) {
+      EXPECT_EQ(window->view()->largeTextView()->text(), text);
+    }
+  }
 }
 
 // The item preview's reveal is the cards' own: the item read whole (its file may be known by

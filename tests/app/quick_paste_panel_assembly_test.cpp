@@ -666,6 +666,7 @@ TEST(QuickPastePanelAssemblyTest, TheEditAndRecognisedTextKeysOpenTheirWindows) 
 
   EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
       key(14, ShortcutModifierFlag::kCommand, QStringLiteral("e"))));
+  p.model->quickPasteData().pageReader()->waitForIdle(); // the item is read off the GUI thread
   p.h.settle();
   EXPECT_EQ(preview->previewedItemID(), newest.object.id);
   auto* window = dynamic_cast<QuickPastePreviewWindow*>(preview);

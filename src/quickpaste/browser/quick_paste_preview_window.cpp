@@ -26,6 +26,8 @@
 namespace olvu {
 namespace {
 
+constexpr qsizetype kTitleLength = 80;
+
 QString localizedOr(const QuickPastePreviewWindowHost& host, const char* key) {
   const QString text = QString::fromUtf8(key);
   return host.localized ? host.localized(text) : text;
@@ -139,7 +141,6 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
 
   editMode_.isEditing.set(false);
   toast_.reset(false);
-  const bool wasVisible = isVisible();
 
   QuickPastePreviewInputs inputs;
   inputs.item = item;
@@ -151,8 +152,32 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   view_->setInputs(inputs);
   panel_->setWindowTitle(titleFor(item));
   place(kind);
+  present(transientParent);
+  return true;
+}
+
+void QuickPastePreviewWindow::showLoading(ClipboardContentType type, const QString& textStart,
+                                          const QRectF& anchor,
+                                          const std::optional<DisplayInfo>& screen,
+                                          const std::optional<QRectF>& panelFrame,
+                                          QWindow* transientParent) {
+  reloadID_ = QUuid::createUuid();
+  owner_ = transientParent;
+  ocr_->hide();
+  currentItem_.reset();
+  placement_ = {anchor, screen ? std::optional(screen->visibleFrame) : std::nullopt, panelFrame};
+  editMode_.isEditing.set(false);
+  toast_.reset(false);
+  view_->setDark(host_.usesDarkTheme && host_.usesDarkTheme());
+  view_->showLoading();
+  panel_->setWindowTitle(titleForText(textStart));
+  place(QuickPastePreviewWindowSizing::textKind(type, textStart));
+  present(transientParent);
+}
+
+void QuickPastePreviewWindow::present(QWindow* transientParent) {
   frame_->setMasksWindow(!windows_.isCompositing());
-  if (wasVisible) return true;
+  if (isVisible()) return;
 
   panel_->winId();
   if (transientParent) panel_->windowHandle()->setTransientParent(transientParent);
@@ -161,7 +186,7 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   panel_->setWindowOpacity(fades ? 0 : 1);
   panel_->show();
   panel_->raise();
-  if (!fades) return true;
+  if (!fades) return;
   if (entrance_) entrance_->stop();
   if (entranceScale_) entranceScale_->stop();
   entrance_ = new QPropertyAnimation(panel_.get(), "windowOpacity", this);
@@ -183,30 +208,33 @@ bool QuickPastePreviewWindow::show(const ClipboardItem& item, const QRectF& anch
   connect(entranceScale_, &QAbstractAnimation::finished, frame_,
           [frame = frame_] { frame->setGraphicsEffect(nullptr); });
   entranceScale_->start(QAbstractAnimation::DeleteWhenStopped);
-  return true;
 }
 
 QString QuickPastePreviewWindow::titleFor(const ClipboardItem& item) {
-  constexpr qsizetype kMaxLength = 80;
   QString title;
   if (const std::optional<QUrl> url = item.resolvedStoredFileURL()) {
     title = url->adjusted(QUrl::StripTrailingSlash).fileName();
   } else if (item.contentType() != ClipboardContentType::Image) {
     // Only the start is read: a long text (or bytes that are no text) is never decoded whole
     // on the GUI thread for a title.
-    QString start;
-    if (!item.plainText.isEmpty()) {
-      start = item.plainText.left(kMaxLength * 4);
-    } else {
-      QStringDecoder decoder(QStringDecoder::Utf8);
-      start =
-          decoder.decode(QByteArrayView(item.content)
-                             .first(std::min<qsizetype>(item.content.size(), kMaxLength * 4 * 3)));
-      if (decoder.hasError()) start.clear();
-    }
-    title = start.section(u'\n', 0, 0);
+    if (!item.plainText.isEmpty()) return titleForText(item.plainText);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString start =
+        decoder.decode(QByteArrayView(item.content)
+                           .first(std::min<qsizetype>(item.content.size(), kTitleLength * 4 * 3)));
+    if (!decoder.hasError()) return titleForText(start);
   }
-  title = title.simplified().left(kMaxLength);
+  title = title.simplified().left(kTitleLength);
+  return title.isEmpty() ? QStringLiteral("Olvu") : title;
+}
+
+QString QuickPastePreviewWindow::titleForText(const QString& text) {
+  const QString title = QStringView(text)
+                            .left(kTitleLength * 4)
+                            .toString()
+                            .section(u'\n', 0, 0)
+                            .simplified()
+                            .left(kTitleLength);
   return title.isEmpty() ? QStringLiteral("Olvu") : title;
 }
 

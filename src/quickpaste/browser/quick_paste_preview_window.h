@@ -68,6 +68,7 @@ public:
   // What window lists and screen readers call the preview: the name of the file it shows,
   // else the first line of its text, else the application's name (a picture has no name).
   static QString titleFor(const ClipboardItem& item);
+  static QString titleForText(const QString& text);
 
   QuickPastePreviewWindow(Screens& screens, PanelWindowSystem& windows,
                           QuickPastePreviewServices services, QuickPastePreviewWindowHost host,
@@ -85,6 +86,13 @@ public:
   bool show(const ClipboardItem& item, const QRectF& anchor,
             const std::optional<DisplayInfo>& screen, const std::optional<QRectF>& panelFrame,
             QWindow* transientParent);
+  // The window of a text item still being read, at once: placed as `show` places it, sized
+  // from `textStart` (the card's text), with the loading sign alone inside and no item to act
+  // on until `show` brings the item.
+  void showLoading(ClipboardContentType type, const QString& textStart, const QRectF& anchor,
+                   const std::optional<DisplayInfo>& screen,
+                   const std::optional<QRectF>& panelFrame, QWindow* transientParent);
+  bool isLoading() const { return isVisible() && view_->isAwaitingItem(); }
   void enterEditMode();
   void showOCRResult(const QString& text);
 
@@ -106,6 +114,8 @@ public:
 private:
   QuickPastePreviewActions wrappedActions();
   void openFolder(const ClipboardItem& item);
+  // Maps the placed window (with its entrance) unless it shows already.
+  void present(QWindow* transientParent);
   // Sizes the window for `kind` and puts it above the anchor of the last `show`.
   void place(const QuickPastePreviewSizingPolicy::PreviewKind& kind);
   // The first page's size of the PDF at `path` when it was read before; else none, and the

@@ -41,6 +41,11 @@ Kind previewKind(const ClipboardItem& item, const QuickPastePreviewKinds& kinds,
     }
     return kind;
   }
+  return textKind(type, QuickPastePreviewPredicates::previewText(item));
+}
+
+Kind textKind(ClipboardContentType type, const QString& text) {
+  Kind kind;
   switch (type) {
   case ClipboardContentType::Code:
     kind.type = Kind::Type::Code;
@@ -52,7 +57,7 @@ Kind previewKind(const ClipboardItem& item, const QuickPastePreviewKinds& kinds,
     kind.type = Kind::Type::Text;
     break;
   }
-  kind.text = QuickPastePreviewPredicates::previewText(item);
+  kind.text = text;
   return kind;
 }
 

@@ -23,6 +23,9 @@ std::optional<QSizeF> pictureSize(const ClipboardItem& item);
 QuickPastePreviewSizingPolicy::PreviewKind previewKind(const ClipboardItem& item,
                                                        const QuickPastePreviewKinds& kinds,
                                                        const std::optional<QSizeF>& picture);
+// The kind of a text item of `type` (code, a link or plain text) that starts with `text`: the
+// window is sized from the text's start, so a card's shortened text sizes it as the whole does.
+QuickPastePreviewSizingPolicy::PreviewKind textKind(ClipboardContentType type, const QString& text);
 
 } // namespace QuickPastePreviewWindowSizing
 } // namespace olvu

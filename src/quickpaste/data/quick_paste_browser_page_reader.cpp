@@ -86,14 +86,16 @@ void QuickPasteBrowserPageReader::read(
       receiver, [done = std::move(done)](const QuickPasteSnapshotPage& page) { done(page); });
 }
 
-void QuickPasteBrowserPageReader::readItem(const QUuid& id, QObject* receiver, ItemCallback done) {
+void QuickPasteBrowserPageReader::readItem(const QUuid& id, QObject* receiver, ItemCallback done,
+                                           ItemPayload payload) {
   executor_.submit(
-      [this, id]() -> std::optional<ClipboardItem> {
+      [this, id, payload]() -> std::optional<ClipboardItem> {
         Reader* reader = openedReader();
         if (!reader) return std::nullopt;
         std::optional<StoredClipboardItem> stored =
             ClipboardItemLookup::clipboardItem(*reader->context, id);
         if (!stored) return std::nullopt;
+        if (payload == ItemPayload::LeftInStore) return std::move(stored->object);
         if (auto loaded = reader->context->loadPayload(*stored); !loaded) {
           SystemLog::error(QStringLiteral("quickpaste"),
                            QStringLiteral("Failed to read a card's stored content: ") +

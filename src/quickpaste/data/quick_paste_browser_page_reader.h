@@ -42,10 +42,14 @@ public:
   // The live items from `offset` in display order, previews of their texts (the prefetch of
   // the panel's first page), delivered as above.
   void fetchBatch(qint64 offset, qint64 limit, QObject* receiver, PageCallback done);
-  // The stored item of `id` with its payload (its content bytes, which a list fetch leaves
-  // out, and a paste's whole content), delivered as above; none when it is gone or the store
-  // cannot be read.
-  void readItem(const QUuid& id, QObject* receiver, ItemCallback done);
+  // Whether a read item comes with its payload (its content bytes, which a list fetch leaves
+  // out, and a paste's whole content) or with its row alone (a text's preview shows its plain
+  // text: the same text again as bytes would only double what a huge one holds).
+  enum class ItemPayload { Loaded, LeftInStore };
+  // The stored item of `id`, delivered as above; none when it is gone or the store cannot be
+  // read.
+  void readItem(const QUuid& id, QObject* receiver, ItemCallback done,
+                ItemPayload payload = ItemPayload::Loaded);
   // The reader's connection lets its cached pages go, on its thread after the reads asked
   // before (a walk deep into the history leaves megabytes there); the next read loads what
   // it needs again.

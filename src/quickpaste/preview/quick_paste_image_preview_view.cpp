@@ -250,7 +250,14 @@ QuickPasteImagePreviewView::dispatch(const ClipboardItem& item) const {
   return Kind::Text;
 }
 
+void QuickPasteImagePreviewView::showLoading() {
+  setInputs({});
+  awaitingItem_ = true;
+  refreshLoading();
+}
+
 void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs) {
+  awaitingItem_ = false;
   const std::optional<QUuid> oldID = inputs_.item ? std::optional(inputs_.item->id) : std::nullopt;
   const std::optional<QUuid> newID = inputs.item ? std::optional(inputs.item->id) : std::nullopt;
   // A new item while editing: the old item's text is stored first and never reaches the new.
@@ -473,7 +480,9 @@ void QuickPasteImagePreviewView::refreshText() {
 
 void QuickPasteImagePreviewView::refreshLoading() {
   bool preparing = false;
-  if (autoSave_.isEditing())
+  if (awaitingItem_)
+    preparing = true;
+  else if (autoSave_.isEditing())
     preparing = editorLoading_;
   else if (kind_ == Kind::Text && stack_->currentWidget() == textArea_)
     preparing = textView_->isPreparingText() || largeTextView_->isPreparingText();

@@ -112,6 +112,10 @@ public:
   ~QuickPasteImagePreviewView() override;
 
   void setInputs(const QuickPastePreviewInputs& inputs);
+  // An item still being read: the pane shows the loading sign alone until the next
+  // `setInputs`.
+  void showLoading();
+  bool isAwaitingItem() const { return awaitingItem_; }
   void setLocale(const QLocale& locale);
   void setDark(bool dark);
 
@@ -194,6 +198,7 @@ private:
   // through to the next kind.
   bool pictureFailed_ = false;
   bool editorLoading_ = false;
+  bool awaitingItem_ = false; // `showLoading` until the item comes
   quint64 editorGeneration_ = 0;
   QTextDocument* editorDocument_ = nullptr; // a long text's document the editor was given
   bool syntaxHighlightEnabled_ = false;
