@@ -115,8 +115,7 @@ void SelectedTextCopyMonitor::handleRelease(const QPointF& globalPosition) {
   const QPointF at = toOlvuSpace(globalPosition);
   const std::optional<QPointF> pressedAt = std::exchange(latestMouseDownLocation_, std::nullopt);
   latestMouseRelease_ = SelectedTextMouseRelease{
-      at, now(),
-      SelectedTextCopyPolicy::placementForRelease(pressedAt, at)};
+      at, now(), SelectedTextCopyPolicy::placementForRelease(pressedAt, at)};
   requestReading();
 }
 

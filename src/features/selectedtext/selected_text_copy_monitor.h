@@ -33,9 +33,9 @@ struct SelectedTextCopyMonitorEnvironment {
 // withdrawal, to one listener; only changes are told. The selection is read when its owner
 // changes and after each primary-button release; a tick every 0.12 s re-evaluates what was
 // read (the 0.75 s after a release, the application in front). A reading is judged as of
-// when it was asked for: the time its read took does not count against the release. The tick rests while nothing
-// selected can be offered and nothing is shown (its outcome could not change) and resumes
-// with the next press, release, owner change or reading. While the button is held nothing
+// when it was asked for: the time its read took does not count against the release. The tick rests
+// while nothing selected can be offered and nothing is shown (its outcome could not change) and
+// resumes with the next press, release, owner change or reading. While the button is held nothing
 // is offered; while a read is under way what is shown stays. GUI thread.
 class SelectedTextCopyMonitor final : public QObject {
   Q_OBJECT
