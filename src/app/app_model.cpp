@@ -32,6 +32,7 @@
 #include "platform/screens.h"
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_materializer.h"
+#include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 #include "store/clipboard_item_lookup.h"
 
@@ -110,7 +111,7 @@ AppModel::AppModel(AppModelEnvironment environment,
 
   // The environment's features, then the model's own areas.
   if (env_->features) features_ = FeatureRegistry(env_->features->all());
-  areas_ = std::make_unique<AreaFeatures>(*env_);
+  areas_ = std::make_unique<AreaFeatures>(*this, *env_);
   for (Feature* area : areas_->all())
     features_.add(*area);
 
@@ -234,6 +235,21 @@ Pasteboard* AppModel::pasteboard() const {
 }
 const QString& AppModel::ownBundleId() const {
   return env_->ownBundleId;
+}
+std::optional<qint64> AppModel::lastExternalFrontmostProcessID() const {
+  return frontmost().lastExternalFrontmostProcessID();
+}
+bool AppModel::pasteCurrentClipboard(const std::optional<RunningApplication>& target) {
+  PasteAutomationGate* gate = pasteAutomation().gate();
+  return gate && gate->pasteCurrentClipboard(target);
+}
+void AppModel::writeSettingsRow(std::function<void(AppSettings&)> change,
+                                std::function<void(bool saved, const AppSettings& row)> done) {
+  settingsRow().changeSettingsRow(
+      std::move(change), [this, done = std::move(done)](bool saved, const AppSettings& row) {
+        settingsSaveFailed.set(!saved);
+        if (done) done(saved, row);
+      });
 }
 ClipboardHistoryFeature& AppModel::history() const {
   return env_->features->history();

@@ -82,12 +82,14 @@ public:
   // Where the model runs (app_model_environment.h) and the services it reaches there; the
   // panels' window system and the pasteboard are none in runs without.
   const AppModelEnvironment& environment() const;
-  Workspace& workspace() const;
-  Screens* screens() const;
+  Workspace& workspace() const override;
+  Screens* screens() const override;
   PanelWindowSystem* panelWindowSystem() const;
   ClipboardMonitorPort& clipboardMonitor() const;
-  Pasteboard* pasteboard() const;
-  const QString& ownBundleId() const;
+  Pasteboard* pasteboard() const override;
+  const QString& ownBundleId() const override;
+  std::optional<qint64> lastExternalFrontmostProcessID() const override;
+  bool pasteCurrentClipboard(const std::optional<RunningApplication>& target) override;
 
   // The area objects, one each for the life of the model.
   ClipboardHistoryFeature& history() const;
@@ -125,7 +127,7 @@ public:
   // around it (drawer, settings opening, file search, modal dialogs, PNG copies of images).
   QuickPastePanelAssembly& quickPastePanel() const;
   // A text in the interface language (its switch: language()).
-  QString localizedString(const QString& key) const;
+  QString localizedString(const QString& key) const override;
   // Held by an exclusive job on the store (the backup merge, a live store switch): the GUI
   // thread's store writers (captures, settings rows, indexing results, cleanup) wait behind it.
   StoreWriteGate& storeWriteGate();
@@ -163,6 +165,10 @@ Q_SIGNALS:
                                     olvu::SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   // The panel's banner (a missing file) with a localised text.
   void quickPasteBannerRequested(const QString& message);
+
+protected:
+  void writeSettingsRow(std::function<void(AppSettings&)> change,
+                        std::function<void(bool saved, const AppSettings& row)> done) override;
 
 private:
   void afterSet(AppModelField field);

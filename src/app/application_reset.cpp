@@ -59,11 +59,8 @@ QStringList resetFolders(AppModel& model) {
 
 } // namespace
 
-ApplicationReset::ApplicationReset(Steps steps) : steps_(std::move(steps)) {}
-
-void ApplicationReset::created(AppContext& context) {
-  model_ = &AppModel::of(context);
-}
+ApplicationReset::ApplicationReset(AppModel& model, Steps steps)
+    : steps_(std::move(steps)), model_(&model) {}
 
 bool ApplicationReset::succeedsOrReports(const Step& step, const QString& failureText,
                                          const QString& missingStep) {

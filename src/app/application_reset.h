@@ -26,7 +26,8 @@ public:
     std::function<void()> terminate;
   };
 
-  explicit ApplicationReset(Steps steps);
+  // `model`: the app whose stores, windows and features the reset clears.
+  ApplicationReset(AppModel& model, Steps steps);
 
   // The store reset marker first (on failure "重置应用失败" and nothing else changes), then
   // quiet, closed windows, no lock state, the lock's secret item, the side folders and the
@@ -36,15 +37,13 @@ public:
   void restartApplication();
   bool isInProgress() const { return inProgress_; }
 
-  void created(AppContext& context) override;
-
 private:
   // Runs a step; when it fails (or is missing) the storage page's status shows `failureText`
   // with the error, and the answer is false.
   bool succeedsOrReports(const Step& step, const QString& failureText, const QString& missingStep);
 
   Steps steps_;
-  AppModel* model_ = nullptr;
+  AppModel* model_;
   bool inProgress_ = false;
 };
 

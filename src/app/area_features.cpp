@@ -6,7 +6,7 @@
 
 namespace olvu {
 
-AreaFeatures::AreaFeatures(const AppModelEnvironment& environment)
+AreaFeatures::AreaFeatures(AppModel& model, const AppModelEnvironment& environment)
     : notebook(*environment.defaults, *environment.clock, environment.workspace,
                environment.panelWindowSystem),
       stack(environment.panelWindowSystem, environment.globalPointerMonitor, *environment.clock),
@@ -16,7 +16,7 @@ AreaFeatures::AreaFeatures(const AppModelEnvironment& environment)
            *environment.clock),
       updates(environment.updater, *environment.defaults, *environment.clock,
               environment.wakeNotifier, !OlvuRuntimeEnvironment::isRunningTests()),
-      reset({environment.requestStoreResetOnNextLaunch, environment.scheduleRelaunch,
-             environment.terminate}) {}
+      reset(model, {environment.requestStoreResetOnNextLaunch, environment.scheduleRelaunch,
+                    environment.terminate}) {}
 
 } // namespace olvu

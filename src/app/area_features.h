@@ -12,12 +12,14 @@
 
 namespace olvu {
 
+class AppModel;
 struct AppModelEnvironment;
 
 // The feature areas the model makes from its own environment, one object each, driven after
 // the environment's features. Callers reach them by type (`model.feature<NotebookFeature>()`).
 struct AreaFeatures {
-  explicit AreaFeatures(const AppModelEnvironment& environment);
+  // `model`: the app the reset clears.
+  AreaFeatures(AppModel& model, const AppModelEnvironment& environment);
 
   NotebookFeature notebook;
   StackFeature stack;

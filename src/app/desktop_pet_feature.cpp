@@ -1,12 +1,12 @@
 #include "app/desktop_pet_feature.h"
 
 #include "app/app_model.h"
-#include "app/magic_follow_feature.h"
 #include "app/model_hot_key_targets.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
+#include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"

@@ -10,12 +10,10 @@
 #include "app/desktop_pet_feature.h"
 #include "app/first_launch_onboarding_presenter.h"
 #include "app/indexing_service_adapters.h"
-#include "app/magic_follow_feature.h"
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
 #include "app/screenshot_capture_feature.h"
-#include "app/selected_text_copy_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
@@ -27,6 +25,8 @@
 #include "capture/thumbnail_store.h"
 #include "diagnostics/gui_stall_watch.h"
 #include "diagnostics/screenshot_diagnostics.h"
+#include "features/magicfollow/magic_follow_feature.h"
+#include "features/selectedtext/selected_text_copy_feature.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
@@ -401,8 +401,10 @@ void OlvuApp::addDesktopFeatures() {
   p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
   p.features->add(*p.magicFollow);
   p.selectedTextSource = std::make_unique<X11SelectedTextSource>();
+  ApplicationsFeature* applications = &p.features->applications();
   p.selectedTextCopy = std::make_unique<SelectedTextCopyFeature>(
-      *p.selectedTextSource, *p.panelWindowSystem, *p.globalPointerMonitor);
+      *p.selectedTextSource, *p.panelWindowSystem, *p.globalPointerMonitor,
+      [applications] { return applications->blacklistedBundleIDs(); });
   p.features->add(*p.selectedTextCopy);
   // The desktop pet pastes into the same application as the dot.
   p.desktopPet = std::make_unique<DesktopPetFeature>(

@@ -80,62 +80,43 @@ bool SettingsRowWriter::writeLockFlagNow() {
   return changeSettingsRowNow([](AppSettings&) {});
 }
 
-// One setting changed by its own control: the mirror shows the value at once, the row is
-// saved off the GUI thread, and a failed save puts the stored value back in the mirror (unless
-// a later change has set another since) and publishes the failure, as the shared save does (a
-// row without the field keeps the value shown before).
-template <class T, class Stored>
-void SettingsRowWriter::storeSetting(Published<T>& mirror,
-                                     std::optional<Stored> AppSettings::*field, T value) {
-  const T previous = mirror();
-  mirror.set(value);
-  if (!model_.modelContext()) return;
-  changeSettingsRow([field, value](AppSettings& row) { row.*field = Stored(value); },
-                    [this, &mirror, field, value, previous](bool saved, const AppSettings& row) {
-                      model_.settingsSaveFailed.set(!saved);
-                      if (saved || mirror() != value) return;
-                      const std::optional<Stored>& stored = row.*field;
-                      mirror.set(stored ? T(*stored) : previous);
-                    });
-}
-
 void SettingsRowWriter::setQuickPasteSoundEnabled(bool enabled) {
-  storeSetting(model_.enableQuickPasteSound, &AppSettings::enableQuickPasteSound, enabled);
+  model_.storeSetting(model_.enableQuickPasteSound, &AppSettings::enableQuickPasteSound, enabled);
 }
 
 void SettingsRowWriter::setDelayedClipboardDeletionEnabled(bool enabled) {
-  storeSetting(model_.enableDelayedClipboardDeletion, &AppSettings::enableDelayedClipboardDeletion,
-               enabled);
+  model_.storeSetting(model_.enableDelayedClipboardDeletion,
+                      &AppSettings::enableDelayedClipboardDeletion, enabled);
 }
 
 void SettingsRowWriter::setSensitiveContentMaskingEnabled(bool enabled) {
-  storeSetting(model_.enableSensitiveContentMasking, &AppSettings::enableSensitiveContentMasking,
-               enabled);
+  model_.storeSetting(model_.enableSensitiveContentMasking,
+                      &AppSettings::enableSensitiveContentMasking, enabled);
 }
 
 void SettingsRowWriter::setQuickPasteSoundVolume(qint64 volume) {
-  storeSetting(model_.quickPasteSoundVolume, &AppSettings::quickPasteSoundVolume,
-               clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume));
+  model_.storeSetting(model_.quickPasteSoundVolume, &AppSettings::quickPasteSoundVolume,
+                      clampedSetting(AppSettingsRange::quickPasteSoundVolume, volume));
 }
 
 void SettingsRowWriter::setMagicFollowEnabled(bool enabled) {
-  storeSetting(model_.enableMagicFollow, &AppSettings::enableMagicFollow, enabled);
+  model_.storeSetting(model_.enableMagicFollow, &AppSettings::enableMagicFollow, enabled);
 }
 
 void SettingsRowWriter::setMagicFollowDuration(const QString& raw) {
   static const QStringList kDurations{QStringLiteral("5"), QStringLiteral("10"),
                                       QStringLiteral("20"), QStringLiteral("always")};
   if (!kDurations.contains(raw)) return;
-  storeSetting(model_.magicFollowDurationRaw, &AppSettings::magicFollowDurationRaw, raw);
+  model_.storeSetting(model_.magicFollowDurationRaw, &AppSettings::magicFollowDurationRaw, raw);
 }
 
 void SettingsRowWriter::setLockQuickPasteOnSystemRestartEnabled(bool enabled) {
-  storeSetting(model_.lockQuickPasteOnSystemRestart, &AppSettings::lockQuickPasteOnSystemRestart,
-               enabled);
+  model_.storeSetting(model_.lockQuickPasteOnSystemRestart,
+                      &AppSettings::lockQuickPasteOnSystemRestart, enabled);
 }
 
 void SettingsRowWriter::setSelectedTextCopyEnabled(bool enabled) {
-  storeSetting(model_.enableSelectedTextCopy, &AppSettings::enableSelectedTextCopy, enabled);
+  model_.storeSetting(model_.enableSelectedTextCopy, &AppSettings::enableSelectedTextCopy, enabled);
 }
 
 } // namespace olvu

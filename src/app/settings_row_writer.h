@@ -73,8 +73,6 @@ private:
   // The same write made now on the main context, for the one caller that needs the answer
   // before it goes on (the lock flag).
   bool changeSettingsRowNow(const std::function<void(AppSettings&)>& change);
-  template <class T, class Stored>
-  void storeSetting(Published<T>& mirror, std::optional<Stored> AppSettings::*field, T value);
 
   AppModel& model_;
   bool lockFlagWritePending_ = false;

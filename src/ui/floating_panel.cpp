@@ -2,10 +2,14 @@
 
 #include "platform/panel_window_system.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace olvu::FloatingPanel {
 
@@ -43,7 +47,25 @@ QWidget* createPointerToolWindow() {
   window->setFocusPolicy(Qt::NoFocus);
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
+  useSmallestAppIcon(*window);
   return window;
+}
+
+void useSmallestAppIcon(QWidget& window) {
+  const QIcon app = QApplication::windowIcon();
+  const QList<QSize> sizes = app.availableSizes();
+  if (sizes.size() < 2) return;
+  const QSize smallest = *std::min_element(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+    return a.width() * a.height() < b.width() * b.height();
+  });
+  // Made once for the app's icon of the moment.
+  static QIcon small;
+  static qint64 madeFrom = -1;
+  if (madeFrom != app.cacheKey()) {
+    small = QIcon(app.pixmap(smallest));
+    madeFrom = app.cacheKey();
+  }
+  window.setWindowIcon(small);
 }
 
 } // namespace olvu::FloatingPanel

@@ -29,5 +29,11 @@ void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPai
 // transparent for input until its view says otherwise, with a margin-free layout for the view.
 QWidget* createPointerToolWindow();
 
+// A window outside the window manager's lists (no taskbar entry, no switcher) still gets the
+// application's icon when its native window is made: every size of it converted and sent to
+// the X server. A window made anew for each copy carries the smallest size only. Before the
+// native window is made.
+void useSmallestAppIcon(QWidget& window);
+
 } // namespace FloatingPanel
 } // namespace olvu

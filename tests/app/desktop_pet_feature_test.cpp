@@ -1,6 +1,6 @@
 #include "app/desktop_pet_feature.h"
-#include "app/magic_follow_feature.h"
 #include "app_model_fixture.h"
+#include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/persistence/model_context.h"

@@ -2,9 +2,9 @@
 // settings pages write through the model's setters, not the feature's.
 #include "app_model_fixture.h"
 
-#include "app/magic_follow_feature.h"
 #include "app/settings_row_writer.h"
 #include "features/magicfollow/magic_follow_controller.h"
+#include "features/magicfollow/magic_follow_feature.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 

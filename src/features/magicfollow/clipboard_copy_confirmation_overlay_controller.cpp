@@ -37,6 +37,7 @@ public:
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    FloatingPanel::useSmallestAppIcon(*this);
     resize(layout.panelSize.toSize());
   }
   QPainterPath shape() const {

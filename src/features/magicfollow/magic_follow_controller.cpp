@@ -27,6 +27,7 @@ MagicFollowController::MagicFollowController(Screens& screens, PanelWindowSystem
 
 MagicFollowController::~MagicFollowController() {
   hide(QStringLiteral("controller-gone"));
+  delete spare_.data();
 }
 
 MagicFollowButtonView* MagicFollowController::view() const {
@@ -58,7 +59,11 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   const QString title = localized_ ? localized_(key) : key;
   size_ = MagicFollowPolicy::pasteButtonSize(title);
   origin_ = MagicFollowPolicy::initialOrigin(at, visible, size_);
-  auto* panel = FloatingPanel::createPointerToolWindow();
+  QWidget* panel = spare_ ? spare_.data() : FloatingPanel::createPointerToolWindow();
+  spare_.clear();
+  // The last dot's view, hidden and on its way out.
+  for (MagicFollowButtonView* old : panel->findChildren<MagicFollowButtonView*>())
+    old->setParent(nullptr);
   auto* view = new MagicFollowButtonView(title, size_, panel);
   panel->layout()->addWidget(view);
   QPointer<MagicFollowController> self(this);
@@ -111,8 +116,13 @@ void MagicFollowController::hide(const QString&) {
   if (QWidget* panel = panel_.data()) {
     panel_.clear();
     panel->hide();
-    // The click that hid it may still be on its way through the view.
-    panel->deleteLater();
+    // The click that hid it may still be on its way through the view: the view goes later,
+    // the window stays for the next dot.
+    for (MagicFollowButtonView* view : panel->findChildren<MagicFollowButtonView*>()) {
+      view->hide();
+      view->deleteLater();
+    }
+    spare_ = panel;
   }
   origin_.reset();
   duration_.reset();

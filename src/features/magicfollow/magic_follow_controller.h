@@ -70,6 +70,9 @@ private:
   Clock& clock_;
   std::function<QString(const QString&)> localized_;
   QPointer<QWidget> panel_;
+  // The window of the last dot, hidden, for the next: a native window made for every copy
+  // costs more than the copy.
+  QPointer<QWidget> spare_;
   std::unique_ptr<Timer> tracking_;
   std::unique_ptr<Timer> expiration_;
   std::optional<std::chrono::milliseconds> expirationReference_;

@@ -3,6 +3,7 @@
 #include <QConicalGradient>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -59,9 +60,12 @@ struct Glow {
   QPointF topLeft;
 };
 
-const Glow& glowDisc(double diameter, double blur) {
-  thread_local std::optional<std::pair<double, double>> key;
-  thread_local Glow cached;
+// Frames are painted on whichever thread of Qt's pool is free: one disc for all of them.
+Glow glowDisc(double diameter, double blur) {
+  static QMutex mutex;
+  static std::optional<std::pair<double, double>> key;
+  static Glow cached;
+  const QMutexLocker lock(&mutex);
   if (key == std::pair{diameter, blur}) return cached;
   key = std::pair{diameter, blur};
   using namespace DesktopPetEntrancePalette;
@@ -94,7 +98,7 @@ void paintAura(QPainter& painter, const DesktopPetEntranceAnimationVisual& v, do
   painter.setRenderHint(QPainter::Antialiasing);
   if (v.auraOpacity > 0 && v.auraScale > 0) {
     // The glow's soft edge is part of its gradient: nothing is blurred per frame.
-    const Glow& disc = glowDisc(d, std::max(0.025 * w, 2.0));
+    const Glow disc = glowDisc(d, std::max(0.025 * w, 2.0));
     painter.save();
     painter.setOpacity(painter.opacity() * v.auraOpacity);
     painter.scale(v.auraScale, v.auraScale);

@@ -5,6 +5,7 @@
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
+#include "ui/one_thread_painting.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -140,12 +141,15 @@ QRectF DesktopPetWindow::interactiveRect(QSizeF size, const DesktopPetSpriteFram
 }
 
 void DesktopPetWindow::render(QPainter& painter) const {
-  const DesktopPetViewModel view = model_();
+  paintView(painter, model_(), size());
+}
+
+void DesktopPetWindow::paintView(QPainter& painter, const DesktopPetViewModel& view, QSize window) {
   const QSizeF content =
       DesktopPetSpriteMetrics::of(view.sprite.frame, view.sprite.pixelSize).contentSize;
   painter.save();
-  painter.translate((width() - content.width()) / 2,
-                    (height() - content.height()) / 2 + view.verticalOffset);
+  painter.translate((window.width() - content.width()) / 2,
+                    (window.height() - content.height()) / 2 + view.verticalOffset);
   if (view.temporaryHide || view.entrance) {
     if (view.temporaryHide)
       DesktopPetTemporaryHidePainter::paint(painter, *view.temporaryHide, content, view.sprite);
@@ -247,10 +251,7 @@ QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
   thread_local QImage image;
   if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    paint(painter);
-  }
+  paintOnOneThread(image, paint);
   return paintedRegion(image);
 }
 
@@ -282,36 +283,38 @@ void DesktopPetWindow::markChanged() {
   update();
 }
 
-void DesktopPetWindow::refreshShape(bool compositing) {
-  frameReady_ = false;
-  if (compositing || devicePixelRatioF() != 1) {
-    // A frame of the window's own resolution would be scaled on a dense screen: the paint
-    // draws anew there.
-    frame_ = QImage();
-    refreshPaintedShape(*this, shape_, compositing, [this](QPainter& painter) { render(painter); });
-    return;
-  }
-  if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+void DesktopPetWindow::drawFrame() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  frame_.setDevicePixelRatio(ratio);
   frame_.fill(Qt::transparent);
-  {
-    QPainter painter(&frame_);
-    render(painter);
-  }
-  applyShape(*this, shape_, olvu::paintedRegion(frame_));
+  const DesktopPetViewModel view = model_();
+  const QSize window = size();
+  paintOnOneThread(frame_, [&](QPainter& painter) { paintView(painter, view, window); });
   frameReady_ = true;
 }
 
-void DesktopPetWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  // The frame drawn for the shape, when nothing changed since.
-  if (std::exchange(frameReady_, false) && frame_.size() == size()) {
-    painter.drawImage(0, 0, frame_);
+void DesktopPetWindow::refreshShape(bool compositing) {
+  frameReady_ = false;
+  if (compositing || devicePixelRatioF() != 1) {
+    // On a dense screen the shape is read at the window's own resolution.
+    refreshPaintedShape(*this, shape_, compositing, [this](QPainter& painter) { render(painter); });
     return;
   }
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  render(painter);
+  drawFrame();
+  applyShape(*this, shape_, olvu::paintedRegion(frame_));
+}
+
+void DesktopPetWindow::paintEvent(QPaintEvent*) {
+  // The frame drawn for the shape, when nothing changed since; else one drawn now. Either is
+  // copied whole onto the window's buffer.
+  if (!std::exchange(frameReady_, false) || frame_.deviceIndependentSize() != QSizeF(size()))
+    drawFrame();
+  frameReady_ = false;
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, frame_);
 }
 
 namespace {

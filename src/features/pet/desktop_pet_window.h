@@ -105,6 +105,8 @@ public:
   static QRectF interactiveRect(QSizeF size, const DesktopPetSpriteFrame& frame, double pixelSize);
   // Paints what the model gives into an image of the window's size (tests and renders).
   void render(QPainter& painter) const;
+  // Paints `view` as the window of size `window` shows it.
+  static void paintView(QPainter& painter, const DesktopPetViewModel& view, QSize window);
   // The model changed: the window is painted anew (never from a frame drawn before).
   void markChanged();
   // Without a compositing manager the window cannot be translucent: its shape follows the
@@ -124,6 +126,8 @@ protected:
 
 private:
   void endDragIfNeeded();
+  // Draws the model into `frame_`, off the threads the raster engine would split fills over.
+  void drawFrame();
   void openMenu(QPoint globalPos);
 
   Clock& clock_;
@@ -134,7 +138,7 @@ private:
   // The press that may begin a double click, in the window system's time.
   std::optional<quint64> firstPressTime_;
   std::optional<QRegion> shape_;
-  // The frame last drawn for the shape, until the next paint or change.
+  // The frame last drawn (for the shape, until the next paint or change, or for a paint).
   QImage frame_;
   bool frameReady_ = false;
   bool dragStarted_ = false;

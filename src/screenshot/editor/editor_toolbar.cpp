@@ -425,24 +425,38 @@ void EditorToolbar::leaveEvent(QEvent*) {
   hover(QPoint(-1, -1));
 }
 
+// The toolbar's colours in the current appearance.
+struct EditorToolbar::Colours {
+  QColor shell, secondary, border, neutral, disabled, neutralTint, tile;
+
+  explicit Colours(bool dark)
+      : shell(dark ? QColor::fromRgbF(0.10f, 0.11f, 0.13f, 0.88f)
+                   : QColor::fromRgbF(1, 1, 1, 0.86f)),
+        secondary(dark ? QColor::fromRgbF(0.11f, 0.12f, 0.14f, 0.90f)
+                       : QColor::fromRgbF(1, 1, 1, 0.82f)),
+        border(dark ? QColor::fromRgbF(1, 1, 1, 0.16f) : QColor::fromRgbF(0, 0, 0, 0.10f)),
+        neutral(dark ? QColor::fromRgbF(1, 1, 1, 0.84f) : QColor::fromRgbF(0, 0, 0, 0.82f)),
+        disabled(dark ? QColor::fromRgbF(1, 1, 1, 0.28f) : QColor::fromRgbF(0, 0, 0, 0.28f)),
+        neutralTint(dark ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.80f)),
+        tile(dark ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f)) {}
+};
+
 void EditorToolbar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor shell =
-      dark_ ? QColor::fromRgbF(0.10f, 0.11f, 0.13f, 0.88f) : QColor::fromRgbF(1, 1, 1, 0.86f);
-  const QColor secondary =
-      dark_ ? QColor::fromRgbF(0.11f, 0.12f, 0.14f, 0.90f) : QColor::fromRgbF(1, 1, 1, 0.82f);
-  const QColor border = dark_ ? QColor::fromRgbF(1, 1, 1, 0.16f) : QColor::fromRgbF(0, 0, 0, 0.10f);
-  const QColor neutral =
-      dark_ ? QColor::fromRgbF(1, 1, 1, 0.84f) : QColor::fromRgbF(0, 0, 0, 0.82f);
-  const QColor disabled =
-      dark_ ? QColor::fromRgbF(1, 1, 1, 0.28f) : QColor::fromRgbF(0, 0, 0, 0.28f);
-  const QColor neutralTint =
-      dark_ ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.80f);
-  const double dpr = devicePixelRatioF();
+  const Colours colours(dark_);
+  paintMainBar(painter, colours);
+  if (state_.emojiPickerOpen) paintEmojiPanel(painter, colours);
+  if (!state_.showsStyleRow()) return;
+  paintStyleRow(painter, colours);
+  const EditorTool effective = state_.effectiveTool();
+  if (showsSlider(effective)) paintSlider(painter, colours, effective);
+}
 
-  painter.setPen(QPen(border, 1));
-  painter.setBrush(shell);
+void EditorToolbar::paintMainBar(QPainter& painter, const Colours& colours) {
+  const double dpr = devicePixelRatioF();
+  painter.setPen(QPen(colours.border, 1));
+  painter.setBrush(colours.shell);
   painter.drawRoundedRect(QRectF(mainBarRect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 
   for (EditorTool tool : editorToolbarTools()) {
@@ -453,7 +467,7 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
       painter.setBrush(kSelectionBlue);
       painter.drawRoundedRect(QRectF(r), 13, 13);
     }
-    const QColor color = selected ? QColor(Qt::white) : neutral;
+    const QColor color = selected ? QColor(Qt::white) : colours.neutral;
     if (tool == EditorTool::mosaic) {
       paintMosaicGlyph(painter, QRectF(r.center().x() - 8, r.center().y() - 8, 18, 18));
     } else if (tool == EditorTool::text) {
@@ -473,17 +487,18 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
   const QRectF group(kActionsLeft, (kBarHeight - 43) / 2.0, 4 + 36 * actions_.size() - 1, 43);
   painter.setPen(
       QPen(dark_ ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.04f), 1));
-  painter.setBrush(dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f));
+  painter.setBrush(colours.tile);
   painter.drawRoundedRect(group, 18, 18);
   for (EditorToolbarAction action : actions_) {
     const QRect r = actionRect(action).adjusted(2, 2, -2, -2);
     // The translate button stays marked while its overlay shows (pressing it then closes it).
     const bool prominent = action == EditorToolbarAction::confirm ||
                            (action == EditorToolbarAction::translate && translationActive_);
-    QColor color = isEnabled(action) ? neutral : disabled;
+    QColor color = isEnabled(action) ? colours.neutral : colours.disabled;
     if (prominent) {
       painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.3f), 1));
-      painter.setBrush(action == EditorToolbarAction::confirm ? kSelectionBlue : neutralTint);
+      painter.setBrush(action == EditorToolbarAction::confirm ? kSelectionBlue
+                                                              : colours.neutralTint);
       painter.drawRoundedRect(QRectF(r), 12, 12);
       color = Qt::white;
     }
@@ -491,50 +506,48 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
     painter.drawPixmap(r.center() - QPoint(side / 2, side / 2) + QPoint(1, 1),
                        SymbolIcon::pixmap(actionSymbol(action), QSize(side, side), color, dpr));
   }
+}
 
-  if (state_.emojiPickerOpen) {
-    const QRectF panel(0.5, kPanelTop + 0.5, kEmojiWidth - 1, kEmojiHeight - 1);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(secondary);
-    painter.drawRoundedRect(panel, 18, 18);
-    painter.save();
-    QPainterPath clip;
-    clip.addRoundedRect(panel, 18, 18);
-    painter.setClipPath(clip);
-    painter.setFont(EditorFonts::emoji(26));
-    const QColor tile =
-        dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f);
-    for (int i = 0; i < editorEmojiPalette().size(); ++i) {
-      const QRect r = emojiRect(i);
-      if (!r.intersects(panel.toRect())) continue;
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(tile);
-      painter.drawRoundedRect(QRectF(r), 10, 10);
-      painter.setPen(neutral);
-      painter.drawText(r, Qt::AlignCenter, editorEmojiPalette()[i]);
-    }
-    // The scroll indicator.
-    const double shown = double(kEmojiHeight) / kEmojiContentHeight;
-    const double top = double(emojiScroll_) / kEmojiContentHeight;
+void EditorToolbar::paintEmojiPanel(QPainter& painter, const Colours& colours) {
+  const QRectF panel(0.5, kPanelTop + 0.5, kEmojiWidth - 1, kEmojiHeight - 1);
+  painter.setPen(QPen(colours.border, 1));
+  painter.setBrush(colours.secondary);
+  painter.drawRoundedRect(panel, 18, 18);
+  painter.save();
+  QPainterPath clip;
+  clip.addRoundedRect(panel, 18, 18);
+  painter.setClipPath(clip);
+  painter.setFont(EditorFonts::emoji(26));
+  for (int i = 0; i < editorEmojiPalette().size(); ++i) {
+    const QRect r = emojiRect(i);
+    if (!r.intersects(panel.toRect())) continue;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(disabled);
-    painter.drawRoundedRect(QRectF(kEmojiWidth - 7, kPanelTop + 4 + top * (kEmojiHeight - 8), 3,
-                                   shown * (kEmojiHeight - 8)),
-                            1.5, 1.5);
-    painter.restore();
+    painter.setBrush(colours.tile);
+    painter.drawRoundedRect(QRectF(r), 10, 10);
+    painter.setPen(colours.neutral);
+    painter.drawText(r, Qt::AlignCenter, editorEmojiPalette()[i]);
   }
-  if (!state_.showsStyleRow()) return;
-  painter.setPen(QPen(border, 1));
-  painter.setBrush(secondary);
+  // The scroll indicator.
+  const double shown = double(kEmojiHeight) / kEmojiContentHeight;
+  const double top = double(emojiScroll_) / kEmojiContentHeight;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colours.disabled);
+  painter.drawRoundedRect(QRectF(kEmojiWidth - 7, kPanelTop + 4 + top * (kEmojiHeight - 8), 3,
+                                 shown * (kEmojiHeight - 8)),
+                          1.5, 1.5);
+  painter.restore();
+}
+
+void EditorToolbar::paintStyleRow(QPainter& painter, const Colours& colours) {
+  painter.setPen(QPen(colours.border, 1));
+  painter.setBrush(colours.secondary);
   painter.drawRoundedRect(QRectF(0.5, styleRowTop() + 0.5, rowWidth() - 1, kRowHeight - 1), 18, 18);
-  const QColor tileFill =
-      dark_ ? QColor::fromRgbF(1, 1, 1, 0.10f) : QColor::fromRgbF(0, 0, 0, 0.045f);
   const QColor swatchFill =
       dark_ ? QColor::fromRgbF(1, 1, 1, 0.14f) : QColor::fromRgbF(1, 1, 1, 0.88f);
   for (int i = 0; i < editorPalette().size(); ++i) {
     const QRectF tile = QRectF(swatchRect(i)).adjusted(3, 3, -3, -3);
     const bool selected = editorPalette()[i] == state_.color;
-    QColor rim = i == 0 ? neutral : border;
+    QColor rim = i == 0 ? colours.neutral : colours.border;
     rim.setAlphaF(rim.alphaF() * (i == 0 ? 0.24f : 0.7f));
     painter.setPen(selected ? QPen(QColor::fromRgbF(0.24f, 0.55f, 0.95f, 0.95f), 2) : QPen(rim, 1));
     painter.setBrush(swatchFill);
@@ -543,17 +556,18 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
     painter.setBrush(editorPalette()[i]);
     painter.drawEllipse(QRectF(swatchRect(i)).center(), 8, 8);
   }
-  const EditorTool effective = state_.effectiveTool();
-  if (!showsSlider(effective)) return;
+}
+
+void EditorToolbar::paintSlider(QPainter& painter, const Colours& colours, EditorTool effective) {
   // The preview: the zoom for a magnifier, else a dot as large as what will be drawn.
   const QRectF preview = previewRect();
   painter.setPen(Qt::NoPen);
-  painter.setBrush(tileFill);
+  painter.setBrush(colours.tile);
   painter.drawRoundedRect(preview, 10, 10);
   if (effective == EditorTool::magnifier) {
     QFont font = EditorFonts::text(11, QFont::DemiBold);
     painter.setFont(font);
-    painter.setPen(neutral);
+    painter.setPen(colours.neutral);
     painter.drawText(preview, Qt::AlignCenter, QString::asprintf("%.1fx", state_.magnifierZoom));
   } else {
     const double d = state_.sliderPreviewSize();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace olvu {
 
 class EditorState;
@@ -81,6 +83,11 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
 
 private:
+  struct Colours;
+  void paintMainBar(QPainter& painter, const Colours& colours);
+  void paintEmojiPanel(QPainter& painter, const Colours& colours);
+  void paintStyleRow(QPainter& painter, const Colours& colours);
+  void paintSlider(QPainter& painter, const Colours& colours, EditorTool effective);
   struct Hit {
     std::optional<EditorTool> tool;
     std::optional<EditorToolbarAction> action;

@@ -47,6 +47,21 @@ void SettingsAboutView::rebuild() {
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-about-page"));
 
+  page->addWidget(infoSection());
+  page->addWidget(diagnosticsSection());
+
+  auto* copyright = new SettingsSectionCard(QStringLiteral("版权声明"));
+  auto* line = new SettingsToneLabel(settingsText("© 2026 Olvu. 保留所有权利。"), Tone::Secondary);
+  line->setFont(interfaceFont(13));
+  line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  copyright->addWidget(line);
+  page->addWidget(copyright);
+  page->addStretch();
+  replaceSettingsPageContent(*layout_, content_, page);
+}
+
+// The version, the share button, the links and the welcome window.
+QWidget* SettingsAboutView::infoSection() {
   auto* info = new SettingsSectionCard(QStringLiteral("应用信息"));
   auto* version = new SettingsToneLabel(env_.versionText, Tone::Primary, 0.9);
   version->setObjectName(QStringLiteral("about-version"));
@@ -83,8 +98,11 @@ void SettingsAboutView::rebuild() {
     if (env_.showWelcomeWindow) env_.showWelcomeWindow();
   });
   info->addWidget(row("欢迎窗口", welcome));
-  page->addWidget(info);
+  return info;
+}
 
+// The diagnostics package: its export, its mail to the developer and their status line.
+QWidget* SettingsAboutView::diagnosticsSection() {
   auto* diagnostics = new SettingsSectionCard(QStringLiteral("诊断日志"));
   diagnostics->addWidget(
       settingsCaption(settingsText("导出的诊断资料不包含剪贴板内容、截图图片、密钥或私钥，但会包含"
@@ -110,7 +128,6 @@ void SettingsAboutView::rebuild() {
   status->setObjectName(QStringLiteral("diagnostics-status"));
   status->setTextInteractionFlags(Qt::TextSelectableByMouse);
   diagnostics->addWidget(status);
-  page->addWidget(diagnostics);
   refreshDiagnostics_ = [this, exportButton, mailButton, status] {
     exportButton->setEnabled(!exporting_);
     mailButton->setEnabled(!exporting_);
@@ -118,15 +135,7 @@ void SettingsAboutView::rebuild() {
     status->setVisible(status_.has_value());
   };
   refreshDiagnostics_();
-
-  auto* copyright = new SettingsSectionCard(QStringLiteral("版权声明"));
-  auto* line = new SettingsToneLabel(settingsText("© 2026 Olvu. 保留所有权利。"), Tone::Secondary);
-  line->setFont(interfaceFont(13));
-  line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  copyright->addWidget(line);
-  page->addWidget(copyright);
-  page->addStretch();
-  replaceSettingsPageContent(*layout_, content_, page);
+  return diagnostics;
 }
 
 void SettingsAboutView::setStatus(const std::optional<QString>& text, bool busy) {

@@ -56,6 +56,8 @@ public:
 
 private:
   void rebuild();
+  QWidget* infoSection();
+  QWidget* diagnosticsSection();
   void setStatus(const std::optional<QString>& text, bool busy);
   // Opens the mail composer with the package attached; the error's text when it cannot.
   std::optional<QString> composeDiagnosticsEmail(const QString& attachment);

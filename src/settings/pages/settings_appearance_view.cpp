@@ -153,11 +153,23 @@ void SettingsAppearanceView::rebuild() {
     content_->setParent(nullptr);
     content_->deleteLater();
   }
-  const bool dark = editingDark_;
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-appearance-page"));
 
-  // 1. The live preview.
+  const bool dark = editingDark_;
+  page->addWidget(previewSection());
+  page->addWidget(colorModeSection());
+  page->addWidget(colorsSection(dark));
+  page->addWidget(transparencySection(dark));
+  page->addWidget(cardTextSection());
+  page->addStretch();
+
+  content_ = page;
+  layout_->addWidget(page);
+}
+
+// The live preview.
+QWidget* SettingsAppearanceView::previewSection() {
   auto* preview = new SettingsSectionCard(
       QStringLiteral("窗口预览"), QStringLiteral("调节颜色和样式时，可直接呼出真实窗口观察效果。"));
   QPushButton* previewButton = settingsButton(QStringLiteral("快捷粘贴窗口"), {});
@@ -168,9 +180,11 @@ void SettingsAppearanceView::rebuild() {
   previewLayout->addWidget(previewButton);
   previewLayout->addStretch(1);
   preview->addWidget(previewRow);
-  page->addWidget(preview);
+  return preview;
+}
 
-  // 2. The colour mode.
+// The colour mode.
+QWidget* SettingsAppearanceView::colorModeSection() {
   auto* mode = new SettingsDropdown(
       {{int(QuickPasteColorMode::System), settingsText("跟随系统"),
         SettingsDropdownIcon::system(QStringLiteral("circle.lefthalf.filled"),
@@ -195,9 +209,11 @@ void SettingsAppearanceView::rebuild() {
   });
   modeBinding.observe(mode, [mode, modeBinding] { mode->setSelection(int(modeBinding.value())); });
   auto* modeCard = new SettingsSectionCard(label("配色方式"), {}, nullptr, mode);
-  page->addWidget(modeCard);
+  return modeCard;
+}
 
-  // 3. The colours of the edited scheme and its tint.
+// The colours of the edited scheme and its tint.
+QWidget* SettingsAppearanceView::colorsSection(bool dark) {
   auto* scheme = new SettingsDropdown(
       {{false, settingsText("浅色皮肤"),
         SettingsDropdownIcon::system(QStringLiteral("sun.max.fill"),
@@ -271,9 +287,11 @@ void SettingsAppearanceView::rebuild() {
   tintLayout->addWidget(tint);
   colours->addWidget(tintRow);
   colours->addWidget(caption(label("数值越大，染色越强。")));
-  page->addWidget(colours);
+  return colours;
+}
 
-  // 4. Transparency and corner radius.
+// Transparency and corner radius.
+QWidget* SettingsAppearanceView::transparencySection(bool dark) {
   auto* transparency = new SettingsSectionCard(QStringLiteral("窗口透明度"));
   auto* levelRow = new QWidget();
   auto* levelLayout = hbox(levelRow);
@@ -325,9 +343,11 @@ void SettingsAppearanceView::rebuild() {
   sliderLayout->addWidget(caption(QStringLiteral("40")));
   transparency->addWidget(sliderRow);
   transparency->addWidget(caption(settingsText("0 = 直角，40 = 更圆。")));
-  page->addWidget(transparency);
+  return transparency;
+}
 
-  // 5. Card text size.
+// Card text size.
+QWidget* SettingsAppearanceView::cardTextSection() {
   auto* text = new SettingsSectionCard(QStringLiteral("快捷粘贴窗口卡片中的文字大小"));
   auto* stepperRow = new QWidget();
   auto* stepperLayout = hbox(stepperRow);
@@ -362,11 +382,7 @@ void SettingsAppearanceView::rebuild() {
   stepperLayout->addWidget(caption(QStringLiteral("pt")));
   stepperLayout->addStretch(1);
   text->addWidget(stepperRow);
-  page->addWidget(text);
-  page->addStretch();
-
-  content_ = page;
-  layout_->addWidget(page);
+  return text;
 }
 
 } // namespace olvu

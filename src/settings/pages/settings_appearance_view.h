@@ -78,6 +78,11 @@ protected:
 
 private:
   void rebuild();
+  QWidget* previewSection();
+  QWidget* colorModeSection();
+  QWidget* colorsSection(bool dark);
+  QWidget* transparencySection(bool dark);
+  QWidget* cardTextSection();
   QString label(const char* source) const;
 
   SettingsAppearanceEnvironment env_;

@@ -271,7 +271,23 @@ QWidget* SettingsAuthorizationView::permissionRow(SettingsPermissionKind kind, c
   return row;
 }
 
+// The widgets of the file-search block that its redraw updates.
+struct SettingsAuthorizationView::FileSearchViews {
+  SettingsPermissionIcon* icon = nullptr;
+  SettingsGrantBadge* badge = nullptr;
+  QRadioButton* whole = nullptr;
+  QRadioButton* folders = nullptr;
+  QWidget* diskRow = nullptr;
+  QLabel* dot = nullptr;
+  QLabel* diskStatus = nullptr;
+  QWidget* list = nullptr;
+  QLabel* count = nullptr;
+  QWidget* rows = nullptr;
+  QVBoxLayout* rowsLayout = nullptr;
+};
+
 QWidget* SettingsAuthorizationView::fileSearchBlock() {
+  auto views = std::make_shared<FileSearchViews>();
   auto* block = new QWidget();
   block->setObjectName(QStringLiteral("file-search-block"));
   auto* column = new QVBoxLayout(block);
@@ -279,18 +295,18 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
   column->setSpacing(8);
   auto* header = new QHBoxLayout();
   header->setSpacing(12);
-  auto* icon = new SettingsPermissionIcon(QStringLiteral("externaldrive.badge.checkmark"));
-  header->addWidget(icon, 0, Qt::AlignTop);
+  views->icon = new SettingsPermissionIcon(QStringLiteral("externaldrive.badge.checkmark"));
+  header->addWidget(views->icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(3);
   auto* titleLine = new QHBoxLayout();
   titleLine->setSpacing(8);
   auto* title = new SettingsToneLabel(settingsText("文件搜索"), Tone::Primary);
   title->setFont(interfaceFont(13, QFont::DemiBold));
-  auto* badge = new SettingsGrantBadge();
-  badge->setObjectName(QStringLiteral("file-search-badge"));
+  views->badge = new SettingsGrantBadge();
+  views->badge->setObjectName(QStringLiteral("file-search-badge"));
   titleLine->addWidget(title);
-  titleLine->addWidget(badge);
+  titleLine->addWidget(views->badge);
   titleLine->addStretch(1);
   texts->addLayout(titleLine);
   texts->addWidget(settingsCaption(settingsText("配置快捷粘贴窗口左上角的【文件】搜索能力。")));
@@ -307,26 +323,36 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
   auto* scopeRow = new QHBoxLayout(scope);
   scopeRow->setContentsMargins(0, 0, 0, 0);
   scopeRow->setSpacing(16);
-  auto* whole = new QRadioButton(settingsText("完全磁盘访问"));
-  whole->setObjectName(QStringLiteral("scope-full-disk"));
-  auto* folders = new QRadioButton(settingsText("可访问目录"));
-  folders->setObjectName(QStringLiteral("scope-folders"));
-  scopeRow->addWidget(whole);
-  scopeRow->addWidget(folders);
+  views->whole = new QRadioButton(settingsText("完全磁盘访问"));
+  views->whole->setObjectName(QStringLiteral("scope-full-disk"));
+  views->folders = new QRadioButton(settingsText("可访问目录"));
+  views->folders->setObjectName(QStringLiteral("scope-folders"));
+  scopeRow->addWidget(views->whole);
+  scopeRow->addWidget(views->folders);
   scopeRow->addStretch(1);
-  connect(whole, &QRadioButton::clicked, this, [this] { env_.searchesWholeDisk.write(true); });
-  connect(folders, &QRadioButton::clicked, this, [this] { env_.searchesWholeDisk.write(false); });
+  connect(views->whole, &QRadioButton::clicked, this,
+          [this] { env_.searchesWholeDisk.write(true); });
+  connect(views->folders, &QRadioButton::clicked, this,
+          [this] { env_.searchesWholeDisk.write(false); });
   bodyLayout->addWidget(scope);
+  bodyLayout->addWidget(fullDiskAccessRow(*views));
+  bodyLayout->addWidget(searchFolderList(*views));
+  column->addWidget(body);
 
-  auto* diskRow = new QWidget();
-  diskRow->setObjectName(QStringLiteral("full-disk-access"));
-  auto* diskLayout = new QHBoxLayout(diskRow);
+  redrawers_.append([this, views] { redrawFileSearch(*views); });
+  return block;
+}
+
+QWidget* SettingsAuthorizationView::fullDiskAccessRow(FileSearchViews& views) {
+  views.diskRow = new QWidget();
+  views.diskRow->setObjectName(QStringLiteral("full-disk-access"));
+  auto* diskLayout = new QHBoxLayout(views.diskRow);
   diskLayout->setContentsMargins(0, 0, 0, 0);
   diskLayout->setSpacing(8);
-  auto* dot = new QLabel(QStringLiteral("●"));
-  dot->setFont(interfaceFont(8));
-  auto* diskStatus = settingsCaption({});
-  diskStatus->setObjectName(QStringLiteral("full-disk-access-status"));
+  views.dot = new QLabel(QStringLiteral("●"));
+  views.dot->setFont(interfaceFont(8));
+  views.diskStatus = settingsCaption({});
+  views.diskStatus->setObjectName(QStringLiteral("full-disk-access-status"));
   auto* diskButton = settingsButton(QStringLiteral("打开系统设置"), QStringLiteral("gearshape"));
   diskButton->setObjectName(QStringLiteral("full-disk-access-button"));
   new SettingsScreenFrameReader(*diskButton, [this](const QRect& frame) {
@@ -334,28 +360,30 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
   });
   connect(diskButton, &QPushButton::clicked, this,
           &SettingsAuthorizationView::pressFullDiskAccessButton);
-  diskLayout->addWidget(dot);
-  diskLayout->addWidget(diskStatus, 1);
+  diskLayout->addWidget(views.dot);
+  diskLayout->addWidget(views.diskStatus, 1);
   diskLayout->addWidget(diskButton);
-  bodyLayout->addWidget(diskRow);
+  return views.diskRow;
+}
 
-  auto* list = new QWidget();
-  list->setObjectName(QStringLiteral("search-folders"));
-  auto* listLayout = new QVBoxLayout(list);
+QWidget* SettingsAuthorizationView::searchFolderList(FileSearchViews& views) {
+  views.list = new QWidget();
+  views.list->setObjectName(QStringLiteral("search-folders"));
+  auto* listLayout = new QVBoxLayout(views.list);
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->setSpacing(6);
   auto* listHeader = new QHBoxLayout();
   listHeader->setSpacing(8);
   auto* listTitle = new SettingsToneLabel(settingsText("已授权目录"), Tone::Primary);
   listTitle->setFont(interfaceFont(11, QFont::DemiBold));
-  auto* count = settingsCaption({});
-  count->setObjectName(QStringLiteral("search-folder-count"));
-  count->setWordWrap(false);
+  views.count = settingsCaption({});
+  views.count->setObjectName(QStringLiteral("search-folder-count"));
+  views.count->setWordWrap(false);
   auto* add = settingsButton(QStringLiteral("添加目录"), QStringLiteral("plus"));
   add->setObjectName(QStringLiteral("search-folder-add"));
   connect(add, &QPushButton::clicked, this, &SettingsAuthorizationView::addFolder);
   listHeader->addWidget(listTitle);
-  listHeader->addWidget(count);
+  listHeader->addWidget(views.count);
   listHeader->addStretch(1);
   listHeader->addWidget(add);
   listLayout->addLayout(listHeader);
@@ -363,82 +391,85 @@ QWidget* SettingsAuthorizationView::fileSearchBlock() {
   folderNote_->setObjectName(QStringLiteral("search-folder-note"));
   folderNote_->hide();
   listLayout->addWidget(folderNote_);
-  auto* rows = new QWidget();
-  auto* rowsLayout = new QVBoxLayout(rows);
-  rowsLayout->setContentsMargins(0, 0, 0, 0);
-  rowsLayout->setSpacing(4);
-  listLayout->addWidget(rows);
-  bodyLayout->addWidget(list);
-  column->addWidget(body);
+  views.rows = new QWidget();
+  views.rowsLayout = new QVBoxLayout(views.rows);
+  views.rowsLayout->setContentsMargins(0, 0, 0, 0);
+  views.rowsLayout->setSpacing(4);
+  listLayout->addWidget(views.rows);
+  return views.list;
+}
 
-  redrawers_.append([=, this] {
-    const bool wholeDisk = env_.searchesWholeDisk.value();
-    whole->setChecked(wholeDisk);
-    folders->setChecked(!wholeDisk);
-    const bool authorized = hasFileSearchAuthorization();
-    icon->setGranted(authorized);
-    badge->setGranted(authorized);
-    diskRow->setVisible(wholeDisk);
-    list->setVisible(!wholeDisk);
-    const bool fullDisk = env_.canAccessFullDisk && env_.canAccessFullDisk();
-    QPalette p = dot->palette();
-    p.setColor(QPalette::WindowText, fullDisk ? kSettingsGreen : kSettingsOrange);
-    dot->setPalette(p);
-    diskStatus->setText(settingsText(fullDisk ? "已检测到完全磁盘访问" : "未检测到完全磁盘访问"));
-    const QList<SettingsSearchFolder> entries =
-        env_.folders ? env_.folders() : QList<SettingsSearchFolder>();
-    count->setText(AppLocalization::currentFormattedString(QStringLiteral("%lld 个"),
-                                                           {qint64(entries.size())}));
-    while (QLayoutItem* item = rowsLayout->takeAt(0)) {
-      if (QWidget* w = item->widget()) {
-        w->hide();
-        w->deleteLater();
-      }
-      delete item;
+void SettingsAuthorizationView::redrawFileSearch(const FileSearchViews& views) {
+  const bool wholeDisk = env_.searchesWholeDisk.value();
+  views.whole->setChecked(wholeDisk);
+  views.folders->setChecked(!wholeDisk);
+  const bool authorized = hasFileSearchAuthorization();
+  views.icon->setGranted(authorized);
+  views.badge->setGranted(authorized);
+  views.diskRow->setVisible(wholeDisk);
+  views.list->setVisible(!wholeDisk);
+  const bool fullDisk = env_.canAccessFullDisk && env_.canAccessFullDisk();
+  QPalette p = views.dot->palette();
+  p.setColor(QPalette::WindowText, fullDisk ? kSettingsGreen : kSettingsOrange);
+  views.dot->setPalette(p);
+  views.diskStatus->setText(
+      settingsText(fullDisk ? "已检测到完全磁盘访问" : "未检测到完全磁盘访问"));
+  const QList<SettingsSearchFolder> entries =
+      env_.folders ? env_.folders() : QList<SettingsSearchFolder>();
+  views.count->setText(
+      AppLocalization::currentFormattedString(QStringLiteral("%lld 个"), {qint64(entries.size())}));
+  while (QLayoutItem* item = views.rowsLayout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
     }
-    for (const SettingsSearchFolder& entry : entries) {
-      auto* row = new QWidget();
-      row->setObjectName(QStringLiteral("search-folder-row"));
-      auto* rowLayout = new QHBoxLayout(row);
-      rowLayout->setContentsMargins(0, 0, 0, 0);
-      rowLayout->setSpacing(8);
-      auto* folderIcon = new QLabel();
-      folderIcon->setPixmap(
-          settingsSymbol(QStringLiteral("folder"), QSize(14, 14), QColor(142, 142, 147), 2.0));
-      auto* path = new QLabel();
-      path->setObjectName(QStringLiteral("search-folder-path"));
-      path->setFont(interfaceFont(11));
-      path->setMinimumWidth(80);
-      path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      // One line, shortened in the middle so both ends stay readable.
-      path->setText(entry.path);
-      path->setToolTip(entry.path);
-      path->setProperty("fullPath", entry.path);
-      rowLayout->addWidget(folderIcon);
-      rowLayout->addWidget(path, 1);
-      if (entry.unavailable) {
-        auto* gone = settingsCaption(settingsText("不可用"), Tone::Orange);
-        gone->setObjectName(QStringLiteral("search-folder-unavailable"));
-        gone->setWordWrap(false);
-        rowLayout->addWidget(gone);
-      }
-      auto* remove = settingsButton(QStringLiteral("移除"), QStringLiteral("minus.circle"),
-                                    SettingsButtonStyle::Destructive);
-      remove->setObjectName(QStringLiteral("search-folder-remove"));
-      const QUuid id = entry.id;
-      connect(
-          remove, &QPushButton::clicked, this,
-          [this, id] {
-            if (env_.removeFolder) env_.removeFolder(id);
-          },
-          Qt::QueuedConnection);
-      rowLayout->addWidget(remove);
-      rowsLayout->addWidget(row);
-      path->setText(path->fontMetrics().elidedText(entry.path, Qt::ElideMiddle, 420));
-    }
-    rows->setVisible(!entries.isEmpty());
-  });
-  return block;
+    delete item;
+  }
+  for (const SettingsSearchFolder& entry : entries)
+    addSearchFolderRow(*views.rowsLayout, entry);
+  views.rows->setVisible(!entries.isEmpty());
+}
+
+void SettingsAuthorizationView::addSearchFolderRow(QVBoxLayout& rows,
+                                                   const SettingsSearchFolder& entry) {
+  auto* row = new QWidget();
+  row->setObjectName(QStringLiteral("search-folder-row"));
+  auto* rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(8);
+  auto* folderIcon = new QLabel();
+  folderIcon->setPixmap(
+      settingsSymbol(QStringLiteral("folder"), QSize(14, 14), QColor(142, 142, 147), 2.0));
+  auto* path = new QLabel();
+  path->setObjectName(QStringLiteral("search-folder-path"));
+  path->setFont(interfaceFont(11));
+  path->setMinimumWidth(80);
+  path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line, shortened in the middle so both ends stay readable.
+  path->setText(entry.path);
+  path->setToolTip(entry.path);
+  path->setProperty("fullPath", entry.path);
+  rowLayout->addWidget(folderIcon);
+  rowLayout->addWidget(path, 1);
+  if (entry.unavailable) {
+    auto* gone = settingsCaption(settingsText("不可用"), Tone::Orange);
+    gone->setObjectName(QStringLiteral("search-folder-unavailable"));
+    gone->setWordWrap(false);
+    rowLayout->addWidget(gone);
+  }
+  auto* remove = settingsButton(QStringLiteral("移除"), QStringLiteral("minus.circle"),
+                                SettingsButtonStyle::Destructive);
+  remove->setObjectName(QStringLiteral("search-folder-remove"));
+  const QUuid id = entry.id;
+  connect(
+      remove, &QPushButton::clicked, this,
+      [this, id] {
+        if (env_.removeFolder) env_.removeFolder(id);
+      },
+      Qt::QueuedConnection);
+  rowLayout->addWidget(remove);
+  rows.addWidget(row);
+  path->setText(path->fontMetrics().elidedText(entry.path, Qt::ElideMiddle, 420));
 }
 
 } // namespace olvu

@@ -102,7 +102,12 @@ private:
   void rebuild();
   QWidget* permissionRow(SettingsPermissionKind kind, const char* symbol, const char* title,
                          const char* description);
+  struct FileSearchViews;
   QWidget* fileSearchBlock();
+  QWidget* fullDiskAccessRow(FileSearchViews& views);
+  QWidget* searchFolderList(FileSearchViews& views);
+  void redrawFileSearch(const FileSearchViews& views);
+  void addSearchFolderRow(QVBoxLayout& rows, const SettingsSearchFolder& entry);
   void redraw();
   void closeRestartCard();
 

@@ -78,7 +78,31 @@ void SettingsDesktopPetView::rebuild() {
   auto* page = new SettingsPage();
   page->setObjectName(QStringLiteral("settings-desktop-pet-page"));
   QList<QWidget*> dimmed;
+  page->addWidget(behaviourSection(page, dimmed));
+  page->addWidget(appearanceSection(page, dimmed));
+  page->addWidget(sizeSection(dimmed));
+  page->addWidget(positionSection(dimmed));
 
+  // Dimmed and inert while the pet is off; the values stay shown.
+  QList<QGraphicsOpacityEffect*> effects;
+  for (QWidget* w : dimmed) {
+    auto* effect = new QGraphicsOpacityEffect(w);
+    w->setGraphicsEffect(effect);
+    effects.append(effect);
+  }
+  const auto enabled = env_.enabled;
+  enabled.observe(page, [dimmed, effects, enabled] {
+    const bool on = enabled.value();
+    for (qsizetype i = 0; i < dimmed.size(); ++i) {
+      dimmed[i]->setEnabled(on);
+      effects[i]->setOpacity(on ? 1.0 : 0.45);
+    }
+  });
+  page->addStretch();
+  replaceSettingsPageContent(*layout_, content_, page);
+}
+
+QWidget* SettingsDesktopPetView::behaviourSection(QWidget* page, QList<QWidget*>& dimmed) {
   auto* behaviour = new SettingsSectionCard(
       QStringLiteral("行为"),
       QStringLiteral("控制桌宠是否启用，以及它对系统和剪贴板事件的响应方式。"));
@@ -97,8 +121,10 @@ void SettingsDesktopPetView::rebuild() {
     behaviour->addWidget(row);
     dimmed.append(row);
   }
-  page->addWidget(behaviour);
+  return behaviour;
+}
 
+QWidget* SettingsDesktopPetView::appearanceSection(QWidget* page, QList<QWidget*>& dimmed) {
   auto* appearance =
       new SettingsSectionCard(QStringLiteral("外观"), QStringLiteral("调整桌宠的颜色与透明度。"));
   auto* eyesRow = new QWidget();
@@ -161,8 +187,10 @@ void SettingsDesktopPetView::rebuild() {
       settingsText("支持调节桌宠的染色玻璃色调与不透明度。0 = 完全透明，100 = 完全不透明。")));
   appearance->addWidget(opacityBox);
   dimmed.append(opacitySlider);
-  page->addWidget(appearance);
+  return appearance;
+}
 
+QWidget* SettingsDesktopPetView::sizeSection(QList<QWidget*>& dimmed) {
   auto* size =
       new SettingsSectionCard(QStringLiteral("尺寸"), QStringLiteral("调整桌宠的显示大小。"));
   auto* scaleValue = new SettingsToneLabel({}, Tone::Secondary);
@@ -180,8 +208,10 @@ void SettingsDesktopPetView::rebuild() {
   });
   size->addWidget(sliderLine(scaleSlider, "2", "6"));
   dimmed.append(scaleSlider);
-  page->addWidget(size);
+  return size;
+}
 
+QWidget* SettingsDesktopPetView::positionSection(QList<QWidget*>& dimmed) {
   auto* position = new SettingsSectionCard(
       QStringLiteral("位置"), QStringLiteral("当桌宠被拖远或藏到边缘时，可在这里恢复。"));
   auto* reset = settingsButton(QStringLiteral("重置桌宠位置"), {});
@@ -197,25 +227,7 @@ void SettingsDesktopPetView::rebuild() {
   resetHolder->setLayout(resetRow);
   position->addWidget(resetHolder);
   dimmed.append(reset);
-  page->addWidget(position);
-
-  // Dimmed and inert while the pet is off; the values stay shown.
-  QList<QGraphicsOpacityEffect*> effects;
-  for (QWidget* w : dimmed) {
-    auto* effect = new QGraphicsOpacityEffect(w);
-    w->setGraphicsEffect(effect);
-    effects.append(effect);
-  }
-  const auto enabled = env_.enabled;
-  enabled.observe(page, [dimmed, effects, enabled] {
-    const bool on = enabled.value();
-    for (qsizetype i = 0; i < dimmed.size(); ++i) {
-      dimmed[i]->setEnabled(on);
-      effects[i]->setOpacity(on ? 1.0 : 0.45);
-    }
-  });
-  page->addStretch();
-  replaceSettingsPageContent(*layout_, content_, page);
+  return position;
 }
 
 } // namespace olvu

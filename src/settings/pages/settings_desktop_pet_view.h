@@ -46,6 +46,11 @@ public:
 
 private:
   void rebuild();
+  // The page's cards; `dimmed` collects what dims while the pet is off.
+  QWidget* behaviourSection(QWidget* page, QList<QWidget*>& dimmed);
+  QWidget* appearanceSection(QWidget* page, QList<QWidget*>& dimmed);
+  QWidget* sizeSection(QList<QWidget*>& dimmed);
+  QWidget* positionSection(QList<QWidget*>& dimmed);
 
   SettingsDesktopPetEnvironment env_;
   QVBoxLayout* layout_ = nullptr;

@@ -104,6 +104,32 @@ QWidget* soundSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   return section;
 }
 
+// The update's status line and the button that installs a downloaded update.
+QWidget* updateStatusRow(const SettingsUpdateBindings& updates, QWidget* context,
+                         SettingsToneLabel*& status, QPushButton*& install) {
+  auto* statusRow = new QWidget();
+  statusRow->setObjectName(QStringLiteral("app-update-status-row"));
+  auto* statusLayout = new QHBoxLayout(statusRow);
+  statusLayout->setContentsMargins(0, 0, 0, 0);
+  statusLayout->setSpacing(10);
+  status = new SettingsToneLabel({}, SettingsToneLabel::Tone::Secondary);
+  status->setObjectName(QStringLiteral("app-update-status"));
+  status->setFont(interfaceFont(11));
+  status->setWordWrap(true);
+  install = new QPushButton(settingsText("重启并更新"));
+  install->setObjectName(QStringLiteral("install-ready-update"));
+  install->setDefault(true);
+  setSymbol(*install, QStringLiteral("arrow.clockwise.circle.fill"),
+            install->palette().color(QPalette::ButtonText));
+  QObject::connect(install, &QPushButton::clicked, context, [updates] {
+    if (updates.installReadyUpdate) updates.installReadyUpdate();
+  });
+  statusLayout->addWidget(status, 1);
+  statusLayout->addSpacing(12);
+  statusLayout->addWidget(install);
+  return statusRow;
+}
+
 QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) {
   const SettingsUpdateBindings updates = env.updates;
   auto* section = new SettingsLinearSection();
@@ -140,26 +166,9 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
   controls->addWidget(check);
   stack->addLayout(controls);
 
-  auto* statusRow = new QWidget();
-  statusRow->setObjectName(QStringLiteral("app-update-status-row"));
-  auto* statusLayout = new QHBoxLayout(statusRow);
-  statusLayout->setContentsMargins(0, 0, 0, 0);
-  statusLayout->setSpacing(10);
-  auto* status = new SettingsToneLabel({}, SettingsToneLabel::Tone::Secondary);
-  status->setObjectName(QStringLiteral("app-update-status"));
-  status->setFont(interfaceFont(11));
-  status->setWordWrap(true);
-  auto* install = new QPushButton(settingsText("重启并更新"));
-  install->setObjectName(QStringLiteral("install-ready-update"));
-  install->setDefault(true);
-  setSymbol(*install, QStringLiteral("arrow.clockwise.circle.fill"),
-            install->palette().color(QPalette::ButtonText));
-  QObject::connect(install, &QPushButton::clicked, context, [updates] {
-    if (updates.installReadyUpdate) updates.installReadyUpdate();
-  });
-  statusLayout->addWidget(status, 1);
-  statusLayout->addSpacing(12);
-  statusLayout->addWidget(install);
+  SettingsToneLabel* status = nullptr;
+  QPushButton* install = nullptr;
+  QWidget* statusRow = updateStatusRow(updates, context, status, install);
   stack->addWidget(statusRow);
 
   auto refresh = [=] {

@@ -389,9 +389,7 @@ QWidget* SettingsStorageView::cloudCleanupSection() {
   return section;
 }
 
-QWidget* SettingsStorageView::transferSection() {
-  auto* section = new SettingsLinearSection();
-  section->setObjectName(QStringLiteral("transfer-and-recovery"));
+QWidget* SettingsStorageView::otherDeviceCopiesRow(QWidget* section) {
   auto* otherDevices = settingsBoundSwitch(env_.otherDeviceCopies,
                                            settingsText("存储iPad和iPhone中复制的内容"), section);
   otherDevices->setObjectName(QStringLiteral("other-device-copies"));
@@ -400,9 +398,15 @@ QWidget* SettingsStorageView::transferSection() {
   otherDevices->setEnabled(false);
   otherDevices->setToolTip(
       settingsText("这台电脑收不到 iPad 和 iPhone 中复制的内容，此项不可用。"));
-  section->addWidget(new SettingsLinearRow(
+  return new SettingsLinearRow(
       QStringLiteral("通用剪贴板"),
-      QStringLiteral("这台电脑收不到 iPad 和 iPhone 中复制的内容，此项不可用。"), otherDevices));
+      QStringLiteral("这台电脑收不到 iPad 和 iPhone 中复制的内容，此项不可用。"), otherDevices);
+}
+
+QWidget* SettingsStorageView::transferSection() {
+  auto* section = new SettingsLinearSection();
+  section->setObjectName(QStringLiteral("transfer-and-recovery"));
+  section->addWidget(otherDeviceCopiesRow(section));
   section->addWidget(new SettingsLinearDivider());
 
   auto* buttons = new QWidget();
@@ -482,51 +486,19 @@ void SettingsStorageView::closeCard(QPointer<SettingsLinearConfirmationOverlay>&
   card = nullptr;
 }
 
-void SettingsStorageView::syncCards() {
+// Shows `card` while `wanted` holds (made by `make` the first time), closes it otherwise.
+void SettingsStorageView::keepCard(
+    QPointer<SettingsLinearConfirmationOverlay>& card, bool wanted,
+    const std::function<SettingsLinearConfirmationOverlay*()>& make) {
+  if (wanted && !card)
+    card = make();
+  else if (!wanted)
+    closeCard(card);
+}
+
+// The cloud copy's deletion asks twice: a step's card goes when the step changes.
+void SettingsStorageView::syncCloudCleanupCard() {
   Flows& f = *flows_;
-  // Stacked in a fixed order: each later card is made after the earlier ones, so it lies on top.
-  if (f.showsResetConfirmation() && !resetCard_) {
-    resetCard_ = showSettingsConfirmation(
-        *this,
-        {QStringLiteral("确认重置"),
-         QStringLiteral("此操作将删除所有历史记录、便笺内容和本地设置，且无法恢复。确定要继续吗？"),
-         QStringLiteral("exclamationmark.triangle.fill"), kSettingsOrange, QStringLiteral("取消"),
-         QStringLiteral("确认重置"), SettingsButtonStyle::ProminentDestructive, true,
-         QStringLiteral("reset-cancel"), QStringLiteral("reset-confirm")},
-        [this] { flows_->cancelReset(); }, [this] { flows_->confirmReset(); });
-  } else if (!f.showsResetConfirmation()) {
-    closeCard(resetCard_);
-  }
-
-  if (f.pendingSyncProviderSwitch() && !syncCard_) {
-    syncCard_ = showSettingsConfirmation(
-        *this,
-        {QStringLiteral("切换同步方式"),
-         QStringLiteral("切换同步方式将会断开当前的同步链接，确认切换吗？"),
-         QStringLiteral("arrow.triangle.2.circlepath"), SettingsStyle::accentColor(),
-         QStringLiteral("取消"), QStringLiteral("确认切换"), SettingsButtonStyle::Prominent, true,
-         QStringLiteral("sync-switch-cancel"), QStringLiteral("sync-switch-confirm")},
-        [this] { flows_->cancelSyncProviderSwitch(); },
-        [this] { flows_->confirmSyncProviderSwitch(); });
-  } else if (!f.pendingSyncProviderSwitch()) {
-    closeCard(syncCard_);
-  }
-
-  if (f.showsRelaunchCard() && !relaunchCard_) {
-    relaunchCard_ = showSettingsConfirmation(
-        *this,
-        {QStringLiteral("需要重启应用"), QStringLiteral("此设定需要在重启本应用后生效。"),
-         QStringLiteral("arrow.clockwise.circle.fill"), SettingsStyle::accentColor(), QString(),
-         QStringLiteral("重启应用"), SettingsButtonStyle::Prominent, false, QString(),
-         QStringLiteral("sync-relaunch")},
-        [] {},
-        [this] {
-          if (env_.restartApplication) env_.restartApplication();
-        });
-  } else if (!f.showsRelaunchCard()) {
-    closeCard(relaunchCard_);
-  }
-
   if (cleanupCard_ && (!f.cloudCleanupPending() || cleanupCardStep_ != f.cloudCleanupStep()))
     closeCard(cleanupCard_);
   if (f.cloudCleanupPending() && !cleanupCard_) {
@@ -546,21 +518,61 @@ void SettingsStorageView::syncCards() {
          QStringLiteral("cloud-cleanup-confirm")},
         [this] { flows_->cancelCloudCleanup(); }, [this] { flows_->advanceCloudCleanup(); });
   }
+}
 
-  if (f.blockedAlert() && !blockedCard_) {
-    blockedCard_ = showSettingsConfirmation(
+void SettingsStorageView::syncCards() {
+  Flows& f = *flows_;
+  // Stacked in a fixed order: each later card is made after the earlier ones, so it lies on top.
+  keepCard(resetCard_, bool(f.showsResetConfirmation()), [&] {
+    return showSettingsConfirmation(
+        *this,
+        {QStringLiteral("确认重置"),
+         QStringLiteral("此操作将删除所有历史记录、便笺内容和本地设置，且无法恢复。确定要继续吗？"),
+         QStringLiteral("exclamationmark.triangle.fill"), kSettingsOrange, QStringLiteral("取消"),
+         QStringLiteral("确认重置"), SettingsButtonStyle::ProminentDestructive, true,
+         QStringLiteral("reset-cancel"), QStringLiteral("reset-confirm")},
+        [this] { flows_->cancelReset(); }, [this] { flows_->confirmReset(); });
+  });
+
+  keepCard(syncCard_, bool(f.pendingSyncProviderSwitch()), [&] {
+    return showSettingsConfirmation(
+        *this,
+        {QStringLiteral("切换同步方式"),
+         QStringLiteral("切换同步方式将会断开当前的同步链接，确认切换吗？"),
+         QStringLiteral("arrow.triangle.2.circlepath"), SettingsStyle::accentColor(),
+         QStringLiteral("取消"), QStringLiteral("确认切换"), SettingsButtonStyle::Prominent, true,
+         QStringLiteral("sync-switch-cancel"), QStringLiteral("sync-switch-confirm")},
+        [this] { flows_->cancelSyncProviderSwitch(); },
+        [this] { flows_->confirmSyncProviderSwitch(); });
+  });
+
+  keepCard(relaunchCard_, bool(f.showsRelaunchCard()), [&] {
+    return showSettingsConfirmation(
+        *this,
+        {QStringLiteral("需要重启应用"), QStringLiteral("此设定需要在重启本应用后生效。"),
+         QStringLiteral("arrow.clockwise.circle.fill"), SettingsStyle::accentColor(), QString(),
+         QStringLiteral("重启应用"), SettingsButtonStyle::Prominent, false, QString(),
+         QStringLiteral("sync-relaunch")},
+        [] {},
+        [this] {
+          if (env_.restartApplication) env_.restartApplication();
+        });
+  });
+
+  syncCloudCleanupCard();
+
+  keepCard(blockedCard_, bool(f.blockedAlert()), [&] {
+    return showSettingsConfirmation(
         *this,
         {f.blockedAlert()->title, f.blockedAlert()->message,
          QStringLiteral("exclamationmark.triangle.fill"), kSettingsOrange, QString(),
          QStringLiteral("确定"), SettingsButtonStyle::Prominent, true, QString(),
          QStringLiteral("cloud-cleanup-blocked-ok")},
         [this] { flows_->dismissBlockedAlert(); }, [this] { flows_->dismissBlockedAlert(); });
-  } else if (!f.blockedAlert()) {
-    closeCard(blockedCard_);
-  }
+  });
 
-  if (f.pendingStorageLimit() && !limitCard_) {
-    limitCard_ = showSettingsConfirmation(
+  keepCard(limitCard_, bool(f.pendingStorageLimit()), [&] {
+    return showSettingsConfirmation(
         *this,
         {QStringLiteral("降低存储空间上限"),
          AppLocalization::currentFormattedString(QStringLiteral("将删除约 %lld 条内容"),
@@ -569,9 +581,7 @@ void SettingsStorageView::syncCards() {
          QStringLiteral("删除并应用"), SettingsButtonStyle::ProminentDestructive, true,
          QStringLiteral("storage-limit-cancel"), QStringLiteral("storage-limit-confirm")},
         [this] { flows_->cancelStorageLimit(); }, [this] { flows_->confirmStorageLimit(); });
-  } else if (!f.pendingStorageLimit()) {
-    closeCard(limitCard_);
-  }
+  });
 }
 
 } // namespace olvu

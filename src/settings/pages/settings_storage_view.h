@@ -33,8 +33,12 @@ private:
   QWidget* syncSection();
   QWidget* cloudCleanupSection();
   QWidget* transferSection();
+  QWidget* otherDeviceCopiesRow(QWidget* section);
   void syncCards();
+  void syncCloudCleanupCard();
   void closeCard(QPointer<SettingsLinearConfirmationOverlay>& card);
+  void keepCard(QPointer<SettingsLinearConfirmationOverlay>& card, bool wanted,
+                const std::function<SettingsLinearConfirmationOverlay*()>& make);
 
   SettingsStorageEnvironment env_;
   std::unique_ptr<SettingsStorageFlows> flows_;

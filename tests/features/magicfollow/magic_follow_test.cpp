@@ -135,6 +135,28 @@ TEST_F(DotFixture, ADotAppearsBelowRightOfThePointerAndFollowsIt) {
   EXPECT_FALSE(controller.isShown());
 }
 
+// Copy after copy the dot comes up in the one native window made for the first, with only
+// the new dot's view in it.
+TEST_F(DotFixture, EveryDotShowsInTheWindowMadeForTheFirst) {
+  show(Duration::TenSeconds);
+  QWidget* first = controller.panel();
+  const WId native = first->winId();
+  for (int copy = 0; copy < 3; ++copy) {
+    controller.hide("copy");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    show(Duration::TenSeconds);
+    ASSERT_EQ(controller.panel(), first);
+    EXPECT_EQ(first->winId(), native);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->findChildren<MagicFollowButtonView*>().size(), 1);
+    EXPECT_EQ(controller.view()->parentWidget(), first);
+  }
+  // Replaced without a hide in between, before the old view is gone.
+  show(Duration::TenSeconds);
+  EXPECT_EQ(controller.panel(), first);
+  EXPECT_EQ(first->findChildren<MagicFollowButtonView*>().size(), 1);
+}
+
 TEST_F(DotFixture, DwellingHalfASecondExpandsAndTheClickPastesOnce) {
   show(Duration::TwentySeconds);
   const QPointF near = dot() + QPointF(38, 0); // exactly 38 pt counts as near

@@ -4,6 +4,7 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/manual_clock.h"
+#include "support/thread_waits.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,6 +36,15 @@ DesktopPetSpritePainter pet(const QString& tint = QStringLiteral("08090B"), int 
   sprite.frame.eyeStyle = DesktopPetEyeStyle::None;
   sprite.appearance = {tint, opacity};
   return sprite;
+}
+
+// What a window's `render` paints into a transparent image of the window's size.
+template <typename Window> QImage rendered(const Window& window) {
+  QImage out(window.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  window.render(painter);
+  return out;
 }
 
 // Inside the body, clear of the eyes: the lower middle.
@@ -201,6 +211,42 @@ TEST(DesktopPetRenderTest, TheMenuShowsTheToolRowsAndTheHideSubmenu) {
   delete menu;
 }
 
+// The window's frames of the entrance portal, scaled up: what it paints (its shape drawn
+// first, or a paint alone) is what the model draws, and painting frame after frame the GUI
+// thread waits at most once a frame, never once per fill handed to Qt's painting threads.
+TEST(DesktopPetRenderTest, PortalFramesPaintTheModelWithOneWaitAFrame) {
+  ManualClock clock;
+  double elapsed = 0.9;
+  auto model = [&] {
+    DesktopPetViewModel view;
+    view.sprite.pixelSize = 8;
+    view.entranceElapsed = elapsed;
+    view.entrance = DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
+    return view;
+  };
+  DesktopPetWindow window(clock, model, {});
+  window.resize(240, 240);
+  auto direct = [&] { return rendered(window); };
+  auto shown = [&] { return window.grab().toImage().convertToFormat(direct().format()); };
+  for (const double at : {0.9, 1.6}) {
+    SCOPED_TRACE(at);
+    elapsed = at;
+    window.markChanged();
+    EXPECT_EQ(shown(), direct());
+    window.refreshShape(false);
+    EXPECT_EQ(shown(), direct());
+    EXPECT_TRUE((window.mask() ^ paintedRegion(direct())).isEmpty());
+  }
+
+  constexpr int kFrames = 30;
+  const long before = test::threadWaits();
+  for (int n = 0; n < kFrames; ++n) {
+    elapsed = 0.9 + 0.016 * n;
+    window.refreshShape(false);
+  }
+  EXPECT_LE(test::threadWaits() - before, kFrames + 5);
+}
+
 // The perched pet's paws: the tint at its opacity, the upper halves only; a paw under the
 // pointer fades out in 0.08 s and only the paws take the pointer.
 TEST(DesktopPetRenderTest, PawsTakeTheTintAndStepAsideUnderThePointer) {
@@ -210,13 +256,7 @@ TEST(DesktopPetRenderTest, PawsTakeTheTintAndStepAsideUnderThePointer) {
     return DesktopPetPawsModel{4, 18, {QStringLiteral("FF0000"), 50}};
   });
   paws.resize(DesktopPetGeometry::perchOverlaySize(120).toSize());
-  auto image = [&] {
-    QImage out(paws.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    paws.render(painter);
-    return out;
-  };
+  auto image = [&] { return rendered(paws); };
   const auto [left, right] = paws.pawRects();
   // W = 120, d = 16.8: the left paw centred at 12 + 7.2, the right at 12 + 91.2.
   EXPECT_NEAR(left.center().x(), 19.2, 1e-9);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -53,8 +54,11 @@ EmojiImage renderEmoji(const QString& text, int pixelSize) {
 
 // Colour glyphs are bitmaps the font engine scales again for every new transform: a shower
 // tilts and moves each emoji on every frame, so each is drawn once and the image transformed.
-const EmojiImage& cachedEmoji(const QString& text, int pixelSize) {
-  thread_local QHash<std::pair<QString, int>, EmojiImage> cache;
+// Frames are painted on whichever thread of Qt's pool is free: one cache for all of them.
+EmojiImage cachedEmoji(const QString& text, int pixelSize) {
+  static QMutex mutex;
+  static QHash<std::pair<QString, int>, EmojiImage> cache;
+  const QMutexLocker lock(&mutex);
   const std::pair key{text, pixelSize};
   if (const auto found = cache.constFind(key); found != cache.cend()) return *found;
   if (cache.size() >= 96) cache.clear(); // sizes follow the scale: a handful at a time
@@ -65,7 +69,7 @@ const EmojiImage& cachedEmoji(const QString& text, int pixelSize) {
 void drawDesktopPetEmoji(QPainter& painter, const QString& text, double size) {
   if (text.isEmpty() || size <= 0) return;
   const int pixelSize = desktopPetEmojiFont(size).pixelSize();
-  const EmojiImage& emoji = cachedEmoji(text, pixelSize);
+  const EmojiImage emoji = cachedEmoji(text, pixelSize);
   if (emoji.image.isNull()) return;
   painter.save();
   // Fonts come in whole pixel sizes; the rest is a scale.

@@ -1,12 +1,12 @@
-#include "app/selected_text_copy_feature.h"
+#include "features/selectedtext/selected_text_copy_feature.h"
 
-#include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "features/selectedtext/selected_text_copy_controller.h"
 #include "features/selectedtext/selected_text_copy_monitor.h"
 #include "foundation/app_localization.h"
 #include "foundation/persistence/model_context.h"
+#include "lifecycle/app_context.h"
 #include "platform/pasteboard.h"
+#include "platform/workspace.h"
 #include "settings/settings_access.h"
 
 #include <QGuiApplication>
@@ -30,37 +30,35 @@ bool isOverOwnWindow(const QPointF& point) {
 
 } // namespace
 
-SelectedTextCopyFeature::SelectedTextCopyFeature(SelectedTextSource& source,
-                                                 PanelWindowSystem& windows,
-                                                 GlobalPointerMonitor& pointer, QObject* parent)
-    : QObject(parent), source_(source), windows_(windows), pointer_(pointer) {}
+SelectedTextCopyFeature::SelectedTextCopyFeature(
+    SelectedTextSource& source, PanelWindowSystem& windows, GlobalPointerMonitor& pointer,
+    std::function<QSet<QString>()> blacklistedBundleIDs, QObject* parent)
+    : QObject(parent), source_(source), windows_(windows), pointer_(pointer),
+      blacklistedBundleIDs_(std::move(blacklistedBundleIDs)) {}
 
 SelectedTextCopyFeature::~SelectedTextCopyFeature() = default;
 
 void SelectedTextCopyFeature::configured(AppContext& app, const AppSettings&) {
-  AppModel& model = AppModel::of(app);
-  model_ = &model;
-  if (!controller_ && model.screens()) {
+  context_ = &app;
+  if (!controller_ && app.screens()) {
     controller_ = std::make_unique<SelectedTextCopyController>(
-        *model.screens(), windows_, model.clock(),
+        *app.screens(), windows_, app.clock(),
         [](const QString& key) { return AppLocalization::currentString(key); });
     SelectedTextCopyMonitorEnvironment env;
     env.source = &source_;
     env.pointer = &pointer_;
-    env.screens = model.screens();
-    env.clock = &model.clock();
-    QPointer<AppModel> weak(&model);
-    env.frontmostApplication = [weak] {
-      return weak ? weak->workspace().frontmostApplication() : std::nullopt;
-    };
-    env.ownBundleId = model.ownBundleId();
-    env.blacklistedBundleIDs = [weak] {
-      return weak ? weak->applications().blacklistedBundleIDs() : QSet<QString>();
+    env.screens = app.screens();
+    env.clock = &app.clock();
+    Workspace* workspace = &app.workspace();
+    env.frontmostApplication = [workspace] { return workspace->frontmostApplication(); };
+    env.ownBundleId = app.ownBundleId();
+    env.blacklistedBundleIDs = [blacklisted = blacklistedBundleIDs_] {
+      return blacklisted ? blacklisted() : QSet<QString>();
     };
     env.isOverOwnWindow = isOverOwnWindow;
     monitor_ = std::make_unique<SelectedTextCopyMonitor>(std::move(env));
     // The settings page switches the tool through the model: the watcher follows the switch.
-    connect(&model.enableSelectedTextCopy, &PublishedSignal::changed, this,
+    connect(&app.settings().enableSelectedTextCopy, &PublishedSignal::changed, this,
             &SelectedTextCopyFeature::refreshSelectedTextCopyMonitoring);
   }
   refreshSelectedTextCopyMonitoring();
@@ -77,12 +75,12 @@ void SelectedTextCopyFeature::appActivated(AppContext&) {
 void SelectedTextCopyFeature::shuttingDown(AppContext&) {
   monitor_.reset();
   controller_.reset();
-  model_ = nullptr;
+  context_ = nullptr;
 }
 
 void SelectedTextCopyFeature::refreshSelectedTextCopyMonitoring() {
-  if (!monitor_ || !controller_ || !model_) return;
-  const bool shouldRun = model_->enableSelectedTextCopy() && source_.isTrusted();
+  if (!monitor_ || !controller_ || !context_) return;
+  const bool shouldRun = context_->settings().enableSelectedTextCopy() && source_.isTrusted();
   QPointer<SelectedTextCopyFeature> self(this);
   monitor_->onCandidateChanged = [self](const std::optional<SelectedTextCopyCandidate>& value) {
     if (!self || !self->controller_) return;
@@ -98,9 +96,9 @@ void SelectedTextCopyFeature::refreshSelectedTextCopyMonitoring() {
 }
 
 void SelectedTextCopyFeature::setSelectedTextCopyEnabled(bool enabled) {
-  if (!model_) return;
-  model_->enableSelectedTextCopy.set(enabled);
-  model_->runStoreWrite([enabled](persistence::ModelContext& context) {
+  if (!context_) return;
+  context_->settings().enableSelectedTextCopy.set(enabled);
+  context_->storeWriteRunner()([enabled](persistence::ModelContext& context) {
     auto row = SettingsAccess::fetchSettings(context);
     row->enableSelectedTextCopy = enabled;
     context.update(row);
@@ -110,11 +108,11 @@ void SelectedTextCopyFeature::setSelectedTextCopyEnabled(bool enabled) {
 }
 
 void SelectedTextCopyFeature::copySelectedText(const SelectedTextCopyCandidate& candidate) {
-  if (!monitor_ || !model_) return;
+  if (!monitor_ || !context_) return;
   monitor_->suppressedCandidate = candidate;
   monitor_->publish(std::nullopt);
   // Written as the user's own copy would be, not reported as Olvu's: capture records it.
-  if (Pasteboard* pasteboard = model_->pasteboard()) pasteboard->write({.text = candidate.text});
+  if (Pasteboard* pasteboard = context_->pasteboard()) pasteboard->write({.text = candidate.text});
 }
 
 } // namespace olvu

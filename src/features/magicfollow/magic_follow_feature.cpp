@@ -1,12 +1,9 @@
-#include "app/magic_follow_feature.h"
+#include "features/magicfollow/magic_follow_feature.h"
 
-#include "app/app_model.h"
-#include "app/frontmost_application_tracker.h"
-#include "app/paste_automation.h"
-#include "app/settings_row_writer.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/app_localization.h"
-#include "quickpaste/commands/paste_automation_gate.h"
+#include "lifecycle/app_context.h"
+#include "platform/workspace.h"
 
 #include <QPointer>
 
@@ -27,20 +24,19 @@ MagicFollowFeature::MagicFollowFeature(PanelWindowSystem& windows, QObject* pare
 MagicFollowFeature::~MagicFollowFeature() = default;
 
 void MagicFollowFeature::configured(AppContext& app, const AppSettings&) {
-  AppModel& model = AppModel::of(app);
-  model_ = &model;
-  if (!controller_ && model.screens())
+  context_ = &app;
+  if (!controller_ && app.screens())
     controller_ = std::make_unique<MagicFollowController>(
-        *model.screens(), windows_, model.clock(),
+        *app.screens(), windows_, app.clock(),
         [](const QString& key) { return AppLocalization::currentString(key); });
   // Whoever changes the switch or the duration (the settings pages, a restore, these
   // setters), the dot shown follows the published value.
   disconnect(enabledObserver_);
   disconnect(durationObserver_);
-  enabledObserver_ = model.enableMagicFollow.observe(this, [this] {
+  enabledObserver_ = app.settings().enableMagicFollow.observe(this, [this] {
     if (controller_ && !isEnabled()) controller_->hide(QStringLiteral("disabled"));
   });
-  durationObserver_ = model.magicFollowDurationRaw.observe(this, [this] {
+  durationObserver_ = app.settings().magicFollowDurationRaw.observe(this, [this] {
     if (controller_) controller_->updateDuration(duration());
   });
 }
@@ -49,46 +45,49 @@ void MagicFollowFeature::shuttingDown(AppContext&) {
   disconnect(enabledObserver_);
   disconnect(durationObserver_);
   controller_.reset();
-  model_ = nullptr;
+  context_ = nullptr;
 }
 
 bool MagicFollowFeature::isEnabled() const {
-  return model_ && model_->enableMagicFollow();
+  return context_ && context_->settings().enableMagicFollow();
 }
 
 MagicFollowDuration MagicFollowFeature::duration() const {
-  return MagicFollowDurations::fromRaw(model_ ? model_->magicFollowDurationRaw() : QString())
+  return MagicFollowDurations::fromRaw(context_ ? context_->settings().magicFollowDurationRaw()
+                                                : QString())
       .value_or(MagicFollowDuration::TenSeconds);
 }
 
-void MagicFollowFeature::captureStored(AppContext& app, const StoredClipboardItem&) {
-  AppModel& model = AppModel::of(app);
+void MagicFollowFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (!controller_ || !isEnabled()) return;
-  QPointer<AppModel> weak(&model);
-  controller_->show(duration(), [this, weak] {
-    if (!weak) return;
-    if (PasteAutomationGate* gate = weak->pasteAutomation().gate())
-      gate->pasteCurrentClipboard(resolvePasteTargetApplication());
+  controller_->show(duration(), [this] {
+    if (context_) context_->pasteCurrentClipboard(resolvePasteTargetApplication());
   });
 }
 
+// The same road as the settings pages' (the settings row, then the observers above).
 void MagicFollowFeature::setMagicFollowEnabled(bool enabled) {
-  if (model_) model_->settingsRow().setMagicFollowEnabled(enabled);
+  if (context_)
+    context_->storeSetting(context_->settings().enableMagicFollow, &AppSettings::enableMagicFollow,
+                           enabled);
 }
 
 void MagicFollowFeature::setMagicFollowDuration(MagicFollowDuration duration) {
-  if (model_) model_->settingsRow().setMagicFollowDuration(MagicFollowDurations::raw(duration));
+  if (context_)
+    context_->storeSetting(context_->settings().magicFollowDurationRaw,
+                           &AppSettings::magicFollowDurationRaw,
+                           MagicFollowDurations::raw(duration));
 }
 
 std::optional<RunningApplication> MagicFollowFeature::resolvePasteTargetApplication() const {
-  if (!model_) return std::nullopt;
-  const Workspace& workspace = model_->workspace();
+  if (!context_) return std::nullopt;
+  const Workspace& workspace = context_->workspace();
   const std::optional<RunningApplication> front = workspace.frontmostApplication();
   std::optional<RunningApplication> last;
-  if (const std::optional<qint64> pid = model_->frontmost().lastExternalFrontmostProcessID())
+  if (const std::optional<qint64> pid = context_->lastExternalFrontmostProcessID())
     for (const RunningApplication& app : workspace.runningApplications())
       if (app.processId == *pid) last = app;
-  const QString own = model_->ownBundleId();
+  const QString own = context_->ownBundleId();
   const std::optional<qint64> chosen = MagicFollowPasteTargetPolicy::selectedProcessID(
       front ? std::optional(snapshot(*front)) : std::nullopt,
       last ? std::optional(snapshot(*last)) : std::nullopt,

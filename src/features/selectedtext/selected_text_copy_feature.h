@@ -4,12 +4,13 @@
 #include "lifecycle/feature.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace olvu {
-
-class AppModel;
 
 class GlobalPointerMonitor;
 class PanelWindowSystem;
@@ -24,8 +25,11 @@ class SelectedTextCopyMonitor;
 class SelectedTextCopyFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
+  // `blacklistedBundleIDs`: the applications whose selections are never offered.
   SelectedTextCopyFeature(SelectedTextSource& source, PanelWindowSystem& windows,
-                          GlobalPointerMonitor& pointer, QObject* parent = nullptr);
+                          GlobalPointerMonitor& pointer,
+                          std::function<QSet<QString>()> blacklistedBundleIDs,
+                          QObject* parent = nullptr);
   ~SelectedTextCopyFeature() override;
 
   void configured(AppContext& context, const AppSettings& row) override;
@@ -46,7 +50,8 @@ private:
   SelectedTextSource& source_;
   PanelWindowSystem& windows_;
   GlobalPointerMonitor& pointer_;
-  AppModel* model_ = nullptr;
+  std::function<QSet<QString>()> blacklistedBundleIDs_;
+  AppContext* context_ = nullptr;
   std::unique_ptr<SelectedTextCopyController> controller_;
   std::unique_ptr<SelectedTextCopyMonitor> monitor_;
 };

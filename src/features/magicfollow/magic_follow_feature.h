@@ -10,14 +10,12 @@
 
 namespace olvu {
 
-class AppModel;
-
 class MagicFollowController;
 class PanelWindowSystem;
 struct RunningApplication;
 
 // Magic follow in the running app: after each stored copy, while the setting is on, the dot
-// comes up by the pointer; its click pastes the clipboard through the model's paste gate into
+// comes up by the pointer; its click pastes the clipboard through the app's paste gate into
 // the application the user works in. The dot follows the published switch and duration,
 // whoever changes them. GUI thread.
 class MagicFollowFeature final : public QObject, public Feature {
@@ -32,8 +30,8 @@ public:
 
   bool isEnabled() const;
   MagicFollowDuration duration() const;
-  // Stored through the model's setters; off hides the dot at once, a new duration applies
-  // to it (as for a change made anywhere else).
+  // Stored as the settings pages store them; off hides the dot at once, a new duration
+  // applies to it (as for a change made anywhere else).
   void setMagicFollowEnabled(bool enabled);
   void setMagicFollowDuration(MagicFollowDuration duration);
   // None until configured.
@@ -43,7 +41,7 @@ public:
 
 private:
   PanelWindowSystem& windows_;
-  AppModel* model_ = nullptr;
+  AppContext* context_ = nullptr;
   std::unique_ptr<MagicFollowController> controller_;
   QMetaObject::Connection enabledObserver_;
   QMetaObject::Connection durationObserver_;
