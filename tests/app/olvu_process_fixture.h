@@ -43,8 +43,9 @@ public:
     return env;
   }
 
-  // Starts olvu and waits for its ready line on stderr; returns what it wrote.
-  QString startOlvu(QProcess& olvu, const QStringList& arguments = {}, int waitMs = 30000) {
+  // Starts olvu and waits for its ready line on stderr; returns what it wrote. A start beside
+  // other builds and busy loops (load 40 and more) took over 30 s.
+  QString startOlvu(QProcess& olvu, const QStringList& arguments = {}, int waitMs = 60000) {
     olvu.setProcessEnvironment(environment());
     olvu.setProgram(olvu::test::buildDir() + QStringLiteral("/src/olvu"));
     olvu.setArguments(arguments);

@@ -106,9 +106,6 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
 // The terminal keeps its selection after a plain click clears its highlight: that click
 // offers nothing, and only a new selection brings the button again.
 TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
-  // Fails on main since its branch met the others (the button is offered again after the
-  // plain click); to be found and mended before it runs again.
-  GTEST_SKIP() << "known failure: a plain click offers the old selection again";
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   QProcess terminal;
@@ -118,8 +115,10 @@ TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
   click(word, 2);
   ASSERT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); })) << "no button";
 
-  // A plain click lower in the same terminal.
+  // A plain click lower in the same terminal: its press takes the button away (once Olvu
+  // gets to it), and its release brings nothing back.
   click(word + QPoint(60, 30));
+  EXPECT_TRUE(waitFor([&] { return buttonWindows(olvu).isEmpty(); })) << "the button stayed";
   EXPECT_FALSE(test::waitUntil([&] { return !buttonWindows(olvu).isEmpty(); },
                                std::chrono::milliseconds(1500), std::chrono::milliseconds(50)))
       << "the old selection was offered again";

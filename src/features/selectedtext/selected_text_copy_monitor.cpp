@@ -21,6 +21,10 @@ QPointF SelectedTextCopyMonitor::toOlvuSpace(const QPointF& globalPosition) cons
                       : globalPosition;
 }
 
+std::chrono::milliseconds SelectedTextCopyMonitor::now() const {
+  return env_.clock ? env_.clock->monotonic() : std::chrono::milliseconds(0);
+}
+
 void SelectedTextCopyMonitor::start() {
   if (connections_.isEmpty() && env_.source && env_.pointer) {
     connections_ << connect(env_.pointer, &GlobalPointerMonitor::primaryButtonPressed, this,
@@ -64,6 +68,7 @@ void SelectedTextCopyMonitor::stop() {
   latestMouseRelease_.reset();
   reading_.reset();
   awaitingReading_ = false;
+  readingAskedAt_ = readLatency_ = std::chrono::milliseconds(0);
   suppressedCandidate.reset();
   publish(std::nullopt);
 }
@@ -110,8 +115,7 @@ void SelectedTextCopyMonitor::handleRelease(const QPointF& globalPosition) {
   const QPointF at = toOlvuSpace(globalPosition);
   const std::optional<QPointF> pressedAt = std::exchange(latestMouseDownLocation_, std::nullopt);
   latestMouseRelease_ = SelectedTextMouseRelease{
-      at, env_.clock ? env_.clock->monotonic() : std::chrono::milliseconds(0),
-      SelectedTextCopyPolicy::placementForRelease(pressedAt, at)};
+      at, now(), SelectedTextCopyPolicy::placementForRelease(pressedAt, at)};
   requestReading();
 }
 
@@ -119,12 +123,14 @@ void SelectedTextCopyMonitor::requestReading() {
   if (!env_.source) return;
   wake();
   awaitingReading_ = true;
+  readingAskedAt_ = now();
   env_.source->requestReading();
 }
 
 void SelectedTextCopyMonitor::takeReading(const std::optional<SelectedTextReading>& reading) {
   reading_ = reading;
   awaitingReading_ = false;
+  readLatency_ = std::max(now() - readingAskedAt_, std::chrono::milliseconds(0));
   wake();
   pollSelection();
 }
@@ -142,7 +148,9 @@ void SelectedTextCopyMonitor::pollSelection() {
   // What is shown stays until the new reading says otherwise (after a release nothing is).
   if (awaitingReading_) return;
   SelectedTextObservation observation;
-  observation.now = env_.clock ? env_.clock->monotonic() : std::chrono::milliseconds(0);
+  // The selection is judged as it was when it was asked for: the time its read took (a slow
+  // owner, a busy GUI thread) is not the user's and does not age the release.
+  observation.now = now() - readLatency_;
   observation.latestRelease = latestMouseRelease_;
   if (env_.frontmostApplication) observation.frontmost = env_.frontmostApplication();
   observation.ownBundleId = env_.ownBundleId;

@@ -32,9 +32,10 @@ struct SelectedTextCopyMonitorEnvironment {
 // Watches the text other applications select and publishes a copy candidate for it, or its
 // withdrawal, to one listener; only changes are told. The selection is read when its owner
 // changes and after each primary-button release; a tick every 0.12 s re-evaluates what was
-// read (the 0.75 s after a release, the application in front). The tick rests while nothing
-// selected can be offered and nothing is shown (its outcome could not change) and resumes
-// with the next press, release, owner change or reading. While the button is held nothing
+// read (the 0.75 s after a release, the application in front). A reading is judged as of
+// when it was asked for: the time its read took does not count against the release. The tick rests
+// while nothing selected can be offered and nothing is shown (its outcome could not change) and
+// resumes with the next press, release, owner change or reading. While the button is held nothing
 // is offered; while a read is under way what is shown stays. GUI thread.
 class SelectedTextCopyMonitor final : public QObject {
   Q_OBJECT
@@ -69,6 +70,7 @@ private:
   void wake();
   bool canRest() const;
   QPointF toOlvuSpace(const QPointF& globalPosition) const;
+  std::chrono::milliseconds now() const;
 
   SelectedTextCopyMonitorEnvironment env_;
   std::unique_ptr<Timer> pollingTimer_;
@@ -78,6 +80,9 @@ private:
   // The selection of the last candidate offered.
   std::optional<SelectedTextSelectionIdentity> offeredSelection_;
   bool awaitingReading_ = false;
+  // When the reading under way (or the last one) was asked for, and how long it took.
+  std::chrono::milliseconds readingAskedAt_{0};
+  std::chrono::milliseconds readLatency_{0};
   bool isPointerSelecting_ = false;
   // The button went down over one of Olvu's windows: its release is Olvu's too.
   bool pressOnOwnWindow_ = false;

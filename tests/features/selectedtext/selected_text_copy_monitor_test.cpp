@@ -106,17 +106,28 @@ TEST_F(SelectedTextCopyMonitorTest, PressWithdrawsAndNothingIsOfferedUntilTheRea
   EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(20, 790));
 }
 
-// The release anchors the button for 0.75 s (inclusive); later the same text from the same
-// process keeps that anchor through the previous candidate, a new text gets none (there is no
-// frame), and an owner change is read at once.
+// The release anchors the button for 0.75 s (inclusive) until the selection is asked for; the
+// time a read takes (a slow owner, a busy GUI thread) does not count. Later the same text from
+// the same process keeps that anchor through the previous candidate, a new text gets none
+// (there is no frame), and an owner change is read at once.
 TEST_F(SelectedTextCopyMonitorTest, RecentReleaseWindowAndThePreviousAnchor) {
-  for (const auto& [delay, offered] :
-       {std::pair{milliseconds(750), true}, std::pair{milliseconds(760), false}}) {
+  // After the release, when the owner took the selection (0: the release's own read).
+  for (const auto& [askedAfter, offered] :
+       {std::pair{milliseconds(0), true}, std::pair{milliseconds(750), true},
+        std::pair{milliseconds(760), false}}) {
     pointer.pressPrimary({100, 300});
     pointer.releasePrimary({400, 300});
-    clock.advance(delay);
+    if (askedAfter.count() > 0) {
+      source.answer(std::nullopt);
+      clock.advance(askedAfter);
+      source.changeOwner();
+    }
+    clock.advance(milliseconds(1000)); // the read takes a second
     source.answer(reading("fresh", editor));
-    EXPECT_EQ(bool(monitor->latestCandidate()), offered) << delay.count();
+    ASSERT_EQ(bool(monitor->latestCandidate()), offered) << askedAfter.count();
+    if (offered) {
+      EXPECT_EQ(monitor->latestCandidate()->presentationAnchor, QPointF(400, 500));
+    }
   }
   select({100, 300}, {400, 300}, reading("kept", editor));
   clock.advance(milliseconds(2000));
