@@ -71,9 +71,11 @@ protected:
            w.frame.bottom() >= screen().bottom() - 40;
   }
   static bool isPreview(const Shown& w) { return w.name == QLatin1String(kCardText); }
+  // Not the follow dot nor the copy button either: pills 36 px tall that a copy or a
+  // selection brings up by the pointer for a while, whatever else shows.
   static bool isLauncher(const Shown& w) {
     return !isFullscreenBrowser(w) && !isPanel(w) && !isPreview(w) && !titled(w, "便笺") &&
-           !titled(w, "粘贴栏");
+           !titled(w, "粘贴栏") && w.frame.height() > 40;
   }
 
   std::optional<Shown> find(const QProcess& olvu, const std::function<bool(const Shown&)>& what) {
