@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/file_search_installer.h"
+#include "app/settings_row_writer.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "platform/desktop_file_index.h"
 #include "platform/linux/x11_window_icon.h"
@@ -17,6 +18,18 @@
 #include <QIcon>
 
 namespace olvu {
+namespace {
+
+// Where theme icon files are looked for: the user's theme and its fallback (read from Qt's
+// icon settings, on the GUI thread), then the plain icon folders.
+ThemeIconFile::SearchPlaces themeIconPlaces() {
+  QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName()};
+  themes.removeAll(QString());
+  return ThemeIconFile::SearchPlaces{themes, QIcon::themeSearchPaths(),
+                                     QIcon::fallbackSearchPaths() << "/usr/share/pixmaps"};
+}
+
+} // namespace
 
 ApplicationsFeature::ApplicationsFeature(const QString& iconDirectory)
     : icons_(std::make_unique<ApplicationIconCache>(
@@ -74,6 +87,10 @@ void ApplicationsFeature::storeAttached(AppContext& app) {
                                                    model.ownBundleId(), icons_.get());
   blacklist_->setStoreWriteRunner(model.storeWriteRunner());
   recent_->setStoreWriteRunner(model.storeWriteRunner());
+  // Every change of the application in front saves the lists: on the store's executor.
+  recent_->setSettingsRowWriter([&model](std::function<void(AppSettings&)> change) {
+    model.settingsRow().changeSettingsRow(std::move(change));
+  });
   ApplicationIconLookup::Sources sources;
   sources.windowIcon = [](quint32 window) {
     return readX11WindowIcon(window, ApplicationIconLookup::kIconSize);
@@ -86,14 +103,11 @@ void ApplicationsFeature::storeAttached(AppContext& app) {
     return QString();
   };
   sources.renderThemeIcon = &ApplicationIconCache::renderThemeIcon;
-  sources.themeIconPlaces = [] {
-    QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName()};
-    themes.removeAll(QString());
-    return ThemeIconFile::SearchPlaces{themes, QIcon::themeSearchPaths(),
-                                       QIcon::fallbackSearchPaths() << "/usr/share/pixmaps"};
-  };
+  sources.themeIconPlaces = &themeIconPlaces;
   sources.desktopFileFolders = DesktopFileIndex::applicationDirectories();
   iconLookup_ = std::make_unique<ApplicationIconLookup>(*icons_, std::move(sources));
+  // The icon of each application that comes to the front is read on the cache's worker.
+  icons_->setThemeIconPlaces(&themeIconPlaces);
   connect(&model, &AppModel::externalApplicationActivated, this,
           [this](const RunningApplication& application, const QDateTime& at) {
             recent_->record(application, at);

@@ -50,6 +50,16 @@ QImage ApplicationIconCache::decodeIconFile(const QString& path, int size) {
   return fittedIcon(reader.read(), size);
 }
 
+QImage
+ApplicationIconCache::decodeNamedIcon(const QString& iconName, int size,
+                                      const std::optional<ThemeIconFile::SearchPlaces>& places) {
+  if (iconName.isEmpty()) return {};
+  if (QDir::isAbsolutePath(iconName)) return decodeIconFile(iconName, size);
+  if (!places) return {};
+  const QString file = ThemeIconFile::find(iconName, size, *places);
+  return file.isEmpty() ? QImage() : decodeIconFile(file, size);
+}
+
 namespace {
 
 bool writePrivateFile(const QString& directory, const QString& path, const QByteArray& bytes) {
@@ -133,13 +143,16 @@ void ApplicationIconCache::cacheIcon(const QImage& icon, const QString& bundleId
 void ApplicationIconCache::cacheApplicationIconIfNeeded(const QString& bundleId,
                                                         const QString& iconName) {
   if (bundleId.isEmpty() || iconName.isEmpty() || contains(bundleId)) return;
-  if (!QDir::isAbsolutePath(iconName)) {
+  if (!QDir::isAbsolutePath(iconName) && !themeIconPlaces_) {
     cacheIcon(renderer_(iconName, kIconSize), bundleId);
     return;
   }
   if (pendingLoads_.contains(bundleId)) return;
   pendingLoads_.insert(bundleId);
-  worker_.submit([iconName] { return decodeIconFile(iconName, kIconSize); }, this,
+  // Searching the theme folders and drawing an SVG take long under load: the worker does both.
+  std::optional<ThemeIconFile::SearchPlaces> places;
+  if (themeIconPlaces_) places = themeIconPlaces_();
+  worker_.submit([iconName, places] { return decodeNamedIcon(iconName, kIconSize, places); }, this,
                  [this, bundleId](QImage image) {
                    pendingLoads_.remove(bundleId);
                    if (contains(bundleId)) return;

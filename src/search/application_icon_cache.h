@@ -2,6 +2,7 @@
 
 #include "capture/lru_image_cache.h"
 #include "foundation/serial_executor.h"
+#include "search/theme_icon_file.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,15 +13,17 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace olvu {
 
 // Application icons by bundle id: a memory cache (the applications feature's `icons()`), the
 // signal views watch to redraw an icon (`iconCached`) and one PNG per application
 // in the icon cache folder ("olvu-app-icons" in the Caches folder). On Linux an application's
-// icon is the one its desktop file names: a theme icon rendered through QIcon::fromTheme on
-// the GUI thread (Qt's icon loader belongs to it), or an absolute image path read and decoded
-// on the cache's worker. Files are named by the SHA-256 of the bundle id, never by the id
+// icon is the one its desktop file names: an absolute image path, or a theme icon whose file
+// the theme folders hold, read and decoded on the cache's worker (without the theme folders,
+// a theme icon is rendered through QIcon::fromTheme on the GUI thread, which Qt's icon loader
+// belongs to). Files are named by the SHA-256 of the bundle id, never by the id
 // itself; the folder is 0700 and the files 0600. Every file operation runs on the worker
 // ("com.brinmoor.olvu.app-icons"); results come back on the GUI thread.
 class ApplicationIconCache final : public QObject {
@@ -34,6 +37,8 @@ public:
   // Renders the theme icon `iconName` at `size` pixels; a null image when there is none.
   // Runs on the GUI thread.
   using ThemeIconRenderer = std::function<QImage(const QString& iconName, int size)>;
+  // GUI thread: where theme icon files are looked for.
+  using ThemeIconPlaces = std::function<ThemeIconFile::SearchPlaces()>;
 
   // `directory` is not touched until the first write or read. An empty renderer uses
   // QIcon::fromTheme.
@@ -44,6 +49,9 @@ public:
   // "olvu-app-icons" in Olvu's Caches folder ($XDG_CACHE_HOME/com.brinmoor.olvu).
   static QString defaultDirectory();
   static QImage renderThemeIcon(const QString& iconName, int size);
+  // Set: theme icons are looked for in these places and decoded on the worker, never rendered
+  // on the GUI thread; a theme icon no file holds is left out.
+  void setThemeIconPlaces(ThemeIconPlaces places) { themeIconPlaces_ = std::move(places); }
 
   QString directory() const { return directory_; }
   // The icon file of a bundle id: the SHA-256 of its UTF-8 text in hex, ".png".
@@ -64,8 +72,9 @@ public:
   // background and announces the icon (`iconCached`).
   void cacheIcon(const QImage& icon, const QString& bundleId);
   // Recording a use of an application caches its icon: unless the memory cache holds
-  // the id already, renders the icon the desktop file names and caches it as above. Nothing
-  // happens for an empty id or icon name, or an icon that cannot be rendered.
+  // the id already (or a read of it is under way), reads the icon the desktop file names and
+  // caches it as above. Nothing happens for an empty id or icon name, or an icon that cannot
+  // be read.
   void cacheApplicationIconIfNeeded(const QString& bundleId, const QString& iconName);
 
   // --- Disk ------------------------------------------------------------------------------
@@ -92,6 +101,10 @@ public:
   // An icon file named by absolute path in a desktop file: read bounded (regular files only)
   // and decoded at most `size` on its longer side. Any thread.
   static QImage decodeIconFile(const QString& path, int size);
+  // An icon name as a desktop file gives it: an absolute path, or a theme icon whose file
+  // `places` hold, decoded at most `size`; null otherwise. Any thread.
+  static QImage decodeNamedIcon(const QString& iconName, int size,
+                                const std::optional<ThemeIconFile::SearchPlaces>& places);
 
 Q_SIGNALS:
   // A new icon of `bundleId` is in the memory cache: views showing it redraw.
@@ -104,6 +117,7 @@ private:
 
   QString directory_;
   ThemeIconRenderer renderer_;
+  ThemeIconPlaces themeIconPlaces_;
   LruImageCache memory_{kCacheCountLimit, kCacheCostLimit};
   QSet<QString> pendingLoads_; // ids whose icon file is being read and decoded
   std::shared_ptr<std::atomic<bool>> writesStopped_ = std::make_shared<std::atomic<bool>>(false);

@@ -30,17 +30,9 @@ struct Found {
 Found fromIconName(const QString& iconName,
                    const std::optional<ThemeIconFile::SearchPlaces>& places) {
   if (iconName.isEmpty()) return {};
-  if (QDir::isAbsolutePath(iconName))
-    return {ApplicationIconCache::decodeIconFile(iconName, ApplicationIconLookup::kIconSize), {}};
-  if (places) {
-    const QString file = ThemeIconFile::find(iconName, ApplicationIconLookup::kIconSize, *places);
-    if (!file.isEmpty()) {
-      if (QImage icon =
-              ApplicationIconCache::decodeIconFile(file, ApplicationIconLookup::kIconSize);
-          !icon.isNull())
-        return {icon, {}};
-    }
-  }
+  QImage icon =
+      ApplicationIconCache::decodeNamedIcon(iconName, ApplicationIconLookup::kIconSize, places);
+  if (!icon.isNull() || QDir::isAbsolutePath(iconName)) return {icon, {}};
   return {{}, iconName};
 }
 

@@ -32,7 +32,14 @@ void RecentAppCollections::load(const AppSettings& row) {
 }
 
 bool RecentAppCollections::save() {
-  // The lists as they are now: a kept save must not write what changed after it.
+  // The lists as they are now: a kept or queued save must not write what changed after it;
+  // saves land in order, so the newest lists are the ones stored last.
+  if (writeRow_) {
+    writeRow_([recent = recentApps_, hidden = hiddenRecentApps_](AppSettings& row) {
+      RecentAppRules::encodeStoredCollections(recent, hidden, row);
+    });
+    return true;
+  }
   StoreWrite write = [recent = recentApps_,
                       hidden = hiddenRecentApps_](persistence::ModelContext& context) {
     persistence::Stored<AppSettings> row = SettingsAccess::fetchSettings(context);

@@ -27,8 +27,8 @@ class ModelContext;
 // launches into them: the app model owns one and forwards `recentApps`,
 // `hiddenRecentApps`, `load`, `record`
 // and the rest to it. Both lists live in the settings row (`recentAppsData`,
-// `hiddenRecentAppsData`); every change except a load writes both back and saves the main
-// context. GUI thread only.
+// `hiddenRecentAppsData`); every change except a load writes both back: through the settings
+// row writer when one is set (off the GUI thread), else on the main context. GUI thread only.
 class RecentAppCollections final : public QObject {
   Q_OBJECT
 public:
@@ -47,7 +47,8 @@ public:
   // Replaces both lists with the row's; writes nothing back.
   void load(const AppSettings& row);
   // Writes both lists into the settings row and saves the context (false: the save failed
-  // and was rolled back; the lists keep their contents).
+  // and was rolled back; the lists keep their contents). Handed to the settings row writer,
+  // the save counts as done.
   bool save();
   // The sanitising rule with this object's clock and own id.
   QList<RecentAppRecord> sanitizeStoredAppRecords(const QList<RecentAppRecord>& records,
@@ -79,6 +80,10 @@ public:
   // Runs the saves (or keeps them for after an exclusive store job, the lists showing the
   // change meanwhile); unset: written now on the context.
   void setStoreWriteRunner(StoreWriteRunner runner) { runWrite_ = std::move(runner); }
+  // Hands a change of the settings row to the store's executor, where the rows are written in
+  // the order asked for; set, saves go there and the GUI thread does not wait for them.
+  using RowChangeWriter = std::function<void(std::function<void(AppSettings&)> change)>;
+  void setSettingsRowWriter(RowChangeWriter writer) { writeRow_ = std::move(writer); }
 
 Q_SIGNALS:
   void recentAppsChanged();
@@ -93,6 +98,7 @@ private:
   QString ownBundleId_;
   ApplicationIconCache* icons_;
   StoreWriteRunner runWrite_;
+  RowChangeWriter writeRow_;
   QList<RecentAppRecord> recentApps_;
   QList<RecentAppRecord> hiddenRecentApps_;
 };

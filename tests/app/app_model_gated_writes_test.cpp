@@ -126,6 +126,7 @@ struct Writer {
   std::function<void(Gated&)> write;
   std::function<bool(Gated&)> shown;
   std::function<bool(Gated&, ModelContext&)> stored;
+  // The changes of its save of the main context; empty: it writes on the store's executor.
   const char* saved;
 };
 
@@ -198,7 +199,7 @@ const Writer kWriters[] = {
                                                       g.h.clock.now(), g.model.ownBundleId())
                   .recentApps.size() == 1;
      },
-     "~AppSettings"},
+     ""},
     {"launch at login",
      [](Gated& g) { g.model.launchAtLoginController().setLaunchAtLoginEnabled(true); },
      [](Gated& g) { return g.model.launchAtLogin(); },
@@ -221,6 +222,13 @@ const Writer kWriters[] = {
      "~ClipboardItem -QuickPasteCustomCategory"},
 };
 
+std::vector<const Writer*> mainContextWriters() {
+  std::vector<const Writer*> writers;
+  for (const Writer& w : kWriters)
+    if (*w.saved) writers.push_back(&w);
+  return writers;
+}
+
 // While an exclusive job keeps the store's write lock on a connection of its own, every
 // GUI-thread writer shows its change at once and runs no write statement (it would wait on
 // the lock); once the job ends the writes land in the order they came.
@@ -242,18 +250,25 @@ TEST(AppModelGatedWritesTest, WritesDuringAnExclusiveJobShowAtOnceAndLandInOrder
     ASSERT_TRUE(job->save());
     auto store = g.h.container->makeContext().value();
     g.landed = [&g, store = std::shared_ptr(std::move(store))](int index) {
-      if (index >= int(std::size(kWriters))) return;
-      EXPECT_TRUE(kWriters[index].stored(g, *store)) << kWriters[index].name;
+      if (index >= int(mainContextWriters().size())) return;
+      const Writer& w = *mainContextWriters()[index];
+      EXPECT_TRUE(w.stored(g, *store)) << w.name;
     };
   }
   QStringList expected;
-  for (const Writer& w : kWriters)
-    expected << QString::fromUtf8(w.saved);
+  for (const Writer* w : mainContextWriters())
+    expected << QString::fromUtf8(w->saved);
   test::waitUntil([&] {
     g.h.settle();
     return g.saves.size() >= expected.size();
   });
   EXPECT_EQ(g.saves.join(" | ").toStdString(), expected.join(" | ").toStdString());
+  g.h.container->waitForCheckpoints();
+  auto store = g.h.container->makeContext().value();
+  for (const Writer& w : kWriters) {
+    if (*w.saved) continue;
+    EXPECT_TRUE(w.stored(g, *store)) << w.name;
+  }
 }
 
 } // namespace

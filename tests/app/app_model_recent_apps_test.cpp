@@ -110,7 +110,8 @@ TEST(AppModelRecentAppsTest, UninstalledAppsAreDroppedOnceADay) {
   ASSERT_EQ(h.recent().recentApps().size(), 1);
   EXPECT_EQ(h.recent().recentApps().front().bundleId, QStringLiteral("editor"));
   EXPECT_TRUE(h.recent().hiddenRecentApps().isEmpty());
-  // Kept in the settings row.
+  // Kept in the settings row, written on the store's executor.
+  h.model->modelContainer()->waitForCheckpoints();
   h.recent().load(h.model->settingsRow().fetchSettings().object);
   EXPECT_EQ(h.recent().recentApps().size(), 1);
 

@@ -123,6 +123,25 @@ TEST_F(ApplicationIconCacheTest, ThemeIconsRenderOnceOnTheGuiThread) {
   EXPECT_EQ(cached.count(), 1);
 }
 
+// The application in front changes often: its theme icon is searched for and decoded on the
+// worker, never drawn on the calling thread, and a name no file holds stays uncached.
+TEST_F(ApplicationIconCacheTest, WithThemeFoldersThemeIconsAreReadInTheBackground) {
+  const QString pixmaps = dir.file(QStringLiteral("share/pixmaps"));
+  dir.write(QStringLiteral("share/pixmaps/editor.png"),
+            ApplicationIconCache::encodePng(test::solidImage(128, 128, Qt::green)));
+  icons.setThemeIconPlaces([pixmaps] { return ThemeIconFile::SearchPlaces{{}, {}, {pixmaps}}; });
+  icons.cacheApplicationIconIfNeeded(QStringLiteral("gedit"), QStringLiteral("editor"));
+  icons.cacheApplicationIconIfNeeded(QStringLiteral("xterm"), QStringLiteral("missing"));
+  EXPECT_FALSE(icons.contains(QStringLiteral("gedit")));
+  ASSERT_TRUE(test::waitUntil([&] { return icons.contains(QStringLiteral("gedit")); }));
+  EXPECT_EQ(icons.icon(QStringLiteral("gedit")).size(), QSize(64, 64));
+  icons.waitForBackgroundWork();
+  QCoreApplication::processEvents(); // the empty result of the missing name arrives
+  EXPECT_FALSE(icons.contains(QStringLiteral("xterm")));
+  EXPECT_EQ(renders, 0);
+  EXPECT_EQ(cached.count(), 1);
+}
+
 TEST_F(ApplicationIconCacheTest, AbsoluteIconPathsAreReadInTheBackgroundAndScaled) {
   QByteArray png = ApplicationIconCache::encodePng(test::solidImage(256, 128, Qt::blue));
   const QString path = dir.write(QStringLiteral("share/icons/tool.png"), png);

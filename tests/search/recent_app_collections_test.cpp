@@ -149,6 +149,27 @@ TEST_F(RecentAppCollectionsTest, RecordingCountsUsesAndWeeks) {
   EXPECT_EQ(collections->recentApps()[0].weekStartDate, store.clock.now());
 }
 
+// With a settings row writer (the store's executor in the app), recording a use changes the
+// lists at once and hands the row change over without writing on the calling thread; the
+// changes, applied in order, store the newest lists.
+TEST_F(RecentAppCollectionsTest, RecordingHandsTheRowWriteToTheSettingsRowWriter) {
+  auto collections = make();
+  std::vector<std::function<void(AppSettings&)>> queued;
+  collections->setSettingsRowWriter(
+      [&](std::function<void(AppSettings&)> change) { queued.push_back(std::move(change)); });
+  collections->record(runningApp("gedit", "Gedit"), store.clock.now());
+  advanceMinutes(1);
+  collections->record(runningApp("xterm", "XTerm"), store.clock.now());
+  EXPECT_EQ(ids(collections->recentApps()), QStringList({"xterm", "gedit"}));
+  EXPECT_EQ(store.saves, 0);
+  ASSERT_EQ(queued.size(), 2u);
+
+  for (const auto& change : queued)
+    SettingsAccess::changeSettings(*store.context, change);
+  auto reloaded = make();
+  EXPECT_EQ(ids(reloaded->recentApps()), QStringList({"xterm", "gedit"}));
+}
+
 TEST_F(RecentAppCollectionsTest, TheThirtyFirstApplicationDropsTheOldest) {
   auto collections = make();
   for (int i = 0; i < 31; ++i) {
