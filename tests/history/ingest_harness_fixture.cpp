@@ -20,8 +20,7 @@ IngestHarness::IngestHarness() {
   };
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
-      ClipboardIndexingQueue::Hooks{
-          [this] { return indexing; }, save, [] {}, container, &gate, {}, std::chrono::seconds(0)});
+      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}, container, &gate});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
       ClipboardCleanup::Hooks{[this] { return autoCleanupDays; },

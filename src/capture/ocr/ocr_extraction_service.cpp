@@ -129,11 +129,9 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   return best;
 }
 
-OCRTextReading OCRExtractionService::readText(const QImage& image) const {
+std::optional<OCRExtractionResult> OCRExtractionService::extractText(const QImage& image) const {
   const OCRTimeBudget budget(clock_, imageTimeBudget);
-  std::optional<OCRExtractionResult> result = extractText(image, budget);
-  const bool timedOut = !result && !image.isNull() && budget.isExhausted();
-  return {std::move(result), timedOut};
+  return extractText(image, budget);
 }
 
 std::optional<OCRExtractionResult>
@@ -151,17 +149,18 @@ OCRExtractionService::extractText(const QImage& image, const OCRTimeBudget& budg
   return OCRExtractionResult{*text, OCRSourceType::Image};
 }
 
-OCRTextReading OCRExtractionService::readText(const QByteArray& imageData,
-                                              std::optional<qint64> maxInputBytes) const {
+std::optional<OCRExtractionResult>
+OCRExtractionService::extractText(const QByteArray& imageData,
+                                  std::optional<qint64> maxInputBytes) const {
   const bool overBytes = maxInputBytes && imageData.size() > *maxInputBytes;
   if (overBytes || announcedPixelCount(imageData) > maxDecodedPixels) {
     if (const auto downsampled =
             ImageDecoding::decode(imageData, {maxDecodedPixels, downsampleMaxPixelDimension}))
-      return readText(*downsampled);
+      return extractText(*downsampled);
   }
   const std::optional<QImage> image = ImageDecoding::decode(imageData, {maxDecodedPixels, 0});
-  if (!image) return {};
-  return readText(*image);
+  if (!image) return std::nullopt;
+  return extractText(*image);
 }
 
 } // namespace olvu

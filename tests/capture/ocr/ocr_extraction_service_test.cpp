@@ -259,8 +259,7 @@ TEST_F(OCRExtractionServiceTest, RegionPassesStopWhenThePreviousTookLongerThanWh
   EXPECT_EQ(recognizer.calls().size(), 1);
 }
 
-// Both the positioned reading and the one line of text.
-TEST_F(OCRExtractionServiceTest, ReadingsToldApartByWhyNothingCameBack) {
+TEST_F(OCRExtractionServiceTest, RegionReadingsToldApartByWhyNothingCameBack) {
   struct Case {
     const char* name;
     std::chrono::milliseconds eachTakes;
@@ -288,9 +287,6 @@ TEST_F(OCRExtractionServiceTest, ReadingsToldApartByWhyNothingCameBack) {
     if (c.found) {
       EXPECT_EQ(fake.calls().size(), 1);
     }
-    const OCRTextReading text = reading.readText(QImage(600, 200, QImage::Format_RGB32));
-    EXPECT_EQ(text.result.has_value(), c.found);
-    EXPECT_EQ(text.timedOut, c.timedOut);
   }
 }
 
