@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -291,14 +292,18 @@ TEST_F(OCRExtractionServiceTest, RegionReadingsToldApartByWhyNothingCameBack) {
 }
 
 TEST_F(OCRExtractionServiceTest, AWatchedRecognitionDoesNotWaitBehindTheSharedWorkers) {
-  // Both shared workers busy with the history's pictures.
-  QSemaphore busy, release;
+  // Both shared workers busy with the history's pictures. The semaphores are shared with the
+  // jobs: a job may reach its acquire after this test has returned, and one left waiting on
+  // a destroyed semaphore would hold the worker (the only one on a two-core machine) and
+  // hang the next test.
+  const auto busy = std::make_shared<QSemaphore>();
+  const auto release = std::make_shared<QSemaphore>();
   for (int i = 0; i < ocrWorkerPool().maxThreads(); ++i)
-    ocrWorkerPool().start([&] {
-      busy.release();
-      release.acquire();
+    ocrWorkerPool().start([busy, release] {
+      busy->release();
+      release->acquire();
     });
-  ASSERT_TRUE(busy.tryAcquire(ocrWorkerPool().maxThreads(), 10000));
+  ASSERT_TRUE(busy->tryAcquire(ocrWorkerPool().maxThreads(), 10000));
   recognizer.setResponder([](const QImage&, const TextRecognitionRequest&) {
     return oneLine("Una frase en castellano");
   });
@@ -308,7 +313,7 @@ TEST_F(OCRExtractionServiceTest, AWatchedRecognitionDoesNotWaitBehindTheSharedWo
   std::thread caller(
       [&] { promise.set_value(watched.readTextRegions(QImage(600, 200, QImage::Format_RGB32))); });
   const bool answered = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-  release.release(ocrWorkerPool().maxThreads());
+  release->release(ocrWorkerPool().maxThreads());
   caller.join();
   ASSERT_TRUE(answered);
   EXPECT_TRUE(reading.get().result);
