@@ -2,6 +2,7 @@
 
 #include "features/pet/decorations/desktop_pet_emoji_decoration_resolver.h"
 
+#include "features/pet/desktop_pet_frame_cache.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_pointer_polling.h"
@@ -370,7 +371,11 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
     return view;
   }
   if (entranceAnimation_) {
-    view.entranceElapsed = std::max(secondsSince(entranceAnimation_->startDate), 0.0);
+    // On the frame clock's grid: every entrance then draws the same pictures, which the window
+    // keeps (a frame's time moves by 8 ms at most).
+    constexpr double kFrame = DesktopPetFrameCache::kFrameSeconds;
+    view.entranceElapsed =
+        std::round(std::max(secondsSince(entranceAnimation_->startDate), 0.0) / kFrame) * kFrame;
     view.entrance = DesktopPetEntranceAnimationVisual::resolved(view.entranceElapsed,
                                                                 entranceAnimation_->timing);
     view.sprite.gazeOffset = gazeOffset_;

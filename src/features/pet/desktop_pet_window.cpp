@@ -2,6 +2,7 @@
 
 #include "features/pet/decorations/desktop_pet_emoji_overlay.h"
 #include "features/pet/desktop_pet_entrance_painter.h"
+#include "features/pet/desktop_pet_frame_cache.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
@@ -117,7 +118,7 @@ void setUpDesktopPetWindow(QWidget& window, const QString& title) {
 DesktopPetWindow::DesktopPetWindow(Clock& clock, std::function<DesktopPetViewModel()> model,
                                    DesktopPetPointerHandlers handlers)
     : QWidget(nullptr, kDesktopPetWindowFlags), clock_(clock), model_(std::move(model)),
-      handlers_(std::move(handlers)) {
+      handlers_(std::move(handlers)), frames_(std::make_unique<DesktopPetFrameCache>()) {
   setUpDesktopPetWindow(*this, QStringLiteral("Olvu Pet"));
   pendingClick_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (handlers_.primaryClick) handlers_.primaryClick();
@@ -288,11 +289,16 @@ void DesktopPetWindow::drawFrame() {
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   frame_.setDevicePixelRatio(ratio);
-  frame_.fill(Qt::transparent);
+  frameReady_ = true;
   const DesktopPetViewModel view = model_();
+  frameRegion_ = frames_->restore(view, frame_);
+  if (frameRegion_) return;
+  frame_.fill(Qt::transparent);
   const QSize window = size();
   paintOnOneThread(frame_, [&](QPainter& painter) { paintView(painter, view, window); });
-  frameReady_ = true;
+  if (!DesktopPetFrameCache::keeps(view)) return;
+  frameRegion_ = olvu::paintedRegion(frame_);
+  frames_->keep(view, frame_, *frameRegion_);
 }
 
 void DesktopPetWindow::refreshShape(bool compositing) {
@@ -303,7 +309,8 @@ void DesktopPetWindow::refreshShape(bool compositing) {
     return;
   }
   drawFrame();
-  applyShape(*this, shape_, olvu::paintedRegion(frame_));
+  if (!frameRegion_) frameRegion_ = olvu::paintedRegion(frame_);
+  applyShape(*this, shape_, *frameRegion_);
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent*) {

@@ -21,6 +21,7 @@ class QPainter;
 namespace olvu {
 
 class Clock;
+class DesktopPetFrameCache;
 class Timer;
 
 // The pet's windows: frameless tool windows above others that never take the focus, shown
@@ -126,7 +127,8 @@ protected:
 
 private:
   void endDragIfNeeded();
-  // Draws the model into `frame_`, off the threads the raster engine would split fills over.
+  // Draws the model into `frame_`, off the threads the raster engine would split fills over,
+  // or copies it from the entrance frames kept.
   void drawFrame();
   void openMenu(QPoint globalPos);
 
@@ -140,6 +142,9 @@ private:
   std::optional<QRegion> shape_;
   // The frame last drawn (for the shape, until the next paint or change, or for a paint).
   QImage frame_;
+  // Its painted pixels, when known (a kept frame brings them).
+  std::optional<QRegion> frameRegion_;
+  std::unique_ptr<DesktopPetFrameCache> frames_;
   bool frameReady_ = false;
   bool dragStarted_ = false;
   bool draggedInSequence_ = false;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace olvu {
 namespace {
@@ -245,6 +246,54 @@ TEST(DesktopPetRenderTest, PortalFramesPaintTheModelWithOneWaitAFrame) {
     window.refreshShape(false);
   }
   EXPECT_LE(test::threadWaits() - before, kFrames + 5);
+}
+
+// The entrance plays the same pictures after every hide of the panel: played again, its frames
+// are copied from the first play (the same pixels and shape, no painting); a picture that
+// differs (another tint) is painted anew.
+TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
+  ManualClock clock;
+  double elapsed = 0;
+  QString tint = QStringLiteral("08090B");
+  auto model = [&] {
+    DesktopPetViewModel view;
+    view.sprite.pixelSize = 8;
+    view.sprite.appearance = {tint, 100};
+    view.entranceElapsed = elapsed;
+    view.entrance = DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
+    return view;
+  };
+  DesktopPetWindow window(clock, model, {});
+  window.resize(240, 240);
+  constexpr int kFrames = 20;
+  auto at = [](int n) { return 1.5 + 0.016 * n; }; // the pet shows
+  std::vector<QImage> direct;
+  for (int n = 0; n < kFrames; ++n) {
+    elapsed = at(n);
+    direct.push_back(rendered(window));
+    window.refreshShape(false);
+  }
+
+  const long before = test::threadWaits();
+  std::vector<QRegion> shapes;
+  for (int n = 0; n < kFrames; ++n) {
+    elapsed = at(n);
+    window.refreshShape(false);
+    shapes.push_back(window.mask());
+  }
+  EXPECT_LE(test::threadWaits() - before, 5);
+  for (int n = 0; n < kFrames; ++n)
+    EXPECT_TRUE((shapes[size_t(n)] ^ paintedRegion(direct[size_t(n)])).isEmpty()) << n;
+  elapsed = at(kFrames - 1);
+  window.markChanged();
+  EXPECT_EQ(window.grab().toImage().convertToFormat(direct.back().format()), direct.back());
+
+  tint = QStringLiteral("C03020");
+  const QImage moved = rendered(window);
+  ASSERT_NE(moved, direct.back());
+  window.refreshShape(false);
+  EXPECT_TRUE((window.mask() ^ paintedRegion(moved)).isEmpty());
+  EXPECT_EQ(window.grab().toImage().convertToFormat(moved.format()), moved);
 }
 
 // The perched pet's paws: the tint at its opacity, the upper halves only; a paw under the

@@ -1,0 +1,78 @@
+#include "features/pet/desktop_pet_frame_cache.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace olvu {
+
+namespace {
+// Calls `copy(offset in the image's bits, byte count)` for each painted run of `region`, in
+// the one order both packing and unpacking use.
+template <typename Copy> void forEachRun(const QRegion& region, const QImage& image, Copy copy) {
+  const qsizetype line = image.bytesPerLine();
+  for (const QRect& rect : region) {
+    const qsizetype bytes = qsizetype(rect.width()) * 4;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      copy(qsizetype(y) * line + qsizetype(rect.left()) * 4, bytes);
+  }
+}
+} // namespace
+
+bool DesktopPetFrameCache::keeps(const DesktopPetViewModel& view) {
+  return view.entrance && !view.temporaryHide;
+}
+
+qsizetype DesktopPetFrameCache::slot(const DesktopPetViewModel& view) {
+  const double n = std::round(view.entranceElapsed / kFrameSeconds);
+  // Far past the end (a stalled clock) is not kept: the entrance lasts a few hundred frames.
+  return std::isfinite(n) && n >= 0 && n < 4096 ? qsizetype(n) : -1;
+}
+
+std::optional<QRegion> DesktopPetFrameCache::restore(const DesktopPetViewModel& view,
+                                                     QImage& image) const {
+  if (!keeps(view)) return std::nullopt;
+  const qsizetype at = slot(view);
+  if (at < 0 || at >= qsizetype(frames_.size()) || !frames_[size_t(at)]) return std::nullopt;
+  const Frame& frame = *frames_[size_t(at)];
+  if (frame.size != image.size() || frame.ratio != image.devicePixelRatio() ||
+      image.format() != QImage::Format_ARGB32_Premultiplied || !frame.view.drawsTheSameAs(view))
+    return std::nullopt;
+  image.fill(Qt::transparent);
+  uchar* bits = image.bits();
+  const char* from = frame.pixels.constData();
+  forEachRun(frame.region, image, [&](qsizetype offset, qsizetype bytes) {
+    std::memcpy(bits + offset, from, size_t(bytes));
+    from += bytes;
+  });
+  return frame.region;
+}
+
+void DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& image,
+                                const QRegion& region) {
+  const qsizetype at = slot(view);
+  if (!keeps(view) || at < 0 || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+  if (at >= qsizetype(frames_.size())) frames_.resize(size_t(at) + 1);
+  std::optional<Frame>& kept = frames_[size_t(at)];
+  const qsizetype replaced = kept ? kept->pixels.size() : 0;
+  qsizetype bytes = 0;
+  for (const QRect& rect : region)
+    bytes += qsizetype(rect.width()) * rect.height() * 4;
+  if (bytes_ - replaced + bytes > kBudgetBytes) return;
+  Frame frame{view, image.size(), image.devicePixelRatio(), region, QByteArray()};
+  frame.pixels.resize(bytes);
+  char* to = frame.pixels.data();
+  const uchar* bits = image.constBits();
+  forEachRun(region, image, [&](qsizetype offset, qsizetype count) {
+    std::memcpy(to, bits + offset, size_t(count));
+    to += count;
+  });
+  bytes_ += bytes - replaced;
+  kept = std::move(frame);
+}
+
+void DesktopPetFrameCache::clear() {
+  frames_.clear();
+  bytes_ = 0;
+}
+
+} // namespace olvu
