@@ -45,6 +45,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   handlers.dragChanged = [this](QPointF p) { handleDragChange(p); };
   handlers.dragEnded = [this] { handleDragEnd(); };
   handlers.contextMenu = [this](QPoint p) { handleContextMenu(p); };
+  handlers.pointerMoved = [this] { readPointerEveryFrame(); };
   window_ = std::make_unique<DesktopPetWindow>(
       clock_, [this] { return viewModel(DesktopPetInteractionMode::DesktopInteractive); },
       std::move(handlers));

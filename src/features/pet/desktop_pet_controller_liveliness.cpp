@@ -139,12 +139,15 @@ void DesktopPetController::pacePointerReads(QPointF qtPointer, bool eyesMoved) {
   const bool still = !eyesMoved && lastReadPointer_ == qtPointer;
   lastReadPointer_ = qtPointer;
   // Perched, the ducking and the paws answer the pointer; dragged or hovered, the pet does.
+  // Hovered with the pointer over the window itself, X tells the window when it moves or leaves.
+  const bool reported = isDesktopHovering_ && window_->isVisible() && window_->underMouse();
   const bool atRest = !isAttached_ && !attachedWindow_->isVisible() && !isDragging_ &&
-                      !isDesktopHovering_ && !pump_->isActive(DesktopPetFrameSource::RevealSlide);
+                      (!isDesktopHovering_ || reported) &&
+                      !pump_->isActive(DesktopPetFrameSource::RevealSlide);
   const std::optional<QRectF> watched =
       window_->isVisible() ? std::optional(DesktopPetGaze::followArea(window_->geometry()))
                            : std::nullopt;
-  const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest, still);
+  const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest, still, reported);
   if (next == pointerInterval_) return;
   pointerInterval_ = next;
   pointerTimer_->start(next);

@@ -6,9 +6,9 @@
 namespace olvu::DesktopPetPointerPolling {
 
 std::chrono::milliseconds interval(const std::optional<QRectF>& watched, QPointF pointer,
-                                   bool atRest, bool still) {
+                                   bool atRest, bool still, bool reported) {
   if (!atRest) return kFrame;
-  if (!watched) return kLongest;
+  if (!watched || (reported && still)) return kLongest;
   const double dx = std::max({watched->left() - pointer.x(), 0.0, pointer.x() - watched->right()});
   const double dy = std::max({watched->top() - pointer.y(), 0.0, pointer.y() - watched->bottom()});
   // A frame is kept in hand: the read after the wait must still come before the pointer does.

@@ -24,9 +24,11 @@ constexpr double kFastestPointer = 4000;
 // `watched` is the area where the pointer matters (the eyes follow it there; hover and the
 // body lie within it), none when nothing of the pet is shown; `atRest` says nothing else needs
 // the pointer read every frame; `still` that the pointer has not moved since the read before
-// and the eyes did not move on this one.
+// and the eyes did not move on this one; `reported` that the window system reports the
+// pointer's moves and its leaving to the pet (it is over the pet's window): still, it is then
+// read only as seldom as when it is far, each report bringing the reads back.
 std::chrono::milliseconds interval(const std::optional<QRectF>& watched, QPointF pointer,
-                                   bool atRest, bool still);
+                                   bool atRest, bool still, bool reported = false);
 } // namespace DesktopPetPointerPolling
 
 } // namespace olvu

@@ -394,7 +394,16 @@ void DesktopPetWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void DesktopPetWindow::enterEvent(QEnterEvent*) {
+  if (handlers_.pointerMoved) handlers_.pointerMoved();
+}
+
+void DesktopPetWindow::leaveEvent(QEvent*) {
+  if (handlers_.pointerMoved) handlers_.pointerMoved();
+}
+
 void DesktopPetWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (handlers_.pointerMoved) handlers_.pointerMoved();
   if (!(event->buttons() & Qt::LeftButton)) return;
   const QPointF p = event->globalPosition();
   if (!dragStarted_) {

@@ -78,6 +78,9 @@ struct DesktopPetPointerHandlers {
   std::function<void(QPointF)> dragChanged;
   std::function<void()> dragEnded;
   std::function<void(QPoint globalPos)> contextMenu;
+  // The pointer moved over the window, came in or left: X reports these only while the pointer
+  // is over the window's painted, clickable part.
+  std::function<void()> pointerMoved;
 };
 
 // The desktop pet's window: frameless, transparent, above, never focused. It paints the
@@ -124,6 +127,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
+  void enterEvent(QEnterEvent*) override;
+  void leaveEvent(QEvent*) override;
 
 private:
   void endDragIfNeeded();

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -554,6 +555,37 @@ TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEy
   windows.pointer += QPointF(40, 0); // the eyes follow within two frames
   clock.advance(34ms);
   EXPECT_NE(pet.gazeOffset(), settled);
+}
+
+// Resting on the pet, with the window under the pointer (X then reports its moves and its
+// leaving to the window), the pointer is read as seldom as a far one; a reported move brings
+// the reads of every frame back.
+TEST_F(DesktopPetControllerTest, APointerRestingOverThePetIsReadOnlyWhenItMoves) {
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  DesktopPetWindow* window = pet.desktopWindow();
+  windows.pointer = QRectF(window->geometry()).center();
+  clock.advance(1000ms); // hovered, the eyes settled
+  windows.pointerReads = 0;
+  clock.advance(1000ms);
+  ASSERT_GE(windows.pointerReads, 50); // hovered: read every frame
+  window->setAttribute(Qt::WA_UnderMouse);
+  clock.advance(300ms);
+  windows.pointerReads = 0;
+  clock.advance(1000ms);
+  EXPECT_LE(windows.pointerReads, 6); // instead of 62
+
+  // A hand moving over the pet: X reports each step.
+  windows.pointerReads = 0;
+  for (int step = 1; step <= 6; ++step) {
+    windows.pointer += QPointF(0, 1);
+    const QPointF local = windows.pointer - QPointF(window->geometry().topLeft());
+    QMouseEvent move(QEvent::MouseMove, local, windows.pointer, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    clock.advance(16ms);
+  }
+  EXPECT_GE(windows.pointerReads, 5);
 }
 
 } // namespace
