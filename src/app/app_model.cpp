@@ -110,7 +110,10 @@ AppModel::AppModel(AppModelEnvironment environment,
       AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
 
   // The environment's features, then the model's own areas.
-  if (env_->features) features_ = FeatureRegistry(env_->features->all());
+  if (env_->features) {
+    features_ = FeatureRegistry(env_->features->all());
+    env_->features->modelMade(*this);
+  }
   areas_ = std::make_unique<AreaFeatures>(*this, *env_);
   for (Feature* area : areas_->all())
     features_.add(*area);
@@ -191,9 +194,6 @@ AppModel::~AppModel() {
 
 // ---- the context, the environment and the area objects ----
 
-AppModel& AppModel::of(AppContext& context) {
-  return static_cast<AppModel&>(context);
-}
 Clock& AppModel::clock() const {
   return *env_->clock;
 }

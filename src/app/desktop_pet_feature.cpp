@@ -43,8 +43,8 @@ DesktopPetFeature::DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMo
 
 DesktopPetFeature::~DesktopPetFeature() = default;
 
-void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
-  AppModel& model = AppModel::of(app);
+void DesktopPetFeature::configured(AppContext&, const AppSettings&) {
+  AppModel& model = boundModel();
   model_ = &model;
   if (controller_ || !model.screens()) return;
   controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
@@ -91,8 +91,8 @@ void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
   connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
 }
 
-void DesktopPetFeature::warmedUp(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void DesktopPetFeature::warmedUp(AppContext&) {
+  AppModel& model = boundModel();
   if (!controller_ || configuredOnce_) return;
   configuredOnce_ = true;
   QPointer<AppModel> weak(&model);
@@ -143,8 +143,8 @@ void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void DesktopPetFeature::shuttingDown(AppContext&) {
+  AppModel& model = boundModel();
   model.pet().controller = nullptr;
   temporaryHideEnd_.reset();
   controller_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model_bound_feature.h"
 #include "features/pet/desktop_pet_temporary_hide.h"
 #include "lifecycle/feature.h"
 
@@ -23,7 +24,7 @@ class PanelWindowSystem;
 // settings, told of stored copies, the lock and the status menu's summon; its clicks paste
 // through the model's paste gate and its menu reaches the hot-key targets. The setters
 // normalise, store and re-apply. GUI thread.
-class DesktopPetFeature final : public QObject, public Feature {
+class DesktopPetFeature final : public QObject, public Feature, public ModelBoundFeature {
   Q_OBJECT
 public:
   // `keyboard` reports typing anywhere (none: the pet never sees typing); after a `wake` the
