@@ -7,7 +7,7 @@
 #include "app/app_relauncher.h"
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "app/first_launch_onboarding_presenter.h"
 #include "app/indexing_service_adapters.h"
 #include "app/olvu_features.h"

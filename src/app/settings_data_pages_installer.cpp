@@ -6,7 +6,7 @@
 #include "app/application_reset.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "app/file_search_installer.h"
 #include "app/file_search_scopes.h"
 #include "app/item_preview_services.h"

@@ -1,6 +1,6 @@
 // A decoration named in the stored settings row is worn by the pet on the private display
 // at launch; a name the pet does not know is dropped from the row.
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "app_model_fixture.h"
 #include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"

@@ -1,4 +1,4 @@
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "app_model_fixture.h"
 #include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"

@@ -1,6 +1,6 @@
 // The pet's settings page on the private display, without a tray: a pet sent away until
 // tomorrow comes back when the page turns it on.
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"

@@ -1,4 +1,4 @@
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 
 #include "app/app_model.h"
 #include "app/model_hot_key_targets.h"
