@@ -6,6 +6,7 @@
 #include "app/backup_feature_installer.h"
 #include "app/clipboard_history_feature.h"
 #include "app/clipboard_recording.h"
+#include "app/desktop_pet_installer.h"
 #include "app/frontmost_application_tracker.h"
 #include "app/interface_language.h"
 #include "app/item_preview_services.h"
@@ -22,6 +23,7 @@
 #include "app/startup_warmup.h"
 #include "app/sync_feature_installer.h"
 #include "diagnostics/disk_space_guard.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/clock.h"
@@ -110,7 +112,10 @@ AppModel::AppModel(AppModelEnvironment environment,
       AppLocalization::currentString(QStringLiteral("文件不存在，无法粘贴")));
 
   // The environment's features, then the model's own areas.
-  if (env_->features) features_ = FeatureRegistry(env_->features->all());
+  if (env_->features) {
+    features_ = FeatureRegistry(env_->features->all());
+    env_->features->modelMade(*this);
+  }
   areas_ = std::make_unique<AreaFeatures>(*this, *env_);
   for (Feature* area : areas_->all())
     features_.add(*area);
@@ -120,6 +125,7 @@ AppModel::AppModel(AppModelEnvironment environment,
   own_->recording = std::make_unique<ClipboardRecording>(*this, container.get());
   makeOwnServices();
   installLockFeature(*this, areas_->lock);
+  if (auto* pet = feature<DesktopPetFeature>()) installDesktopPet(*this, *pet);
   installStackFeature(*this, areas_->stack);
   installClipboardBackupFeature(*this, areas_->backup);
   installSyncFeature(*this, areas_->sync);
@@ -191,9 +197,6 @@ AppModel::~AppModel() {
 
 // ---- the context, the environment and the area objects ----
 
-AppModel& AppModel::of(AppContext& context) {
-  return static_cast<AppModel&>(context);
-}
 Clock& AppModel::clock() const {
   return *env_->clock;
 }

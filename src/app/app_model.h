@@ -68,8 +68,6 @@ public:
   OLVU_APP_MODEL_PUBLISHED_FIELDS(OLVU_PUBLISHED)
 #undef OLVU_PUBLISHED
 
-  // The model of the running app behind the context its features are driven with.
-  static AppModel& of(AppContext& context);
   // The context the features see (app_context.h).
   Clock& clock() const override;
   Preferences& defaults() const override;

@@ -68,8 +68,8 @@ QSet<QString> ApplicationsFeature::blacklistedBundleIDs() const {
   return blacklist_ ? blacklist_->blacklistedBundleIDs() : QSet<QString>();
 }
 
-void ApplicationsFeature::created(AppContext& app) {
-  model_ = &AppModel::of(app);
+void ApplicationsFeature::created(AppContext&) {
+  model_ = &boundModel();
   // The launcher reads the model's workspace and screens: it goes with the model.
   connect(model_, &QObject::destroyed, this, [this] {
     model_ = nullptr;
@@ -77,8 +77,8 @@ void ApplicationsFeature::created(AppContext& app) {
   });
 }
 
-void ApplicationsFeature::storeAttached(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void ApplicationsFeature::storeAttached(AppContext&) {
+  AppModel& model = boundModel();
   persistence::ModelContext* context = model.modelContext();
   if (!context) return;
   blacklist_ = std::make_unique<RecordingBlacklist>(*context, model.clock(), model.ownBundleId(),
@@ -157,8 +157,8 @@ void ApplicationsFeature::releaseInstalledApplications() {
   icons_->clearMemory();
 }
 
-void ApplicationsFeature::storeDetached(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void ApplicationsFeature::storeDetached(AppContext&) {
+  AppModel& model = boundModel();
   disconnect(&model, &AppModel::externalApplicationActivated, this, nullptr);
   if (installedIconPreload_) installedIconPreload_->cancel();
   installedIconPreload_.reset();
@@ -174,13 +174,13 @@ void ApplicationsFeature::configured(AppContext&, const AppSettings& row) {
   if (fileSearch_) fileSearch_->loadFileSearchDirectories(row);
 }
 
-void ApplicationsFeature::historySaved(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void ApplicationsFeature::historySaved(AppContext&) {
+  AppModel& model = boundModel();
   refreshBlacklist(model);
 }
 
-void ApplicationsFeature::appActivated(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void ApplicationsFeature::appActivated(AppContext&) {
+  AppModel& model = boundModel();
   refreshBlacklist(model);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model_bound_feature.h"
 #include "foundation/published.h"
 #include "lifecycle/feature.h"
 #include "model/recent_app_record.h"
@@ -35,7 +36,7 @@ class Catalog;
 // The applications the user works with: the recording blacklist, the recently used and
 // hidden applications (kept in the settings row) and their cached icons. Built over the
 // model's main context once the model holds its store. GUI thread.
-class ApplicationsFeature final : public QObject, public Feature {
+class ApplicationsFeature final : public QObject, public Feature, public ModelBoundFeature {
   Q_OBJECT
 public:
   // `iconDirectory`: where application icons are cached (empty: the default folder).

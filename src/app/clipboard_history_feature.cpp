@@ -292,8 +292,8 @@ void ClipboardHistoryFeature::stopCleanupScheduler() {
   if (cleanup_) cleanup_->stopCleanupScheduler();
 }
 
-void ClipboardHistoryFeature::storeAttached(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void ClipboardHistoryFeature::storeAttached(AppContext&) {
+  AppModel& model = boundModel();
   create(model);
 }
 

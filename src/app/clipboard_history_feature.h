@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model_bound_feature.h"
 #include "foundation/published.h"
 #include "history/indexing_services.h"
 #include "lifecycle/feature.h"
@@ -32,7 +33,7 @@ struct ClipboardSnapshot;
 // stack list and the usage order, built over the model's main context when the store is
 // attached. It publishes the storage summary and writes the stack list into the model's
 // stack state. GUI thread.
-class ClipboardHistoryFeature final : public QObject, public Feature {
+class ClipboardHistoryFeature final : public QObject, public Feature, public ModelBoundFeature {
   Q_OBJECT
 public:
   struct Services {

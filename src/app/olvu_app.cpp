@@ -7,7 +7,6 @@
 #include "app/app_relauncher.h"
 #include "app/app_shell.h"
 #include "app/clipboard_monitor_adapter.h"
-#include "app/desktop_pet_feature.h"
 #include "app/first_launch_onboarding_presenter.h"
 #include "app/indexing_service_adapters.h"
 #include "app/olvu_features.h"
@@ -26,6 +25,7 @@
 #include "diagnostics/gui_stall_watch.h"
 #include "diagnostics/screenshot_diagnostics.h"
 #include "features/magicfollow/magic_follow_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "features/selectedtext/selected_text_copy_feature.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
@@ -409,7 +409,8 @@ void OlvuApp::addDesktopFeatures() {
   p.features->add(*p.selectedTextCopy);
   // The desktop pet pastes into the same application as the dot.
   p.desktopPet = std::make_unique<DesktopPetFeature>(
-      *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(), *p.magicFollow);
+      *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(),
+      [follow = p.magicFollow.get()] { return follow->resolvePasteTargetApplication(); });
   p.features->add(*p.desktopPet);
   p.features->add(p.screenshotWarmUp);
 }

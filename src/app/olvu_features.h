@@ -2,12 +2,16 @@
 
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
+#include "app/model_bound_feature.h"
 #include "app/quick_paste_data_feature.h"
 
 #include <QList>
 
+#include <type_traits>
+
 namespace olvu {
 
+class AppModel;
 class Feature;
 
 // The feature areas of the running app, one object each, in the order the model drives
@@ -27,14 +31,21 @@ public:
   QuickPasteDataFeature& quickPasteData() { return quickPasteData_; }
   // Every feature, in phase order.
   const QList<Feature*>& all() const { return all_; }
-  // Adds a feature after the others (before the model is built).
-  void add(Feature& feature) { all_.append(&feature); }
+  // Adds a feature after the others (before the model is built); one written in app/ gets
+  // the model when it is made.
+  template <class F> void add(F& feature) {
+    all_.append(&feature);
+    if constexpr (std::is_base_of_v<ModelBoundFeature, F>) bound_.append(&feature);
+  }
+  // Hands the model to the features written in app/ (before their first phase).
+  void modelMade(AppModel& model);
 
 private:
   ApplicationsFeature applications_;
   QuickPasteDataFeature quickPasteData_;
   ClipboardHistoryFeature history_;
   QList<Feature*> all_;
+  QList<ModelBoundFeature*> bound_;
 };
 
 } // namespace olvu

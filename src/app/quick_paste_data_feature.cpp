@@ -76,8 +76,8 @@ QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject
 
 QuickPasteDataFeature::~QuickPasteDataFeature() = default;
 
-void QuickPasteDataFeature::storeAttached(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void QuickPasteDataFeature::storeAttached(AppContext&) {
+  AppModel& model = boundModel();
   persistence::ModelContext* context = model.modelContext();
   if (!context || pages_) return;
   AppModel* m = &model;
@@ -199,8 +199,8 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
           .runWrite = model.storeWriteRunner()});
 }
 
-void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
-  AppModel& model = AppModel::of(app);
+void QuickPasteDataFeature::configured(AppContext&, const AppSettings&) {
+  AppModel& model = boundModel();
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   if (!shouldInstallWelcomeItems_) return;
   // The welcome items come after the app reported ready (when the start-up task finished), a
@@ -213,8 +213,8 @@ void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
       Qt::SingleShotConnection);
 }
 
-void QuickPasteDataFeature::historySaved(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void QuickPasteDataFeature::historySaved(AppContext&) {
+  AppModel& model = boundModel();
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   // Any save may change the newest cards (a capture, most often): the lists on screen are
   // read again a moment later (a burst of saves reads once), and the first page kept for the
@@ -251,8 +251,8 @@ void QuickPasteDataFeature::shuttingDown(AppContext&) {
   pages_.reset();
 }
 
-void QuickPasteDataFeature::storeDetached(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void QuickPasteDataFeature::storeDetached(AppContext&) {
+  AppModel& model = boundModel();
   shuttingDown(model);
 }
 
@@ -328,8 +328,8 @@ void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredCli
     model_->previews().imageFiles().prewarm(*item);
 }
 
-void QuickPasteDataFeature::warmedUp(AppContext& app) {
-  AppModel& model = AppModel::of(app);
+void QuickPasteDataFeature::warmedUp(AppContext&) {
+  AppModel& model = boundModel();
   if (!flows_) return;
   if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();

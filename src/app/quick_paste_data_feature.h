@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_panel_neighbours.h"
+#include "app/model_bound_feature.h"
 #include "lifecycle/feature.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
@@ -41,7 +42,7 @@ class QuickPasteBrowserPageReader;
 // below are where the panel, the full-screen browser, the search and the icon caches meet
 // the data layer; until those exist they do nothing. The clipboard search answers on a
 // worker thread of its own. GUI thread.
-class QuickPasteDataFeature final : public QObject, public Feature {
+class QuickPasteDataFeature final : public QObject, public Feature, public ModelBoundFeature {
   Q_OBJECT
 public:
   // `thumbnails`: none means no thumbnails.

@@ -233,8 +233,8 @@ void ScreenshotCapturePanelNeighbours::startScreenshotCapture() {
   ScreenshotCaptureFeature::of(model_).startCapture();
 }
 
-void ScreenshotCaptureWarmUp::warmedUp(AppContext& context) {
-  ScreenshotCaptureFeature::of(AppModel::of(context)).warmUp();
+void ScreenshotCaptureWarmUp::warmedUp(AppContext&) {
+  ScreenshotCaptureFeature::of(boundModel()).warmUp();
 }
 
 } // namespace olvu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_panel_neighbours.h"
+#include "app/model_bound_feature.h"
 #include "lifecycle/feature.h"
 
 #include <QObject>
@@ -46,7 +47,7 @@ private:
 };
 
 // Warms the capture up in the app's deferred warm-up.
-class ScreenshotCaptureWarmUp final : public Feature {
+class ScreenshotCaptureWarmUp final : public Feature, public ModelBoundFeature {
 public:
   void warmedUp(AppContext& context) override;
 };

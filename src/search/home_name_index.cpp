@@ -238,6 +238,22 @@ QList<IndexedFile> HomeNameIndex::files(const std::function<bool(const QString& 
   return out;
 }
 
+namespace {
+// An entry found since the walk, as its `lstat` describes it.
+HomeNameIndex::Changes::Added addedEntry(const QString& path, const QString& name,
+                                         const struct stat& info) {
+  HomeNameIndex::Changes::Added added;
+  added.path = path;
+  added.name = name;
+  added.isDirectory = S_ISDIR(info.st_mode);
+  added.size = info.st_size;
+  added.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+  if (!isAsciiName(name))
+    added.forms = std::make_shared<const FileNameMatchForms>(FileNameMatchForms::of(name));
+  return added;
+}
+} // namespace
+
 std::shared_ptr<const HomeNameIndex::Changes>
 HomeNameIndex::changesSince(const std::shared_ptr<const Snapshot>& snapshot) {
   std::lock_guard lock(changesMutex_);
@@ -295,14 +311,7 @@ HomeNameIndex::changesSince(const std::shared_ptr<const Snapshot>& snapshot) {
       if (addedPaths_.contains(path)) continue;
       struct stat info {};
       if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      Changes::Added added;
-      added.path = path;
-      added.name = name;
-      added.isDirectory = S_ISDIR(info.st_mode);
-      added.size = info.st_size;
-      added.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
-      if (!isAsciiName(name))
-        added.forms = std::make_shared<const FileNameMatchForms>(FileNameMatchForms::of(name));
+      Changes::Added added = addedEntry(path, name, info);
       if (added.isDirectory && info.st_dev == snapshot->device) {
         const HomeNameIndex::Folder child{pathBytes, HomeNameIndex::kAddedFolder,
                                           folderChangedNs(info, now)};

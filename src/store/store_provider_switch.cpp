@@ -70,6 +70,20 @@ Expected<void> mergeIntoCopy(const StoreEnvironment& environment, const QString&
   return (*to)->save();
 }
 
+// A switch to the cloud that cannot go on: back to the local store, saying why.
+Expected<StoreBootstrap::Result> fallBackToLocal(const StoreEnvironment& environment,
+                                                 const Error& cause) {
+  using enum SyncProvider;
+  // The local store is the one the app already holds: reopening it changes no data.
+  SyncPreferences::setActiveSyncProvider(environment, Local);
+  auto result = StoreBootstrap::prepareContainer(environment, Local, Local);
+  if (!result) return result;
+  SyncPreferences::setDesiredSyncProvider(environment, Local);
+  result->fallbackMessage = AppLocalization::currentFormattedString(
+      QString::fromUtf8(StoreBootstrap::kMergeFallbackFormat), {cause.description});
+  return result;
+}
+
 Expected<StoreBootstrap::Result> switchProvider(const StoreEnvironment& environment,
                                                 SyncProvider provider, const Hooks& hooks) {
   using enum SyncProvider;
@@ -84,16 +98,7 @@ Expected<StoreBootstrap::Result> switchProvider(const StoreEnvironment& environm
 
   const QString source = StoreLocations::dataStore(environment, dataStoreMode(previous));
   const QString target = StoreLocations::dataStore(environment, dataStoreMode(provider));
-  const auto fallBack = [&](const Error& cause) -> Expected<StoreBootstrap::Result> {
-    // The local store is the one the app already holds: reopening it changes no data.
-    SyncPreferences::setActiveSyncProvider(environment, Local);
-    auto result = StoreBootstrap::prepareContainer(environment, Local, Local);
-    if (!result) return result;
-    SyncPreferences::setDesiredSyncProvider(environment, Local);
-    result->fallbackMessage = AppLocalization::currentFormattedString(
-        QString::fromUtf8(StoreBootstrap::kMergeFallbackFormat), {cause.description});
-    return result;
-  };
+  const auto fallBack = [&](const Error& cause) { return fallBackToLocal(environment, cause); };
   if (provider == ICloud) {
     if (!environment.mirror) {
       return fallBack(Error{QString::fromLatin1(CloudMirror::kErrorDomain),

@@ -31,9 +31,9 @@ QStringList RecordingFeature::phases() const {
   return names;
 }
 
-void RecordingFeature::record(const char* phase, AppModel& model) {
+void RecordingFeature::record(const char* phase, AppContext& app) {
   Call call{.phase = QString::fromLatin1(phase)};
-  if (persistence::ModelContext* context = model.modelContext()) {
+  if (persistence::ModelContext* context = app.modelContext()) {
     call.storeAttached = true;
     call.settingsRows =
         context->fetchCount(persistence::FetchDescriptor<AppSettings>()).value_or(-1);

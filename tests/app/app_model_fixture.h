@@ -72,25 +72,23 @@ public:
     qint64 items = 0;
   };
 
-  void created(AppContext& context) override { record("created", AppModel::of(context)); }
-  void storeAttached(AppContext& context) override {
-    record("storeAttached", AppModel::of(context));
-  }
+  void created(AppContext& context) override { record("created", context); }
+  void storeAttached(AppContext& context) override { record("storeAttached", context); }
   void configured(AppContext& context, const AppSettings&) override {
-    record("configured", AppModel::of(context));
+    record("configured", context);
   }
-  void started(AppContext& context) override { record("started", AppModel::of(context)); }
-  void warmedUp(AppContext& context) override { record("warmedUp", AppModel::of(context)); }
+  void started(AppContext& context) override { record("started", context); }
+  void warmedUp(AppContext& context) override { record("warmedUp", context); }
   void captureStored(AppContext& context, const StoredClipboardItem& item) override {
-    record("captureStored", AppModel::of(context));
+    record("captureStored", context);
     stored << item.object.plainText;
   }
   void settingsSaved(AppContext& context, const SettingsSaved& saved) override {
-    record("settingsSaved", AppModel::of(context));
+    record("settingsSaved", context);
     lastSave = saved;
   }
-  void historySaved(AppContext& context) override { record("historySaved", AppModel::of(context)); }
-  void appActivated(AppContext& context) override { record("appActivated", AppModel::of(context)); }
+  void historySaved(AppContext& context) override { record("historySaved", context); }
+  void appActivated(AppContext& context) override { record("appActivated", context); }
 
   QStringList phases() const;
   void clear() { calls.clear(); }
@@ -102,7 +100,7 @@ public:
   std::function<void(const QString& phase)> onPhase;
 
 private:
-  void record(const char* phase, AppModel& model);
+  void record(const char* phase, AppContext& context);
 };
 
 // Recognises every image as `text`; while closed, each recognition waits on its worker

@@ -1,9 +1,9 @@
 // A decoration named in the stored settings row is worn by the pet on the private display
 // at launch; a name the pet does not know is dropped from the row.
-#include "app/desktop_pet_feature.h"
 #include "app_model_fixture.h"
 #include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
@@ -53,7 +53,8 @@ TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAtLaunch) {
                                        .isPrimary = true}});
     FakePanelWindowSystem windows;
     MagicFollowFeature follow{windows};
-    DesktopPetFeature pet{windows, nullptr, &h.wake, follow};
+    DesktopPetFeature pet{windows, nullptr, &h.wake,
+                          [&follow] { return follow.resolvePasteTargetApplication(); }};
     h.features.add(pet);
     storeSelection(*h.container, QString::fromLatin1(row.stored));
     h.build();

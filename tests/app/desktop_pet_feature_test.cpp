@@ -1,7 +1,7 @@
-#include "app/desktop_pet_feature.h"
 #include "app_model_fixture.h"
 #include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/fake/fake_panel_window_system.h"
@@ -42,7 +42,8 @@ struct PetHarness {
   AppModelHarness h;
   FakePanelWindowSystem windows;
   MagicFollowFeature follow{windows};
-  DesktopPetFeature pet{windows, nullptr, &h.wake, follow};
+  DesktopPetFeature pet{windows, nullptr, &h.wake,
+                        [this] { return follow.resolvePasteTargetApplication(); }};
 };
 
 // The settings row as stored, once the model's writes are done.

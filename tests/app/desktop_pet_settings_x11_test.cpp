@@ -1,12 +1,12 @@
 // The pet's settings page on the private display, without a tray: a pet sent away until
 // tomorrow comes back when the page turns it on.
-#include "app/desktop_pet_feature.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
 #include "app/settings_window_presenter.h"
 #include "app_model_fixture.h"
 #include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_server_clock.h"
@@ -65,7 +65,8 @@ struct PetOnTheDisplay {
   X11PanelWindowSystem windows;
   X11ServerClock serverClock;
   MagicFollowFeature follow{windows};
-  DesktopPetFeature pet{windows, nullptr, &h.wake, follow};
+  DesktopPetFeature pet{windows, nullptr, &h.wake,
+                        [this] { return follow.resolvePasteTargetApplication(); }};
   std::unique_ptr<SettingsWindowPresenter> presenter;
 };
 

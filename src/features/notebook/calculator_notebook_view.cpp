@@ -104,23 +104,7 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   editing->addWidget(resultColumn_);
   column->addLayout(editing, 1);
 
-  totalRow_ = new QWidget(this);
-  totalRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  auto* totalLayout = new QHBoxLayout(totalRow_);
-  totalLayout->setContentsMargins(0, 0, 0, 0);
-  totalLayout->setSpacing(kTotalSpacing);
-  totalLayout->addWidget(totalCaption_, 0, Qt::AlignBottom);
-  totalLayout->addWidget(total_, 1, Qt::AlignBottom);
-
-  auto* footer = new QHBoxLayout;
-  footer->setContentsMargins(kFooterPadding, 14, kFooterPadding, 14);
-  footer->setSpacing(8);
-  footer->addWidget(characterCount_, 0, Qt::AlignBottom);
-  footer->addStretch(1);
-  footer->addWidget(saveStatus_, 0, Qt::AlignBottom);
-  footer->addStretch(1);
-  footer->addWidget(totalRow_, 0, Qt::AlignBottom);
-  column->addLayout(footer);
+  column->addLayout(makeFooter());
 
   connect(editor_, &QTextEdit::textChanged, this, [this] { takeEditorText(); });
   connect(editor_, &QTextEdit::undoAvailable, this,
@@ -144,6 +128,27 @@ CalculatorNotebookView::CalculatorNotebookView(CalculatorWindowState& state, Clo
   state_.saveStatus.observe(this, [this] { refreshFooter(); });
   lastFocusRequest_ = state_.focusRequestToken();
   state_.focusRequestToken.observe(this, [this] { applyFocusRequest(); });
+}
+
+// The footer: the character count, the save status and the total with its caption.
+QHBoxLayout* CalculatorNotebookView::makeFooter() {
+  totalRow_ = new QWidget(this);
+  totalRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* totalLayout = new QHBoxLayout(totalRow_);
+  totalLayout->setContentsMargins(0, 0, 0, 0);
+  totalLayout->setSpacing(kTotalSpacing);
+  totalLayout->addWidget(totalCaption_, 0, Qt::AlignBottom);
+  totalLayout->addWidget(total_, 1, Qt::AlignBottom);
+
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(kFooterPadding, 14, kFooterPadding, 14);
+  footer->setSpacing(8);
+  footer->addWidget(characterCount_, 0, Qt::AlignBottom);
+  footer->addStretch(1);
+  footer->addWidget(saveStatus_, 0, Qt::AlignBottom);
+  footer->addStretch(1);
+  footer->addWidget(totalRow_, 0, Qt::AlignBottom);
+  return footer;
 }
 
 QTextEdit& CalculatorNotebookView::editor() const {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QTextEdit;
 
@@ -55,6 +56,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  QHBoxLayout* makeFooter();
   void applyAppearance();
   void applyStateText();
   void evaluateLater();

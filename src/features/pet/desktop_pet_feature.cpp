@@ -1,24 +1,21 @@
-#include "app/desktop_pet_feature.h"
+#include "features/pet/desktop_pet_feature.h"
 
-#include "app/app_model.h"
-#include "app/model_hot_key_targets.h"
-#include "app/paste_automation.h"
-#include "app/quick_paste_data_feature.h"
-#include "app/quick_paste_panel_assembly.h"
-#include "app/settings_row_writer.h"
-#include "features/magicfollow/magic_follow_feature.h"
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/pet_state.h"
 #include "foundation/app_localization.h"
 #include "foundation/clock.h"
 #include "foundation/persistence/model_context.h"
+#include "lifecycle/app_context.h"
 #include "model/hot_key_option.h"
 #include "platform/key_modifier_mapping.h"
 #include "platform/screens.h"
 #include "platform/system_wake.h"
-#include "quickpaste/commands/paste_automation_gate.h"
+#include "platform/workspace.h"
 #include "settings/settings_access.h"
 
 #include <QPointer>
+
+#include <cmath>
 
 namespace olvu {
 
@@ -37,38 +34,18 @@ std::optional<QString> shortcutLabel(const QString& stored, const QString& fallb
 
 DesktopPetFeature::DesktopPetFeature(PanelWindowSystem& windows, GlobalPointerMonitor* keyboard,
                                      SystemWakeNotifier* wake,
-                                     const MagicFollowFeature& pasteTarget, QObject* parent)
+                                     std::function<std::optional<RunningApplication>()> pasteTarget,
+                                     QObject* parent)
     : QObject(parent), windows_(windows), keyboard_(keyboard), wake_(wake),
-      pasteTarget_(pasteTarget) {}
+      pasteTarget_(std::move(pasteTarget)) {}
 
 DesktopPetFeature::~DesktopPetFeature() = default;
 
 void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
-  AppModel& model = AppModel::of(app);
-  model_ = &model;
-  if (controller_ || !model.screens()) return;
-  controller_ = std::make_unique<DesktopPetController>(*model.screens(), windows_, model.clock());
-  model.pet().controller = controller_.get();
-  QPointer<AppModel> weak(&model);
-  // A new row mode resizes the panel: the perched pet hides for the change.
-  model.quickPastePanelRowMode.observe(controller_.get(), [this, weak] {
-    if (!weak || !controller_) return;
-    const bool two = weak->quickPastePanelRowMode() == QuickPastePanelRowMode::Double;
-    controller_->hideAttachedQuickPastePetDuringPanelTransition(
-        std::chrono::milliseconds(340),
-        two ? DesktopPetPerch::kDoubleRowAnchorHeight : DesktopPetPerch::kSingleRowAnchorHeight);
-  });
-  // A screenshot sees the pet where it is and keeps it there until the capture ends.
-  connect(&model, &AppModel::screenCaptureLifecycleChanged, controller_.get(), [this](bool began) {
-    if (!controller_) return;
-    if (began)
-      controller_->suspendPositionChangesForScreenshot();
-    else
-      controller_->resumePositionChangesAfterScreenshot();
-  });
-  connect(&model, &AppModel::desktopPetLockFeedbackRequested, this, [this] {
-    if (controller_) controller_->noteQuickPasteLocked();
-  });
+  app_ = &app;
+  if (controller_ || !app.screens()) return;
+  controller_ = std::make_unique<DesktopPetController>(*app.screens(), windows_, app.clock());
+  if (appHooks_.state) appHooks_.state->controller = controller_.get();
   if (wake_) {
     // After a resume or a return to the session the screens may have changed under the pet.
     connect(wake_, &SystemWakeNotifier::didWake, controller_.get(),
@@ -79,53 +56,71 @@ void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
     connect(wake_, &SystemWakeNotifier::sessionBecameActive, this,
             &DesktopPetFeature::recheckTemporaryHide);
   }
-  connect(model.screens(), &Screens::displaysChanged, this,
-          &DesktopPetFeature::recheckTemporaryHide);
-  connect(&model, &AppModel::settingsWindowPresentationChanged, this, [this](bool presented) {
-    if (!controller_) return;
-    if (presented)
-      controller_->beginSettingsWindowPresentation();
-    else
-      controller_->endSettingsWindowPresentation();
-  });
-  connect(&model, &AppModel::desktopPetSummonRequested, this, &DesktopPetFeature::summonDesktopPet);
+  connect(app.screens(), &Screens::displaysChanged, this, &DesktopPetFeature::recheckTemporaryHide);
 }
 
-void DesktopPetFeature::warmedUp(AppContext& app) {
-  AppModel& model = AppModel::of(app);
-  if (!controller_ || configuredOnce_) return;
+// A new row mode resizes the panel: the perched pet hides for the change.
+void DesktopPetFeature::quickPasteRowModeChanged(bool twoRows) {
+  if (!controller_) return;
+  controller_->hideAttachedQuickPastePetDuringPanelTransition(
+      std::chrono::milliseconds(340),
+      twoRows ? DesktopPetPerch::kDoubleRowAnchorHeight : DesktopPetPerch::kSingleRowAnchorHeight);
+}
+
+// A screenshot sees the pet where it is and keeps it there until the capture ends.
+void DesktopPetFeature::screenCaptureChanged(bool began) {
+  if (!controller_) return;
+  if (began)
+    controller_->suspendPositionChangesForScreenshot();
+  else
+    controller_->resumePositionChangesAfterScreenshot();
+}
+
+void DesktopPetFeature::quickPasteLocked() {
+  if (controller_) controller_->noteQuickPasteLocked();
+}
+
+void DesktopPetFeature::settingsWindowPresented(bool presented) {
+  if (!controller_) return;
+  if (presented)
+    controller_->beginSettingsWindowPresentation();
+  else
+    controller_->endSettingsWindowPresentation();
+}
+
+void DesktopPetFeature::warmedUp(AppContext&) {
+  if (!app_ || !controller_ || configuredOnce_) return;
   configuredOnce_ = true;
-  QPointer<AppModel> weak(&model);
   DesktopPetController::Hooks hooks;
-  hooks.placementProvider = [weak](const QString& id) -> std::optional<DesktopPetPlacement> {
-    if (!weak) return std::nullopt;
-    return weak->pet().placements.placement(id);
+  hooks.placementProvider = [this](const QString& id) -> std::optional<DesktopPetPlacement> {
+    if (!app_ || !appHooks_.state) return std::nullopt;
+    return appHooks_.state->placements.placement(id);
   };
-  hooks.placementDidChange = [weak](const std::optional<QString>& id,
+  hooks.placementDidChange = [this](const std::optional<QString>& id,
                                     const DesktopPetPlacement& placement) {
-    if (weak && id) weak->settingsRow().recordDesktopPetPlacement(id, placement);
+    if (app_ && id && appHooks_.recordPlacement) appHooks_.recordPlacement(id, placement);
   };
-  hooks.onPrimaryClick = [this, weak] {
-    if (!weak) return;
-    PasteAutomationGate* gate = weak->pasteAutomation().gate();
-    if (gate && gate->pasteCurrentClipboard(pasteTarget_.resolvePasteTargetApplication()) &&
-        controller_)
-      controller_->noteClipboardPaste();
+  hooks.onPrimaryClick = [this] {
+    if (!app_) return;
+    const std::optional<RunningApplication> target =
+        pasteTarget_ ? pasteTarget_() : std::optional<RunningApplication>();
+    if (app_->pasteCurrentClipboard(target) && controller_) controller_->noteClipboardPaste();
   };
-  hooks.onDoubleClick = [weak] {
-    if (weak) AppModelHotKeyTargets(*weak).toggleQuickPastePanel();
+  hooks.onDoubleClick = [this] {
+    if (app_ && appHooks_.toggleQuickPastePanel) appHooks_.toggleQuickPastePanel();
   };
-  hooks.contextMenuShortcut = [weak](Action action) -> std::optional<QString> {
-    if (!weak) return std::nullopt;
+  hooks.contextMenuShortcut = [this](Action action) -> std::optional<QString> {
+    if (!app_) return std::nullopt;
+    const SettingsMirrors& m = app_->settings();
     switch (action) {
     case Action::FullscreenClipboard:
-      return shortcutLabel(weak->fullscreenClipboardShortcut(), QStringLiteral("⌥F"));
+      return shortcutLabel(m.fullscreenClipboardShortcut(), QStringLiteral("⌥F"));
     case Action::QuickFill:
-      return shortcutLabel(weak->stackShortcut(), QStringLiteral("⌥D"));
+      return shortcutLabel(m.stackShortcut(), QStringLiteral("⌥D"));
     case Action::Screenshot:
-      return shortcutLabel(weak->screenshotShortcut(), QStringLiteral("⌥C"));
+      return shortcutLabel(m.screenshotShortcut(), QStringLiteral("⌥C"));
     case Action::Note:
-      return shortcutLabel(weak->noteShortcut(), QStringLiteral("⌥N"));
+      return shortcutLabel(m.noteShortcut(), QStringLiteral("⌥N"));
     case Action::Lock:
       return shortcutLabel(QStringLiteral("⌘⇧L"), QStringLiteral("⌘⇧L"));
     default:
@@ -143,55 +138,27 @@ void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
   if (controller_) controller_->noteClipboardCapture();
 }
 
-void DesktopPetFeature::shuttingDown(AppContext& app) {
-  AppModel& model = AppModel::of(app);
-  model.pet().controller = nullptr;
+void DesktopPetFeature::shuttingDown(AppContext&) {
+  if (appHooks_.state) appHooks_.state->controller = nullptr;
   temporaryHideEnd_.reset();
   controller_.reset();
-  model_ = nullptr;
+  app_ = nullptr;
 }
 
 void DesktopPetFeature::performContextMenuAction(DesktopPetContextMenuAction action) {
-  if (!model_) return;
-  // The same operations as the global hot keys reach.
-  AppModelHotKeyTargets targets(*model_);
+  if (!app_) return;
   switch (action) {
-  case Action::FullscreenClipboard:
-    if (targets.isQuickPasteFullscreenBrowserVisible())
-      targets.hideQuickPasteFullscreenBrowser(true);
-    else
-      targets.showQuickPasteFullscreenBrowser();
-    break;
-  case Action::QuickFill:
-    if (targets.hasStackPanel()) targets.toggleStackPanel();
-    break;
-  case Action::Screenshot:
-    targets.startCapture();
-    break;
-  case Action::Note:
-    if (targets.isCalculatorWindowVisible())
-      targets.hideCalculatorWindow();
-    else
-      targets.showCalculatorWindow();
-    break;
-  case Action::Lock:
-    targets.armQuickPasteLock();
-    break;
   case Action::Summon:
     summonDesktopPet();
-    break;
-  case Action::Settings:
-    model_->quickPastePanel().openSettingsWindow(QStringLiteral("general"));
-    break;
-  case Action::Quit:
-    // The panel asks before the app ends.
-    model_->quickPasteData().showQuickPasteQuitConfirmation();
     break;
   case Action::HideThirtyMinutes:
   case Action::HideOneHour:
   case Action::HideFiveHours:
   case Action::HideUntilTomorrow:
     hideDesktopPet(*DesktopPetTemporaryHide::option(action));
+    break;
+  default:
+    if (appHooks_.runMenuCommand) appHooks_.runMenuCommand(action);
     break;
   }
 }
@@ -204,11 +171,11 @@ void DesktopPetFeature::summonDesktopPet() {
 }
 
 void DesktopPetFeature::hideDesktopPet(DesktopPetTemporaryHideOption option) {
-  if (!model_) return;
-  const QDateTime now = model_->clock().now();
+  if (!app_) return;
+  const QDateTime now = app_->clock().now();
   const QDateTime until = DesktopPetTemporaryHide::hiddenUntil(option, now);
   if (until <= now) return;
-  model_->desktopPetHiddenUntil.set(until);
+  app_->settings().desktopPetHiddenUntil.set(until);
   save([until](AppSettings& row) { row.desktopPetHiddenUntil = until; });
   refreshTemporaryHideSchedule(now);
   // The pet stays up while it dives into its portal; the settings, which now find it hidden,
@@ -222,7 +189,7 @@ void DesktopPetFeature::hideDesktopPet(DesktopPetTemporaryHideOption option) {
 
 void DesktopPetFeature::refreshTemporaryHideSchedule(const QDateTime& now) {
   if (temporaryHideEnd_) temporaryHideEnd_->stop();
-  const std::optional<QDateTime> until = model_->desktopPetHiddenUntil();
+  const std::optional<QDateTime> until = app_->settings().desktopPetHiddenUntil();
   if (!until) return;
   if (*until <= now) {
     clearTemporaryHide(false);
@@ -230,7 +197,7 @@ void DesktopPetFeature::refreshTemporaryHideSchedule(const QDateTime& now) {
   }
   if (!temporaryHideEnd_)
     temporaryHideEnd_ =
-        model_->clock().createTimer(Timer::Mode::SingleShot, [this] { clearTemporaryHide(true); });
+        app_->clock().createTimer(Timer::Mode::SingleShot, [this] { clearTemporaryHide(true); });
   temporaryHideEnd_->start(std::chrono::milliseconds(now.msecsTo(*until)));
 }
 
@@ -238,25 +205,25 @@ void DesktopPetFeature::recheckTemporaryHide() {
   // The end of a hide is a timer on the monotonic clock, which stands still while the machine
   // sleeps: the deadline is read again from the wall clock, which ends the hide when it has
   // passed and schedules the end for the time really left otherwise.
-  if (model_ && model_->desktopPetHiddenUntil()) applyDesktopPetSettings();
+  if (app_ && app_->settings().desktopPetHiddenUntil()) applyDesktopPetSettings();
 }
 
 void DesktopPetFeature::clearTemporaryHide(bool applySettings) {
-  if (!model_) return;
+  if (!app_) return;
   if (temporaryHideEnd_) temporaryHideEnd_->stop();
-  if (model_->desktopPetHiddenUntil()) {
-    model_->desktopPetHiddenUntil.set(std::nullopt);
+  if (app_->settings().desktopPetHiddenUntil()) {
+    app_->settings().desktopPetHiddenUntil.set(std::nullopt);
     save([](AppSettings& row) { row.desktopPetHiddenUntil = std::nullopt; });
   }
   if (applySettings) applyDesktopPetSettings();
 }
 
 void DesktopPetFeature::applyDesktopPetSettings() {
-  if (!model_ || !controller_ || !configuredOnce_) return;
-  refreshTemporaryHideSchedule(model_->clock().now());
-  const AppModel& m = *model_;
+  if (!app_ || !controller_ || !configuredOnce_) return;
+  refreshTemporaryHideSchedule(app_->clock().now());
+  const SettingsMirrors& m = app_->settings();
   const std::optional<QDateTime> hiddenUntil = m.desktopPetHiddenUntil();
-  const bool hidden = hiddenUntil && *hiddenUntil > m.clock().now();
+  const bool hidden = hiddenUntil && *hiddenUntil > app_->clock().now();
   DesktopPetSettings settings;
   settings.enabled = m.enableDesktopPet() && !hidden;
   settings.reactsToClipboard = m.desktopPetReactsToClipboard();
@@ -273,8 +240,8 @@ void DesktopPetFeature::applyDesktopPetSettings() {
 }
 
 void DesktopPetFeature::save(const std::function<void(AppSettings&)>& write) {
-  if (!model_) return;
-  model_->runStoreWrite([write](persistence::ModelContext& context) {
+  if (!app_) return;
+  app_->storeWriteRunner()([write](persistence::ModelContext& context) {
     auto row = SettingsAccess::fetchSettings(context);
     write(*row);
     context.update(row);
@@ -290,16 +257,16 @@ void DesktopPetFeature::store(const std::function<void(AppSettings&)>& write) {
 // Turning the pet on brings it back now, from a hide for a while too: without a tray the
 // settings page is where a user ends one early.
 void DesktopPetFeature::setDesktopPetEnabled(bool value) {
-  if (!model_) return;
+  if (!app_) return;
   if (value) clearTemporaryHide(false);
-  model_->enableDesktopPet.set(value);
+  app_->settings().enableDesktopPet.set(value);
   store([value](AppSettings& row) { row.enableDesktopPet = value; });
 }
 
 #define OLVU_PET_FLAG_SETTER(Setter, field)                                                        \
   void DesktopPetFeature::Setter(bool value) {                                                     \
-    if (!model_) return;                                                                           \
-    model_->field.set(value);                                                                      \
+    if (!app_) return;                                                                             \
+    app_->settings().field.set(value);                                                             \
     store([value](AppSettings& row) { row.field = value; });                                       \
   }
 OLVU_PET_FLAG_SETTER(setDesktopPetReactsToClipboard, desktopPetReactsToClipboard)
@@ -310,46 +277,46 @@ OLVU_PET_FLAG_SETTER(setDesktopPetDoubleClickOpensQuickPaste, desktopPetDoubleCl
 #undef OLVU_PET_FLAG_SETTER
 
 void DesktopPetFeature::setDesktopPetScale(double value) {
-  if (!model_) return;
+  if (!app_) return;
   const double scale = DesktopPetSettingValues::scale(value);
-  if (std::abs(scale - model_->desktopPetScale()) <= 0.001) return;
-  model_->desktopPetScale.set(scale);
+  if (std::abs(scale - app_->settings().desktopPetScale()) <= 0.001) return;
+  app_->settings().desktopPetScale.set(scale);
   store([scale](AppSettings& row) { row.desktopPetScale = scale; });
 }
 
 void DesktopPetFeature::setDesktopPetTintColor(const QString& value) {
-  if (!model_) return;
+  if (!app_) return;
   const std::optional<QString> tint = DesktopPetSettingValues::tint(value);
-  if (!tint || *tint == model_->desktopPetTintColor()) return;
-  model_->desktopPetTintColor.set(*tint);
+  if (!tint || *tint == app_->settings().desktopPetTintColor()) return;
+  app_->settings().desktopPetTintColor.set(*tint);
   store([t = *tint](AppSettings& row) { row.desktopPetTintColor = t; });
 }
 
 void DesktopPetFeature::setDesktopPetOpacity(qint64 value) {
-  if (!model_) return;
+  if (!app_) return;
   const int opacity = DesktopPetSettingValues::opacity(value);
-  if (opacity == model_->desktopPetOpacity()) return;
-  model_->desktopPetOpacity.set(opacity);
+  if (opacity == app_->settings().desktopPetOpacity()) return;
+  app_->settings().desktopPetOpacity.set(opacity);
   store([opacity](AppSettings& row) { row.desktopPetOpacity = opacity; });
 }
 
 void DesktopPetFeature::setDesktopPetEyeExpression(const QString& value) {
-  if (!model_) return;
+  if (!app_) return;
   const QString eyes = DesktopPetSettingValues::eyeExpression(value);
-  if (eyes == model_->desktopPetEyeExpressionRawValue()) return;
-  model_->desktopPetEyeExpressionRawValue.set(eyes);
+  if (eyes == app_->settings().desktopPetEyeExpressionRawValue()) return;
+  app_->settings().desktopPetEyeExpressionRawValue.set(eyes);
   store([eyes](AppSettings& row) { row.desktopPetEyeExpressionRaw = eyes; });
 }
 
 void DesktopPetFeature::setDesktopPetSuperFansCrownEnabled(bool value) {
-  if (!model_ || value == model_->desktopPetSuperFansCrownEnabled()) return;
-  model_->desktopPetSuperFansCrownEnabled.set(value);
+  if (!app_ || value == app_->settings().desktopPetSuperFansCrownEnabled()) return;
+  app_->settings().desktopPetSuperFansCrownEnabled.set(value);
   store([value](AppSettings& row) { row.desktopPetSuperFansCrownEnabled = value; });
 }
 
 void DesktopPetFeature::resetDesktopPetPosition() {
-  if (!model_) return;
-  model_->pet().placements.placements.clear();
+  if (!app_) return;
+  if (appHooks_.state) appHooks_.state->placements.placements.clear();
   store([](AppSettings& row) { row.desktopPetSavedPlacementsData = std::nullopt; });
   if (controller_) controller_->resetDesktopPosition();
 }
