@@ -235,5 +235,51 @@ TEST_F(QueueTest, PendingItemsAreFoundOffTheGuiThreadAndQueuedAgain) {
   EXPECT_EQ(h.ocr->calls, 2);
 }
 
+// A recognition that ran out of time (a busy machine) is not a picture without text: it is
+// tried again, a bounded number of times in one run, and an item still unread stays pending
+// for the next start.
+TEST_F(QueueTest, RecognitionsThatRunOutOfTimeAreTriedAgain) {
+  constexpr int always = 1000;
+  const struct {
+    const char* name;
+    std::optional<QString> text;
+    int timeOuts;
+    const char* status;
+    int calls;
+  } cases[] = {
+      {"found text", QStringLiteral("recognised"), 0, "ready", 1},
+      {"no text", std::nullopt, 0, "failed", 1},
+      {"timed out, then found", QStringLiteral("recognised"), 1, "ready", 2},
+      {"always times out", QStringLiteral("recognised"), always, "pending",
+       1 + ClipboardIndexingQueue::kMaxOcrTimeoutRetries},
+  };
+  QUuid unread;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.ocr->calls = 0;
+    h.ocr->imageText = c.text;
+    h.ocr->timeOutsLeft = c.timeOuts;
+    auto item = copyImage(QByteArray(c.name));
+    ASSERT_TRUE(item);
+    const bool ready = c.status == std::string_view("ready");
+    EXPECT_EQ(item->ocrStatusRaw, QString::fromLatin1(c.status));
+    EXPECT_EQ(item->ocrText, ready ? c.text : std::nullopt);
+    EXPECT_EQ(h.ocr->calls, c.calls);
+    if (c.timeOuts == always) unread = item->id;
+  }
+
+  // The next start finds the item still pending and reads it.
+  h.ocr->timeOutsLeft = 0;
+  h.ocr->imageText = QStringLiteral("read at last");
+  ClipboardIndexingQueue next(
+      *h.context, h.clock, h.ocr, h.extractor,
+      ClipboardIndexingQueue::Hooks{[this] { return h.indexing; },
+                                    [this] { return h.context->save().has_value(); }, [] {},
+                                    h.container, &h.gate});
+  next.requeuePendingItems();
+  ASSERT_TRUE(waitUntil([&] { return h.find(unread)->ocrStatusRaw == QStringLiteral("ready"); }));
+  EXPECT_EQ(h.find(unread)->ocrText, QStringLiteral("read at last"));
+}
+
 } // namespace
 } // namespace olvu
