@@ -329,11 +329,9 @@ void ClipboardIndexingQueue::startExtraction(Job job) {
 
 void ClipboardIndexingQueue::finishOcr(const Job& job, const ItemOcrReading& reading) {
   const std::optional<OCRResult>& result = reading.result;
-  if (!result && reading.timedOut) {
-    // Running out of time on a busy machine is not "no text": the item stays pending.
-    retryAfterTimeOut(job);
-    return;
-  }
+  // Running out of time on a busy machine is not "no text": the item stays pending and is
+  // tried again later, while this run's tries last.
+  if (!result && reading.timedOut && retryAfterTimeOut(job)) return;
   writeBack(job.id, [&](StoredClipboardItem& item) {
     if (!isCurrent(job.id, Kind::OCR, job.ocrToken) ||
         item->ocrStatus() != OCRExtractionStatus::Pending) {
@@ -353,18 +351,25 @@ void ClipboardIndexingQueue::finishOcr(const Job& job, const ItemOcrReading& rea
     token(job.id, Kind::OCR).next();
     return true;
   });
+  ocrTimeOuts_.remove(job.id);
 }
 
-void ClipboardIndexingQueue::retryAfterTimeOut(const Job& job) {
-  if (!isCurrent(job.id, Kind::OCR, job.ocrToken)) return;
+bool ClipboardIndexingQueue::retryAfterTimeOut(const Job& job) {
+  if (!isCurrent(job.id, Kind::OCR, job.ocrToken)) return true; // nothing to write
+  const QString id = job.id.toString(QUuid::WithoutBraces);
   if (++ocrTimeOuts_[job.id] > kMaxOcrTimeoutRetries) {
-    // Not again in this run: a picture that always runs out must not keep the recogniser busy.
+    // A picture that runs out of time on every try must not keep the recogniser busy, in this
+    // run or at every start after it: it is given up as one without text.
     SystemLog::info(QStringLiteral("indexing"),
-                    QStringLiteral("Text recognition of an item ran out of time; it is tried "
-                                   "again at the next start: ") +
-                        job.id.toString(QUuid::WithoutBraces));
-    return;
+                    QStringLiteral("Text recognition of an item ran out of time on every try; "
+                                   "it is not tried again: ") +
+                        id);
+    return false;
   }
+  SystemLog::info(QStringLiteral("indexing"),
+                  QStringLiteral("Text recognition of an item ran out of time; it is tried "
+                                 "again later: ") +
+                      id);
   ++retriesWaiting_;
   QTimer::singleShot(hooks_.ocrRetryPause, this, [this, job] {
     --retriesWaiting_;
@@ -372,6 +377,7 @@ void ClipboardIndexingQueue::retryAfterTimeOut(const Job& job) {
     ocrJobs_.push_back(job);
     schedulePump();
   });
+  return true;
 }
 
 void ClipboardIndexingQueue::finishExtraction(const Job& job,

@@ -59,8 +59,9 @@ public:
   };
 
   static constexpr int kMaxConcurrentExtractions = 2;
-  // Tries after the first recognition of an item ran out of time, in one run; after them the
-  // item stays pending for the next start.
+  // Tries after the first recognition of an item ran out of time, in one run; when the last
+  // also runs out the item is marked as without text. A quit meanwhile leaves it pending for
+  // the next start, which tries it afresh.
   static constexpr int kMaxOcrTimeoutRetries = 2;
   static constexpr int kReindexChunk = 64;
 
@@ -132,8 +133,9 @@ private:
   void startOcr(Job job);
   void startExtraction(Job job);
   void finishOcr(const Job& job, const ItemOcrReading& reading);
-  // Queues the job again after a pause, at the back, while this run's tries last.
-  void retryAfterTimeOut(const Job& job);
+  // Queues the job again after a pause, at the back, while this run's tries last; false when
+  // they are spent and the time-out is to be written as a recognition without text.
+  bool retryAfterTimeOut(const Job& job);
   void finishExtraction(const Job& job, const std::optional<FileTextResult>& result);
   void writeBack(const QUuid& id, const std::function<bool(StoredClipboardItem&)>& write);
   void checkIdle();

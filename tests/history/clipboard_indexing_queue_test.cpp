@@ -236,8 +236,8 @@ TEST_F(QueueTest, PendingItemsAreFoundOffTheGuiThreadAndQueuedAgain) {
 }
 
 // A recognition that ran out of time (a busy machine) is not a picture without text: it is
-// tried again, a bounded number of times in one run, and an item still unread stays pending
-// for the next start.
+// tried again, a bounded number of times in one run; when every try runs out the item is given
+// up as one without text, so no picture stays pending for good.
 TEST_F(QueueTest, RecognitionsThatRunOutOfTimeAreTriedAgain) {
   constexpr int always = 1000;
   const struct {
@@ -250,10 +250,12 @@ TEST_F(QueueTest, RecognitionsThatRunOutOfTimeAreTriedAgain) {
       {"found text", QStringLiteral("recognised"), 0, "ready", 1},
       {"no text", std::nullopt, 0, "failed", 1},
       {"timed out, then found", QStringLiteral("recognised"), 1, "ready", 2},
-      {"always times out", QStringLiteral("recognised"), always, "pending",
+      {"found on the last try", QStringLiteral("recognised"),
+       ClipboardIndexingQueue::kMaxOcrTimeoutRetries, "ready",
+       1 + ClipboardIndexingQueue::kMaxOcrTimeoutRetries},
+      {"always times out", QStringLiteral("recognised"), always, "failed",
        1 + ClipboardIndexingQueue::kMaxOcrTimeoutRetries},
   };
-  QUuid unread;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     h.ocr->calls = 0;
@@ -265,20 +267,7 @@ TEST_F(QueueTest, RecognitionsThatRunOutOfTimeAreTriedAgain) {
     EXPECT_EQ(item->ocrStatusRaw, QString::fromLatin1(c.status));
     EXPECT_EQ(item->ocrText, ready ? c.text : std::nullopt);
     EXPECT_EQ(h.ocr->calls, c.calls);
-    if (c.timeOuts == always) unread = item->id;
   }
-
-  // The next start finds the item still pending and reads it.
-  h.ocr->timeOutsLeft = 0;
-  h.ocr->imageText = QStringLiteral("read at last");
-  ClipboardIndexingQueue next(
-      *h.context, h.clock, h.ocr, h.extractor,
-      ClipboardIndexingQueue::Hooks{[this] { return h.indexing; },
-                                    [this] { return h.context->save().has_value(); }, [] {},
-                                    h.container, &h.gate});
-  next.requeuePendingItems();
-  ASSERT_TRUE(waitUntil([&] { return h.find(unread)->ocrStatusRaw == QStringLiteral("ready"); }));
-  EXPECT_EQ(h.find(unread)->ocrText, QStringLiteral("read at last"));
 }
 
 } // namespace
