@@ -29,10 +29,10 @@ std::optional<OCRSourceType> RecognitionItemOcrService::canExtractText(const QUr
   return service_->canExtractText(path);
 }
 
-std::optional<OCRResult>
-RecognitionItemOcrService::extractText(const QByteArray& imageData,
-                                       std::optional<qint64> maxInputBytes) {
-  return toResult(service_->extractText(imageData, maxInputBytes));
+ItemOcrReading RecognitionItemOcrService::extractText(const QByteArray& imageData,
+                                                      std::optional<qint64> maxInputBytes) {
+  const OCRTextReading reading = service_->readText(imageData, maxInputBytes);
+  return {toResult(reading.result), reading.timedOut};
 }
 
 std::optional<OCRResult> RecognitionItemOcrService::extractTextFromPDF(const QString& path,

@@ -14,8 +14,8 @@ class RecognitionItemOcrService final : public ItemOcrService {
 public:
   explicit RecognitionItemOcrService(std::shared_ptr<const OCRExtractionService> service);
   std::optional<OCRSourceType> canExtractText(const QUrl& url) const override;
-  std::optional<OCRResult> extractText(const QByteArray& imageData,
-                                       std::optional<qint64> maxInputBytes) override;
+  ItemOcrReading extractText(const QByteArray& imageData,
+                             std::optional<qint64> maxInputBytes) override;
   std::optional<OCRResult> extractTextFromPDF(const QString& path, int maxPages) override;
 
 private:

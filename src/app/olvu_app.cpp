@@ -398,7 +398,8 @@ void OlvuApp::fillStoreAndProcessActions(AppModelEnvironment& modelEnvironment) 
 void OlvuApp::addDesktopFeatures() {
   Parts& p = *parts_;
   // Magic follow arms on each stored copy; it is a feature of its own after the others.
-  p.magicFollow = std::make_unique<MagicFollowFeature>(*p.panelWindowSystem);
+  p.magicFollow =
+      std::make_unique<MagicFollowFeature>(*p.panelWindowSystem, p.globalPointerMonitor.get());
   p.features->add(*p.magicFollow);
   p.selectedTextSource = std::make_unique<X11SelectedTextSource>();
   ApplicationsFeature* applications = &p.features->applications();

@@ -293,9 +293,10 @@ QuickPasteBrowserInstallation::previewPlace(const QUuid& id) const {
   PreviewPlace place;
   QuickPastePanelWindowController* window = panel_.windowController();
   place.panelFrame = window ? std::optional(window->frame()) : std::nullopt;
-  std::optional<QRectF> anchor = model_.quickPasteData().cardFrames().anchor(id, std::nullopt);
-  if (anchor && model_.screens())
-    anchor = ScreenSpace::fromQt(*anchor, model_.screens()->primaryQtGeometry());
+  std::optional<QRectF> anchor;
+  if (place.panelFrame && model_.screens())
+    anchor = model_.quickPasteData().cardFrames().onScreen(id, *place.panelFrame,
+                                                           model_.screens()->primaryQtGeometry());
   place.anchor = anchor ? *anchor : place.panelFrame.value_or(QRectF());
   place.display = window ? window->screen() : std::nullopt;
   place.parent = window && window->panel() ? window->panel()->windowHandle() : nullptr;

@@ -65,8 +65,8 @@ AppQuickPasteCardSource::permissionPrompt() const {
       model_.clock().now());
 }
 
-void AppQuickPasteCardSource::updateCardFrame(const QUuid& itemID, const QRectF& screenFrame) {
-  model_.quickPasteData().cardFrames().update(itemID, screenFrame);
+void AppQuickPasteCardSource::updateCardFrame(const QUuid& itemID, const QRectF& windowFrame) {
+  model_.quickPasteData().cardFrames().update(itemID, windowFrame);
 }
 
 void AppQuickPasteCardSource::removeCardFrame(const QUuid& itemID) {

@@ -32,7 +32,7 @@ public:
   bool showsEmptySearchState() const override;
   bool isKeyRepeating() const override;
   std::optional<QList<QuickPastePermissionPromptPermission>> permissionPrompt() const override;
-  void updateCardFrame(const QUuid& itemID, const QRectF& screenFrame) override;
+  void updateCardFrame(const QUuid& itemID, const QRectF& windowFrame) override;
   void removeCardFrame(const QUuid& itemID) override;
 
 private:

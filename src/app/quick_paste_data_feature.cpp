@@ -598,11 +598,10 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
               [m](const QString& text) {
                 return AppLocalization::string(text, m->interfaceLanguagePreference());
               },
-          // The grid reports its cards in Qt's screen space; the frames are placed in Olvu's.
-          .cardFrame = [this, m](const QUuid& id) -> std::optional<QRectF> {
-            const std::optional<QRectF> card = cardFrames_->anchor(id, std::nullopt);
-            if (!card || !m->screens()) return std::nullopt;
-            return ScreenSpace::fromQt(*card, m->screens()->primaryQtGeometry());
+          .cardFrame = [this, m](const QUuid& id,
+                                 const QRectF& panelFrame) -> std::optional<QRectF> {
+            if (!m->screens()) return std::nullopt;
+            return cardFrames_->onScreen(id, panelFrame, m->screens()->primaryQtGeometry());
           },
           .pointerDisplayVisibleFrame = [m]() -> std::optional<QRectF> {
             if (!m->screens()) return std::nullopt;

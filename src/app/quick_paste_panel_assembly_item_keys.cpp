@@ -248,15 +248,26 @@ bool QuickPastePanelAssembly::openSelectedItemWindow(QuickPasteKeyAction action)
     openItemWindow(card->id, QuickPasteCardMenuCommand::Edit);
     return true;
   }
-  std::optional<StoredClipboardItem> stored;
-  if (card) stored = lookUpStoredItem(model_, card->id);
-  if (!stored) {
+  if (!card) {
     if (commands_) commands_->showFileNotFound();
     return true;
   }
-  // The key map offers ⌘O only for a card whose text was recognised already.
-  if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
-    ocr->showOCRResultForItem(stored->object);
+  // The key map offers ⌘O only for a card whose text was recognised already; the text comes
+  // with the item's row, read off the GUI thread. A card no longer selected when it lands (or
+  // a panel gone) wants it no more.
+  const QUuid id = card->id;
+  readItem(
+      id,
+      [this, id](const std::optional<ClipboardItem>& item) {
+        if (!stillWants([this, id] { return selects(id); })) return;
+        if (!item) {
+          if (commands_) commands_->showFileNotFound();
+          return;
+        }
+        if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
+          ocr->showOCRResultForItem(*item);
+      },
+      ItemPayload::LeftInStore);
   return true;
 }
 

@@ -32,7 +32,7 @@ IndexedFileFacts fileFacts(const QUrl& url, const ItemOcrService& ocr,
 // item had gone), so nothing is written.
 struct Recognition {
   bool ran = false;
-  std::optional<OCRResult> result;
+  ItemOcrReading reading;
 };
 
 // A recognition the quit cut short wrote nothing: the item stays pending and is recognised
@@ -292,18 +292,18 @@ void ClipboardIndexingQueue::startOcr(Job job) {
           return finished({true, ocr->extractText(*bytes, job.maxBytes)});
         }
         if (ocr->canExtractText(QUrl::fromLocalFile(job.path)) == OCRSourceType::Pdf) {
-          if (!isRegularFile(job.path)) return {true, std::nullopt};
-          return finished({true, ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1))});
+          if (!isRegularFile(job.path)) return {true, {}};
+          return finished({true, {ocr->extractTextFromPDF(job.path, std::max(job.maxPages, 1))}});
         }
         const std::optional<QByteArray> bytes = readRegularFile(job.path, job.maxBytes);
-        if (!bytes) return {true, std::nullopt};
+        if (!bytes) return {true, {}};
         return finished({true, ocr->extractText(*bytes, std::nullopt)});
       },
       this,
       [this, job](const Recognition& recognition) {
         whenStoreWritable([this, job, recognition] {
           ocrRunning_ = false;
-          if (recognition.ran) finishOcr(job, recognition.result);
+          if (recognition.ran) finishOcr(job, recognition.reading);
           pump();
         });
       });
@@ -327,7 +327,11 @@ void ClipboardIndexingQueue::startExtraction(Job job) {
       });
 }
 
-void ClipboardIndexingQueue::finishOcr(const Job& job, const std::optional<OCRResult>& result) {
+void ClipboardIndexingQueue::finishOcr(const Job& job, const ItemOcrReading& reading) {
+  const std::optional<OCRResult>& result = reading.result;
+  // Running out of time on a busy machine is not "no text": the item stays pending and is
+  // tried again later, while this run's tries last.
+  if (!result && reading.timedOut && retryAfterTimeOut(job)) return;
   writeBack(job.id, [&](StoredClipboardItem& item) {
     if (!isCurrent(job.id, Kind::OCR, job.ocrToken) ||
         item->ocrStatus() != OCRExtractionStatus::Pending) {
@@ -347,6 +351,33 @@ void ClipboardIndexingQueue::finishOcr(const Job& job, const std::optional<OCRRe
     token(job.id, Kind::OCR).next();
     return true;
   });
+  ocrTimeOuts_.remove(job.id);
+}
+
+bool ClipboardIndexingQueue::retryAfterTimeOut(const Job& job) {
+  if (!isCurrent(job.id, Kind::OCR, job.ocrToken)) return true; // nothing to write
+  const QString id = job.id.toString(QUuid::WithoutBraces);
+  if (++ocrTimeOuts_[job.id] > kMaxOcrTimeoutRetries) {
+    // A picture that runs out of time on every try must not keep the recogniser busy, in this
+    // run or at every start after it: it is given up as one without text.
+    SystemLog::info(QStringLiteral("indexing"),
+                    QStringLiteral("Text recognition of an item ran out of time on every try; "
+                                   "it is not tried again: ") +
+                        id);
+    return false;
+  }
+  SystemLog::info(QStringLiteral("indexing"),
+                  QStringLiteral("Text recognition of an item ran out of time; it is tried "
+                                 "again later: ") +
+                      id);
+  ++retriesWaiting_;
+  QTimer::singleShot(hooks_.ocrRetryPause, this, [this, job] {
+    --retriesWaiting_;
+    // At the back: newly copied items are read first.
+    ocrJobs_.push_back(job);
+    schedulePump();
+  });
+  return true;
 }
 
 void ClipboardIndexingQueue::finishExtraction(const Job& job,
@@ -396,7 +427,7 @@ void ClipboardIndexingQueue::recognizeImageNow(QByteArray imageData,
                                                QObject* receiver,
                                                std::function<void(std::optional<OCRResult>)> done) {
   ocrRunner_->run([ocr = ocr_, imageData = std::move(imageData),
-                   maxInputBytes]() { return ocr->extractText(imageData, maxInputBytes); },
+                   maxInputBytes]() { return ocr->extractText(imageData, maxInputBytes).result; },
                   receiver, std::move(done));
 }
 
@@ -417,7 +448,8 @@ void ClipboardIndexingQueue::whenStoreWritable(std::function<void()> write) {
 
 bool ClipboardIndexingQueue::isIdle() const {
   return !ocrRunning_ && extractionsRunning_ == 0 && ocrJobs_.empty() && extractionJobs_.empty() &&
-         reindexIds_.empty() && !pumpScheduled_ && !reindexScheduled_ && idQueriesRunning_ == 0;
+         reindexIds_.empty() && !pumpScheduled_ && !reindexScheduled_ && idQueriesRunning_ == 0 &&
+         retriesWaiting_ == 0;
 }
 
 void ClipboardIndexingQueue::checkIdle() {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,9 +54,15 @@ public:
     // queue lets the queue go (a store switch) without waiting for a recognition under way:
     // its result is dropped and the item, still pending, is recognised again.
     std::shared_ptr<OCRJobRunner> ocrRunner;
+    // How long a recognition that ran out of time waits before it is tried again.
+    std::chrono::milliseconds ocrRetryPause = std::chrono::minutes(1);
   };
 
   static constexpr int kMaxConcurrentExtractions = 2;
+  // Tries after the first recognition of an item ran out of time, in one run; when the last
+  // also runs out the item is marked as without text. A quit meanwhile leaves it pending for
+  // the next start, which tries it afresh.
+  static constexpr int kMaxOcrTimeoutRetries = 2;
   static constexpr int kReindexChunk = 64;
 
   ClipboardIndexingQueue(persistence::ModelContext& context, Clock& clock,
@@ -125,7 +132,10 @@ private:
   void pump();
   void startOcr(Job job);
   void startExtraction(Job job);
-  void finishOcr(const Job& job, const std::optional<OCRResult>& result);
+  void finishOcr(const Job& job, const ItemOcrReading& reading);
+  // Queues the job again after a pause, at the back, while this run's tries last; false when
+  // they are spent and the time-out is to be written as a recognition without text.
+  bool retryAfterTimeOut(const Job& job);
   void finishExtraction(const Job& job, const std::optional<FileTextResult>& result);
   void writeBack(const QUuid& id, const std::function<bool(StoredClipboardItem&)>& write);
   void checkIdle();
@@ -142,6 +152,8 @@ private:
   std::deque<Job> ocrJobs_;
   std::deque<Job> extractionJobs_;
   std::deque<QUuid> reindexIds_;
+  QHash<QUuid, int> ocrTimeOuts_;
+  int retriesWaiting_ = 0;
   bool ocrRunning_ = false;
   int extractionsRunning_ = 0;
   bool pumpScheduled_ = false;

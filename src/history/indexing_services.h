@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/ocr/ocr_reading.h"
 #include "model/content_enums.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@ struct OCRResult {
   OCRSourceType sourceType = OCRSourceType::Image;
   bool operator==(const OCRResult&) const = default;
 };
+using ItemOcrReading = OCRReading<OCRResult>;
 
 // Text extracted from a document, with the document's kind label ("PDF", "Word", ...).
 struct FileTextResult {
@@ -32,8 +34,8 @@ public:
   // image or pdf by the lower-cased extension, none otherwise.
   virtual std::optional<OCRSourceType> canExtractText(const QUrl& url) const = 0;
   // Bytes above `maxInputBytes` are scaled down before recognition rather than refused.
-  virtual std::optional<OCRResult> extractText(const QByteArray& imageData,
-                                               std::optional<qint64> maxInputBytes) = 0;
+  virtual ItemOcrReading extractText(const QByteArray& imageData,
+                                     std::optional<qint64> maxInputBytes) = 0;
   // At most `maxPages` pages (at least one) of a regular PDF file.
   virtual std::optional<OCRResult> extractTextFromPDF(const QString& path, int maxPages) = 0;
 };
@@ -54,9 +56,7 @@ public:
 class UnavailableItemOcrService final : public ItemOcrService {
 public:
   std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
-  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override {
-    return std::nullopt;
-  }
+  ItemOcrReading extractText(const QByteArray&, std::optional<qint64>) override { return {}; }
   std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return std::nullopt; }
 };
 

@@ -33,6 +33,11 @@ public:
   // pointer position; reported only while on, for watchers of pointer selections.
   virtual void setPrimaryButtonReportingActive(bool active) = 0;
   virtual bool isPrimaryButtonReportingActive() const = 0;
+  // Pointer motion anywhere, told without its position, only while on: a watcher that would
+  // otherwise ask for the pointer many times a second can sleep until it moves. Returns
+  // whether motion can be told here at all (if not, nothing is ever reported).
+  virtual bool setMotionReportingActive(bool active) = 0;
+  virtual bool isMotionReportingActive() const = 0;
 
 Q_SIGNALS:
   // The pointer position in Qt's global (top-left) space at the press.
@@ -44,6 +49,8 @@ Q_SIGNALS:
   // With primary-button reporting on: the pointer position in Qt's global space.
   void primaryButtonPressed(QPointF globalPosition);
   void primaryButtonReleased(QPointF globalPosition);
+  // With motion reporting on: the pointer moved (once for the motion read at one time).
+  void pointerMoved();
   // With key reporting on: a press that types (platform/typing_key_class.h). Nothing about
   // the key itself is told.
   void typingKeyPressed();

@@ -43,11 +43,11 @@ void RecordingFeature::record(const char* phase, AppContext& app) {
   if (onPhase) onPhase(call.phase);
 }
 
-std::optional<OCRResult> LatchedOcrService::extractText(const QByteArray&, std::optional<qint64>) {
+ItemOcrReading LatchedOcrService::extractText(const QByteArray&, std::optional<qint64>) {
   std::unique_lock lock(mutex_);
   ++started_;
   opened_.wait(lock, [this] { return open_; });
-  return OCRResult{text_, OCRSourceType::Image};
+  return {OCRResult{text_, OCRSourceType::Image}};
 }
 
 void LatchedOcrService::open() {

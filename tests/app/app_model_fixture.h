@@ -109,7 +109,7 @@ class LatchedOcrService final : public ItemOcrService {
 public:
   explicit LatchedOcrService(QString text) : text_(std::move(text)) {}
   std::optional<OCRSourceType> canExtractText(const QUrl&) const override { return std::nullopt; }
-  std::optional<OCRResult> extractText(const QByteArray&, std::optional<qint64>) override;
+  ItemOcrReading extractText(const QByteArray&, std::optional<qint64>) override;
   std::optional<OCRResult> extractTextFromPDF(const QString&, int) override { return std::nullopt; }
   void open();
   int started() const;

@@ -138,9 +138,6 @@ QByteArray wordsPng() {
 // width; Escape closes that window alone, and the panel has the keyboard again (nothing typed
 // next reaches the window behind).
 TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeClosesItAlone) {
-  // Failed once on the merged main with the recognised text at the top of the screen (82,12)
-  // after passing before; to be found and mended before it runs again.
-  GTEST_SKIP() << "known failure: the recognised text sometimes opens at the top of the screen";
   QProcess olvu;
   test::PasteTargetProcess target;
   ASSERT_TRUE(startBehindTarget(olvu, target));

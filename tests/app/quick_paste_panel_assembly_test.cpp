@@ -675,8 +675,10 @@ TEST(QuickPastePanelAssemblyTest, TheEditAndRecognisedTextKeysOpenTheirWindows) 
 
   EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(
       key(31, ShortcutModifierFlag::kCommand, QStringLiteral("o"))));
-  p.h.settle();
   OCRResultPanelController& ocr = preview->ocrResultController();
+  EXPECT_FALSE(ocr.isVisible()); // the item is read off the GUI thread first
+  p.model->quickPasteData().pageReader()->waitForIdle();
+  p.h.settle();
   EXPECT_TRUE(ocr.isVisible());
   EXPECT_EQ(ocr.currentContent().ocrText, QStringLiteral("recognised words"));
   EXPECT_EQ(p.pastedText(), std::nullopt);

@@ -235,5 +235,40 @@ TEST_F(QueueTest, PendingItemsAreFoundOffTheGuiThreadAndQueuedAgain) {
   EXPECT_EQ(h.ocr->calls, 2);
 }
 
+// A recognition that ran out of time (a busy machine) is not a picture without text: it is
+// tried again, a bounded number of times in one run; when every try runs out the item is given
+// up as one without text, so no picture stays pending for good.
+TEST_F(QueueTest, RecognitionsThatRunOutOfTimeAreTriedAgain) {
+  constexpr int always = 1000;
+  const struct {
+    const char* name;
+    std::optional<QString> text;
+    int timeOuts;
+    const char* status;
+    int calls;
+  } cases[] = {
+      {"found text", QStringLiteral("recognised"), 0, "ready", 1},
+      {"no text", std::nullopt, 0, "failed", 1},
+      {"timed out, then found", QStringLiteral("recognised"), 1, "ready", 2},
+      {"found on the last try", QStringLiteral("recognised"),
+       ClipboardIndexingQueue::kMaxOcrTimeoutRetries, "ready",
+       1 + ClipboardIndexingQueue::kMaxOcrTimeoutRetries},
+      {"always times out", QStringLiteral("recognised"), always, "failed",
+       1 + ClipboardIndexingQueue::kMaxOcrTimeoutRetries},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.ocr->calls = 0;
+    h.ocr->imageText = c.text;
+    h.ocr->timeOutsLeft = c.timeOuts;
+    auto item = copyImage(QByteArray(c.name));
+    ASSERT_TRUE(item);
+    const bool ready = c.status == std::string_view("ready");
+    EXPECT_EQ(item->ocrStatusRaw, QString::fromLatin1(c.status));
+    EXPECT_EQ(item->ocrText, ready ? c.text : std::nullopt);
+    EXPECT_EQ(h.ocr->calls, c.calls);
+  }
+}
+
 } // namespace
 } // namespace olvu

@@ -52,8 +52,8 @@ std::optional<OCRSourceType> FakeOcr::canExtractText(const QUrl& url) const {
   return std::nullopt;
 }
 
-std::optional<OCRResult> FakeOcr::extractText(const QByteArray& imageData,
-                                              std::optional<qint64> maxInputBytes) {
+ItemOcrReading FakeOcr::extractText(const QByteArray& imageData,
+                                    std::optional<qint64> maxInputBytes) {
   {
     std::lock_guard lock(mutex_);
     images_ << imageData;
@@ -61,8 +61,12 @@ std::optional<OCRResult> FakeOcr::extractText(const QByteArray& imageData,
   ++calls;
   lastMaxInputBytes = maxInputBytes.value_or(-1);
   if (holdCalls) released.acquire();
-  if (!imageText) return std::nullopt;
-  return OCRResult{*imageText, OCRSourceType::Image};
+  if (timeOutsLeft > 0) {
+    --timeOutsLeft;
+    return {std::nullopt, true};
+  }
+  if (!imageText) return {};
+  return {OCRResult{*imageText, OCRSourceType::Image}};
 }
 
 QList<QByteArray> FakeOcr::images() const {

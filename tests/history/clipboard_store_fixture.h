@@ -41,11 +41,13 @@ struct ClipboardStoreFixture {
 class FakeOcr final : public ItemOcrService {
 public:
   std::optional<OCRSourceType> canExtractText(const QUrl& url) const override;
-  std::optional<OCRResult> extractText(const QByteArray& imageData,
-                                       std::optional<qint64> maxInputBytes) override;
+  ItemOcrReading extractText(const QByteArray& imageData,
+                             std::optional<qint64> maxInputBytes) override;
   std::optional<OCRResult> extractTextFromPDF(const QString& path, int maxPages) override;
 
   std::optional<QString> imageText = QStringLiteral("recognised");
+  // Image recognitions that run out of time before one reads `imageText`.
+  std::atomic<int> timeOutsLeft = 0;
   std::optional<QString> pdfText = QStringLiteral("page text");
   bool holdCalls = false;
   QSemaphore released;

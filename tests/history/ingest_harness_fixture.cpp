@@ -20,7 +20,8 @@ IngestHarness::IngestHarness() {
   };
   queue = std::make_unique<ClipboardIndexingQueue>(
       *context, clock, ocr, extractor,
-      ClipboardIndexingQueue::Hooks{[this] { return indexing; }, save, [] {}, container, &gate});
+      ClipboardIndexingQueue::Hooks{
+          [this] { return indexing; }, save, [] {}, container, &gate, {}, std::chrono::seconds(0)});
   cleanup = std::make_unique<ClipboardCleanup>(
       *context, *preferences, clock, summary,
       ClipboardCleanup::Hooks{[this] { return autoCleanupDays; },

@@ -129,9 +129,11 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   return best;
 }
 
-std::optional<OCRExtractionResult> OCRExtractionService::extractText(const QImage& image) const {
+OCRTextReading OCRExtractionService::readText(const QImage& image) const {
   const OCRTimeBudget budget(clock_, imageTimeBudget);
-  return extractText(image, budget);
+  std::optional<OCRExtractionResult> result = extractText(image, budget);
+  const bool timedOut = !result && !image.isNull() && budget.isExhausted();
+  return {std::move(result), timedOut};
 }
 
 std::optional<OCRExtractionResult>
@@ -149,18 +151,17 @@ OCRExtractionService::extractText(const QImage& image, const OCRTimeBudget& budg
   return OCRExtractionResult{*text, OCRSourceType::Image};
 }
 
-std::optional<OCRExtractionResult>
-OCRExtractionService::extractText(const QByteArray& imageData,
-                                  std::optional<qint64> maxInputBytes) const {
+OCRTextReading OCRExtractionService::readText(const QByteArray& imageData,
+                                              std::optional<qint64> maxInputBytes) const {
   const bool overBytes = maxInputBytes && imageData.size() > *maxInputBytes;
   if (overBytes || announcedPixelCount(imageData) > maxDecodedPixels) {
     if (const auto downsampled =
             ImageDecoding::decode(imageData, {maxDecodedPixels, downsampleMaxPixelDimension}))
-      return extractText(*downsampled);
+      return readText(*downsampled);
   }
   const std::optional<QImage> image = ImageDecoding::decode(imageData, {maxDecodedPixels, 0});
-  if (!image) return std::nullopt;
-  return extractText(*image);
+  if (!image) return {};
+  return readText(*image);
 }
 
 } // namespace olvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/ocr/ocr_reading.h"
 #include "capture/ocr/ocr_text_regions.h"
 #include "foundation/clock.h"
 #include "model/content_enums.h"
@@ -23,13 +24,7 @@ namespace olvu {
 class OCRTimeBudget;
 class WorkerPool;
 
-// What reading a picture's positioned text came to: the blocks, nothing found, or the time
-// ran out before any reading finished (told apart, so a slow machine is not reported as a
-// picture without text).
-struct OCRRegionReading {
-  std::optional<OCRRegionExtractionResult> result;
-  bool timedOut = false;
-};
+using OCRRegionReading = OCRReading<OCRRegionExtractionResult>;
 
 // Recognised text of one image or PDF: one line, at most `maxOCRTextBytes` UTF-8 bytes.
 struct OCRExtractionResult {
@@ -37,6 +32,7 @@ struct OCRExtractionResult {
   OCRSourceType sourceType = OCRSourceType::Image;
   bool operator==(const OCRExtractionResult&) const = default;
 };
+using OCRTextReading = OCRReading<OCRExtractionResult>;
 
 // One recognition setting tried on every image.
 struct OCRRecognitionPass {
@@ -106,8 +102,15 @@ public:
   // Encoded image bytes; over `maxInputBytes` (or over the pixel cap) the image is read
   // scaled down to `downsampleMaxPixelDimension`.
   std::optional<OCRExtractionResult> extractText(const QByteArray& imageData,
-                                                 std::optional<qint64> maxInputBytes) const;
-  std::optional<OCRExtractionResult> extractText(const QImage& image) const;
+                                                 std::optional<qint64> maxInputBytes) const {
+    return readText(imageData, maxInputBytes).result;
+  }
+  std::optional<OCRExtractionResult> extractText(const QImage& image) const {
+    return readText(image).result;
+  }
+  // The same, telling a reading that ran out of time from one that found no text.
+  OCRTextReading readText(const QByteArray& imageData, std::optional<qint64> maxInputBytes) const;
+  OCRTextReading readText(const QImage& image) const;
   // The first max(maxPages, 1) pages of a PDF file.
   std::optional<OCRExtractionResult> extractTextFromPDF(const QString& filePath,
                                                         int maxPages) const;

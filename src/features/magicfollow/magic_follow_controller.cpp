@@ -1,6 +1,7 @@
 #include "features/magicfollow/magic_follow_controller.h"
 
 #include "features/magicfollow/magic_follow_button_view.h"
+#include "platform/global_pointer_monitor.h"
 #include "platform/panel_window_system.h"
 #include "platform/screens.h"
 #include "ui/floating_panel.h"
@@ -59,6 +60,7 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   const QString title = localized_ ? localized_(key) : key;
   size_ = MagicFollowPolicy::pasteButtonSize(title);
   origin_ = MagicFollowPolicy::initialOrigin(at, visible, size_);
+  lastPointer_ = at;
   QWidget* panel = spare_ ? spare_.data() : FloatingPanel::createPointerToolWindow();
   spare_.clear();
   // The last dot's view, hidden and on its way out.
@@ -109,7 +111,36 @@ void MagicFollowController::placePanel() {
   panel_->setGeometry(ScreenSpace::toQt(frame, screens_.primaryQtGeometry()).toRect());
 }
 
+void MagicFollowController::setMotionSource(GlobalPointerMonitor* monitor) {
+  stopWaitingForMotion();
+  if (motion_) disconnect(motion_, nullptr, this, nullptr);
+  motion_ = monitor;
+  if (monitor)
+    connect(monitor, &GlobalPointerMonitor::pointerMoved, this,
+            &MagicFollowController::wakeOnMotion);
+}
+
+void MagicFollowController::sleepUntilMotion() {
+  if (!motion_ || !tracking_ || waitingForMotion_) return;
+  if (!motion_->setMotionReportingActive(true)) return;
+  waitingForMotion_ = true;
+  tracking_->stop();
+}
+
+void MagicFollowController::wakeOnMotion() {
+  if (!waitingForMotion_) return;
+  stopWaitingForMotion();
+  if (tracking_) tracking_->start(kTick);
+}
+
+void MagicFollowController::stopWaitingForMotion() {
+  if (!waitingForMotion_) return;
+  waitingForMotion_ = false;
+  if (motion_) motion_->setMotionReportingActive(false);
+}
+
 void MagicFollowController::hide(const QString&) {
+  stopWaitingForMotion();
   tracking_.reset();
   expiration_.reset();
   expirationReference_.reset();
@@ -125,6 +156,7 @@ void MagicFollowController::hide(const QString&) {
     spare_ = panel;
   }
   origin_.reset();
+  lastPointer_.reset();
   duration_.reset();
   accumulated_ = 0;
   countdownStartedAt_.reset();
@@ -136,12 +168,18 @@ void MagicFollowController::hide(const QString&) {
 void MagicFollowController::handleTrackingTick() {
   if (hideIfExpired(std::nullopt) || !origin_) return;
   const QPointF at = pointer();
+  const bool pointerStill = lastPointer_ == at;
+  lastPointer_ = at;
   const std::chrono::milliseconds now = clock_.monotonic();
   const double d = MagicFollowPolicy::distanceToDot(*origin_, at);
   if (pasteButtonVisible_ && d > MagicFollowPolicy::kKeepExpandedDistance)
     setPasteButtonVisible(false);
   // An expanded button never moves.
-  if (pasteButtonVisible_) return;
+  if (pasteButtonVisible_) {
+    if (pointerStill) sleepUntilMotion();
+    return;
+  }
+  // A dwell under way is timed by the ticks.
   if (d <= MagicFollowPolicy::kExpandDistance) {
     if (!hoverStartedAt_) {
       hoverStartedAt_ = now;
@@ -152,17 +190,22 @@ void MagicFollowController::handleTrackingTick() {
     return;
   }
   hoverStartedAt_.reset();
-  updatePosition(at);
+  if (updatePosition(at) && pointerStill) sleepUntilMotion();
 }
 
-void MagicFollowController::updatePosition(const QPointF& at) {
-  if (!panel_ || !origin_) return;
+bool MagicFollowController::updatePosition(const QPointF& at) {
+  if (!panel_ || !origin_) return false;
   const QPointF before = *origin_;
-  origin_ = MagicFollowPolicy::followedOrigin(before, at, visibleFrame(at), size_);
+  const QRectF visible = visibleFrame(at);
+  origin_ = MagicFollowPolicy::followedOrigin(before, at, visible, size_);
+  const bool settled = MagicFollowPolicy::isSettled(*origin_, at, visible, size_);
+  if (settled) origin_ = MagicFollowPolicy::initialOrigin(at, visible, size_);
   const double moved = std::hypot(origin_->x() - before.x(), origin_->y() - before.y());
   placePanel();
-  if (MagicFollowButtonView* v = view())
-    v->setFollowingMotion(moved > MagicFollowPolicy::kMovingThreshold);
+  const bool moving = moved > MagicFollowPolicy::kMovingThreshold;
+  if (MagicFollowButtonView* v = view()) v->setFollowingMotion(moving);
+  // At rest once the view has been told the dot stopped.
+  return settled && !moving;
 }
 
 void MagicFollowController::setPasteButtonVisible(bool visible) {

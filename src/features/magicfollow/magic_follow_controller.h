@@ -14,16 +14,19 @@
 
 namespace olvu {
 
+class GlobalPointerMonitor;
 class MagicFollowButtonView;
 class PanelWindowSystem;
 class Screens;
 
 // The magic-follow dot: shown after a copy just below and right of the pointer, it trails
 // the pointer 60 times a second; held within 38 pt for half a second it grows into a paste
-// button whose first click hides it and pastes. It goes when its time is used up (the time
-// stops while the pointer rests on the button), when a newer copy replaces it, or when it is
-// switched off. Its window never takes the focus, so the application in front stays the
-// paste target. GUI thread.
+// button whose first click hides it and pastes. With a motion source, the trailing sleeps
+// while the pointer rests and nothing on the dot is left to move or time, and wakes when the
+// pointer moves: a dot at rest asks the display server nothing. It goes when its time is used up
+// (the time stops while the pointer rests on the button), when a newer copy replaces it, or when it
+// is switched off. Its window never takes the focus, so the application in front stays the paste
+// target. GUI thread.
 class MagicFollowController final : public QObject {
   Q_OBJECT
 public:
@@ -51,10 +54,18 @@ public:
 
   // The pointer rests on the expanded button (its view reports it).
   void setPasteButtonHovered(bool hovered);
+  // Where pointer motion is told; none (the default) keeps the trailing ticking throughout.
+  void setMotionSource(GlobalPointerMonitor* monitor);
+  // The trailing sleeps until the pointer moves.
+  bool isWaitingForMotion() const { return waitingForMotion_; }
 
 private:
   void handleTrackingTick();
-  void updatePosition(const QPointF& pointer);
+  // Whether the dot rests at its place by the pointer, its view told it stopped.
+  bool updatePosition(const QPointF& pointer);
+  void sleepUntilMotion();
+  void wakeOnMotion();
+  void stopWaitingForMotion();
   QRectF visibleFrame(const QPointF& point) const;
   QPointF pointer() const;
   void placePanel();
@@ -77,6 +88,10 @@ private:
   std::unique_ptr<Timer> expiration_;
   std::optional<std::chrono::milliseconds> expirationReference_;
   std::optional<QPointF> origin_;
+  // The pointer at the last tick.
+  std::optional<QPointF> lastPointer_;
+  QPointer<GlobalPointerMonitor> motion_;
+  bool waitingForMotion_ = false;
   QSizeF size_;
   std::optional<MagicFollowDuration> duration_;
   double accumulated_ = 0;

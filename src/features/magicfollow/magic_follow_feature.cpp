@@ -18,17 +18,20 @@ MagicFollowPasteTargetSnapshot snapshot(const RunningApplication& app) {
 
 } // namespace
 
-MagicFollowFeature::MagicFollowFeature(PanelWindowSystem& windows, QObject* parent)
-    : QObject(parent), windows_(windows) {}
+MagicFollowFeature::MagicFollowFeature(PanelWindowSystem& windows, GlobalPointerMonitor* motion,
+                                       QObject* parent)
+    : QObject(parent), windows_(windows), motion_(motion) {}
 
 MagicFollowFeature::~MagicFollowFeature() = default;
 
 void MagicFollowFeature::configured(AppContext& app, const AppSettings&) {
   context_ = &app;
-  if (!controller_ && app.screens())
+  if (!controller_ && app.screens()) {
     controller_ = std::make_unique<MagicFollowController>(
         *app.screens(), windows_, app.clock(),
         [](const QString& key) { return AppLocalization::currentString(key); });
+    controller_->setMotionSource(motion_);
+  }
   // Whoever changes the switch or the duration (the settings pages, a restore, these
   // setters), the dot shown follows the published value.
   disconnect(enabledObserver_);

@@ -10,6 +10,7 @@
 
 namespace olvu {
 
+class GlobalPointerMonitor;
 class MagicFollowController;
 class PanelWindowSystem;
 struct RunningApplication;
@@ -21,7 +22,10 @@ struct RunningApplication;
 class MagicFollowFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
-  explicit MagicFollowFeature(PanelWindowSystem& windows, QObject* parent = nullptr);
+  // `motion`, when given, tells the dot when the pointer moves, so it asks for the pointer only
+  // while something moves.
+  explicit MagicFollowFeature(PanelWindowSystem& windows, GlobalPointerMonitor* motion = nullptr,
+                              QObject* parent = nullptr);
   ~MagicFollowFeature() override;
 
   void configured(AppContext& context, const AppSettings& row) override;
@@ -41,6 +45,7 @@ public:
 
 private:
   PanelWindowSystem& windows_;
+  GlobalPointerMonitor* motion_ = nullptr;
   AppContext* context_ = nullptr;
   std::unique_ptr<MagicFollowController> controller_;
   QMetaObject::Connection enabledObserver_;

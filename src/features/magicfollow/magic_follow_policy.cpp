@@ -85,6 +85,12 @@ QPointF followedOrigin(const QPointF& origin, const QPointF& pointer, const QRec
   return clampedOrigin(origin + (target - origin) * kEasing, visible, size);
 }
 
+bool isSettled(const QPointF& origin, const QPointF& pointer, const QRectF& visible,
+               const QSizeF& size) {
+  const QPointF rest = initialOrigin(pointer, visible, size);
+  return std::hypot(rest.x() - origin.x(), rest.y() - origin.y()) < kSettleDistance;
+}
+
 double distanceToDot(const QPointF& origin, const QPointF& pointer) {
   const QPointF dot = origin + kDotCentre;
   return std::hypot(pointer.x() - dot.x(), pointer.y() - dot.y());

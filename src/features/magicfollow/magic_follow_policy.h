@@ -34,6 +34,9 @@ inline constexpr double kEasing = 0.045;
 inline constexpr double kMovingThreshold = 0.1;
 inline constexpr double kDwellSeconds = 0.5;
 inline constexpr double kButtonHeight = 36;
+// Closer than this to its resting place the dot takes it at once: its window sits on whole
+// pixels, so the rest of the way would not show.
+inline constexpr double kSettleDistance = 0.5;
 
 // The title's font: the interface face, 16 pt semibold.
 QFont pasteButtonFont();
@@ -50,6 +53,10 @@ QPointF initialOrigin(const QPointF& pointer, const QRectF& visible, const QSize
 // One tick of following: 4.5 % of the way to the pointer's place, kept inside the area.
 QPointF followedOrigin(const QPointF& origin, const QPointF& pointer, const QRectF& visible,
                        const QSizeF& size);
+// Whether a panel at `origin` is within `kSettleDistance` of where following the pointer at
+// `pointer` ends (`initialOrigin`).
+bool isSettled(const QPointF& origin, const QPointF& pointer, const QRectF& visible,
+               const QSizeF& size);
 // The pointer's distance from the dot of a panel at `origin`.
 double distanceToDot(const QPointF& origin, const QPointF& pointer);
 // The area a floating tool by `point` stays in: the visible frame of the display under it,

@@ -34,10 +34,13 @@ QString folded(const QString& text, FoldOption options, const QString& localeId 
 // pieces, each folded from about `sliceLength` UTF-16 units of the text or a little more:
 // cuts fall only where composing and folding each side alone gives the same text (never
 // inside a surrogate pair or before a mark that composes), so a large text is never folded
-// in one piece. With DiacriticInsensitive the text is one piece.
+// in one piece. With DiacriticInsensitive the text is one piece. The default keeps each
+// piece's copies (ICU's, the sink's UTF-8) under the size from which the process's allocator
+// maps every block on its own (foundation/heap_return.h): a mapping, its page faults and its
+// unmapping for each copy of each piece made a 100 MB text take minutes on a busy machine.
 void forEachComposedFoldedSlice(QStringView text, FoldOption options, const QString& localeId,
                                 const std::function<void(QStringView)>& sink,
-                                qsizetype sliceLength = 64 * 1024);
+                                qsizetype sliceLength = 16 * 1024);
 
 // Whether the locale folds i by the Turkish and Azerbaijani rules.
 bool isTurkicFoldLocale(const QString& localeId);

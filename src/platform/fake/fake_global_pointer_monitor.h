@@ -40,7 +40,17 @@ public:
     if (primaryActive_) Q_EMIT primaryButtonReleased(globalPosition);
   }
 
+  bool setMotionReportingActive(bool active) override {
+    motionActive_ = active;
+    return true;
+  }
+  bool isMotionReportingActive() const override { return motionActive_; }
+  void movePointer() {
+    if (motionActive_) Q_EMIT pointerMoved();
+  }
+
 private:
+  bool motionActive_ = false;
   bool active_ = false;
   bool primaryActive_ = false;
   bool keysActive_ = false;

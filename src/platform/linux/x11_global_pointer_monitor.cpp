@@ -60,6 +60,14 @@ void X11GlobalPointerMonitor::setPrimaryButtonReportingActive(bool active) {
   selectEvents();
 }
 
+bool X11GlobalPointerMonitor::setMotionReportingActive(bool active) {
+  if (motionActive_ != active) {
+    motionActive_ = active;
+    selectEvents();
+  }
+  return available_;
+}
+
 void X11GlobalPointerMonitor::selectEvents() {
   if (!available_) return;
   xcb_connection_t* c = x11_->get();
@@ -72,6 +80,7 @@ void X11GlobalPointerMonitor::selectEvents() {
   if (active_ || keysActive_ || primaryActive_)
     mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
   if (primaryActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+  if (motionActive_) mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
   if (keysActive_)
     mask.mask |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
   xcb_input_xi_select_events(c, x11_->root(), 1, &mask.head);
@@ -119,6 +128,7 @@ quint32 X11GlobalPointerMonitor::keysymOf(quint32 keyCode) {
 void X11GlobalPointerMonitor::readEvents() {
   xcb_connection_t* c = x11_->get();
   bool pressed = false;
+  bool moved = false;
   while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
     if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY && keySymbols_) {
       xcb_key_symbols_free(keySymbols_);
@@ -140,6 +150,9 @@ void X11GlobalPointerMonitor::readEvents() {
           if (primaryActive_ && raw->detail == 1) Q_EMIT primaryButtonReleased(QCursor::pos());
           break;
         }
+        case XCB_INPUT_RAW_MOTION:
+          moved = true;
+          break;
         case XCB_INPUT_RAW_KEY_PRESS:
         case XCB_INPUT_RAW_KEY_RELEASE: {
           if (!keysActive_) break;
@@ -176,6 +189,8 @@ void X11GlobalPointerMonitor::readEvents() {
   // Raw events carry no position; the pointer has not moved since the press in any way that
   // matters for telling inside from outside.
   if (pressed && active_) Q_EMIT buttonPressed(QCursor::pos());
+  // Motion read after reporting went off is the tail of what was selected before.
+  if (moved && motionActive_) Q_EMIT pointerMoved();
 }
 
 } // namespace olvu

@@ -17,7 +17,8 @@ class X11Connection;
 // own (raw events reach every client that asks, whoever holds a grab). Only presses of the
 // click buttons count; wheel steps (buttons 4 to 7) do not. With key reporting on, the same
 // connection also reports raw key codes and every button press; with primary-button reporting
-// on, presses and releases of button 1. Events are read without blocking.
+// on, presses and releases of button 1; with motion reporting on, that the pointer moved.
+// Events are read without blocking.
 class X11GlobalPointerMonitor final : public GlobalPointerMonitor {
   Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
   bool isKeyReportingActive() const override { return keysActive_; }
   void setPrimaryButtonReportingActive(bool active) override;
   bool isPrimaryButtonReportingActive() const override { return primaryActive_; }
+  bool setMotionReportingActive(bool active) override;
+  bool isMotionReportingActive() const override { return motionActive_; }
   // XInput2 2.0 or later is there, so presses and releases can be reported.
   bool isAvailable() const { return available_; }
 
@@ -47,6 +50,7 @@ private:
   bool active_ = false;
   bool keysActive_ = false;
   bool primaryActive_ = false;
+  bool motionActive_ = false;
   _XCBKeySymbols* keySymbols_ = nullptr;
   QSet<quint32> commandKeysHeld_;
 };

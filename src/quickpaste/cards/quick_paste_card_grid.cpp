@@ -245,20 +245,7 @@ void QuickPasteCardGrid::resizeEvent(QResizeEvent* event) {
 
 void QuickPasteCardGrid::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
-  // The frames are screen positions: a window placed (or moved) after the last report would
-  // leave them where the window was, and a preview opened beside a card would open there.
-  if (QWidget* top = window(); top != watchedWindow_) {
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = top;
-    if (top && top != this) top->installEventFilter(this);
-  }
   scheduleFrameReport();
-}
-
-bool QuickPasteCardGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedWindow_ && (event->type() == QEvent::Move || event->type() == QEvent::Show))
-    scheduleFrameReport();
-  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void QuickPasteCardGrid::reportMetrics() {
@@ -553,11 +540,12 @@ void QuickPasteCardGrid::reportFrames() {
     if (!item) continue;
     shown.insert(item->id);
     const QRectF local = cellRectInViewport(i);
-    const QRectF screen(QPointF(viewport()->mapToGlobal(local.topLeft().toPoint())), local.size());
+    const QRectF inWindow(QPointF(viewport()->mapTo(window(), local.topLeft().toPoint())),
+                          local.size());
     const auto it = reportedFrames_.constFind(item->id);
-    if (it != reportedFrames_.cend() && framesClose(*it, screen)) continue;
-    reportedFrames_.insert(item->id, screen);
-    host_.source->updateCardFrame(item->id, screen);
+    if (it != reportedFrames_.cend() && framesClose(*it, inWindow)) continue;
+    reportedFrames_.insert(item->id, inWindow);
+    host_.source->updateCardFrame(item->id, inWindow);
   }
   // A card that left the view withdraws its frame.
   withdrawFramesExcept(shown);

@@ -113,8 +113,6 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  // The window moving moves every card on the screen: their frames are reported again.
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -217,7 +215,6 @@ private:
   std::optional<QList<QuickPastePermissionPromptPermission>> leavingPrompt_;
   QRectF leavingPromptCell_; // content coordinates
   QPointer<QVariantAnimation> promptTransition_;
-  QPointer<QWidget> watchedWindow_;
 };
 
 } // namespace olvu

@@ -43,7 +43,8 @@ public:
     return std::nullopt;
   }
 
-  virtual void updateCardFrame(const QUuid& itemID, const QRectF& screenFrame);
+  // A card's frame within the grid's window (Qt's y-down, from the window's top left).
+  virtual void updateCardFrame(const QUuid& itemID, const QRectF& windowFrame);
   virtual void removeCardFrame(const QUuid& itemID);
 };
 

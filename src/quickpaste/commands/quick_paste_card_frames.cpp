@@ -1,5 +1,7 @@
 #include "quickpaste/commands/quick_paste_card_frames.h"
 
+#include "platform/screens.h"
+
 #include <cmath>
 
 namespace olvu {
@@ -23,6 +25,14 @@ std::optional<QRectF> QuickPasteCardFrames::anchor(const QUuid& itemId,
                                                    const std::optional<QRectF>& panelFrame) const {
   if (const auto it = frames_.constFind(itemId); it != frames_.constEnd()) return *it;
   return panelFrame;
+}
+
+std::optional<QRectF> QuickPasteCardFrames::onScreen(const QUuid& itemId, const QRectF& panelFrame,
+                                                     const QRectF& primaryQtGeometry) const {
+  const auto it = frames_.constFind(itemId);
+  if (it == frames_.constEnd()) return std::nullopt;
+  const QPointF origin = ScreenSpace::toQt(panelFrame, primaryQtGeometry).topLeft();
+  return ScreenSpace::fromQt(it->translated(origin), primaryQtGeometry);
 }
 
 } // namespace olvu

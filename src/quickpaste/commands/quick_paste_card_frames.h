@@ -9,8 +9,11 @@
 
 namespace olvu {
 
-// The last on-screen frame of each card, which anchors the item preview beside its card.
-// Sub-point layout jitter does not rewrite a frame.
+// The last frame of each card within the panel's window (Qt's y-down, from the window's top
+// left), which anchors the item preview and the recognised text beside their card. Kept within
+// the window rather than on the screen: the window manager may place or move the window after
+// the cards were laid out, and a position Qt learns late would leave a screen frame where the
+// window was. Sub-point layout jitter does not rewrite a frame.
 class QuickPasteCardFrames {
 public:
   static constexpr double kTolerance = 0.5;
@@ -23,6 +26,10 @@ public:
   void prune(const QSet<QUuid>& validItemIds);
   // The card's frame, else the panel's frame (none without a panel).
   std::optional<QRectF> anchor(const QUuid& itemId, const std::optional<QRectF>& panelFrame) const;
+  // The card's frame on the screen in Olvu's space, placed by the panel's frame (Olvu's space)
+  // as it is now; none for a card without a frame.
+  std::optional<QRectF> onScreen(const QUuid& itemId, const QRectF& panelFrame,
+                                 const QRectF& primaryQtGeometry) const;
   qsizetype size() const { return frames_.size(); }
 
 private:

@@ -78,7 +78,7 @@ void QuickPasteOCRPresentation::showOCRResultForItem(const ClipboardItem& item) 
   }
   const QRectF bounds = panel->frame();
   const QRectF anchor =
-      (hooks_.cardFrame ? hooks_.cardFrame(item.id) : std::nullopt).value_or(bounds);
+      (hooks_.cardFrame ? hooks_.cardFrame(item.id, bounds) : std::nullopt).value_or(bounds);
   const QSizeF constrained = QuickPasteOCRFrames::constrainedSize(size, bounds, visible);
   present(text, QuickPasteOCRFrames::anchoredItemFrame(constrained, anchor, bounds, visible));
 }

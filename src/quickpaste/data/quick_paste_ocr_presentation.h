@@ -25,8 +25,9 @@ public:
   struct Hooks {
     // The panel texts in the interface language: title, empty-state title.
     std::function<QString(const QString& text)> localized;
-    // The frame of the card showing the item, as the cards last reported it.
-    std::function<std::optional<QRectF>(const QUuid& itemID)> cardFrame;
+    // The frame of the card showing the item on the screen, placed by the panel's frame as it is
+    // now.
+    std::function<std::optional<QRectF>(const QUuid& itemID, const QRectF& panelFrame)> cardFrame;
     // The display whose frame holds the pointer, else the primary one.
     std::function<std::optional<QRectF>()> pointerDisplayVisibleFrame;
     std::function<void()> hideSystemQuickLookPreview;

@@ -31,6 +31,14 @@ void ScreenshotManager::warmUp() {
   services_.capture->availableDisplays(this, [self](CaptureExpected<QList<DisplayInfo>> displays) {
     if (!self || !displays || self->isScreenshotSessionActive()) return;
     self->windowPool_->warmFonts();
+    // The overlay windows themselves, without their buffers, as a capture will ask for them:
+    // over a frozen display (every display without a compositor) an opaque one.
+    const bool compositing = self->services_.isCompositing && self->services_.isCompositing();
+    QList<SelectionOverlayWindowPool::Target> targets;
+    if (self->services_.screenForDisplay)
+      for (const DisplayInfo& display : *displays)
+        targets.append({self->services_.screenForDisplay(display), display, !compositing});
+    self->windowPool_->prepareWindows(targets);
     self->services_.capture->warmUp(*displays);
   });
 }

@@ -36,6 +36,8 @@ SelectionOverlayWindowPool::take(QScreen* screen, const DisplayInfo& display,
                                  bool opaque) {
   if (const qsizetype i = keptIndex(screen, display.frame.toAlignedRect(), opaque); i >= 0) {
     SelectionOverlayWindow* window = kept_.takeAt(i);
+    // Its buffer is made at its first paint then, as a new window's would be.
+    withoutBuffer_.remove(window);
     window->prepare(display, std::move(environment));
     return window;
   }
@@ -48,32 +50,46 @@ void SelectionOverlayWindowPool::warm(const QList<Target>& targets, WorkerPool* 
   const std::function<void()> oneDone = [pending, ready = std::move(ready)] {
     if (--*pending == 0 && ready) ready();
   };
-  for (const Target& target : targets) {
-    if (!target.screen) continue;
-    const qsizetype kept =
-        keptIndex(target.screen, target.display.frame.toAlignedRect(), target.opaque);
-    if (kept >= 0) {
-      // Kept, but perhaps still being written for a start-up given up meanwhile.
-      if (const auto filling = filling_.find(kept_[kept].data()); filling != filling_.end()) {
-        ++*pending;
-        filling->then.append(oneDone);
-      }
-      continue;
-    }
-    auto* window =
-        new SelectionOverlayWindow(target.screen, target.display,
-                                   std::make_shared<SelectionOverlayEnvironment>(), target.opaque);
-    window->clearForKeeping();
-    kept_.append(window);
+  const auto fill = [&](SelectionOverlayWindow* window) {
     ++*pending;
     if (!fillOnWorker(window, workers, oneDone)) {
       --*pending;
       fillHere(window);
     }
+  };
+  for (const Target& target : targets) {
+    if (!target.screen) continue;
+    const qsizetype kept =
+        keptIndex(target.screen, target.display.frame.toAlignedRect(), target.opaque);
+    if (kept < 0) {
+      fill(keepNew(target));
+    } else if (withoutBuffer_.remove(kept_[kept].data())) {
+      fill(kept_[kept]);
+    } else if (const auto filling = filling_.find(kept_[kept].data()); filling != filling_.end()) {
+      // Kept, but still being written for a start-up given up meanwhile.
+      ++*pending;
+      filling->then.append(oneDone);
+    }
   }
   warmFonts();
   // The last count a turn later: `ready` never runs inside this call.
   QMetaObject::invokeMethod(this, oneDone, Qt::QueuedConnection);
+}
+
+void SelectionOverlayWindowPool::prepareWindows(const QList<Target>& targets) {
+  for (const Target& target : targets)
+    if (target.screen &&
+        keptIndex(target.screen, target.display.frame.toAlignedRect(), target.opaque) < 0)
+      withoutBuffer_.insert(keepNew(target));
+}
+
+SelectionOverlayWindow* SelectionOverlayWindowPool::keepNew(const Target& target) {
+  auto* window =
+      new SelectionOverlayWindow(target.screen, target.display,
+                                 std::make_shared<SelectionOverlayEnvironment>(), target.opaque);
+  window->clearForKeeping();
+  kept_.append(window);
+  return window;
 }
 
 bool SelectionOverlayWindowPool::fillOnWorker(SelectionOverlayWindow* window, WorkerPool* workers,
@@ -138,6 +154,7 @@ void SelectionOverlayWindowPool::giveBack(SelectionOverlayWindow* window) {
 }
 
 void SelectionOverlayWindowPool::dropUnused() {
+  withoutBuffer_.clear();
   for (const QPointer<SelectionOverlayWindow>& window : std::exchange(kept_, {})) {
     if (!window) continue;
     if (filling_.contains(window.data()))

@@ -45,6 +45,10 @@ public:
     bool opaque = false;
   };
   void warm(const QList<Target>& targets, WorkerPool* workers, std::function<void()> ready);
+  // Makes and keeps the native window over each screen, unless one is kept already, without
+  // its paint buffer: a first capture then finds its windows (and their cursor) made and only
+  // has the buffer to make, and nothing of a display's size is held before it.
+  void prepareWindows(const QList<Target>& targets);
   // Paints, once per pool, a sample of what an overlay draws into a small picture: the fonts,
   // the loupe's fallback font and their glyphs are loaded before a capture needs them,
   // without a display-sized buffer.
@@ -58,6 +62,8 @@ public:
 private:
   // The kept window over `screen` at `frame`, opaque or not as asked.
   qsizetype keptIndex(QScreen* screen, const QRect& frame, bool opaque) const;
+  // A new window for `target`, hidden and kept.
+  SelectionOverlayWindow* keepNew(const Target& target);
   // Writes the new window's buffer on `workers`; false when its buffer is no picture in
   // memory (then nothing was started).
   bool fillOnWorker(SelectionOverlayWindow* window, WorkerPool* workers,
@@ -74,6 +80,8 @@ private:
   };
   QHash<SelectionOverlayWindow*, Filling> filling_;
   QSet<SelectionOverlayWindow*> dropWhenFilled_;
+  // Kept windows made ahead whose paint buffer is not made yet.
+  QSet<SelectionOverlayWindow*> withoutBuffer_;
   bool paintedSample_ = false;
 };
 

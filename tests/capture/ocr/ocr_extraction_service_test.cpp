@@ -260,7 +260,8 @@ TEST_F(OCRExtractionServiceTest, RegionPassesStopWhenThePreviousTookLongerThanWh
   EXPECT_EQ(recognizer.calls().size(), 1);
 }
 
-TEST_F(OCRExtractionServiceTest, RegionReadingsToldApartByWhyNothingCameBack) {
+// Both the positioned reading and the one line of text.
+TEST_F(OCRExtractionServiceTest, ReadingsToldApartByWhyNothingCameBack) {
   struct Case {
     const char* name;
     std::chrono::milliseconds eachTakes;
@@ -288,6 +289,9 @@ TEST_F(OCRExtractionServiceTest, RegionReadingsToldApartByWhyNothingCameBack) {
     if (c.found) {
       EXPECT_EQ(fake.calls().size(), 1);
     }
+    const OCRTextReading text = reading.readText(QImage(600, 200, QImage::Format_RGB32));
+    EXPECT_EQ(text.result.has_value(), c.found);
+    EXPECT_EQ(text.timedOut, c.timedOut);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "features/magicfollow/magic_follow_button_view.h"
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
 
@@ -193,6 +194,43 @@ TEST_F(DotFixture, DwellingHalfASecondExpandsAndTheClickPastesOnce) {
   view->onPrimaryMouseDown();
   EXPECT_EQ(pastes, 1);
   EXPECT_FALSE(controller.isShown());
+}
+
+// With motion told, a dot by a still pointer asks for the pointer no more: it wakes when the
+// pointer moves, trails it as before and sleeps again once caught up; a dwell is still timed.
+TEST_F(DotFixture, ByAStillPointerTheDotAsksForItOnlyAfterItMoves) {
+  FakeGlobalPointerMonitor motion;
+  controller.setMotionSource(&motion);
+  show(Duration::Always);
+  const auto readsOver = [this](int tickCount) {
+    const int before = windows.pointerReads;
+    ticks(tickCount);
+    return windows.pointerReads - before;
+  };
+  EXPECT_LE(readsOver(600), 1);
+  EXPECT_TRUE(controller.isWaitingForMotion());
+  point({300, 600});
+  motion.movePointer();
+  EXPECT_FALSE(motion.isMotionReportingActive());
+  ticks(1);
+  EXPECT_LT(controller.currentOrigin()->x(), 518);
+  EXPECT_TRUE(controller.view()->isFollowingMotion());
+  ticks(300);
+  EXPECT_EQ(controller.currentOrigin(), QPointF(318, 524));
+  EXPECT_FALSE(controller.view()->isFollowingMotion());
+  EXPECT_LE(readsOver(600), 1);
+  // Still beside the dot: expands after half a second, then sleeps again.
+  point(dot() + QPointF(10, 0));
+  motion.movePointer();
+  ticks(40);
+  EXPECT_TRUE(controller.isPasteButtonVisible());
+  EXPECT_LE(readsOver(600), 1);
+  point(dot() + QPointF(53, 0));
+  motion.movePointer();
+  ticks(1);
+  EXPECT_FALSE(controller.isPasteButtonVisible());
+  controller.hide("test");
+  EXPECT_FALSE(motion.isMotionReportingActive());
 }
 
 TEST_F(DotFixture, ACollapsedDotTakesNoClick) {

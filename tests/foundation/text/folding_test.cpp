@@ -1,3 +1,4 @@
+#include "foundation/heap_return.h"
 #include "foundation/text/folding.h"
 #include "foundation/text/localized_compare.h"
 #include "foundation/text/normalization.h"
@@ -116,6 +117,19 @@ TEST(FoldInSlicesTest, EqualsTheWholeFoldAcrossEverySliceBoundary) {
       QString::fromUtf8("汉字").repeated(5'000), kCase | kWidth, kPosixFoldLocale,
       [&](QStringView) { ++pieces; }, 1'000);
   EXPECT_EQ(pieces, 10);
+}
+
+// By default a piece, its UTF-16 copies in ICU (which grow past their length) and its UTF-8
+// form all stay under the size from which the allocator maps and unmaps every block: a large
+// copied text is folded in reused memory, not with a mapping and an unmapping per copy.
+TEST(FoldInSlicesTest, DefaultPiecesStayUnderTheAllocatorsOwnMappingSize) {
+  qsizetype longest = 0;
+  forEachComposedFoldedSlice(QString::fromUtf8("汉字").repeated(100'000), kCase | kWidth,
+                             kPosixFoldLocale,
+                             [&](QStringView piece) { longest = std::max(longest, piece.size()); });
+  EXPECT_GT(longest, 0);
+  EXPECT_LE(longest * qsizetype(sizeof(char16_t)) * 2, HeapReturn::kOwnMappingBytes);
+  EXPECT_LE(longest * 3, HeapReturn::kOwnMappingBytes);
 }
 
 TEST(NormalizationTest, ComposesAndDecomposes) {

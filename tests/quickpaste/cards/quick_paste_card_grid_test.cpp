@@ -700,10 +700,10 @@ TEST(QuickPasteCardGrid, CardFramesAreReportedOncePerTurnAndWithdrawnWhenACardLe
   EXPECT_EQ(f.source->removedFrames, QList<QUuid>{f.id(0)});
 }
 
-// The frames are screen positions: when the panel window is placed after the cards were laid
-// out (its first showing) or moves, they are reported again, so a preview opened beside a card
-// opens by it and not where the window was before.
-TEST(QuickPasteCardGrid, CardFramesFollowTheWindowOnTheScreen) {
+// The frames are kept within the window: a window placed or moved after the cards were laid
+// out (whose place Qt may learn late) leaves them as they are; where they are on the screen is
+// read off the window's frame when a preview opens.
+TEST(QuickPasteCardGrid, CardFramesAreReportedWithinTheirWindow) {
   GridFixture f(3);
   const QHash<QUuid, QRectF>& latest = f.source->latestFrames;
   QWidget window;
@@ -717,12 +717,13 @@ TEST(QuickPasteCardGrid, CardFramesFollowTheWindowOnTheScreen) {
   QCoreApplication::processEvents();
   ASSERT_TRUE(latest.contains(f.id(0)));
   const QRectF before = latest.value(f.id(0));
-  EXPECT_EQ(before.topLeft(), QPointF(f.grid->viewport()->mapToGlobal(
-                                  f.grid->cellRectInViewport(0).topLeft().toPoint())));
+  EXPECT_EQ(before.topLeft(), QPointF(f.grid->viewport()->mapTo(
+                                  &window, f.grid->cellRectInViewport(0).topLeft().toPoint())));
+  f.source->updatedFrames.clear();
   window.move(400, 300);
   QCoreApplication::processEvents();
-  EXPECT_EQ(latest.value(f.id(0)).topLeft() - before.topLeft(), QPointF(300, 200));
-  EXPECT_EQ(latest.value(f.id(0)).size(), before.size());
+  EXPECT_TRUE(f.source->updatedFrames.isEmpty());
+  EXPECT_EQ(latest.value(f.id(0)), before);
 }
 
 } // namespace

@@ -23,6 +23,29 @@ TEST(QuickPasteCardFramesTest, JitterKeepsTheStoredFrame) {
   EXPECT_EQ(frames.anchor(a, std::nullopt), std::nullopt);
 }
 
+// A card's frame is kept within the panel's window and placed on the screen by the panel's
+// frame when asked: a window the window manager placed or moved after the cards reported theirs
+// (Qt may learn its place late) still gets the card where it is now, in Olvu's y-up space.
+TEST(QuickPasteCardFramesTest, ACardIsPlacedByThePanelWhereItIsNow) {
+  QuickPasteCardFrames frames;
+  const QUuid card = QUuid::createUuid();
+  frames.update(card, QRectF(12, 55, 200, 146)); // from the window's top left, y down
+  const QRectF screen(0, 0, 1920, 1080);
+  const struct {
+    const char* name;
+    QRectF panel; // Olvu's space: y up from the screen's bottom
+    QRectF expected;
+  } rows[] = {
+      {"panel at the bottom", QRectF(70, 10, 1781, 212), QRectF(82, 21, 200, 146)},
+      {"panel moved up since", QRectF(70, 400, 1781, 212), QRectF(82, 411, 200, 146)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(frames.onScreen(card, row.panel, screen), row.expected);
+  }
+  EXPECT_EQ(frames.onScreen(QUuid::createUuid(), rows[0].panel, screen), std::nullopt);
+}
+
 TEST(SharePayloadTest, PayloadByKind) {
   test::TempDir dir;
   const QString file = dir.write("a.txt", "x");

@@ -10,7 +10,7 @@ struct OCRRig : QuickPastePanelFlowsRig {
   OCRRig()
       : presentation(*context, *flows,
                      {.localized = nullptr,
-                      .cardFrame = [this](const QUuid&) { return card; },
+                      .cardFrame = [this](const QUuid&, const QRectF&) { return card; },
                       .pointerDisplayVisibleFrame = nullptr,
                       .hideSystemQuickLookPreview = nullptr}) {}
   std::optional<QRectF> card;

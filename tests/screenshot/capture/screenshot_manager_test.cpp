@@ -2,6 +2,9 @@
 #include "screenshot/capture/capture_failure_notice.h"
 #include "screenshot/capture/capture_session_fixture.h"
 
+#include <QApplication>
+#include <QBackingStore>
+
 #include <gtest/gtest.h>
 
 namespace olvu::test {
@@ -88,16 +91,26 @@ TEST(ScreenshotManagerStartup, TheWarmUpHoldsNoDisplaySizedBufferAndWindowsServe
   s.manager->warmUp();
   CaptureSession::drain();
   s.pool.waitForIdle();
-  // One small grab whose buffer went again, and no window: what the warm-up leaves is not
-  // the size of a display.
+  // One small grab whose buffer went again, and the overlay windows without their buffers:
+  // what the warm-up leaves is not the size of a display.
   EXPECT_EQ(s.grabs.grabs(), (QList<QRect>{{0, 0, 16, 16}}));
   EXPECT_EQ(s.grabs.releases(), 1);
-  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 0);
+  EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 2);
+  QList<SelectionOverlayWindow*> madeAhead;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<SelectionOverlayWindow*>(widget)) madeAhead.append(window);
+  ASSERT_EQ(madeAhead.size(), 2);
+  for (SelectionOverlayWindow* window : madeAhead)
+    EXPECT_TRUE(window->backingStore()->size().isEmpty());
 
   ASSERT_TRUE(s.startAndPresent());
   const QList<SelectionOverlayWindow*> first = s.manager->overlayController()->overlayWindows();
   EXPECT_EQ(s.manager->overlayWindowPool().keptCount(), 0);
   ASSERT_EQ(first.size(), 2);
+  for (SelectionOverlayWindow* window : first) {
+    EXPECT_TRUE(madeAhead.contains(window));
+    EXPECT_EQ(window->backingStore()->size(), window->size());
+  }
   for (SelectionOverlayWindow* window : first)
     EXPECT_FALSE(window->view().frozenImage().isNull());
   first.front()->handleMouseDown({10, 10});

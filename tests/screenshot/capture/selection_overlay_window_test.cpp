@@ -5,6 +5,7 @@
 #include "support/wait_until.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -223,15 +224,23 @@ int overlayWindowCount() {
   return count;
 }
 
+// One worker, held until `open` is set, and the primary screen's display.
+struct BlockedWorker {
+  WorkerPool workers{{.name = QStringLiteral("overlay-pool-test"), .maxThreads = 1}};
+  std::promise<void> open;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  DisplayInfo display{.id = 1, .frame = QRectF(screen->geometry()), .scale = 1.0};
+  BlockedWorker() {
+    workers.start([gate = open.get_future().share()] { gate.wait(); });
+  }
+};
+
 // A display-sized buffer's first write is the slow part of a first capture: it runs on a
 // worker, the start-up waits for it, and a window dropped meanwhile outlives the write.
 TEST(SelectionOverlayWindowPool, ANewBuffersFirstWriteRunsOnAWorkerThatTheWindowOutlives) {
-  WorkerPool workers({.name = QStringLiteral("overlay-pool-test"), .maxThreads = 1});
-  std::promise<void> open;
-  workers.start([gate = open.get_future().share()] { gate.wait(); });
+  BlockedWorker b;
+  auto& [workers, open, screen, display] = b;
   const int before = overlayWindowCount();
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const DisplayInfo display{.id = 1, .frame = QRectF(screen->geometry()), .scale = 1.0};
   int ready = 0;
   {
     SelectionOverlayWindowPool pool;
@@ -258,6 +267,29 @@ TEST(SelectionOverlayWindowPool, ANewBuffersFirstWriteRunsOnAWorkerThatTheWindow
     EXPECT_EQ(pool.keptCount(), 1);
   }
   EXPECT_EQ(overlayWindowCount(), before);
+}
+
+// Windows made ahead (after the start) hold no buffer; the first capture's warm-up takes the
+// kept window and makes its buffer on a worker, waiting for it like for a new window's.
+TEST(SelectionOverlayWindowPool, WindowsMadeAheadGetTheirBufferAtTheFirstCapture) {
+  BlockedWorker b;
+  auto& [workers, open, screen, display] = b;
+  const int before = overlayWindowCount();
+  SelectionOverlayWindowPool pool;
+  pool.prepareWindows({{screen, display, true}, {nullptr, display, true}});
+  pool.prepareWindows({{screen, display, true}});
+  EXPECT_EQ(pool.keptCount(), 1);
+  EXPECT_EQ(overlayWindowCount(), before + 1);
+  int ready = 0;
+  pool.warm({{screen, display, true}}, &workers, [&] { ++ready; });
+  EXPECT_FALSE(waitUntil([&] { return ready > 0; }, std::chrono::milliseconds(100)));
+  open.set_value();
+  EXPECT_TRUE(CaptureSession::settle([&] { return ready == 1; }));
+  EXPECT_EQ(overlayWindowCount(), before + 1);
+  SelectionOverlayWindow* window =
+      pool.take(screen, display, std::make_shared<SelectionOverlayEnvironment>(), true);
+  EXPECT_EQ(window->backingStore()->size(), window->size());
+  delete window;
 }
 
 } // namespace
