@@ -145,10 +145,13 @@ TEST_F(OlvuFullscreenBrowserTest, CoversTheScreenSwallowsTypingAndPastesOnDouble
 
   runTool("xdotool", {"key", "ctrl+alt+f"});
   QString browser;
+  // The active window among Olvu's: the follow dot of the last copy may still be up beside it.
   ASSERT_TRUE(waitFor([&] {
-    browser = visibleWindowsOf(olvu).value(0);
-    return !browser.isEmpty() && browser == activeWindow();
-  })) << "the browser did not take the keyboard";
+    browser = activeWindow();
+    return !browser.isEmpty() && visibleWindowsOf(olvu).contains(browser);
+  })) << "the browser did not take the keyboard: active "
+      << activeWindow().toStdString() << ", Olvu's "
+      << visibleWindowsOf(olvu).join(u',').toStdString();
   const QString screen = runTool("xdpyinfo", {}).section("dimensions:", 1).section("pixels", 0, 0);
   const QStringList size = screen.trimmed().split(u'x');
   ASSERT_EQ(size.size(), 2);
