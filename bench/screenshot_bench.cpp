@@ -10,6 +10,7 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_permission_service.h"
 #include "platform/fake/fake_screen_capture.h"
+#include "platform/linux/x11_display_sync.h"
 #include "platform/linux/xcb_screen_capture.h"
 #include "platform/screen_capture.h"
 #include "screenshot/capture/capture_diagnostics.h"
@@ -113,7 +114,8 @@ struct CaptureRig {
                  .makeHeartbeat = {},
                  .frontmostApplication = {},
                  .ownProcessId = 1,
-                 .ownBundleId = QStringLiteral("com.brinmoor.olvu")}) {
+                 .ownBundleId = QStringLiteral("com.brinmoor.olvu"),
+                 .waitForDisplay = waitForQtX11Server}) {
     // The app's diagnostics log and its writer's thread exist from the launch on.
     ScreenshotDiagnostics::recordCheckpoint(QStringLiteral("benchmark-ready"), {});
   }

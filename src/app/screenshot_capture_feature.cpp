@@ -13,6 +13,7 @@
 #include "foundation/worker_pool.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
+#include "platform/linux/x11_display_sync.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
@@ -180,7 +181,8 @@ ScreenshotManager::Services managerServices(ScreenshotCaptureFeature::Parts& p,
           },
       .frontmostApplication = [model] { return model->workspace().frontmostApplication(); },
       .ownProcessId = QCoreApplication::applicationPid(),
-      .ownBundleId = model->ownBundleId()};
+      .ownBundleId = model->ownBundleId(),
+      .waitForDisplay = waitForQtX11Server};
   return services;
 }
 

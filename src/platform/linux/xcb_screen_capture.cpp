@@ -8,6 +8,7 @@
 #include <xcb/xfixes.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -69,6 +70,43 @@ void releaseSegment(void* info) {
 // frames); past that a grab copies its pixels out.
 constexpr size_t kMaxSegments = 4;
 
+// A grab this large comes in strips through two small kept segments, into memory of its own.
+// The X server's first write into a fresh segment makes its mapping page by page (seconds for
+// an 8000 x 4000 screen on a loaded virtual machine, on the server's one thread); small
+// segments are mapped once, and the picture's own memory is made on several threads, in huge
+// pages where the system allows.
+constexpr size_t kStripGrabBytes = size_t(48) << 20;
+constexpr size_t kStripBytes = size_t(8) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Memory of its own for a picture grabbed in strips, unmapped with the picture's last copy.
+struct PictureMemory {
+  void* address = nullptr;
+  size_t size = 0;
+};
+
+void releasePictureMemory(void* info) {
+  auto* memory = static_cast<PictureMemory*>(info);
+  munmap(memory->address, memory->size);
+  delete memory;
+}
+
+PictureMemory* makePictureMemory(size_t bytes) {
+  const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return nullptr;
+  madvise(address, size, MADV_HUGEPAGE);
+  return new PictureMemory{address, size};
+}
+
+// Copies `rows` Z-pixmap rows (32 bits a pixel) with their padding byte made opaque.
+void copyOpaque(const uint8_t* source, uint8_t* target, size_t bytes) {
+  const auto* from = reinterpret_cast<const quint32*>(source);
+  auto* to = reinterpret_cast<quint32*>(target);
+  for (size_t i = 0, count = bytes / 4; i < count; ++i)
+    to[i] = from[i] | 0xff000000u;
+}
+
 } // namespace
 
 struct XcbScreenCapture::State {
@@ -77,6 +115,8 @@ struct XcbScreenCapture::State {
   bool shmAvailable = false;
   bool lastUsedShm = false;
   std::vector<std::shared_ptr<Segment>> segments;
+  // The two segments strips of a large grab come through (made at its first).
+  std::shared_ptr<Segment> strips[2];
   bool damageChecked = false;
   bool damageAvailable = false;
   xcb_damage_damage_t damage = 0;
@@ -86,6 +126,8 @@ struct XcbScreenCapture::State {
     if (!connection.isValid()) return;
     for (const auto& segment : segments)
       xcb_shm_detach(connection.get(), segment->id);
+    for (const auto& segment : strips)
+      if (segment) xcb_shm_detach(connection.get(), segment->id);
     xcb_flush(connection.get());
   }
 
@@ -180,6 +222,68 @@ struct XcbScreenCapture::State {
                   releaseSegment, new std::shared_ptr<Segment>(segment));
   }
 
+  xcb_shm_get_image_cookie_t requestStrip(const QRect& r, int top, int rows, const Segment& into) {
+    return xcb_shm_get_image(connection.get(), connection.root(), int16_t(r.x()),
+                             int16_t(r.y() + top), uint16_t(r.width()), uint16_t(rows), ~0u,
+                             XCB_IMAGE_FORMAT_Z_PIXMAP, into.id, 0);
+  }
+
+  // A large grab, strip by strip, two under way at once; the picture's memory is made while
+  // the server fills the first strips.
+  std::optional<Expected<QImage>> grabInStrips(const QRect& r) {
+    const size_t rowBytes = size_t(r.width()) * 4;
+    const int rowsPerStrip = int(std::max<size_t>(1, kStripBytes / rowBytes));
+    for (auto& strip : strips)
+      if (!strip) {
+        strip = makeSegment(size_t(rowsPerStrip) * rowBytes);
+        if (!strip) return std::nullopt;
+      }
+    if (strips[0]->size < size_t(rowsPerStrip) * rowBytes ||
+        strips[1]->size < size_t(rowsPerStrip) * rowBytes) {
+      // Strips of a wider grab than the one they were made for.
+      for (auto& strip : strips) {
+        xcb_shm_detach(connection.get(), strip->id);
+        strip = makeSegment(size_t(rowsPerStrip) * rowBytes);
+        if (!strip) return std::nullopt;
+      }
+    }
+    const int count = (r.height() + rowsPerStrip - 1) / rowsPerStrip;
+    const auto rowsOf = [&](int i) {
+      return std::min(rowsPerStrip, r.height() - i * rowsPerStrip);
+    };
+    xcb_shm_get_image_cookie_t pending[2];
+    int issued = std::min(count, 2);
+    for (int i = 0; i < issued; ++i)
+      pending[i] = requestStrip(r, i * rowsPerStrip, rowsOf(i), *strips[i]);
+    xcb_flush(connection.get());
+    PictureMemory* memory = makePictureMemory(rowBytes * size_t(r.height()));
+    if (memory) zeroInBands(memory->address, memory->size);
+    bool refused = !memory;
+    // Every strip asked for is answered before the grab returns, refused or not.
+    for (int i = 0; i < issued; ++i) {
+      xcb_generic_error_t* rawError = nullptr;
+      X11Reply<xcb_shm_get_image_reply_t> reply(
+          xcb_shm_get_image_reply(connection.get(), pending[i % 2], &rawError));
+      X11Reply<xcb_generic_error_t> error(rawError);
+      refused = refused || !reply || error;
+      if (refused) continue;
+      copyOpaque(static_cast<const uint8_t*>(strips[i % 2]->address),
+                 static_cast<uint8_t*>(memory->address) + size_t(i) * rowsPerStrip * rowBytes,
+                 size_t(rowsOf(i)) * rowBytes);
+      if (issued < count) {
+        pending[issued % 2] =
+            requestStrip(r, issued * rowsPerStrip, rowsOf(issued), *strips[issued % 2]);
+        ++issued;
+      }
+    }
+    if (refused) {
+      if (memory) releasePictureMemory(memory);
+      return failure(3, QStringLiteral("the server refused the grab"));
+    }
+    return QImage(static_cast<uchar*>(memory->address), r.width(), r.height(), int(rowBytes),
+                  QImage::Format_RGB32, releasePictureMemory, memory);
+  }
+
   Expected<QImage> grabPlain(const QRect& r) {
     xcb_generic_error_t* rawError = nullptr;
     X11Reply<xcb_get_image_reply_t> reply(
@@ -215,7 +319,8 @@ Expected<QImage> XcbScreenCapture::grab(const QRect& r) {
     return failure(4, QStringLiteral("unexpected pixel format"));
   s.checkSharedMemory();
   if (s.shmAvailable) {
-    if (std::optional<Expected<QImage>> image = s.grabShared(r)) {
+    const bool large = size_t(r.width()) * size_t(r.height()) * 4 >= kStripGrabBytes;
+    if (std::optional<Expected<QImage>> image = large ? s.grabInStrips(r) : s.grabShared(r)) {
       s.lastUsedShm = image->has_value();
       if (*image) return std::move(*image);
     }
@@ -262,11 +367,29 @@ void XcbScreenCapture::releaseBuffers() {
   State& s = *state_;
   while (!s.segments.empty())
     s.dropSegment(s.segments.begin());
+  for (auto& strip : s.strips)
+    if (strip) {
+      xcb_shm_detach(s.connection.get(), strip->id);
+      strip.reset();
+    }
+  xcb_flush(s.connection.get());
 }
 
 int XcbScreenCapture::keptSegmentCount() {
   std::lock_guard lock(mutex_);
-  return state_ ? int(state_->segments.size()) : 0;
+  if (!state_) return 0;
+  return int(state_->segments.size()) + (state_->strips[0] ? 1 : 0) + (state_->strips[1] ? 1 : 0);
+}
+
+qint64 XcbScreenCapture::keptSegmentBytes() {
+  std::lock_guard lock(mutex_);
+  if (!state_) return 0;
+  qint64 bytes = 0;
+  for (const auto& segment : state_->segments)
+    bytes += qint64(segment->size);
+  for (const auto& segment : state_->strips)
+    if (segment) bytes += qint64(segment->size);
+  return bytes;
 }
 
 bool XcbScreenCapture::usesSharedMemory() {

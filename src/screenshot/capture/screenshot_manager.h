@@ -69,6 +69,9 @@ public:
     std::function<std::optional<RunningApplication>()> frontmostApplication;
     qint64 ownProcessId = 0;
     QString ownBundleId;
+    // Returns once the display server has read what the GUI thread sent it (overlays painted
+    // in tiles wait for it between tiles); none where it reads at once.
+    std::function<void()> waitForDisplay;
   };
 
   explicit ScreenshotManager(Services services, QObject* parent = nullptr);

@@ -31,6 +31,7 @@ void ScreenshotManager::startRegionCapture() {
   s->environment = std::make_shared<SelectionOverlayEnvironment>();
   s->environment->diagnostics = services_.diagnostics;
   s->environment->clock = services_.clock;
+  s->environment->waitForDisplay = services_.waitForDisplay;
   if (Pasteboard* pasteboard = services_.pasteboard) {
     // Straight onto the pasteboard: the history records it like any copy.
     s->environment->copyText = [pasteboard](const QString& text) {

@@ -3,23 +3,38 @@
 #include "foundation/clock.h"
 #include "screenshot/capture/capture_diagnostics.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace olvu {
 
 using namespace SelectionOverlayRules;
+
+namespace {
+
+qint64 pixelBytes(const DisplayInfo& display) {
+  const QSizeF pixels = display.frame.size() * display.scale;
+  return qint64(pixels.width()) * qint64(pixels.height()) * 4;
+}
+
+} // namespace
 
 SelectionOverlayWindow::SelectionOverlayWindow(
     QScreen* screen, const DisplayInfo& display,
     std::shared_ptr<const SelectionOverlayEnvironment> environment, bool opaque)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::Tool),
-      screen_(screen), opaque_(opaque) {
+      screen_(screen), opaque_(opaque), tiled_(opaque && pixelBytes(display) >= kTiledPaintBytes) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // Painted by `paintInTiles`, never through Qt's window-sized buffer.
+  setAttribute(Qt::WA_PaintOnScreen, tiled_);
+  setAttribute(Qt::WA_NoSystemBackground, tiled_);
   setAttribute(Qt::WA_TranslucentBackground, !opaque);
   // The view paints every pixel of an opaque overlay: no background fill before it.
   setAttribute(Qt::WA_OpaquePaintEvent, opaque);
@@ -69,6 +84,11 @@ void SelectionOverlayWindow::clearForKeeping() {
 }
 
 SelectionOverlayWindow::~SelectionOverlayWindow() = default;
+
+QPaintEngine* SelectionOverlayWindow::paintEngine() const {
+  // A window painted in tiles is never painted on itself.
+  return tiled_ ? nullptr : QWidget::paintEngine();
+}
 
 void SelectionOverlayWindow::checkpoint(const QString& name, DiagnosticsMetadata metadata) const {
   if (!environment_->diagnostics) return;
@@ -254,9 +274,39 @@ void SelectionOverlayWindow::clearHoveredWindowCandidate() {
   lastHoveredWindowRefreshAt_.reset();
 }
 
-void SelectionOverlayWindow::paintEvent(QPaintEvent*) {
+void SelectionOverlayWindow::paintEvent(QPaintEvent* event) {
+  if (tiled_) {
+    paintInTiles(event->region());
+    return;
+  }
   QPainter painter(this);
   view_.paint(painter);
+}
+
+// Whole rows of the window, a tile at a time, each painted into the one small buffer and sent
+// to the window before the next.
+void SelectionOverlayWindow::paintInTiles(const QRegion& region) {
+  QWindow* window = windowHandle();
+  const QRect bounds = region.boundingRect() & rect();
+  if (!window || bounds.isEmpty()) return;
+  const qreal ratio = devicePixelRatioF();
+  const int rowsPerTile =
+      std::max(1, int(qreal(kTileBytes) / (qreal(width()) * ratio * ratio * 4)));
+  if (!tiles_) tiles_ = std::make_unique<QBackingStore>(window);
+  if (tiles_->size() != QSize(width(), rowsPerTile)) tiles_->resize(QSize(width(), rowsPerTile));
+  for (int top = bounds.top(); top <= bounds.bottom(); top += rowsPerTile) {
+    const QRect tile(0, top, width(), std::min(rowsPerTile, bounds.bottom() - top + 1));
+    tiles_->beginPaint(QRect(QPoint(), tile.size()));
+    if (QPaintDevice* device = tiles_->paintDevice()) {
+      QPainter painter(device);
+      // The tile's own bounds clip (a clip set here would round the loupe's edge apart).
+      painter.translate(-tile.topLeft());
+      view_.paint(painter);
+    }
+    tiles_->endPaint();
+    tiles_->flush(tile, window, -tile.topLeft());
+    if (environment_->waitForDisplay) environment_->waitForDisplay();
+  }
 }
 
 void SelectionOverlayWindow::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+
+class QBackingStore;
 
 namespace olvu {
 
@@ -35,13 +38,19 @@ struct SelectionOverlayEnvironment {
   std::function<void(const QString& text)> copyText;
   // The pickable windows, frozen when the overlay opened.
   QList<WindowListEntry> pickableWindows;
+  // Returns once the display server has read what was sent to it (an overlay painted in
+  // tiles then paints the next tile into the same buffer); none where it reads at once.
+  std::function<void()> waitForDisplay;
 };
 
 // One frameless, override-redirect window exactly over one screen: the selection drag, the
 // window pick, the colour copy and Esc; its view draws. GUI thread. An overlay over a frozen
 // display is opaque (it paints every pixel): without an alpha channel the X server draws it
 // straight onto the screen, where a translucent window gets a screen-sized picture of its own
-// in the server, composited again at every change.
+// in the server, composited again at every change. A very large opaque overlay is painted
+// in tiles through a small buffer of its own (`paintsInTiles`): a buffer of the whole window
+// is fresh memory on both sides, which the X server maps page by page at its first read
+// (seconds on a loaded machine before the overlay could show).
 class SelectionOverlayWindow final : public QWidget {
   Q_OBJECT
 public:
@@ -59,6 +68,11 @@ public:
   const DisplayInfo& displayInfo() const { return display_; }
   QScreen* targetScreen() const { return screen_; }
   bool isOpaque() const { return opaque_; }
+  bool paintsInTiles() const { return tiled_; }
+  // An opaque overlay this large paints in tiles of `kTileBytes`.
+  static constexpr qint64 kTiledPaintBytes = 48LL * 1024 * 1024;
+  static constexpr qint64 kTileBytes = 16LL * 1024 * 1024;
+  QPaintEngine* paintEngine() const override;
   void setDelegate(SelectionOverlayDelegate* delegate) { delegate_ = delegate; }
   void setFrozenImage(const QImage& image);
   void showOverlay();
@@ -90,9 +104,13 @@ private:
   void updateHoveredWindow(const QPointF& p);
   void clearHoveredWindowCandidate();
   std::chrono::milliseconds now() const;
+  void paintInTiles(const QRegion& region);
 
   QPointer<QScreen> screen_;
   bool opaque_ = false;
+  bool tiled_ = false;
+  // The tiles' buffer (made at the first paint, kept with the window).
+  std::unique_ptr<QBackingStore> tiles_;
   DisplayInfo display_;
   std::shared_ptr<const SelectionOverlayEnvironment> environment_;
   SelectionOverlayDelegate* delegate_ = nullptr;

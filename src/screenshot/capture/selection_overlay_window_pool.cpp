@@ -51,6 +51,8 @@ void SelectionOverlayWindowPool::warm(const QList<Target>& targets, WorkerPool* 
     if (--*pending == 0 && ready) ready();
   };
   const auto fill = [&](SelectionOverlayWindow* window) {
+    // Painted in tiles: no window-sized buffer to make.
+    if (window->paintsInTiles()) return;
     ++*pending;
     if (!fillOnWorker(window, workers, oneDone)) {
       --*pending;

@@ -2,6 +2,7 @@
 #include "screenshot/capture/window_pick.h"
 #include "screenshot/capture/x11_capture_fixture.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace olvu::test {
 namespace {
@@ -144,16 +147,84 @@ TEST(ScreenCaptureX11, ADragGivesTheFrozenPixelsOfTheRegion) {
   request.onClose();
 }
 
+// Equal but for antialiasing that rounds a channel one step apart (painted in tiles, an edge
+// of the loupe's rounded clip can).
+bool sameWithinRounding(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 ||
+          std::abs(qBlue(p) - qBlue(q)) > 1)
+        return false;
+    }
+  return true;
+}
+
+bool isHugeScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize pixels = screen->size() * screen->devicePixelRatio();
+  return qint64(pixels.width()) * pixels.height() >= 8000LL * 4000;
+}
+
+// A very large screen: the grab comes in strips and the overlay is painted in tiles, neither
+// through a buffer of the whole screen, and what shows is what one paint of the whole view
+// gives. The swatch crosses the first strip and tile boundaries (rows 262 and 524 at 8000
+// pixels a row).
+TEST(ScreenCaptureX11, AHugeScreenIsGrabbedInStripsAndItsOverlayPaintedInTiles) {
+  if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
+  if (!isHugeScreen()) GTEST_SKIP() << "needs a screen of 8000 x 4000 pixels";
+  const QColor colour(200, 30, 120);
+  SolidWindow swatch(QRect(500, 240, 300, 400), colour);
+  pause(300);
+  XcbScreenCapture grabs;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const auto whole = grabs.grab(QRect(QPoint(), screen->size() * screen->devicePixelRatio()));
+  ASSERT_TRUE(whole);
+  for (const int row : {240, 261, 262, 523, 524, 639})
+    EXPECT_EQ(whole->pixel(650, row), colour.rgb()) << row;
+  EXPECT_EQ(whole->pixel(650, 239) | 0xff000000u, whole->pixel(650, 239));
+  EXPECT_LE(grabs.keptSegmentBytes(), 2 * (8 << 20));
+
+  X11Capture c;
+  ASSERT_TRUE(c.present());
+  xdotool({"mousemove", "650", "520"});
+  const QList<SelectionOverlayWindow*> overlays = c.manager->overlayController()->overlayWindows();
+  ASSERT_EQ(overlays.size(), 1);
+  const SelectionOverlayWindow* overlay = overlays.front();
+  EXPECT_TRUE(overlay->paintsInTiles());
+  const QBackingStore* store = overlay->backingStore();
+  EXPECT_TRUE(!store || store->size().height() < overlay->height());
+  XcbScreenCapture probe;
+  const QRect region(300, 200, 900, 600);
+  const auto shown = [&] {
+    if (!overlay->view().mousePosition) return false;
+    QImage full(overlay->size(), QImage::Format_RGB32);
+    QPainter painter(&full);
+    overlay->view().paint(painter);
+    painter.end();
+    const auto onScreen = probe.grab(region);
+    return onScreen && sameWithinRounding(*onScreen, full.copy(region));
+  };
+  EXPECT_TRUE(waitUntil(shown, std::chrono::seconds(10)));
+
+  dragPointer({500, 240}, {800, 640});
+  ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
+  const ScreenshotEditorRequest& request = c.editors.requests.front();
+  const QImage crop = croppedSelection(request.image, request.selection);
+  ASSERT_EQ(crop.size(), QSize(300, 400));
+  for (const int row : {0, 21, 22, 283, 284, 399})
+    EXPECT_EQ(crop.pixel(150, row), colour.rgb()) << row;
+  request.onClose();
+}
+
 // A very large screen (run on one: `Xvfb -screen 0 8000x4000x24`; skipped on smaller ones):
 // each capture's overlay is drawn on the screen within three seconds of the start, and its
 // grab segment and overlay buffers (a quarter of a gigabyte together) are given back soon
 // after the session ends.
 TEST(ScreenCaptureX11, AHugeScreensOverlayComesUpInTimeAndItsBuffersGoAfterwards) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize pixels = screen->size() * screen->devicePixelRatio();
-  if (qint64(pixels.width()) * pixels.height() < 8000LL * 4000)
-    GTEST_SKIP() << "needs a screen of 8000 x 4000 pixels";
+  if (!isHugeScreen()) GTEST_SKIP() << "needs a screen of 8000 x 4000 pixels";
   const QColor colour(200, 30, 120);
   SolidWindow swatch(QRect(100, 100, 200, 150), colour);
   // The swatch as the overlay shows it: dimmed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_display_sync.h"
 #include "platform/linux/x11_permission_service.h"
 #include "platform/linux/x11_window_list.h"
 #include "platform/linux/xcb_screen_capture.h"
@@ -69,7 +70,8 @@ struct X11Capture {
         .makeHeartbeat = {},
         .frontmostApplication = {},
         .ownProcessId = QCoreApplication::applicationPid(),
-        .ownBundleId = "com.brinmoor.olvu"});
+        .ownBundleId = "com.brinmoor.olvu",
+        .waitForDisplay = waitForQtX11Server});
   }
   ~X11Capture() {
     manager.reset();
