@@ -208,8 +208,12 @@ TEST(ScreenCaptureX11, AHugeScreenIsGrabbedInStripsAndItsOverlayPaintedInTiles) 
   };
   EXPECT_TRUE(waitUntil(shown, std::chrono::seconds(10)));
 
+  // Afresh: the checks above may outlast the overlay's idle time on a loaded machine.
+  c.manager->cancelCapture();
+  ASSERT_TRUE(waitUntil([&] { return !c.manager->isScreenshotSessionActive(); }));
+  ASSERT_TRUE(c.present());
   dragPointer({500, 240}, {800, 640});
-  ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !c.editors.requests.isEmpty(); }, std::chrono::seconds(20)));
   const ScreenshotEditorRequest& request = c.editors.requests.front();
   const QImage crop = croppedSelection(request.image, request.selection);
   ASSERT_EQ(crop.size(), QSize(300, 400));
