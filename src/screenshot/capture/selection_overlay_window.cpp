@@ -283,17 +283,24 @@ void SelectionOverlayWindow::paintEvent(QPaintEvent* event) {
   view_.paint(painter);
 }
 
-// Whole rows of the window, a tile at a time, each painted into the one small buffer and sent
-// to the window before the next.
-void SelectionOverlayWindow::paintInTiles(const QRegion& region) {
+QBackingStore* SelectionOverlayWindow::tileStore() {
   QWindow* window = windowHandle();
-  const QRect bounds = region.boundingRect() & rect();
-  if (!window || bounds.isEmpty()) return;
+  if (!tiled_ || !window) return nullptr;
   const qreal ratio = devicePixelRatioF();
   const int rowsPerTile =
       std::max(1, int(qreal(kTileBytes) / (qreal(width()) * ratio * ratio * 4)));
   if (!tiles_) tiles_ = std::make_unique<QBackingStore>(window);
   if (tiles_->size() != QSize(width(), rowsPerTile)) tiles_->resize(QSize(width(), rowsPerTile));
+  return tiles_.get();
+}
+
+// Whole rows of the window, a tile at a time, each painted into the one small buffer and sent
+// to the window before the next.
+void SelectionOverlayWindow::paintInTiles(const QRegion& region) {
+  QWindow* window = windowHandle();
+  const QRect bounds = region.boundingRect() & rect();
+  if (!window || bounds.isEmpty() || !tileStore()) return;
+  const int rowsPerTile = tiles_->size().height();
   for (int top = bounds.top(); top <= bounds.bottom(); top += rowsPerTile) {
     const QRect tile(0, top, width(), std::min(rowsPerTile, bounds.bottom() - top + 1));
     tiles_->beginPaint(QRect(QPoint(), tile.size()));

@@ -73,6 +73,8 @@ public:
   static constexpr qint64 kTiledPaintBytes = 48LL * 1024 * 1024;
   static constexpr qint64 kTileBytes = 16LL * 1024 * 1024;
   QPaintEngine* paintEngine() const override;
+  // The buffer tiles are painted into, made at its size (none unless painted in tiles).
+  QBackingStore* tileStore();
   void setDelegate(SelectionOverlayDelegate* delegate) { delegate_ = delegate; }
   void setFrozenImage(const QImage& image);
   void showOverlay();

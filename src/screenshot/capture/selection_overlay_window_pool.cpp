@@ -51,8 +51,6 @@ void SelectionOverlayWindowPool::warm(const QList<Target>& targets, WorkerPool* 
     if (--*pending == 0 && ready) ready();
   };
   const auto fill = [&](SelectionOverlayWindow* window) {
-    // Painted in tiles: no window-sized buffer to make.
-    if (window->paintsInTiles()) return;
     ++*pending;
     if (!fillOnWorker(window, workers, oneDone)) {
       --*pending;
@@ -96,9 +94,10 @@ SelectionOverlayWindow* SelectionOverlayWindowPool::keepNew(const Target& target
 
 bool SelectionOverlayWindowPool::fillOnWorker(SelectionOverlayWindow* window, WorkerPool* workers,
                                               std::function<void()> filled) {
-  QBackingStore* store = window->backingStore();
+  // Painted in tiles: only the small buffer of its tiles is made.
+  QBackingStore* store = window->paintsInTiles() ? window->tileStore() : window->backingStore();
   if (!store || !workers) return false;
-  store->resize(window->size());
+  if (!window->paintsInTiles()) store->resize(window->size());
   QPaintDevice* device = store->paintDevice();
   if (!device || device->devType() != QInternal::Image) return false;
   const auto* image = static_cast<const QImage*>(device);
@@ -126,6 +125,7 @@ bool SelectionOverlayWindowPool::fillOnWorker(SelectionOverlayWindow* window, Wo
 }
 
 void SelectionOverlayWindowPool::fillHere(SelectionOverlayWindow* window) {
+  if (window->paintsInTiles()) return;
   QBackingStore* store = window->backingStore();
   if (!store) return;
   store->resize(window->size());

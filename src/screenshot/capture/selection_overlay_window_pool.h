@@ -34,7 +34,8 @@ public:
                                std::shared_ptr<const SelectionOverlayEnvironment> environment,
                                bool opaque);
   // Makes and keeps a window over each screen at its display's frame, unless one is kept
-  // already, with its paint buffer made at the size it will have. Nothing shows. A new
+  // already, with its paint buffer made at the size it will have (a window painted in tiles:
+  // the buffer of its tiles). Nothing shows. A new
   // buffer's first write runs on `workers` (fresh pages cost far more on their first write
   // than a whole frame does: seconds for a very large screen on a loaded machine); `ready`
   // runs on the GUI thread once every new buffer is written, a turn later when none is new.
