@@ -367,12 +367,13 @@ void XcbScreenCapture::releaseBuffers() {
   State& s = *state_;
   while (!s.segments.empty())
     s.dropSegment(s.segments.begin());
+  // Strips exist only where a connection made them.
   for (auto& strip : s.strips)
     if (strip) {
       xcb_shm_detach(s.connection.get(), strip->id);
+      xcb_flush(s.connection.get());
       strip.reset();
     }
-  xcb_flush(s.connection.get());
 }
 
 int XcbScreenCapture::keptSegmentCount() {
