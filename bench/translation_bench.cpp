@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <future>
 #include <thread>
 
 namespace {
@@ -82,12 +81,15 @@ Outcome recogniseAndTranslate(const std::shared_ptr<const TextRecognizer>& recog
   // As the translate button does: a slow engine starts while the crop is read.
   translator.warmUp(sample.target);
   out.warmUpMs = double(timer.nsecsElapsed()) / 1e6;
-  // Off the calling thread, as the editor runs it.
-  std::promise<OCRRegionReading> promise;
-  std::future<OCRRegionReading> future = promise.get_future();
-  std::thread reader(
-      [&] { promise.set_value(recognizeCropForTranslation(recognizer, image, sample.target)); });
-  const OCRRegionReading reading = future.get();
+  // Off the calling thread, as the editor runs it, the calling thread's event loop running
+  // meanwhile (the chain's stages start on its turns).
+  OCRRegionReading reading;
+  QEventLoop waiting;
+  std::thread reader([&] {
+    reading = recognizeCropForTranslation(recognizer, image, sample.target);
+    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  waiting.exec();
   reader.join();
   const std::optional<QString> language =
       reading.result

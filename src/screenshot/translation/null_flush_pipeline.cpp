@@ -44,12 +44,12 @@ void NullFlushPipeline::start() {
               stageEnded(generation, i,
                          status == QProcess::CrashExit ? QStringLiteral("crashed")
                                                        : QStringLiteral("ended with %1").arg(code),
-                         status == QProcess::NormalExit && code == 0);
+                         status == QProcess::NormalExit && code == 0, false);
             });
     connect(process, &QProcess::errorOccurred, this,
             [this, generation, i, process](QProcess::ProcessError error) {
               if (error == QProcess::FailedToStart)
-                stageEnded(generation, i, process->errorString(), false);
+                stageEnded(generation, i, process->errorString(), false, true);
             });
     connect(process, &QProcess::readyReadStandardError, this, [process] {
       QByteArray tail =
@@ -60,9 +60,10 @@ void NullFlushPipeline::start() {
   }
   connect(processes_.back(), &QProcess::readyReadStandardOutput, this,
           &NullFlushPipeline::readAnswers);
-  // An argument list each, never a shell.
-  for (qsizetype i = 0; i < stages_.size(); ++i)
-    processes_[std::size_t(i)]->start(stages_[i].program, stages_[i].arguments);
+  // The first stage starts now, so blocks can be written; the others one an event-loop turn
+  // each, since every start blocks the calling thread for a fork. Pipes between stages are
+  // made by whichever end starts first.
+  startStage(generation, 0);
   for (Job& job : jobs_)
     send(job);
   if (jobs_.empty()) {
@@ -72,6 +73,14 @@ void NullFlushPipeline::start() {
   } else {
     armTimeout();
   }
+}
+
+void NullFlushPipeline::startStage(quint64 generation, qsizetype index) {
+  if (generation != generation_ || index >= stages_.size()) return;
+  // An argument list, never a shell.
+  processes_[std::size_t(index)]->start(stages_[index].program, stages_[index].arguments);
+  if (index + 1 < stages_.size())
+    QTimer::singleShot(0, this, [this, generation, index] { startStage(generation, index + 1); });
 }
 
 quint64 NullFlushPipeline::submit(QList<QByteArray> blocks, Done done) {
@@ -143,7 +152,7 @@ void NullFlushPipeline::finish(Job job, Answers answers) {
 }
 
 void NullFlushPipeline::stageEnded(quint64 generation, qsizetype index, const QString& why,
-                                   bool clean) {
+                                   bool clean, bool neverRan) {
   if (generation != generation_ || !isRunning()) return;
   // The first stage to end says most; one that ended cleanly only saw its input end.
   if (endDetail_.isEmpty() || (!clean && endClean_)) {
@@ -154,9 +163,10 @@ void NullFlushPipeline::stageEnded(quint64 generation, qsizetype index, const QS
     if (!said.isEmpty()) endDetail_ += u": " + QString::fromUtf8(said.right(kErrorTail)).trimmed();
     endClean_ = clean;
   }
-  // Nothing more goes in; what the later stages still hold comes out until the last ends.
+  // Nothing more goes in; what the later stages still hold comes out until the last ends (a
+  // stage that never ran held nothing, and its pipe may never close).
   broken_ = true;
-  if (index != stages_.size() - 1) return;
+  if (index != stages_.size() - 1 && !neverRan) return;
   readAnswers();
   if (generation != generation_) return;
   const QString detail = endDetail_;

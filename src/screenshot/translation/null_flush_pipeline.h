@@ -72,9 +72,11 @@ private:
     int sends = 0; // chains the job's blocks were written to
     Done done;
   };
+  void startStage(quint64 generation, qsizetype index);
   void send(Job& job);
   void readAnswers();
-  void stageEnded(quint64 generation, qsizetype index, const QString& why, bool clean);
+  void stageEnded(quint64 generation, qsizetype index, const QString& why, bool clean,
+                  bool neverRan);
   void timedOut();
   void stop();
   void finish(Job job, Answers answers);
