@@ -44,12 +44,12 @@ void NullFlushPipeline::start() {
               stageEnded(generation, i,
                          status == QProcess::CrashExit ? QStringLiteral("crashed")
                                                        : QStringLiteral("ended with %1").arg(code),
-                         status == QProcess::NormalExit && code == 0, false);
+                         status == QProcess::NormalExit && code == 0);
             });
     connect(process, &QProcess::errorOccurred, this,
             [this, generation, i, process](QProcess::ProcessError error) {
               if (error == QProcess::FailedToStart)
-                stageEnded(generation, i, process->errorString(), false, true);
+                stageEnded(generation, i, process->errorString(), false);
             });
     connect(process, &QProcess::readyReadStandardError, this, [process] {
       QByteArray tail =
@@ -152,7 +152,7 @@ void NullFlushPipeline::finish(Job job, Answers answers) {
 }
 
 void NullFlushPipeline::stageEnded(quint64 generation, qsizetype index, const QString& why,
-                                   bool clean, bool neverRan) {
+                                   bool clean) {
   if (generation != generation_ || !isRunning()) return;
   // The first stage to end says most; one that ended cleanly only saw its input end.
   if (endDetail_.isEmpty() || (!clean && endClean_)) {
@@ -163,10 +163,10 @@ void NullFlushPipeline::stageEnded(quint64 generation, qsizetype index, const QS
     if (!said.isEmpty()) endDetail_ += u": " + QString::fromUtf8(said.right(kErrorTail)).trimmed();
     endClean_ = clean;
   }
-  // Nothing more goes in; what the later stages still hold comes out until the last ends (a
-  // stage that never ran held nothing, and its pipe may never close).
+  // Nothing more goes in; what the later stages still hold comes out until the last ends (the
+  // pipes close behind an ended stage, or one that never started, so the later ones end too).
   broken_ = true;
-  if (index != stages_.size() - 1 && !neverRan) return;
+  if (index != stages_.size() - 1) return;
   readAnswers();
   if (generation != generation_) return;
   const QString detail = endDetail_;

@@ -75,8 +75,7 @@ private:
   void startStage(quint64 generation, qsizetype index);
   void send(Job& job);
   void readAnswers();
-  void stageEnded(quint64 generation, qsizetype index, const QString& why, bool clean,
-                  bool neverRan);
+  void stageEnded(quint64 generation, qsizetype index, const QString& why, bool clean);
   void timedOut();
   void stop();
   void finish(Job job, Answers answers);

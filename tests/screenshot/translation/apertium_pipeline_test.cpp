@@ -1,4 +1,5 @@
 #include "screenshot/translation/apertium_mode.h"
+#include "screenshot/translation/null_flush_pipeline.h"
 #include "screenshot/translation/offline_translator.h"
 #include "screenshot/translation/screenshot_translation_host.h"
 
@@ -149,6 +150,18 @@ TEST(ApertiumPipelineTest, AChainWithAnEndedStageIsStartedAgain) {
   ASSERT_TRUE(failed.error);
   EXPECT_EQ(failed.error->kind, Kind::failed);
   EXPECT_TRUE(failed.error->detail.contains("ended with")) << failed.error->detail.toStdString();
+}
+
+TEST(ApertiumPipelineTest, AStageThatCannotStartFailsTheJobAtOnce) {
+  ManualClock clock;
+  NullFlushPipeline chain({{"/nonexistent/stage", {}}, {"sed", {"-u", "-z", "s/a/b/"}}}, clock, {});
+  std::optional<NullFlushPipeline::Answers> answers;
+  chain.submit({"a"}, [&](NullFlushPipeline::Answers a) { answers = a; });
+  // Without the clock moving: not a time-out.
+  ASSERT_TRUE(test::waitUntil([&] { return answers.has_value(); }));
+  EXPECT_EQ(answers->outcome, NullFlushPipeline::Outcome::failed);
+  EXPECT_TRUE(answers->detail.startsWith("/nonexistent/stage")) << answers->detail.toStdString();
+  EXPECT_FALSE(chain.isRunning());
 }
 
 TEST(ApertiumPipelineTest, AChainThatDoesNotAnswerTimesOutAndIsTakenDown) {
