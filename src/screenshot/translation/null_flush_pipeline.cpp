@@ -64,6 +64,8 @@ void NullFlushPipeline::start() {
   // each, since every start blocks the calling thread for a fork. Pipes between stages are
   // made by whichever end starts first.
   startStage(generation, 0);
+  // A fresh chain: what nobody waits for any more is not sent again.
+  std::erase_if(jobs_, [](const Job& job) { return !job.done; });
   for (Job& job : jobs_)
     send(job);
   if (jobs_.empty()) {
@@ -86,7 +88,14 @@ void NullFlushPipeline::startStage(quint64 generation, qsizetype index) {
 quint64 NullFlushPipeline::submit(QList<QByteArray> blocks, Done done) {
   const quint64 ticket = nextTicket_++;
   if (blocks.isEmpty()) {
-    QTimer::singleShot(0, this, [done = std::move(done)] { done({Outcome::answered, {}, {}}); });
+    answeredLater_.emplace(ticket, std::move(done));
+    QTimer::singleShot(0, this, [this, ticket] {
+      const auto found = answeredLater_.find(ticket);
+      if (found == answeredLater_.end()) return; // cancelled
+      Done answer = std::move(found->second);
+      answeredLater_.erase(found);
+      answer({Outcome::answered, {}, {}});
+    });
     return ticket;
   }
   idle_.setInUse(true);
@@ -102,6 +111,7 @@ quint64 NullFlushPipeline::submit(QList<QByteArray> blocks, Done done) {
 }
 
 void NullFlushPipeline::cancel(quint64 ticket) {
+  answeredLater_.erase(ticket);
   for (Job& job : jobs_)
     if (job.ticket == ticket) job.done = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QProcess;
@@ -88,6 +89,7 @@ private:
   std::vector<QProcess*> processes_;
   QByteArray output_;
   std::deque<Job> jobs_;
+  std::map<quint64, Done> answeredLater_; // jobs without blocks, answered on the next turn
   quint64 nextTicket_ = 1;
   quint64 generation_ = 0; // of the running chain; reports of an older one are dropped
   bool broken_ = false;    // a stage ended: the chain takes no more blocks
