@@ -33,8 +33,7 @@ qint64 codePointCount(QStringView text) {
 } // namespace
 
 TextPrefixReader::TextPrefixReader(sqlite3* db, QString schemaName, QString table, QString column)
-    : db_(db), schemaName_(schemaName.toUtf8()), table_(table.toUtf8()),
-      column_(column.toUtf8()) {}
+    : db_(db), schemaName_(schemaName.toUtf8()), table_(table.toUtf8()), column_(column.toUtf8()) {}
 
 TextPrefixReader::~TextPrefixReader() {
   // An open handle keeps its read snapshot: it goes with the reader.
