@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -79,17 +81,12 @@ constexpr size_t kStripGrabBytes = size_t(48) << 20;
 constexpr size_t kStripBytes = size_t(8) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
-// Memory of its own for a picture grabbed in strips, unmapped with the picture's last copy.
+// Memory of its own for a picture grabbed in strips.
 struct PictureMemory {
   void* address = nullptr;
   size_t size = 0;
+  ~PictureMemory() { munmap(address, size); }
 };
-
-void releasePictureMemory(void* info) {
-  auto* memory = static_cast<PictureMemory*>(info);
-  munmap(memory->address, memory->size);
-  delete memory;
-}
 
 PictureMemory* makePictureMemory(size_t bytes) {
   const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -97,6 +94,50 @@ PictureMemory* makePictureMemory(size_t bytes) {
   if (address == MAP_FAILED) return nullptr;
   madvise(address, size, MADV_HUGEPAGE);
   return new PictureMemory{address, size};
+}
+
+// The memory of the last picture let go, kept for the next grab in strips until the buffers
+// are released: a later capture then writes pages already made. Shared by the capture and the
+// pictures it handed out (either may go first). Any thread.
+struct SparePicture {
+  std::mutex mutex;
+  std::unique_ptr<PictureMemory> kept;
+  bool open = true;
+
+  // Kept memory of at least `bytes` (nothing to make), else fresh memory first written.
+  std::unique_ptr<PictureMemory> take(size_t bytes) {
+    {
+      std::lock_guard lock(mutex);
+      if (kept && kept->size >= bytes) return std::move(kept);
+    }
+    std::unique_ptr<PictureMemory> memory(makePictureMemory(bytes));
+    if (memory) zeroInBands(memory->address, memory->size);
+    return memory;
+  }
+  void giveBack(std::unique_ptr<PictureMemory> memory) {
+    std::lock_guard lock(mutex);
+    if (open) kept = std::move(memory);
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    kept.reset();
+  }
+  void close() {
+    std::lock_guard lock(mutex);
+    open = false;
+    kept.reset();
+  }
+};
+
+struct HeldPicture {
+  std::unique_ptr<PictureMemory> memory;
+  std::shared_ptr<SparePicture> spare;
+};
+
+void releaseHeldPicture(void* info) {
+  auto* held = static_cast<HeldPicture*>(info);
+  held->spare->giveBack(std::move(held->memory));
+  delete held;
 }
 
 // Copies `rows` Z-pixmap rows (32 bits a pixel) with their padding byte made opaque.
@@ -117,12 +158,14 @@ struct XcbScreenCapture::State {
   std::vector<std::shared_ptr<Segment>> segments;
   // The two segments strips of a large grab come through (made at its first).
   std::shared_ptr<Segment> strips[2];
+  std::shared_ptr<SparePicture> spare = std::make_shared<SparePicture>();
   bool damageChecked = false;
   bool damageAvailable = false;
   xcb_damage_damage_t damage = 0;
 
   ~State() {
     // No connection (no display, or the server refused): nothing was attached.
+    spare->close();
     if (!connection.isValid()) return;
     for (const auto& segment : segments)
       xcb_shm_detach(connection.get(), segment->id);
@@ -256,8 +299,7 @@ struct XcbScreenCapture::State {
     for (int i = 0; i < issued; ++i)
       pending[i] = requestStrip(r, i * rowsPerStrip, rowsOf(i), *strips[i]);
     xcb_flush(connection.get());
-    PictureMemory* memory = makePictureMemory(rowBytes * size_t(r.height()));
-    if (memory) zeroInBands(memory->address, memory->size);
+    std::unique_ptr<PictureMemory> memory = spare->take(rowBytes * size_t(r.height()));
     bool refused = !memory;
     // Every strip asked for is answered before the grab returns, refused or not.
     for (int i = 0; i < issued; ++i) {
@@ -277,11 +319,12 @@ struct XcbScreenCapture::State {
       }
     }
     if (refused) {
-      if (memory) releasePictureMemory(memory);
+      if (memory) spare->giveBack(std::move(memory));
       return failure(3, QStringLiteral("the server refused the grab"));
     }
-    return QImage(static_cast<uchar*>(memory->address), r.width(), r.height(), int(rowBytes),
-                  QImage::Format_RGB32, releasePictureMemory, memory);
+    auto* pixels = static_cast<uchar*>(memory->address);
+    return QImage(pixels, r.width(), r.height(), int(rowBytes), QImage::Format_RGB32,
+                  releaseHeldPicture, new HeldPicture{std::move(memory), spare});
   }
 
   Expected<QImage> grabPlain(const QRect& r) {
@@ -367,6 +410,7 @@ void XcbScreenCapture::releaseBuffers() {
   State& s = *state_;
   while (!s.segments.empty())
     s.dropSegment(s.segments.begin());
+  s.spare->release();
   // Strips exist only where a connection made them.
   for (auto& strip : s.strips)
     if (strip) {
@@ -391,6 +435,13 @@ qint64 XcbScreenCapture::keptSegmentBytes() {
   for (const auto& segment : state_->strips)
     if (segment) bytes += qint64(segment->size);
   return bytes;
+}
+
+qint64 XcbScreenCapture::keptPictureBytes() {
+  std::lock_guard lock(mutex_);
+  if (!state_) return 0;
+  std::lock_guard spareLock(state_->spare->mutex);
+  return state_->spare->kept ? qint64(state_->spare->kept->size) : 0;
 }
 
 bool XcbScreenCapture::usesSharedMemory() {

@@ -21,12 +21,14 @@ public:
 
   Expected<QImage> grab(const QRect& devicePixelRect) override;
   int takeDamageCount() override;
-  // Detaches every kept segment; one whose image is still held stays mapped until that image
-  // is gone.
+  // Detaches every kept segment and frees the kept memory of a picture grabbed in strips;
+  // one whose image is still held stays mapped until that image is gone.
   void releaseBuffers() override;
   // Shared-memory segments kept for later grabs, and their bytes together (benchmarks, tests).
   int keptSegmentCount();
   qint64 keptSegmentBytes();
+  // The memory of a picture grabbed in strips, let go and kept for the next such grab.
+  qint64 keptPictureBytes();
   // Whether the last grab went through shared memory (benchmarks, tests).
   bool usesSharedMemory();
 

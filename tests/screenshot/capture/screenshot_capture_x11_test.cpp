@@ -179,12 +179,19 @@ TEST(ScreenCaptureX11, AHugeScreenIsGrabbedInStripsAndItsOverlayPaintedInTiles) 
   pause(300);
   XcbScreenCapture grabs;
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const auto whole = grabs.grab(QRect(QPoint(), screen->size() * screen->devicePixelRatio()));
+  auto whole = grabs.grab(QRect(QPoint(), screen->size() * screen->devicePixelRatio()));
   ASSERT_TRUE(whole);
   for (const int row : {240, 261, 262, 523, 524, 639})
     EXPECT_EQ(whole->pixel(650, row), colour.rgb()) << row;
   EXPECT_EQ(whole->pixel(650, 239) | 0xff000000u, whole->pixel(650, 239));
   EXPECT_LE(grabs.keptSegmentBytes(), 2 * (8 << 20));
+  // The memory of a picture let go is kept for the next grab, until the buffers are released.
+  EXPECT_EQ(grabs.keptPictureBytes(), 0);
+  *whole = QImage();
+  EXPECT_GE(grabs.keptPictureBytes(), 8000LL * 4000 * 4);
+  grabs.releaseBuffers();
+  EXPECT_EQ(grabs.keptPictureBytes(), 0);
+  EXPECT_EQ(grabs.keptSegmentCount(), 0);
 
   X11Capture c;
   ASSERT_TRUE(c.present());
