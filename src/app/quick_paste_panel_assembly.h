@@ -82,17 +82,21 @@ public:
   // Whether an answer that landed late still acts: not while the lock is armed, and only
   // while `stillWanted` (when given) holds.
   bool stillWants(const std::function<bool()>& stillWanted) const;
-  // `act` on the item of `id` once it is read: dropped when the lock was armed meanwhile or
-  // `stillWanted` (when given) no longer holds; a gone item shows the file-not-found banner
-  // when `bannerWhenGone`, else nothing. `notDone`, when given, runs instead of `act` when the
-  // read was dropped or the item is gone.
+  // `act` on the item of `id` once it is read (with `payload`): dropped when the lock was armed
+  // meanwhile or `stillWanted` (when given) no longer holds; a gone item shows the file-not-found
+  // banner when `bannerWhenGone`, else nothing. `notDone`, when given, runs instead of `act` when
+  // the read was dropped or the item is gone.
   void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
                       std::function<void(const ClipboardItem&)> act,
-                      std::function<void()> notDone = nullptr);
+                      std::function<void()> notDone = nullptr,
+                      ItemPayload payload = ItemPayload::Loaded);
   // `item` pinned on screen; a picture is decoded off the GUI thread and its window comes when
   // it lands, under the same rule as a read's answer.
   void pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
                    std::function<bool()> stillWanted);
+  // The item's recognised text over its card once its row is read off the GUI thread, under
+  // the same rule as a read's answer; a gone item shows the file-not-found banner.
+  void showRecognizedTextOnceRead(const QUuid& id, std::function<bool()> stillWanted);
   // The item copied in its rich form once read (⌘C, the browser's and the preview's copy);
   // `copied`, when given, learns whether the pasteboard took it (false when dropped or gone).
   void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
