@@ -112,6 +112,9 @@ public:
   // The panel is up with nothing over its content, so the launch-at-login invitation may
   // show.
   bool panelAllowsLaunchAtLoginPrompt() const;
+  // The X server's time now (0: unknown), read when the launch-at-login invitation comes up:
+  // a key pressed before it is decided as if it were not there.
+  void setServerTime(std::function<quint32()> serverTime) { serverTime_ = std::move(serverTime); }
   // The recent-apps drawer beside the panel, built with the panel's window system.
   QuickPasteRecentAppsDrawerPanelController* recentAppsDrawer() const { return drawer_.get(); }
   // Closes the drawer when it is flagged open or on screen: the applications browser's text,
@@ -209,6 +212,13 @@ private:
   // The card grid in the panel's slot, owned by the slot.
   QPointer<QuickPasteCardGrid> grid_;
   std::unique_ptr<QuickPasteRecentAppsDrawerPanelController> drawer_;
+  std::function<quint32()> serverTime_;
+  // The X server's time when the launch-at-login invitation came up (0: unknown or not up),
+  // and that of the panel key being decided (0: none or unknown). A key pressed before the
+  // invitation came up (the timer fired while it waited in the queue of a busy machine) was
+  // meant for the cards: it must not press the invitation's buttons unseen.
+  quint32 launchAtLoginPromptShownAt_ = 0;
+  quint32 panelKeyTime_ = 0;
   // A file key waiting for an image's PNG copy.
   QMetaObject::Connection pendingFileKey_;
   QMetaObject::Connection pendingFileKeyFailure_;
