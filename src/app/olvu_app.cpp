@@ -12,6 +12,7 @@
 #include "app/olvu_features.h"
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
+#include "app/quick_paste_panel_assembly.h"
 #include "app/screenshot_capture_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
@@ -339,6 +340,7 @@ void OlvuApp::makeModel(const StoreBootstrap::Result& opened) {
   addDesktopFeatures();
   p.model = std::make_unique<AppModel>(std::move(modelEnvironment), p.container,
                                        opened.activeProvider, opened.desiredProvider);
+  p.model->quickPastePanel().setServerTime(p.shell->serverTime());
 }
 
 // The X11, logind, PAM and keychain backends the model works over; they outlive it.

@@ -14,7 +14,6 @@
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
-#include "quickpaste/data/quick_paste_ocr_presentation.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -92,13 +91,11 @@ void AppQuickPasteCardMenuActions::pinOnScreen(const QUuid& itemID) {
   });
 }
 
-bool AppQuickPasteCardMenuActions::showRecognizedText(const QUuid& itemID) {
-  QuickPasteOCRPresentation* ocr = model_.quickPasteData().ocrPresentation();
-  if (!ocr) return false;
-  const auto stored = lookUpStoredItem(model_, itemID);
-  if (!stored || !(*stored)->ocrText || (*stored)->ocrText->isEmpty()) return false;
-  ocr->showOCRResultForItem(**stored);
-  return true;
+// The menu was built from the item's row: its text is read again off the GUI thread.
+void AppQuickPasteCardMenuActions::showRecognizedText(const QUuid& itemID) {
+  QuickPastePanelAssembly& panel = model_.quickPastePanel();
+  panel.showRecognizedTextOnceRead(itemID,
+                                   [&model = model_] { return model.quickPaste().panelShown(); });
 }
 
 bool AppQuickPasteCardMenuActions::openItemWindow(const QUuid& itemID,

@@ -38,7 +38,7 @@ public:
   void download(const QUuid& itemID) override;
   void share(const QUuid& itemID) override;
   void pinOnScreen(const QUuid& itemID) override;
-  bool showRecognizedText(const QUuid& itemID) override;
+  void showRecognizedText(const QUuid& itemID) override;
   bool openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) override;
   void showQRCode(const QUuid& itemID) override;
   bool fileExists(const QString& path) override;

@@ -40,6 +40,7 @@
 #include "ui/quick_paste_status_toast.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace olvu {
 
@@ -144,9 +145,12 @@ std::unique_ptr<QuickPastePanelController> QuickPastePanelAssembly::makePanel() 
     auto targetScreen = values.targetScreen;
     auto controller = MainQuickPastePanel::make(
         environment, int(values.windowCornerRadius),
-        [keyHandler](QKeyEvent& event) {
+        [keyHandler, self = QPointer<QuickPastePanelAssembly>(this)](QKeyEvent& event) {
+          if (!keyHandler) return false;
+          std::optional<QScopedValueRollback<quint32>> time;
+          if (self) time.emplace(self->panelKeyTime_, quint32(event.timestamp()));
           // Inside Olvu ⌘ is Ctrl, as the key map's labels mean it.
-          return keyHandler && keyHandler(HotKeyEvent::fromQt(event, KeyMappingContext::InApp));
+          return keyHandler(HotKeyEvent::fromQt(event, KeyMappingContext::InApp));
         },
         [targetScreen]() -> std::optional<quint32> {
           if (!targetScreen) return std::nullopt;
@@ -190,6 +194,10 @@ void QuickPastePanelAssembly::panelBuilt() {
           model_.quickPasteLock().unlockInProgress, model_.quickPasteLock().unlockErrorMessage);
   // Each arming or disarming starts the card afresh; a link shown as a QR code goes with the
   // lock, so nothing of the history is readable behind it.
+  model_.quickPasteShowsLaunchAtLoginPrompt.observe(context, [this] {
+    launchAtLoginPromptShownAt_ =
+        model_.quickPasteShowsLaunchAtLoginPrompt() && serverTime_ ? serverTime_() : 0;
+  });
   model_.quickPasteLockArmed.observe(context, [this] {
     model_.quickPasteLock().refreshQuickPasteBiometricAvailability();
     model_.quickPasteLock().unlockErrorMessage.set(std::nullopt);

@@ -82,17 +82,21 @@ public:
   // Whether an answer that landed late still acts: not while the lock is armed, and only
   // while `stillWanted` (when given) holds.
   bool stillWants(const std::function<bool()>& stillWanted) const;
-  // `act` on the item of `id` once it is read: dropped when the lock was armed meanwhile or
-  // `stillWanted` (when given) no longer holds; a gone item shows the file-not-found banner
-  // when `bannerWhenGone`, else nothing. `notDone`, when given, runs instead of `act` when the
-  // read was dropped or the item is gone.
+  // `act` on the item of `id` once it is read (with `payload`): dropped when the lock was armed
+  // meanwhile or `stillWanted` (when given) no longer holds; a gone item shows the file-not-found
+  // banner when `bannerWhenGone`, else nothing. `notDone`, when given, runs instead of `act` when
+  // the read was dropped or the item is gone.
   void whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
                       std::function<void(const ClipboardItem&)> act,
-                      std::function<void()> notDone = nullptr);
+                      std::function<void()> notDone = nullptr,
+                      ItemPayload payload = ItemPayload::Loaded);
   // `item` pinned on screen; a picture is decoded off the GUI thread and its window comes when
   // it lands, under the same rule as a read's answer.
   void pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
                    std::function<bool()> stillWanted);
+  // The item's recognised text over its card once its row is read off the GUI thread, under
+  // the same rule as a read's answer; a gone item shows the file-not-found banner.
+  void showRecognizedTextOnceRead(const QUuid& id, std::function<bool()> stillWanted);
   // The item copied in its rich form once read (⌘C, the browser's and the preview's copy);
   // `copied`, when given, learns whether the pasteboard took it (false when dropped or gone).
   void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
@@ -108,6 +112,9 @@ public:
   // The panel is up with nothing over its content, so the launch-at-login invitation may
   // show.
   bool panelAllowsLaunchAtLoginPrompt() const;
+  // The X server's time now (0: unknown), read when the launch-at-login invitation comes up:
+  // a key pressed before it is decided as if it were not there.
+  void setServerTime(std::function<quint32()> serverTime) { serverTime_ = std::move(serverTime); }
   // The recent-apps drawer beside the panel, built with the panel's window system.
   QuickPasteRecentAppsDrawerPanelController* recentAppsDrawer() const { return drawer_.get(); }
   // Closes the drawer when it is flagged open or on screen: the applications browser's text,
@@ -209,6 +216,13 @@ private:
   // The card grid in the panel's slot, owned by the slot.
   QPointer<QuickPasteCardGrid> grid_;
   std::unique_ptr<QuickPasteRecentAppsDrawerPanelController> drawer_;
+  std::function<quint32()> serverTime_;
+  // The X server's time when the launch-at-login invitation came up (0: unknown or not up),
+  // and that of the panel key being decided (0: none or unknown). A key pressed before the
+  // invitation came up (the timer fired while it waited in the queue of a busy machine) was
+  // meant for the cards: it must not press the invitation's buttons unseen.
+  quint32 launchAtLoginPromptShownAt_ = 0;
+  quint32 panelKeyTime_ = 0;
   // A file key waiting for an image's PNG copy.
   QMetaObject::Connection pendingFileKey_;
   QMetaObject::Connection pendingFileKeyFailure_;

@@ -56,17 +56,20 @@ bool QuickPastePanelAssembly::stillWants(const std::function<bool()>& stillWante
 void QuickPastePanelAssembly::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
                                              bool bannerWhenGone,
                                              std::function<void(const ClipboardItem&)> act,
-                                             std::function<void()> notDone) {
-  readItem(id, [this, stillWanted = std::move(stillWanted), bannerWhenGone, act = std::move(act),
-                notDone = std::move(notDone)](const std::optional<ClipboardItem>& item) {
-    const bool wanted = stillWants(stillWanted);
-    if (wanted && item) {
-      act(*item);
-      return;
-    }
-    if (wanted && bannerWhenGone && commands_) commands_->showFileNotFound();
-    if (notDone) notDone();
-  });
+                                             std::function<void()> notDone, ItemPayload payload) {
+  readItem(
+      id,
+      [this, stillWanted = std::move(stillWanted), bannerWhenGone, act = std::move(act),
+       notDone = std::move(notDone)](const std::optional<ClipboardItem>& item) {
+        const bool wanted = stillWants(stillWanted);
+        if (wanted && item) {
+          act(*item);
+          return;
+        }
+        if (wanted && bannerWhenGone && commands_) commands_->showFileNotFound();
+        if (notDone) notDone();
+      },
+      payload);
 }
 
 void QuickPastePanelAssembly::copyItem(const QUuid& id, std::function<bool()> stillWanted,
@@ -252,23 +255,23 @@ bool QuickPastePanelAssembly::openSelectedItemWindow(QuickPasteKeyAction action)
     if (commands_) commands_->showFileNotFound();
     return true;
   }
-  // The key map offers ⌘O only for a card whose text was recognised already; the text comes
-  // with the item's row, read off the GUI thread. A card no longer selected when it lands (or
-  // a panel gone) wants it no more.
+  // The key map offers ⌘O only for a card whose text was recognised already. A card no
+  // longer selected when it lands (or a panel gone) wants it no more.
   const QUuid id = card->id;
-  readItem(
-      id,
-      [this, id](const std::optional<ClipboardItem>& item) {
-        if (!stillWants([this, id] { return selects(id); })) return;
-        if (!item) {
-          if (commands_) commands_->showFileNotFound();
-          return;
-        }
-        if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
-          ocr->showOCRResultForItem(*item);
-      },
-      ItemPayload::LeftInStore);
+  showRecognizedTextOnceRead(id, [this, id] { return selects(id); });
   return true;
+}
+
+void QuickPastePanelAssembly::showRecognizedTextOnceRead(const QUuid& id,
+                                                         std::function<bool()> stillWanted) {
+  // The text comes with the item's row.
+  whenItemIsRead(
+      id, std::move(stillWanted), true,
+      [this](const ClipboardItem& item) {
+        if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
+          ocr->showOCRResultForItem(item);
+      },
+      nullptr, ItemPayload::LeftInStore);
 }
 
 void QuickPastePanelAssembly::switchSearchMode(bool reverse) {

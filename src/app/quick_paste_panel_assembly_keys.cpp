@@ -59,7 +59,9 @@ QuickPasteKeyMapState QuickPastePanelAssembly::keyMapState() const {
   s.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
   s.fullscreenBrowserVisible = m.quickPaste().fullscreenBrowserVisible();
   s.showsLockOverlay = m.quickPasteShowsLockOverlay();
-  s.showsLaunchAtLoginPrompt = m.quickPasteShowsLaunchAtLoginPrompt();
+  s.showsLaunchAtLoginPrompt =
+      m.quickPasteShowsLaunchAtLoginPrompt() &&
+      !quickPasteKeyPressedBefore(panelKeyTime_, launchAtLoginPromptShownAt_);
   s.suppressSpacePreviewToggleUntilKeyUp = flow.suppressSpacePreviewToggleUntilKeyUp();
   s.recentAppsDrawerVisible = m.quickPaste().recentAppsDrawerVisible();
   s.searchMode = flow.quickPasteSearchMode();

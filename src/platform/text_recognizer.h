@@ -24,6 +24,9 @@ struct TextRecognitionRequest {
   QStringList languages;
   // Recognition stops (and fails) after this long.
   std::chrono::milliseconds timeLimit{std::chrono::minutes(1)};
+  // Recognition stops (and fails) once the recognising thread has used this much processor
+  // time in it.
+  std::chrono::milliseconds processorTimeLimit{std::chrono::milliseconds::max()};
 
   bool operator==(const TextRecognitionRequest&) const = default;
 };

@@ -1,5 +1,6 @@
 // The card menu's rows that need the item whole, chosen on a picture's card.
 #include "app/quick_paste_data_feature.h"
+#include "app/settings_row_writer.h"
 #include "quick_paste_panel_assembly_fixture.h"
 
 #include <QApplication>
@@ -65,6 +66,36 @@ TEST(AppModelCardMenuTest, APicturesCopyAndPinUseItsBytes) {
       }));
     }
   }
+}
+
+// The picture's text shows over its card from the item's row, read off the GUI thread.
+TEST(AppModelCardMenuTest, APicturesRecognisedTextShowsOnceItsRowIsRead) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summonWithAPicture(test::solidPngBytes(40, 30)));
+  persistence::ModelContext& context = *p.model->modelContext();
+  std::vector<StoredClipboardItem> recent = ClipboardItemLookup::recentClipboardItems(context, 1);
+  ASSERT_EQ(recent.size(), 1u);
+  StoredClipboardItem& picture = recent.front();
+  ASSERT_EQ(picture.object.contentType(), ClipboardContentType::Image);
+  ASSERT_TRUE(context.loadPayload(picture));
+  picture.object.ocrText = QStringLiteral("harbour invoice");
+  picture.object.setOcrStatus(OCRExtractionStatus::Ready);
+  context.update(picture);
+  ASSERT_TRUE(p.model->settingsRow().saveContext());
+  p.h.settle();
+  QuickPasteImagePreviewPanelController* preview =
+      p.model->quickPasteData().imagePreviewController();
+  ASSERT_TRUE(preview);
+  OCRResultPanelController& ocr = preview->ocrResultController();
+
+  ASSERT_TRUE(chooseOnFirstCard(p, QStringLiteral("OCR识别")));
+  EXPECT_FALSE(ocr.isVisible()) << "read on the GUI thread";
+  p.model->quickPasteData().pageReader()->waitForIdle();
+  ASSERT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return ocr.isVisible();
+  }));
+  EXPECT_EQ(ocr.currentContent().ocrText, QStringLiteral("harbour invoice"));
 }
 
 } // namespace

@@ -178,7 +178,8 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
   EXPECT_EQ(queryStore(store, recognition), "pending");
 
   // The next start recognises the photo again: the recognition ends with its reading, or runs
-  // out of its time (this build on a busy machine), which is reported and tried again later.
+  // out of its time, which is reported and tried again later. Its time is processor time with
+  // a wall-time ceiling of two minutes, which this build on a busy machine may reach.
   QProcess again;
   ASSERT_TRUE(startOlvu(again).contains("ready"));
   QByteArray said;
@@ -189,7 +190,7 @@ TEST_F(OlvuProcessTest, QuitLeavesAPhotosEncodingAndRecognitionToTheNextStart) {
         return said.contains("Text recognition of an item ran out of time") ||
                queryStore(store, recognition) != "pending";
       },
-      std::chrono::seconds(120), std::chrono::milliseconds(500)));
+      std::chrono::seconds(200), std::chrono::milliseconds(500)));
   EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM ZCLIPBOARDITEM")), "1");
   quitCleanly(again);
 }

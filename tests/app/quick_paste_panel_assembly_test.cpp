@@ -728,5 +728,38 @@ TEST(QuickPastePanelAssemblyTest, TheLaunchAtLoginInvitationShowsOnThePanelAndTu
   EXPECT_TRUE(p.model->launchAtLogin());
 }
 
+// A key pressed before the invitation came up (it waited in the queue of a busy machine while
+// the invitation's timer fired) was meant for the cards: Space previews the selected card and
+// the invitation stays; a key pressed after it came up is the invitation's.
+TEST(QuickPastePanelAssemblyTest, AKeyPressedBeforeTheInvitationCameUpIsNotTheInvitations) {
+  PanelHarness p;
+  p.model->quickPastePanel().setServerTime([] { return quint32(50'000); });
+  ASSERT_TRUE(p.summon());
+  p.h.clock.advance(2s);
+  p.h.settle();
+  ASSERT_TRUE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+  QWindow* panel = p.model->quickPastePanel().view()->window()->windowHandle();
+  ASSERT_TRUE(panel);
+  const auto press = [&](int key, const QString& text, quint32 at) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    event.setTimestamp(at);
+    QCoreApplication::sendEvent(panel, &event);
+    p.h.settle();
+  };
+
+  press(Qt::Key_Space, QStringLiteral(" "), 49'990);
+  auto* preview =
+      dynamic_cast<QuickPastePreviewWindow*>(p.model->quickPasteData().imagePreviewController());
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return preview->isVisible();
+  })) << "Space before the invitation did not preview the card";
+  EXPECT_TRUE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+
+  press(Qt::Key_Escape, QString(), 50'010);
+  EXPECT_FALSE(p.model->quickPasteShowsLaunchAtLoginPrompt());
+}
+
 } // namespace
 } // namespace olvu

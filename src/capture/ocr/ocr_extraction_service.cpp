@@ -22,17 +22,19 @@ const QStringList& OCRExtractionService::supportedImageExtensions() {
 
 OCRExtractionService::OCRExtractionService(const TextRecognizer& recognizer,
                                            const QStringList& preferredLanguages,
-                                           const Clock& clock, WorkerPool* workers)
+                                           const Clock& clock, WorkerPool* workers,
+                                           const ThreadWorkClock& work)
     : recognizer_(recognizer),
       recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock),
-      workers_(workers ? *workers : ocrWorkerPool()) {}
+      work_(work), workers_(workers ? *workers : ocrWorkerPool()) {}
 
 OCRExtractionService::OCRExtractionService(std::shared_ptr<const TextRecognizer> recognizer,
                                            const QStringList& preferredLanguages,
-                                           const Clock& clock, WorkerPool* workers)
+                                           const Clock& clock, WorkerPool* workers,
+                                           const ThreadWorkClock& work)
     : sharedRecognizer_(std::move(recognizer)), recognizer_(*sharedRecognizer_),
       recognitionLanguages_(olvu::recognitionLanguages(preferredLanguages)), clock_(clock),
-      workers_(workers ? *workers : ocrWorkerPool()) {}
+      work_(work), workers_(workers ? *workers : ocrWorkerPool()) {}
 
 std::optional<OCRSourceType> OCRExtractionService::canExtractText(const QString& filePath) const {
   const QString extension = QFileInfo(filePath).suffix().toLower();
@@ -44,15 +46,24 @@ std::optional<OCRSourceType> OCRExtractionService::canExtractText(const QString&
 
 TextRecognitionRequest OCRExtractionService::request(const OCRRecognitionPass& pass,
                                                      const OCRTimeBudget& budget) const {
-  return {pass.level, pass.usesLanguageCorrection, pass.minimumTextHeight, recognitionLanguages_,
-          budget.remaining()};
+  const OCRTimeAmounts left = budget.remaining();
+  return {pass.level,
+          pass.usesLanguageCorrection,
+          pass.minimumTextHeight,
+          recognitionLanguages_,
+          left.wall,
+          left.work};
 }
 
 std::optional<QString> OCRExtractionService::recognizeText(QImage image,
                                                            const OCRRecognitionPass& pass,
                                                            const OCRTimeBudget& budget) const {
   if (budget.isExhausted()) return std::nullopt;
-  const auto lines = recognizer_.recognize(std::move(image), request(pass, budget));
+  std::optional<std::vector<RecognizedTextLine>> lines;
+  {
+    const OCRTimeBudget::WorkScope charged(budget);
+    lines = recognizer_.recognize(std::move(image), request(pass, budget));
+  }
   if (!lines) return std::nullopt;
   QStringList texts;
   for (const RecognizedTextLine& line : *lines)
@@ -130,7 +141,7 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
 }
 
 OCRTextReading OCRExtractionService::readText(const QImage& image) const {
-  const OCRTimeBudget budget(clock_, imageTimeBudget);
+  const OCRTimeBudget budget(clock_, work_, {imageTimeBudget, imageWallTimeCeiling});
   std::optional<OCRExtractionResult> result = extractText(image, budget);
   const bool timedOut = !result && !image.isNull() && budget.isExhausted();
   return {std::move(result), timedOut};

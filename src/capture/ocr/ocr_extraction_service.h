@@ -2,6 +2,7 @@
 
 #include "capture/ocr/ocr_reading.h"
 #include "capture/ocr/ocr_text_regions.h"
+#include "capture/ocr/ocr_time_budget.h"
 #include "foundation/clock.h"
 #include "model/content_enums.h"
 #include "platform/text_recognizer.h"
@@ -21,7 +22,6 @@
 
 namespace olvu {
 
-class OCRTimeBudget;
 class WorkerPool;
 
 using OCRRegionReading = OCRReading<OCRRegionExtractionResult>;
@@ -78,22 +78,30 @@ public:
   static constexpr qint64 maxSideBySidePixels = 4'000'000;
   // PDF files larger than this are not read.
   static constexpr qint64 maxPDFInputBytes = 64 * 1024 * 1024;
-  // Time one image may take, and one whole PDF.
+  // Time one image may take. The text of an image (`readText`) may use this much processor
+  // time, summed over its threads, and ends after `imageWallTimeCeiling` even so: it waits
+  // for a core as long as the machine is busy, and only what it uses counts, so a busy
+  // machine does not make it run out of time. The positioned text someone waits for (a
+  // translation) and a PDF's page have it as wall time.
   static constexpr std::chrono::milliseconds imageTimeBudget{std::chrono::seconds(20)};
+  static constexpr std::chrono::milliseconds imageWallTimeCeiling{std::chrono::minutes(2)};
+  // Wall time one whole PDF may take.
   static constexpr std::chrono::milliseconds pdfTimeBudget{std::chrono::seconds(120)};
 
   static const QStringList& supportedImageExtensions();
 
   // `preferredLanguages`: the user's languages, most preferred first. `workers`: where the
   // recognitions run (none: the shared OCR workers; `interactiveOCRWorkerPool()` for one a
-  // user is watching).
+  // user is watching). `work`: what the recognitions' processor time is read from.
   OCRExtractionService(const TextRecognizer& recognizer, const QStringList& preferredLanguages,
-                       const Clock& clock = Clock::system(), WorkerPool* workers = nullptr);
+                       const Clock& clock = Clock::system(), WorkerPool* workers = nullptr,
+                       const ThreadWorkClock& work = ThreadWorkClock::processor());
   // Shares the recogniser: a recognition a quit left running on a worker keeps it (and the
   // service) alive while whoever made them is torn down.
   OCRExtractionService(std::shared_ptr<const TextRecognizer> recognizer,
                        const QStringList& preferredLanguages, const Clock& clock = Clock::system(),
-                       WorkerPool* workers = nullptr);
+                       WorkerPool* workers = nullptr,
+                       const ThreadWorkClock& work = ThreadWorkClock::processor());
 
   const QStringList& recognitionLanguages() const { return recognitionLanguages_; }
 
@@ -158,6 +166,7 @@ private:
   const TextRecognizer& recognizer_;
   QStringList recognitionLanguages_;
   const Clock& clock_;
+  const ThreadWorkClock& work_;
   WorkerPool& workers_;
 };
 

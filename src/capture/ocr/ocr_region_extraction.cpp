@@ -12,7 +12,11 @@ OCRExtractionService::recognizeTextRegions(const QImage& image, QSizeF imageSize
                                            const OCRRecognitionPass& pass,
                                            const OCRTimeBudget& budget) const {
   if (budget.isExhausted()) return std::nullopt;
-  const auto lines = recognizer_.recognize(image, request(pass, budget));
+  std::optional<std::vector<RecognizedTextLine>> lines;
+  {
+    const OCRTimeBudget::WorkScope charged(budget);
+    lines = recognizer_.recognize(image, request(pass, budget));
+  }
   if (!lines) return std::nullopt;
   // The recogniser reports pixels; regions are in image points, clamped to the image.
   const double sx = imageSize.width() / std::max(image.width(), 1);
@@ -42,6 +46,7 @@ OCRRegionReading OCRExtractionService::readTextRegions(const QImage& image) cons
   if (image.isNull()) return {};
   const QImage input = opaqueRgbImage(image);
   const QSizeF size(std::max(input.width(), 1), std::max(input.height(), 1));
+  // Someone waits for this reading: its budget is wall time, busy machine or not.
   const OCRTimeBudget budget(clock_, imageTimeBudget);
   std::optional<OCRRegionExtractionResult> best = runOnOCRWorker(workers_, [&] {
     std::optional<OCRRegionExtractionResult> bestOfPasses;

@@ -20,6 +20,7 @@ namespace olvu {
   X(monitorCreate, TessMonitorCreate)                                                              \
   X(monitorDelete, TessMonitorDelete)                                                              \
   X(monitorSetCancel, TessMonitorSetCancelFunc)                                                    \
+  X(monitorSetCancelThis, TessMonitorSetCancelThis)                                                \
   X(monitorSetDeadline, TessMonitorSetDeadlineMSecs)                                               \
   X(iteratorDelete, TessResultIteratorDelete)                                                      \
   X(pageIterator, TessResultIteratorGetPageIterator)                                               \

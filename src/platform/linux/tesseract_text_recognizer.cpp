@@ -1,6 +1,7 @@
 #include "platform/linux/tesseract_text_recognizer.h"
 
 #include "foundation/quit_signal.h"
+#include "foundation/thread_cpu_time.h"
 #include "platform/linux/recognized_line_assembly.h"
 #include "platform/linux/tesseract_languages.h"
 #include "platform/linux/tesseract_library.h"
@@ -119,6 +120,28 @@ void setEngineImage(const TesseractLibrary& tess, TessBaseAPI* engine, const QIm
                 static_cast<int>(input.bytesPerLine()));
 }
 
+// When a recognition on this thread gives up: at a quit, or once the thread's processor time
+// reaches `processorLimit`. Tesseract asks at every word, on the recognising thread (its
+// parallel regions are off).
+struct RecognitionStop {
+  std::chrono::microseconds processorLimit;
+
+  static bool reached(void* stop, int /*words*/) {
+    return QuitSignal::raised() ||
+           threadCpuTime() >= static_cast<const RecognitionStop*>(stop)->processorLimit;
+  }
+};
+
+// The thread's processor time at which a recognition that started at `startedAt` has used
+// `limit`.
+std::chrono::microseconds processorLimitFrom(std::chrono::microseconds startedAt,
+                                             std::chrono::milliseconds limit) {
+  const std::chrono::microseconds room = std::chrono::microseconds::max() - startedAt;
+  return limit >= std::chrono::duration_cast<std::chrono::milliseconds>(room)
+             ? std::chrono::microseconds::max()
+             : startedAt + limit;
+}
+
 QString takeText(const TesseractLibrary& tess, char* text) {
   QString result = QString::fromUtf8(text);
   tess.deleteText(text);
@@ -138,11 +161,13 @@ TesseractTextRecognizer::TesseractTextRecognizer(QString tessdataFolder)
 
 std::optional<std::vector<RecognizedTextLine>>
 TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& request) const {
-  if (image.isNull() || request.timeLimit.count() <= 0) return std::nullopt;
-  // The time limit counts from this call: starting an engine and copying a large image in
+  if (image.isNull() || request.timeLimit.count() <= 0 || request.processorTimeLimit.count() <= 0)
+    return std::nullopt;
+  // The time limits count from this call: starting an engine and copying a large image in
   // take a good part of a second.
   QElapsedTimer sinceCall;
   sinceCall.start();
+  RecognitionStop stop{processorLimitFrom(threadCpuTime(), request.processorTimeLimit)};
   const QString languages =
       tesseractLanguageString(request.languages, request.level, installedModels_);
   if (languages.isEmpty()) return std::nullopt;
@@ -158,15 +183,16 @@ TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& r
   const int imageHeight = image.height();
   image = QImage(); // the engine has its own copy
   const std::chrono::milliseconds::rep left = request.timeLimit.count() - sinceCall.elapsed();
-  if (left <= 0) {
+  if (left <= 0 || RecognitionStop::reached(&stop, 0)) {
     tess->clear(engine);
     return std::nullopt;
   }
   const std::unique_ptr<ETEXT_DESC, void (*)(ETEXT_DESC*)> monitor(tess->monitorCreate(),
                                                                    tess->monitorDelete);
   // A quit gives the recognition up at its next word: nothing of it is kept, and the item is
-  // recognised again at the next start.
-  tess->monitorSetCancel(monitor.get(), [](void*, int) { return QuitSignal::raised(); });
+  // recognised again at the next start. So does running out of processor time.
+  tess->monitorSetCancel(monitor.get(), &RecognitionStop::reached);
+  tess->monitorSetCancelThis(monitor.get(), &stop);
   tess->monitorSetDeadline(
       monitor.get(), static_cast<int>(std::min<std::chrono::milliseconds::rep>(left, INT32_MAX)));
   if (tess->recognize(engine, monitor.get()) != 0) {

@@ -45,8 +45,11 @@ void runQuickPasteCardMenuCommand(QuickPasteCardMenuCommand command,
     break;
   case C::RecognizeText:
     // Text already recognised shows over the card; the rest is the preview's work.
-    if (!actions.showRecognizedText(card.id) && !actions.openItemWindow(card.id, command))
+    if (facts.hasRecognizedText) {
+      actions.showRecognizedText(card.id);
+    } else if (!actions.openItemWindow(card.id, command)) {
       actions.showErrorToast(QStringLiteral("未识别到文字内容"));
+    }
     break;
   case C::MakeQRCode:
     actions.showQRCode(card.id);
@@ -103,6 +106,8 @@ QuickPasteCardMenuFacts quickPasteCardMenuFacts(const QuickPasteItemSnapshot& ca
   // An item recognised already shows its text (or that there is none) over the card.
   facts.canRecognizeText =
       (item && item->ocrText && abilities.recognizedTextShown) || abilities.recognizeWindow;
+  facts.hasRecognizedText =
+      item && item->ocrText && !item->ocrText->isEmpty() && abilities.recognizedTextShown;
   facts.canShowQRCode = abilities.qrCode;
   return facts;
 }

@@ -30,8 +30,8 @@ public:
   virtual void download(const QUuid& itemID) = 0;
   virtual void share(const QUuid& itemID) = 0;
   virtual void pinOnScreen(const QUuid& itemID) = 0;
-  // Shows the text already recognised in the item over its card; false when it has none.
-  virtual bool showRecognizedText(const QUuid& itemID) = 0;
+  // Shows the text recognised in the item over its card once the item is read.
+  virtual void showRecognizedText(const QUuid& itemID) = 0;
   // Opens the window around the panel the row asks for; false when none opened.
   virtual bool openItemWindow(const QUuid& itemID, QuickPasteCardMenuCommand command) = 0;
   virtual void showQRCode(const QUuid& itemID) = 0;

@@ -48,8 +48,9 @@ struct QuickPasteCardMenuFacts {
   // The windows around the panel that some rows open, as they can act for this item: a row
   // whose window cannot show the item is left out rather than offered to do nothing.
   bool canPreview = true;
-  bool canEdit = true;          // the preview edits this item's text
-  bool canRecognizeText = true; // a recognition result or the preview's recognition
+  bool canEdit = true;            // the preview edits this item's text
+  bool canRecognizeText = true;   // a recognition result or the preview's recognition
+  bool hasRecognizedText = false; // the item's recognised text can show over the card
   bool canShowQRCode = true;
 };
 

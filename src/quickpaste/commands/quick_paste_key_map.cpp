@@ -127,6 +127,10 @@ QuickPasteKeyDecision optionDigit(const HotKeyEvent& event, const QuickPasteKeyM
 
 } // namespace
 
+bool quickPasteKeyPressedBefore(quint32 keyTime, quint32 since) {
+  return keyTime != 0 && since != 0 && qint32(keyTime - since) < 0;
+}
+
 QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
                                           const QuickPasteKeyMapState& s) {
   const quint32 code = event.keyCode;

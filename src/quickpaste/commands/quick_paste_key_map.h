@@ -118,6 +118,10 @@ struct QuickPasteKeyDecision {
   bool operator==(const QuickPasteKeyDecision&) const = default;
 };
 
+// Whether a key the X server stamped `keyTime` was pressed before `since` (an X server time
+// too), by the server's wrapping 32-bit clock. A time of 0 is unknown: then it was not.
+bool quickPasteKeyPressedBefore(quint32 keyTime, quint32 since);
+
 // The panel's keyboard: the first row of the map whose key and condition hold decides. Card
 // commands that need the stored item (copy, favourite, share...) are decided here and the
 // item is looked up when they run; a missing item shows the file-not-found banner there.

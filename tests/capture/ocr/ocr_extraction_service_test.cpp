@@ -3,6 +3,7 @@
 #include "capture/ocr/ocr_time_budget.h"
 #include "capture/ocr/ocr_worker_pool.h"
 #include "foundation/manual_clock.h"
+#include "manual_work_clock_fixture.h"
 #include "platform/fake/fake_text_recognizer.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +56,8 @@ class OCRExtractionServiceTest : public ::testing::Test {
 protected:
   FakeTextRecognizer recognizer;
   ManualClock clock;
-  OCRExtractionService service{recognizer, {"en-GB"}, clock};
+  ManualWorkClock work{clock}; // the time that passes is all work
+  OCRExtractionService service{recognizer, {"en-GB"}, clock, nullptr, work};
 };
 
 // A recognition a quit left running on a worker holds the service; whoever made the service
@@ -115,7 +117,8 @@ TEST_F(OCRExtractionServiceTest, ReturnsALongFirstReadingAtOnce) {
   EXPECT_TRUE(request.usesLanguageCorrection);
   EXPECT_DOUBLE_EQ(request.minimumTextHeight, 0.004);
   EXPECT_EQ(request.languages.first(), "en-US");
-  EXPECT_EQ(request.timeLimit, OCRExtractionService::imageTimeBudget);
+  EXPECT_EQ(request.processorTimeLimit, OCRExtractionService::imageTimeBudget);
+  EXPECT_EQ(request.timeLimit, OCRExtractionService::imageWallTimeCeiling);
 }
 
 TEST_F(OCRExtractionServiceTest, ShortFirstReadingRunsEveryVariantAndPassAndKeepsTheBest) {
@@ -277,7 +280,7 @@ TEST_F(OCRExtractionServiceTest, ReadingsToldApartByWhyNothingCameBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeTextRecognizer fake;
-    const OCRExtractionService reading(fake, {"es-ES"}, clock);
+    const OCRExtractionService reading(fake, {"es-ES"}, clock, nullptr, work);
     fake.setResponder([&](const QImage&, const TextRecognitionRequest&) {
       clock.advance(c.eachTakes);
       return c.answer;
@@ -292,6 +295,40 @@ TEST_F(OCRExtractionServiceTest, ReadingsToldApartByWhyNothingCameBack) {
     const OCRTextReading text = reading.readText(QImage(600, 200, QImage::Format_RGB32));
     EXPECT_EQ(text.result.has_value(), c.found);
     EXPECT_EQ(text.timedOut, c.timedOut);
+  }
+}
+
+// An image's text counts the processor time its recognitions use, not the time a busy
+// machine keeps them waiting; a recognition that makes no progress still ends at the ceiling.
+TEST(OCRExtractionServiceBudgetTest, ABusyMachineDoesNotMakeAPictureRunOutOfTime) {
+  using std::chrono::seconds;
+  const struct {
+    const char* name;
+    seconds wall, work; // what each recognition takes
+    bool found, timedOut;
+  } cases[] = {
+      {"kept waiting for a core", seconds(25), seconds(2), true, false},
+      {"working past its processor time", seconds(30), seconds(21), false, true},
+      {"stuck past the wall-time ceiling", seconds(130), seconds(1), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualClock wall;
+    ManualClock worked;
+    const ManualWorkClock work(worked);
+    FakeTextRecognizer fake;
+    // As the engine does: a recognition past either limit is cut off and reads nothing.
+    fake.setResponder([&](const QImage&, const TextRecognitionRequest& request) {
+      wall.advance(c.wall);
+      worked.advance(c.work);
+      if (c.wall > request.timeLimit || c.work > request.processorTimeLimit)
+        return std::optional<Lines>();
+      return std::optional(oneLine("thirty latin characters here.."));
+    });
+    const OCRExtractionService service(fake, {"en-GB"}, wall, nullptr, work);
+    const OCRTextReading reading = service.readText(QImage(400, 300, QImage::Format_RGB32));
+    EXPECT_EQ(reading.result.has_value(), c.found);
+    EXPECT_EQ(reading.timedOut, c.timedOut);
   }
 }
 

@@ -13,7 +13,6 @@ using C = QuickPasteCardMenuCommand;
 // Records every action as one line; its answers are set per case.
 struct RecordingActions final : QuickPasteCardMenuActions {
   QStringList calls;
-  bool hasRecognizedText = false;
   bool opensWindow = false;
   bool fileThere = false;
   std::optional<QUrl> link;
@@ -29,10 +28,7 @@ struct RecordingActions final : QuickPasteCardMenuActions {
   void download(const QUuid&) override { calls << "download"; }
   void share(const QUuid&) override { calls << "share"; }
   void pinOnScreen(const QUuid&) override { calls << "pinOnScreen"; }
-  bool showRecognizedText(const QUuid&) override {
-    calls << "recognized?";
-    return hasRecognizedText;
-  }
+  void showRecognizedText(const QUuid&) override { calls << "recognized"; }
   bool openItemWindow(const QUuid&, QuickPasteCardMenuCommand) override {
     calls << "window?";
     return opensWindow;
@@ -65,6 +61,7 @@ TEST(QuickPasteCardMenuCommands, EachRowReachesItsActionWithItsFallbacks) {
     ClipboardContentType type;
     std::function<void(RecordingActions&)> given;
     QStringList expected;
+    std::optional<QuickPasteCardMenuFacts> facts = std::nullopt; // else `file`
   };
   const auto none = [](RecordingActions&) {};
   const QList<Case> cases = {
@@ -77,18 +74,19 @@ TEST(QuickPasteCardMenuCommands, EachRowReachesItsActionWithItsFallbacks) {
       {"recognised text shows over the card",
        C::RecognizeText,
        ClipboardContentType::Image,
-       [](RecordingActions& a) { a.hasRecognizedText = a.opensWindow = true; },
-       {"recognized?"}},
+       [](RecordingActions& a) { a.opensWindow = true; },
+       {"recognized"},
+       QuickPasteCardMenuFacts{.hasRecognizedText = true}},
       {"else the preview recognises",
        C::RecognizeText,
        ClipboardContentType::Image,
        [](RecordingActions& a) { a.opensWindow = true; },
-       {"recognized?", "window?"}},
+       {"window?"}},
       {"else it says nothing was recognised",
        C::RecognizeText,
        ClipboardContentType::Image,
        none,
-       {"recognized?", "window?", "toast 未识别到文字内容"}},
+       {"window?", "toast 未识别到文字内容"}},
       {"the item preview first",
        C::Preview,
        ClipboardContentType::File,
@@ -120,7 +118,7 @@ TEST(QuickPasteCardMenuCommands, EachRowReachesItsActionWithItsFallbacks) {
   for (const Case& c : cases) {
     RecordingActions actions;
     c.given(actions);
-    runQuickPasteCardMenuCommand(c.command, cardOf(c.type), 7, file, actions);
+    runQuickPasteCardMenuCommand(c.command, cardOf(c.type), 7, c.facts.value_or(file), actions);
     EXPECT_EQ(actions.calls, c.expected) << c.name;
   }
 }
@@ -134,6 +132,8 @@ TEST(QuickPasteCardMenuCommands, FactsComeFromTheStoredItemAndTheWindowsThere) {
   recognised.setContentType(ClipboardContentType::Image);
   recognised.ocrText = QStringLiteral("");
   recognised.plainText = QStringLiteral("https://example.org");
+  ClipboardItem withWords = recognised;
+  withWords.ocrText = QStringLiteral("words");
 
   struct Case {
     const char* name;
@@ -200,6 +200,17 @@ TEST(QuickPasteCardMenuCommands, FactsComeFromTheStoredItemAndTheWindowsThere) {
         .canEdit = false,
         .canRecognizeText = true,
         .canShowQRCode = false}},
+      {"a picture's recognised words show over the card",
+       ClipboardContentType::Image,
+       &withWords,
+       {.recognizedTextShown = true},
+       std::nullopt,
+       {.itemExists = true,
+        .canPreview = false,
+        .canEdit = false,
+        .canRecognizeText = true,
+        .hasRecognizedText = true,
+        .canShowQRCode = false}},
       {"a file previews on the desktop without the item preview",
        ClipboardContentType::File,
        &recognised,
@@ -228,6 +239,7 @@ TEST(QuickPasteCardMenuCommands, FactsComeFromTheStoredItemAndTheWindowsThere) {
     EXPECT_EQ(f.canPreview, e.canPreview) << c.name;
     EXPECT_EQ(f.canEdit, e.canEdit) << c.name;
     EXPECT_EQ(f.canRecognizeText, e.canRecognizeText) << c.name;
+    EXPECT_EQ(f.hasRecognizedText, e.hasRecognizedText) << c.name;
     EXPECT_EQ(f.canShowQRCode, e.canShowQRCode) << c.name;
   }
 }

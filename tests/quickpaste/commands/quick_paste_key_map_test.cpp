@@ -260,5 +260,19 @@ TEST(QuickPasteKeyMapTest, SelectionMovesInOneAndTwoRows) {
   }
 }
 
+TEST(QuickPasteKeyMapTest, AKeyIsPressedBeforeAMomentByTheServersWrappingClock) {
+  const struct {
+    quint32 key, since;
+    bool before;
+  } cases[] = {
+      {49'990, 50'000, true},    {50'000, 50'000, false},
+      {50'010, 50'000, false},   {0xFFFF'FFF0u, 20, true}, // the clock wrapped between them
+      {20, 0xFFFF'FFF0u, false}, {0, 50'000, false},       // the key's time unknown
+      {49'990, 0, false},                                  // the moment unknown
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(quickPasteKeyPressedBefore(c.key, c.since), c.before) << c.key << " / " << c.since;
+}
+
 } // namespace
 } // namespace olvu
