@@ -6,11 +6,13 @@
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
+#include "platform/panel_window_system.h"
 #include "ui/one_thread_painting.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 
@@ -313,12 +315,39 @@ void DesktopPetWindow::refreshShape(bool compositing) {
   applyShape(*this, shape_, *frameRegion_);
 }
 
-void DesktopPetWindow::paintEvent(QPaintEvent*) {
+void DesktopPetWindow::putFramesThrough(PanelWindowSystem* windows) {
+  putThrough_ = windows;
+  // Qt then sends the window's paints (updates and exposes alike) without preparing its
+  // backing store for them.
+  setAttribute(Qt::WA_PaintOnScreen, windows != nullptr);
+}
+
+QPaintEngine* DesktopPetWindow::paintEngine() const {
+  return putThrough_ ? nullptr : QWidget::paintEngine();
+}
+
+bool DesktopPetWindow::putFrame(const QRect& rect) {
+  const qreal ratio = frame_.devicePixelRatio();
+  QRect rows = QRectF(QRectF(rect).topLeft() * ratio, QRectF(rect).size() * ratio).toAlignedRect();
+  // Without a compositor only the shaped pixels show: the rest need not be sent.
+  if (shape_ && ratio == 1) rows &= shape_->boundingRect();
+  return putThrough_->putImage(windowHandle(), frame_, rows);
+}
+
+void DesktopPetWindow::paintEvent(QPaintEvent* event) {
   // The frame drawn for the shape, when nothing changed since; else one drawn now. Either is
-  // copied whole onto the window's buffer.
+  // put into the window or copied whole onto Qt's buffer for it.
   if (!std::exchange(frameReady_, false) || frame_.deviceIndependentSize() != QSizeF(size()))
     drawFrame();
   frameReady_ = false;
+  // A render into an image (a grab) is redirected: it paints as usual.
+  if (putThrough_ && !redirected(nullptr)) {
+    if (putFrame(event->rect())) return;
+    putFramesThrough(nullptr);
+    frameReady_ = true;
+    update();
+    return;
+  }
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(0, 0, frame_);
