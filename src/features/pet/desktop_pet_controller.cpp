@@ -116,6 +116,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
     redraw();
   });
   blinkStep_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { advanceBlinkSequence(); });
+  markResume_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { refreshFramePump(); });
   random_ = systemRandom;
   // The 0.16 s slide is stepped by the window's frame clock, as every other animation of it.
   setUpPortalAnimations();
