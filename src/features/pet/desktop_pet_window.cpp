@@ -337,17 +337,17 @@ bool DesktopPetWindow::putFrame(const QRect& rect) {
 void DesktopPetWindow::paintEvent(QPaintEvent* event) {
   // The frame drawn for the shape, when nothing changed since; else one drawn now. Either is
   // put into the window or copied whole onto Qt's buffer for it.
-  if (!std::exchange(frameReady_, false) || frame_.deviceIndependentSize() != QSizeF(size()))
-    drawFrame();
-  frameReady_ = false;
+  if (!frameReady_ || frame_.deviceIndependentSize() != QSizeF(size())) drawFrame();
   // A render into an image (a grab) is redirected: it paints as usual.
   if (putThrough_ && !redirected(nullptr)) {
+    // The frame stays until the model changes: the expose that follows a shape grown by it
+    // puts the same pixels again instead of drawing them anew.
     if (putFrame(event->rect())) return;
     putFramesThrough(nullptr);
-    frameReady_ = true;
     update();
     return;
   }
+  frameReady_ = false;
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(0, 0, frame_);

@@ -300,8 +300,8 @@ TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
 }
 
 // A window that takes pixels put into it gets each new frame that way, one put of the frame's
-// shaped rows, and Qt's buffer for the window is never prepared; once a window refuses, it is
-// painted by Qt again.
+// shaped rows, and Qt's buffer for the window is never prepared; an expose puts the frame
+// shown again without drawing another; once a window refuses, it is painted by Qt again.
 TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
   ManualClock clock;
   double elapsed = 1.5;
@@ -331,6 +331,13 @@ TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
     EXPECT_EQ(windows.puts[0].image, rendered(window));
     EXPECT_EQ(windows.puts[0].rect, window.mask().boundingRect());
   }
+  // The expose after a grown shape, while the clock has moved on: the frame the shape was set
+  // for is put again.
+  const QImage shown = rendered(window);
+  elapsed = 1.75;
+  window.repaint(QRect(0, 100, 240, 20));
+  EXPECT_EQ(windows.puts.last().rect, QRect(0, 100, 240, 20) & window.mask().boundingRect());
+  EXPECT_EQ(windows.puts.last().image, shown);
   EXPECT_FALSE(window.backingStore()->size().isValid());
 
   windows.takesImages = false;
