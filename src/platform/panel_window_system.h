@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QImage;
 class QWindow;
 
 namespace olvu {
@@ -35,6 +36,13 @@ public:
   // window manager (a window kept above its parent by transiency could not go below it).
   // Nothing while either of them is hidden.
   virtual void restack(QWindow* window, QWindow* sibling, bool above) = 0;
+  // Shows the rows of `image` (premultiplied ARGB at the window's pixel size) that `rect`
+  // spans at the same place in the mapped window at once, without a paint of the window;
+  // false when the window cannot take its pixels that way, so that it is painted as usual.
+  virtual bool putImage(QWindow* window, const QImage& image, const QRect& rect) {
+    (void)window, (void)image, (void)rect;
+    return false;
+  }
   // Whether a compositing manager runs, so that windows can be translucent.
   virtual bool isCompositing() const = 0;
   // The pointer position in Qt's global space.

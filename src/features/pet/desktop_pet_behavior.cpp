@@ -87,6 +87,21 @@ DesktopPetPasteConfirmationVisual pasteConfirmation(double elapsed, double durat
   return visual;
 }
 
+namespace {
+std::optional<double> heldUntil(double elapsed, double duration, double from, double to) {
+  if (elapsed < from * duration || elapsed >= to * duration) return std::nullopt;
+  return to * duration;
+}
+} // namespace
+
+std::optional<double> rewardHeldUntil(double elapsed, double duration) {
+  return heldUntil(elapsed, duration, 0.22, 0.76);
+}
+
+std::optional<double> pasteConfirmationHeldUntil(double elapsed, double duration) {
+  return heldUntil(elapsed, duration > 0.01 ? duration : 0.01, 0.18, 0.66);
+}
+
 } // namespace DesktopPetReactionCurves
 
 DesktopPetEyeStyle ambientBlinkEyeStyle(int ambientFrameIndex) {

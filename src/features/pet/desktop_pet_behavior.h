@@ -56,6 +56,10 @@ namespace DesktopPetReactionCurves {
 // `elapsed` seconds since the copy, over the 1.2 s window.
 DesktopPetRewardVisual reward(double elapsed, double duration = 1.2);
 DesktopPetPasteConfirmationVisual pasteConfirmation(double elapsed, double duration);
+// While a mark holds still between its fades, the elapsed seconds at which it moves again;
+// nothing while it moves.
+std::optional<double> rewardHeldUntil(double elapsed, double duration = 1.2);
+std::optional<double> pasteConfirmationHeldUntil(double elapsed, double duration);
 } // namespace DesktopPetReactionCurves
 
 // Everything the current frame depends on (the blink style is the ambient list's eye style at

@@ -50,6 +50,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
       clock_, [this] { return viewModel(DesktopPetInteractionMode::DesktopInteractive); },
       std::move(handlers));
   window_->resize(120, 120);
+  window_->putFramesThrough(&windows_);
   // The perched pet takes no input of its own; its paws only step aside.
   attachedWindow_ = std::make_unique<DesktopPetWindow>(
       clock_, [this] { return viewModel(DesktopPetInteractionMode::AttachedDecorative); },
@@ -58,6 +59,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
   // Both count as the QuickPaste panel's own when it tests for outside clicks.
   WindowRole::set(*attachedWindow_, WindowRole::kPanelAttachment);
   attachedWindow_->resize(120, 120);
+  attachedWindow_->putFramesThrough(&windows_);
   overlay_ = std::make_unique<DesktopPetPerchOverlayWindow>(clock_, [this] {
     const DesktopPetSpriteFrame frame = currentFrame(DesktopPetInteractionMode::AttachedDecorative);
     return DesktopPetPawsModel{DesktopPetGeometry::pixelSize(settings_.scale), frame.width,
@@ -114,6 +116,7 @@ DesktopPetController::DesktopPetController(Screens& screens, PanelWindowSystem& 
     redraw();
   });
   blinkStep_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { advanceBlinkSequence(); });
+  markResume_ = clock_.createTimer(Timer::Mode::SingleShot, [this] { refreshFramePump(); });
   random_ = systemRandom;
   // The 0.16 s slide is stepped by the window's frame clock, as every other animation of it.
   setUpPortalAnimations();

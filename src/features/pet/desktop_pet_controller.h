@@ -356,6 +356,8 @@ private:
   QMetaObject::Connection keyboardConnection_;
   bool typingActive_ = false;
   std::unique_ptr<Timer> typingEnd_, blinkStep_;
+  // Brings the frame clock back when a reaction mark held still starts its fade out.
+  std::unique_ptr<Timer> markResume_;
   QList<int> pendingBlinkFrames_;
   std::function<int(int, int)> random_;
 

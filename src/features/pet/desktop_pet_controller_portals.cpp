@@ -4,6 +4,8 @@
 #include "foundation/clock.h"
 #include "platform/panel_window_system.h"
 
+#include <cmath>
+
 // The two portals of the desktop pet (the golden one it comes out of, the black hole it dives
 // into when sent away) and the frame clock that draws them and the pet's other animations.
 namespace olvu {
@@ -29,10 +31,21 @@ void DesktopPetController::refreshFramePump() {
   const bool shown = settings_.enabled && window_->isVisible();
   pump_->setActive(S::TemporaryHide, shown && temporaryHideAnimation_);
   pump_->setActive(S::Entrance, shown && entranceAnimation_ && !temporaryHideAnimation_);
-  const bool marks = (behaviorState_ == DesktopPetBehaviorState::Excited ||
-                      behaviorState_ == DesktopPetBehaviorState::Pasting) &&
-                     !docked();
-  pump_->setActive(S::ReactionMark, shown && marks && !isPortalPlaying());
+  const bool excited = behaviorState_ == DesktopPetBehaviorState::Excited;
+  const bool marks = shown && (excited || behaviorState_ == DesktopPetBehaviorState::Pasting) &&
+                     !docked() && !isPortalPlaying();
+  // Between its fades a mark holds still: the clock sleeps until the fade out.
+  const double elapsed = secondsSince(excited ? excitedStartedAt_ : pasteStartedAt_);
+  const std::optional<double> held =
+      !marks    ? std::nullopt
+      : excited ? DesktopPetReactionCurves::rewardHeldUntil(elapsed, kClipboardExcitedDuration)
+                : DesktopPetReactionCurves::pasteConfirmationHeldUntil(elapsed,
+                                                                       kPasteConfirmationDuration);
+  pump_->setActive(S::ReactionMark, marks && !held);
+  if (!held)
+    markResume_->stop();
+  else if (!markResume_->isActive())
+    markResume_->start(std::chrono::milliseconds(qint64(std::ceil((*held - elapsed) * 1000))));
   pump_->setActive(S::TypingHands, shown && isTypingPresentationActive() && !isPortalPlaying());
   pump_->setActive(S::Shower, shown && isFloatingEmojiPresentationActive() && !isPortalPlaying());
 }
@@ -40,10 +53,15 @@ void DesktopPetController::refreshFramePump() {
 void DesktopPetController::handleDesktopFrame() {
   using S = DesktopPetFrameSource;
   if (pump_->isActive(S::RevealSlide)) stepMove();
+  const auto animates = [&] {
+    return pump_->isActive(S::Entrance) || pump_->isActive(S::TemporaryHide) ||
+           pump_->isActive(S::Shower) || pump_->isActive(S::ReactionMark) ||
+           pump_->isActive(S::TypingHands);
+  };
+  // A source that stops at this frame (a mark reaching its hold) still gets it drawn.
+  const bool animated = animates();
   refreshFramePump();
-  if (pump_->isActive(S::Entrance) || pump_->isActive(S::TemporaryHide) ||
-      pump_->isActive(S::Shower) || pump_->isActive(S::ReactionMark) ||
-      pump_->isActive(S::TypingHands)) {
+  if (animated || animates()) {
     // A frame that would draw what the one before drew (a mark held still between its fades,
     // a pose that holds) is neither painted nor reshaped.
     DesktopPetViewModel view = viewModel(DesktopPetInteractionMode::DesktopInteractive);

@@ -6,11 +6,13 @@
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
+#include "platform/panel_window_system.h"
 #include "ui/one_thread_painting.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 
@@ -313,11 +315,38 @@ void DesktopPetWindow::refreshShape(bool compositing) {
   applyShape(*this, shape_, *frameRegion_);
 }
 
-void DesktopPetWindow::paintEvent(QPaintEvent*) {
+void DesktopPetWindow::putFramesThrough(PanelWindowSystem* windows) {
+  putThrough_ = windows;
+  // Qt then sends the window's paints (updates and exposes alike) without preparing its
+  // backing store for them.
+  setAttribute(Qt::WA_PaintOnScreen, windows != nullptr);
+}
+
+QPaintEngine* DesktopPetWindow::paintEngine() const {
+  return putThrough_ ? nullptr : QWidget::paintEngine();
+}
+
+bool DesktopPetWindow::putFrame(const QRect& rect) {
+  const qreal ratio = frame_.devicePixelRatio();
+  QRect rows = QRectF(QRectF(rect).topLeft() * ratio, QRectF(rect).size() * ratio).toAlignedRect();
+  // Without a compositor only the shaped pixels show: the rest need not be sent.
+  if (shape_ && ratio == 1) rows &= shape_->boundingRect();
+  return putThrough_->putImage(windowHandle(), frame_, rows);
+}
+
+void DesktopPetWindow::paintEvent(QPaintEvent* event) {
   // The frame drawn for the shape, when nothing changed since; else one drawn now. Either is
-  // copied whole onto the window's buffer.
-  if (!std::exchange(frameReady_, false) || frame_.deviceIndependentSize() != QSizeF(size()))
-    drawFrame();
+  // put into the window or copied whole onto Qt's buffer for it.
+  if (!frameReady_ || frame_.deviceIndependentSize() != QSizeF(size())) drawFrame();
+  // A render into an image (a grab) is redirected: it paints as usual.
+  if (putThrough_ && !redirected(nullptr)) {
+    // The frame stays until the model changes: the expose that follows a shape grown by it
+    // puts the same pixels again instead of drawing them anew.
+    if (putFrame(event->rect())) return;
+    putFramesThrough(nullptr);
+    update();
+    return;
+  }
   frameReady_ = false;
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -22,6 +22,7 @@ namespace olvu {
 
 class Clock;
 class DesktopPetFrameCache;
+class PanelWindowSystem;
 class Timer;
 
 // The pet's windows: frameless tool windows above others that never take the focus, shown
@@ -120,8 +121,13 @@ public:
   void refreshShape(bool compositing);
   // The painted pixels as a region (what the shape would be).
   QRegion paintedRegion() const;
+  // Frames go straight into the window through `windows` (no paint through Qt's backing
+  // store: its painter set-up, its shared buffer and its flush cost more than a frame) while
+  // the window takes them; the first refusal returns the window to Qt's painting for good.
+  void putFramesThrough(PanelWindowSystem* windows);
 
 protected:
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -136,6 +142,8 @@ private:
   // or copies it from the entrance frames kept.
   void drawFrame();
   void openMenu(QPoint globalPos);
+  // Puts the rows of `rect` of the frame into the window; false when it refused them.
+  bool putFrame(const QRect& rect);
 
   Clock& clock_;
   std::function<DesktopPetViewModel()> model_;
@@ -150,6 +158,7 @@ private:
   // Its painted pixels, when known (a kept frame brings them).
   std::optional<QRegion> frameRegion_;
   std::unique_ptr<DesktopPetFrameCache> frames_;
+  PanelWindowSystem* putThrough_ = nullptr;
   bool frameReady_ = false;
   bool dragStarted_ = false;
   bool draggedInSequence_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/panel_window_system.h"
 
+#include <QImage>
 #include <QList>
 
 namespace olvu {
@@ -26,6 +27,11 @@ public:
   }
   void restack(QWindow* window, QWindow* sibling, bool above) override {
     restacks.append({window, sibling, above});
+  }
+  bool putImage(QWindow* window, const QImage& image, const QRect& rect) override {
+    if (!takesImages) return false;
+    puts.append({window, image.copy(), rect});
+    return true;
   }
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override {
@@ -59,6 +65,14 @@ public:
     bool above;
   };
   QList<Restack> restacks;
+  // Windows take their pixels put directly only when a test says so (as a real server does).
+  bool takesImages = false;
+  struct Put {
+    QWindow* window;
+    QImage image;
+    QRect rect;
+  };
+  QList<Put> puts;
   QPointF pointer;
   mutable int pointerReads = 0;
   bool reducedMotion = false;

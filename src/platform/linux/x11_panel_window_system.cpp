@@ -3,6 +3,7 @@
 #include "platform/linux/portal_desktop_settings.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_frame_input_shapes.h"
+#include "platform/linux/x11_window_image_put.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -244,6 +245,13 @@ void X11PanelWindowSystem::setInputRegion(QWindow* window, const std::optional<Q
   if (!frameInputShapes_) frameInputShapes_ = std::make_unique<X11FrameInputShapes>();
   frameInputShapes_->set(c, static_cast<xcb_window_t>(window->winId()), region,
                          window->devicePixelRatio());
+}
+
+bool X11PanelWindowSystem::putImage(QWindow* window, const QImage& image, const QRect& rect) {
+  xcb_connection_t* c = qtConnection();
+  if (!c || !window) return false;
+  if (!imagePut_) imagePut_ = std::make_unique<X11WindowImagePut>();
+  return imagePut_->put(c, *window, image, rect);
 }
 
 } // namespace olvu

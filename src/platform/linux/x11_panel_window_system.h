@@ -14,6 +14,7 @@ namespace olvu {
 class PortalDesktopSettings;
 class X11Connection;
 class X11FrameInputShapes;
+class X11WindowImagePut;
 
 // Floating panels on X11. States and activation go through Qt's own connection (requests
 // only, no round trips); the compositing manager (the owner of _NET_WM_CM_S<n>) is watched
@@ -31,6 +32,7 @@ public:
   void activate(QWindow* window, quint32 userTime) override;
   void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
   void restack(QWindow* window, QWindow* sibling, bool above) override;
+  bool putImage(QWindow* window, const QImage& image, const QRect& rect) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;
   bool prefersReducedMotion() const override { return preferences_.reducedMotion; }
@@ -54,6 +56,7 @@ private:
   PortalDesktopSettings* desktopSettings_ = nullptr;
   DesktopAccessibilityPreferences preferences_;
   std::unique_ptr<X11FrameInputShapes> frameInputShapes_;
+  std::unique_ptr<X11WindowImagePut> imagePut_;
 };
 
 } // namespace olvu

@@ -153,8 +153,11 @@ TEST_F(DesktopPetControllerTest, AReactionPaintsOnlyTheFramesThatChange) {
   };
   pet.noteClipboardCapture();
   EXPECT_GE(framesOver(260ms), 10); // the fade in
-  // The hold, from 0.27 s to 0.9 s: a pose change of the excited face at most every tick.
-  EXPECT_LE(framesOver(600ms), 4);
+  // The hold, from 0.27 s to 0.9 s: a pose change of the excited face at most every tick, and
+  // the frame clock asleep.
+  clock.advance(16ms);
+  EXPECT_FALSE(pet.framePump().isRunning());
+  EXPECT_LE(framesOver(584ms), 4);
   EXPECT_GE(framesOver(280ms), 10); // the fade out
 }
 

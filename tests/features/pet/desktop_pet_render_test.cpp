@@ -4,15 +4,18 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/manual_clock.h"
+#include "platform/fake/fake_panel_window_system.h"
 #include "support/thread_waits.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTest>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -294,6 +297,55 @@ TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
   window.refreshShape(false);
   EXPECT_TRUE((window.mask() ^ paintedRegion(moved)).isEmpty());
   EXPECT_EQ(window.grab().toImage().convertToFormat(moved.format()), moved);
+}
+
+// A window that takes pixels put into it gets each new frame that way, one put of the frame's
+// shaped rows, and Qt's buffer for the window is never prepared; an expose puts the frame
+// shown again without drawing another; once a window refuses, it is painted by Qt again.
+TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
+  ManualClock clock;
+  double elapsed = 1.5;
+  auto model = [&] {
+    DesktopPetViewModel view;
+    view.sprite.pixelSize = 8;
+    view.entranceElapsed = elapsed;
+    view.entrance = DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
+    return view;
+  };
+  FakePanelWindowSystem windows;
+  windows.takesImages = true;
+  DesktopPetWindow window(clock, model, {});
+  window.resize(240, 240);
+  window.putFramesThrough(&windows);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const double at : {1.5, 1.6, 1.7}) {
+    SCOPED_TRACE(at);
+    elapsed = at;
+    windows.puts.clear();
+    window.markChanged();
+    window.refreshShape(false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(windows.puts.size(), 1);
+    EXPECT_EQ(windows.puts[0].window, window.windowHandle());
+    EXPECT_EQ(windows.puts[0].image, rendered(window));
+    EXPECT_EQ(windows.puts[0].rect, window.mask().boundingRect());
+  }
+  // The expose after a grown shape, while the clock has moved on: the frame the shape was set
+  // for is put again.
+  const QImage shown = rendered(window);
+  elapsed = 1.75;
+  window.repaint(QRect(0, 100, 240, 20));
+  EXPECT_EQ(windows.puts.last().rect, QRect(0, 100, 240, 20) & window.mask().boundingRect());
+  EXPECT_EQ(windows.puts.last().image, shown);
+  EXPECT_FALSE(window.backingStore()->size().isValid());
+
+  windows.takesImages = false;
+  elapsed = 1.8;
+  window.markChanged();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.backingStore()->size().isValid(); }));
+  EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            rendered(window));
 }
 
 // The perched pet's paws: the tint at its opacity, the upper halves only; a paw under the

@@ -200,6 +200,14 @@ TEST(DesktopPetReactionCurvesTest, MarksRiseHoldAndFade) {
     EXPECT_NEAR(v.scale, row.expected.scale, 1e-9) << row.elapsed;
     EXPECT_NEAR(v.offsetY, row.expected.offsetY, 1e-9) << row.elapsed;
   }
+  // Still between the fades: until the fade out.
+  using DesktopPetReactionCurves::pasteConfirmationHeldUntil;
+  using DesktopPetReactionCurves::rewardHeldUntil;
+  EXPECT_EQ(rewardHeldUntil(0.2), std::nullopt);
+  EXPECT_NEAR(rewardHeldUntil(0.6).value_or(0), 0.912, 1e-9);
+  EXPECT_EQ(rewardHeldUntil(0.95), std::nullopt);
+  EXPECT_NEAR(pasteConfirmationHeldUntil(0.5, 1.2).value_or(0), 0.792, 1e-9);
+  EXPECT_EQ(pasteConfirmationHeldUntil(0.8, 1.2), std::nullopt);
   const auto early = DesktopPetReactionCurves::pasteConfirmation(0.11, 1.2);
   EXPECT_NEAR(early.opacity, 0.509, 0.001);
   EXPECT_NEAR(early.scale, 0.8626, 0.001);
