@@ -2,12 +2,14 @@
 
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/schema_mapping.h"
+#include "foundation/persistence/text_prefix_reader.h"
 
 #include <QAnyStringView>
 #include <QThread>
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace olvu::persistence {
@@ -161,6 +163,11 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
 
   std::vector<int> selected;
   std::vector<int> unloaded;
+  // Previewed texts are selected as their type alone (which SQLite answers from the row's
+  // header) and their first characters read afterwards by blob I/O: a `substr` would load the
+  // whole value first. Each has its own reader, by selected position.
+  std::vector<std::pair<size_t, int>> previewed;
+  std::vector<std::unique_ptr<TextPrefixReader>> prefixReaders;
   // Payloads read only in the rows their rule matches: each is selected as a flag and the
   // value (NULL where the rule does not match), right after the plain columns.
   std::vector<int> conditional;
@@ -176,8 +183,11 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
     for (const TextPreview& preview : request.previews) {
       if (entity.attributes[i].type == AttributeType::String &&
           preview.attribute == QLatin1String(entity.attributes[i].name)) {
-        column =
-            QStringLiteral("substr(%1, 1, %2)").arg(column).arg(std::max(preview.characters, 0));
+        column = QStringLiteral("typeof(%1)").arg(column);
+        previewed.emplace_back(selected.size() - 1, preview.characters);
+        prefixReaders.push_back(std::make_unique<TextPrefixReader>(
+            db_.handle(), placement->schemaName, tableName(entity),
+            columnName(entity.attributes[i])));
       }
     }
     sql += QStringLiteral(", ") + column;
@@ -250,6 +260,20 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
       const auto index = static_cast<size_t>(selected[k]);
       record.values[index] =
           fromSqlColumn(entity.attributes[index].type, stmt, static_cast<int>(k) + 1);
+    }
+    for (size_t p = 0; p < previewed.size(); ++p) {
+      const auto [k, characters] = previewed[p];
+      QVariant& value = record.values[static_cast<size_t>(selected[k])];
+      if (value.toString() == QLatin1String("null")) {
+        value = QVariant();
+        continue;
+      }
+      auto prefix = prefixReaders[p]->prefix(record.objectID, characters);
+      if (!prefix) {
+        stmt.reset();
+        return std::unexpected(prefix.error());
+      }
+      value = std::move(*prefix);
     }
     record.unloaded = unloaded;
     int column = static_cast<int>(selected.size()) + 1;

@@ -94,6 +94,8 @@ void QuickPasteLaunchAtLoginPromptCard::setStoredCount(int count) {
 
 void QuickPasteLaunchAtLoginPromptCard::setAppearance(
     const QuickPastePanelViewAppearance& appearance) {
+  // Choosing the text colour paints and reads a card-sized sample of the glass.
+  if (appearance == appearance_) return;
   appearance_ = appearance;
   applyTextColours();
   update();

@@ -129,6 +129,9 @@ void QuickPastePanelView::setState(const QuickPastePanelViewState& state) {
 }
 
 void QuickPastePanelView::setAppearance(const QuickPastePanelViewAppearance& appearance) {
+  // Pushed on every summons: the same appearance repaints nothing and the prompt card does
+  // not sample its glass again.
+  if (appearance == appearance_) return;
   appearance_ = appearance;
   if (lockCard_) lockCard_->setAppearance(appearance);
   if (quitCard_) quitCard_->setAppearance(appearance);

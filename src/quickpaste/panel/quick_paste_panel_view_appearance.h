@@ -18,6 +18,8 @@ struct QuickPastePanelViewAppearance {
   int panelTintStrength = 5; // tenths
   int cornerRadiusSetting = 16;
   GlassRenderContext glass;
+
+  bool operator==(const QuickPastePanelViewAppearance&) const = default;
 };
 
 } // namespace olvu

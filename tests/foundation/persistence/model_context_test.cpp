@@ -383,6 +383,47 @@ TEST_F(ModelContextTest, SortLimitAndOffsetPage) {
   EXPECT_EQ(other->fetchCount(FetchDescriptor<Note>(key("flag") == true)).value(), 3);
 }
 
+// A previewed text comes back as its first characters (code points, as SQLite counts them)
+// and a long one is not read whole for it: SQLite's own heap never holds its value.
+TEST_F(ModelContextTest, APreviewReadsOnlyTheStartOfALongText) {
+  const QString emoji = QString::fromUcs4(U"\U0001F600"); // two UTF-16 units, four UTF-8 bytes
+  QString huge(24 * 1024 * 1024, QLatin1Char('a'));
+  huge[0] = QChar(0x4F60); // three UTF-8 bytes
+  huge.replace(5, 2, emoji);
+  const struct {
+    QString title;
+    int characters;
+    QString preview;
+  } cases[] = {
+      {huge, 1000, huge.left(1001)}, // the pair counts as one character
+      {huge, 6, huge.left(7)},
+      {huge, 5, huge.left(5)},
+      {QStringLiteral("short"), 1000, QStringLiteral("short")},
+      {QStringLiteral("short"), 0, QString::fromUtf8("", 0)},
+      {QString::fromUtf8("", 0), 10, QString::fromUtf8("", 0)},
+  };
+  for (const auto& c : cases) {
+    const auto stored = mine->fetch(FetchDescriptor<Note>());
+    ASSERT_TRUE(stored);
+    for (const auto& note : *stored)
+      mine->remove(note);
+    insertNote(c.title);
+    ASSERT_TRUE(mine->save());
+    other->releaseCachedPages();
+    sqlite3_int64 before = 0;
+    sqlite3_int64 highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &highest, 1);
+    auto notes = other->fetch(FetchDescriptor<Note>().previewing("title", c.characters));
+    sqlite3_int64 after = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &after, &highest, 0);
+    ASSERT_TRUE(notes && notes->size() == 1);
+    const QString& preview = notes->front()->title;
+    EXPECT_TRUE(preview == c.preview && !preview.isNull())
+        << c.title.size() << " " << c.characters << ": " << preview.size();
+    EXPECT_LT(highest - before, 8 * 1024 * 1024) << c.title.size() << " " << c.characters;
+  }
+}
+
 int cachedPageBytes(ModelContext& context) {
   int current = 0;
   int highest = 0;

@@ -587,5 +587,32 @@ TEST(QuickPastePanelView, TheLaunchAtLoginInvitationReadsOnItsGlass) {
   }
 }
 
+// Every summons pushes the appearance again: an unchanged one repaints nothing (nor makes the
+// invitation sample its glass again); a changed one repaints.
+TEST(QuickPastePanelView, AnUnchangedAppearanceRepaintsNothing) {
+  ViewFixture f(Mode::Single, false);
+  f.view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.view));
+  QuickPastePanelViewAppearance appearance;
+  appearance.panelOpacity = 40;
+  f.view.setAppearance(appearance);
+  QTest::qWait(50);
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  f.view.installEventFilter(&counter);
+  f.view.setAppearance(appearance);
+  QTest::qWait(50);
+  EXPECT_EQ(counter.paints, 0);
+  appearance.usesDarkPanelTheme = true;
+  f.view.setAppearance(appearance);
+  QTest::qWait(50);
+  EXPECT_GT(counter.paints, 0);
+}
+
 } // namespace
 } // namespace olvu
