@@ -82,9 +82,7 @@ TEST_F(OlvuPinnedWindowsTest, ATextPinnedFromTheCardMenuOpensAtThePointer) {
   QThread::msleep(300);
   // The first card: the menu opens under the pointer; copy, edit, then the pin.
   const QPoint card(panel.x() + 120, panel.bottom() - 120);
-  runTool("xdotool", {"mousemove", "--sync", QString::number(card.x()), QString::number(card.y()),
-                      "click", "3"});
-  QThread::msleep(400);
+  openMenuAt(olvu, card);
   runTool("xdotool", {"key", "Down", "Down", "Down", "Return"});
   const QRect pinned = settledFrame(olvu, "Pinned QuickPaste Item");
   ASSERT_FALSE(pinned.isEmpty()) << "no pinned text";

@@ -229,6 +229,17 @@ public:
       return {};
     return settledFrame(panel);
   }
+  // Right-clicks at `at` and waits for the menu's window: a fixed wait ran out beside busy
+  // loops, and the keys or the click meant for the menu reached the panel.
+  static void openMenuAt(const QProcess& olvu, const QPoint& at) {
+    const qsizetype before = appWindowsOf(olvu).size();
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("3")});
+    EXPECT_TRUE(waitFor([&] { return appWindowsOf(olvu).size() > before; }))
+        << "no menu: " << describeWindows(olvu);
+    QThread::msleep(100);
+  }
   // A window's frame once it stood still for a few looks (a glide or the window manager's
   // placement is over).
   static QRect settledFrame(const QString& window) {
