@@ -75,7 +75,8 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
 
   // "删除" is the menu's last row: it goes after the undo window, the others stay.
   cards = showPanel(olvu);
-  openMenuAt(olvu, cards[0]);
+  click(cards[0], "3");
+  QThread::msleep(300);
   runTool("xdotool", {"key", "Up", "Return"});
   QThread::msleep(1000);
   EXPECT_TRUE(storedTexts().contains("third copy")) << "still in its undo window";
@@ -85,7 +86,8 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
 
   // "撤销" within the window keeps it.
   QThread::msleep(600);
-  openMenuAt(olvu, cards[0]);
+  click(cards[0], "3");
+  QThread::msleep(300);
   runTool("xdotool", {"key", "Up", "Return"});
   QThread::msleep(300);
   click(cards[0] + QPoint(0, -73 + 92 + 10)); // the undo button on the card
@@ -93,7 +95,8 @@ TEST_F(OlvuCardGridTest, CardsPasteDeleteAndUndo) {
   EXPECT_TRUE(storedTexts().contains("second copy"));
 
   // An open menu, and the moment after it, keep an outside click from hiding the panel.
-  openMenuAt(olvu, cards[0]);
+  click(cards[0], "3");
+  QThread::msleep(300);
   click(QPoint(5, 5));
   QThread::msleep(150);
   EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "the click that closed the menu hid the panel";
