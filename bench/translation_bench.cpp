@@ -1,9 +1,11 @@
 // A screenshot's translation end to end, as the editor's translate button runs it: a 600x200
 // crop of one sentence drawn here is recognised (`recognizeCropForTranslation`, the real
 // Tesseract recogniser on the watched lane), its language identified, and the text translated
-// by the offline engines (Apertium from Spanish to English, OpenCC from traditional to
-// simplified Chinese). One untimed warm-up first (its time is `cold_s`: engine start
-// included; `cold_recognise_s` and `cold_translate_s` are its two parts). Counters:
+// by the offline engines (Apertium from Spanish to English through its resident chain, started
+// as the button starts it, while the crop is read; OpenCC from traditional to simplified
+// Chinese). One untimed first run (its time is `cold_s`: the first translation after the
+// program starts, engine starts included; `cold_recognise_s` and `cold_translate_s` are its
+// two parts, `warm_up_ms` what starting the chain cost the calling thread). Counters:
 // `recognise_ms` and `translate_ms` of the last run, `cpu_ms` (the process's processor time
 // per run, so the machine's load can be told apart), `ok` (1 when the translation holds the
 // expected words).
@@ -23,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <future>
 #include <thread>
 
 namespace {
@@ -65,6 +66,7 @@ QImage crop(const Sample& sample) {
 }
 
 struct Outcome {
+  double warmUpMs = 0;
   double recogniseMs = 0;
   double translateMs = 0;
   QString text;
@@ -76,12 +78,18 @@ Outcome recogniseAndTranslate(const std::shared_ptr<const TextRecognizer>& recog
   Outcome out;
   QElapsedTimer timer;
   timer.start();
-  // Off the calling thread, as the editor runs it.
-  std::promise<OCRRegionReading> promise;
-  std::future<OCRRegionReading> future = promise.get_future();
-  std::thread reader(
-      [&] { promise.set_value(recognizeCropForTranslation(recognizer, image, sample.target)); });
-  const OCRRegionReading reading = future.get();
+  // As the translate button does: a slow engine starts while the crop is read.
+  translator.warmUp(sample.target);
+  out.warmUpMs = double(timer.nsecsElapsed()) / 1e6;
+  // Off the calling thread, as the editor runs it, the calling thread's event loop running
+  // meanwhile (the chain's stages start on its turns).
+  OCRRegionReading reading;
+  QEventLoop waiting;
+  std::thread reader([&] {
+    reading = recognizeCropForTranslation(recognizer, image, sample.target);
+    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  waiting.exec();
   reader.join();
   const std::optional<QString> language =
       reading.result
@@ -120,6 +128,7 @@ void run(benchmark::State& state, const Sample& sample) {
   state.counters["cold_s"] = double(cold.nsecsElapsed()) / 1e9;
   state.counters["cold_recognise_s"] = last.recogniseMs / 1e3;
   state.counters["cold_translate_s"] = last.translateMs / 1e3;
+  state.counters["warm_up_ms"] = last.warmUpMs;
   const double cpuBefore = processCpuMs();
   for (auto _ : state)
     last = recogniseAndTranslate(recognizer, translator, sample, image);

@@ -1,10 +1,12 @@
 #include "ui/toolbar_hint_tooltip.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace olvu {
 
@@ -12,6 +14,13 @@ namespace {
 constexpr int kHorizontalPadding = 8;
 constexpr int kVerticalPadding = 4;
 constexpr qreal kCornerRadius = 6;
+
+// The whole pixels a line of text needs. The integer advance is rounded to the nearest pixel,
+// so a text whose width ends below the half pixel got a box it did not fit in and was drawn
+// elided ("Transla…").
+int lineWidth(const QFont& font, const QString& text) {
+  return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
 } // namespace
 
 ToolbarHintTooltip::ToolbarHintTooltip(QWidget* parent) : QWidget(parent) {
@@ -42,7 +51,7 @@ int ToolbarHintTooltip::lineLimit() const {
 QRect ToolbarHintTooltip::textRect(int availableWidth) const {
   const QFontMetrics metrics(font());
   if (lineLimit() == 1) {
-    const int natural = metrics.horizontalAdvance(text_);
+    const int natural = lineWidth(font(), text_);
     return {0, 0, std::min(natural, availableWidth), metrics.height()};
   }
   const QRect wrapped =
@@ -53,11 +62,21 @@ QRect ToolbarHintTooltip::textRect(int availableWidth) const {
 
 QSize ToolbarHintTooltip::sizeHint() const {
   const std::optional<int> bound = style_.width ? style_.width : style_.maxWidth;
-  const int available = bound ? std::max(*bound - 2 * kHorizontalPadding, 1)
-                              : QFontMetrics(font()).horizontalAdvance(text_) + 1;
+  const int available =
+      bound ? std::max(*bound - 2 * kHorizontalPadding, 1) : lineWidth(font(), text_) + 1;
   const QRect text = textRect(available);
   const int width = style_.width.value_or(text.width() + 2 * kHorizontalPadding);
   return {width, text.height() + 2 * kVerticalPadding};
+}
+
+QRect ToolbarHintTooltip::textArea() const {
+  return rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding,
+                         -kVerticalPadding);
+}
+
+QString ToolbarHintTooltip::shownText() const {
+  if (lineLimit() > 1) return text_;
+  return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, textArea().width());
 }
 
 void ToolbarHintTooltip::paintEvent(QPaintEvent*) {
@@ -70,14 +89,10 @@ void ToolbarHintTooltip::paintEvent(QPaintEvent*) {
   painter.setPen(QColor(255, 255, 255, 40));
   painter.drawPath(bubble);
   painter.setPen(Qt::white);
-  const QRect area =
-      rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
-  const QFontMetrics metrics(font());
-  const QString shown =
-      lineLimit() == 1 ? metrics.elidedText(text_, Qt::ElideRight, area.width()) : text_;
-  painter.drawText(
-      area, int(style_.textAlignment) | Qt::AlignVCenter | (lineLimit() > 1 ? Qt::TextWordWrap : 0),
-      shown);
+  painter.drawText(textArea(),
+                   int(style_.textAlignment) | Qt::AlignVCenter |
+                       (lineLimit() > 1 ? Qt::TextWordWrap : 0),
+                   shownText());
 }
 
 } // namespace olvu

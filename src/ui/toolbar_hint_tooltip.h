@@ -23,6 +23,8 @@ public:
   void setText(const QString& text);
   void setStyle(const Style& style);
   QString text() const { return text_; }
+  // The text as painted: elided only where a fixed or bounded width leaves it no room.
+  QString shownText() const;
   QSize sizeHint() const override;
 
 protected:
@@ -30,6 +32,7 @@ protected:
 
 private:
   QRect textRect(int availableWidth) const;
+  QRect textArea() const;
   int lineLimit() const;
 
   QString text_;

@@ -108,6 +108,22 @@ TEST(ToolbarHintTooltip, NeverTakesThePointerAndSizesToItsText) {
             QFontMetrics(longHint.font()).horizontalAdvance(longHint.text()) + 16);
   longHint.setStyle({.width = 50});
   EXPECT_EQ(longHint.sizeHint().width(), 50);
+  EXPECT_NE(longHint.shownText(), longHint.text());
+}
+
+TEST(ToolbarHintTooltip, AnUnboundHintShowsItsWholeText) {
+  // Widths whose fraction falls below the half pixel were rounded down and elided.
+  ToolbarHintTooltip hint;
+  for (const char* text : {"Translate", "Rectangle", "Pin", "Long screenshot", "Save", "OCR",
+                           "Traducir", "Übersetzen", "翻译", "下载为 Markdown", "翻譯"}) {
+    for (const qreal points : {9.0, 10.0, 11.0, 12.0, 13.5}) {
+      QFont font = hint.font();
+      font.setPointSizeF(points);
+      hint.setFont(font);
+      hint.setText(QString::fromUtf8(text));
+      EXPECT_EQ(hint.shownText(), hint.text()) << text << " at " << points << " pt";
+    }
+  }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "screenshot/translation/screenshot_translation_rules.h"
+#include "screenshot/translation/translator.h"
 
 #include <QBuffer>
 
@@ -59,6 +60,8 @@ void EditorTranslation::begin(std::function<QImage()> render, const QSizeF& crop
   if (host_) host_->setRequest(std::nullopt);
   setPhase(ScreenshotTranslationPhase::of(Kind::recognizing));
   const QString target = targetLanguage();
+  // An engine slow to start starts now, while the crop is read.
+  if (services_.translator) services_.translator->warmUp(target);
   pool_.submit(
       [render = std::move(render), recognize = services_.recognize, target]() {
         Recognised out;

@@ -1,13 +1,16 @@
 #include "screenshot/translation/offline_translator.h"
 
+#include "foundation/clock.h"
 #include "foundation/worker_pool.h"
+#include "screenshot/translation/apertium_mode.h"
+#include "screenshot/translation/null_flush_pipeline.h"
 #include "screenshot/translation/opencc_library.h"
 #include "screenshot/translation/screenshot_translation_rules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -72,16 +75,16 @@ private:
   bool cancelled_ = false;
 };
 
-// Apertium runs once a batch (it takes over a second to start): one segment a line on its
-// input, the lines of its output mapped back in order.
+// A batch through the pair's running chain: one block a segment, the answers in order.
 class ApertiumSession final : public TranslationSession {
 public:
-  ApertiumSession(QString program, QString modeFile, QString mode)
-      : program_(std::move(program)), modeFile_(std::move(modeFile)), mode_(std::move(mode)) {}
+  ApertiumSession(NullFlushPipeline* pipeline, QString mode)
+      : pipeline_(pipeline), mode_(std::move(mode)) {}
   ~ApertiumSession() override { cancel(); }
 
   void prepare(std::function<void(std::optional<TranslationError>)> done) override {
-    const bool ok = !program_.isEmpty() && QFileInfo::exists(modeFile_);
+    const bool ok = pipeline_ != nullptr;
+    if (ok) pipeline_->start();
     later(&context_, [this, ok, done] {
       if (cancelled_) return;
       done(ok ? std::nullopt
@@ -91,69 +94,54 @@ public:
 
   void translate(QList<TranslationSegment> segments,
                  std::function<void(TranslationBatchResult)> done) override {
-    process_ = new QProcess(&context_);
-    QProcess* process = process_;
-    QObject::connect(
-        process, &QProcess::finished, &context_,
-        [this, process, segments, done](int code, QProcess::ExitStatus status) {
-          process->deleteLater();
-          if (process_ == process) process_ = nullptr;
-          if (status != QProcess::NormalExit || code != 0)
-            return done({{},
-                         TranslationError{Kind::failed,
-                                          QString::fromUtf8(process->readAllStandardError())}});
-          QStringList lines = QString::fromUtf8(process->readAllStandardOutput()).split(u'\n');
-          while (!lines.isEmpty() && lines.back().isEmpty())
-            lines.removeLast();
-          if (lines.size() != segments.size())
-            return done({{}, TranslationError{Kind::failed, QStringLiteral("line count")}});
-          TranslationBatchResult result;
-          for (qsizetype i = 0; i < segments.size(); ++i)
-            result.responses.append({segments[i].clientIdentifier, lines[i]});
-          done(std::move(result));
-        });
-    QObject::connect(process, &QProcess::errorOccurred, &context_,
-                     [this, process, done](QProcess::ProcessError error) {
-                       if (error != QProcess::FailedToStart) return;
-                       process->deleteLater();
-                       if (process_ == process) process_ = nullptr;
-                       done({{}, TranslationError{Kind::failed, process->errorString()}});
-                     });
-    QByteArray input;
-    for (const TranslationSegment& s : segments) {
-      QString line = s.sourceText;
-      line.replace(u'\n', u' ').replace(u'\r', u' ');
-      input += line.toUtf8() + '\n';
+    if (!pipeline_) {
+      later(&context_, [this, done] {
+        if (!cancelled_) done({{}, TranslationError{Kind::failed, mode_}});
+      });
+      return;
     }
-    // An argument list, never a shell: the text reaches the program only on its input.
-    process->start(program_,
-                   {QStringLiteral("-u"), QStringLiteral("-f"), QStringLiteral("txt"), mode_});
-    process->write(input);
-    process->closeWriteChannel();
+    QList<QByteArray> blocks;
+    for (const TranslationSegment& s : segments)
+      blocks.append(ApertiumMode::block(s.sourceText));
+    ticket_ = pipeline_->submit(std::move(blocks), [this, segments,
+                                                    done](NullFlushPipeline::Answers answers) {
+      using Outcome = NullFlushPipeline::Outcome;
+      if (cancelled_) return;
+      if (answers.outcome != Outcome::answered)
+        return done(
+            {{},
+             TranslationError{answers.outcome == Outcome::timedOut ? Kind::timedOut : Kind::failed,
+                              mode_ + u' ' + answers.detail}});
+      TranslationBatchResult result;
+      for (qsizetype i = 0; i < segments.size() && i < answers.blocks.size(); ++i)
+        result.responses.append(
+            {segments[i].clientIdentifier, ApertiumMode::text(answers.blocks[i])});
+      done(std::move(result));
+    });
   }
 
   void cancel() override {
     cancelled_ = true;
-    if (process_) {
-      QObject::disconnect(process_, nullptr, &context_, nullptr);
-      process_->kill();
-      process_->waitForFinished(1000);
-    }
+    if (pipeline_ && ticket_) pipeline_->cancel(*ticket_);
   }
 
 private:
-  QString program_;
-  QString modeFile_;
+  QPointer<NullFlushPipeline> pipeline_;
   QString mode_;
   QObject context_;
-  QPointer<QProcess> process_;
+  std::optional<quint64> ticket_;
   bool cancelled_ = false;
 };
 
 } // namespace
 
 OfflineTranslator::OfflineTranslator(WorkerPool& pool, Paths paths)
-    : pool_(pool), paths_(std::move(paths)) {}
+    : OfflineTranslator(pool, std::move(paths), Clock::system()) {}
+
+OfflineTranslator::OfflineTranslator(WorkerPool& pool, Paths paths, Clock& clock)
+    : pool_(pool), paths_(std::move(paths)), clock_(clock) {}
+
+OfflineTranslator::~OfflineTranslator() = default;
 
 std::optional<OfflineTranslator::Engine> OfflineTranslator::engineFor(const QString& source,
                                                                       const QString& target) {
@@ -179,17 +167,42 @@ QStringList OfflineTranslator::recognitionLanguages(const QString& target) {
   return languages;
 }
 
-QString OfflineTranslator::apertiumProgram() const {
-  return paths_.apertiumProgram.isEmpty()
-             ? QStandardPaths::findExecutable(QStringLiteral("apertium"))
-             : paths_.apertiumProgram;
-}
-
 bool OfflineTranslator::isInstalled(const Engine& engine) const {
   if (engine.kind == Engine::Kind::opencc)
     return QFileInfo::exists(QDir(paths_.openccDataDirectory).filePath(engine.name));
-  return !apertiumProgram().isEmpty() &&
-         QFileInfo::exists(QDir(paths_.apertiumModesDirectory).filePath(engine.name + ".mode"));
+  return QFileInfo::exists(QDir(paths_.apertiumModesDirectory).filePath(engine.name + ".mode"));
+}
+
+NullFlushPipeline* OfflineTranslator::pipeline(const QString& mode) {
+  if (const auto found = pipelines_.find(mode); found != pipelines_.end())
+    return found->second.get();
+  std::unique_ptr<NullFlushPipeline>& made = pipelines_[mode];
+  // A mode file is a line of a few hundred bytes; anything else is not one.
+  constexpr qint64 kMaxModeFile = 64 * 1024;
+  QFile file(QDir(paths_.apertiumModesDirectory).filePath(mode + ".mode"));
+  if (!QFileInfo(file).isFile() || file.size() > kMaxModeFile || !file.open(QIODevice::ReadOnly))
+    return nullptr;
+  std::optional<QList<PipelineStage>> stages =
+      ApertiumMode::nullFlushStages(QString::fromUtf8(file.read(kMaxModeFile)));
+  if (!stages) return nullptr;
+  for (PipelineStage& stage : *stages) {
+    stage.program = QStandardPaths::findExecutable(stage.program);
+    if (stage.program.isEmpty()) return nullptr;
+  }
+  NullFlushPipeline::Options options{.answerTimeout = apertiumAnswerTimeout,
+                                     .idleShutdown = apertiumIdleShutdown};
+  // Its programs read text in UTF-8 whatever the desktop's locale.
+  options.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  made = std::make_unique<NullFlushPipeline>(std::move(*stages), clock_, std::move(options));
+  return made.get();
+}
+
+void OfflineTranslator::warmUp(const QString& target) {
+  for (const char* source : {"es", "zh-Hant", "zh-Hans"}) {
+    const std::optional<Engine> engine = engineFor(QLatin1String(source), target);
+    if (engine && engine->kind == Engine::Kind::apertium)
+      if (NullFlushPipeline* chain = pipeline(engine->name)) chain->start();
+  }
 }
 
 bool OfflineTranslator::isAvailable() const {
@@ -208,10 +221,7 @@ Translator::SessionOrError OfflineTranslator::session(const std::optional<QStrin
     return {std::make_unique<OpenCCSession>(
                 pool_, QDir(paths_.openccDataDirectory).filePath(engine->name)),
             {}};
-  return {std::make_unique<ApertiumSession>(
-              apertiumProgram(),
-              QDir(paths_.apertiumModesDirectory).filePath(engine->name + ".mode"), engine->name),
-          {}};
+  return {std::make_unique<ApertiumSession>(pipeline(engine->name), engine->name), {}};
 }
 
 } // namespace olvu

@@ -4,24 +4,41 @@
 
 #include <QString>
 
+#include <chrono>
+#include <map>
+#include <memory>
+
 namespace olvu {
 
+class Clock;
+class NullFlushPipeline;
 class WorkerPool;
 
 // The engines Debian packages for offline use: OpenCC between simplified and traditional
 // Chinese, Apertium from Spanish to English and to French. Every other pair is unsupported.
+// An Apertium pair runs as its mode's chain of programs kept running between translations
+// (their data loads once, not at every run), started when a translation into its target
+// begins and ended after `apertiumIdleShutdown` without use. GUI thread.
 class OfflineTranslator final : public Translator {
 public:
   struct Paths {
     QString openccDataDirectory = QStringLiteral("/usr/share/opencc");
     QString apertiumModesDirectory = QStringLiteral("/usr/share/apertium/modes");
-    QString apertiumProgram; // empty: looked up on PATH
   };
+  // A translation through a running chain answers in milliseconds; its start under heavy load
+  // takes seconds. Longer without an answer, the chain is taken as stuck.
+  static constexpr std::chrono::milliseconds apertiumAnswerTimeout{40000};
+  static constexpr std::chrono::milliseconds apertiumIdleShutdown{60000};
+
   explicit OfflineTranslator(WorkerPool& pool) : OfflineTranslator(pool, Paths{}) {}
   OfflineTranslator(WorkerPool& pool, Paths paths);
+  OfflineTranslator(WorkerPool& pool, Paths paths, Clock& clock);
+  ~OfflineTranslator() override;
 
   bool isAvailable() const override;
   SessionOrError session(const std::optional<QString>& source, const QString& target) override;
+  // Starts the Apertium chains that translate into `target`.
+  void warmUp(const QString& target) override;
 
   // Which engine serves a pair: the OpenCC configuration, or the Apertium mode; none.
   struct Engine {
@@ -38,10 +55,14 @@ public:
 
 private:
   bool isInstalled(const Engine& engine) const;
-  QString apertiumProgram() const;
+  // The running (or startable) chain of an Apertium mode; null when its mode file cannot be
+  // run (missing, not a plain chain, a program not installed).
+  NullFlushPipeline* pipeline(const QString& mode);
 
   WorkerPool& pool_;
   Paths paths_;
+  Clock& clock_;
+  std::map<QString, std::unique_ptr<NullFlushPipeline>> pipelines_;
 };
 
 } // namespace olvu

@@ -164,6 +164,8 @@ ScreenshotTranslationTaskHost::resolvedTranslationErrorMessage(const Translation
     return AppLocalization::currentString(QStringLiteral("无法识别原文语言"));
   case Kind::cancelled:
     return AppLocalization::currentString(QStringLiteral("翻译已取消"));
+  case Kind::timedOut:
+    return AppLocalization::currentString(QStringLiteral("翻译超时，请重试"));
   case Kind::nothingToTranslate:
   case Kind::failed:
     break;

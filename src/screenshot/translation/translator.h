@@ -17,6 +17,7 @@ struct TranslationError {
     unsupportedLanguagePairing,
     unableToIdentifyLanguage,
     cancelled,
+    timedOut, // the engine gave no answer in time
     failed,
   };
   Kind kind = Kind::failed;
@@ -64,6 +65,8 @@ public:
     TranslationError error;
   };
   virtual SessionOrError session(const std::optional<QString>& source, const QString& target) = 0;
+  // A translation into `target` is likely soon: engines slow to start may start now.
+  virtual void warmUp(const QString& target) { (void)target; }
 };
 
 } // namespace olvu

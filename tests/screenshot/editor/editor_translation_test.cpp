@@ -32,7 +32,9 @@ struct HeldTranslator final : Translator {
     void cancel() override {}
   };
   std::function<void()> pending;
+  QStringList warmed; // targets an engine was started for
   bool isAvailable() const override { return true; }
+  void warmUp(const QString& target) override { warmed << target; }
   SessionOrError session(const std::optional<QString>&, const QString&) override {
     return {std::make_unique<Session>(*this), {}};
   }
@@ -42,7 +44,8 @@ struct Fixture {
   ManualClock clock;
   HeldTranslator translator;
   OCRRegionReading recognised;
-  QString askedTarget; // the target the recognition was told
+  QString askedTarget;      // the target the recognition was told
+  QStringList warmedAtRead; // engines started by the time the crop was read
   QString target = QStringLiteral("en");
   std::unique_ptr<EditorTranslation> translation;
   // Last, so it waits for a recognition still running before what that reads goes.
@@ -53,6 +56,7 @@ struct Fixture {
                                   .recognize =
                                       [this](const QImage&, const QString& asked) {
                                         askedTarget = asked;
+                                        warmedAtRead = translator.warmed;
                                         return recognised;
                                       },
                                   .targetLanguage = [this] { return target; }},
@@ -121,6 +125,16 @@ TEST(EditorTranslationTest, RecognitionOutcomes) {
       EXPECT_EQ(f.translation->phase().regions.front().translatedText, spanish);
     }
   }
+}
+
+// An engine slow to start is started by the button, while the crop is read, not after.
+TEST(EditorTranslationTest, TheEngineIntoTheTargetStartsWhileTheCropIsRead) {
+  Fixture f;
+  f.target = QStringLiteral("fr");
+  f.recognise(QStringLiteral("El gato está en la casa y el perro duerme en el jardín."));
+  f.begin();
+  ASSERT_TRUE(test::waitUntil([&] { return bool(f.translator.pending); }));
+  EXPECT_EQ(f.warmedAtRead, QStringList{"fr"});
 }
 
 TEST(EditorTranslationTest, AResultAfterEscOrAfterTheTimeoutIsIgnored) {

@@ -184,9 +184,8 @@ TEST(OfflineTranslatorTest, EnginesByPair) {
                              std::pair{"de", "zh-Hant"}, std::pair{"en", "es"}})
     EXPECT_EQ(OfflineTranslator::engineFor(s, t), std::nullopt) << s << " " << t;
   WorkerPool pool({.name = "translate", .maxThreads = 1});
-  OfflineTranslator missing(pool, {.openccDataDirectory = "/nonexistent",
-                                   .apertiumModesDirectory = "/nonexistent",
-                                   .apertiumProgram = "/nonexistent/apertium"});
+  OfflineTranslator missing(
+      pool, {.openccDataDirectory = "/nonexistent", .apertiumModesDirectory = "/nonexistent"});
   EXPECT_FALSE(missing.isAvailable());
 }
 
