@@ -37,7 +37,7 @@ void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPai
   panel.setMask(region);
 }
 
-QWidget* createPointerToolWindow() {
+QWidget* createPointerToolWindow(const QString& name) {
   auto* window =
       new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                                Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
@@ -45,6 +45,7 @@ QWidget* createPointerToolWindow() {
   window->setAttribute(Qt::WA_ShowWithoutActivating);
   window->setAttribute(Qt::WA_TranslucentBackground);
   window->setFocusPolicy(Qt::NoFocus);
+  window->setWindowTitle(name);
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   useSmallestAppIcon(*window);

@@ -27,7 +27,9 @@ void applyShapeMask(QWidget& panel, const PanelWindowSystem& windows, const QPai
 // A new window for a tool beside the pointer (the magic-follow dot, the copy button):
 // borderless, outside the window manager's focus and stacking, above the others, translucent,
 // transparent for input until its view says otherwise, with a margin-free layout for the view.
-QWidget* createPointerToolWindow();
+// `name` is its window's name: outside the window manager nobody sees it, but tools that list
+// windows (and tests) tell the dot from the button by it.
+QWidget* createPointerToolWindow(const QString& name);
 
 // A window outside the window manager's lists (no taskbar entry, no switcher) still gets the
 // application's icon when its native window is made: every size of it converted and sent to

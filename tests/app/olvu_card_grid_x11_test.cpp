@@ -29,7 +29,7 @@ protected:
   // Summons the panel and returns the screen point of each card's centre.
   QList<QPoint> showPanel(const QProcess& olvu) {
     const QRect window = summonPanelWindow(olvu);
-    EXPECT_FALSE(window.isEmpty()) << "the panel did not show";
+    EXPECT_FALSE(window.isEmpty()) << "the panel did not show: " << describeWindows(olvu);
     QuickPastePanelViewState state;
     state.panelWidth = window.width();
     const QRectF grid = state.cardGridRect();
@@ -156,13 +156,12 @@ TEST_F(OlvuCardGridTest, AfterTheSaveDialogThePanelHasTheKeyboard) {
   ASSERT_TRUE(waitFor([&] { return storedTexts().contains("notes.txt"); }));
   showPanel(olvu);
   const QString panel = activeWindow();
-  ASSERT_EQ(panel, panelWindowOf(olvu));
+  ASSERT_EQ(panel, panelWindowOf(olvu)) << describeWindows(olvu);
 
   runTool("xdotool", {"key", "ctrl+s"});
   ASSERT_TRUE(waitFor([&] {
     const QString active = activeWindow();
-    return !active.isEmpty() && active != panel &&
-           visibleWindowsBesidesThePet(olvu).contains(active);
+    return !active.isEmpty() && active != panel && appWindowsOf(olvu).contains(active);
   })) << "no save dialog";
   const QString saved = home_.file("user/saved.txt");
   runTool("xdotool", {"key", "ctrl+a"});
@@ -187,7 +186,7 @@ TEST_F(OlvuCardGridTest, AnOpenPreviewFollowsTheSelectedCard) {
   const auto previewShows = [&](const QString& text) {
     return waitFor([&] {
       QStringList titles;
-      for (const QString& id : visibleWindowsBesidesThePet(olvu)) {
+      for (const QString& id : appWindowsOf(olvu)) {
         const QString title = runTool("xdotool", {"getwindowname", id}).trimmed();
         if (title.endsWith(QLatin1String(" copy"))) titles << title;
       }

@@ -31,11 +31,8 @@ protected:
 
   // The pet's desktop window while it is viewable; empty otherwise.
   static QString petWindowOf(const QProcess& olvu) {
-    const QString out =
-        runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
-    for (const QString& id : out.split(u'\n', Qt::SkipEmptyParts))
-      if (runTool("xdotool", {"getwindowname", id}).trimmed() == QLatin1String("Olvu Pet"))
-        return id;
+    for (const QString& id : windowIdsOf(olvu))
+      if (windowName(id) == QLatin1String("Olvu Pet")) return id;
     return {};
   }
   // Waits for the pet to come up (the program shows it after its start-up warm-up) and to
@@ -43,14 +40,7 @@ protected:
   static QString waitForPet(const QProcess& olvu) {
     QString pet;
     if (!waitFor([&] { return !(pet = petWindowOf(olvu)).isEmpty(); })) return {};
-    QRect last;
-    int still = 0;
-    waitFor([&] {
-      const QRect now = windowGeometry(pet);
-      still = now == last ? still + 1 : 0;
-      last = now;
-      return still >= 3;
-    });
+    settledFrame(pet);
     return pet;
   }
   // The client windows from bottom to top, as the window manager stacks them.
@@ -283,8 +273,7 @@ TEST_F(OlvuDesktopPetTest, TheMenuSendsThePetAwayAcrossARestartUntilItIsSummoned
 
   // Right-click, then from the keyboard: the last entry is the hide submenu, its first entry
   // the 30 minutes.
-  ASSERT_TRUE(retried([&] { clickOn(frame, "3"); },
-                      [&] { return visibleWindowsBesidesThePet(olvu).size() >= 2; }))
+  ASSERT_TRUE(retried([&] { clickOn(frame, "3"); }, [&] { return appWindowsOf(olvu).size() >= 2; }))
       << "no menu";
   const QDateTime chosen = QDateTime::currentDateTimeUtc();
   runTool("xdotool", {"key", "Up"});
@@ -305,11 +294,11 @@ TEST_F(OlvuDesktopPetTest, TheMenuSendsThePetAwayAcrossARestartUntilItIsSummoned
   EXPECT_EQ(storedHiddenUntil(*this), until);
 
   // The status item's menu (its only viewable window now), fourth entry: the summon.
-  const QStringList windows = visibleWindowsBesidesThePet(again);
+  const QStringList windows = appWindowsOf(again);
   ASSERT_EQ(windows.size(), 1) << windows.join(' ').toStdString();
   // A press that comes while the tray host still holds the pointer is lost: again then.
   ASSERT_TRUE(retried([&] { clickOn(windowGeometry(windows.first()), "3"); },
-                      [&] { return visibleWindowsBesidesThePet(again).size() >= 2; }))
+                      [&] { return appWindowsOf(again).size() >= 2; }))
       << "no status menu";
   for (int down = 0; down < 4; ++down)
     runTool("xdotool", {"key", "Down"});

@@ -44,9 +44,7 @@ protected:
 
   bool stored(const QString& text) const { return storedTexts().contains(text); }
 
-  static QStringList visibleWindowsOf(const QProcess& process) {
-    return visibleWindowsBesidesThePet(process);
-  }
+  static QStringList visibleWindowsOf(const QProcess& process) { return appWindowsOf(process); }
   qsizetype rowCount() const {
     return queryStore(QStringLiteral("clipboard-local.store"),
                       QStringLiteral("SELECT COUNT(*) FROM ZCLIPBOARDITEM"))

@@ -22,11 +22,7 @@ namespace {
 
 using test::runTool;
 
-struct Shown {
-  QString id;
-  QString name;
-  QRect frame;
-};
+using Shown = test::OlvuProcessTest::ShownWindow;
 
 class OlvuGlobalKeysTest : public test::OlvuProcessTest {
 protected:
@@ -35,17 +31,14 @@ protected:
     if (!IsSkipped()) seedLaterLaunch();
   }
 
-  // Olvu's windows on the screen now (mapped and viewable: a minimised one is not).
+  // Olvu's windows on the screen now (mapped and viewable: a minimised one is not), but the
+  // pet (on the screen all along, and perched on the panel while it is up), the follow dot and
+  // the copy button.
   static QList<Shown> shownWindows(const QProcess& olvu) {
     QList<Shown> shown;
-    const QString ids =
-        runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-      const QString name = runTool("xdotool", {"getwindowname", id}).trimmed();
-      // The pet is on the screen all along, and perched on the panel while it is up.
-      if (name.startsWith(QLatin1String("Olvu Pet"))) continue;
-      shown.append({id, name, windowGeometry(id)});
-    }
+    for (const QString& id : windowIdsOf(olvu))
+      if (const QString name = windowName(id); !comesByItself(name))
+        shown.append({id, name, windowGeometry(id)});
     return shown;
   }
   static bool titled(const Shown& window, const char* source) {
@@ -71,8 +64,6 @@ protected:
            w.frame.bottom() >= screen().bottom() - 40;
   }
   static bool isPreview(const Shown& w) { return w.name == QLatin1String(kCardText); }
-  // Not the follow dot nor the copy button either: pills 36 px tall that a copy or a
-  // selection brings up by the pointer for a while, whatever else shows.
   static bool isLauncher(const Shown& w) {
     return !isFullscreenBrowser(w) && !isPanel(w) && !isPreview(w) && !titled(w, "便笺") &&
            !titled(w, "粘贴栏") && w.frame.height() > 40;
@@ -96,15 +87,7 @@ protected:
   }
   // Olvu's windows on the screen and the active window, for a failure's message.
   static std::string windowsNow(const QProcess& olvu) {
-    QString out;
-    for (const Shown& w : shownWindows(olvu))
-      out += QStringLiteral("%1 \"%2\" %3,%4 %5x%6; ")
-                 .arg(w.id, w.name)
-                 .arg(w.frame.x())
-                 .arg(w.frame.y())
-                 .arg(w.frame.width())
-                 .arg(w.frame.height());
-    return QString(out + QStringLiteral("active ") + activeWindow()).toStdString();
+    return describeWindows(olvu) + "active " + activeWindow().toStdString();
   }
   // One press, past the 0.25 s within which a second press of the same action is dropped.
   static void press(const char* keys) {

@@ -71,8 +71,7 @@ TEST_F(OlvuLockHotKeyTest, AfterAnUnlockThePanelHasTheKeyboard) {
   // top bar: clicked down the middle until the password dialog takes the keyboard.
   const auto dialogUp = [&] {
     const QString active = activeWindow();
-    return !active.isEmpty() && active != panelWindow &&
-           visibleWindowsBesidesThePet(olvu).contains(active);
+    return !active.isEmpty() && active != panelWindow && appWindowsOf(olvu).contains(active);
   };
   bool asked = false;
   for (int y = panel.top() + 90; y < panel.top() + 220 && !asked; y += 6) {

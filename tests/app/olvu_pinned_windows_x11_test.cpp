@@ -33,8 +33,8 @@ protected:
   // Olvu's viewable windows titled `title`.
   static QStringList windowsTitled(const QProcess& olvu, const QString& title) {
     QStringList found;
-    for (const QString& id : visibleWindowsBesidesThePet(olvu))
-      if (runTool("xdotool", {"getwindowname", id}).trimmed() == title) found.append(id);
+    for (const QString& id : appWindowsOf(olvu))
+      if (windowName(id) == title) found.append(id);
     return found;
   }
   // The frame of the one window titled `title` once it stood still for a few looks (the
@@ -43,15 +43,7 @@ protected:
     QString window;
     if (!waitFor([&] { return !(window = windowsTitled(olvu, title).value(0)).isEmpty(); }))
       return {};
-    QRect last;
-    int still = 0;
-    waitFor([&] {
-      const QRect now = windowGeometry(window);
-      still = now == last ? still + 1 : 0;
-      last = now;
-      return still >= 4;
-    });
-    return last;
+    return OlvuProcessTest::settledFrame(window);
   }
   bool copyStored(const QString& type, const QByteArray& bytes, int rows) const {
     test::xclipIn(type, bytes);
@@ -90,9 +82,7 @@ TEST_F(OlvuPinnedWindowsTest, ATextPinnedFromTheCardMenuOpensAtThePointer) {
   QThread::msleep(300);
   // The first card: the menu opens under the pointer; copy, edit, then the pin.
   const QPoint card(panel.x() + 120, panel.bottom() - 120);
-  runTool("xdotool", {"mousemove", "--sync", QString::number(card.x()), QString::number(card.y()),
-                      "click", "3"});
-  QThread::msleep(400);
+  openMenuAt(olvu, card);
   runTool("xdotool", {"key", "Down", "Down", "Down", "Return"});
   const QRect pinned = settledFrame(olvu, "Pinned QuickPaste Item");
   ASSERT_FALSE(pinned.isEmpty()) << "no pinned text";

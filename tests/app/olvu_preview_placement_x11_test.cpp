@@ -29,7 +29,7 @@ protected:
   static QList<std::pair<QString, QRect>> otherWindows(const QProcess& olvu,
                                                        const QString& except) {
     QList<std::pair<QString, QRect>> windows;
-    for (const QString& id : visibleWindowsBesidesThePet(olvu))
+    for (const QString& id : appWindowsOf(olvu))
       if (id != except) windows.append({id, windowGeometry(id)});
     return windows;
   }
@@ -82,9 +82,10 @@ TEST_F(OlvuPreviewPlacementTest, ShortAndTallPreviewsOpenAboveThePanelByTheCard)
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(copyAndWaitUntilStored(row.text));
     const QRect panel = summonPanelWindow(olvu);
-    ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
+    ASSERT_FALSE(panel.isEmpty()) << "the panel did not show: " << describeWindows(olvu);
     const QRect frame = previewFrame(olvu, panelWindowOf(olvu));
-    ASSERT_FALSE(frame.isEmpty()) << "no preview";
+    ASSERT_FALSE(frame.isEmpty()) << "no preview: " << describeWindows(olvu);
+    SCOPED_TRACE(describeWindows(olvu));
     expectAboveThePanel(frame, panel);
     // The first card is the newest: the preview stands over the left part of the panel.
     EXPECT_LT(frame.center().x(), panel.center().x()) << frame.x() << "," << frame.y();
@@ -104,14 +105,15 @@ TEST_F(OlvuPreviewPlacementTest, PreviewUnderTheLaunchAtLoginInvitationStaysAbov
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   ASSERT_TRUE(copyAndWaitUntilStored(QStringLiteral("a short text")));
   const QRect panel = summonPanelWindow(olvu);
-  ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
+  ASSERT_FALSE(panel.isEmpty()) << "the panel did not show: " << describeWindows(olvu);
   const QString panelId = panelWindowOf(olvu);
   ASSERT_TRUE(waitFor([&] { return launchAtLoginInvitationCount() == 1; })) << "no invitation";
   QThread::msleep(300);
   runTool("xdotool", {"key", "Escape"});
   QThread::msleep(300);
   const QRect frame = previewFrame(olvu, panelId);
-  ASSERT_FALSE(frame.isEmpty()) << "no preview";
+  ASSERT_FALSE(frame.isEmpty()) << "no preview: " << describeWindows(olvu);
+  SCOPED_TRACE(describeWindows(olvu));
   expectAboveThePanel(frame, panel);
   stop(olvu);
 }
@@ -153,7 +155,7 @@ TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeCloses
       std::chrono::seconds(240), std::chrono::milliseconds(250)))
       << "no text recognised";
   const QRect panel = summonPanelWindow(olvu);
-  ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
+  ASSERT_FALSE(panel.isEmpty()) << "the panel did not show: " << describeWindows(olvu);
   const QString panelId = panelWindowOf(olvu);
 
   runTool("xdotool", {"key", "ctrl+o"});
@@ -166,6 +168,7 @@ TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeCloses
   })) << "no recognised text with the keyboard";
   QThread::msleep(500);
   const QRect frame = windowGeometry(ocrId);
+  SCOPED_TRACE(describeWindows(olvu));
   EXPECT_LE(frame.bottom(), panel.top()) << frame.x() << "," << frame.y();
   EXPECT_GE(frame.bottom(), panel.top() - 60) << frame.x() << "," << frame.y();
   EXPECT_GE(frame.left(), panel.left()) << frame.x() << "," << frame.y();

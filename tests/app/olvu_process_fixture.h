@@ -162,28 +162,62 @@ public:
   static QString activeWindow() {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
   }
-  // Olvu's viewable windows but the desktop pet's, which stay on the screen all along.
-  static QStringList visibleWindowsBesidesThePet(const QProcess& process) {
-    const QString out = runTool(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(process.processId())});
+  // The names of Olvu's windows that come and go by themselves: the follow dot of a copy and
+  // the copy button of a selection (beside the pointer), and the desktop pet's windows (on the
+  // desktop, or perched on the panel with its paws), whose names start so.
+  static constexpr char kFollowDotName[] = "Olvu Follow Dot";
+  static constexpr char kCopyButtonName[] = "Olvu Copy Button";
+  static constexpr char kPetNamePrefix[] = "Olvu Pet";
+  static bool comesByItself(const QString& name) {
+    return name.startsWith(QLatin1String(kPetNamePrefix)) ||
+           name == QLatin1String(kFollowDotName) || name == QLatin1String(kCopyButtonName);
+  }
+  // One of Olvu's viewable windows.
+  struct ShownWindow {
+    QString id;
+    QString name;
+    QRect frame;
+  };
+  // Every viewable window of Olvu, named and placed (those that come by themselves too).
+  static QList<ShownWindow> shownWindowsOf(const QProcess& process) {
+    QList<ShownWindow> shown;
+    for (const QString& id : windowIdsOf(process))
+      shown.append({id, windowName(id), windowGeometry(id)});
+    return shown;
+  }
+  // Olvu's windows for a failure's message: id, name, position and size of each.
+  static std::string describeWindows(const QProcess& process) {
+    QString out;
+    for (const ShownWindow& w : shownWindowsOf(process))
+      out += QStringLiteral("%1 \"%2\" %3,%4 %5x%6; ")
+                 .arg(w.id, w.name)
+                 .arg(w.frame.x())
+                 .arg(w.frame.y())
+                 .arg(w.frame.width())
+                 .arg(w.frame.height());
+    return out.isEmpty() ? std::string("no window of Olvu") : out.toStdString();
+  }
+  // Olvu's viewable windows but those that come and go by themselves (the pet, the follow
+  // dot, the copy button): the panel, its previews, menus, dialogs, the status item.
+  static QStringList appWindowsOf(const QProcess& process) {
     QStringList windows;
-    for (const QString& id : out.split(u'\n', Qt::SkipEmptyParts))
-      // The pet's windows: on the desktop, or perched on the panel with its paws.
-      if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id})
-               .trimmed()
-               .startsWith(QLatin1String("Olvu Pet")))
-        windows.append(id);
+    for (const QString& id : windowIdsOf(process))
+      if (!comesByItself(windowName(id))) windows.append(id);
     return windows;
   }
-  // Olvu's first viewable window: the panel, once it shows and the start-up guide is done.
+  // The QuickPaste panel's window (told by its role) when it is shown, else empty.
   static QString panelWindowOf(const QProcess& process) {
-    return visibleWindowsBesidesThePet(process).value(0);
+    for (const QString& id : appWindowsOf(process))
+      if (runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
+                                            QStringLiteral("WM_WINDOW_ROLE")})
+              .contains(QLatin1String("\"olvu-quick-paste\"")))
+        return id;
+    return {};
   }
 
-  // Summons the panel (⌘⇧V: Super+Shift+V) and returns its window's frame on the screen;
-  // empty when it did not come up with the keyboard. A summons within 0.35 s of the last
-  // hide is taken for the press that closed the panel: this waits that long first.
+  // Summons the panel (⌘⇧V: Super+Shift+V) and returns its window's frame on the screen once
+  // it stands still; empty when it did not come up with the keyboard. A summons within 0.35 s
+  // of the last hide is taken for the press that closed the panel: this waits that long first.
   static QRect summonPanelWindow(const QProcess& olvu) {
     QThread::msleep(400);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+v")});
@@ -193,7 +227,40 @@ public:
           return !panel.isEmpty() && panel == activeWindow();
         }))
       return {};
-    return windowGeometry(panel);
+    return settledFrame(panel);
+  }
+  // Right-clicks at `at` and waits for the menu's window: a fixed wait ran out beside busy
+  // loops, and the keys or the click meant for the menu reached the panel.
+  static void openMenuAt(const QProcess& olvu, const QPoint& at) {
+    const qsizetype before = appWindowsOf(olvu).size();
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("3")});
+    EXPECT_TRUE(waitFor([&] { return appWindowsOf(olvu).size() > before; }))
+        << "no menu: " << describeWindows(olvu);
+    QThread::msleep(100);
+  }
+  // A window's frame once it stood still for a few looks (a glide or the window manager's
+  // placement is over).
+  static QRect settledFrame(const QString& window) {
+    QRect last;
+    int still = 0;
+    waitFor([&] {
+      const QRect now = windowGeometry(window);
+      still = now == last ? still + 1 : 0;
+      last = now;
+      return still >= 4;
+    });
+    return last;
+  }
+  static QString windowName(const QString& window) {
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
+  }
+  static QStringList windowIdsOf(const QProcess& process) {
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(process.processId())})
+        .split(u'\n', Qt::SkipEmptyParts);
   }
   // A window's frame on the screen, as the window manager placed it.
   static QRect windowGeometry(const QString& window) {

@@ -60,13 +60,13 @@ TEST_F(OlvuProcessTest, QuitFromTheStatusMenuShowsTheQuitCardAndReturnQuits) {
   ASSERT_TRUE(copyEachStored({QStringLiteral("a card under the question")}));
   // The status item is the tray's rightmost icon, at the top right of the screen; the menu is
   // the window that comes with its right click, its last entry the quit.
-  const QStringList before = visibleWindowsBesidesThePet(olvu);
+  const QStringList before = appWindowsOf(olvu);
   const QStringList size =
       test::runTool("xdotool", {"getdisplaygeometry"}).split(u' ', Qt::SkipEmptyParts);
   test::runTool("xdotool",
                 {"mousemove", QString::number(size.value(0).toInt() - 12), "14", "click", "3"});
   const auto newWindow = [&](int minimumHeight) {
-    for (const QString& window : visibleWindowsBesidesThePet(olvu))
+    for (const QString& window : appWindowsOf(olvu))
       if (!before.contains(window) && windowGeometry(window).height() >= minimumHeight)
         return window;
     return QString();

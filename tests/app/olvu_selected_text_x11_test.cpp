@@ -17,16 +17,13 @@ protected:
     if (!IsSkipped()) seedLaterLaunch();
   }
 
-  // Olvu's shown windows of the copy button's height and at least its smallest width (the
-  // magic-follow dot's window after a copy is one such too).
+  // The frames of the copy button's shown windows (one at most), told by the window's name
+  // from the follow dot of a copy and Olvu's other windows.
   static QList<QRect> buttonWindows(const QProcess& olvu) {
     QList<QRect> found;
-    const QString out =
-        runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(olvu.processId())});
-    for (const QString& window : out.split(u'\n', Qt::SkipEmptyParts)) {
-      const QRect frame = windowGeometry(window);
-      if (frame.height() == 36 && frame.width() >= 78) found.append(frame);
-    }
+    for (const QString& window : windowIdsOf(olvu))
+      if (windowName(window) == QLatin1String(kCopyButtonName))
+        found.append(windowGeometry(window));
     return found;
   }
 
@@ -77,7 +74,7 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
       if (frame.topLeft() == expected.topLeft()) return true;
     return false;
   };
-  EXPECT_TRUE(waitFor(buttonShown)) << buttonWindows(olvu).size();
+  EXPECT_TRUE(waitFor(buttonShown)) << describeWindows(olvu);
   EXPECT_EQ(activeWindow(), QString::number(window));
 
   // Beside the dot (5 px in from the left edge): it expands, and its click copies.
@@ -97,7 +94,7 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
         return false;
       },
       std::chrono::milliseconds(1500), std::chrono::milliseconds(50)))
-      << "the button came back after its copy";
+      << "the button came back after its copy: " << describeWindows(olvu);
   terminal.kill();
   terminal.waitForFinished(5000);
   stop(olvu);
@@ -106,8 +103,9 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
 // The terminal keeps its selection after a plain click clears its highlight: that click
 // offers nothing, and only a new selection brings the button again.
 TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
-  // Fails again on main once the last branches met (the old button stays after the plain
-  // click and a button comes back); to be found and mended before it runs again.
+  // Fails every time since main took the pinned-windows feature and the settings-page moves
+  // (the copy button comes back at the plain click's release); passed before them. To be
+  // found and mended before it runs again.
   GTEST_SKIP() << "known failure: a plain click offers the old selection again";
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
@@ -116,18 +114,20 @@ TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
   ASSERT_NE(window, 0u);
   const QPoint word = clientOrigin(window) + QPoint(12, 8);
   click(word, 2);
-  ASSERT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); })) << "no button";
+  ASSERT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); }))
+      << "no button: " << describeWindows(olvu);
 
   // A plain click lower in the same terminal: its press takes the button away (once Olvu
   // gets to it), and its release brings nothing back.
   click(word + QPoint(60, 30));
-  EXPECT_TRUE(waitFor([&] { return buttonWindows(olvu).isEmpty(); })) << "the button stayed";
+  EXPECT_TRUE(waitFor([&] { return buttonWindows(olvu).isEmpty(); }))
+      << "the button stayed: " << describeWindows(olvu);
   EXPECT_FALSE(test::waitUntil([&] { return !buttonWindows(olvu).isEmpty(); },
                                std::chrono::milliseconds(1500), std::chrono::milliseconds(50)))
-      << "the old selection was offered again";
+      << "the old selection was offered again: " << describeWindows(olvu);
   // The other word, double-clicked: a new selection.
   click(word + QPoint(70, 0), 2);
-  EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); }));
+  EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); })) << describeWindows(olvu);
   terminal.kill();
   terminal.waitForFinished(5000);
   stop(olvu);
@@ -152,11 +152,11 @@ TEST_F(OlvuSelectedTextTest, SecretSelectionGetsNoButton) {
   const bool shown =
       test::waitUntil([&] { return !buttonWindows(olvu).isEmpty(); },
                       std::chrono::milliseconds(1500), std::chrono::milliseconds(50));
-  EXPECT_FALSE(shown);
+  EXPECT_FALSE(shown) << describeWindows(olvu);
 
   ASSERT_TRUE(owner.copy({{"UTF8_STRING", "plain words"}}));
   click(inside + QPoint(10, 0));
-  EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); }));
+  EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); })) << describeWindows(olvu);
   stop(olvu);
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,48 @@ TEST_F(SelectedTextSourceX11Test, HungOwnerTimesOutAndOnlyTheNewestAnswerArrives
   test::waitUntil([] { return false; }, milliseconds(700));
   EXPECT_EQ(answers.size(), 2);
   EXPECT_FALSE(source.isReading());
+}
+
+// One selection carries one time in every reading of it, however its owner's change notice
+// and the read cross and whatever the owner answers in time: a new selection is told from the
+// old one by it.
+TEST_F(SelectedTextSourceX11Test, EveryReadingOfOneSelectionCarriesTheTimeItWasTaken) {
+  const QByteArray otherTime("\x39\x30\x00\x00", 4); // 12345
+  const struct {
+    const char* name;
+    bool crossed; // the selection changes while the read waits for the owner's name
+    QList<test::X11TestClipboardOwner::Entry> offer;
+  } rows[] = {
+      // Its TIMESTAMP (an owner that took the selection at "now") says another time, answered
+      // for the first read and too late for the second.
+      {"the owner's own time", false, {{"UTF8_STRING", "stamped"}, {"TIMESTAMP", otherTime}}},
+      {"the notice crosses the read", true, {{"UTF8_STRING", "crossed"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    answers.clear();
+    if (row.crossed) {
+      // The server holds the read's question for the owner's name until the owner took the
+      // selection: the notice comes ahead of the answer.
+      owner.grabServer();
+      source.requestReading();
+      QThread::msleep(300);
+      ASSERT_TRUE(owner.copy(row.offer));
+      owner.ungrabServer();
+    } else {
+      ASSERT_TRUE(owner.copy(row.offer));
+      source.requestReading();
+    }
+    ASSERT_TRUE(waitForAnswers(1));
+    owner.holdAnswers("TIMESTAMP"); // from now on
+    source.requestReading();
+    ASSERT_TRUE(waitForAnswers(2));
+    ASSERT_TRUE(answers[0] && answers[1]);
+    EXPECT_EQ(answers[0]->text, answers[1]->text);
+    EXPECT_NE(answers[1]->takenAt, 0u);
+    EXPECT_EQ(answers[0]->takenAt, answers[1]->takenAt);
+    owner.answerHeld();
+  }
 }
 
 } // namespace

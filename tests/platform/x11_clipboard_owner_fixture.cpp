@@ -81,6 +81,15 @@ public:
 
   void hold(const QByteArray& target) { heldTargets_.insert(x11_->intern(target)); }
 
+  void grab(bool grabbed) {
+    if (grabbed)
+      xcb_grab_server(c_);
+    else
+      xcb_ungrab_server(c_);
+    X11Reply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+
   std::atomic<bool> owner_{false};
   std::atomic<int> heldCount_{0};
 
@@ -199,6 +208,14 @@ int X11TestClipboardOwner::heldRequests() const {
 
 void X11TestClipboardOwner::answerHeld() {
   thread_->run([&] { thread_->answerHeld(); });
+}
+
+void X11TestClipboardOwner::grabServer() {
+  thread_->run([&] { thread_->grab(true); });
+}
+
+void X11TestClipboardOwner::ungrabServer() {
+  thread_->run([&] { thread_->grab(false); });
 }
 
 } // namespace olvu::test

@@ -41,6 +41,10 @@ public:
   // Answers the held requests now, owner or not any more, as a slow application would; the
   // server has them when this returns.
   void answerHeld();
+  // Grabs the server: until ungrabServer() it handles this owner's requests only, and holds
+  // everyone else's (as a busy server would hold a reader between its requests).
+  void grabServer();
+  void ungrabServer();
 
 private:
   class Thread;

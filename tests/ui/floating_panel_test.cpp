@@ -19,7 +19,7 @@ TEST(FloatingPanel, APointerToolWindowCarriesOnlyTheSmallestAppIcon) {
   const QIcon before = QApplication::windowIcon();
   QApplication::setWindowIcon(olvuAppIcon());
   ASSERT_GT(QApplication::windowIcon().availableSizes().size(), 1);
-  std::unique_ptr<QWidget> tool(FloatingPanel::createPointerToolWindow());
+  std::unique_ptr<QWidget> tool(FloatingPanel::createPointerToolWindow(QStringLiteral("Dot")));
   EXPECT_EQ(tool->windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)});
   QWidget own;
   EXPECT_EQ(own.windowIcon().availableSizes().size(),

@@ -61,7 +61,9 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   size_ = MagicFollowPolicy::pasteButtonSize(title);
   origin_ = MagicFollowPolicy::initialOrigin(at, visible, size_);
   lastPointer_ = at;
-  QWidget* panel = spare_ ? spare_.data() : FloatingPanel::createPointerToolWindow();
+  QWidget* panel = spare_
+                       ? spare_.data()
+                       : FloatingPanel::createPointerToolWindow(QStringLiteral("Olvu Follow Dot"));
   spare_.clear();
   // The last dot's view, hidden and on its way out.
   for (MagicFollowButtonView* old : panel->findChildren<MagicFollowButtonView*>())

@@ -55,7 +55,7 @@ void SelectedTextCopyController::show(const SelectedTextCopyCandidate& candidate
   // One window and one view serve every candidate: building either for each selection would
   // cost the GUI thread more than everything else a mouse-up does.
   if (!window_) {
-    window_ = FloatingPanel::createPointerToolWindow();
+    window_ = FloatingPanel::createPointerToolWindow(QStringLiteral("Olvu Copy Button"));
     Clock* clock = &clock_;
     auto* view = new SelectedTextCopyButtonView(
         candidate.placement, title, localized(QStringLiteral("复制所选文字")), size,

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QtEndian>
 
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -104,6 +103,13 @@ private:
     }
     if (xcb_connection_has_error(connection_) && notifier_) notifier_->setEnabled(false);
   }
+  // The events read off the socket while a reply was awaited: those the server sent before it.
+  void processQueuedEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+      handleEvent(event);
+      std::free(event);
+    }
+  }
 
   void handleEvent(xcb_generic_event_t* event) {
     const uint8_t kind = event->response_type & 0x7f;
@@ -131,10 +137,17 @@ private:
     processEvents();
     X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, primary_), nullptr));
+    // A change the server made before naming the owner sent its notice ahead of that answer:
+    // taken in now, the notice describes the owner named, however the change and this read
+    // crossed.
+    processQueuedEvents();
     if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
     SelectedTextReading reading;
     reading.owner = ownerIdentity_->identify(owner->owner);
-    // The change notice's time, when the notice names this owner.
+    // The change notice's time, when a notice names this owner: every reading of one selection
+    // carries the same, whatever the owner answers in time (its own TIMESTAMP may say another
+    // time, or come too late). An owner that no notice names took the selection before the
+    // watch began and cannot take it again unnoticed: 0 stands for that one selection.
     reading.takenAt = ownerTimeOwner_ == owner->owner ? ownerTime_ : 0;
 
     QStringList types;
@@ -148,11 +161,6 @@ private:
         types.append(QString::fromLatin1(atoms_->name(atom)));
     }
     if (latest_->load() != generation) return std::nullopt;
-    // Better, the owner's own word for when it took the selection (ICCCM's TIMESTAMP): the
-    // same however this read and the owner's change notice cross.
-    if (types.contains(QLatin1String("TIMESTAMP")))
-      if (const auto stamp = readTarget("TIMESTAMP", generation); stamp && stamp->bytes.size() >= 4)
-        reading.takenAt = qFromUnaligned<quint32>(stamp->bytes.constData());
     // A password manager's selection: its text is never read.
     if (types.contains(QLatin1String(PasteboardType::PasswordManagerHint))) {
       const auto hint = readTarget(PasteboardType::PasswordManagerHint, generation);

@@ -47,8 +47,12 @@ MainQuickPastePanel::make(QuickPastePanelEnvironment environment, int cornerRadi
                      changed.glass.reduceTransparency = windows->prefersReducedTransparency();
                      target->setAppearance(changed);
                    });
-  return std::make_unique<QuickPastePanelWindowController>(std::move(view), std::move(config),
-                                                           environment);
+  auto controller = std::make_unique<QuickPastePanelWindowController>(
+      std::move(view), std::move(config), environment);
+  // The window's role: unseen, but window-manager rules and tools can pick the panel out of
+  // Olvu's other windows by it.
+  controller->panel()->setWindowRole(QStringLiteral("olvu-quick-paste"));
+  return controller;
 }
 
 QuickPastePanelView* MainQuickPastePanel::view(const QuickPastePanelWindowController& controller) {
