@@ -3,7 +3,6 @@
 #include "app/application_reset.h"
 #include "backup/clipboard_backup_feature.h"
 #include "features/notebook/notebook_feature.h"
-#include "features/pinned/pinned_windows_feature.h"
 #include "features/stack/stack_feature.h"
 #include "features/sync/sync_feature.h"
 #include "features/updates/updates_feature.h"
@@ -27,14 +26,11 @@ struct AreaFeatures {
   ClipboardBackupFeature backup;
   SyncFeature sync;
   LockFeature lock;
-  PinnedWindowsFeature pinned;
   UpdatesFeature updates;
   ApplicationReset reset;
 
   // In phase order.
-  QList<Feature*> all() {
-    return {&notebook, &stack, &backup, &sync, &lock, &pinned, &updates, &reset};
-  }
+  QList<Feature*> all() { return {&notebook, &stack, &backup, &sync, &lock, &updates, &reset}; }
 };
 
 } // namespace olvu

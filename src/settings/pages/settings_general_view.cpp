@@ -197,8 +197,9 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
 
 } // namespace
 
-SettingsGeneralView::SettingsGeneralView(SettingsGeneralEnvironment environment, QWidget* parent)
-    : QWidget(parent), env_(std::move(environment)) {
+SettingsGeneralView::SettingsGeneralView(SettingsGeneralEnvironment environment,
+                                         SettingsGeneralViewMode mode, QWidget* parent)
+    : QWidget(parent), env_(std::move(environment)), mode_(mode) {
   setObjectName(QStringLiteral("settings-general-view"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -216,7 +217,25 @@ SettingsGeneralView::~SettingsGeneralView() {
 }
 
 void SettingsGeneralView::rebuild() {
-  replaceSettingsPageContent(*layout_, content_, makeGeneralPage());
+  if (content_) {
+    layout_->removeWidget(content_);
+    // Out of the view at once (a control of it may still be on the stack: deleted later).
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
+  switch (mode_) {
+  case SettingsGeneralViewMode::General:
+    content_ = makeGeneralPage();
+    break;
+  case SettingsGeneralViewMode::Shortcuts:
+    content_ = makeShortcutsPage();
+    break;
+  case SettingsGeneralViewMode::Search:
+    content_ = makeSearchPage();
+    break;
+  }
+  layout_->addWidget(content_);
 }
 
 void SettingsGeneralView::refreshPasteAutomationPermission() {

@@ -4,6 +4,7 @@
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/link_preview_card.h"
@@ -18,7 +19,6 @@
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "ui/preview_status_toast_state.h"
 #include "ui/toolbar_hint_tooltip.h"
 
 #include <QAbstractButton>

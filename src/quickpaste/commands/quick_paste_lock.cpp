@@ -1,7 +1,7 @@
-#include "lock/quick_paste_lock.h"
+#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "foundation/clock.h"
-#include "lock/app_lock_service.h"
+#include "quickpaste/commands/app_lock_service.h"
 
 #include <QPointer>
 
