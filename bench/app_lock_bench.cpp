@@ -1,7 +1,7 @@
 // The app lock's costs on the GUI thread: from the unlock button to the password dialog
 // (the login check itself runs on a worker), and the application reset up to the relaunch.
 #include "app/application_reset.h"
-#include "quickpaste/commands/quick_paste_lock.h"
+#include "lock/quick_paste_lock.h"
 #include "quickpaste_history_mix.h"
 
 #include "app/app_model.h"

@@ -52,7 +52,6 @@ BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterati
 #include "capture/image_decoding.h"
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_listing.h"
 #include "quickpaste/preview/folder_preview_view.h"
@@ -63,6 +62,7 @@ BENCHMARK(BM_PrimeFilePreviewCache64MiB)->Unit(benchmark::kMillisecond)->Iterati
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/sensitive_content_spoiler_text.h"
 #include "thread_cpu_time.h"
+#include "ui/preview_status_toast_state.h"
 
 #include <QBuffer>
 #include <QImage>

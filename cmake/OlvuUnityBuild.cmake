@@ -12,7 +12,6 @@ set(OLVU_UNITY_ALONE
   bench/pet_bench.cpp
   bench/sync_bench.cpp
   src/app/olvu_app.cpp
-  src/app/pinned_windows_installer.cpp
   src/app/quick_paste_search_overlays_installer.cpp
   src/features/filesearch/file_search_metadata_pill.cpp
   src/features/filesearch/file_search_result_icon_view.cpp
@@ -52,10 +51,10 @@ set(OLVU_UNITY_ALONE
   tests/features/pet/desktop_pet_rules_test.cpp
   tests/features/selectedtext/selected_text_copy_controller_test.cpp
   tests/features/stack/stack_key_map_test.cpp
+  tests/lock/app_lock_pam_test.cpp
+  tests/lock/app_lock_service_test.cpp
+  tests/lock/keychain_service_test.cpp
   tests/quickpaste/cards/quick_paste_card_cells_test.cpp
-  tests/quickpaste/commands/app_lock_pam_test.cpp
-  tests/quickpaste/commands/app_lock_service_test.cpp
-  tests/quickpaste/commands/keychain_service_test.cpp
   tests/quickpaste/commands/paste_service_test.cpp
   tests/quickpaste/panel/quick_paste_panel_rules_test.cpp
   tests/quickpaste/panel/quick_paste_panel_view_test.cpp

@@ -4,9 +4,9 @@
 #include "app/hot_key_targets.h"
 #include "app/quick_paste_history_guard.h"
 #include "diagnostics/screenshot_diagnostics.h"
+#include "lock/quick_paste_lock.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"
-#include "quickpaste/commands/quick_paste_lock.h"
 #include "settings/settings_access.h"
 
 #include <QSet>

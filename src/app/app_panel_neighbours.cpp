@@ -5,10 +5,10 @@
 #include "app/app_model.h"
 #include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
-#include "app/pinned_windows_installer.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_sound_player.h"
 #include "features/notebook/notebook_feature.h"
+#include "features/pinned/pinned_windows_feature.h"
 #include "quickpaste/commands/materialized_image_files.h"
 
 #include <QApplication>
@@ -74,15 +74,14 @@ void AppModelPanelNeighbours::cancelMaterializedImagePathTasks() {
 
 void AppModelPanelNeighbours::pinItem(const ClipboardItem& item,
                                       const std::optional<QRectF>& frame) {
-  if (PinnedWindowsInstallation* pinned = model_.quickPastePanel().pinnedWindows())
-    pinned->pinItem(item, frame);
+  if (auto* pinned = model_.feature<PinnedWindowsFeature>()) pinned->pinItem(item, frame);
 }
 
 void AppModelPanelNeighbours::pinImage(const QImage& image, const QSize& pixelSize,
                                        const QByteArray& pngData,
                                        const std::optional<QRectF>& frame,
                                        const std::optional<PinnedImageDownloadPayload>& payload) {
-  if (PinnedWindowsInstallation* pinned = model_.quickPastePanel().pinnedWindows())
+  if (auto* pinned = model_.feature<PinnedWindowsFeature>())
     pinned->pinImage(image, pixelSize, pngData, frame, payload);
 }
 

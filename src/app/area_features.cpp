@@ -14,6 +14,7 @@ AreaFeatures::AreaFeatures(AppModel& model, const AppModelEnvironment& environme
       lock({environment.passwordPrompt, environment.loginPasswordChecker,
             environment.loginPasswordPresence, environment.secretStore, environment.ownBundleId},
            *environment.clock),
+      pinned(environment.panelWindowSystem),
       updates(environment.updater, *environment.defaults, *environment.clock,
               environment.wakeNotifier, !OlvuRuntimeEnvironment::isRunningTests()),
       reset(model, {environment.requestStoreResetOnNextLaunch, environment.scheduleRelaunch,

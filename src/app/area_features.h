@@ -3,6 +3,7 @@
 #include "app/application_reset.h"
 #include "backup/clipboard_backup_feature.h"
 #include "features/notebook/notebook_feature.h"
+#include "features/pinned/pinned_windows_feature.h"
 #include "features/stack/stack_feature.h"
 #include "features/sync/sync_feature.h"
 #include "features/updates/updates_feature.h"
@@ -26,11 +27,14 @@ struct AreaFeatures {
   ClipboardBackupFeature backup;
   SyncFeature sync;
   LockFeature lock;
+  PinnedWindowsFeature pinned;
   UpdatesFeature updates;
   ApplicationReset reset;
 
   // In phase order.
-  QList<Feature*> all() { return {&notebook, &stack, &backup, &sync, &lock, &updates, &reset}; }
+  QList<Feature*> all() {
+    return {&notebook, &stack, &backup, &sync, &lock, &pinned, &updates, &reset};
+  }
 };
 
 } // namespace olvu

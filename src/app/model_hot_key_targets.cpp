@@ -9,7 +9,7 @@
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
-#include "quickpaste/commands/quick_paste_lock.h"
+#include "lock/quick_paste_lock.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"

@@ -11,9 +11,9 @@
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/preferences.h"
+#include "platform/paste_automation_windows.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_automation_gate.h"
-#include "quickpaste/commands/paste_automation_windows.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 

@@ -8,7 +8,6 @@
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
 #include "app/paste_automation.h"
-#include "app/pinned_windows_installer.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
@@ -18,6 +17,7 @@
 #include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "foundation/app_localization.h"
+#include "lock/quick_paste_lock.h"
 #include "platform/file_manager.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
@@ -27,7 +27,6 @@
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
-#include "quickpaste/commands/quick_paste_lock.h"
 #include "quickpaste/commands/quick_paste_panel_setup.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
@@ -37,8 +36,8 @@
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "ui/modal_dialogs.h"
+#include "ui/quick_paste_status_toast.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -107,7 +106,7 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
     factories.panel = [this](AppModel&) { return makePanel(); };
     browser_ = std::make_unique<QuickPasteBrowserInstallation>(model, *this, *windowSystem_);
     browser_->addFactories(factories);
-    pinned_ = std::make_unique<PinnedWindowsInstallation>(model, *this, *windowSystem_);
+    installPinnedWindows();
     data_->setWindowFactories(std::move(factories));
     installRecentAppsDrawer();
   }

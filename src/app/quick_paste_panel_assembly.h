@@ -26,7 +26,7 @@ class ModalDialogs;
 class PanelWindowSystem;
 class PasteAutomationGate;
 class PasteAutomationWindows;
-class PinnedWindowsInstallation;
+class PinnedQuickPasteItemView;
 class QuickPasteBrowserInstallation;
 class QuickPasteCardGrid;
 class QuickPasteDataFeature;
@@ -125,8 +125,6 @@ public:
   void focusRecentAppsDrawer();
   // Closes the item preview and the system preview, and tells the panel's views.
   void hidePreviews();
-  // The windows pinned from the panel; none without a window system or screens.
-  PinnedWindowsInstallation* pinnedWindows() const { return pinned_.get(); }
 
   // Opens the settings window on a page ("general", "authorization"...): the panels go down
   // now and "OpenSettings" is posted 0.08 s later. While the lock is armed the panel shows
@@ -193,6 +191,13 @@ private:
   void switchSearchMode(bool reverse);
   // The drawer window, folded away whenever the model says it is gone.
   void installRecentAppsDrawer();
+  // The pinned windows' hooks: pastes through the model's paste gate into the remembered
+  // application, reported as Olvu's own writes; items shown with the panel's preview, copy,
+  // edit and reveal.
+  void installPinnedWindows();
+  PinnedQuickPasteItemView* makePinnedItemView(const ClipboardItem& item,
+                                               std::function<void()> close);
+  void pastePinnedItem(const ClipboardItem& item);
 
   AppModel& model_;
   QuickPasteDataFeature* data_;
@@ -208,7 +213,6 @@ private:
   std::unique_ptr<QuickPasteTopBarInstallation> topBar_;
   // The full-screen browser and the item preview around the panel.
   std::unique_ptr<QuickPasteBrowserInstallation> browser_;
-  std::unique_ptr<PinnedWindowsInstallation> pinned_;
   // The card grid in the panel's slot, owned by the slot.
   QPointer<QuickPasteCardGrid> grid_;
   std::unique_ptr<QuickPasteRecentAppsDrawerPanelController> drawer_;

@@ -1,15 +1,23 @@
 // The windows beside the panel that other parts of the app reach through it: the settings
 // window opened on a page, the standalone file-search window hidden, the modal dialogs of the
-// file-search and settings flows.
+// file-search and settings flows, the pinned windows' hooks.
 
 #include "app/app_model.h"
 #include "app/applications_feature.h"
+#include "app/clipboard_history_feature.h"
 #include "app/file_search_installer.h"
+#include "app/frontmost_application_tracker.h"
+#include "app/paste_automation.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "app/quick_paste_preview_services.h"
 #include "features/filesearch/file_search_panel_controller.h"
+#include "features/pinned/pinned_quick_paste_item_view.h"
+#include "features/pinned/pinned_windows_feature.h"
 #include "features/stack/stack_feature.h"
+#include "foundation/app_localization.h"
 #include "foundation/clock.h"
 #include "foundation/notification_center.h"
+#include "quickpaste/commands/paste_automation_gate.h"
 #include "ui/qt_modal_dialogs.h"
 
 namespace olvu {
@@ -18,6 +26,8 @@ namespace {
 
 // Long enough for the panels to be gone before the settings window comes up.
 constexpr std::chrono::milliseconds kOpenSettingsDelay(80);
+const QString kPinnedLockedText = QStringLiteral("请先解锁后继续使用 Olvu。");
+const QString kPinnedPasteFailedText = QStringLiteral("粘贴失败");
 
 } // namespace
 
@@ -57,6 +67,55 @@ void QuickPastePanelAssembly::hideFileSearchWindow() {
   if (!model_.isFileSearchWindowVisible() && !shown) return;
   model_.isFileSearchWindowVisible.set(false);
   if (panel) panel->hide();
+}
+
+void QuickPastePanelAssembly::installPinnedWindows() {
+  auto* pinned = model_.feature<PinnedWindowsFeature>();
+  if (!pinned) return;
+  AppModel* m = &model_;
+  pinned->setAppHooks(
+      {.showLockedToast =
+           [m] {
+             Q_EMIT m->quickPasteStatusToastRequested(
+                 AppLocalization::currentString(kPinnedLockedText), true);
+           },
+       .pasteTarget = [m] { return m->frontmost().resolvePasteTargetApplication(); },
+       .noteOwnPasteboardWrite = [m](int count) { m->noteOwnPasteboardWrite(count); },
+       .makeItemContent =
+           [this](const ClipboardItem& item, std::function<void()> close) {
+             return makePinnedItemView(item, std::move(close));
+           }});
+}
+
+// Pasted as plain text from the item read whole; a paste that lands keeps capture from
+// recording it again for 2 s. A text that fails says so plainly (no file is involved).
+void QuickPastePanelAssembly::pastePinnedItem(const ClipboardItem& item) {
+  whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
+    PasteAutomationGate* gate = model_.pasteAutomation().gate();
+    const QuickPasteAutomationResult result =
+        gate ? gate->pasteItem(stored, PasteFormat::PlainText) : QuickPasteAutomationResult::Failed;
+    if (result == QuickPasteAutomationResult::Pasted ||
+        result == QuickPasteAutomationResult::Copied)
+      model_.history().suppressCaptureOfContentHash(stored.contentHash);
+    if (result == QuickPasteAutomationResult::Failed)
+      messages_.showToast(AppLocalization::currentString(kPinnedPasteFailedText), true);
+  });
+}
+
+PinnedQuickPasteItemView* QuickPastePanelAssembly::makePinnedItemView(const ClipboardItem& item,
+                                                                      std::function<void()> close) {
+  QuickPastePreviewActions actions = QuickPastePreviewSetup::itemActions(model_, *this, *editing_);
+  actions.onPaste = [this](const ClipboardItem& shown) { pastePinnedItem(shown); };
+  actions.onClose = std::move(close);
+  QuickPastePreviewInputs inputs;
+  QuickPastePreviewSetup::dressInputs(model_, inputs);
+  auto* pinned = model_.feature<PinnedWindowsFeature>();
+  auto* view = new PinnedQuickPasteItemView(
+      item, QuickPastePreviewSetup::services(model_), std::move(actions), inputs,
+      pinned->panelPins()->layout(), *model_.screens(),
+      [](const QString& key) { return AppLocalization::currentString(key); });
+  view->preview()->setLocale(model_.interfaceLocale());
+  return view;
 }
 
 } // namespace olvu

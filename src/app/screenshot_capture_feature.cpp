@@ -6,8 +6,8 @@
 #include "app/long_screenshot_installer.h"
 #include "app/paste_automation.h"
 #include "app/paste_automation_windows_installer.h"
-#include "app/pinned_windows_installer.h"
 #include "diagnostics/main_thread_heartbeat.h"
+#include "features/pinned/pinned_windows_feature.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
@@ -210,8 +210,7 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
     return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;
   };
-  p.pinned = std::make_unique<PinnedImageController>(pinnedImageHost(*model, p.editorWindows));
-  followAppLock(*p.pinned, *model, this);
+  p.pinned = model->feature<PinnedWindowsFeature>()->makeController(p.editorWindows);
   m.pinImage = [pinned = p.pinned.get()](const QImage& image, const QSize& pixelSize,
                                          const std::optional<QByteArray>& png,
                                          const QRectF& frame) {

@@ -15,6 +15,8 @@
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "settings/pages/settings_general_view.h"
+#include "settings/pages/settings_search_view.h"
+#include "settings/pages/settings_shortcuts_view.h"
 #include "settings/settings_save.h"
 #include "settings/shell/settings_page_registry.h"
 
@@ -239,8 +241,6 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
     return weak ? makeSettingsStartupSection(*weak) : nullptr;
   };
   env.saveFailed = modelBinding<bool>(model, &AppModel::settingsSaveFailed, {});
-  env.shortcuts = shortcutBindings(model);
-  env.search = searchBindings(model);
   return env;
 }
 
@@ -248,15 +248,20 @@ SettingsGeneralEnvironment generalEnvironment(AppModel& model) {
 
 void registerSettingsGeneralPages(AppModel& model, SettingsPageRegistry& pages) {
   QPointer<AppModel> weak(&model);
-  const auto maker = [weak](SettingsGeneralViewMode mode) {
-    return [weak, mode]() -> std::unique_ptr<QWidget> {
-      if (!weak) return nullptr;
-      return std::make_unique<SettingsGeneralView>(generalEnvironment(*weak), mode);
-    };
-  };
-  pages.set(SettingsDestination::General, maker(SettingsGeneralViewMode::General));
-  pages.set(SettingsDestination::Shortcuts, maker(SettingsGeneralViewMode::Shortcuts));
-  pages.set(SettingsDestination::Search, maker(SettingsGeneralViewMode::Search));
+  pages.set(SettingsDestination::General, [weak]() -> std::unique_ptr<QWidget> {
+    if (!weak) return nullptr;
+    return std::make_unique<SettingsGeneralView>(generalEnvironment(*weak));
+  });
+  pages.set(SettingsDestination::Shortcuts, [weak]() -> std::unique_ptr<QWidget> {
+    if (!weak) return nullptr;
+    return std::make_unique<SettingsShortcutsView>(shortcutBindings(*weak), &weak->clock(),
+                                                   &weak->interfaceLanguagePreference);
+  });
+  pages.set(SettingsDestination::Search, [weak]() -> std::unique_ptr<QWidget> {
+    if (!weak) return nullptr;
+    return std::make_unique<SettingsSearchView>(searchBindings(*weak),
+                                                &weak->interfaceLanguagePreference);
+  });
 }
 
 } // namespace olvu

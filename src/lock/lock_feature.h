@@ -2,9 +2,9 @@
 
 #include "foundation/published.h"
 #include "lifecycle/feature.h"
-#include "quickpaste/commands/app_lock_service.h"
-#include "quickpaste/commands/keychain_service.h"
-#include "quickpaste/commands/quick_paste_lock.h"
+#include "lock/app_lock_service.h"
+#include "lock/keychain_service.h"
+#include "lock/quick_paste_lock.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app_model_fixture.h"
 #include "foundation/app_localization.h"
-#include "quickpaste/commands/quick_paste_lock.h"
+#include "lock/quick_paste_lock.h"
 
 #include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"

@@ -3,7 +3,7 @@
 #include "features/sync/sync_feature.h"
 #include "foundation/app_localization.h"
 #include "lock/lock_feature.h"
-#include "quickpaste/commands/quick_paste_lock.h"
+#include "lock/quick_paste_lock.h"
 
 #include "app/applications_feature.h"
 #include "app/item_preview_services.h"

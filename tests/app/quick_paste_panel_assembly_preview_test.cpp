@@ -1,7 +1,7 @@
 // The item preview reached from the panel: pictures read off the GUI thread, large texts, and
 // the preview's own reveal, copy and paste.
+#include "lock/quick_paste_lock.h"
 #include "quick_paste_panel_assembly_fixture.h"
-#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/clipboard_history_feature.h"
 #include "app/quick_paste_data_feature.h"

@@ -1,5 +1,5 @@
+#include "lock/quick_paste_lock.h"
 #include "quick_paste_panel_assembly_fixture.h"
-#include "quickpaste/commands/quick_paste_lock.h"
 
 #include "app/applications_feature.h"
 #include "app/interface_language.h"

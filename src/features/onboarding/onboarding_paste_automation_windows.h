@@ -2,7 +2,7 @@
 
 #include "features/onboarding/paste_automation_permission_windows.h"
 #include "features/onboarding/permission_guide_assistant.h"
-#include "quickpaste/commands/paste_automation_windows.h"
+#include "platform/paste_automation_windows.h"
 
 #include <QPointer>
 

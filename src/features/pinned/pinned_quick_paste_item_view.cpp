@@ -3,7 +3,7 @@
 #include "features/pinned/pinned_frame_updates.h"
 #include "features/pinned/pinned_window.h"
 #include "platform/screens.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
+#include "ui/quick_paste_status_toast.h"
 #include "ui/symbol_icon.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "features/pinned/pinned_image_layout.h"
 #include "features/pinned/pinned_resize_rules.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
+#include "ui/preview_status_toast_state.h"
 
 #include <QWidget>
 

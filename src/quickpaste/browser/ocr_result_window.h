@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quickpaste/data/ocr_result_panel_controller.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_result_panel_view.h"
+#include "ui/preview_status_toast_state.h"
 
 #include <QLocale>
 #include <QObject>

@@ -5,9 +5,9 @@
 #include "quickpaste/browser/ocr_result_window.h"
 #include "quickpaste/browser/preview_edit_mode_state.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/panel/quick_paste_preview_sizing_policy.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
+#include "ui/preview_status_toast_state.h"
 
 #include <QHash>
 #include <QObject>

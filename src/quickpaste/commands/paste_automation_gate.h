@@ -2,8 +2,8 @@
 
 #include "model/clipboard_item.h"
 #include "model/shared_enums.h"
+#include "platform/paste_automation_windows.h"
 #include "platform/workspace.h"
-#include "quickpaste/commands/paste_automation_windows.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
 

@@ -5,11 +5,11 @@
 #include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
 #include "ui/quick_paste_glass_panel_background.h"
 #include "ui/quick_paste_panel_glass_values.h"
 #include "ui/quick_paste_preview_panel_corner_radii.h"
+#include "ui/quick_paste_status_toast.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

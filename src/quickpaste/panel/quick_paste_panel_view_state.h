@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quickpaste/data/quick_paste_panel_row_mode.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
+#include "ui/quick_paste_status_toast.h"
 
 #include <QList>
 #include <QRectF>

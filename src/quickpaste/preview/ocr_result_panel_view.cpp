@@ -1,12 +1,12 @@
 #include "quickpaste/preview/ocr_result_panel_view.h"
 
 #include "foundation/app_localization.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "quickpaste/preview/ocr_token_selection.h"
 #include "quickpaste/preview/preview_glass.h"
 #include "quickpaste/preview/preview_toolbar_button.h"
+#include "ui/preview_status_toast_state.h"
+#include "ui/quick_paste_status_toast.h"
 #include "ui/symbol_icon.h"
 #include "ui/window_drag_region.h"
 

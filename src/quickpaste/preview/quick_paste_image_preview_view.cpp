@@ -8,7 +8,6 @@
 #include "platform/pasteboard.h"
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/data/svg_text_preview_policy.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/background_text_document.h"
 #include "quickpaste/preview/embedded_file_preview.h"
 #include "quickpaste/preview/folder_preview_view.h"
@@ -24,6 +23,7 @@
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
 #include "quickpaste/preview/zoomable_image_view.h"
+#include "ui/preview_status_toast_state.h"
 #include "ui/toolbar_hint_tooltip.h"
 #include "ui/toolbar_hover_intent.h"
 

@@ -71,7 +71,7 @@ struct SettingsSearchBindings {
   SettingsBinding<AppInterfaceLanguage> translationTarget;
 };
 
-// What the general, shortcuts and search pages work with; the app fills it from its model.
+// What the general page works with; the app fills it from its model.
 struct SettingsGeneralEnvironment {
   // The clock of the hover hints (none: no hints).
   Clock* clock = nullptr;
@@ -93,8 +93,6 @@ struct SettingsGeneralEnvironment {
   std::function<QWidget*()> makeStartupSection;
   // The last settings save failed (the controls show the stored values).
   SettingsBinding<bool> saveFailed;
-  SettingsShortcutBindings shortcuts;
-  SettingsSearchBindings search;
 };
 
 } // namespace olvu

@@ -197,9 +197,8 @@ QWidget* updateSection(const SettingsGeneralEnvironment& env, QWidget* context) 
 
 } // namespace
 
-SettingsGeneralView::SettingsGeneralView(SettingsGeneralEnvironment environment,
-                                         SettingsGeneralViewMode mode, QWidget* parent)
-    : QWidget(parent), env_(std::move(environment)), mode_(mode) {
+SettingsGeneralView::SettingsGeneralView(SettingsGeneralEnvironment environment, QWidget* parent)
+    : QWidget(parent), env_(std::move(environment)) {
   setObjectName(QStringLiteral("settings-general-view"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -217,25 +216,7 @@ SettingsGeneralView::~SettingsGeneralView() {
 }
 
 void SettingsGeneralView::rebuild() {
-  if (content_) {
-    layout_->removeWidget(content_);
-    // Out of the view at once (a control of it may still be on the stack: deleted later).
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
-  switch (mode_) {
-  case SettingsGeneralViewMode::General:
-    content_ = makeGeneralPage();
-    break;
-  case SettingsGeneralViewMode::Shortcuts:
-    content_ = makeShortcutsPage();
-    break;
-  case SettingsGeneralViewMode::Search:
-    content_ = makeSearchPage();
-    break;
-  }
-  layout_->addWidget(content_);
+  replaceSettingsPageContent(*layout_, content_, makeGeneralPage());
 }
 
 void SettingsGeneralView::refreshPasteAutomationPermission() {

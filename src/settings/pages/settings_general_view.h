@@ -12,23 +12,19 @@ class QVBoxLayout;
 
 namespace olvu {
 
-// The general, shortcuts and search pages of the settings window: one view, the page chosen
-// by its mode. It holds no setting: every control reads the model through its binding and
-// writes through the model's own setter or the shared save. A change of the interface
-// language builds the page again in the new language; the paste-mode section asks for the
+// The general page of the settings window. It holds no setting: every control reads the model
+// through its binding and writes through the model's own setter or the shared save. A change of the
+// interface language builds the page again in the new language; the paste-mode section asks for the
 // posting permission afresh whenever Olvu becomes active again. GUI thread.
 class SettingsGeneralView final : public QWidget {
   Q_OBJECT
 public:
-  // `mode`: General, Shortcuts or Search.
-  SettingsGeneralView(SettingsGeneralEnvironment environment, SettingsGeneralViewMode mode,
-                      QWidget* parent = nullptr);
+  explicit SettingsGeneralView(SettingsGeneralEnvironment environment, QWidget* parent = nullptr);
   ~SettingsGeneralView() override;
 
-  SettingsGeneralViewMode mode() const { return mode_; }
   // The page's column (rebuilt on every language change).
   QWidget* content() const { return content_; }
-  // The paste-mode card now shown (general page only).
+  // The paste-mode card now shown.
   SettingsPasteDestinationSection* pasteDestinationSection() const { return pasteSection_; }
   int pasteAutomationPermissionRefreshToken() const { return refreshToken_; }
   void refreshPasteAutomationPermission();
@@ -42,11 +38,8 @@ private:
   void rebuild();
   void rebuildPasteSection();
   QWidget* makeGeneralPage();
-  QWidget* makeShortcutsPage();
-  QWidget* makeSearchPage();
 
   SettingsGeneralEnvironment env_;
-  SettingsGeneralViewMode mode_;
   QVBoxLayout* layout_ = nullptr;
   QPointer<QWidget> content_;
   int refreshToken_ = 0;

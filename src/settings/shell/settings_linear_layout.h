@@ -9,9 +9,6 @@ class QVBoxLayout;
 
 namespace olvu {
 
-// Which group of sections the general settings view shows.
-enum class SettingsGeneralViewMode { General, Shortcuts, Search };
-
 // The column of a linear settings page: children 12 pt apart in a column at most 860 pt wide,
 // at the top left of the page area, inset 30 pt left and right, 20 pt top and 34 pt bottom.
 class SettingsLinearPage : public QWidget {

@@ -5,8 +5,8 @@
 #include "quickpaste/browser/quick_paste_fullscreen_browser_layout.h"
 #include "quickpaste/browser/quick_paste_preview_placement.h"
 #include "quickpaste/cards/quick_paste_card_grid_press_tracker.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_token_selection.h"
+#include "ui/preview_status_toast_state.h"
 
 #include <gtest/gtest.h>
 

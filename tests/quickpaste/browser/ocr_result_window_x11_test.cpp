@@ -6,10 +6,10 @@
 #include "platform/fake/fake_screens.h"
 #include "quickpaste/browser/ocr_result_window.h"
 #include "quickpaste/panel/keyable_panel.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
+#include "ui/quick_paste_status_toast.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "platform/fake/fake_key_synthesizer.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_workspace.h"
-#include "quickpaste/commands/paste_automation_windows.h"
+#include "platform/paste_automation_windows.h"
 #include "quickpaste/commands/paste_service.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_link_qr_code_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"
-#include "quickpaste/panel/quick_paste_status_toast.h"
 #include "quickpaste/panel/quick_paste_toolbar_tooltip.h"
+#include "ui/quick_paste_status_toast.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>

@@ -1,7 +1,7 @@
 #include "foundation/manual_clock.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/ocr_result_panel_view.h"
 #include "quickpaste/preview/ocr_token_chips_view.h"
+#include "ui/preview_status_toast_state.h"
 #include "ui/window_drag_region.h"
 
 #include <QTest>

@@ -4,7 +4,6 @@
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
-#include "quickpaste/panel/preview_status_toast_state.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/link_preview_card.h"
@@ -19,6 +18,7 @@
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "ui/preview_status_toast_state.h"
 #include "ui/toolbar_hint_tooltip.h"
 
 #include <QAbstractButton>

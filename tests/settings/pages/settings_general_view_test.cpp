@@ -6,7 +6,9 @@
 #include "settings/pages/quick_paste_search_order_editor.h"
 #include "settings/pages/settings_general_view.h"
 #include "settings/pages/settings_paste_destination_section.h"
+#include "settings/pages/settings_search_view.h"
 #include "settings/pages/settings_shortcut_row.h"
+#include "settings/pages/settings_shortcuts_view.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/shell/settings_dropdown.h"
 #include "settings/shell/settings_slider.h"
@@ -109,23 +111,31 @@ struct FakeModel {
     e.updates.changed = {&phase};
     e.confirmQuit = [this] { ++quits; };
     e.saveFailed = bind(saveFailed, &writes, "saveFailed");
-    e.shortcuts.global = {row("pasteShortcut", "快速粘贴窗口", paste, "⌘⇧V", true),
-                          row("stackShortcut", "粘贴栏", stack, "⌃⌥D", true)};
-    e.shortcuts.panel = {row("quickPasteCopyShortcut", "复制", copy, "⌘C", false)};
-    e.shortcuts.restorePanel = [this] {
+    return e;
+  }
+  SettingsShortcutBindings shortcuts() {
+    SettingsShortcutBindings e;
+    e.global = {row("pasteShortcut", "快速粘贴窗口", paste, "⌘⇧V", true),
+                row("stackShortcut", "粘贴栏", stack, "⌃⌥D", true)};
+    e.panel = {row("quickPasteCopyShortcut", "复制", copy, "⌘C", false)};
+    e.restorePanel = [this] {
       copy.set("⌘C");
       return QStringList{"pasteShortcut"};
     };
-    e.shortcuts.panelAlreadyDefault = [this] { return copy() == "⌘C"; };
-    e.shortcuts.desktopRefusedFields = [this] { return refused(); };
-    e.shortcuts.notesChanged = {&refused};
-    e.search.order = bind(order, &writes, "order");
-    e.search.fileContentSearch = bind(fileSearch, &writes, "fileSearch");
-    e.search.maxIndexedFileSizeMB = bind(indexed, &writes, "indexed");
-    e.search.ocrSearch = bind(ocr, &writes, "ocr");
-    e.search.maxOCRImageSizeMB = bind(ocrImage, &writes, "ocrImage");
-    e.search.maxOCRPDFPageCount = bind(ocrPages, &writes, "ocrPages");
-    e.search.translationTarget = bind(target, &writes, "target");
+    e.panelAlreadyDefault = [this] { return copy() == "⌘C"; };
+    e.desktopRefusedFields = [this] { return refused(); };
+    e.notesChanged = {&refused};
+    return e;
+  }
+  SettingsSearchBindings search() {
+    SettingsSearchBindings e;
+    e.order = bind(order, &writes, "order");
+    e.fileContentSearch = bind(fileSearch, &writes, "fileSearch");
+    e.maxIndexedFileSizeMB = bind(indexed, &writes, "indexed");
+    e.ocrSearch = bind(ocr, &writes, "ocr");
+    e.maxOCRImageSizeMB = bind(ocrImage, &writes, "ocrImage");
+    e.maxOCRPDFPageCount = bind(ocrPages, &writes, "ocrPages");
+    e.translationTarget = bind(target, &writes, "target");
     return e;
   }
 };
@@ -136,7 +146,7 @@ template <class W> W* named(QWidget& root, const char* name) {
 
 TEST(SettingsGeneralViewTest, GeneralPageControlsWriteThroughTheirBindings) {
   FakeModel m;
-  SettingsGeneralView view(m.env(), SettingsGeneralViewMode::General);
+  SettingsGeneralView view(m.env());
   view.resize(900, 1400);
   view.show();
 
@@ -180,7 +190,7 @@ TEST(SettingsGeneralViewTest, GeneralPageControlsWriteThroughTheirBindings) {
 
 TEST(SettingsGeneralViewTest, PasteModeCardAsksForThePermissionOnlyWhenItIsMissing) {
   FakeModel m;
-  SettingsGeneralView view(m.env(), SettingsGeneralViewMode::General);
+  SettingsGeneralView view(m.env());
   view.show();
   SettingsPasteDestinationSection* card = view.pasteDestinationSection();
   ASSERT_NE(card, nullptr);
@@ -210,7 +220,7 @@ TEST(SettingsGeneralViewTest, PasteModeCardAsksForThePermissionOnlyWhenItIsMissi
 
 TEST(SettingsGeneralViewTest, QuitAsksFirstAndALanguageChangeRelabelsThePage) {
   FakeModel m;
-  SettingsGeneralView view(m.env(), SettingsGeneralViewMode::General);
+  SettingsGeneralView view(m.env());
   view.show();
   named<QPushButton>(view, "application-quit")->click();
   EXPECT_TRUE(view.showsApplicationQuitConfirmation());
@@ -233,7 +243,7 @@ TEST(SettingsGeneralViewTest, QuitAsksFirstAndALanguageChangeRelabelsThePage) {
 
 TEST(SettingsGeneralViewTest, ShortcutRowsShowStatusRefusalsAndTheDesktopsNote) {
   FakeModel m;
-  SettingsGeneralView view(m.env(), SettingsGeneralViewMode::Shortcuts);
+  SettingsShortcutsView view(m.shortcuts(), nullptr, &m.language);
   view.show();
   auto* paste = named<SettingsShortcutLinearRow>(view, "shortcut-row-pasteShortcut");
   ASSERT_NE(paste, nullptr);
@@ -269,7 +279,7 @@ TEST(SettingsGeneralViewTest, ShortcutRowsShowStatusRefusalsAndTheDesktopsNote) 
 
 TEST(SettingsGeneralViewTest, SearchTogglesHideTheirLimitsAndDropdownsWriteOneValue) {
   FakeModel m;
-  SettingsGeneralView view(m.env(), SettingsGeneralViewMode::Search);
+  SettingsSearchView view(m.search(), &m.language);
   view.show();
   auto* ocr = named<SettingsSwitch>(view, "ocr-search");
   ASSERT_NE(ocr, nullptr);

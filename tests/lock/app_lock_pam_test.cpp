@@ -2,10 +2,10 @@
 // and the real dialog, driven offscreen. pam_wrapper is preloaded, so the cases run in a
 // child copy of this program; the parent checks that they passed.
 #include "foundation/app_localization.h"
+#include "lock/app_lock_service.h"
 #include "platform/linux/pam_login_password_checker.h"
 #include "platform/linux/password_dialog_prompt.h"
 #include "platform/secret_bytes.h"
-#include "quickpaste/commands/app_lock_service.h"
 #include "support/pam_wrapper_child.h"
 #include "support/wait_until.h"
 

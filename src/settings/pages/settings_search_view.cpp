@@ -1,9 +1,14 @@
+#include "settings/pages/settings_search_view.h"
+
 #include "foundation/app_localization.h"
 #include "settings/pages/quick_paste_search_order_editor.h"
-#include "settings/pages/settings_general_view.h"
+#include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_search_options.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/shell/settings_dropdown.h"
+#include "settings/shell/settings_linear_layout.h"
+
+#include <QVBoxLayout>
 
 namespace olvu {
 namespace {
@@ -28,8 +33,25 @@ SettingsSwitch* boundToggle(const SettingsBinding<bool>& binding, const char* ac
 
 } // namespace
 
-QWidget* SettingsGeneralView::makeSearchPage() {
-  const SettingsSearchBindings search = env_.search;
+SettingsSearchView::SettingsSearchView(SettingsSearchBindings bindings,
+                                       PublishedSignal* languageChanged, QWidget* parent)
+    : QWidget(parent), bindings_(std::move(bindings)) {
+  setObjectName(QStringLiteral("settings-search-view"));
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  if (languageChanged)
+    connect(languageChanged, &PublishedSignal::changed, this, &SettingsSearchView::rebuild);
+  rebuild();
+}
+
+SettingsSearchView::~SettingsSearchView() = default;
+
+void SettingsSearchView::rebuild() {
+  replaceSettingsPageContent(*layout_, content_, makePage());
+}
+
+QWidget* SettingsSearchView::makePage() {
+  const SettingsSearchBindings search = bindings_;
   auto* page = new SettingsLinearPage();
   page->setObjectName(QStringLiteral("settings-search-page"));
   page->addWidget(makeQuickPasteSearchOrderSettingsSection(search.order));

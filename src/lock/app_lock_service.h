@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickpaste/commands/app_lock_error.h"
+#include "lock/app_lock_error.h"
 #include "quickpaste/data/quick_paste_lock_policy.h"
 
 #include <QObject>

@@ -1,11 +1,15 @@
+#include "settings/pages/settings_shortcuts_view.h"
+
 #include "foundation/app_localization.h"
-#include "settings/pages/settings_general_view.h"
+#include "settings/pages/settings_page_kit.h"
 #include "settings/pages/settings_shortcut_row.h"
 #include "settings/pages/settings_tone_label.h"
+#include "settings/shell/settings_linear_layout.h"
 #include "ui/interface_font.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace olvu {
 
@@ -52,8 +56,25 @@ Group shortcutGroup(const QString& title, const QString& symbol,
 
 } // namespace
 
-QWidget* SettingsGeneralView::makeShortcutsPage() {
-  const SettingsShortcutBindings shortcuts = env_.shortcuts;
+SettingsShortcutsView::SettingsShortcutsView(SettingsShortcutBindings bindings, Clock* clock,
+                                             PublishedSignal* languageChanged, QWidget* parent)
+    : QWidget(parent), bindings_(std::move(bindings)), clock_(clock) {
+  setObjectName(QStringLiteral("settings-shortcuts-view"));
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  if (languageChanged)
+    connect(languageChanged, &PublishedSignal::changed, this, &SettingsShortcutsView::rebuild);
+  rebuild();
+}
+
+SettingsShortcutsView::~SettingsShortcutsView() = default;
+
+void SettingsShortcutsView::rebuild() {
+  replaceSettingsPageContent(*layout_, content_, makePage());
+}
+
+QWidget* SettingsShortcutsView::makePage() {
+  const SettingsShortcutBindings shortcuts = bindings_;
   auto* page = new SettingsLinearPage();
   page->setObjectName(QStringLiteral("settings-shortcuts-page"));
   const auto titleOf = [shortcuts](const QString& field) {
@@ -63,12 +84,12 @@ QWidget* SettingsGeneralView::makeShortcutsPage() {
     return field;
   };
   Group global = shortcutGroup(QStringLiteral("全局入口"), QStringLiteral("globe"),
-                               shortcuts.global, titleOf, env_.clock);
+                               shortcuts.global, titleOf, clock_);
   global.section->setObjectName(QStringLiteral("global-shortcuts"));
   global.restoreAll->setObjectName(QStringLiteral("restore-global-shortcuts"));
   Group panel = shortcutGroup(QStringLiteral("面板内操作"),
                               QStringLiteral("rectangle.and.hand.point.up.left"), shortcuts.panel,
-                              titleOf, env_.clock);
+                              titleOf, clock_);
   panel.section->setObjectName(QStringLiteral("panel-shortcuts"));
   panel.restoreAll->setObjectName(QStringLiteral("restore-panel-shortcuts"));
   page->addWidget(global.section);

@@ -1,8 +1,8 @@
 // The real secret store: QtKeychain over the Secret Service of a gnome-keyring that the test
 // starts and unlocks on a private session bus, and the same calls on a bus without any
 // Secret Service. Each runs in a child copy of this program under dbus-run-session.
+#include "lock/keychain_service.h"
 #include "platform/linux/qt_keychain_secret_store.h"
-#include "quickpaste/commands/keychain_service.h"
 #include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"

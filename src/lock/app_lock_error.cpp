@@ -1,4 +1,4 @@
-#include "quickpaste/commands/app_lock_error.h"
+#include "lock/app_lock_error.h"
 
 #include "foundation/app_localization.h"
 

@@ -1,7 +1,7 @@
-#include "quickpaste/commands/quick_paste_lock.h"
+#include "lock/quick_paste_lock.h"
 
 #include "foundation/clock.h"
-#include "quickpaste/commands/app_lock_service.h"
+#include "lock/app_lock_service.h"
 
 #include <QPointer>
 

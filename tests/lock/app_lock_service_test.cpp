@@ -1,7 +1,7 @@
 #include "foundation/app_localization.h"
+#include "lock/app_lock_service.h"
 #include "platform/fake/fake_login_password_checker.h"
 #include "platform/fake/fake_password_prompt.h"
-#include "quickpaste/commands/app_lock_service.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "quickpaste/commands/app_lock_service.h"
+#include "lock/app_lock_service.h"
 
 #include "foundation/app_localization.h"
 #include "platform/login_password_checker.h"

@@ -1,4 +1,4 @@
-#include "quickpaste/panel/preview_status_toast_state.h"
+#include "ui/preview_status_toast_state.h"
 
 #include "foundation/manual_clock.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/app_localization.h"
+#include "lock/keychain_service.h"
 #include "platform/fake/fake_secret_store.h"
-#include "quickpaste/commands/keychain_service.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

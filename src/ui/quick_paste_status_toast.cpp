@@ -1,4 +1,4 @@
-#include "quickpaste/panel/quick_paste_status_toast.h"
+#include "ui/quick_paste_status_toast.h"
 
 #include <algorithm>
 

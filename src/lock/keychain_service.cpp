@@ -1,4 +1,4 @@
-#include "quickpaste/commands/keychain_service.h"
+#include "lock/keychain_service.h"
 
 #include "foundation/app_localization.h"
 #include "platform/secret_store.h"

@@ -1,10 +1,10 @@
 #include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
+#include "lock/app_lock_service.h"
+#include "lock/quick_paste_lock.h"
 #include "platform/fake/fake_login_password_checker.h"
 #include "platform/fake/fake_login_password_presence.h"
 #include "platform/fake/fake_password_prompt.h"
-#include "quickpaste/commands/app_lock_service.h"
-#include "quickpaste/commands/quick_paste_lock.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
