@@ -103,10 +103,6 @@ TEST_F(OlvuSelectedTextTest, DoubleClickedWordGetsTheButtonAndItsClickRecordsIt)
 // The terminal keeps its selection after a plain click clears its highlight: that click
 // offers nothing, and only a new selection brings the button again.
 TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
-  // Fails every time since main took the pinned-windows feature and the settings-page moves
-  // (the copy button comes back at the plain click's release); passed before them. To be
-  // found and mended before it runs again.
-  GTEST_SKIP() << "known failure: a plain click offers the old selection again";
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   QProcess terminal;
@@ -118,7 +114,10 @@ TEST_F(OlvuSelectedTextTest, APlainClickOffersNoStaleSelection) {
       << "no button: " << describeWindows(olvu);
 
   // A plain click lower in the same terminal: its press takes the button away (once Olvu
-  // gets to it), and its release brings nothing back.
+  // gets to it), and its release brings nothing back. It comes after the terminal's
+  // multi-click time (250 ms): sooner, xterm counts it as the double click's third click and
+  // selects the whole lines, a new selection that is rightly offered.
+  QThread::msleep(700);
   click(word + QPoint(60, 30));
   EXPECT_TRUE(waitFor([&] { return buttonWindows(olvu).isEmpty(); }))
       << "the button stayed: " << describeWindows(olvu);
