@@ -18,6 +18,7 @@
 #include "app/paste_automation.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "app/screenshot_capture_installer.h"
 #include "app/settings_row_writer.h"
 #include "app/stack_feature_installer.h"
 #include "app/startup_warmup.h"
@@ -36,6 +37,7 @@
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
+#include "screenshot/feature/screenshot_capture_feature.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QCursor>
@@ -126,6 +128,7 @@ AppModel::AppModel(AppModelEnvironment environment,
   makeOwnServices();
   installLockFeature(*this, areas_->lock);
   if (auto* pet = feature<DesktopPetFeature>()) installDesktopPet(*this, *pet);
+  if (auto* shots = feature<ScreenshotCaptureFeature>()) installScreenshotCapture(*this, *shots);
   installStackFeature(*this, areas_->stack);
   installClipboardBackupFeature(*this, areas_->backup);
   installSyncFeature(*this, areas_->sync);

@@ -5,7 +5,6 @@
 #include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/screenshot_capture_feature.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
@@ -13,6 +12,7 @@
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "screenshot/feature/screenshot_capture_feature.h"
 
 namespace olvu {
 
@@ -29,7 +29,7 @@ void AppModelHotKeyTargets::hideCalculatorWindow() {
 }
 
 void AppModelHotKeyTargets::startCapture() {
-  ScreenshotCaptureFeature::of(model_).startCapture();
+  if (auto* screenshots = model_.feature<ScreenshotCaptureFeature>()) screenshots->startCapture();
 }
 
 bool AppModelHotKeyTargets::hasStackPanel() {

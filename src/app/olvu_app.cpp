@@ -13,7 +13,6 @@
 #include "app/olvu_runtime_environment.h"
 #include "app/process_start_time.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/screenshot_capture_feature.h"
 #include "app/settings_window_presenter.h"
 #include "app/single_instance.h"
 #include "app/startup_repairs.h"
@@ -53,6 +52,7 @@
 #include "platform/linux/xtest_key_synthesizer.h"
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_panel.h"
+#include "screenshot/feature/screenshot_capture_feature.h"
 #include "store/store_artifacts.h"
 #include "store/store_bootstrap.h"
 #include "store/store_environment.h"
@@ -175,7 +175,7 @@ struct OlvuApp::Parts {
   std::unique_ptr<X11SelectedTextSource> selectedTextSource;
   std::unique_ptr<SelectedTextCopyFeature> selectedTextCopy;
   std::unique_ptr<DesktopPetFeature> desktopPet;
-  ScreenshotCaptureWarmUp screenshotWarmUp;
+  std::unique_ptr<ScreenshotCaptureFeature> screenshots;
   std::unique_ptr<XTestKeySynthesizer> keySynthesizer;
   // Outlives the model, whose preview controller drives it.
   std::unique_ptr<QuickLookPreviewPanel> quickLookPanel;
@@ -414,7 +414,9 @@ void OlvuApp::addDesktopFeatures() {
       *p.panelWindowSystem, p.globalPointerMonitor.get(), p.wakeNotifier.get(),
       [follow = p.magicFollow.get()] { return follow->resolvePasteTargetApplication(); });
   p.features->add(*p.desktopPet);
-  p.features->add(p.screenshotWarmUp);
+  // Region screenshots, warmed up last in the deferred warm-up.
+  p.screenshots = std::make_unique<ScreenshotCaptureFeature>();
+  p.features->add(*p.screenshots);
 }
 
 // "app-ready" once both the launch and the model's start-up task are done.

@@ -7,7 +7,6 @@
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_screenshot_ocr_installer.h"
 #include "app/quick_paste_sound_player.h"
-#include "app/screenshot_capture_feature.h"
 #include "capture/image_decoding.h"
 #include "capture/thumbnail_store.h"
 #include "features/stack/stack_list.h"
@@ -54,6 +53,7 @@
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
+#include "screenshot/feature/screenshot_capture_feature.h"
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
@@ -67,6 +67,19 @@ constexpr std::chrono::milliseconds kRefreshAfterSave{120};
 // As long as the panel keeps its loaded lists after a hide: a quick summons again finds both.
 constexpr std::chrono::milliseconds kIndexMemoryReleaseAfterUse =
     QuickPastePanelFlows::kReleaseAfterHide;
+
+// The panel's neighbours with the tool strip's screenshot seam filled.
+class ScreenshotCapturePanelNeighbours final : public AppModelPanelNeighbours {
+public:
+  ScreenshotCapturePanelNeighbours(AppModel& model, QuickPasteSoundPlayer* sound)
+      : AppModelPanelNeighbours(model, sound), model_(model) {}
+  void startScreenshotCapture() override {
+    if (auto* screenshots = model_.feature<ScreenshotCaptureFeature>()) screenshots->startCapture();
+  }
+
+private:
+  AppModel& model_;
+};
 
 } // namespace
 

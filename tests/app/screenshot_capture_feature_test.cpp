@@ -1,7 +1,7 @@
-#include "app/screenshot_capture_feature.h"
 #include "app_model_fixture.h"
 #include "features/pinned/pinned_image_controller.h"
 #include "screenshot/capture/screenshot_manager.h"
+#include "screenshot/feature/screenshot_capture_feature.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +12,25 @@ namespace {
 class ScreenshotCaptureFeatureTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    h.features.add(screenshots);
     model = &h.build();
     h.settle();
   }
+  // The model goes first: it drives the feature through its shutdown.
+  void TearDown() override { h.model.reset(); }
   AppModelHarness h;
+  ScreenshotCaptureFeature screenshots;
   AppModel* model = nullptr;
 };
 
 TEST_F(ScreenshotCaptureFeatureTest, TheAlertsSettingsButtonOpensTheAuthorizationPage) {
-  ScreenshotCaptureFeature::of(*model).openScreenRecordingGuide();
+  screenshots.openScreenRecordingGuide();
   EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
             std::optional(QStringLiteral("authorization")));
 }
 
 TEST_F(ScreenshotCaptureFeatureTest, AnEditorPinFloatsTheScreenshotInAPinnedWindow) {
-  ScreenshotCaptureFeature& feature = ScreenshotCaptureFeature::of(*model);
+  ScreenshotCaptureFeature& feature = screenshots;
   QImage shot(120, 80, QImage::Format_RGB32);
   shot.fill(QColor(20, 120, 200));
   const QRectF frame(300, 200, 120, 80);

@@ -1,25 +1,13 @@
-#include "app/screenshot_capture_feature.h"
-#include "app/screen_capture_hooks.h"
+#include "screenshot/feature/screenshot_capture_feature.h"
 
-#include "app/app_model.h"
-#include "app/frontmost_application_tracker.h"
-#include "app/long_screenshot_installer.h"
-#include "app/paste_automation.h"
-#include "app/paste_automation_windows_installer.h"
 #include "diagnostics/main_thread_heartbeat.h"
 #include "features/pinned/pinned_windows_feature.h"
-#include "foundation/app_interface_language.h"
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
-#include "platform/linux/qt_screens.h"
-#include "platform/linux/tesseract_text_recognizer.h"
-#include "platform/linux/x11_display_sync.h"
-#include "platform/linux/x11_panel_window_system.h"
-#include "platform/linux/x11_permission_service.h"
-#include "platform/linux/x11_window_list.h"
-#include "platform/linux/xcb_screen_capture.h"
-#include "quickpaste/commands/paste_automation_gate.h"
+#include "lifecycle/app_context.h"
+#include "platform/workspace.h"
 #include "screenshot/capture/capture_diagnostics.h"
+#include "screenshot/capture/capture_display.h"
 #include "screenshot/capture/capture_failure_notice.h"
 #include "screenshot/capture/capture_manager.h"
 #include "screenshot/capture/screenshot_manager.h"
@@ -31,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace olvu {
@@ -51,10 +40,6 @@ private:
   ScreenshotMainThreadHeartbeat heartbeat_;
 };
 
-QScreen* screenFor(const DisplayInfo& display) {
-  return QtScreens::screenFor(display.id);
-}
-
 std::optional<ScreenshotColorScheme> colorSchemeOf(QuickPasteColorMode mode) {
   switch (mode) {
   case QuickPasteColorMode::Light:
@@ -70,12 +55,8 @@ std::optional<ScreenshotColorScheme> colorSchemeOf(QuickPasteColorMode mode) {
 } // namespace
 
 struct ScreenshotCaptureFeature::Parts {
-  XcbScreenCapture grabs;
-  X11WindowList windows;
-  X11PermissionService permission;
+  std::unique_ptr<ScreenshotPlatform> platform;
   QtModalDialogs dialogs;
-  X11PanelWindowSystem editorWindows;
-  std::shared_ptr<const TextRecognizer> recognizer;
   std::unique_ptr<OfflineTranslator> translator;
   std::unique_ptr<ScreenshotEditorWindowFactory> editors;
   // The screenshot's own pinned pictures: the same windows as the panel's pins, but a pin's
@@ -87,17 +68,26 @@ struct ScreenshotCaptureFeature::Parts {
   std::unique_ptr<CaptureFailureNotice> notice;
 };
 
-ScreenshotCaptureFeature& ScreenshotCaptureFeature::of(AppModel& model) {
-  if (auto* feature =
-          model.findChild<ScreenshotCaptureFeature*>(QString(), Qt::FindDirectChildrenOnly))
-    return *feature;
-  return *new ScreenshotCaptureFeature(model);
-}
-
-ScreenshotCaptureFeature::ScreenshotCaptureFeature(AppModel& model)
-    : QObject(&model), model_(&model) {}
+ScreenshotCaptureFeature::ScreenshotCaptureFeature() = default;
 
 ScreenshotCaptureFeature::~ScreenshotCaptureFeature() = default;
+
+void ScreenshotCaptureFeature::setAppHooks(AppHooks hooks) {
+  hooks_ = std::move(hooks);
+}
+
+void ScreenshotCaptureFeature::configured(AppContext& context, const AppSettings&) {
+  context_ = &context;
+}
+
+void ScreenshotCaptureFeature::warmedUp(AppContext&) {
+  warmUp();
+}
+
+void ScreenshotCaptureFeature::shuttingDown(AppContext&) {
+  parts_.reset();
+  context_ = nullptr;
+}
 
 void ScreenshotCaptureFeature::startCapture() {
   manager().startCapture();
@@ -108,8 +98,7 @@ void ScreenshotCaptureFeature::warmUp() {
 }
 
 void ScreenshotCaptureFeature::openScreenRecordingGuide() {
-  if (PasteAutomationGate* gate = model_ ? model_->pasteAutomation().gate() : nullptr)
-    presentScreenRecordingGuide(gate->windows());
+  if (hooks_.openScreenRecordingGuide) hooks_.openScreenRecordingGuide();
 }
 
 PinnedImageController& ScreenshotCaptureFeature::pinnedImages() {
@@ -120,54 +109,54 @@ PinnedImageController& ScreenshotCaptureFeature::pinnedImages() {
 namespace {
 
 // The editor windows, with the translation of recognised text.
-void makeEditors(ScreenshotCaptureFeature::Parts& p, QPointer<AppModel> model) {
-  QPointer<AppModel> weakModel = model;
+void makeEditors(ScreenshotCaptureFeature::Parts& p, AppContext& context) {
+  Preferences* defaults = &context.defaults();
   p.editors = std::make_unique<ScreenshotEditorWindowFactory>(EditorWindowServices{
       .dialogs = &p.dialogs,
       .pool = &workerPool(),
-      .clock = &model->clock(),
-      .windowSystem = &p.editorWindows,
+      .clock = &context.clock(),
+      .windowSystem = &p.platform->editorWindows(),
       .canTranslate = p.translator->isAvailable(),
       .translation = {
           .translator = p.translator.get(),
           .recognize =
-              [recognizer = p.recognizer](const QImage& image, const QString& target) {
+              [recognizer = p.platform->recognizer()](const QImage& image, const QString& target) {
                 return recognizeCropForTranslation(recognizer, image, target);
               },
           .targetLanguage =
-              [weakModel] {
-                return weakModel ? AppLocalization::screenshotTranslationTargetLanguageIdentifier(
-                                       weakModel->defaults())
-                                 : QStringLiteral("en");
+              [defaults] {
+                return AppLocalization::screenshotTranslationTargetLanguageIdentifier(*defaults);
               }}});
 }
 
-void makeCapture(ScreenshotCaptureFeature::Parts& p, QPointer<AppModel> model) {
+void makeCapture(ScreenshotCaptureFeature::Parts& p, AppContext& context) {
+  AppContext* app = &context;
   p.capture = std::make_unique<CaptureManager>(CaptureManager::Services{
-      .capture = &p.grabs,
-      .permission = &p.permission,
-      .windows = &p.windows,
+      .capture = &p.platform->grabs(),
+      .permission = &p.platform->permission(),
+      .windows = &p.platform->windows(),
       .displays =
-          [model] {
-            return model->screens() ? captureDisplays(*model->screens()) : QList<DisplayInfo>();
+          [app] {
+            return app->screens() ? captureDisplays(*app->screens()) : QList<DisplayInfo>();
           },
-      .clock = &model->clock(),
+      .clock = &context.clock(),
       .pool = &workerPool()});
 }
 
-ScreenshotManager::Services managerServices(ScreenshotCaptureFeature::Parts& p,
-                                            QPointer<AppModel> model,
+ScreenshotManager::Services managerServices(ScreenshotCaptureFeature::Parts& p, AppContext& context,
                                             QPointer<ScreenshotCaptureFeature> self) {
+  AppContext* app = &context;
+  ScreenshotPlatform* platform = p.platform.get();
   ScreenshotManager::Services services{
       .capture = p.capture.get(),
       .diagnostics = &CaptureDiagnostics::shared(),
-      .clock = &model->clock(),
+      .clock = &context.clock(),
       .editors = p.editors.get(),
       .dialogs = &p.dialogs,
-      .pasteboard = model->pasteboard(),
+      .pasteboard = context.pasteboard(),
       .pool = &workerPool(),
       .pointer = [] { return QPointF(QCursor::pos()); },
-      .screenForDisplay = screenFor,
+      .screenForDisplay = [platform](const DisplayInfo& d) { return platform->screenFor(d); },
       // Every display frozen: right without a compositor, and with one too.
       .isCompositing = {},
       .activateApplication = {},
@@ -176,13 +165,13 @@ ScreenshotManager::Services managerServices(ScreenshotCaptureFeature::Parts& p,
             if (self) self->openScreenRecordingGuide();
           },
       .makeHeartbeat =
-          [](const QString& context, const QString& startupID) {
-            return std::unique_ptr<CaptureHeartbeat>(new AppHeartbeat(context, startupID));
+          [](const QString& heartbeatContext, const QString& startupID) {
+            return std::unique_ptr<CaptureHeartbeat>(new AppHeartbeat(heartbeatContext, startupID));
           },
-      .frontmostApplication = [model] { return model->workspace().frontmostApplication(); },
+      .frontmostApplication = [app] { return app->workspace().frontmostApplication(); },
       .ownProcessId = QCoreApplication::applicationPid(),
-      .ownBundleId = model->ownBundleId(),
-      .waitForDisplay = waitForQtX11Server};
+      .ownBundleId = context.ownBundleId(),
+      .waitForDisplay = [platform] { platform->waitForDisplay(); }};
   return services;
 }
 
@@ -190,52 +179,37 @@ ScreenshotManager::Services managerServices(ScreenshotCaptureFeature::Parts& p,
 
 ScreenshotManager& ScreenshotCaptureFeature::manager() {
   if (parts_) return *parts_->manager;
-  QPointer<AppModel> model = model_;
+  Q_ASSERT(context_ && hooks_.makePlatform);
+  AppContext& context = *context_;
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
-  p.recognizer = std::make_shared<TesseractTextRecognizer>();
+  p.platform = hooks_.makePlatform();
   p.translator = std::make_unique<OfflineTranslator>(workerPool());
-  makeEditors(p, model);
-  makeCapture(p, model);
+  makeEditors(p, context);
+  makeCapture(p, context);
   p.manager = std::make_unique<ScreenshotManager>(
-      managerServices(p, model, QPointer<ScreenshotCaptureFeature>(this)));
+      managerServices(p, context, QPointer<ScreenshotCaptureFeature>(this)));
   ScreenshotManager& m = *p.manager;
-  QPointer<AppModel> weak(model);
-  m.captureSourceApplicationProvider = [weak] {
-    return weak ? weak->frontmost().resolveClipboardSourceApplication() : std::nullopt;
+  m.captureSourceApplicationProvider = hooks_.captureSourceApplication;
+  m.pasteTargetApplicationProvider = hooks_.pasteTargetApplication;
+  m.preferredColorSchemeProvider = [app = &context]() -> std::optional<ScreenshotColorScheme> {
+    return colorSchemeOf(app->settings().quickPasteColorMode());
   };
-  m.pasteTargetApplicationProvider = [weak] {
-    return weak ? weak->frontmost().resolvePasteTargetApplication() : std::nullopt;
-  };
-  m.preferredColorSchemeProvider = [weak]() -> std::optional<ScreenshotColorScheme> {
-    return weak ? colorSchemeOf(weak->quickPasteColorMode()) : std::nullopt;
-  };
-  p.pinned = model->feature<PinnedWindowsFeature>()->makeController(p.editorWindows);
+  p.pinned = context.feature<PinnedWindowsFeature>()->makeController(p.platform->editorWindows());
   m.pinImage = [pinned = p.pinned.get()](const QImage& image, const QSize& pixelSize,
                                          const std::optional<QByteArray>& png,
                                          const QRectF& frame) {
     pinned->pin(image, pixelSize, png.value_or(QByteArray()), frame, std::nullopt, frame.size());
   };
-  const ScreenCaptureHooks hooks = screenCaptureHooks(*model);
-  m.startQuickPasteOCRHandler = hooks.startQuickPasteOCR;
-  m.didWriteOwnPasteboardContent = hooks.didWriteOwnPasteboardContent;
-  m.captureLifecycleHandler = hooks.captureLifecycle;
-  installLongScreenshot(m, *model, p.editorWindows, p.grabs, p.dialogs);
-  m.failureNoticeHandler = [&p, model](const QString& message) {
-    if (!p.notice) p.notice = std::make_unique<CaptureFailureNotice>(model->clock());
+  if (hooks_.managerMade) hooks_.managerMade(m, *p.platform, p.dialogs);
+  Clock* clock = &context.clock();
+  m.failureNoticeHandler = [&p, clock](const QString& message) {
+    if (!p.notice) p.notice = std::make_unique<CaptureFailureNotice>(*clock);
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) p.notice->showMessage(message, screen->geometry());
   };
   return m;
-}
-
-void ScreenshotCapturePanelNeighbours::startScreenshotCapture() {
-  ScreenshotCaptureFeature::of(model_).startCapture();
-}
-
-void ScreenshotCaptureWarmUp::warmedUp(AppContext&) {
-  ScreenshotCaptureFeature::of(boundModel()).warmUp();
 }
 
 } // namespace olvu
