@@ -40,7 +40,6 @@ set(OLVU_UNITY_ALONE
   tests/app/app_hot_keys_test.cpp
   tests/app/app_model_lock_test.cpp
   tests/app/app_model_settings_test.cpp
-  tests/app/quick_paste_inline_file_search_test.cpp
   tests/backup/clipboard_backup_hostile_archive_test.cpp
   tests/features/notebook/calculator_notebook_view_test.cpp
   tests/features/notebook/calculator_top_bar_test.cpp
@@ -56,6 +55,7 @@ set(OLVU_UNITY_ALONE
   tests/lock/keychain_service_test.cpp
   tests/quickpaste/cards/quick_paste_card_cells_test.cpp
   tests/quickpaste/commands/paste_service_test.cpp
+  tests/quickpaste/data/quick_paste_inline_file_search_test.cpp
   tests/quickpaste/panel/quick_paste_panel_rules_test.cpp
   tests/quickpaste/panel/quick_paste_panel_view_test.cpp
   tests/quickpaste/searchbar/quick_paste_row_mode_toggle_button_test.cpp

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/qt_own_translations.h"
 #include "foundation/clock.h"
 #include "foundation/error.h"
+#include "foundation/qt_own_translations.h"
 
 #include <QDateTime>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clipboard_recording_pause.h"
+#include "capture/clipboard_recording_pause.h"
 #include "foundation/app_interface_language.h"
 #include "lifecycle/settings_mirrors.h"
 #include "model/shared_enums.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clipboard_recording_pause.h"
+#include "capture/clipboard_recording_pause.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/launch_hand_over.h"
 #include "app/olvu_app.h"
-#include "app/quit_without_background_work.h"
+#include "diagnostics/quit_without_background_work.h"
 #include "foundation/heap_return.h"
 #include "ui/desktop_icon_theme.h"
 #include "ui/olvu_app_icon.h"

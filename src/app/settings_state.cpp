@@ -10,10 +10,10 @@
 
 #include "app/app_hot_keys.h"
 #include "app/launch_at_login_controller.h"
-#include "app/system_restart_lock.h"
 #include "features/pet/decorations/desktop_pet_emoji_decoration.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
+#include "lock/system_restart_lock.h"
 #include "settings/settings_access.h"
 #include "settings/settings_load.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup_store_alert.h"
+#include "store/startup_store_alert.h"
 #include "store/store_bootstrap.h"
 
 #include <functional>

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <gtest/gtest.h>
 

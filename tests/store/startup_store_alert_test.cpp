@@ -1,4 +1,4 @@
-#include "app/startup_store_alert.h"
+#include "store/startup_store_alert.h"
 
 #include "foundation/app_localization.h"
 #include "foundation/preferences.h"

@@ -1,4 +1,4 @@
-#include "app/quit_without_background_work.h"
+#include "diagnostics/quit_without_background_work.h"
 
 #include "foundation/quit_signal.h"
 #include "foundation/worker_pool.h"

@@ -1,6 +1,6 @@
 // Qt's own dialogs speak the interface language: its catalogue is installed, and replaced or
 // removed when the language changes.
-#include "app/qt_own_translations.h"
+#include "foundation/qt_own_translations.h"
 
 #include "support/wait_until.h"
 

@@ -1,4 +1,4 @@
-#include "app/indexing_service_adapters.h"
+#include "history/indexing_service_adapters.h"
 
 #include "capture/document_text/file_text_extraction_service.h"
 #include "capture/ocr/ocr_extraction_service.h"

@@ -1,4 +1,4 @@
-#include "app/system_restart_lock.h"
+#include "lock/system_restart_lock.h"
 
 #include "foundation/preferences.h"
 

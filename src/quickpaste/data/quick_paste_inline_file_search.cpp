@@ -1,4 +1,4 @@
-#include "app/quick_paste_inline_file_search.h"
+#include "quickpaste/data/quick_paste_inline_file_search.h"
 
 #include "quickpaste/data/quick_paste_inline_results.h"
 

@@ -1,4 +1,4 @@
-#include "app/process_start_time.h"
+#include "foundation/process_start_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/qt_own_translations.h"
+#include "foundation/qt_own_translations.h"
 
 #include "foundation/worker_pool.h"
 

@@ -1,4 +1,4 @@
-#include "app/clipboard_recording_pause.h"
+#include "capture/clipboard_recording_pause.h"
 
 #include <cmath>
 

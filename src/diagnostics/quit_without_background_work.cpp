@@ -1,4 +1,4 @@
-#include "app/quit_without_background_work.h"
+#include "diagnostics/quit_without_background_work.h"
 
 #include "diagnostics/screenshot_diagnostics.h"
 #include "foundation/background_work.h"
