@@ -1,6 +1,7 @@
 #include "app/quick_paste_data_feature.h"
 
 #include "app/app_model.h"
+#include "app/app_panel_siblings.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
@@ -53,7 +54,6 @@
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
-#include "screenshot/feature/screenshot_capture_feature.h"
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
@@ -67,19 +67,6 @@ constexpr std::chrono::milliseconds kRefreshAfterSave{120};
 // As long as the panel keeps its loaded lists after a hide: a quick summons again finds both.
 constexpr std::chrono::milliseconds kIndexMemoryReleaseAfterUse =
     QuickPastePanelFlows::kReleaseAfterHide;
-
-// The panel's neighbours with the tool strip's screenshot seam filled.
-class ScreenshotCapturePanelNeighbours final : public AppModelPanelNeighbours {
-public:
-  ScreenshotCapturePanelNeighbours(AppModel& model, QuickPasteSoundPlayer* sound)
-      : AppModelPanelNeighbours(model, sound), model_(model) {}
-  void startScreenshotCapture() override {
-    if (auto* screenshots = model_.feature<ScreenshotCaptureFeature>()) screenshots->startCapture();
-  }
-
-private:
-  AppModel& model_;
-};
 
 } // namespace
 
@@ -402,7 +389,7 @@ QuickPasteImagePreviewPanelController* QuickPasteDataFeature::imagePreviewContro
 void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
   model_ = &model;
   sound_ = std::make_unique<QuickPasteSoundPlayer>();
-  neighbours_ = std::make_unique<ScreenshotCapturePanelNeighbours>(model, sound_.get());
+  siblings_ = std::make_unique<AppModelPanelSiblings>(model, sound_.get());
   makeFlowContext(model);
   readSnapshotsInBackground();
   flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
@@ -424,7 +411,7 @@ void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
       .workspace = model.workspace(),
       .state = model.quickPaste(),
       .flow = flowState_,
-      .neighbours = *neighbours_,
+      .siblings = siblings_->siblings(),
       .snapshots = QuickPasteSnapshotSource::from(*pages_),
       .ownBundleId = model.ownBundleId(),
       .setupPanelIfNeeded = [this] { return setupPanelIfNeeded(); },
@@ -531,7 +518,7 @@ void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
       .refreshCollections = [this] { scheduleVisibleQuickPasteCollectionsRefresh(false, {}); },
       .showRestoredToast =
           [this, m] {
-            neighbours_->showQuickPasteStatusToast(
+            m->quickPastePanel().messages().showToast(
                 AppLocalization::string(QStringLiteral("已恢复删除的内容"),
                                         m->interfaceLanguagePreference()),
                 false);
