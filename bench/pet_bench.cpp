@@ -68,7 +68,7 @@ void BM_PerchedPointerTick(benchmark::State& state) {
   QWindow panel;
   panel.setGeometry(300, 600, 800, 212);
   desk.pet.attachToQuickPaste(&panel, desk.screens.displays().first());
-  const QPointF over = desk.pet.attachedWindow()->geometry().center() - QPointF(0, 40);
+  const QPointF over = desk.pet.perch().attachedWindow()->geometry().center() - QPointF(0, 40);
   int step = 0;
   for (auto _ : state)
     desk.pet.handlePointerTick(over + QPointF(0, (step++ % 2) * 200));
@@ -88,17 +88,17 @@ void BM_DragStep(benchmark::State& state) {
   Desk desk;
   runEvents(std::chrono::milliseconds(2600));
   const QPointF start = desk.pet.desktopWindow()->geometry().center();
-  desk.pet.handleDragBegin(start);
-  if (!desk.pet.isDragging()) {
+  desk.pet.placement().handleDragBegin(start);
+  if (!desk.pet.placement().isDragging()) {
     state.SkipWithError("the pet took no drag");
     return;
   }
   int step = 0;
   for (auto _ : state) {
-    desk.pet.handleDragChange(start - QPointF(step % 400, (step % 300) / 2.0));
+    desk.pet.placement().handleDragChange(start - QPointF(step % 400, (step % 300) / 2.0));
     ++step;
   }
-  desk.pet.handleDragEnd();
+  desk.pet.placement().handleDragEnd();
 }
 BENCHMARK(BM_DragStep);
 
@@ -225,7 +225,7 @@ void BM_PortalCpu(benchmark::State& state) {
   live.pointer(false);
   auto play = [&] {
     if (hide) {
-      live.pet.playTemporaryHideAnimation([] {});
+      live.pet.portals().playTemporaryHideAnimation([] {});
       return std::chrono::milliseconds(5650);
     }
     live.settings.enabled = false;
@@ -250,8 +250,8 @@ void BM_ShowerCpu(benchmark::State& state) {
   LivePet live(6);
   live.pointer(false);
   const auto play = [&] {
-    live.pet.startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind::Snow,
-                                      QDateTime::currentDateTime());
+    live.pet.decorations().startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind::Snow,
+                                                    QDateTime::currentDateTime());
     return std::chrono::milliseconds(10'000);
   };
   measureAnimation(state, live, play, std::chrono::milliseconds(200));
@@ -286,11 +286,13 @@ void paintFrames(benchmark::State& state, FramePlay play) {
   auto playing = [&] {
     switch (play) {
     case FramePlay::Entrance:
-      return pet.entranceAnimation(DesktopPetInteractionMode::DesktopInteractive).has_value();
+      return pet.portals()
+          .entranceAnimation(DesktopPetInteractionMode::DesktopInteractive)
+          .has_value();
     case FramePlay::TemporaryHide:
-      return pet.temporaryHideAnimation().has_value();
+      return pet.portals().temporaryHideAnimation().has_value();
     case FramePlay::Shower:
-      return pet.activeFloatingEmojiEffect().has_value();
+      return pet.decorations().activeFloatingEmojiEffect().has_value();
     }
     return false;
   };
@@ -303,10 +305,11 @@ void paintFrames(benchmark::State& state, FramePlay play) {
       pet.applySettings(settings);
       return;
     case FramePlay::TemporaryHide:
-      pet.playTemporaryHideAnimation([] {});
+      pet.portals().playTemporaryHideAnimation([] {});
       return;
     case FramePlay::Shower:
-      pet.startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind::Snow, clock.now());
+      pet.decorations().startFloatingEmojiEffect(DesktopPetFloatingEmojiEffectKind::Snow,
+                                                 clock.now());
       return;
     }
   };

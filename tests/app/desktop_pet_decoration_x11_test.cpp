@@ -66,7 +66,7 @@ TEST(DesktopPetDecorationTest, TheSettingsRowsDecorationIsWornAtLaunch) {
     ASSERT_TRUE(pet.controller()) << row.stored;
     DesktopPetController& controller = *pet.controller();
     ASSERT_TRUE(controller.isDesktopVisible()) << row.stored;
-    const auto activity = controller.activeEmojiActivity();
+    const auto activity = controller.decorations().activeEmojiActivity();
     if (row.worn) {
       ASSERT_TRUE(activity) << row.stored;
       EXPECT_EQ(activity->visual.id, *row.worn);

@@ -62,7 +62,7 @@ TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
   EXPECT_EQ(p.h.model->desktopPetHiddenUntil(), start.addSecs(3600));
   // It dives into its portal first, then goes.
   EXPECT_TRUE(p.controller().isDesktopVisible());
-  EXPECT_TRUE(p.controller().temporaryHideAnimation());
+  EXPECT_TRUE(p.controller().portals().temporaryHideAnimation());
   p.h.clock.advance(5650ms);
   EXPECT_FALSE(p.controller().isDesktopVisible());
   EXPECT_FALSE(p.controller().isEnabled());
@@ -80,7 +80,8 @@ TEST(DesktopPetFeatureTest, TheMenuSendsThePetAwayUntilItsTimeOrASummon) {
   EXPECT_FALSE(p.controller().isDesktopVisible());
   p.pet.performContextMenuAction(Action::Summon);
   EXPECT_TRUE(p.controller().isDesktopVisible());
-  EXPECT_TRUE(p.controller().entranceAnimation(DesktopPetInteractionMode::DesktopInteractive));
+  EXPECT_TRUE(
+      p.controller().portals().entranceAnimation(DesktopPetInteractionMode::DesktopInteractive));
   EXPECT_FALSE(p.h.model->desktopPetHiddenUntil());
   // Quit without a panel to ask in does nothing to the pet.
   p.pet.performContextMenuAction(Action::Quit);

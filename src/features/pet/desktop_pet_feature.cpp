@@ -48,10 +48,10 @@ void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
   if (appHooks_.state) appHooks_.state->controller = controller_.get();
   if (wake_) {
     // After a resume or a return to the session the screens may have changed under the pet.
-    connect(wake_, &SystemWakeNotifier::didWake, controller_.get(),
-            &DesktopPetController::scheduleScreenRecoveryChecks);
-    connect(wake_, &SystemWakeNotifier::sessionBecameActive, controller_.get(),
-            &DesktopPetController::scheduleScreenRecoveryChecks);
+    DesktopPetPlacementControl* placement = &controller_->placement();
+    const auto recover = [placement] { placement->scheduleScreenRecoveryChecks(); };
+    connect(wake_, &SystemWakeNotifier::didWake, controller_.get(), recover);
+    connect(wake_, &SystemWakeNotifier::sessionBecameActive, controller_.get(), recover);
     connect(wake_, &SystemWakeNotifier::didWake, this, &DesktopPetFeature::recheckTemporaryHide);
     connect(wake_, &SystemWakeNotifier::sessionBecameActive, this,
             &DesktopPetFeature::recheckTemporaryHide);
@@ -62,7 +62,7 @@ void DesktopPetFeature::configured(AppContext& app, const AppSettings&) {
 // A new row mode resizes the panel: the perched pet hides for the change.
 void DesktopPetFeature::quickPasteRowModeChanged(bool twoRows) {
   if (!controller_) return;
-  controller_->hideAttachedQuickPastePetDuringPanelTransition(
+  controller_->perch().hideAttachedQuickPastePetDuringPanelTransition(
       std::chrono::milliseconds(340),
       twoRows ? DesktopPetPerch::kDoubleRowAnchorHeight : DesktopPetPerch::kSingleRowAnchorHeight);
 }
@@ -71,21 +71,21 @@ void DesktopPetFeature::quickPasteRowModeChanged(bool twoRows) {
 void DesktopPetFeature::screenCaptureChanged(bool began) {
   if (!controller_) return;
   if (began)
-    controller_->suspendPositionChangesForScreenshot();
+    controller_->placement().suspendPositionChangesForScreenshot();
   else
-    controller_->resumePositionChangesAfterScreenshot();
+    controller_->placement().resumePositionChangesAfterScreenshot();
 }
 
 void DesktopPetFeature::quickPasteLocked() {
-  if (controller_) controller_->noteQuickPasteLocked();
+  if (controller_) controller_->liveliness().noteQuickPasteLocked();
 }
 
 void DesktopPetFeature::settingsWindowPresented(bool presented) {
   if (!controller_) return;
   if (presented)
-    controller_->beginSettingsWindowPresentation();
+    controller_->placement().beginSettingsWindowPresentation();
   else
-    controller_->endSettingsWindowPresentation();
+    controller_->placement().endSettingsWindowPresentation();
 }
 
 void DesktopPetFeature::warmedUp(AppContext&) {
@@ -104,7 +104,8 @@ void DesktopPetFeature::warmedUp(AppContext&) {
     if (!app_) return;
     const std::optional<RunningApplication> target =
         pasteTarget_ ? pasteTarget_() : std::optional<RunningApplication>();
-    if (app_->pasteCurrentClipboard(target) && controller_) controller_->noteClipboardPaste();
+    if (app_->pasteCurrentClipboard(target) && controller_)
+      controller_->liveliness().noteClipboardPaste();
   };
   hooks.onDoubleClick = [this] {
     if (app_ && appHooks_.toggleQuickPastePanel) appHooks_.toggleQuickPastePanel();
@@ -130,12 +131,12 @@ void DesktopPetFeature::warmedUp(AppContext&) {
   hooks.onContextMenuAction = [this](Action action) { performContextMenuAction(action); };
   hooks.localized = [](const QString& text) { return AppLocalization::currentString(text); };
   controller_->setHooks(std::move(hooks));
-  controller_->setKeyboardSource(keyboard_);
+  controller_->liveliness().setKeyboardSource(keyboard_);
   applyDesktopPetSettings();
 }
 
 void DesktopPetFeature::captureStored(AppContext&, const StoredClipboardItem&) {
-  if (controller_) controller_->noteClipboardCapture();
+  if (controller_) controller_->liveliness().noteClipboardCapture();
 }
 
 void DesktopPetFeature::shuttingDown(AppContext&) {
@@ -167,7 +168,7 @@ void DesktopPetFeature::summonDesktopPet() {
   if (!controller_ || !configuredOnce_) return;
   clearTemporaryHide(false);
   applyDesktopPetSettings();
-  controller_->moveToDefaultDesktopPosition();
+  controller_->placement().moveToDefaultDesktopPosition();
 }
 
 void DesktopPetFeature::hideDesktopPet(DesktopPetTemporaryHideOption option) {
@@ -182,7 +183,7 @@ void DesktopPetFeature::hideDesktopPet(DesktopPetTemporaryHideOption option) {
   // apply when the play ends (at once when it cannot play).
   if (!controller_) return;
   QPointer<DesktopPetFeature> self(this);
-  controller_->playTemporaryHideAnimation([self] {
+  controller_->portals().playTemporaryHideAnimation([self] {
     if (self) self->applyDesktopPetSettings();
   });
 }
@@ -318,7 +319,7 @@ void DesktopPetFeature::resetDesktopPetPosition() {
   if (!app_) return;
   if (appHooks_.state) appHooks_.state->placements.placements.clear();
   store([](AppSettings& row) { row.desktopPetSavedPlacementsData = std::nullopt; });
-  if (controller_) controller_->resetDesktopPosition();
+  if (controller_) controller_->placement().resetDesktopPosition();
 }
 
 } // namespace olvu

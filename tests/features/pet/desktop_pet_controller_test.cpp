@@ -102,7 +102,7 @@ TEST_F(DesktopPetControllerTest, ShownAtTheCornerWhenOnAndNotAtAllWhenOff) {
   pet.applySettings(off);
   EXPECT_FALSE(pet.isDesktopVisible());
   EXPECT_EQ(clock.activeTimerCount(), 0);
-  EXPECT_TRUE(pet.restingPlacement()); // the placement survives
+  EXPECT_TRUE(pet.placement().restingPlacement()); // the placement survives
 }
 
 TEST_F(DesktopPetControllerTest, AStoredPlacementIsUsedAndAScaleChangeResizes) {
@@ -119,7 +119,7 @@ TEST_F(DesktopPetControllerTest, AStoredPlacementIsUsedAndAScaleChangeResizes) {
 
 TEST_F(DesktopPetControllerTest, ACopyExcitesThePetForOnePointTwoSeconds) {
   pet.applySettings(on());
-  pet.noteClipboardCapture();
+  pet.liveliness().noteClipboardCapture();
   EXPECT_EQ(pet.behaviorState(), State::Excited);
   clock.advance(1100ms);
   EXPECT_EQ(pet.behaviorState(), State::Excited);
@@ -129,9 +129,9 @@ TEST_F(DesktopPetControllerTest, ACopyExcitesThePetForOnePointTwoSeconds) {
   DesktopPetSettings quiet = on();
   quiet.reactsToClipboard = false;
   pet.applySettings(quiet);
-  pet.noteClipboardCapture();
+  pet.liveliness().noteClipboardCapture();
   EXPECT_EQ(pet.behaviorState(), State::Idle);
-  pet.noteClipboardPaste(); // a paste by click still confirms
+  pet.liveliness().noteClipboardPaste(); // a paste by click still confirms
   EXPECT_EQ(pet.behaviorState(), State::Pasting);
 }
 
@@ -151,12 +151,12 @@ TEST_F(DesktopPetControllerTest, AReactionPaintsOnlyTheFramesThatChange) {
     }
     return paints.count;
   };
-  pet.noteClipboardCapture();
+  pet.liveliness().noteClipboardCapture();
   EXPECT_GE(framesOver(260ms), 10); // the fade in
   // The hold, from 0.27 s to 0.9 s: a pose change of the excited face at most every tick, and
   // the frame clock asleep.
   clock.advance(16ms);
-  EXPECT_FALSE(pet.framePump().isRunning());
+  EXPECT_FALSE(pet.portals().framePump().isRunning());
   EXPECT_LE(framesOver(584ms), 4);
   EXPECT_GE(framesOver(280ms), 10); // the fade out
 }
@@ -169,14 +169,14 @@ TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover
   // Grab the middle of the pet (Qt space) and drop its body 1 point from the left edge.
   const QRectF qt = pet.desktopWindow()->geometry();
   const QPointF grab = qt.center();
-  pet.handleDragBegin(grab);
+  pet.placement().handleDragBegin(grab);
   EXPECT_EQ(pet.behaviorState(), State::Dragging);
   ASSERT_TRUE(windows.inputRegions.last() == std::nullopt); // the whole window while dragging
   const QPointF target(1 - insets.left + 60, 400);
-  pet.handleDragChange(target);
-  pet.handleDragEnd();
-  ASSERT_TRUE(pet.restingPlacement());
-  EXPECT_EQ(pet.restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
+  pet.placement().handleDragChange(target);
+  pet.placement().handleDragEnd();
+  ASSERT_TRUE(pet.placement().restingPlacement());
+  EXPECT_EQ(pet.placement().restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
   EXPECT_EQ(stored.value(QStringLiteral("7")).dockEdge, DesktopPetDockEdge::Left);
   EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
   const double visible =
@@ -189,29 +189,29 @@ TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover
   windows.pointer = onPet;
   clock.advance(200ms);
   EXPECT_NEAR(pet.desktopFrame().right(), visible, 1);
-  EXPECT_FALSE(pet.isRevealed()); // it does not come straight out again
+  EXPECT_FALSE(pet.placement().isRevealed()); // it does not come straight out again
 
   // A new entry brings it out.
   windows.pointer = away;
   clock.advance(20ms);
   windows.pointer = onPet;
   clock.advance(20ms);
-  EXPECT_TRUE(pet.isRevealed());
+  EXPECT_TRUE(pet.placement().isRevealed());
   EXPECT_EQ(pet.behaviorState(), State::Idle);
   // Out and back within 0.35 s: still out; out for longer: hidden again.
   windows.pointer = away;
   clock.advance(200ms);
   windows.pointer = onPet;
   clock.advance(500ms);
-  EXPECT_TRUE(pet.isRevealed());
+  EXPECT_TRUE(pet.placement().isRevealed());
   windows.pointer = away;
   clock.advance(300ms);
-  EXPECT_TRUE(pet.isRevealed());
+  EXPECT_TRUE(pet.placement().isRevealed());
   clock.advance(300ms);
-  EXPECT_FALSE(pet.isRevealed());
+  EXPECT_FALSE(pet.placement().isRevealed());
   EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
   // A docked pet does not react to copies.
-  pet.noteClipboardCapture();
+  pet.liveliness().noteClipboardCapture();
   EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
 }
 
@@ -229,9 +229,9 @@ TEST_F(DesktopPetControllerTest, ClicksPasteOnlyWhenTheSettingIsOn) {
 
 TEST_F(DesktopPetControllerTest, AfterAScreenChangeTheChecksBringALostPetBack) {
   pet.applySettings(on());
-  pet.handleDragBegin(pet.desktopWindow()->geometry().center());
-  pet.handleDragChange({300, 300});
-  pet.handleDragEnd();
+  pet.placement().handleDragBegin(pet.desktopWindow()->geometry().center());
+  pet.placement().handleDragChange({300, 300});
+  pet.placement().handleDragEnd();
   const int before = reports;
   // The only screen shrinks under the pet: the first check brings it inside, once.
   screens.setDisplays({display(7, {0, 0, 800, 600}, {0, 0, 800, 600})});
@@ -244,9 +244,9 @@ TEST_F(DesktopPetControllerTest, AfterAScreenChangeTheChecksBringALostPetBack) {
   // 2.5 s, moves it, to that screen's corner.
   screens.setDisplays({display(9, {0, 0, 200, 200}, {0, 0, 200, 200})});
   clock.advance(2400ms);
-  EXPECT_EQ(pet.restingPlacementScreenID(), QStringLiteral("7"));
+  EXPECT_EQ(pet.placement().restingPlacementScreenID(), QStringLiteral("7"));
   clock.advance(200ms);
-  EXPECT_EQ(pet.restingPlacementScreenID(), QStringLiteral("9"));
+  EXPECT_EQ(pet.placement().restingPlacementScreenID(), QStringLiteral("9"));
   EXPECT_TRUE(QRectF(0, 0, 200, 200).intersects(pet.desktopFrame()));
   EXPECT_EQ(reports, before + 2);
 }
@@ -262,14 +262,14 @@ TEST_F(DesktopPetControllerTest, ADockedPetOnUnchangedScreensIsLeftAlone) {
   clock.advance(3000ms);
   EXPECT_NE(pet.desktopFrame(), frame);
   // A wake checks anyway and puts it back.
-  pet.scheduleScreenRecoveryChecks();
+  pet.placement().scheduleScreenRecoveryChecks();
   clock.advance(10ms);
   EXPECT_EQ(pet.desktopFrame(), frame);
 }
 
 TEST_F(DesktopPetControllerTest, TheLockReactionHoldsTheEyesOpenAndWinks) {
   pet.applySettings(on());
-  pet.noteQuickPasteLocked();
+  pet.liveliness().noteQuickPasteLocked();
   EXPECT_EQ(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive).eyeStyle,
             DesktopPetEyeStyle::Open);
   clock.advance(1050ms);
@@ -291,7 +291,7 @@ TEST_F(DesktopPetControllerTest, TheWindowPaintsTheRewardMarkAboveTheBody) {
     pet.desktopWindow()->render(painter);
   }
   EXPECT_EQ(calm.pixelColor(60, 82), QColor(255, 0, 0));
-  pet.noteClipboardCapture();
+  pet.liveliness().noteClipboardCapture();
   clock.advance(500ms);
   QImage excited(120, 120, QImage::Format_ARGB32_Premultiplied);
   excited.fill(Qt::transparent);
@@ -307,76 +307,76 @@ TEST_F(DesktopPetControllerTest, TheWindowPaintsTheRewardMarkAboveTheBody) {
 }
 
 TEST_F(DesktopPetControllerTest, BlinksComeFromTheRandomSourceOnceOrTwice) {
-  pet.setRandom([](int lo, int) { return lo; }); // 10 ticks, then a double blink
+  pet.liveliness().setRandom([](int lo, int) { return lo; }); // 10 ticks, then a double blink
   pet.applySettings(on());
   clock.advance(1979ms);
-  EXPECT_EQ(pet.ambientFrameIndex(), 0);
+  EXPECT_EQ(pet.liveliness().ambientFrameIndex(), 0);
   clock.advance(1ms); // the eleventh tick closes the eyes
-  EXPECT_EQ(pet.ambientFrameIndex(), 1);
+  EXPECT_EQ(pet.liveliness().ambientFrameIndex(), 1);
   EXPECT_EQ(pet.currentFrame(DesktopPetInteractionMode::DesktopInteractive).eyeStyle,
             DesktopPetEyeStyle::Closed);
   clock.advance(45ms);
-  EXPECT_EQ(pet.ambientFrameIndex(), 0);
+  EXPECT_EQ(pet.liveliness().ambientFrameIndex(), 0);
   clock.advance(80ms);
-  EXPECT_EQ(pet.ambientFrameIndex(), 1); // the second blink of the pair
+  EXPECT_EQ(pet.liveliness().ambientFrameIndex(), 1); // the second blink of the pair
   clock.advance(45ms);
-  EXPECT_EQ(pet.ambientFrameIndex(), 0);
+  EXPECT_EQ(pet.liveliness().ambientFrameIndex(), 0);
 }
 
 TEST_F(DesktopPetControllerTest, TypingIsHeardOnlyWhileTheSettingHoldsTheKeyboard) {
   FakeGlobalPointerMonitor keyboard;
-  pet.setKeyboardSource(&keyboard);
+  pet.liveliness().setKeyboardSource(&keyboard);
   EXPECT_FALSE(keyboard.isKeyReportingActive()); // off: nothing held
   pet.applySettings(on());
   EXPECT_TRUE(keyboard.isKeyReportingActive());
   keyboard.typeKey();
-  EXPECT_TRUE(pet.isTypingActive());
+  EXPECT_TRUE(pet.liveliness().isTypingActive());
   clock.advance(1000ms);
   keyboard.typeKey(); // each key extends the window to 1.15 s after itself
   clock.advance(1000ms);
-  EXPECT_TRUE(pet.isTypingActive());
+  EXPECT_TRUE(pet.liveliness().isTypingActive());
   clock.advance(200ms);
-  EXPECT_FALSE(pet.isTypingActive());
+  EXPECT_FALSE(pet.liveliness().isTypingActive());
 
   keyboard.typeKey();
   DesktopPetSettings deaf = on();
   deaf.followsKeyboard = false;
   pet.applySettings(deaf);
   EXPECT_FALSE(keyboard.isKeyReportingActive());
-  EXPECT_FALSE(pet.isTypingActive());
+  EXPECT_FALSE(pet.liveliness().isTypingActive());
 }
 
 TEST_F(DesktopPetControllerTest, TheEyesFollowThePointerAndRestWhenItGoesFar) {
   pet.applySettings(on());
   windows.pointer = pet.desktopWindow()->geometry().center() - QPointF(0, 100);
   for (int i = 0; i < 30; ++i)
-    clock.advance(16ms);                    // the pointer timer, 60 times a second
-  EXPECT_LT(pet.gazeOffset().height(), -2); // up, in y-down sprite space
-  EXPECT_NEAR(pet.gazeOffset().width(), 0, 0.02);
+    clock.advance(16ms);                                 // the pointer timer, 60 times a second
+  EXPECT_LT(pet.liveliness().gazeOffset().height(), -2); // up, in y-down sprite space
+  EXPECT_NEAR(pet.liveliness().gazeOffset().width(), 0, 0.02);
   windows.pointer = QPointF(0, 0); // far away (a still pointer near is read every other frame)
   clock.advance(36ms);
-  EXPECT_EQ(pet.gazeOffset(), QSizeF(0, 0));
+  EXPECT_EQ(pet.liveliness().gazeOffset(), QSizeF(0, 0));
 }
 
 TEST_F(DesktopPetControllerTest, TheSettingsWindowHoldsThePetUnlessTheUserDragsIt) {
   pet.applySettings(on());
   clock.advance(2300ms); // out of its entrance portal
-  pet.beginSettingsWindowPresentation();
+  pet.placement().beginSettingsWindowPresentation();
   DesktopPetSettings bigger = on();
   bigger.scale = 6;
   pet.applySettings(bigger); // the new size grows around the remembered origin
   EXPECT_EQ(origin(), QPointF(1304, 124));
-  pet.endSettingsWindowPresentation();
+  pet.placement().endSettingsWindowPresentation();
   EXPECT_EQ(origin(), QPointF(1304, 124));
 
   // A drag during the presentation wins, and closing the window keeps it.
-  pet.beginSettingsWindowPresentation();
-  pet.handleDragBegin(pet.desktopWindow()->geometry().center());
-  pet.handleDragChange({400, 400});
-  pet.handleDragEnd();
+  pet.placement().beginSettingsWindowPresentation();
+  pet.placement().handleDragBegin(pet.desktopWindow()->geometry().center());
+  pet.placement().handleDragChange({400, 400});
+  pet.placement().handleDragEnd();
   const QPointF dropped = origin();
   EXPECT_NE(dropped, QPointF(1304, 124));
-  pet.endSettingsWindowPresentation();
+  pet.placement().endSettingsWindowPresentation();
   EXPECT_EQ(origin(), dropped);
 }
 
@@ -424,19 +424,19 @@ TEST_F(DesktopPetControllerTest, ADriftedHiddenPetGoesBackToItsEdgeAndASmallDrif
   const int before = reports;
   // A window manager nudged it by a point: left alone.
   pet.desktopWindow()->move(pet.desktopWindow()->pos() + QPoint(1, 0));
-  EXPECT_FALSE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  EXPECT_FALSE(pet.placement().normalizeHiddenDesktopPlacementIfNeeded());
   // Ten points: back at its hidden origin at once, the placement reported, once.
   pet.desktopWindow()->move(pet.desktopWindow()->pos() + QPoint(9, 0));
-  EXPECT_TRUE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  EXPECT_TRUE(pet.placement().normalizeHiddenDesktopPlacementIfNeeded());
   EXPECT_EQ(pet.desktopFrame(), hidden);
   EXPECT_EQ(reports, before + 1);
-  EXPECT_EQ(pet.restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
-  EXPECT_FALSE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  EXPECT_EQ(pet.placement().restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
+  EXPECT_FALSE(pet.placement().normalizeHiddenDesktopPlacementIfNeeded());
   // A revealed pet is never moved by it.
   windows.pointer = pet.desktopWindow()->geometry().center();
   clock.advance(20ms);
-  ASSERT_TRUE(pet.isRevealed());
-  EXPECT_FALSE(pet.normalizeHiddenDesktopPlacementIfNeeded());
+  ASSERT_TRUE(pet.placement().isRevealed());
+  EXPECT_FALSE(pet.placement().normalizeHiddenDesktopPlacementIfNeeded());
 }
 
 // The settings window and screenshots hold the pet; each keeps the first origin it saw.
@@ -458,14 +458,14 @@ TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
     pet2.applySettings(settings);
     clock.advance(2300ms); // out of its entrance portal
     const QPointF first = pet2.desktopFrame().topLeft();
-    pet2.suspendPositionChangesForScreenshot();
+    pet2.placement().suspendPositionChangesForScreenshot();
     // Moves while frozen: a drag (the user's own), then a second suspension.
-    pet2.handleDragBegin(pet2.desktopWindow()->geometry().center());
-    pet2.handleDragChange({400, 300});
-    pet2.handleDragEnd();
+    pet2.placement().handleDragBegin(pet2.desktopWindow()->geometry().center());
+    pet2.placement().handleDragChange({400, 300});
+    pet2.placement().handleDragEnd();
     const QPointF dragged = pet2.desktopFrame().topLeft();
     ASSERT_NE(dragged, first);
-    if (row.secondSuspend) pet2.suspendPositionChangesForScreenshot();
+    if (row.secondSuspend) pet2.placement().suspendPositionChangesForScreenshot();
     // No recovery while frozen.
     screens.setDisplays(screens.displays());
     clock.advance(3000ms);
@@ -475,21 +475,21 @@ TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
       pet2.applySettings(settings);
     }
     if (row.switchOff) pet2.applySettings(DesktopPetSettings{});
-    pet2.resumePositionChangesAfterScreenshot();
-    EXPECT_FALSE(pet2.isFrozenForScreenshot());
+    pet2.placement().resumePositionChangesAfterScreenshot();
+    EXPECT_FALSE(pet2.placement().isFrozenForScreenshot());
     if (row.switchOff) {
       EXPECT_FALSE(pet2.isDesktopVisible());
     } else if (row.rescale) {
       // A new size cannot go back to the old origin: the resting placement applies.
       EXPECT_EQ(pet2.desktopFrame().size(), QSizeF(180, 180));
-      EXPECT_EQ(pet2.desktopFrame().topLeft(),
-                QPointF(pet2.restingPlacement()->x, pet2.restingPlacement()->y));
+      EXPECT_EQ(pet2.desktopFrame().topLeft(), QPointF(pet2.placement().restingPlacement()->x,
+                                                       pet2.placement().restingPlacement()->y));
     } else {
       EXPECT_EQ(pet2.desktopFrame().topLeft(), first);
     }
     // A resume without a suspension does nothing.
     const QPointF now = pet2.desktopFrame().topLeft();
-    pet2.resumePositionChangesAfterScreenshot();
+    pet2.placement().resumePositionChangesAfterScreenshot();
     EXPECT_EQ(pet2.desktopFrame().topLeft(), now);
   }
 
@@ -497,14 +497,14 @@ TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
   // grows the pet around it.
   pet.applySettings(on());
   const QPointF held = origin();
-  pet.beginSettingsWindowPresentation();
+  pet.placement().beginSettingsWindowPresentation();
   DesktopPetSettings bigger = on();
   bigger.scale = 6;
   pet.applySettings(bigger);
-  pet.beginSettingsWindowPresentation();
+  pet.placement().beginSettingsWindowPresentation();
   EXPECT_EQ(origin(), held);
   EXPECT_EQ(pet.desktopFrame().size(), QSizeF(180, 180));
-  pet.endSettingsWindowPresentation();
+  pet.placement().endSettingsWindowPresentation();
   EXPECT_EQ(origin(), held);
 }
 
@@ -524,7 +524,7 @@ TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEy
   windows.pointerReads = 0;
   clock.advance(1000ms);
   EXPECT_LE(windows.pointerReads, 6); // instead of 62
-  EXPECT_EQ(pet.gazeOffset(), QSizeF(0, 0));
+  EXPECT_EQ(pet.liveliness().gazeOffset(), QSizeF(0, 0));
 
   const QRectF frame = pet.desktopWindow()->geometry();
   const QRectF followed = DesktopPetGaze::followArea(frame);
@@ -538,7 +538,7 @@ TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEy
       windows.pointer += step;
     if (!nearAt && followed.contains(windows.pointer)) nearAt = ms;
     clock.advance(1ms);
-    if (pet.gazeOffset() != QSizeF(0, 0)) eyesAt = ms;
+    if (pet.liveliness().gazeOffset() != QSizeF(0, 0)) eyesAt = ms;
   }
   ASSERT_TRUE(nearAt && eyesAt);
   EXPECT_LE(*eyesAt - *nearAt, 16);
@@ -554,10 +554,10 @@ TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEy
   windows.pointerReads = 0;
   clock.advance(1000ms);
   EXPECT_LE(windows.pointerReads, 31);
-  const QSizeF settled = pet.gazeOffset();
+  const QSizeF settled = pet.liveliness().gazeOffset();
   windows.pointer += QPointF(40, 0); // the eyes follow within two frames
   clock.advance(34ms);
-  EXPECT_NE(pet.gazeOffset(), settled);
+  EXPECT_NE(pet.liveliness().gazeOffset(), settled);
 }
 
 // Resting on the pet, with the window under the pointer (X then reports its moves and its

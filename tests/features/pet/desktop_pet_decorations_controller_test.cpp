@@ -32,7 +32,7 @@ class DesktopPetDecorationsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     test::showOnePetTestScreen(screens);
-    pet.setEmojiCalendar({"Asia/Shanghai", "zh_CN"});
+    pet.decorations().setEmojiCalendar({"Asia/Shanghai", "zh_CN"});
     clock.advance(3000ms);
   }
   // Shown, and its entrance played.
@@ -47,15 +47,15 @@ protected:
   }
   void dockLeft() {
     const auto insets = DesktopPetDockingPolicy::VisibleInsets::of(QSizeF(120, 120), 4);
-    pet.handleDragBegin(pet.desktopWindow()->geometry().center());
-    pet.handleDragChange(QPointF(1 - insets.left + 60, 400));
-    pet.handleDragEnd();
+    pet.placement().handleDragBegin(pet.desktopWindow()->geometry().center());
+    pet.placement().handleDragChange(QPointF(1 - insets.left + 60, 400));
+    pet.placement().handleDragEnd();
     windows.pointer = QPointF(700, 700);
     clock.advance(500ms);
   }
   QList<ID> drawn(DesktopPetInteractionMode mode = DesktopPetInteractionMode::DesktopInteractive) {
     QList<ID> ids;
-    for (const auto& v : pet.emojiDecorations(mode))
+    for (const auto& v : pet.decorations().emojiDecorations(mode))
       ids.append(v.id);
     return ids;
   }
@@ -71,13 +71,13 @@ TEST_F(DesktopPetDecorationsTest, TheSettingsRowsSelectionAndTheCrownAreWorn) {
   settings.emojiDebugSelection = QStringLiteral("spiderWeb");
   show(settings);
   EXPECT_EQ(drawn(), QList<ID>{ID::SpiderWeb});
-  EXPECT_EQ(pet.activeEmojiActivity()->eventKey(), "debug-spiderWeb");
+  EXPECT_EQ(pet.decorations().activeEmojiActivity()->eventKey(), "debug-spiderWeb");
   // The face mask goes to the sprite, not over it.
   EXPECT_FALSE(pet.desktopWindow()->paintedRegion().isEmpty());
   settings.emojiDebugSelection = QStringLiteral("fire");
   settings.superFansCrownEnabled = true;
   pet.applySettings(settings);
-  EXPECT_FALSE(pet.activeEmojiDecoration()); // the crown hides the head group
+  EXPECT_FALSE(pet.decorations().activeEmojiDecoration()); // the crown hides the head group
   EXPECT_EQ(drawn(), QList<ID>{ID::Crown});
   settings.emojiDebugSelection = QStringLiteral("moon");
   pet.applySettings(settings);
@@ -95,23 +95,23 @@ TEST_F(DesktopPetDecorationsTest, ADockedPetComesOutOnceForANewDecoration) {
   const double peekRight = pet.desktopFrame().right();
   clock.setNow(shanghai(2025, 1, 5, 16, 0, 0));
   clock.advance(1000ms);
-  ASSERT_TRUE(pet.activeEmojiDecoration());
-  EXPECT_EQ(pet.activeEmojiDecoration()->id, ID::PigNose);
-  EXPECT_TRUE(pet.isAutoRevealExpanded());
+  ASSERT_TRUE(pet.decorations().activeEmojiDecoration());
+  EXPECT_EQ(pet.decorations().activeEmojiDecoration()->id, ID::PigNose);
+  EXPECT_TRUE(pet.decorations().isAutoRevealExpanded());
   EXPECT_EQ(pet.behaviorState(), State::Idle);
   clock.advance(1000ms);
   // Fully out: at its resting placement rather than its peeking origin.
-  EXPECT_NEAR(pet.desktopFrame().left(), pet.restingPlacement()->x, 1);
+  EXPECT_NEAR(pet.desktopFrame().left(), pet.placement().restingPlacement()->x, 1);
   EXPECT_GT(std::abs(pet.desktopFrame().right() - peekRight), 5);
   EXPECT_EQ(drawn(), QList<ID>{ID::PigNose});
   // Ten seconds later it slides back and draws nothing while it peeks; the same window does
   // not bring it out again.
   clock.advance(9000ms);
-  EXPECT_FALSE(pet.isAutoRevealExpanded());
+  EXPECT_FALSE(pet.decorations().isAutoRevealExpanded());
   EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
   EXPECT_EQ(drawn(), QList<ID>{});
   clock.advance(5000ms);
-  EXPECT_FALSE(pet.isAutoRevealExpanded());
+  EXPECT_FALSE(pet.decorations().isAutoRevealExpanded());
   EXPECT_NEAR(pet.desktopFrame().right(), peekRight, 1);
 }
 
@@ -120,24 +120,24 @@ TEST_F(DesktopPetDecorationsTest, AMoveCancelsTheReveal) {
   dockLeft();
   clock.setNow(shanghai(2025, 1, 5, 16, 0, 0));
   clock.advance(1000ms);
-  ASSERT_TRUE(pet.isAutoRevealExpanded());
-  pet.handleDragBegin(pet.desktopWindow()->geometry().center());
-  EXPECT_FALSE(pet.isAutoRevealExpanded());
+  ASSERT_TRUE(pet.decorations().isAutoRevealExpanded());
+  pet.placement().handleDragBegin(pet.desktopWindow()->geometry().center());
+  EXPECT_FALSE(pet.decorations().isAutoRevealExpanded());
   EXPECT_EQ(drawn(), QList<ID>{ID::Tongue});
-  pet.handleDragEnd();
+  pet.placement().handleDragEnd();
 }
 
 TEST_F(DesktopPetDecorationsTest, AShowerPlaysTenSecondsInTwoLayersAndFades) {
-  pet.setFloatingEmojiRandom([](double lo, double hi) { return (lo + hi) / 2; });
+  pet.decorations().setFloatingEmojiRandom([](double lo, double hi) { return (lo + hi) / 2; });
   show(on());
-  ASSERT_TRUE(pet.canStartFloatingEmojiEffect());
+  ASSERT_TRUE(pet.decorations().canStartFloatingEmojiEffect());
   const QDateTime start = clock.now();
-  pet.startFloatingEmojiEffect(Kind::Snow, start);
-  ASSERT_TRUE(pet.activeFloatingEmojiEffect());
-  EXPECT_EQ(pet.activeFloatingEmojiEffect()->particles.size(), 18);
-  EXPECT_TRUE(pet.isFloatingEmojiPresentationActive());
-  EXPECT_TRUE(pet.isFloatingEmojiAnimating());
-  EXPECT_FALSE(pet.canStartFloatingEmojiEffect());
+  pet.decorations().startFloatingEmojiEffect(Kind::Snow, start);
+  ASSERT_TRUE(pet.decorations().activeFloatingEmojiEffect());
+  EXPECT_EQ(pet.decorations().activeFloatingEmojiEffect()->particles.size(), 18);
+  EXPECT_TRUE(pet.decorations().isFloatingEmojiPresentationActive());
+  EXPECT_TRUE(pet.decorations().isFloatingEmojiAnimating());
+  EXPECT_FALSE(pet.decorations().canStartFloatingEmojiEffect());
   auto painted = [&] {
     QImage image(pet.desktopWindow()->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -153,24 +153,24 @@ TEST_F(DesktopPetDecorationsTest, AShowerPlaysTenSecondsInTwoLayersAndFades) {
   // Over after ten seconds; the frame timer stops with it.
   const int timers = clock.activeTimerCount();
   clock.advance(6000ms);
-  EXPECT_FALSE(pet.activeFloatingEmojiEffect());
+  EXPECT_FALSE(pet.decorations().activeFloatingEmojiEffect());
   EXPECT_LT(clock.activeTimerCount(), timers);
-  EXPECT_FALSE(pet.isFloatingEmojiAnimating());
+  EXPECT_FALSE(pet.decorations().isFloatingEmojiAnimating());
 }
 
 TEST_F(DesktopPetDecorationsTest, InAShowerTheEyesLookUpAtTheEmojiUnlessThePetTypes) {
   FakeGlobalPointerMonitor keyboard;
-  pet.setKeyboardSource(&keyboard);
+  pet.liveliness().setKeyboardSource(&keyboard);
   // Every particle falls well left of the body, clear of the eyes.
-  pet.setFloatingEmojiRandom([](double lo, double) { return lo; });
+  pet.decorations().setFloatingEmojiRandom([](double lo, double) { return lo; });
   show(on());
   const auto drawnGaze = [&] {
-    return pet.gazeOffset(DesktopPetInteractionMode::DesktopInteractive);
+    return pet.liveliness().gazeOffset(DesktopPetInteractionMode::DesktopInteractive);
   };
   // The top of the left eye as painted: the first white pixel down its column, or none while
   // the pet blinks.
   const auto paintedEyeTop = [&]() -> std::optional<int> {
-    if (pet.ambientFrameIndex() != 0) return std::nullopt;
+    if (pet.liveliness().ambientFrameIndex() != 0) return std::nullopt;
     QImage image(pet.desktopWindow()->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -189,13 +189,13 @@ TEST_F(DesktopPetDecorationsTest, InAShowerTheEyesLookUpAtTheEmojiUnlessThePetTy
   // The pointer just below the pet: its eyes look down at it.
   windows.pointer = pet.desktopWindow()->geometry().center() + QPointF(0, 100);
   clock.advance(500ms);
-  ASSERT_GT(pet.gazeOffset().height(), 1);
-  EXPECT_EQ(drawnGaze(), pet.gazeOffset());
+  ASSERT_GT(pet.liveliness().gazeOffset().height(), 1);
+  EXPECT_EQ(drawnGaze(), pet.liveliness().gazeOffset());
   std::optional<int> eyeTopAtPointer;
   while (!(eyeTopAtPointer = paintedEyeTop()))
     clock.advance(20ms);
 
-  pet.startFloatingEmojiEffect(Kind::Snow, clock.now());
+  pet.decorations().startFloatingEmojiEffect(Kind::Snow, clock.now());
   double leftmost = 0, rightmost = 0;
   int paintedHigher = 0;
   for (int i = 0; i < 60; ++i) {
@@ -211,17 +211,19 @@ TEST_F(DesktopPetDecorationsTest, InAShowerTheEyesLookUpAtTheEmojiUnlessThePetTy
   EXPECT_GE(paintedHigher, 12);
   EXPECT_LT(leftmost, -0.8); // and from side to side
   EXPECT_GT(rightmost, 0.8);
-  EXPECT_GT(pet.gazeOffset().height(), 1); // the pointer is still followed underneath
-  EXPECT_TRUE(pet.emojiDecorations(DesktopPetInteractionMode::AttachedDecorative).isEmpty());
-  EXPECT_EQ(pet.gazeOffset(DesktopPetInteractionMode::AttachedDecorative), QSizeF(0, 0));
+  EXPECT_GT(pet.liveliness().gazeOffset().height(), 1); // the pointer is still followed underneath
+  EXPECT_TRUE(
+      pet.decorations().emojiDecorations(DesktopPetInteractionMode::AttachedDecorative).isEmpty());
+  EXPECT_EQ(pet.liveliness().gazeOffset(DesktopPetInteractionMode::AttachedDecorative),
+            QSizeF(0, 0));
 
   keyboard.typeKey(); // typing wins: down at the keyboard
   EXPECT_GE(drawnGaze().height(), 1.82);
   clock.advance(1200ms);
   EXPECT_LT(drawnGaze().height(), -1.5);
   clock.advance(3000ms); // the shower is over: back to the pointer
-  ASSERT_FALSE(pet.activeFloatingEmojiEffect());
-  EXPECT_EQ(drawnGaze(), pet.gazeOffset());
+  ASSERT_FALSE(pet.decorations().activeFloatingEmojiEffect());
+  EXPECT_EQ(drawnGaze(), pet.liveliness().gazeOffset());
   EXPECT_GT(drawnGaze().height(), 1);
 }
 
@@ -232,8 +234,9 @@ TEST_F(DesktopPetDecorationsTest, TheIdleTickStartsAWeeksWindowOnceAndSwitchingO
   std::optional<DesktopPetInterval> snow;
   for (int week = 0; week < 20 && !snow; ++week) {
     const QDateTime from = shanghai(2025, 1, 6, 9).addDays(7 * week);
-    pet.scheduleNextFloatingEmojiEffects(from);
-    const DesktopPetInterval w = pet.floatingEmojiTriggerIntervals().value(Kind::Snow);
+    pet.decorations().scheduleNextFloatingEmojiEffects(from);
+    const DesktopPetInterval w =
+        pet.decorations().floatingEmojiTriggerIntervals().value(Kind::Snow);
     if (!calendar.resolve(QDateTime::fromMSecsSinceEpoch(w.start + 30'000), std::nullopt) &&
         !calendar.resolve(QDateTime::fromMSecsSinceEpoch(w.start + 31'000), std::nullopt))
       snow = w;
@@ -241,15 +244,16 @@ TEST_F(DesktopPetDecorationsTest, TheIdleTickStartsAWeeksWindowOnceAndSwitchingO
   ASSERT_TRUE(snow);
   clock.setNow(QDateTime::fromMSecsSinceEpoch(snow->start + 30'000));
   clock.advance(1000ms);
-  ASSERT_TRUE(pet.activeFloatingEmojiEffect());
-  EXPECT_EQ(pet.activeFloatingEmojiEffect()->kind, Kind::Snow);
-  EXPECT_TRUE(pet.emojiDecorations(DesktopPetInteractionMode::DesktopInteractive).isEmpty());
+  ASSERT_TRUE(pet.decorations().activeFloatingEmojiEffect());
+  EXPECT_EQ(pet.decorations().activeFloatingEmojiEffect()->kind, Kind::Snow);
+  EXPECT_TRUE(
+      pet.decorations().emojiDecorations(DesktopPetInteractionMode::DesktopInteractive).isEmpty());
   DesktopPetSettings off;
   pet.applySettings(off);
-  EXPECT_FALSE(pet.activeFloatingEmojiEffect());
+  EXPECT_FALSE(pet.decorations().activeFloatingEmojiEffect());
   pet.applySettings(on());
   clock.advance(2000ms);
-  EXPECT_FALSE(pet.activeFloatingEmojiEffect()); // its key is used
+  EXPECT_FALSE(pet.decorations().activeFloatingEmojiEffect()); // its key is used
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
   void perch() { pet.attachToQuickPaste(&panel, screens.displays().first()); }
   // A Qt-space point over the perched pet's visible part.
   QPointF overThePet() const {
-    const QRectF a = pet.attachedFrame();
+    const QRectF a = pet.perch().attachedFrame();
     return ScreenSpace::toQt(QPointF(a.center().x(), a.bottom() - 10), kPrimary);
   }
 
@@ -61,45 +61,45 @@ TEST_F(DesktopPetPerchTest, ThePetSitsBehindThePanelWithItsPawsInFrontAndGoesHom
   EXPECT_TRUE(pet.isAttached());
   EXPECT_EQ(pet.behaviorState(), State::Perched);
   EXPECT_FALSE(pet.isDesktopVisible());
-  EXPECT_TRUE(pet.attachedWindow()->isVisible());
-  EXPECT_TRUE(pet.perchOverlayWindow()->isVisible());
+  EXPECT_TRUE(pet.perch().attachedWindow()->isVisible());
+  EXPECT_TRUE(pet.perch().perchOverlayWindow()->isVisible());
   const QRectF p = panelFrame();
-  EXPECT_NEAR(pet.attachedFrame().left(), p.right() - 120 - 7, 1);
-  EXPECT_NEAR(pet.attachedFrame().top(), p.top() + 635.0 / 3 + 17 - 0.57 * 120, 1);
-  EXPECT_NEAR(pet.perchOverlayFrame().left(), pet.attachedFrame().left() - 12, 1);
-  EXPECT_NEAR(pet.perchOverlayFrame().top(), p.top() + 635.0 / 3, 1);
+  EXPECT_NEAR(pet.perch().attachedFrame().left(), p.right() - 120 - 7, 1);
+  EXPECT_NEAR(pet.perch().attachedFrame().top(), p.top() + 635.0 / 3 + 17 - 0.57 * 120, 1);
+  EXPECT_NEAR(pet.perch().perchOverlayFrame().left(), pet.perch().attachedFrame().left() - 12, 1);
+  EXPECT_NEAR(pet.perch().perchOverlayFrame().top(), p.top() + 635.0 / 3, 1);
   // Only as high as the paws: no strip above the panel catches clicks.
-  EXPECT_EQ(pet.perchOverlayWindow()->height(), 10);
+  EXPECT_EQ(pet.perch().perchOverlayWindow()->height(), 10);
   // The pet just below the panel, the paws just above, in the panel's layer.
   ASSERT_GE(windows.restacks.size(), 2);
-  EXPECT_EQ(windows.restacks[0].window, pet.attachedWindow()->windowHandle());
+  EXPECT_EQ(windows.restacks[0].window, pet.perch().attachedWindow()->windowHandle());
   EXPECT_EQ(windows.restacks[0].sibling, &panel);
   EXPECT_FALSE(windows.restacks[0].above);
-  EXPECT_EQ(windows.restacks[1].window, pet.perchOverlayWindow()->windowHandle());
+  EXPECT_EQ(windows.restacks[1].window, pet.perch().perchOverlayWindow()->windowHandle());
   EXPECT_TRUE(windows.restacks[1].above);
 
   // It arrives from 24 points down, rises 8 points past its seat and settles.
-  EXPECT_DOUBLE_EQ(pet.attachedRevealOffset(), 24);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedRevealOffset(), 24);
   clock.advance(679ms);
-  EXPECT_NEAR(pet.attachedRevealOffset(), -8, 0.5);
+  EXPECT_NEAR(pet.perch().attachedRevealOffset(), -8, 0.5);
   clock.advance(200ms);
-  EXPECT_DOUBLE_EQ(pet.attachedRevealOffset(), 0);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedRevealOffset(), 0);
 
   // The panel moves: the pet follows, and is restacked again over the next 260 ms.
   const qsizetype restacks = windows.restacks.size();
   panel.setGeometry(100, 400, 800, 212);
   pet.refreshQuickPasteAttachment(&panel, screens.displays().first());
   clock.advance(300ms);
-  EXPECT_NEAR(pet.attachedFrame().left(), panelFrame().right() - 127, 1);
+  EXPECT_NEAR(pet.perch().attachedFrame().left(), panelFrame().right() - 127, 1);
   EXPECT_GE(windows.restacks.size(), restacks + 8);
 
   // The panel goes down: the pet hides at once and goes home on the detach.
   pet.hideAttachedQuickPastePetForDeferredDetach();
-  EXPECT_FALSE(pet.attachedWindow()->isVisible());
+  EXPECT_FALSE(pet.perch().attachedWindow()->isVisible());
   EXPECT_TRUE(pet.isAttached());
   pet.detachFromQuickPaste();
   EXPECT_FALSE(pet.isAttached());
-  EXPECT_FALSE(pet.perchOverlayWindow()->isVisible());
+  EXPECT_FALSE(pet.perch().perchOverlayWindow()->isVisible());
   EXPECT_TRUE(pet.isDesktopVisible());
   EXPECT_EQ(pet.desktopFrame().topLeft(), home);
   EXPECT_EQ(pet.behaviorState(), State::Idle);
@@ -112,21 +112,21 @@ TEST_F(DesktopPetPerchTest, TransitionsAndSecondPerchesFollowTheLatestCall) {
   const QPointF home = pet.desktopFrame().topLeft();
   perch();
   // A row-mode change: hidden, back after the transition at the new anchor height.
-  pet.hideAttachedQuickPastePetDuringPanelTransition(340ms, 1091.0 / 3);
-  EXPECT_FALSE(pet.attachedWindow()->isVisible());
-  pet.hideAttachedQuickPastePetDuringPanelTransition(-5ms, 635.0 / 3);
+  pet.perch().hideAttachedQuickPastePetDuringPanelTransition(340ms, 1091.0 / 3);
+  EXPECT_FALSE(pet.perch().attachedWindow()->isVisible());
+  pet.perch().hideAttachedQuickPastePetDuringPanelTransition(-5ms, 635.0 / 3);
   clock.advance(1ms);
-  EXPECT_TRUE(pet.attachedWindow()->isVisible());
-  EXPECT_DOUBLE_EQ(pet.attachedRevealOffset(), 0);
-  EXPECT_NEAR(pet.perchOverlayFrame().top(), panelFrame().top() + 635.0 / 3, 1);
+  EXPECT_TRUE(pet.perch().attachedWindow()->isVisible());
+  EXPECT_DOUBLE_EQ(pet.perch().attachedRevealOffset(), 0);
+  EXPECT_NEAR(pet.perch().perchOverlayFrame().top(), panelFrame().top() + 635.0 / 3, 1);
   clock.advance(400ms); // the cancelled reveal does not come back
-  EXPECT_NEAR(pet.perchOverlayFrame().top(), panelFrame().top() + 635.0 / 3, 1);
+  EXPECT_NEAR(pet.perch().perchOverlayFrame().top(), panelFrame().top() + 635.0 / 3, 1);
 
   // Perching on another window keeps what the first perch saved.
   QWindow other;
   other.setGeometry(50, 100, 600, 212);
   pet.attachToQuickPaste(&other, screens.displays().first());
-  EXPECT_NEAR(pet.attachedFrame().right() + 7,
+  EXPECT_NEAR(pet.perch().attachedFrame().right() + 7,
               ScreenSpace::fromQt(QRectF(other.geometry()), kPrimary).right(), 1);
   pet.detachFromQuickPaste();
   EXPECT_EQ(pet.desktopFrame().topLeft(), home);
@@ -136,49 +136,49 @@ TEST_F(DesktopPetPerchTest, TransitionsAndSecondPerchesFollowTheLatestCall) {
   pet.applySettings(off);
   perch();
   EXPECT_FALSE(pet.isAttached());
-  EXPECT_FALSE(pet.attachedWindow()->isVisible());
+  EXPECT_FALSE(pet.perch().attachedWindow()->isVisible());
 }
 
 TEST_F(DesktopPetPerchTest, ThePerchedPetDucksUnderThePointerAndComesBackCarefully) {
   perch();
   clock.advance(1000ms);
-  const QRectF visible = pet.attachedFrame().intersected(
+  const QRectF visible = pet.perch().attachedFrame().intersected(
       QRectF(0, panelFrame().bottom(), 1440, 900 - panelFrame().bottom()));
   const double h = visible.height();
   windows.pointer = overThePet();
   clock.advance(100ms);
-  EXPECT_EQ(pet.attachedDuckState(), DesktopPetDuckMachine::State::Ducked);
-  EXPECT_NEAR(pet.attachedDuckOffset(), 0.72 * h, 0.01);
+  EXPECT_EQ(pet.perch().attachedDuckState(), DesktopPetDuckMachine::State::Ducked);
+  EXPECT_NEAR(pet.perch().attachedDuckOffset(), 0.72 * h, 0.01);
   // Resting on it keeps it down; the window does not move.
-  const QRectF frame = pet.attachedFrame();
+  const QRectF frame = pet.perch().attachedFrame();
   clock.advance(3000ms);
-  EXPECT_NEAR(pet.attachedDuckOffset(), 0.72 * h, 0.01);
-  EXPECT_EQ(pet.attachedFrame(), frame);
+  EXPECT_NEAR(pet.perch().attachedDuckOffset(), 0.72 * h, 0.01);
+  EXPECT_EQ(pet.perch().attachedFrame(), frame);
   // Gone: a peek 1.5 s later, fully up 2 s after that.
   windows.pointer = QPointF(10, 10);
   clock.advance(1400ms);
-  EXPECT_NEAR(pet.attachedDuckOffset(), 0.72 * h, 0.01);
+  EXPECT_NEAR(pet.perch().attachedDuckOffset(), 0.72 * h, 0.01);
   clock.advance(250ms);
-  EXPECT_NEAR(pet.attachedDuckOffset(), 0.16 * h, 0.01);
+  EXPECT_NEAR(pet.perch().attachedDuckOffset(), 0.16 * h, 0.01);
   clock.advance(2200ms);
-  EXPECT_DOUBLE_EQ(pet.attachedDuckOffset(), 0);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
 
   // Keyboard work in the panel: the pet stays up under the pointer until it has left once.
   windows.pointer = overThePet();
   clock.advance(100ms);
   pet.suppressAttachedDuckingUntilMouseExit();
-  EXPECT_DOUBLE_EQ(pet.attachedDuckOffset(), 0);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
   clock.advance(500ms);
-  EXPECT_DOUBLE_EQ(pet.attachedDuckOffset(), 0);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
   windows.pointer = QPointF(10, 10);
   clock.advance(20ms);
   windows.pointer = overThePet();
   clock.advance(100ms);
-  EXPECT_GT(pet.attachedDuckOffset(), 10);
+  EXPECT_GT(pet.perch().attachedDuckOffset(), 10);
   // The panel goes: the duck ends at once.
   pet.hideAttachedQuickPastePetForDeferredDetach();
   pet.detachFromQuickPaste();
-  EXPECT_DOUBLE_EQ(pet.attachedDuckOffset(), 0);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(DesktopPetPortalsX11Test, TheEntranceShowsAndLetsClicksThrough) {
   desk.pet.applySettings(settings);
   QWidget* window = desk.pet.desktopWindow();
   ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
-  ASSERT_TRUE(desk.pet.entranceAnimation(Mode::DesktopInteractive));
+  ASSERT_TRUE(desk.pet.portals().entranceAnimation(Mode::DesktopInteractive));
   const QRect geometry = window->geometry();
 
   // Mid-opening the aura and sparks are on the screen.
@@ -101,9 +101,11 @@ TEST(DesktopPetPortalsX11Test, TheEntranceShowsAndLetsClicksThrough) {
   pointerTo(geometry.center());
   runTool("xdotool", {"click", "1"});
   EXPECT_TRUE(waitUntil([&] { return desk.below.presses == 1; }, 2s));
-  ASSERT_TRUE(desk.pet.entranceAnimation(Mode::DesktopInteractive)) << "the click came too late";
+  ASSERT_TRUE(desk.pet.portals().entranceAnimation(Mode::DesktopInteractive))
+      << "the click came too late";
 
-  ASSERT_TRUE(waitUntil([&] { return !desk.pet.entranceAnimation(Mode::DesktopInteractive); }, 3s));
+  ASSERT_TRUE(waitUntil(
+      [&] { return !desk.pet.portals().entranceAnimation(Mode::DesktopInteractive); }, 3s));
   waitUntil([] { return false; }, 200ms);
   // At rest: no gold left, and the body takes the click.
   EXPECT_EQ(countPixels(onScreen(geometry), golden), 0);
@@ -125,7 +127,7 @@ TEST(DesktopPetPortalsX11Test, TheMenusHideEntryPlaysThePortalThenHides) {
   hooks.onContextMenuAction = [&](DesktopPetContextMenuAction action) {
     chosen = action;
     // As the app does: the settings that hide the pet apply once the portal has played.
-    desk.pet.playTemporaryHideAnimation([&] {
+    desk.pet.portals().playTemporaryHideAnimation([&] {
       ++completions;
       settings.enabled = false;
       desk.pet.applySettings(settings);
@@ -135,7 +137,8 @@ TEST(DesktopPetPortalsX11Test, TheMenusHideEntryPlaysThePortalThenHides) {
   desk.pet.applySettings(settings);
   QWidget* window = desk.pet.desktopWindow();
   ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
-  ASSERT_TRUE(waitUntil([&] { return !desk.pet.entranceAnimation(Mode::DesktopInteractive); }, 4s));
+  ASSERT_TRUE(waitUntil(
+      [&] { return !desk.pet.portals().entranceAnimation(Mode::DesktopInteractive); }, 4s));
   waitUntil([] { return false; }, 100ms);
   const QRect geometry = window->geometry();
   auto dark = [](const QImage& image, double from, double to) {
@@ -175,7 +178,7 @@ TEST(DesktopPetPortalsX11Test, TheMenusHideEntryPlaysThePortalThenHides) {
   runTool("xdotool", {"click", "1"});
   ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }, 3s));
   EXPECT_EQ(*chosen, DesktopPetContextMenuAction::HideThirtyMinutes);
-  ASSERT_TRUE(desk.pet.temporaryHideAnimation());
+  ASSERT_TRUE(desk.pet.portals().temporaryHideAnimation());
   EXPECT_TRUE(window->isVisible());
 
   // The hand waves over the open hole, a dark flat shape low in the pet's frame.
@@ -187,7 +190,7 @@ TEST(DesktopPetPortalsX11Test, TheMenusHideEntryPlaysThePortalThenHides) {
   EXPECT_EQ(completions, 0);
   ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 4s));
   EXPECT_EQ(completions, 1);
-  EXPECT_FALSE(desk.pet.temporaryHideAnimation());
+  EXPECT_FALSE(desk.pet.portals().temporaryHideAnimation());
 }
 
 } // namespace

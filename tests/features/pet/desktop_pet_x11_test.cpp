@@ -105,7 +105,9 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   EXPECT_EQ(activeWindow(), xterm);
   // It takes the pointer once it has come out of its portal.
   ASSERT_TRUE(waitUntil(
-      [&] { return !pet.entranceAnimation(DesktopPetInteractionMode::DesktopInteractive); },
+      [&] {
+        return !pet.portals().entranceAnimation(DesktopPetInteractionMode::DesktopInteractive);
+      },
       std::chrono::seconds(4)));
   pause(std::chrono::milliseconds(100));
 
@@ -130,14 +132,14 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   // The drag begins 10 points away; the pet then keeps that offset to the pointer.
   const QPoint begin = grab - QPoint(10, 10);
   pointerTo(begin);
-  EXPECT_TRUE(waitUntil([&] { return pet.isDragging(); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(waitUntil([&] { return pet.placement().isDragging(); }, std::chrono::seconds(2)));
   const int dropX = 1 - int(insets.left) + (begin.x() - geometry.left());
   pointerTo(QPoint(dropX, 400));
   pause(std::chrono::milliseconds(100));
   runTool("xdotool", {"mouseup", "1"});
-  ASSERT_TRUE(waitUntil([&] { return !pet.isDragging(); }, std::chrono::seconds(3)));
-  ASSERT_TRUE(pet.restingPlacement());
-  EXPECT_EQ(pet.restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
+  ASSERT_TRUE(waitUntil([&] { return !pet.placement().isDragging(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(pet.placement().restingPlacement());
+  EXPECT_EQ(pet.placement().restingPlacement()->dockEdge, DesktopPetDockEdge::Left);
   const double sliver = DesktopPetDockingPolicy::hiddenSideVisibleLength(DesktopPetDockEdge::Left,
                                                                          QSizeF(120, 120), insets);
   EXPECT_TRUE(waitUntil([&] { return std::abs(window->geometry().right() + 1 - sliver) <= 1; },
@@ -149,15 +151,15 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   pointerTo(QPoint(700, 700));
   pause(std::chrono::milliseconds(100));
   pointerTo(QPoint(int(sliver) - 40, window->geometry().center().y()));
-  EXPECT_TRUE(waitUntil([&] { return pet.isRevealed(); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(waitUntil([&] { return pet.placement().isRevealed(); }, std::chrono::seconds(2)));
   // Out to its placement: the body 8 points inside the edge.
   EXPECT_TRUE(
       waitUntil([&] { return std::abs(window->geometry().left() - (8 - insets.left)) <= 1; },
                 std::chrono::seconds(2)));
   pointerTo(QPoint(700, 700));
   pause(std::chrono::milliseconds(150));
-  EXPECT_TRUE(pet.isRevealed());
-  EXPECT_TRUE(waitUntil([&] { return !pet.isRevealed(); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(pet.placement().isRevealed());
+  EXPECT_TRUE(waitUntil([&] { return !pet.placement().isRevealed(); }, std::chrono::seconds(2)));
 
   terminal.kill();
   terminal.waitForFinished(5000);
@@ -174,7 +176,7 @@ TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
   X11PanelWindowSystem windows;
   X11GlobalPointerMonitor keyboard;
   DesktopPetController pet(screens, windows, Clock::system());
-  pet.setKeyboardSource(&keyboard);
+  pet.liveliness().setKeyboardSource(&keyboard);
   DesktopPetSettings settings;
   settings.enabled = true;
   pet.applySettings(settings);
@@ -184,11 +186,13 @@ TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
 
   runTool("xdotool", {"key", "ctrl+l"});
   pause(std::chrono::milliseconds(300));
-  EXPECT_FALSE(pet.isTypingActive());
+  EXPECT_FALSE(pet.liveliness().isTypingActive());
   runTool("xdotool", {"type", "--delay", "30", "hello"});
-  EXPECT_TRUE(waitUntil([&] { return pet.isTypingActive(); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(
+      waitUntil([&] { return pet.liveliness().isTypingActive(); }, std::chrono::seconds(2)));
   // 1.15 s after the last key it rests again.
-  EXPECT_TRUE(waitUntil([&] { return !pet.isTypingActive(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(
+      waitUntil([&] { return !pet.liveliness().isTypingActive(); }, std::chrono::seconds(3)));
   EXPECT_EQ(activeWindow(), xterm);
   terminal.kill();
   terminal.waitForFinished(5000);
@@ -273,8 +277,8 @@ TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
   pet.attachToQuickPaste(panel.windowHandle(), shown.screens.displays().value(0));
   EXPECT_FALSE(desk->isVisible());
   const quint32 pane = quint32(panel.winId());
-  const quint32 perched = quint32(pet.attachedWindow()->winId());
-  const quint32 paws = quint32(pet.perchOverlayWindow()->winId());
+  const quint32 perched = quint32(pet.perch().attachedWindow()->winId());
+  const quint32 paws = quint32(pet.perch().perchOverlayWindow()->winId());
   const bool stacked = waitUntil(
       [&] {
         const QList<quint32> order = stacking();
@@ -284,12 +288,12 @@ TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
       std::chrono::seconds(3));
   EXPECT_TRUE(stacked) << runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
   // On the panel's top edge, 7 points in from its right end.
-  EXPECT_EQ(pet.attachedWindow()->geometry().right() + 1, panel.geometry().right() + 1 - 7);
+  EXPECT_EQ(pet.perch().attachedWindow()->geometry().right() + 1, panel.geometry().right() + 1 - 7);
 
   // The real pointer on the left paw: that paw fades away and stays away while the pointer
   // rests there (nothing shows through where it was), the right one stays; off the paw, it
   // comes back.
-  DesktopPetPerchOverlayWindow* overlay = pet.perchOverlayWindow();
+  DesktopPetPerchOverlayWindow* overlay = pet.perch().perchOverlayWindow();
   const auto [leftPaw, rightPaw] = overlay->pawRects();
   const QPoint origin = overlay->geometry().topLeft();
   const QPoint onLeft = origin + QPoint(int(leftPaw.center().x()), overlay->height() / 2);
@@ -321,8 +325,9 @@ TEST(DesktopPetX11Test, PerchedWindowsStackAroundThePanelAndGoHomeOnClose) {
   panel.hide();
   pet.hideAttachedQuickPastePetForDeferredDetach();
   pet.detachFromQuickPaste();
-  EXPECT_TRUE(waitUntil([&] { return desk->isVisible() && !pet.attachedWindow()->isVisible(); }));
-  EXPECT_FALSE(pet.perchOverlayWindow()->isVisible());
+  EXPECT_TRUE(
+      waitUntil([&] { return desk->isVisible() && !pet.perch().attachedWindow()->isVisible(); }));
+  EXPECT_FALSE(pet.perch().perchOverlayWindow()->isVisible());
   EXPECT_EQ(desk->geometry(), home);
   EXPECT_FALSE(stacking().contains(perched));
 }

@@ -1,31 +1,31 @@
-#include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_placement_control.h"
 
+#include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_screen_recovery_policy.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
-#include "platform/panel_window_system.h"
 
 #include <QSet>
 
 // The desktop pet after the screens changed, and held still while the settings window is open.
 namespace olvu {
 
-void DesktopPetController::handleScreensChanged() {
+void DesktopPetPlacementControl::handleScreensChanged() {
   const QList<QRectF> previous = lastScreenFrames_;
   lastScreenFrames_ = screenFrames();
-  if (window_->isVisible() && docked() &&
+  if (pet_.isDesktopVisible() && docked() &&
       DesktopPetScreenRecoveryPolicy::areScreenFramesEquivalent(previous, lastScreenFrames_))
     return;
   scheduleScreenRecoveryChecks();
 }
 
-void DesktopPetController::scheduleScreenRecoveryChecks() {
+void DesktopPetPlacementControl::scheduleScreenRecoveryChecks() {
   lastScreenFrames_ = screenFrames();
   recoveryChecks_.clear();
   const auto& delays = DesktopPetScreenRecoveryPolicy::schedule();
   for (qsizetype i = 0; i < delays.size(); ++i) {
     const bool last = i == delays.size() - 1;
-    std::shared_ptr<Timer> check = clock_.createTimer(
+    std::shared_ptr<Timer> check = pet_.clock().createTimer(
         Timer::Mode::SingleShot, [this, last] { recoverFromUnavailableScreenIfNeeded(last); });
     recoveryChecks_.append(check);
   }
@@ -34,7 +34,8 @@ void DesktopPetController::scheduleScreenRecoveryChecks() {
     recoveryChecks_[i]->start(delays[i]);
 }
 
-std::optional<QRectF> DesktopPetController::expectedDesktopFrame(const DisplayInfo& screen) const {
+std::optional<QRectF>
+DesktopPetPlacementControl::expectedDesktopFrame(const DisplayInfo& screen) const {
   if (!restingPlacement_) return std::nullopt;
   const auto ps = policyScreen(screen);
   const std::optional<DesktopPetPlacement> placement = DesktopPetDockingPolicy::normalizedPlacement(
@@ -46,13 +47,14 @@ std::optional<QRectF> DesktopPetController::expectedDesktopFrame(const DisplayIn
   return QRectF(origin, panelSize());
 }
 
-void DesktopPetController::recoverFromUnavailableScreenIfNeeded(bool isLastInSchedule) {
-  if (!settings_.enabled || isAttached_ || isDragging_ || screenshotSnapshot_) return;
+void DesktopPetPlacementControl::recoverFromUnavailableScreenIfNeeded(bool isLastInSchedule) {
+  if (!pet_.settings().enabled || pet_.perch().isAttached() || isDragging_ || screenshotSnapshot_)
+    return;
   const std::optional<DisplayInfo> target = resolveScreen();
   if (!target) return;
   const std::optional<QString> targetID = screenID(*target);
   QSet<QString> live;
-  for (const DisplayInfo& d : screens_.displays())
+  for (const DisplayInfo& d : pet_.screens().displays())
     if (const auto id = screenID(d)) live.insert(*id);
   const bool petScreenGone =
       restingPlacementScreenID_ && targetID && *restingPlacementScreenID_ != *targetID &&
@@ -61,70 +63,74 @@ void DesktopPetController::recoverFromUnavailableScreenIfNeeded(bool isLastInSch
     // Its screen may come back: only the last check moves it, and a floating pet only when
     // its panel meets no screen any more.
     if (!isLastInSchedule) return;
-    if (!docked() &&
-        !DesktopPetScreenRecoveryPolicy::shouldRecoverDesktopPet(desktopFrame(), screenFrames()))
+    if (!docked() && !DesktopPetScreenRecoveryPolicy::shouldRecoverDesktopPet(pet_.desktopFrame(),
+                                                                              screenFrames()))
       return;
   }
   rehomeToActiveScreen();
 }
 
-void DesktopPetController::rehomeToActiveScreen() {
+void DesktopPetPlacementControl::rehomeToActiveScreen() {
   const std::optional<DisplayInfo> target = resolveScreen();
   if (!target) return;
   const std::optional<QString> targetID = screenID(*target);
   const std::optional<QRectF> expected = expectedDesktopFrame(*target);
   const bool lost =
-      DesktopPetScreenRecoveryPolicy::shouldRecoverDesktopPet(desktopFrame(), screenFrames());
+      DesktopPetScreenRecoveryPolicy::shouldRecoverDesktopPet(pet_.desktopFrame(), screenFrames());
   const bool misplaced = expected && DesktopPetScreenRecoveryPolicy::shouldRealignDesktopPet(
-                                         desktopFrame(), *expected);
-  if (window_->isVisible() && currentScreenID_ == targetID && !lost && !misplaced) return;
+                                         pet_.desktopFrame(), *expected);
+  if (pet_.isDesktopVisible() && currentScreenID_ == targetID && !lost && !misplaced) return;
   redockTimer_->stop();
   hoverExpanded_ = false;
   isDesktopHovering_ = false;
-  cancelEmojiReveal();
+  pet_.decorations().cancelEmojiReveal();
   const ScreenPlacement placed = placeOnScreen(*target);
-  if ((placed.normalizationMoved || placed.previousID != targetID) && hooks_.placementDidChange)
-    hooks_.placementDidChange(targetID, *restingPlacement_);
-  refreshBehaviorState();
+  if (placed.normalizationMoved || placed.previousID != targetID) notePlacementChanged(targetID);
+  pet_.refreshBehaviorState();
   applyRestingPlacement(false);
-  if (settings_.enabled && !isAttached_) showDesktopWindow();
+  if (pet_.settings().enabled && !pet_.perch().isAttached()) pet_.showDesktopWindow();
 }
 
-void DesktopPetController::beginSettingsWindowPresentation() {
+void DesktopPetPlacementControl::beginSettingsWindowPresentation() {
   isSettingsWindowPresenting_ = true;
   didDragDuringSettingsPresentation_ = false;
   redockTimer_->stop();
-  if (!isAttached_ && window_->isVisible() && !settingsPresentationOrigin_)
-    settingsPresentationOrigin_ = desktopFrame().topLeft();
+  if (!pet_.perch().isAttached() && pet_.isDesktopVisible() && !settingsPresentationOrigin_)
+    settingsPresentationOrigin_ = pet_.desktopFrame().topLeft();
 }
 
-void DesktopPetController::endSettingsWindowPresentation() {
+void DesktopPetPlacementControl::endSettingsWindowPresentation() {
   const std::optional<QPointF> origin = settingsPresentationOrigin_;
   const bool dragged = didDragDuringSettingsPresentation_;
   settingsPresentationOrigin_.reset();
   didDragDuringSettingsPresentation_ = false;
   isSettingsWindowPresenting_ = false;
-  if (dragged || isAttached_ || !window_->isVisible() || !origin) return;
+  if (dragged || pet_.perch().isAttached() || !pet_.isDesktopVisible() || !origin) return;
   setOrigin(*origin, false, false);
 }
 
 // --- the screenshot freeze ----------------------------------------------------------------
 
-void DesktopPetController::suspendPositionChangesForScreenshot() {
+void DesktopPetPlacementControl::suspendPositionChangesForScreenshot() {
   if (screenshotSnapshot_) return;
-  const QRectF frame = desktopFrame();
-  screenshotSnapshot_ = ScreenshotSnapshot{
-      window_->isVisible(), restingPlacement_, currentScreenID_,   frame.topLeft(),
-      frame.size(),         hoverExpanded_,    isDesktopHovering_, autoRevealExpanded_};
+  const QRectF frame = pet_.desktopFrame();
+  screenshotSnapshot_ = ScreenshotSnapshot{pet_.isDesktopVisible(),
+                                           restingPlacement_,
+                                           currentScreenID_,
+                                           frame.topLeft(),
+                                           frame.size(),
+                                           hoverExpanded_,
+                                           isDesktopHovering_,
+                                           pet_.decorations().isAutoRevealExpanded()};
   redockTimer_->stop();
 }
 
-void DesktopPetController::resumePositionChangesAfterScreenshot() {
+void DesktopPetPlacementControl::resumePositionChangesAfterScreenshot() {
   if (!screenshotSnapshot_) return;
   redockTimer_->stop();
   const ScreenshotSnapshot snapshot = *screenshotSnapshot_;
   screenshotSnapshot_.reset();
-  if (!settings_.enabled || isAttached_) return;
+  if (!pet_.settings().enabled || pet_.perch().isAttached()) return;
   if (snapshot.currentScreenID && liveScreen(snapshot.currentScreenID))
     currentScreenID_ = snapshot.currentScreenID;
   if (snapshot.restingPlacement) {
@@ -133,25 +139,25 @@ void DesktopPetController::resumePositionChangesAfterScreenshot() {
   }
   hoverExpanded_ = snapshot.hoverExpanded;
   isDesktopHovering_ = snapshot.isDesktopHovering;
-  autoRevealExpanded_ = snapshot.autoRevealExpanded;
-  refreshBehaviorState();
+  pet_.decorations().restoreAutoReveal(snapshot.autoRevealExpanded);
+  pet_.refreshBehaviorState();
   if (!snapshot.wasDesktopVisible) return;
-  const QSizeF size = desktopFrame().size();
+  const QSizeF size = pet_.desktopFrame().size();
   if (std::abs(size.width() - snapshot.desktopSize.width()) <= 0.5 &&
       std::abs(size.height() - snapshot.desktopSize.height()) <= 0.5)
     setOrigin(snapshot.desktopOrigin, false);
   else
     applyRestingPlacement(false);
-  if (settings_.enabled && !isAttached_) showDesktopWindow();
+  if (pet_.settings().enabled && !pet_.perch().isAttached()) pet_.showDesktopWindow();
 }
 
 // --- containment of a docked, hidden pet --------------------------------------------------
 
 std::optional<DesktopPetScreenContainmentPolicy::NormalizedHiddenPlacement>
-DesktopPetController::containedHiddenPlacement() const {
+DesktopPetPlacementControl::containedHiddenPlacement() const {
   if (!restingPlacement_) return std::nullopt;
-  const QRectF frame = desktopFrame();
-  const auto in = DesktopPetDockingPolicy::VisibleInsets::of(frame.size(), settings_.scale);
+  const QRectF frame = pet_.desktopFrame();
+  const auto in = DesktopPetDockingPolicy::VisibleInsets::of(frame.size(), pet_.settings().scale);
   using DesktopPetDockingPolicy::hiddenSideVisibleLength;
   const DesktopPetScreenContainmentPolicy::HiddenVisibleLengths lengths{
       hiddenSideVisibleLength(DesktopPetDockEdge::Left, frame.size(), in),
@@ -164,22 +170,23 @@ DesktopPetController::containedHiddenPlacement() const {
       preferred ? std::optional<QRectF>(preferred->frame) : std::nullopt);
 }
 
-bool DesktopPetController::normalizeHiddenDesktopPlacementIfNeeded(
+bool DesktopPetPlacementControl::normalizeHiddenDesktopPlacementIfNeeded(
     const std::optional<DisplayInfo>& fallback) {
-  if (containing_ || !settings_.enabled || isAttached_ || isDragging_ || revealedAtEdge() ||
-      !docked() || pump_->isActive(DesktopPetFrameSource::RevealSlide))
+  if (containing_ || !pet_.settings().enabled || pet_.perch().isAttached() || isDragging_ ||
+      revealedAtEdge() || !docked() ||
+      pet_.portals().framePump().isActive(DesktopPetFrameSource::RevealSlide))
     return false;
   const auto result = containedHiddenPlacement();
   if (!result) return false;
   std::optional<DisplayInfo> screen;
-  for (const DisplayInfo& d : screens_.displays())
+  for (const DisplayInfo& d : pet_.screens().displays())
     if (DesktopPetScreenContainmentPolicy::sameFrame(d.frame, result->screenFrame)) {
       screen = d;
       break;
     }
   if (!screen) screen = fallback ? fallback : resolveScreen();
   const std::optional<QString> id = screen ? screenID(*screen) : std::nullopt;
-  const QRectF frame = desktopFrame();
+  const QRectF frame = pet_.desktopFrame();
   if (!DesktopPetScreenRecoveryPolicy::shouldRealignDesktopPet(
           frame, QRectF(result->panelOrigin, frame.size())) &&
       currentScreenID_ == id && restingPlacement_->dockEdge == result->dockEdge)
@@ -190,31 +197,29 @@ bool DesktopPetController::normalizeHiddenDesktopPlacementIfNeeded(
   // One correction per move: a window manager that refuses the position cannot make the
   // pet chase it.
   containing_ = true;
-  window_->setGeometry(
-      ScreenSpace::toQt(QRectF(result->panelOrigin, frame.size()), screens_.primaryQtGeometry())
-          .toRect());
+  setDesktopGeometry(QRectF(result->panelOrigin, frame.size()));
   containing_ = false;
   rememberActualHiddenDesktopFrameIfNeeded();
-  if (hooks_.placementDidChange) hooks_.placementDidChange(id, *restingPlacement_);
+  notePlacementChanged(id);
   return true;
 }
 
-void DesktopPetController::rememberActualHiddenDesktopFrameIfNeeded() {
+void DesktopPetPlacementControl::rememberActualHiddenDesktopFrameIfNeeded() {
   const std::optional<QString> id = currentScreenID_;
-  if (!id || !docked() || revealedAtEdge() || desktopFrame().isEmpty()) return;
+  if (!id || !docked() || revealedAtEdge() || pet_.desktopFrame().isEmpty()) return;
   const std::optional<DisplayInfo> own = liveScreen(id) ? liveScreen(id) : resolveScreen();
   if (!own) return;
   const auto result = containedHiddenPlacement();
-  const QRectF frame = desktopFrame();
+  const QRectF frame = pet_.desktopFrame();
   const QRectF hidden = result ? QRectF(result->panelOrigin, frame.size()) : frame;
   const QRectF screenFrame = result ? result->screenFrame : own->frame;
-  const auto in = DesktopPetDockingPolicy::VisibleInsets::of(frame.size(), settings_.scale);
+  const auto in = DesktopPetDockingPolicy::VisibleInsets::of(frame.size(), pet_.settings().scale);
   const double m = std::max(in.left, in.top) + 3;
   const QRectF overlap = hidden.intersected(screenFrame);
   if (overlap.isEmpty() || overlap.width() < m || overlap.height() < m) return;
   std::optional<DisplayInfo> owner = own;
   if (result)
-    for (const DisplayInfo& d : screens_.displays())
+    for (const DisplayInfo& d : pet_.screens().displays())
       if (DesktopPetScreenContainmentPolicy::sameFrame(d.frame, result->screenFrame)) {
         owner = d;
         break;

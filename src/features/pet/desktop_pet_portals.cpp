@@ -1,8 +1,8 @@
-#include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_portals.h"
 
+#include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
-#include "platform/panel_window_system.h"
 
 #include <cmath>
 
@@ -16,43 +16,56 @@ std::chrono::milliseconds milliseconds(double seconds) {
 }
 } // namespace
 
-void DesktopPetController::setUpPortalAnimations() {
-  pump_ = std::make_unique<DesktopPetFramePump>(clock_, [this] { handleDesktopFrame(); });
+DesktopPetPortals::DesktopPetPortals(DesktopPetController& pet) : pet_(pet) {
+  Clock& clock = pet_.clock();
+  markResume_ = clock.createTimer(Timer::Mode::SingleShot, [this] { refreshFramePump(); });
+  pump_ = std::make_unique<DesktopPetFramePump>(clock, [this] { handleDesktopFrame(); });
   entranceAnimationEnd_ =
-      clock_.createTimer(Timer::Mode::SingleShot, [this] { cancelEntranceAnimation(); });
+      clock.createTimer(Timer::Mode::SingleShot, [this] { cancelEntranceAnimation(); });
   temporaryHideAnimationEnd_ =
-      clock_.createTimer(Timer::Mode::SingleShot, [this] { finishTemporaryHideAnimation(); });
+      clock.createTimer(Timer::Mode::SingleShot, [this] { finishTemporaryHideAnimation(); });
+}
+
+DesktopPetPortals::~DesktopPetPortals() = default;
+
+void DesktopPetPortals::forgetLastFrame() {
+  lastFrameView_.reset();
 }
 
 // --- the frame clock -------------------------------------------------------------------------
 
-void DesktopPetController::refreshFramePump() {
+void DesktopPetPortals::refreshFramePump() {
   using S = DesktopPetFrameSource;
-  const bool shown = settings_.enabled && window_->isVisible();
+  const DesktopPetLiveliness& liveliness = pet_.liveliness();
+  const bool shown = pet_.settings().enabled && pet_.isDesktopVisible();
   pump_->setActive(S::TemporaryHide, shown && temporaryHideAnimation_);
   pump_->setActive(S::Entrance, shown && entranceAnimation_ && !temporaryHideAnimation_);
-  const bool excited = behaviorState_ == DesktopPetBehaviorState::Excited;
-  const bool marks = shown && (excited || behaviorState_ == DesktopPetBehaviorState::Pasting) &&
-                     !docked() && !isPortalPlaying();
+  const DesktopPetBehaviorState state = pet_.behaviorState();
+  const bool excited = state == DesktopPetBehaviorState::Excited;
+  const bool marks = shown && (excited || state == DesktopPetBehaviorState::Pasting) &&
+                     !pet_.placement().docked() && !isPlaying();
   // Between its fades a mark holds still: the clock sleeps until the fade out.
-  const double elapsed = secondsSince(excited ? excitedStartedAt_ : pasteStartedAt_);
+  const double elapsed = excited ? liveliness.excitedElapsed() : liveliness.pasteElapsed();
   const std::optional<double> held =
       !marks    ? std::nullopt
-      : excited ? DesktopPetReactionCurves::rewardHeldUntil(elapsed, kClipboardExcitedDuration)
-                : DesktopPetReactionCurves::pasteConfirmationHeldUntil(elapsed,
-                                                                       kPasteConfirmationDuration);
+      : excited ? DesktopPetReactionCurves::rewardHeldUntil(
+                      elapsed, DesktopPetLiveliness::kClipboardExcitedDuration)
+                : DesktopPetReactionCurves::pasteConfirmationHeldUntil(
+                      elapsed, DesktopPetLiveliness::kPasteConfirmationDuration);
   pump_->setActive(S::ReactionMark, marks && !held);
   if (!held)
     markResume_->stop();
   else if (!markResume_->isActive())
     markResume_->start(std::chrono::milliseconds(qint64(std::ceil((*held - elapsed) * 1000))));
-  pump_->setActive(S::TypingHands, shown && isTypingPresentationActive() && !isPortalPlaying());
-  pump_->setActive(S::Shower, shown && isFloatingEmojiPresentationActive() && !isPortalPlaying());
+  pump_->setActive(S::TypingHands,
+                   shown && liveliness.isTypingPresentationActive() && !isPlaying());
+  pump_->setActive(S::Shower,
+                   shown && pet_.decorations().isFloatingEmojiPresentationActive() && !isPlaying());
 }
 
-void DesktopPetController::handleDesktopFrame() {
+void DesktopPetPortals::handleDesktopFrame() {
   using S = DesktopPetFrameSource;
-  if (pump_->isActive(S::RevealSlide)) stepMove();
+  if (pump_->isActive(S::RevealSlide)) pet_.placement().stepMove();
   const auto animates = [&] {
     return pump_->isActive(S::Entrance) || pump_->isActive(S::TemporaryHide) ||
            pump_->isActive(S::Shower) || pump_->isActive(S::ReactionMark) ||
@@ -64,47 +77,49 @@ void DesktopPetController::handleDesktopFrame() {
   if (animated || animates()) {
     // A frame that would draw what the one before drew (a mark held still between its fades,
     // a pose that holds) is neither painted nor reshaped.
-    DesktopPetViewModel view = viewModel(DesktopPetInteractionMode::DesktopInteractive);
+    DesktopPetViewModel view = pet_.viewModel(DesktopPetInteractionMode::DesktopInteractive);
     if (lastFrameView_ && lastFrameView_->drawsTheSameAs(view)) return;
     lastFrameView_ = std::make_unique<DesktopPetViewModel>(std::move(view));
-    window_->markChanged();
+    pet_.desktopWindow()->markChanged();
     // Without a compositor the shape follows the animated silhouette.
-    refreshShape();
+    pet_.refreshShape();
   }
 }
 
 // --- the entrance ----------------------------------------------------------------------------
 
 std::optional<DesktopPetEntranceAnimation>
-DesktopPetController::entranceAnimation(DesktopPetInteractionMode mode) const {
+DesktopPetPortals::entranceAnimation(DesktopPetInteractionMode mode) const {
   if (mode != DesktopPetInteractionMode::DesktopInteractive || temporaryHideAnimation_)
     return std::nullopt;
   return entranceAnimation_;
 }
 
-void DesktopPetController::playEntranceAnimation() {
-  if (!settings_.enabled || isAttached_ || !window_->isVisible() || temporaryHideAnimation_) return;
+void DesktopPetPortals::playEntranceAnimation() {
+  if (!pet_.settings().enabled || pet_.perch().isAttached() || !pet_.isDesktopVisible() ||
+      temporaryHideAnimation_)
+    return;
   entranceAnimationEnd_->stop();
-  entranceAnimation_ = DesktopPetEntranceAnimation{clock_.now(), {}};
+  entranceAnimation_ = DesktopPetEntranceAnimation{pet_.clock().now(), {}};
   // The pet takes no pointer until it stands: hover is dropped, presses fall through.
-  isDesktopHovering_ = false;
-  refreshInputRegion();
+  pet_.placement().dropHover();
+  pet_.refreshInputRegion();
   entranceAnimationEnd_->start(milliseconds(entranceAnimation_->timing.total()));
-  redraw();
+  pet_.redraw();
 }
 
-void DesktopPetController::cancelEntranceAnimation() {
+void DesktopPetPortals::cancelEntranceAnimation() {
   entranceAnimationEnd_->stop();
   if (!entranceAnimation_) return;
   entranceAnimation_.reset();
-  refreshInputRegion();
-  redraw();
+  pet_.refreshInputRegion();
+  pet_.redraw();
 }
 
 // --- the temporary hide ----------------------------------------------------------------------
 
-void DesktopPetController::playTemporaryHideAnimation(std::function<void()> completion) {
-  if (!settings_.enabled || isAttached_ || !window_->isVisible()) {
+void DesktopPetPortals::playTemporaryHideAnimation(std::function<void()> completion) {
+  if (!pet_.settings().enabled || pet_.perch().isAttached() || !pet_.isDesktopVisible()) {
     if (completion) completion();
     return;
   }
@@ -112,52 +127,45 @@ void DesktopPetController::playTemporaryHideAnimation(std::function<void()> comp
   temporaryHideAnimationEnd_->stop();
   // A completion stored by an earlier play is dropped without running.
   temporaryHideAnimationCompletion_ = std::move(completion);
-  redockTimer_->stop();
-  cancelEmojiReveal();
-  resetFloatingEmojiEffect(false);
-  resetTypingActivity();
-  setGazeOffset(QSizeF(0, 0));
+  pet_.placement().stopRedock();
+  pet_.decorations().cancelEmojiReveal();
+  pet_.decorations().resetFloatingEmojiEffect(false);
+  pet_.liveliness().resetTypingActivity();
+  pet_.liveliness().setGazeOffset(QSizeF(0, 0));
   // A peeking pet comes fully out of its edge and stays there while it dives.
-  hoverExpanded_ = docked();
-  isDesktopHovering_ = false;
-  isDragging_ = false;
-  suppressHoverExpandUntilExit_ = false;
-  if (docked()) applyRestingPlacement(false);
-  refreshBehaviorState();
-  temporaryHideAnimation_ = DesktopPetTemporaryHideAnimation{clock_.now(), {}};
-  refreshInputRegion();
-  if (!settings_.enabled || isAttached_) {
+  pet_.placement().comeOutForDive();
+  pet_.refreshBehaviorState();
+  temporaryHideAnimation_ = DesktopPetTemporaryHideAnimation{pet_.clock().now(), {}};
+  pet_.refreshInputRegion();
+  if (!pet_.settings().enabled || pet_.perch().isAttached()) {
     temporaryHideAnimation_.reset();
     const std::function<void()> run = std::exchange(temporaryHideAnimationCompletion_, {});
     if (run) run();
     return;
   }
-  window_->raise();
+  pet_.desktopWindow()->raise();
   temporaryHideAnimationEnd_->start(milliseconds(temporaryHideAnimation_->timing.total()));
-  redraw();
+  pet_.redraw();
 }
 
-void DesktopPetController::finishTemporaryHideAnimation() {
+void DesktopPetPortals::finishTemporaryHideAnimation() {
   temporaryHideAnimationEnd_->stop();
   temporaryHideAnimation_.reset();
-  refreshInputRegion();
-  redraw();
+  pet_.refreshInputRegion();
+  pet_.redraw();
   const std::function<void()> run = std::exchange(temporaryHideAnimationCompletion_, {});
   if (run) run();
 }
 
-void DesktopPetController::cancelTemporaryHideAnimation() {
+void DesktopPetPortals::cancelTemporaryHideAnimation() {
   temporaryHideAnimationEnd_->stop();
   temporaryHideAnimationCompletion_ = {};
   if (!temporaryHideAnimation_) return;
   temporaryHideAnimation_.reset();
-  refreshInputRegion();
+  pet_.refreshInputRegion();
   // The lock's wink does not resume where the dive interrupted it.
-  lockRedraw1_->stop();
-  lockRedraw2_->stop();
-  lockEnd_->stop();
-  lockStartedAt_ = lockUntil_ = QDateTime();
-  redraw();
+  pet_.liveliness().stopLockWink();
+  pet_.redraw();
 }
 
 } // namespace olvu
