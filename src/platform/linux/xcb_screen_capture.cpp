@@ -292,8 +292,8 @@ struct XcbScreenCapture::State {
     const size_t rowBytes = size_t(r.width()) * 4;
     const int rowsPerStrip = int(std::max<size_t>(1, kStripBytes / rowBytes));
     // Fresh memory for the picture is first written on threads of its own, from the top, while
-    // the segments are made and the server fills the strips; a strip is copied once its rows
-    // are written.
+    // the strips' segment is made and the server fills the strips; a strip is copied once its
+    // rows are written.
     bool fresh = false;
     std::unique_ptr<PictureMemory> memory = spare->take(rowBytes * size_t(r.height()), fresh);
     std::unique_ptr<ZeroingInOrder> making;
