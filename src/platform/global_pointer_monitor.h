@@ -47,6 +47,20 @@ public:
   // whether motion can be told here at all (if not, nothing is ever reported).
   virtual bool setMotionReportingActive(bool active) = 0;
   virtual bool isMotionReportingActive() const = 0;
+  // Motion reporting for several watchers (the follow dot, the pet): on while any of them
+  // holds it. False, with no hold taken, where motion cannot be told. Each hold is given back
+  // once.
+  bool holdMotionReporting() {
+    if (motionReportingHolds_ == 0 && !setMotionReportingActive(true)) {
+      setMotionReportingActive(false);
+      return false;
+    }
+    ++motionReportingHolds_;
+    return true;
+  }
+  void releaseMotionReporting() {
+    if (motionReportingHolds_ > 0 && --motionReportingHolds_ == 0) setMotionReportingActive(false);
+  }
 
 Q_SIGNALS:
   // The pointer position in Qt's global (top-left) space at the press.
@@ -67,6 +81,7 @@ Q_SIGNALS:
 private:
   int pressReportingHolds_ = 0;
   int keyReportingHolds_ = 0;
+  int motionReportingHolds_ = 0;
 };
 
 } // namespace olvu

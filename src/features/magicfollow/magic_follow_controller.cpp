@@ -124,7 +124,7 @@ void MagicFollowController::setMotionSource(GlobalPointerMonitor* monitor) {
 
 void MagicFollowController::sleepUntilMotion() {
   if (!motion_ || !tracking_ || waitingForMotion_) return;
-  if (!motion_->setMotionReportingActive(true)) return;
+  if (!motion_->holdMotionReporting()) return;
   waitingForMotion_ = true;
   tracking_->stop();
 }
@@ -138,7 +138,7 @@ void MagicFollowController::wakeOnMotion() {
 void MagicFollowController::stopWaitingForMotion() {
   if (!waitingForMotion_) return;
   waitingForMotion_ = false;
-  if (motion_) motion_->setMotionReportingActive(false);
+  if (motion_) motion_->releaseMotionReporting();
 }
 
 void MagicFollowController::hide(const QString&) {

@@ -42,6 +42,7 @@ DesktopPetLiveliness::DesktopPetLiveliness(DesktopPetController& pet) : pet_(pet
 
 DesktopPetLiveliness::~DesktopPetLiveliness() {
   if (holdingKeyboard_ && keyboard_) keyboard_->releaseKeyReporting();
+  stopWaitingForMotion();
 }
 
 void DesktopPetLiveliness::setRandom(std::function<int(int, int)> random) {
@@ -119,11 +120,17 @@ std::optional<DesktopPetLockFeedbackPhase> DesktopPetLiveliness::lockPhase() con
 void DesktopPetLiveliness::setKeyboardSource(GlobalPointerMonitor* source) {
   if (holdingKeyboard_ && keyboard_) keyboard_->releaseKeyReporting();
   holdingKeyboard_ = false;
+  stopWaitingForMotion();
   disconnect(keyboardConnection_);
+  disconnect(motionConnection_);
   keyboard_ = source;
-  if (keyboard_)
+  if (keyboard_) {
     keyboardConnection_ = connect(keyboard_, &GlobalPointerMonitor::typingKeyPressed, this,
                                   &DesktopPetLiveliness::noteTypingActivity);
+    motionConnection_ = connect(keyboard_, &GlobalPointerMonitor::pointerMoved, this, [this] {
+      if (waitingForMotion_) readPointerEveryFrame();
+    });
+  }
   refreshTypingSource();
 }
 
@@ -259,9 +266,24 @@ void DesktopPetLiveliness::pacePointerReads(QPointF qtPointer, bool eyesMoved) {
       window.isVisible() ? std::optional(DesktopPetGaze::followArea(window.geometry()))
                          : std::nullopt;
   const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest, still, reported);
+  // A still pointer away from the pet needs no reads until it moves: the first motion anywhere
+  // brings them back before the fastest hand could reach the pet.
+  if (still && next > DesktopPetPointerPolling::kStill && keyboard_ &&
+      keyboard_->holdMotionReporting()) {
+    waitingForMotion_ = true;
+    pointerInterval_ = next;
+    pointerTimer_->stop();
+    return;
+  }
   if (next == pointerInterval_) return;
   pointerInterval_ = next;
   pointerTimer_->start(next);
+}
+
+void DesktopPetLiveliness::stopWaitingForMotion() {
+  if (!waitingForMotion_) return;
+  waitingForMotion_ = false;
+  if (keyboard_) keyboard_->releaseMotionReporting();
 }
 
 void DesktopPetLiveliness::startPointerReads() {
@@ -276,11 +298,15 @@ void DesktopPetLiveliness::startPointerReads() {
 }
 
 void DesktopPetLiveliness::stopPointerReads() {
+  stopWaitingForMotion();
   pointerTimer_.reset();
 }
 
 void DesktopPetLiveliness::readPointerEveryFrame() {
-  if (!pointerTimer_ || pointerInterval_ == DesktopPetPointerPolling::kFrame) return;
+  stopWaitingForMotion();
+  if (!pointerTimer_ ||
+      (pointerInterval_ == DesktopPetPointerPolling::kFrame && pointerTimer_->isActive()))
+    return;
   pointerInterval_ = DesktopPetPointerPolling::kFrame;
   pointerTimer_->start(pointerInterval_);
 }

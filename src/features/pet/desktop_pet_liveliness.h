@@ -61,7 +61,8 @@ public:
   // For the controller and the other parts.
   void startPointerReads();
   void stopPointerReads();
-  // The pointer timer back to every frame when the pet moves or comes up.
+  // The pointer timer back to every frame when the pet moves or comes up, or the pointer moves
+  // while the reads wait for it.
   void readPointerEveryFrame();
   // The lock's wink ends now, without resuming later.
   void stopLockWink();
@@ -80,6 +81,7 @@ public:
 private:
   // The pointer timer's pace after a read (desktop_pet_pointer_polling.h).
   void pacePointerReads(QPointF qtPointer, bool eyesMoved);
+  void stopWaitingForMotion();
   void advanceBlinkSequence();
 
   DesktopPetController& pet_;
@@ -91,6 +93,9 @@ private:
   QPointer<GlobalPointerMonitor> keyboard_;
   bool holdingKeyboard_ = false;
   QMetaObject::Connection keyboardConnection_;
+  // The same source tells pointer motion: a still, far pointer is not read until it moves.
+  QMetaObject::Connection motionConnection_;
+  bool waitingForMotion_ = false;
   bool typingActive_ = false;
   std::unique_ptr<Timer> typingEnd_;
   // Blinks.

@@ -1,6 +1,7 @@
 #include "features/pet/desktop_pet_placement_control.h"
 
 #include "features/pet/desktop_pet_controller.h"
+#include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"

@@ -104,6 +104,7 @@ SearchPromptView::Geometry SearchPromptView::geometry() const {
     measuredInk_ = metrics.boundingRect(g.text);
     measuredAscent_ = metrics.ascent();
     measuredDescent_ = metrics.descent();
+    measuredLine_ = LaidOutLine(g.text, font_);
   }
   g.textWidth = measuredWidth_;
   g.x = contentsRect().left() + cycler_->horizontalOffset();
@@ -154,7 +155,7 @@ void SearchPromptView::paintEvent(QPaintEvent* event) {
   painter.setOpacity(opacity);
   painter.setFont(font_);
   painter.setPen(base_);
-  painter.drawText(QPointF(g.x, g.baseline), g.text);
+  measuredLine_.draw(painter, QPointF(g.x, g.baseline));
   paintSweep(painter, g, dirty);
 }
 
@@ -215,7 +216,7 @@ void SearchPromptView::ensureSweepText(const Geometry& g) {
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setFont(font_);
   p.setPen(sweep_);
-  p.drawText(at, g.text);
+  measuredLine_.draw(p, at);
 }
 
 } // namespace olvu

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/laid_out_line.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -75,6 +77,8 @@ private:
   mutable QRectF measuredInk_;
   mutable double measuredAscent_ = 0;
   mutable double measuredDescent_ = 0;
+  // The measured message, shaped: each frame of a fade or a sweep only draws its glyphs.
+  mutable LaidOutLine measuredLine_;
   QImage sweepText_;
   QImage sweepFrame_;
   QBrush bandMask_;

@@ -591,5 +591,34 @@ TEST_F(DesktopPetControllerTest, APointerRestingOverThePetIsReadOnlyWhenItMoves)
   EXPECT_GE(windows.pointerReads, 5);
 }
 
+// A still pointer far from the pet is not read again until it moves (motion anywhere is told
+// without its position); its first move brings the reads back and the eyes follow. The follow
+// dot giving back its own wait for motion leaves the pet's.
+TEST_F(DesktopPetControllerTest, AStillFarPointerIsReadAgainOnlyWhenItMoves) {
+  FakeGlobalPointerMonitor motion;
+  pet.liveliness().setKeyboardSource(&motion);
+  pet.applySettings(on());
+  windows.pointer = QPointF(20, 20);
+  clock.advance(2300ms); // out of its entrance portal
+  clock.advance(1000ms); // the eyes settled
+  windows.pointerReads = 0;
+  clock.advance(10s);
+  EXPECT_LE(windows.pointerReads, 1); // instead of 5 a second
+  EXPECT_TRUE(motion.isMotionReportingActive());
+  // The dot waits for motion too, then gives its wait back.
+  ASSERT_TRUE(motion.holdMotionReporting());
+  motion.releaseMotionReporting();
+  EXPECT_TRUE(motion.isMotionReportingActive());
+
+  const QSizeF settled = pet.liveliness().gazeOffset();
+  windows.pointer = QRectF(pet.desktopWindow()->geometry()).center() + QPointF(0, -150);
+  motion.movePointer();
+  EXPECT_FALSE(motion.isMotionReportingActive());
+  windows.pointerReads = 0;
+  clock.advance(500ms);
+  EXPECT_GE(windows.pointerReads, 10);
+  EXPECT_NE(pet.liveliness().gazeOffset(), settled);
+}
+
 } // namespace
 } // namespace olvu

@@ -188,6 +188,7 @@ TEST_F(DesktopPetDecorationsTest, InAShowerTheEyesLookUpAtTheEmojiUnlessThePetTy
   };
   // The pointer just below the pet: its eyes look down at it.
   windows.pointer = pet.desktopWindow()->geometry().center() + QPointF(0, 100);
+  keyboard.movePointer();
   clock.advance(500ms);
   ASSERT_GT(pet.liveliness().gazeOffset().height(), 1);
   EXPECT_EQ(drawnGaze(), pet.liveliness().gazeOffset());

@@ -51,6 +51,25 @@ template <typename Window> QImage rendered(const Window& window) {
   return out;
 }
 
+// A 240 × 240 pet window showing the entrance portal at pixel size 8, `elapsed` seconds in.
+struct EntranceWindow {
+  explicit EntranceWindow(double start) : elapsed(start) { window.resize(240, 240); }
+  ManualClock clock;
+  double elapsed;
+  DesktopPetAppearance appearance;
+  DesktopPetWindow window{clock,
+                          [this] {
+                            DesktopPetViewModel view;
+                            view.sprite.pixelSize = 8;
+                            view.sprite.appearance = appearance;
+                            view.entranceElapsed = elapsed;
+                            view.entrance =
+                                DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
+                            return view;
+                          },
+                          {}};
+};
+
 // Inside the body, clear of the eyes: the lower middle.
 const QPoint kBodyPoint(60, 82);
 
@@ -219,17 +238,9 @@ TEST(DesktopPetRenderTest, TheMenuShowsTheToolRowsAndTheHideSubmenu) {
 // first, or a paint alone) is what the model draws, and painting frame after frame the GUI
 // thread waits at most once a frame, never once per fill handed to Qt's painting threads.
 TEST(DesktopPetRenderTest, PortalFramesPaintTheModelWithOneWaitAFrame) {
-  ManualClock clock;
-  double elapsed = 0.9;
-  auto model = [&] {
-    DesktopPetViewModel view;
-    view.sprite.pixelSize = 8;
-    view.entranceElapsed = elapsed;
-    view.entrance = DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
-    return view;
-  };
-  DesktopPetWindow window(clock, model, {});
-  window.resize(240, 240);
+  EntranceWindow portal(0.9);
+  double& elapsed = portal.elapsed;
+  DesktopPetWindow& window = portal.window;
   auto direct = [&] { return rendered(window); };
   auto shown = [&] { return window.grab().toImage().convertToFormat(direct().format()); };
   for (const double at : {0.9, 1.6}) {
@@ -255,19 +266,10 @@ TEST(DesktopPetRenderTest, PortalFramesPaintTheModelWithOneWaitAFrame) {
 // are copied from the first play (the same pixels and shape, no painting); a picture that
 // differs (another tint) is painted anew.
 TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
-  ManualClock clock;
-  double elapsed = 0;
-  QString tint = QStringLiteral("08090B");
-  auto model = [&] {
-    DesktopPetViewModel view;
-    view.sprite.pixelSize = 8;
-    view.sprite.appearance = {tint, 100};
-    view.entranceElapsed = elapsed;
-    view.entrance = DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
-    return view;
-  };
-  DesktopPetWindow window(clock, model, {});
-  window.resize(240, 240);
+  EntranceWindow portal(0);
+  portal.appearance = {QStringLiteral("08090B"), 100};
+  double& elapsed = portal.elapsed;
+  DesktopPetWindow& window = portal.window;
   constexpr int kFrames = 20;
   auto at = [](int n) { return 1.5 + 0.016 * n; }; // the pet shows
   std::vector<QImage> direct;
@@ -291,7 +293,7 @@ TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
   window.markChanged();
   EXPECT_EQ(window.grab().toImage().convertToFormat(direct.back().format()), direct.back());
 
-  tint = QStringLiteral("C03020");
+  portal.appearance.tintHex = QStringLiteral("C03020");
   const QImage moved = rendered(window);
   ASSERT_NE(moved, direct.back());
   window.refreshShape(false);
@@ -303,19 +305,11 @@ TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
 // shaped rows, and Qt's buffer for the window is never prepared; an expose puts the frame
 // shown again without drawing another; once a window refuses, it is painted by Qt again.
 TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
-  ManualClock clock;
-  double elapsed = 1.5;
-  auto model = [&] {
-    DesktopPetViewModel view;
-    view.sprite.pixelSize = 8;
-    view.entranceElapsed = elapsed;
-    view.entrance = DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
-    return view;
-  };
+  EntranceWindow portal(1.5);
+  double& elapsed = portal.elapsed;
+  DesktopPetWindow& window = portal.window;
   FakePanelWindowSystem windows;
   windows.takesImages = true;
-  DesktopPetWindow window(clock, model, {});
-  window.resize(240, 240);
   window.putFramesThrough(&windows);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
