@@ -12,7 +12,7 @@
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
+#include "quickpaste/data/quick_paste_panel_siblings.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/data/recording_quick_paste_windows_fixture.h"
 
@@ -32,7 +32,7 @@ struct FlowsOver100k {
         .workspace = workspace,
         .state = state,
         .flow = flow,
-        .neighbours = neighbours,
+        .siblings = siblings,
         .snapshots = QuickPasteSnapshotSource::from(fetcher),
         .ownBundleId = QStringLiteral("com.brinmoor.olvu"),
         .setupPanelIfNeeded = [this] { return &panel; },
@@ -63,7 +63,7 @@ struct FlowsOver100k {
   FakeWorkspace workspace;
   QuickPasteState state;
   QuickPastePanelFlowState flow;
-  QuickPastePanelNeighbours neighbours;
+  QuickPastePanelSiblings siblings; // none installed: the flows alone are measured
   RecordingQuickPastePanelController panel;
   RecordingQuickPasteFullscreenBrowserPanelController browser;
   RecordingQuickPasteImagePreviewPanelController preview;

@@ -2,7 +2,6 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
-#include "app/app_panel_neighbours.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_drag_data.h"
@@ -11,6 +10,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
+#include "app/quick_paste_window_factories.h"
 #include "app/setting_value_or.h"
 #include "app/stored_item_lookup.h"
 #include "foundation/app_localization.h"

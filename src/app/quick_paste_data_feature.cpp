@@ -1,6 +1,7 @@
 #include "app/quick_paste_data_feature.h"
 
 #include "app/app_model.h"
+#include "app/app_panel_siblings.h"
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
@@ -389,7 +390,7 @@ QuickPasteImagePreviewPanelController* QuickPasteDataFeature::imagePreviewContro
 void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
   model_ = &model;
   sound_ = std::make_unique<QuickPasteSoundPlayer>();
-  neighbours_ = std::make_unique<ScreenshotCapturePanelNeighbours>(model, sound_.get());
+  siblings_ = std::make_unique<AppModelPanelSiblings>(model, sound_.get());
   makeFlowContext(model);
   readSnapshotsInBackground();
   flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
@@ -411,7 +412,7 @@ void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
       .workspace = model.workspace(),
       .state = model.quickPaste(),
       .flow = flowState_,
-      .neighbours = *neighbours_,
+      .siblings = siblings_->siblings(),
       .snapshots = QuickPasteSnapshotSource::from(*pages_),
       .ownBundleId = model.ownBundleId(),
       .setupPanelIfNeeded = [this] { return setupPanelIfNeeded(); },
@@ -518,7 +519,7 @@ void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
       .refreshCollections = [this] { scheduleVisibleQuickPasteCollectionsRefresh(false, {}); },
       .showRestoredToast =
           [this, m] {
-            neighbours_->showQuickPasteStatusToast(
+            m->quickPastePanel().messages().showToast(
                 AppLocalization::string(QStringLiteral("已恢复删除的内容"),
                                         m->interfaceLanguagePreference()),
                 false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_panel_neighbours.h"
 #include "app/model_bound_feature.h"
+#include "app/quick_paste_window_factories.h"
 #include "lifecycle/feature.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
@@ -17,7 +17,7 @@ namespace olvu {
 
 class AppModel;
 
-class AppModelPanelNeighbours;
+class AppModelPanelSiblings;
 class QuickPasteCustomCategories;
 class QuickPasteDeletionUndo;
 class QuickPasteItemDownloads;
@@ -142,7 +142,7 @@ private:
   QuickPasteWindowFactories windowFactories_;
   QuickPastePanelFlowState flowState_;
   std::unique_ptr<QuickPasteSoundPlayer> sound_;
-  std::unique_ptr<AppModelPanelNeighbours> neighbours_;
+  std::unique_ptr<AppModelPanelSiblings> siblings_;
   std::unique_ptr<QuickPastePanelFlowContext> flowContext_;
   std::unique_ptr<QuickPastePanelFlows> flows_;
   std::unique_ptr<QuickPasteDeletionUndo> undo_;

@@ -361,15 +361,6 @@ void QuickPastePanelAssembly::hidePanel(const QString& reason) {
     flows->hideQuickPastePanel(reason);
 }
 
-void AppModelPanelNeighbours::clearPasteActionGate() {
-  if (QuickPasteItemCommands* commands = model_.quickPastePanel().commands())
-    commands->resetForPresentation();
-}
-
-void AppModelPanelNeighbours::showQuickPasteStatusToast(const QString& message, bool isError) {
-  model_.quickPastePanel().messages().showToast(message, isError);
-}
-
 bool QuickPastePanelAssembly::hasItemWindow(QuickPasteCardMenuCommand command) const {
   return browser_ && (command == QuickPasteCardMenuCommand::Preview ||
                       command == QuickPasteCardMenuCommand::Edit);

@@ -69,8 +69,4 @@ void QuickPastePanelAssembly::focusRecentAppsDrawer() {
     panel->activateWindow();
 }
 
-void AppModelPanelNeighbours::hideRecentAppsDrawer(bool animated) {
-  model_.quickPastePanel().hideRecentAppsDrawer(animated);
-}
-
 } // namespace olvu

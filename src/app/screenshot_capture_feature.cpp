@@ -230,10 +230,6 @@ ScreenshotManager& ScreenshotCaptureFeature::manager() {
   return m;
 }
 
-void ScreenshotCapturePanelNeighbours::startScreenshotCapture() {
-  ScreenshotCaptureFeature::of(model_).startCapture();
-}
-
 void ScreenshotCaptureWarmUp::warmedUp(AppContext&) {
   ScreenshotCaptureFeature::of(boundModel()).warmUp();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/app_panel_neighbours.h"
 #include "app/model_bound_feature.h"
 #include "lifecycle/feature.h"
 
@@ -50,17 +49,6 @@ private:
 class ScreenshotCaptureWarmUp final : public Feature, public ModelBoundFeature {
 public:
   void warmedUp(AppContext& context) override;
-};
-
-// The panel's neighbours with the tool strip's screenshot seam filled.
-class ScreenshotCapturePanelNeighbours final : public AppModelPanelNeighbours {
-public:
-  ScreenshotCapturePanelNeighbours(AppModel& model, QuickPasteSoundPlayer* sound)
-      : AppModelPanelNeighbours(model, sound), model_(model) {}
-  void startScreenshotCapture() override;
-
-private:
-  AppModel& model_;
 };
 
 } // namespace olvu

@@ -51,41 +51,43 @@ ClipboardBackupOperationError clipboardBackupRefusedEntry(const QString& name) {
       QStringLiteral("备份包中有无法接受的条目：%@"), {name}));
 }
 
-std::expected<std::unique_ptr<ClipboardBackupArchiveReader>, ClipboardBackupOperationError>
-ClipboardBackupArchiveReader::open(const QString& path,
-                                   const ClipboardBackupArchiveLimits& limits) {
-  auto zip = ZipReader::open(path);
-  if (!zip) {
-    // libzip's own words ("Not a zip archive") are for the logs; the user reads ours.
-    const QString file = QFileInfo(path).fileName();
-    switch (ZipReader::openRefusal(zip.error())) {
-    case ZipReader::OpenRefusal::DuplicateEntry:
-      if (!zip.error().description.isEmpty())
-        return std::unexpected(clipboardBackupRefusedEntry(zip.error().description));
-      [[fallthrough]];
-    case ZipReader::OpenRefusal::Damaged:
-      return std::unexpected(
-          ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
-              QStringLiteral("备份包已损坏，无法读取：%@"), {file})));
-    case ZipReader::OpenRefusal::NotAnArchive:
-      return std::unexpected(
-          ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
-              QStringLiteral("这个文件不是 zip 格式的备份包：%@"), {file})));
-    case ZipReader::OpenRefusal::Other:
-      break;
-    }
-    return std::unexpected(ClipboardBackupOperationError::zipFailed(zip.error().description));
+namespace {
+
+// Why the archive did not open, in the user's words: libzip's own ("Not a zip archive") are
+// for the logs.
+ClipboardBackupOperationError openFailure(const Error& error, const QString& path) {
+  const QString file = QFileInfo(path).fileName();
+  switch (ZipReader::openRefusal(error)) {
+  case ZipReader::OpenRefusal::DuplicateEntry:
+    if (!error.description.isEmpty()) return clipboardBackupRefusedEntry(error.description);
+    [[fallthrough]];
+  case ZipReader::OpenRefusal::Damaged:
+    return ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
+        QStringLiteral("备份包已损坏，无法读取：%@"), {file}));
+  case ZipReader::OpenRefusal::NotAnArchive:
+    return ClipboardBackupOperationError::invalidArchive(AppLocalization::currentFormattedString(
+        QStringLiteral("这个文件不是 zip 格式的备份包：%@"), {file}));
+  case ZipReader::OpenRefusal::Other:
+    break;
   }
-  const std::vector<ZipEntry>& entries = (*zip)->entries();
+  return ClipboardBackupOperationError::zipFailed(error.description);
+}
+
+// The entry table by name and the manifest closest to the root.
+struct EntryTable {
+  QHash<QString, qint64> byName;
+  const ZipEntry* manifest = nullptr;
+};
+
+// The entry table, checked before any byte is inflated.
+std::expected<EntryTable, ClipboardBackupOperationError>
+readEntryTable(const std::vector<ZipEntry>& entries, const ClipboardBackupArchiveLimits& limits) {
   if (static_cast<qint64>(entries.size()) > limits.maxEntries)
     return std::unexpected(ClipboardBackupOperationError::invalidArchive(
         AppLocalization::currentFormattedString(QStringLiteral("备份包中的条目太多（%lld）。"),
                                                 {QVariant::fromValue<qlonglong>(entries.size())})));
-
-  // The entry table, before any byte is inflated.
-  QHash<QString, qint64> byName;
-  byName.reserve(static_cast<qsizetype>(entries.size()));
-  const ZipEntry* manifest = nullptr;
+  EntryTable table;
+  table.byName.reserve(static_cast<qsizetype>(entries.size()));
   for (const ZipEntry& entry : entries) {
     const bool isManifest =
         entry.name == kManifestName || entry.name.endsWith(QLatin1Char('/') + kManifestName);
@@ -93,17 +95,48 @@ ClipboardBackupArchiveReader::open(const QString& path,
                            entry.size > limits.maxRatio * std::max<qint64>(entry.compressedSize, 1);
     const qint64 cap = isManifest ? limits.maxManifestBytes : limits.maxEntryBytes;
     if (!isSafeEntryName(entry.name) || entry.isSymlink() || entry.encrypted || entry.size > cap ||
-        overRatio || byName.contains(entry.name))
+        overRatio || table.byName.contains(entry.name))
       return std::unexpected(clipboardBackupRefusedEntry(entry.name));
-    byName.insert(entry.name, entry.index);
+    table.byName.insert(entry.name, entry.index);
     if (isManifest && !inHiddenFolder(entry.name) &&
-        (manifest == nullptr ||
-         entry.name.count(QLatin1Char('/')) < manifest->name.count(QLatin1Char('/'))))
-      manifest = &entry;
+        (table.manifest == nullptr ||
+         entry.name.count(QLatin1Char('/')) < table.manifest->name.count(QLatin1Char('/'))))
+      table.manifest = &entry;
   }
-  if (manifest == nullptr)
+  if (table.manifest == nullptr)
     return std::unexpected(ClipboardBackupOperationError::invalidArchive(
         QStringLiteral("备份包里没有找到 manifest.json。")));
+  return table;
+}
+
+enum class Lookup { Found, Missing, Unsafe };
+
+// A payload path joined to the manifest's folder `base`, as a file entry of the archive.
+Lookup locateEntry(const EntryTable& table, const std::vector<ZipEntry>& entries,
+                   const QString& base, const QString& relative, qint64& index) {
+  if (!isSafeEntryName(relative)) return Lookup::Unsafe;
+  QStringList parts;
+  for (const QString& part : relative.split(QLatin1Char('/')))
+    if (!part.isEmpty() && part != QLatin1String(".")) parts << part;
+  const auto found = table.byName.constFind(base + parts.join(QLatin1Char('/')));
+  if (parts.isEmpty() || found == table.byName.cend() ||
+      entries[static_cast<size_t>(*found)].isDirectory())
+    return Lookup::Missing;
+  index = *found;
+  return Lookup::Found;
+}
+
+} // namespace
+
+std::expected<std::unique_ptr<ClipboardBackupArchiveReader>, ClipboardBackupOperationError>
+ClipboardBackupArchiveReader::open(const QString& path,
+                                   const ClipboardBackupArchiveLimits& limits) {
+  auto zip = ZipReader::open(path);
+  if (!zip) return std::unexpected(openFailure(zip.error(), path));
+  const std::vector<ZipEntry>& entries = (*zip)->entries();
+  auto table = readEntryTable(entries, limits);
+  if (!table) return std::unexpected(table.error());
+  const ZipEntry* manifest = table->manifest;
 
   std::unique_ptr<ClipboardBackupArchiveReader> reader(
       new ClipboardBackupArchiveReader(path, std::move(*zip), limits));
@@ -111,19 +144,8 @@ ClipboardBackupArchiveReader::open(const QString& path,
   qint64 budget = limits.readBudgetBytes - manifest->size;
   if (budget < 0) return std::unexpected(clipboardBackupRefusedEntry(manifest->name));
 
-  // A payload path joined to the manifest's folder, as a file entry of the archive.
-  enum class Lookup { Found, Missing, Unsafe };
   auto locate = [&](const QString& relative, qint64& index) {
-    if (!isSafeEntryName(relative)) return Lookup::Unsafe;
-    QStringList parts;
-    for (const QString& part : relative.split(QLatin1Char('/')))
-      if (!part.isEmpty() && part != QLatin1String(".")) parts << part;
-    const auto found = byName.constFind(base + parts.join(QLatin1Char('/')));
-    if (parts.isEmpty() || found == byName.cend() ||
-        reader->zip_->entries()[static_cast<size_t>(*found)].isDirectory())
-      return Lookup::Missing;
-    index = *found;
-    return Lookup::Found;
+    return locateEntry(*table, reader->zip_->entries(), base, relative, index);
   };
   auto spend = [&](qint64 index) {
     budget -= reader->zip_->entries()[static_cast<size_t>(index)].size;

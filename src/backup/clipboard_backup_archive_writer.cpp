@@ -69,26 +69,15 @@ QString clipboardBackupFileStem(const QString& sourceID, QSet<QString>& taken) {
   return unique;
 }
 
-std::expected<ClipboardBackupExportSummary, ClipboardBackupOperationError>
-writeClipboardBackupArchive(const QString& destination, ClipboardBackupItemSource& items,
-                            const std::vector<ClipboardBackupCategoryRecord>& categories,
-                            const ClipboardBackupWriteOptions& options) {
-  const QString target = ClipboardBackupFileNamePolicy::normalizedArchivePath(destination);
-  const auto existing =
-      target == destination ? ZipWriter::Existing::Replace : ZipWriter::Existing::Refuse;
-  auto created = ZipWriter::create(target, existing);
-  if (!created) return std::unexpected(fromError(created.error()));
-  ZipWriter& zip = **created;
+namespace {
 
-  const QString top =
-      QStringLiteral("clipboard-backup-export-") + uuidText(QUuid::createUuid()) + QLatin1Char('/');
+// The payload entries of every item, each read when libzip pulls it and dropped when the next
+// one is read; `paths` gets where each item's payloads lie in the archive.
+std::optional<ClipboardBackupOperationError>
+addPayloads(ZipWriter& zip, const QString& top, ClipboardBackupItemSource& items,
+            const ClipboardBackupWriteOptions& options,
+            std::vector<ClipboardBackupPayloadPaths>& paths) {
   const std::vector<ClipboardBackupItemOutline>& outlines = items.outlines();
-  std::vector<ClipboardBackupPayloadPaths> paths(outlines.size());
-  if (auto added = zip.addDirectory(top); !added) return std::unexpected(fromError(added.error()));
-  if (auto added = zip.addDirectory(top + QStringLiteral("payloads/")); !added)
-    return std::unexpected(fromError(added.error()));
-
-  // Each payload is read when libzip pulls it and dropped when the next one is read.
   auto current = std::make_shared<QByteArray>();
   QSet<QString> stems;
   for (size_t i = 0; i < outlines.size(); ++i) {
@@ -134,38 +123,72 @@ writeClipboardBackupArchive(const QString& destination, ClipboardBackupItemSourc
       const auto method =
           compressed ? ZipWriter::Compression::Store : ZipWriter::Compression::Deflate;
       if (auto added = zip.addStream(top + relative, std::move(producer), method, bytes); !added)
-        return std::unexpected(fromError(added.error()));
+        return fromError(added.error());
     }
   }
+  return std::nullopt;
+}
 
-  // The manifest comes last, so it is written after the payloads it names; it is made a few
-  // items at a time as libzip pulls it.
+// The manifest comes last, so it is written after the payloads it names; it is made a few
+// items at a time as libzip pulls it. What it refers to must outlive the archive's commit.
+std::optional<ClipboardBackupOperationError>
+addManifest(ZipWriter& zip, const QString& top, ClipboardBackupItemSource& items,
+            const std::vector<ClipboardBackupCategoryRecord>& categories,
+            const ClipboardBackupWriteOptions& options,
+            const std::vector<ClipboardBackupPayloadPaths>& paths) {
   auto manifest = std::make_shared<ClipboardBackupManifestWriter>();
+  const size_t count = items.outlines().size();
   size_t next = 0;
   bool begun = false;
   bool finished = false;
-  auto producer = [&, manifest, next, begun,
+  auto producer = [&items, &categories, &options, &paths, manifest, count, next, begun,
                    finished]() mutable -> std::expected<QByteArrayView, Error> {
     QByteArray& buffer = manifest->buffer();
     buffer.clear();
     if (!begun) {
       begun = true;
       manifest->begin(options.exportedAt, options.appVersion, options.buildNumber,
-                      static_cast<qint64>(outlines.size()), categories);
+                      static_cast<qint64>(count), categories);
     }
-    while (buffer.size() < kManifestPieceBytes && next < outlines.size()) {
+    while (buffer.size() < kManifestPieceBytes && next < count) {
       auto record = items.record(next);
       if (!record) return std::unexpected(record.error());
       manifest->addItem(*record, paths[next]);
       ++next;
     }
-    if (next == outlines.size() && !std::exchange(finished, true)) manifest->finish();
+    if (next == count && !std::exchange(finished, true)) manifest->finish();
     return QByteArrayView(buffer);
   };
   if (auto added = zip.addStream(top + QStringLiteral("manifest.json"), std::move(producer),
                                  ZipWriter::Compression::Deflate);
       !added)
+    return fromError(added.error());
+  return std::nullopt;
+}
+
+} // namespace
+
+std::expected<ClipboardBackupExportSummary, ClipboardBackupOperationError>
+writeClipboardBackupArchive(const QString& destination, ClipboardBackupItemSource& items,
+                            const std::vector<ClipboardBackupCategoryRecord>& categories,
+                            const ClipboardBackupWriteOptions& options) {
+  const QString target = ClipboardBackupFileNamePolicy::normalizedArchivePath(destination);
+  const auto existing =
+      target == destination ? ZipWriter::Existing::Replace : ZipWriter::Existing::Refuse;
+  auto created = ZipWriter::create(target, existing);
+  if (!created) return std::unexpected(fromError(created.error()));
+  ZipWriter& zip = **created;
+
+  const QString top =
+      QStringLiteral("clipboard-backup-export-") + uuidText(QUuid::createUuid()) + QLatin1Char('/');
+  const std::vector<ClipboardBackupItemOutline>& outlines = items.outlines();
+  std::vector<ClipboardBackupPayloadPaths> paths(outlines.size());
+  if (auto added = zip.addDirectory(top); !added) return std::unexpected(fromError(added.error()));
+  if (auto added = zip.addDirectory(top + QStringLiteral("payloads/")); !added)
     return std::unexpected(fromError(added.error()));
+  if (auto failed = addPayloads(zip, top, items, options, paths)) return std::unexpected(*failed);
+  if (auto failed = addManifest(zip, top, items, categories, options, paths))
+    return std::unexpected(*failed);
   if (auto committed = zip.commit(); !committed)
     return std::unexpected(fromError(committed.error()));
 

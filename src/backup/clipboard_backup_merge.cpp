@@ -65,6 +65,74 @@ ClipboardItem newItem(ClipboardBackupRecord&& r, const QString& hash,
   return item;
 }
 
+// Live items by duplicate key: only they seed the index, so a record matching a deleted item
+// is inserted.
+std::expected<QHash<QString, QUuid>, Error> liveItemIndex(persistence::ModelContext& context,
+                                                          size_t incoming) {
+  QHash<QString, QUuid> index;
+  auto rows = context.queryRows(QStringLiteral(
+      "SELECT ZCONTENTHASH, ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL AND "
+      "ZCONTENTHASH IS NOT NULL AND ZCONTENTHASH <> '' ORDER BY Z_PK"));
+  if (!rows) return std::unexpected(rows.error());
+  index.reserve(static_cast<qsizetype>(rows->size() + incoming));
+  for (const QVariantList& row : *rows) {
+    const std::optional<QUuid> id = uuidFromText(row.value(1).toString());
+    if (id && !index.contains(row.value(0).toString())) index.insert(row.value(0).toString(), *id);
+  }
+  return index;
+}
+
+// The archive's categories met by name with the stored ones, a new one inserted for each the
+// store lacks; what each archive id became.
+std::expected<QHash<QUuid, QUuid>, Error>
+mergeCategories(persistence::ModelContext& context, const ClipboardBackupArchiveReader& archive) {
+  auto stored = context.fetch(FetchDescriptor<QuickPasteCustomCategory>());
+  if (!stored) return std::unexpected(stored.error());
+  std::vector<QuickPasteCustomCategory> categories;
+  for (auto& row : *stored)
+    categories.push_back(std::move(row.object));
+  QHash<QUuid, QUuid> idMap;
+  for (const ClipboardBackupCategoryRecord& incoming : archive.categories()) {
+    const QString name = normalizedCategoryName(incoming.name);
+    if (name.isEmpty()) continue;
+    const auto match = std::ranges::find_if(categories, [&](const QuickPasteCustomCategory& c) {
+      return !c.syncDeletedAt && QuickPasteCustomCategoryNamePolicy::matches(c.name, name);
+    });
+    if (match != categories.end()) {
+      idMap.insert(incoming.id, match->id);
+      continue;
+    }
+    const bool idTaken = std::ranges::any_of(
+        categories, [&](const QuickPasteCustomCategory& c) { return c.id == incoming.id; });
+    QuickPasteCustomCategory created(idTaken ? QUuid::createUuid() : incoming.id, name,
+                                     incoming.sortIndex, incoming.createdAt, incoming.updatedAt);
+    context.insert(created);
+    categories.push_back(created);
+    idMap.insert(incoming.id, created.id);
+  }
+  return idMap;
+}
+
+// A duplicate's categories and pin merged into the stored item; counts each kind of change.
+bool mergeIntoStored(ClipboardItem& item, const ClipboardBackupArchiveReader::Item& r,
+                     const QList<QUuid>& mapped, qint64& categoryMerges, qint64& pinMerges) {
+  bool changed = false;
+  const QList<QUuid> own = IDList::ids(item.customCategoryIDsRaw);
+  const QList<QUuid> merged = IDList::normalized(own + mapped);
+  if (merged != own) {
+    item.customCategoryIDsRaw = IDList::rawValue(merged);
+    ++categoryMerges;
+    changed = true;
+  }
+  if (r.isPinned && (!item.isPinned || r.pinnedAt > item.pinnedAt)) {
+    item.isPinned = true;
+    item.pinnedAt = r.pinnedAt;
+    ++pinMerges;
+    changed = true;
+  }
+  return changed;
+}
+
 } // namespace
 
 QString clipboardBackupDuplicateKey(const ClipboardBackupRecord& record) {
@@ -98,43 +166,12 @@ mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveR
 
   if (auto begun = context.beginTransaction(); !begun) return storeFailed(begun.error());
 
-  // Only live items seed the index: a record matching a deleted item is inserted.
-  QHash<QString, QUuid> index;
-  auto rows = context.queryRows(QStringLiteral(
-      "SELECT ZCONTENTHASH, ZID FROM ZCLIPBOARDITEM WHERE ZSYNCDELETEDAT IS NULL AND "
-      "ZCONTENTHASH IS NOT NULL AND ZCONTENTHASH <> '' ORDER BY Z_PK"));
-  if (!rows) return storeFailed(rows.error());
-  index.reserve(static_cast<qsizetype>(rows->size() + items.size()));
-  for (const QVariantList& row : *rows) {
-    const std::optional<QUuid> id = uuidFromText(row.value(1).toString());
-    if (id && !index.contains(row.value(0).toString())) index.insert(row.value(0).toString(), *id);
-  }
-  rows->clear();
-
-  auto stored = context.fetch(FetchDescriptor<QuickPasteCustomCategory>());
-  if (!stored) return storeFailed(stored.error());
-  std::vector<QuickPasteCustomCategory> categories;
-  for (auto& row : *stored)
-    categories.push_back(std::move(row.object));
-  QHash<QUuid, QUuid> idMap;
-  for (const ClipboardBackupCategoryRecord& incoming : archive.categories()) {
-    const QString name = normalizedCategoryName(incoming.name);
-    if (name.isEmpty()) continue;
-    const auto match = std::ranges::find_if(categories, [&](const QuickPasteCustomCategory& c) {
-      return !c.syncDeletedAt && QuickPasteCustomCategoryNamePolicy::matches(c.name, name);
-    });
-    if (match != categories.end()) {
-      idMap.insert(incoming.id, match->id);
-      continue;
-    }
-    const bool idTaken = std::ranges::any_of(
-        categories, [&](const QuickPasteCustomCategory& c) { return c.id == incoming.id; });
-    QuickPasteCustomCategory created(idTaken ? QUuid::createUuid() : incoming.id, name,
-                                     incoming.sortIndex, incoming.createdAt, incoming.updatedAt);
-    context.insert(created);
-    categories.push_back(created);
-    idMap.insert(incoming.id, created.id);
-  }
+  auto liveIndex = liveItemIndex(context, items.size());
+  if (!liveIndex) return storeFailed(liveIndex.error());
+  QHash<QString, QUuid>& index = *liveIndex;
+  auto categoryIDs = mergeCategories(context, archive);
+  if (!categoryIDs) return storeFailed(categoryIDs.error());
+  const QHash<QUuid, QUuid>& idMap = *categoryIDs;
 
   std::vector<size_t> order(items.size());
   std::iota(order.begin(), order.end(), size_t{0});
@@ -155,21 +192,7 @@ mergeClipboardBackup(persistence::ModelContext& context, ClipboardBackupArchiveR
       if (!found) return storeFailed(found.error());
       if (found->empty()) continue;
       auto& item = found->front();
-      bool changed = false;
-      const QList<QUuid> own = IDList::ids(item.object.customCategoryIDsRaw);
-      const QList<QUuid> merged = IDList::normalized(own + mapped);
-      if (merged != own) {
-        item.object.customCategoryIDsRaw = IDList::rawValue(merged);
-        ++categoryMerges;
-        changed = true;
-      }
-      if (r.isPinned && (!item.object.isPinned || r.pinnedAt > item.object.pinnedAt)) {
-        item.object.isPinned = true;
-        item.object.pinnedAt = r.pinnedAt;
-        ++pinMerges;
-        changed = true;
-      }
-      if (changed) context.update(item);
+      if (mergeIntoStored(item.object, r, mapped, categoryMerges, pinMerges)) context.update(item);
       continue;
     }
     auto full = archive.record(i);

@@ -16,6 +16,15 @@ public:
   // Presses are reported only while active, so an idle panel costs nothing.
   virtual void setActive(bool active) = 0;
   virtual bool isActive() const = 0;
+  // Press reporting for several panels on the one connection (the launcher over the
+  // QuickPaste panel, say): on while any of them holds it, so one panel going away leaves the
+  // other still told of clicks elsewhere. Each hold is given back once.
+  void holdPressReporting() {
+    if (pressReportingHolds_++ == 0) setActive(true);
+  }
+  void releasePressReporting() {
+    if (pressReportingHolds_ > 0 && --pressReportingHolds_ == 0) setActive(false);
+  }
   // Raw key presses and releases and every button press (wheel steps too), wherever the
   // focus is, on the same connection; reported only while on. Key codes and the modifiers
   // held are all that is told: never text, and nothing is recorded.
@@ -56,6 +65,7 @@ Q_SIGNALS:
   void typingKeyPressed();
 
 private:
+  int pressReportingHolds_ = 0;
   int keyReportingHolds_ = 0;
 };
 

@@ -47,5 +47,24 @@ TEST(FirstWrite, BandsCoverTheBufferOnceOnPageBoundaries) {
   EXPECT_TRUE(std::ranges::all_of(buffer, [](unsigned char b) { return b == 0; }));
 }
 
+// What is waited for is written (the rest may still be under way), and everything is once the
+// zeroing ends; an empty buffer starts no work.
+TEST(FirstWrite, ZeroingInOrderHasThePartWaitedForWritten) {
+  constexpr std::size_t MB = std::size_t(1) << 20;
+  std::vector<unsigned char> buffer(10 * MB + 123, 0xab);
+  {
+    ZeroingInOrder zeroing(buffer.data(), buffer.size(), MB);
+    for (const std::size_t end : {std::size_t(1), 3 * MB + 5, buffer.size()}) {
+      zeroing.waitUntilWritten(end);
+      EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + std::ptrdiff_t(end),
+                              [](unsigned char b) { return b == 0; }))
+          << end;
+    }
+  }
+  EXPECT_TRUE(std::ranges::all_of(buffer, [](unsigned char b) { return b == 0; }));
+  ZeroingInOrder nothing(nullptr, 0);
+  nothing.waitUntilWritten(0);
+}
+
 } // namespace
 } // namespace olvu

@@ -129,10 +129,7 @@ void RecentApplicationsLauncherController::installMouseMonitors() {
   if (!env_.pointer) return;
   pointerConnection_ = connect(env_.pointer, &GlobalPointerMonitor::buttonPressed, this,
                                [this](QPointF position) { outsideClick(position); });
-  if (!env_.pointer->isActive()) {
-    env_.pointer->setActive(true);
-    activatedPointer_ = true;
-  }
+  env_.pointer->holdPressReporting();
 }
 
 void RecentApplicationsLauncherController::removeMouseMonitors() {
@@ -140,9 +137,8 @@ void RecentApplicationsLauncherController::removeMouseMonitors() {
   monitorsInstalled_ = false;
   qApp->removeEventFilter(this);
   disconnect(pointerConnection_);
-  // Another panel may be listening too: only what this one turned on is turned off.
-  if (env_.pointer && activatedPointer_) env_.pointer->setActive(false);
-  activatedPointer_ = false;
+  // The QuickPaste panel under the launcher may hold the reporting too: only this hold goes.
+  if (env_.pointer) env_.pointer->releasePressReporting();
 }
 
 bool RecentApplicationsLauncherController::eventFilter(QObject* watched, QEvent* event) {

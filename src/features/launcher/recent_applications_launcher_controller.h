@@ -98,7 +98,6 @@ private:
   int selectedIndex_ = 0;
   QDateTime suppressDismissUntil_;
   bool monitorsInstalled_ = false;
-  bool activatedPointer_ = false;
   QMetaObject::Connection pointerConnection_;
   std::shared_ptr<Preload> preload_;
 };

@@ -3,7 +3,7 @@
 #include "features/pinned/pinned_image_layout.h"
 #include "model/clipboard_item.h"
 #include "platform/workspace.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
+#include "quickpaste/data/quick_paste_panel_siblings.h"
 
 #include <QImage>
 #include <QObject>

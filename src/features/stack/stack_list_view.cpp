@@ -316,46 +316,10 @@ void StackListView::paintRow(QPainter& painter, const Slot& slot, const StoredCl
 
   const QColor iconColor =
       selected ? withAlpha(chrome_.accentColor, 0.86) : withAlpha(foreground, 0.94 * 0.54);
-  if (item->contentType() == ClipboardContentType::Image) {
-    ensureThumbnail(item);
-    const QRectF box(card.left() + kContentInset - 0.5,
-                     card.center().y() - kThumbnailSize.height() / 2.0, kThumbnailSize.width(),
-                     kThumbnailSize.height());
-    QPainterPath clip;
-    clip.addRoundedRect(box, 7, 7);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.1));
-    painter.drawPath(clip);
-    const QImage image = thumbnails_.value(item->id);
-    if (!image.isNull()) {
-      painter.save();
-      painter.setClipPath(clip);
-      const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-      const QRectF target(box.center().x() - scaled.width() / 2,
-                          box.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(target, image);
-      painter.restore();
-    } else {
-      drawSymbol(painter, QStringLiteral("picture"), box, QSize(16, 15),
-                 withAlpha(iconColor, 0.74));
-    }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(white(0.18), 0.8));
-    painter.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 7, 7);
-  } else {
-    painter.setFont(textFont_);
-    painter.setPen(withAlpha(foreground, 0.94));
-    const QStringList lines = lines_.value(item->id);
-    const int lineHeight = QFontMetrics(textFont_).lineSpacing();
-    const int textTop =
-        static_cast<int>(card.center().y()) - static_cast<int>(lines.size()) * lineHeight / 2;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-      const QRectF lineRect(card.left() + kContentInset, textTop + i * lineHeight,
-                            card.width() - 2 * kContentInset, lineHeight);
-      painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
-    }
-  }
+  if (item->contentType() == ClipboardContentType::Image)
+    paintThumbnail(painter, card, item, iconColor);
+  else
+    paintTextLines(painter, card, item, foreground);
 
   if (hovered_ == item->id && !dragged) {
     const QRectF button = deleteButtonRect(slot);
@@ -366,6 +330,52 @@ void StackListView::paintRow(QPainter& painter, const Slot& slot, const StoredCl
                withAlpha(foreground, 0.94 * 0.68));
   }
   painter.restore();
+}
+
+// An image row's thumbnail (a picture symbol until it is made), left in the card.
+void StackListView::paintThumbnail(QPainter& painter, const QRectF& card,
+                                   const StoredClipboardItem& item, const QColor& iconColor) {
+  ensureThumbnail(item);
+  const QRectF box(card.left() + kContentInset - 0.5,
+                   card.center().y() - kThumbnailSize.height() / 2.0, kThumbnailSize.width(),
+                   kThumbnailSize.height());
+  QPainterPath clip;
+  clip.addRoundedRect(box, 7, 7);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(white(0.1));
+  painter.drawPath(clip);
+  const QImage image = thumbnails_.value(item->id);
+  if (!image.isNull()) {
+    painter.save();
+    painter.setClipPath(clip);
+    const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center().x() - scaled.width() / 2,
+                        box.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+  } else {
+    drawSymbol(painter, QStringLiteral("picture"), box, QSize(16, 15), withAlpha(iconColor, 0.74));
+  }
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(white(0.18), 0.8));
+  painter.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 7, 7);
+}
+
+// A text row's lines, centred on the card.
+void StackListView::paintTextLines(QPainter& painter, const QRectF& card,
+                                   const StoredClipboardItem& item, const QColor& foreground) {
+  painter.setFont(textFont_);
+  painter.setPen(withAlpha(foreground, 0.94));
+  const QStringList lines = lines_.value(item->id);
+  const int lineHeight = QFontMetrics(textFont_).lineSpacing();
+  const int textTop =
+      static_cast<int>(card.center().y()) - static_cast<int>(lines.size()) * lineHeight / 2;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QRectF lineRect(card.left() + kContentInset, textTop + i * lineHeight,
+                          card.width() - 2 * kContentInset, lineHeight);
+    painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+  }
 }
 
 void StackListView::paintPlaceholder(QPainter& painter, const QRect& rect) {

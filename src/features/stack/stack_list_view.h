@@ -109,6 +109,10 @@ private:
   QRect deleteButtonRect(const Slot& slot) const;
   void paintRow(QPainter& painter, const Slot& slot, const StoredClipboardItem& item,
                 int stackIndex);
+  void paintThumbnail(QPainter& painter, const QRectF& card, const StoredClipboardItem& item,
+                      const QColor& iconColor);
+  void paintTextLines(QPainter& painter, const QRectF& card, const StoredClipboardItem& item,
+                      const QColor& foreground);
   void paintPlaceholder(QPainter& painter, const QRect& rect);
   void ensureThumbnail(const StoredClipboardItem& item);
   void dropThumbnailsOutOfView();

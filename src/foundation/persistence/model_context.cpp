@@ -154,13 +154,12 @@ Expected<Statement*> ModelContext::cached(const QString& sql) {
   return &inserted->second;
 }
 
-Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
-  checkThread();
-  const auto* placement = request.entity ? layout_->placement(*request.entity) : nullptr;
-  if (!placement) return std::unexpected(unknownEntity(*request.entity));
-  if (auto fault = injectedFault(request)) return std::unexpected(*fault);
-  const EntityDescription& entity = *placement->entity;
+namespace {
 
+// A fetch's SELECT and how its columns map back to the entity's attributes.
+struct FetchQuery {
+  QString sql = QStringLiteral("SELECT t.Z_PK");
+  QVariantList binds;
   std::vector<int> selected;
   std::vector<int> unloaded;
   // Previewed texts are selected as their type alone (which SQLite answers from the row's
@@ -171,51 +170,60 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
   // Payloads read only in the rows their rule matches: each is selected as a flag and the
   // value (NULL where the rule does not match), right after the plain columns.
   std::vector<int> conditional;
-  QString sql = QStringLiteral("SELECT t.Z_PK");
-  QVariantList binds;
+};
+
+void selectColumns(FetchQuery& query, const StoreLayout::Placement& placement,
+                   const FetchRequest& request, sqlite3* db) {
+  const EntityDescription& entity = *placement.entity;
   for (size_t i = 0; i < entity.attributes.size(); ++i) {
     if (entity.attributes[i].externalStorage && !request.includePayload) {
-      unloaded.push_back(static_cast<int>(i));
+      query.unloaded.push_back(static_cast<int>(i));
       continue;
     }
-    selected.push_back(static_cast<int>(i));
+    query.selected.push_back(static_cast<int>(i));
     QString column = attributeSelection(entity, static_cast<int>(i), QStringLiteral("t"));
     for (const TextPreview& preview : request.previews) {
       if (entity.attributes[i].type == AttributeType::String &&
           preview.attribute == QLatin1String(entity.attributes[i].name)) {
         column = QStringLiteral("typeof(%1)").arg(column);
-        previewed.emplace_back(selected.size() - 1, preview.characters);
-        prefixReaders.push_back(std::make_unique<TextPrefixReader>(
-            db_.handle(), placement->schemaName, tableName(entity),
-            columnName(entity.attributes[i])));
+        query.previewed.emplace_back(query.selected.size() - 1, preview.characters);
+        query.prefixReaders.push_back(std::make_unique<TextPrefixReader>(
+            db, placement.schemaName, tableName(entity), columnName(entity.attributes[i])));
       }
     }
-    sql += QStringLiteral(", ") + column;
+    query.sql += QStringLiteral(", ") + column;
   }
-  if (!request.includePayload) {
-    for (const InlinePayloadRule& rule : entity.inlinePayloads) {
-      const int index = attributeIndex(entity, QString::fromLatin1(rule.attribute));
-      if (index < 0 || !rule.when) {
-        return makeError(
-            kDomain, 1,
-            QStringLiteral("Unknown attribute %1 of %2")
-                .arg(QString::fromLatin1(rule.attribute), QString::fromLatin1(entity.name)));
-      }
-      const QString column = attributeSelection(entity, index, QStringLiteral("t"));
-      for (const QString& then : QStringList{QStringLiteral("1 ELSE 0"), column}) {
-        sql += QStringLiteral(", CASE WHEN ");
-        if (auto compiled = rule.when->compile(entity, sql, binds); !compiled) {
-          return std::unexpected(compiled.error());
-        }
-        sql += QStringLiteral(" THEN ") + then + QStringLiteral(" END");
-      }
-      conditional.push_back(index);
+}
+
+Expected<void> selectConditionalPayloads(FetchQuery& query, const EntityDescription& entity) {
+  for (const InlinePayloadRule& rule : entity.inlinePayloads) {
+    const int index = attributeIndex(entity, QString::fromLatin1(rule.attribute));
+    if (index < 0 || !rule.when) {
+      return makeError(
+          kDomain, 1,
+          QStringLiteral("Unknown attribute %1 of %2")
+              .arg(QString::fromLatin1(rule.attribute), QString::fromLatin1(entity.name)));
     }
+    const QString column = attributeSelection(entity, index, QStringLiteral("t"));
+    for (const QString& then : QStringList{QStringLiteral("1 ELSE 0"), column}) {
+      query.sql += QStringLiteral(", CASE WHEN ");
+      if (auto compiled = rule.when->compile(entity, query.sql, query.binds); !compiled) {
+        return std::unexpected(compiled.error());
+      }
+      query.sql += QStringLiteral(" THEN ") + then + QStringLiteral(" END");
+    }
+    query.conditional.push_back(index);
   }
-  sql += QStringLiteral(" FROM ") + placement->table + QStringLiteral(" AS t");
+  return {};
+}
+
+// The WHERE, ORDER BY and LIMIT clauses.
+Expected<void> addClauses(FetchQuery& query, const EntityDescription& entity,
+                          const FetchRequest& request) {
+  QString& sql = query.sql;
   if (!request.predicate.matchesAll()) {
     sql += QStringLiteral(" WHERE ");
-    if (auto compiled = request.predicate.compile(entity, sql, binds); !compiled) {
+    if (auto compiled = request.predicate.compile(entity, sql, query.binds); !compiled) {
       return std::unexpected(compiled.error());
     }
   }
@@ -237,14 +245,71 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
   sql += descending ? QStringLiteral("t.Z_PK DESC") : QStringLiteral("t.Z_PK ASC");
   if (request.limit || request.offset > 0) {
     sql += QStringLiteral(" LIMIT ? OFFSET ?");
-    binds << QVariant::fromValue<qlonglong>(request.limit ? *request.limit : -1)
-          << QVariant::fromValue<qlonglong>(request.offset);
+    query.binds << QVariant::fromValue<qlonglong>(request.limit ? *request.limit : -1)
+                << QVariant::fromValue<qlonglong>(request.offset);
   }
+  return {};
+}
 
-  auto statement = cached(sql);
+// The record of the row `stmt` stands on.
+Expected<Record> readRecord(Statement& stmt, const FetchQuery& query,
+                            const EntityDescription& entity) {
+  Record record;
+  record.objectID = stmt.int64(0);
+  record.values.resize(entity.attributes.size());
+  const std::vector<int>& selected = query.selected;
+  for (size_t k = 0; k < selected.size(); ++k) {
+    const auto index = static_cast<size_t>(selected[k]);
+    record.values[index] =
+        fromSqlColumn(entity.attributes[index].type, stmt, static_cast<int>(k) + 1);
+  }
+  for (size_t p = 0; p < query.previewed.size(); ++p) {
+    const auto [k, characters] = query.previewed[p];
+    QVariant& value = record.values[static_cast<size_t>(selected[k])];
+    if (value.toString() == QLatin1String("null")) {
+      value = QVariant();
+      continue;
+    }
+    auto prefix = query.prefixReaders[p]->prefix(record.objectID, characters);
+    if (!prefix) return std::unexpected(prefix.error());
+    value = std::move(*prefix);
+  }
+  record.unloaded = query.unloaded;
+  int column = static_cast<int>(selected.size()) + 1;
+  for (const int index : query.conditional) {
+    const bool matched = stmt.int64(column) != 0;
+    if (matched) {
+      record.values[static_cast<size_t>(index)] =
+          fromSqlColumn(entity.attributes[static_cast<size_t>(index)].type, stmt, column + 1);
+      std::erase(record.unloaded, index);
+    }
+    column += 2;
+  }
+  return record;
+}
+
+} // namespace
+
+Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
+  checkThread();
+  const auto* placement = request.entity ? layout_->placement(*request.entity) : nullptr;
+  if (!placement) return std::unexpected(unknownEntity(*request.entity));
+  if (auto fault = injectedFault(request)) return std::unexpected(*fault);
+  const EntityDescription& entity = *placement->entity;
+
+  FetchQuery query;
+  selectColumns(query, *placement, request, db_.handle());
+  if (!request.includePayload)
+    if (auto selected = selectConditionalPayloads(query, entity); !selected)
+      return std::unexpected(selected.error());
+  query.sql += QStringLiteral(" FROM ") + placement->table + QStringLiteral(" AS t");
+  if (auto added = addClauses(query, entity, request); !added)
+    return std::unexpected(added.error());
+
+  auto statement = cached(query.sql);
   if (!statement) return std::unexpected(statement.error());
   Statement& stmt = **statement;
-  stmt.bindAll(binds);
+  stmt.bindAll(query.binds);
   std::vector<Record> records;
   while (true) {
     auto row = stmt.step();
@@ -253,40 +318,12 @@ Expected<std::vector<Record>> ModelContext::fetch(const FetchRequest& request) {
       return std::unexpected(row.error());
     }
     if (!*row) break;
-    Record record;
-    record.objectID = stmt.int64(0);
-    record.values.resize(entity.attributes.size());
-    for (size_t k = 0; k < selected.size(); ++k) {
-      const auto index = static_cast<size_t>(selected[k]);
-      record.values[index] =
-          fromSqlColumn(entity.attributes[index].type, stmt, static_cast<int>(k) + 1);
+    auto record = readRecord(stmt, query, entity);
+    if (!record) {
+      stmt.reset();
+      return std::unexpected(record.error());
     }
-    for (size_t p = 0; p < previewed.size(); ++p) {
-      const auto [k, characters] = previewed[p];
-      QVariant& value = record.values[static_cast<size_t>(selected[k])];
-      if (value.toString() == QLatin1String("null")) {
-        value = QVariant();
-        continue;
-      }
-      auto prefix = prefixReaders[p]->prefix(record.objectID, characters);
-      if (!prefix) {
-        stmt.reset();
-        return std::unexpected(prefix.error());
-      }
-      value = std::move(*prefix);
-    }
-    record.unloaded = unloaded;
-    int column = static_cast<int>(selected.size()) + 1;
-    for (const int index : conditional) {
-      const bool matched = stmt.int64(column) != 0;
-      if (matched) {
-        record.values[static_cast<size_t>(index)] =
-            fromSqlColumn(entity.attributes[static_cast<size_t>(index)].type, stmt, column + 1);
-        std::erase(record.unloaded, index);
-      }
-      column += 2;
-    }
-    records.push_back(std::move(record));
+    records.push_back(std::move(*record));
   }
   stmt.reset();
   return records;

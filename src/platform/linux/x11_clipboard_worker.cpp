@@ -169,22 +169,10 @@ std::optional<X11SelectionData> X11ClipboardWorker::readTarget(const QString& ta
                        [this](xcb_generic_event_t* event) { handleEvent(event); });
 }
 
-std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
-                                                                   const Change& change) {
-  using namespace PasteboardType;
-  readAbandoned_ = false;
-  PasteboardContents contents;
-  if (change.owner == XCB_WINDOW_NONE) return contents;
-  // The copying client's window is read now, while it is surely still there; it is named
-  // once the contents are in. Naming it may first read the installed applications' index,
-  // which on a busy machine takes longer than the pause before the next copy, and a read
-  // still waiting then is abandoned: the first copy after the start would be lost.
-  const auto owner = ownerIdentity_->readFacts(change.owner);
-  const auto named = [&]() -> std::optional<PasteboardContents> {
-    if (owner) contents.owner = ownerIdentity_->resolve(*owner);
-    return contents;
-  };
-
+// The types the owner offers (TARGETS), once each; false when the offer is too long to read,
+// so the change stands as one with no contents.
+bool X11ClipboardWorker::readOfferedTypes(int count, const Change& change,
+                                          PasteboardContents& contents) {
   if (const auto targets = readTarget(kTargets, count, change)) {
     const auto* values = reinterpret_cast<const xcb_atom_t*>(targets->bytes.constData());
     const qsizetype offered = targets->bytes.size() / qsizetype(sizeof(xcb_atom_t));
@@ -195,7 +183,7 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
                                         "are read)")
                              .arg(offered)
                              .arg(kMaxOfferedTargets));
-      return named();
+      return false;
     }
     const QList<xcb_atom_t> atoms(values, values + offered);
     atoms_->learnNames(atoms);
@@ -207,18 +195,13 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
       if (!name.isEmpty() && name != kTargets) contents.types.append(name);
     }
   }
-  if (readAbandoned_) return std::nullopt;
+  return true;
+}
 
-  // A copied password is not read any further.
-  if (contents.types.contains(QLatin1String(PasswordManagerHint))) {
-    const auto hint = readTarget(QLatin1String(PasswordManagerHint), count, change);
-    if (readAbandoned_) return std::nullopt;
-    if (hint && isSecretHint(hint->bytes)) {
-      contents.markedSecret = true;
-      return named();
-    }
-  }
-
+// The text, the rich text and the files among what the owner offers.
+void X11ClipboardWorker::readOfferedPayloads(int count, const Change& change,
+                                             PasteboardContents& contents) {
+  using namespace PasteboardType;
   // Owners that do not answer TARGETS still get asked for text.
   QString textType = PasteboardFormats::preferredTextType(contents.types);
   if (contents.types.isEmpty()) textType = QLatin1String(Utf8String);
@@ -250,6 +233,38 @@ std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
       contents.filePaths = PasteboardFormats::filePathsFromGnomeCopiedFiles(list->bytes);
     }
   }
+}
+
+std::optional<PasteboardContents> X11ClipboardWorker::readContents(int count,
+                                                                   const Change& change) {
+  using namespace PasteboardType;
+  readAbandoned_ = false;
+  PasteboardContents contents;
+  if (change.owner == XCB_WINDOW_NONE) return contents;
+  // The copying client's window is read now, while it is surely still there; it is named
+  // once the contents are in. Naming it may first read the installed applications' index,
+  // which on a busy machine takes longer than the pause before the next copy, and a read
+  // still waiting then is abandoned: the first copy after the start would be lost.
+  const auto owner = ownerIdentity_->readFacts(change.owner);
+  const auto named = [&]() -> std::optional<PasteboardContents> {
+    if (owner) contents.owner = ownerIdentity_->resolve(*owner);
+    return contents;
+  };
+
+  if (!readOfferedTypes(count, change, contents)) return named();
+  if (readAbandoned_) return std::nullopt;
+
+  // A copied password is not read any further.
+  if (contents.types.contains(QLatin1String(PasswordManagerHint))) {
+    const auto hint = readTarget(QLatin1String(PasswordManagerHint), count, change);
+    if (readAbandoned_) return std::nullopt;
+    if (hint && isSecretHint(hint->bytes)) {
+      contents.markedSecret = true;
+      return named();
+    }
+  }
+
+  readOfferedPayloads(count, change, contents);
   if (readAbandoned_) return std::nullopt;
   return named();
 }

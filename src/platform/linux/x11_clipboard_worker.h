@@ -52,6 +52,8 @@ private:
   void readPendingChanges();
   // Nothing when a newer change came before the read was done.
   std::optional<PasteboardContents> readContents(int count, const Change& change);
+  bool readOfferedTypes(int count, const Change& change, PasteboardContents& contents);
+  void readOfferedPayloads(int count, const Change& change, PasteboardContents& contents);
   std::optional<X11SelectionData> readTarget(const QString& target, int count,
                                              const Change& change);
   xcb_timestamp_t serverTime();

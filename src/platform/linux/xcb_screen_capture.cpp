@@ -12,6 +12,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -72,14 +73,21 @@ void releaseSegment(void* info) {
 // frames); past that a grab copies its pixels out.
 constexpr size_t kMaxSegments = 4;
 
-// A grab this large comes in strips through two small kept segments, into memory of its own.
+// A grab this large comes in strips through one small kept segment, into memory of its own.
 // The X server's first write into a fresh segment makes its mapping page by page (seconds for
 // an 8000 x 4000 screen on a loaded virtual machine, on the server's one thread); small
 // segments are mapped once, and the picture's own memory is made on several threads, in huge
-// pages where the system allows.
+// pages where the system allows. Several strips are asked for at once, so the server goes on
+// to the next without waiting for this side (on a loaded machine, each wait of the server's
+// costs it its turn on a processor).
 constexpr size_t kStripGrabBytes = size_t(48) << 20;
-constexpr size_t kStripBytes = size_t(8) << 20;
+constexpr size_t kStripBytes = size_t(2) << 20;
+constexpr size_t kStripsInFlight = 4;
 constexpr size_t kHugePage = size_t(2) << 20;
+// The band a thread takes of a fresh segment's first write (a few MiB): on a loaded machine
+// each thread has its share of the processors, and fresh pages are a first grab's most costly
+// part.
+constexpr size_t kSmallBand = size_t(1) << 20;
 
 // Memory of its own for a picture grabbed in strips.
 struct PictureMemory {
@@ -104,15 +112,14 @@ struct SparePicture {
   std::unique_ptr<PictureMemory> kept;
   bool open = true;
 
-  // Kept memory of at least `bytes` (nothing to make), else fresh memory first written.
-  std::unique_ptr<PictureMemory> take(size_t bytes) {
+  // Kept memory of at least `bytes` (its pages made), else fresh memory (`fresh` set).
+  std::unique_ptr<PictureMemory> take(size_t bytes, bool& fresh) {
     {
       std::lock_guard lock(mutex);
-      if (kept && kept->size >= bytes) return std::move(kept);
+      fresh = !(kept && kept->size >= bytes);
+      if (!fresh) return std::move(kept);
     }
-    std::unique_ptr<PictureMemory> memory(makePictureMemory(bytes));
-    if (memory) zeroInBands(memory->address, memory->size);
-    return memory;
+    return std::unique_ptr<PictureMemory>(makePictureMemory(bytes));
   }
   void giveBack(std::unique_ptr<PictureMemory> memory) {
     std::lock_guard lock(mutex);
@@ -140,12 +147,21 @@ void releaseHeldPicture(void* info) {
   delete held;
 }
 
-// Copies `rows` Z-pixmap rows (32 bits a pixel) with their padding byte made opaque.
+// Copies Z-pixmap rows (32 bits a pixel) with their padding byte made opaque: sixteen pixels a
+// step, then the rest one by one (both buffers start on page boundaries, so the steps are
+// aligned). A strip's copy is a grab's only pass over every pixel on this side.
 void copyOpaque(const uint8_t* source, uint8_t* target, size_t bytes) {
-  const auto* from = reinterpret_cast<const quint32*>(source);
-  auto* to = reinterpret_cast<quint32*>(target);
-  for (size_t i = 0, count = bytes / 4; i < count; ++i)
-    to[i] = from[i] | 0xff000000u;
+  using Pixels16 = quint32 __attribute__((vector_size(64)));
+  const Pixels16 opaque = Pixels16{} | 0xff000000u;
+  const size_t steps = bytes / sizeof(Pixels16);
+  const auto* from = reinterpret_cast<const Pixels16*>(source);
+  auto* to = reinterpret_cast<Pixels16*>(target);
+  for (size_t i = 0; i < steps; ++i)
+    to[i] = from[i] | opaque;
+  const auto* restFrom = reinterpret_cast<const quint32*>(from + steps);
+  auto* restTo = reinterpret_cast<quint32*>(to + steps);
+  for (size_t i = 0, count = bytes % sizeof(Pixels16) / 4; i < count; ++i)
+    restTo[i] = restFrom[i] | 0xff000000u;
 }
 
 } // namespace
@@ -156,8 +172,8 @@ struct XcbScreenCapture::State {
   bool shmAvailable = false;
   bool lastUsedShm = false;
   std::vector<std::shared_ptr<Segment>> segments;
-  // The two segments strips of a large grab come through (made at its first).
-  std::shared_ptr<Segment> strips[2];
+  // The segment strips of a large grab come through, a slot a strip (made at its first).
+  std::shared_ptr<Segment> strips;
   std::shared_ptr<SparePicture> spare = std::make_shared<SparePicture>();
   bool damageChecked = false;
   bool damageAvailable = false;
@@ -169,8 +185,7 @@ struct XcbScreenCapture::State {
     if (!connection.isValid()) return;
     for (const auto& segment : segments)
       xcb_shm_detach(connection.get(), segment->id);
-    for (const auto& segment : strips)
-      if (segment) xcb_shm_detach(connection.get(), segment->id);
+    if (strips) xcb_shm_detach(connection.get(), strips->id);
     xcb_flush(connection.get());
   }
 
@@ -187,7 +202,7 @@ struct XcbScreenCapture::State {
     // thread, which every client waits for meanwhile) would otherwise make them one by one.
     // Only a real write makes them on a virtual machine (the host backs a page at its first
     // write, `MADV_POPULATE_WRITE` or not).
-    zeroInBands(mapped, size);
+    zeroInBands(mapped, size, kSmallBand);
     auto segment = std::make_shared<Segment>();
     segment->address = mapped;
     segment->size = size;
@@ -265,59 +280,63 @@ struct XcbScreenCapture::State {
                   releaseSegment, new std::shared_ptr<Segment>(segment));
   }
 
-  xcb_shm_get_image_cookie_t requestStrip(const QRect& r, int top, int rows, const Segment& into) {
+  // Rows `top` .. `top + rows` of `r` into the strips' segment at `offset`.
+  xcb_shm_get_image_cookie_t requestStrip(const QRect& r, int top, int rows, size_t offset) {
     return xcb_shm_get_image(connection.get(), connection.root(), int16_t(r.x()),
                              int16_t(r.y() + top), uint16_t(r.width()), uint16_t(rows), ~0u,
-                             XCB_IMAGE_FORMAT_Z_PIXMAP, into.id, 0);
+                             XCB_IMAGE_FORMAT_Z_PIXMAP, strips->id, uint32_t(offset));
   }
 
-  // A large grab, strip by strip, two under way at once; the picture's memory is made while
-  // the server fills the first strips.
+  // A large grab, strip by strip, several under way at once.
   std::optional<Expected<QImage>> grabInStrips(const QRect& r) {
     const size_t rowBytes = size_t(r.width()) * 4;
     const int rowsPerStrip = int(std::max<size_t>(1, kStripBytes / rowBytes));
-    for (auto& strip : strips)
-      if (!strip) {
-        strip = makeSegment(size_t(rowsPerStrip) * rowBytes);
-        if (!strip) return std::nullopt;
-      }
-    if (strips[0]->size < size_t(rowsPerStrip) * rowBytes ||
-        strips[1]->size < size_t(rowsPerStrip) * rowBytes) {
-      // Strips of a wider grab than the one they were made for.
-      for (auto& strip : strips) {
-        xcb_shm_detach(connection.get(), strip->id);
-        strip = makeSegment(size_t(rowsPerStrip) * rowBytes);
-        if (!strip) return std::nullopt;
-      }
+    // Fresh memory for the picture is first written on threads of its own, from the top, while
+    // the strips' segment is made and the server fills the strips; a strip is copied once its
+    // rows are written.
+    bool fresh = false;
+    std::unique_ptr<PictureMemory> memory = spare->take(rowBytes * size_t(r.height()), fresh);
+    std::unique_ptr<ZeroingInOrder> making;
+    if (memory && fresh) making = std::make_unique<ZeroingInOrder>(memory->address, memory->size);
+    const size_t slotBytes = size_t(rowsPerStrip) * rowBytes;
+    if (strips && strips->size < kStripsInFlight * slotBytes) {
+      // Made for a narrower grab than this one.
+      xcb_shm_detach(connection.get(), strips->id);
+      strips.reset();
     }
+    if (!strips) strips = makeSegment(kStripsInFlight * slotBytes);
+    if (!strips) return std::nullopt;
     const int count = (r.height() + rowsPerStrip - 1) / rowsPerStrip;
     const auto rowsOf = [&](int i) {
       return std::min(rowsPerStrip, r.height() - i * rowsPerStrip);
     };
-    xcb_shm_get_image_cookie_t pending[2];
-    int issued = std::min(count, 2);
+    std::array<xcb_shm_get_image_cookie_t, kStripsInFlight> pending{};
+    int issued = std::min(count, int(kStripsInFlight));
     for (int i = 0; i < issued; ++i)
-      pending[i] = requestStrip(r, i * rowsPerStrip, rowsOf(i), *strips[i]);
+      pending[i] = requestStrip(r, i * rowsPerStrip, rowsOf(i), i * slotBytes);
     xcb_flush(connection.get());
-    std::unique_ptr<PictureMemory> memory = spare->take(rowBytes * size_t(r.height()));
     bool refused = !memory;
     // Every strip asked for is answered before the grab returns, refused or not.
     for (int i = 0; i < issued; ++i) {
       xcb_generic_error_t* rawError = nullptr;
       X11Reply<xcb_shm_get_image_reply_t> reply(
-          xcb_shm_get_image_reply(connection.get(), pending[i % 2], &rawError));
+          xcb_shm_get_image_reply(connection.get(), pending[i % kStripsInFlight], &rawError));
       X11Reply<xcb_generic_error_t> error(rawError);
       refused = refused || !reply || error;
       if (refused) continue;
-      copyOpaque(static_cast<const uint8_t*>(strips[i % 2]->address),
-                 static_cast<uint8_t*>(memory->address) + size_t(i) * rowsPerStrip * rowBytes,
-                 size_t(rowsOf(i)) * rowBytes);
+      const size_t offset = size_t(i) * rowsPerStrip * rowBytes;
+      const size_t bytes = size_t(rowsOf(i)) * rowBytes;
+      if (making) making->waitUntilWritten(offset + bytes);
+      copyOpaque(static_cast<const uint8_t*>(strips->address) + i % kStripsInFlight * slotBytes,
+                 static_cast<uint8_t*>(memory->address) + offset, bytes);
       if (issued < count) {
-        pending[issued % 2] =
-            requestStrip(r, issued * rowsPerStrip, rowsOf(issued), *strips[issued % 2]);
+        pending[issued % kStripsInFlight] = requestStrip(r, issued * rowsPerStrip, rowsOf(issued),
+                                                         issued % kStripsInFlight * slotBytes);
         ++issued;
       }
     }
+    // Every page written (the memory may be kept for a later grab).
+    making.reset();
     if (refused) {
       if (memory) spare->giveBack(std::move(memory));
       return failure(3, QStringLiteral("the server refused the grab"));
@@ -412,18 +431,17 @@ void XcbScreenCapture::releaseBuffers() {
     s.dropSegment(s.segments.begin());
   s.spare->release();
   // Strips exist only where a connection made them.
-  for (auto& strip : s.strips)
-    if (strip) {
-      xcb_shm_detach(s.connection.get(), strip->id);
-      xcb_flush(s.connection.get());
-      strip.reset();
-    }
+  if (s.strips) {
+    xcb_shm_detach(s.connection.get(), s.strips->id);
+    xcb_flush(s.connection.get());
+    s.strips.reset();
+  }
 }
 
 int XcbScreenCapture::keptSegmentCount() {
   std::lock_guard lock(mutex_);
   if (!state_) return 0;
-  return int(state_->segments.size()) + (state_->strips[0] ? 1 : 0) + (state_->strips[1] ? 1 : 0);
+  return int(state_->segments.size()) + (state_->strips ? 1 : 0);
 }
 
 qint64 XcbScreenCapture::keptSegmentBytes() {
@@ -432,8 +450,7 @@ qint64 XcbScreenCapture::keptSegmentBytes() {
   qint64 bytes = 0;
   for (const auto& segment : state_->segments)
     bytes += qint64(segment->size);
-  for (const auto& segment : state_->strips)
-    if (segment) bytes += qint64(segment->size);
+  if (state_->strips) bytes += qint64(state_->strips->size);
   return bytes;
 }
 

@@ -10,8 +10,8 @@ namespace olvu {
 // Grabs the root window over a connection of its own: MIT-SHM (`xcb_shm_get_image`) where the
 // server offers it, else `xcb_get_image`. A shared-memory grab hands out the segment itself as
 // the image; the segment is filled again once that image is gone, so a grab touches no fresh
-// memory and copies nothing. A grab of a very large rectangle comes in strips through two
-// small kept segments into memory of the picture's own instead (the server then maps no
+// memory and copies nothing. A grab of a very large rectangle comes in strips through one
+// small kept segment into memory of the picture's own instead (the server then maps no
 // display-sized segment: page by page, that is seconds of its one thread). Damage reports come from
 // an XDamage object on the root, made on the first question. Any thread; one grab at a time.
 class XcbScreenCapture final : public ScreenCapture {

@@ -75,6 +75,13 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
   cells_ = std::make_unique<QuickPasteCardCells>(*host_.looks, this);
   connect(cells_.get(), &QuickPasteCardCells::cellChanged, this, [this] { viewport()->update(); });
 
+  makeDeletion();
+  followState();
+  syncRenderedEntries();
+}
+
+// The pending deletion, its undo capsule and the repaint of the card it leaves behind.
+void QuickPasteCardGrid::makeDeletion() {
   QuickPasteCardDeletion::Hooks hooks;
   QuickPasteCardActions& actions = *host_.actions;
   hooks.itemProtection = [&actions](const QUuid& id) { return actions.itemProtection(id); };
@@ -126,7 +133,10 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
       }
     }
   });
+}
 
+// The scroll reports and the QuickPaste state the grid follows.
+void QuickPasteCardGrid::followState() {
   reporter_.onHorizontalOffsetChange = [this](double offset) {
     const bool away = offset > kScrollLeadingThreshold;
     if (away == scrolledAway_) return;
@@ -153,7 +163,6 @@ QuickPasteCardGrid::QuickPasteCardGrid(QuickPasteCardGridHost host, Clock& clock
     needsScrollToFirst_ = true;
     host_.state->scrollToFirstTick.set(host_.state->scrollToFirstTick() + 1);
   });
-  syncRenderedEntries();
 }
 
 QuickPasteCardGrid::~QuickPasteCardGrid() {

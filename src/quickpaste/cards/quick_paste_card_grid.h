@@ -122,6 +122,9 @@ protected:
   bool viewportEvent(QEvent* event) override;
 
 private:
+  // Parts of the constructor.
+  void makeDeletion();
+  void followState();
   void relayout();
   void displayedItemsChanged();
   // Lays out again from the `kept`-th cell on, the cells before it staying in place.

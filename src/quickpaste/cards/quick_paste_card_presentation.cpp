@@ -127,6 +127,53 @@ QString QuickPasteCardContent::languageBadgeText(const QString& id) {
   return id.toUpper();
 }
 
+namespace {
+
+// The type label: the first rule that applies.
+QString typeLabelOf(const QuickPasteItemSnapshot& item, const QuickPasteCardLoadedState& loaded,
+                    const std::optional<QString>& languageBadge, bool isSvg, bool isLink) {
+  if (isSvg) return QStringLiteral("SVG");
+  if (isLink) return QStringLiteral("URL");
+  if (item.resolvedFilePath) {
+    const QString suffix = QFileInfo(*item.resolvedFilePath).suffix().toUpper();
+    if (loaded.isPlainDirectory) return QStringLiteral("FOLDER");
+    return suffix.isEmpty() ? QStringLiteral("FILE") : suffix;
+  }
+  if (item.contentType == ClipboardContentType::Image) return QStringLiteral("PNG");
+  if (item.contentType == ClipboardContentType::File) return QStringLiteral("FILE");
+  return languageBadge.value_or(QStringLiteral("TXT"));
+}
+
+// The size pill: the picture's dimensions or the text's characters, and the byte count.
+std::optional<QString> sizePillText(const QuickPasteCardInputs& inputs,
+                                    const QuickPasteCardLoadedState& loaded,
+                                    const QuickPasteCardPresentation& p, bool genericFile) {
+  const QuickPasteItemSnapshot& item = inputs.item;
+  std::optional<QString> dimension;
+  if (p.isImageCard) {
+    dimension = loaded.imageDimensionsText;
+  } else if (!genericFile) {
+    dimension = AppLocalization::currentFormattedString(
+        QStringLiteral("%lld 字符"), {qlonglong(text::graphemeCount(p.contentPreview))});
+  }
+  std::optional<QString> bytes;
+  const auto format = QuickPasteCardMetadataFormatter::formatFileSize;
+  if (isTextual(item.contentType)) {
+    bytes = format(item.inlineContentByteCount);
+  } else if (item.resolvedFilePath && !loaded.fileExists) {
+    bytes = std::nullopt;
+  } else if (item.resolvedFilePath && loaded.actualFileSize > 0) {
+    bytes = format(loaded.actualFileSize);
+  } else if (item.inlineContentByteCount >= 1) {
+    bytes = format(item.inlineContentByteCount);
+  }
+  const QString text = QuickPasteCardMetadataFormatter::metadataText(dimension, bytes);
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+} // namespace
+
 QuickPasteCardPresentation presentQuickPasteCard(const QuickPasteCardInputs& inputs,
                                                  const QuickPasteCardLoadedState& loaded,
                                                  const QuickPasteCardPresentationContext& context) {
@@ -178,23 +225,7 @@ QuickPasteCardPresentation presentQuickPasteCard(const QuickPasteCardInputs& inp
       item.contentType == ClipboardContentType::File &&
       (!item.resolvedFilePath || !C::isImageExtension(lowerSuffix(*item.resolvedFilePath)));
 
-  // Type label: first rule that applies.
-  if (isSvg) {
-    p.typeLabel = QStringLiteral("SVG");
-  } else if (isLink) {
-    p.typeLabel = QStringLiteral("URL");
-  } else if (item.resolvedFilePath) {
-    const QString suffix = QFileInfo(*item.resolvedFilePath).suffix().toUpper();
-    p.typeLabel = loaded.isPlainDirectory ? QStringLiteral("FOLDER")
-                  : suffix.isEmpty()      ? QStringLiteral("FILE")
-                                          : suffix;
-  } else if (item.contentType == ClipboardContentType::Image) {
-    p.typeLabel = QStringLiteral("PNG");
-  } else if (item.contentType == ClipboardContentType::File) {
-    p.typeLabel = QStringLiteral("FILE");
-  } else {
-    p.typeLabel = p.languageBadge.value_or(QStringLiteral("TXT"));
-  }
+  p.typeLabel = typeLabelOf(item, loaded, p.languageBadge, isSvg, isLink);
 
   const QString source = text::trimmedWhitespaceAndNewlines(
       loaded.isPlainDirectory ? context.directoryHandlerName.value_or(QString())
@@ -217,29 +248,7 @@ QuickPasteCardPresentation presentQuickPasteCard(const QuickPasteCardInputs& inp
     p.contentKind = QuickPasteCardContentKind::Text;
   }
 
-  // The size pill.
-  if (inputs.showsFooterByteCount) {
-    std::optional<QString> dimension;
-    if (p.isImageCard) {
-      dimension = loaded.imageDimensionsText;
-    } else if (!genericFile) {
-      dimension = AppLocalization::currentFormattedString(
-          QStringLiteral("%lld 字符"), {qlonglong(text::graphemeCount(p.contentPreview))});
-    }
-    std::optional<QString> bytes;
-    const auto format = QuickPasteCardMetadataFormatter::formatFileSize;
-    if (isTextual(item.contentType)) {
-      bytes = format(item.inlineContentByteCount);
-    } else if (item.resolvedFilePath && !loaded.fileExists) {
-      bytes = std::nullopt;
-    } else if (item.resolvedFilePath && loaded.actualFileSize > 0) {
-      bytes = format(loaded.actualFileSize);
-    } else if (item.inlineContentByteCount >= 1) {
-      bytes = format(item.inlineContentByteCount);
-    }
-    const QString text = QuickPasteCardMetadataFormatter::metadataText(dimension, bytes);
-    if (!text.isEmpty()) p.pillText = text;
-  }
+  if (inputs.showsFooterByteCount) p.pillText = sizePillText(inputs, loaded, p, genericFile);
   p.showsFavoriteBadge = item.isFavorite;
   p.showsPinnedBadge = item.isPinned;
   return p;

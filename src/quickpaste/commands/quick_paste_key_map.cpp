@@ -125,19 +125,13 @@ QuickPasteKeyDecision optionDigit(const HotKeyEvent& event, const QuickPasteKeyM
   return decision;
 }
 
-} // namespace
-
-bool quickPasteKeyPressedBefore(quint32 keyTime, quint32 since) {
-  return keyTime != 0 && since != 0 && qint32(keyTime - since) < 0;
-}
-
-QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
-                                          const QuickPasteKeyMapState& s) {
+// The lock shortcut, then the prompts, the browser and the lock overlay, which hold the
+// keyboard (1-4).
+std::optional<QuickPasteKeyDecision> heldKeyboard(const HotKeyEvent& event,
+                                                  const QuickPasteKeyMapState& s) {
   const quint32 code = event.keyCode;
   const quint32 modifiers = event.modifierFlags & Flag::kMask;
   const bool down = event.isKeyDown;
-  const bool clipboardMode = s.searchMode == QuickPasteSearchMode::Clipboard;
-
   // 1: the lock shortcut works in every state.
   if (down && code == kKeyL && modifiers == (Flag::kCommand | Flag::kShift))
     return consumed(s.lockArmed ? Action::None : Action::ArmLock);
@@ -158,6 +152,62 @@ QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
     if (code == Key::kTab || code == Key::kSpace || isReturn(code)) return passedOn();
     return consumed();
   }
+  return std::nullopt;
+}
+
+// The inline results' keys, the arrows and Return (12-15).
+std::optional<QuickPasteKeyDecision> arrowOrReturn(const HotKeyEvent& event,
+                                                   const QuickPasteKeyMapState& s) {
+  const quint32 code = event.keyCode;
+  const quint32 modifiers = event.modifierFlags & Flag::kMask;
+  const bool clipboardMode = s.searchMode == QuickPasteSearchMode::Clipboard;
+  // 12: the inline file and application results.
+  const bool inlineMode = !clipboardMode && !s.recentAppsDrawerVisible;
+  if (inlineMode && isVerticalArrow(code) &&
+      ((modifiers == 0 && s.inlineResultsShowing) || modifiers == Flag::kShift)) {
+    QuickPasteKeyDecision decision = actionResult(Action::MoveInlineSelection);
+    decision.step = code == Key::kUpArrow ? -1 : 1;
+    return decision;
+  }
+  if (inlineMode && isReturn(code) && modifiers == Flag::kShift)
+    return actionResult(Action::LaunchInlineSelection);
+  // 13, 14: arrows.
+  if (isHorizontalArrow(code) && modifiers == Flag::kOption && s.focusInTextView) {
+    QuickPasteKeyDecision decision = actionResult(Action::MoveSearchCaret);
+    decision.keyCode = code;
+    return decision;
+  }
+  if (isHorizontalArrow(code) || isVerticalArrow(code)) {
+    if (s.recentAppsDrawerVisible || !clipboardMode) return passedOn();
+    if (isVerticalArrow(code) && s.rowMode != QuickPastePanelRowMode::Double) return passedOn();
+    QuickPasteKeyDecision decision = consumed(Action::MoveCardSelection);
+    decision.direction = directionOf(code);
+    decision.isRepeat = event.isRepeat;
+    return decision;
+  }
+  // 15: Return.
+  if (isReturn(code)) {
+    if (modifiers == 0 && inlineMode && s.inlineResultsShowing)
+      return actionResult(Action::LaunchInlineSelection);
+    if (modifiers != 0 || !clipboardMode) return passedOn();
+    return consumed(Action::ExecuteCurrentFocus);
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+bool quickPasteKeyPressedBefore(quint32 keyTime, quint32 since) {
+  return keyTime != 0 && since != 0 && qint32(keyTime - since) < 0;
+}
+
+QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
+                                          const QuickPasteKeyMapState& s) {
+  const quint32 code = event.keyCode;
+  const quint32 modifiers = event.modifierFlags & Flag::kMask;
+  const bool down = event.isKeyDown;
+
+  if (auto decision = heldKeyboard(event, s)) return *decision;
   // 5: the preview's text view edits.
   if (s.previewEditing && down &&
       (code == Key::kSpace || isHorizontalArrow(code) || isVerticalArrow(code) || isReturn(code)))
@@ -190,37 +240,7 @@ QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,
     if (s.deletionUndoStackEmpty) return passedOn();
     return actionResult(Action::UndoDeletion);
   }
-  // 12: the inline file and application results.
-  const bool inlineMode = !clipboardMode && !s.recentAppsDrawerVisible;
-  if (inlineMode && isVerticalArrow(code) &&
-      ((modifiers == 0 && s.inlineResultsShowing) || modifiers == Flag::kShift)) {
-    QuickPasteKeyDecision decision = actionResult(Action::MoveInlineSelection);
-    decision.step = code == Key::kUpArrow ? -1 : 1;
-    return decision;
-  }
-  if (inlineMode && isReturn(code) && modifiers == Flag::kShift)
-    return actionResult(Action::LaunchInlineSelection);
-  // 13, 14: arrows.
-  if (isHorizontalArrow(code) && modifiers == Flag::kOption && s.focusInTextView) {
-    QuickPasteKeyDecision decision = actionResult(Action::MoveSearchCaret);
-    decision.keyCode = code;
-    return decision;
-  }
-  if (isHorizontalArrow(code) || isVerticalArrow(code)) {
-    if (s.recentAppsDrawerVisible || !clipboardMode) return passedOn();
-    if (isVerticalArrow(code) && s.rowMode != QuickPastePanelRowMode::Double) return passedOn();
-    QuickPasteKeyDecision decision = consumed(Action::MoveCardSelection);
-    decision.direction = directionOf(code);
-    decision.isRepeat = event.isRepeat;
-    return decision;
-  }
-  // 15: Return.
-  if (isReturn(code)) {
-    if (modifiers == 0 && inlineMode && s.inlineResultsShowing)
-      return actionResult(Action::LaunchInlineSelection);
-    if (modifiers != 0 || !clipboardMode) return passedOn();
-    return consumed(Action::ExecuteCurrentFocus);
-  }
+  if (auto decision = arrowOrReturn(event, s)) return *decision;
   // 16
   if (code == Key::kSpace) return spaceRule(event, modifiers, s);
   // 17, 18

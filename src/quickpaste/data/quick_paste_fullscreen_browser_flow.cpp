@@ -5,7 +5,6 @@
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
 #include "quickpaste/data/quick_paste_state.h"
 
 #include <QPointer>
@@ -30,16 +29,16 @@ void QuickPasteFullscreenBrowserFlow::showQuickPasteFullscreenBrowser() {
   QuickPasteState& state = context_.state;
   QuickPastePanelFlowState& flow = context_.flow;
   if (state.fullscreenBrowserVisible()) return;
-  context_.neighbours.clearPasteActionGate();
+  auto* views = context_.sibling<QuickPastePanelViews>();
+  if (views) views->clearPasteActionGate();
   if (flow.quickPasteAllSnapshots().isEmpty()) {
     resetQuickPasteFullscreenBrowserPagination();
     loadNextQuickPasteFullscreenBrowserPage();
   }
-  context_.neighbours.hideRecentAppsDrawer(false);
+  if (views) views->hideRecentAppsDrawer(false);
   if (QuickPasteImagePreviewPanelController* preview =
           context_.imagePreview ? context_.imagePreview() : nullptr)
     preview->hide();
-  context_.neighbours.hideSystemQuickLookPreview();
   Q_EMIT flow.quickPreviewDismissRequested();
   flow.isQuickPasteRecentApplicationsStripVisible.set(false);
   // The click that opened the browser must not dismiss the panel under it.

@@ -305,6 +305,14 @@ QuickPasteIndexedSearch::page(const QString& query, const QuickPasteCategoryFilt
     return std::nullopt;
   }
 
+  auto page = pageOfMatches(walk, start, count, found);
+  if (!page) walk_.reset();
+  return page;
+}
+
+std::optional<QuickPasteSnapshotPage>
+QuickPasteIndexedSearch::pageOfMatches(const Walk& walk, qint64 start, qint64 count,
+                                       QHash<QUuid, QuickPasteItemSnapshot>& found) {
   const qint64 total = walk.matches.size();
   const qint64 from = std::min(start, total);
   const qint64 to = std::min(start + count, total);
@@ -318,10 +326,7 @@ QuickPasteIndexedSearch::page(const QString& query, const QuickPasteCategoryFilt
   }
   if (!missing.isEmpty()) {
     auto rows = readInDisplayOrder(missing);
-    if (!rows) {
-      walk_.reset();
-      return std::nullopt;
-    }
+    if (!rows) return std::nullopt;
     for (auto& row : *rows)
       found.insert(row.object.id, row.object.quickPasteSnapshot());
   }

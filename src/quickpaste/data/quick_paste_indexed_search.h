@@ -105,6 +105,10 @@ private:
   bool walkBatch(Walk& walk, const std::vector<Candidate>& batch, qint64 pageFrom, qint64 pageTo,
                  QHash<QUuid, QuickPasteItemSnapshot>& page,
                  QList<QPair<QUuid, QuickPastePinyinStore::Form>>& madeForms);
+  // The walk's matches from `start`, `count` of them, as a page: `found` holds the rows this
+  // call read; the others are read again. None when that read failed.
+  std::optional<QuickPasteSnapshotPage> pageOfMatches(const Walk& walk, qint64 start, qint64 count,
+                                                      QHash<QUuid, QuickPasteItemSnapshot>& found);
   // Has the forms of the read `rows` in `filter` that the index lacks made, and waits.
   void makeMissingForms(const std::vector<persistence::Stored<ClipboardItem>>& rows,
                         const QuickPasteCategoryFilter& filter);

@@ -3,7 +3,6 @@
 #include "foundation/heap_return.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
 #include "quickpaste/data/quick_paste_state.h"
 
 #include <QTimer>
@@ -78,8 +77,10 @@ void QuickPasteLoadedItems::cancelRelease() {
 }
 
 bool QuickPasteLoadedItems::shouldRetainLoadedClipboardItems() const {
-  const QuickPastePanelNeighbours& around = context_.neighbours;
-  if (around.isMainWindowVisible() || around.isStackPanelVisible() || panelIsUp_()) return true;
+  const auto* shell = context_.sibling<QuickPasteApplicationShell>();
+  const auto* stack = context_.sibling<QuickPasteStackPanel>();
+  if ((shell && shell->isMainWindowVisible()) || (stack && stack->isVisible()) || panelIsUp_())
+    return true;
   if (context_.state.recentAppsDrawerVisible() || context_.state.fullscreenBrowserVisible())
     return true;
   QuickPasteImagePreviewPanelController* preview =

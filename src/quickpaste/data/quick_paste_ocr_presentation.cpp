@@ -8,7 +8,6 @@
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
 
 namespace olvu {
 
@@ -49,7 +48,7 @@ void QuickPasteOCRPresentation::presentForScreenshotCapture(const QString& text,
   const std::optional<QRectF> anchor =
       panelShown ? std::optional(context_.panel()->frame()) : std::nullopt;
   flows_.fullscreenBrowser().hideQuickPasteFullscreenBrowser(false);
-  context_.neighbours.hideRecentAppsDrawer(false);
+  if (auto* views = context_.sibling<QuickPastePanelViews>()) views->hideRecentAppsDrawer(false);
   if (panelShown) {
     flows_.hideQuickPastePanel(QStringLiteral("screenshot-ocr-result"));
   } else {

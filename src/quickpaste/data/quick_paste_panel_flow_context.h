@@ -6,6 +6,7 @@
 #include "platform/screens.h"
 #include "platform/workspace.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
+#include "quickpaste/data/quick_paste_panel_siblings.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
 
 #include <QList>
@@ -22,7 +23,6 @@ class QuickPasteImagePreviewPanelController;
 class QuickPastePageFetcher;
 class QuickPastePanelController;
 class QuickPastePanelFlowState;
-class QuickPastePanelNeighbours;
 class QuickPasteState;
 
 // The card snapshots the flows read: synchronously on the GUI thread the first page of a
@@ -58,7 +58,8 @@ struct QuickPastePanelFlowContext {
   Workspace& workspace;
   QuickPasteState& state;
   QuickPastePanelFlowState& flow;
-  QuickPastePanelNeighbours& neighbours;
+  // The features and windows around the panel, by type (see `sibling`).
+  const QuickPastePanelSiblings& siblings;
   QuickPasteSnapshotSource snapshots;
   // Olvu's own bundle identifier: focus is never given back to Olvu itself.
   QString ownBundleId;
@@ -93,6 +94,9 @@ struct QuickPastePanelFlowContext {
   std::function<void(const QString& query, const QuickPasteCategoryFilter& filter,
                      std::optional<qint64> minimumLoadedCount, bool resetSelection)>
       reloadQuickPasteItems;
+
+  // The sibling installed as T; none when the app runs without it.
+  template <class T> T* sibling() const { return siblings.find<T>(); }
 };
 
 } // namespace olvu

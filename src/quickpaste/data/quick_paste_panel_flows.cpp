@@ -6,7 +6,6 @@
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/data/quick_paste_toggle_rule.h"
@@ -116,9 +115,8 @@ void QuickPastePanelFlows::showQuickPastePanel() {
   raisePanel();
   if (context_.state.fullscreenBrowserVisible())
     fullscreenBrowser_->hideQuickPasteFullscreenBrowser(true);
-  context_.neighbours.hideRecentAppsDrawer(false);
+  if (auto* views = context_.sibling<QuickPastePanelViews>()) views->hideRecentAppsDrawer(false);
   context_.flow.isQuickPasteRecentApplicationsStripVisible.set(false);
-  context_.neighbours.activateApplicationIgnoringOtherApps();
   if (isPanelUp()) {
     panel->show(std::nullopt);
     Q_EMIT context_.flow.focusRequested();
@@ -154,9 +152,9 @@ void QuickPastePanelFlows::presentQuickPastePanel(quint32 pressServerTime) {
   QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
   if (!panel) return;
   QuickPastePanelFlowState& flow = context_.flow;
-  context_.neighbours.runDailyTemporaryImageCleanupIfNeeded();
+  if (auto* files = context_.sibling<QuickPasteImageFiles>()) files->runDailyCleanupIfNeeded();
   ++hideFinalizationToken_;
-  context_.neighbours.clearPasteActionGate();
+  if (auto* views = context_.sibling<QuickPastePanelViews>()) views->clearPasteActionGate();
   raisePanel();
   loadedItems_->cancelRelease();
   flow.suppressQuickPasteSearchModeLayoutAnimation.set(true);
@@ -229,29 +227,28 @@ void QuickPastePanelFlows::afterShow() {
   if (!isPanelUp()) return;
   if (context_.refreshLastExternalFrontmostApplication)
     context_.refreshLastExternalFrontmostApplication();
-  QuickPastePanelNeighbours& around = context_.neighbours;
-  if (isPanelUp()) {
+  QuickPastePetPerch* pet = context_.sibling<QuickPastePetPerch>();
+  if (isPanelUp() && pet) {
     QuickPastePanelController& panel = *context_.panel();
-    around.setPetAttachmentAnchorHeight(context_.panelWindowHeight());
-    if (around.isPetAttachedToQuickPaste()) around.schedulePetAttachedPositionRefreshes();
-    around.attachPetToQuickPaste(panel, panel.screen());
+    pet->setAnchorHeight(context_.panelWindowHeight());
+    if (pet->isAttached()) pet->scheduleAttachedPositionRefreshes();
+    pet->attach(panel, panel.screen());
   }
-  around.playShowupSound();
-  around.scheduleLaunchAtLoginPromptIfNeeded();
+  if (auto* sound = context_.sibling<QuickPasteShowupSound>()) sound->play();
+  if (auto* prompt = context_.sibling<QuickPasteLaunchAtLoginPrompt>()) prompt->scheduleIfNeeded();
 }
 
 void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pressServerTime) {
   QuickPastePanelFlowState& flow = context_.flow;
-  QuickPastePanelNeighbours& around = context_.neighbours;
   flow.forcesQuickPasteActiveAppearanceForSettingsPreview.set(false);
   QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
   if (isPanelUp()) lastHide_ = InputMoment{context_.clock.monotonic(), pressServerTime};
   std::optional<DisplayInfo> screen = panel ? panel->screen() : std::nullopt;
   if (!screen && context_.presentationScreen) screen = context_.presentationScreen();
-  around.cancelLaunchAtLoginPrompt();
+  if (auto* prompt = context_.sibling<QuickPasteLaunchAtLoginPrompt>()) prompt->cancel();
   flow.isQuickPasteRecentAppsEditing.set(false);
   fullscreenBrowser_->hideQuickPasteFullscreenBrowser(false);
-  around.hideRecentAppsDrawer(false);
+  if (auto* views = context_.sibling<QuickPastePanelViews>()) views->hideRecentAppsDrawer(false);
   flow.isQuickPasteRecentApplicationsStripVisible.set(false);
   if (QuickPasteImagePreviewPanelController* preview =
           context_.imagePreview ? context_.imagePreview() : nullptr)
@@ -267,7 +264,7 @@ void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pr
   }
   context_.state.panelShown.set(false);
   const quint64 token = ++hideFinalizationToken_;
-  around.hideAttachedQuickPastePetForDeferredDetach();
+  if (auto* pet = context_.sibling<QuickPastePetPerch>()) pet->hideForDeferredDetach();
 
   flow.searchText.set(QString());
   flow.quickPasteInlineSearchOverlayDismissed.set(false);
@@ -278,7 +275,7 @@ void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pr
   flow.isQuickPasteCustomCategoryEditorVisible.set(false);
   Q_EMIT flow.inlineSearchResetRequested();
   Q_EMIT flow.quickPreviewDismissRequested();
-  around.cancelMaterializedImagePathTasks();
+  if (auto* files = context_.sibling<QuickPasteImageFiles>()) files->cancelPending();
 
   loadedItems_->prefetchQuickPasteItemsInBackground();
   loadedItems_->scheduleLoadedClipboardItemsReleaseIfIdle(kReleaseAfterHide);
@@ -289,7 +286,7 @@ void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pr
       [self, token, screen, reason] {
         // A show or another hide in the same turn renewed the token: this step is stale.
         if (!self || token != self->hideFinalizationToken_ || self->isPanelUp()) return;
-        self->context_.neighbours.detachPetFromQuickPaste(screen);
+        if (auto* pet = self->context_.sibling<QuickPastePetPerch>()) pet->detach(screen);
         if (token != self->focusKeptAfterHideToken_)
           self->restoreExternalApplicationFocusAfterQuickPasteHide(reason);
       },
@@ -299,9 +296,10 @@ void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pr
 void QuickPastePanelFlows::restoreExternalApplicationFocusAfterQuickPasteHide(
     const QString& reason) {
   if (keepsFocusAfterHide(reason)) return;
-  const QuickPastePanelNeighbours& around = context_.neighbours;
-  if (around.isPasteAutomationPermissionWindowOpen() || around.isPermissionGuideOverlayShown())
-    return;
+  if (const auto* permissions = context_.sibling<QuickPastePermissionWindows>())
+    if (permissions->isPasteAutomationPermissionWindowOpen() ||
+        permissions->isPermissionGuideOverlayShown())
+      return;
   const std::optional<qint64> pid = context_.lastExternalFrontmostProcessID
                                         ? context_.lastExternalFrontmostProcessID()
                                         : std::nullopt;
@@ -323,11 +321,12 @@ void QuickPastePanelFlows::toggleQuickPastePinnedDisplay() {
 
 void QuickPastePanelFlows::handleQuickPastePanelFrameDidChange(
     const std::optional<DisplayInfo>& screen, const QRectF& frame) {
-  QuickPastePanelNeighbours& around = context_.neighbours;
-  around.setPetAttachmentAnchorHeight(context_.panelWindowHeight());
-  if (around.isPetAttachedToQuickPaste()) around.schedulePetAttachedPositionRefreshes();
+  QuickPastePetPerch* pet = context_.sibling<QuickPastePetPerch>();
+  if (!pet) return;
+  pet->setAnchorHeight(context_.panelWindowHeight());
+  if (pet->isAttached()) pet->scheduleAttachedPositionRefreshes();
   if (!isPanelUp()) return;
-  around.refreshPetQuickPasteAttachment(screen ? screen : context_.panel()->screen(), frame);
+  pet->refreshAttachment(screen ? screen : context_.panel()->screen(), frame);
 }
 
 void QuickPastePanelFlows::handlePanelDismissRequest(const QString& reason) {
@@ -347,13 +346,14 @@ void QuickPastePanelFlows::performQuickPasteToolbarAction(QuickPasteToolbarActio
       fullscreenBrowser_->showQuickPasteFullscreenBrowser();
       break;
     case QuickPasteToolbarAction::Stack:
-      context_.neighbours.showStackPanel();
+      if (auto* stack = context_.sibling<QuickPasteStackPanel>()) stack->show();
       break;
     case QuickPasteToolbarAction::Screenshot:
-      context_.neighbours.startScreenshotCapture();
+      if (auto* screenshots = context_.sibling<QuickPasteScreenshots>())
+        screenshots->startCapture();
       break;
     case QuickPasteToolbarAction::Calculator:
-      context_.neighbours.showCalculatorWindow();
+      if (auto* calculator = context_.sibling<QuickPasteCalculator>()) calculator->showWindow();
       break;
     case QuickPasteToolbarAction::PauseRecording:
       break;
@@ -368,7 +368,8 @@ void QuickPastePanelFlows::performQuickPasteToolbarAction(QuickPasteToolbarActio
 
 void QuickPastePanelFlows::confirmQuickPasteQuit() {
   context_.flow.quickPasteShowsQuitConfirmation.set(false);
-  context_.neighbours.terminateWithoutRelaunch();
+  if (auto* shell = context_.sibling<QuickPasteApplicationShell>())
+    shell->terminateWithoutRelaunch();
 }
 
 } // namespace olvu

@@ -6,7 +6,6 @@
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
 
 #include <QMimeDatabase>
 
@@ -101,11 +100,13 @@ void QuickPastePinning::pin(const ClipboardItem& item, const std::optional<QRect
     if (stillWanted && !stillWanted()) return;
     const bool textual = item.contentType() == ClipboardContentType::Text ||
                          item.contentType() == ClipboardContentType::Link;
+    auto* pinned = context_.sibling<QuickPastePinnedWindows>();
     if (image) {
-      context_.neighbours.pinImage(image->image, pixelSize(image->image), image->png,
-                                   startFrame(preferredFrame), image->payload);
+      if (pinned)
+        pinned->pinImage(image->image, pixelSize(image->image), image->png,
+                         startFrame(preferredFrame), image->payload);
     } else if (textual && !asImageOnly) {
-      context_.neighbours.pinItem(item, startFrame(preferredFrame));
+      if (pinned) pinned->pinItem(item, startFrame(preferredFrame));
     } else {
       // A picture that cannot be read says so rather than doing nothing.
       if (hooks_.showPinFailed &&

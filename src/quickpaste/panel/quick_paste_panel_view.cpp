@@ -183,6 +183,24 @@ void QuickPastePanelView::relayout() {
     qrCard_->move(QPointF(centre.x() - qrCard_->width() / 2.0, centre.y() - qrCard_->height() / 2.0)
                       .toPoint());
   }
+  placeToasts();
+  if (categoryOverlay_) categoryOverlay_->setGeometry(rect());
+  // The confirmations sit in the middle of the chrome, the quit card topmost of all.
+  if (state_.showsProtectedDeletionConfirmation) {
+    placeConfirmation(protectedDeletionCard());
+  } else if (deletionCard_) {
+    deletionCard_->hide();
+  }
+  if (state_.showsQuitConfirmation) {
+    placeConfirmation(quitCard());
+  } else if (quitCard_) {
+    quitCard_->hide();
+  }
+  restack();
+}
+
+// The status toast, the file-not-found banner and the toolbar tooltip.
+void QuickPastePanelView::placeToasts() {
   // The toast lies over the cards; while locked its own messages come above the lock card.
   statusToast_->setVisible(state_.statusToast.has_value());
   if (state_.statusToast) {
@@ -209,19 +227,6 @@ void QuickPastePanelView::relayout() {
     tooltip_->setGeometry(rounded(QuickPasteToolbarTooltip::frame(
         state_.topBarRect(), state_.toolbarTooltip->centerX, QSizeF(tooltip_->sizeHint()))));
   }
-  if (categoryOverlay_) categoryOverlay_->setGeometry(rect());
-  // The confirmations sit in the middle of the chrome, the quit card topmost of all.
-  if (state_.showsProtectedDeletionConfirmation) {
-    placeConfirmation(protectedDeletionCard());
-  } else if (deletionCard_) {
-    deletionCard_->hide();
-  }
-  if (state_.showsQuitConfirmation) {
-    placeConfirmation(quitCard());
-  } else if (quitCard_) {
-    quitCard_->hide();
-  }
-  restack();
 }
 
 void QuickPastePanelView::placeConfirmation(QuickPasteConfirmationCard* card) {

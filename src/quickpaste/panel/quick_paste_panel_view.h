@@ -80,6 +80,7 @@ private:
   void restack();
   void followUpdates(QWidget& layer) const;
   void takeContentSnapshot();
+  void placeToasts();
   void placeConfirmation(QuickPasteConfirmationCard* card);
   QImage neutralContent() const;
 

@@ -365,7 +365,7 @@ void QuickPastePanelWindowController::installMouseMonitorsIfNeeded() {
   updateEventFilter();
   if (!globalMouseMonitor_) {
     globalMouseMonitor_ = true;
-    env_.pointerMonitor.setActive(true);
+    env_.pointerMonitor.holdPressReporting();
   }
 }
 
@@ -374,7 +374,7 @@ void QuickPastePanelWindowController::removeMouseMonitors() {
   updateEventFilter();
   if (globalMouseMonitor_) {
     globalMouseMonitor_ = false;
-    env_.pointerMonitor.setActive(false);
+    env_.pointerMonitor.releasePressReporting();
   }
 }
 

@@ -68,63 +68,70 @@ LinkPreviewCard::LinkPreviewCard(QWidget* parent, LinkPageFetcher* fetcher)
   status_ = makeLabel(this, 12, QFont::Medium, true);
   status_->setAlignment(Qt::AlignCenter);
   column->addWidget(status_);
-  // In the page's place when it failed to load: what went wrong and the item's own text.
-  fallback_ = new QWidget(this);
-  auto* fallbackColumn = new QVBoxLayout(fallback_);
+  fallback_ = makeFallback();
+  column->addWidget(fallback_, 1);
+
+  if (fetcher_) followFetcher();
+  render();
+}
+
+// In the page's place when it failed to load: what went wrong and the item's own text.
+QWidget* LinkPreviewCard::makeFallback() {
+  auto* fallback = new QWidget(this);
+  auto* fallbackColumn = new QVBoxLayout(fallback);
   fallbackColumn->setContentsMargins(2, 4, 2, 0);
   fallbackColumn->setSpacing(10);
   auto* fallbackTitleRow = new QHBoxLayout;
   fallbackTitleRow->setSpacing(6);
-  auto* warning = new QLabel(fallback_);
+  auto* warning = new QLabel(fallback);
   warning->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"),
                                         QSize(12, 12), QColor::fromRgbF(1, 0.58f, 0, 0.9f),
                                         warning->devicePixelRatioF()));
   fallbackTitleRow->addWidget(warning);
   fallbackTitleRow->addWidget(
-      makeLabel(fallback_, 13, QFont::DemiBold, false, QStringLiteral("网页预览加载失败")));
+      makeLabel(fallback, 13, QFont::DemiBold, false, QStringLiteral("网页预览加载失败")));
   fallbackTitleRow->addStretch(1);
   fallbackColumn->addLayout(fallbackTitleRow);
-  fallbackMessage_ = makeLabel(fallback_, 12, QFont::Medium, true);
+  fallbackMessage_ = makeLabel(fallback, 12, QFont::Medium, true);
   fallbackMessage_->setMaximumHeight(2 * fallbackMessage_->fontMetrics().lineSpacing());
   fallbackColumn->addWidget(fallbackMessage_);
-  fallbackText_ = new SelectablePreviewTextView(fallback_);
+  fallbackText_ = new SelectablePreviewTextView(fallback);
   fallbackColumn->addWidget(fallbackText_, 1);
-  column->addWidget(fallback_, 1);
+  return fallback;
+}
 
-  if (fetcher_) {
-    connect(fetcher_, &LinkPageFetcher::redirected, this, [this](const QUrl& url, bool followed) {
-      state_.currentURL = url;
-      if (!followed) {
-        // Left to the browser: the card offers it.
-        loading_ = false;
-        state_.suggestsOpenInBrowser = true;
-      }
-      render();
-    });
-    connect(fetcher_, &LinkPageFetcher::pageReady, this,
-            [this](const LinkPageSummary& summary, bool suggestsBrowser) {
-              summary_ = summary;
-              loading_ = false;
-              state_.suggestsOpenInBrowser = state_.suggestsOpenInBrowser || suggestsBrowser;
-              render();
-            });
-    connect(fetcher_, &LinkPageFetcher::failed, this,
-            [this](const QString& message, bool suggestsBrowser) {
-              loading_ = false;
-              state_.errorMessage = message;
-              state_.suggestsOpenInBrowser = suggestsBrowser;
-              render();
-            });
-    connect(fetcher_, &LinkPageFetcher::iconReady, this, [this](const QImage& icon) {
-      icon_ = icon;
-      render();
-    });
-    connect(fetcher_, &LinkPageFetcher::imageReady, this, [this](const QImage& image) {
-      image_ = image;
-      render();
-    });
-  }
-  render();
+void LinkPreviewCard::followFetcher() {
+  connect(fetcher_, &LinkPageFetcher::redirected, this, [this](const QUrl& url, bool followed) {
+    state_.currentURL = url;
+    if (!followed) {
+      // Left to the browser: the card offers it.
+      loading_ = false;
+      state_.suggestsOpenInBrowser = true;
+    }
+    render();
+  });
+  connect(fetcher_, &LinkPageFetcher::pageReady, this,
+          [this](const LinkPageSummary& summary, bool suggestsBrowser) {
+            summary_ = summary;
+            loading_ = false;
+            state_.suggestsOpenInBrowser = state_.suggestsOpenInBrowser || suggestsBrowser;
+            render();
+          });
+  connect(fetcher_, &LinkPageFetcher::failed, this,
+          [this](const QString& message, bool suggestsBrowser) {
+            loading_ = false;
+            state_.errorMessage = message;
+            state_.suggestsOpenInBrowser = suggestsBrowser;
+            render();
+          });
+  connect(fetcher_, &LinkPageFetcher::iconReady, this, [this](const QImage& icon) {
+    icon_ = icon;
+    render();
+  });
+  connect(fetcher_, &LinkPageFetcher::imageReady, this, [this](const QImage& image) {
+    image_ = image;
+    render();
+  });
 }
 
 std::optional<QUrl> LinkPreviewCard::currentURL() const {

@@ -46,6 +46,9 @@ public:
   std::function<void(const QUrl&)> onOpenInBrowser;
 
 private:
+  QWidget* makeFallback();
+  // Renders what the page fetcher brings as it comes.
+  void followFetcher();
   void render();
 
   LinkPageFetcher* fetcher_;

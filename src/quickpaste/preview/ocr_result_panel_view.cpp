@@ -35,11 +35,47 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
                                        QWidget* parent)
     : QWidget(parent), text_(ocrText), tokens_(OCRTokenSelection::tokens(ocrText)),
       copyText_(std::move(copy)), toast_(toast), locale_(locale) {
-  auto lookup = [this](const QString& key) { return AppLocalization::string(key, locale_); };
   installToast();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  column->addWidget(makeHeaderRow(texts));
+  // The divider is painted with the glass (a gradient line); this keeps its row.
+  divider_ = new QWidget(this);
+  divider_->setFixedHeight(1);
+  divider_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  column->addWidget(divider_);
+  if (text_.isEmpty()) {
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(14, 12, 14, 14);
+    body->setSpacing(10);
+    body->addStretch();
+    emptySymbol_ = new QLabel(this);
+    emptySymbol_->setAlignment(Qt::AlignCenter);
+    body->addWidget(emptySymbol_);
+    emptyTitle_ = new QLabel(localized(texts.emptyStateTitle), this);
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    QFont emptyFont = emptyTitle_->font();
+    emptyFont.setFamily(QStringLiteral("PingFang SC"));
+    emptyFont.setPixelSize(14);
+    emptyTitle_->setFont(emptyFont);
+    body->addWidget(emptyTitle_);
+    body->addStretch();
+    column->addLayout(body, 1);
+    setAppearance(appearance_);
+    return;
+  }
+  addTokenChips(*column);
+  refreshSummary();
+  setAppearance(appearance_);
+}
+
+QString OCRResultPanelView::localized(const QString& key) const {
+  return AppLocalization::string(key, locale_);
+}
+
+// The close button, the title over the window's drag strip and "copy all".
+QWidget* OCRResultPanelView::makeHeaderRow(const Texts& texts) {
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 0, 16, 0);
   header->setSpacing(10);
@@ -56,7 +92,7 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   dragRegion_ = new WindowDragRegion(titleZone);
   dragRegion_->setFixedHeight(24);
   titleStack->addWidget(dragRegion_, 0, 0);
-  title_ = new QLabel(lookup(texts.title), titleZone);
+  title_ = new QLabel(localized(texts.title), titleZone);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont titleFont = title_->font();
   titleFont.setFamily(QStringLiteral("PingFang SC"));
@@ -66,7 +102,7 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   titleStack->addWidget(title_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
   header->addWidget(titleZone, 1);
   if (!text_.isEmpty()) {
-    auto* copyAllButton = new PreviewToolbarTextButton(lookup(QStringLiteral("复制全部")),
+    auto* copyAllButton = new PreviewToolbarTextButton(localized(QStringLiteral("复制全部")),
                                                        QStringLiteral("copy2"), kAccent, this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
     textButtons_.append(copyAllButton);
@@ -76,56 +112,33 @@ OCRResultPanelView::OCRResultPanelView(const QString& ocrText, const Texts& text
   auto* headerRow = new QWidget(this);
   headerRow->setFixedHeight(kHeaderHeight);
   headerRow->setLayout(header);
-  column->addWidget(headerRow);
-  // The divider is painted with the glass (a gradient line); this keeps its row.
-  divider_ = new QWidget(this);
-  divider_->setFixedHeight(1);
-  divider_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  column->addWidget(divider_);
-  if (text_.isEmpty()) {
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(14, 12, 14, 14);
-    body->setSpacing(10);
-    body->addStretch();
-    emptySymbol_ = new QLabel(this);
-    emptySymbol_->setAlignment(Qt::AlignCenter);
-    body->addWidget(emptySymbol_);
-    emptyTitle_ = new QLabel(lookup(texts.emptyStateTitle), this);
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    QFont emptyFont = emptyTitle_->font();
-    emptyFont.setFamily(QStringLiteral("PingFang SC"));
-    emptyFont.setPixelSize(14);
-    emptyTitle_->setFont(emptyFont);
-    body->addWidget(emptyTitle_);
-    body->addStretch();
-    column->addLayout(body, 1);
-    setAppearance(appearance_);
-    return;
-  }
+  return headerRow;
+}
+
+// The recognised text as token chips, with the summary of the chosen ones and their copy.
+void OCRResultPanelView::addTokenChips(QVBoxLayout& column) {
   chips_ = new OCRTokenChipsView(this);
   chips_->setTokens(tokens_);
   chips_->onSelectionChanged = [this] { refreshSummary(); };
   auto* body = new QVBoxLayout;
   body->setContentsMargins(14, 12, 14, 0);
   body->addWidget(chips_);
-  column->addLayout(body, 1);
+  column.addLayout(body, 1);
   auto* summaryRow = new QHBoxLayout;
   summaryRow->setContentsMargins(14, 10, 14, 4);
-  summaryRow->addWidget(new QLabel(lookup(QStringLiteral("已选内容")), this), 1);
-  copySelected_ = new PreviewToolbarTextButton(lookup(QStringLiteral("复制所选")),
+  summaryRow->addWidget(new QLabel(localized(QStringLiteral("已选内容")), this), 1);
+  copySelected_ = new PreviewToolbarTextButton(localized(QStringLiteral("复制所选")),
                                                QStringLiteral("copy2"), kAccent, this);
   copySelected_->setObjectName(QStringLiteral("copySelected"));
   textButtons_.append(static_cast<PreviewToolbarTextButton*>(copySelected_));
   connect(copySelected_, &QPushButton::clicked, this, &OCRResultPanelView::copySelected);
   summaryRow->addWidget(copySelected_);
-  column->addLayout(summaryRow);
+  column.addLayout(summaryRow);
   summary_ = new QLabel(this);
   summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   summary_->setContentsMargins(14, 0, 14, 14);
-  column->addWidget(summary_);
-  refreshSummary();
-  setAppearance(appearance_);
+  column.addWidget(summary_);
 }
 
 // The confirmation of a copy, over everything at the top of the panel while the state says.

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace olvu {
 
@@ -71,6 +72,9 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  QString localized(const QString& key) const;
+  QWidget* makeHeaderRow(const Texts& texts);
+  void addTokenChips(QVBoxLayout& column);
   void installToast();
   void placeToast();
   void refreshSummary();

@@ -82,33 +82,7 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
   column->setContentsMargins(0, 2, 0, 0);
   column->setSpacing(0);
 
-  header_ = new QWidget(this);
-  header_->setFixedHeight(kHeaderHeight);
-  auto* headerRow = new QHBoxLayout(header_);
-  headerRow->setContentsMargins(16, 0, 16, 0);
-  headerRow->setSpacing(10);
-  closeButton_ = new PreviewCloseIconButton(header_);
-  closeButton_->setObjectName(QStringLiteral("close"));
-  connect(closeButton_, &QAbstractButton::clicked, this, [this] {
-    setEditing(false);
-    if (actions_.onClose) actions_.onClose();
-  });
-  headerRow->addWidget(closeButton_);
-  languageLabel_ = new QLabel(header_);
-  headerRow->addWidget(languageLabel_);
-  headerRow->addStretch(1);
-  editingTitle_ = new QLabel(header_);
-  headerRow->addWidget(editingTitle_);
-  headerRow->addStretch(1);
-  sizeIndicator_ = new QLabel(header_);
-  sizeIndicator_->setFixedSize(50, kHeaderHeight);
-  sizeIndicator_->setAlignment(Qt::AlignCenter);
-  sizeIndicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  sizeIndicator_->hide();
-  headerRow->addWidget(sizeIndicator_);
-  headerButtons_ = new QHBoxLayout;
-  headerButtons_->setSpacing(6);
-  headerRow->addLayout(headerButtons_);
+  makeHeader();
   column->addWidget(header_);
 
   stack_ = new QStackedWidget(this);
@@ -118,40 +92,8 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
     imageZoomed_ = zoomed;
     refreshHeader();
   };
-  textArea_ = new QWidget(stack_);
-  auto* textColumn = new QVBoxLayout(textArea_);
-  textColumn->setContentsMargins(0, 0, 0, 0);
-  textColumn->setSpacing(0);
-  textView_ = new SelectablePreviewTextView(textArea_);
-  textView_->setWorkerPool(&services_.pool);
-  textView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
-  findBar_ = new PreviewFindBar(textView_, textArea_);
-  textColumn->addWidget(findBar_);
-  textColumn->addWidget(textView_, 1);
-  largeTextView_ = new LargePreviewTextView(textArea_);
-  largeTextView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
-  largeTextView_->hide();
-  largeFindBar_ = new PreviewFindBar(
-      largeTextView_,
-      [view = largeTextView_](const QString& needle, bool backward) {
-        return view->find(needle, backward);
-      },
-      textArea_);
-  textColumn->addWidget(largeFindBar_);
-  textColumn->addWidget(largeTextView_, 1);
-  connect(textView_, &SelectablePreviewTextView::textShown, this, [this] { refreshLoading(); });
-  connect(largeTextView_, &LargePreviewTextView::textShown, this, [this] { refreshLoading(); });
-  editor_ = new QPlainTextEdit(stack_);
-  editor_->setFrameShape(QFrame::NoFrame);
-  editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-    // Documents coming and going are no edits. The length is the document's own count (its
-    // last paragraph separator aside); the text is copied out only when it is needed.
-    if (autoSave_.isEditing() && !editorLoading_)
-      autoSave_.edit(editor_->document()->characterCount() - 1,
-                     [editor = editor_] { return editor->toPlainText(); });
-  });
-  autoSave_.onStatusChanged = [this](QuickPastePreviewAutoSaveStatus) { refreshHeader(); };
+  makeTextArea();
+  makeEditor();
   folderView_ = new FolderPreviewView(services_.pool, stack_);
   linkCard_ = services_.makeLinkCard ? services_.makeLinkCard(stack_) : new LinkPreviewCard(stack_);
   linkCard_->onStateChanged = [this] { refreshHeader(); };
@@ -182,6 +124,79 @@ QuickPasteImagePreviewView::QuickPasteImagePreviewView(QuickPastePreviewServices
     connect(services_.analysis, &ContentAnalysisService::analysisChanged, this,
             [this] { refreshAnalysis(); });
   setLocale(QLocale());
+}
+
+// The header: close, the language, the editing title, the zoom's size and the buttons.
+void QuickPasteImagePreviewView::makeHeader() {
+  header_ = new QWidget(this);
+  header_->setFixedHeight(kHeaderHeight);
+  auto* headerRow = new QHBoxLayout(header_);
+  headerRow->setContentsMargins(16, 0, 16, 0);
+  headerRow->setSpacing(10);
+  closeButton_ = new PreviewCloseIconButton(header_);
+  closeButton_->setObjectName(QStringLiteral("close"));
+  connect(closeButton_, &QAbstractButton::clicked, this, [this] {
+    setEditing(false);
+    if (actions_.onClose) actions_.onClose();
+  });
+  headerRow->addWidget(closeButton_);
+  languageLabel_ = new QLabel(header_);
+  headerRow->addWidget(languageLabel_);
+  headerRow->addStretch(1);
+  editingTitle_ = new QLabel(header_);
+  headerRow->addWidget(editingTitle_);
+  headerRow->addStretch(1);
+  sizeIndicator_ = new QLabel(header_);
+  sizeIndicator_->setFixedSize(50, kHeaderHeight);
+  sizeIndicator_->setAlignment(Qt::AlignCenter);
+  sizeIndicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  sizeIndicator_->hide();
+  headerRow->addWidget(sizeIndicator_);
+  headerButtons_ = new QHBoxLayout;
+  headerButtons_->setSpacing(6);
+  headerRow->addLayout(headerButtons_);
+}
+
+// A text with its find bar: the selectable view, or the paged one for a large text.
+void QuickPasteImagePreviewView::makeTextArea() {
+  textArea_ = new QWidget(stack_);
+  auto* textColumn = new QVBoxLayout(textArea_);
+  textColumn->setContentsMargins(0, 0, 0, 0);
+  textColumn->setSpacing(0);
+  textView_ = new SelectablePreviewTextView(textArea_);
+  textView_->setWorkerPool(&services_.pool);
+  textView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
+  findBar_ = new PreviewFindBar(textView_, textArea_);
+  textColumn->addWidget(findBar_);
+  textColumn->addWidget(textView_, 1);
+  largeTextView_ = new LargePreviewTextView(textArea_);
+  largeTextView_->onCopyText = [this](const QString& text) { return copyPlainText(text); };
+  largeTextView_->hide();
+  largeFindBar_ = new PreviewFindBar(
+      largeTextView_,
+      [view = largeTextView_](const QString& needle, bool backward) {
+        return view->find(needle, backward);
+      },
+      textArea_);
+  textColumn->addWidget(largeFindBar_);
+  textColumn->addWidget(largeTextView_, 1);
+  connect(textView_, &SelectablePreviewTextView::textShown, this, [this] { refreshLoading(); });
+  connect(largeTextView_, &LargePreviewTextView::textShown, this, [this] { refreshLoading(); });
+}
+
+// The editor of a text item, its typing saved as it goes.
+void QuickPasteImagePreviewView::makeEditor() {
+  editor_ = new QPlainTextEdit(stack_);
+  editor_->setFrameShape(QFrame::NoFrame);
+  editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+    // Documents coming and going are no edits. The length is the document's own count (its
+    // last paragraph separator aside); the text is copied out only when it is needed.
+    if (autoSave_.isEditing() && !editorLoading_)
+      autoSave_.edit(editor_->document()->characterCount() - 1,
+                     [editor = editor_] { return editor->toPlainText(); });
+  });
+  autoSave_.onStatusChanged = [this](QuickPastePreviewAutoSaveStatus) { refreshHeader(); };
 }
 
 QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {

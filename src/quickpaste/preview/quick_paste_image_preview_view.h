@@ -159,6 +159,10 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // Parts of the constructor.
+  void makeHeader();
+  void makeTextArea();
+  void makeEditor();
   Kind dispatch(const ClipboardItem& item) const;
   void showItem();
   void showText(const ClipboardItem& item);

@@ -59,7 +59,20 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
     : QWidget(parent), editor_(editor), editorCard_(new QWidget(this)),
       editorTitle_(new QLabel(editorCard_)), name_(new QLineEdit(editorCard_)),
       deletionCard_(new QWidget(this)), deletionMessage_(new QLabel(deletionCard_)) {
-  // The editor card.
+  buildEditorCard();
+  buildDeletionCard();
+
+  connect(&editor_, &CustomCategoryEditor::changed, this, &CustomCategoryOverlay::sync);
+  // It covers the whole panel, whatever size the panel takes.
+  if (parent) {
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+  }
+  sync();
+}
+
+// The editor card: the name field, cancel and create.
+void CustomCategoryOverlay::buildEditorCard() {
   editorCard_->setFixedWidth(kEditorWidth);
   auto* column = new QVBoxLayout(editorCard_);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -92,8 +105,10 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
   });
   connect(cancel_, &QPushButton::clicked, this, [this] { editor_.dismissEditor(); });
   connect(confirm_, &QPushButton::clicked, this, [this] { editor_.commit(); });
+}
 
-  // The deletion card.
+// The deletion card: the question and its three answers, in a row where they fit.
+void CustomCategoryOverlay::buildDeletionCard() {
   deletionCard_->setFixedWidth(kDeletionWidth);
   auto* dcolumn = new QVBoxLayout(deletionCard_);
   dcolumn->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -131,14 +146,6 @@ CustomCategoryOverlay::CustomCategoryOverlay(CustomCategoryEditor& editor, QWidg
   connect(cancelDeletion_, &QPushButton::clicked, this, [this] { editor_.cancelDeletion(); });
   connect(onlyCategory_, &QPushButton::clicked, this, [this] { editor_.confirmDeletion(false); });
   connect(withItems_, &QPushButton::clicked, this, [this] { editor_.confirmDeletion(true); });
-
-  connect(&editor_, &CustomCategoryEditor::changed, this, &CustomCategoryOverlay::sync);
-  // It covers the whole panel, whatever size the panel takes.
-  if (parent) {
-    parent->installEventFilter(this);
-    setGeometry(parent->rect());
-  }
-  sync();
 }
 
 bool CustomCategoryOverlay::eventFilter(QObject* watched, QEvent* event) {

@@ -40,6 +40,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void buildEditorCard();
+  void buildDeletionCard();
   void sync();
   void placeCards();
 

@@ -373,7 +373,35 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(QColor(255, 255, 255, 120), 1));
   painter.drawPath(card);
 
-  // Header: the file mode's picker, then the result count.
+  paintHeader(painter);
+
+  const QRectF bodyRect(kHorizontalPadding,
+                        Overlay::kVerticalPadding + Overlay::kHeaderHeight +
+                            Overlay::kHeaderBottomSpacing,
+                        width() - 2 * kHorizontalPadding, Overlay::bodyHeight(facts_));
+  const QString state = stateText();
+  if (!state.isEmpty()) {
+    painter.setFont(interfaceFont(12.5, QFont::Medium));
+    painter.setPen(faded(foreground_, 0.62));
+    painter.drawText(bodyRect, Qt::AlignCenter, state);
+    return;
+  }
+  painter.setClipRect(bodyRect);
+  if (const auto at = highlightRect()) {
+    QPainterPath highlight;
+    highlight.addRoundedRect(at->adjusted(-3, -3, 3, 3), 12, 12);
+    painter.fillPath(highlight, QColor(0x01, 0x80, 0xFF, 46));
+  }
+  const double pathOffset = pathScrollOffset();
+  for (int i = 0; i < rows_.size(); ++i) {
+    const QRectF r = rowRect(i);
+    if (!r.intersects(bodyRect)) continue;
+    paintRow(painter, i, r, bodyRect, pathOffset);
+  }
+}
+
+// The header: the file mode's picker, then the result count.
+void InlineSearchResultsView::paintHeader(QPainter& painter) {
   if (facts_.mode == QuickPasteSearchMode::File) {
     for (const InlineFileSearchPick each :
          {InlineFileSearchPick::Names, InlineFileSearchPick::Contents}) {
@@ -411,71 +439,54 @@ void InlineSearchResultsView::paintEvent(QPaintEvent*) {
     painter.setPen(faded(foreground_, 0.8464));
     painter.drawText(badge, Qt::AlignCenter, text);
   }
+}
 
-  const QRectF bodyRect(kHorizontalPadding,
-                        Overlay::kVerticalPadding + Overlay::kHeaderHeight +
-                            Overlay::kHeaderBottomSpacing,
-                        width() - 2 * kHorizontalPadding, Overlay::bodyHeight(facts_));
-  const QString state = stateText();
-  if (!state.isEmpty()) {
-    painter.setFont(interfaceFont(12.5, QFont::Medium));
-    painter.setPen(faded(foreground_, 0.62));
-    painter.drawText(bodyRect, Qt::AlignCenter, state);
+// Row `i` at `r`: its icon, a file's open and reveal buttons, the title and the subtitle (a
+// hovered row's path too long for its room runs through it).
+void InlineSearchResultsView::paintRow(QPainter& painter, int i, const QRectF& r,
+                                       const QRectF& bodyRect, double pathOffset) {
+  rows_[i].icon.paint(&painter, QRect(int(r.left() + 8), int(r.center().y() - 13), 26, 26));
+  const QRectF text = textRect(i);
+  if (rows_[i].isFile) {
+    for (const auto& [action, symbol] : {std::pair{RowAction::Open, "arrow.up.forward.app"},
+                                         std::pair{RowAction::Reveal, "folder"}}) {
+      const QRectF button = actionRect(r, action);
+      QPainterPath back;
+      back.addRoundedRect(button, 8, 8);
+      painter.fillPath(back, faded(foreground_, 0.06));
+      const QPixmap glyph = SymbolIcon::pixmap(QString::fromLatin1(symbol), QSize(13, 13),
+                                               faded(foreground_, 0.75), devicePixelRatioF());
+      painter.drawPixmap(QPointF(button.center().x() - 6.5, button.center().y() - 6.5), glyph);
+    }
+  }
+  painter.setPen(faded(foreground_, 0.92));
+  painter.setFont(interfaceFont(13, QFont::Medium));
+  if (rows_[i].subtitle.isEmpty()) {
+    painter.drawText(
+        text, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
     return;
   }
-  painter.setClipRect(bodyRect);
-  if (const auto at = highlightRect()) {
-    QPainterPath highlight;
-    highlight.addRoundedRect(at->adjusted(-3, -3, 3, 3), 12, 12);
-    painter.fillPath(highlight, QColor(0x01, 0x80, 0xFF, 46));
+  painter.drawText(
+      text.adjusted(0, 3, 0, -text.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
+      QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
+  painter.setFont(interfaceFont(11, QFont::Normal));
+  painter.setPen(faded(foreground_, 0.52));
+  const QRectF path = text.adjusted(0, text.height() / 2, 0, -3);
+  if (hoveredRow_ == rows_[i].id && pathOverflow(i) > 0) {
+    // The whole path runs through its room, and starts again after the gap.
+    painter.save();
+    painter.setClipRect(path.intersected(bodyRect));
+    const double lap = pathOverflow(i) + path.width() + kPathScrollGap;
+    for (const double x : {path.left() - pathOffset, path.left() - pathOffset + lap})
+      painter.drawText(QRectF(x, path.top(), lap, path.height()), Qt::AlignTop | Qt::AlignLeft,
+                       rows_[i].subtitle);
+    painter.restore();
+    return;
   }
-  const double pathOffset = pathScrollOffset();
-  for (int i = 0; i < rows_.size(); ++i) {
-    const QRectF r = rowRect(i);
-    if (!r.intersects(bodyRect)) continue;
-    rows_[i].icon.paint(&painter, QRect(int(r.left() + 8), int(r.center().y() - 13), 26, 26));
-    const QRectF text = textRect(i);
-    if (rows_[i].isFile) {
-      for (const auto& [action, symbol] : {std::pair{RowAction::Open, "arrow.up.forward.app"},
-                                           std::pair{RowAction::Reveal, "folder"}}) {
-        const QRectF button = actionRect(r, action);
-        QPainterPath back;
-        back.addRoundedRect(button, 8, 8);
-        painter.fillPath(back, faded(foreground_, 0.06));
-        const QPixmap glyph = SymbolIcon::pixmap(QString::fromLatin1(symbol), QSize(13, 13),
-                                                 faded(foreground_, 0.75), devicePixelRatioF());
-        painter.drawPixmap(QPointF(button.center().x() - 6.5, button.center().y() - 6.5), glyph);
-      }
-    }
-    painter.setPen(faded(foreground_, 0.92));
-    painter.setFont(interfaceFont(13, QFont::Medium));
-    if (rows_[i].subtitle.isEmpty()) {
-      painter.drawText(
-          text, Qt::AlignVCenter | Qt::AlignLeft,
-          QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
-      continue;
-    }
-    painter.drawText(
-        text.adjusted(0, 3, 0, -text.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
-        QFontMetricsF(painter.font()).elidedText(rows_[i].title, Qt::ElideRight, text.width()));
-    painter.setFont(interfaceFont(11, QFont::Normal));
-    painter.setPen(faded(foreground_, 0.52));
-    const QRectF path = text.adjusted(0, text.height() / 2, 0, -3);
-    if (hoveredRow_ == rows_[i].id && pathOverflow(i) > 0) {
-      // The whole path runs through its room, and starts again after the gap.
-      painter.save();
-      painter.setClipRect(path.intersected(bodyRect));
-      const double lap = pathOverflow(i) + path.width() + kPathScrollGap;
-      for (const double x : {path.left() - pathOffset, path.left() - pathOffset + lap})
-        painter.drawText(QRectF(x, path.top(), lap, path.height()), Qt::AlignTop | Qt::AlignLeft,
-                         rows_[i].subtitle);
-      painter.restore();
-      continue;
-    }
-    painter.drawText(
-        path, Qt::AlignTop | Qt::AlignLeft,
-        QFontMetricsF(painter.font()).elidedText(rows_[i].subtitle, Qt::ElideMiddle, path.width()));
-  }
+  painter.drawText(
+      path, Qt::AlignTop | Qt::AlignLeft,
+      QFontMetricsF(painter.font()).elidedText(rows_[i].subtitle, Qt::ElideMiddle, path.width()));
 }
 
 } // namespace olvu

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 
+class QPainter;
+
 namespace olvu {
 
 class Clock;
@@ -98,6 +100,9 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  void paintHeader(QPainter& painter);
+  void paintRow(QPainter& painter, int i, const QRectF& r, const QRectF& bodyRect,
+                double pathOffset);
   QRectF rowRect(int index) const;
   double scrollOffset() const;
   QRectF pickRect(InlineFileSearchPick pick) const;

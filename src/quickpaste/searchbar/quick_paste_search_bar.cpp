@@ -141,6 +141,25 @@ QuickPasteSearchBar::QuickPasteSearchBar(Clock& clock, QuickPastePanelFlowState&
   fieldRow->addWidget(activeLabel_);
   fieldRow->addWidget(inputRow_, 1);
 
+  makeInputRow(clock);
+
+  connectInputs();
+  slide_ = new SearchModeLabelSlide(clock, this);
+  state_.quickPasteSearchMode.observe(this, [this] {
+    // The labels slide to their new places unless the switch asked for no layout motion.
+    const QMap<int, QRect> before = SearchModeLabelSlide::frames(this);
+    rebuildEntries();
+    if (state_.suppressQuickPasteSearchModeLayoutAnimation() || !isVisible()) return;
+    layout()->activate();
+    entries_->layout()->activate();
+    activeField_->layout()->activate();
+    slide_->slide(before, SearchModeLabelSlide::easing(false));
+  });
+}
+
+// The input row: the prompt and the field over each other, clear, back to the first card and
+// the recent applications.
+void QuickPasteSearchBar::makeInputRow(Clock& clock) {
   auto* inputs = new QHBoxLayout(inputRow_);
   inputs->setContentsMargins(0, 0, 8, 0);
   inputs->setSpacing(8);
@@ -167,7 +186,9 @@ QuickPasteSearchBar::QuickPasteSearchBar(Clock& clock, QuickPastePanelFlowState&
   inputs->addWidget(clear_);
   inputs->addWidget(scrollToFirst_);
   inputs->addWidget(launcher_);
+}
 
+void QuickPasteSearchBar::connectInputs() {
   connect(clear_, &QAbstractButton::clicked, this, [this] { controller_.clearSearchText(); });
   connect(scrollToFirst_, &QAbstractButton::clicked, this,
           &QuickPasteSearchBar::scrollToFirstCardRequested);
@@ -188,17 +209,6 @@ QuickPasteSearchBar::QuickPasteSearchBar(Clock& clock, QuickPastePanelFlowState&
   connect(&controller_, &QuickPasteSearchController::stateChanged, this,
           &QuickPasteSearchBar::refresh);
   state_.searchText.observe(this, [this] { textChanged(state_.searchText()); });
-  slide_ = new SearchModeLabelSlide(clock, this);
-  state_.quickPasteSearchMode.observe(this, [this] {
-    // The labels slide to their new places unless the switch asked for no layout motion.
-    const QMap<int, QRect> before = SearchModeLabelSlide::frames(this);
-    rebuildEntries();
-    if (state_.suppressQuickPasteSearchModeLayoutAnimation() || !isVisible()) return;
-    layout()->activate();
-    entries_->layout()->activate();
-    activeField_->layout()->activate();
-    slide_->slide(before, SearchModeLabelSlide::easing(false));
-  });
 }
 
 QuickPasteSearchBar::~QuickPasteSearchBar() {

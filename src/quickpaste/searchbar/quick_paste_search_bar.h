@@ -62,6 +62,9 @@ Q_SIGNALS:
   void scrollToFirstCardRequested();
 
 private:
+  // Parts of the constructor.
+  void makeInputRow(Clock& clock);
+  void connectInputs();
   void rebuildEntries();
   void refresh();
   void textChanged(const QString& text);

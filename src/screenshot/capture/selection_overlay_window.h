@@ -69,9 +69,10 @@ public:
   QScreen* targetScreen() const { return screen_; }
   bool isOpaque() const { return opaque_; }
   bool paintsInTiles() const { return tiled_; }
-  // An opaque overlay this large paints in tiles of `kTileBytes`.
+  // An opaque overlay this large paints in tiles of `kTileBytes` (small: at the first paint
+  // the server maps the tile buffer page by page, seconds a hundred MiB on a loaded machine).
   static constexpr qint64 kTiledPaintBytes = 48LL * 1024 * 1024;
-  static constexpr qint64 kTileBytes = 16LL * 1024 * 1024;
+  static constexpr qint64 kTileBytes = 4LL * 1024 * 1024;
   QPaintEngine* paintEngine() const override;
   // The buffer tiles are painted into, made at its size (none unless painted in tiles).
   QBackingStore* tileStore();

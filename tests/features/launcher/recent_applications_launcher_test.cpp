@@ -196,6 +196,23 @@ TEST_F(LauncherFixture, OutsideClicksCloseOnlyAfterTheGrace) {
   EXPECT_TRUE(launched.isEmpty());
 }
 
+// Shown over the QuickPaste panel, which listens for presses on the same monitor: a click in
+// the grace closes the panel, not the launcher, and the panel giving its listening back must
+// leave the launcher still told of the next click elsewhere.
+TEST_F(LauncherFixture, TheLauncherStillHearsClicksAfterThePanelUnderItGoes) {
+  pointer.holdPressReporting(); // the panel
+  controller.show();
+  const QPointF outside(10, 10);
+  clock.advance(std::chrono::milliseconds(100));
+  pointer.press(outside);
+  pointer.releasePressReporting(); // that click closed the panel
+  EXPECT_TRUE(controller.isVisible());
+  clock.advance(std::chrono::milliseconds(500));
+  pointer.press(outside);
+  EXPECT_FALSE(controller.isVisible());
+  EXPECT_FALSE(pointer.isActive());
+}
+
 TEST_F(LauncherFixture, ClickOnATileLaunchesIt) {
   records = apps(3);
   controller.show();

@@ -37,8 +37,23 @@ QuickPasteSnapshotPage pageOf(const QList<QuickPasteItemSnapshot>& all, qint64 o
 
 } // namespace
 
+void RecordingPanelSiblings::installAll(QuickPastePanelSiblings& set) {
+  set.install<QuickPastePetPerch>(*this);
+  set.install<QuickPasteStackPanel>(*this);
+  set.install<QuickPasteScreenshots>(*this);
+  set.install<QuickPasteCalculator>(*this);
+  set.install<QuickPastePinnedWindows>(*this);
+  set.install<QuickPasteApplicationShell>(*this);
+  set.install<QuickPastePermissionWindows>(*this);
+  set.install<QuickPastePanelViews>(*this);
+  set.install<QuickPasteImageFiles>(*this);
+  set.install<QuickPasteLaunchAtLoginPrompt>(*this);
+  set.install<QuickPasteShowupSound>(*this);
+}
+
 QuickPastePanelFlowsRig::QuickPastePanelFlowsRig(int historyCount)
     : history(cardSnapshots(historyCount)) {
+  siblings.installAll(installed);
   panel.display = wideDisplay();
   panel.frameRect = QRectF(80, 10, 1320, 211.667);
   QuickPasteSnapshotSource source{
@@ -62,7 +77,7 @@ QuickPastePanelFlowsRig::QuickPastePanelFlowsRig(int historyCount)
       .workspace = workspace,
       .state = state,
       .flow = flow,
-      .neighbours = neighbours,
+      .siblings = installed,
       .snapshots = std::move(source),
       .ownBundleId = QStringLiteral("com.brinmoor.olvu"),
       .setupPanelIfNeeded = [this] { return hasPanel ? &panel : nullptr; },

@@ -5,7 +5,7 @@
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
-#include "quickpaste/data/quick_paste_panel_neighbours.h"
+#include "quickpaste/data/quick_paste_panel_siblings.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "recording_quick_paste_windows_fixture.h"
 
@@ -15,30 +15,48 @@
 
 namespace olvu::test {
 
-// The neighbours as a log of what the flows asked of them.
-class RecordingPanelNeighbours final : public QuickPastePanelNeighbours {
+// Every sibling of the panel as one log of what the flows asked of them.
+class RecordingPanelSiblings final : public QuickPastePetPerch,
+                                     public QuickPasteStackPanel,
+                                     public QuickPasteScreenshots,
+                                     public QuickPasteCalculator,
+                                     public QuickPastePinnedWindows,
+                                     public QuickPasteApplicationShell,
+                                     public QuickPastePermissionWindows,
+                                     public QuickPastePanelViews,
+                                     public QuickPasteImageFiles,
+                                     public QuickPasteLaunchAtLoginPrompt,
+                                     public QuickPasteShowupSound {
 public:
-  void attachPetToQuickPaste(QuickPastePanelController&,
-                             const std::optional<DisplayInfo>&) override {
+  // Installs this log as every sibling in `set`.
+  void installAll(QuickPastePanelSiblings& set);
+
+  void attach(QuickPastePanelController&, const std::optional<DisplayInfo>&) override {
     calls << QStringLiteral("attachPet");
   }
-  void hideAttachedQuickPastePetForDeferredDetach() override { calls << QStringLiteral("hidePet"); }
-  void detachPetFromQuickPaste(const std::optional<DisplayInfo>&) override {
-    calls << QStringLiteral("detachPet");
-  }
-  void setPetAttachmentAnchorHeight(double height) override { petAnchorHeight = height; }
-  void refreshPetQuickPasteAttachment(const std::optional<DisplayInfo>& screen,
-                                      const QRectF&) override {
+  void hideForDeferredDetach() override { calls << QStringLiteral("hidePet"); }
+  void detach(const std::optional<DisplayInfo>&) override { calls << QStringLiteral("detachPet"); }
+  void setAnchorHeight(double height) override { petAnchorHeight = height; }
+  bool isAttached() const override { return false; }
+  void scheduleAttachedPositionRefreshes() override {}
+  void refreshAttachment(const std::optional<DisplayInfo>& screen, const QRectF&) override {
     petScreens << (screen ? screen->name : QStringLiteral("none"));
   }
-  void showStackPanel() override { calls << QStringLiteral("stack"); }
-  void startScreenshotCapture() override { calls << QStringLiteral("screenshot"); }
-  void showCalculatorWindow() override { calls << QStringLiteral("calculator"); }
+  bool isVisible() const override { return false; }
+  void show() override { calls << QStringLiteral("stack"); }
+  void startCapture() override { calls << QStringLiteral("screenshot"); }
+  void showWindow() override { calls << QStringLiteral("calculator"); }
   bool isMainWindowVisible() const override { return mainWindowVisible; }
   bool isPasteAutomationPermissionWindowOpen() const override { return permissionWindowOpen; }
   bool isPermissionGuideOverlayShown() const override { return permissionGuideShown; }
   void terminateWithoutRelaunch() override { calls << QStringLiteral("terminate"); }
-  void playShowupSound() override { calls << QStringLiteral("sound"); }
+  void clearPasteActionGate() override {}
+  void hideRecentAppsDrawer(bool) override {}
+  void runDailyCleanupIfNeeded() override {}
+  void cancelPending() override {}
+  void scheduleIfNeeded() override {}
+  void cancel() override {}
+  void play() override { calls << QStringLiteral("sound"); }
   void pinItem(const ClipboardItem&, const std::optional<QRectF>& frame) override {
     calls << QStringLiteral("pinItem");
     pinFrame = frame;
@@ -83,7 +101,8 @@ struct QuickPastePanelFlowsRig {
   FakeWorkspace workspace;
   QuickPasteState state;
   QuickPastePanelFlowState flow;
-  RecordingPanelNeighbours neighbours;
+  RecordingPanelSiblings siblings;
+  QuickPastePanelSiblings installed;
   RecordingQuickPastePanelController panel;
   RecordingQuickPasteFullscreenBrowserPanelController browser;
   RecordingQuickPasteImagePreviewPanelController preview;

@@ -209,9 +209,9 @@ TEST(QuickPastePanelPresentation, EachPresentationStartsClean) {
   rig.clock.advance(1ms);
   EXPECT_FALSE(rig.flow.suppressQuickPasteSearchModeLayoutAnimation());
   // The after-show work waits a turn: the pet, the sound, the card preloads.
-  EXPECT_TRUE(rig.neighbours.calls.isEmpty());
+  EXPECT_TRUE(rig.siblings.calls.isEmpty());
   Rig::nextTurns();
-  EXPECT_EQ(rig.neighbours.calls, (QStringList{"attachPet", "sound"}));
+  EXPECT_EQ(rig.siblings.calls, (QStringList{"attachPet", "sound"}));
   EXPECT_EQ(rig.preloads.value(0).size(), 30);
 }
 
@@ -242,14 +242,14 @@ TEST(QuickPastePanelHide, FocusGoesBackOnlyWhereTheReasonAndStateAllow) {
     rig.workspace.setRunningApplications({editor(7, c.frontBundle)});
     rig.workspace.setWindowShown(70, !c.minimised);
     rig.lastExternalPid = 7;
-    rig.neighbours.permissionWindowOpen = c.permissionWindow;
+    rig.siblings.permissionWindowOpen = c.permissionWindow;
     rig.flows->showQuickPastePanel();
     rig.flows->hideQuickPastePanel(QString::fromLatin1(c.reason));
     if (c.keptByOwnWindow) rig.flows->keepFocusAfterPendingHide();
     EXPECT_FALSE(rig.workspace.activatedWindows().contains(70)) << c.reason; // a turn later
     Rig::nextTurns();
     EXPECT_EQ(rig.workspace.activatedWindows().contains(70), c.restored) << c.reason;
-    EXPECT_TRUE(rig.neighbours.calls.contains("detachPet")) << c.reason;
+    EXPECT_TRUE(rig.siblings.calls.contains("detachPet")) << c.reason;
   }
 }
 
@@ -292,7 +292,7 @@ TEST(QuickPastePanelHide, APresentationInTheSameTurnDropsTheDeferredStep) {
   rig.clock.advance(400ms);
   rig.flows->showQuickPastePanel();
   Rig::nextTurns();
-  EXPECT_FALSE(rig.neighbours.calls.contains("detachPet"));
+  EXPECT_FALSE(rig.siblings.calls.contains("detachPet"));
   EXPECT_FALSE(rig.workspace.activatedWindows().contains(70));
   EXPECT_TRUE(rig.flows->isPanelUp());
 }
@@ -347,14 +347,48 @@ TEST(QuickPastePanelFrame, ThePetFollowsOnlyAPanelThatIsUp) {
   rig.flows->showQuickPastePanel();
   rig.panelHeight = 1091.0 / 3.0;
   rig.panel.moveTo(QRectF(100, 10, 1320, 363.667));
-  EXPECT_EQ(rig.neighbours.petScreens.last(), "DP-1"); // the panel's own display
-  EXPECT_EQ(rig.neighbours.petAnchorHeight, 1091.0 / 3.0);
-  const qsizetype refreshes = rig.neighbours.petScreens.size();
+  EXPECT_EQ(rig.siblings.petScreens.last(), "DP-1"); // the panel's own display
+  EXPECT_EQ(rig.siblings.petAnchorHeight, 1091.0 / 3.0);
+  const qsizetype refreshes = rig.siblings.petScreens.size();
   rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
   rig.panelHeight = 635.0 / 3.0;
   rig.panel.moveTo(QRectF(100, 20, 1320, 211.667));
-  EXPECT_EQ(rig.neighbours.petScreens.size(), refreshes);
-  EXPECT_EQ(rig.neighbours.petAnchorHeight, 635.0 / 3.0);
+  EXPECT_EQ(rig.siblings.petScreens.size(), refreshes);
+  EXPECT_EQ(rig.siblings.petAnchorHeight, 635.0 / 3.0);
+}
+
+// A sibling the app has not installed is none: the flows go on without it and ask only the
+// ones there are.
+TEST(QuickPastePanelSiblings, FlowsRunWithOnlyTheSiblingsInstalled) {
+  Rig rig;
+  rig.installed = QuickPastePanelSiblings();
+  EXPECT_EQ(rig.context->sibling<QuickPastePetPerch>(), nullptr);
+  rig.installed.install<QuickPastePetPerch>(rig.siblings);
+  EXPECT_EQ(rig.context->sibling<QuickPastePetPerch>(), &rig.siblings);
+  rig.panel.frameChanged = [&](const std::optional<DisplayInfo>&, const QRectF& frame) {
+    rig.flows->handleQuickPastePanelFrameDidChange(std::nullopt, frame);
+  };
+  rig.flows->showQuickPastePanel();
+  Rig::nextTurns();
+  rig.panel.moveTo(QRectF(100, 10, 1320, 211.667));
+  rig.flows->hideQuickPastePanel(QStringLiteral("unspecified"));
+  Rig::nextTurns();
+  rig.clock.advance(2s);
+  EXPECT_TRUE(rig.state.displayedItems().isEmpty()); // released: no window keeps the cards
+  EXPECT_EQ(rig.siblings.calls, (QStringList{"attachPet", "hidePet", "detachPet"}));
+  EXPECT_FALSE(rig.siblings.petScreens.isEmpty());
+  // The tools and the quit have no sibling to ask: each tool's hide still lets the pet go.
+  rig.siblings.calls.clear();
+  for (QuickPasteToolbarAction action :
+       {QuickPasteToolbarAction::Stack, QuickPasteToolbarAction::Screenshot,
+        QuickPasteToolbarAction::Calculator}) {
+    rig.flows->performQuickPasteToolbarAction(action);
+    Rig::nextTurns();
+  }
+  rig.flows->confirmQuickPasteQuit();
+  EXPECT_EQ(rig.siblings.calls.count("hidePet"), 3);
+  EXPECT_EQ(rig.siblings.calls.count("detachPet"), 3);
+  EXPECT_EQ(rig.siblings.calls.size(), 6);
 }
 
 TEST(QuickPasteLoadedItems, ReleaseTwoSecondsAfterTheHideKeepsTheFirstPage) {
@@ -376,10 +410,10 @@ TEST(QuickPasteLoadedItems, ReleaseTwoSecondsAfterTheHideKeepsTheFirstPage) {
 TEST(QuickPasteLoadedItems, ReleaseRetainsWhileSomethingShowsTheCards) {
   Rig rig;
   rig.state.displayedItems.set(cardSnapshots(45));
-  rig.neighbours.mainWindowVisible = true;
+  rig.siblings.mainWindowVisible = true;
   rig.flows->loadedItems().releaseLoadedClipboardItemsIfIdle();
   EXPECT_EQ(rig.state.displayedItems().size(), 45);
-  rig.neighbours.mainWindowVisible = false;
+  rig.siblings.mainWindowVisible = false;
   rig.preview.visible = true;
   rig.flows->loadedItems().releaseLoadedClipboardItemsIfIdle();
   EXPECT_EQ(rig.state.displayedItems().size(), 45);
@@ -487,9 +521,9 @@ TEST(QuickPasteToolStrip, OpensTheToolAfterTheHideWithoutGivingFocusBack) {
   rig.flows->showQuickPastePanel();
   rig.flows->performQuickPasteToolbarAction(QuickPasteToolbarAction::Calculator);
   Rig::nextTurns();
-  EXPECT_FALSE(rig.neighbours.calls.contains("calculator"));
+  EXPECT_FALSE(rig.siblings.calls.contains("calculator"));
   rig.clock.advance(140ms);
-  EXPECT_TRUE(rig.neighbours.calls.contains("calculator"));
+  EXPECT_TRUE(rig.siblings.calls.contains("calculator"));
   EXPECT_FALSE(rig.workspace.activatedWindows().contains(70));
 }
 
@@ -508,7 +542,7 @@ TEST(QuickPasteToolStrip, QuitClosesThePromptAndEndsWithoutRelaunch) {
   rig.flow.quickPasteShowsQuitConfirmation.set(true);
   rig.flows->confirmQuickPasteQuit();
   EXPECT_FALSE(rig.flow.quickPasteShowsQuitConfirmation());
-  EXPECT_EQ(rig.neighbours.calls, QStringList{"terminate"});
+  EXPECT_EQ(rig.siblings.calls, QStringList{"terminate"});
 }
 
 TEST(QuickPasteFullscreenBrowser, PagesOneHundredTwentyItemsFiftyAtATime) {

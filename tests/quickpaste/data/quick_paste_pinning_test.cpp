@@ -101,10 +101,10 @@ TEST(QuickPastePinning, WhatAnItemPinsAs) {
         << c.name;
     rig.pinning.pinQuickPasteItem(item, std::nullopt);
     rig.land();
-    EXPECT_EQ(rig.neighbours.calls, c.pins) << c.name;
+    EXPECT_EQ(rig.siblings.calls, c.pins) << c.name;
     EXPECT_EQ(rig.hides, c.hides) << c.name;
     if (!c.pins.isEmpty()) {
-      EXPECT_EQ(rig.neighbours.pinFrame, rig.panel.frameRect) << c.name;
+      EXPECT_EQ(rig.siblings.pinFrame, rig.panel.frameRect) << c.name;
     }
   }
 }
@@ -116,10 +116,10 @@ TEST(QuickPastePinning, APinnedImageOffersItsStoredBytesForSaving) {
   item.content = solidPngBytes(3, 3);
   rig.pinning.pinQuickPasteImage(item, QRectF(1, 2, 3, 4));
   rig.land();
-  ASSERT_TRUE(rig.neighbours.pinPayload);
-  EXPECT_EQ(rig.neighbours.pinPayload->data, item.content);
-  EXPECT_TRUE(rig.neighbours.pinPayload->suggestedFilename->endsWith(".png"));
-  EXPECT_EQ(rig.neighbours.pinFrame, QRectF(1, 2, 3, 4));
+  ASSERT_TRUE(rig.siblings.pinPayload);
+  EXPECT_EQ(rig.siblings.pinPayload->data, item.content);
+  EXPECT_TRUE(rig.siblings.pinPayload->suggestedFilename->endsWith(".png"));
+  EXPECT_EQ(rig.siblings.pinFrame, QRectF(1, 2, 3, 4));
   rig.loadable = false;
   rig.pinning.pinQuickPasteImage(item, std::nullopt);
   rig.land();
@@ -144,7 +144,7 @@ TEST(QuickPastePinning, APictureIsDecodedOnceOffTheGuiThreadAndPinnedOnlyIfStill
     rig.land();
     ASSERT_EQ(rig.decodedOn.size(), 1) << c.name;
     EXPECT_NE(rig.decodedOn.first(), QCoreApplication::instance()->thread()) << c.name;
-    EXPECT_EQ(rig.neighbours.calls,
+    EXPECT_EQ(rig.siblings.calls,
               c.wantedWhenItLands ? QStringList{"pinImage(30x20)"} : QStringList())
         << c.name;
     EXPECT_EQ(rig.hides, c.wantedWhenItLands ? QStringList{"quickpaste-pin-item"} : QStringList())

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace olvu::test {
 namespace {
@@ -169,8 +171,8 @@ bool isHugeScreen() {
 
 // A very large screen: the grab comes in strips and the overlay is painted in tiles, neither
 // through a buffer of the whole screen, and what shows is what one paint of the whole view
-// gives. The swatch crosses the first strip and tile boundaries (rows 262 and 524 at 8000
-// pixels a row).
+// gives. The swatch crosses strip and tile boundaries (strips of 65 rows and tiles of 131 at
+// 8000 pixels a row).
 TEST(ScreenCaptureX11, AHugeScreenIsGrabbedInStripsAndItsOverlayPaintedInTiles) {
   if (!hasDisplay()) GTEST_SKIP() << "needs the private X server";
   if (!isHugeScreen()) GTEST_SKIP() << "needs a screen of 8000 x 4000 pixels";
@@ -181,7 +183,7 @@ TEST(ScreenCaptureX11, AHugeScreenIsGrabbedInStripsAndItsOverlayPaintedInTiles) 
   const QScreen* screen = QGuiApplication::primaryScreen();
   auto whole = grabs.grab(QRect(QPoint(), screen->size() * screen->devicePixelRatio()));
   ASSERT_TRUE(whole);
-  for (const int row : {240, 261, 262, 523, 524, 639})
+  for (const int row : {240, 259, 260, 261, 262, 392, 393, 519, 520, 523, 524, 639})
     EXPECT_EQ(whole->pixel(650, row), colour.rgb()) << row;
   EXPECT_EQ(whole->pixel(650, 239) | 0xff000000u, whole->pixel(650, 239));
   EXPECT_LE(grabs.keptSegmentBytes(), 2 * (8 << 20));
@@ -224,7 +226,7 @@ TEST(ScreenCaptureX11, AHugeScreenIsGrabbedInStripsAndItsOverlayPaintedInTiles) 
   const ScreenshotEditorRequest& request = c.editors.requests.front();
   const QImage crop = croppedSelection(request.image, request.selection);
   ASSERT_EQ(crop.size(), QSize(300, 400));
-  for (const int row : {0, 21, 22, 283, 284, 399})
+  for (const int row : {0, 19, 20, 21, 22, 152, 153, 279, 280, 283, 284, 399})
     EXPECT_EQ(crop.pixel(150, row), colour.rgb()) << row;
   request.onClose();
 }
@@ -258,7 +260,12 @@ TEST(ScreenCaptureX11, AHugeScreensOverlayComesUpInTimeAndItsBuffersGoAfterwards
     timer.start();
     ASSERT_TRUE(capture.present());
     ASSERT_TRUE(waitUntil(onScreen, std::chrono::seconds(10)));
-    EXPECT_LT(timer.elapsed(), 3000);
+    // The figure goes into the output and the XML report, for the record beside the machine's
+    // load.
+    const qint64 shownAfter = timer.elapsed();
+    RecordProperty("overlayShownMs" + std::to_string(i), int(shownAfter));
+    std::printf("capture %d: the overlay on screen after %lld ms\n", i, qint64(shownAfter));
+    EXPECT_LT(shownAfter, 3000);
     capture.manager->cancelCapture();
     ASSERT_TRUE(waitUntil([&] { return !capture.manager->isScreenshotSessionActive(); }));
     // What the app's event loop does between captures: the dismissed overlay's parts go.
