@@ -113,7 +113,9 @@ AppHotKeys::AppHotKeys(AppModel& model, GlobalHotKeys* hotKeys, HotKeyTargets& t
 AppHotKeys::~AppHotKeys() = default;
 
 void AppHotKeys::configureHotKey() {
-  manager_.onQuickPaste = [this](const QString&) { targets_.toggleQuickPastePanel(); };
+  manager_.onQuickPaste = [this](const QString&) {
+    targets_.toggleQuickPastePanel(manager_.lastTriggerServerTime());
+  };
   manager_.onFullscreenClipboard = [this] {
     if (targets_.isQuickPasteFullscreenBrowserVisible()) {
       targets_.hideQuickPasteFullscreenBrowser(true);

@@ -62,7 +62,7 @@ void installDesktopPet(AppModel& model, DesktopPetFeature& pet) {
            },
        .toggleQuickPastePanel =
            [weak] {
-             if (weak) AppModelHotKeyTargets(*weak).toggleQuickPastePanel();
+             if (weak) AppModelHotKeyTargets(*weak).toggleQuickPastePanel(0);
            },
        .runMenuCommand =
            [weak](Action action) {

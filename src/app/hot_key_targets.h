@@ -11,7 +11,8 @@ class HotKeyTargets {
 public:
   virtual ~HotKeyTargets() = default;
 
-  virtual void toggleQuickPastePanel() = 0;
+  // `pressServerTime`: the display server's time of the key press (0: not a key press).
+  virtual void toggleQuickPastePanel(quint32 pressServerTime) = 0;
   // The QuickPaste panel as it shows while the lock is armed: the lock notice, no history.
   virtual void showQuickPasteLockNotice() = 0;
   virtual void hideQuickPastePanel(const QString& reason) = 0;

@@ -82,8 +82,8 @@ void AppModelHotKeyTargets::hideRecentApplicationsLauncher() {
     launcher->hide();
 }
 
-void AppModelHotKeyTargets::toggleQuickPastePanel() {
-  model_.quickPastePanel().togglePanel();
+void AppModelHotKeyTargets::toggleQuickPastePanel(quint32 pressServerTime) {
+  model_.quickPastePanel().togglePanel(pressServerTime);
 }
 
 void AppModelHotKeyTargets::showQuickPasteLockNotice() {

@@ -11,7 +11,7 @@ class AppModelHotKeyTargets final : public HotKeyTargets {
 public:
   explicit AppModelHotKeyTargets(AppModel& model) : model_(model) {}
 
-  void toggleQuickPastePanel() override;
+  void toggleQuickPastePanel(quint32 pressServerTime) override;
   void showQuickPasteLockNotice() override;
   void hideQuickPastePanel(const QString& reason) override;
   bool isQuickPasteFullscreenBrowserVisible() override;

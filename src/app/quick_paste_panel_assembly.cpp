@@ -339,10 +339,10 @@ QuickPastePanelView* QuickPastePanelAssembly::view() const {
   return controller ? MainQuickPastePanel::view(*controller) : nullptr;
 }
 
-void QuickPastePanelAssembly::togglePanel() {
+void QuickPastePanelAssembly::togglePanel(quint32 pressServerTime) {
   refreshAppearance(); // the desktop may have switched light and dark since
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
-    flows->toggleQuickPastePanel();
+    flows->toggleQuickPastePanel(pressServerTime);
 }
 
 void QuickPastePanelAssembly::showPanel() {

@@ -102,7 +102,8 @@ public:
   void copyItem(const QUuid& id, std::function<bool()> stillWanted, bool bannerWhenGone,
                 std::function<void(bool)> copied = nullptr);
 
-  void togglePanel();
+  // `pressServerTime`: the display server's time of the key press that asked (0: unknown).
+  void togglePanel(quint32 pressServerTime = 0);
   void showPanel();
   // The panel beside the appearance settings (the settings page asks for it).
   void showForSettingsPreview();

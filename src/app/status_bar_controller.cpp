@@ -68,7 +68,7 @@ void StatusBarController::handleClick(QSystemTrayIcon::ActivationReason reason,
     presentContextMenu();
     return;
   }
-  if (reason == QSystemTrayIcon::Trigger && model_ && targets_) targets_->toggleQuickPastePanel();
+  if (reason == QSystemTrayIcon::Trigger && model_ && targets_) targets_->toggleQuickPastePanel(0);
 }
 
 void StatusBarController::presentContextMenu(std::optional<QPoint> at) {

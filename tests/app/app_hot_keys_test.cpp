@@ -447,8 +447,12 @@ TEST(AppHotKeysTest, EachActionReachesWhatItNames) {
   for (const Case& c : cases) {
     HotKeyHarness t;
     if (c.state) c.state(t.targets, *t.model);
-    EXPECT_TRUE(t.h.globalHotKeys.press(c.keyCode, c.flags)) << c.name;
+    EXPECT_TRUE(t.h.globalHotKeys.press(c.keyCode, c.flags, 4242)) << c.name;
     EXPECT_EQ(t.targets.calls, c.calls) << c.name;
+    // The panel's toggle judges its graces by when the key went down.
+    if (c.calls == QStringList{"toggleQuickPastePanel"}) {
+      EXPECT_EQ(t.targets.toggleServerTimes, QList<quint32>{4242}) << c.name;
+    }
   }
 }
 

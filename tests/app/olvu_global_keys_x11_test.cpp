@@ -224,7 +224,10 @@ TEST_F(OlvuGlobalKeysTest, TheLauncherOverThePanelHasTheKeyboardAndADesktopClick
 // A double press of the paste key (two presses 0.1 s apart) shows the panel, also when the
 // second press reaches the program late: it is stopped for 0.4 s between the two, as a busy
 // machine holds up the GUI thread while the first press shows the panel. The X server's times
-// of the presses say they were a double press.
+// of the presses say they were a double press. A busy machine can also hold the X server up
+// between the two presses, so that it stamps them further apart than the 0.25 s within which
+// a second press is dropped: then they are two presses, and the panel ends down; such a round
+// does not count.
 TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
   QProcess olvu;
   test::PasteTargetProcess target;
@@ -232,15 +235,30 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
   ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
   const auto pid = static_cast<pid_t>(olvu.processId());
   test::OtherClient keyboard;
-  for (int round = 0; round < 10; ++round) {
+  constexpr int kDebounceMs = 250;
+  int doublePresses = 0;
+  QStringList gaps;
+  for (int round = 0; doublePresses < 10; ++round) {
+    ASSERT_LT(round, 20) << "the X server stamped the presses of " << round - doublePresses
+                         << " double taps more than 0.25 s apart: "
+                         << gaps.join(u' ').toStdString();
     SCOPED_TRACE(round);
     QThread::msleep(400);
-    // Both presses 0.1 s apart by the X server's clock, whatever the load does to this test.
-    keyboard.doubleTap({XK_Super_L, XK_Shift_L}, XK_v, 100);
+    const int apart = keyboard.doubleTap({XK_Super_L, XK_Shift_L}, XK_v, 100);
+    ASSERT_GE(apart, 0) << "the X server did not report both presses";
+    gaps << QString::number(apart);
+    SCOPED_TRACE(testing::Message() << "presses " << apart << " ms apart by the X server");
     QThread::msleep(50);
     ::kill(pid, SIGSTOP);
     QThread::msleep(400);
     ::kill(pid, SIGCONT);
+    if (apart > kDebounceMs) {
+      // Two presses: the second hides what the first showed (the first showing takes long).
+      QThread::msleep(round == 0 ? 15000 : 2000);
+      ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "two presses left the panel up";
+      ASSERT_TRUE(activate(target.window));
+      continue;
+    }
     // The first showing builds the panel: beside busy loops this build takes over 8 s for it.
     ASSERT_TRUE(expectShown(olvu, isPanel, true, false, std::chrono::seconds(round == 0 ? 30 : 8)))
         << "no panel after a double press";
@@ -251,7 +269,9 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
     runTool("xdotool", {"key", "super+shift+v"});
     ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "a single press leaves the panel up";
     ASSERT_TRUE(activate(target.window));
+    ++doublePresses;
   }
+  RecordProperty("pressesApartMs", gaps.join(u' ').toStdString());
   stop(olvu);
 }
 

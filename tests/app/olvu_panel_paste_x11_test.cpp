@@ -153,7 +153,10 @@ TEST_F(OlvuPanelPasteTest, KeysGoToTheLaunchAtLoginInvitationNotTheCardsUnderIt)
   ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show";
   // The invitation counts itself in the user defaults as it shows.
   ASSERT_TRUE(waitFor([&] { return launchAtLoginInvitationCount() == 1; })) << "no invitation";
-  QThread::msleep(300);
+  // The count is written as the invitation comes up, before the panel has laid it out: a key
+  // the X server stamps before that moment is still the cards' (the user could not see the
+  // invitation yet), and a busy machine takes a while to get there.
+  QThread::msleep(1500);
 
   runTool("xdotool", {"key", "Right"});
   runTool("xdotool", {"key", "Return"});

@@ -9,7 +9,10 @@ namespace olvu::test {
 // The panels and operations the hot keys reach, as a list of what was asked of them.
 class RecordingTargets final : public HotKeyTargets {
 public:
-  void toggleQuickPastePanel() override { calls << "toggleQuickPastePanel"; }
+  void toggleQuickPastePanel(quint32 pressServerTime) override {
+    calls << "toggleQuickPastePanel";
+    toggleServerTimes << pressServerTime;
+  }
   void showQuickPasteLockNotice() override { calls << "showQuickPasteLockNotice"; }
   void hideQuickPastePanel(const QString& reason) override {
     calls << "hideQuickPastePanel " + reason;
@@ -36,6 +39,8 @@ public:
   bool fullscreenVisible = false, stackExists = true, stackVisible = false;
   bool calculatorVisible = false, launcherVisible = false;
   QStringList calls;
+  // The server time each toggle of the QuickPaste panel came with.
+  QList<quint32> toggleServerTimes;
 };
 
 } // namespace olvu::test

@@ -6,10 +6,13 @@
 #include "platform/virtual_key_codes.h"
 
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace olvu::test {
@@ -54,10 +57,14 @@ public:
     X11Reply<xcb_get_input_focus_reply_t> sync(
         xcb_get_input_focus_reply(x11_.get(), xcb_get_input_focus(x11_.get()), nullptr));
   }
-  // Holds the modifier keys down, taps `key` twice, its presses `gapMs` apart by the X server's
-  // clock (the server waits out the gap itself, so a loaded machine cannot stretch it), and
-  // lets the modifiers go. Returns once the server has the events.
-  void doubleTap(const std::vector<xcb_keysym_t>& modifiers, xcb_keysym_t key, int gapMs) {
+  // Holds the modifier keys down, taps `key` twice with `gapMs` between its presses, and lets
+  // the modifiers go. The server waits out the gap itself, yet a busy machine can hold the
+  // server up past it: returns how far apart the server stamped the two presses (ms, from its
+  // raw key events, which come whoever grabbed the key), or -1 when they did not come in 10 s.
+  int doubleTap(const std::vector<xcb_keysym_t>& modifiers, xcb_keysym_t key, int gapMs) {
+    watchRawKeyPresses();
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(x11_.get()))
+      std::free(stale);
     const auto fake = [this](uint8_t type, xcb_keysym_t keysym, uint32_t delayMs) {
       xcb_test_fake_input(x11_.get(), type, keycode(keysym), delayMs, XCB_WINDOW_NONE, 0, 0, 0);
     };
@@ -71,6 +78,22 @@ public:
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
       fake(XCB_KEY_RELEASE, *it, 0);
     xcb_flush(x11_.get());
+    std::vector<xcb_timestamp_t> presses;
+    const xcb_keycode_t tapped = keycode(key);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (presses.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      xcb_generic_event_t* event = xcb_poll_for_event(x11_.get());
+      if (!event) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+      if ((event->response_type & 0x7f) == XCB_GE_GENERIC && raw->extension == inputOpcode_ &&
+          raw->event_type == XCB_INPUT_RAW_KEY_PRESS && raw->detail == tapped)
+        presses.push_back(raw->time);
+      std::free(event);
+    }
+    return presses.size() < 2 ? -1 : int(qint32(presses[1] - presses[0]));
   }
   // A keycode that types nothing.
   xcb_keycode_t freeKeycode() {
@@ -82,7 +105,26 @@ public:
   }
 
 private:
+  // Raw key presses on the root window, told apart by the input extension's opcode. Since
+  // version 2.1 the server sends them to every client that asks, grabs or not.
+  void watchRawKeyPresses() {
+    if (inputOpcode_) return;
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(x11_.get(), &xcb_input_id);
+    if (!input || !input->present) return;
+    X11Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+        x11_.get(), xcb_input_xi_query_version(x11_.get(), 2, 2), nullptr));
+    struct {
+      xcb_input_event_mask_t head;
+      uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+    xcb_input_xi_select_events(x11_.get(), x11_.root(), 1, &mask.head);
+    X11Reply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(x11_.get(), xcb_get_input_focus(x11_.get()), nullptr));
+    inputOpcode_ = input->major_opcode;
+  }
+
   X11Connection x11_;
+  uint8_t inputOpcode_ = 0;
   xcb_key_symbols_t* symbols_;
 };
 

@@ -9,20 +9,6 @@ namespace olvu {
 
 namespace {
 constexpr std::chrono::milliseconds kDebounce{250};
-
-// Whether a press comes within the debounce of the last accepted one. The display server's
-// times say when the keys really went down: a press handled late (the GUI thread was busy
-// showing the panel the first press asked for) is still the quick second press it was. A
-// time of 0 is unknown, and one before the last accepted press (a server restarted or its
-// clock wrapped) says nothing: then the times the presses were handled decide.
-bool withinDebounce(std::chrono::milliseconds handled, quint32 serverTime,
-                    std::chrono::milliseconds lastHandled, quint32 lastServerTime) {
-  if (serverTime != 0 && lastServerTime != 0) {
-    const qint32 apart = qint32(serverTime - lastServerTime);
-    if (apart >= 0) return apart <= kDebounce.count();
-  }
-  return handled - lastHandled <= kDebounce;
-}
 } // namespace
 
 GlobalHotKeyManager::GlobalHotKeyManager(GlobalHotKeys* hotKeys, Clock& clock, QObject* parent)
@@ -110,8 +96,11 @@ void GlobalHotKeyManager::trigger(GlobalHotKeyAction action, const QString& sour
                                   quint32 serverTime) {
   const std::chrono::milliseconds now = clock_.monotonic();
   auto& last = lastTrigger_[std::size_t(action)];
-  if (last && withinDebounce(now, serverTime, last->handled, last->serverTime)) return;
-  last = Press{now, serverTime};
+  const InputMoment press{now, serverTime};
+  // A press handled late (the GUI thread was busy showing the panel the first press asked
+  // for) is still the quick second press the server's times say it was.
+  if (last && inputMomentsApart(*last, press) <= kDebounce) return;
+  last = press;
   lastTriggerServerTime_ = serverTime;
   const auto run = [](const std::function<void()>& callback) {
     if (callback) callback();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/input_moment.h"
 #include "quickpaste/commands/global_hot_key_action.h"
 
 #include <QMap>
@@ -89,11 +90,7 @@ private:
   quint32 nextHotKeyID_ = 1;
   QMetaObject::Connection eventHandler_;
   UnregisteredHotKeyActions unregistered_;
-  struct Press {
-    std::chrono::milliseconds handled; // monotonic
-    quint32 serverTime;                // 0: unknown
-  };
-  std::array<std::optional<Press>, kGlobalHotKeyActions.size()> lastTrigger_;
+  std::array<std::optional<InputMoment>, kGlobalHotKeyActions.size()> lastTrigger_;
   quint32 lastTriggerServerTime_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/data/quick_paste_toggle_rule.h"
 
 #include <QPointer>
 
@@ -18,10 +19,6 @@ namespace {
 constexpr double kPanelWidthWithoutScreen = 1320.0;
 constexpr double kMinimumPanelWidth = 960.0;
 constexpr qint64 kFirstPageLimit = 30;
-
-qint64 millisecondsSince(const std::optional<QDateTime>& then, const QDateTime& now) {
-  return then ? then->msecsTo(now) : std::numeric_limits<qint64>::max();
-}
 
 // Reasons after which the user is not sent back to the application they came from: another
 // Olvu window takes over, or the application is going away.
@@ -92,22 +89,25 @@ void QuickPastePanelFlows::returnKeyboardToPanel() {
   context_.workspace.activateWindow(panel->windowId());
 }
 
-void QuickPastePanelFlows::toggleQuickPastePanel() {
+void QuickPastePanelFlows::toggleQuickPastePanel(quint32 pressServerTime) {
   QuickPastePanelController* panel = context_.setupPanelIfNeeded();
   if (!panel) return;
-  const QDateTime now = context_.clock.now();
-  if (!isPanelUp()) {
-    // The press that closed the panel may arrive twice (key and status item).
-    if (millisecondsSince(lastHide_, now) >= kToggleAfterHide.count()) presentQuickPastePanel();
-    return;
-  }
-  if (isPanelOffScreen()) {
+  if (isPanelUp() && isPanelOffScreen()) {
     panel->show(QSizeF(context_.flow.quickPastePanelWidth(), context_.panelWindowHeight()));
     Q_EMIT context_.flow.focusRequested();
     return;
   }
-  if (millisecondsSince(lastShow_, now) >= kHideAfterShow.count())
-    hideQuickPastePanel(QStringLiteral("toggle-while-visible"));
+  const InputMoment press{context_.clock.monotonic(), pressServerTime};
+  switch (decideQuickPasteToggle(isPanelUp(), press, lastShow_, lastHide_)) {
+  case QuickPasteToggle::Show:
+    presentQuickPastePanel(pressServerTime);
+    break;
+  case QuickPasteToggle::Hide:
+    hideQuickPastePanel(QStringLiteral("toggle-while-visible"), pressServerTime);
+    break;
+  case QuickPasteToggle::Ignore:
+    break;
+  }
 }
 
 void QuickPastePanelFlows::showQuickPastePanel() {
@@ -148,7 +148,7 @@ void QuickPastePanelFlows::showQuickPastePanelForSettingsPreview() {
   Q_EMIT flow.focusRequested();
 }
 
-void QuickPastePanelFlows::presentQuickPastePanel() {
+void QuickPastePanelFlows::presentQuickPastePanel(quint32 pressServerTime) {
   QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
   if (!panel) return;
   QuickPastePanelFlowState& flow = context_.flow;
@@ -166,7 +166,7 @@ void QuickPastePanelFlows::presentQuickPastePanel() {
   flow.quickPastePanelWidth.set(quickPastePanelWidth(
       context_.presentationScreen ? context_.presentationScreen() : std::nullopt));
   loadFirstPage();
-  showQuickPastePanelWindow();
+  showQuickPastePanelWindow(pressServerTime);
   const QList<QuickPasteItemSnapshot> shown = context_.state.displayedItems();
   QPointer<QuickPastePanelFlows> self(this);
   QMetaObject::invokeMethod(
@@ -209,14 +209,14 @@ void QuickPastePanelFlows::loadFirstPage() {
   state.quickPasteIsLoading.set(false);
 }
 
-void QuickPastePanelFlows::showQuickPastePanelWindow() {
+void QuickPastePanelFlows::showQuickPastePanelWindow(quint32 pressServerTime) {
   QuickPastePanelController* panel = context_.panel();
-  const QDateTime now = context_.clock.now();
+  const InputMoment shown{context_.clock.monotonic(), pressServerTime};
   // The summoning click must not count as an outside click.
-  panel->setSuppressDismissUntil(now.addMSecs(kHideAfterShow.count()));
+  panel->setSuppressDismissUntil(context_.clock.now().addMSecs(kQuickPasteHideAfterShow.count()));
   panel->show(QSizeF(context_.flow.quickPastePanelWidth(), context_.panelWindowHeight()));
   context_.state.panelShown.set(isPanelUp());
-  lastShow_ = now;
+  lastShow_ = shown;
   Q_EMIT context_.flow.focusRequested();
   searchModes_->releaseQuickPasteSearchModeLayoutAnimationSuppression();
   // The pet's perch, the sound and the prompts follow the panel's first frame.
@@ -238,11 +238,11 @@ void QuickPastePanelFlows::afterShow() {
   if (auto* prompt = context_.sibling<QuickPasteLaunchAtLoginPrompt>()) prompt->scheduleIfNeeded();
 }
 
-void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason) {
+void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pressServerTime) {
   QuickPastePanelFlowState& flow = context_.flow;
   flow.forcesQuickPasteActiveAppearanceForSettingsPreview.set(false);
   QuickPastePanelController* panel = context_.panel ? context_.panel() : nullptr;
-  if (isPanelUp()) lastHide_ = context_.clock.now();
+  if (isPanelUp()) lastHide_ = InputMoment{context_.clock.monotonic(), pressServerTime};
   std::optional<DisplayInfo> screen = panel ? panel->screen() : std::nullopt;
   if (!screen && context_.presentationScreen) screen = context_.presentationScreen();
   if (auto* prompt = context_.sibling<QuickPasteLaunchAtLoginPrompt>()) prompt->cancel();

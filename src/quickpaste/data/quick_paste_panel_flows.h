@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/raw_enum.h"
+#include "platform/input_moment.h"
 #include "platform/screens.h"
 
 #include <QDateTime>
@@ -45,8 +46,6 @@ float quickPasteShowupSoundVolume(qint64 setting);
 class QuickPastePanelFlows final : public QObject {
   Q_OBJECT
 public:
-  static constexpr std::chrono::milliseconds kToggleAfterHide{350};
-  static constexpr std::chrono::milliseconds kHideAfterShow{200};
   static constexpr std::chrono::milliseconds kToolAfterHide{140};
   static constexpr std::chrono::milliseconds kReleaseAfterHide{2000};
   static constexpr std::chrono::milliseconds kSettingsPreviewDismissGrace{500};
@@ -62,15 +61,18 @@ public:
   bool isPanelUp() const;
 
   // The hot key and the status item: up when down (not within 0.35 s of a hide), down when up
-  // (not within 0.2 s of the show), shown again when it lies off every display.
-  void toggleQuickPastePanel();
+  // (not within 0.2 s of the show), shown again when it lies off every display. A key press
+  // gives its display server time (0: unknown, as for a click on the status item), by which
+  // the graces are counted (decideQuickPasteToggle).
+  void toggleQuickPastePanel(quint32 pressServerTime = 0);
   // Up, or to the front with the focus; never down.
   void showQuickPastePanel();
   // The one way down. "open-settings" orders the window out at once; every other reason
   // fades it through the mounted hide. A turn later, unless a show or another hide came
   // first, the pet goes back to the desktop and the focus to the application the user came
   // from (not for "toolbar-..." and a few others).
-  void hideQuickPastePanel(const QString& reason);
+  // `pressServerTime`: the display server's time of the key press that asked for it (0: none).
+  void hideQuickPastePanel(const QString& reason, quint32 pressServerTime = 0);
   // Another window of Olvu's takes the panel's place and the keyboard with it (the stack
   // panel): the hide still to finish gives the focus back to no other application, which
   // would take it from that window. The pet still goes back to the desktop.
@@ -100,13 +102,10 @@ public:
   // that asked for it.
   void showQuickPastePanelForSettingsPreview();
 
-  std::optional<QDateTime> lastQuickPanelShowDate() const { return lastShow_; }
-  std::optional<QDateTime> lastQuickPanelHideDate() const { return lastHide_; }
-
 private:
-  void presentQuickPastePanel();
+  void presentQuickPastePanel(quint32 pressServerTime = 0);
   void loadFirstPage();
-  void showQuickPastePanelWindow();
+  void showQuickPastePanelWindow(quint32 pressServerTime);
   void afterShow();
   void raisePanel();
   void restoreExternalApplicationFocusAfterQuickPasteHide(const QString& reason);
@@ -116,8 +115,9 @@ private:
   std::unique_ptr<QuickPasteLoadedItems> loadedItems_;
   std::unique_ptr<QuickPasteFullscreenBrowserFlow> fullscreenBrowser_;
   std::unique_ptr<QuickPasteSearchModeSwitch> searchModes_;
-  std::optional<QDateTime> lastShow_;
-  std::optional<QDateTime> lastHide_;
+  // The inputs that last showed and hid the panel.
+  std::optional<InputMoment> lastShow_;
+  std::optional<InputMoment> lastHide_;
   // Renewed by every presentation and hide; a deferred hide step runs only under its own.
   quint64 hideFinalizationToken_ = 0;
   // The hide under this token leaves the focus where it is.

@@ -38,6 +38,22 @@ TEST(QuickPastePanelPresentation, TogglePressesCloseTogetherNeverBounce) {
   EXPECT_TRUE(rig.flows->isPanelUp());
 }
 
+// Key presses bring their display server times: a busy program that gets to them close
+// together still judges them by when they were pressed.
+TEST(QuickPastePanelPresentation, TogglePressesAreJudgedByWhenTheKeyWentDown) {
+  Rig rig;
+  rig.flows->toggleQuickPastePanel(10000);
+  rig.clock.advance(50ms);
+  rig.flows->toggleQuickPastePanel(10600); // pressed 0.6 s after the press that showed it
+  EXPECT_FALSE(rig.flows->isPanelUp());
+  rig.clock.advance(50ms);
+  rig.flows->toggleQuickPastePanel(11100); // 0.5 s after the hiding press
+  EXPECT_TRUE(rig.flows->isPanelUp());
+  rig.clock.advance(1s);
+  rig.flows->toggleQuickPastePanel(11250); // the showing press's twin, got to late
+  EXPECT_TRUE(rig.flows->isPanelUp());
+}
+
 TEST(QuickPastePanelPresentation, ToggleShowsAgainAPanelOffEveryDisplay) {
   Rig rig;
   rig.flows->toggleQuickPastePanel();
