@@ -93,6 +93,32 @@ double DesktopPetTemporaryHideAnimationVisual::handWaveValue(double w) {
   return kKeys[i] + (kKeys[i + 1] - kKeys[i]) * s;
 }
 
+namespace {
+
+// From the dive on the pet stays sunk and small, the hand waits below the hole.
+void sinkPet(DesktopPetTemporaryHideAnimationVisual& v) {
+  v.portalOpacity = 1;
+  v.portalScaleX = v.portalScaleY = 1;
+  v.petOffsetY = 0.35;
+  v.petScale = 0.28;
+  v.petClipBottomRatio = 0.79;
+  v.petOpacity = 0;
+}
+
+// The hand rests at the top for half a second, then waves.
+void waveHand(DesktopPetTemporaryHideAnimationVisual& v, double p, double stageDuration) {
+  const double lead = 0.5 / std::max(stageDuration, 0.001);
+  const double w = std::max(std::min((p - lead) / std::max(1 - lead, 0.001), 1.0), 0.0);
+  const double sway = DesktopPetTemporaryHideAnimationVisual::handWaveValue(w);
+  const double m = 1 - 0.14 * w;
+  v.handOffsetX = 0.09 * m * sway;
+  v.handOffsetY = -0.17 + 0.012 * std::abs(sway);
+  v.handScale = 1 + 0.018 * m * std::abs(sway);
+  v.handOpacity = 1;
+}
+
+} // namespace
+
 DesktopPetTemporaryHideAnimationVisual
 DesktopPetTemporaryHideAnimationVisual::resolved(double elapsed,
                                                  const DesktopPetTemporaryHideAnimationTiming& t) {
@@ -104,15 +130,6 @@ DesktopPetTemporaryHideAnimationVisual::resolved(double elapsed,
   const double q1 = p - 1;                 // back-out, overshoot 1.70158
   const double k = 1 + 2.70158 * q1 * q1 * q1 + 1.70158 * q1 * q1;
   const double f = std::max(1 - std::max(p - 0.66, 0.0) / 0.34, 0.0); // holds, then fades
-  // From the dive on the pet stays sunk and small, the hand waits below the hole.
-  auto sunk = [&v] {
-    v.portalOpacity = 1;
-    v.portalScaleX = v.portalScaleY = 1;
-    v.petOffsetY = 0.35;
-    v.petScale = 0.28;
-    v.petClipBottomRatio = 0.79;
-    v.petOpacity = 0;
-  };
   switch (v.stage) {
   case Stage::Waiting:
     break;
@@ -123,7 +140,7 @@ DesktopPetTemporaryHideAnimationVisual::resolved(double elapsed,
     break;
   case Stage::PetDiving: {
     const double q = std::clamp((p - 0.08) / 0.92, 0.0, 1.0);
-    sunk();
+    sinkPet(v);
     v.petOffsetY = 0.35 * std::min(0.78 * d + 0.22 * c, 1.0);
     v.petScale = 1 - 0.72 * q * q * q;
     v.petClipBottomRatio = std::max(1 - 0.21 * std::min(1.25 * p, 1.0), 0.79);
@@ -131,37 +148,28 @@ DesktopPetTemporaryHideAnimationVisual::resolved(double elapsed,
     break;
   }
   case Stage::HandWaiting:
-    sunk();
+    sinkPet(v);
     v.handOffsetY = 0.08;
     v.handScale = 0.4;
     break;
   case Stage::HandEmerging:
-    sunk();
+    sinkPet(v);
     v.handOffsetY = 0.07 - 0.24 * c;
     v.handScale = 0.42 + 0.58 * c;
     v.handOpacity = std::min(4.2 * p, 1.0);
     break;
-  case Stage::HandWaving: {
-    // The hand rests at the top for half a second, then waves.
-    const double lead = 0.5 / std::max(t.handWavingDuration, 0.001);
-    const double w = std::max(std::min((p - lead) / std::max(1 - lead, 0.001), 1.0), 0.0);
-    const double sway = handWaveValue(w);
-    const double m = 1 - 0.14 * w;
-    sunk();
-    v.handOffsetX = 0.09 * m * sway;
-    v.handOffsetY = -0.17 + 0.012 * std::abs(sway);
-    v.handScale = 1 + 0.018 * m * std::abs(sway);
-    v.handOpacity = 1;
+  case Stage::HandWaving:
+    sinkPet(v);
+    waveHand(v, p, t.handWavingDuration);
     break;
-  }
   case Stage::HandDropping:
-    sunk();
+    sinkPet(v);
     v.handOffsetY = -0.17 + 0.22 * d;
     v.handScale = 1 - 0.58 * d;
     v.handOpacity = f;
     break;
   case Stage::PortalClosing:
-    sunk();
+    sinkPet(v);
     v.portalOpacity = std::max(1 - p, 0.0);
     v.portalScaleX = 1 - 0.92 * d;
     v.portalScaleY = 1 - 0.72 * d;
@@ -169,7 +177,7 @@ DesktopPetTemporaryHideAnimationVisual::resolved(double elapsed,
     v.handScale = 0.45;
     break;
   case Stage::Finished:
-    sunk();
+    sinkPet(v);
     v.portalOpacity = 0;
     v.portalScaleX = 0.04;
     v.portalScaleY = 0.08;

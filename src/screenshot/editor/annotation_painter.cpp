@@ -51,6 +51,46 @@ void addPolyline(QPainterPath& path, const std::vector<QPointF>& points) {
     path.lineTo(p[i]);
 }
 
+// The line of a stroke tool (arrow, curved arrow, pencil), drawn with a round pen.
+QPainterPath strokedPath(const EditorAnnotation& a, bool smoothCurve) {
+  QPainterPath path;
+  if (a.tool == EditorTool::arrow) {
+    for (const auto& [from, to] : arrowStrokeSegments(a.start, a.end, a.lineWidth)) {
+      path.moveTo(from);
+      path.lineTo(to);
+    }
+    return path;
+  }
+  if (a.tool == EditorTool::pencil) {
+    const std::vector<QPointF> p = freehandPoints(a);
+    path.moveTo(p.front());
+    for (size_t i = 1; i < p.size(); ++i)
+      path.lineTo(p[i]);
+    return path;
+  }
+  if (smoothCurve)
+    addSmoothCurve(path, freehandPoints(a));
+  else
+    addPolyline(path, freehandPoints(a));
+  if (const auto head = curveArrowHeadPoints(a, smoothCurve)) {
+    const std::vector<QPointF> p = filteredCurvePoints(freehandPoints(a));
+    const std::vector<QPointF> s = smoothCurve ? sampledSmoothCurvePoints(p, 8) : p;
+    const QPointF tip = s.back();
+    path.moveTo(tip);
+    path.lineTo(head->first);
+    path.moveTo(tip);
+    path.lineTo(head->second);
+  }
+  return path;
+}
+
+void paintEmoji(QPainter& painter, const EditorAnnotation& a) {
+  const QRectF b = AnnotationHitTest::bounds(a);
+  painter.setFont(EditorFonts::emoji(std::max(0.8 * std::min(b.width(), b.height()), 24.0)));
+  painter.setPen(Qt::black);
+  painter.drawText(b, Qt::AlignCenter | Qt::TextDontClip, a.text);
+}
+
 } // namespace
 
 void paintOutlinedText(QPainter& painter, const QRectF& rect, QFont font, const QString& text,
@@ -343,44 +383,12 @@ void AnnotationPainter::paintDirect(QPainter& painter, const EditorAnnotation& a
     painter.setPen(squarePen(a.color, lw));
     painter.drawEllipse(spannedRect(a.start, a.end));
     return;
-  case EditorTool::arrow: {
-    QPainterPath path;
-    for (const auto& [from, to] : arrowStrokeSegments(a.start, a.end, lw)) {
-      path.moveTo(from);
-      path.lineTo(to);
-    }
+  case EditorTool::arrow:
+  case EditorTool::curvedArrow:
+  case EditorTool::pencil:
     painter.setPen(roundPen(a.color, lw));
-    painter.drawPath(path);
+    painter.drawPath(strokedPath(a, smoothCurve));
     return;
-  }
-  case EditorTool::curvedArrow: {
-    QPainterPath path;
-    if (smoothCurve)
-      addSmoothCurve(path, freehandPoints(a));
-    else
-      addPolyline(path, freehandPoints(a));
-    if (const auto head = curveArrowHeadPoints(a, smoothCurve)) {
-      const std::vector<QPointF> p = filteredCurvePoints(freehandPoints(a));
-      const std::vector<QPointF> s = smoothCurve ? sampledSmoothCurvePoints(p, 8) : p;
-      const QPointF tip = s.back();
-      path.moveTo(tip);
-      path.lineTo(head->first);
-      path.moveTo(tip);
-      path.lineTo(head->second);
-    }
-    painter.setPen(roundPen(a.color, lw));
-    painter.drawPath(path);
-    return;
-  }
-  case EditorTool::pencil: {
-    const std::vector<QPointF> p = freehandPoints(a);
-    QPainterPath path(p.front());
-    for (size_t i = 1; i < p.size(); ++i)
-      path.lineTo(p[i]);
-    painter.setPen(roundPen(a.color, lw));
-    painter.drawPath(path);
-    return;
-  }
   case EditorTool::text: {
     // The open input stands in for a text being typed again.
     if (mode_ == Mode::canvas && c.editingText == a.id) return;
@@ -391,13 +399,9 @@ void AnnotationPainter::paintDirect(QPainter& painter, const EditorAnnotation& a
                      a.text);
     return;
   }
-  case EditorTool::emoji: {
-    const QRectF b = AnnotationHitTest::bounds(a);
-    painter.setFont(EditorFonts::emoji(std::max(0.8 * std::min(b.width(), b.height()), 24.0)));
-    painter.setPen(Qt::black);
-    painter.drawText(b, Qt::AlignCenter | Qt::TextDontClip, a.text);
+  case EditorTool::emoji:
+    paintEmoji(painter, a);
     return;
-  }
   case EditorTool::marker:
     paintMarker(painter, a, AnnotationLayout::markerDisplayNumber(all, a), c);
     return;
