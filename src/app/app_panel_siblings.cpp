@@ -9,6 +9,7 @@
 #include "features/notebook/notebook_feature.h"
 #include "features/pinned/pinned_windows_feature.h"
 #include "features/stack/stack_feature.h"
+#include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "screenshot/feature/screenshot_capture_feature.h"
@@ -103,6 +104,7 @@ public:
   void hideRecentAppsDrawer(bool animated) override {
     model_.quickPastePanel().hideRecentAppsDrawer(animated);
   }
+  void hideSystemQuickLookPreview() override { model_.previews().systemQuickLook().hidePreview(); }
 
 private:
   AppModel& model_;

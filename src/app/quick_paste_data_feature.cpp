@@ -612,8 +612,7 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
               if (display.frame.contains(pointer)) return display.visibleFrame;
             if (!displays.isEmpty()) return displays.first().visibleFrame;
             return std::nullopt;
-          },
-          .hideSystemQuickLookPreview = [m] { m->previews().systemQuickLook().hidePreview(); }});
+          }});
 }
 
 void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {

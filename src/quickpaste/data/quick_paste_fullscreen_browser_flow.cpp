@@ -39,6 +39,7 @@ void QuickPasteFullscreenBrowserFlow::showQuickPasteFullscreenBrowser() {
   if (QuickPasteImagePreviewPanelController* preview =
           context_.imagePreview ? context_.imagePreview() : nullptr)
     preview->hide();
+  if (views) views->hideSystemQuickLookPreview();
   Q_EMIT flow.quickPreviewDismissRequested();
   flow.isQuickPasteRecentApplicationsStripVisible.set(false);
   // The click that opened the browser must not dismiss the panel under it.

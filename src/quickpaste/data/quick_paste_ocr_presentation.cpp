@@ -48,14 +48,15 @@ void QuickPasteOCRPresentation::presentForScreenshotCapture(const QString& text,
   const std::optional<QRectF> anchor =
       panelShown ? std::optional(context_.panel()->frame()) : std::nullopt;
   flows_.fullscreenBrowser().hideQuickPasteFullscreenBrowser(false);
-  if (auto* views = context_.sibling<QuickPastePanelViews>()) views->hideRecentAppsDrawer(false);
+  auto* views = context_.sibling<QuickPastePanelViews>();
+  if (views) views->hideRecentAppsDrawer(false);
   if (panelShown) {
     flows_.hideQuickPastePanel(QStringLiteral("screenshot-ocr-result"));
   } else {
     if (QuickPasteImagePreviewPanelController* preview =
             context_.imagePreview ? context_.imagePreview() : nullptr)
       preview->hide();
-    if (hooks_.hideSystemQuickLookPreview) hooks_.hideSystemQuickLookPreview();
+    if (views) views->hideSystemQuickLookPreview();
     Q_EMIT context_.flow.quickPreviewDismissRequested();
   }
   present(text,

@@ -30,7 +30,6 @@ public:
     std::function<std::optional<QRectF>(const QUuid& itemID, const QRectF& panelFrame)> cardFrame;
     // The display whose frame holds the pointer, else the primary one.
     std::function<std::optional<QRectF>()> pointerDisplayVisibleFrame;
-    std::function<void()> hideSystemQuickLookPreview;
   };
 
   QuickPasteOCRPresentation(QuickPastePanelFlowContext& context, QuickPastePanelFlows& flows,

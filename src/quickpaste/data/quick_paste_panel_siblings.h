@@ -97,6 +97,8 @@ public:
   virtual ~QuickPastePanelViews() = default;
   virtual void clearPasteActionGate() = 0;
   virtual void hideRecentAppsDrawer(bool animated) = 0;
+  // The system's file preview, closed when another view takes over from the panel.
+  virtual void hideSystemQuickLookPreview() = 0;
 };
 
 // The temporary image files of the item commands: cleaned once a day on show, their pending

@@ -11,8 +11,7 @@ struct OCRRig : QuickPastePanelFlowsRig {
       : presentation(*context, *flows,
                      {.localized = nullptr,
                       .cardFrame = [this](const QUuid&, const QRectF&) { return card; },
-                      .pointerDisplayVisibleFrame = nullptr,
-                      .hideSystemQuickLookPreview = nullptr}) {}
+                      .pointerDisplayVisibleFrame = nullptr}) {}
   std::optional<QRectF> card;
   QuickPasteOCRPresentation presentation;
 };

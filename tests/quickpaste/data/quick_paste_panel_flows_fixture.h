@@ -52,6 +52,7 @@ public:
   void terminateWithoutRelaunch() override { calls << QStringLiteral("terminate"); }
   void clearPasteActionGate() override {}
   void hideRecentAppsDrawer(bool) override {}
+  void hideSystemQuickLookPreview() override { ++quickLookHides; }
   void runDailyCleanupIfNeeded() override {}
   void cancelPending() override {}
   void scheduleIfNeeded() override {}
@@ -71,6 +72,7 @@ public:
 
   QStringList calls;
   double petAnchorHeight = 0;
+  int quickLookHides = 0;
   std::optional<QRectF> pinFrame;
   std::optional<PinnedImageDownloadPayload> pinPayload;
   QStringList petScreens;

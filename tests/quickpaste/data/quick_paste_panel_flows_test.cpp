@@ -535,6 +535,7 @@ TEST(QuickPasteToolStrip, FullscreenButtonOpensTheBrowserOverThePanelsDisplay) {
   EXPECT_TRUE(rig.state.fullscreenBrowserVisible());
   EXPECT_EQ(rig.browser.calls.last(), "show(DP-1)");
   EXPECT_EQ(rig.browser.parent, &rig.panel);
+  EXPECT_EQ(rig.siblings.quickLookHides, 1) << "the system's file preview stayed over the browser";
 }
 
 TEST(QuickPasteToolStrip, QuitClosesThePromptAndEndsWithoutRelaunch) {
