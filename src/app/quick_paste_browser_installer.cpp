@@ -159,7 +159,6 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
   host.deleteItem = [&model, this](const ClipboardItem& item) {
     if (preview_) preview_->hide();
     model.previews().systemQuickLook().hidePreview();
-    Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
     model.quickPaste().requestAnimatedDeletion(item.id);
   };
   host.deleteShortcut = [&model] {
@@ -168,7 +167,6 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
   host.dismiss = [this, &model] {
     if (preview_) preview_->hide();
     model.previews().systemQuickLook().hidePreview();
-    Q_EMIT model.quickPasteData().panelFlowState().quickPreviewDismissRequested();
   };
   host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
   host.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };

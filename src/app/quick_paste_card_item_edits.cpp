@@ -64,19 +64,12 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
     if (messages) messages->showBanner(localized(text));
   };
   host.dismissPreviewOf = [data, model](const QUuid& id) {
-    bool dismissed = false;
     if (QuickPasteImagePreviewPanelController* preview = data->imagePreviewController()) {
-      if (QuickPastePreviewDeletionPolicy::shouldDismissPreview(id, preview->previewedItemID())) {
+      if (QuickPastePreviewDeletionPolicy::shouldDismissPreview(id, preview->previewedItemID()))
         preview->hide();
-        dismissed = true;
-      }
     }
     SystemQuickLookController& system = model->previews().systemQuickLook();
-    if (system.currentItemID() == id) {
-      system.hidePreview();
-      dismissed = true;
-    }
-    if (dismissed) Q_EMIT data->panelFlowState().quickPreviewDismissRequested();
+    if (system.currentItemID() == id) system.hidePreview();
   };
   host.forgetItem = [model](const QUuid& id) {
     if (StackList* stack = model->history().stack()) stack->remove(id);

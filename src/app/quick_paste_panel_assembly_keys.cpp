@@ -309,7 +309,6 @@ void QuickPastePanelAssembly::hidePreviews() {
   if (QuickPasteImagePreviewPanelController* preview = data_->imagePreviewController())
     preview->hide();
   model_.previews().systemQuickLook().hidePreview();
-  Q_EMIT data_->panelFlowState().quickPreviewDismissRequested();
 }
 
 const QuickPasteItemSnapshot* QuickPastePanelAssembly::selectedCard() const {

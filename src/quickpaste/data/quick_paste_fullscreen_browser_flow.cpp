@@ -40,7 +40,6 @@ void QuickPasteFullscreenBrowserFlow::showQuickPasteFullscreenBrowser() {
           context_.imagePreview ? context_.imagePreview() : nullptr)
     preview->hide();
   if (views) views->hideSystemQuickLookPreview();
-  Q_EMIT flow.quickPreviewDismissRequested();
   flow.isQuickPasteRecentApplicationsStripVisible.set(false);
   // The click that opened the browser must not dismiss the panel under it.
   panel->setSuppressDismissUntil(context_.clock.now().addMSecs(250));

@@ -57,7 +57,6 @@ void QuickPasteOCRPresentation::presentForScreenshotCapture(const QString& text,
             context_.imagePreview ? context_.imagePreview() : nullptr)
       preview->hide();
     if (views) views->hideSystemQuickLookPreview();
-    Q_EMIT context_.flow.quickPreviewDismissRequested();
   }
   present(text,
           anchor ? QuickPasteOCRFrames::anchoredScreenshotFrame(size, *anchor, visible)

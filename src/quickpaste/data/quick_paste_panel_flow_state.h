@@ -56,8 +56,6 @@ Q_SIGNALS:
   void searchModeSwitched();
   // The inline search results should be cleared.
   void inlineSearchResetRequested();
-  // An open item preview should close.
-  void quickPreviewDismissRequested();
   // A deleted item came back; its card may be selected.
   void deletionRestored();
 };

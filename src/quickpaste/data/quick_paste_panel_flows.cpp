@@ -274,7 +274,6 @@ void QuickPastePanelFlows::hideQuickPastePanel(const QString& reason, quint32 pr
   flow.quickPasteShowsQuitConfirmation.set(false);
   flow.isQuickPasteCustomCategoryEditorVisible.set(false);
   Q_EMIT flow.inlineSearchResetRequested();
-  Q_EMIT flow.quickPreviewDismissRequested();
   if (auto* files = context_.sibling<QuickPasteImageFiles>()) files->cancelPending();
 
   loadedItems_->prefetchQuickPasteItemsInBackground();
