@@ -1,7 +1,8 @@
-#include "app/file_search_result_actions.h"
-#include "app/file_search_scopes.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app_model_fixture.h"
+#include "features/applications/applications_feature.h"
+#include "features/filesearch/file_search_result_actions.h"
+#include "features/filesearch/file_search_scopes.h"
 #include "features/stack/stack_feature.h"
 #include "foundation/notification_center.h"
 #include "platform/fake/fake_file_manager.h"
@@ -30,7 +31,8 @@ protected:
     dialogs = owned.get();
     model->quickPastePanel().setModalDialogs(std::move(owned));
     scopes = std::make_unique<FileSearchScopes>(*model);
-    actions = std::make_unique<FileSearchResultActions>(*model, *scopes, processes, files);
+    actions = std::make_unique<FileSearchResultActions>(
+        *model, model->applications().services().resultDialogs, *scopes, processes, files);
     // Root reads everything: which paths Olvu may read is the test's to say.
     actions->isReadable = [this](const QString& path) { return !unreadable.contains(path); };
     QObject::connect(&model->events(), &AppEvents::settingsWindowRevealRequested,

@@ -1,6 +1,6 @@
 #include "app_model_fixture.h"
 
-#include "app/file_search_scopes.h"
+#include "features/filesearch/file_search_scopes.h"
 #include "foundation/persistence/model_context.h"
 #include "search/file_search_directories.h"
 #include "settings/settings_access.h"
