@@ -41,24 +41,6 @@ QStringList columnOrder(Database& db) {
   return names;
 }
 
-// Every row as stored: each column's type and value, in row key order.
-QList<QVariantList> storedRows(Database& db, const QStringList& columns) {
-  QStringList selected;
-  for (const QString& column : columns)
-    selected << "typeof(" + quoted(column) + ")" << quoted(column);
-  auto stmt =
-      db.prepare("SELECT " + selected.join(", ") + " FROM ZCLIPBOARDITEM ORDER BY Z_PK").value();
-  QList<QVariantList> rows;
-  while (stmt.step().value_or(false)) {
-    QVariantList row;
-    for (int i = 0; i < selected.size(); ++i)
-      row << (i % 2 == 0 ? QVariant(stmt.text(i))
-                         : QVariant(stmt.isNull(i) ? QByteArray() : stmt.blob(i)));
-    rows << row;
-  }
-  return rows;
-}
-
 ClipboardItemValues textItem(const QString& text, int secondsAgo) {
   ClipboardItemValues v;
   v.id = QUuid::createUuid();
@@ -88,13 +70,15 @@ int pagesReadForTheFirstPage(ModelContainer& container) {
   return hits + misses;
 }
 
-// A 24 MB text among the newest items: reading a card page steps through none of its
-// pages, in a new store and in a store of the declared order once it has been opened again.
+// A 24 MB text among the newest items: in a new store a card page steps through none of its
+// pages. A store written before in the declared order is opened as it is, its columns where
+// they were and every card read.
 TEST(ItemRowLayoutTest, ACardPageStepsThroughNoLongText) {
   for (const bool earlierLayout : {false, true}) {
     SCOPED_TRACE(earlierLayout ? "store of the declared order, opened again" : "new store");
     TempDir dir;
     const QString path = dir.file("c.store");
+    QStringList columnsBefore;
     {
       auto container =
           earlierLayout ? openInDeclaredOrder(path) : StoreSchema::makeDataContainer(path).value();
@@ -103,117 +87,20 @@ TEST(ItemRowLayoutTest, ACardPageStepsThroughNoLongText) {
       context->insert(ClipboardItem(textItem("one", 30)));
       context->insert(ClipboardItem(textItem("two", 0)));
       ASSERT_TRUE(context->save());
+      columnsBefore = columnOrder(context->databaseForTesting());
     }
     auto container = StoreSchema::makeDataContainer(path).value();
-    EXPECT_LT(pagesReadForTheFirstPage(*container), 100);
+    const int pages = pagesReadForTheFirstPage(*container);
+    if (earlierLayout) {
+      EXPECT_EQ(columnOrder(container->makeContext().value()->databaseForTesting()), columnsBefore);
+    } else {
+      EXPECT_LT(pages, 100);
+      const QStringList columns = columnsBefore;
+      EXPECT_EQ(columns.mid(columns.size() - 6),
+                (QStringList{"ZPLAINTEXT", "ZSEARCHABLEFILETEXT", "ZOCRTEXT", "ZFILEBOOKMARKDATA",
+                             "ZRICHTEXTDATA", "ZCONTENT"}));
+    }
   }
-}
-
-// A store of the declared order with the rows that break a copy: a long text, absent values
-// beside stored false and empty ones, a pinned item, a tombstone, an image with its bytes and
-// recognised text, a text kept in both forms (before version 6), a column of an earlier
-// version no longer declared, and a deleted newest row whose key must stay given.
-TEST(ItemRowLayoutTest, AStoreOfTheDeclaredOrderKeepsEveryRowAndKey) {
-  TempDir dir;
-  const QString path = dir.file("c.store");
-  qint64 deletedKey = 0;
-  {
-    auto container = openInDeclaredOrder(path);
-    auto context = container->makeContext().value();
-    context->insert(ClipboardItem(textItem(QString(3 * 1024 * 1024, QLatin1Char('x')), 90)));
-    ClipboardItemValues absent = textItem(QString(), 80);
-    absent.appName = std::nullopt;
-    absent.detectedLinkURLString = QString();
-    absent.isFavorite = false;
-    context->insert(ClipboardItem(absent));
-    ClipboardItemValues pinned = textItem("pinned", 70);
-    pinned.isPinned = true;
-    pinned.isFavorite = true;
-    pinned.appName = QStringLiteral("Editor");
-    pinned.customCategoryIDsRaw = QStringLiteral("A,B");
-    context->insert(ClipboardItem(pinned));
-    ClipboardItemValues gone = textItem("gone", 60);
-    gone.syncDeletedAt = QDateTime::currentDateTimeUtc();
-    context->insert(ClipboardItem(gone));
-    ClipboardItemValues image;
-    image.contentType = ClipboardContentType::Image;
-    image.content = QByteArray(200000, '\x89');
-    image.ocrText = QStringLiteral("recognised");
-    image.richTextData = QByteArray("<b>r</b>");
-    context->insert(ClipboardItem(image));
-    auto newest = context->insert(ClipboardItem(textItem("newest", 0)));
-    ASSERT_TRUE(context->save());
-    deletedKey = newest.objectID;
-    context->remove(newest);
-    ASSERT_TRUE(context->save());
-    auto db = Database::open(path).value();
-    ASSERT_TRUE(db.exec("UPDATE ZCLIPBOARDITEM SET ZCONTENT = CAST(ZPLAINTEXT AS BLOB) WHERE "
-                        "ZPLAINTEXT = 'pinned'"));
-    ASSERT_TRUE(db.exec("ALTER TABLE ZCLIPBOARDITEM ADD COLUMN ZOLDFLAG INTEGER"));
-    ASSERT_TRUE(db.exec("UPDATE ZCLIPBOARDITEM SET ZOLDFLAG = Z_PK * 7"));
-    ASSERT_TRUE(db.exec("CREATE VIEW pinned AS SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM WHERE "
-                        "ZISPINNED"));
-  }
-  QStringList columns = {"Z_PK", "Z_ENT", "Z_OPT", "ZOLDFLAG"};
-  for (const auto& attribute : itemEntity().attributes)
-    columns << columnName(attribute);
-  QList<QVariantList> before;
-  {
-    auto db = Database::open(path).value();
-    before = storedRows(db, columns);
-    ASSERT_EQ(before.size(), 5);
-    ASSERT_NE(columnOrder(db).last().toStdString(), "ZCONTENT");
-  }
-
-  auto container = StoreSchema::makeDataContainer(path);
-  ASSERT_TRUE(container) << container.error().description.toStdString();
-  auto context = (*container)->makeContext().value();
-  Database& db = context->databaseForTesting();
-  EXPECT_EQ(storedRows(db, columns), before);
-  const QStringList order = columnOrder(db);
-  EXPECT_EQ(order.mid(order.indexOf("ZPLAINTEXT")).join(' ').toStdString(),
-            "ZPLAINTEXT ZSEARCHABLEFILETEXT ZOCRTEXT ZFILEBOOKMARKDATA ZRICHTEXTDATA ZCONTENT");
-  EXPECT_EQ(db.scalar("PRAGMA user_version")->toInt(), StoreSchema::kVersion);
-  EXPECT_EQ(db.scalar("SELECT * FROM pinned")->toString(), "pinned");
-  // The declared indexes are there again, each list's partial one included.
-  auto fresh = Database::open(dir.file("fresh.store")).value();
-  (void)StoreSchema::makeDataContainer(dir.file("fresh.store")).value();
-  const QString indexes =
-      "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
-      "tbl_name = 'ZCLIPBOARDITEM' ORDER BY name)";
-  EXPECT_EQ(db.scalar(indexes)->toString(), fresh.scalar(indexes)->toString());
-
-  auto added = context->insert(ClipboardItem(textItem("after", 0)));
-  ASSERT_TRUE(context->save());
-  EXPECT_GT(added.objectID, deletedKey);
-}
-
-// A rebuild that fails late (here a trigger of the user's own refusing the deletes that
-// follow the first copied batch) leaves the store as it was, and the opening says so.
-TEST(ItemRowLayoutTest, AFailedRebuildLeavesTheStoreAsItWas) {
-  TempDir dir;
-  const QString path = dir.file("c.store");
-  {
-    auto container = openInDeclaredOrder(path);
-    auto context = container->makeContext().value();
-    context->insert(ClipboardItem(textItem("kept", 0)));
-    ASSERT_TRUE(context->save());
-    auto db = Database::open(path).value();
-    ASSERT_TRUE(db.exec("CREATE TRIGGER keep BEFORE DELETE ON ZCLIPBOARDITEM BEGIN SELECT "
-                        "RAISE(ABORT, 'kept'); END"));
-  }
-  QStringList order;
-  QString schemaBefore;
-  {
-    auto db = Database::open(path).value();
-    order = columnOrder(db);
-    schemaBefore = db.scalar("SELECT group_concat(sql) FROM sqlite_master")->toString();
-  }
-  EXPECT_FALSE(StoreSchema::makeDataContainer(path));
-  auto db = Database::open(path).value();
-  EXPECT_EQ(columnOrder(db).join(' ').toStdString(), order.join(' ').toStdString());
-  EXPECT_EQ(db.scalar("SELECT group_concat(sql) FROM sqlite_master")->toString(), schemaBefore);
-  EXPECT_EQ(db.scalar("SELECT ZPLAINTEXT FROM ZCLIPBOARDITEM")->toString(), "kept");
 }
 
 } // namespace

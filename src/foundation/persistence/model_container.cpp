@@ -33,12 +33,12 @@ Expected<QSet<QString>> existingColumns(Database& db, const QString& schemaName,
   return columns;
 }
 
-// Creates the entity's table when missing, else brings it into the stored order and adds the
-// columns it lacks (attributes added by later versions are optional, so older rows read them
-// as absent).
+// Creates the entity's table when missing (its long values last), else adds the columns it
+// lacks (attributes added by later versions are optional, so older rows read them as absent).
+// A table made before keeps its order: rebuilding it here would hold every start on a copy of
+// the whole history.
 Expected<void> ensureTable(Database& db, const QString& schemaName,
                            const EntityDescription& entity) {
-  if (auto ordered = keepLongValuesLast(db, schemaName, entity); !ordered) return ordered;
   const QString table = tableName(entity);
   auto columns = existingColumns(db, schemaName, table);
   if (!columns) return std::unexpected(columns.error());
