@@ -9,7 +9,7 @@
 #include "app/quick_paste_card_shortcut_labels.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "lock/quick_paste_lock.h"
 #include "preview/system_quick_look_controller.h"

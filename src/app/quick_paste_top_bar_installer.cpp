@@ -2,7 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/applications_feature.h"
-#include "app/clipboard_recording.h"
 #include "app/file_search_installer.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
@@ -11,6 +10,7 @@
 #include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "capture/clipboard_recording_pause.h"
+#include "features/history/clipboard_recording.h"
 #include "features/updates/updates_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
