@@ -6,9 +6,9 @@
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
-#include "app/clipboard_history_feature.h"
 #include "app/olvu_features.h"
 #include "capture/thumbnail_store.h"
+#include "features/history/clipboard_history_feature.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "foundation/worker_pool.h"

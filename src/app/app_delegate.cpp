@@ -4,7 +4,7 @@
 #include "foundation/app_localization.h"
 
 #include "app/app_model.h"
-#include "app/clipboard_recording.h"
+#include "features/history/clipboard_recording.h"
 #include "foundation/notification_center.h"
 #include "foundation/preferences.h"
 #include "platform/system_log.h"

@@ -2,8 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/hot_key_targets.h"
-#include "app/quick_paste_history_guard.h"
 #include "diagnostics/screenshot_diagnostics.h"
+#include "features/history/quick_paste_history_guard.h"
 #include "lock/quick_paste_lock.h"
 #include "model/default_shortcuts.h"
 #include "model/hot_key_option.h"

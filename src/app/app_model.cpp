@@ -4,8 +4,7 @@
 #include "app/app_model_environment.h"
 #include "app/area_features.h"
 #include "app/backup_feature_installer.h"
-#include "app/clipboard_history_feature.h"
-#include "app/clipboard_recording.h"
+#include "app/clipboard_history_installer.h"
 #include "app/desktop_pet_installer.h"
 #include "app/interface_language.h"
 #include "app/item_preview_services.h"
@@ -24,6 +23,8 @@
 #include "app/sync_feature_installer.h"
 #include "diagnostics/disk_space_guard.h"
 #include "features/applications/frontmost_application_tracker.h"
+#include "features/history/clipboard_history_feature.h"
+#include "features/history/clipboard_recording.h"
 #include "features/pet/desktop_pet_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
@@ -124,8 +125,9 @@ AppModel::AppModel(AppModelEnvironment environment,
 
   // The model's own services, then the features' (before the store: they must not need it).
   // The disk-space guard watches the volume of the store about to be attached.
-  own_->recording = std::make_unique<ClipboardRecording>(*this, container.get());
+  own_->recording = makeClipboardRecording(*this, container.get());
   makeOwnServices();
+  if (auto* history = feature<ClipboardHistoryFeature>()) installClipboardHistory(*this, *history);
   installLockFeature(*this, areas_->lock);
   if (auto* pet = feature<DesktopPetFeature>()) installDesktopPet(*this, *pet);
   if (auto* shots = feature<ScreenshotCaptureFeature>()) installScreenshotCapture(*this, *shots);

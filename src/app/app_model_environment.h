@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/clipboard_monitor_port.h"
 #include "diagnostics/disk_space_monitor.h"
+#include "features/history/clipboard_monitor_port.h"
 #include "foundation/error.h"
 #include "model/sync_provider.h"
 #include "store/store_bootstrap.h"

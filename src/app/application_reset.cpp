@@ -1,8 +1,8 @@
 #include "app/application_reset.h"
 
 #include "app/app_model.h"
-#include "app/clipboard_history_feature.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "features/history/clipboard_history_feature.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"
 #include "features/sync/sync_feature.h"
@@ -10,11 +10,11 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/data/quick_paste_state.h"
 
-#include "app/clipboard_monitor_port.h"
 #include "app/item_preview_services.h"
 #include "app/startup_warmup.h"
 #include "capture/thumbnail_store.h"
 #include "features/applications/applications_feature.h"
+#include "features/history/clipboard_monitor_port.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/preferences.h"

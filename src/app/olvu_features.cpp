@@ -16,7 +16,7 @@ OlvuFeatures::OlvuFeatures(ClipboardHistoryFeature::Services history, const QStr
     : applications_(iconDirectory), quickPasteData_(history.thumbnails),
       history_(withBlacklist(std::move(history),
                              [this] { return applications_.blacklistedBundleIDs(); })),
-      all_{&history_, &applications_, &quickPasteData_}, bound_{&history_, &quickPasteData_} {}
+      all_{&history_, &applications_, &quickPasteData_}, bound_{&quickPasteData_} {}
 
 OlvuFeatures::~OlvuFeatures() = default;
 

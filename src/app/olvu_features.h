@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/clipboard_history_feature.h"
 #include "app/model_bound_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "features/applications/applications_feature.h"
+#include "features/history/clipboard_history_feature.h"
 
 #include <QList>
 

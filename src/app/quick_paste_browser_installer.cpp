@@ -12,7 +12,7 @@
 #include "app/quick_paste_preview_services.h"
 #include "app/quick_paste_window_factories.h"
 #include "app/setting_value_or.h"
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"

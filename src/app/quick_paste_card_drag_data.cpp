@@ -3,7 +3,7 @@
 
 #include "app/app_model.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 #include "quickpaste/browser/quick_paste_card_drag_payload.h"
 #include "quickpaste/commands/materialized_image_files.h"
 

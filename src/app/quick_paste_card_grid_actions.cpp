@@ -7,7 +7,7 @@
 #include "app/quick_paste_card_shortcut_labels.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 #include "foundation/preferences.h"
 #include "model/custom_category_id_list.h"
 #include "preview/system_quick_look_controller.h"

@@ -1,12 +1,12 @@
 #include "app/quick_paste_card_item_edits.h"
 
 #include "app/app_model.h"
-#include "app/clipboard_history_feature.h"
-#include "app/gated_item_writes.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_data_feature.h"
-#include "app/stored_item_lookup.h"
 #include "capture/thumbnail_store.h"
+#include "features/history/clipboard_history_feature.h"
+#include "features/history/gated_item_writes.h"
+#include "features/history/stored_item_lookup.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
@@ -32,8 +32,9 @@ bool QuickPasteCardItemEditing::edit(
     const QUuid& itemID, const std::function<bool(QuickPasteItemEdits&, ClipboardItem&)>& change) {
   std::optional<StoredClipboardItem> stored = lookUpStoredItem(model_, itemID);
   if (!stored) return false;
-  QuickPasteItemEdits edits = made(
-      [&stored, &model = model_](ClipboardItem&) { return GatedItemWrites::save(model, *stored); });
+  QuickPasteItemEdits edits = made([&stored, &model = model_](ClipboardItem&) {
+    return GatedItemWrites::save(model, model.quickPaste(), *stored);
+  });
   return change(edits, **stored);
 }
 
@@ -52,7 +53,7 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
   QuickPasteItemEdits::Host host;
   host.save = std::move(save);
   host.deleteAndSave = [model](const ClipboardItem& item) {
-    return GatedItemWrites::remove(*model, item.id);
+    return GatedItemWrites::remove(*model, model->quickPaste(), item.id);
   };
   host.refreshAfterMutation = [data](bool resetSelection) {
     data->scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, std::chrono::milliseconds(0));

@@ -6,7 +6,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 #include "foundation/app_localization.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"

@@ -2,7 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/app_panel_siblings.h"
-#include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_screenshot_ocr_installer.h"
@@ -10,6 +9,7 @@
 #include "capture/image_decoding.h"
 #include "capture/thumbnail_store.h"
 #include "features/applications/applications_feature.h"
+#include "features/history/clipboard_history_feature.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"

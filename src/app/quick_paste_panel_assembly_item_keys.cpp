@@ -8,7 +8,7 @@
 #include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 #include "model/quick_paste_search_mode.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/paste_service.h"

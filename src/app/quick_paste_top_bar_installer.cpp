@@ -1,7 +1,6 @@
 #include "app/quick_paste_top_bar_installer.h"
 
 #include "app/app_model.h"
-#include "app/clipboard_recording.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
@@ -11,6 +10,7 @@
 #include "capture/clipboard_recording_pause.h"
 #include "features/applications/applications_feature.h"
 #include "features/applications/file_search_installer.h"
+#include "features/history/clipboard_recording.h"
 #include "features/updates/updates_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"

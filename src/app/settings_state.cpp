@@ -3,7 +3,7 @@
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
-#include "app/clipboard_monitor_port.h"
+#include "features/history/clipboard_monitor_port.h"
 #include "features/sync/sync_feature.h"
 #include "lock/lock_feature.h"
 #include "settings/settings_save.h"

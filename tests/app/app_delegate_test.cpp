@@ -1,8 +1,8 @@
 #include "app/app_delegate.h"
-#include "app/clipboard_recording.h"
 #include "app/status_bar_controller.h"
 #include "app_model_fixture.h"
 #include "diagnostics/disk_space_guard.h"
+#include "features/history/clipboard_recording.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
-#include "app/clipboard_monitor_port.h"
 #include "app/olvu_features.h"
+#include "features/history/clipboard_monitor_port.h"
 #include "foundation/manual_clock.h"
 #include "foundation/preferences.h"
 #include "history/indexing_services.h"

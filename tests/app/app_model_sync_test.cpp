@@ -1,10 +1,10 @@
 #include "app_model_fixture.h"
 
 #include "app/app_model_environment.h"
-#include "app/clipboard_history_feature.h"
 #include "app/interface_language.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
+#include "features/history/clipboard_history_feature.h"
 #include "features/stack/stack_feature.h"
 #include "features/stack/stack_list.h"
 #include "features/sync/sync_feature.h"

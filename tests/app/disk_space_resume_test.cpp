@@ -1,8 +1,8 @@
 #include "app/app_model_environment.h"
-#include "app/clipboard_recording.h"
 #include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
 #include "diagnostics/disk_space_monitor.h"
+#include "features/history/clipboard_recording.h"
 #include "support/temp_dir.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "app_model_fixture.h"
 
 #include "app/app_model_environment.h"
-#include "app/clipboard_monitor_adapter.h"
 #include "capture/clipboard_monitor.h"
+#include "features/history/clipboard_monitor_adapter.h"
 
 #include <gtest/gtest.h>
 

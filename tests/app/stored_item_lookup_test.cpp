@@ -1,6 +1,6 @@
 // The look-up of a stored item by id: the row alone, or with its payloads when asked, and
 // none for an item that is gone.
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 
 #include "app_model_fixture.h"
 #include "support/solid_image.h"

@@ -3,7 +3,7 @@
 #include "app_model_fixture.h"
 
 #include "app/app_model_environment.h"
-#include "app/clipboard_history_feature.h"
+#include "features/history/clipboard_history_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "quickpaste/data/quick_paste_seed_installation.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"

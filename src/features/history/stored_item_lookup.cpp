@@ -1,4 +1,4 @@
-#include "app/stored_item_lookup.h"
+#include "features/history/stored_item_lookup.h"
 
 #include "foundation/persistence/model_context.h"
 #include "lifecycle/app_context.h"

@@ -1,16 +1,16 @@
-#include "app/gated_item_writes.h"
+#include "features/history/gated_item_writes.h"
 
-#include "app/app_model.h"
 #include "foundation/persistence/model_context.h"
+#include "lifecycle/app_context.h"
 #include "quickpaste/data/quick_paste_shown_cards.h"
 #include "settings/settings_access.h"
 #include "store/clipboard_item_lookup.h"
 
 namespace olvu::GatedItemWrites {
 
-bool save(AppModel& model, const StoredClipboardItem& edited) {
+bool save(AppContext& app, QuickPasteState& shown, const StoredClipboardItem& edited) {
   // Only what this edit changed: another change kept before it must survive it.
-  const std::optional<bool> saved = model.runStoreWrite(
+  const std::optional<bool> saved = app.storeWriteRunner()(
       [id = edited->id, changes = edited.toRecord()](persistence::ModelContext& context) {
         std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(context, id);
         if (!stored) return false;
@@ -22,19 +22,20 @@ bool save(AppModel& model, const StoredClipboardItem& edited) {
   if (saved) return *saved;
   const ClipboardItem before =
       StoredClipboardItem::fromRecord({edited.objectID, edited.stored, {}}).object;
-  QuickPasteShownCards::showEdited(model.quickPaste(), before, *edited);
+  QuickPasteShownCards::showEdited(shown, before, *edited);
   return true;
 }
 
-bool remove(AppModel& model, const QUuid& id) {
-  const std::optional<bool> saved = model.runStoreWrite([id](persistence::ModelContext& context) {
-    std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(context, id);
-    if (!stored) return false;
-    context.remove(*stored);
-    return SettingsAccess::saveContext(context);
-  });
+bool remove(AppContext& app, QuickPasteState& shown, const QUuid& id) {
+  const std::optional<bool> saved =
+      app.storeWriteRunner()([id](persistence::ModelContext& context) {
+        std::optional<StoredClipboardItem> stored = ClipboardItemLookup::clipboardItem(context, id);
+        if (!stored) return false;
+        context.remove(*stored);
+        return SettingsAccess::saveContext(context);
+      });
   if (saved) return *saved;
-  QuickPasteShownCards::showRemoved(model.quickPaste(), id);
+  QuickPasteShownCards::showRemoved(shown, id);
   return true;
 }
 

@@ -6,18 +6,19 @@
 
 namespace olvu {
 
-class AppModel;
+class AppContext;
+class QuickPasteState;
 
-// The card commands' item writes, through the model's store write gate: the row is looked up
+// The card commands' item writes, through the app's store write runner: the row is looked up
 // by id when the write runs (a kept write may land in a switched store), and while it is kept
-// the shown cards take the change.
+// the shown cards (`shown`) take the change.
 namespace GatedItemWrites {
 
 // Writes the attributes `edited` changed since its row was read. False when the row is gone
 // or the save failed; true when kept.
-bool save(AppModel& model, const StoredClipboardItem& edited);
+bool save(AppContext& app, QuickPasteState& shown, const StoredClipboardItem& edited);
 // Deletes the item's row. False when the row is gone or the save failed; true when kept.
-bool remove(AppModel& model, const QUuid& id);
+bool remove(AppContext& app, QuickPasteState& shown, const QUuid& id);
 
 } // namespace GatedItemWrites
 } // namespace olvu

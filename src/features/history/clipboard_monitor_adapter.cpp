@@ -1,4 +1,4 @@
-#include "app/clipboard_monitor_adapter.h"
+#include "features/history/clipboard_monitor_adapter.h"
 
 #include "capture/clipboard_monitor.h"
 

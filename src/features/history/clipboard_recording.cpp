@@ -1,11 +1,8 @@
-#include "app/clipboard_recording.h"
+#include "features/history/clipboard_recording.h"
 
-#include "app/app_model.h"
-#include "app/app_model_environment.h"
-#include "app/application_reset.h"
-#include "app/clipboard_monitor_port.h"
 #include "diagnostics/disk_space_guard.h"
 #include "diagnostics/windows/disk_space_alert_window.h"
+#include "features/history/clipboard_monitor_port.h"
 #include "foundation/persistence/model_container.h"
 #include "platform/system_wake.h"
 
@@ -32,17 +29,16 @@ DiskSpaceMonitor::CapacityProvider storesVolumeCapacity(const persistence::Model
 
 } // namespace
 
-ClipboardRecording::ClipboardRecording(AppModel& model, const persistence::ModelContainer* store)
-    : model_(model), pause_(model.clock()) {
-  const AppModelEnvironment& env = model.environment();
+ClipboardRecording::ClipboardRecording(Services services, const persistence::ModelContainer* store)
+    : services_(std::move(services)), pause_(*services_.clock) {
+  const Services& env = services_;
   diskSpaceGuard_ = std::make_unique<DiskSpaceGuard>(
-      model.defaults(), env.diskCapacity ? env.diskCapacity : storesVolumeCapacity(store),
-      model.clock());
+      *env.defaults, env.diskCapacity ? env.diskCapacity : storesVolumeCapacity(store), *env.clock);
   showDiskSpaceAlertsInPanel(*diskSpaceGuard_);
   connect(diskSpaceGuard_.get(), &DiskSpaceGuard::clipboardStoragePausedForLowDiskSpaceChanged,
           this, [this](bool paused) { setStoragePausedForLowDiskSpace(paused); });
   connect(&pause_, &ClipboardRecordingPause::stateChanged, this, [this] {
-    model_.clipboardRecordingPauseState.set(pause_.state());
+    services_.pauseState->set(pause_.state());
     refreshMonitorRunningState();
   });
   // Timers stand still during a suspend: a timed pause whose end passed meanwhile ends on
@@ -72,21 +68,21 @@ void ClipboardRecording::recheckPauseDeadline() {
 }
 
 void ClipboardRecording::refreshMonitorRunningState() {
-  const ApplicationReset* reset = model_.feature<ApplicationReset>();
-  if ((reset && reset->isInProgress()) || !model_.clipboardRecordingPauseState().isActive() ||
-      model_.isClipboardStoragePausedForLowDiskSpace())
-    model_.clipboardMonitor().stop();
+  const bool resetInProgress = services_.resetInProgress && services_.resetInProgress();
+  if (resetInProgress || !(*services_.pauseState)().isActive() ||
+      (*services_.storagePausedForLowDiskSpace)())
+    services_.monitor->stop();
   else
-    model_.clipboardMonitor().start();
+    services_.monitor->start();
 }
 
 void ClipboardRecording::setStoragePausedForLowDiskSpace(bool paused) {
-  model_.isClipboardStoragePausedForLowDiskSpace.set(paused);
+  services_.storagePausedForLowDiskSpace->set(paused);
   refreshMonitorRunningState();
 }
 
 void ClipboardRecording::startDiskSpaceMonitoring() {
-  diskSpaceGuard_->startDiskSpaceMonitoring(model_.environment().wakeNotifier);
+  diskSpaceGuard_->startDiskSpaceMonitoring(services_.wakeNotifier);
 }
 
 } // namespace olvu

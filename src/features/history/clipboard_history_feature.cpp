@@ -1,15 +1,8 @@
-#include "app/clipboard_history_feature.h"
-#include "features/stack/stack_feature.h"
+#include "features/history/clipboard_history_feature.h"
 
-#include "app/app_model.h"
-#include "app/clipboard_recording.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_data_feature.h"
-#include "app/quick_paste_panel_assembly.h"
-#include "app/settings_row_writer.h"
-#include "app/stored_item_lookup.h"
 #include "capture/thumbnail_store.h"
-#include "diagnostics/disk_space_guard.h"
+#include "features/history/stored_item_lookup.h"
+#include "features/stack/stack_feature.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_container.h"
 #include "foundation/persistence/model_context.h"
@@ -19,11 +12,11 @@
 #include "history/clipboard_indexing_queue.h"
 #include "history/deferred_image_encoding.h"
 #include "history/storage_summary.h"
+#include "lifecycle/app_context.h"
 #include "model/link_detection.h"
 #include "platform/system_log.h"
-#include "preview/quick_look_preview_materializer.h"
-#include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "settings/settings_access.h"
 #include "store/clipboard_item_lookup.h"
 
 namespace olvu {
@@ -73,34 +66,36 @@ ClipboardHistoryFeature::~ClipboardHistoryFeature() {
 }
 
 bool ClipboardHistoryFeature::save() {
-  return model_ && model_->settingsRow().saveContext();
+  persistence::ModelContext* context = app_ ? app_->modelContext() : nullptr;
+  return context && SettingsAccess::saveContext(*context);
 }
 
-void ClipboardHistoryFeature::create(AppModel& model) {
-  persistence::ModelContext* context = model.modelContext();
+void ClipboardHistoryFeature::create(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
   if (!context || ingest_) return;
-  if (stack_ && model_ == &model) {
+  if (stack_ && app_ == &app) {
     // Attached again after a store switch: only the store's services are new, and the
     // storage limit measures the new store.
-    createStoreServices(model);
-    if (model.maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
+    createStoreServices(app);
+    if (app.settings().maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
     return;
   }
-  model_ = &model;
+  app_ = &app;
 
-  // The lookup reads the model's store of the moment, so the list outlives a store switch.
-  stack_ = std::make_unique<StackList>(
-      [m = &model](const QUuid& id) { return lookUpStoredItem(*m, id); });
-  // The list publishes into the model's stack state while the model lives.
-  StackState& stackState = model.feature<StackFeature>()->state();
-  connect(stack_.get(), &StackList::idsChanged, &model,
+  // The lookup reads the app's store of the moment, so the list outlives a store switch.
+  stack_ =
+      std::make_unique<StackList>([a = &app](const QUuid& id) { return lookUpStoredItem(*a, id); });
+  // The list publishes into the stack feature's state while the stack lives.
+  StackFeature* stackFeature = app.feature<StackFeature>();
+  StackState& stackState = stackFeature->state();
+  connect(stack_.get(), &StackList::idsChanged, stackFeature,
           [this, &stackState] { stackState.ids.set(stack_->ids()); });
-  connect(stack_.get(), &StackList::selectedIndexChanged, &model,
+  connect(stack_.get(), &StackList::selectedIndexChanged, stackFeature,
           [&stackState](int index) { stackState.selectedIndex.set(index); });
-  connect(stack_.get(), &StackList::autoScrollTokenChanged, &model,
+  connect(stack_.get(), &StackList::autoScrollTokenChanged, stackFeature,
           [&stackState] { Q_EMIT stackState.autoScrollRequested(); });
 
-  usageOrder_ = std::make_unique<QuickPasteUsageOrderList>(model.defaults());
+  usageOrder_ = std::make_unique<QuickPasteUsageOrderList>(app.defaults());
 
   summary_ = std::make_unique<StorageSummaryModel>();
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageItemCountChanged, this,
@@ -110,26 +105,27 @@ void ClipboardHistoryFeature::create(AppModel& model) {
   connect(summary_.get(), &StorageSummaryModel::clipboardStorageSummaryLoadingChanged, this,
           [this](bool loading) { storageSummaryLoading.set(loading); });
 
-  createStoreServices(model);
+  createStoreServices(app);
 
   // With a storage limit every capture measures the history; the first measurement reads
   // every row, so it is made on a worker as soon as the limit is known (the settings load).
-  model.maxStorageMB.observe(this, [this] {
-    if (cleanup_ && model_->maxStorageMB() > 0) cleanup_->primeStorageUsage(clipboardStorePath());
+  app.settings().maxStorageMB.observe(this, [this] {
+    if (cleanup_ && app_->settings().maxStorageMB() > 0)
+      cleanup_->primeStorageUsage(clipboardStorePath());
   });
 }
 
-void ClipboardHistoryFeature::createStoreServices(AppModel& model) {
-  makeIndexing(model);
-  makeCleanup(model);
-  makeImageEncoding(model);
-  makeIngest(model);
+void ClipboardHistoryFeature::createStoreServices(AppContext& app) {
+  makeIndexing(app);
+  makeCleanup(app);
+  makeImageEncoding(app);
+  makeIngest(app);
 }
 
 // Text of files and pictures, recognised off the GUI thread for the search.
-void ClipboardHistoryFeature::makeIndexing(AppModel& model) {
-  persistence::ModelContext* context = model.modelContext();
-  AppModel* m = &model;
+void ClipboardHistoryFeature::makeIndexing(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
+  SettingsMirrors* m = &app.settings();
   auto save = [this] { return this->save(); };
   ClipboardIndexingQueue::Hooks indexingHooks;
   indexingHooks.settings = [m] {
@@ -143,20 +139,20 @@ void ClipboardHistoryFeature::makeIndexing(AppModel& model) {
   };
   indexingHooks.saveContext = save;
   indexingHooks.itemsChanged = [this] { stack_->reconcile(); };
-  indexingHooks.container = model.modelContainer();
-  indexingHooks.writeGate = &model.storeWriteGate();
+  indexingHooks.container = app.modelContainer();
+  indexingHooks.writeGate = hooks_.writeGate;
   // One runner for the run: a queue dropped with its store (a live switch) does not wait on
   // the GUI thread for a recognition under way.
   if (!ocrRunner_) ocrRunner_ = std::make_shared<OCRJobRunner>();
   indexingHooks.ocrRunner = ocrRunner_;
-  indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, model.clock(), services_.ocr,
+  indexing_ = std::make_unique<ClipboardIndexingQueue>(*context, app.clock(), services_.ocr,
                                                        services_.textExtractor, indexingHooks);
 }
 
 // Age and size limits, and what goes with a deleted item: thumbnails, files, stack entries.
-void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
-  persistence::ModelContext* context = model.modelContext();
-  AppModel* m = &model;
+void ClipboardHistoryFeature::makeCleanup(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
+  SettingsMirrors* m = &app.settings();
   ThumbnailStore* thumbnails = services_.thumbnails;
   auto save = [this] { return this->save(); };
   ClipboardCleanup::Hooks cleanupHooks;
@@ -168,7 +164,7 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
       thumbnails->deleteThumbnails(ids);
     };
   if (thumbnails)
-    cleanupHooks.sweepOrphanFiles = [thumbnails, weak = std::weak_ptr(model.modelContainer())] {
+    cleanupHooks.sweepOrphanFiles = [thumbnails, weak = std::weak_ptr(app.modelContainer())] {
       sweepOrphanThumbnails(*thumbnails, weak);
     };
   cleanupHooks.removeFromStack = [this](const QList<QUuid>& ids) {
@@ -177,35 +173,32 @@ void ClipboardHistoryFeature::makeCleanup(AppModel& model) {
   };
   // The preview files of deleted items and the PNG copies of deleted images go with them (one
   // written this run is known by its id); both only hand the file work to a worker.
-  cleanupHooks.removeItemFiles = [m](const QList<QUuid>& ids, const QList<QUuid>& imageIds) {
-    m->previews().materializer().removePreviewFiles(ids);
-    m->previews().imageFiles().removeArtifacts(ids, imageIds);
-  };
-  cleanupHooks.writeGate = &model.storeWriteGate();
-  cleanupHooks.container = model.modelContainer().get();
-  cleanup_ = std::make_unique<ClipboardCleanup>(*context, model.defaults(), model.clock(),
-                                                *summary_, cleanupHooks);
+  cleanupHooks.removeItemFiles = hooks_.removeItemFiles;
+  cleanupHooks.writeGate = hooks_.writeGate;
+  cleanupHooks.container = app.modelContainer().get();
+  cleanup_ = std::make_unique<ClipboardCleanup>(*context, app.defaults(), app.clock(), *summary_,
+                                                cleanupHooks);
 }
 
 // Large copied pictures, stored as copied, encoded afterwards on a worker.
-void ClipboardHistoryFeature::makeImageEncoding(AppModel& model) {
-  AppModel* m = &model;
+void ClipboardHistoryFeature::makeImageEncoding(AppContext& app) {
+  SettingsMirrors* m = &app.settings();
   DeferredImageEncoding::Hooks hooks;
   hooks.compress = [m] { return m->enableImageCompression(); };
-  hooks.container = model.modelContainer();
-  hooks.writeGate = &model.storeWriteGate();
+  hooks.container = app.modelContainer();
+  hooks.writeGate = hooks_.writeGate;
   hooks.rowSavedOnStoreExecutor = [this](qint64 objectID) {
     if (cleanup_) cleanup_->noteRowSavedOnStoreExecutor(objectID);
   };
   // The cards show the new size.
-  hooks.encoded = [m](const QUuid&) { m->quickPasteData().refreshAfterItemWrite(); };
-  imageEncoding_ = std::make_unique<DeferredImageEncoding>(model.defaults(), hooks);
+  hooks.encoded = hooks_.imageEncoded;
+  imageEncoding_ = std::make_unique<DeferredImageEncoding>(app.defaults(), hooks);
 }
 
 // Each capture stored: links, suppression, blacklist, thumbnails, usage and the stack.
-void ClipboardHistoryFeature::makeIngest(AppModel& model) {
-  persistence::ModelContext* context = model.modelContext();
-  AppModel* m = &model;
+void ClipboardHistoryFeature::makeIngest(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
+  AppContext* a = &app;
   ThumbnailStore* thumbnails = services_.thumbnails;
   auto save = [this] { return this->save(); };
   CaptureIngest::Hooks hooks;
@@ -215,16 +208,12 @@ void ClipboardHistoryFeature::makeIngest(AppModel& model) {
   };
   hooks.blacklistedBundleIDs = services_.blacklistedBundleIDs;
   // A new image's PNG copy is written ahead, so its first paste or file key finds it ready.
-  hooks.prewarmMaterializedImagePath = [m](const StoredClipboardItem& item) {
-    m->quickPasteData().prewarmMaterializedImagePathIfNeeded(item);
-  };
+  hooks.prewarmMaterializedImagePath = hooks_.prewarmMaterializedImagePath;
   hooks.encodeImageLater = [this](const QUuid& id) {
     if (imageEncoding_) imageEncoding_->encodeLater(id);
   };
   hooks.saveContext = save;
-  hooks.handleWriteFailure = [m](const Error& error) {
-    m->recording().diskSpaceGuard().handleWriteFailure(error);
-  };
+  hooks.handleWriteFailure = hooks_.handleWriteFailure;
   if (thumbnails) {
     hooks.generateThumbnail = [thumbnails](const std::optional<QByteArray>& imageData,
                                            const std::optional<QUrl>& fileURL, const QUuid& id) {
@@ -234,27 +223,26 @@ void ClipboardHistoryFeature::makeIngest(AppModel& model) {
     };
   }
   hooks.markUsage = [this](const QUuid& id) { usageOrder_->mark(id); };
-  hooks.container = model.modelContainer().get();
-  hooks.writeGate = &model.storeWriteGate();
-  hooks.updateStack = [this, m](const QUuid& id) {
+  hooks.container = app.modelContainer().get();
+  hooks.writeGate = hooks_.writeGate;
+  hooks.updateStack = [this, a](const QUuid& id) {
     stack_->reconcile();
-    if (m->feature<StackFeature>()->state().panelVisible()) stack_->push(id);
+    if (a->feature<StackFeature>()->state().panelVisible()) stack_->push(id);
   };
-  ingest_ = std::make_unique<CaptureIngest>(*context, model.clock(), *indexing_, *cleanup_, hooks);
+  ingest_ = std::make_unique<CaptureIngest>(*context, app.clock(), *indexing_, *cleanup_, hooks);
   connect(ingest_.get(), &CaptureIngest::lastCapturePulseChanged, this,
           [this] { Q_EMIT capturePulsed(); });
 }
 
 void ClipboardHistoryFeature::refreshStorageSummaryInBackground() {
-  if (summary_ && model_)
-    summary_->refreshClipboardStorageSummaryInBackground(model_->modelContainer(),
+  if (summary_ && app_)
+    summary_->refreshClipboardStorageSummaryInBackground(app_->modelContainer(),
                                                          clipboardStorePath());
 }
 
 void ClipboardHistoryFeature::countItemsOverStorageLimit(qint64 limitMB, QObject* receiver,
                                                          std::function<void(qint64)> done) {
-  std::shared_ptr<persistence::ModelContainer> container =
-      model_ ? model_->modelContainer() : nullptr;
+  std::shared_ptr<persistence::ModelContainer> container = app_ ? app_->modelContainer() : nullptr;
   workerPool().submit(
       [container, limitMB]() -> qint64 {
         if (!container) return 0;
@@ -285,16 +273,15 @@ void ClipboardHistoryFeature::storeDetached(AppContext&) {
 
 void ClipboardHistoryFeature::shuttingDown(AppContext& app) {
   storeDetached(app);
-  model_ = nullptr;
+  app_ = nullptr;
 }
 
 void ClipboardHistoryFeature::stopCleanupScheduler() {
   if (cleanup_) cleanup_->stopCleanupScheduler();
 }
 
-void ClipboardHistoryFeature::storeAttached(AppContext&) {
-  AppModel& model = boundModel();
-  create(model);
+void ClipboardHistoryFeature::storeAttached(AppContext& app) {
+  create(app);
 }
 
 void ClipboardHistoryFeature::configured(AppContext&, const AppSettings&) {
@@ -326,7 +313,7 @@ void ClipboardHistoryFeature::appActivated(AppContext&) {
 }
 
 QString ClipboardHistoryFeature::clipboardStorePath() const {
-  for (const auto& configuration : model_->modelContainer()->configurations()) {
+  for (const auto& configuration : app_->modelContainer()->configurations()) {
     if (configuration.name == QLatin1String("clipboard")) return configuration.path;
   }
   return {};
@@ -341,9 +328,9 @@ ClipboardHistoryFeature::consume(const ClipboardSnapshot& snapshot,
 
 void ClipboardHistoryFeature::suppressCaptureOfContentHash(const QString& contentHash) {
   // Without a store nothing is captured, so there is nothing to skip.
-  if (!model_) return;
+  if (!app_) return;
   suppressedContentHashes_.insert(contentHash,
-                                  model_->clock().monotonic() + kOwnWriteSuppressionWindow);
+                                  app_->clock().monotonic() + kOwnWriteSuppressionWindow);
 }
 
 void ClipboardHistoryFeature::releaseCaptureSuppression(const QString& contentHash) {
@@ -351,7 +338,7 @@ void ClipboardHistoryFeature::releaseCaptureSuppression(const QString& contentHa
 }
 
 bool ClipboardHistoryFeature::takeSuppression(const QString& contentHash) {
-  const std::chrono::milliseconds now = model_->clock().monotonic();
+  const std::chrono::milliseconds now = app_->clock().monotonic();
   const auto entry = suppressedContentHashes_.constFind(contentHash);
   const bool suppressed = entry != suppressedContentHashes_.cend() && now <= entry.value();
   if (entry != suppressedContentHashes_.cend()) suppressedContentHashes_.erase(entry);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clipboard_monitor_port.h"
+#include "features/history/clipboard_monitor_port.h"
 
 namespace olvu {
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "app/model_bound_feature.h"
+#include "foundation/error.h"
 #include "foundation/published.h"
 #include "history/indexing_services.h"
 #include "lifecycle/feature.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
@@ -16,7 +18,6 @@
 
 namespace olvu {
 
-class AppModel;
 class CaptureIngest;
 class ClipboardCleanup;
 class ClipboardIndexingQueue;
@@ -25,15 +26,16 @@ class OCRJobRunner;
 class QuickPasteUsageOrderList;
 class StackList;
 class StorageSummaryModel;
+class StoreWriteGate;
 class ThumbnailStore;
 struct ClipboardSnapshot;
 
 // The clipboard history as the running app keeps it: capture ingest, the indexing queue
 // (document text and OCR), age cleanup and the storage limit, the storage summary, the
-// stack list and the usage order, built over the model's main context when the store is
-// attached. It publishes the storage summary and writes the stack list into the model's
-// stack state. GUI thread.
-class ClipboardHistoryFeature final : public QObject, public Feature, public ModelBoundFeature {
+// stack list and the usage order, built over the context's main store context when the store
+// is attached. It publishes the storage summary and writes the stack list into the stack
+// feature's state. GUI thread.
+class ClipboardHistoryFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
   struct Services {
@@ -43,10 +45,25 @@ public:
     // Bundle ids whose copies are never recorded.
     std::function<QSet<QString>()> blacklistedBundleIDs;
   };
+  // What the history needs of the app around it, handed over before the store is attached
+  // (by the app's installer, again for every app built over this feature).
+  struct AppHooks {
+    // Held by an exclusive job on the store: the history's writers wait behind it.
+    StoreWriteGate* writeGate = nullptr;
+    // The preview files and PNG copies of deleted items (ids; the image items among them).
+    std::function<void(const QList<QUuid>&, const QList<QUuid>&)> removeItemFiles;
+    // A new image's PNG copy, written ahead of its first paste.
+    std::function<void(const StoredClipboardItem&)> prewarmMaterializedImagePath;
+    // A large picture was encoded after it was stored: the cards show the new size.
+    std::function<void(const QUuid&)> imageEncoded;
+    // A capture's write failed (the disk may be full).
+    std::function<void(const Error&)> handleWriteFailure;
+  };
 
   explicit ClipboardHistoryFeature(Services services, QObject* parent = nullptr);
   ~ClipboardHistoryFeature() override;
 
+  void setAppHooks(AppHooks hooks) { hooks_ = std::move(hooks); }
   bool isCreated() const { return ingest_ != nullptr; }
 
   // The services are built over the model's store (nothing without a store).
@@ -63,8 +80,8 @@ public:
   // The ingest, indexing and cleanup go with the store; the stack list, usage order and
   // summary stay and are checked against the next store.
   void storeDetached(AppContext& context) override;
-  // The ingest, indexing and cleanup go with the model (their hooks and the context they
-  // write refer to it); a model built later over this feature gets everything afresh.
+  // The ingest, indexing and cleanup go with the app (their hooks and the context they
+  // write refer to it); an app built later over this feature gets everything afresh.
   void shuttingDown(AppContext& context) override;
   // The application reset: the repeating age cleanup stops with the other work it stops.
   void stopCleanupScheduler();
@@ -104,18 +121,19 @@ Q_SIGNALS:
 
 private:
   bool save();
-  void create(AppModel& model);
-  void createStoreServices(AppModel& model);
-  void makeIndexing(AppModel& model);
-  void makeCleanup(AppModel& model);
-  void makeImageEncoding(AppModel& model);
-  void makeIngest(AppModel& model);
+  void create(AppContext& app);
+  void createStoreServices(AppContext& app);
+  void makeIndexing(AppContext& app);
+  void makeCleanup(AppContext& app);
+  void makeImageEncoding(AppContext& app);
+  void makeIngest(AppContext& app);
   QString clipboardStorePath() const;
   // Whether a capture of `contentHash` is an own write's echo; spends the suppression.
   bool takeSuppression(const QString& contentHash);
 
   Services services_;
-  AppModel* model_ = nullptr;
+  AppHooks hooks_;
+  AppContext* app_ = nullptr;
   // Content hash -> monotonic reading after which the suppression is spent.
   QHash<QString, std::chrono::milliseconds> suppressedContentHashes_;
   std::unique_ptr<StackList> stack_;
