@@ -315,6 +315,25 @@ void DesktopPetWindow::refreshShape(bool compositing) {
   applyShape(*this, shape_, *frameRegion_);
 }
 
+void DesktopPetWindow::showFrame(bool compositing) {
+  if (putThrough_ && isVisible() && devicePixelRatioF() == 1) {
+    drawFrame();
+    if (!frameRegion_) frameRegion_ = olvu::paintedRegion(frame_);
+    const QRegion shape = *frameRegion_;
+    const QRect rows = compositing ? rect() : rect() & shape.boundingRect();
+    const bool put = putThrough_->putImage(windowHandle(), frame_, rows, [&] {
+      if (compositing)
+        refreshPaintedShape(*this, shape_, true, {});
+      else
+        applyShape(*this, shape_, shape);
+    });
+    if (put) return;
+    putFramesThrough(nullptr);
+  }
+  markChanged();
+  refreshShape(compositing);
+}
+
 void DesktopPetWindow::putFramesThrough(PanelWindowSystem* windows) {
   putThrough_ = windows;
   // Qt then sends the window's paints (updates and exposes alike) without preparing its

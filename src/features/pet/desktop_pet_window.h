@@ -119,6 +119,11 @@ public:
   // frame drawn for the shape is the one the next paint shows, so an animated frame is drawn
   // once, and its pixels and its shape always agree.
   void refreshShape(bool compositing);
+  // The model changed on a frame of an animation: with frames put straight into the window,
+  // the frame is drawn, the shape set for it and the frame put at once (no paint, no second
+  // put for the part a grown shape uncovers where the window system keeps the pixels); else
+  // as `markChanged` and `refreshShape`.
+  void showFrame(bool compositing);
   // The painted pixels as a region (what the shape would be).
   QRegion paintedRegion() const;
   // Frames go straight into the window through `windows` (no paint through Qt's backing

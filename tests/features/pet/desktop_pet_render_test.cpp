@@ -334,6 +334,16 @@ TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
   EXPECT_EQ(windows.puts.last().image, shown);
   EXPECT_FALSE(window.backingStore()->size().isValid());
 
+  // A frame of an animation goes in at once with the shape drawn for it, not at a later paint.
+  elapsed = 1.77;
+  windows.puts.clear();
+  window.showFrame(false);
+  ASSERT_EQ(windows.puts.size(), 1);
+  EXPECT_EQ(windows.puts[0].image, rendered(window));
+  EXPECT_EQ(windows.puts[0].rect, window.mask().boundingRect());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windows.puts.size(), 1);
+
   windows.takesImages = false;
   elapsed = 1.8;
   window.markChanged();
