@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace olvu {
@@ -281,8 +282,69 @@ QRegion DesktopPetWindow::paintedRegion() const {
   return olvu::paintedRegion(size(), [this](QPainter& painter) { render(painter); });
 }
 
+namespace {
+const QEvent::Type kPutChange = QEvent::Type(QEvent::registerEventType());
+
+// The smallest rectangle holding every pixel where the two images of one size differ.
+QRect differingRect(const QImage& a, const QImage& b) {
+  const int width = a.width();
+  int top = -1, bottom = -1, left = width, right = -1;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    if (std::memcmp(p, q, size_t(width) * sizeof(QRgb)) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int l = 0;
+    while (p[l] == q[l])
+      ++l;
+    int r = width - 1;
+    while (p[r] == q[r])
+      --r;
+    left = std::min(left, l);
+    right = std::max(right, r);
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
 void DesktopPetWindow::markChanged() {
   frameReady_ = false;
+  if (!putThrough_) {
+    update();
+    return;
+  }
+  // Not through Qt's update: its paint could not tell the change from an exposure.
+  if (changePosted_) return;
+  changePosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(kPutChange));
+}
+
+bool DesktopPetWindow::event(QEvent* event) {
+  if (event->type() != kPutChange) return QWidget::event(event);
+  changePosted_ = false;
+  putChange();
+  return true;
+}
+
+void DesktopPetWindow::hideEvent(QHideEvent* event) {
+  // An unmapped window keeps no pixels.
+  shown_ = QImage();
+  QWidget::hideEvent(event);
+}
+
+void DesktopPetWindow::putChange() {
+  if (!putThrough_) {
+    update();
+    return;
+  }
+  if (!isVisible() || redirected(nullptr)) return;
+  if (!frameReady_ || frame_.deviceIndependentSize() != QSizeF(size())) drawFrame();
+  QRect changed = rect();
+  if (frame_.devicePixelRatio() == 1 && shown_.size() == frame_.size())
+    changed = differingRect(frame_, shown_);
+  if (changed.isEmpty() || putFrame(changed)) return;
+  putFramesThrough(nullptr);
   update();
 }
 
@@ -316,18 +378,31 @@ void DesktopPetWindow::refreshShape(bool compositing) {
 }
 
 void DesktopPetWindow::showFrame(bool compositing) {
-  if (putThrough_ && isVisible() && devicePixelRatioF() == 1) {
+  if (putThrough_ && isVisible() && !redirected(nullptr) && devicePixelRatioF() == 1) {
     drawFrame();
     if (!frameRegion_) frameRegion_ = olvu::paintedRegion(frame_);
     const QRegion shape = *frameRegion_;
-    const QRect rows = compositing ? rect() : rect() & shape.boundingRect();
-    const bool put = putThrough_->putImage(windowHandle(), frame_, rows, [&] {
+    // What differs from what the window was last given, and all that a grown shape uncovers:
+    // the window kept nothing put outside its old shape, and no exposure asks for it.
+    QRect changed = rect();
+    if (shown_.size() == frame_.size() && (compositing || shape_)) {
+      changed = differingRect(frame_, shown_);
+      if (!compositing) changed |= (shape - *shape_).boundingRect();
+    }
+    if (!compositing) changed &= shape.boundingRect();
+    const bool reshapes = compositing ? shape_.has_value() : !shape_ || *shape_ != shape;
+    // Nothing moved: nothing is sent.
+    if (changed.isEmpty() && !reshapes) return;
+    const bool put = putThrough_->putImage(windowHandle(), frame_, changed, [&] {
       if (compositing)
         refreshPaintedShape(*this, shape_, true, {});
       else
         applyShape(*this, shape_, shape);
     });
-    if (put) return;
+    if (put) {
+      noteShown(changed);
+      return;
+    }
     putFramesThrough(nullptr);
   }
   markChanged();
@@ -347,10 +422,27 @@ QPaintEngine* DesktopPetWindow::paintEngine() const {
 
 bool DesktopPetWindow::putFrame(const QRect& rect) {
   const qreal ratio = frame_.devicePixelRatio();
-  QRect rows = QRectF(QRectF(rect).topLeft() * ratio, QRectF(rect).size() * ratio).toAlignedRect();
+  QRect pixels =
+      QRectF(QRectF(rect).topLeft() * ratio, QRectF(rect).size() * ratio).toAlignedRect();
   // Without a compositor only the shaped pixels show: the rest need not be sent.
-  if (shape_ && ratio == 1) rows &= shape_->boundingRect();
-  return putThrough_->putImage(windowHandle(), frame_, rows);
+  if (shape_ && ratio == 1) pixels &= shape_->boundingRect();
+  pixels &= frame_.rect();
+  if (pixels.isEmpty()) return true;
+  if (!putThrough_->putImage(windowHandle(), frame_, pixels)) return false;
+  if (ratio == 1) noteShown(pixels);
+  return true;
+}
+
+void DesktopPetWindow::noteShown(const QRect& pixels) {
+  // What was not put does not show: a part of the window that comes into view is exposed,
+  // and its exposure puts it.
+  if (shown_.size() != frame_.size()) shown_ = frame_.copy();
+  const QRect part = pixels & frame_.rect();
+  if (part.isEmpty()) return;
+  const qsizetype bytes = qsizetype(part.width()) * 4;
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    std::memcpy(shown_.scanLine(y) + qsizetype(part.left()) * 4,
+                frame_.constScanLine(y) + qsizetype(part.left()) * 4, size_t(bytes));
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent* event) {

@@ -46,6 +46,8 @@ struct DesktopPetViewModel {
   DesktopPetSpritePainter sprite;
   std::optional<DesktopPetRewardVisual> reward;
   std::optional<DesktopPetPasteConfirmationVisual> confirmation;
+  // The seconds since the mark (reward or confirmation) began, on the frame clock's grid.
+  double markElapsed = 0;
   // The keyboard and the two tapping hands under the pet, timed by the monotonic clock.
   bool typing = false;
   double monotonicSeconds = 0;
@@ -112,7 +114,9 @@ public:
   void render(QPainter& painter) const;
   // Paints `view` as the window of size `window` shows it.
   static void paintView(QPainter& painter, const DesktopPetViewModel& view, QSize window);
-  // The model changed: the window is painted anew (never from a frame drawn before).
+  // The model changed: the window is painted anew (never from a frame drawn before). A window
+  // that takes frames straight gets, at the next turn of the event loop, only the pixels that
+  // differ from what it shows; the window system's exposes are put whole.
   void markChanged();
   // Without a compositing manager the window cannot be translucent: its shape follows the
   // painted pixels instead, set only when that silhouette changes. With one, no shape. The
@@ -120,9 +124,9 @@ public:
   // once, and its pixels and its shape always agree.
   void refreshShape(bool compositing);
   // The model changed on a frame of an animation: with frames put straight into the window,
-  // the frame is drawn, the shape set for it and the frame put at once (no paint, no second
-  // put for the part a grown shape uncovers where the window system keeps the pixels); else
-  // as `markChanged` and `refreshShape`.
+  // the frame is drawn, the shape set for it and what changed put at once, the part a grown
+  // shape uncovers with it (no posted change, no paint; no second put for that part where the
+  // window system keeps the pixels); else as `markChanged` and `refreshShape`.
   void showFrame(bool compositing);
   // The painted pixels as a region (what the shape would be).
   QRegion paintedRegion() const;
@@ -133,6 +137,8 @@ public:
 
 protected:
   QPaintEngine* paintEngine() const override;
+  bool event(QEvent*) override;
+  void hideEvent(QHideEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -147,8 +153,12 @@ private:
   // or copies it from the entrance frames kept.
   void drawFrame();
   void openMenu(QPoint globalPos);
-  // Puts the rows of `rect` of the frame into the window; false when it refused them.
+  // Puts `rect` of the frame into the window; false when it refused them.
   bool putFrame(const QRect& rect);
+  // Puts what the frame changed since the last put (after a change, not an expose).
+  void putChange();
+  // The frame's `pixels` were put: the window now shows them.
+  void noteShown(const QRect& pixels);
 
   Clock& clock_;
   std::function<DesktopPetViewModel()> model_;
@@ -164,6 +174,10 @@ private:
   std::optional<QRegion> frameRegion_;
   std::unique_ptr<DesktopPetFrameCache> frames_;
   PanelWindowSystem* putThrough_ = nullptr;
+  // What the window was last given, pixel for pixel (null when unknown): a change puts only
+  // what differs from it. Where the window was not visible then, its exposure puts it again.
+  QImage shown_;
+  bool changePosted_ = false;
   bool frameReady_ = false;
   bool dragStarted_ = false;
   bool draggedInSequence_ = false;
