@@ -2,7 +2,6 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
@@ -16,6 +15,7 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/app_localization.h"
 #include "lock/quick_paste_lock.h"
 #include "platform/file_manager.h"

@@ -1,9 +1,7 @@
 #include "app/quick_paste_top_bar_installer.h"
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/clipboard_recording.h"
-#include "app/file_search_installer.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_palette_observer.h"
@@ -11,6 +9,8 @@
 #include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
 #include "capture/clipboard_recording_pause.h"
+#include "features/applications/applications_feature.h"
+#include "features/applications/file_search_installer.h"
 #include "features/updates/updates_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/notification_center.h"
