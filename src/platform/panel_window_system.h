@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRegion>
 
+#include <functional>
 #include <optional>
 
 class QImage;
@@ -39,8 +40,13 @@ public:
   // Shows the pixels of `image` (premultiplied ARGB at the window's pixel size) in `rect` at
   // the same place in the mapped window at once, without a paint of the window;
   // false when the window cannot take its pixels that way, so that it is painted as usual.
-  virtual bool putImage(QWindow* window, const QImage& image, const QRect& rect) {
+  // `reshape`, when given, sets the window's shape for this image first (it runs whatever the
+  // result): `rect` then covers the whole new shape, so where the window system keeps the
+  // window's pixels the part a grown shape uncovers needs no exposure to be painted again.
+  virtual bool putImage(QWindow* window, const QImage& image, const QRect& rect,
+                        const std::function<void()>& reshape = {}) {
     (void)window, (void)image, (void)rect;
+    if (reshape) reshape();
     return false;
   }
   // Whether a compositing manager runs, so that windows can be translucent.

@@ -6,9 +6,14 @@
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QGuiApplication>
+#include <QRegion>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace olvu {
 namespace {
@@ -48,6 +53,70 @@ TEST(X11PanelWindowSystemX11, NoRestackByASiblingThatIsGoneAndTheWindowManagerLi
     EXPECT_TRUE(windowExists(manager)) << "the window manager died, above " << above;
     sibling.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sibling));
+  }
+}
+
+xcb_connection_t* qtConnection() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The window manager's frame around `window`, none while it is a child of the root.
+xcb_window_t frameOf(const QWindow& window) {
+  xcb_connection_t* c = qtConnection();
+  auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(window.winId())), nullptr);
+  const xcb_window_t parent = tree && tree->parent != tree->root ? tree->parent : XCB_NONE;
+  std::free(tree);
+  return parent;
+}
+
+// The top-level window (a frame, under a reparenting manager) that takes the pointer at a
+// point of the screen: the server's choice follows the input shapes.
+xcb_window_t takesThePointerAt(const QPoint& at) {
+  runTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  xcb_connection_t* c = qtConnection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+  const xcb_window_t child = reply ? reply->child : XCB_NONE;
+  std::free(reply);
+  return child;
+}
+
+// The requests a call sends on Qt's connection.
+int requestsSentBy(const std::function<void()>& call) {
+  xcb_connection_t* c = qtConnection();
+  const unsigned before = xcb_no_operation(c).sequence;
+  call();
+  return int(xcb_no_operation(c).sequence - before) - 1;
+}
+
+// A borderless window's input shape holds on the frame openbox puts it in, a new frame at each
+// map; the frame is asked for once per reparenting, not at every change of the shape.
+TEST(X11PanelWindowSystemX11, InputShapesReachEachNewFrameWhichIsAskedForOnce) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(windowExists(windowManagerCheck())) << "needs a window manager";
+  X11PanelWindowSystem windows;
+  QWindow window;
+  window.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+  window.resize(120, 120);
+  const QRegion body(20, 30, 40, 50), smaller(20, 30, 10, 10);
+  for (int map = 0; map < 2; ++map) {
+    SCOPED_TRACE(map);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(test::waitUntil([&] { return frameOf(window) != XCB_NONE; }));
+    QTest::qWait(200);
+    const xcb_window_t frame = frameOf(window);
+    const QPoint origin = window.geometry().topLeft();
+    windows.setInputRegion(&window, body);
+    EXPECT_EQ(takesThePointerAt(origin + QPoint(50, 70)), frame);
+    EXPECT_NE(takesThePointerAt(origin + QPoint(100, 100)), frame);
+    // The frame is known now: a new shape is sent, nothing asked.
+    const int sent = requestsSentBy([&] { windows.setInputRegion(&window, smaller); });
+    EXPECT_EQ(sent, 4) << "the region made, set on the window and the frame, and freed";
+    EXPECT_NE(takesThePointerAt(origin + QPoint(50, 70)), frame);
+    EXPECT_EQ(takesThePointerAt(origin + QPoint(25, 35)), frame);
+    window.hide();
+    QTest::qWait(200);
   }
 }
 

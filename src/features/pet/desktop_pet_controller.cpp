@@ -78,6 +78,16 @@ void DesktopPetController::refreshShape() {
   window_->refreshShape(compositing);
 }
 
+void DesktopPetController::showAnimationFrame() {
+  if (!window_->isVisible()) {
+    window_->markChanged();
+    return;
+  }
+  // An animated frame always takes its own shape: the next still one is shaped anew.
+  shapeWithMarks_ = true;
+  window_->showFrame(windows_.isCompositing());
+}
+
 DesktopPetWindow* DesktopPetController::desktopWindow() const {
   return window_.get();
 }

@@ -124,6 +124,8 @@ public:
   void advanceAnimationStep() { ++animationStep_; }
   void redraw();
   void refreshShape();
+  // A frame of an animation of the desktop window: drawn, shaped and shown.
+  void showAnimationFrame();
   void refreshInputRegion();
   void invalidateInputRegion() { inputRegionApplied_ = false; }
   void showDesktopWindow();

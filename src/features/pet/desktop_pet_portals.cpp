@@ -80,9 +80,8 @@ void DesktopPetPortals::handleDesktopFrame() {
     DesktopPetViewModel view = pet_.viewModel(DesktopPetInteractionMode::DesktopInteractive);
     if (lastFrameView_ && lastFrameView_->drawsTheSameAs(view)) return;
     lastFrameView_ = std::make_unique<DesktopPetViewModel>(std::move(view));
-    pet_.desktopWindow()->markChanged();
     // Without a compositor the shape follows the animated silhouette.
-    pet_.refreshShape();
+    pet_.showAnimationFrame();
   }
 }
 

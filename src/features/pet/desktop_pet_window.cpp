@@ -377,6 +377,38 @@ void DesktopPetWindow::refreshShape(bool compositing) {
   applyShape(*this, shape_, *frameRegion_);
 }
 
+void DesktopPetWindow::showFrame(bool compositing) {
+  if (putThrough_ && isVisible() && !redirected(nullptr) && devicePixelRatioF() == 1) {
+    drawFrame();
+    if (!frameRegion_) frameRegion_ = olvu::paintedRegion(frame_);
+    const QRegion shape = *frameRegion_;
+    // What differs from what the window was last given, and all that a grown shape uncovers:
+    // the window kept nothing put outside its old shape, and no exposure asks for it.
+    QRect changed = rect();
+    if (shown_.size() == frame_.size() && (compositing || shape_)) {
+      changed = differingRect(frame_, shown_);
+      if (!compositing) changed |= (shape - *shape_).boundingRect();
+    }
+    if (!compositing) changed &= shape.boundingRect();
+    const bool reshapes = compositing ? shape_.has_value() : !shape_ || *shape_ != shape;
+    // Nothing moved: nothing is sent.
+    if (changed.isEmpty() && !reshapes) return;
+    const bool put = putThrough_->putImage(windowHandle(), frame_, changed, [&] {
+      if (compositing)
+        refreshPaintedShape(*this, shape_, true, {});
+      else
+        applyShape(*this, shape_, shape);
+    });
+    if (put) {
+      noteShown(changed);
+      return;
+    }
+    putFramesThrough(nullptr);
+  }
+  markChanged();
+  refreshShape(compositing);
+}
+
 void DesktopPetWindow::putFramesThrough(PanelWindowSystem* windows) {
   putThrough_ = windows;
   // Qt then sends the window's paints (updates and exposes alike) without preparing its
@@ -397,15 +429,20 @@ bool DesktopPetWindow::putFrame(const QRect& rect) {
   pixels &= frame_.rect();
   if (pixels.isEmpty()) return true;
   if (!putThrough_->putImage(windowHandle(), frame_, pixels)) return false;
-  if (ratio != 1) return true;
+  if (ratio == 1) noteShown(pixels);
+  return true;
+}
+
+void DesktopPetWindow::noteShown(const QRect& pixels) {
   // What was not put does not show: a part of the window that comes into view is exposed,
   // and its exposure puts it.
   if (shown_.size() != frame_.size()) shown_ = frame_.copy();
-  const qsizetype bytes = qsizetype(pixels.width()) * 4;
-  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-    std::memcpy(shown_.scanLine(y) + qsizetype(pixels.left()) * 4,
-                frame_.constScanLine(y) + qsizetype(pixels.left()) * 4, size_t(bytes));
-  return true;
+  const QRect part = pixels & frame_.rect();
+  if (part.isEmpty()) return;
+  const qsizetype bytes = qsizetype(part.width()) * 4;
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    std::memcpy(shown_.scanLine(y) + qsizetype(part.left()) * 4,
+                frame_.constScanLine(y) + qsizetype(part.left()) * 4, size_t(bytes));
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent* event) {

@@ -123,6 +123,11 @@ public:
   // frame drawn for the shape is the one the next paint shows, so an animated frame is drawn
   // once, and its pixels and its shape always agree.
   void refreshShape(bool compositing);
+  // The model changed on a frame of an animation: with frames put straight into the window,
+  // the frame is drawn, the shape set for it and what changed put at once, the part a grown
+  // shape uncovers with it (no posted change, no paint; no second put for that part where the
+  // window system keeps the pixels); else as `markChanged` and `refreshShape`.
+  void showFrame(bool compositing);
   // The painted pixels as a region (what the shape would be).
   QRegion paintedRegion() const;
   // Frames go straight into the window through `windows` (no paint through Qt's backing
@@ -152,6 +157,8 @@ private:
   bool putFrame(const QRect& rect);
   // Puts what the frame changed since the last put (after a change, not an expose).
   void putChange();
+  // The frame's `pixels` were put: the window now shows them.
+  void noteShown(const QRect& pixels);
 
   Clock& clock_;
   std::function<DesktopPetViewModel()> model_;

@@ -28,7 +28,9 @@ public:
   void restack(QWindow* window, QWindow* sibling, bool above) override {
     restacks.append({window, sibling, above});
   }
-  bool putImage(QWindow* window, const QImage& image, const QRect& rect) override {
+  bool putImage(QWindow* window, const QImage& image, const QRect& rect,
+                const std::function<void()>& reshape = {}) override {
+    if (reshape) reshape();
     if (!takesImages) return false;
     puts.append({window, image.copy(), rect});
     return true;

@@ -13,10 +13,7 @@ namespace {
 // XFixes names the input shape kind 2 (ShapeInput of the SHAPE extension).
 constexpr xcb_shape_kind_t kInputShape = 2;
 
-struct Frame {
-  xcb_window_t window;
-  int16_t x, y;
-};
+using Frame = X11FrameInputShapes::Frame;
 
 // The frame around a borderless window: its parent, unless that is the root or larger than
 // the window (a decorated frame keeps its own input).
@@ -54,9 +51,17 @@ void X11FrameInputShapes::set(xcb_connection_t* c, xcb_window_t window,
   apply(c, window, shape, true);
 }
 
+std::optional<X11FrameInputShapes::Frame> X11FrameInputShapes::frameOf(xcb_connection_t* c,
+                                                                       xcb_window_t window) {
+  if (const auto known = frames_.find(window); known != frames_.end()) return known->second;
+  const std::optional<Frame> frame = borderlessFrameOf(c, window);
+  frames_[window] = frame;
+  return frame;
+}
+
 void X11FrameInputShapes::apply(xcb_connection_t* c, xcb_window_t window, const Shape& shape,
                                 bool withWindow) {
-  const std::optional<Frame> frame = borderlessFrameOf(c, window);
+  const std::optional<Frame> frame = frameOf(c, window);
   if (!shape.region) {
     if (withWindow) xcb_xfixes_set_window_shape_region(c, window, kInputShape, 0, 0, XCB_NONE);
     if (frame) xcb_xfixes_set_window_shape_region(c, frame->window, kInputShape, 0, 0, XCB_NONE);
@@ -83,10 +88,14 @@ bool X11FrameInputShapes::nativeEventFilter(const QByteArray& eventType, void* m
   const auto* event = static_cast<xcb_generic_event_t*>(message);
   const uint8_t type = event->response_type & 0x7f;
   xcb_window_t window = XCB_NONE;
-  if (type == XCB_REPARENT_NOTIFY)
+  if (type == XCB_REPARENT_NOTIFY) {
     window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
-  else if (type == XCB_DESTROY_NOTIFY)
-    shapes_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+    frames_.erase(window);
+  } else if (type == XCB_DESTROY_NOTIFY) {
+    const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+    shapes_.erase(gone);
+    frames_.erase(gone);
+  }
   if (window == XCB_NONE) return false;
   const auto found = shapes_.find(window);
   if (found != shapes_.end()) apply(connection_, window, found->second, false);

@@ -17,6 +17,12 @@ namespace olvu {
 // new frame whenever the manager reparents the window (which it does after the map).
 class X11FrameInputShapes final : public QAbstractNativeEventFilter {
 public:
+  // A window manager's frame: its id, and the window's place in it.
+  struct Frame {
+    xcb_window_t window;
+    int16_t x, y;
+  };
+
   X11FrameInputShapes();
   ~X11FrameInputShapes() override;
 
@@ -32,9 +38,13 @@ private:
     qreal ratio = 1;
   };
   void apply(xcb_connection_t* c, xcb_window_t window, const Shape& shape, bool withWindow);
+  // The borderless frame around `window`, asked once and then known until the window is
+  // reparented (X reports every change of parent).
+  std::optional<Frame> frameOf(xcb_connection_t* c, xcb_window_t window);
 
   xcb_connection_t* connection_ = nullptr;
   std::unordered_map<xcb_window_t, Shape> shapes_;
+  std::unordered_map<xcb_window_t, std::optional<Frame>> frames_;
 };
 
 } // namespace olvu

@@ -247,11 +247,15 @@ void X11PanelWindowSystem::setInputRegion(QWindow* window, const std::optional<Q
                          window->devicePixelRatio());
 }
 
-bool X11PanelWindowSystem::putImage(QWindow* window, const QImage& image, const QRect& rect) {
+bool X11PanelWindowSystem::putImage(QWindow* window, const QImage& image, const QRect& rect,
+                                    const std::function<void()>& reshape) {
   xcb_connection_t* c = qtConnection();
-  if (!c || !window) return false;
+  if (!c || !window) {
+    if (reshape) reshape();
+    return false;
+  }
   if (!imagePut_) imagePut_ = std::make_unique<X11WindowImagePut>();
-  return imagePut_->put(c, *window, image, rect);
+  return imagePut_->put(c, *window, image, rect, reshape);
 }
 
 } // namespace olvu

@@ -32,7 +32,8 @@ public:
   void activate(QWindow* window, quint32 userTime) override;
   void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
   void restack(QWindow* window, QWindow* sibling, bool above) override;
-  bool putImage(QWindow* window, const QImage& image, const QRect& rect) override;
+  bool putImage(QWindow* window, const QImage& image, const QRect& rect,
+                const std::function<void()>& reshape = {}) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;
   bool prefersReducedMotion() const override { return preferences_.reducedMotion; }

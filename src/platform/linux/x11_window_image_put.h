@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
+
 #include <xcb/xcb.h>
+
+#include <functional>
 
 class QImage;
 class QRect;
@@ -10,19 +14,34 @@ namespace olvu {
 
 // Puts premultiplied ARGB pixels straight into a 32-bit deep window on Qt's own connection
 // (so they land after the shape and state requests sent before them): a request, no round trip
-// after the first (each window's depth is asked once), no shared buffer to wait for. A window
+// after the first (each window is asked about once), no shared buffer to wait for. A window
 // of another depth, or a server whose pixels are laid out otherwise, is refused.
+//
+// Where the server can keep a window's pixels (backing store), it is asked to for these
+// windows: a window manager that mirrors the window's shape on its frame then uncovers kept
+// pixels, and needs no exposure to have them painted again. The window's own reshaping, done
+// right before a put that covers the new shape, is kept from raising one too.
 class X11WindowImagePut {
 public:
   X11WindowImagePut() = default;
   X11WindowImagePut(const X11WindowImagePut&) = delete;
   X11WindowImagePut& operator=(const X11WindowImagePut&) = delete;
 
-  bool put(xcb_connection_t* c, QWindow& window, const QImage& image, const QRect& rect);
+  // `reshape` (may be empty) runs before the put, whatever the result.
+  bool put(xcb_connection_t* c, QWindow& window, const QImage& image, const QRect& rect,
+           const std::function<void()>& reshape = {});
 
 private:
-  bool acceptsPixels(xcb_connection_t* c, QWindow& window);
+  struct Window {
+    bool accepts = false;
+    // The server keeps its pixels; the events Qt selected on it (restored after a reshape).
+    bool keepsPixels = false;
+    uint32_t eventMask = 0;
+  };
+  // Asked once per native window: a window made again gets another id.
+  const Window& windowFor(xcb_connection_t* c, xcb_window_t id);
 
+  QHash<xcb_window_t, Window> windows_;
   // One context serves every 32-bit window of the screen.
   xcb_gcontext_t gc_ = 0;
 };

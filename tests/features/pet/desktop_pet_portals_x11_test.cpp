@@ -1,22 +1,28 @@
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
+#include "foundation/manual_clock.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_panel_window_system.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
 
 namespace olvu {
 namespace {
@@ -112,6 +118,89 @@ TEST(DesktopPetPortalsX11Test, TheEntranceShowsAndLetsClicksThrough) {
   runTool("xdotool", {"click", "1"});
   EXPECT_TRUE(waitUntil([&] { return clicks == 1; }, 3s));
   EXPECT_EQ(desk.below.presses, 1);
+}
+
+// The exposures X sends to one window.
+class ExposureCounter final : public QAbstractNativeEventFilter {
+public:
+  explicit ExposureCounter(xcb_window_t window) : window_(window) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~ExposureCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_EXPOSE &&
+        reinterpret_cast<const xcb_expose_event_t*>(event)->window == window_)
+      ++exposures;
+    return false;
+  }
+  int exposures = 0;
+
+private:
+  xcb_window_t window_;
+};
+
+// Without a compositor each frame of the portal goes into the window with the shape drawn for
+// it, which the window manager mirrors on its frame. Where the server keeps the window's
+// pixels, what a grown shape uncovers shows the frame at once, and no exposure comes back to
+// have it put a second time.
+TEST(DesktopPetPortalsX11Test, AGrownFrameShowsAtOnceWithoutAnExposure) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  PetOnScreen desk;
+  if (desk.windows.isCompositing()) GTEST_SKIP() << "a compositor shows the window unshaped";
+  const X11Connection x11;
+  if (!x11.screen() || x11.screen()->backing_stores == XCB_BACKING_STORE_NOT_USEFUL)
+    GTEST_SKIP() << "the server keeps no window's pixels";
+  ManualClock clock;
+  double elapsed = 0.4;
+  DesktopPetWindow window(clock,
+                          [&] {
+                            DesktopPetViewModel view;
+                            view.sprite.pixelSize = 8;
+                            view.entranceElapsed = elapsed;
+                            view.entrance =
+                                DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
+                            return view;
+                          },
+                          {});
+  window.resize(240, 240);
+  window.putFramesThrough(&desk.windows);
+  (void)window.winId();
+  desk.windows.prepareFloatingPanel(window.windowHandle(), true);
+  window.move(desk.below.geometry().topLeft());
+  window.show();
+  ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+  window.showFrame(false);
+  waitUntil([] { return false; }, 400ms);
+  const QRegion small = window.mask();
+
+  ExposureCounter counter(static_cast<xcb_window_t>(window.winId()));
+  // The portal has opened wider: the shape grows.
+  elapsed = 1.0;
+  window.showFrame(false);
+  const QRegion grown = window.mask();
+  ASSERT_FALSE((grown - small).isEmpty());
+  waitUntil([] { return false; }, 400ms);
+  EXPECT_EQ(counter.exposures, 0);
+  // Inside the shape the screen shows the frame's colours as they are (no compositor blends
+  // them), the part the shape uncovered too.
+  QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::transparent);
+  {
+    QPainter painter(&frame);
+    window.render(painter);
+  }
+  const QImage shown = onScreen(window.geometry());
+  int differing = 0, uncovered = 0;
+  for (const QRect& run : grown)
+    for (int y = run.top(); y <= run.bottom(); ++y)
+      for (int x = run.left(); x <= run.right(); ++x) {
+        if (!small.contains(QPoint(x, y))) ++uncovered;
+        const QRgb drawn = reinterpret_cast<const QRgb*>(frame.constScanLine(y))[x];
+        if ((shown.pixel(x, y) & 0xffffff) != (drawn & 0xffffff)) ++differing;
+      }
+  EXPECT_GT(uncovered, 100);
+  EXPECT_EQ(differing, 0);
 }
 
 // The menu's "隐藏桌宠" > "30分钟": the pet dives into its black hole, then is hidden.

@@ -413,6 +413,21 @@ TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
   EXPECT_EQ(windows.puts.last().image, shown);
   EXPECT_FALSE(window.backingStore()->size().isValid());
 
+  // A frame of an animation goes in at once with the shape drawn for it, not at a later paint:
+  // what changed, and all that the grown shape uncovers (no exposure need ask for it).
+  const QRegion oldShape = window.mask();
+  elapsed = 1.9;
+  const qsizetype count = windows.puts.size();
+  window.showFrame(false);
+  ASSERT_EQ(windows.puts.size(), count + 1);
+  const QRegion grown = window.mask() - oldShape;
+  ASSERT_FALSE(grown.isEmpty());
+  EXPECT_TRUE(windows.puts.last().rect.contains(grown.boundingRect()));
+  EXPECT_EQ(within(shownBy(windows.puts, window.size()), window.mask()),
+            within(rendered(window), window.mask()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windows.puts.size(), count + 1);
+
   windows.takesImages = false;
   elapsed = 1.8;
   window.markChanged();
