@@ -170,7 +170,7 @@ void AppModel::makeOwnServices() {
   own_->frontmost = std::make_unique<FrontmostApplicationTracker>(
       *env_->workspace, env_->ownBundleId, *env_->clock,
       [this](const RunningApplication& application, const QDateTime& at) {
-        Q_EMIT externalApplicationActivated(application, at);
+        Q_EMIT events_.externalApplicationActivated(application, at);
       });
   own_->pasteAutomation = std::make_unique<PasteAutomation>(*this);
   own_->storeSwitch = std::make_unique<LiveStoreSwitch>(*this);
@@ -202,6 +202,9 @@ AppModel::~AppModel() {
 
 Clock& AppModel::clock() const {
   return *env_->clock;
+}
+AppEvents& AppModel::events() {
+  return events_;
 }
 Preferences& AppModel::defaults() const {
   return *env_->defaults;
@@ -328,7 +331,7 @@ void AppModel::runStartupTask() {
   own_->hotKeys->applyHotKeyRegistration();
   forEachFeature([this](Feature& feature) { feature.started(*this); });
   own_->warmup->schedule(std::chrono::seconds(2));
-  Q_EMIT startupTaskFinished();
+  Q_EMIT events_.startupTaskFinished();
 }
 
 // ---- wiring ----

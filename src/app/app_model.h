@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/app_model_fields.h"
-#include "app/settings_window_focus_recovery_trigger.h"
 #include "features/pet/pet_state.h"
 #include "lifecycle/app_context.h"
+#include "lifecycle/app_events.h"
 #include "model/sync_provider.h"
 #include "quickpaste/data/quick_paste_state.h"
 
@@ -15,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-Q_MOC_INCLUDE("platform/workspace.h")
 
 namespace olvu {
 
@@ -76,6 +74,7 @@ public:
   StoreWriteRunner storeWriteRunner() override;
   const std::shared_ptr<persistence::ModelContainer>& modelContainer() const override;
   persistence::ModelContext* modelContext() const override;
+  AppEvents& events() override;
 
   // Where the model runs (app_model_environment.h) and the services it reaches there; the
   // panels' window system and the pasteboard are none in runs without.
@@ -134,36 +133,6 @@ public:
   // returns nothing (the caller's shown state stands meanwhile).
   std::optional<bool> runStoreWrite(StoreWrite write);
 
-Q_SIGNALS:
-  // The start-up task ran: settings loaded, features started, warm-up scheduled.
-  void startupTaskFinished();
-  // Another application became frontmost (Olvu's own activations are not announced).
-  void externalApplicationActivated(const olvu::RunningApplication& application,
-                                    const QDateTime& at);
-  // Window seams of the lock and the reset, until the panel controllers are wired here: the
-  // QuickPaste panel hides for `reason`; outside clicks before `until` do not dismiss it;
-  // the panel's toast; the desktop pet's lock feedback; every panel and window closes.
-  void quickPastePanelHideRequested(const QString& reason);
-  void quickPastePanelSuppressDismissRequested(const QDateTime& until);
-  void quickPasteStatusToastRequested(const QString& message, bool isError);
-  void desktopPetLockFeedbackRequested();
-  void allWindowsCloseRequested();
-  // The panels must be built again, in the interface language now set.
-  void localizedPanelsReloadRequested();
-  // The status menu calls the desktop pet back to its default place.
-  void desktopPetSummonRequested();
-  // The settings window is being presented (the pet steps aside), or was closed.
-  void settingsWindowPresentationChanged(bool presented);
-  // A screen capture began (true) or ended (false): what moves on its own holds still.
-  void screenCaptureLifecycleChanged(bool began);
-  // The settings window comes back to the front after a prompt, a file dialog or a store
-  // switch took the focus from it.
-  void
-  settingsWindowRevealRequested(olvu::SettingsWindowFocusRecoveryTrigger trigger =
-                                    olvu::SettingsWindowFocusRecoveryTrigger::ModalInteraction);
-  // The panel's banner (a missing file) with a localised text.
-  void quickPasteBannerRequested(const QString& message);
-
 protected:
   void writeSettingsRow(std::function<void(AppSettings&)> change,
                         std::function<void(bool saved, const AppSettings& row)> done) override;
@@ -183,6 +152,8 @@ private:
   void attachStore(std::shared_ptr<persistence::ModelContainer> container);
   friend class LiveStoreSwitch;
 
+  // Declared first: it outlives every feature and area that hears or announces through it.
+  AppEvents events_;
   std::unique_ptr<AppModelEnvironment> env_;
   // The environment's features, then the model's own areas (area_features.h), in phase order.
   FeatureRegistry features_;

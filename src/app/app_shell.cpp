@@ -57,7 +57,7 @@ std::unique_ptr<StatusBarController> AppShell::makeStatusBarController(AppModel&
   StatusMenuCommands commands;
   QPointer<AppModel> weakModel(&model);
   commands.summonDesktopPet = [weakModel] {
-    if (weakModel) Q_EMIT weakModel->desktopPetSummonRequested();
+    if (weakModel) Q_EMIT weakModel->events().desktopPetSummonRequested();
   };
   commands.openPreferences = [weakModel] {
     if (weakModel) weakModel->quickPastePanel().openSettingsWindow(QStringLiteral("general"));
@@ -99,10 +99,10 @@ void AppShell::openSettingsWindow(AppModel& model, PanelWindowSystem* windows) {
     presenter_ = std::make_unique<SettingsWindowPresenter>(model, std::move(environment));
     QPointer<AppModel> weakModel(&model);
     connect(presenter_.get(), &SettingsWindowPresenter::presentationBegan, this, [weakModel] {
-      if (weakModel) Q_EMIT weakModel->settingsWindowPresentationChanged(true);
+      if (weakModel) Q_EMIT weakModel->events().settingsWindowPresentationChanged(true);
     });
     connect(presenter_.get(), &SettingsWindowPresenter::presentationEnded, this, [weakModel] {
-      if (weakModel) Q_EMIT weakModel->settingsWindowPresentationChanged(false);
+      if (weakModel) Q_EMIT weakModel->events().settingsWindowPresentationChanged(false);
     });
   }
   connectModel(model, windows);
@@ -116,7 +116,7 @@ void AppShell::connectModel(AppModel& model, PanelWindowSystem* windows) {
   model.launchAtLoginController().revealSettingsWindow = [windows, serverTime] {
     revealSettingsWindow(SettingsWindowFocusRecoveryTrigger::ModalInteraction, windows, serverTime);
   };
-  connect(&model, &AppModel::settingsWindowRevealRequested, this,
+  connect(&model.events(), &AppEvents::settingsWindowRevealRequested, this,
           [windows, serverTime](SettingsWindowFocusRecoveryTrigger trigger) {
             revealSettingsWindow(trigger, windows, serverTime);
           });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings_window_focus_recovery_trigger.h"
+#include "lifecycle/settings_window_focus_recovery_trigger.h"
 
 #include <QPointer>
 #include <QString>

@@ -94,7 +94,7 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
 
   // 3.-7. Every preview, panel and window closes.
   model.previews().systemQuickLook().hidePreview();
-  Q_EMIT model.quickPastePanelHideRequested(QStringLiteral("application-reset"));
+  Q_EMIT model.events().quickPastePanelHideRequested(QStringLiteral("application-reset"));
   QuickPasteState& quickPaste = model.quickPaste();
   quickPaste.fullscreenBrowserVisible.set(false);
   quickPaste.recentAppsDrawerVisible.set(false);
@@ -102,7 +102,7 @@ void ApplicationReset::resetApplicationAndEraseAllData() {
   model.feature<StackFeature>()->hideStackPanel();
   model.feature<NotebookFeature>()->hideCalculatorWindow();
   model.quickPastePanel().hideFileSearchWindow();
-  Q_EMIT model.allWindowsCloseRequested();
+  Q_EMIT model.events().allWindowsCloseRequested();
 
   // 8. The lock is off in memory; the stored flag goes with the settings store.
   LockFeature& lock = *model.feature<LockFeature>();

@@ -108,7 +108,7 @@ void ApplicationsFeature::storeAttached(AppContext&) {
   iconLookup_ = std::make_unique<ApplicationIconLookup>(*icons_, std::move(sources));
   // The icon of each application that comes to the front is read on the cache's worker.
   icons_->setThemeIconPlaces(&themeIconPlaces);
-  connect(&model, &AppModel::externalApplicationActivated, this,
+  connect(&model.events(), &AppEvents::externalApplicationActivated, this,
           [this](const RunningApplication& application, const QDateTime& at) {
             recent_->record(application, at);
           });
@@ -159,7 +159,7 @@ void ApplicationsFeature::releaseInstalledApplications() {
 
 void ApplicationsFeature::storeDetached(AppContext&) {
   AppModel& model = boundModel();
-  disconnect(&model, &AppModel::externalApplicationActivated, this, nullptr);
+  disconnect(&model.events(), &AppEvents::externalApplicationActivated, this, nullptr);
   if (installedIconPreload_) installedIconPreload_->cancel();
   installedIconPreload_.reset();
   fileSearch_.reset();

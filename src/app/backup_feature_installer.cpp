@@ -60,7 +60,7 @@ void installClipboardBackupFeature(AppModel& model, ClipboardBackupFeature& back
         model.feature<LockFeature>()->appLockService());
   };
   ClipboardBackupFlowHooks& hooks = services.hooks;
-  hooks.revealSettingsWindow = [&model] { Q_EMIT model.settingsWindowRevealRequested(); };
+  hooks.revealSettingsWindow = [&model] { Q_EMIT model.events().settingsWindowRevealRequested(); };
   hooks.exportFolder = [] {
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   };

@@ -22,7 +22,7 @@ void ApplicationsFeature::addAppToBlacklistFromOpenPanel(
   // The settings window comes back to the front whatever the answer.
   auto finish = [model = QPointer<AppModel>(model_), done = std::move(done),
                  chosen = path.has_value()](bool added) {
-    if (model) Q_EMIT model->settingsWindowRevealRequested();
+    if (model) Q_EMIT model->events().settingsWindowRevealRequested();
     if (done) done(added, chosen);
   };
   if (!path || !list) {

@@ -73,13 +73,13 @@ void installDesktopPet(AppModel& model, DesktopPetFeature& pet) {
       pet.quickPasteRowModeChanged(weak->quickPastePanelRowMode() ==
                                    QuickPastePanelRowMode::Double);
   });
-  QObject::connect(&model, &AppModel::screenCaptureLifecycleChanged, &pet,
+  QObject::connect(&model.events(), &AppEvents::screenCaptureLifecycleChanged, &pet,
                    &DesktopPetFeature::screenCaptureChanged);
-  QObject::connect(&model, &AppModel::desktopPetLockFeedbackRequested, &pet,
+  QObject::connect(&model.events(), &AppEvents::desktopPetLockFeedbackRequested, &pet,
                    &DesktopPetFeature::quickPasteLocked);
-  QObject::connect(&model, &AppModel::settingsWindowPresentationChanged, &pet,
+  QObject::connect(&model.events(), &AppEvents::settingsWindowPresentationChanged, &pet,
                    &DesktopPetFeature::settingsWindowPresented);
-  QObject::connect(&model, &AppModel::desktopPetSummonRequested, &pet,
+  QObject::connect(&model.events(), &AppEvents::desktopPetSummonRequested, &pet,
                    &DesktopPetFeature::summonDesktopPet);
 }
 

@@ -47,7 +47,7 @@ std::optional<QString> FileSearchResultActions::grantedScopeURLCovering(const QS
 bool FileSearchResultActions::openFileSearchURL(const QUrl& url) {
   const QString target = normalizedPath(url);
   if (target.isEmpty()) {
-    Q_EMIT model_.quickPasteBannerRequested(
+    Q_EMIT model_.events().quickPasteBannerRequested(
         model_.localizedString(QStringLiteral("文件不存在，无法打开")));
     return false;
   }
@@ -71,7 +71,7 @@ void FileSearchResultActions::performFileSearchOpen(const QString& target) {
   SystemLog::warning(QStringLiteral("file-search"),
                      QStringLiteral("Failed to open file search result at %1: %2")
                          .arg(target, QStringLiteral("no application could be started")));
-  Q_EMIT model_.quickPasteStatusToastRequested(
+  Q_EMIT model_.events().quickPasteStatusToastRequested(
       model_.localizedString(
           QStringLiteral("无法打开文件，请在 Finder 中打开或将所在目录添加到可访问目录。")),
       true);
@@ -80,7 +80,7 @@ void FileSearchResultActions::performFileSearchOpen(const QString& target) {
 bool FileSearchResultActions::revealFileSearchURLInFileManager(const QUrl& url) {
   const QString target = normalizedPath(url);
   if (target.isEmpty()) {
-    Q_EMIT model_.quickPasteBannerRequested(
+    Q_EMIT model_.events().quickPasteBannerRequested(
         model_.localizedString(QStringLiteral("文件不存在，无法在 Finder 中打开")));
     return false;
   }
@@ -99,7 +99,7 @@ bool FileSearchResultActions::confirmDirectoryAuthorizationIntent(const QString&
            model_.interfaceLanguagePreference(), {name}),
        model_.localizedString(QStringLiteral("去授权")),
        model_.localizedString(QStringLiteral("取消"))});
-  Q_EMIT model_.settingsWindowRevealRequested();
+  Q_EMIT model_.events().settingsWindowRevealRequested();
   return choice == ModalDialogs::AlertChoice::first;
 }
 
@@ -108,7 +108,7 @@ std::optional<QString> FileSearchResultActions::authorizeDirectoryForOpening(con
   request.directory = seed;
   request.prompt = model_.localizedString(QStringLiteral("授权并打开"));
   const QStringList chosen = model_.quickPastePanel().modalDialogs().chooseFolders(request);
-  Q_EMIT model_.settingsWindowRevealRequested();
+  Q_EMIT model_.events().settingsWindowRevealRequested();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
 }
@@ -123,7 +123,7 @@ bool FileSearchResultActions::addFileSearchDirectoryFromOpenPanel() {
   bool added = false;
   for (const QString& folder : model_.quickPastePanel().modalDialogs().chooseFolders(request))
     added = scopes_.addFileSearchDirectory(folder) || added;
-  Q_EMIT model_.settingsWindowRevealRequested();
+  Q_EMIT model_.events().settingsWindowRevealRequested();
   return added;
 }
 

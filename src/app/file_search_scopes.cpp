@@ -18,7 +18,7 @@ void FileSearchScopes::requestFullDiskAccessForSearch() {
               [this](const RunningApplication& application) {
                 if (application.bundleId() != model_.ownBundleId()) return;
                 QObject::disconnect(fullDiskAccessObserver_);
-                Q_EMIT model_.settingsWindowRevealRequested();
+                Q_EMIT model_.events().settingsWindowRevealRequested();
                 fileSearchScopeRefreshTick.set(fileSearchScopeRefreshTick() + 1);
               });
 }

@@ -47,7 +47,7 @@ void InterfaceLanguage::setPreference(AppInterfaceLanguage language) {
 }
 
 void InterfaceLanguage::reloadPanels() {
-  Q_EMIT model_.localizedPanelsReloadRequested();
+  Q_EMIT model_.events().localizedPanelsReloadRequested();
 }
 
 } // namespace olvu

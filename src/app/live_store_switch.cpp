@@ -166,7 +166,8 @@ void LiveStoreSwitch::finish(Expected<StoreBootstrap::Result> result, SyncProvid
   else
     sync.reportStoreSwitch(std::nullopt, result->fallbackMessage,
                            result->activeProvider != requested);
-  Q_EMIT m.settingsWindowRevealRequested(SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch);
+  Q_EMIT m.events().settingsWindowRevealRequested(
+      SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch);
 }
 
 } // namespace olvu

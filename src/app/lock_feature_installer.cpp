@@ -20,18 +20,18 @@ public:
     return m_.quickPaste().recentAppsDrawerVisible();
   }
   void hideQuickPastePanel(const QString& reason) override {
-    Q_EMIT m_.quickPastePanelHideRequested(reason);
+    Q_EMIT m_.events().quickPastePanelHideRequested(reason);
   }
   void setQuickPastePanelSuppressDismissUntil(const QDateTime& until) override {
-    Q_EMIT m_.quickPastePanelSuppressDismissRequested(until);
+    Q_EMIT m_.events().quickPastePanelSuppressDismissRequested(until);
   }
-  void noteDesktopPetLocked() override { Q_EMIT m_.desktopPetLockFeedbackRequested(); }
+  void noteDesktopPetLocked() override { Q_EMIT m_.events().desktopPetLockFeedbackRequested(); }
   bool storeQuickPasteLockArmed(bool) override {
     // The row takes the model's flag, which is the one being stored.
     return m_.settingsRow().writeLockFlagNow();
   }
   void showQuickPasteStatusToast(const QString& message, bool isError) override {
-    Q_EMIT m_.quickPasteStatusToastRequested(message, isError);
+    Q_EMIT m_.events().quickPasteStatusToastRequested(message, isError);
   }
   QString localizedString(const QString& source) const override {
     return AppLocalization::string(source, m_.interfaceLanguagePreference());

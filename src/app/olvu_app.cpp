@@ -437,10 +437,11 @@ void OlvuApp::logReadyOnceStarted() {
                                                ? QStringLiteral("ready (status item shown)")
                                                : QStringLiteral("ready (no tray host)"));
   };
-  connect(parts_->model.get(), &AppModel::startupTaskFinished, this, [this, logReadyWhenBothDone] {
-    parts_->startupTaskFinished = true;
-    logReadyWhenBothDone();
-  });
+  connect(&parts_->model->events(), &AppEvents::startupTaskFinished, this,
+          [this, logReadyWhenBothDone] {
+            parts_->startupTaskFinished = true;
+            logReadyWhenBothDone();
+          });
   connect(parts_->delegate.get(), &AppDelegate::launchCompleted, this,
           [this, logReadyWhenBothDone] {
             parts_->launchCompleted = true;

@@ -72,7 +72,8 @@ void PasteAutomation::makeGate() {
           .lockArmed = [model] { return model->quickPasteLockArmed(); },
           .showLockedToast =
               [model, localized] {
-                Q_EMIT model->quickPasteStatusToastRequested(localized(kPasteLockedText), true);
+                Q_EMIT model->events().quickPasteStatusToastRequested(localized(kPasteLockedText),
+                                                                      true);
               },
           .pasteTarget = [model] { return model->frontmost().resolvePasteTargetApplication(); },
           .activate =
@@ -88,7 +89,7 @@ void PasteAutomation::makeGate() {
           .showToast =
               [model, localized](const QString& text) {
                 if (model->quickPaste().panelShown()) {
-                  Q_EMIT model->quickPasteStatusToastRequested(localized(text), false);
+                  Q_EMIT model->events().quickPasteStatusToastRequested(localized(text), false);
                   return;
                 }
                 ClipboardCopyConfirmationOverlayController::shared().show(
@@ -97,7 +98,7 @@ void PasteAutomation::makeGate() {
               },
           .showFileNotFoundBanner =
               [model, localized] {
-                Q_EMIT model->quickPasteBannerRequested(
+                Q_EMIT model->events().quickPasteBannerRequested(
                     localized(QString::fromUtf8(QuickPasteItemCommands::kFileNotFoundText)));
               },
           .restartApplication =

@@ -207,7 +207,7 @@ void QuickPasteDataFeature::configured(AppContext&, const AppSettings&) {
   // The welcome items come after the app reported ready (when the start-up task finished), a
   // turn later, and are made and stored off the GUI thread.
   connect(
-      &model, &AppModel::startupTaskFinished, this,
+      &model.events(), &AppEvents::startupTaskFinished, this,
       [this, m = &model] {
         QTimer::singleShot(0, this, [this, m] { installWelcomeItemsIfNeeded(*m); });
       },

@@ -83,24 +83,25 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
   }
   editing_ = std::make_unique<QuickPasteCardItemEditing>(model, &messages_);
   qrCode_.setHost([this](const QUuid&, const QUrl& link) { return presentQRCode(link); });
-  connect(&model, &AppModel::quickPastePanelHideRequested, this,
+  connect(&model.events(), &AppEvents::quickPastePanelHideRequested, this,
           [this](const QString& reason) { hidePanel(reason); });
-  connect(&model, &AppModel::quickPastePanelSuppressDismissRequested, this,
+  connect(&model.events(), &AppEvents::quickPastePanelSuppressDismissRequested, this,
           [this](const QDateTime& until) {
             if (QuickPastePanelController* panel = data_ ? data_->panelController() : nullptr)
               panel->setSuppressDismissUntil(until);
           });
-  connect(&model, &AppModel::quickPasteStatusToastRequested, this,
+  connect(&model.events(), &AppEvents::quickPasteStatusToastRequested, this,
           [this](const QString& message, bool isError) { messages_.showToast(message, isError); });
-  connect(&model, &AppModel::quickPasteBannerRequested, this,
+  connect(&model.events(), &AppEvents::quickPasteBannerRequested, this,
           [this](const QString& message) { messages_.showBanner(message); });
-  connect(&model, &AppModel::allWindowsCloseRequested, this, [this] {
+  connect(&model.events(), &AppEvents::allWindowsCloseRequested, this, [this] {
     if (QuickPastePanelController* panel = data_ ? data_->panelController() : nullptr)
       panel->hideAndOrderOutImmediately();
   });
   // The panel's texts are fixed when it is built: a new language builds a new one, on the
   // next showing.
-  connect(&model, &AppModel::localizedPanelsReloadRequested, this, [this] { rebuildPanel(); });
+  connect(&model.events(), &AppEvents::localizedPanelsReloadRequested, this,
+          [this] { rebuildPanel(); });
   if (data_ && windowSystem_ && pointerMonitor_ && model.screens()) {
     QuickPasteWindowFactories factories;
     factories.panel = [this](AppModel&) { return makePanel(); };

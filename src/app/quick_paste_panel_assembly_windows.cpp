@@ -43,11 +43,11 @@ void QuickPastePanelAssembly::setModalDialogs(std::unique_ptr<ModalDialogs> dial
 void QuickPastePanelAssembly::openSettingsWindow(const QString& destination) {
   if (model_.quickPasteLockArmed()) {
     showPanel();
-    Q_EMIT model_.quickPasteStatusToastRequested(model_.localizedString(QStringLiteral("请先解锁")),
-                                                 true);
+    Q_EMIT model_.events().quickPasteStatusToastRequested(
+        model_.localizedString(QStringLiteral("请先解锁")), true);
     return;
   }
-  Q_EMIT model_.settingsWindowPresentationChanged(true);
+  Q_EMIT model_.events().settingsWindowPresentationChanged(true);
   model_.pendingSettingsNavigationDestinationRawValue.set(destination);
   hidePanel(QStringLiteral("open-settings"));
   // Hiding the stack panel re-arms its Control trigger and lets go of loaded items later.
@@ -76,7 +76,7 @@ void QuickPastePanelAssembly::installPinnedWindows() {
   pinned->setAppHooks(
       {.showLockedToast =
            [m] {
-             Q_EMIT m->quickPasteStatusToastRequested(
+             Q_EMIT m->events().quickPasteStatusToastRequested(
                  AppLocalization::currentString(kPinnedLockedText), true);
            },
        .pasteTarget = [m] { return m->frontmost().resolvePasteTargetApplication(); },

@@ -497,7 +497,7 @@ public:
     a.isPinnedDisplay = [&flow] { return flow.isQuickPastePinnedDisplay(); };
     a.isLockArmed = [&model] { return model.quickPasteLockArmed(); };
     a.showUnlockRequiredToast = [&model] {
-      Q_EMIT model.quickPasteStatusToastRequested(
+      Q_EMIT model.events().quickPasteStatusToastRequested(
           AppLocalization::currentString(QStringLiteral("请先解锁后继续使用 Olvu。")), true);
     };
     a.closeRecentAppsDrawer = [&model] { model.quickPaste().recentAppsDrawerVisible.set(false); };

@@ -35,7 +35,7 @@ ScreenCaptureHooks screenCaptureHooks(AppModel& app) {
               },
           .captureLifecycle =
               [model](bool began) {
-                if (model) Q_EMIT model->screenCaptureLifecycleChanged(began);
+                if (model) Q_EMIT model->events().screenCaptureLifecycleChanged(began);
               }};
 }
 

@@ -92,7 +92,7 @@ void fillPreviewBindings(SettingsAppearanceEnvironment& env, QPointer<AppModel> 
   };
   env.revealSettingsWindow = [weak] {
     if (weak)
-      Q_EMIT weak->settingsWindowRevealRequested(
+      Q_EMIT weak->events().settingsWindowRevealRequested(
           SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   };
   env.setForcesActiveAppearance = [weak](bool on) {

@@ -209,7 +209,7 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
   };
   env.revealSettingsWindow = [weak](bool afterSyncSwitch) {
     if (!weak) return;
-    Q_EMIT weak->settingsWindowRevealRequested(
+    Q_EMIT weak->events().settingsWindowRevealRequested(
         afterSyncSwitch ? SettingsWindowFocusRecoveryTrigger::SyncProviderSwitch
                         : SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   };
@@ -336,7 +336,7 @@ void fillFileSearch(AppModel& model, SettingsAuthorizationEnvironment& env) {
     request.directory = QDir::homePath();
     request.prompt = weak->localizedString(QStringLiteral("添加目录"));
     const QStringList chosen = weak->quickPastePanel().modalDialogs().chooseFolders(request);
-    Q_EMIT weak->settingsWindowRevealRequested();
+    Q_EMIT weak->events().settingsWindowRevealRequested();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.front();
   };
@@ -427,7 +427,7 @@ SettingsAboutEnvironment aboutEnvironment(AppModel& model) {
   };
   env.chooseDiagnosticsDestination = [weak](const QString& name) {
     const QString chosen = chooseDiagnosticPackageDestination(QApplication::activeWindow(), name);
-    if (weak) Q_EMIT weak->settingsWindowRevealRequested();
+    if (weak) Q_EMIT weak->events().settingsWindowRevealRequested();
     return chosen;
   };
   env.exportDiagnostics = [](const QString& destination, QObject* receiver,

@@ -22,7 +22,7 @@ void installSettingsControlKit(AppModel& model) {
   QPointer<AppModel> weakModel(&model);
   SettingsDropdown::setSettingsFocusRestorer([weakModel] {
     if (weakModel)
-      Q_EMIT weakModel->settingsWindowRevealRequested(
+      Q_EMIT weakModel->events().settingsWindowRevealRequested(
           SettingsWindowFocusRecoveryTrigger::ModalInteraction);
   });
 }

@@ -57,7 +57,7 @@ StackPanelCommands::Host commandsHost(AppModel& model) {
       commands->paste(item, format);
   };
   host.hideQuickPastePanel = [&model](const QString& reason) {
-    Q_EMIT model.quickPastePanelHideRequested(reason);
+    Q_EMIT model.events().quickPastePanelHideRequested(reason);
     // The stack panel opens next and takes the keyboard: the hide must not hand it to the
     // application in front a turn later.
     if (QuickPastePanelFlows* flows = panelFlows(model)) flows->keepFocusAfterPendingHide();

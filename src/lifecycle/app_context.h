@@ -13,6 +13,7 @@
 
 namespace olvu {
 
+class AppEvents;
 class Clock;
 class Pasteboard;
 class Preferences;
@@ -46,6 +47,8 @@ public:
   // them; a setting is changed through the operation of the feature that owns it.
   virtual SettingsMirrors& settings() = 0;
   virtual const FeatureRegistry& features() const = 0;
+  // The app-wide happenings (app_events.h): announced and heard there.
+  virtual AppEvents& events() = 0;
 
   // The desktop: screens and the pasteboard are none in runs without them.
   virtual Screens* screens() const = 0;

@@ -17,7 +17,7 @@ TEST(AppModelFrontmostTest, ActivationsOfOtherApplicationsAreTrackedAndRecorded)
   h.settle();
   QStringList announced;
   QObject::connect(
-      &model, &AppModel::externalApplicationActivated,
+      &model.events(), &AppEvents::externalApplicationActivated,
       [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
   EXPECT_EQ(model.frontmost().lastExternalFrontmostProcessID(), std::nullopt);
 

@@ -66,7 +66,7 @@ TEST(AppModelFrontmostX11Test, OtherClientsAreTrackedAndOlvuItselfIsNot) {
   AppModel model(env, h.container, SyncProvider::Local, std::nullopt);
   QStringList announced;
   QObject::connect(
-      &model, &AppModel::externalApplicationActivated,
+      &model.events(), &AppEvents::externalApplicationActivated,
       [&](const RunningApplication& app, const QDateTime&) { announced << app.bundleId(); });
 
   QProcess client;

@@ -36,8 +36,8 @@ TEST(AppModelLockTest, ArmingHidesTheShownPanelAndStoresAFlagThatSurvivesARestar
   AppModel& model = h.build();
   h.settle();
   model.quickPaste().panelShown.set(true);
-  QSignalSpy hides(&model, &AppModel::quickPastePanelHideRequested);
-  QSignalSpy pet(&model, &AppModel::desktopPetLockFeedbackRequested);
+  QSignalSpy hides(&model.events(), &AppEvents::quickPastePanelHideRequested);
+  QSignalSpy pet(&model.events(), &AppEvents::desktopPetLockFeedbackRequested);
 
   model.quickPasteLock().armQuickPasteLock();
   EXPECT_TRUE(model.quickPasteShowsLockOverlay());
@@ -58,7 +58,7 @@ TEST(AppModelLockTest, AFailedArmingSaveIsReportedAndTheNextSettingsSaveStoresTh
   AppModelHarness h;
   AppModel& model = h.build();
   h.settle();
-  QSignalSpy toasts(&model, &AppModel::quickPasteStatusToastRequested);
+  QSignalSpy toasts(&model.events(), &AppEvents::quickPasteStatusToastRequested);
   refuseSettingsSaves(model, true);
   model.quickPasteLock().armQuickPasteLock();
   EXPECT_TRUE(model.quickPasteLockArmed());
@@ -78,7 +78,7 @@ TEST(AppModelLockTest, AnUnlockWithTheRightPasswordStoresFalseAndRefocusesTheSea
   AppModel& model = h.build();
   h.settle();
   model.quickPasteLock().armQuickPasteLock();
-  QSignalSpy suppressions(&model, &AppModel::quickPastePanelSuppressDismissRequested);
+  QSignalSpy suppressions(&model.events(), &AppEvents::quickPastePanelSuppressDismissRequested);
 
   model.quickPasteLock().unlockQuickPasteWithDeviceOwnerAuthentication();
   ASSERT_TRUE(h.passwordPrompt.isOpen());

@@ -157,7 +157,7 @@ TEST(AppModelRecentAppsTest, BlacklistFromAChosenDesktopFileThenSettingsComeBack
     auto chooser = std::make_unique<ScriptedChooser>(c.chosen);
     ScriptedChooser* seen = chooser.get();
     h.model->applications().setDesktopFileChooser(std::move(chooser));
-    QSignalSpy reveals(h.model.get(), &AppModel::settingsWindowRevealRequested);
+    QSignalSpy reveals(&h.model->events(), &AppEvents::settingsWindowRevealRequested);
     std::optional<bool> answer;
     h.model->applications().addAppToBlacklistFromOpenPanel(
         [&answer](bool added, bool) { answer = added; });

@@ -71,7 +71,7 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   model.feature<StackFeature>()->state().panelVisible.set(true);
   model.quickPasteLock().armQuickPasteLock();
   h.monitor.running = true;
-  QSignalSpy hides(&model, &AppModel::quickPastePanelHideRequested);
+  QSignalSpy hides(&model.events(), &AppEvents::quickPastePanelHideRequested);
 
   model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
   waitForReset(h);

@@ -27,10 +27,10 @@ TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
   h.settle();
   FakePanelWindowSystem windows;
   AppShell shell;
-  QSignalSpy presented(&model, &AppModel::settingsWindowPresentationChanged);
+  QSignalSpy presented(&model.events(), &AppEvents::settingsWindowPresentationChanged);
 
   // Nothing open: nothing to bring back.
-  Q_EMIT model.settingsWindowRevealRequested();
+  Q_EMIT model.events().settingsWindowRevealRequested();
   shell.openSettingsWindow(model, &windows);
   ASSERT_NE(shell.settingsWindowPresenter()->window(), nullptr);
   QTest::qWait(600);
@@ -49,9 +49,9 @@ TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
         Row{SettingsWindowFocusRecoveryTrigger::PermissionGuide, 5}}) {
     windows.activated.clear();
     if (row.trigger) {
-      Q_EMIT model.settingsWindowRevealRequested(*row.trigger);
+      Q_EMIT model.events().settingsWindowRevealRequested(*row.trigger);
     } else {
-      Q_EMIT model.settingsWindowRevealRequested();
+      Q_EMIT model.events().settingsWindowRevealRequested();
     }
     QTest::qWait(1000);
     // Late timers of a loaded machine still count for this row, not the next.
@@ -65,7 +65,7 @@ TEST(AppShellTest, TheSettingsWindowComesBackWhenTheModelAsks) {
   ASSERT_EQ(presented.count(), 2);
   EXPECT_FALSE(presented.at(1).at(0).toBool());
   windows.activated.clear();
-  Q_EMIT model.settingsWindowRevealRequested();
+  Q_EMIT model.events().settingsWindowRevealRequested();
   QTest::qWait(600);
   EXPECT_TRUE(windows.activated.isEmpty());
 }

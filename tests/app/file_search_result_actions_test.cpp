@@ -33,10 +33,11 @@ protected:
     actions = std::make_unique<FileSearchResultActions>(*model, *scopes, processes, files);
     // Root reads everything: which paths Olvu may read is the test's to say.
     actions->isReadable = [this](const QString& path) { return !unreadable.contains(path); };
-    QObject::connect(model, &AppModel::settingsWindowRevealRequested, [this] { ++reveals; });
-    QObject::connect(model, &AppModel::quickPasteBannerRequested,
+    QObject::connect(&model->events(), &AppEvents::settingsWindowRevealRequested,
+                     [this] { ++reveals; });
+    QObject::connect(&model->events(), &AppEvents::quickPasteBannerRequested,
                      [this](const QString& text) { banners << text; });
-    QObject::connect(model, &AppModel::quickPasteStatusToastRequested,
+    QObject::connect(&model->events(), &AppEvents::quickPasteStatusToastRequested,
                      [this](const QString& text, bool isError) {
                        if (isError) errorToasts << text;
                      });
@@ -194,7 +195,7 @@ protected:
                        if (n.name == Notifications::kOpenSettings)
                          posted << n.userInfo.value(QStringLiteral("destination")).toString();
                      });
-    QObject::connect(model, &AppModel::quickPasteStatusToastRequested,
+    QObject::connect(&model->events(), &AppEvents::quickPasteStatusToastRequested,
                      [this](const QString& text, bool) { toasts << text; });
   }
   AppModelHarness h;

@@ -78,7 +78,7 @@ TEST_F(FileSearchScopesTest, ModeChangesAreSavedAndTicked) {
 TEST_F(FileSearchScopesTest, AccessRequestActsOnTheNextReturnToOlvuOnly) {
   FileSearchScopes scopes(*model);
   int reveals = 0;
-  QObject::connect(model, &AppModel::settingsWindowRevealRequested, [&] { ++reveals; });
+  QObject::connect(&model->events(), &AppEvents::settingsWindowRevealRequested, [&] { ++reveals; });
   const auto activate = [&](const QString& bundleId, qint64 process) {
     h.workspace.setFrontmostApplication(RunningApplication{{bundleId, bundleId}, process});
   };

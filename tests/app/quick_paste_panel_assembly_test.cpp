@@ -566,7 +566,7 @@ TEST(QuickPastePanelAssemblyTest, APasteByHandIsAskedForWhereTheUserLooks) {
   PasteAutomationGate* gate = p.model->pasteAutomation().gate();
   ASSERT_TRUE(gate);
   gate->setPasteDestinationMode(PasteDestinationMode::Clipboard);
-  QSignalSpy toasts(p.model, &AppModel::quickPasteStatusToastRequested);
+  QSignalSpy toasts(&p.model->events(), &AppEvents::quickPasteStatusToastRequested);
   const QString byHand = AppLocalization::currentString(QStringLiteral("请按 Command+V 粘贴"));
 
   EXPECT_FALSE(gate->pasteCurrentClipboard(std::nullopt));

@@ -28,7 +28,7 @@ TEST(WelcomeItemsAfterReadyTest, ReadyComesFirstThenTheItems) {
   environment.installsWelcomeItems = true;
   h.model = std::make_unique<AppModel>(environment, h.container, SyncProvider::Local, std::nullopt);
   std::optional<qint64> itemsAtReady;
-  QObject::connect(h.model.get(), &AppModel::startupTaskFinished,
+  QObject::connect(&h.model->events(), &AppEvents::startupTaskFinished,
                    [&] { itemsAtReady = storedItems(*h.model); });
   h.settle();
 
