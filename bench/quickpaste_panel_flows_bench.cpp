@@ -38,6 +38,7 @@ struct FlowsOver100k {
         .setupPanelIfNeeded = [this] { return &panel; },
         .panel = [this] { return &panel; },
         .fullscreenBrowser = [this] { return &browser; },
+        .builtFullscreenBrowser = [this] { return &browser; },
         .imagePreview = [this] { return &preview; },
         .presentationScreen = [] { return std::optional<DisplayInfo>(); },
         .displays = [] { return QList<DisplayInfo>(); },

@@ -65,7 +65,7 @@ QuickPasteCardItemEditing::made(std::function<bool(ClipboardItem&)> save) const 
     if (messages) messages->showBanner(localized(text));
   };
   host.dismissPreviewOf = [data, model](const QUuid& id) {
-    if (QuickPasteImagePreviewPanelController* preview = data->imagePreviewController()) {
+    if (QuickPasteImagePreviewPanelController* preview = data->builtImagePreviewController()) {
       if (QuickPastePreviewDeletionPolicy::shouldDismissPreview(id, preview->previewedItemID()))
         preview->hide();
     }

@@ -54,6 +54,7 @@
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
+#include "ui/interface_font.h"
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
@@ -331,6 +332,8 @@ void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredCli
 void QuickPasteDataFeature::warmedUp(AppContext&) {
   AppModel& model = boundModel();
   if (!flows_) return;
+  // The panel's typeface, opened here rather than by the first summons' build.
+  if (!panel_) warmInterfaceFont();
   if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
@@ -417,6 +420,7 @@ void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
       .setupPanelIfNeeded = [this] { return setupPanelIfNeeded(); },
       .panel = [this] { return panel_.get(); },
       .fullscreenBrowser = [this] { return fullscreenBrowserController(); },
+      .builtFullscreenBrowser = [this] { return fullscreenBrowser_.get(); },
       .imagePreview = [this] { return imagePreview_.get(); },
       .presentationScreen = [m] { return m->resolveQuickPastePresentationScreen(); },
       .displays = [m] { return m->screens() ? m->screens()->displays() : QList<DisplayInfo>(); },

@@ -111,6 +111,10 @@ public:
   QuickPasteOCRPresentation* ocrPresentation() const { return ocr_.get(); }
   // Hides and drops the panel; the next showing builds it again through the factory.
   void releasePanel();
+  // The full-screen browser when it was built; never builds it.
+  QuickPasteFullscreenBrowserPanelController* builtFullscreenBrowserController() const {
+    return fullscreenBrowser_.get();
+  }
   // The image preview when it was built; never builds it.
   QuickPasteImagePreviewPanelController* builtImagePreviewController() const {
     return imagePreview_.get();

@@ -77,7 +77,8 @@ QuickPasteKeyMapState QuickPastePanelAssembly::keyMapState() const {
   s.inputMethodComposing = topBar_ && topBar_->searchController().isSearchTextComposing();
   s.systemQuickLookVisible =
       m.previews().systemQuickLook().isVisible() && !m.previews().systemQuickLook().isHiding();
-  if (QuickPasteImagePreviewPanelController* preview = data.imagePreviewController())
+  // A preview never built is not up: asking must not build its windows.
+  if (QuickPasteImagePreviewPanelController* preview = data.builtImagePreviewController())
     s.previewPanelVisible = preview->isVisible();
   s.previewEditing = browser_ && browser_->isPreviewEditing();
   const QList<QuickPasteItemSnapshot>& shown = m.quickPaste().displayedItems();
@@ -306,7 +307,7 @@ bool QuickPastePanelAssembly::runOnSelectedItem(QuickPasteKeyAction action) {
 void QuickPastePanelAssembly::hidePreviews() {
   // A preview whose item is still being read never shows.
   if (browser_) browser_->cancelPendingPreview();
-  if (QuickPasteImagePreviewPanelController* preview = data_->imagePreviewController())
+  if (QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController())
     preview->hide();
   model_.previews().systemQuickLook().hidePreview();
 }

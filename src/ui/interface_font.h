@@ -9,4 +9,9 @@ namespace olvu {
 // the size is given to Qt as three quarters of it in Qt's points.
 QFont interfaceFont(double designPoints, QFont::Weight weight = QFont::Normal);
 
+// Opens the typeface's files and shapes a line of Latin and Chinese in each weight the views
+// use, on the calling thread: fonts are loaded and cached per thread, and the first view that
+// lays out text in a weight otherwise pays for it (tens of milliseconds of the first summons).
+void warmInterfaceFont();
+
 } // namespace olvu

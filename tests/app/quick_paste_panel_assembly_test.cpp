@@ -95,6 +95,24 @@ TEST(QuickPastePanelAssemblyTest, KeysSelectPasteAndHide) {
   }
 }
 
+// Keys and hides ask whether the previews and the full-screen browser are up; one never built
+// is not, and asking must not build its windows (each a native window made on the spot, with
+// the app's icon converted and sent to the X server: most of the first Escape's time).
+TEST(QuickPastePanelAssemblyTest, KeysAndHidesBuildNoWindowThatWasNeverShown) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  QuickPasteDataFeature& data = p.model->quickPasteData();
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kRightArrow)));
+  EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(key(Key::kEscape)));
+  EXPECT_TRUE(test::waitUntil([&] {
+    p.h.settle();
+    return !p.model->quickPaste().panelShown();
+  }));
+  p.model->quickPastePanel().hidePreviews();
+  EXPECT_FALSE(data.builtImagePreviewController());
+  EXPECT_FALSE(data.builtFullscreenBrowserController());
+}
+
 // The first page kept for the next summons is read again after a copy: the next panel opens
 // on the copy, selected, not on the list as it was when the last one closed.
 TEST(QuickPastePanelAssemblyTest, ACopyWhileThePanelIsDownIsTheNextPanelsSelectedCard) {

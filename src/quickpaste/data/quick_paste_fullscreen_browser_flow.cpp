@@ -53,8 +53,9 @@ void QuickPasteFullscreenBrowserFlow::showQuickPasteFullscreenBrowser() {
 }
 
 void QuickPasteFullscreenBrowserFlow::hideQuickPasteFullscreenBrowser(bool animated) {
+  // Every hide of the panel comes here: a browser never built is not built to be hidden.
   QuickPasteFullscreenBrowserPanelController* browser =
-      context_.fullscreenBrowser ? context_.fullscreenBrowser() : nullptr;
+      context_.builtFullscreenBrowser ? context_.builtFullscreenBrowser() : nullptr;
   const bool onScreen = browser && browser->isVisible();
   if (!context_.state.fullscreenBrowserVisible() && !onScreen) return;
   context_.state.fullscreenBrowserVisible.set(false);

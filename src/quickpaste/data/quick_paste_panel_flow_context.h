@@ -68,6 +68,8 @@ struct QuickPastePanelFlowContext {
   std::function<QuickPastePanelController*()> setupPanelIfNeeded;
   std::function<QuickPastePanelController*()> panel;
   std::function<QuickPasteFullscreenBrowserPanelController*()> fullscreenBrowser;
+  // The browser when it was built; never builds it (a browser never built is not up).
+  std::function<QuickPasteFullscreenBrowserPanelController*()> builtFullscreenBrowser;
   std::function<QuickPasteImagePreviewPanelController*()> imagePreview;
 
   // The display the panel comes up on (pointer, then primary...), and all of them.

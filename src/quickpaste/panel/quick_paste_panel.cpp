@@ -1,6 +1,7 @@
 #include "quickpaste/panel/quick_paste_panel.h"
 
 #include "quickpaste/panel/window_key_entry.h"
+#include "ui/floating_panel.h"
 
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
@@ -25,6 +26,10 @@ QuickPastePanel::QuickPastePanel(QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::StrongFocus);
+  // Out of the taskbar, the pager and the window switcher: no list shows its icon, and every
+  // size of the app's would be converted and sent to the X server as the window is made, on
+  // the first summons.
+  FloatingPanel::useSmallestAppIcon(*this);
   // The native window exists from the start, so its states can be set before the first map.
   new WindowKeyEntry(*this, [this](QKeyEvent& event) { return routeKeyEvent(event); });
 }

@@ -83,6 +83,7 @@ QuickPastePanelFlowsRig::QuickPastePanelFlowsRig(int historyCount)
       .setupPanelIfNeeded = [this] { return hasPanel ? &panel : nullptr; },
       .panel = [this] { return hasPanel ? &panel : nullptr; },
       .fullscreenBrowser = [this] { return &browser; },
+      .builtFullscreenBrowser = [this] { return &browser; },
       .imagePreview = [this] { return &preview; },
       .presentationScreen =
           [this] { return displays.isEmpty() ? std::nullopt : std::optional(displays.first()); },

@@ -11,9 +11,12 @@
 #include "support/wait_until.h"
 #include "ui/window_role.h"
 
+#include <QApplication>
 #include <QBackingStore>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -83,6 +86,22 @@ TEST_F(PanelControllerTest, ShowsAtTheBottomCentreOfThePreferredScreen) {
   EXPECT_TRUE(windowSystem.keptAbove);
   controller->setLevel(QuickPasteWindowLevel::Normal);
   EXPECT_FALSE(windowSystem.keptAbove);
+}
+
+// The panel is out of every list that shows icons: its window carries the app icon's
+// smallest size, not every size converted and sent to the X server as the window is made.
+TEST_F(PanelControllerTest, ThePanelsWindowCarriesTheSmallestAppIcon) {
+  const QIcon before = QApplication::windowIcon();
+  QIcon app;
+  for (const int side : {16, 32, 256}) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::red);
+    app.addPixmap(pixmap);
+  }
+  QApplication::setWindowIcon(app);
+  auto controller = make();
+  EXPECT_EQ(controller->panel()->windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)});
+  QApplication::setWindowIcon(before);
 }
 
 TEST_F(PanelControllerTest, MountedHideKeepsTheWindowForAQuickReshow) {
