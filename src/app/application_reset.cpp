@@ -12,7 +12,6 @@
 
 #include "app/applications_feature.h"
 #include "app/clipboard_monitor_port.h"
-#include "app/item_preview_services.h"
 #include "app/startup_warmup.h"
 #include "capture/thumbnail_store.h"
 #include "foundation/app_localization.h"
@@ -22,6 +21,7 @@
 #include "preview/preview_cache_folder.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_file_folder.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "search/application_icon_cache.h"
 
 #include <QDir>

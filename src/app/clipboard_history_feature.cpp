@@ -3,8 +3,6 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_recording.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "app/stored_item_lookup.h"
@@ -24,6 +22,8 @@
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "store/clipboard_item_lookup.h"
 
 namespace olvu {

@@ -3,7 +3,7 @@
 #include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/model_bound_feature.h"
-#include "app/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QList>
 

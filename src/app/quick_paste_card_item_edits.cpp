@@ -3,8 +3,6 @@
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
 #include "app/gated_item_writes.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/stored_item_lookup.h"
 #include "capture/thumbnail_store.h"
 #include "features/pet/desktop_pet_controller.h"
@@ -19,6 +17,8 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_policies.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include <chrono>
 

@@ -4,10 +4,7 @@
 
 #include "app/app_model.h"
 #include "app/applications_feature.h"
-#include "app/item_preview_services.h"
 #include "app/quick_paste_browser_installer.h"
-#include "app/quick_paste_card_shortcut_labels.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "app/stored_item_lookup.h"
 #include "features/pet/desktop_pet_controller.h"
@@ -23,6 +20,9 @@
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_card_shortcut_labels.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 
 #include <QApplication>

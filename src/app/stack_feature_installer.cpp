@@ -4,10 +4,7 @@
 #include "app/clipboard_history_feature.h"
 #include "app/frontmost_application_tracker.h"
 #include "app/hot_key_targets.h"
-#include "app/quick_paste_appearance_colors.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_history_guard.h"
-#include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/stack/stack_feature.h"
 #include "platform/screens.h"
@@ -16,6 +13,9 @@
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_palette_observer.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QGuiApplication>
@@ -114,7 +114,7 @@ void installStackFeature(AppModel& model, StackFeature& stack) {
     return appearance;
   };
   host.observeAppearance = [&model](QObject* context, std::function<void()> refresh) {
-    observeQuickPastePalette(model, context, std::move(refresh));
+    observeQuickPastePalette(model, model.quickPaste(), context, std::move(refresh));
   };
   stack.setHost(std::move(host));
   model.interfaceLanguagePreference.observe(&stack, [&stack] { stack.rebuildPanel(); });

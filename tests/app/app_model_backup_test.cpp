@@ -1,13 +1,13 @@
 #include "app_model_fixture.h"
 
 #include "app/clipboard_history_feature.h"
-#include "app/quick_paste_data_feature.h"
 #include "backup/clipboard_backup_archive_writer.h"
 #include "backup/clipboard_backup_feature.h"
 #include "foundation/json_date.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "support/wait_until.h"
 
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "quick_paste_panel_assembly_fixture.h"
 
 #include "app/clipboard_history_feature.h"
-#include "app/quick_paste_data_feature.h"
 #include "features/stack/stack_feature.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/preview_loading_overlay.h"
 

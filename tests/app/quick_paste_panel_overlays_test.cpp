@@ -3,12 +3,12 @@
 
 #include "app/app_model_environment.h"
 #include "app/applications_feature.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_updater.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
