@@ -1,5 +1,6 @@
 #include "app/olvu_features.h"
 
+#include "app/applications_feature_installer.h"
 #include "app/quick_paste_data_installer.h"
 
 namespace olvu {
@@ -16,11 +17,12 @@ OlvuFeatures::OlvuFeatures(ClipboardHistoryFeature::Services history, const QStr
     : applications_(iconDirectory), quickPasteData_(history.thumbnails),
       history_(withBlacklist(std::move(history),
                              [this] { return applications_.blacklistedBundleIDs(); })),
-      all_{&history_, &applications_, &quickPasteData_}, bound_{&history_, &applications_} {}
+      all_{&history_, &applications_, &quickPasteData_}, bound_{&history_} {}
 
 OlvuFeatures::~OlvuFeatures() = default;
 
 void OlvuFeatures::modelMade(AppModel& model) {
+  installApplicationsFeature(model, applications_);
   for (ModelBoundFeature* feature : bound_)
     feature->bindModel(model);
   installQuickPasteData(quickPasteData_, model);

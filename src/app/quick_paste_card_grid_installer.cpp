@@ -1,7 +1,7 @@
 #include "app/quick_paste_card_grid_installer.h"
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/published.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_state.h"

@@ -2,7 +2,6 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
@@ -12,6 +11,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/app_localization.h"
 #include "lock/quick_paste_lock.h"
 #include "platform/file_manager.h"

@@ -3,10 +3,10 @@
 #include "app/quick_paste_panel_assembly.h"
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "app/stored_item_lookup.h"
+#include "features/applications/applications_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "lock/quick_paste_lock.h"
 #include "preview/system_quick_look_controller.h"

@@ -3,13 +3,13 @@
 // file-search and settings flows, the pinned windows' hooks.
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
-#include "app/file_search_installer.h"
-#include "app/frontmost_application_tracker.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
+#include "features/applications/applications_feature.h"
+#include "features/applications/file_search_installer.h"
+#include "features/applications/frontmost_application_tracker.h"
 #include "features/filesearch/file_search_panel_controller.h"
 #include "features/pinned/pinned_quick_paste_item_view.h"
 #include "features/pinned/pinned_windows_feature.h"

@@ -1,9 +1,9 @@
 #include "app/quick_paste_panel_focus_reset.h"
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_top_bar_installer.h"
+#include "features/applications/applications_feature.h"
 #include "lock/quick_paste_lock.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_inline_results.h"

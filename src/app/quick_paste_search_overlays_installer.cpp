@@ -1,9 +1,9 @@
 #include "app/quick_paste_search_overlays_installer.h"
 
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_panel_popup_hold.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/notification_center.h"
 #include "platform/linux/freedesktop_file_manager.h"
 #include "quickpaste/data/quick_paste_inline_file_search.h"

@@ -2,10 +2,10 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
-#include "app/frontmost_application_tracker.h"
 #include "app/hot_key_targets.h"
 #include "app/quick_paste_history_guard.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "features/applications/frontmost_application_tracker.h"
 #include "features/stack/stack_feature.h"
 #include "platform/screens.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"

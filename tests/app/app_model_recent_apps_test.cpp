@@ -1,7 +1,7 @@
-#include "app/applications_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"

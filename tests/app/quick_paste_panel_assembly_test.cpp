@@ -1,10 +1,10 @@
 #include "lock/quick_paste_lock.h"
 #include "quick_paste_panel_assembly_fixture.h"
 
-#include "app/applications_feature.h"
 #include "app/interface_language.h"
 #include "app/paste_automation.h"
 #include "app/settings_row_writer.h"
+#include "features/applications/applications_feature.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "features/onboarding/paste_automation_permission_windows.h"
 #include "features/stack/stack_feature.h"
