@@ -2,7 +2,6 @@
 
 #include "analysis/content_analysis_service.h"
 #include "capture/thumbnail_store.h"
-#include "features/applications/applications_feature.h"
 #include "foundation/heap_return.h"
 #include "foundation/worker_pool.h"
 #include "lifecycle/app_context.h"
