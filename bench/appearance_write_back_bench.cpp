@@ -4,14 +4,14 @@
 // row handed to the store's executor, the age cleanup and storage-limit pass once it is
 // stored) and the open panel re-shaped. The counters give the GUI thread's mean and longest
 // step of every drag.
-#include "app_model_fixture.h"
+#include "app/app_model_fixture.h"
 #include "quickpaste_history_mix.h"
 
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_appearance_pages_installer.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "settings/settings_access.h"
 #include "settings/shell/settings_page_registry.h"
 #include "settings/shell/settings_slider.h"

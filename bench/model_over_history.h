@@ -1,7 +1,7 @@
 #pragma once
 // The whole model over the tests' fakes with the 100k-item history stored and the panel's
 // window system in place, for the benchmarks that time what the user does in the app.
-#include "app_model_fixture.h"
+#include "app/app_model_fixture.h"
 #include "quickpaste_history_mix.h"
 
 #include "foundation/persistence/model_context.h"

@@ -10,13 +10,13 @@
 // the store, so the showing builds the window, its views and the cards' first page.
 #include "model_over_history.h"
 
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 

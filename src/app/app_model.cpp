@@ -7,14 +7,12 @@
 #include "app/clipboard_history_installer.h"
 #include "app/desktop_pet_installer.h"
 #include "app/interface_language.h"
-#include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/live_store_switch.h"
 #include "app/lock_feature_installer.h"
 #include "app/model_hot_key_targets.h"
 #include "app/olvu_features.h"
 #include "app/paste_automation.h"
-#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/screenshot_capture_installer.h"
 #include "app/settings_row_writer.h"
@@ -33,11 +31,14 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/preferences.h"
 #include "model/app_settings_ranges.h"
+#include "platform/linux/freedesktop_file_manager.h"
 #include "platform/screens.h"
 #include "platform/system_log.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/quick_paste_automation_policy.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "screenshot/feature/screenshot_capture_feature.h"
 #include "store/clipboard_item_lookup.h"
 
@@ -178,10 +179,14 @@ void AppModel::makeOwnServices() {
   own_->storeSwitch = std::make_unique<LiveStoreSwitch>(*this);
   own_->warmup = std::make_unique<StartupWarmup>(*this);
   own_->language = std::make_unique<InterfaceLanguage>(*this);
-  own_->previews = std::make_unique<ItemPreviewServices>(*env_->clock, defaults(),
-                                                         env_->quickLookPreviewDirectory,
-                                                         env_->quickLookPanel, env_->fileManager);
-  own_->appearance = std::make_unique<QuickPasteAppearanceColors>(*this);
+  own_->previews = std::make_unique<ItemPreviewServices>(
+      *env_->clock, defaults(), env_->quickLookPreviewDirectory, env_->quickLookPanel,
+      env_->fileManager, env_->fileManager ? nullptr : std::make_unique<FreedesktopFileManager>());
+  own_->appearance = std::make_unique<QuickPasteAppearanceColors>(
+      *this, panelWindowSystem(), [this](auto change, std::function<void(bool)> done) {
+        writeSettingsRow(std::move(change),
+                         [done = std::move(done)](bool saved, const AppSettings&) { done(saved); });
+      });
   own_->appearance->observeCalculatorAppearance();
   quickPastePanel_ = std::make_unique<QuickPastePanelAssembly>(
       *this, env_->features ? &quickPasteData() : nullptr, env_->panelWindowSystem,

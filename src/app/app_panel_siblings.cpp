@@ -2,16 +2,16 @@
 
 #include "app/app_delegate.h"
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/quick_paste_sound_player.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/pinned/pinned_windows_feature.h"
 #include "features/stack/stack_feature.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
+#include "quickpaste/feature/quick_paste_sound_player.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "screenshot/feature/screenshot_capture_feature.h"
 
 #include <QApplication>

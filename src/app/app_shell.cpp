@@ -4,7 +4,6 @@
 #include "app/app_window_identity.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
@@ -16,6 +15,7 @@
 #include "platform/linux/x11_server_clock.h"
 #include "platform/linux/xdg_autostart_login_item.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -10,7 +10,6 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/data/quick_paste_state.h"
 
-#include "app/item_preview_services.h"
 #include "app/startup_warmup.h"
 #include "capture/thumbnail_store.h"
 #include "features/applications/applications_feature.h"
@@ -22,6 +21,7 @@
 #include "preview/preview_cache_folder.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_file_folder.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "search/application_icon_cache.h"
 
 #include <QDir>

@@ -2,13 +2,13 @@
 
 #include "app/app_model.h"
 #include "app/file_dialog_backup_dialogs.h"
-#include "app/quick_paste_data_feature.h"
 #include "backup/clipboard_backup_feature.h"
 #include "diagnostics/disk_space_policy.h"
 #include "features/history/clipboard_history_feature.h"
 #include "foundation/persistence/model_container.h"
 #include "lock/lock_feature.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

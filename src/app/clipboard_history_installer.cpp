@@ -3,13 +3,13 @@
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
 #include "app/application_reset.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_data_feature.h"
 #include "diagnostics/disk_space_guard.h"
 #include "features/history/clipboard_history_feature.h"
 #include "features/history/clipboard_recording.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 namespace olvu {
 

@@ -2,10 +2,10 @@
 
 #include "app/app_model.h"
 #include "app/model_hot_key_targets.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "features/pet/desktop_pet_feature.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "app/app_model.h"
 #include "app/app_panel_siblings.h"
-#include "app/quick_paste_data_feature.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -2,7 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "features/history/clipboard_history_feature.h"
 #include "features/stack/stack_list.h"
@@ -10,6 +9,7 @@
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/clipboard_indexing_queue.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "settings/settings_access.h"
 
 #include <QPointer>

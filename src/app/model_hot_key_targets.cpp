@@ -2,7 +2,6 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/applications/applications_feature.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
@@ -12,6 +11,7 @@
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "screenshot/feature/screenshot_capture_feature.h"
 
 namespace olvu {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "app/model_bound_feature.h"
-#include "app/quick_paste_data_feature.h"
 #include "features/applications/applications_feature.h"
 #include "features/history/clipboard_history_feature.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QList>
-
-#include <type_traits>
 
 namespace olvu {
 
@@ -31,14 +28,9 @@ public:
   QuickPasteDataFeature& quickPasteData() { return quickPasteData_; }
   // Every feature, in phase order.
   const QList<Feature*>& all() const { return all_; }
-  // Adds a feature after the others (before the model is built); one written in app/ gets
-  // the model when it is made.
-  template <class F> void add(F& feature) {
-    all_.append(&feature);
-    if constexpr (std::is_base_of_v<ModelBoundFeature, F>) bound_.append(&feature);
-  }
-  // Hands the model to the features written in app/ and lends the others what they need of it
-  // (before their first phase).
+  // Adds a feature after the others (before the model is built).
+  void add(Feature& feature) { all_.append(&feature); }
+  // Lends the features what they need of the model (before their first phase).
   void modelMade(AppModel& model);
 
 private:
@@ -46,7 +38,6 @@ private:
   QuickPasteDataFeature quickPasteData_;
   ClipboardHistoryFeature history_;
   QList<Feature*> all_;
-  QList<ModelBoundFeature*> bound_;
 };
 
 } // namespace olvu

@@ -1,5 +1,5 @@
 #include "app/paste_automation.h"
-#include "app/item_preview_services.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"

@@ -2,15 +2,11 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_drag_data.h"
-#include "app/quick_paste_card_grid_looks.h"
+#include "app/quick_paste_card_grid_installer.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
-#include "app/quick_paste_window_factories.h"
 #include "app/setting_value_or.h"
 #include "features/history/stored_item_lookup.h"
 #include "foundation/app_localization.h"
@@ -31,9 +27,14 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_card_looks.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_window_factories.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
@@ -65,8 +66,8 @@ QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model,
 QuickPasteBrowserInstallation::~QuickPasteBrowserInstallation() = default;
 
 void QuickPasteBrowserInstallation::addFactories(QuickPasteWindowFactories& factories) {
-  factories.fullscreenBrowser = [this](AppModel& model) { return makeFullscreenBrowser(model); };
-  factories.imagePreview = [this](AppModel& model) { return makeImagePreview(model); };
+  factories.fullscreenBrowser = [this] { return makeFullscreenBrowser(model_); };
+  factories.imagePreview = [this] { return makeImagePreview(model_); };
 }
 
 std::unique_ptr<QuickPasteFullscreenBrowserPanelController>
@@ -89,8 +90,8 @@ QuickPasteBrowserInstallation::makeFullscreenBrowser(AppModel& model) {
   grid.dragData = [&model](const QuickPasteItemSnapshot& card) {
     return quickPasteCardDragMimeData(model, card);
   };
-  auto view = std::make_unique<QuickPasteFullscreenBrowserView>(
-      std::make_unique<AppQuickPasteCardLooks>(model), grid);
+  auto view =
+      std::make_unique<QuickPasteFullscreenBrowserView>(makeQuickPasteCardLooks(model), grid);
   QuickPasteFullscreenBrowserWindowHost host;
   host.paste = [this](const QuickPasteItemSnapshot& card, std::function<void(bool)> landed) {
     QuickPasteItemCommands* commands = panel_.commands();

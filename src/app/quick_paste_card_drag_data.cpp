@@ -1,5 +1,5 @@
 #include "app/quick_paste_card_drag_data.h"
-#include "app/item_preview_services.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include "app/app_model.h"
 #include "app/quick_paste_panel_assembly.h"

@@ -1,11 +1,7 @@
 #include "app/quick_paste_card_grid_actions.h"
 
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
 #include "app/quick_paste_card_drag_data.h"
-#include "app/quick_paste_card_grid_source.h"
-#include "app/quick_paste_card_shortcut_labels.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/history/stored_item_lookup.h"
 #include "foundation/preferences.h"
@@ -24,7 +20,11 @@
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_card_shortcut_labels.h"
+#include "quickpaste/feature/quick_paste_data_card_source.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/preview/quick_paste_preview_predicates.h"
 
 #include <QUrl>
@@ -169,8 +169,9 @@ void AppQuickPasteCardActions::openAuthorizationSettings() {
 
 void AppQuickPasteCardActions::dismissPermissionPromptForToday() {
   const QDateTime now = model_.clock().now().toLocalTime();
-  model_.defaults().set(QString::fromLatin1(AppQuickPasteCardSource::kPermissionPromptDismissedKey),
-                        QDateTime(now.date(), QTime(0, 0)));
+  model_.defaults().set(
+      QString::fromLatin1(QuickPasteDataCardSource::kPermissionPromptDismissedKey),
+      QDateTime(now.date(), QTime(0, 0)));
 }
 
 std::optional<bool> AppQuickPasteCardActions::itemProtection(const QUuid& itemID) {

@@ -1,14 +1,16 @@
 #include "app/quick_paste_card_grid_installer.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_card_grid_looks.h"
-#include "app/quick_paste_card_grid_source.h"
-#include "app/quick_paste_data_feature.h"
-#include "app/quick_paste_palette_observer.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/published.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_data_card_looks.h"
+#include "quickpaste/feature/quick_paste_data_card_source.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_palette_observer.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include <QVBoxLayout>
 
@@ -33,21 +35,28 @@ void observeModel(QuickPasteCardGrid* grid, AppModel& model,
   flow.searchText.observe(grid, repaint);
   state.quickPasteCurrentQuery.observe(grid, repaint);
   flow.quickPasteSearchMode.observe(grid, repaint);
-  observeQuickPastePalette(model, grid, repaint);
+  observeQuickPastePalette(model, state, grid, repaint);
   if (Published<bool>* held = services.controlAloneHeld)
     held->observe(grid, [grid, held] { grid->setShowsFooterByteCount((*held)()); });
 }
 
 } // namespace
 
+std::unique_ptr<QuickPasteDataCardLooks> makeQuickPasteCardLooks(AppModel& model) {
+  return std::make_unique<QuickPasteDataCardLooks>(
+      model, model.quickPasteData(), model.appearance(), model.previews().contentAnalysis(),
+      model.applications().icons());
+}
+
 QuickPasteCardGrid* installQuickPasteCardGrid(AppModel& model, QuickPastePanelView& view,
                                               const QuickPasteCardGridServices& services) {
-  auto source = std::make_unique<AppQuickPasteCardSource>(model);
+  auto source =
+      std::make_unique<QuickPasteDataCardSource>(model, model.quickPasteData(), model.quickPaste());
   auto actions = std::make_unique<AppQuickPasteCardActions>(model, services);
-  auto looks = std::make_unique<AppQuickPasteCardLooks>(model);
-  AppQuickPasteCardSource* sourceRef = source.get();
+  auto looks = makeQuickPasteCardLooks(model);
+  QuickPasteDataCardSource* sourceRef = source.get();
   AppQuickPasteCardActions* actionsRef = actions.get();
-  AppQuickPasteCardLooks* looksRef = looks.get();
+  QuickPasteDataCardLooks* looksRef = looks.get();
 
   QWidget* slot = view.cardGridSlot();
   auto* grid = new QuickPasteCardGrid({.state = &model.quickPaste(),

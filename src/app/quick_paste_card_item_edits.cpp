@@ -1,8 +1,6 @@
 #include "app/quick_paste_card_item_edits.h"
 
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
 #include "features/history/clipboard_history_feature.h"
 #include "features/history/gated_item_writes.h"
@@ -19,6 +17,8 @@
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_policies.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include <chrono>
 

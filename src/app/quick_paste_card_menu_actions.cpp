@@ -2,9 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
-#include "app/item_preview_services.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/history/stored_item_lookup.h"
 #include "foundation/app_localization.h"
@@ -14,6 +12,8 @@
 #include "quickpaste/commands/quick_paste_item_edits.h"
 #include "quickpaste/commands/quick_paste_transient_messages.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

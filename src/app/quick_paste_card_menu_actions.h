@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_menu_commands.h"
 
 #include <QPointer>

@@ -2,16 +2,12 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
 #include "app/paste_automation.h"
-#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
-#include "app/quick_paste_card_grid_leading_edge.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_focus_reset.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "features/applications/applications_feature.h"
@@ -32,10 +28,14 @@
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_card_grid_leading_edge.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "ui/modal_dialogs.h"
 #include "ui/quick_paste_status_toast.h"
 
@@ -104,7 +104,7 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
           [this] { rebuildPanel(); });
   if (data_ && windowSystem_ && pointerMonitor_ && model.screens()) {
     QuickPasteWindowFactories factories;
-    factories.panel = [this](AppModel&) { return makePanel(); };
+    factories.panel = [this] { return makePanel(); };
     browser_ = std::make_unique<QuickPasteBrowserInstallation>(model, *this, *windowSystem_);
     browser_->addFactories(factories);
     installPinnedWindows();
@@ -240,7 +240,7 @@ void QuickPastePanelAssembly::panelBuilt() {
       connect(&window_->controlAloneWatcher(), &ControlAloneWatcher::heldChanged, grid,
               &QuickPasteCardGrid::setShowsFooterByteCount);
       if (panelView) connectProtectedDeletion(*panelView, *grid);
-      if (panelView) installQuickPasteCardGridLeadingEdge(model_, *panelView, *grid);
+      if (panelView) installQuickPasteCardGridLeadingEdge(model_.quickPaste(), *panelView, *grid);
       if (topBar_) installQuickPastePanelFocusReset(model_, *topBar_, *grid);
     }
   }

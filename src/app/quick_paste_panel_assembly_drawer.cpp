@@ -2,13 +2,13 @@
 // it goes down (the key map's Escape, a search-mode switch, a top-bar action, the panel
 // hiding) the drawer folds away and the applications browser lets go of what it loaded.
 #include "app/app_model.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/applications/applications_feature.h"
 #include "features/applications/file_search_installer.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/keyable_panel.h"
 #include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
 #include "search/applications_browser_state.h"

@@ -1,13 +1,12 @@
 // The panel's card commands that change or hand out the selected item: favourite, pinning
 // on screen, reveal, its file's name and path, editing it, its recognised text, and the Tab
 // switch between the search modes; the item reads off the GUI thread that copies share.
-#include "app/item_preview_services.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include "app/app_model.h"
 #include "app/paste_automation.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_data_feature.h"
 #include "features/history/stored_item_lookup.h"
 #include "model/quick_paste_search_mode.h"
 #include "quickpaste/commands/materialized_image_files.h"
@@ -20,6 +19,7 @@
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -3,10 +3,7 @@
 #include "app/quick_paste_panel_assembly.h"
 
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
 #include "app/quick_paste_browser_installer.h"
-#include "app/quick_paste_card_shortcut_labels.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "features/applications/applications_feature.h"
 #include "features/history/stored_item_lookup.h"
@@ -23,6 +20,9 @@
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_card_shortcut_labels.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 
 #include <QApplication>

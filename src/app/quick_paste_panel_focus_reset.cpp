@@ -1,7 +1,6 @@
 #include "app/quick_paste_panel_focus_reset.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "features/applications/applications_feature.h"
@@ -12,6 +11,7 @@
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/searchbar/quick_paste_search_bar.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"

@@ -2,10 +2,7 @@
 
 #include "analysis/content_analysis_service.h"
 #include "app/app_model.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/setting_value_or.h"
 #include "foundation/worker_pool.h"
@@ -13,6 +10,9 @@
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
 

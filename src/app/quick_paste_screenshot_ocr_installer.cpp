@@ -1,7 +1,6 @@
 #include "app/quick_paste_screenshot_ocr_installer.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/ocr/ocr_worker_pool.h"
@@ -15,6 +14,7 @@
 #include "platform/pasteboard.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
 #include "quickpaste/data/quick_paste_screenshot_ocr.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,6 @@
 #include "app/quick_paste_search_overlays_installer.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_panel_popup_hold.h"
 #include "features/applications/applications_feature.h"
@@ -10,6 +9,7 @@
 #include "quickpaste/data/quick_paste_inline_file_search.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"

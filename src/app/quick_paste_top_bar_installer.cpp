@@ -1,9 +1,6 @@
 #include "app/quick_paste_top_bar_installer.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_appearance_colors.h"
-#include "app/quick_paste_data_feature.h"
-#include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_panel_popup_hold.h"
 #include "app/quick_paste_search_overlays_installer.h"
@@ -25,6 +22,9 @@
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_search_mode_switch.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_palette_observer.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/searchbar/custom_category_editor.h"
@@ -245,7 +245,7 @@ private:
   void observeColors(AppModel& model, QuickPasteSearchBar* bar, CategoryTabsView* tabs,
                      QuickPasteToolsStrip* tools) {
     // The colours of the user's palette for the scheme in force.
-    observeQuickPastePalette(model, topBar_, [bar, tabs, tools, this, &model] {
+    observeQuickPastePalette(model, model.quickPaste(), topBar_, [bar, tabs, tools, this, &model] {
       const QuickPastePanelChromeAppearance chrome =
           QuickPastePanelChromeAppearance::manual(model.appearance().effectivePalette());
       bar->setColors(chrome.searchFieldForegroundColor, chrome.accentColor);

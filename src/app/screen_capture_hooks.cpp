@@ -1,8 +1,8 @@
 #include "app/screen_capture_hooks.h"
 
 #include "app/app_model.h"
-#include "app/quick_paste_data_feature.h"
 #include "quickpaste/data/quick_paste_screenshot_ocr.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QPointer>
 

@@ -2,9 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/hot_key_targets.h"
-#include "app/quick_paste_appearance_colors.h"
-#include "app/quick_paste_data_feature.h"
-#include "app/quick_paste_palette_observer.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/applications/frontmost_application_tracker.h"
 #include "features/history/clipboard_history_feature.h"
@@ -16,6 +13,9 @@
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_palette_observer.h"
 #include "store/clipboard_item_lookup.h"
 
 #include <QGuiApplication>
@@ -114,7 +114,7 @@ void installStackFeature(AppModel& model, StackFeature& stack) {
     return appearance;
   };
   host.observeAppearance = [&model](QObject* context, std::function<void()> refresh) {
-    observeQuickPastePalette(model, context, std::move(refresh));
+    observeQuickPastePalette(model, model.quickPaste(), context, std::move(refresh));
   };
   stack.setHost(std::move(host));
   model.interfaceLanguagePreference.observe(&stack, [&stack] { stack.rebuildPanel(); });

@@ -2,13 +2,13 @@
 
 #include "app/app_model.h"
 #include "app/live_store_switch.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "features/history/clipboard_history_feature.h"
 #include "features/stack/stack_list.h"
 #include "features/sync/sync_feature.h"
 #include "foundation/app_localization.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 namespace olvu {
 

@@ -1,6 +1,5 @@
 #include "app_model_fixture.h"
 
-#include "app/quick_paste_data_feature.h"
 #include "backup/clipboard_backup_archive_writer.h"
 #include "backup/clipboard_backup_feature.h"
 #include "features/history/clipboard_history_feature.h"
@@ -8,6 +7,7 @@
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "support/wait_until.h"
 
 #include <QFile>

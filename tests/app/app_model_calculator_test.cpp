@@ -1,9 +1,9 @@
 #include "app_model_fixture.h"
 
-#include "app/quick_paste_appearance_colors.h"
 #include "features/notebook/calculator_notebook_view.h"
 #include "features/notebook/calculator_window_panel.h"
 #include "features/notebook/notebook_feature.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The card menu's rows that need the item whole, chosen on a picture's card.
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "quick_paste_panel_assembly_fixture.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,4 +1,3 @@
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
 #include "app_model_fixture.h"
@@ -10,6 +9,7 @@
 #include "platform/virtual_key_codes.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "search/application_browser_rows.h"
 #include "search/application_icon_cache.h"
 #include "search/application_icon_lookup.h"

@@ -5,7 +5,6 @@
 #include "lock/lock_feature.h"
 #include "lock/quick_paste_lock.h"
 
-#include "app/item_preview_services.h"
 #include "app/settings_row_writer.h"
 #include "capture/thumbnail_store.h"
 #include "features/applications/applications_feature.h"
@@ -15,6 +14,7 @@
 #include "foundation/worker_pool.h"
 #include "history/clipboard_cleanup.h"
 #include "preview/quick_look_preview_materializer.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "search/application_icon_cache.h"
 #include "support/wait_until.h"
 

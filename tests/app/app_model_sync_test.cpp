@@ -2,7 +2,6 @@
 
 #include "app/app_model_environment.h"
 #include "app/interface_language.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "features/history/clipboard_history_feature.h"
 #include "features/stack/stack_feature.h"
@@ -18,6 +17,7 @@
 #include "platform/fake/fake_cloud_mirror.h"
 #include "platform/linux/unavailable_cloud_mirror.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "settings/saved_screen_positions.h"
 #include "settings/settings_access.h"
 #include "store/store_artifacts.h"

@@ -2,7 +2,6 @@
 #include "features/sync/sync_feature.h"
 
 #include "analysis/content_analysis_service.h"
-#include "app/item_preview_services.h"
 #include "app/paste_automation.h"
 #include "app/settings_row_writer.h"
 #include "app/startup_warmup.h"
@@ -13,6 +12,7 @@
 #include "model/clipboard_content_hashing.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "quickpaste/commands/paste_service.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "settings/settings_access.h"
 #include "support/wait_until.h"
 

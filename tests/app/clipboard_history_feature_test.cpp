@@ -1,6 +1,5 @@
 #include "app_model_fixture.h"
 
-#include "app/item_preview_services.h"
 #include "app/olvu_features.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
@@ -13,6 +12,7 @@
 #include "model/clipboard_content_hashing.h"
 #include "model/clipboard_item.h"
 #include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "search/recent_app_collections.h"
 #include "support/solid_image.h"
 #include "support/wait_until.h"

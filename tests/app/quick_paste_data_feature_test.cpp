@@ -2,7 +2,6 @@
 #include "app_model_fixture.h"
 
 #include "app/olvu_features.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "features/applications/applications_feature.h"
 #include "foundation/persistence/model_context.h"
@@ -12,6 +11,7 @@
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_paging.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "store/clipboard_item_lookup.h"
 #include "support/wait_until.h"
 

@@ -5,7 +5,6 @@
 #include "app_model_fixture.h"
 
 #include "app/launch_at_login_controller.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/stack/stack_list.h"
 #include "features/stack/stack_panel_commands.h"
@@ -26,6 +25,7 @@
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/quick_paste_confirmation_card.h"
 #include "quickpaste/panel/quick_paste_launch_at_login_prompt_card.h"
 #include "quickpaste/panel/quick_paste_lock_card.h"

@@ -2,11 +2,11 @@
 // ⌘H pins a picture from its bytes) and the favourite key, which writes one flag.
 #include "quick_paste_panel_assembly_fixture.h"
 
-#include "app/item_preview_services.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/commands/materialized_image_files.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "lock/quick_paste_lock.h"
 #include "quick_paste_panel_assembly_fixture.h"
 
-#include "app/quick_paste_data_feature.h"
 #include "features/history/clipboard_history_feature.h"
 #include "features/stack/stack_feature.h"
 #include "platform/file_bookmark.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/preview_loading_overlay.h"
 

@@ -2,10 +2,7 @@
 #include "quick_paste_panel_assembly_fixture.h"
 
 #include "app/interface_language.h"
-#include "app/item_preview_services.h"
 #include "app/paste_automation.h"
-#include "app/quick_paste_appearance_colors.h"
-#include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "features/applications/applications_feature.h"
 #include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
@@ -16,6 +13,9 @@
 #include "quickpaste/commands/paste_automation_gate.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/searchbar/quick_paste_search_field.h"
 
 #include <QApplication>

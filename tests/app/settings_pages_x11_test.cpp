@@ -12,10 +12,10 @@
 #include "settings/pages/settings_paste_destination_section.h"
 
 #include "app/interface_language.h"
-#include "app/quick_paste_appearance_colors.h"
-#include "app/quick_paste_data_feature.h"
 #include "foundation/app_localization.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "settings/pages/settings_shortcut_row.h"
 #include "settings/pages/settings_switch.h"
 #include "settings/shell/settings_dropdown.h"

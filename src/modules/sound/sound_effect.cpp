@@ -1,4 +1,4 @@
-#include "app/showup_sound.h"
+#include "quickpaste/feature/showup_sound.h"
 
 #include <QSoundEffect>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/quick_paste_card_shortcut_labels.h"
+#include "quickpaste/feature/quick_paste_card_shortcut_labels.h"
 
 #include "lifecycle/settings_mirrors.h"
 

@@ -1,25 +1,28 @@
-#include "app/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
 
-#include "app/app_model.h"
-#include "app/settings_row_writer.h"
 #include "features/notebook/calculator_appearance.h"
 
 #include "features/notebook/calculator_window_panel.h"
 #include "features/notebook/notebook_feature.h"
+#include "lifecycle/app_context.h"
 #include "platform/panel_window_system.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "ui/desktop_color_scheme.h"
 
 namespace olvu {
 
-QuickPasteAppearanceColors::QuickPasteAppearanceColors(AppModel& model) : model_(model) {}
+QuickPasteAppearanceColors::QuickPasteAppearanceColors(AppContext& context,
+                                                       PanelWindowSystem* windows,
+                                                       WriteSettingsRow writeSettingsRow)
+    : context_(context), windows_(windows), writeSettingsRow_(std::move(writeSettingsRow)) {}
 
 ColorScheme QuickPasteAppearanceColors::resolvedColorScheme(ColorScheme systemColorScheme) const {
-  return quickPasteResolvedAppearanceColorScheme(model_.quickPasteColorMode(), systemColorScheme);
+  return quickPasteResolvedAppearanceColorScheme(context_.settings().quickPasteColorMode(),
+                                                 systemColorScheme);
 }
 
 QuickPasteAppearancePalette QuickPasteAppearanceColors::palette(ColorScheme scheme) const {
-  const AppModel& m = model_;
+  const SettingsMirrors& m = context_.settings();
   // As the settings hold them: the settings load already replaced empty or outdated colours.
   QuickPasteAppearancePalette palette;
   palette.colorScheme = scheme;
@@ -61,14 +64,14 @@ namespace {
 
 // Where one hand-set colour lives: the mirror and the row field of each scheme.
 struct ManualColorFields {
-  Published<QString> AppModel::*light;
-  Published<QString> AppModel::*dark;
+  Published<QString> SettingsMirrors::*light;
+  Published<QString> SettingsMirrors::*dark;
   std::function<void(AppSettings&, bool dark, const QString&)> write;
 };
 
 #define OLVU_MANUAL_COLOR(lightName, darkName)                                                     \
   ManualColorFields {                                                                              \
-    &AppModel::lightName, &AppModel::darkName,                                                     \
+    &SettingsMirrors::lightName, &SettingsMirrors::darkName,                                       \
         [](AppSettings& row, bool dark, const QString& hex) {                                      \
           if (dark)                                                                                \
             row.darkName = hex;                                                                    \
@@ -96,22 +99,21 @@ const ManualColorFields& manualColorFields(QuickPasteManualColorControl control)
 } // namespace
 
 void QuickPasteAppearanceColors::setColorMode(QuickPasteColorMode mode) {
-  AppModel& m = model_;
+  SettingsMirrors& m = context_.settings();
   if (mode == m.quickPasteColorMode()) return;
   const QuickPasteColorMode previous = m.quickPasteColorMode();
   m.quickPasteColorMode.set(mode);
-  if (!m.modelContext()) return;
-  m.settingsRow().changeSettingsRow([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); },
-                                    [&m, mode, previous](bool saved, const AppSettings&) {
-                                      m.settingsSaveFailed.set(!saved);
-                                      if (!saved && m.quickPasteColorMode() == mode)
-                                        m.quickPasteColorMode.set(previous);
-                                    });
+  if (!context_.modelContext()) return;
+  writeSettingsRow_([mode](AppSettings& row) { row.setQuickPasteColorMode(mode); },
+                    [&m, mode, previous](bool saved) {
+                      if (!saved && m.quickPasteColorMode() == mode)
+                        m.quickPasteColorMode.set(previous);
+                    });
 }
 
 bool QuickPasteAppearanceColors::setManualColor(QuickPasteManualColorControl control,
                                                 ColorScheme scheme, const QString& text) {
-  AppModel& m = model_;
+  SettingsMirrors& m = context_.settings();
   const std::optional<QString> hex = QuickPasteManualColors::normalizedHex(text);
   if (!hex) return false;
   const bool dark = scheme == ColorScheme::Dark;
@@ -124,14 +126,13 @@ bool QuickPasteAppearanceColors::setManualColor(QuickPasteManualColorControl con
     previous.append(mirror());
     mirror.set(*hex);
   }
-  if (!m.modelContext()) return true;
-  m.settingsRow().changeSettingsRow(
+  if (!context_.modelContext()) return true;
+  writeSettingsRow_(
       [targets, dark, value = *hex](AppSettings& row) {
         for (const ManualColorFields* f : targets)
           f->write(row, dark, value);
       },
-      [&m, targets, dark, value = *hex, previous](bool saved, const AppSettings&) {
-        m.settingsSaveFailed.set(!saved);
+      [&m, targets, dark, value = *hex, previous](bool saved) {
         if (saved) return;
         for (qsizetype i = 0; i < targets.size(); ++i) {
           Published<QString>& mirror = m.*(dark ? targets[i]->dark : targets[i]->light);
@@ -143,7 +144,7 @@ bool QuickPasteAppearanceColors::setManualColor(QuickPasteManualColorControl con
 
 CalculatorAppearance QuickPasteAppearanceColors::calculatorAppearance() const {
   const QuickPasteAppearancePalette palette = effectivePalette();
-  PanelWindowSystem* windows = model_.panelWindowSystem();
+  PanelWindowSystem* windows = windows_;
   CalculatorAppearance appearance;
   appearance.scheme = palette.colorScheme;
   appearance.panelOpacity = palette.panelOpacity;
@@ -161,14 +162,14 @@ CalculatorAppearance QuickPasteAppearanceColors::calculatorAppearance() const {
 }
 
 void QuickPasteAppearanceColors::refreshCalculatorAppearance() {
-  model_.feature<NotebookFeature>()->calculatorPanelController().setAppearance(
+  context_.feature<NotebookFeature>()->calculatorPanelController().setAppearance(
       calculatorAppearance());
 }
 
 void QuickPasteAppearanceColors::observeCalculatorAppearance() {
   // Every colour the notebook draws from, either scheme, and what picks the scheme.
   const auto refresh = [this] { refreshCalculatorAppearance(); };
-  AppModel& m = model_;
+  SettingsMirrors& m = context_.settings();
   m.quickPasteColorMode.observe(this, refresh);
   m.panelOpacity.observe(this, refresh);
   m.quickPasteDarkPanelOpacity.observe(this, refresh);
@@ -178,12 +179,12 @@ void QuickPasteAppearanceColors::observeCalculatorAppearance() {
   m.quickPasteDarkCardSelectedTopBarColor.observe(this, refresh);
   m.quickPasteSearchForegroundColor.observe(this, refresh);
   m.quickPasteDarkSearchForegroundColor.observe(this, refresh);
-  if (PanelWindowSystem* windows = m.panelWindowSystem()) {
+  if (PanelWindowSystem* windows = windows_) {
     connect(windows, &PanelWindowSystem::compositingChanged, this, refresh);
     connect(windows, &PanelWindowSystem::accessibilityPreferencesChanged, this, refresh);
   }
   // A light/dark switch of the desktop theme reaches every window as a new application palette.
-  connect(&m.feature<NotebookFeature>()->calculatorPanelController().panel(),
+  connect(&context_.feature<NotebookFeature>()->calculatorPanelController().panel(),
           &CalculatorWindowPanel::desktopPaletteChanged, this, refresh);
   refreshCalculatorAppearance();
 }

@@ -1,24 +1,30 @@
 #pragma once
 
-#include "app/model_bound_feature.h"
-#include "app/quick_paste_window_factories.h"
 #include "lifecycle/feature.h"
 #include "quickpaste/data/quick_paste_category_filter.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
 #include "quickpaste/data/quick_paste_snapshot_page.h"
+#include "quickpaste/feature/quick_paste_window_factories.h"
 
+#include <QList>
 #include <QObject>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace olvu {
 
-class AppModel;
-
-class AppModelPanelSiblings;
+class ApplicationIconLookup;
+class MaterializedImageFiles;
 class QuickPasteCustomCategories;
+class QuickPastePanelSiblings;
+class QuickPasteState;
+class RecentAppCollections;
+class StoreWriteGate;
+struct DisplayInfo;
 class QuickPasteDeletionUndo;
 class QuickPasteItemDownloads;
 class QuickPastePanelFlows;
@@ -37,17 +43,53 @@ class QuickPasteScreenshotOCR;
 class QuickPasteBrowserPageReader;
 
 // The QuickPaste data layer as the running app keeps it: the card-list pages, the paging
-// state (published on the model's QuickPaste state), the custom categories and the card
-// thumbnails, built over the model's main context when the store is attached. The seams
-// below are where the panel, the full-screen browser, the search and the icon caches meet
-// the data layer; until those exist they do nothing. The clipboard search answers on a
+// state (published on the app's QuickPaste state), the custom categories and the card
+// thumbnails, built over the context's main store context when the store is attached. The
+// seams below are where the panel, the full-screen browser, the search and the icon caches
+// meet the data layer; until those exist they do nothing. The clipboard search answers on a
 // worker thread of its own. GUI thread.
-class QuickPasteDataFeature final : public QObject, public Feature, public ModelBoundFeature {
+class QuickPasteDataFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
+  // What the context does not offer, handed over by the app before the store is attached.
+  // A hook left empty does nothing (or answers none).
+  struct Services {
+    // The card list's published state; required once the store is attached.
+    QuickPasteState* state = nullptr;
+    // Whether a fresh store gets the welcome items.
+    bool installsWelcomeItems = false;
+    // Held by an exclusive job on the store: the lists refresh after its writes.
+    StoreWriteGate* writeGate = nullptr;
+    // The PNG copies of image items.
+    std::function<MaterializedImageFiles*()> imageFiles;
+    // The screen under the pointer, else the primary one.
+    std::function<std::optional<DisplayInfo>()> presentationScreen;
+    std::function<void()> refreshLastExternalFrontmostApplication;
+    std::function<double()> panelWindowHeight;
+    // A short message on the panel.
+    std::function<void(const QString&)> showToast;
+    // The inline file results start again from their first entry.
+    std::function<void()> resetInlineFileSelection;
+    std::function<ApplicationIconLookup*()> iconLookup;
+    std::function<RecentAppCollections*()> recentApps;
+    // The stack follows the history after a write of items.
+    std::function<void()> reconcileStack;
+    std::function<void(const QList<QUuid>&)> setUsageOrder;
+    // The features and windows around the panel, with the show-up sound among them; kept as
+    // long as the flows are.
+    std::function<std::shared_ptr<const QuickPastePanelSiblings>(QuickPasteSoundPlayer*)>
+        makeSiblings;
+    std::function<std::unique_ptr<QuickPasteScreenshotOCR>()> makeScreenshotOCR;
+    // The save dialog of downloads when none was set.
+    std::function<std::unique_ptr<QuickPasteSavePanel>()> makeSavePanel;
+  };
+
   // `thumbnails`: none means no thumbnails.
   explicit QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject* parent = nullptr);
   ~QuickPasteDataFeature() override;
+
+  // Before the store is attached.
+  void setServices(Services services);
 
   void storeAttached(AppContext& context) override;
   void configured(AppContext& context, const AppSettings& row) override;
@@ -125,16 +167,20 @@ public:
   QuickPasteBrowserPageReader* pageReader() const { return browserPages_.get(); }
 
 private:
-  void makeCardThumbnails(AppModel& model);
-  void makePaging(AppModel& model);
-  void makeCustomCategories(AppModel& model);
-  void buildPanelFlows(AppModel& model);
-  void makeFlowContext(AppModel& model);
+  void makeSearch(AppContext& context);
+  void makeCardThumbnails(AppContext& context);
+  void makePaging();
+  void makeCustomCategories(AppContext& context);
+  void buildPanelFlows(AppContext& context);
+  void makeFlowContext(AppContext& context);
   void readSnapshotsInBackground();
-  void makeDeletionUndo(AppModel& model);
-  void makeDownloadsAndPinning(AppModel& model);
-  void makeOCRPresentation(AppModel& model);
-  void installWelcomeItemsIfNeeded(AppModel& model);
+  void makeDeletionUndo(AppContext& context);
+  void makeDownloadsAndPinning(AppContext& context);
+  void makeOCRPresentation(AppContext& context);
+  void installWelcomeItemsIfNeeded(AppContext& context);
+  QString localized(const QString& key) const;
+
+  Services services_;
 
   ThumbnailStore* thumbnailStore_;
   std::unique_ptr<QuickPastePageFetcher> pages_;
@@ -142,11 +188,12 @@ private:
   std::unique_ptr<QuickPasteCustomCategories> categories_;
   std::unique_ptr<QuickPasteThumbnails> cardThumbnails_;
   std::unique_ptr<QuickPasteSearchWorker> search_;
-  AppModel* model_ = nullptr;
+  // Set when the panel flows are built.
+  AppContext* context_ = nullptr;
   QuickPasteWindowFactories windowFactories_;
   QuickPastePanelFlowState flowState_;
   std::unique_ptr<QuickPasteSoundPlayer> sound_;
-  std::unique_ptr<AppModelPanelSiblings> siblings_;
+  std::shared_ptr<const QuickPastePanelSiblings> siblings_;
   std::unique_ptr<QuickPastePanelFlowContext> flowContext_;
   std::unique_ptr<QuickPastePanelFlows> flows_;
   std::unique_ptr<QuickPasteDeletionUndo> undo_;

@@ -1,6 +1,5 @@
-#include "app/quick_paste_card_grid_leading_edge.h"
+#include "quickpaste/feature/quick_paste_card_grid_leading_edge.h"
 
-#include "app/app_model.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
@@ -8,9 +7,8 @@
 
 namespace olvu {
 
-void installQuickPasteCardGridLeadingEdge(AppModel& model, QuickPastePanelView& view,
+void installQuickPasteCardGridLeadingEdge(QuickPasteState& state, QuickPastePanelView& view,
                                           QuickPasteCardGrid& grid) {
-  QuickPasteState& state = model.quickPaste();
   auto* bar = view.topBarSlot()->findChild<QuickPasteSearchBar*>();
   if (!bar) return;
   state.isCardGridScrolledAwayFromLeadingEdge.observe(bar, [bar, &state, &grid] {

@@ -7,15 +7,20 @@
 
 namespace olvu {
 
-class AppModel;
+class AppContext;
+class ApplicationIconCache;
+class QuickPasteAppearanceColors;
 class QuickPasteCardGrid;
+class QuickPasteDataFeature;
 
-// How the cards look in the running app: the model's text size, masking and palette, the
-// application icons, the data layer's thumbnails and the content analysis. The folder
-// handler's name and icon are read once, off the GUI thread, when a grid asks for them.
-class AppQuickPasteCardLooks final : public QuickPasteCardLooks {
+// How the cards look in the running app: the settings' text size and masking, the palette in
+// force, the application icons, the data layer's thumbnails and the content analysis. The
+// folder handler's name and icon are read once, off the GUI thread, when a grid asks for them.
+class QuickPasteDataCardLooks final : public QuickPasteCardLooks {
 public:
-  explicit AppQuickPasteCardLooks(AppModel& model);
+  QuickPasteDataCardLooks(AppContext& context, QuickPasteDataFeature& data,
+                          QuickPasteAppearanceColors& appearance, ContentAnalysisService& analysis,
+                          ApplicationIconCache& icons);
 
   // Reads the desktop's folder handler on the worker pool; while `grid` lives it takes it
   // and is repainted. `grid` owns these looks.
@@ -36,7 +41,11 @@ public:
   std::optional<QString> directoryHandlerName() const override { return directoryName_; }
 
 private:
-  AppModel& model_;
+  AppContext& context_;
+  QuickPasteDataFeature& data_;
+  QuickPasteAppearanceColors& appearance_;
+  ContentAnalysisService& analysis_;
+  ApplicationIconCache& icons_;
   QString directoryName_;
   QImage directoryIcon_;
 };

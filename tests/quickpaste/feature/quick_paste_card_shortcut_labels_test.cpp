@@ -1,6 +1,6 @@
 // The card commands' shortcut labels: each setting reaches its own row of the card menu and
 // its own key of the panel's key map, and an empty label leaves the key map's default.
-#include "app/quick_paste_card_shortcut_labels.h"
+#include "quickpaste/feature/quick_paste_card_shortcut_labels.h"
 
 #include "lifecycle/settings_mirrors.h"
 

@@ -18,13 +18,15 @@ class SystemQuickLookController;
 // What the cards, their keys and the item previews share: the preview files of items, the
 // PNG copies of image items, the contact with the shared preview panel, the code language,
 // highlighting and sensitive spans of texts, and the file manager that reveals an item's file.
-// One each for the life of the model. GUI thread.
+// One each for the life of the app. GUI thread.
 class ItemPreviewServices {
 public:
   // `previewDirectory` empty: QuickLookPreviewMaterializer::defaultCacheDirectory(); no
-  // `fileManager`: the one on the session bus; no `panel`: nothing is ever shown in one.
+  // `fileManager`: `ownFileManager` (the app's, on the session bus); no `panel`: nothing is
+  // ever shown in one.
   ItemPreviewServices(Clock& clock, Preferences& defaults, const QString& previewDirectory,
-                      QuickLookPanel* panel, FileManager* fileManager);
+                      QuickLookPanel* panel, FileManager* fileManager,
+                      std::unique_ptr<FileManager> ownFileManager);
   ~ItemPreviewServices();
 
   QuickLookPreviewMaterializer& materializer() const { return *materializer_; }

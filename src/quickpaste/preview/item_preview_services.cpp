@@ -1,9 +1,9 @@
-#include "app/item_preview_services.h"
+#include "quickpaste/preview/item_preview_services.h"
 
 #include "analysis/content_analysis_service.h"
 #include "analysis/quick_paste_syntax_highlighter.h"
 #include "foundation/app_paths.h"
-#include "platform/linux/freedesktop_file_manager.h"
+#include "platform/file_manager.h"
 #include "preview/quick_look_preview_materializer.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/materialized_image_files.h"
@@ -12,14 +12,15 @@ namespace olvu {
 
 ItemPreviewServices::ItemPreviewServices(Clock& clock, Preferences& defaults,
                                          const QString& previewDirectory, QuickLookPanel* panel,
-                                         FileManager* fileManager)
-    : clock_(clock), defaults_(defaults), fileManager_(fileManager) {
+                                         FileManager* fileManager,
+                                         std::unique_ptr<FileManager> ownFileManager)
+    : clock_(clock), defaults_(defaults), fileManager_(fileManager),
+      ownFileManager_(std::move(ownFileManager)) {
   materializer_ = std::make_unique<QuickLookPreviewMaterializer>(
       previewDirectory.isEmpty() ? QuickLookPreviewMaterializer::defaultCacheDirectory()
                                  : previewDirectory,
       clock);
   systemQuickLook_ = std::make_unique<SystemQuickLookController>(panel, clock);
-  if (!fileManager_) ownFileManager_ = std::make_unique<FreedesktopFileManager>();
   // The highlighter is not thread-safe: the service calls it on its one highlighting worker
   // only, and this is the only instance.
   contentAnalysis_ = std::make_unique<ContentAnalysisService>(

@@ -1,20 +1,18 @@
-#include "app/quick_paste_card_grid_looks.h"
+#include "quickpaste/feature/quick_paste_data_card_looks.h"
 
 #include "analysis/content_analysis_service.h"
-#include "app/app_model.h"
-#include "app/item_preview_services.h"
-#include "app/quick_paste_appearance_colors.h"
-#include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
-#include "features/applications/applications_feature.h"
 #include "foundation/heap_return.h"
 #include "foundation/worker_pool.h"
+#include "lifecycle/app_context.h"
 #include "model/hex_color.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/cards/quick_paste_card_presentation.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_thumbnails.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "search/application_icon_cache.h"
 
 #include <QFile>
@@ -61,9 +59,13 @@ DirectoryHandler readDirectoryHandler() {
 
 } // namespace
 
-AppQuickPasteCardLooks::AppQuickPasteCardLooks(AppModel& model) : model_(model) {}
+QuickPasteDataCardLooks::QuickPasteDataCardLooks(AppContext& context, QuickPasteDataFeature& data,
+                                                 QuickPasteAppearanceColors& appearance,
+                                                 ContentAnalysisService& analysis,
+                                                 ApplicationIconCache& icons)
+    : context_(context), data_(data), appearance_(appearance), analysis_(analysis), icons_(icons) {}
 
-void AppQuickPasteCardLooks::loadDirectoryHandler(QuickPasteCardGrid* grid) {
+void QuickPasteDataCardLooks::loadDirectoryHandler(QuickPasteCardGrid* grid) {
   workerPool().submit(readDirectoryHandler, grid, [this, grid](const DirectoryHandler& handler) {
     directoryName_ = handler.name;
     if (!handler.iconName.isEmpty()) {
@@ -74,11 +76,11 @@ void AppQuickPasteCardLooks::loadDirectoryHandler(QuickPasteCardGrid* grid) {
   });
 }
 
-ContentAnalysisService* AppQuickPasteCardLooks::analysis() const {
-  return &model_.previews().contentAnalysis();
+ContentAnalysisService* QuickPasteDataCardLooks::analysis() const {
+  return &analysis_;
 }
 
-WorkerPool* AppQuickPasteCardLooks::pool() const {
+WorkerPool* QuickPasteDataCardLooks::pool() const {
   // Qt keeps font engines, FreeType faces (about 1 MB for a CJK one) and glyph caches per
   // thread, so every thread that has drawn a card holds a copy for as long as it lives. The
   // painting threads end a few seconds after the drawing stops, and their heap goes back.
@@ -88,49 +90,50 @@ WorkerPool* AppQuickPasteCardLooks::pool() const {
   return &painting;
 }
 
-int AppQuickPasteCardLooks::cardTextSize() const {
-  return int(model_.quickPasteCardTextSize());
+int QuickPasteDataCardLooks::cardTextSize() const {
+  return int(context_.settings().quickPasteCardTextSize());
 }
 
-bool AppQuickPasteCardLooks::maskingEnabled() const {
-  return model_.enableSensitiveContentMasking();
+bool QuickPasteDataCardLooks::maskingEnabled() const {
+  return context_.settings().enableSensitiveContentMasking();
 }
 
-QuickPasteCardColors AppQuickPasteCardLooks::colors() const {
-  const QuickPasteAppearancePalette p = model_.appearance().effectivePalette();
+QuickPasteCardColors QuickPasteDataCardLooks::colors() const {
+  const QuickPasteAppearancePalette p = appearance_.effectivePalette();
   QuickPasteCardColors colors;
   colors.selectedAccent = hexColor(p.cardSelectedTopBarHex, colors.selectedAccent);
   colors.topBar = hexColor(p.cardTopBarHex, colors.topBar);
   return colors;
 }
 
-bool AppQuickPasteCardLooks::usesDarkTheme() const {
-  return model_.appearance().effectivePalette().colorScheme == ColorScheme::Dark;
+bool QuickPasteDataCardLooks::usesDarkTheme() const {
+  return appearance_.effectivePalette().colorScheme == ColorScheme::Dark;
 }
 
-QColor AppQuickPasteCardLooks::emptyStateTextColor() const {
-  return QuickPastePanelChromeAppearance::manual(model_.appearance().effectivePalette())
+QColor QuickPasteDataCardLooks::emptyStateTextColor() const {
+  return QuickPastePanelChromeAppearance::manual(appearance_.effectivePalette())
       .emptyStateTextColor;
 }
 
-QImage AppQuickPasteCardLooks::cachedAppIcon(const QString& key) const {
+QImage QuickPasteDataCardLooks::cachedAppIcon(const QString& key) const {
   if (key == QuickPasteCardContent::kDirectoryHandlerKey) return directoryIcon_;
-  return model_.applications().icons().icon(key);
+  return icons_.icon(key);
 }
 
-void AppQuickPasteCardLooks::loadAppIcon(const QString& key, QObject* context, ImageCallback done) {
+void QuickPasteDataCardLooks::loadAppIcon(const QString& key, QObject* context,
+                                          ImageCallback done) {
   if (key == QuickPasteCardContent::kDirectoryHandlerKey) return;
-  model_.applications().icons().loadIconFromDisk(key, context, std::move(done));
+  icons_.loadIconFromDisk(key, context, std::move(done));
 }
 
-QImage AppQuickPasteCardLooks::cachedThumbnail(const QUuid& itemID) const {
-  ThumbnailStore* store = model_.quickPasteData().thumbnailStore();
+QImage QuickPasteDataCardLooks::cachedThumbnail(const QUuid& itemID) const {
+  ThumbnailStore* store = data_.thumbnailStore();
   return store ? store->memoryCachedThumbnail(itemID) : QImage();
 }
 
-void AppQuickPasteCardLooks::loadThumbnail(const QuickPasteItemSnapshot& card, QObject* context,
-                                           ImageCallback done) {
-  if (QuickPasteThumbnails* thumbnails = model_.quickPasteData().thumbnails())
+void QuickPasteDataCardLooks::loadThumbnail(const QuickPasteItemSnapshot& card, QObject* context,
+                                            ImageCallback done) {
+  if (QuickPasteThumbnails* thumbnails = data_.thumbnails())
     thumbnails->quickPasteThumbnailImage(card, context, std::move(done));
 }
 

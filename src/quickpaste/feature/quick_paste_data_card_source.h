@@ -6,18 +6,21 @@
 
 namespace olvu {
 
-class AppModel;
+class AppContext;
 class QuickPasteCardGrid;
+class QuickPasteDataFeature;
+class QuickPasteState;
 
 // Where the panel's cards come from in the running app: the data layer's paging, thumbnails
 // and card frames, the panel's search mode and query, and the permission card's day.
-class AppQuickPasteCardSource final : public QuickPasteCardSource {
+class QuickPasteDataCardSource final : public QuickPasteCardSource {
 public:
   // The day start the permission card was put away on, in the user's defaults.
   static constexpr const char* kPermissionPromptDismissedKey =
       "olvu.quickPastePermissionPrompt.dismissedDayStart";
 
-  explicit AppQuickPasteCardSource(AppModel& model);
+  QuickPasteDataCardSource(AppContext& context, QuickPasteDataFeature& data,
+                           QuickPasteState& state);
 
   // The grid these cards fill, once it exists: an image copy is made only for a card still
   // in view.
@@ -36,7 +39,9 @@ public:
   void removeCardFrame(const QUuid& itemID) override;
 
 private:
-  AppModel& model_;
+  AppContext& context_;
+  QuickPasteDataFeature& data_;
+  QuickPasteState& state_;
   QPointer<QuickPasteCardGrid> grid_;
 };
 

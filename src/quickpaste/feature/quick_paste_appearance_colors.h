@@ -7,18 +7,29 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace olvu {
 
-class AppModel;
+class AppContext;
+class PanelWindowSystem;
+struct AppSettings;
 struct CalculatorAppearance;
 
 // The QuickPaste colours as the settings hold them: the scheme in force, the user's palette
 // of each scheme, the colour mode and hand-set colours stored from the appearance page, and
-// the notebook kept drawn in the palette in force. GUI thread, for the life of the model.
+// the notebook kept drawn in the palette in force. GUI thread, for the life of the app.
 class QuickPasteAppearanceColors final : public QObject {
   Q_OBJECT
 public:
-  explicit QuickPasteAppearanceColors(AppModel& model);
+  // Changes the settings row off the GUI thread and publishes whether it was stored; `done`
+  // hears that.
+  using WriteSettingsRow =
+      std::function<void(std::function<void(AppSettings&)> change, std::function<void(bool)> done)>;
+
+  // `windows`: none where there is no panel window system (the glass then stays opaque).
+  QuickPasteAppearanceColors(AppContext& context, PanelWindowSystem* windows,
+                             WriteSettingsRow writeSettingsRow);
 
   // The scheme in force for a system scheme.
   ColorScheme resolvedColorScheme(ColorScheme systemColorScheme) const;
@@ -42,7 +53,9 @@ public:
 private:
   void refreshCalculatorAppearance();
 
-  AppModel& model_;
+  AppContext& context_;
+  PanelWindowSystem* windows_;
+  WriteSettingsRow writeSettingsRow_;
 };
 
 } // namespace olvu

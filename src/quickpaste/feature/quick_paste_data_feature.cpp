@@ -1,29 +1,22 @@
-#include "app/quick_paste_data_feature.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 
-#include "app/app_model.h"
-#include "app/app_panel_siblings.h"
-#include "app/file_dialog_save_panel.h"
-#include "app/quick_paste_panel_assembly.h"
-#include "app/quick_paste_screenshot_ocr_installer.h"
-#include "app/quick_paste_sound_player.h"
 #include "capture/image_decoding.h"
 #include "capture/thumbnail_store.h"
-#include "features/applications/applications_feature.h"
-#include "features/history/clipboard_history_feature.h"
-#include "features/stack/stack_list.h"
-#include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/idle_release.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"
 #include "history/quick_paste_seed_content.h"
+#include "lifecycle/app_context.h"
+#include "lifecycle/app_events.h"
 #include "model/hot_key_option.h"
+#include "platform/screens.h"
 #include "platform/virtual_key_codes.h"
-#include "preview/system_quick_look_controller.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/data/ocr_result_panel_controller.h"
 #include "quickpaste/data/quick_paste_browser_page_reader.h"
+#include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_panel_controller.h"
@@ -32,23 +25,25 @@
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_loaded_items.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
+#include "quickpaste/data/quick_paste_page_fetcher.h"
+#include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
 #include "quickpaste/data/quick_paste_panel_flow_context.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_pinning.h"
+#include "quickpaste/data/quick_paste_save_panel.h"
 #include "quickpaste/data/quick_paste_screenshot_ocr.h"
+#include "quickpaste/data/quick_paste_search_worker.h"
 #include "quickpaste/data/quick_paste_seed_installation.h"
-#include "quickpaste/data/quick_paste_usage_order_list.h"
+#include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/data/quick_paste_thumbnails.h"
+#include "quickpaste/feature/quick_paste_sound_player.h"
 #include "search/application_icon_lookup.h"
 #include "search/recent_app_collections.h"
 #include "settings/settings_access.h"
 #include "store/clipboard_item_lookup.h"
 #include "store/store_bootstrap.h"
 
-#include "app/app_model_environment.h"
-#include "app/item_preview_services.h"
-#include "app/settings_row_writer.h"
-#include "features/applications/frontmost_application_tracker.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_paging.h"
@@ -77,53 +72,64 @@ QuickPasteDataFeature::QuickPasteDataFeature(ThumbnailStore* thumbnails, QObject
 
 QuickPasteDataFeature::~QuickPasteDataFeature() = default;
 
-void QuickPasteDataFeature::storeAttached(AppContext&) {
-  AppModel& model = boundModel();
-  persistence::ModelContext* context = model.modelContext();
+void QuickPasteDataFeature::setServices(Services services) {
+  services_ = std::move(services);
+}
+
+QString QuickPasteDataFeature::localized(const QString& key) const {
+  return context_ ? context_->localizedString(key) : key;
+}
+
+void QuickPasteDataFeature::storeAttached(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
   if (!context || pages_) return;
-  AppModel* m = &model;
   pages_ = std::make_unique<QuickPastePageFetcher>(*context);
-  if (model.modelContainer()) {
-    search_ = std::make_unique<QuickPasteSearchWorker>(model.modelContainer(),
-                                                       [] { return AppPaths::caches(); });
-    // Once nothing of the panel was used for a while, the index's pages go from memory (the
-    // panel's next showing maps them back on the search worker, before a search), and so do the
-    // pages the store's connections cached through a walk; each connection on its own thread.
-    auto* releaseIndex = new IdleRelease(
-        model.clock(), kIndexMemoryReleaseAfterUse,
-        [this, m] {
-          if (search_) search_->releaseIndexMemory();
-          if (browserPages_) browserPages_->releaseCachedPages();
-          if (const auto& container = m->modelContainer()) container->releaseCachedPages();
-        },
-        this);
-    // A panel on screen is when a search may come: the index is built then, off this thread.
-    const auto prepareSearch = [this, m, releaseIndex] {
-      const QuickPasteState& state = m->quickPaste();
-      releaseIndex->setInUse(state.inUse());
-      if (search_ && (state.panelShown() || state.fullscreenBrowserVisible()))
-        search_->prepareIndex();
-    };
-    model.quickPaste().panelShown.observe(this, prepareSearch);
-    model.quickPaste().fullscreenBrowserVisible.observe(this, prepareSearch);
-    model.quickPaste().recentAppsDrawerVisible.observe(this, prepareSearch);
-    browserPages_ = std::make_unique<QuickPasteBrowserPageReader>(model.modelContainer());
-  }
-  makeCardThumbnails(model);
-  makePaging(model);
-  makeCustomCategories(model);
-  buildPanelFlows(model);
+  if (app.modelContainer()) makeSearch(app);
+  makeCardThumbnails(app);
+  makePaging();
+  makeCustomCategories(app);
+  buildPanelFlows(app);
   // Before this launch writes its settings row: an empty store with a row was used before.
-  if (model.environment().installsWelcomeItems)
+  if (services_.installsWelcomeItems)
     shouldInstallWelcomeItems_ = QuickPasteSeedInstallation::shouldInstall(
-        model.defaults(), QuickPasteSeedInstallation::probe(
-                              *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
+        app.defaults(), QuickPasteSeedInstallation::probe(
+                            *context, StoreBootstrap::hadManagedStoresBeforeCurrentBootstrap()));
+}
+
+// The clipboard search and the pages read off the GUI thread, over the store's container.
+void QuickPasteDataFeature::makeSearch(AppContext& app) {
+  AppContext* a = &app;
+  QuickPasteState& quickPaste = *services_.state;
+  search_ = std::make_unique<QuickPasteSearchWorker>(app.modelContainer(),
+                                                     [] { return AppPaths::caches(); });
+  // Once nothing of the panel was used for a while, the index's pages go from memory (the
+  // panel's next showing maps them back on the search worker, before a search), and so do the
+  // pages the store's connections cached through a walk; each connection on its own thread.
+  auto* releaseIndex = new IdleRelease(
+      app.clock(), kIndexMemoryReleaseAfterUse,
+      [this, a] {
+        if (search_) search_->releaseIndexMemory();
+        if (browserPages_) browserPages_->releaseCachedPages();
+        if (const auto& container = a->modelContainer()) container->releaseCachedPages();
+      },
+      this);
+  // A panel on screen is when a search may come: the index is built then, off this thread.
+  const auto prepareSearch = [this, &quickPaste, releaseIndex] {
+    const QuickPasteState& state = quickPaste;
+    releaseIndex->setInUse(state.inUse());
+    if (search_ && (state.panelShown() || state.fullscreenBrowserVisible()))
+      search_->prepareIndex();
+  };
+  quickPaste.panelShown.observe(this, prepareSearch);
+  quickPaste.fullscreenBrowserVisible.observe(this, prepareSearch);
+  quickPaste.recentAppsDrawerVisible.observe(this, prepareSearch);
+  browserPages_ = std::make_unique<QuickPasteBrowserPageReader>(app.modelContainer());
 }
 
 // The card thumbnails, once the store and the thumbnail folder are there.
-void QuickPasteDataFeature::makeCardThumbnails(AppModel& model) {
-  persistence::ModelContext* context = model.modelContext();
-  AppModel* m = &model;
+void QuickPasteDataFeature::makeCardThumbnails(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
+  MaterializedImageFiles* files = services_.imageFiles ? services_.imageFiles() : nullptr;
   if (thumbnailStore_) {
     cardThumbnails_ = std::make_unique<QuickPasteThumbnails>(
         *context, *thumbnailStore_,
@@ -142,20 +148,18 @@ void QuickPasteDataFeature::makeCardThumbnails(AppModel& model) {
                                           }
                                         },
                                     .hasMaterializedImagePath =
-                                        [m](const QUuid& id) {
-                                          const MaterializedImageFiles& files =
-                                              m->previews().imageFiles();
-                                          return files.writtenPath(id).has_value() ||
-                                                 files.isWriting(id);
+                                        [files](const QUuid& id) {
+                                          return files && (files->writtenPath(id).has_value() ||
+                                                           files->isWriting(id));
                                         }});
   }
 }
 
 // The card list's pages: the store's, a query's matches off the GUI thread, and what each
 // page preloads.
-void QuickPasteDataFeature::makePaging(AppModel& model) {
+void QuickPasteDataFeature::makePaging() {
   paging_ = std::make_unique<QuickPastePaging>(
-      model.quickPaste(),
+      *services_.state,
       QuickPastePaging::databasePages(
           *pages_,
           browserPages_
@@ -178,13 +182,17 @@ void QuickPasteDataFeature::makePaging(AppModel& model) {
       });
 }
 
-void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
-  persistence::ModelContext* context = model.modelContext();
-  AppModel* m = &model;
+void QuickPasteDataFeature::makeCustomCategories(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
+  AppContext* a = &app;
   categories_ = std::make_unique<QuickPasteCustomCategories>(
-      *context, model.quickPaste(), model.clock(),
+      *context, *services_.state, app.clock(),
       QuickPasteCustomCategories::Hooks{
-          .save = [m] { return m->settingsRow().saveContext(); },
+          .save =
+              [a] {
+                persistence::ModelContext* now = a->modelContext();
+                return now && SettingsAccess::saveContext(*now);
+              },
           .deleteItem = nullptr,
           .deleteThumbnails =
               [this](const QList<QUuid>& ids) {
@@ -197,25 +205,23 @@ void QuickPasteDataFeature::makeCustomCategories(AppModel& model) {
               [this](bool reset, std::chrono::milliseconds delay) {
                 scheduleVisibleQuickPasteCollectionsRefresh(reset, delay);
               },
-          .runWrite = model.storeWriteRunner()});
+          .runWrite = app.storeWriteRunner()});
 }
 
-void QuickPasteDataFeature::configured(AppContext&, const AppSettings&) {
-  AppModel& model = boundModel();
+void QuickPasteDataFeature::configured(AppContext& app, const AppSettings&) {
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   if (!shouldInstallWelcomeItems_) return;
   // The welcome items come after the app reported ready (when the start-up task finished), a
   // turn later, and are made and stored off the GUI thread.
   connect(
-      &model.events(), &AppEvents::startupTaskFinished, this,
-      [this, m = &model] {
-        QTimer::singleShot(0, this, [this, m] { installWelcomeItemsIfNeeded(*m); });
+      &app.events(), &AppEvents::startupTaskFinished, this,
+      [this, a = &app] {
+        QTimer::singleShot(0, this, [this, a] { installWelcomeItemsIfNeeded(*a); });
       },
       Qt::SingleShotConnection);
 }
 
 void QuickPasteDataFeature::historySaved(AppContext&) {
-  AppModel& model = boundModel();
   if (categories_) categories_->reloadQuickPasteCustomCategories();
   // Any save may change the newest cards (a capture, most often): the lists on screen are
   // read again a moment later (a burst of saves reads once), and the first page kept for the
@@ -228,12 +234,12 @@ void QuickPasteDataFeature::historySaved(AppContext&) {
   if (!fullscreenBrowser_ || !fullscreenBrowser_->isVisible())
     resetQuickPasteFullscreenBrowserPagination();
   scheduleVisibleQuickPasteCollectionsRefresh(false, kRefreshAfterSave);
-  if (flows_ && !model.quickPaste().inUse())
+  if (flows_ && !services_.state->inUse())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
 void QuickPasteDataFeature::shuttingDown(AppContext&) {
-  // The windows and flows refer to the model and the pages; they go before them.
+  // The windows and flows refer to the app and the pages; they go before them.
   screenshotOCR_.reset();
   ocr_.reset();
   pinning_.reset();
@@ -252,9 +258,8 @@ void QuickPasteDataFeature::shuttingDown(AppContext&) {
   pages_.reset();
 }
 
-void QuickPasteDataFeature::storeDetached(AppContext&) {
-  AppModel& model = boundModel();
-  shuttingDown(model);
+void QuickPasteDataFeature::storeDetached(AppContext& app) {
+  shuttingDown(app);
 }
 
 void QuickPasteDataFeature::fetchFilteredQuickPasteSnapshotPage(
@@ -272,7 +277,8 @@ void QuickPasteDataFeature::fetchFilteredQuickPasteSnapshotPage(
 }
 
 void QuickPasteDataFeature::preloadAppIcons(const QList<QuickPasteItemSnapshot>& items) {
-  ApplicationIconLookup* icons = model_ ? model_->applications().iconLookup() : nullptr;
+  ApplicationIconLookup* icons =
+      context_ && services_.iconLookup ? services_.iconLookup() : nullptr;
   if (!icons) return;
   QStringList ids;
   for (const QuickPasteItemSnapshot& item : items)
@@ -281,8 +287,10 @@ void QuickPasteDataFeature::preloadAppIcons(const QList<QuickPasteItemSnapshot>&
 }
 
 void QuickPasteDataFeature::preloadRecentAppIcons() {
-  ApplicationIconLookup* icons = model_ ? model_->applications().iconLookup() : nullptr;
-  RecentAppCollections* recent = model_ ? model_->applications().recentApps() : nullptr;
+  ApplicationIconLookup* icons =
+      context_ && services_.iconLookup ? services_.iconLookup() : nullptr;
+  RecentAppCollections* recent =
+      context_ && services_.recentApps ? services_.recentApps() : nullptr;
   if (!icons || !recent) return;
   QStringList ids;
   for (const RecentAppRecord& record : recent->recentApps())
@@ -302,7 +310,7 @@ void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
     bool resetSelection, std::chrono::milliseconds delay) {
   // The lists are read from the store: while writes are kept for after an exclusive job they
   // would show the store without them, so they refresh after those writes.
-  if (model_ && deferWhileHeld(&model_->storeWriteGate(), this, [this, resetSelection, delay] {
+  if (context_ && deferWhileHeld(services_.writeGate, this, [this, resetSelection, delay] {
         scheduleVisibleQuickPasteCollectionsRefresh(resetSelection, delay);
       }))
     return;
@@ -312,7 +320,7 @@ void QuickPasteDataFeature::scheduleVisibleQuickPasteCollectionsRefresh(
 
 void QuickPasteDataFeature::refreshAfterItemWrite() {
   if (flows_) flows_->loadedItems().cancelRelease();
-  if (model_ && model_->history().stack()) model_->history().stack()->reconcile();
+  if (context_ && services_.reconcileStack) services_.reconcileStack();
   resetQuickPasteFullscreenBrowserPagination();
   if (fullscreenBrowser_ && fullscreenBrowser_->isVisible())
     loadNextQuickPasteFullscreenBrowserPage();
@@ -325,16 +333,16 @@ void QuickPasteDataFeature::reloadClipboardSearchIndex() {
 
 void QuickPasteDataFeature::prewarmMaterializedImagePathIfNeeded(const StoredClipboardItem& item) {
   // Only an image with its bytes at hand: the write reads nothing from the store.
-  if (model_ && item->contentType() == ClipboardContentType::Image)
-    model_->previews().imageFiles().prewarm(*item);
+  MaterializedImageFiles* files =
+      context_ && services_.imageFiles ? services_.imageFiles() : nullptr;
+  if (files && item->contentType() == ClipboardContentType::Image) files->prewarm(*item);
 }
 
 void QuickPasteDataFeature::warmedUp(AppContext&) {
-  AppModel& model = boundModel();
   if (!flows_) return;
   // The panel's typeface, opened here rather than by the first summons' build.
   if (!panel_) warmInterfaceFont();
-  if (!model.quickPaste().inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
+  if (!services_.state->inUse() && !flows_->loadedItems().hasPrefetchedQuickPasteItems())
     flows_->loadedItems().prefetchQuickPasteItemsInBackground();
 }
 
@@ -360,8 +368,8 @@ bool QuickPasteDataFeature::showQuickPasteQuitConfirmation() {
 }
 
 QuickPastePanelController* QuickPasteDataFeature::setupPanelIfNeeded() {
-  if (panel_ || !model_ || !windowFactories_.panel) return panel_.get();
-  panel_ = windowFactories_.panel(*model_);
+  if (panel_ || !context_ || !windowFactories_.panel) return panel_.get();
+  panel_ = windowFactories_.panel();
   if (!panel_) return nullptr;
   panel_->setDismissHandler([this](const QString& reason) {
     if (flows_) flows_->handlePanelDismissRequest(reason);
@@ -372,67 +380,75 @@ QuickPastePanelController* QuickPasteDataFeature::setupPanelIfNeeded() {
       });
   panel_->setLevel(QuickPasteWindowLevel::Above);
   panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());
-  panel_->setContentSize(
-      QSizeF(flowState_.quickPastePanelWidth(), model_->quickPasteCurrentPanelWindowHeight()));
+  panel_->setContentSize(QSizeF(flowState_.quickPastePanelWidth(),
+                                services_.panelWindowHeight ? services_.panelWindowHeight() : 0));
   return panel_.get();
 }
 
 QuickPasteFullscreenBrowserPanelController* QuickPasteDataFeature::fullscreenBrowserController() {
-  if (!fullscreenBrowser_ && model_ && windowFactories_.fullscreenBrowser)
-    fullscreenBrowser_ = windowFactories_.fullscreenBrowser(*model_);
+  if (!fullscreenBrowser_ && context_ && windowFactories_.fullscreenBrowser)
+    fullscreenBrowser_ = windowFactories_.fullscreenBrowser();
   return fullscreenBrowser_.get();
 }
 
 QuickPasteImagePreviewPanelController* QuickPasteDataFeature::imagePreviewController() {
-  if (!imagePreview_ && model_ && windowFactories_.imagePreview)
-    imagePreview_ = windowFactories_.imagePreview(*model_);
+  if (!imagePreview_ && context_ && windowFactories_.imagePreview)
+    imagePreview_ = windowFactories_.imagePreview();
   return imagePreview_.get();
 }
 
-void QuickPasteDataFeature::buildPanelFlows(AppModel& model) {
-  model_ = &model;
+void QuickPasteDataFeature::buildPanelFlows(AppContext& app) {
+  context_ = &app;
   sound_ = std::make_unique<QuickPasteSoundPlayer>();
-  siblings_ = std::make_unique<AppModelPanelSiblings>(model, sound_.get());
-  makeFlowContext(model);
+  siblings_ = services_.makeSiblings ? services_.makeSiblings(sound_.get())
+                                     : std::make_shared<const QuickPastePanelSiblings>();
+  makeFlowContext(app);
   readSnapshotsInBackground();
   flows_ = std::make_unique<QuickPastePanelFlows>(*flowContext_);
   flowState_.quickPasteInteractionLocked.observe(this, [this] {
     if (panel_) panel_->setInteractionLocked(flowState_.quickPasteInteractionLocked());
   });
 
-  makeDeletionUndo(model);
-  makeDownloadsAndPinning(model);
-  makeOCRPresentation(model);
-  screenshotOCR_ = makeQuickPasteScreenshotOCR(model);
+  makeDeletionUndo(app);
+  makeDownloadsAndPinning(app);
+  makeOCRPresentation(app);
+  if (services_.makeScreenshotOCR) screenshotOCR_ = services_.makeScreenshotOCR();
 }
 
 // What the panel's flows read and ask of the rest of the app.
-void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
-  AppModel* m = &model;
+void QuickPasteDataFeature::makeFlowContext(AppContext& app) {
+  AppContext* a = &app;
+  SettingsMirrors* settings = &app.settings();
+  const Services* services = &services_;
   flowContext_.reset(new QuickPastePanelFlowContext{
-      .clock = model.clock(),
-      .workspace = model.workspace(),
-      .state = model.quickPaste(),
+      .clock = app.clock(),
+      .workspace = app.workspace(),
+      .state = *services_.state,
       .flow = flowState_,
-      .siblings = siblings_->siblings(),
+      .siblings = *siblings_,
       .snapshots = QuickPasteSnapshotSource::from(*pages_),
-      .ownBundleId = model.ownBundleId(),
+      .ownBundleId = app.ownBundleId(),
       .setupPanelIfNeeded = [this] { return setupPanelIfNeeded(); },
       .panel = [this] { return panel_.get(); },
       .fullscreenBrowser = [this] { return fullscreenBrowserController(); },
       .builtFullscreenBrowser = [this] { return fullscreenBrowser_.get(); },
       .imagePreview = [this] { return imagePreview_.get(); },
-      .presentationScreen = [m] { return m->resolveQuickPastePresentationScreen(); },
-      .displays = [m] { return m->screens() ? m->screens()->displays() : QList<DisplayInfo>(); },
+      .presentationScreen = [services]() -> std::optional<DisplayInfo> {
+        if (!services->presentationScreen) return std::nullopt;
+        return services->presentationScreen();
+      },
+      .displays = [a] { return a->screens() ? a->screens()->displays() : QList<DisplayInfo>(); },
       .refreshLastExternalFrontmostApplication =
-          [m] { m->frontmost().refreshLastExternalFrontmostApplication(); },
-      .lastExternalFrontmostProcessID =
-          [m] { return m->frontmost().lastExternalFrontmostProcessID(); },
-      .searchModeOrder = [m] { return m->quickPasteSearchModeOrder(); },
+          [services] {
+            if (services->refreshLastExternalFrontmostApplication)
+              services->refreshLastExternalFrontmostApplication();
+          },
+      .lastExternalFrontmostProcessID = [a] { return a->lastExternalFrontmostProcessID(); },
+      .searchModeOrder = [settings] { return settings->quickPasteSearchModeOrder(); },
       .storeSearchModeOrder =
-          [m](const QuickPasteSearchModeOrder& order) {
-            m->quickPasteSearchModeOrder.set(order);
-            m->runStoreWrite(
+          [a, settings](const QuickPasteSearchModeOrder& order) {
+            settings->quickPasteSearchModeOrder.set(order);
+            a->storeWriteRunner()(
                 [raw = QuickPasteSearchModes::rawValue(order)](persistence::ModelContext& context) {
                   auto settings = SettingsAccess::fetchSettings(context);
                   settings->quickPasteSearchModeOrderRaw = raw;
@@ -441,12 +457,14 @@ void QuickPasteDataFeature::makeFlowContext(AppModel& model) {
                 });
           },
       .pasteShortcutUsesSpace =
-          [m] {
-            const std::optional<HotKeyOption> option = HotKeyOption::parse(m->pasteShortcut());
+          [settings] {
+            const std::optional<HotKeyOption> option =
+                HotKeyOption::parse(settings->pasteShortcut());
             return option && option->keyCode == VirtualKeyCode::kSpace;
           },
-      .panelWindowHeight = [m] { return m->quickPasteCurrentPanelWindowHeight(); },
-      .lockArmed = [m] { return m->quickPasteLockArmed(); },
+      .panelWindowHeight =
+          [services] { return services->panelWindowHeight ? services->panelWindowHeight() : 0.0; },
+      .lockArmed = [settings] { return settings->quickPasteLockArmed(); },
       .preloadCards =
           [this](const QList<QuickPasteItemSnapshot>& items) {
             preloadAppIcons(items);
@@ -482,15 +500,17 @@ void QuickPasteDataFeature::readSnapshotsInBackground() {
 }
 
 // A deletion undone puts the item back, unless an equal copy came meanwhile.
-void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
-  AppModel* m = &model;
-  persistence::ModelContext* context = model.modelContext();
+void QuickPasteDataFeature::makeDeletionUndo(AppContext& app) {
+  AppContext* a = &app;
+  const Services* services = &services_;
+  persistence::ModelContext* context = app.modelContext();
+  StoreWriteGate* gate = services_.writeGate;
   undo_ = std::make_unique<QuickPasteDeletionUndo>(QuickPasteDeletionUndo::Hooks{
-      .findDuplicate = [m, context](const QString& hash,
-                                    ClipboardContentType kind) -> Expected<std::optional<QUuid>> {
+      .findDuplicate = [gate, context](const QString& hash, ClipboardContentType kind)
+          -> Expected<std::optional<QUuid>> {
         // While writes are kept the store lags behind them (the deletion being undone may
         // still be there): the restore looks when it is written.
-        if (m->storeWriteGate().isHeld()) return std::nullopt;
+        if (gate && gate->isHeld()) return std::nullopt;
         auto found = ClipboardItemLookup::duplicateItem(*context, hash, kind);
         if (!found) return std::unexpected(found.error());
         return *found ? std::optional((*found)->object.id) : std::nullopt;
@@ -502,10 +522,10 @@ void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
         return stored->object;
       },
       .insertAndSave =
-          [m](const ClipboardItem& item) {
+          [a](const ClipboardItem& item) {
             // A kept restore counts as done: the card comes back with the refresh after it.
-            return m
-                ->runStoreWrite([item](persistence::ModelContext& context) {
+            return a
+                ->storeWriteRunner()([item](persistence::ModelContext& context) {
                   auto found = ClipboardItemLookup::duplicateItem(context, item.contentHash,
                                                                   item.contentType());
                   if (found && *found) return true; // restored by an equal copy meanwhile
@@ -521,20 +541,19 @@ void QuickPasteDataFeature::makeDeletionUndo(AppModel& model) {
           },
       .refreshCollections = [this] { scheduleVisibleQuickPasteCollectionsRefresh(false, {}); },
       .showRestoredToast =
-          [this, m] {
-            m->quickPastePanel().messages().showToast(
-                AppLocalization::string(QStringLiteral("已恢复删除的内容"),
-                                        m->interfaceLanguagePreference()),
-                false);
+          [a, services] {
+            if (services->showToast)
+              services->showToast(a->localizedString(QStringLiteral("已恢复删除的内容")));
           },
       .selectRestored =
-          [m](const QUuid& id) {
-            const QList<QuickPasteItemSnapshot>& shown = m->quickPaste().displayedItems();
+          [services](const QUuid& id) {
+            QuickPasteState& state = *services->state;
+            const QList<QuickPasteItemSnapshot>& shown = state.displayedItems();
             for (qsizetype index = 0; index < shown.size(); ++index) {
               if (shown[index].id == id) {
-                m->quickPaste().selectedIndex.set(index);
+                state.selectedIndex.set(index);
                 // The inline file results start again from their first entry.
-                m->applications().inlineResults().selectedFileResultID.set(std::nullopt);
+                if (services->resetInlineFileSelection) services->resetInlineFileSelection();
                 return;
               }
             }
@@ -557,9 +576,9 @@ std::optional<QImage> decodedItemImage(const ClipboardItem& item) {
 
 } // namespace
 
-void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
-  AppModel* m = &model;
-  if (!savePanel_) savePanel_ = std::make_unique<FileDialogSavePanel>();
+void QuickPasteDataFeature::makeDownloadsAndPinning(AppContext&) {
+  QuickPasteState* state = services_.state;
+  if (!savePanel_ && services_.makeSavePanel) savePanel_ = services_.makeSavePanel();
   downloads_ = std::make_unique<QuickPasteItemDownloads>(QuickPasteItemDownloads::Hooks{
       .savePanel = savePanel_.get(),
       .pool = &workerPool(),
@@ -575,9 +594,8 @@ void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
               panel_->show(std::nullopt);
           },
       .showDownloadFailed =
-          [m] {
-            m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
-                QStringLiteral("文件不存在，无法下载"), m->interfaceLanguagePreference()));
+          [this, state] {
+            state->fileNotFoundErrorMessage.set(localized(QStringLiteral("文件不存在，无法下载")));
           },
       .previewImage = decodedItemImage});
   pinning_ = std::make_unique<QuickPastePinning>(
@@ -586,22 +604,19 @@ void QuickPasteDataFeature::makeDownloadsAndPinning(AppModel& model) {
           .previewImage = decodedItemImage,
           .hidePanel = [this](const QString& reason) { flows_->hideQuickPastePanel(reason); },
           .showPinFailed =
-              [m] {
-                m->quickPaste().fileNotFoundErrorMessage.set(AppLocalization::string(
-                    QStringLiteral("文件不存在，无法钉钉"), m->interfaceLanguagePreference()));
+              [this, state] {
+                state->fileNotFoundErrorMessage.set(
+                    localized(QStringLiteral("文件不存在，无法钉钉")));
               },
           .pool = &workerPool()});
 }
 
-void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
-  AppModel* m = &model;
+void QuickPasteDataFeature::makeOCRPresentation(AppContext& app) {
+  AppContext* m = &app;
   ocr_ = std::make_unique<QuickPasteOCRPresentation>(
       *flowContext_, *flows_,
       QuickPasteOCRPresentation::Hooks{
-          .localized =
-              [m](const QString& text) {
-                return AppLocalization::string(text, m->interfaceLanguagePreference());
-              },
+          .localized = [m](const QString& text) { return m->localizedString(text); },
           .cardFrame = [this, m](const QUuid& id,
                                  const QRectF& panelFrame) -> std::optional<QRectF> {
             if (!m->screens()) return std::nullopt;
@@ -619,17 +634,18 @@ void QuickPasteDataFeature::makeOCRPresentation(AppModel& model) {
           }});
 }
 
-void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
+void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppContext& app) {
   if (!std::exchange(shouldInstallWelcomeItems_, false)) return;
-  persistence::ModelContext* context = model.modelContext();
-  ClipboardHistoryFeature& history = model.history();
+  persistence::ModelContext* context = app.modelContext();
+  const Services* services = &services_;
+  const SettingsMirrors& settings = app.settings();
   const QuickPasteSeedBundle bundle = QuickPasteSeedBundle::application();
   // The tips name the shortcuts as set; one without a key is named by its default.
   QuickPasteSeedShortcuts shortcuts;
   for (const auto& [label, set] :
-       {std::pair{&shortcuts.paste, model.pasteShortcut()},
-        std::pair{&shortcuts.recentApplications, model.recentApplicationsShortcut()},
-        std::pair{&shortcuts.screenshot, model.screenshotShortcut()}}) {
+       {std::pair{&shortcuts.paste, settings.pasteShortcut()},
+        std::pair{&shortcuts.recentApplications, settings.recentApplicationsShortcut()},
+        std::pair{&shortcuts.screenshot, settings.screenshotShortcut()}}) {
     if (!set.isEmpty()) *label = set;
   }
   QuickPasteSeedInstallation::Hooks hooks{
@@ -642,30 +658,31 @@ void QuickPasteDataFeature::installWelcomeItemsIfNeeded(AppModel& model) {
           },
       .expectedItemCount = QuickPasteSeedContent::defaultEntries().size(),
       .insertAndSave =
-          [m = &model, context](const QList<ClipboardItem>& items) {
+          [a = &app, context](const QList<ClipboardItem>& items) {
             for (const ClipboardItem& item : items)
               context->insert(item);
-            return m->settingsRow().saveContext();
+            persistence::ModelContext* now = a->modelContext();
+            return now && SettingsAccess::saveContext(*now);
           },
       .setUsageOrder =
-          [&history](const QList<QUuid>& ids) {
-            if (history.usageOrder()) history.usageOrder()->setOrder(ids);
+          [services](const QList<QUuid>& ids) {
+            if (services->setUsageOrder) services->setUsageOrder(ids);
           },
       .installed =
-          [this, &history](const QList<ClipboardItem>& items) {
+          [this, services](const QList<ClipboardItem>& items) {
             if (flows_) flows_->loadedItems().cancelRelease();
-            if (history.stack()) history.stack()->reconcile();
+            if (services->reconcileStack) services->reconcileStack();
             if (!thumbnailStore_) return;
             for (const ClipboardItem& item : items) {
               if (item.contentType() == ClipboardContentType::Image)
                 thumbnailStore_->generateThumbnailIfNeeded(item.content, QString(), item.id);
             }
           }};
-  if (model.modelContainer())
-    QuickPasteSeedInstallation::installInBackground(*model.modelContainer(), model.defaults(),
-                                                    model.clock().now(), std::move(hooks), this);
+  if (app.modelContainer())
+    QuickPasteSeedInstallation::installInBackground(*app.modelContainer(), app.defaults(),
+                                                    app.clock().now(), std::move(hooks), this);
   else
-    QuickPasteSeedInstallation::install(model.defaults(), model.clock().now(), hooks);
+    QuickPasteSeedInstallation::install(app.defaults(), app.clock().now(), hooks);
 }
 
 } // namespace olvu

@@ -1,9 +1,9 @@
-#include "app/quick_paste_sound_player.h"
+#include "quickpaste/feature/quick_paste_sound_player.h"
 
-#include "app/showup_sound.h"
 #include "foundation/library_on_demand.h"
 #include "foundation/worker_pool.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
+#include "quickpaste/feature/showup_sound.h"
 
 #include <QFile>
 
