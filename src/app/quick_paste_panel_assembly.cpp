@@ -16,6 +16,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
+#include "app/stored_item_lookup.h"
 #include "foundation/app_localization.h"
 #include "lock/quick_paste_lock.h"
 #include "platform/file_manager.h"
@@ -67,6 +68,25 @@ QuickPasteRecentAppsDrawer::Hooks recentAppsDrawerHooks(AppModel& model) {
               }};
 }
 
+// The reads go to the data layer's page reader, else (before the store's reader exists, or
+// without a data layer) straight to the store.
+QuickPasteItemReadsInputs itemReadsInputs(AppModel& model, QuickPasteDataFeature* data,
+                                          std::function<QuickPasteItemCommands*()> commands) {
+  using Payload = QuickPasteItemReads::ItemPayload;
+  return {.lockArmed = model.quickPasteLockArmed,
+          .pageReader = [data] { return data ? data->pageReader() : nullptr; },
+          .readNow = [&model](const QUuid& id, Payload payload) -> std::optional<ClipboardItem> {
+            const std::optional<StoredClipboardItem> stored =
+                payload == Payload::Loaded ? lookUpStoredItemWithPayload(model, id)
+                                           : lookUpStoredItem(model, id);
+            return stored ? std::optional(stored->object) : std::nullopt;
+          },
+          .commands = std::move(commands),
+          .pasteService = [&model] { return model.pasteAutomation().service(); },
+          .pinning = [data] { return data ? data->pinning() : nullptr; },
+          .ocr = [data] { return data ? data->ocrPresentation() : nullptr; }};
+}
+
 } // namespace
 
 QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteDataFeature* data,
@@ -74,7 +94,7 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
                                                  GlobalPointerMonitor* pointerMonitor)
     : model_(model), data_(data), windowSystem_(windowSystem), pointerMonitor_(pointerMonitor),
       messages_(model.clock()), qrCode_([&model] { return model.modelContext(); }),
-      reads_(model, data, [this] { return commands_.get(); }),
+      reads_(itemReadsInputs(model, data, [this] { return commands_.get(); })),
       drawer_(model.quickPaste(), data ? &data->panelFlowState() : nullptr,
               recentAppsDrawerHooks(model)),
       sideWindows_(std::make_unique<QuickPastePanelSideWindows>(model, *this)) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/quick_paste_item_reads.h"
 #include "app/quick_paste_panel_card_keys.h"
 #include "app/quick_paste_panel_key_route.h"
 #include "app/quick_paste_panel_side_windows.h"
 #include "features/share/item_qr_code.h"
 #include "features/share/item_share_picker.h"
 #include "model/clipboard_item.h"
+#include "quickpaste/assembly/quick_paste_item_reads.h"
 #include "quickpaste/assembly/quick_paste_recent_apps_drawer.h"
 #include "quickpaste/assembly/quick_paste_top_bar_installation.h"
 #include "quickpaste/cards/quick_paste_card_menu_entries.h"
@@ -78,7 +78,7 @@ public:
   // The QR code of an item's link, hosted by the panel.
   ItemQRCode& qrCode() { return qrCode_; }
 
-  // The stored items the commands act on, read off the GUI thread (quick_paste_item_reads.h).
+  // The stored items the commands act on, read off the GUI thread (`QuickPasteItemReads`).
   using ItemDone = QuickPasteItemReads::ItemDone;
   using ItemPayload = QuickPasteItemReads::ItemPayload;
   // The stored item of `id` with its payloads (or its row alone), none when it is gone, read on

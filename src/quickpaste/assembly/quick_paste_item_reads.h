@@ -11,9 +11,27 @@
 
 namespace olvu {
 
-class AppModel;
-class QuickPasteDataFeature;
+class PasteService;
 class QuickPasteItemCommands;
+class QuickPasteOCRPresentation;
+class QuickPastePinning;
+template <class T> class Published;
+
+// Where the reads go and what acts on what they read; each getter gives none while that
+// part is not made.
+struct QuickPasteItemReadsInputs {
+  Published<bool>& lockArmed;
+  std::function<QuickPasteBrowserPageReader*()> pageReader;
+  // The item of `id` read at once (before the store's reader exists); none when gone.
+  std::function<std::optional<ClipboardItem>(const QUuid& id,
+                                             QuickPasteBrowserPageReader::ItemPayload payload)>
+      readNow;
+  // The panel's commands (the file-not-found banner), none without a paste gate.
+  std::function<QuickPasteItemCommands*()> commands;
+  std::function<PasteService*()> pasteService;
+  std::function<QuickPastePinning*()> pinning;
+  std::function<QuickPasteOCRPresentation*()> ocr;
+};
 
 // The stored items the panel's commands act on, read off the GUI thread and acted on when
 // they land, while they are still wanted. GUI thread, a part of the panel's assembly.
@@ -23,9 +41,7 @@ public:
   using ItemDone = std::function<void(const std::optional<ClipboardItem>&)>;
   using ItemPayload = QuickPasteBrowserPageReader::ItemPayload;
 
-  // `commands`: the panel's commands, none without a paste gate (no banner then).
-  QuickPasteItemReads(AppModel& model, QuickPasteDataFeature* data,
-                      std::function<QuickPasteItemCommands*()> commands);
+  explicit QuickPasteItemReads(QuickPasteItemReadsInputs inputs);
 
   // The stored item of `id` with its payloads (or its row alone), none when it is gone, read on
   // the page reader's thread and handed to `done` here; before the store's reader exists it is
@@ -55,9 +71,7 @@ public:
                 std::function<void(bool)> copied = nullptr);
 
 private:
-  AppModel& model_;
-  QuickPasteDataFeature* data_;
-  std::function<QuickPasteItemCommands*()> commands_;
+  QuickPasteItemReadsInputs in_;
 };
 
 } // namespace olvu

@@ -1,9 +1,6 @@
-#include "app/quick_paste_item_reads.h"
+#include "quickpaste/assembly/quick_paste_item_reads.h"
 
-#include "app/app_model.h"
-#include "app/paste_automation.h"
-#include "app/quick_paste_data_feature.h"
-#include "app/stored_item_lookup.h"
+#include "foundation/published.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
 #include "quickpaste/data/quick_paste_ocr_presentation.h"
@@ -13,23 +10,19 @@
 
 namespace olvu {
 
-QuickPasteItemReads::QuickPasteItemReads(AppModel& model, QuickPasteDataFeature* data,
-                                         std::function<QuickPasteItemCommands*()> commands)
-    : model_(model), data_(data), commands_(std::move(commands)) {}
+QuickPasteItemReads::QuickPasteItemReads(QuickPasteItemReadsInputs inputs)
+    : in_(std::move(inputs)) {}
 
 void QuickPasteItemReads::readItem(const QUuid& id, ItemDone done, ItemPayload payload) {
-  if (QuickPasteBrowserPageReader* reader = data_ ? data_->pageReader() : nullptr) {
+  if (QuickPasteBrowserPageReader* reader = in_.pageReader()) {
     reader->readItem(id, this, std::move(done), payload);
     return;
   }
-  const std::optional<StoredClipboardItem> stored = payload == ItemPayload::Loaded
-                                                        ? lookUpStoredItemWithPayload(model_, id)
-                                                        : lookUpStoredItem(model_, id);
-  done(stored ? std::optional(stored->object) : std::nullopt);
+  done(in_.readNow(id, payload));
 }
 
 bool QuickPasteItemReads::stillWants(const std::function<bool()>& stillWanted) const {
-  return !model_.quickPasteLockArmed() && (!stillWanted || stillWanted());
+  return !in_.lockArmed() && (!stillWanted || stillWanted());
 }
 
 void QuickPasteItemReads::whenItemIsRead(const QUuid& id, std::function<bool()> stillWanted,
@@ -46,7 +39,7 @@ void QuickPasteItemReads::whenItemIsRead(const QUuid& id, std::function<bool()> 
           return;
         }
         if (wanted && bannerWhenGone)
-          if (QuickPasteItemCommands* commands = commands_()) commands->showFileNotFound();
+          if (QuickPasteItemCommands* commands = in_.commands()) commands->showFileNotFound();
         if (notDone) notDone();
       },
       payload);
@@ -57,7 +50,7 @@ void QuickPasteItemReads::copyItem(const QUuid& id, std::function<bool()> stillW
   whenItemIsRead(
       id, std::move(stillWanted), bannerWhenGone,
       [this, copied](const ClipboardItem& item) {
-        PasteService* service = model_.pasteAutomation().service();
+        PasteService* service = in_.pasteService();
         const bool done = service && service->copy(item, PasteFormat::RichText).has_value();
         if (copied) copied(done);
       },
@@ -68,7 +61,7 @@ void QuickPasteItemReads::copyItem(const QUuid& id, std::function<bool()> stillW
 
 void QuickPasteItemReads::pinOnScreen(const ClipboardItem& item, const std::optional<QRectF>& frame,
                                       std::function<bool()> stillWanted) {
-  QuickPastePinning* pinning = data_ ? data_->pinning() : nullptr;
+  QuickPastePinning* pinning = in_.pinning();
   if (!pinning) return;
   // The picture lands from a worker, perhaps after this panel went.
   pinning->pinQuickPasteItem(
@@ -84,8 +77,7 @@ void QuickPasteItemReads::showRecognizedTextOnceRead(const QUuid& id,
   whenItemIsRead(
       id, std::move(stillWanted), true,
       [this](const ClipboardItem& item) {
-        if (QuickPasteOCRPresentation* ocr = data_ ? data_->ocrPresentation() : nullptr)
-          ocr->showOCRResultForItem(item);
+        if (QuickPasteOCRPresentation* ocr = in_.ocr()) ocr->showOCRResultForItem(item);
       },
       nullptr, ItemPayload::LeftInStore);
 }
