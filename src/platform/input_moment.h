@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <optional>
 
 namespace olvu {
 
@@ -13,6 +14,10 @@ struct InputMoment {
   std::chrono::milliseconds handled{0};
   quint32 serverTime = 0;
 };
+
+// How long after the server time `earlier` the server time `later` is, by the server's 32-bit
+// clock that wraps (negative: `later` reads before it); none when either is 0 (unknown).
+std::optional<qint32> serverTimesApart(quint32 earlier, quint32 later);
 
 // How long after `earlier` `later` happened. The server's times say when the keys really went
 // down, however late a busy program got to them; when either is unknown, or the later one

@@ -36,8 +36,8 @@ public:
   // window manager (a window kept above its parent by transiency could not go below it).
   // Nothing while either of them is hidden.
   virtual void restack(QWindow* window, QWindow* sibling, bool above) = 0;
-  // Shows the rows of `image` (premultiplied ARGB at the window's pixel size) that `rect`
-  // spans at the same place in the mapped window at once, without a paint of the window;
+  // Shows the pixels of `image` (premultiplied ARGB at the window's pixel size) in `rect` at
+  // the same place in the mapped window at once, without a paint of the window;
   // false when the window cannot take its pixels that way, so that it is painted as usual.
   virtual bool putImage(QWindow* window, const QImage& image, const QRect& rect) {
     (void)window, (void)image, (void)rect;

@@ -1,6 +1,7 @@
 #include "features/pet/desktop_pet_behavior.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace olvu {
 
@@ -100,6 +101,11 @@ std::optional<double> rewardHeldUntil(double elapsed, double duration) {
 
 std::optional<double> pasteConfirmationHeldUntil(double elapsed, double duration) {
   return heldUntil(elapsed, duration > 0.01 ? duration : 0.01, 0.18, 0.66);
+}
+
+double markFrameTime(double elapsed, double frame, bool held) {
+  if (held || !(frame > 0)) return elapsed;
+  return std::round(std::max(elapsed, 0.0) / frame) * frame;
 }
 
 } // namespace DesktopPetReactionCurves

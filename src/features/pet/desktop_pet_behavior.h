@@ -60,6 +60,10 @@ DesktopPetPasteConfirmationVisual pasteConfirmation(double elapsed, double durat
 // nothing while it moves.
 std::optional<double> rewardHeldUntil(double elapsed, double duration = 1.2);
 std::optional<double> pasteConfirmationHeldUntil(double elapsed, double duration);
+// The time a mark's frame shows for `elapsed` seconds: on the frame clock's grid of `frame`
+// seconds (at most half a frame off), so that every reaction draws the same pictures; a mark
+// that holds (`held`) shows its hold.
+double markFrameTime(double elapsed, double frame, bool held);
 } // namespace DesktopPetReactionCurves
 
 // Everything the current frame depends on (the blink style is the ambient list's eye style at

@@ -287,12 +287,22 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
                              ? resting->dockEdge
                              : DesktopPetDockEdge::None;
   const bool undocked = !placement_->docked();
-  if (behaviorState_ == DesktopPetBehaviorState::Excited && undocked)
-    view.reward = DesktopPetReactionCurves::reward(liveliness_->excitedElapsed(),
-                                                   DesktopPetLiveliness::kClipboardExcitedDuration);
-  if (behaviorState_ == DesktopPetBehaviorState::Pasting && undocked)
-    view.confirmation = DesktopPetReactionCurves::pasteConfirmation(
-        liveliness_->pasteElapsed(), DesktopPetLiveliness::kPasteConfirmationDuration);
+  // A mark's frames are timed on the frame clock's grid: every reaction then draws the same
+  // pictures, which the window keeps.
+  using namespace DesktopPetReactionCurves;
+  constexpr double kFrame = DesktopPetFrameCache::kFrameSeconds;
+  constexpr double kExcited = DesktopPetLiveliness::kClipboardExcitedDuration;
+  constexpr double kPasting = DesktopPetLiveliness::kPasteConfirmationDuration;
+  if (behaviorState_ == DesktopPetBehaviorState::Excited && undocked) {
+    const double e = liveliness_->excitedElapsed();
+    view.markElapsed = markFrameTime(e, kFrame, rewardHeldUntil(e, kExcited).has_value());
+    view.reward = reward(view.markElapsed, kExcited);
+  } else if (behaviorState_ == DesktopPetBehaviorState::Pasting && undocked) {
+    const double e = liveliness_->pasteElapsed();
+    view.markElapsed =
+        markFrameTime(e, kFrame, pasteConfirmationHeldUntil(e, kPasting).has_value());
+    view.confirmation = pasteConfirmation(view.markElapsed, kPasting);
+  }
   return view;
 }
 

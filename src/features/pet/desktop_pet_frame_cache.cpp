@@ -19,11 +19,24 @@ template <typename Copy> void forEachRun(const QRegion& region, const QImage& im
 } // namespace
 
 bool DesktopPetFrameCache::keeps(const DesktopPetViewModel& view) {
-  return view.entrance && !view.temporaryHide;
+  if (view.temporaryHide) return false;
+  // A mark over a shower or the typing hands moves with them: not the same pictures each time.
+  return view.entrance ||
+         ((view.reward || view.confirmation) && !view.floatingEmoji && !view.typing);
+}
+
+DesktopPetFrameCache::Kept& DesktopPetFrameCache::keptFor(const DesktopPetViewModel& view) {
+  return view.entrance ? entrance_ : marks_;
+}
+
+const DesktopPetFrameCache::Kept&
+DesktopPetFrameCache::keptFor(const DesktopPetViewModel& view) const {
+  return view.entrance ? entrance_ : marks_;
 }
 
 qsizetype DesktopPetFrameCache::slot(const DesktopPetViewModel& view) {
-  const double n = std::round(view.entranceElapsed / kFrameSeconds);
+  const double n =
+      std::round((view.entrance ? view.entranceElapsed : view.markElapsed) / kFrameSeconds);
   // Far past the end (a stalled clock) is not kept: the entrance lasts a few hundred frames.
   return std::isfinite(n) && n >= 0 && n < 4096 ? qsizetype(n) : -1;
 }
@@ -32,8 +45,9 @@ std::optional<QRegion> DesktopPetFrameCache::restore(const DesktopPetViewModel& 
                                                      QImage& image) const {
   if (!keeps(view)) return std::nullopt;
   const qsizetype at = slot(view);
-  if (at < 0 || at >= qsizetype(frames_.size()) || !frames_[size_t(at)]) return std::nullopt;
-  const Frame& frame = *frames_[size_t(at)];
+  const auto& frames = keptFor(view).frames;
+  if (at < 0 || at >= qsizetype(frames.size()) || !frames[size_t(at)]) return std::nullopt;
+  const Frame& frame = *frames[size_t(at)];
   if (frame.size != image.size() || frame.ratio != image.devicePixelRatio() ||
       image.format() != QImage::Format_ARGB32_Premultiplied || !frame.view.drawsTheSameAs(view))
     return std::nullopt;
@@ -51,13 +65,14 @@ void DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& i
                                 const QRegion& region) {
   const qsizetype at = slot(view);
   if (!keeps(view) || at < 0 || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-  if (at >= qsizetype(frames_.size())) frames_.resize(size_t(at) + 1);
-  std::optional<Frame>& kept = frames_[size_t(at)];
+  Kept& store = keptFor(view);
+  if (at >= qsizetype(store.frames.size())) store.frames.resize(size_t(at) + 1);
+  std::optional<Frame>& kept = store.frames[size_t(at)];
   const qsizetype replaced = kept ? kept->pixels.size() : 0;
   qsizetype bytes = 0;
   for (const QRect& rect : region)
     bytes += qsizetype(rect.width()) * rect.height() * 4;
-  if (bytes_ - replaced + bytes > kBudgetBytes) return;
+  if (store.bytes - replaced + bytes > kBudgetBytes) return;
   Frame frame{view, image.size(), image.devicePixelRatio(), region, QByteArray()};
   frame.pixels.resize(bytes);
   char* to = frame.pixels.data();
@@ -66,13 +81,13 @@ void DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& i
     std::memcpy(to, bits + offset, size_t(count));
     to += count;
   });
-  bytes_ += bytes - replaced;
+  store.bytes += bytes - replaced;
   kept = std::move(frame);
 }
 
 void DesktopPetFrameCache::clear() {
-  frames_.clear();
-  bytes_ = 0;
+  entrance_ = Kept();
+  marks_ = Kept();
 }
 
 } // namespace olvu

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace olvu {
@@ -281,8 +282,69 @@ QRegion DesktopPetWindow::paintedRegion() const {
   return olvu::paintedRegion(size(), [this](QPainter& painter) { render(painter); });
 }
 
+namespace {
+const QEvent::Type kPutChange = QEvent::Type(QEvent::registerEventType());
+
+// The smallest rectangle holding every pixel where the two images of one size differ.
+QRect differingRect(const QImage& a, const QImage& b) {
+  const int width = a.width();
+  int top = -1, bottom = -1, left = width, right = -1;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    if (std::memcmp(p, q, size_t(width) * sizeof(QRgb)) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int l = 0;
+    while (p[l] == q[l])
+      ++l;
+    int r = width - 1;
+    while (p[r] == q[r])
+      --r;
+    left = std::min(left, l);
+    right = std::max(right, r);
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
 void DesktopPetWindow::markChanged() {
   frameReady_ = false;
+  if (!putThrough_) {
+    update();
+    return;
+  }
+  // Not through Qt's update: its paint could not tell the change from an exposure.
+  if (changePosted_) return;
+  changePosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(kPutChange));
+}
+
+bool DesktopPetWindow::event(QEvent* event) {
+  if (event->type() != kPutChange) return QWidget::event(event);
+  changePosted_ = false;
+  putChange();
+  return true;
+}
+
+void DesktopPetWindow::hideEvent(QHideEvent* event) {
+  // An unmapped window keeps no pixels.
+  shown_ = QImage();
+  QWidget::hideEvent(event);
+}
+
+void DesktopPetWindow::putChange() {
+  if (!putThrough_) {
+    update();
+    return;
+  }
+  if (!isVisible() || redirected(nullptr)) return;
+  if (!frameReady_ || frame_.deviceIndependentSize() != QSizeF(size())) drawFrame();
+  QRect changed = rect();
+  if (frame_.devicePixelRatio() == 1 && shown_.size() == frame_.size())
+    changed = differingRect(frame_, shown_);
+  if (changed.isEmpty() || putFrame(changed)) return;
+  putFramesThrough(nullptr);
   update();
 }
 
@@ -328,10 +390,22 @@ QPaintEngine* DesktopPetWindow::paintEngine() const {
 
 bool DesktopPetWindow::putFrame(const QRect& rect) {
   const qreal ratio = frame_.devicePixelRatio();
-  QRect rows = QRectF(QRectF(rect).topLeft() * ratio, QRectF(rect).size() * ratio).toAlignedRect();
+  QRect pixels =
+      QRectF(QRectF(rect).topLeft() * ratio, QRectF(rect).size() * ratio).toAlignedRect();
   // Without a compositor only the shaped pixels show: the rest need not be sent.
-  if (shape_ && ratio == 1) rows &= shape_->boundingRect();
-  return putThrough_->putImage(windowHandle(), frame_, rows);
+  if (shape_ && ratio == 1) pixels &= shape_->boundingRect();
+  pixels &= frame_.rect();
+  if (pixels.isEmpty()) return true;
+  if (!putThrough_->putImage(windowHandle(), frame_, pixels)) return false;
+  if (ratio != 1) return true;
+  // What was not put does not show: a part of the window that comes into view is exposed,
+  // and its exposure puts it.
+  if (shown_.size() != frame_.size()) shown_ = frame_.copy();
+  const qsizetype bytes = qsizetype(pixels.width()) * 4;
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    std::memcpy(shown_.scanLine(y) + qsizetype(pixels.left()) * 4,
+                frame_.constScanLine(y) + qsizetype(pixels.left()) * 4, size_t(bytes));
+  return true;
 }
 
 void DesktopPetWindow::paintEvent(QPaintEvent* event) {

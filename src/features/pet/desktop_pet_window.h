@@ -46,6 +46,8 @@ struct DesktopPetViewModel {
   DesktopPetSpritePainter sprite;
   std::optional<DesktopPetRewardVisual> reward;
   std::optional<DesktopPetPasteConfirmationVisual> confirmation;
+  // The seconds since the mark (reward or confirmation) began, on the frame clock's grid.
+  double markElapsed = 0;
   // The keyboard and the two tapping hands under the pet, timed by the monotonic clock.
   bool typing = false;
   double monotonicSeconds = 0;
@@ -112,7 +114,9 @@ public:
   void render(QPainter& painter) const;
   // Paints `view` as the window of size `window` shows it.
   static void paintView(QPainter& painter, const DesktopPetViewModel& view, QSize window);
-  // The model changed: the window is painted anew (never from a frame drawn before).
+  // The model changed: the window is painted anew (never from a frame drawn before). A window
+  // that takes frames straight gets, at the next turn of the event loop, only the pixels that
+  // differ from what it shows; the window system's exposes are put whole.
   void markChanged();
   // Without a compositing manager the window cannot be translucent: its shape follows the
   // painted pixels instead, set only when that silhouette changes. With one, no shape. The
@@ -128,6 +132,8 @@ public:
 
 protected:
   QPaintEngine* paintEngine() const override;
+  bool event(QEvent*) override;
+  void hideEvent(QHideEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -142,8 +148,10 @@ private:
   // or copies it from the entrance frames kept.
   void drawFrame();
   void openMenu(QPoint globalPos);
-  // Puts the rows of `rect` of the frame into the window; false when it refused them.
+  // Puts `rect` of the frame into the window; false when it refused them.
   bool putFrame(const QRect& rect);
+  // Puts what the frame changed since the last put (after a change, not an expose).
+  void putChange();
 
   Clock& clock_;
   std::function<DesktopPetViewModel()> model_;
@@ -159,6 +167,10 @@ private:
   std::optional<QRegion> frameRegion_;
   std::unique_ptr<DesktopPetFrameCache> frames_;
   PanelWindowSystem* putThrough_ = nullptr;
+  // What the window was last given, pixel for pixel (null when unknown): a change puts only
+  // what differs from it. Where the window was not visible then, its exposure puts it again.
+  QImage shown_;
+  bool changePosted_ = false;
   bool frameReady_ = false;
   bool dragStarted_ = false;
   bool draggedInSequence_ = false;

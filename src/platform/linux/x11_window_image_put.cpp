@@ -46,17 +46,25 @@ bool X11WindowImagePut::put(xcb_connection_t* c, QWindow& window, const QImage& 
       image.isNull())
     return false;
   if (!acceptsPixels(c, window)) return false;
-  const QRect rows = rect.intersected(image.rect());
-  if (rows.isEmpty()) return true;
-  // Whole rows, in requests the server takes (a big one only when it offers big requests).
-  const qsizetype line = image.bytesPerLine();
+  const QRect area = rect.intersected(image.rect());
+  if (area.isEmpty()) return true;
+  // A part narrower than the image is packed first: a frame that changed in a few columns
+  // then sends those, not its whole rows.
+  const QImage packed = area.width() < image.width() ? image.copy(area) : QImage();
+  const QImage& source = packed.isNull() ? image : packed;
+  const QPoint from = packed.isNull() ? QPoint(0, area.top()) : QPoint(0, 0);
+  // Whole rows of the source, in requests the server takes (a big one only when it offers
+  // big requests).
+  const qsizetype line = source.bytesPerLine();
   const qsizetype largest = qsizetype(xcb_get_maximum_request_length(c)) * 4 - kPutRequestHeader;
   const int perRequest = int(std::max<qsizetype>(1, largest / line));
   const auto id = static_cast<xcb_window_t>(window.winId());
-  for (int y = rows.top(); y <= rows.bottom(); y += perRequest) {
-    const int count = std::min(perRequest, rows.bottom() + 1 - y);
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc_, uint16_t(image.width()), uint16_t(count),
-                  0, int16_t(y), 0, 32, uint32_t(line * count), image.constScanLine(y));
+  const int x = packed.isNull() ? 0 : area.left();
+  for (int row = 0; row < area.height(); row += perRequest) {
+    const int count = std::min(perRequest, area.height() - row);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc_, uint16_t(source.width()), uint16_t(count),
+                  int16_t(x), int16_t(area.top() + row), 0, 32, uint32_t(line * count),
+                  source.constScanLine(from.y() + row));
   }
   xcb_flush(c);
   return true;

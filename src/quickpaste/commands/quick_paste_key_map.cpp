@@ -1,5 +1,6 @@
 #include "quickpaste/commands/quick_paste_key_map.h"
 
+#include "platform/input_moment.h"
 #include "platform/key_modifier_mapping.h"
 #include "platform/virtual_key_codes.h"
 
@@ -198,7 +199,8 @@ std::optional<QuickPasteKeyDecision> arrowOrReturn(const HotKeyEvent& event,
 } // namespace
 
 bool quickPasteKeyPressedBefore(quint32 keyTime, quint32 since) {
-  return keyTime != 0 && since != 0 && qint32(keyTime - since) < 0;
+  const std::optional<qint32> apart = serverTimesApart(since, keyTime);
+  return apart && *apart < 0;
 }
 
 QuickPasteKeyDecision decideQuickPasteKey(const HotKeyEvent& event,

@@ -161,6 +161,34 @@ TEST_F(DesktopPetControllerTest, AReactionPaintsOnlyTheFramesThatChange) {
   EXPECT_GE(framesOver(280ms), 10); // the fade out
 }
 
+// Two copies whose frames fall at other moments of the frame clock draw the same pictures
+// frame for frame (so the window keeps them), and the hold still shows the whole mark.
+TEST_F(DesktopPetControllerTest, EveryCopyDrawsTheSameMarkPictures) {
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  const auto framesAfter = [&](std::chrono::milliseconds phase) {
+    pet.liveliness().noteClipboardCapture();
+    clock.advance(phase);
+    std::vector<DesktopPetViewModel> frames;
+    for (int n = 0; n < 75; ++n) {
+      frames.push_back(pet.viewModel(DesktopPetInteractionMode::DesktopInteractive));
+      clock.advance(16ms);
+    }
+    clock.advance(3s);
+    return frames;
+  };
+  const std::vector<DesktopPetViewModel> first = framesAfter(1ms);
+  const std::vector<DesktopPetViewModel> second = framesAfter(6ms);
+  for (size_t n = 0; n < first.size(); ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(first[n].reward && second[n].reward);
+    EXPECT_TRUE(first[n].drawsTheSameAs(second[n]));
+  }
+  const DesktopPetRewardVisual hold{1, 1, 0};
+  EXPECT_EQ(*first[17].reward, hold); // 0.273 s in: held
+  EXPECT_EQ(*first[56].reward, hold); // 0.897 s in: still held
+}
+
 TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover) {
   pet.applySettings(on());
   clock.advance(2300ms); // out of its entrance portal

@@ -70,6 +70,22 @@ struct EntranceWindow {
                           {}};
 };
 
+// A 120 × 120 pet window showing a copy's "+1" mark `elapsed` seconds in.
+struct MarkWindow {
+  explicit MarkWindow(double start = 0) : elapsed(start) { window.resize(120, 120); }
+  ManualClock clock;
+  double elapsed;
+  DesktopPetWindow window{clock,
+                          [this] {
+                            DesktopPetViewModel view;
+                            view.sprite = pet();
+                            view.markElapsed = elapsed;
+                            view.reward = DesktopPetReactionCurves::reward(elapsed);
+                            return view;
+                          },
+                          {}};
+};
+
 // Inside the body, clear of the eyes: the lower middle.
 const QPoint kBodyPoint(60, 82);
 
@@ -301,32 +317,95 @@ TEST(DesktopPetRenderTest, AReplayedEntranceCopiesTheFramesItDrewBefore) {
   EXPECT_EQ(window.grab().toImage().convertToFormat(moved.format()), moved);
 }
 
-// A window that takes pixels put into it gets each new frame that way, one put of the frame's
-// shaped rows, and Qt's buffer for the window is never prepared; an expose puts the frame
-// shown again without drawing another; once a window refuses, it is painted by Qt again.
+// A copy's "+1" shows the same pictures every time (timed on the frame clock's grid): drawn
+// once, its frames are copied back after the next copies, shapes and pixels alike.
+TEST(DesktopPetRenderTest, AReplayedMarkCopiesTheFramesItDrewBefore) {
+  MarkWindow mark;
+  double& markElapsed = mark.elapsed;
+  DesktopPetWindow& window = mark.window;
+  constexpr int kFrames = 17;
+  std::vector<QImage> direct;
+  for (int n = 0; n < kFrames; ++n) {
+    markElapsed = 0.016 * n;
+    direct.push_back(rendered(window));
+    window.refreshShape(false);
+  }
+  const long before = test::threadWaits();
+  for (int n = 0; n < kFrames; ++n) {
+    markElapsed = 0.016 * n;
+    window.refreshShape(false);
+    EXPECT_TRUE((window.mask() ^ paintedRegion(direct[size_t(n)])).isEmpty()) << n;
+    EXPECT_EQ(window.grab().toImage().convertToFormat(direct[size_t(n)].format()),
+              direct[size_t(n)])
+        << n;
+  }
+  EXPECT_LE(test::threadWaits() - before, 2);
+}
+
+// What the window shows after the puts made into it: each put's pixels over the last.
+QImage shownBy(const QList<FakePanelWindowSystem::Put>& puts, QSize size) {
+  QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+  shown.fill(QColor(1, 2, 3, 4));
+  QPainter painter(&shown);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const auto& put : puts)
+    painter.drawImage(put.rect.topLeft(), put.image, put.rect);
+  return shown;
+}
+
+// The pixels of `image` inside `region`, the rest cleared (without a compositor only the
+// shaped pixels show).
+QImage within(const QImage& image, const QRegion& region) {
+  QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  painter.setClipRegion(region);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, image);
+  return out;
+}
+
+// Shows `window` putting its frames through `windows`, its first frame put.
+bool showPuttingFrames(DesktopPetWindow& window, FakePanelWindowSystem& windows) {
+  windows.takesImages = true;
+  window.putFramesThrough(&windows);
+  window.refreshShape(false);
+  window.show();
+  const bool exposed = QTest::qWaitForWindowExposed(&window);
+  QCoreApplication::processEvents();
+  return exposed;
+}
+
+// A window that takes pixels put into it gets each new frame that way, a put of what changed
+// in the frame's shaped part, and Qt's buffer for the window is never prepared; an expose puts
+// the frame shown again without drawing another; once a window refuses, it is painted by Qt
+// again.
 TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
   EntranceWindow portal(1.5);
   double& elapsed = portal.elapsed;
   DesktopPetWindow& window = portal.window;
   FakePanelWindowSystem windows;
-  windows.takesImages = true;
-  window.putFramesThrough(&windows);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  for (const double at : {1.5, 1.6, 1.7}) {
+  ASSERT_TRUE(showPuttingFrames(window, windows));
+  for (const double at : {1.6, 1.7}) {
     SCOPED_TRACE(at);
     elapsed = at;
-    windows.puts.clear();
+    const qsizetype before = windows.puts.size();
     window.markChanged();
     window.refreshShape(false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(windows.puts.size(), 1);
-    EXPECT_EQ(windows.puts[0].window, window.windowHandle());
-    EXPECT_EQ(windows.puts[0].image, rendered(window));
-    EXPECT_EQ(windows.puts[0].rect, window.mask().boundingRect());
+    ASSERT_EQ(windows.puts.size(), before + 1);
+    EXPECT_EQ(windows.puts.last().window, window.windowHandle());
+    EXPECT_TRUE(window.mask().boundingRect().contains(windows.puts.last().rect));
+    EXPECT_EQ(within(shownBy(windows.puts, window.size()), window.mask()),
+              within(rendered(window), window.mask()));
   }
+  // A change that draws the same pixels puts nothing.
+  const qsizetype before = windows.puts.size();
+  window.markChanged();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windows.puts.size(), before);
   // The expose after a grown shape, while the clock has moved on: the frame the shape was set
-  // for is put again.
+  // for is put again, the exposed part whole.
   const QImage shown = rendered(window);
   elapsed = 1.75;
   window.repaint(QRect(0, 100, 240, 20));
@@ -340,6 +419,41 @@ TEST(DesktopPetRenderTest, FramesGoStraightIntoAWindowThatTakesThem) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.backingStore()->size().isValid(); }));
   EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
             rendered(window));
+}
+
+// Each frame of a copy's "+1" fade changes only the mark over the still pet: only the pixels
+// that differ from what the window shows are sent, not the pet's whole rows again.
+TEST(DesktopPetRenderTest, AFadingMarkPutsOnlyThePixelsThatChange) {
+  MarkWindow mark(0.1);
+  double& markElapsed = mark.elapsed;
+  DesktopPetWindow& window = mark.window;
+  FakePanelWindowSystem windows;
+  ASSERT_TRUE(showPuttingFrames(window, windows));
+  const QRect body = window.mask().boundingRect();
+  // Frame after frame of the fade in, and of the fade out.
+  for (const double at : {0.116, 0.132, 0.148, 0.984, 1.0, 1.016}) {
+    SCOPED_TRACE(at);
+    const bool nextFrame = at - markElapsed < 0.02;
+    const QImage before = rendered(window);
+    markElapsed = at;
+    const QImage after = rendered(window);
+    window.markChanged();
+    window.refreshShape(false);
+    QCoreApplication::processEvents();
+    const QRect put = windows.puts.last().rect;
+    // Every pixel that changed is inside the put, which is far smaller than the pet.
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x) {
+        if (before.pixel(x, y) != after.pixel(x, y) && body.contains(x, y)) {
+          ASSERT_TRUE(put.contains(x, y)) << x << "," << y;
+        }
+      }
+    if (nextFrame) {
+      EXPECT_LT(put.width() * put.height() * 3, body.width() * body.height());
+    }
+    EXPECT_EQ(within(shownBy(windows.puts, window.size()), window.mask()),
+              within(after, window.mask()));
+  }
 }
 
 // The perched pet's paws: the tint at its opacity, the upper halves only; a paw under the
