@@ -4,8 +4,8 @@
 #include "model_over_history.h"
 #include "paint_watch.h"
 
-#include "app/applications_feature.h"
 #include "app/settings_data_pages_installer.h"
+#include "features/applications/applications_feature.h"
 #include "search/recording_blacklist.h"
 #include "settings/pages/settings_privacy_view.h"
 #include "settings/shell/settings_page_registry.h"

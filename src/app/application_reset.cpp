@@ -10,11 +10,11 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/data/quick_paste_state.h"
 
-#include "app/applications_feature.h"
 #include "app/clipboard_monitor_port.h"
 #include "app/item_preview_services.h"
 #include "app/startup_warmup.h"
 #include "capture/thumbnail_store.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
 #include "foundation/preferences.h"

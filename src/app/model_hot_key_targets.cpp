@@ -2,9 +2,9 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "features/applications/applications_feature.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
 #include "features/notebook/notebook_feature.h"
 #include "features/stack/stack_feature.h"

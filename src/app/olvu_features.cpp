@@ -1,5 +1,7 @@
 #include "app/olvu_features.h"
 
+#include "app/applications_feature_installer.h"
+
 namespace olvu {
 
 namespace {
@@ -14,12 +16,12 @@ OlvuFeatures::OlvuFeatures(ClipboardHistoryFeature::Services history, const QStr
     : applications_(iconDirectory), quickPasteData_(history.thumbnails),
       history_(withBlacklist(std::move(history),
                              [this] { return applications_.blacklistedBundleIDs(); })),
-      all_{&history_, &applications_, &quickPasteData_}, bound_{&history_, &applications_,
-                                                                &quickPasteData_} {}
+      all_{&history_, &applications_, &quickPasteData_}, bound_{&history_, &quickPasteData_} {}
 
 OlvuFeatures::~OlvuFeatures() = default;
 
 void OlvuFeatures::modelMade(AppModel& model) {
+  installApplicationsFeature(model, applications_);
   for (ModelBoundFeature* feature : bound_)
     feature->bindModel(model);
 }

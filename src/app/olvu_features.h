@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/model_bound_feature.h"
 #include "app/quick_paste_data_feature.h"
+#include "features/applications/applications_feature.h"
 
 #include <QList>
 
@@ -37,7 +37,8 @@ public:
     all_.append(&feature);
     if constexpr (std::is_base_of_v<ModelBoundFeature, F>) bound_.append(&feature);
   }
-  // Hands the model to the features written in app/ (before their first phase).
+  // Hands the model to the features written in app/ and lends the others what they need of it
+  // (before their first phase).
   void modelMade(AppModel& model);
 
 private:

@@ -2,11 +2,11 @@
 
 #include "analysis/content_analysis_service.h"
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/item_preview_services.h"
 #include "app/quick_paste_appearance_colors.h"
 #include "app/quick_paste_data_feature.h"
 #include "capture/thumbnail_store.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/heap_return.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"

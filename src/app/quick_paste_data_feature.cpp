@@ -2,7 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/app_panel_siblings.h"
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/file_dialog_save_panel.h"
 #include "app/quick_paste_panel_assembly.h"
@@ -10,6 +9,7 @@
 #include "app/quick_paste_sound_player.h"
 #include "capture/image_decoding.h"
 #include "capture/thumbnail_store.h"
+#include "features/applications/applications_feature.h"
 #include "features/stack/stack_list.h"
 #include "foundation/app_localization.h"
 #include "foundation/app_paths.h"
@@ -46,9 +46,9 @@
 #include "store/store_bootstrap.h"
 
 #include "app/app_model_environment.h"
-#include "app/frontmost_application_tracker.h"
 #include "app/item_preview_services.h"
 #include "app/settings_row_writer.h"
+#include "features/applications/frontmost_application_tracker.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_page_fetcher.h"
 #include "quickpaste/data/quick_paste_paging.h"

@@ -2,9 +2,7 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
-#include "app/file_search_installer.h"
 #include "app/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
@@ -17,6 +15,8 @@
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
 #include "app/stored_item_lookup.h"
+#include "features/applications/applications_feature.h"
+#include "features/applications/file_search_installer.h"
 #include "foundation/app_localization.h"
 #include "lock/quick_paste_lock.h"
 #include "platform/file_manager.h"

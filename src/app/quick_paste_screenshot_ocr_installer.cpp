@@ -2,11 +2,11 @@
 
 #include "app/app_model.h"
 #include "app/clipboard_history_feature.h"
-#include "app/frontmost_application_tracker.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
 #include "capture/ocr/ocr_extraction_service.h"
 #include "capture/ocr/ocr_worker_pool.h"
+#include "features/applications/frontmost_application_tracker.h"
 #include "foundation/app_interface_language.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/worker_pool.h"

@@ -1,11 +1,11 @@
 #include "app/screenshot_capture_installer.h"
 
 #include "app/app_model.h"
-#include "app/frontmost_application_tracker.h"
 #include "app/long_screenshot_installer.h"
 #include "app/paste_automation.h"
 #include "app/paste_automation_windows_installer.h"
 #include "app/screen_capture_hooks.h"
+#include "features/applications/frontmost_application_tracker.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/x11_display_sync.h"

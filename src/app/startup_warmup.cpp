@@ -2,7 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/app_model_environment.h"
-#include "app/applications_feature.h"
+#include "features/applications/applications_feature.h"
 #include "features/sync/sync_feature.h"
 #include "foundation/clock.h"
 #include "foundation/heap_return.h"

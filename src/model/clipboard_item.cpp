@@ -49,6 +49,12 @@ const persistence::EntitySchema<ClipboardItem>& ClipboardItem::schema() {
            return kind == ClipboardContentType::Text || kind == ClipboardContentType::Link ||
                   kind == ClipboardContentType::Code;
          }});
+    // Texts and payloads may be 100 MB each: they go last in the row, so reading a card's
+    // dates, flags and hash never steps through them. The list fetches read the start of
+    // the plain text and the texts after it, which are absent for a text item; a text
+    // item's content is absent too (it is its plain text's UTF-8).
+    made.longValuesLast = {"plainText",        "searchableFileText", "ocrText",
+                           "fileBookmarkData", "richTextData",       "content"};
     return made;
   }();
   return schema;

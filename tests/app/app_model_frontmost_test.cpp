@@ -1,5 +1,5 @@
-#include "app/frontmost_application_tracker.h"
 #include "app_model_fixture.h"
+#include "features/applications/frontmost_application_tracker.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/linux/x11_workspace.h"
 
 #include "app/app_model_environment.h"
-#include "app/frontmost_application_tracker.h"
+#include "features/applications/frontmost_application_tracker.h"
 #include "support/x11_clipboard_tools.h"
 #include <QCoreApplication>
 

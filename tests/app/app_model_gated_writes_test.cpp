@@ -1,11 +1,11 @@
 #include "app_model_fixture.h"
 
 #include "app/app_hot_keys.h"
-#include "app/applications_feature.h"
 #include "app/launch_at_login_controller.h"
 #include "app/olvu_features.h"
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_data_feature.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "foundation/write_statements_fixture.h"
 #include "model/blacklist_app.h"

@@ -5,10 +5,10 @@
 #include "lock/lock_feature.h"
 #include "lock/quick_paste_lock.h"
 
-#include "app/applications_feature.h"
 #include "app/item_preview_services.h"
 #include "app/settings_row_writer.h"
 #include "capture/thumbnail_store.h"
+#include "features/applications/applications_feature.h"
 #include "features/stack/stack_feature.h"
 #include "foundation/app_paths.h"
 #include "foundation/persistence/model_context.h"

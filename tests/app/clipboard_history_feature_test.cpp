@@ -1,11 +1,11 @@
 #include "app_model_fixture.h"
 
-#include "app/applications_feature.h"
 #include "app/clipboard_history_feature.h"
 #include "app/item_preview_services.h"
 #include "app/olvu_features.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/settings_row_writer.h"
+#include "features/applications/applications_feature.h"
 #include "features/stack/stack_list.h"
 #include "foundation/persistence/model_context.h"
 #include "history/clipboard_cleanup.h"

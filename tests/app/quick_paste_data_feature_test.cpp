@@ -1,10 +1,10 @@
 #include "app/screen_capture_hooks.h"
 #include "app_model_fixture.h"
 
-#include "app/applications_feature.h"
 #include "app/olvu_features.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/settings_row_writer.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/persistence/model_context.h"
 #include "model/clipboard_content_hashing.h"
 #include "model/quick_paste_custom_category.h"

@@ -2,9 +2,9 @@
 #include "features/updates/updates_feature.h"
 
 #include "app/app_model_environment.h"
-#include "app/applications_feature.h"
 #include "app/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
+#include "features/applications/applications_feature.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"

@@ -1,9 +1,9 @@
 // The data and sync, privacy and general pages over the real model, shown on the private
 // display: what their controls do to the store, the blacklist and the autostart folder.
-#include "app/applications_feature.h"
 #include "app/settings_data_pages_installer.h"
 #include "app/settings_root_installer.h"
 #include "app/settings_window.h"
+#include "features/applications/applications_feature.h"
 #include "settings/shell/settings_root_view.h"
 
 #include "app_model_fixture.h"

@@ -63,13 +63,19 @@ struct TextFormPayload {
 
 // A persisted model: its entity name (table "Z" + upper-cased name), the store
 // configuration it lives in ("settings" or "clipboard"), its attributes, the payloads
-// list fetches read for some rows and the payloads kept as the UTF-8 of a text.
+// list fetches read for some rows, the payloads kept as the UTF-8 of a text and the
+// attributes whose values may be long, stored at the end of each row in that order.
+// SQLite reaches a column by stepping through every overflow page of the non-empty values
+// stored before it in the row: a 100 MB text ahead of a row's dates cost every read of
+// those dates ~25,000 page reads. Absent values and the integers 0 and 1 take no bytes,
+// so a long value later in the row costs the columns read before it nothing.
 struct EntityDescription {
   const char* name;
   const char* configuration;
   std::vector<AttributeDescription> attributes;
   std::vector<InlinePayloadRule> inlinePayloads;
   std::vector<TextFormPayload> textFormPayloads = {};
+  std::vector<const char*> longValuesLast = {};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -128,9 +134,11 @@ template <class Model> struct EntitySchema {
   std::vector<AttributeBinding<Model>> attributes;
   std::vector<InlinePayloadRule> inlinePayloads;
   std::vector<TextFormPayload> textFormPayloads = {};
+  std::vector<const char*> longValuesLast = {};
 
   EntityDescription description() const {
-    EntityDescription entity{name, configuration, {}, inlinePayloads, textFormPayloads};
+    EntityDescription entity{name,           configuration,    {},
+                             inlinePayloads, textFormPayloads, longValuesLast};
     entity.attributes.reserve(attributes.size());
     for (const auto& a : attributes)
       entity.attributes.push_back(a.description);

@@ -1,6 +1,7 @@
 #include "foundation/persistence/model_container.h"
 
 #include "foundation/persistence/model_context.h"
+#include "foundation/persistence/row_layout.h"
 #include "foundation/persistence/schema_mapping.h"
 #include "foundation/persistence/sqlite_database.h"
 #include "foundation/persistence/wal_checkpointer.h"
@@ -32,8 +33,10 @@ Expected<QSet<QString>> existingColumns(Database& db, const QString& schemaName,
   return columns;
 }
 
-// Creates the entity's table when missing, else adds the columns it lacks (attributes added
-// by later versions are optional, so older rows read them as absent).
+// Creates the entity's table when missing (its long values last), else adds the columns it
+// lacks (attributes added by later versions are optional, so older rows read them as absent).
+// A table made before keeps its order: rebuilding it here would hold every start on a copy of
+// the whole history.
 Expected<void> ensureTable(Database& db, const QString& schemaName,
                            const EntityDescription& entity) {
   const QString table = tableName(entity);
@@ -41,15 +44,8 @@ Expected<void> ensureTable(Database& db, const QString& schemaName,
   if (!columns) return std::unexpected(columns.error());
   const QString qualified = quoted(schemaName) + QLatin1Char('.') + quoted(table);
   if (columns->isEmpty()) {
-    QString sql = QStringLiteral("CREATE TABLE ") + qualified +
-                  QStringLiteral(" (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, Z_ENT INTEGER, "
-                                 "Z_OPT INTEGER");
-    for (const auto& attribute : entity.attributes) {
-      sql += QStringLiteral(", ") + quoted(columnName(attribute)) + QLatin1Char(' ') +
-             sqlType(attribute.type);
-    }
-    sql += QLatin1Char(')');
-    return db.exec(sql);
+    return db.exec(QStringLiteral("CREATE TABLE ") + qualified + QLatin1Char(' ') +
+                   tableColumnsDefinition(entity));
   }
   for (const auto& attribute : entity.attributes) {
     if (columns->contains(columnName(attribute))) continue;

@@ -14,11 +14,11 @@
 
 namespace olvu {
 
-class AppModel;
+class AppContext;
 struct AppSettings;
 
-// The model's file-search roots: the scope mode (the settings row's raw value, mirrored on
-// the model) and the folders the user added, kept in the settings row as bookmarks. File
+// The app's file-search roots: the scope mode (the settings row's raw value, mirrored in
+// the settings) and the folders the user added, kept in the settings row as bookmarks. File
 // searches take their roots resolved from these, after repairing the list (through the app's
 // one `FileSearchScopeResolver`, off the GUI thread). A folder that no
 // longer resolves stays in the list, marked unavailable and skipped, until the user removes
@@ -26,7 +26,7 @@ struct AppSettings;
 class FileSearchScopes final : public QObject {
   Q_OBJECT
 public:
-  explicit FileSearchScopes(AppModel& model);
+  explicit FileSearchScopes(AppContext& context);
 
   // Sorted by path as the file manager orders names.
   Published<QList<SearchableDirectoryBookmark>> fileSearchDirectories{{}};
@@ -64,7 +64,7 @@ public:
 private:
   void persistFileSearchDirectories();
 
-  AppModel& model_;
+  AppContext& context_;
   QMetaObject::Connection fullDiskAccessObserver_;
 };
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/file_search_result_actions.h"
-#include "app/file_search_scope_resolver.h"
-#include "app/file_search_scopes.h"
-#include "platform/linux/freedesktop_file_manager.h"
-#include "platform/linux/qt_process_launcher.h"
+#include "features/filesearch/file_search_result_actions.h"
+#include "features/filesearch/file_search_scope_resolver.h"
+#include "features/filesearch/file_search_scopes.h"
 #include "search/application_launcher.h"
 #include "search/file_metadata_search_service.h"
 #include "search/installed_applications_refresh.h"
@@ -17,9 +15,11 @@
 
 namespace olvu {
 
-class AppModel;
+class AppContext;
 class ApplicationsFeature;
+class FileManager;
 class FileSearchPanelController;
+class ProcessLauncher;
 
 // The app's file and application search: fills the applications feature's launch and
 // open seams, scans the installed applications on a worker, and holds the back ends every
@@ -28,7 +28,8 @@ class FileSearchPanelController;
 class FileSearchInstaller final : public QObject {
   Q_OBJECT
 public:
-  FileSearchInstaller(AppModel& model, ApplicationsFeature& applications);
+  // Starts programs and shows files through the feature's services.
+  FileSearchInstaller(AppContext& context, ApplicationsFeature& applications);
   ~FileSearchInstaller() override;
 
   const FileSearchBackends& fileSearchBackends() const { return backends_; }
@@ -60,8 +61,8 @@ public:
 private:
   ApplicationsFeature& applications_;
   QString ownBundleId_;
-  QtProcessLauncher processes_;
-  FreedesktopFileManager files_;
+  std::shared_ptr<ProcessLauncher> processes_;
+  std::shared_ptr<FileManager> files_;
   ApplicationLauncher launcher_;
   FileSearchBackends backends_;
   FileSearchScopes scopes_;

@@ -1,4 +1,4 @@
-#include "app/frontmost_application_tracker.h"
+#include "features/applications/frontmost_application_tracker.h"
 
 #include "foundation/clock.h"
 

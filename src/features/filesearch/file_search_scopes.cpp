@@ -1,42 +1,44 @@
-#include "app/file_search_scopes.h"
+#include "features/filesearch/file_search_scopes.h"
 
-#include "app/app_model.h"
-#include "app/settings_row_writer.h"
+#include "foundation/clock.h"
 #include "foundation/persistence/model_context.h"
+#include "lifecycle/app_context.h"
+#include "lifecycle/app_events.h"
 #include "platform/system_log.h"
 #include "platform/workspace.h"
 #include "search/file_search_directories.h"
+#include "settings/settings_access.h"
 
 namespace olvu {
 
-FileSearchScopes::FileSearchScopes(AppModel& model) : model_(model) {}
+FileSearchScopes::FileSearchScopes(AppContext& context) : context_(context) {}
 
 void FileSearchScopes::requestFullDiskAccessForSearch() {
   QObject::disconnect(fullDiskAccessObserver_);
   fullDiskAccessObserver_ =
-      connect(&model_.workspace(), &Workspace::applicationActivated, this,
+      connect(&context_.workspace(), &Workspace::applicationActivated, this,
               [this](const RunningApplication& application) {
-                if (application.bundleId() != model_.ownBundleId()) return;
+                if (application.bundleId() != context_.ownBundleId()) return;
                 QObject::disconnect(fullDiskAccessObserver_);
-                Q_EMIT model_.events().settingsWindowRevealRequested();
+                Q_EMIT context_.events().settingsWindowRevealRequested();
                 fileSearchScopeRefreshTick.set(fileSearchScopeRefreshTick() + 1);
               });
 }
 
 FileSearchScopeMode FileSearchScopes::fileSearchScopeMode() const {
-  return fileSearchScopeModeFromRaw(model_.fileSearchScopeModeRaw())
+  return fileSearchScopeModeFromRaw(context_.settings().fileSearchScopeModeRaw())
       .value_or(FileSearchScopeMode::fullDiskAccess);
 }
 
 void FileSearchScopes::setFileSearchScopeMode(FileSearchScopeMode mode) {
   if (mode == fileSearchScopeMode()) return;
   const QString raw = fileSearchScopeModeRaw(mode);
-  model_.fileSearchScopeModeRaw.set(raw);
-  if (model_.modelContext()) {
-    auto row = model_.settingsRow().fetchSettings();
+  context_.settings().fileSearchScopeModeRaw.set(raw);
+  if (persistence::ModelContext* context = context_.modelContext()) {
+    auto row = SettingsAccess::fetchSettings(*context);
     row.object.fileSearchScopeModeRaw = raw;
-    model_.modelContext()->update(row);
-    model_.settingsRow().saveContext();
+    context->update(row);
+    SettingsAccess::saveContext(*context);
   }
   fileSearchScopeRefreshTick.set(fileSearchScopeRefreshTick() + 1);
 }
@@ -58,7 +60,8 @@ void FileSearchScopes::loadFileSearchDirectories(const AppSettings& row) {
 }
 
 QList<PublishedSignal*> FileSearchScopes::scopeInputs() {
-  return {&fileSearchDirectories, &model_.fileSearchScopeModeRaw, &fileSearchScopeRefreshTick};
+  return {&fileSearchDirectories, &context_.settings().fileSearchScopeModeRaw,
+          &fileSearchScopeRefreshTick};
 }
 
 bool FileSearchScopes::applyFileSearchDirectoriesRepair(const FileSearchDirectoriesRepair& repair) {
@@ -71,7 +74,7 @@ bool FileSearchScopes::applyFileSearchDirectoriesRepair(const FileSearchDirector
 
 bool FileSearchScopes::addFileSearchDirectory(const QString& path) {
   QList<SearchableDirectoryBookmark> list = fileSearchDirectories();
-  const auto outcome = olvu::addFileSearchDirectory(list, path, model_.clock().now());
+  const auto outcome = olvu::addFileSearchDirectory(list, path, context_.clock().now());
   if (outcome == AddFileSearchDirectoryOutcome::bookmarkFailed) {
     SystemLog::warning(QStringLiteral("file-search"),
                        QStringLiteral("Failed to create file search directory bookmark: "
@@ -104,14 +107,15 @@ QList<SearchableDirectoryScope> FileSearchScopes::resolvedFileSearchScopes() con
 }
 
 void FileSearchScopes::persistFileSearchDirectories() {
-  if (!model_.modelContext()) return;
-  auto row = model_.settingsRow().fetchSettings();
+  persistence::ModelContext* context = context_.modelContext();
+  if (!context) return;
+  auto row = SettingsAccess::fetchSettings(*context);
   const QList<SearchableDirectoryBookmark>& list = fileSearchDirectories();
   // An empty list is no value, never an empty array.
   row.object.fileSearchDirectoryBookmarksData =
       list.isEmpty() ? std::nullopt : std::optional(encodeSearchableDirectoryBookmarks(list));
-  model_.modelContext()->update(row);
-  model_.settingsRow().saveContext();
+  context->update(row);
+  SettingsAccess::saveContext(*context);
 }
 
 } // namespace olvu

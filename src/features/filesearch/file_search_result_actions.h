@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/app_localization.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -8,20 +10,27 @@
 
 namespace olvu {
 
-class AppModel;
+class AppContext;
 class FileManager;
 class FileSearchScopes;
+class ModalDialogs;
 class ProcessLauncher;
 
-// What the model does with a file-search hit, and the folder chooser of the search folders.
+// What the app does with a file-search hit, and the folder chooser of the search folders.
 // There is no sandbox here: a file Olvu can read counts as covered. Only a file it may not
 // read leads to the authorisation alert and the folder chooser, whose folder is then added
-// to the search folders. Every modal dialog is the model's, and the settings window comes
+// to the search folders. Every modal dialog is the app's, and the settings window comes
 // back to the front after each. GUI thread.
 class FileSearchResultActions final {
 public:
-  FileSearchResultActions(AppModel& model, FileSearchScopes& scopes, ProcessLauncher& processes,
-                          FileManager& files);
+  // What the app lends: its modal dialogs and the interface language texts are formatted in.
+  struct Hooks {
+    std::function<ModalDialogs&()> dialogs;
+    std::function<AppInterfaceLanguage()> interfaceLanguage;
+  };
+
+  FileSearchResultActions(AppContext& context, Hooks hooks, FileSearchScopes& scopes,
+                          ProcessLauncher& processes, FileManager& files);
 
   // Whether Olvu may read a path (tests stand in for permissions root ignores).
   std::function<bool(const QString& path)> isReadable;
@@ -42,7 +51,8 @@ public:
 private:
   void performFileSearchOpen(const QString& target);
 
-  AppModel& model_;
+  AppContext& context_;
+  Hooks hooks_;
   FileSearchScopes& scopes_;
   ProcessLauncher& processes_;
   FileManager& files_;

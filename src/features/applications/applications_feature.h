@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/model_bound_feature.h"
+#include "features/filesearch/file_search_result_actions.h"
 #include "foundation/published.h"
 #include "lifecycle/feature.h"
 #include "model/recent_app_record.h"
 #include "search/application_browser_records.h"
 
+#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -17,9 +18,14 @@
 
 namespace olvu {
 
-class AppModel;
 class DesktopFileChooser;
+class FileManager;
+class GlobalPointerMonitor;
+class PanelWindowSystem;
+class ProcessLauncher;
 class RecentApplicationsLauncherController;
+class StoreWriteGate;
+struct AppSettings;
 
 class ApplicationsBrowserState;
 class ApplicationIconCache;
@@ -34,14 +40,42 @@ class Catalog;
 }
 
 // The applications the user works with: the recording blacklist, the recently used and
-// hidden applications (kept in the settings row) and their cached icons. Built over the
-// model's main context once the model holds its store. GUI thread.
-class ApplicationsFeature final : public QObject, public Feature, public ModelBoundFeature {
+// hidden applications (kept in the settings row) and their cached icons, the installed
+// applications and the file search around them. Built over the context's main context once
+// the app holds its store. GUI thread.
+class ApplicationsFeature final : public QObject, public Feature {
   Q_OBJECT
 public:
+  // What the app around the feature lends it; the app fills it once, before the first phase.
+  struct Services {
+    // The icon an X11 window carries, at the icon lookup's size (none: no such icons).
+    std::function<QImage(quint32 window)> windowIcon;
+    // Changes the settings row off the GUI thread (the recent applications' lists).
+    std::function<void(std::function<void(AppSettings&)>)> changeSettingsRow;
+    // Held by an exclusive job on the store: the blacklist is read again after it.
+    StoreWriteGate* storeWriteGate = nullptr;
+    // The launcher's desktop; no window system: no launcher.
+    PanelWindowSystem* panelWindows = nullptr;
+    GlobalPointerMonitor* pointerMonitor = nullptr;
+    // The drawer of the QuickPaste panel takes the keyboard.
+    std::function<void()> focusRecentAppsDrawer;
+    // After a launch from the QuickPaste panel's inline results: the panel steps aside.
+    std::function<void()> hideQuickPastePanel;
+    // The chooser of the blacklist's "add" button, made at its first use.
+    std::function<std::unique_ptr<DesktopFileChooser>()> desktopFileChooser;
+    // Starting programs and showing files, for launches and file search hits.
+    std::shared_ptr<ProcessLauncher> processes;
+    std::shared_ptr<FileManager> files;
+    // The file search hits' dialogs and texts.
+    FileSearchResultActions::Hooks resultDialogs;
+  };
+
   // `iconDirectory`: where application icons are cached (empty: the default folder).
   explicit ApplicationsFeature(const QString& iconDirectory = {});
   ~ApplicationsFeature() override;
+
+  void setServices(Services services);
+  const Services& services() const { return services_; }
 
   // Empty until the store is attached.
   RecentAppCollections* recentApps() const { return recent_.get(); }
@@ -120,10 +154,11 @@ Q_SIGNALS:
   void fileSearchInstalled();
 
 private:
-  void refreshBlacklist(AppModel& model);
+  void refreshBlacklist();
 
-  // The running app's model, from the created phase on.
-  AppModel* model_ = nullptr;
+  Services services_;
+  // The running app, from the created phase until it goes.
+  AppContext* context_ = nullptr;
 
   std::unique_ptr<ApplicationIconCache> icons_;
   std::unique_ptr<RecordingBlacklist> blacklist_;

@@ -1,14 +1,16 @@
-#include "app/file_search_installer.h"
+#include "features/applications/file_search_installer.h"
 
-#include "app/app_model.h"
-#include "app/applications_feature.h"
-#include "app/quick_paste_panel_assembly.h"
 #include "capture/document_text/file_text_extraction_service.h"
+#include "features/applications/applications_feature.h"
 #include "features/filesearch/file_search_panel_controller.h"
+#include "foundation/clock.h"
 #include "foundation/regular_file.h"
 #include "foundation/text/trimming.h"
 #include "foundation/worker_pool.h"
+#include "lifecycle/app_context.h"
 #include "platform/desktop_file_index.h"
+#include "platform/file_manager.h"
+#include "platform/process_launcher.h"
 #include "platform/system_log.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "search/application_browser_rows.h"
@@ -54,12 +56,14 @@ const InstalledApplicationRecord* findRecord(const QList<InstalledApplicationRec
 
 } // namespace
 
-FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& applications)
-    : applications_(applications), ownBundleId_(model.ownBundleId()),
-      launcher_(model.workspace(), processes_), scopes_(model),
-      scopeResolver_(scopes_, workerPool()), resultActions_(model, scopes_, processes_, files_),
+FileSearchInstaller::FileSearchInstaller(AppContext& context, ApplicationsFeature& applications)
+    : applications_(applications), ownBundleId_(context.ownBundleId()),
+      processes_(applications.services().processes), files_(applications.services().files),
+      launcher_(context.workspace(), *processes_), scopes_(context),
+      scopeResolver_(scopes_, workerPool()),
+      resultActions_(context, applications.services().resultDialogs, scopes_, *processes_, *files_),
       refresh_(
-          model.clock(),
+          context.clock(),
           [this](std::function<void(QList<InstalledApplicationRecord>)> done) {
             // The browser's sort and search keys are made with the list, on the worker: the
             // collation of a few thousand names would hold up the GUI thread.
@@ -87,14 +91,14 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
                 applications_.quickPasteVisibleApplications());
           }) {
   backends_.homeIndex =
-      std::make_shared<HomeNameIndex>(QDir::homePath(), model.clock(), workerPool());
+      std::make_shared<HomeNameIndex>(QDir::homePath(), context.clock(), workerPool());
   if (!QStandardPaths::findExecutable(QStringLiteral("plocate")).isEmpty()) {
     backends_.locate = LocateCommand{};
   }
   // One text cache for every view's content searches, so a second search reads nothing.
   const auto contents = std::make_shared<const FileContentScan>(
       std::make_shared<ExtractedFileTextReader>(std::make_shared<FileTextExtractionService>()),
-      std::make_shared<FileTextCache>(), backends_.homeIndex, model.clock());
+      std::make_shared<FileTextCache>(), backends_.homeIndex, context.clock());
   backends_.contentSearch = [contents](const QString& query,
                                        const QList<SearchableDirectoryScope>& scopes,
                                        qsizetype limit, const SearchCancelled& cancelled) {
@@ -104,9 +108,7 @@ FileSearchInstaller::FileSearchInstaller(AppModel& model, ApplicationsFeature& a
                                            const QString& name) {
     launchApplication(url, id, name);
   };
-  applications_.launchedFromPanel = [&model] {
-    model.quickPastePanel().hidePanel(QStringLiteral("launch-application"));
-  };
+  applications_.launchedFromPanel = applications.services().hideQuickPastePanel;
   applications_.openFileSearchURL = [this](const QUrl& url) {
     return resultActions_.openFileSearchURL(url);
   };

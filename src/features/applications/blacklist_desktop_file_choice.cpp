@@ -1,8 +1,9 @@
 // Adding an application to the recording blacklist by choosing its desktop file.
 
-#include "app/app_model.h"
-#include "app/applications_feature.h"
-#include "app/file_dialog_desktop_file_chooser.h"
+#include "features/applications/applications_feature.h"
+#include "lifecycle/app_context.h"
+#include "lifecycle/app_events.h"
+#include "search/desktop_file_chooser.h"
 #include "search/recording_blacklist.h"
 
 #include <QPointer>
@@ -15,14 +16,17 @@ void ApplicationsFeature::setDesktopFileChooser(std::unique_ptr<DesktopFileChoos
 
 void ApplicationsFeature::addAppToBlacklistFromOpenPanel(
     std::function<void(bool added, bool chosen)> done) {
-  if (!desktopFileChooser_) desktopFileChooser_ = std::make_unique<FileDialogDesktopFileChooser>();
-  const auto path =
-      desktopFileChooser_->chooseDesktopFile(RecordingBlacklist::preferredApplicationsDirectory());
+  if (!desktopFileChooser_ && services_.desktopFileChooser)
+    desktopFileChooser_ = services_.desktopFileChooser();
+  std::optional<QString> path;
+  if (desktopFileChooser_)
+    path = desktopFileChooser_->chooseDesktopFile(
+        RecordingBlacklist::preferredApplicationsDirectory());
   RecordingBlacklist* list = blacklist();
   // The settings window comes back to the front whatever the answer.
-  auto finish = [model = QPointer<AppModel>(model_), done = std::move(done),
-                 chosen = path.has_value()](bool added) {
-    if (model) Q_EMIT model->events().settingsWindowRevealRequested();
+  auto finish = [events = QPointer<AppEvents>(context_ ? &context_->events() : nullptr),
+                 done = std::move(done), chosen = path.has_value()](bool added) {
+    if (events) Q_EMIT events->settingsWindowRevealRequested();
     if (done) done(added, chosen);
   };
   if (!path || !list) {

@@ -1,9 +1,6 @@
-#include "app_model_fixture.h"
-
-#include "app/file_search_scopes.h"
-#include "foundation/persistence/model_context.h"
+#include "features/filesearch/file_search_scopes.h"
+#include "file_search_context_fixture.h"
 #include "search/file_search_directories.h"
-#include "settings/settings_access.h"
 
 #include <QDir>
 
@@ -12,30 +9,20 @@
 namespace olvu {
 namespace {
 
-using test::AppModelHarness;
-
 class FileSearchScopesTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    model = &h.build();
-    h.settle();
-  }
-  AppSettings storedRow() {
-    auto context = h.container->makeContext().value();
-    return SettingsAccess::fetchSettings(*context).object;
-  }
+  AppSettings storedRow() { return app.storedRow(); }
   QString folder(const QString& name) {
     QDir(dir.path()).mkpath(name);
     return normalizedFolderPath(dir.file(name));
   }
 
-  AppModelHarness h;
-  AppModel* model = nullptr;
+  test::FileSearchContext app;
   test::TempDir dir;
 };
 
 TEST_F(FileSearchScopesTest, AddedFoldersAreStoredAndRemovingTheLastClearsTheField) {
-  FileSearchScopes scopes(*model);
+  FileSearchScopes scopes(app);
   EXPECT_FALSE(storedRow().fileSearchDirectoryBookmarksData.has_value());
   const QString a = folder("a");
   EXPECT_TRUE(scopes.addFileSearchDirectory(a));
@@ -46,7 +33,7 @@ TEST_F(FileSearchScopesTest, AddedFoldersAreStoredAndRemovingTheLastClearsTheFie
 
   // A second model reads the list back; a lost folder stays, marked and not searched.
   ASSERT_TRUE(QDir(a).removeRecursively());
-  FileSearchScopes again(*model);
+  FileSearchScopes again(app);
   again.loadFileSearchDirectories(storedRow());
   ASSERT_EQ(again.fileSearchDirectories().size(), 1);
   // The repair the resolver works out on a worker.
@@ -62,7 +49,7 @@ TEST_F(FileSearchScopesTest, AddedFoldersAreStoredAndRemovingTheLastClearsTheFie
 }
 
 TEST_F(FileSearchScopesTest, ModeChangesAreSavedAndTicked) {
-  FileSearchScopes scopes(*model);
+  FileSearchScopes scopes(app);
   const QString a = folder("a");
   scopes.addFileSearchDirectory(a);
   EXPECT_EQ(scopes.resolvedFileSearchScopes().front().displayPath, "/");
@@ -76,19 +63,19 @@ TEST_F(FileSearchScopesTest, ModeChangesAreSavedAndTicked) {
 }
 
 TEST_F(FileSearchScopesTest, AccessRequestActsOnTheNextReturnToOlvuOnly) {
-  FileSearchScopes scopes(*model);
+  FileSearchScopes scopes(app);
   int reveals = 0;
-  QObject::connect(&model->events(), &AppEvents::settingsWindowRevealRequested, [&] { ++reveals; });
+  QObject::connect(&app.events(), &AppEvents::settingsWindowRevealRequested, [&] { ++reveals; });
   const auto activate = [&](const QString& bundleId, qint64 process) {
-    h.workspace.setFrontmostApplication(RunningApplication{{bundleId, bundleId}, process});
+    app.workspace_.setFrontmostApplication(RunningApplication{{bundleId, bundleId}, process});
   };
   scopes.requestFullDiskAccessForSearch();
   scopes.requestFullDiskAccessForSearch(); // replaces the first: still one observer
   activate("org.example.Settings", 10);
   EXPECT_EQ(reveals, 0);
-  activate(model->ownBundleId(), 11);
+  activate(app.ownBundleId(), 11);
   activate("org.example.Settings", 12);
-  activate(model->ownBundleId(), 11);
+  activate(app.ownBundleId(), 11);
   EXPECT_EQ(reveals, 1);
   EXPECT_EQ(scopes.fileSearchScopeRefreshTick(), 1);
 }

@@ -1,11 +1,11 @@
-#include "app/applications_feature.h"
+#include "features/applications/applications_feature.h"
 
-#include "app/app_model.h"
-#include "app/file_search_installer.h"
-#include "app/settings_row_writer.h"
+#include "features/applications/file_search_installer.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
+#include "lifecycle/app_context.h"
+#include "lifecycle/app_events.h"
 #include "platform/desktop_file_index.h"
-#include "platform/linux/x11_window_icon.h"
+#include "platform/workspace.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "search/application_browser_rows.h"
 #include "search/application_icon_cache.h"
@@ -14,6 +14,7 @@
 #include "search/desktop_file_chooser.h"
 #include "search/recent_app_collections.h"
 #include "search/recording_blacklist.h"
+#include "store/store_write_gate.h"
 
 #include <QIcon>
 
@@ -68,34 +69,38 @@ QSet<QString> ApplicationsFeature::blacklistedBundleIDs() const {
   return blacklist_ ? blacklist_->blacklistedBundleIDs() : QSet<QString>();
 }
 
-void ApplicationsFeature::created(AppContext&) {
-  model_ = &boundModel();
-  // The launcher reads the model's workspace and screens: it goes with the model.
-  connect(model_, &QObject::destroyed, this, [this] {
-    model_ = nullptr;
+void ApplicationsFeature::setServices(Services services) {
+  services_ = std::move(services);
+}
+
+void ApplicationsFeature::created(AppContext& context) {
+  context_ = &context;
+  // The launcher reads the app's workspace and screens: it goes with the app (whose events
+  // go last of all its parts).
+  connect(&context.events(), &QObject::destroyed, this, [this] {
+    context_ = nullptr;
     delete std::exchange(recentApplicationsLauncher_, nullptr);
   });
 }
 
-void ApplicationsFeature::storeAttached(AppContext&) {
-  AppModel& model = boundModel();
-  persistence::ModelContext* context = model.modelContext();
+void ApplicationsFeature::storeAttached(AppContext& app) {
+  persistence::ModelContext* context = app.modelContext();
   if (!context) return;
-  blacklist_ = std::make_unique<RecordingBlacklist>(*context, model.clock(), model.ownBundleId(),
-                                                    icons_.get());
-  recent_ = std::make_unique<RecentAppCollections>(*context, model.workspace(), model.clock(),
-                                                   model.ownBundleId(), icons_.get());
-  blacklist_->setStoreWriteRunner(model.storeWriteRunner());
-  recent_->setStoreWriteRunner(model.storeWriteRunner());
+  blacklist_ =
+      std::make_unique<RecordingBlacklist>(*context, app.clock(), app.ownBundleId(), icons_.get());
+  recent_ = std::make_unique<RecentAppCollections>(*context, app.workspace(), app.clock(),
+                                                   app.ownBundleId(), icons_.get());
+  blacklist_->setStoreWriteRunner(app.storeWriteRunner());
+  recent_->setStoreWriteRunner(app.storeWriteRunner());
   // Every change of the application in front saves the lists: on the store's executor.
-  recent_->setSettingsRowWriter([&model](std::function<void(AppSettings&)> change) {
-    model.settingsRow().changeSettingsRow(std::move(change));
+  recent_->setSettingsRowWriter([this](std::function<void(AppSettings&)> change) {
+    if (services_.changeSettingsRow) services_.changeSettingsRow(std::move(change));
   });
   ApplicationIconLookup::Sources sources;
-  sources.windowIcon = [](quint32 window) {
-    return readX11WindowIcon(window, ApplicationIconLookup::kIconSize);
+  sources.windowIcon = [this](quint32 window) {
+    return services_.windowIcon ? services_.windowIcon(window) : QImage();
   };
-  Workspace& workspace = model.workspace();
+  Workspace& workspace = app.workspace();
   sources.runningApplications = [&workspace] { return workspace.runningApplications(); };
   sources.resolvedIconName = [&workspace](const QString& bundleId) {
     for (const RunningApplication& application : workspace.runningApplications())
@@ -108,11 +113,11 @@ void ApplicationsFeature::storeAttached(AppContext&) {
   iconLookup_ = std::make_unique<ApplicationIconLookup>(*icons_, std::move(sources));
   // The icon of each application that comes to the front is read on the cache's worker.
   icons_->setThemeIconPlaces(&themeIconPlaces);
-  connect(&model.events(), &AppEvents::externalApplicationActivated, this,
+  connect(&app.events(), &AppEvents::externalApplicationActivated, this,
           [this](const RunningApplication& application, const QDateTime& at) {
             recent_->record(application, at);
           });
-  fileSearch_ = std::make_unique<FileSearchInstaller>(model, *this);
+  fileSearch_ = std::make_unique<FileSearchInstaller>(app, *this);
   Q_EMIT fileSearchInstalled();
 }
 
@@ -157,9 +162,8 @@ void ApplicationsFeature::releaseInstalledApplications() {
   icons_->clearMemory();
 }
 
-void ApplicationsFeature::storeDetached(AppContext&) {
-  AppModel& model = boundModel();
-  disconnect(&model.events(), &AppEvents::externalApplicationActivated, this, nullptr);
+void ApplicationsFeature::storeDetached(AppContext& context) {
+  disconnect(&context.events(), &AppEvents::externalApplicationActivated, this, nullptr);
   if (installedIconPreload_) installedIconPreload_->cancel();
   installedIconPreload_.reset();
   fileSearch_.reset();
@@ -175,19 +179,16 @@ void ApplicationsFeature::configured(AppContext&, const AppSettings& row) {
 }
 
 void ApplicationsFeature::historySaved(AppContext&) {
-  AppModel& model = boundModel();
-  refreshBlacklist(model);
+  refreshBlacklist();
 }
 
 void ApplicationsFeature::appActivated(AppContext&) {
-  AppModel& model = boundModel();
-  refreshBlacklist(model);
+  refreshBlacklist();
 }
 
-void ApplicationsFeature::refreshBlacklist(AppModel& model) {
+void ApplicationsFeature::refreshBlacklist() {
   // The store lacks the rows kept for after an exclusive job until they land.
-  if (deferWhileHeld(&model.storeWriteGate(), this, [this, &model] { refreshBlacklist(model); }))
-    return;
+  if (deferWhileHeld(services_.storeWriteGate, this, [this] { refreshBlacklist(); })) return;
   if (blacklist_) blacklist_->refresh();
 }
 

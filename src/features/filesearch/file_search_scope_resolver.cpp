@@ -1,6 +1,6 @@
-#include "app/file_search_scope_resolver.h"
+#include "features/filesearch/file_search_scope_resolver.h"
 
-#include "app/file_search_scopes.h"
+#include "features/filesearch/file_search_scopes.h"
 #include "foundation/published.h"
 #include "foundation/worker_pool.h"
 #include "search/file_search_directories.h"

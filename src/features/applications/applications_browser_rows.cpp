@@ -1,8 +1,8 @@
 // The applications browser's order and rows as the feature gives them to the drawer and to
 // the icon preload after each scan.
-#include "app/app_model.h"
-#include "app/applications_feature.h"
-#include "app/quick_paste_panel_assembly.h"
+#include "features/applications/applications_feature.h"
+#include "foundation/clock.h"
+#include "lifecycle/app_context.h"
 #include "search/application_browser_rows.h"
 #include "search/applications_browser_state.h"
 #include "search/recent_app_collections.h"
@@ -16,12 +16,12 @@ void ApplicationsFeature::setQuickPasteApplicationsBrowserSort(
 
 void ApplicationsFeature::cycleQuickPasteApplicationsBrowserSort(bool reverse) {
   setQuickPasteApplicationsBrowserSort(ApplicationsBrowserState::cycled(browser().sort(), reverse));
-  if (model_) model_->quickPastePanel().focusRecentAppsDrawer();
+  if (services_.focusRecentAppsDrawer) services_.focusRecentAppsDrawer();
 }
 
 QList<InstalledApplicationBrowserEntry> ApplicationsFeature::quickPasteVisibleApplications() const {
   const auto& catalog = installedCatalog();
-  if (!catalog || !model_) return {};
+  if (!catalog || !context_) return {};
   ApplicationBrowserRows::Sources sources;
   if (const RecentAppCollections* recent = recentApps()) {
     for (const RunningApplication& application : recent->regularExternalRunningApplications())
@@ -34,11 +34,13 @@ QList<InstalledApplicationBrowserEntry> ApplicationsFeature::quickPasteVisibleAp
     };
   }
   ApplicationBrowserRows::Switches switches;
-  switches.hideRunning = model_->quickPasteApplicationsBrowserHideRunningApps();
-  switches.hideSystem = model_->quickPasteApplicationsBrowserHideAppleApps();
-  switches.showTodayInstalledSection = model_->showTodayInstalledSection();
-  return ApplicationBrowserRows::visibleApplications(
-      *catalog, sources, browser().searchText(), switches, browser().sort(), model_->clock().now());
+  SettingsMirrors& settings = context_->settings();
+  switches.hideRunning = settings.quickPasteApplicationsBrowserHideRunningApps();
+  switches.hideSystem = settings.quickPasteApplicationsBrowserHideAppleApps();
+  switches.showTodayInstalledSection = settings.showTodayInstalledSection();
+  return ApplicationBrowserRows::visibleApplications(*catalog, sources, browser().searchText(),
+                                                     switches, browser().sort(),
+                                                     context_->clock().now());
 }
 
 } // namespace olvu

@@ -1,9 +1,8 @@
-#include "app/file_search_result_actions.h"
+#include "features/filesearch/file_search_result_actions.h"
 
-#include "app/app_model.h"
-#include "app/file_search_scopes.h"
-#include "app/quick_paste_panel_assembly.h"
-#include "foundation/app_localization.h"
+#include "features/filesearch/file_search_scopes.h"
+#include "lifecycle/app_context.h"
+#include "lifecycle/app_events.h"
 #include "platform/file_manager.h"
 #include "platform/process_launcher.h"
 #include "platform/system_log.h"
@@ -31,10 +30,12 @@ bool holds(const QString& root, const QString& path) {
 
 } // namespace
 
-FileSearchResultActions::FileSearchResultActions(AppModel& model, FileSearchScopes& scopes,
+FileSearchResultActions::FileSearchResultActions(AppContext& context, Hooks hooks,
+                                                 FileSearchScopes& scopes,
                                                  ProcessLauncher& processes, FileManager& files)
-    : isReadable([](const QString& path) { return QFileInfo(path).isReadable(); }), model_(model),
-      scopes_(scopes), processes_(processes), files_(files) {}
+    : isReadable([](const QString& path) { return QFileInfo(path).isReadable(); }),
+      context_(context), hooks_(std::move(hooks)), scopes_(scopes), processes_(processes),
+      files_(files) {}
 
 std::optional<QString> FileSearchResultActions::grantedScopeURLCovering(const QString& path) const {
   for (const SearchableDirectoryScope& root : scopes_.resolvedStoredFileSearchScopes()) {
@@ -47,8 +48,8 @@ std::optional<QString> FileSearchResultActions::grantedScopeURLCovering(const QS
 bool FileSearchResultActions::openFileSearchURL(const QUrl& url) {
   const QString target = normalizedPath(url);
   if (target.isEmpty()) {
-    Q_EMIT model_.events().quickPasteBannerRequested(
-        model_.localizedString(QStringLiteral("文件不存在，无法打开")));
+    Q_EMIT context_.events().quickPasteBannerRequested(
+        context_.localizedString(QStringLiteral("文件不存在，无法打开")));
     return false;
   }
   if (grantedScopeURLCovering(target)) {
@@ -71,8 +72,8 @@ void FileSearchResultActions::performFileSearchOpen(const QString& target) {
   SystemLog::warning(QStringLiteral("file-search"),
                      QStringLiteral("Failed to open file search result at %1: %2")
                          .arg(target, QStringLiteral("no application could be started")));
-  Q_EMIT model_.events().quickPasteStatusToastRequested(
-      model_.localizedString(
+  Q_EMIT context_.events().quickPasteStatusToastRequested(
+      context_.localizedString(
           QStringLiteral("无法打开文件，请在 Finder 中打开或将所在目录添加到可访问目录。")),
       true);
 }
@@ -80,8 +81,8 @@ void FileSearchResultActions::performFileSearchOpen(const QString& target) {
 bool FileSearchResultActions::revealFileSearchURLInFileManager(const QUrl& url) {
   const QString target = normalizedPath(url);
   if (target.isEmpty()) {
-    Q_EMIT model_.events().quickPasteBannerRequested(
-        model_.localizedString(QStringLiteral("文件不存在，无法在 Finder 中打开")));
+    Q_EMIT context_.events().quickPasteBannerRequested(
+        context_.localizedString(QStringLiteral("文件不存在，无法在 Finder 中打开")));
     return false;
   }
   // Asked whether or not a file manager answers.
@@ -92,23 +93,23 @@ bool FileSearchResultActions::revealFileSearchURLInFileManager(const QUrl& url) 
 bool FileSearchResultActions::confirmDirectoryAuthorizationIntent(const QString& folder) {
   QString name = QFileInfo(folder).fileName();
   if (name.isEmpty()) name = QDir::cleanPath(folder);
-  const auto choice = model_.quickPastePanel().modalDialogs().runAlert(
-      {model_.localizedString(QStringLiteral("授权提示")),
+  const auto choice = hooks_.dialogs().runAlert(
+      {context_.localizedString(QStringLiteral("授权提示")),
        AppLocalization::formattedString(
            QStringLiteral("Olvu需要你授权「%@」文件夹，以便可以顺利打开文件。"),
-           model_.interfaceLanguagePreference(), {name}),
-       model_.localizedString(QStringLiteral("去授权")),
-       model_.localizedString(QStringLiteral("取消"))});
-  Q_EMIT model_.events().settingsWindowRevealRequested();
+           hooks_.interfaceLanguage(), {name}),
+       context_.localizedString(QStringLiteral("去授权")),
+       context_.localizedString(QStringLiteral("取消"))});
+  Q_EMIT context_.events().settingsWindowRevealRequested();
   return choice == ModalDialogs::AlertChoice::first;
 }
 
 std::optional<QString> FileSearchResultActions::authorizeDirectoryForOpening(const QString& seed) {
   ModalDialogs::OpenFoldersRequest request;
   request.directory = seed;
-  request.prompt = model_.localizedString(QStringLiteral("授权并打开"));
-  const QStringList chosen = model_.quickPastePanel().modalDialogs().chooseFolders(request);
-  Q_EMIT model_.events().settingsWindowRevealRequested();
+  request.prompt = context_.localizedString(QStringLiteral("授权并打开"));
+  const QStringList chosen = hooks_.dialogs().chooseFolders(request);
+  Q_EMIT context_.events().settingsWindowRevealRequested();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
 }
@@ -117,13 +118,13 @@ bool FileSearchResultActions::addFileSearchDirectoryFromOpenPanel() {
   ModalDialogs::OpenFoldersRequest request;
   request.directory = QDir::homePath();
   request.allowsMultipleSelection = true;
-  request.prompt = model_.localizedString(QStringLiteral("添加目录"));
-  request.message = model_.localizedString(
+  request.prompt = context_.localizedString(QStringLiteral("添加目录"));
+  request.message = context_.localizedString(
       QStringLiteral("添加后的目录会用于 QuickPaste 文件模式和独立文件搜索窗口。"));
   bool added = false;
-  for (const QString& folder : model_.quickPastePanel().modalDialogs().chooseFolders(request))
+  for (const QString& folder : hooks_.dialogs().chooseFolders(request))
     added = scopes_.addFileSearchDirectory(folder) || added;
-  Q_EMIT model_.events().settingsWindowRevealRequested();
+  Q_EMIT context_.events().settingsWindowRevealRequested();
   return added;
 }
 

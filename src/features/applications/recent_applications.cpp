@@ -1,11 +1,11 @@
 // The recently used applications: where they live, the QuickPaste strip's choice, launching,
 // the daily clean-up of uninstalled ones and the recent-applications launcher.
 
-#include "app/app_model.h"
-#include "app/app_model_environment.h"
-#include "app/applications_feature.h"
+#include "features/applications/applications_feature.h"
 #include "features/launcher/recent_applications_launcher_controller.h"
+#include "foundation/clock.h"
 #include "foundation/preferences.h"
+#include "lifecycle/app_context.h"
 #include "platform/panel_window_system.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
@@ -27,10 +27,10 @@ const QString kLastAppSanitizeDateKey = QStringLiteral("lastAppSanitizeDate");
 
 std::optional<QUrl> ApplicationsFeature::resolvedAppURL(const QString& bundleId) const {
   const RecentAppCollections* recent = recentApps();
-  if (!model_) return std::nullopt;
+  if (!context_) return std::nullopt;
   const auto stored = recent ? recent->storedRecentAppRecord(bundleId) : std::nullopt;
   const auto path = RecentAppResolution::resolvedAppPath(
-      bundleId, model_->workspace().runningApplications(), stored, installedApplications());
+      bundleId, context_->workspace().runningApplications(), stored, installedApplications());
   if (!path) return std::nullopt;
   return QUrl::fromLocalFile(*path);
 }
@@ -38,10 +38,10 @@ std::optional<QUrl> ApplicationsFeature::resolvedAppURL(const QString& bundleId)
 QList<RecentAppRecord>
 ApplicationsFeature::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const {
   const RecentAppCollections* recent = recentApps();
-  if (!recent || !model_) return {};
+  if (!recent || !context_) return {};
   namespace Strip = QuickPasteRecentApplicationsStripExperiment;
   Strip::Inputs inputs;
-  for (const RunningApplication& application : model_->workspace().runningApplications()) {
+  for (const RunningApplication& application : context_->workspace().runningApplications()) {
     if (!application.bundleId().isEmpty()) inputs.runningBundleIDs.insert(application.bundleId());
     if (!application.identity.desktopFilePath.isEmpty())
       inputs.runningAppPaths.insert(
@@ -49,7 +49,7 @@ ApplicationsFeature::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit
   }
   for (const RecentAppRecord& hidden : recent->hiddenRecentApps())
     inputs.hiddenBundleIDs.insert(hidden.bundleId);
-  if (!model_->ownBundleId().isEmpty()) inputs.currentBundleId = model_->ownBundleId();
+  if (!context_->ownBundleId().isEmpty()) inputs.currentBundleId = context_->ownBundleId();
   inputs.limit = limit;
   inputs.isEnabled = true;
   inputs.canResolve = [this](const RecentAppRecord& record) {
@@ -68,9 +68,9 @@ void ApplicationsFeature::launchRecentApp(const QString& bundleId) {
 void ApplicationsFeature::sanitizeUninstalledApps() {
   RecentAppCollections* recent = recentApps();
   // Before the applications scan has listed anything every record would look uninstalled.
-  if (!recent || !model_ || installedApplications().isEmpty()) return;
-  Preferences& defaults = model_->defaults();
-  const QDateTime today = QDateTime(model_->clock().now().toLocalTime().date(), QTime(0, 0));
+  if (!recent || !context_ || installedApplications().isEmpty()) return;
+  Preferences& defaults = context_->defaults();
+  const QDateTime today = QDateTime(context_->clock().now().toLocalTime().date(), QTime(0, 0));
   if (const auto last = defaults.date(kLastAppSanitizeDateKey); last && *last >= today) return;
   QSet<QString> gone;
   for (const auto* list : {&recent->recentApps(), &recent->hiddenRecentApps()}) {
@@ -88,7 +88,7 @@ void ApplicationsFeature::sanitizeUninstalledApps() {
 }
 
 RecentApplicationsLauncherController* ApplicationsFeature::recentApplicationsLauncherController() {
-  if (recentApplicationsLauncher_ || !model_ || !model_->panelWindowSystem())
+  if (recentApplicationsLauncher_ || !context_ || !services_.panelWindows)
     return recentApplicationsLauncher_;
   RecentApplicationsLauncherController::Source source;
   source.visibleRecords = [this](qsizetype limit) {
@@ -109,8 +109,8 @@ RecentApplicationsLauncherController* ApplicationsFeature::recentApplicationsLau
     lookup->appIcon(bundleId, appPath, true, context,
                     [done = std::move(done)](const QImage&) { done(); });
   };
-  PanelWindowSystem* windows = model_->panelWindowSystem();
-  Screens* screens = model_->screens();
+  PanelWindowSystem* windows = services_.panelWindows;
+  Screens* screens = context_->screens();
   // The screen under the pointer, else the primary one, in Qt's space.
   auto pointerDisplay = [windows, screens]() -> std::optional<std::pair<QRectF, QRectF>> {
     if (!screens) return std::nullopt;
@@ -129,7 +129,7 @@ RecentApplicationsLauncherController* ApplicationsFeature::recentApplicationsLau
                      ScreenSpace::toQt(chosen->visibleFrame, primary)};
   };
   RecentApplicationsLauncherController::Environment environment{
-      *windows, model_->environment().globalPointerMonitor, model_->clock(),
+      *windows, services_.pointerMonitor, context_->clock(),
       [pointerDisplay] {
         const auto display = pointerDisplay();
         return display ? display->second : QRectF();

@@ -1,9 +1,6 @@
-#include "app/file_search_result_actions.h"
-#include "app/file_search_scopes.h"
-#include "app/quick_paste_panel_assembly.h"
-#include "app_model_fixture.h"
-#include "features/stack/stack_feature.h"
-#include "foundation/notification_center.h"
+#include "features/filesearch/file_search_result_actions.h"
+#include "features/filesearch/file_search_scopes.h"
+#include "file_search_context_fixture.h"
 #include "platform/fake/fake_file_manager.h"
 #include "platform/fake/fake_process_launcher.h"
 #include "recording_modal_dialogs_fixture.h"
@@ -17,27 +14,25 @@
 namespace olvu {
 namespace {
 
-using test::AppModelHarness;
 using test::RecordingModalDialogs;
 using Choice = ModalDialogs::AlertChoice;
 
 class FileSearchResultActionsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    model = &h.build();
-    h.settle();
-    auto owned = std::make_unique<RecordingModalDialogs>();
-    dialogs = owned.get();
-    model->quickPastePanel().setModalDialogs(std::move(owned));
-    scopes = std::make_unique<FileSearchScopes>(*model);
-    actions = std::make_unique<FileSearchResultActions>(*model, *scopes, processes, files);
+    scopes = std::make_unique<FileSearchScopes>(app);
+    FileSearchResultActions::Hooks hooks;
+    hooks.dialogs = [this]() -> ModalDialogs& { return *dialogs; };
+    hooks.interfaceLanguage = [] { return AppInterfaceLanguage::FollowSystem; };
+    actions =
+        std::make_unique<FileSearchResultActions>(app, std::move(hooks), *scopes, processes, files);
     // Root reads everything: which paths Olvu may read is the test's to say.
     actions->isReadable = [this](const QString& path) { return !unreadable.contains(path); };
-    QObject::connect(&model->events(), &AppEvents::settingsWindowRevealRequested,
+    QObject::connect(&app.events(), &AppEvents::settingsWindowRevealRequested,
                      [this] { ++reveals; });
-    QObject::connect(&model->events(), &AppEvents::quickPasteBannerRequested,
+    QObject::connect(&app.events(), &AppEvents::quickPasteBannerRequested,
                      [this](const QString& text) { banners << text; });
-    QObject::connect(&model->events(), &AppEvents::quickPasteStatusToastRequested,
+    QObject::connect(&app.events(), &AppEvents::quickPasteStatusToastRequested,
                      [this](const QString& text, bool isError) {
                        if (isError) errorToasts << text;
                      });
@@ -54,14 +49,14 @@ protected:
   }
   QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
-  AppModelHarness h;
-  AppModel* model = nullptr;
+  test::FileSearchContext app;
   test::TempDir dir;
   FakeProcessLauncher processes;
   FakeFileManager files;
   std::unique_ptr<FileSearchScopes> scopes;
   std::unique_ptr<FileSearchResultActions> actions;
-  RecordingModalDialogs* dialogs = nullptr;
+  std::unique_ptr<RecordingModalDialogs> owned = std::make_unique<RecordingModalDialogs>();
+  RecordingModalDialogs* dialogs = owned.get();
   QStringList unreadable;
   int reveals = 0;
   QStringList banners;
@@ -137,10 +132,9 @@ TEST_F(FileSearchResultActionsTest, MissingFilesProgramsAndFailedOpens) {
   const QString gone = dir.file(QStringLiteral("gone.txt"));
   EXPECT_FALSE(actions->openFileSearchURL(QUrl::fromLocalFile(gone)));
   EXPECT_FALSE(actions->revealFileSearchURLInFileManager(QUrl::fromLocalFile(gone)));
-  EXPECT_EQ(
-      banners,
-      (QStringList{model->localizedString(QStringLiteral("文件不存在，无法打开")),
-                   model->localizedString(QStringLiteral("文件不存在，无法在 Finder 中打开"))}));
+  EXPECT_EQ(banners,
+            (QStringList{app.localizedString(QStringLiteral("文件不存在，无法打开")),
+                         app.localizedString(QStringLiteral("文件不存在，无法在 Finder 中打开"))}));
 
   // A program is shown in the file manager, never started.
   const QString program = file(QStringLiteral("bin/tool"));
@@ -182,62 +176,7 @@ TEST_F(FileSearchResultActionsTest, FolderChooserAddsEveryNewFolder) {
   const auto& request = dialogs->folderRequests.front();
   EXPECT_TRUE(request.allowsMultipleSelection);
   EXPECT_EQ(request.directory, QDir::homePath());
-  EXPECT_EQ(request.prompt, model->localizedString(QStringLiteral("添加目录")));
-}
-
-class OpenSettingsWindowTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    model = &h.build();
-    h.settle();
-    QObject::connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, model,
-                     [this](const Notification& n) {
-                       if (n.name == Notifications::kOpenSettings)
-                         posted << n.userInfo.value(QStringLiteral("destination")).toString();
-                     });
-    QObject::connect(&model->events(), &AppEvents::quickPasteStatusToastRequested,
-                     [this](const QString& text, bool) { toasts << text; });
-  }
-  AppModelHarness h;
-  AppModel* model = nullptr;
-  QStringList posted;
-  QStringList toasts;
-};
-
-TEST_F(OpenSettingsWindowTest, PanelsGoNowAndTheWindowIsAskedForLater) {
-  model->feature<StackFeature>()->state().panelVisible.set(true);
-  model->quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
-  EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
-            std::optional(QStringLiteral("authorization")));
-  EXPECT_FALSE(model->feature<StackFeature>()->state().panelVisible());
-  h.clock.advance(std::chrono::milliseconds(79));
-  EXPECT_TRUE(posted.isEmpty());
-  h.clock.advance(std::chrono::milliseconds(1));
-  EXPECT_EQ(posted, QStringList{QStringLiteral("authorization")});
-  h.clock.advance(std::chrono::seconds(1));
-  EXPECT_EQ(posted.size(), 1);
-}
-
-TEST_F(OpenSettingsWindowTest, ArmedLockShowsTheNoticeInstead) {
-  model->pendingSettingsNavigationDestinationRawValue.set(QStringLiteral("general"));
-  model->quickPasteLockArmed.set(true);
-  model->quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
-  h.clock.advance(std::chrono::seconds(1));
-  EXPECT_TRUE(posted.isEmpty());
-  EXPECT_EQ(model->pendingSettingsNavigationDestinationRawValue(),
-            std::optional(QStringLiteral("general")));
-  EXPECT_EQ(toasts, QStringList{model->localizedString(QStringLiteral("请先解锁"))});
-}
-
-TEST_F(OpenSettingsWindowTest, HidingTheFileSearchWindowThatIsNotThereChangesNothing) {
-  int changes = 0;
-  model->isFileSearchWindowVisible.observe(model, [&] { ++changes; });
-  const int initial = changes;
-  model->quickPastePanel().hideFileSearchWindow();
-  EXPECT_EQ(changes, initial);
-  model->isFileSearchWindowVisible.set(true);
-  model->quickPastePanel().hideFileSearchWindow();
-  EXPECT_FALSE(model->isFileSearchWindowVisible());
+  EXPECT_EQ(request.prompt, app.localizedString(QStringLiteral("添加目录")));
 }
 
 } // namespace
