@@ -12,7 +12,6 @@ set(OLVU_UNITY_ALONE
   bench/pet_bench.cpp
   bench/sync_bench.cpp
   src/app/olvu_app.cpp
-  src/app/quick_paste_search_overlays_installer.cpp
   src/features/filesearch/file_search_metadata_pill.cpp
   src/features/filesearch/file_search_result_icon_view.cpp
   src/features/pet/decorations/desktop_pet_emoji_decoration.cpp
@@ -26,6 +25,7 @@ set(OLVU_UNITY_ALONE
   src/platform/linux/x11_clipboard_worker.cpp
   src/platform/linux/x11_grab_modifiers.cpp
   src/platform/linux/x11_window_facts.cpp
+  src/quickpaste/assembly/quick_paste_search_overlays.cpp
   src/quickpaste/cards/quick_paste_card_presentation.cpp
   src/quickpaste/data/quick_paste_custom_categories.cpp
   src/quickpaste/data/quick_paste_page_fetcher.cpp

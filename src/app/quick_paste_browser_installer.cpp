@@ -16,11 +16,9 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/browser/quick_paste_fullscreen_browser_window.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
-#include "quickpaste/browser/quick_paste_preview_window_sizing.h"
 #include "quickpaste/commands/paste_service.h"
 #include "quickpaste/commands/quick_paste_card_frames.h"
 #include "quickpaste/commands/quick_paste_item_commands.h"
-#include "quickpaste/commands/quick_paste_preview_rules.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_item_downloads.h"
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
@@ -31,13 +29,10 @@
 #include "quickpaste/feature/quick_paste_data_card_looks.h"
 #include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/feature/quick_paste_window_factories.h"
-#include "quickpaste/panel/keyable_panel.h"
-#include "quickpaste/panel/quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/preview/link_page_fetcher.h"
 #include "quickpaste/preview/link_preview_card.h"
-#include "quickpaste/preview/quick_paste_preview_predicates.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -55,13 +50,38 @@ bool usesDarkPanelTheme(const AppModel& model) {
       .usesDarkPanelTheme;
 }
 
+// The preview toggle over the model's panel state and the panel's reads and messages.
+QuickPastePreviewToggleInputs previewToggleInputs(AppModel& model, QuickPastePanelAssembly& panel) {
+  QuickPasteDataFeature& data = model.quickPasteData();
+  return {.state = model.quickPaste(),
+          .buildPreview = [&data] { return data.imagePreviewController() != nullptr; },
+          .panelWindow = [&panel] { return panel.windowController(); },
+          .cardOnScreen = [&model, &data](const QUuid& id,
+                                          const QRectF& panelFrame) -> std::optional<QRectF> {
+            if (!model.screens()) return std::nullopt;
+            return data.cardFrames().onScreen(id, panelFrame, model.screens()->primaryQtGeometry());
+          },
+          .readItem =
+              [&panel](const QUuid& id, QuickPastePreviewToggleInputs::ItemDone done,
+                       QuickPastePreviewToggleInputs::ItemPayload payload) {
+                panel.readItem(id, std::move(done), payload);
+              },
+          .showFileNotFound =
+              [&panel] {
+                if (QuickPasteItemCommands* commands = panel.commands())
+                  commands->showFileNotFound();
+              },
+          .showBanner = [&panel](const QString& message) { panel.messages().showBanner(message); }};
+}
+
 } // namespace
 
 QuickPasteBrowserInstallation::QuickPasteBrowserInstallation(AppModel& model,
                                                              QuickPastePanelAssembly& panel,
                                                              PanelWindowSystem& windows)
     : model_(model), panel_(panel), windows_(windows),
-      editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())) {}
+      editing_(std::make_unique<QuickPasteCardItemEditing>(model, &panel.messages())),
+      previews_(previewToggleInputs(model, panel)) {}
 
 QuickPasteBrowserInstallation::~QuickPasteBrowserInstallation() = default;
 
@@ -128,7 +148,7 @@ QuickPasteBrowserInstallation::makeImagePreview(AppModel& model) {
   QuickPastePreviewServices services = QuickPastePreviewSetup::services(model);
   auto window = std::make_unique<QuickPastePreviewWindow>(
       *model.screens(), windows_, std::move(services), previewHost(model), ocrHost(model));
-  preview_ = window.get();
+  previews_.setPreviewWindow(window.get());
   return window;
 }
 
@@ -158,7 +178,7 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
     panel_.pinOnScreen(item, frame, nullptr);
   };
   host.deleteItem = [&model, this](const ClipboardItem& item) {
-    if (preview_) preview_->hide();
+    if (QuickPastePreviewWindow* preview = previews_.previewWindow()) preview->hide();
     model.previews().systemQuickLook().hidePreview();
     model.quickPaste().requestAnimatedDeletion(item.id);
   };
@@ -166,7 +186,7 @@ QuickPastePreviewWindowHost QuickPasteBrowserInstallation::previewHost(AppModel&
     return settingValueOr(model.quickPasteDeleteShortcut(), QString());
   };
   host.dismiss = [this, &model] {
-    if (preview_) preview_->hide();
+    if (QuickPastePreviewWindow* preview = previews_.previewWindow()) preview->hide();
     model.previews().systemQuickLook().hidePreview();
   };
   host.panelWidth = [&data] { return double(data.panelFlowState().quickPastePanelWidth()); };
@@ -201,152 +221,6 @@ OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
     return look;
   };
   return ocr;
-}
-
-bool QuickPasteBrowserInstallation::isPreviewEditing() const {
-  return preview_ && preview_->isVisible() && preview_->editModeState().isEditing();
-}
-
-void QuickPasteBrowserInstallation::followSelection(const std::function<void()>& hidePreviews) {
-  if (!preview_ || !preview_->isVisible() || isPreviewEditing()) return;
-  const QList<QuickPasteItemSnapshot>& shown = model_.quickPaste().displayedItems();
-  const qint64 index = model_.quickPaste().selectedIndex();
-  if (index < 0 || index >= shown.size()) return;
-  const QUuid id = shown[index].id;
-  if (preview_->previewedItemID() == id || pendingPreview_ == id) return;
-  // Not the card shown, not the one being read: the toggle shows it.
-  togglePreview(hidePreviews);
-}
-
-void QuickPasteBrowserInstallation::cancelPendingPreview() {
-  ++previewRequest_;
-  pendingPreview_.reset();
-  editWhenShown_.reset();
-}
-
-bool QuickPasteBrowserInstallation::togglePreview(const std::function<void()>& hidePreviews) {
-  const std::optional<QUuid> pending = std::exchange(pendingPreview_, std::nullopt);
-  editWhenShown_.reset();
-  const quint64 request = ++previewRequest_;
-  QuickPasteState& state = model_.quickPaste();
-  const QList<QuickPasteItemSnapshot>& shown = state.displayedItems();
-  const qint64 index = state.selectedIndex();
-  if (index < 0 || index >= shown.size()) return showPreview(std::nullopt, hidePreviews);
-  const QuickPasteItemSnapshot& card = shown[index];
-  // Every item is read off the GUI thread: a picture's bytes (tens of megabytes for a large
-  // one), a file's location (which may be in its bookmark alone) and a text's row (the whole
-  // text, megabytes for a long one; its bytes stay in the store, the preview shows the plain
-  // text). Space again before it lands, or on the item shown, closes instead; a landing after
-  // another toggle, a closing of the previews, a new selection or the panel's hiding shows
-  // nothing.
-  const bool showsIt = preview_ && preview_->isVisible() && preview_->previewedItemID() == card.id;
-  if (pending == card.id || showsIt) {
-    hidePreviews();
-    return true;
-  }
-  pendingPreview_ = card.id;
-  const bool isText = card.contentType != ClipboardContentType::Image &&
-                      card.contentType != ClipboardContentType::File;
-  // A long text takes a while to come: its window shows the loading sign at once.
-  if (isText && card.plainText.size() >= QuickPasteImagePreviewView::kLargeTextLength)
-    showLoadingPreview(card);
-  const auto payload = isText ? QuickPastePanelAssembly::ItemPayload::LeftInStore
-                              : QuickPastePanelAssembly::ItemPayload::Loaded;
-  panel_.readItem(
-      card.id,
-      [this, request, id = card.id, hidePreviews](const std::optional<ClipboardItem>& item) {
-        if (request != previewRequest_ || pendingPreview_ != id) return;
-        pendingPreview_.reset();
-        const std::optional<QUuid> edit = std::exchange(editWhenShown_, std::nullopt);
-        const QList<QuickPasteItemSnapshot>& now = model_.quickPaste().displayedItems();
-        const qint64 selected = model_.quickPaste().selectedIndex();
-        if (!model_.quickPaste().panelShown() || model_.quickPaste().fullscreenBrowserVisible() ||
-            selected < 0 || selected >= now.size() || now[selected].id != id) {
-          if (preview_ && preview_->isLoading()) hidePreviews();
-          return;
-        }
-        if (!item && edit == id && panel_.commands()) panel_.commands()->showFileNotFound();
-        showPreview(item, hidePreviews);
-        if (edit == id && preview_ && preview_->isVisible() && preview_->previewedItemID() == id)
-          preview_->enterEditMode();
-      },
-      payload);
-  return true;
-}
-
-void QuickPasteBrowserInstallation::editWhenShown(const QUuid& id) {
-  if (pendingPreview_ == id) editWhenShown_ = id;
-}
-
-void QuickPasteBrowserInstallation::showLoadingPreview(const QuickPasteItemSnapshot& card) {
-  // The data layer builds the window on first use.
-  if (!model_.quickPasteData().imagePreviewController() || !preview_) return;
-  const PreviewPlace place = previewPlace(card.id);
-  preview_->showLoading(card.contentType, card.plainText, place.anchor, place.display,
-                        place.panelFrame, place.parent);
-  followPanel();
-}
-
-QuickPasteBrowserInstallation::PreviewPlace
-QuickPasteBrowserInstallation::previewPlace(const QUuid& id) const {
-  PreviewPlace place;
-  QuickPastePanelWindowController* window = panel_.windowController();
-  place.panelFrame = window ? std::optional(window->frame()) : std::nullopt;
-  std::optional<QRectF> anchor;
-  if (place.panelFrame && model_.screens())
-    anchor = model_.quickPasteData().cardFrames().onScreen(id, *place.panelFrame,
-                                                           model_.screens()->primaryQtGeometry());
-  place.anchor = anchor ? *anchor : place.panelFrame.value_or(QRectF());
-  place.display = window ? window->screen() : std::nullopt;
-  place.parent = window && window->panel() ? window->panel()->windowHandle() : nullptr;
-  return place;
-}
-
-bool QuickPasteBrowserInstallation::showPreview(const std::optional<ClipboardItem>& item,
-                                                const std::function<void()>& hidePreviews) {
-  QuickPasteDataFeature& data = model_.quickPasteData();
-  // The data layer builds the window on first use.
-  QuickPastePreviewWindow* preview = data.imagePreviewController() ? preview_ : nullptr;
-  QuickPastePreviewKinds kinds;
-  if (item) {
-    kinds = QuickPastePreviewPredicates::previewKinds(
-        *item, QString(), QuickPastePreviewWindowSizing::pictureSize(*item).has_value(), true);
-  }
-  QuickPastePreviewScreen screen;
-  screen.panelVisible = preview && preview->isVisible();
-  screen.panelItemID = preview ? preview->previewedItemID() : std::nullopt;
-  const auto outcome =
-      QuickPastePreviewRules::toggle(item ? std::optional(item->id) : std::nullopt, kinds, screen);
-  if (outcome != QuickPastePreviewOutcome::Show || !preview) {
-    hidePreviews();
-    const QString message = QuickPastePreviewRules::message(outcome);
-    if (!message.isEmpty()) panel_.messages().showBanner(localized(message));
-    return true;
-  }
-  const PreviewPlace place = previewPlace(item->id);
-  if (!preview->show(*item, place.anchor, place.display, place.panelFrame, place.parent)) {
-    hidePreviews();
-    return true;
-  }
-  followPanel();
-  return true;
-}
-
-void QuickPasteBrowserInstallation::followPanel() {
-  // The preview moves with the panel it belongs to.
-  QuickPastePanelWindowController* window = panel_.windowController();
-  QuickPastePreviewWindow* preview = preview_;
-  if (preview && window && window->panel() && followed_ != window->panel()) {
-    followed_ = window->panel();
-    lastPanelPosition_ = followed_->pos();
-    connect(window->panel(), &QuickPastePanel::moved, preview, [this, preview] {
-      const QPoint now = followed_ ? followed_->pos() : lastPanelPosition_;
-      if (preview->isVisible())
-        preview->panel()->move(preview->panel()->pos() + now - lastPanelPosition_);
-      lastPanelPosition_ = now;
-    });
-  }
-  if (followed_) lastPanelPosition_ = followed_->pos();
 }
 
 } // namespace olvu

@@ -2,20 +2,26 @@
 
 #include "app/app_hot_keys.h"
 #include "app/app_model.h"
+#include "features/history/clipboard_history_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "app/launch_at_login_controller.h"
 #include "app/model_hot_key_targets.h"
 #include "app/paste_automation.h"
+#include "quickpaste/feature/quick_paste_appearance_colors.h"
 #include "app/quick_paste_browser_installer.h"
 #include "app/quick_paste_card_grid_installer.h"
+#include "quickpaste/feature/quick_paste_card_grid_leading_edge.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "app/quick_paste_panel_focus_reset.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "app/quick_paste_top_bar_installer.h"
+#include "features/history/stored_item_lookup.h"
 #include "features/applications/applications_feature.h"
-#include "features/history/clipboard_history_feature.h"
+#include "features/applications/file_search_installer.h"
 #include "foundation/app_localization.h"
 #include "lock/quick_paste_lock.h"
 #include "platform/file_manager.h"
 #include "preview/system_quick_look_controller.h"
+#include "quickpaste/assembly/quick_paste_panel_focus_reset.h"
 #include "quickpaste/browser/quick_paste_preview_window.h"
 #include "quickpaste/cards/quick_paste_card_deletion.h"
 #include "quickpaste/cards/quick_paste_card_grid.h"
@@ -28,27 +34,70 @@
 #include "quickpaste/data/quick_paste_panel_chrome_appearance.h"
 #include "quickpaste/data/quick_paste_panel_flows.h"
 #include "quickpaste/data/quick_paste_usage_order_list.h"
-#include "quickpaste/feature/quick_paste_appearance_colors.h"
-#include "quickpaste/feature/quick_paste_card_grid_leading_edge.h"
-#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/panel/main_quick_paste_panel.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 #include "quickpaste/panel/quick_paste_recent_apps_drawer_panel_controller.h"
-#include "quickpaste/preview/item_preview_services.h"
+#include "search/applications_browser_state.h"
 #include "ui/modal_dialogs.h"
 #include "ui/quick_paste_status_toast.h"
 
 #include <QPointer>
-#include <QScopedValueRollback>
 
 namespace olvu {
+
+namespace {
+
+// Whenever the drawer goes down the applications browser starts clear and lets go of the
+// installed applications, their icons in memory and every icon load, so the next opening
+// loads them again.
+QuickPasteRecentAppsDrawer::Hooks recentAppsDrawerHooks(AppModel& model) {
+  ApplicationsFeature& applications = model.applications();
+  return {.clearBrowser = [&applications] { applications.browser().clearSearchAndSelection(); },
+          .releaseApplications =
+              [&applications] {
+                applications.releaseInstalledApplications();
+                if (FileSearchInstaller* search = applications.fileSearch()) {
+                  InstalledApplicationsRefresh& refresh = search->installedApplicationsRefresh();
+                  refresh.forgetLastRefresh();
+                  // Launching, the strip and the ⌃⌥X launcher find applications through the
+                  // list: it is scanned again now, in the background, rather than at the next
+                  // opening.
+                  refresh.refresh(false);
+                }
+              }};
+}
+
+// The reads go to the data layer's page reader, else (before the store's reader exists, or
+// without a data layer) straight to the store.
+QuickPasteItemReadsInputs itemReadsInputs(AppModel& model, QuickPasteDataFeature* data,
+                                          std::function<QuickPasteItemCommands*()> commands) {
+  using Payload = QuickPasteItemReads::ItemPayload;
+  return {.lockArmed = model.quickPasteLockArmed,
+          .pageReader = [data] { return data ? data->pageReader() : nullptr; },
+          .readNow = [&model](const QUuid& id, Payload payload) -> std::optional<ClipboardItem> {
+            const std::optional<StoredClipboardItem> stored =
+                payload == Payload::Loaded ? lookUpStoredItemWithPayload(model, id)
+                                           : lookUpStoredItem(model, id);
+            return stored ? std::optional(stored->object) : std::nullopt;
+          },
+          .commands = std::move(commands),
+          .pasteService = [&model] { return model.pasteAutomation().service(); },
+          .pinning = [data] { return data ? data->pinning() : nullptr; },
+          .ocr = [data] { return data ? data->ocrPresentation() : nullptr; }};
+}
+
+} // namespace
 
 QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteDataFeature* data,
                                                  PanelWindowSystem* windowSystem,
                                                  GlobalPointerMonitor* pointerMonitor)
     : model_(model), data_(data), windowSystem_(windowSystem), pointerMonitor_(pointerMonitor),
-      messages_(model.clock()), qrCode_([&model] { return model.modelContext(); }) {
+      messages_(model.clock()), qrCode_([&model] { return model.modelContext(); }),
+      reads_(itemReadsInputs(model, data, [this] { return commands_.get(); })),
+      drawer_(model.quickPaste(), data ? &data->panelFlowState() : nullptr,
+              recentAppsDrawerHooks(model)),
+      sideWindows_(std::make_unique<QuickPastePanelSideWindows>(model, *this)) {
   auto localized = [&model](const QString& source) {
     return AppLocalization::string(source, model.interfaceLanguagePreference());
   };
@@ -82,6 +131,10 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
             .panelShown = [&model] { return model.quickPaste().panelShown(); }});
   }
   editing_ = std::make_unique<QuickPasteCardItemEditing>(model, &messages_);
+  if (data_) {
+    cardKeys_ = std::make_unique<QuickPastePanelCardKeys>(model, *data_, *this);
+    keys_ = std::make_unique<QuickPastePanelKeyRoute>(model, *data_, *this, *cardKeys_);
+  }
   qrCode_.setHost([this](const QUuid&, const QUrl& link) { return presentQRCode(link); });
   connect(&model.events(), &AppEvents::quickPastePanelHideRequested, this,
           [this](const QString& reason) { hidePanel(reason); });
@@ -107,9 +160,9 @@ QuickPastePanelAssembly::QuickPastePanelAssembly(AppModel& model, QuickPasteData
     factories.panel = [this] { return makePanel(); };
     browser_ = std::make_unique<QuickPasteBrowserInstallation>(model, *this, *windowSystem_);
     browser_->addFactories(factories);
-    installPinnedWindows();
+    sideWindows_->installPinnedWindows();
     data_->setWindowFactories(std::move(factories));
-    installRecentAppsDrawer();
+    drawer_.install(model.clock(), windowSystem_);
   }
 }
 
@@ -148,10 +201,12 @@ std::unique_ptr<QuickPastePanelController> QuickPastePanelAssembly::makePanel() 
         environment, int(values.windowCornerRadius),
         [keyHandler, self = QPointer<QuickPastePanelAssembly>(this)](QKeyEvent& event) {
           if (!keyHandler) return false;
-          std::optional<QScopedValueRollback<quint32>> time;
-          if (self) time.emplace(self->panelKeyTime_, quint32(event.timestamp()));
           // Inside Olvu ⌘ is Ctrl, as the key map's labels mean it.
-          return keyHandler(HotKeyEvent::fromQt(event, KeyMappingContext::InApp));
+          const auto handle = [&] {
+            return keyHandler(HotKeyEvent::fromQt(event, KeyMappingContext::InApp));
+          };
+          if (!self || !self->keys_) return handle();
+          return self->keys_->handleAt(quint32(event.timestamp()), handle);
         },
         [targetScreen]() -> std::optional<quint32> {
           if (!targetScreen) return std::nullopt;
@@ -196,8 +251,7 @@ void QuickPastePanelAssembly::panelBuilt() {
   // Each arming or disarming starts the card afresh; a link shown as a QR code goes with the
   // lock, so nothing of the history is readable behind it.
   model_.quickPasteShowsLaunchAtLoginPrompt.observe(context, [this] {
-    launchAtLoginPromptShownAt_ =
-        model_.quickPasteShowsLaunchAtLoginPrompt() && serverTime_ ? serverTime_() : 0;
+    if (keys_) keys_->launchAtLoginPromptChanged(model_.quickPasteShowsLaunchAtLoginPrompt());
   });
   model_.quickPasteLockArmed.observe(context, [this] {
     model_.quickPasteLock().refreshQuickPasteBiometricAvailability();
@@ -209,25 +263,7 @@ void QuickPastePanelAssembly::panelBuilt() {
     if (browser_) browser_->followSelection([this] { hidePreviews(); });
   });
   pushViewState();
-  if (panelView) {
-    connect(panelView, &QuickPastePanelView::quitCancelled, this,
-            [&flow] { flow.quickPasteShowsQuitConfirmation.set(false); });
-    connect(panelView, &QuickPastePanelView::launchAtLoginPromptDismissed, this,
-            [this] { model_.quickPasteShowsLaunchAtLoginPrompt.set(false); });
-    connect(panelView, &QuickPastePanelView::launchAtLoginEnableRequested, this, [this] {
-      model_.quickPasteShowsLaunchAtLoginPrompt.set(false);
-      model_.launchAtLoginController().setLaunchAtLoginEnabled(true);
-    });
-    connect(panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
-            [this] { setQRCodeURL(std::nullopt); });
-    connect(panelView, &QuickPastePanelView::unlockRequested, this,
-            [this] { model_.quickPasteLock().unlockQuickPasteWithDeviceOwnerAuthentication(); });
-    connect(panelView, &QuickPastePanelView::lockBackgroundClicked, this,
-            [this] { hidePanel(QStringLiteral("lock-background-click")); });
-    connect(panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
-      if (QuickPastePanelFlows* flows = data_->panelFlows()) flows->confirmQuickPasteQuit();
-    });
-  }
+  if (panelView) connectPanelView(*panelView);
   if (window_) {
     QuickPasteCardGrid* grid = installQuickPasteCardGrid(
         model_, *MainQuickPastePanel::view(*window_),
@@ -241,9 +277,30 @@ void QuickPastePanelAssembly::panelBuilt() {
               &QuickPasteCardGrid::setShowsFooterByteCount);
       if (panelView) connectProtectedDeletion(*panelView, *grid);
       if (panelView) installQuickPasteCardGridLeadingEdge(model_.quickPaste(), *panelView, *grid);
-      if (topBar_) installQuickPastePanelFocusReset(model_, *topBar_, *grid);
+      if (topBar_) installQuickPastePanelFocusReset(focusResetInputs(), *topBar_, *grid);
     }
   }
+}
+
+void QuickPastePanelAssembly::connectPanelView(QuickPastePanelView& panelView) {
+  QuickPastePanelFlowState& flow = data_->panelFlowState();
+  connect(&panelView, &QuickPastePanelView::quitCancelled, this,
+          [&flow] { flow.quickPasteShowsQuitConfirmation.set(false); });
+  connect(&panelView, &QuickPastePanelView::launchAtLoginPromptDismissed, this,
+          [this] { model_.quickPasteShowsLaunchAtLoginPrompt.set(false); });
+  connect(&panelView, &QuickPastePanelView::launchAtLoginEnableRequested, this, [this] {
+    model_.quickPasteShowsLaunchAtLoginPrompt.set(false);
+    model_.launchAtLoginController().setLaunchAtLoginEnabled(true);
+  });
+  connect(&panelView, &QuickPastePanelView::qrCodeCloseRequested, this,
+          [this] { setQRCodeURL(std::nullopt); });
+  connect(&panelView, &QuickPastePanelView::unlockRequested, this,
+          [this] { model_.quickPasteLock().unlockQuickPasteWithDeviceOwnerAuthentication(); });
+  connect(&panelView, &QuickPastePanelView::lockBackgroundClicked, this,
+          [this] { hidePanel(QStringLiteral("lock-background-click")); });
+  connect(&panelView, &QuickPastePanelView::quitConfirmed, this, [this] {
+    if (QuickPastePanelFlows* flows = data_->panelFlows()) flows->confirmQuickPasteQuit();
+  });
 }
 
 void QuickPastePanelAssembly::connectProtectedDeletion(QuickPastePanelView& panelView,
@@ -360,6 +417,29 @@ void QuickPastePanelAssembly::showForSettingsPreview() {
 void QuickPastePanelAssembly::hidePanel(const QString& reason) {
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)
     flows->hideQuickPastePanel(reason);
+}
+
+void QuickPastePanelAssembly::setModalDialogs(std::unique_ptr<ModalDialogs> dialogs) {
+  sideWindows_->setModalDialogs(std::move(dialogs));
+}
+
+void QuickPastePanelAssembly::hidePreviews() {
+  // A preview whose item is still being read never shows.
+  if (browser_) browser_->cancelPendingPreview();
+  if (QuickPasteImagePreviewPanelController* preview = data_->builtImagePreviewController())
+    preview->hide();
+  model_.previews().systemQuickLook().hidePreview();
+}
+
+QuickPastePanelFocusResetInputs QuickPastePanelAssembly::focusResetInputs() {
+  return {.lockArmed = model_.quickPasteLockArmed,
+          .showsLaunchAtLoginPrompt = model_.quickPasteShowsLaunchAtLoginPrompt,
+          .lock = model_.quickPasteLock(),
+          .state = model_.quickPaste(),
+          .flow = data_->panelFlowState(),
+          .flows = [data = data_] { return data->panelFlows(); },
+          .inlineResults = model_.applications().inlineResults(),
+          .hideRecentAppsDrawer = [this] { hideRecentAppsDrawer(false); }};
 }
 
 bool QuickPastePanelAssembly::hasItemWindow(QuickPasteCardMenuCommand command) const {

@@ -2,8 +2,6 @@
 
 #include "app/app_model.h"
 #include "app/quick_paste_panel_assembly.h"
-#include "app/quick_paste_panel_popup_hold.h"
-#include "app/quick_paste_search_overlays_installer.h"
 #include "capture/clipboard_recording_pause.h"
 #include "features/applications/applications_feature.h"
 #include "features/applications/file_search_installer.h"
@@ -13,6 +11,8 @@
 #include "foundation/notification_center.h"
 #include "lock/quick_paste_lock.h"
 #include "model/default_shortcuts.h"
+#include "platform/linux/freedesktop_file_manager.h"
+#include "quickpaste/assembly/quick_paste_search_overlays.h"
 #include "quickpaste/data/quick_paste_appearance_palette.h"
 #include "quickpaste/data/quick_paste_custom_categories.h"
 #include "quickpaste/data/quick_paste_inline_file_search.h"
@@ -25,6 +25,7 @@
 #include "quickpaste/feature/quick_paste_appearance_colors.h"
 #include "quickpaste/feature/quick_paste_data_feature.h"
 #include "quickpaste/feature/quick_paste_palette_observer.h"
+#include "quickpaste/panel/quick_paste_panel_popup_hold.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/searchbar/category_tabs_view.h"
 #include "quickpaste/searchbar/custom_category_editor.h"
@@ -39,6 +40,7 @@
 #include "quickpaste/searchbar/quick_paste_top_bar.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
 #include "quickpaste/searchbar/update_prompt_button.h"
+#include "search/file_search_opening.h"
 #include "ui/interface_font.h"
 
 #include <QDesktopServices>
@@ -56,6 +58,34 @@ namespace {
 constexpr const char* kTutorialUrl = "https://olvu.app/guide";
 
 constexpr const char* kProductUrl = "https://olvu.app";
+
+void holdPanelWhileOpen(AppModel& model, QWidget* popup) {
+  holdQuickPastePanelWhileOpen(model.quickPastePanel().windowController(), popup);
+}
+
+// The overlays over the model's panel state and applications.
+QuickPasteSearchOverlaysInputs searchOverlaysInputs(AppModel& model) {
+  ApplicationsFeature& apps = model.applications();
+  auto files = std::make_shared<FreedesktopFileManager>();
+  return {
+      .clock = model.clock(),
+      .state = model.quickPaste(),
+      .flow = model.quickPasteData().panelFlowState(),
+      .lockArmed = model.quickPasteLockArmed,
+      .inlineResults = apps.inlineResults(),
+      .icons = apps.icons(),
+      .installedApplications = apps.installedApplications,
+      .recentApps = [&apps] { return apps.recentApps(); },
+      .visibleRecentApplications =
+          [&apps](qsizetype limit) {
+            return apps.visibleRecentApplicationsForQuickPasteStrip(limit);
+          },
+      .launchRecentApp = [&apps](const QString& bundleId) { apps.launchRecentApp(bundleId); },
+      .openSearchScopeSettings =
+          [&model] { model.quickPastePanel().openSettingsWindow(QStringLiteral("authorization")); },
+      .revealFile = [files](const QUrl& url) { revealFileSearchURL(url, *files); },
+      .holdPanelWhileOpen = [&model](QWidget* popup) { holdPanelWhileOpen(model, popup); }};
+}
 
 // The search's requests carried out by the model's data layer and the app's file search.
 class ModelSearchServices final : public QuickPasteSearchServices {
@@ -155,8 +185,9 @@ public:
     installUpdatePrompt(bar, model, std::move(outside));
     // The window is handed to the data layer after the panel is built: asked for when needed.
     overlays_ = installQuickPasteSearchOverlays(
-        view, [&model] { return model.quickPastePanel().windowController(); }, model, controller_,
-        [this] { return services_.existingFileSearch(); }, bar->field());
+        view, [&model] { return model.quickPastePanel().windowController(); },
+        searchOverlaysInputs(model), controller_, [this] { return services_.existingFileSearch(); },
+        bar->field());
     services_.fileSearchChanged = [this] {
       if (overlays_) overlays_->refresh();
     };
@@ -197,7 +228,7 @@ private:
                        selectFilter(model, filter);
                      });
     QObject::connect(tabs, &CategoryTabsView::menuOpening, topBar_,
-                     [&model](QMenu* menu) { holdQuickPastePanelWhileOpen(model, menu); });
+                     [&model](QMenu* menu) { holdPanelWhileOpen(model, menu); });
   }
 
   // The categories, shortcuts, recording pause and panel width the bar and tools show.
@@ -485,7 +516,7 @@ public:
     actions.openOverflowMenu = [this, &model] {
       model.quickPaste().recentAppsDrawerVisible.set(false);
       QMenu* menu = buildQuickPasteOverflowMenu(overflowActions(model), topBar_);
-      holdQuickPastePanelWhileOpen(model, menu);
+      holdPanelWhileOpen(model, menu);
       menu->popup(QCursor::pos());
     };
     return actions;

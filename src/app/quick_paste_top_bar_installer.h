@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quickpaste/assembly/quick_paste_top_bar_installation.h"
+
 #include <functional>
 #include <memory>
 
@@ -7,8 +9,6 @@ namespace olvu {
 
 class AppModel;
 class QuickPastePanelView;
-class QuickPasteSearchController;
-class QuickPasteTopBar;
 template <class T> class Published;
 
 // What the top bar takes from outside the panel: the updater's "an update is downloaded and
@@ -19,19 +19,8 @@ struct QuickPasteTopBarServices {
   std::function<void()> installReadyUpdate;
 };
 
-// The panel's top bar as the running app builds it: the search bar, the category tabs and
-// the tools slot in the panel view's top-bar slot, the search controller over the model's
-// paging, search-mode switch, inline application results and recent-applications state.
-// Lives as long as the panel view.
-class QuickPasteTopBarInstallation {
-public:
-  virtual ~QuickPasteTopBarInstallation() = default;
-  virtual QuickPasteTopBar& topBar() const = 0;
-  virtual QuickPasteSearchController& searchController() const = 0;
-  // The default category's tab shows, and its cards unless they are shown already.
-  virtual void showDefaultCategory() = 0;
-};
-
+// The panel's top bar as the running app builds it, over the model (the installation's
+// interface: quickpaste/assembly/quick_paste_top_bar_installation.h).
 std::unique_ptr<QuickPasteTopBarInstallation>
 installQuickPasteTopBar(QuickPastePanelView& view, AppModel& model,
                         QuickPasteTopBarServices services = {});

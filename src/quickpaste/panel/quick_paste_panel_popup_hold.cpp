@@ -1,7 +1,5 @@
-#include "app/quick_paste_panel_popup_hold.h"
+#include "quickpaste/panel/quick_paste_panel_popup_hold.h"
 
-#include "app/app_model.h"
-#include "app/quick_paste_panel_assembly.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
 
 #include <QPointer>
@@ -11,9 +9,8 @@ namespace olvu {
 
 using namespace std::chrono_literals;
 
-void holdQuickPastePanelWhileOpen(AppModel& model, QWidget* popup) {
-  const QPointer<QuickPastePanelWindowController> window =
-      model.quickPastePanel().windowController();
+void holdQuickPastePanelWhileOpen(QuickPastePanelWindowController* panelWindow, QWidget* popup) {
+  const QPointer<QuickPastePanelWindowController> window = panelWindow;
   if (!window || !popup) return;
   window->beginContextMenuInteraction();
   QObject::connect(popup, &QObject::destroyed, window, [window] {

@@ -1,9 +1,8 @@
-// The windows beside the panel that other parts of the app reach through it: the settings
-// window opened on a page, the standalone file-search window hidden, the modal dialogs of the
-// file-search and settings flows, the pinned windows' hooks.
+#include "app/quick_paste_panel_side_windows.h"
 
 #include "app/app_model.h"
 #include "app/paste_automation.h"
+#include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/quick_paste_preview_services.h"
 #include "features/applications/applications_feature.h"
@@ -31,25 +30,31 @@ const QString kPinnedPasteFailedText = QStringLiteral("粘贴失败");
 
 } // namespace
 
-ModalDialogs& QuickPastePanelAssembly::modalDialogs() {
+QuickPastePanelSideWindows::QuickPastePanelSideWindows(AppModel& model,
+                                                       QuickPastePanelAssembly& panel)
+    : model_(model), panel_(panel) {}
+
+QuickPastePanelSideWindows::~QuickPastePanelSideWindows() = default;
+
+ModalDialogs& QuickPastePanelSideWindows::modalDialogs() {
   if (!modalDialogs_) modalDialogs_ = std::make_unique<QtModalDialogs>();
   return *modalDialogs_;
 }
 
-void QuickPastePanelAssembly::setModalDialogs(std::unique_ptr<ModalDialogs> dialogs) {
+void QuickPastePanelSideWindows::setModalDialogs(std::unique_ptr<ModalDialogs> dialogs) {
   modalDialogs_ = std::move(dialogs);
 }
 
-void QuickPastePanelAssembly::openSettingsWindow(const QString& destination) {
+void QuickPastePanelSideWindows::openSettingsWindow(const QString& destination) {
   if (model_.quickPasteLockArmed()) {
-    showPanel();
+    panel_.showPanel();
     Q_EMIT model_.events().quickPasteStatusToastRequested(
         model_.localizedString(QStringLiteral("请先解锁")), true);
     return;
   }
   Q_EMIT model_.events().settingsWindowPresentationChanged(true);
   model_.pendingSettingsNavigationDestinationRawValue.set(destination);
-  hidePanel(QStringLiteral("open-settings"));
+  panel_.hidePanel(QStringLiteral("open-settings"));
   // Hiding the stack panel re-arms its Control trigger and lets go of loaded items later.
   model_.feature<StackFeature>()->hideStackPanel();
   // A second request before the first posted replaces it: one window, the latest page.
@@ -60,7 +65,7 @@ void QuickPastePanelAssembly::openSettingsWindow(const QString& destination) {
   openSettingsTimer_->start(kOpenSettingsDelay);
 }
 
-void QuickPastePanelAssembly::hideFileSearchWindow() {
+void QuickPastePanelSideWindows::hideFileSearchWindow() {
   FileSearchInstaller* search = model_.applications().fileSearch();
   FileSearchPanelController* panel = search ? search->existingFileSearchPanelController() : nullptr;
   const bool shown = panel && panel->panel().isVisible();
@@ -69,7 +74,7 @@ void QuickPastePanelAssembly::hideFileSearchWindow() {
   if (panel) panel->hide();
 }
 
-void QuickPastePanelAssembly::installPinnedWindows() {
+void QuickPastePanelSideWindows::installPinnedWindows() {
   auto* pinned = model_.feature<PinnedWindowsFeature>();
   if (!pinned) return;
   AppModel* m = &model_;
@@ -89,8 +94,8 @@ void QuickPastePanelAssembly::installPinnedWindows() {
 
 // Pasted as plain text from the item read whole; a paste that lands keeps capture from
 // recording it again for 2 s. A text that fails says so plainly (no file is involved).
-void QuickPastePanelAssembly::pastePinnedItem(const ClipboardItem& item) {
-  whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
+void QuickPastePanelSideWindows::pastePinnedItem(const ClipboardItem& item) {
+  panel_.whenItemIsRead(item.id, nullptr, true, [this](const ClipboardItem& stored) {
     PasteAutomationGate* gate = model_.pasteAutomation().gate();
     const QuickPasteAutomationResult result =
         gate ? gate->pasteItem(stored, PasteFormat::PlainText) : QuickPasteAutomationResult::Failed;
@@ -98,13 +103,15 @@ void QuickPastePanelAssembly::pastePinnedItem(const ClipboardItem& item) {
         result == QuickPasteAutomationResult::Copied)
       model_.history().suppressCaptureOfContentHash(stored.contentHash);
     if (result == QuickPasteAutomationResult::Failed)
-      messages_.showToast(AppLocalization::currentString(kPinnedPasteFailedText), true);
+      panel_.messages().showToast(AppLocalization::currentString(kPinnedPasteFailedText), true);
   });
 }
 
-PinnedQuickPasteItemView* QuickPastePanelAssembly::makePinnedItemView(const ClipboardItem& item,
-                                                                      std::function<void()> close) {
-  QuickPastePreviewActions actions = QuickPastePreviewSetup::itemActions(model_, *this, *editing_);
+PinnedQuickPasteItemView*
+QuickPastePanelSideWindows::makePinnedItemView(const ClipboardItem& item,
+                                               std::function<void()> close) {
+  QuickPastePreviewActions actions =
+      QuickPastePreviewSetup::itemActions(model_, panel_, panel_.editing());
   actions.onPaste = [this](const ClipboardItem& shown) { pastePinnedItem(shown); };
   actions.onClose = std::move(close);
   QuickPastePreviewInputs inputs;

@@ -1,15 +1,10 @@
-#include "app/quick_paste_search_overlays_installer.h"
+#include "quickpaste/assembly/quick_paste_search_overlays.h"
 
-#include "app/app_model.h"
-#include "app/quick_paste_panel_assembly.h"
-#include "app/quick_paste_panel_popup_hold.h"
-#include "features/applications/applications_feature.h"
-#include "foundation/notification_center.h"
-#include "platform/linux/freedesktop_file_manager.h"
+#include "foundation/published.h"
 #include "quickpaste/data/quick_paste_inline_file_search.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_flow_state.h"
-#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/data/quick_paste_state.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_panel_view.h"
 #include "quickpaste/panel/quick_paste_panel_window_controller.h"
@@ -19,7 +14,6 @@
 #include "quickpaste/searchbar/recent_applications_strip_metrics.h"
 #include "quickpaste/searchbar/recent_applications_strip_view.h"
 #include "search/application_icon_cache.h"
-#include "search/file_search_opening.h"
 #include "search/recent_app_collections.h"
 
 #include <QMessageBox>
@@ -42,25 +36,25 @@ QIcon iconOf(const QImage& image) {
 class Installation final : public QuickPasteSearchOverlaysInstallation {
 public:
   Installation(QuickPastePanelView& view, std::function<QuickPastePanelWindowController*()> window,
-               AppModel& model, QuickPasteSearchController& search,
+               QuickPasteSearchOverlaysInputs inputs, QuickPasteSearchController& search,
                std::function<const QuickPasteInlineFileSearch*()> fileSearch, QWidget* searchField)
-      : view_(&view), window_(std::move(window)), model_(model), search_(search),
+      : view_(&view), window_(std::move(window)), in_(std::move(inputs)), search_(search),
         fileSearch_(std::move(fileSearch)) {
     results_ = new InlineSearchResultsView(&view);
     results_->keepKeyboardWith(searchField);
-    results_->enableRowButtonHints(model.clock());
-    results_->enableMotion(model.clock());
+    results_->enableRowButtonHints(in_.clock);
+    results_->enableMotion(in_.clock);
     results_->hide();
     strip_ = new RecentApplicationsStripView(&view);
     strip_->hide();
     // The strip's room comes first and its drawing a frame later; on the way out the drawing
     // goes first and the room after the animation.
-    stripPhases_ = std::make_unique<RecentApplicationsStripPhases>(model.clock(), [this] {
+    stripPhases_ = std::make_unique<RecentApplicationsStripPhases>(in_.clock, [this] {
       if (!inPhaseUpdate_) refresh();
     });
-    connectResults(model.applications().inlineResults());
+    connectResults(in_.inlineResults);
     connectStrip();
-    observeInputs(model, search);
+    observeInputs(search);
     refresh();
   }
 
@@ -72,9 +66,8 @@ public:
 
   void refresh() override {
     if (!view_ || !results_ || !strip_) return;
-    QuickPastePanelFlowState& flow = model_.quickPasteData().panelFlowState();
-    const bool blocked =
-        model_.quickPasteLockArmed() || model_.quickPaste().recentAppsDrawerVisible();
+    QuickPastePanelFlowState& flow = in_.flow;
+    const bool blocked = in_.lockArmed() || in_.state.recentAppsDrawerVisible();
     const InlineSearchOverlayFacts facts = overlayFacts();
     const bool showsResults =
         InlineSearchOverlay::shows(facts, blocked, flow.quickPasteInlineSearchOverlayDismissed());
@@ -101,7 +94,7 @@ private:
                          inline_.launchFileSelection();
                      });
     QObject::connect(results_, &InlineSearchResultsView::openSearchScopeSettings, results_, [this] {
-      model_.quickPastePanel().openSettingsWindow(QStringLiteral("authorization"));
+      if (in_.openSearchScopeSettings) in_.openSearchScopeSettings();
     });
     QObject::connect(
         results_, &InlineSearchResultsView::rowActionRequested, results_,
@@ -110,7 +103,7 @@ private:
           if (action == InlineSearchResultsView::RowAction::Open) {
             inline_.launchFileSelection();
           } else {
-            revealFileSearchURL(inline_.fileResultURLsByID().value(id), files_);
+            if (in_.revealFile) in_.revealFile(inline_.fileResultURLsByID().value(id));
           }
         });
     // Another file-search pick searches the same query again from a clean list, keeping the
@@ -131,30 +124,33 @@ private:
     QObject::connect(strip_, &RecentApplicationsStripView::launchRequested, strip_,
                      [this](const QString& bundleId) {
                        closeStripAndDrawer();
-                       model_.applications().launchRecentApp(bundleId);
+                       if (in_.launchRecentApp) in_.launchRecentApp(bundleId);
                      });
     QObject::connect(strip_, &RecentApplicationsStripView::questionOpening, strip_,
-                     [this](QWidget* question) { holdQuickPastePanelWhileOpen(model_, question); });
+                     [this](QWidget* question) {
+                       if (in_.holdPanelWhileOpen) in_.holdPanelWhileOpen(question);
+                     });
     QObject::connect(strip_, &RecentApplicationsStripView::stopTrackingRequested, strip_,
                      [this](const QString& bundleId) {
                        closeStripAndDrawer();
-                       if (RecentAppCollections* recent = model_.applications().recentApps())
+                       if (RecentAppCollections* recent =
+                               in_.recentApps ? in_.recentApps() : nullptr)
                          recent->moveRecentApps({bundleId}, true);
                      });
   }
 
   // What the overlays show follows the search, the inline results, the lock and the drawer.
-  void observeInputs(AppModel& model, QuickPasteSearchController& search) {
-    QuickPasteInlineResults& inline_ = model.applications().inlineResults();
+  void observeInputs(QuickPasteSearchController& search) {
+    QuickPasteInlineResults& inline_ = in_.inlineResults;
     const auto again = [this] { refresh(); };
-    QuickPastePanelFlowState& flow = model.quickPasteData().panelFlowState();
+    QuickPastePanelFlowState& flow = in_.flow;
     for (PublishedSignal* s : std::initializer_list<PublishedSignal*>{
              &flow.quickPasteSearchMode, &flow.searchText, &flow.quickPastePanelWidth,
              &flow.quickPasteInlineSearchOverlayDismissed,
              &flow.isQuickPasteRecentApplicationsStripVisible, &inline_.applicationQuery,
              &inline_.applicationResultBundleIDs, &inline_.selectedApplicationBundleID,
-             &inline_.fileResultIDs, &inline_.selectedFileResultID, &model.quickPasteLockArmed,
-             &model.quickPaste().recentAppsDrawerVisible})
+             &inline_.fileResultIDs, &inline_.selectedFileResultID, &in_.lockArmed,
+             &in_.state.recentAppsDrawerVisible})
       s->observe(results_, again);
     QObject::connect(&search, &QuickPasteSearchController::stateChanged, results_, again);
     // The search keeps the loading body's height from what is shown now.
@@ -162,10 +158,10 @@ private:
       if (!results_ || !results_->isVisible()) return std::nullopt;
       return InlineSearchOverlay::bodyHeight(overlayFacts());
     });
-    if (RecentAppCollections* recent = model.applications().recentApps())
+    if (RecentAppCollections* recent = in_.recentApps ? in_.recentApps() : nullptr)
       QObject::connect(recent, &RecentAppCollections::recentAppsChanged, strip_, again);
     // Whether a record still resolves to an application depends on the scan's list.
-    model.applications().installedApplications.observe(strip_, again);
+    in_.installedApplications.observe(strip_, again);
   }
 
   // The strip's phases for whether it is presented; true while its drawing shows.
@@ -221,9 +217,8 @@ private:
     if (showsStrip) {
       const int capacity = RecentApplicationsStripMetrics::capacity(state.panelWidth);
       QList<RecentApplicationEntry> entries;
-      ApplicationIconCache& icons = model_.applications().icons();
-      for (const RecentAppRecord& record :
-           model_.applications().visibleRecentApplicationsForQuickPasteStrip(capacity))
+      ApplicationIconCache& icons = in_.icons;
+      for (const RecentAppRecord& record : in_.visibleRecentApplications(capacity))
         entries << RecentApplicationEntry{record.bundleId, record.appName,
                                           iconOf(icons.icon(record.bundleId))};
       strip_->setEntries(entries, state.panelWidth);
@@ -240,12 +235,10 @@ private:
     }
   }
 
-  QuickPasteSearchMode mode() const {
-    return model_.quickPasteData().panelFlowState().quickPasteSearchMode();
-  }
+  QuickPasteSearchMode mode() const { return in_.flow.quickPasteSearchMode(); }
 
   InlineSearchOverlayFacts overlayFacts() const {
-    QuickPasteInlineResults& inline_ = model_.applications().inlineResults();
+    QuickPasteInlineResults& inline_ = in_.inlineResults;
     InlineSearchOverlayFacts f;
     f.mode = mode();
     f.trimmedQuery = search_.trimmedQuery();
@@ -269,10 +262,10 @@ private:
   }
 
   QList<InlineSearchResultRow> rows(const InlineSearchOverlayFacts& facts) const {
-    QuickPasteInlineResults& inline_ = model_.applications().inlineResults();
+    QuickPasteInlineResults& inline_ = in_.inlineResults;
     QList<InlineSearchResultRow> out;
     if (facts.mode == QuickPasteSearchMode::Application) {
-      ApplicationIconCache& icons = model_.applications().icons();
+      ApplicationIconCache& icons = in_.icons;
       for (const InstalledApplicationRecord& app : inline_.applicationResults())
         out << InlineSearchResultRow::application(app.bundleId, app.appName,
                                                   iconOf(icons.icon(app.bundleId)));
@@ -291,7 +284,7 @@ private:
   }
 
   void select(const QString& id) {
-    QuickPasteInlineResults& inline_ = model_.applications().inlineResults();
+    QuickPasteInlineResults& inline_ = in_.inlineResults;
     if (mode() == QuickPasteSearchMode::Application)
       inline_.selectedApplicationBundleID.set(id);
     else
@@ -299,8 +292,8 @@ private:
   }
 
   void closeStripAndDrawer() {
-    model_.quickPaste().recentAppsDrawerVisible.set(false);
-    model_.quickPasteData().panelFlowState().isQuickPasteRecentApplicationsStripVisible.set(false);
+    in_.state.recentAppsDrawerVisible.set(false);
+    in_.flow.isQuickPasteRecentApplicationsStripVisible.set(false);
   }
 
   // One icon read at a time; each answer shows and asks for the next.
@@ -310,7 +303,7 @@ private:
       if (!entry.icon.isNull() || triedIcons_.contains(entry.bundleId)) continue;
       triedIcons_.insert(entry.bundleId);
       iconLoading_ = true;
-      model_.applications().icons().loadIconFromDisk(entry.bundleId, strip_, [this](const QImage&) {
+      in_.icons.loadIconFromDisk(entry.bundleId, strip_, [this](const QImage&) {
         iconLoading_ = false;
         refresh();
       });
@@ -320,7 +313,7 @@ private:
 
   QPointer<QuickPastePanelView> view_;
   std::function<QuickPastePanelWindowController*()> window_;
-  AppModel& model_;
+  QuickPasteSearchOverlaysInputs in_;
   QuickPasteSearchController& search_;
   std::function<const QuickPasteInlineFileSearch*()> fileSearch_;
   QPointer<InlineSearchResultsView> results_;
@@ -328,7 +321,6 @@ private:
   std::unique_ptr<RecentApplicationsStripPhases> stripPhases_;
   bool stripPresented_ = false;
   bool inPhaseUpdate_ = false;
-  FreedesktopFileManager files_;
   QSet<QString> triedIcons_;
   bool iconLoading_ = false;
 };
@@ -337,9 +329,9 @@ private:
 
 std::unique_ptr<QuickPasteSearchOverlaysInstallation> installQuickPasteSearchOverlays(
     QuickPastePanelView& view, std::function<QuickPastePanelWindowController*()> window,
-    AppModel& model, QuickPasteSearchController& search,
+    QuickPasteSearchOverlaysInputs inputs, QuickPasteSearchController& search,
     std::function<const QuickPasteInlineFileSearch*()> fileSearch, QWidget* searchField) {
-  return std::make_unique<Installation>(view, std::move(window), model, search,
+  return std::make_unique<Installation>(view, std::move(window), std::move(inputs), search,
                                         std::move(fileSearch), searchField);
 }
 
