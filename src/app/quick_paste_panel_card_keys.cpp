@@ -2,9 +2,7 @@
 #include "app/quick_paste_panel_card_keys.h"
 
 #include "app/app_model.h"
-#include "quickpaste/preview/item_preview_services.h"
 #include "app/quick_paste_card_item_edits.h"
-#include "quickpaste/feature/quick_paste_data_feature.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "features/history/stored_item_lookup.h"
 #include "quickpaste/assembly/quick_paste_top_bar_installation.h"
@@ -17,6 +15,8 @@
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/data/quick_paste_pinning.h"
 #include "quickpaste/data/quick_paste_state.h"
+#include "quickpaste/feature/quick_paste_data_feature.h"
+#include "quickpaste/preview/item_preview_services.h"
 #include "quickpaste/searchbar/quick_paste_search_controller.h"
 
 #include <QClipboard>
