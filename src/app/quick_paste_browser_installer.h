@@ -65,7 +65,7 @@ private:
   QuickPastePanelAssembly& panel_;
   PanelWindowSystem& windows_;
   QuickPasteFullscreenBrowserWindow* browser_ = nullptr; // owned by the data layer
-  std::unique_ptr<QuickPasteCardItemEditing> editing_; // the preview's text saves
+  std::unique_ptr<QuickPasteCardItemEditing> editing_;   // the preview's text saves
   QuickPastePreviewToggle previews_;
 };
 
