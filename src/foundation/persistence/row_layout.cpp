@@ -1,6 +1,7 @@
 #include "foundation/persistence/row_layout.h"
 
 #include "foundation/persistence/schema_mapping.h"
+#include "foundation/persistence/sqlite_database.h"
 
 #include <algorithm>
 
