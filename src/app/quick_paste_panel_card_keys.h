@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/quick_paste_item_snapshot.h"
 #include "quickpaste/commands/quick_paste_card_file_text.h"
 #include "quickpaste/commands/quick_paste_key_map.h"
 
