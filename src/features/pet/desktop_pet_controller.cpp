@@ -155,6 +155,8 @@ void DesktopPetController::stopTimers() {
   liveliness_->stopPointerReads();
   idleTimer_.reset();
   liveliness_->stopLockWink();
+  // A blink under way would wake the app once more to draw a pet no longer shown.
+  liveliness_->resetAmbientBlink();
 }
 
 double DesktopPetController::secondsSince(const QDateTime& t) const {

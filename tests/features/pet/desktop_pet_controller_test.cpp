@@ -334,6 +334,17 @@ TEST_F(DesktopPetControllerTest, TheWindowPaintsTheRewardMarkAboveTheBody) {
   EXPECT_GT(white, 50); // the "+1"
 }
 
+TEST_F(DesktopPetControllerTest, TurnedOffMidBlinkItLeavesNoTimerBehind) {
+  pet.liveliness().setRandom([](int lo, int) { return lo; }); // 10 ticks, then a double blink
+  pet.applySettings(on());
+  clock.advance(1980ms); // the eyes close; the blink's next step is due
+  ASSERT_EQ(pet.liveliness().ambientFrameIndex(), 1);
+  DesktopPetSettings off = on();
+  off.enabled = false;
+  pet.applySettings(off);
+  EXPECT_EQ(clock.activeTimerCount(), 0);
+}
+
 TEST_F(DesktopPetControllerTest, BlinksComeFromTheRandomSourceOnceOrTwice) {
   pet.liveliness().setRandom([](int lo, int) { return lo; }); // 10 ticks, then a double blink
   pet.applySettings(on());
