@@ -40,6 +40,7 @@ struct FlowsOver100k {
         .fullscreenBrowser = [this] { return &browser; },
         .builtFullscreenBrowser = [this] { return &browser; },
         .imagePreview = [this] { return &preview; },
+        .buildImagePreview = [this] { return &preview; },
         .presentationScreen = [] { return std::optional<DisplayInfo>(); },
         .displays = [] { return QList<DisplayInfo>(); },
         .refreshLastExternalFrontmostApplication = nullptr,

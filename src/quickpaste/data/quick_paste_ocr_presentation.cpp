@@ -84,8 +84,9 @@ void QuickPasteOCRPresentation::showOCRResultForItem(const ClipboardItem& item) 
 
 void QuickPasteOCRPresentation::present(const QString& text, const QRectF& frame,
                                         const QString& emptyStateTitle) {
+  // The recognised text shows in the preview's window: built here when it never was.
   QuickPasteImagePreviewPanelController* preview =
-      context_.imagePreview ? context_.imagePreview() : nullptr;
+      context_.buildImagePreview ? context_.buildImagePreview() : nullptr;
   if (!preview) return;
   preview->hide();
   OCRResultPanelController& result = preview->ocrResultController();

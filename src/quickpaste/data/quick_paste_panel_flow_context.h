@@ -70,7 +70,10 @@ struct QuickPastePanelFlowContext {
   std::function<QuickPasteFullscreenBrowserPanelController*()> fullscreenBrowser;
   // The browser when it was built; never builds it (a browser never built is not up).
   std::function<QuickPasteFullscreenBrowserPanelController*()> builtFullscreenBrowser;
+  // The item preview when it was built (a preview never built is not up), and the one that
+  // builds it to show something in it.
   std::function<QuickPasteImagePreviewPanelController*()> imagePreview;
+  std::function<QuickPasteImagePreviewPanelController*()> buildImagePreview;
 
   // The display the panel comes up on (pointer, then primary...), and all of them.
   std::function<std::optional<DisplayInfo>()> presentationScreen;

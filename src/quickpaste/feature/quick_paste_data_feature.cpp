@@ -433,6 +433,7 @@ void QuickPasteDataFeature::makeFlowContext(AppContext& app) {
       .fullscreenBrowser = [this] { return fullscreenBrowserController(); },
       .builtFullscreenBrowser = [this] { return fullscreenBrowser_.get(); },
       .imagePreview = [this] { return imagePreview_.get(); },
+      .buildImagePreview = [this] { return imagePreviewController(); },
       .presentationScreen = [services]() -> std::optional<DisplayInfo> {
         if (!services->presentationScreen) return std::nullopt;
         return services->presentationScreen();

@@ -85,6 +85,7 @@ QuickPastePanelFlowsRig::QuickPastePanelFlowsRig(int historyCount)
       .fullscreenBrowser = [this] { return &browser; },
       .builtFullscreenBrowser = [this] { return &browser; },
       .imagePreview = [this] { return &preview; },
+      .buildImagePreview = [this] { return &preview; },
       .presentationScreen =
           [this] { return displays.isEmpty() ? std::nullopt : std::optional(displays.first()); },
       .displays = [this] { return displays; },
