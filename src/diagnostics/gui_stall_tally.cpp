@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMetaEnum>
+#include <QObject>
 
 namespace olvu {
 namespace {
@@ -9,9 +10,9 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 
-QString causeOf(const char* receiverClass, const char* owner, int eventType) {
+QString causeOf(const QMetaObject* receiver, const char* owner, int eventType) {
   const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(eventType);
-  QString cause = QString::fromLatin1(receiverClass ? receiverClass : "QObject");
+  QString cause = QString::fromLatin1(receiver->className());
   if (owner) cause += QLatin1Char('(') + QString::fromLatin1(owner) + QLatin1Char(')');
   return cause + QLatin1Char('/') + (type ? QString::fromLatin1(type) : QString::number(eventType));
 }
@@ -28,16 +29,39 @@ void GuiStallTally::endSlice(std::chrono::nanoseconds at) {
   sliceStart_.reset();
 }
 
-void GuiStallTally::eventStarted(std::chrono::nanoseconds at, const char* receiverClass,
+bool GuiStallTally::eventStarted(std::chrono::nanoseconds at, const QMetaObject* receiver,
                                  int eventType, const char* owner) {
+  const bool resumes = !ticking_;
+  if (resumes) resume(at);
+  if (sleeping_) {
+    sleeping_ = false;
+    lastSleep_ = at - sleepStart_;
+    lastAwake_ = at;
+  }
   endSlice(at);
   eventsSinceTick_ = true;
   sliceStart_ = at;
-  slice_ = Receiver{receiverClass ? receiverClass : "QObject", owner, eventType};
+  slice_ = Receiver{receiver ? receiver : &QObject::staticMetaObject, owner, eventType};
+  return resumes;
 }
 
-void GuiStallTally::loopWaits(std::chrono::nanoseconds at) {
+GuiStallTally::BeforeSleep GuiStallTally::loopSleeps(std::chrono::nanoseconds at,
+                                                     std::chrono::milliseconds interval) {
   endSlice(at);
+  sleeping_ = true;
+  sleepStart_ = at;
+  BeforeSleep turn;
+  if (ticking_ && lastTick_) {
+    const std::chrono::nanoseconds sinceTick = at - *lastTick_;
+    // A thread that slept long before will likely sleep long again: a tick would wake it.
+    turn.pause = !lastSleep_ || *lastSleep_ >= interval;
+    // A due tick comes first (a stretch that ran past it is reported); for a thread that wakes
+    // often, so does one that would come due before its next wake.
+    turn.tickNow = sinceTick >= interval || (!turn.pause && sinceTick + *lastSleep_ >= interval);
+  }
+  // Without a due tick no stall can have built up: the thread last showed it was free then.
+  if (!turn.tickNow) awake(at);
+  return turn;
 }
 
 std::optional<GuiStall> GuiStallTally::tick(std::chrono::nanoseconds at,
@@ -45,26 +69,38 @@ std::optional<GuiStall> GuiStallTally::tick(std::chrono::nanoseconds at,
                                             std::chrono::microseconds cpu) {
   endSlice(at);
   std::optional<GuiStall> stall;
-  if (lastTick_) {
-    const milliseconds late = duration_cast<milliseconds>(at - *lastTick_) - interval;
+  if (lastAwake_ && ticking_) {
+    // Late against a tick due an interval after the thread last showed it was free.
+    const milliseconds late = duration_cast<milliseconds>(at - *lastAwake_) - interval;
     if (late >= kThreshold) {
       stall = GuiStall{late, QStringLiteral("outside-events"), milliseconds(0),
                        duration_cast<milliseconds>(cpu - lastTickCpu_)};
-      if (longestReceiver_.className && longest_ * 2 >= late) {
-        stall->cause =
-            causeOf(longestReceiver_.className, longestReceiver_.owner, longestReceiver_.eventType);
+      if (longestReceiver_.metaObject && longest_ * 2 >= late) {
+        stall->cause = causeOf(longestReceiver_.metaObject, longestReceiver_.owner,
+                               longestReceiver_.eventType);
         stall->causeDuration = duration_cast<milliseconds>(longest_);
       }
     }
   }
-  resume(at, cpu);
+  resume(at);
+  lastTickCpu_ = cpu;
   eventsSinceTick_ = false;
   return stall;
 }
 
-void GuiStallTally::resume(std::chrono::nanoseconds at, std::chrono::microseconds cpu) {
-  lastTick_ = at;
+void GuiStallTally::paused(std::chrono::microseconds cpu) {
+  ticking_ = false;
   lastTickCpu_ = cpu;
+}
+
+void GuiStallTally::resume(std::chrono::nanoseconds at) {
+  ticking_ = true;
+  lastTick_ = at;
+  awake(at);
+}
+
+void GuiStallTally::awake(std::chrono::nanoseconds at) {
+  lastAwake_ = at;
   longest_ = std::chrono::nanoseconds(0);
   longestReceiver_ = {};
 }

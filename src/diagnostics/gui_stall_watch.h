@@ -13,9 +13,10 @@ namespace olvu {
 // cause ("cause", "causeMs"): the event that held the thread, by its receiver's class (and a
 // timer's owner) and the event's type, and the thread's own processor time over it ("cpuMs"). It
 // sees every event through a filter on the application and ticks every `kInterval` while the thread
-// works: the loop going to sleep before a tick is due, or a tick that finds no event since the one
-// before, pauses the ticks (an idle thread cannot stall, and a tick would only wake it); the next
-// event resumes them. Create it on the GUI thread once the application object exists.
+// works; `GuiStallTally` says when: a thread that wakes often keeps the ticks running and takes
+// them at its turns, one that sleeps long pauses them (an idle thread cannot stall, and a tick
+// would only wake it) until its next event. Create it on the GUI thread once the application
+// object exists.
 class GuiStallWatch final : public QObject {
 public:
   static constexpr std::chrono::milliseconds kInterval{100};
@@ -31,7 +32,9 @@ protected:
 
 private:
   std::chrono::nanoseconds now() const { return std::chrono::nanoseconds(clock_.nsecsElapsed()); }
+  void loopSleeps();
   void tick();
+  static void report(const std::optional<GuiStall>& stall);
 
   QElapsedTimer clock_;
   QTimer timer_;

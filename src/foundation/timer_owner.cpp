@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace olvu {
@@ -51,7 +52,8 @@ const char* callbackOwner(const std::type_info& callback) {
 
 const char* timerOwner(const QObject* object) {
   if (!object || object->metaObject() != &QTimer::staticMetaObject) return nullptr;
-  if (const auto* owned = dynamic_cast<const OwnedTimer*>(object)) return owned->owner();
+  // The final class's type, not a cast: this runs for every timer event of a watched thread.
+  if (typeid(*object) == typeid(OwnedTimer)) return static_cast<const OwnedTimer*>(object)->owner();
   if (const QObject* parent = object->parent()) return parent->metaObject()->className();
   return nullptr;
 }

@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -30,7 +32,7 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
   struct Step {
     enum Kind { Event, Wait, Tick } kind;
     int ms;
-    const char* receiver = nullptr;
+    const QMetaObject* receiver = nullptr;
     QEvent::Type type = QEvent::None;
     const char* owner = nullptr;
   };
@@ -39,24 +41,29 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
     QList<Step> steps;
     std::optional<GuiStall> expected; // after the last step, a tick
   };
+  const QMetaObject* quick = &QThread::staticMetaObject;
+  const QMetaObject* loop = &QEventLoop::staticMetaObject;
+  const QMetaObject* timer = &QTimer::staticMetaObject;
   const QList<Case> cases = {
-      {"ticks on time", {{Step::Tick, 0}, {Step::Event, 10, "A", QEvent::MetaCall}}, std::nullopt},
+      {"ticks on time",
+       {{Step::Tick, 0}, {Step::Event, 10, quick, QEvent::MetaCall}},
+       std::nullopt},
       {"late by less than the threshold",
-       {{Step::Tick, 0}, {Step::Event, 10, "A", QEvent::MetaCall}},
+       {{Step::Tick, 0}, {Step::Event, 10, quick, QEvent::MetaCall}},
        std::nullopt},
       {"an event holds the thread",
        {{Step::Tick, 0},
-        {Step::Event, 5, "Quick", QEvent::Timer},
-        {Step::Event, 6, "olvu::Prefetch", QEvent::MetaCall},
-        {Step::Event, 600, "Late", QEvent::Paint}},
-       GuiStall{500ms, "olvu::Prefetch/MetaCall", 594ms}},
+        {Step::Event, 5, quick, QEvent::Timer},
+        {Step::Event, 6, loop, QEvent::MetaCall},
+        {Step::Event, 600, quick, QEvent::Paint}},
+       GuiStall{500ms, "QEventLoop/MetaCall", 594ms}},
       {"work outside events (the loop slept after the last one)",
-       {{Step::Tick, 0}, {Step::Event, 5, "Short", QEvent::MetaCall}, {Step::Wait, 6}},
-       GuiStall{500ms, "outside-events", 0ms}},
+       {{Step::Tick, 0}, {Step::Event, 5, quick, QEvent::MetaCall}, {Step::Wait, 6}},
+       GuiStall{494ms, "outside-events", 0ms}},
       {"a timer's event names who started the timer",
        {{Step::Tick, 0},
-        {Step::Event, 5, "QTimer", QEvent::Timer, "olvu::Pet::startTimers"},
-        {Step::Event, 450, "Short", QEvent::MetaCall}},
+        {Step::Event, 5, timer, QEvent::Timer, "olvu::Pet::startTimers"},
+        {Step::Event, 450, quick, QEvent::MetaCall}},
        GuiStall{400ms, "QTimer(olvu::Pet::startTimers)/Timer", 445ms}},
   };
   const int ticks[] = {100, 340, 600, 600, 500};
@@ -73,7 +80,7 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
         tally.eventStarted(at(step.ms), step.receiver, int(step.type), step.owner);
         break;
       case Step::Wait:
-        tally.loopWaits(at(step.ms));
+        tally.loopSleeps(at(step.ms), 100ms);
         break;
       }
     }
@@ -88,29 +95,139 @@ TEST(GuiStallTally, StallsAreFoundWithTheEventThatHeldTheThread) {
   }
 }
 
-// The ticks pause over an idle stretch: a tick that saw no event says so, and the pause
-// before a resume is not taken for a stall, while a stall after the resume still is.
-TEST(GuiStallTally, APauseBetweenTicksIsNoStall) {
+// What the watch does over a run of the loop, played by the tally's answers: the thread
+// handles each event (all of it on a core unless said) and sleeps in between, where a running
+// timer fires when due.
+struct LoopEvent {
+  int startMs;
+  int lengthMs;
+  const QMetaObject* receiver = &QTimer::staticMetaObject;
+  int cpuMs = -1; // the length
+};
+struct WatchRun {
+  int ownWakeUps = 0;  // ticks that woke the sleeping thread
+  int timerStarts = 0; // the timer started or restarted
+  int cpuReads = 0;
+  QList<GuiStall> stalls;
+};
+
+WatchRun playWatch(const QList<LoopEvent>& events, int endMs) {
+  constexpr auto interval = 100ms;
   GuiStallTally tally;
-  EXPECT_FALSE(tally.tick(at(0), 100ms));
-  EXPECT_FALSE(tally.sawEventsSinceTick());
-  tally.eventStarted(at(10), "A", int(QEvent::MetaCall));
-  EXPECT_TRUE(tally.sawEventsSinceTick());
-  EXPECT_FALSE(tally.tick(at(100), 100ms));
-  EXPECT_FALSE(tally.sawEventsSinceTick()); // idle from here: the ticks pause
-  tally.resume(at(60000));
-  tally.eventStarted(at(60000), "Quick", int(QEvent::Timer));
-  EXPECT_FALSE(tally.tick(at(60100), 100ms));
-  // The loop may sleep before a tick is due; past it, the late tick must come first.
-  EXPECT_TRUE(tally.mayPause(at(60150), 100ms));
-  EXPECT_FALSE(tally.mayPause(at(60200), 100ms));
-  tally.resume(at(90000));
-  tally.eventStarted(at(90000), "Long", int(QEvent::Paint));
-  EXPECT_FALSE(tally.mayPause(at(90450), 100ms));
-  const std::optional<GuiStall> stall = tally.tick(at(90500), 100ms);
-  ASSERT_TRUE(stall);
-  EXPECT_EQ(stall->duration, 400ms);
-  EXPECT_EQ(stall->cause, "Long/Paint");
+  WatchRun run;
+  std::chrono::milliseconds cpu{0};
+  bool ticking = true;
+  std::chrono::milliseconds due{interval};
+  std::chrono::milliseconds asleepFrom{0};
+  const auto tickAt = [&](std::chrono::milliseconds when) {
+    ++run.cpuReads;
+    if (const std::optional<GuiStall> stall = tally.tick(when, interval, cpu)) run.stalls << *stall;
+  };
+  const auto goToSleep = [&](std::chrono::milliseconds when) {
+    asleepFrom = when;
+    const GuiStallTally::BeforeSleep turn = tally.loopSleeps(when, interval);
+    if (turn.tickNow) tickAt(when);
+    if (turn.pause) {
+      if (!turn.tickNow) ++run.cpuReads;
+      tally.paused(cpu);
+      ticking = false;
+    } else if (turn.tickNow) {
+      due = when + interval;
+      ++run.timerStarts;
+    }
+  };
+  tally.tick(at(0), interval, cpu);
+  goToSleep(0ms);
+  const auto sleepUntil = [&](std::chrono::milliseconds until) {
+    while (ticking && due < until) {
+      ++run.ownWakeUps;
+      tickAt(std::max(due, asleepFrom)); // a tick due while the thread worked comes after
+      if (tally.tickFoundThreadIdle()) {
+        tally.paused(cpu);
+        ticking = false;
+      }
+      due += interval;
+    }
+  };
+  for (const LoopEvent& event : events) {
+    const std::chrono::milliseconds start(event.startMs);
+    sleepUntil(start);
+    if (tally.eventStarted(start, event.receiver, int(QEvent::Timer))) {
+      ticking = true;
+      due = start + interval;
+      ++run.timerStarts;
+    }
+    cpu += std::chrono::milliseconds(event.cpuMs < 0 ? event.lengthMs : event.cpuMs);
+    goToSleep(start + std::chrono::milliseconds(event.lengthMs));
+  }
+  sleepUntil(std::chrono::milliseconds(endMs));
+  return run;
+}
+
+QList<LoopEvent> every(int periodMs, int fromMs, int toMs, int lengthMs) {
+  QList<LoopEvent> events;
+  for (int t = fromMs; t < toMs; t += periodMs)
+    events.append({t, lengthMs});
+  return events;
+}
+
+// The ticks cost little while the thread wakes often (an animation's frames take them at their
+// turns, without a wake-up of their own) and never wake a thread that sleeps long, and no stall
+// is missed: not one in a frame, nor one right after the ticks resume.
+TEST(GuiStallTally, TheTicksFollowHowOftenTheThreadWakes) {
+  struct Case {
+    const char* label;
+    QList<LoopEvent> events;
+    int endMs;
+    int maxOwnWakeUps;
+    int maxTimerStarts;
+    QList<GuiStall> expected;
+  };
+  const QMetaObject* frame = &QTimer::staticMetaObject;
+  const QMetaObject* slow = &QEventLoop::staticMetaObject;
+  QList<LoopEvent> framesWithALongOne = every(16, 1000, 3000, 2);
+  framesWithALongOne[60] = {1960, 500, slow, 450};
+  for (qsizetype i = 61; i < framesWithALongOne.size(); ++i)
+    framesWithALongOne[i].startMs += 500;
+  const QList<Case> cases = {
+      // Frames every 16 ms for 2 s: one wake-up after the last, a restart a tick, none a frame.
+      {"an animation's frames", every(16, 1000, 3000, 2), 5000, 1, 2 + 2000 / 80, {}},
+      {"an idle app woken each second by its own timer",
+       every(1000, 1000, 20001, 3),
+       21000,
+       0,
+       20,
+       {}},
+      {"a frame that holds the thread",
+       framesWithALongOne,
+       5500,
+       1,
+       4 + 2500 / 80,
+       {GuiStall{400ms, "QEventLoop/Timer", 500ms, 450ms}}},
+      // The work before the pause is not the stall's: its processor time counts from the pause.
+      {"a stall right after the ticks resume",
+       {{200, 90, frame}, {5000, 400, slow, 120}},
+       6000,
+       0,
+       2,
+       {GuiStall{300ms, "QEventLoop/Timer", 400ms, 120ms}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const WatchRun run = playWatch(c.events, c.endMs);
+    EXPECT_LE(run.ownWakeUps, c.maxOwnWakeUps);
+    EXPECT_LE(run.timerStarts, c.maxTimerStarts);
+    EXPECT_LE(run.cpuReads, run.timerStarts + c.maxOwnWakeUps + 1);
+    ASSERT_EQ(run.stalls.size(), c.expected.size());
+    for (qsizetype i = 0; i < run.stalls.size(); ++i) {
+      EXPECT_EQ(run.stalls[i].duration, c.expected[i].duration);
+      EXPECT_EQ(run.stalls[i].cause, c.expected[i].cause);
+      EXPECT_EQ(run.stalls[i].causeDuration, c.expected[i].causeDuration);
+      // From the tick or pause before: a few frames' worth may come before the stall.
+      EXPECT_GE(run.stalls[i].cpu, c.expected[i].cpu);
+      EXPECT_LE(run.stalls[i].cpu, c.expected[i].cpu + 20ms);
+    }
+  }
 }
 
 class GuiStallWatchTest : public DiagnosticsTest {};
