@@ -36,6 +36,7 @@ bool GuiStallTally::eventStarted(std::chrono::nanoseconds at, const QMetaObject*
   if (sleeping_) {
     sleeping_ = false;
     lastSleep_ = at - sleepStart_;
+    shortSleepsInARow_ = *lastSleep_ * 3 < interval_ ? shortSleepsInARow_ + 1 : 0;
     lastAwake_ = at;
   }
   endSlice(at);
@@ -50,13 +51,16 @@ GuiStallTally::BeforeSleep GuiStallTally::loopSleeps(std::chrono::nanoseconds at
   endSlice(at);
   sleeping_ = true;
   sleepStart_ = at;
+  interval_ = interval;
   BeforeSleep turn;
   if (ticking_ && lastTick_) {
     const std::chrono::nanoseconds sinceTick = at - *lastTick_;
-    // A thread that slept long before will likely sleep long again: a tick would wake it.
-    turn.pause = !lastSleep_ || *lastSleep_ >= interval;
-    // A due tick comes first (a stretch that ran past it is reported); for a thread that wakes
-    // often, so does one that would come due before its next wake.
+    // Only a thread that wakes at a steady quick pace (an animation's frames) keeps its ticks:
+    // its next wake comes before the tick is due. Any other may sleep past it: a tick would
+    // wake it.
+    turn.pause = shortSleepsInARow_ < kQuickWakesToKeepTicking;
+    // A due tick comes first (a stretch that ran past it is reported); for a thread that
+    // keeps ticking, so does one that would come due before its next wake.
     turn.tickNow = sinceTick >= interval || (!turn.pause && sinceTick + *lastSleep_ >= interval);
   }
   // Without a due tick no stall can have built up: the thread last showed it was free then.

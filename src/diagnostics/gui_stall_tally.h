@@ -25,11 +25,11 @@ struct GuiStall {
 // Finds the stalls of the GUI thread from what it sees: each event as its handling starts,
 // each time the loop goes to sleep, and a tick due every `interval` while the thread works.
 // It also says when the ticks may pause, so that they cost little while the thread wakes
-// often and never wake a thread that sleeps long: a thread whose last sleep was short keeps
+// often and do not wake a thread that sleeps: a thread that wakes at a steady quick pace keeps
 // its ticks (and takes a tick that would come due before its next wake at the turn instead);
-// one whose last sleep was long pauses them before it sleeps, and a tick that woke the
-// sleeping thread by itself pauses them too. The next event resumes them. Times are a
-// monotonic clock's. Pure; one thread.
+// any other pauses them before it sleeps, and a tick that woke the sleeping thread by itself
+// pauses them too. The next event resumes them. Times are a monotonic clock's. Pure; one
+// thread.
 class GuiStallTally {
 public:
   static constexpr std::chrono::milliseconds kThreshold{250};
@@ -85,11 +85,15 @@ private:
   Receiver longestReceiver_;
   bool ticking_ = false;
   bool eventsSinceTick_ = false;
-  // The loop's sleeps: whether it sleeps (no event since it went to sleep), since when, and
-  // how long its last one was, to the first event after it. A new thread counts as a sleeper.
+  // The loop's sleeps: whether it sleeps (no event since it went to sleep), since when, how
+  // long its last one was (to the first event after it), and how many in a row were short
+  // (under a third of the interval).
+  static constexpr int kQuickWakesToKeepTicking = 3;
   bool sleeping_ = false;
   std::chrono::nanoseconds sleepStart_{0};
   std::optional<std::chrono::nanoseconds> lastSleep_;
+  int shortSleepsInARow_ = 0;
+  std::chrono::milliseconds interval_{0};
 };
 
 } // namespace olvu

@@ -164,6 +164,22 @@ WatchRun playWatch(const QList<LoopEvent>& events, int endMs) {
   return run;
 }
 
+// The sleeps of the app's GUI thread at rest, pet on, as measured (ms): each wake is 1 ms of
+// work.
+QList<LoopEvent> atRest(int fromMs) {
+  const int sleeps[] = {181, 179, 16,  66, 98,  3,   47,  1,   10,  118, 156, 23,
+                        181, 180, 115, 67, 177, 180, 77,  104, 183, 177, 38,  65,
+                        79,  182, 175, 3,  181, 180, 136, 44,  24,  156, 182, 94};
+  QList<LoopEvent> events;
+  int t = fromMs;
+  for (int sleep : sleeps) {
+    t += sleep;
+    events.append({t, 1});
+    t += 1;
+  }
+  return events;
+}
+
 QList<LoopEvent> every(int periodMs, int fromMs, int toMs, int lengthMs) {
   QList<LoopEvent> events;
   for (int t = fromMs; t < toMs; t += periodMs)
@@ -191,18 +207,19 @@ TEST(GuiStallTally, TheTicksFollowHowOftenTheThreadWakes) {
     framesWithALongOne[i].startMs += 500;
   const QList<Case> cases = {
       // Frames every 16 ms for 2 s: one wake-up after the last, a restart a tick, none a frame.
-      {"an animation's frames", every(16, 1000, 3000, 2), 5000, 1, 2 + 2000 / 80, {}},
+      {"an animation's frames", every(16, 1000, 3000, 2), 5000, 1, 4 + 2000 / 80, {}},
       {"an idle app woken each second by its own timer",
        every(1000, 1000, 20001, 3),
        21000,
        0,
        20,
        {}},
+      {"an app at rest woken at uneven moments", atRest(1000), 6000, 0, 36, {}},
       {"a frame that holds the thread",
        framesWithALongOne,
        5500,
        1,
-       4 + 2500 / 80,
+       8 + 2500 / 80,
        {GuiStall{400ms, "QEventLoop/Timer", 500ms, 450ms}}},
       // The work before the pause is not the stall's: its processor time counts from the pause.
       {"a stall right after the ticks resume",
