@@ -6,6 +6,7 @@
 #include "foundation/thread_cpu_time.h"
 #include "support/wait_until.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -280,6 +281,36 @@ TEST_F(GuiStallWatchTest, AStallIsWrittenWithItsCause) {
       << stalls[0].toStdString();
   // Asleep, the thread used next to no processor time.
   EXPECT_TRUE(stalls[0].contains(QRegularExpression("cpuMs=[0-9]{1,2}\\b")))
+      << stalls[0].toStdString();
+}
+
+// In a real loop that sleeps between an animation's frames (the watch keeps its ticks there),
+// a frame that holds the thread is written, and once the frames end the ticks pause.
+TEST_F(GuiStallWatchTest, AFrameThatHoldsTheThreadIsWrittenAndTheTicksPauseAfter) {
+  GuiStallWatch watch;
+  QObject animation; // names the frames' timer
+  QTimer frames(&animation);
+  frames.setTimerType(Qt::PreciseTimer);
+  int frame = 0;
+  QEventLoop loop;
+  QObject::connect(&frames, &QTimer::timeout, &loop, [&] {
+    if (++frame == 40) QThread::msleep(500);
+    if (frame == 80) frames.stop();
+  });
+  // Asleep after the frames, the thread must not be woken by the ticks: they have paused.
+  bool tickingAtLastSleep = true;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   &loop, [&] { tickingAtLastSleep = watch.isTicking(); });
+  frames.start(16);
+  QTimer::singleShot(3500ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(tickingAtLastSleep);
+  ScreenshotDiagnostics::waitForIdle();
+  const QStringList stalls = lines("screenshot-diagnostics.log")
+                                 .filter("main-thread-stall")
+                                 .filter("cause=QTimer(QObject)/Timer");
+  ASSERT_EQ(stalls.size(), 1) << lines("screenshot-diagnostics.log").join("\n").toStdString();
+  EXPECT_TRUE(stalls[0].contains(QRegularExpression("durationMs=([3-9][0-9]{2}|[0-9]{4,})\\b")))
       << stalls[0].toStdString();
 }
 
