@@ -4,7 +4,10 @@
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "ui/olvu_app_icon.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -179,6 +182,27 @@ TEST_F(DesktopPetPerchTest, ThePerchedPetDucksUnderThePointerAndComesBackCareful
   pet.hideAttachedQuickPastePetForDeferredDetach();
   pet.detachFromQuickPaste();
   EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
+}
+
+// The pet's windows are in no taskbar, pager or switcher: each carries the app icon's smallest
+// size only, not every size converted and sent to the X server as its native window is made
+// (the perched pet's on the first summons of a session).
+TEST(DesktopPetWindows, EachCarriesOnlyTheSmallestAppIcon) {
+  const QIcon before = QApplication::windowIcon();
+  QApplication::setWindowIcon(olvuAppIcon());
+  ASSERT_GT(QApplication::windowIcon().availableSizes().size(), 1);
+  {
+    ManualClock clock;
+    FakeScreens screens;
+    FakePanelWindowSystem windows;
+    DesktopPetController pet{screens, windows, clock};
+    for (const QWidget* window : {static_cast<const QWidget*>(pet.desktopWindow()),
+                                  static_cast<const QWidget*>(pet.perch().attachedWindow()),
+                                  static_cast<const QWidget*>(pet.perch().perchOverlayWindow())})
+      EXPECT_EQ(window->windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)})
+          << window->windowTitle().toStdString();
+  }
+  QApplication::setWindowIcon(before);
 }
 
 } // namespace
