@@ -198,9 +198,12 @@ TEST(DesktopPetWindows, EachCarriesOnlyTheSmallestAppIcon) {
     DesktopPetController pet{screens, windows, clock};
     for (const QWidget* window : {static_cast<const QWidget*>(pet.desktopWindow()),
                                   static_cast<const QWidget*>(pet.perch().attachedWindow()),
-                                  static_cast<const QWidget*>(pet.perch().perchOverlayWindow())})
-      EXPECT_EQ(window->windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)})
+                                  static_cast<const QWidget*>(pet.perch().perchOverlayWindow())}) {
+      // On the window's QWindow before its native window is made (which converts that icon).
+      ASSERT_NE(window->windowHandle(), nullptr) << window->windowTitle().toStdString();
+      EXPECT_EQ(window->windowHandle()->icon().availableSizes(), QList<QSize>{QSize(16, 16)})
           << window->windowTitle().toStdString();
+    }
   }
   QApplication::setWindowIcon(before);
 }
