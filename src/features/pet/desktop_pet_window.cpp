@@ -7,7 +7,6 @@
 #include "features/pet/desktop_pet_temporary_hide_painter.h"
 #include "foundation/clock.h"
 #include "platform/panel_window_system.h"
-#include "ui/floating_panel.h"
 #include "ui/one_thread_painting.h"
 
 #include <QGuiApplication>
@@ -112,8 +111,6 @@ bool DesktopPetViewModel::drawsTheSameAs(const DesktopPetViewModel& o) const {
 }
 
 void setUpDesktopPetWindow(QWidget& window, const QString& title) {
-  // In no taskbar or switcher: the smallest size of the app's icon is enough.
-  FloatingPanel::useSmallestAppIcon(window);
   window.setAttribute(Qt::WA_ShowWithoutActivating);
   window.setAttribute(Qt::WA_TranslucentBackground);
   window.setFocusPolicy(Qt::NoFocus);

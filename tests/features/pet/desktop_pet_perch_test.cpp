@@ -184,10 +184,10 @@ TEST_F(DesktopPetPerchTest, ThePerchedPetDucksUnderThePointerAndComesBackCareful
   EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
 }
 
-// The pet's windows are in no taskbar, pager or switcher: each carries the app icon's smallest
-// size only, not every size converted and sent to the X server as its native window is made
-// (the perched pet's on the first summons of a session).
-TEST(DesktopPetWindows, EachCarriesOnlyTheSmallestAppIcon) {
+// The perched pet's windows are made on the first summons and are in no taskbar, pager or
+// switcher: each carries the app icon's smallest size only, not every size converted and sent
+// to the X server as its native window is made. The pet's own window keeps the app's icon.
+TEST(DesktopPetWindows, ThePerchedOnesCarryOnlyTheSmallestAppIcon) {
   const QIcon before = QApplication::windowIcon();
   QApplication::setWindowIcon(olvuAppIcon());
   ASSERT_GT(QApplication::windowIcon().availableSizes().size(), 1);
@@ -196,14 +196,15 @@ TEST(DesktopPetWindows, EachCarriesOnlyTheSmallestAppIcon) {
     FakeScreens screens;
     FakePanelWindowSystem windows;
     DesktopPetController pet{screens, windows, clock};
-    for (const QWidget* window : {static_cast<const QWidget*>(pet.desktopWindow()),
-                                  static_cast<const QWidget*>(pet.perch().attachedWindow()),
+    for (const QWidget* window : {static_cast<const QWidget*>(pet.perch().attachedWindow()),
                                   static_cast<const QWidget*>(pet.perch().perchOverlayWindow())}) {
       // On the window's QWindow before its native window is made (which converts that icon).
       ASSERT_NE(window->windowHandle(), nullptr) << window->windowTitle().toStdString();
       EXPECT_EQ(window->windowHandle()->icon().availableSizes(), QList<QSize>{QSize(16, 16)})
           << window->windowTitle().toStdString();
     }
+    EXPECT_EQ(pet.desktopWindow()->windowIcon().availableSizes().size(),
+              QApplication::windowIcon().availableSizes().size());
   }
   QApplication::setWindowIcon(before);
 }
