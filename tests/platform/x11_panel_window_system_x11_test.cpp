@@ -1,6 +1,7 @@
 // The window manager's restacking on a real display: asked to put a window by a sibling that
 // has just been hidden (the panel leaving while the perched pet follows it), nothing is sent,
 // and openbox, which crashes on a sibling it does not manage, keeps running.
+#include "platform/linux/x11_frame_input_shapes.h"
 #include "platform/linux/x11_panel_window_system.h"
 
 #include "support/wait_until.h"
@@ -118,6 +119,38 @@ TEST(X11PanelWindowSystemX11, InputShapesReachEachNewFrameWhichIsAskedForOnce) {
     window.hide();
     QTest::qWait(200);
   }
+}
+
+// X says where a window went when it reparents it: put back under the root (unmapped by the
+// window manager) it has no frame, and a new frame is not looked up in the tree.
+TEST(X11PanelWindowSystemX11, AReparentingNamesTheNewParentWithoutAskingForIt) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(windowExists(windowManagerCheck())) << "needs a window manager";
+  QWindow window;
+  window.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+  window.resize(120, 120);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(test::waitUntil([&] { return frameOf(window) != XCB_NONE; }));
+  QTest::qWait(200);
+  xcb_connection_t* c = qtConnection();
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  X11FrameInputShapes shapes;
+  shapes.set(c, id, QRegion(20, 30, 40, 50), 1);
+  auto reparentedTo = [&](xcb_window_t parent) {
+    xcb_reparent_notify_event_t event{};
+    event.response_type = XCB_REPARENT_NOTIFY;
+    event.event = id;
+    event.window = id;
+    event.parent = parent;
+    return requestsSentBy([&] {
+      shapes.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &event, nullptr);
+    });
+  };
+  EXPECT_EQ(reparentedTo(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root), 2)
+      << "the region made and freed, nothing asked";
+  EXPECT_EQ(reparentedTo(frameOf(window)), 5)
+      << "both sizes asked at once, the region made, set on the frame and freed";
 }
 
 } // namespace

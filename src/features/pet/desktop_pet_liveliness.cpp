@@ -266,10 +266,19 @@ void DesktopPetLiveliness::pacePointerReads(QPointF qtPointer, bool eyesMoved) {
       window.isVisible() ? std::optional(DesktopPetGaze::followArea(window.geometry()))
                          : std::nullopt;
   const auto next = DesktopPetPointerPolling::interval(watched, qtPointer, atRest, still, reported);
+  // Perched (and nothing else shown), the ducking and the paws answer a still pointer as they
+  // did on the read before, unless the panel or the perch moved since: that brings the reads
+  // back as motion does.
+  const DesktopPetPerchControl& perch = pet_.perch();
+  const bool perchedOnly = perch.attachedWindow()->isVisible() && !window.isVisible();
+  const std::optional<DesktopPetPerchControl::PointerGround> ground =
+      perchedOnly ? std::optional(perch.pointerGround()) : std::nullopt;
+  const bool groundStill = ground == lastPointerGround_;
+  lastPointerGround_ = ground;
+  const bool waits = perchedOnly ? groundStill : next > DesktopPetPointerPolling::kStill;
   // A still pointer away from the pet needs no reads until it moves: the first motion anywhere
   // brings them back before the fastest hand could reach the pet.
-  if (still && next > DesktopPetPointerPolling::kStill && keyboard_ &&
-      keyboard_->holdMotionReporting()) {
+  if (still && waits && keyboard_ && keyboard_->holdMotionReporting()) {
     waitingForMotion_ = true;
     pointerInterval_ = next;
     pointerTimer_->stop();

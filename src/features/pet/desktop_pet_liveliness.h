@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/pet/desktop_pet_behavior.h"
+#include "features/pet/desktop_pet_perch_control.h"
 
 #include <QDateTime>
 #include <QList>
@@ -111,6 +112,8 @@ private:
   std::unique_ptr<Timer> pointerTimer_;
   std::chrono::milliseconds pointerInterval_{0};
   std::optional<QPointF> lastReadPointer_;
+  // The perch's places at that read, while only the perched pet is shown.
+  std::optional<DesktopPetPerchControl::PointerGround> lastPointerGround_;
 };
 
 } // namespace olvu

@@ -48,6 +48,8 @@ DesktopPetPerchControl::DesktopPetPerchControl(DesktopPetController& pet) : pet_
   FloatingPanel::useSmallestAppIcon(*overlay_);
   overlay_->resize(DesktopPetGeometry::perchOverlaySize(120).toSize());
   WindowRole::set(*overlay_, WindowRole::kPanelAttachment);
+  attachedWindow_->installEventFilter(this);
+  overlay_->installEventFilter(this);
   transitionReveal_ = clock.createTimer(Timer::Mode::SingleShot, [this] {
     if (!parentWindow_ || !isAttached_) return;
     anchorHeight_ = transitionAnchorHeight_;
@@ -76,7 +78,11 @@ DesktopPetPerchControl::DesktopPetPerchControl(DesktopPetController& pet) : pet_
   });
 }
 
-DesktopPetPerchControl::~DesktopPetPerchControl() = default;
+DesktopPetPerchControl::~DesktopPetPerchControl() {
+  // Hiding on their way out, the windows would report to a control half gone.
+  attachedWindow_->removeEventFilter(this);
+  overlay_->removeEventFilter(this);
+}
 
 DesktopPetWindow* DesktopPetPerchControl::attachedWindow() const {
   return attachedWindow_.get();
@@ -109,7 +115,18 @@ QRectF DesktopPetPerchControl::parentFrame() const {
                              pet_.screens().primaryQtGeometry());
 }
 
+DesktopPetPerchControl::PointerGround DesktopPetPerchControl::pointerGround() const {
+  return {attachedWindow_->isVisible() ? attachedWindow_->geometry() : QRect(),
+          overlay_->isVisible() ? overlay_->geometry() : QRect(), parentFrame()};
+}
+
 bool DesktopPetPerchControl::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool moves = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show;
+  // What the pointer is judged against moved: a still pointer is read again.
+  if (moves &&
+      (watched == parentWindow_ || watched == attachedWindow_.get() || watched == overlay_.get()))
+    pet_.liveliness().readPointerEveryFrame();
   if (watched != parentWindow_ || !isAttached_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
   case QEvent::Move:

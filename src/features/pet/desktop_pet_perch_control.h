@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QWindow>
 
@@ -52,6 +53,16 @@ public:
   DesktopPetPerchOverlayWindow* perchOverlayWindow() const;
   // Olvu's space.
   QRectF attachedFrame() const;
+  // What a pointer read is judged against while perched: the two windows' places and the
+  // panel's frame. A still pointer needs no read until it or one of these moves (a move of
+  // either window or of the panel brings the reads back).
+  struct PointerGround {
+    QRect attached;
+    QRect overlay;
+    QRectF parent;
+    bool operator==(const PointerGround&) const = default;
+  };
+  PointerGround pointerGround() const;
   QRectF perchOverlayFrame() const;
   double attachedRevealOffset() const;
   double attachedDuckOffset() const;

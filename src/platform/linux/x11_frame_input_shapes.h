@@ -45,6 +45,8 @@ private:
   xcb_connection_t* connection_ = nullptr;
   std::unordered_map<xcb_window_t, Shape> shapes_;
   std::unordered_map<xcb_window_t, std::optional<Frame>> frames_;
+  // The parent each window was last reparented to, as X reported it.
+  std::unordered_map<xcb_window_t, xcb_window_t> parents_;
 };
 
 } // namespace olvu

@@ -170,7 +170,11 @@ void QuickPasteSearchBar::makeInputRow(Clock& clock) {
   prompt_->setRecentApplicationsShortcut(DefaultShortcut::recentApplications());
   field_ = new QuickPasteSearchField(stack);
   field_->setFont(interfaceFont(15));
-  field_->setStyleSheet(QStringLiteral("background: transparent;"));
+  // The panel shows through: a base of no colour, not a style sheet (which would have every
+  // paint of the field, one per frame of the prompt under it, go through the style sheet's rules).
+  QPalette clear = field_->palette();
+  clear.setColor(QPalette::Base, Qt::transparent);
+  field_->setPalette(clear);
   particleLayer_ = new SearchDeletionParticleLayer(*emitter_, stack);
   clear_ = new SymbolButton(QStringLiteral("xmark.circle.fill"), 14, inputRow_);
   clear_->setFixedSize(22, 22);

@@ -2,6 +2,7 @@
 #include "features/pet/desktop_pet_perch_overlay_window.h"
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/manual_clock.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
 #include "ui/olvu_app_icon.h"
@@ -182,6 +183,37 @@ TEST_F(DesktopPetPerchTest, ThePerchedPetDucksUnderThePointerAndComesBackCareful
   pet.hideAttachedQuickPastePetForDeferredDetach();
   pet.detachFromQuickPaste();
   EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
+}
+
+TEST_F(DesktopPetPerchTest, AStillPointerIsReadAgainOnlyWhenItOrThePerchMoves) {
+  FakeGlobalPointerMonitor motion;
+  pet.liveliness().setKeyboardSource(&motion);
+  windows.pointer = QPointF(10, 10);
+  perch();
+  clock.advance(1000ms);
+  windows.pointerReads = 0;
+  clock.advance(2000ms);
+  EXPECT_LE(windows.pointerReads, 1); // instead of one a frame
+  EXPECT_TRUE(motion.isMotionReportingActive());
+
+  // The pointer comes over the pet: its first motion brings the reads back, and it ducks.
+  windows.pointer = overThePet();
+  motion.movePointer();
+  clock.advance(100ms);
+  EXPECT_EQ(pet.perch().attachedDuckState(), DesktopPetDuckMachine::State::Ducked);
+  windows.pointer = QPointF(10, 10);
+  motion.movePointer();
+  clock.advance(4000ms);
+  EXPECT_DOUBLE_EQ(pet.perch().attachedDuckOffset(), 0);
+
+  // The panel moves under a still pointer: the pet's new place is read against it.
+  clock.advance(1000ms);
+  ASSERT_TRUE(motion.isMotionReportingActive());
+  windows.pointer = overThePet() + QPointF(200, 0);
+  panel.setGeometry(panel.geometry().translated(200, 0));
+  pet.refreshQuickPasteAttachment(&panel, screens.displays().first());
+  clock.advance(400ms);
+  EXPECT_EQ(pet.perch().attachedDuckState(), DesktopPetDuckMachine::State::Ducked);
 }
 
 // The perched pet's windows are made on the first summons and are in no taskbar, pager or

@@ -169,6 +169,24 @@ TEST_F(SearchBarTest, ModeLabelsSlideToTheirNewPlacesUnlessSuppressed) {
   EXPECT_FALSE(slide->isSliding());
 }
 
+// The field lies over the panel and over the prompt, whose every frame repaints it: it lets
+// the panel show through without a style sheet, whose rules each of those paints would go
+// through, and draws only its text over it.
+TEST_F(SearchBarTest, TheFieldShowsThePanelThroughWithTheAppsOwnStyle) {
+  QuickPasteSearchField& field = *bar.field();
+  EXPECT_EQ(field.style(), QApplication::style());
+  field.setText(QStringLiteral("abc"));
+  QImage shot(field.size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(QColor(200, 120, 40));
+  field.render(&shot, {}, {}, QWidget::DrawChildren);
+  int panel = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) == QColor(200, 120, 40)) ++panel;
+  EXPECT_GT(panel, shot.width() * shot.height() * 9 / 10);
+  EXPECT_LT(panel, shot.width() * shot.height()) << "the text is drawn";
+}
+
 TEST(CategoryTabsViewTest, TabsMenusAndTheCreateButtonSayWhatWasChosen) {
   const ChineseInterface chinese;
   CategoryTabsView tabs;
