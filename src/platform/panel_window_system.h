@@ -43,9 +43,12 @@ public:
   // `reshape`, when given, sets the window's shape for this image first (it runs whatever the
   // result): `rect` then covers the whole new shape, so where the window system keeps the
   // window's pixels the part a grown shape uncovers needs no exposure to be painted again.
+  // `keep`, when not 0, names this very picture (a number never used for other pixels): the
+  // window system may keep a copy of it beside the window, and show a later put of the same
+  // picture from that copy instead of being sent its pixels again.
   virtual bool putImage(QWindow* window, const QImage& image, const QRect& rect,
-                        const std::function<void()>& reshape = {}) {
-    (void)window, (void)image, (void)rect;
+                        const std::function<void()>& reshape = {}, quint64 keep = 0) {
+    (void)window, (void)image, (void)rect, (void)keep;
     if (reshape) reshape();
     return false;
   }

@@ -66,6 +66,10 @@ void useSmallestAppIcon(QWidget& window) {
     small = QIcon(app.pixmap(smallest));
     madeFrom = app.cacheKey();
   }
+  // Qt makes the window's QWindow only with its native window, and the X11 window converts
+  // the icon of its QWindow as it is made: with none yet, the app's, every size. Made now
+  // (the native window still is not), the QWindow holds the small icon when that happens.
+  window.setAttribute(Qt::WA_NativeWindow);
   window.setWindowIcon(small);
 }
 

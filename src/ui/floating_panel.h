@@ -33,8 +33,8 @@ QWidget* createPointerToolWindow(const QString& name);
 
 // A window outside the window manager's lists (no taskbar entry, no switcher) still gets the
 // application's icon when its native window is made: every size of it converted and sent to
-// the X server. A window made anew for each copy carries the smallest size only. Before the
-// native window is made.
+// the X server. Such windows (the copy card, the pointer tools, the QuickPaste panel, the
+// pet's windows) carry the smallest size only. Before the native window is made.
 void useSmallestAppIcon(QWidget& window);
 
 } // namespace FloatingPanel

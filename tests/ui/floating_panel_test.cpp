@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@ TEST(FloatingPanel, APointerToolWindowCarriesOnlyTheSmallestAppIcon) {
   ASSERT_GT(QApplication::windowIcon().availableSizes().size(), 1);
   std::unique_ptr<QWidget> tool(FloatingPanel::createPointerToolWindow(QStringLiteral("Dot")));
   EXPECT_EQ(tool->windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)});
+  // Its QWindow holds it before the native window is made, which converts the QWindow's icon
+  // (or, with none, the app's) as it is made.
+  EXPECT_FALSE(tool->testAttribute(Qt::WA_WState_Created));
+  ASSERT_NE(tool->windowHandle(), nullptr);
+  EXPECT_EQ(tool->windowHandle()->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
   QWidget own;
   EXPECT_EQ(own.windowIcon().availableSizes().size(),
             QApplication::windowIcon().availableSizes().size());

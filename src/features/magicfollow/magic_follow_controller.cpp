@@ -51,7 +51,10 @@ double MagicFollowController::activeTime() const {
 }
 
 void MagicFollowController::show(MagicFollowDuration duration, std::function<void()> onPaste) {
-  hide(QStringLiteral("replaced"));
+  // A copy while a dot is up brings the new one up in the window as it stands: taking it down
+  // and up again on every copy showed the same and cost a map with its exposure and paint.
+  const bool windowShown = panel_ && panel_->isVisible();
+  endDot(windowShown);
   hasTriggeredPaste_ = false;
   duration_ = duration;
   const QPointF at = pointer();
@@ -82,9 +85,12 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   };
   panel_ = panel;
   placePanel();
-  (void)panel->winId();
-  windows_.prepareFloatingPanel(panel->windowHandle(), true);
+  if (!windowShown) {
+    (void)panel->winId();
+    windows_.prepareFloatingPanel(panel->windowHandle(), true);
+  }
   applyShape();
+  view->show();
   panel->show();
   panel->raise();
   tracking_ = clock_.createTimer(Timer::Mode::Repeating, [self] {
@@ -142,13 +148,17 @@ void MagicFollowController::stopWaitingForMotion() {
 }
 
 void MagicFollowController::hide(const QString&) {
+  endDot(false);
+}
+
+void MagicFollowController::endDot(bool keepWindowShown) {
   stopWaitingForMotion();
   tracking_.reset();
   expiration_.reset();
   expirationReference_.reset();
   if (QWidget* panel = panel_.data()) {
     panel_.clear();
-    panel->hide();
+    if (!keepWindowShown) panel->hide();
     // The click that hid it may still be on its way through the view: the view goes later,
     // the window stays for the next dot.
     for (MagicFollowButtonView* view : panel->findChildren<MagicFollowButtonView*>()) {

@@ -60,6 +60,9 @@ public:
   bool isWaitingForMotion() const { return waitingForMotion_; }
 
 private:
+  // Ends the dot shown (its timers, state and view); its window stays for the next dot, shown
+  // when `keepWindowShown`, else hidden.
+  void endDot(bool keepWindowShown);
   void handleTrackingTick();
   // Whether the dot rests at its place by the pointer, its view told it stopped.
   bool updatePosition(const QPointF& pointer);

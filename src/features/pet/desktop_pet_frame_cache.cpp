@@ -41,8 +41,8 @@ qsizetype DesktopPetFrameCache::slot(const DesktopPetViewModel& view) {
   return std::isfinite(n) && n >= 0 && n < 4096 ? qsizetype(n) : -1;
 }
 
-std::optional<QRegion> DesktopPetFrameCache::restore(const DesktopPetViewModel& view,
-                                                     QImage& image) const {
+std::optional<QRegion> DesktopPetFrameCache::restore(const DesktopPetViewModel& view, QImage& image,
+                                                     quint64* picture) const {
   if (!keeps(view)) return std::nullopt;
   const qsizetype at = slot(view);
   const auto& frames = keptFor(view).frames;
@@ -58,13 +58,16 @@ std::optional<QRegion> DesktopPetFrameCache::restore(const DesktopPetViewModel& 
     std::memcpy(bits + offset, from, size_t(bytes));
     from += bytes;
   });
+  if (picture) *picture = frame.picture;
   return frame.region;
 }
 
-void DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& image,
-                                const QRegion& region) {
+quint64 DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& image,
+                                   const QRegion& region) {
+  // For the run, across every window's frames (GUI thread).
+  static quint64 pictures = 0;
   const qsizetype at = slot(view);
-  if (!keeps(view) || at < 0 || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+  if (!keeps(view) || at < 0 || image.format() != QImage::Format_ARGB32_Premultiplied) return 0;
   Kept& store = keptFor(view);
   if (at >= qsizetype(store.frames.size())) store.frames.resize(size_t(at) + 1);
   std::optional<Frame>& kept = store.frames[size_t(at)];
@@ -72,8 +75,8 @@ void DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& i
   qsizetype bytes = 0;
   for (const QRect& rect : region)
     bytes += qsizetype(rect.width()) * rect.height() * 4;
-  if (store.bytes - replaced + bytes > kBudgetBytes) return;
-  Frame frame{view, image.size(), image.devicePixelRatio(), region, QByteArray()};
+  if (store.bytes - replaced + bytes > kBudgetBytes) return 0;
+  Frame frame{view, image.size(), image.devicePixelRatio(), region, QByteArray(), ++pictures};
   frame.pixels.resize(bytes);
   char* to = frame.pixels.data();
   const uchar* bits = image.constBits();
@@ -83,6 +86,7 @@ void DesktopPetFrameCache::keep(const DesktopPetViewModel& view, const QImage& i
   });
   store.bytes += bytes - replaced;
   kept = std::move(frame);
+  return kept->picture;
 }
 
 void DesktopPetFrameCache::clear() {

@@ -28,9 +28,13 @@ public:
   static bool keeps(const DesktopPetViewModel& view);
   // Copies the frame kept for `view` into `image` (its size and resolution must be the kept
   // one's; every other pixel cleared) and gives its painted region; nothing when none is kept.
-  std::optional<QRegion> restore(const DesktopPetViewModel& view, QImage& image) const;
-  // Keeps `image`, painted for `view`, whose painted pixels are `region`, within the budget.
-  void keep(const DesktopPetViewModel& view, const QImage& image, const QRegion& region);
+  // `picture`, when given, gets the kept frame's number.
+  std::optional<QRegion> restore(const DesktopPetViewModel& view, QImage& image,
+                                 quint64* picture = nullptr) const;
+  // Keeps `image`, painted for `view`, whose painted pixels are `region`, within the budget;
+  // gives the kept frame's number (0 when not kept). Each kept frame has a number of its own
+  // for the run, never given to other pixels: the window system keeps pictures by it.
+  quint64 keep(const DesktopPetViewModel& view, const QImage& image, const QRegion& region);
   qsizetype bytes() const { return entrance_.bytes + marks_.bytes; }
   void clear();
 
@@ -41,6 +45,7 @@ private:
     qreal ratio = 1;
     QRegion region;
     QByteArray pixels;
+    quint64 picture = 0;
   };
   struct Kept {
     std::vector<std::optional<Frame>> frames;

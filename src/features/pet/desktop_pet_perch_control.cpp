@@ -6,6 +6,7 @@
 #include "features/pet/desktop_pet_window.h"
 #include "foundation/clock.h"
 #include "platform/panel_window_system.h"
+#include "ui/floating_panel.h"
 #include "ui/window_role.h"
 
 #include <QEvent>
@@ -31,6 +32,9 @@ DesktopPetPerchControl::DesktopPetPerchControl(DesktopPetController& pet) : pet_
       clock, [this] { return pet_.viewModel(DesktopPetInteractionMode::AttachedDecorative); },
       DesktopPetPointerHandlers{});
   attachedWindow_->setWindowTitle(QStringLiteral("Olvu Pet Perched"));
+  // Made on the first summons and in no taskbar: the app icon's smallest size is enough (the
+  // pet's own window keeps the whole icon: Olvu's own items show the icon read from it).
+  FloatingPanel::useSmallestAppIcon(*attachedWindow_);
   // Both count as the QuickPaste panel's own when it tests for outside clicks.
   WindowRole::set(*attachedWindow_, WindowRole::kPanelAttachment);
   attachedWindow_->resize(120, 120);
@@ -41,6 +45,7 @@ DesktopPetPerchControl::DesktopPetPerchControl(DesktopPetController& pet) : pet_
     return DesktopPetPawsModel{DesktopPetGeometry::pixelSize(pet_.settings().scale), frame.width,
                                pet_.settings().appearance};
   });
+  FloatingPanel::useSmallestAppIcon(*overlay_);
   overlay_->resize(DesktopPetGeometry::perchOverlaySize(120).toSize());
   WindowRole::set(*overlay_, WindowRole::kPanelAttachment);
   attachedWindow_->installEventFilter(this);

@@ -355,14 +355,15 @@ void DesktopPetWindow::drawFrame() {
   frame_.setDevicePixelRatio(ratio);
   frameReady_ = true;
   const DesktopPetViewModel view = model_();
-  frameRegion_ = frames_->restore(view, frame_);
+  framePicture_ = 0;
+  frameRegion_ = frames_->restore(view, frame_, &framePicture_);
   if (frameRegion_) return;
   frame_.fill(Qt::transparent);
   const QSize window = size();
   paintOnOneThread(frame_, [&](QPainter& painter) { paintView(painter, view, window); });
   if (!DesktopPetFrameCache::keeps(view)) return;
   frameRegion_ = olvu::paintedRegion(frame_);
-  frames_->keep(view, frame_, *frameRegion_);
+  framePicture_ = frames_->keep(view, frame_, *frameRegion_);
 }
 
 void DesktopPetWindow::refreshShape(bool compositing) {
@@ -393,12 +394,16 @@ void DesktopPetWindow::showFrame(bool compositing) {
     const bool reshapes = compositing ? shape_.has_value() : !shape_ || *shape_ != shape;
     // Nothing moved: nothing is sent.
     if (changed.isEmpty() && !reshapes) return;
-    const bool put = putThrough_->putImage(windowHandle(), frame_, changed, [&] {
-      if (compositing)
-        refreshPaintedShape(*this, shape_, true, {});
-      else
-        applyShape(*this, shape_, shape);
-    });
+    // The shape is set again only when it changes.
+    std::function<void()> reshape;
+    if (reshapes)
+      reshape = [&] {
+        if (compositing)
+          refreshPaintedShape(*this, shape_, true, {});
+        else
+          applyShape(*this, shape_, shape);
+      };
+    const bool put = putThrough_->putImage(windowHandle(), frame_, changed, reshape, framePicture_);
     if (put) {
       noteShown(changed);
       return;
@@ -428,7 +433,8 @@ bool DesktopPetWindow::putFrame(const QRect& rect) {
   if (shape_ && ratio == 1) pixels &= shape_->boundingRect();
   pixels &= frame_.rect();
   if (pixels.isEmpty()) return true;
-  if (!putThrough_->putImage(windowHandle(), frame_, pixels)) return false;
+  if (!putThrough_->putImage(windowHandle(), frame_, pixels, {}, ratio == 1 ? framePicture_ : 0))
+    return false;
   if (ratio == 1) noteShown(pixels);
   return true;
 }

@@ -172,6 +172,8 @@ private:
   QImage frame_;
   // Its painted pixels, when known (a kept frame brings them).
   std::optional<QRegion> frameRegion_;
+  // The kept frame's number when it is one (0 when not): the window system may keep it.
+  quint64 framePicture_ = 0;
   std::unique_ptr<DesktopPetFrameCache> frames_;
   PanelWindowSystem* putThrough_ = nullptr;
   // What the window was last given, pixel for pixel (null when unknown): a change puts only

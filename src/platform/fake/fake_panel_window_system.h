@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 
 namespace olvu {
 
@@ -29,10 +30,13 @@ public:
     restacks.append({window, sibling, above});
   }
   bool putImage(QWindow* window, const QImage& image, const QRect& rect,
-                const std::function<void()>& reshape = {}) override {
+                const std::function<void()>& reshape = {}, quint64 keep = 0) override {
     if (reshape) reshape();
     if (!takesImages) return false;
-    puts.append({window, image.copy(), rect});
+    // A picture kept before is shown from the copy kept: its pixels are not sent again.
+    const bool sent = keep == 0 || !keptPictures.contains(keep);
+    if (keep != 0) keptPictures.insert(keep);
+    puts.append({window, image.copy(), rect, keep, sent});
     return true;
   }
   bool isCompositing() const override { return compositing_; }
@@ -73,8 +77,12 @@ public:
     QWindow* window;
     QImage image;
     QRect rect;
+    quint64 keep = 0;
+    // Its pixels were sent (not shown from a picture kept before).
+    bool sent = true;
   };
   QList<Put> puts;
+  QSet<quint64> keptPictures;
   QPointF pointer;
   mutable int pointerReads = 0;
   bool reducedMotion = false;

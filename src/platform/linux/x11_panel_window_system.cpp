@@ -248,14 +248,14 @@ void X11PanelWindowSystem::setInputRegion(QWindow* window, const std::optional<Q
 }
 
 bool X11PanelWindowSystem::putImage(QWindow* window, const QImage& image, const QRect& rect,
-                                    const std::function<void()>& reshape) {
+                                    const std::function<void()>& reshape, quint64 keep) {
   xcb_connection_t* c = qtConnection();
   if (!c || !window) {
     if (reshape) reshape();
     return false;
   }
   if (!imagePut_) imagePut_ = std::make_unique<X11WindowImagePut>();
-  return imagePut_->put(c, *window, image, rect, reshape);
+  return imagePut_->put(c, *window, image, rect, reshape, keep);
 }
 
 } // namespace olvu

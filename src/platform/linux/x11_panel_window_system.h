@@ -33,7 +33,7 @@ public:
   void setInputRegion(QWindow* window, const std::optional<QRegion>& region) override;
   void restack(QWindow* window, QWindow* sibling, bool above) override;
   bool putImage(QWindow* window, const QImage& image, const QRect& rect,
-                const std::function<void()>& reshape = {}) override;
+                const std::function<void()>& reshape = {}, quint64 keep = 0) override;
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override;
   bool prefersReducedMotion() const override { return preferences_.reducedMotion; }

@@ -283,10 +283,9 @@ std::optional<QImage> QuickPasteCardCells::svgImage(const QuickPasteItemSnapshot
   if (!isTextual(item.contentType)) return std::nullopt;
   const QString key = item.contentHash.isEmpty() ? item.plainText : item.contentHash;
   if (auto* hit = svgCache_.object(key)) return *hit;
-  std::optional<QImage> image;
-  if (QuickPasteSVGTextPreviewPolicy::normalizedSVGCandidate(item.plainText)) {
-    image = QuickPasteSVGTextPreviewPolicy::previewImage(item.plainText);
-  }
+  // The policy looks at the text's start before anything else: a long text that is no markup
+  // is never copied for the check.
+  const std::optional<QImage> image = QuickPasteSVGTextPreviewPolicy::previewImage(item.plainText);
   svgCache_.insert(key, new std::optional<QImage>(image),
                    std::max<qsizetype>(image ? image->sizeInBytes() : 0, 1));
   return image;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace olvu::QuickPasteSVGTextPreviewPolicy {
 namespace {
 
@@ -18,18 +20,27 @@ bool passesSniff(const QString& text) {
          head.startsWith(u"<!doctype");
 }
 
+// Whether `text` lower-cased starts with `lowered`, lower-casing only as much of it as that
+// needs (each character lower-cases to one or more): a long text is not copied for it.
+bool startsLowered(const QString& text, QStringView lowered) {
+  return QStringView(text)
+      .first(std::min(text.size(), lowered.size() + 1))
+      .toString()
+      .toLower()
+      .startsWith(lowered);
+}
+
 } // namespace
 
 std::optional<QString> normalizedSVGCandidate(const QString& text) {
   QString rest = text::trimmedWhitespaceAndNewlines(text);
   while (true) {
-    const QString lower = rest.toLower();
     QString terminator;
-    if (lower.startsWith(u"<?xml")) {
+    if (startsLowered(rest, u"<?xml")) {
       terminator = QStringLiteral("?>");
-    } else if (lower.startsWith(u"<!--")) {
+    } else if (startsLowered(rest, u"<!--")) {
       terminator = QStringLiteral("-->");
-    } else if (lower.startsWith(u"<!doctype")) {
+    } else if (startsLowered(rest, u"<!doctype")) {
       terminator = QStringLiteral(">");
     } else {
       break;
@@ -46,7 +57,7 @@ bool canRenderAsImage(const QString& text) {
   if (!passesSniff(text)) return false;
   const auto candidate = normalizedSVGCandidate(text);
   if (!candidate || candidate->toUtf8().size() > kMaxSvgBytes) return false;
-  if (!candidate->toLower().startsWith(u"<svg") || candidate->size() <= 4) return false;
+  if (!startsLowered(*candidate, u"<svg") || candidate->size() <= 4) return false;
   const QChar next = candidate->at(4);
   return next == u'>' || next == u'/' || text::isWhitespaceOrNewline(next.unicode());
 }

@@ -1,6 +1,7 @@
 #include "screenshot/capture/capture_manager.h"
 
 #include "foundation/clock.h"
+#include "foundation/use_gate.h"
 #include "foundation/worker_pool.h"
 #include "platform/permission_service.h"
 #include "platform/screen_capture.h"
@@ -23,12 +24,21 @@ constexpr int kPermissionRetryDelayMs = 150;
 // The warm-up's grab: enough to go through the shared-memory path, a page of memory.
 constexpr QSize kWarmUpGrabSize(16, 16);
 
+// What a job finds once the manager is gone (its answer goes nowhere).
+Expected<QImage> endedGrab() {
+  return makeError(QStringLiteral("ScreenCapture"), 6, QStringLiteral("the capture has ended"));
+}
+
 } // namespace
 
 CaptureManager::CaptureManager(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)), platformGate_(std::make_shared<UseGate>()) {}
 
-CaptureManager::~CaptureManager() = default;
+// The platform (grabs, permission, windows) goes right after the manager, at a quit while a
+// warm-up's or a capture's jobs are still queued or running on the pool.
+CaptureManager::~CaptureManager() {
+  platformGate_->close();
+}
 
 void CaptureManager::permissionStatus(bool forceRefresh, QObject* receiver,
                                       std::function<void(bool)> done) {
@@ -41,11 +51,15 @@ void CaptureManager::permissionStatus(bool forceRefresh, QObject* receiver,
   QPointer<QObject> target(receiver);
   PermissionService* permission = services_.permission;
   services_.pool->submit(
-      [permission, forceRefresh] {
-        bool granted = permission->isGranted(SystemPermission::ScreenCapture);
-        if (!granted && forceRefresh) {
+      [gate = platformGate_, permission, forceRefresh] {
+        bool granted = false;
+        const auto ask = [&] {
+          return gate->enter(
+              [&] { granted = permission->isGranted(SystemPermission::ScreenCapture); });
+        };
+        if (ask() && !granted && forceRefresh) {
           QThread::msleep(kPermissionRetryDelayMs);
-          granted = permission->isGranted(SystemPermission::ScreenCapture);
+          ask();
         }
         return granted;
       },
@@ -166,8 +180,9 @@ void CaptureManager::grabAll(std::shared_ptr<Batch> batch) {
     const QRect rect = displayDevicePixelRect(display);
     const double scale = display.scale > 1 ? display.scale : 1.0;
     services_.pool->submit(
-        [capture, rect, scale] {
-          Expected<QImage> image = capture->grab(rect);
+        [gate = platformGate_, capture, rect, scale] {
+          Expected<QImage> image = endedGrab();
+          gate->enter([&] { image = capture->grab(rect); });
           if (image) image->setDevicePixelRatio(scale);
           return image;
         },
@@ -221,16 +236,20 @@ void CaptureManager::warmUp(const QList<DisplayInfo>& displays) {
   const QRect corner = QRect(display.topLeft(), kWarmUpGrabSize) & display;
   ScreenCapture* capture = services_.capture;
   services_.pool->start(
-      [capture, corner] {
-        (void)capture->grab(corner);
-        capture->releaseBuffers();
+      [gate = platformGate_, capture, corner] {
+        gate->enter([&] {
+          (void)capture->grab(corner);
+          capture->releaseBuffers();
+        });
       },
       WorkPriority::Background);
 }
 
 void CaptureManager::releaseBuffers() {
   ScreenCapture* capture = services_.capture;
-  services_.pool->start([capture] { capture->releaseBuffers(); }, WorkPriority::Background);
+  services_.pool->start(
+      [gate = platformGate_, capture] { gate->enter([&] { capture->releaseBuffers(); }); },
+      WorkPriority::Background);
 }
 
 void CaptureManager::windowSnapshot(QObject* receiver,
@@ -240,9 +259,14 @@ void CaptureManager::windowSnapshot(QObject* receiver,
     later(receiver, [done] { done({}); });
     return;
   }
-  services_.pool->submit([windows] { return windows->windowsFrontToBack(); }, receiver,
-                         [done](QList<WindowListEntry> list) { done(std::move(list)); },
-                         WorkPriority::Interactive);
+  services_.pool->submit(
+      [gate = platformGate_, windows] {
+        QList<WindowListEntry> list;
+        gate->enter([&] { list = windows->windowsFrontToBack(); });
+        return list;
+      },
+      receiver, [done](QList<WindowListEntry> list) { done(std::move(list)); },
+      WorkPriority::Interactive);
 }
 
 } // namespace olvu

@@ -7,17 +7,20 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 namespace olvu {
 
 class Clock;
 class ScreenCapture;
 class PermissionService;
+class UseGate;
 class WorkerPool;
 
 // The one capture service: the permission question, the display list and still grabs of a
 // display. GUI thread; grabs and the session's permission answer run on the worker pool, and
 // every answer comes back on a later event-loop turn to a receiver (dropped when it is gone).
+// The services outlive the manager; its jobs reach them only while it lives.
 class CaptureManager final : public QObject {
   Q_OBJECT
 public:
@@ -68,6 +71,8 @@ private:
   void finishBatch(std::shared_ptr<Batch> batch);
 
   Services services_;
+  // Closed as the manager goes: a job of its still on the pool then leaves the services alone.
+  std::shared_ptr<UseGate> platformGate_;
   ScreenDetectorState detector_;
   StillCaptureGuard guard_;
 };

@@ -158,6 +158,49 @@ TEST_F(DotFixture, EveryDotShowsInTheWindowMadeForTheFirst) {
   EXPECT_EQ(first->findChildren<MagicFollowButtonView*>().size(), 1);
 }
 
+// Copy after copy with the dot up, the new dot comes up in the window as it stands: no hide
+// and no show of it, nothing prepared again; it is a new dot all the same (collapsed, at the
+// pointer, its own paste), and a dot after a hide shows the window again.
+TEST_F(DotFixture, ACopyWhileTheDotIsUpKeepsItsWindowShown) {
+  struct ShowsAndHides final : QObject {
+    int shows = 0, hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      shows += event->type() == QEvent::Show;
+      hides += event->type() == QEvent::Hide;
+      return false;
+    }
+  } counted;
+  show(Duration::TenSeconds);
+  QWidget* window = controller.panel();
+  window->installEventFilter(&counted);
+  const qsizetype prepared = windows.prepared.size();
+  point(dot()); // dwell: the first dot expands
+  clock.advance(milliseconds(540));
+  ASSERT_TRUE(controller.isPasteButtonVisible());
+  point({700, 300});
+  for (int copy = 0; copy < 3; ++copy)
+    show(Duration::TenSeconds);
+  EXPECT_EQ(counted.shows, 0);
+  EXPECT_EQ(counted.hides, 0);
+  EXPECT_EQ(windows.prepared.size(), prepared);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window->findChildren<MagicFollowButtonView*>().size(), 1);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(controller.view()->isVisible());
+  EXPECT_FALSE(controller.isPasteButtonVisible());
+  EXPECT_FALSE(controller.view()->isExpanded());
+  EXPECT_EQ(controller.currentOrigin(), QPointF(718, 224));
+  point(dot());
+  clock.advance(milliseconds(540));
+  controller.view()->onPrimaryMouseDown();
+  EXPECT_EQ(pastes, 1);
+  EXPECT_EQ(counted.hides, 1);
+  show(Duration::TenSeconds);
+  EXPECT_EQ(counted.shows, 1);
+  EXPECT_EQ(windows.prepared.size(), prepared + 1);
+  EXPECT_TRUE(controller.view()->isVisible());
+}
+
 TEST_F(DotFixture, DwellingHalfASecondExpandsAndTheClickPastesOnce) {
   show(Duration::TwentySeconds);
   const QPointF near = dot() + QPointF(38, 0); // exactly 38 pt counts as near

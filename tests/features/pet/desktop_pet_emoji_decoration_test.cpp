@@ -179,6 +179,34 @@ TEST(DesktopPetEmojiDecorationResolverTest, BoundsPriorityAndTheShortestInterval
   EXPECT_TRUE(found);
 }
 
+// The pet asks on every copy and every second: a day is worked out once, and what it answers
+// at any moment of it is what a resolver asked first at that moment answers (meals, the
+// nights, a surprise window, a festival day, both ends of each, midnight).
+TEST(DesktopPetEmojiDecorationResolverTest, ADayIsWorkedOutOnceAndAnswersAsAtEachMoment) {
+  DesktopPetEmojiDecorationResolver kept(kShanghai);
+  const auto answer = [](DesktopPetEmojiDecorationResolver& resolver, const QDateTime& t) {
+    const auto a = resolver.resolve(t, std::nullopt);
+    return a ? std::optional(std::pair{a->visual.id, a->scheduled}) : std::nullopt;
+  };
+  QList<QDateTime> moments;
+  for (const QDate day : {QDate(2025, 12, 24), QDate(2025, 12, 25), QDate(2025, 1, 28)}) {
+    const QDateTime midnight(day, QTime(0, 0), QTimeZone("Asia/Shanghai"));
+    for (int minute = 0; minute < 24 * 60; minute += 3)
+      moments.append(midnight.addSecs(minute * 60));
+    for (const int s : {5 * 3600 - 1, 5 * 3600, 5 * 3600 + 1, 12 * 3600, 12 * 3600 + 1800,
+                        12 * 3600 + 1801, 18 * 3600 + 1800, 22 * 3600 - 1, 86399})
+      moments.append(midnight.addSecs(s));
+    moments.append(midnight.addMSecs(86'400'000 - 1));
+  }
+  for (const QDateTime& t : moments) {
+    DesktopPetEmojiDecorationResolver fresh(kShanghai);
+    ASSERT_EQ(answer(kept, t), answer(fresh, t)) << t.toString(Qt::ISODate).toStdString();
+  }
+  EXPECT_EQ(kept.dayPlansMade(), 3);
+  EXPECT_EQ(worn(kept, at(2025, 12, 25, 10, 30)), ID::ChristmasTree); // a day seen before
+  EXPECT_EQ(kept.dayPlansMade(), 4);
+}
+
 TEST(DesktopPetEmojiDecorationResolverTest, AForcedSelectionWinsEverywhere) {
   DesktopPetEmojiDecorationResolver resolver(kShanghai);
   const auto activity = resolver.resolve(at(2025, 12, 25, 12, 10), ID::SpiderWeb);

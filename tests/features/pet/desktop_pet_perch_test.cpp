@@ -5,7 +5,10 @@
 #include "platform/fake/fake_global_pointer_monitor.h"
 #include "platform/fake/fake_panel_window_system.h"
 #include "platform/fake/fake_screens.h"
+#include "ui/olvu_app_icon.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -211,6 +214,31 @@ TEST_F(DesktopPetPerchTest, AStillPointerIsReadAgainOnlyWhenItOrThePerchMoves) {
   pet.refreshQuickPasteAttachment(&panel, screens.displays().first());
   clock.advance(400ms);
   EXPECT_EQ(pet.perch().attachedDuckState(), DesktopPetDuckMachine::State::Ducked);
+}
+
+// The perched pet's windows are made on the first summons and are in no taskbar, pager or
+// switcher: each carries the app icon's smallest size only, not every size converted and sent
+// to the X server as its native window is made. The pet's own window keeps the app's icon.
+TEST(DesktopPetWindows, ThePerchedOnesCarryOnlyTheSmallestAppIcon) {
+  const QIcon before = QApplication::windowIcon();
+  QApplication::setWindowIcon(olvuAppIcon());
+  ASSERT_GT(QApplication::windowIcon().availableSizes().size(), 1);
+  {
+    ManualClock clock;
+    FakeScreens screens;
+    FakePanelWindowSystem windows;
+    DesktopPetController pet{screens, windows, clock};
+    for (const QWidget* window : {static_cast<const QWidget*>(pet.perch().attachedWindow()),
+                                  static_cast<const QWidget*>(pet.perch().perchOverlayWindow())}) {
+      // On the window's QWindow before its native window is made (which converts that icon).
+      ASSERT_NE(window->windowHandle(), nullptr) << window->windowTitle().toStdString();
+      EXPECT_EQ(window->windowHandle()->icon().availableSizes(), QList<QSize>{QSize(16, 16)})
+          << window->windowTitle().toStdString();
+    }
+    EXPECT_EQ(pet.desktopWindow()->windowIcon().availableSizes().size(),
+              QApplication::windowIcon().availableSizes().size());
+  }
+  QApplication::setWindowIcon(before);
 }
 
 } // namespace

@@ -120,6 +120,31 @@ TEST(DesktopPetPortalsX11Test, TheEntranceShowsAndLetsClicksThrough) {
   EXPECT_EQ(desk.below.presses, 1);
 }
 
+// A portal's window (8-point pixels, `elapsed` seconds in) over `desk`'s window below, putting
+// its frames straight into the window.
+struct PortalWindow {
+  explicit PortalWindow(PetOnScreen& desk) {
+    window.resize(240, 240);
+    window.putFramesThrough(&desk.windows);
+    (void)window.winId();
+    desk.windows.prepareFloatingPanel(window.windowHandle(), true);
+    window.move(desk.below.geometry().topLeft());
+    window.show();
+  }
+  ManualClock clock;
+  double elapsed = 0.4;
+  DesktopPetWindow window{clock,
+                          [this] {
+                            DesktopPetViewModel view;
+                            view.sprite.pixelSize = 8;
+                            view.entranceElapsed = elapsed;
+                            view.entrance =
+                                DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
+                            return view;
+                          },
+                          {}};
+};
+
 // The exposures X sends to one window.
 class ExposureCounter final : public QAbstractNativeEventFilter {
 public:
@@ -151,24 +176,9 @@ TEST(DesktopPetPortalsX11Test, AGrownFrameShowsAtOnceWithoutAnExposure) {
   const X11Connection x11;
   if (!x11.screen() || x11.screen()->backing_stores == XCB_BACKING_STORE_NOT_USEFUL)
     GTEST_SKIP() << "the server keeps no window's pixels";
-  ManualClock clock;
-  double elapsed = 0.4;
-  DesktopPetWindow window(clock,
-                          [&] {
-                            DesktopPetViewModel view;
-                            view.sprite.pixelSize = 8;
-                            view.entranceElapsed = elapsed;
-                            view.entrance =
-                                DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
-                            return view;
-                          },
-                          {});
-  window.resize(240, 240);
-  window.putFramesThrough(&desk.windows);
-  (void)window.winId();
-  desk.windows.prepareFloatingPanel(window.windowHandle(), true);
-  window.move(desk.below.geometry().topLeft());
-  window.show();
+  PortalWindow portal(desk);
+  double& elapsed = portal.elapsed;
+  DesktopPetWindow& window = portal.window;
   ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
   window.showFrame(false);
   waitUntil([] { return false; }, 400ms);
@@ -200,6 +210,42 @@ TEST(DesktopPetPortalsX11Test, AGrownFrameShowsAtOnceWithoutAnExposure) {
         if ((shown.pixel(x, y) & 0xffffff) != (drawn & 0xffffff)) ++differing;
       }
   EXPECT_GT(uncovered, 100);
+  EXPECT_EQ(differing, 0);
+}
+
+// An entrance played again shows each frame from the picture the server kept of it: played a
+// third time, the screen shows the same pixels inside the shape as a frame sent whole.
+TEST(DesktopPetPortalsX11Test, AFramePlayedAgainShowsFromThePictureKept) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  PetOnScreen desk;
+  if (desk.windows.isCompositing()) GTEST_SKIP() << "a compositor shows the window unshaped";
+  PortalWindow portal(desk);
+  double& elapsed = portal.elapsed;
+  DesktopPetWindow& window = portal.window;
+  ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+  // Two frames taking turns: from the second turn on, each is a picture kept.
+  for (int turn = 0; turn < 3; ++turn)
+    for (const double at : {0.4, 1.0}) {
+      elapsed = at;
+      window.showFrame(false);
+    }
+  waitUntil([] { return false; }, 400ms);
+  QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::transparent);
+  {
+    QPainter painter(&frame);
+    window.render(painter);
+  }
+  const QImage shown = onScreen(window.geometry());
+  int differing = 0, pixels = 0;
+  for (const QRect& run : window.mask())
+    for (int y = run.top(); y <= run.bottom(); ++y)
+      for (int x = run.left(); x <= run.right(); ++x) {
+        ++pixels;
+        const QRgb drawn = reinterpret_cast<const QRgb*>(frame.constScanLine(y))[x];
+        if ((shown.pixel(x, y) & 0xffffff) != (drawn & 0xffffff)) ++differing;
+      }
+  EXPECT_GT(pixels, 1000);
   EXPECT_EQ(differing, 0);
 }
 

@@ -471,6 +471,58 @@ TEST(DesktopPetRenderTest, AFadingMarkPutsOnlyThePixelsThatChange) {
   }
 }
 
+// A copy's "+1" plays the same pictures every time: played again, each frame is shown from the
+// picture the window system kept of it, none of its pixels sent again, and the window shows
+// what it showed the first time. A frame not kept names no picture.
+TEST(DesktopPetRenderTest, AMarkPlayedAgainIsShownFromThePicturesKept) {
+  MarkWindow mark;
+  DesktopPetWindow& window = mark.window;
+  FakePanelWindowSystem windows;
+  windows.setCompositing(false);
+  ASSERT_TRUE(showPuttingFrames(window, windows));
+  const auto play = [&] {
+    const qsizetype from = windows.puts.size();
+    for (int n = 0; n < 17; ++n) {
+      mark.elapsed = 0.016 * n;
+      window.showFrame(false);
+    }
+    mark.elapsed = 0.3; // the hold: shown before the next play starts over
+    window.showFrame(false);
+    return windows.puts.mid(from);
+  };
+  const QList<FakePanelWindowSystem::Put> first = play();
+  const QImage shownFirst = within(shownBy(windows.puts, window.size()), window.mask());
+  ASSERT_GE(first.size(), 17);
+  QSet<quint64> pictures; // every picture put so far
+  for (const auto& put : windows.puts)
+    pictures.insert(put.keep);
+  const QList<FakePanelWindowSystem::Put> again = play();
+  ASSERT_GE(again.size(), 16);
+  for (qsizetype n = 0; n < again.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_NE(again[n].keep, 0u);
+    EXPECT_TRUE(pictures.contains(again[n].keep));
+    EXPECT_FALSE(again[n].sent);
+  }
+  EXPECT_EQ(within(shownBy(windows.puts, window.size()), window.mask()), shownFirst);
+  EXPECT_EQ(shownFirst, within(rendered(window), window.mask()));
+
+  // The pet alone (neither a mark nor an entrance) is not kept: it names no picture.
+  ManualClock clock;
+  DesktopPetWindow standing(clock,
+                            [] {
+                              DesktopPetViewModel view;
+                              view.sprite = pet();
+                              return view;
+                            },
+                            {});
+  standing.resize(120, 120);
+  FakePanelWindowSystem still;
+  ASSERT_TRUE(showPuttingFrames(standing, still));
+  ASSERT_FALSE(still.puts.isEmpty());
+  EXPECT_EQ(still.puts.last().keep, 0u);
+}
+
 // The perched pet's paws: the tint at its opacity, the upper halves only; a paw under the
 // pointer fades out in 0.08 s and only the paws take the pointer.
 TEST(DesktopPetRenderTest, PawsTakeTheTintAndStepAsideUnderThePointer) {

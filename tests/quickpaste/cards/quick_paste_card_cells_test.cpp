@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace olvu {
 namespace {
 
@@ -16,6 +18,34 @@ QuickPasteCardInputs card(const QString& text) {
   in.item.id = QUuid::createUuid();
   in.item.plainText = text;
   return in;
+}
+
+// The largest single allocation made while watching (the sanitizer's allocator hooks; without a
+// sanitizer nothing is watched).
+std::atomic<bool> watchingAllocations{false};
+std::atomic<size_t> largestAllocation{0};
+#if defined(__SANITIZE_ADDRESS__)
+} // namespace
+// The sanitizer runtime's own hook (its header is not installed here).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+namespace {
+void noteAllocation(const volatile void*, size_t size) {
+  if (!watchingAllocations) return;
+  size_t seen = largestAllocation;
+  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+  }
+}
+void noteFree(const volatile void*) {}
+#endif
+bool allocationsWatchable() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+  return installed;
+#else
+  return false;
+#endif
 }
 
 void settle() {
@@ -178,6 +208,25 @@ TEST(QuickPasteCardCells, AWalkThroughManyCardsStaysWithinTheByteBounds) {
   EXPECT_EQ(cells.count(), 0);
   EXPECT_EQ(cells.imageBytes(), 0);
   EXPECT_EQ(cells.svgCacheBytes(), 0);
+}
+
+// A card of a long copied text (the first page holds the newest items, a 100 MB text among
+// them) is painted with the first summons: asking whether the text is SVG markup to show as a
+// picture copies none of it.
+TEST(QuickPasteCardCells, ALongTextsCardCopiesNoneOfItsText) {
+  if (!allocationsWatchable()) GTEST_SKIP() << "allocations are watched in sanitizer builds";
+  QuickPasteCardLooks looks;
+  QuickPasteCardCells cells(looks);
+  // 8 MB of UTF-16 with capitals in every line: a lower-cased copy would be as large.
+  const QString text =
+      QStringLiteral("Line Of A Long Copied Text, Mostly Capitals\n").repeated(100000);
+  const QuickPasteCardInputs in = card(text);
+  largestAllocation = 0;
+  watchingAllocations = true;
+  const QImage image = cells.image(in, 2);
+  watchingAllocations = false;
+  EXPECT_FALSE(image.isNull());
+  EXPECT_LT(largestAllocation.load(), size_t(text.size()) * 2 / 8);
 }
 
 } // namespace

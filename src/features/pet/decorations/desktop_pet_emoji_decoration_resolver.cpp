@@ -56,7 +56,8 @@ DesktopPetEmojiDecorationResolver DesktopPetEmojiDecorationResolver::followingSy
 }
 
 const CivilCalendar& DesktopPetEmojiDecorationResolver::calendar() {
-  if (followsSystem_) calendar_.follow(CivilCalendar::systemSettings());
+  // Another zone or locale gives other days: the day kept is worked out again.
+  if (followsSystem_ && calendar_.follow(CivilCalendar::systemSettings())) plan_.reset();
   return calendar_;
 }
 
@@ -68,10 +69,20 @@ DesktopPetEmojiDecorationResolver::resolve(const QDateTime& nowDate,
                                              std::nullopt};
   (void)calendar();
   const qint64 now = nowDate.toMSecsSinceEpoch();
-  if (std::optional<Candidate> food = foodCandidate(now)) return food->activity;
+  const DayPlan& plan = planFor(now);
+  if (std::optional<Candidate> food = foodCandidate(plan, now)) return food->activity;
   std::optional<Candidate> best;
-  for (int i = 0; i < int(std::size(kRules)); ++i) {
-    const std::optional<DesktopPetInterval> interval = ruleInterval(i, now);
+  for (int i = 0; i < int(plan.rules.size()); ++i) {
+    const RuleTimes& times = plan.rules[i];
+    std::optional<DesktopPetInterval> interval;
+    if (times.allDay)
+      interval = plan.wholeDay;
+    else
+      for (const DesktopPetInterval& w : times.windows)
+        if (w.contains(now)) {
+          interval = w;
+          break;
+        }
     if (!interval) continue;
     Candidate candidate{
         {DesktopPetEmojiDecorations::visual(kRules[i].id), interval}, interval->duration, i};
@@ -90,6 +101,47 @@ DesktopPetEmojiDecorationResolver::resolve(const QDateTime& nowDate,
   return best->activity;
 }
 
+std::optional<std::pair<qint64, qint64>>
+DesktopPetEmojiDecorationResolver::daySpan(const CivilCalendar& calendar, qint64 now) {
+  const std::optional<qint64> start = calendar.startOfDay(now);
+  const std::optional<qint64> tomorrow = start ? calendar.addDays(*start, 1) : std::nullopt;
+  const std::optional<qint64> end = tomorrow ? calendar.startOfDay(*tomorrow) : std::nullopt;
+  if (!end || !(*start <= now && now < *end)) return std::nullopt;
+  return std::pair{*start, *end};
+}
+
+const DesktopPetEmojiDecorationResolver::DayPlan&
+DesktopPetEmojiDecorationResolver::planFor(qint64 now) {
+  if (!plan_ || now < plan_->start || now >= plan_->end) plan_ = makePlan(now);
+  return *plan_;
+}
+
+DesktopPetEmojiDecorationResolver::DayPlan DesktopPetEmojiDecorationResolver::makePlan(qint64 now) {
+  ++dayPlansMade_;
+  DayPlan plan;
+  // Held for the instants that are on the same day in both calendars (the lunar one keeps the
+  // zone it was made with); a day neither can tell holds for this instant alone.
+  const auto day = daySpan(calendar_, now);
+  const auto lunarDay = daySpan(lunar_, now);
+  if (day && lunarDay) {
+    plan.start = std::max(day->first, lunarDay->first);
+    plan.end = std::min(day->second, lunarDay->second);
+  } else {
+    plan.start = plan.end = now;
+  }
+  plan.wholeDay = wholeDay(now);
+  const std::optional<qint64> lunchStart = calendar_.atHour(now, 12);
+  const std::optional<qint64> dinnerStart = calendar_.atHour(now, 18);
+  if (lunchStart && dinnerStart) {
+    plan.meals =
+        std::pair{DesktopPetInterval{*lunchStart, kMeal}, DesktopPetInterval{*dinnerStart, kMeal}};
+    plan.foodItems = foodPair(QDateTime::fromMSecsSinceEpoch(now));
+  }
+  for (int i = 0; i < int(std::size(kRules)); ++i)
+    plan.rules.append(ruleTimes(i, now));
+  return plan;
+}
+
 QString DesktopPetEmojiDecorationResolver::dayKey(const QDateTime& now) {
   const auto f = calendar().fields(now.toMSecsSinceEpoch());
   if (!f) return QStringLiteral("0-0-0");
@@ -106,14 +158,12 @@ DesktopPetEmojiDecorationResolver::foodPair(const QDateTime& now) {
 }
 
 std::optional<DesktopPetEmojiDecorationResolver::Candidate>
-DesktopPetEmojiDecorationResolver::foodCandidate(qint64 now) {
-  const std::optional<qint64> lunchStart = calendar_.atHour(now, 12);
-  const std::optional<qint64> dinnerStart = calendar_.atHour(now, 18);
-  if (!lunchStart || !dinnerStart) return std::nullopt;
-  const DesktopPetInterval lunch{*lunchStart, kMeal}, dinner{*dinnerStart, kMeal};
+DesktopPetEmojiDecorationResolver::foodCandidate(const DayPlan& plan, qint64 now) {
+  if (!plan.meals) return std::nullopt;
+  const auto& [lunch, dinner] = *plan.meals;
   const bool atLunch = lunch.contains(now);
   if (!atLunch && !dinner.contains(now)) return std::nullopt;
-  const auto [lunchItem, dinnerItem] = foodPair(QDateTime::fromMSecsSinceEpoch(now));
+  const auto [lunchItem, dinnerItem] = plan.foodItems;
   const DesktopPetInterval meal = atLunch ? lunch : dinner;
   return Candidate{{DesktopPetEmojiDecorations::visual(atLunch ? lunchItem : dinnerItem), meal},
                    meal.duration,
@@ -126,33 +176,36 @@ std::optional<DesktopPetInterval> DesktopPetEmojiDecorationResolver::wholeDay(qi
   return DesktopPetInterval{*start, kDay};
 }
 
-std::optional<DesktopPetInterval> DesktopPetEmojiDecorationResolver::ruleInterval(int index,
-                                                                                  qint64 now) {
+DesktopPetEmojiDecorationResolver::RuleTimes
+DesktopPetEmojiDecorationResolver::ruleTimes(int index, qint64 now) {
   const Rule& rule = kRules[index];
+  RuleTimes times;
   switch (rule.schedule) {
   case Schedule::SolarDate: {
     const auto f = calendar_.fields(now);
-    if (!f || f->month != rule.a || f->day != rule.b) return std::nullopt;
-    return wholeDay(now);
+    times.allDay = f && f->month == rule.a && f->day == rule.b;
+    break;
   }
   case Schedule::LunarDate:
-    return matchesLunar(now, rule.a, rule.b) ? wholeDay(now) : std::nullopt;
+    times.allDay = matchesLunar(now, rule.a, rule.b);
+    break;
   case Schedule::LunarNewYearsEve:
-    return isLunarNewYearsEve(now) ? wholeDay(now) : std::nullopt;
+    times.allDay = isLunarNewYearsEve(now);
+    break;
   case Schedule::Nightly:
-    return nightly(now, rule.a, rule.b);
+    times.windows = nightly(now, rule.a, rule.b);
+    break;
   case Schedule::DailyWindow: {
     const std::optional<DesktopPetInterval> day = wholeDay(now);
-    if (!day) return std::nullopt;
+    if (!day) break;
     const QString key = QStringLiteral("daily-hourly-") +
                         DesktopPetEmojiDecorations::rawValue(rule.id) + u'-' +
                         dayKey(QDateTime::fromMSecsSinceEpoch(now));
-    for (const DesktopPetInterval& w : randomWindows(*day, 1, kSurprise, key, kHourSlot))
-      if (w.contains(now)) return w;
-    return std::nullopt;
+    times.windows = randomWindows(*day, 1, kSurprise, key, kHourSlot);
+    break;
   }
   }
-  return std::nullopt;
+  return times;
 }
 
 bool DesktopPetEmojiDecorationResolver::matchesLunar(qint64 now, int month, int day) {
@@ -170,22 +223,23 @@ bool DesktopPetEmojiDecorationResolver::isLunarNewYearsEve(qint64 now) {
          !b->isLeapMonth;
 }
 
-std::optional<DesktopPetInterval>
-DesktopPetEmojiDecorationResolver::nightly(qint64 now, int startHour, int endHour) {
+// Tonight's and last night's, in that order.
+QList<DesktopPetInterval> DesktopPetEmojiDecorationResolver::nightly(qint64 now, int startHour,
+                                                                     int endHour) {
   const std::optional<qint64> today = calendar_.startOfDay(now);
-  if (!today) return std::nullopt;
+  if (!today) return {};
   const std::optional<qint64> tonight = calendar_.atHour(*today, startHour);
   const std::optional<qint64> todayEnd = calendar_.atHour(*today, endHour);
   const std::optional<qint64> yesterday = calendar_.addDays(*today, -1);
-  if (!tonight || !todayEnd || !yesterday) return std::nullopt;
+  if (!tonight || !todayEnd || !yesterday) return {};
   const std::optional<qint64> lastNight = calendar_.atHour(*yesterday, startHour);
   const std::optional<qint64> tonightEnd = calendar_.addDays(*todayEnd, 1);
-  if (!lastNight || !tonightEnd) return std::nullopt;
-  const DesktopPetInterval a{*tonight, *tonightEnd - *tonight};
-  const DesktopPetInterval b{*lastNight, *todayEnd - *lastNight};
-  if (a.duration >= 0 && a.contains(now)) return a;
-  if (b.duration >= 0 && b.contains(now)) return b;
-  return std::nullopt;
+  if (!lastNight || !tonightEnd) return {};
+  QList<DesktopPetInterval> nights;
+  for (const DesktopPetInterval night : {DesktopPetInterval{*tonight, *tonightEnd - *tonight},
+                                         DesktopPetInterval{*lastNight, *todayEnd - *lastNight}})
+    if (night.duration >= 0) nights.append(night);
+  return nights;
 }
 
 QList<DesktopPetInterval>

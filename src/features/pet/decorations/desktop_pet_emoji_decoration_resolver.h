@@ -4,7 +4,9 @@
 #include "foundation/civil_calendar.h"
 
 #include <QDateTime>
+#include <QList>
 
+#include <optional>
 #include <utility>
 
 namespace olvu {
@@ -40,23 +42,45 @@ public:
   static QList<DesktopPetInterval> randomWindows(const DesktopPetInterval& in, int count,
                                                  qint64 duration, const QString& seedKey,
                                                  qint64 slotLength);
+  // How many days' plans were worked out (each day once, unless the calendar changes).
+  int dayPlansMade() const { return dayPlansMade_; }
 
 private:
+  // A rule's times on one day: all of it, or the windows that hold it (in the order asked).
+  struct RuleTimes {
+    bool allDay = false;
+    QList<DesktopPetInterval> windows;
+  };
+  // What one day of the calendar (and of the lunar one) holds: the meals and each rule's times.
+  struct DayPlan {
+    qint64 start = 0, end = 0; // the instants it holds for: [start, end)
+    std::optional<DesktopPetInterval> wholeDay;
+    std::optional<std::pair<DesktopPetInterval, DesktopPetInterval>> meals;
+    std::pair<DesktopPetEmojiDecorationID, DesktopPetEmojiDecorationID> foodItems{};
+    QList<RuleTimes> rules;
+  };
+  const DayPlan& planFor(qint64 now);
+  DayPlan makePlan(qint64 now);
+  // The instants of `now`'s day in `calendar`: [start, end), none when it cannot tell.
+  static std::optional<std::pair<qint64, qint64>> daySpan(const CivilCalendar& calendar,
+                                                          qint64 now);
   struct Candidate {
     DesktopPetEmojiDecorationActivity activity;
     qint64 duration = 0;
     int sortIndex = 0;
   };
-  std::optional<Candidate> foodCandidate(qint64 now);
-  std::optional<DesktopPetInterval> ruleInterval(int rule, qint64 now);
+  std::optional<Candidate> foodCandidate(const DayPlan& plan, qint64 now);
+  RuleTimes ruleTimes(int rule, qint64 now);
   std::optional<DesktopPetInterval> wholeDay(qint64 now);
-  std::optional<DesktopPetInterval> nightly(qint64 now, int startHour, int endHour);
+  QList<DesktopPetInterval> nightly(qint64 now, int startHour, int endHour);
   bool matchesLunar(qint64 now, int month, int day);
   bool isLunarNewYearsEve(qint64 now);
 
   CivilCalendar calendar_;
   CivilCalendar lunar_;
   bool followsSystem_;
+  std::optional<DayPlan> plan_;
+  int dayPlansMade_ = 0;
 };
 
 } // namespace olvu
