@@ -39,6 +39,8 @@ LongScreenshotSession::LongScreenshotSession(Services services, QObject* parent)
 
 LongScreenshotSession::~LongScreenshotSession() {
   if (stream_) stream_->stop();
+  for (const std::weak_ptr<CaptureStreamSession>& handed : stopping_)
+    if (const std::shared_ptr<CaptureStreamSession> stream = handed.lock()) stream->stop();
   processor_.reset(); // its executor stops before the snapshots' receiver goes
 }
 
@@ -136,6 +138,8 @@ void LongScreenshotSession::stopCapture() {
   watchdog_.cancel();
   if (!stream_) return;
   std::shared_ptr<CaptureStreamSession> stream(stream_.release());
+  std::erase_if(stopping_, [](const auto& handed) { return handed.expired(); });
+  stopping_.push_back(stream);
   CaptureDiagnostics* diagnostics = services_.diagnostics;
   const QUuid stage =
       diagnostics ? diagnostics->beginStage(QStringLiteral("long-stream-stop"), 4, {}) : QUuid();

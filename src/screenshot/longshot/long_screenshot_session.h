@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace olvu {
 
@@ -78,6 +79,9 @@ private:
   ScreenshotSourceTexts texts_;
   std::shared_ptr<LongScreenshotFrameProcessor> processor_;
   std::unique_ptr<CaptureStreamSession> stream_;
+  // Streams handed to a worker to stop: one still polling when this session goes is stopped
+  // here, so no poll outlives the session and the grabber it reads.
+  std::vector<std::weak_ptr<CaptureStreamSession>> stopping_;
   DelayedCall::Handle pause_;
   DelayedCall::Handle watchdog_;
   QImage result_;

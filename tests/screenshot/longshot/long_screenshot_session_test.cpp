@@ -8,6 +8,10 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace olvu {
 namespace {
@@ -190,6 +194,37 @@ TEST(LongScreenshotSessionTest, ScrollThenFinishThenConfirmPutsTheStripOnThePast
   ASSERT_TRUE(test::CaptureSession::settle([&] { return f.capture.lifecycle.size() == 2; }));
   EXPECT_EQ(f.capture.lifecycle, (QList<bool>{true, false}));
   EXPECT_EQ(f.capture.pasteboard.writes().size(), 1);
+}
+
+// Finishing hands the stream to a worker to stop; on a busy pool that job waits. A session
+// that goes meanwhile (the app quitting right after a finish) stops the stream itself: no poll
+// may reach the grabber or the gone session after it.
+TEST(LongScreenshotSessionTest, AStreamStillStoppingWhenTheSessionGoesPollsNoMore) {
+  Fixture f;
+  f.showDesktop(0);
+  f.begin();
+  f.capture.clock.advance(milliseconds(300));
+  ASSERT_TRUE(
+      test::CaptureSession::settle([&] { return f.presenter.lastSnapshot.capturedHeight; }));
+  std::mutex mutex;
+  std::condition_variable released;
+  bool busy = true;
+  for (int i = 0; i < f.capture.pool.maxThreads(); ++i)
+    f.capture.pool.start([&] {
+      std::unique_lock lock(mutex);
+      released.wait(lock, [&] { return !busy; });
+    });
+  f.presenter.progress.finish();
+  f.session.reset();
+  const qsizetype grabsAtTheEnd = f.capture.grabs.grabs().size();
+  QThread::msleep(400); // eight frame intervals of the stream's own timer
+  EXPECT_EQ(f.capture.grabs.grabs().size(), grabsAtTheEnd);
+  {
+    std::lock_guard lock(mutex);
+    busy = false;
+  }
+  released.notify_all();
+  f.capture.pool.waitForIdle();
 }
 
 TEST(LongScreenshotSessionTest, DownloadHidesTheResultUntilWrittenAndComesBackOnFailure) {
