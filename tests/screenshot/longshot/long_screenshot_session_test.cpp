@@ -94,6 +94,13 @@ struct Fixture {
         .clock = &capture.clock});
   }
   void begin() { session->begin(QRectF(0, 0, 400, 300), capture.displays.front(), {}); }
+  // Begun over the first page and past the start's pause, with the first frame taken.
+  bool capturing() {
+    showDesktop(0);
+    begin();
+    capture.clock.advance(std::chrono::milliseconds(300));
+    return test::CaptureSession::settle([&] { return presenter.lastSnapshot.capturedHeight; });
+  }
   void showDesktop(int top) {
     QImage desktop(capture.displays.front().frame.size().toSize(), QImage::Format_RGB32);
     desktop.fill(Qt::black);
@@ -201,11 +208,7 @@ TEST(LongScreenshotSessionTest, ScrollThenFinishThenConfirmPutsTheStripOnThePast
 // may reach the grabber or the gone session after it.
 TEST(LongScreenshotSessionTest, AStreamStillStoppingWhenTheSessionGoesPollsNoMore) {
   Fixture f;
-  f.showDesktop(0);
-  f.begin();
-  f.capture.clock.advance(milliseconds(300));
-  ASSERT_TRUE(
-      test::CaptureSession::settle([&] { return f.presenter.lastSnapshot.capturedHeight; }));
+  ASSERT_TRUE(f.capturing());
   std::mutex mutex;
   std::condition_variable released;
   bool busy = true;
@@ -230,11 +233,7 @@ TEST(LongScreenshotSessionTest, AStreamStillStoppingWhenTheSessionGoesPollsNoMor
 TEST(LongScreenshotSessionTest, DownloadHidesTheResultUntilWrittenAndComesBackOnFailure) {
   test::TempDir dir;
   Fixture f;
-  f.showDesktop(0);
-  f.begin();
-  f.capture.clock.advance(milliseconds(300));
-  ASSERT_TRUE(
-      test::CaptureSession::settle([&] { return f.presenter.lastSnapshot.capturedHeight; }));
+  ASSERT_TRUE(f.capturing());
   f.presenter.progress.finish();
   ASSERT_TRUE(test::CaptureSession::settle([&] { return !f.presenter.shown.isNull(); }));
 
