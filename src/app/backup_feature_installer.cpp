@@ -69,7 +69,9 @@ void installClipboardBackupFeature(AppModel& model, ClipboardBackupFeature& back
     // What the import reads must fit the store's volume and leave the disk guard's reserve.
     const std::shared_ptr<persistence::ModelContainer>& container = model.modelContainer();
     if (container && !container->configurations().empty()) {
-      const QStorageInfo volume(QFileInfo(container->configurations().front().path).absolutePath());
+      // The records wait on the store's volume, which the budget below leaves room on.
+      limits.spillFolder = QFileInfo(container->configurations().front().path).absolutePath();
+      const QStorageInfo volume(limits.spillFolder);
       if (volume.isValid())
         limits.readBudgetBytes = std::max<qint64>(
             volume.bytesAvailable() - DiskSpaceMonitoringPolicy::kCriticalBytes, 0);

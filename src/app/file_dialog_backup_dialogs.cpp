@@ -1,6 +1,7 @@
 #include "app/file_dialog_backup_dialogs.h"
 
 #include "backup/clipboard_backup_file_name_policy.h"
+#include "ui/file_dialog_start_folder.h"
 
 #include <QFileDialog>
 
@@ -26,7 +27,7 @@ FileDialogBackupDialogs::chooseExportDestination(const QString& title, const QSt
   QFileDialog dialog(nullptr, title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  dialog.setDirectory(fileDialogStartFolder(folder));
   dialog.selectFile(suggestedName);
   dialog.setNameFilter(archiveFilter());
   dialog.setDefaultSuffix(QLatin1String(ClipboardBackupFileNamePolicy::kArchiveExtension));
@@ -38,6 +39,7 @@ std::optional<QString> FileDialogBackupDialogs::chooseImportArchive(const QStrin
   QFileDialog dialog(nullptr, title);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDirectory(fileDialogStartFolder());
   dialog.setNameFilter(archiveFilter());
   dialog.setLabelText(QFileDialog::LookIn, message);
   return chosen(dialog);

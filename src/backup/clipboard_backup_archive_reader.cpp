@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+
 namespace olvu {
 namespace {
 
@@ -189,7 +192,7 @@ ClipboardBackupArchiveReader::open(const QString& path,
         read.isPinned = item.record.isPinned;
         read.pinnedAt = item.record.pinnedAt;
         read.customCategoryIDsRaw = item.record.customCategoryIDsRaw;
-        read.packed = packClipboardBackupRecord(item.record);
+        reader->keepPacked(read, packClipboardBackupRecord(item.record));
         reader->items_.push_back(std::move(read));
         return std::nullopt;
       });
@@ -210,14 +213,33 @@ ClipboardBackupArchiveReader::readPayload(qint64 entry) {
   return std::move(*bytes);
 }
 
+void ClipboardBackupArchiveReader::keepPacked(Item& item, QByteArray packed) {
+  if (const std::optional<qint64> at = spill_.append(packed)) {
+    item.packedOffset = *at;
+    item.packedSize = packed.size();
+  } else {
+    item.packed = std::move(packed);
+  }
+}
+
+std::optional<QByteArray> ClipboardBackupArchiveReader::packed(const Item& item) const {
+  if (item.packedOffset < 0) return item.packed;
+  return spill_.read(item.packedOffset, item.packedSize);
+}
+
 ClipboardBackupRecord ClipboardBackupArchiveReader::fields(size_t index) const {
-  return unpackClipboardBackupRecord(items_.at(index).packed);
+  return unpackClipboardBackupRecord(packed(items_.at(index)).value_or(QByteArray()));
 }
 
 std::expected<ClipboardBackupRecord, ClipboardBackupOperationError>
 ClipboardBackupArchiveReader::record(size_t index) {
   const Item& item = items_.at(index);
-  ClipboardBackupRecord record = fields(index);
+  // A record that cannot be read back is never inserted blank: the import stops and rolls back.
+  const std::optional<QByteArray> kept = packed(item);
+  if (!kept)
+    return std::unexpected(ClipboardBackupOperationError::processFailed(
+        QStringLiteral("%1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(EIO)))));
+  ClipboardBackupRecord record = unpackClipboardBackupRecord(*kept);
   auto content = readPayload(item.contentEntry);
   if (!content) return std::unexpected(content.error());
   record.content = std::move(*content);

@@ -2,6 +2,7 @@
 
 #include "backup/clipboard_backup_operation_error.h"
 #include "backup/clipboard_backup_record.h"
+#include "foundation/spill_file.h"
 #include "foundation/zip/zip_reader.h"
 
 #include <expected>
@@ -23,6 +24,9 @@ struct ClipboardBackupArchiveLimits {
   // The bytes all reads together may inflate to (the manifest once, each payload as often as
   // items name it): the store volume's free space less the disk guard's reserve.
   qint64 readBudgetBytes = std::numeric_limits<qint64>::max();
+  // Where the records wait for the merge (the system's temporary folder when empty): on disk,
+  // so what an import holds does not grow with the archive's texts.
+  QString spillFolder;
 };
 
 // Reads a backup archive in place, extracting nothing. `open` checks the entry table (no
@@ -33,13 +37,16 @@ struct ClipboardBackupArchiveLimits {
 // Payloads are read one item at a time afterwards.
 class ClipboardBackupArchiveReader {
 public:
-  // What the merge orders and folds by; the rest of the record waits packed (`fields`).
+  // What the merge orders and folds by; the rest of the record waits packed (`fields`) in the
+  // spill file, or in memory where none could be written.
   struct Item {
     QDateTime timestamp;
     bool isPinned = false;
     QDateTime pinnedAt;
     std::optional<QString> customCategoryIDsRaw;
-    QByteArray packed; // the record without payload bytes
+    qint64 packedOffset = -1; // in the spill file
+    qint64 packedSize = 0;
+    QByteArray packed; // the record without payload bytes, when not spilled
     qint64 contentEntry = -1;
     std::optional<qint64> richTextEntry;
     std::optional<qint64> bookmarkEntry;
@@ -61,12 +68,16 @@ public:
 private:
   ClipboardBackupArchiveReader(QString path, std::unique_ptr<ZipReader> zip,
                                ClipboardBackupArchiveLimits limits)
-      : path_(std::move(path)), zip_(std::move(zip)), limits_(limits) {}
+      : path_(std::move(path)), zip_(std::move(zip)), limits_(limits), spill_(limits_.spillFolder) {
+  }
+  void keepPacked(Item& item, QByteArray packed);
+  std::optional<QByteArray> packed(const Item& item) const;
   std::expected<QByteArray, ClipboardBackupOperationError> readPayload(qint64 entry);
 
   QString path_;
   std::unique_ptr<ZipReader> zip_;
   ClipboardBackupArchiveLimits limits_;
+  SpillFile spill_;
   std::vector<Item> items_;
   std::vector<ClipboardBackupCategoryRecord> categories_;
 };

@@ -28,14 +28,24 @@ void ClipboardBackupFeature::setClipboardBackupDialogs(
 void ClipboardBackupFeature::created(AppContext& context) {
   context_ = &context;
   // An export the last run did not see to its end left its staging folder beside the target.
-  Preferences& defaults = context.defaults();
+  // The mark stays until the clean-up has removed it, so a failed removal is tried again at the
+  // next start.
   const QString key = QLatin1String(kClipboardBackupExportInProgressKey);
-  if (const std::optional<QString> target = defaults.string(key)) {
-    defaults.remove(key);
-    if (!target->isEmpty())
-      workerPool().start([target = *target] { removeClipboardBackupExportLeftovers(target); },
-                         WorkPriority::Background);
+  const std::optional<QString> target = context.defaults().string(key);
+  if (!target) return;
+  if (target->isEmpty()) {
+    context.defaults().remove(key);
+    return;
   }
+  workerPool().submit([target = *target] { return removeClipboardBackupExportLeftovers(target); },
+                      &receiver_,
+                      [this, key, target = *target](ClipboardBackupExportLeftovers result) {
+                        // A new export to the same place has its own mark now.
+                        if (result.remaining > 0 || exportRunning_ || !context_) return;
+                        if (context_->defaults().string(key) == target)
+                          context_->defaults().remove(key);
+                      },
+                      WorkPriority::Background);
 }
 
 void ClipboardBackupFeature::storeDetached(AppContext&) {
@@ -54,8 +64,13 @@ ClipboardBackupFlows& ClipboardBackupFeature::flows() {
     hooks.exportStarted = [defaults, key](const QString& target) { defaults->set(key, target); };
     hooks.exportEnded = [defaults, key] { defaults->remove(key); };
   }
+  hooks.exportStarted = [this, started = std::move(hooks.exportStarted)](const QString& target) {
+    exportRunning_ = true;
+    if (started) started(target);
+  };
   hooks.exportEnded = [this, ended = std::move(hooks.exportEnded)] {
-    ended();
+    exportRunning_ = false;
+    if (ended) ended();
     exportProgressPercent.set(-1);
   };
   hooks.exportProgress = [this](int percent) { exportProgressPercent.set(percent); };

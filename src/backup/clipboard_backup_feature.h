@@ -4,6 +4,8 @@
 #include "foundation/published.h"
 #include "lifecycle/feature.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -47,6 +49,9 @@ private:
   std::unique_ptr<ClipboardBackupDialogs> dialogs_;
   std::unique_ptr<ClipboardBackupAuthenticator> authenticator_;
   std::unique_ptr<ClipboardBackupFlows> flows_;
+  bool exportRunning_ = false;
+  // Receives the start's clean-up on the GUI thread; a feature gone meanwhile gets nothing.
+  QObject receiver_;
 };
 
 } // namespace olvu

@@ -1,5 +1,7 @@
 #include "foundation/file_backed_pages.h"
 
+#include "foundation/spill_file.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,20 +11,6 @@
 
 namespace olvu {
 namespace {
-
-int openUnlinkedFile(const QString& folder) {
-  if (folder.isEmpty()) return -1;
-#if defined(O_TMPFILE)
-  const QByteArray path = QFile::encodeName(folder);
-  int fd;
-  do {
-    fd = ::open(path.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-#else
-  return -1;
-#endif
-}
 
 // Frees the disk space behind a region whose bytes are no longer wanted.
 void punchHole(int fd, off_t offset, size_t size) {

@@ -130,4 +130,13 @@ std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& ent
   return expandExec(entry, argument);
 }
 
+std::expected<QStringList, QString> desktopStartArguments(const DesktopEntry& entry,
+                                                          const QString& argument) {
+  auto arguments = expandExec(entry, argument);
+  if (arguments && entry.terminal)
+    *arguments =
+        QStringList{QLatin1String(kDesktopTerminalEmulator), QStringLiteral("-e")} + *arguments;
+  return arguments;
+}
+
 } // namespace olvu

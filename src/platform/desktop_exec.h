@@ -24,4 +24,13 @@ std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& ent
 std::expected<QStringList, QString> desktopExecArguments(const DesktopEntry& entry,
                                                          const QString& argument);
 
+// The terminal emulator a Terminal=true application runs in (Debian's alternative for the
+// user's choice): such an application started bare has no terminal and exits at once.
+inline constexpr char kDesktopTerminalEmulator[] = "x-terminal-emulator";
+
+// What starts `entry` with `argument` (empty: without files): its Exec arguments, inside
+// "x-terminal-emulator -e" for an entry that needs a terminal.
+std::expected<QStringList, QString> desktopStartArguments(const DesktopEntry& entry,
+                                                          const QString& argument);
+
 } // namespace olvu

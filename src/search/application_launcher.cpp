@@ -20,15 +20,11 @@ ApplicationLauncher::Outcome ApplicationLauncher::launch(const DesktopEntry& ent
       return Outcome::activated;
     }
   }
-  auto arguments = desktopExecArguments(entry);
+  auto arguments = desktopStartArguments(entry, QString());
   if (!arguments) {
     SystemLog::warning(kLogCategory, QStringLiteral("Refused to start %1: its Exec line has %2")
                                          .arg(entry.id, arguments.error()));
     return Outcome::refused;
-  }
-  if (entry.terminal) {
-    arguments->prepend(QStringLiteral("-e"));
-    arguments->prepend(QStringLiteral("x-terminal-emulator"));
   }
   const QString program = arguments->takeFirst();
   if (!processes_.startDetached(program, *arguments, entry.workingDirectory)) {

@@ -1,5 +1,7 @@
 #include "ui/qt_modal_dialogs.h"
 
+#include "ui/file_dialog_start_folder.h"
+
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,7 +22,7 @@ void prepare(QFileDialog& dialog, QFileDialog::AcceptMode mode, QFileDialog::Fil
              const QString& directory) {
   dialog.setAcceptMode(mode);
   dialog.setFileMode(files);
-  dialog.setDirectory(directory);
+  dialog.setDirectory(fileDialogStartFolder(directory));
   dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 

@@ -1,10 +1,12 @@
 #include "app_model_fixture.h"
 
 #include "backup/clipboard_backup_archive_writer.h"
+#include "backup/clipboard_backup_export_leftovers.h"
 #include "backup/clipboard_backup_feature.h"
 #include "features/history/clipboard_history_feature.h"
 #include "foundation/json_date.h"
 #include "foundation/persistence/model_context.h"
+#include "foundation/preferences.h"
 #include "model/clipboard_content_hashing.h"
 #include "quickpaste/data/quick_paste_paging.h"
 #include "quickpaste/feature/quick_paste_data_feature.h"
@@ -137,6 +139,22 @@ TEST(AppModelBackupTest, TheStorageOverviewCountsTheImportedItems) {
   h.settle();
   ASSERT_EQ(live(), before + 3);
   EXPECT_TRUE(counted(before + 3)) << history.storageItemCount() << " of " << before + 3;
+}
+
+// A process killed while the zip library wrote the archive under its temporary name: the next
+// start removes the staging folder, and only then lets go of the mark.
+TEST(AppModelBackupTest, AKilledExportsLeftoversGoAtTheNextStart) {
+  test::AppModelHarness h;
+  const QString target = h.dir.file(QStringLiteral("history.olvu"));
+  h.dir.write(QStringLiteral(".history.olvu.k9Qz2a/archive.zip.Tr5xWq"), "PK\x03\x04 cut short");
+  const QString key = QLatin1String(kClipboardBackupExportInProgressKey);
+  h.defaults->set(key, target);
+  h.build();
+  ASSERT_TRUE(test::waitUntil([&] {
+    h.settle();
+    return !h.defaults->string(key).has_value();
+  }));
+  EXPECT_FALSE(QFileInfo::exists(h.dir.file(QStringLiteral(".history.olvu.k9Qz2a"))));
 }
 
 } // namespace

@@ -48,27 +48,50 @@ TEST(ClipboardBackupRules, PayloadStemsAreSafeAndUniquePerArchive) {
       QRegularExpression("^[0-9A-F-]{36}$").match(clipboardBackupFileStem("", taken)).hasMatch());
 }
 
-// A killed export's hidden staging folder (the writer's own, with a partial archive) goes at
-// the next start; folders of other names or holding anything else stay.
+// A killed export's hidden staging folder (the writer's own, with a partial archive under
+// the name the zip library writes it through, or already renamed, or empty) goes at the next
+// start; folders of other names or holding anything else stay.
 TEST(ClipboardBackupRules, AKilledExportsStagingFolderIsRemovedAndNothingElse) {
-  test::TempDir dir;
-  const QString target = dir.file("history.olvu");
-  auto writer = ZipWriter::create(target, ZipWriter::Existing::Replace);
-  ASSERT_TRUE(writer);
-  const QStringList staged =
-      QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-  ASSERT_EQ(staged.size(), 1);
-  dir.write(staged.front() + "/archive.zip", "PK partial");
-  dir.write(".history.olvu.keepme/notes.txt", "mine");
-  dir.write(".history.olvu.abcdef/archive.zip", "PK partial");
-  dir.write(".history.olvu.abcdef/other.txt", "mine");
-  dir.write(".other.olvu.abcdef/archive.zip", "PK partial");
-  dir.write("history.olvu.abcdef/archive.zip", "PK partial");
-  EXPECT_EQ(removeClipboardBackupExportLeftovers(target), 1);
-  EXPECT_FALSE(QFileInfo::exists(dir.file(staged.front())));
-  for (const char* kept : {".history.olvu.keepme/notes.txt", ".history.olvu.abcdef/other.txt",
-                           ".other.olvu.abcdef/archive.zip", "history.olvu.abcdef/archive.zip"})
-    EXPECT_TRUE(QFileInfo::exists(dir.file(kept))) << kept;
+  for (const char* partial : {"archive.zip.Xq3b9Z", "archive.zip", ""}) {
+    SCOPED_TRACE(partial);
+    test::TempDir dir;
+    const QString target = dir.file("history.olvu");
+    auto writer = ZipWriter::create(target, ZipWriter::Existing::Replace);
+    ASSERT_TRUE(writer);
+    const QStringList staged =
+        QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(staged.size(), 1);
+    if (*partial) dir.write(staged.front() + "/" + partial, "PK partial");
+    dir.write(".history.olvu.keepme/notes.txt", "mine");
+    dir.write(".history.olvu.abcdef/archive.zip", "PK partial");
+    dir.write(".history.olvu.abcdef/other.txt", "mine");
+    dir.write(".history.olvu.ghijkl/archive.zip.notes", "mine");
+    dir.write(".other.olvu.abcdef/archive.zip", "PK partial");
+    dir.write("history.olvu.abcdef/archive.zip", "PK partial");
+    const ClipboardBackupExportLeftovers result = removeClipboardBackupExportLeftovers(target);
+    EXPECT_EQ(result.removed, 1);
+    EXPECT_EQ(result.remaining, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(staged.front())));
+    for (const char* kept : {".history.olvu.keepme/notes.txt", ".history.olvu.abcdef/other.txt",
+                             ".history.olvu.ghijkl/archive.zip.notes",
+                             ".other.olvu.abcdef/archive.zip", "history.olvu.abcdef/archive.zip"})
+      EXPECT_TRUE(QFileInfo::exists(dir.file(kept))) << kept;
+    writer->reset();
+  }
+}
+
+TEST(ClipboardBackupRules, StagedArchiveNames) {
+  const struct {
+    const char* name;
+    bool staged;
+  } cases[] = {
+      {"archive.zip", true},         {"archive.zip.a1B2c3", true},  {"archive.zip.XXXXXX", true},
+      {"archive.zip.", false},       {"archive.zip.abc", false},    {"archive.zip.a1B2c3d", false},
+      {"archive.zip.a/b2c3", false}, {"archive.zip.a b2c3", false}, {"archive.zi", false},
+      {"notes.txt", false},          {"archive.zip.notes", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isClipboardBackupStagedArchiveName(QString::fromUtf8(c.name)), c.staged) << c.name;
 }
 
 TEST(ClipboardBackupRules, DuplicateKeys) {
@@ -146,9 +169,19 @@ TEST(ClipboardBackupRules, ManifestVariantsReadAsWritten) {
                                           {"payloads/c.bin", "content"},
                                           {"deeper/manifest.json", withCategory},
                                           {".hidden/manifest.json", withCategory}});
+  // The records wait on disk, or in memory where no file can be made: the same either way.
+  ClipboardBackupArchiveLimits inMemory;
+  inMemory.spillFolder = dir.file("no/such/folder");
+  auto kept = ClipboardBackupArchiveReader::open(archive, inMemory);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ((*kept)->items().size(), 1u);
+  EXPECT_FALSE((*kept)->items()[0].packed.isEmpty());
   auto reader = ClipboardBackupArchiveReader::open(archive);
   ASSERT_TRUE(reader) << reader.error().localizedDescription().toStdString();
   ASSERT_EQ((*reader)->items().size(), 1u) << "the shallowest manifest; itemCount ignored";
+  EXPECT_TRUE((*reader)->items()[0].packed.isEmpty()) << "spilled to disk";
+  EXPECT_EQ((*kept)->record(0)->plainText, (*reader)->record(0)->plainText);
+  EXPECT_EQ((*kept)->fields(0).ocrStatusRaw, "odd");
   EXPECT_TRUE((*reader)->categories().empty()) << "no categories key: none";
   auto record = (*reader)->record(0);
   ASSERT_TRUE(record);

@@ -1,6 +1,7 @@
 #include "features/notebook/notebook_feature.h"
 
 #include "features/notebook/calculator_window_panel.h"
+#include "ui/file_dialog_start_folder.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -20,7 +21,7 @@ void installExportDialogs(CalculatorPanelController& controller) {
         dialog.setNameFilter(QStringLiteral("Markdown (*.md)"));
         dialog.setDefaultSuffix(QStringLiteral("md"));
         dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
-        dialog.setDirectory(request.folder);
+        dialog.setDirectory(fileDialogStartFolder(request.folder));
         dialog.selectFile(request.proposedName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
           return std::nullopt;

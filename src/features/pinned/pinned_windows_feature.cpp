@@ -4,6 +4,7 @@
 #include "foundation/app_localization.h"
 #include "foundation/worker_pool.h"
 #include "lifecycle/app_context.h"
+#include "ui/file_dialog_start_folder.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,8 +20,9 @@ QString localized(const QString& key) {
 
 // The folder a pinned picture is saved into, asked each time, starting in Downloads.
 std::optional<QString> chooseDownloadFolder() {
-  QFileDialog dialog(nullptr, localized(QStringLiteral("选择下载目录")),
-                     QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+  QFileDialog dialog(
+      nullptr, localized(QStringLiteral("选择下载目录")),
+      fileDialogStartFolder(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setLabelText(QFileDialog::Accept, localized(QStringLiteral("下载")));

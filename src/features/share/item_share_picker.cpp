@@ -2,6 +2,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/worker_pool.h"
+#include "platform/desktop_exec.h"
 #include "platform/desktop_file_index.h"
 #include "quickpaste/commands/materialized_image_files.h"
 #include "quickpaste/panel/quick_paste_panel.h"
@@ -88,7 +89,8 @@ void ItemSharePicker::sharePayload(const SharePayload& payload) {
       [payload, mailTitle] {
         return shareMenuEntries(
             payload, mailTitle, DesktopFileIndex::scan(DesktopFileIndex::applicationDirectories()),
-            !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty());
+            !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty(),
+            !QStandardPaths::findExecutable(QLatin1String(kDesktopTerminalEmulator)).isEmpty());
       },
       this, [this, at](const QList<ShareMenuEntry>& entries) { openShareMenu(entries, at); });
 }

@@ -25,7 +25,7 @@ QString sharePayloadMimeType(const SharePayload& payload) {
 
 QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QString& mailTitle,
                                        const DesktopFileIndex& applications,
-                                       bool mailComposerInstalled) {
+                                       bool mailComposerInstalled, bool terminalInstalled) {
   if (payload.kind == SharePayload::Kind::None) return {};
   QList<ShareMenuEntry> entries;
   if (mailComposerInstalled &&
@@ -34,8 +34,9 @@ QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QStrin
   const std::optional<QString> argument = payload.applicationArgument();
   if (!argument) return entries;
   for (const DesktopEntry* app : applications.handling(sharePayloadMimeType(payload))) {
+    if (app->terminal && !terminalInstalled) continue;
     // An Exec line the desktop-entry rules refuse starts nothing.
-    auto expanded = desktopExecArguments(*app, *argument);
+    auto expanded = desktopStartArguments(*app, *argument);
     if (!expanded) continue;
     QStringList arguments = std::move(*expanded);
     const QString program = arguments.takeFirst();

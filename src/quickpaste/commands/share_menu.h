@@ -25,11 +25,13 @@ struct ShareMenuEntry {
 // files say they open the payload's type, started with the file or the link. A plain text
 // goes to the mail composer only. The mail composer is offered only when it is installed
 // (`mailComposerInstalled`: xdg-email is on the path) and a desktop file handles "mailto"
-// links: without a mail client it would start and do nothing. Empty for an empty payload,
-// and when the desktop offers nothing for it.
+// links: without a mail client it would start and do nothing. An application that needs a
+// terminal starts inside the terminal emulator, and is offered only when that is installed
+// (`terminalInstalled`). Empty for an empty payload, and when the desktop offers nothing for
+// it.
 QList<ShareMenuEntry> shareMenuEntries(const SharePayload& payload, const QString& mailTitle,
                                        const DesktopFileIndex& applications,
-                                       bool mailComposerInstalled);
+                                       bool mailComposerInstalled, bool terminalInstalled);
 
 // The type the applications are looked up by: a file's type by its name and bytes, a link's
 // URL scheme handler, plain text.

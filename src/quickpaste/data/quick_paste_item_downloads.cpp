@@ -41,6 +41,19 @@ QString preferredSuffix(const QString& mimeType) {
   return suffix.isEmpty() ? QStringLiteral("png") : suffix;
 }
 
+// Pictures stored as HEIC are our own compression of what was copied (almost always PNG or
+// TIFF); many Linux viewers cannot open HEIF, so those are saved as PNG.
+bool savedAsPng(const std::optional<QString>& storedType) {
+  return !storedType || *storedType == QLatin1String("image/heic") ||
+         *storedType == QLatin1String("image/heif");
+}
+
+// The part of an item's id that differs between items: ids are time-ordered, so their first
+// characters are the same for every item made within a minute or so.
+QString distinctIdPart(const QUuid& id) {
+  return id.toString(QUuid::WithoutBraces).toUpper().right(8);
+}
+
 bool sameFile(const QString& a, const QString& b) {
   const QFileInfo left(a), right(b);
   if (left.exists() && right.exists()) return left.canonicalFilePath() == right.canonicalFilePath();
@@ -78,21 +91,24 @@ void QuickPasteItemDownloads::downloadQuickPasteItem(const ClipboardItem& item) 
 QString QuickPasteItemDownloads::preferredDownloadContentType(const ClipboardItem& item) {
   if (const std::optional<QString> path = filePathOf(item))
     if (const std::optional<QString> type = mimeTypeForExtension(*path)) return *type;
-  return RasterImageEncoding::contentType(item.content).value_or(kPng);
+  const std::optional<QString> stored = RasterImageEncoding::contentType(item.content);
+  return savedAsPng(stored) ? kPng : *stored;
 }
 
 QString QuickPasteItemDownloads::suggestedDownloadFileName(const ClipboardItem& item) {
   if (const std::optional<QString> path = filePathOf(item)) return QFileInfo(*path).fileName();
-  const QString idText = item.id.toString(QUuid::WithoutBraces).toUpper();
   return QStringLiteral("Image-%1.%2")
-      .arg(idText.left(8), preferredSuffix(preferredDownloadContentType(item)));
+      .arg(distinctIdPart(item.id), preferredSuffix(preferredDownloadContentType(item)));
 }
 
 Expected<QByteArray> QuickPasteItemDownloads::imageDataForDownload(const QImage& image,
                                                                    const ClipboardItem& item) {
   if (const std::optional<QString> path = filePathOf(item))
     if (std::optional<QByteArray> bytes = readRegularFile(*path, kMaxImageFileBytes)) return *bytes;
-  if (!item.content.isEmpty()) return item.content;
+  if (!item.content.isEmpty()) {
+    if (!savedAsPng(RasterImageEncoding::contentType(item.content))) return item.content;
+    if (std::optional<QByteArray> png = RasterImageEncoding::pngOf(item.content)) return *png;
+  }
   if (std::optional<QByteArray> png = RasterImageEncoding::pngData(image)) return *png;
   return std::unexpected(Error::file(kFileWriteUnknown, QString()));
 }

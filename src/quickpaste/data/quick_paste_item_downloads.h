@@ -42,14 +42,15 @@ public:
   void saveImageItem(const ClipboardItem& item);
   void saveFileItem(const ClipboardItem& item);
 
-  // The item's file name, else "Image-" + the first 8 id characters + the stored format's
-  // extension ("png" when unknown).
+  // The item's file name, else "Image-" + the last 8 id characters (the first ones are a time
+  // stamp, the same for pictures copied within a minute) + the saved format's extension.
   static QString suggestedDownloadFileName(const ClipboardItem& item);
-  // The MIME type of an image item: from its file's extension, else sniffed from its stored
-  // bytes, else PNG.
+  // The MIME type of an image item: from its file's extension, else the format of its stored
+  // bytes (the format it was copied in where those are kept), else PNG; PNG for bytes stored
+  // as HEIC.
   static QString preferredDownloadContentType(const ClipboardItem& item);
-  // The bytes saved for an image item: its file's bytes, else its stored bytes as they are,
-  // else `image` as PNG.
+  // The bytes saved for an image item: its file's bytes, else its stored bytes as they are
+  // (decoded and saved as PNG when stored as HEIC), else `image` as PNG.
   static Expected<QByteArray> imageDataForDownload(const QImage& image, const ClipboardItem& item);
   // Copies `source` over `destination` through a temporary file beside it, renamed over the
   // target at the end: a failed copy leaves an existing destination untouched.

@@ -9,11 +9,11 @@ namespace olvu {
 namespace {
 
 DesktopEntry app(const QString& id, const QString& name, const QString& exec,
-                 const QStringList& mimeTypes, bool hidden = false) {
+                 const QStringList& mimeTypes, bool hidden = false, bool terminal = false) {
+  const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
   const QByteArray bytes = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
-                                          "MimeType=%3;\nHidden=%4\n")
-                               .arg(name, exec, mimeTypes.join(u';'),
-                                    hidden ? QStringLiteral("true") : QStringLiteral("false"))
+                                          "MimeType=%3;\nHidden=%4\nTerminal=%5\n")
+                               .arg(name, exec, mimeTypes.join(u';'), flag(hidden), flag(terminal))
                                .toUtf8();
   return *parseDesktopEntry(bytes, id, id + ".desktop");
 }
@@ -52,7 +52,7 @@ TEST(ShareMenuTest, MailComposerFirstThenTheApplicationsOfThePayloadsType) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(shareMenuEntries(row.payload, mail, index, true), row.expected);
+    EXPECT_EQ(shareMenuEntries(row.payload, mail, index, true, true), row.expected);
   }
 }
 
@@ -67,10 +67,25 @@ TEST(ShareMenuTest, MailOnlyWhenAMailClientIsThere) {
   const QString mail = QStringLiteral("邮件");
   const ShareMenuEntry browser{"Browser", "browser", {"https://example.org/a"}};
   // No mail client, or no composer to hand it the mail: a text has nowhere to go.
-  EXPECT_EQ(shareMenuEntries(text, mail, noMailClient, true), QList<ShareMenuEntry>{});
-  EXPECT_EQ(shareMenuEntries(text, mail, withMailClient, false), QList<ShareMenuEntry>{});
-  EXPECT_EQ(shareMenuEntries(link, mail, noMailClient, true), QList<ShareMenuEntry>{browser});
-  EXPECT_EQ(shareMenuEntries(link, mail, withMailClient, true).size(), 2);
+  EXPECT_EQ(shareMenuEntries(text, mail, noMailClient, true, true), QList<ShareMenuEntry>{});
+  EXPECT_EQ(shareMenuEntries(text, mail, withMailClient, false, true), QList<ShareMenuEntry>{});
+  EXPECT_EQ(shareMenuEntries(link, mail, noMailClient, true, true), QList<ShareMenuEntry>{browser});
+  EXPECT_EQ(shareMenuEntries(link, mail, withMailClient, true, true).size(), 2);
+}
+
+// An editor that needs a terminal opens the file inside the terminal emulator, and is not
+// offered where there is none: started bare it would exit at once with no word.
+TEST(ShareMenuTest, ATerminalApplicationRunsInATerminalOrIsNotOffered) {
+  test::TempDir dir;
+  const QString notes = dir.write("notes.txt", "hello");
+  DesktopFileIndex index;
+  index.add(app("vim", "Vim", "vim %F", {"text/plain"}, false, true));
+  index.add(app("editor", "Editor", "editor %f", {"text/plain"}));
+  const SharePayload file{.kind = SharePayload::Kind::File, .filePath = notes};
+  const ShareMenuEntry editor{"Editor", "editor", {notes}};
+  EXPECT_EQ(shareMenuEntries(file, "Mail", index, false, true),
+            (QList<ShareMenuEntry>{editor, {"Vim", "x-terminal-emulator", {"-e", "vim", notes}}}));
+  EXPECT_EQ(shareMenuEntries(file, "Mail", index, false, false), QList<ShareMenuEntry>{editor});
 }
 
 // The menu opens at the pointer, 12 px inside the panel at the least.

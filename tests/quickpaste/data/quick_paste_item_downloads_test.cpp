@@ -5,6 +5,7 @@
 #include "support/solid_image.h"
 #include "support/temp_dir.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -84,15 +85,27 @@ ClipboardItem fileItem(const QString& path) {
   return item;
 }
 
-TEST(QuickPasteItemDownloads, AStoredImageIsSavedUnderItsFormatWithItsBytes) {
-  const QByteArray heic = RasterImageEncoding::heicData(test::solidImage(16, 16), 0.85).value();
+// A picture is saved in the format it was copied in where its bytes are kept; the HEIC the
+// store compressed it to, which many viewers cannot open, is saved as PNG of the full picture.
+TEST(QuickPasteItemDownloads, AStoredImageIsSavedInItsCopiedFormatOrAsPng) {
+  const QImage picture = test::solidImage(16, 12);
+  const QByteArray heic = RasterImageEncoding::heicData(picture, 0.85).value();
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+  }
   struct Case {
     QByteArray content;
     QString name, mime;
-  } cases[] = {{heic, "Image-0A1B2C3D.heic", "image/heic"},
-               {test::solidPngBytes(4, 4), "Image-0A1B2C3D.png", "image/png"},
-               {QByteArray(), "Image-0A1B2C3D.png", "image/png"}};
+    QSize savedSize;
+  } cases[] = {{heic, "Image-00000001.png", "image/png", {16, 12}},
+               {test::solidPngBytes(4, 4), "Image-00000001.png", "image/png", {4, 4}},
+               {jpeg, "Image-00000001.jpg", "image/jpeg", {16, 12}},
+               {QByteArray(), "Image-00000001.png", "image/png", {4, 4}}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.mime.toStdString() + " " + c.name.toStdString());
     DownloadRig rig;
     rig.panel.answer = rig.dir.file(QStringLiteral("saved"));
     rig.save(imageItem(c.content));
@@ -102,11 +115,23 @@ TEST(QuickPasteItemDownloads, AStoredImageIsSavedUnderItsFormatWithItsBytes) {
     EXPECT_TRUE(rig.panel.lockedWhileOpen);
     EXPECT_FALSE(rig.panel.locked);
     const QByteArray saved = DownloadRig::read(*rig.panel.answer);
-    if (c.content.isEmpty())
-      EXPECT_EQ(RasterImageEncoding::contentType(saved), "image/png");
-    else
-      EXPECT_EQ(saved, c.content);
+    EXPECT_EQ(RasterImageEncoding::contentType(saved), c.mime);
+    EXPECT_EQ(QImage::fromData(saved).size(), c.savedSize);
+    if (c.mime != "image/png" || c.content.startsWith("\x89PNG")) EXPECT_EQ(saved, c.content);
   }
+}
+
+// Item ids are time-ordered: two pictures copied within the same minute share their first
+// characters, never their last.
+TEST(QuickPasteItemDownloads, PicturesCopiedTogetherGetDifferentNames) {
+  QStringList names;
+  for (const char* id :
+       {"{019b2f3a-5c10-7000-8000-4e21a0b3c9d1}", "{019b2f3a-5c11-7000-9000-77f0e2d4a801}"}) {
+    ClipboardItem item = imageItem(test::solidPngBytes(4, 4));
+    item.id = QUuid(QString::fromLatin1(id));
+    names << QuickPasteItemDownloads::suggestedDownloadFileName(item);
+  }
+  EXPECT_EQ(names, (QStringList{"Image-A0B3C9D1.png", "Image-E2D4A801.png"}));
 }
 
 TEST(QuickPasteItemDownloads, AnImageOfAFileIsSavedAsThatFile) {
