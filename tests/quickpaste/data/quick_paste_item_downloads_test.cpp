@@ -117,7 +117,9 @@ TEST(QuickPasteItemDownloads, AStoredImageIsSavedInItsCopiedFormatOrAsPng) {
     const QByteArray saved = DownloadRig::read(*rig.panel.answer);
     EXPECT_EQ(RasterImageEncoding::contentType(saved), c.mime);
     EXPECT_EQ(QImage::fromData(saved).size(), c.savedSize);
-    if (c.mime != "image/png" || c.content.startsWith("\x89PNG")) EXPECT_EQ(saved, c.content);
+    if (c.mime != "image/png" || c.content.startsWith("\x89PNG")) {
+      EXPECT_EQ(saved, c.content);
+    }
   }
 }
 
