@@ -5,6 +5,10 @@
 
 namespace olvu {
 
+DesktopPetHover desktopPetHoverAfterDrop(bool docked) {
+  return {.hovering = docked, .suppressRevealUntilExit = docked};
+}
+
 DesktopPetBehaviorState resolveDesktopPetBehaviorState(const DesktopPetBehaviorInputs& in) {
   if (in.isAttached) return DesktopPetBehaviorState::Perched;
   if (in.isDragging) return DesktopPetBehaviorState::Dragging;

@@ -20,6 +20,20 @@ struct DesktopPetBehaviorInputs {
 // The first state that applies: perched, dragging, pasting, excited, peeking, idle.
 DesktopPetBehaviorState resolveDesktopPetBehaviorState(const DesktopPetBehaviorInputs& in);
 
+// The pointer's standing with the desktop pet, as the hover rules keep it.
+struct DesktopPetHover {
+  bool hovering = false;                // the pointer counts as over the pet
+  bool suppressRevealUntilExit = false; // an entry does not bring a docked pet out
+  bool operator==(const DesktopPetHover&) const = default;
+};
+
+// Right after a drop. A pet that docked slides away under the pointer that dropped it: that
+// pointer counts as over it, with the reveal held, so a pointer resting on the sliver does not
+// pull it straight out, and the first check that finds the pointer off the pet is the exit that
+// lets the next entry bring it out (a drop that found no pointer over the pet after it would
+// otherwise swallow that entry).
+DesktopPetHover desktopPetHoverAfterDrop(bool docked);
+
 // The lock reaction's moment: eyes held open, or the right eye winked shut.
 enum class DesktopPetLockFeedbackPhase { EyesOpen, Wink };
 

@@ -282,6 +282,7 @@ DesktopPetViewModel DesktopPetController::viewModel(DesktopPetInteractionMode mo
         std::round(std::max(secondsSince(entrance->startDate), 0.0) / kFrame) * kFrame;
     view.entrance =
         DesktopPetEntranceAnimationVisual::resolved(view.entranceElapsed, entrance->timing);
+    view.withoutCompositor = !windows_.isCompositing();
     view.sprite.gazeOffset = liveliness_->gazeOffset();
     return view;
   }
@@ -336,7 +337,9 @@ void DesktopPetController::showDesktopWindow() {
     windows_.prepareFloatingPanel(window_->windowHandle(), true);
     window_->show();
   }
-  window_->raise();
+  // Above other windows by its state, but at the bottom of the windows kept above: the pinned
+  // windows stay over the pet, and their close buttons with them.
+  window_->lower();
   liveliness_->readPointerEveryFrame();
   inputRegionApplied_ = false;
   // Coming up from hidden, the pet steps out of its portal.

@@ -117,17 +117,71 @@ DesktopPetPlacement defaultPlacement(const Screen& screen, double panelWidth) {
           screen.visibleFrame.top() + kDefaultHeight, DesktopPetDockEdge::None};
 }
 
+namespace {
+// Whether another of `frames` borders `sf` along its `edge`.
+bool sharesEdge(const QRectF& sf, DesktopPetDockEdge edge, const QList<QRectF>& frames) {
+  for (const QRectF& raw : frames) {
+    const QRectF f = raw.normalized();
+    if (near(f.x(), sf.x()) && near(f.y(), sf.y()) && near(f.width(), sf.width()) &&
+        near(f.height(), sf.height()))
+      continue;
+    const double vertical = overlap(f.top(), f.bottom(), sf.top(), sf.bottom());
+    const double horizontal = overlap(f.left(), f.right(), sf.left(), sf.right());
+    if ((edge == DesktopPetDockEdge::Left && near(f.right(), sf.left()) && vertical > 0.5) ||
+        (edge == DesktopPetDockEdge::Right && near(f.left(), sf.right()) && vertical > 0.5) ||
+        (edge == DesktopPetDockEdge::Bottom && near(f.bottom(), sf.top()) && horizontal > 0.5))
+      return true;
+  }
+  return false;
+}
+} // namespace
+
 DesktopPetDockEdge resolvedDockEdge(QPointF origin, const QSizeF& size, const QRectF& sf,
-                                    const VisibleInsets& in, bool autoHideAtEdge) {
+                                    const VisibleInsets& in, bool autoHideAtEdge,
+                                    const QList<QRectF>& screenFrames) {
   if (!autoHideAtEdge || sf.isEmpty()) return DesktopPetDockEdge::None;
   const double left = std::abs(origin.x() + in.left - sf.left());
   const double right = std::abs(origin.x() + size.width() - in.right - sf.right());
   const double bottom = std::abs(origin.y() + in.bottom - sf.top());
   const double nearest = std::min({left, right, bottom});
   if (nearest > kDockThreshold) return DesktopPetDockEdge::None;
-  if (left == nearest) return DesktopPetDockEdge::Left;
-  if (right == nearest) return DesktopPetDockEdge::Right;
-  return DesktopPetDockEdge::Bottom;
+  DesktopPetDockEdge edge = DesktopPetDockEdge::Bottom;
+  if (left == nearest)
+    edge = DesktopPetDockEdge::Left;
+  else if (right == nearest)
+    edge = DesktopPetDockEdge::Right;
+  return sharesEdge(sf, edge, screenFrames) ? DesktopPetDockEdge::None : edge;
+}
+
+std::optional<int> screenIndexUnder(QPointF point, const QList<QRectF>& frames) {
+  std::optional<int> best;
+  double bestDistance = 0;
+  for (int i = 0; i < frames.size(); ++i) {
+    const QRectF f = frames[i].normalized();
+    const double dx = std::max({f.left() - point.x(), 0.0, point.x() - f.right()});
+    const double dy = std::max({f.top() - point.y(), 0.0, point.y() - f.bottom()});
+    const double distance = std::hypot(dx, dy);
+    if (!best || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+DesktopPetPlacement droppedPlacement(QPointF origin, const QSizeF& size, const Screen& screen,
+                                     const VisibleInsets& in, const QList<QRectF>& screenFrames,
+                                     bool autoHideAtEdge) {
+  const QPointF clamped = clampedVisibleOrigin(origin, size, screen, in, screenFrames);
+  double x = clamped.x(), y = clamped.y();
+  const QRectF& sf = screen.frame;
+  if (std::abs(x + in.left - sf.left()) <= kDockThreshold) x = sf.left() - in.left;
+  if (std::abs(clamped.x() + size.width() - in.right - sf.right()) <= kDockThreshold)
+    x = sf.right() - (size.width() - in.right);
+  if (std::abs(y + in.bottom - sf.top()) <= kDockThreshold) y = sf.top() - in.bottom;
+  const DesktopPetDockEdge edge =
+      resolvedDockEdge({x, y}, size, sf, in, autoHideAtEdge, screenFrames);
+  return *normalizedPlacement(DesktopPetPlacement{x, y, edge}, screen, size, in, screenFrames);
 }
 
 double hiddenSideVisibleLength(DesktopPetDockEdge edge, const QSizeF& size, const VisibleInsets& in,
@@ -139,7 +193,8 @@ double hiddenSideVisibleLength(DesktopPetDockEdge edge, const QSizeF& size, cons
     const double p = std::max({peek + e - kHiddenSideExposureReduction, peek, 0.0});
     return std::min(p > 0 ? std::max(l0, p) : l0, std::max(w, 0.0));
   }
-  return std::min(std::max(peek + in.bottom, 0.0), std::max(h, 0.0));
+  const double drop = kBottomPeekDrop * std::max(h - in.top - in.bottom, 0.0);
+  return std::min(std::max(peek + in.top + drop, 0.0), std::max(h, 0.0));
 }
 
 QPointF hiddenOrigin(const DesktopPetPlacement& placement, const QSizeF& size, const Screen& screen,
@@ -154,7 +209,8 @@ QPointF hiddenOrigin(const DesktopPetPlacement& placement, const QSizeF& size, c
   case DesktopPetDockEdge::Right:
     return {sf.right() - hiddenSideVisibleLength(placement.dockEdge, size, in), a.y()};
   case DesktopPetDockEdge::Bottom:
-    return {a.x(), sf.top() - size.height() + in.bottom + kCharacterPeek};
+    return {a.x(),
+            sf.top() - size.height() + hiddenSideVisibleLength(placement.dockEdge, size, in)};
   default:
     return {placement.x, placement.y};
   }

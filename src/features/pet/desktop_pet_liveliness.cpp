@@ -275,9 +275,10 @@ void DesktopPetLiveliness::pacePointerReads(QPointF qtPointer, bool eyesMoved) {
       perchedOnly ? std::optional(perch.pointerGround()) : std::nullopt;
   const bool groundStill = ground == lastPointerGround_;
   lastPointerGround_ = ground;
-  const bool waits = perchedOnly ? groundStill : next > DesktopPetPointerPolling::kStill;
-  // A still pointer away from the pet needs no reads until it moves: the first motion anywhere
-  // brings them back before the fastest hand could reach the pet.
+  const bool waits = perchedOnly ? groundStill : next >= DesktopPetPointerPolling::kStill;
+  // A still pointer with the eyes settled on it, near or far, needs no reads until it moves:
+  // the first motion anywhere brings them back, before the fastest hand could reach the pet
+  // and in time for the eyes to start after it.
   if (still && waits && keyboard_ && keyboard_->holdMotionReporting()) {
     waitingForMotion_ = true;
     pointerInterval_ = next;

@@ -1,5 +1,6 @@
 #include "features/pet/desktop_pet_placement_control.h"
 
+#include "features/pet/desktop_pet_behavior.h"
 #include "features/pet/desktop_pet_controller.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "features/pet/desktop_pet_perch.h"
@@ -35,6 +36,18 @@ std::optional<DisplayInfo> DesktopPetPlacementControl::resolveScreen() const {
     if (d.isPrimary) return d;
   if (!displays.isEmpty()) return displays.first();
   return std::nullopt;
+}
+
+std::optional<DisplayInfo> DesktopPetPlacementControl::placementScreen() const {
+  if (std::optional<DisplayInfo> own = liveScreen(restingPlacementScreenID_)) return own;
+  return resolveScreen();
+}
+
+std::optional<DisplayInfo> DesktopPetPlacementControl::screenUnder(QPointF point) const {
+  const QList<DisplayInfo> displays = pet_.screens().displays();
+  const std::optional<int> index = DesktopPetDockingPolicy::screenIndexUnder(point, screenFrames());
+  if (!index || *index >= displays.size()) return std::nullopt;
+  return displays[*index];
 }
 
 std::optional<QString> DesktopPetPlacementControl::screenID(const DisplayInfo& display) {
@@ -121,7 +134,7 @@ DesktopPetPlacementControl::placeOnScreen(const DisplayInfo& screen,
 
 void DesktopPetPlacementControl::showIfNeeded() {
   if (!pet_.settings().enabled || pet_.perch().isAttached()) return;
-  const std::optional<DisplayInfo> screen = resolveScreen();
+  const std::optional<DisplayInfo> screen = placementScreen();
   if (!screen) return; // placed on the next screen change
   showOnScreen(*screen, std::nullopt);
 }
@@ -173,10 +186,19 @@ void DesktopPetPlacementControl::refreshPanelSize() {
     origin = *settingsPresentationOrigin_;
   setDesktopGeometry(QRectF(origin, size));
   pet_.liveliness().readPointerEveryFrame();
-  if (const std::optional<DisplayInfo> screen = resolveScreen(); screen && restingPlacement_) {
-    restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
-        restingPlacement_, policyScreen(*screen), size, insets(), screenFrames());
+  if (const std::optional<DisplayInfo> screen = placementScreen(); screen && restingPlacement_) {
+    const auto ps = policyScreen(*screen);
+    restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(restingPlacement_, ps, size,
+                                                                     insets(), screenFrames());
     restingPlacementScreenID_ = screenID(*screen);
+    // Hidden at an edge, it stays hidden there at its new size, also while the settings window
+    // (where the scale is changed) holds it: that place is what it holds from now on.
+    if (docked() && !revealedAtEdge() && !screenshotSnapshot_) {
+      const QPointF hidden = DesktopPetDockingPolicy::hiddenOrigin(*restingPlacement_, size, ps,
+                                                                   insets(), screenFrames());
+      if (settingsPresentationOrigin_) settingsPresentationOrigin_ = hidden;
+      setDesktopGeometry(QRectF(hidden, size));
+    }
   }
   pet_.invalidateInputRegion();
 }
@@ -184,7 +206,7 @@ void DesktopPetPlacementControl::refreshPanelSize() {
 void DesktopPetPlacementControl::applyRestingPlacement(bool animated, bool ignoresSettingsFreeze) {
   if (!restingPlacement_ || screenshotSnapshot_) return;
   if (isSettingsWindowPresenting_ && !isDragging_ && !ignoresSettingsFreeze) return;
-  const std::optional<DisplayInfo> screen = resolveScreen();
+  const std::optional<DisplayInfo> screen = placementScreen();
   if (!screen) return;
   const auto ps = policyScreen(*screen);
   restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(
@@ -315,7 +337,9 @@ void DesktopPetPlacementControl::handleDragBegin(QPointF qtPoint) {
   redockTimer_->stop();
   isDesktopHovering_ = false;
   pet_.decorations().cancelEmojiReveal();
-  if (const std::optional<DisplayInfo> screen = resolveScreen()) dragScreenID_ = screenID(*screen);
+  if (const std::optional<DisplayInfo> screen = placementScreen())
+    dragScreenID_ = screenID(*screen);
+  dragPoint_ = fromQt(qtPoint);
   if (isSettingsWindowPresenting_) {
     // The user's drag wins over the settings window's freeze.
     didDragDuringSettingsPresentation_ = true;
@@ -336,47 +360,45 @@ void DesktopPetPlacementControl::handleDragBegin(QPointF qtPoint) {
 
 void DesktopPetPlacementControl::handleDragChange(QPointF qtPoint) {
   if (!pet_.settings().enabled || !isDragging_) return;
-  const std::optional<DisplayInfo> screen = resolveScreen();
+  // The pet goes with the pointer onto whichever screen it is over.
+  const QPointF at = fromQt(qtPoint);
+  std::optional<DisplayInfo> screen = screenUnder(at);
+  if (!screen) screen = liveScreen(dragScreenID_) ? liveScreen(dragScreenID_) : resolveScreen();
   if (!screen) return;
+  dragPoint_ = at;
+  dragScreenID_ = currentScreenID_ = screenID(*screen);
   const QPointF origin = DesktopPetDockingPolicy::clampedVisibleOrigin(
-      fromQt(qtPoint) - dragOffset_, panelSize(), policyScreen(*screen), insets(), screenFrames());
+      at - dragOffset_, panelSize(), policyScreen(*screen), insets(), screenFrames());
   setOrigin(origin, false);
 }
 
 void DesktopPetPlacementControl::handleDragEnd() {
   if (!pet_.settings().enabled || !isDragging_) return;
   isDragging_ = false;
-  const std::optional<DisplayInfo> screen = resolveScreen();
+  // The screen under the drop point, else the one the drag was on, else the first.
+  std::optional<DisplayInfo> screen = dragPoint_ ? screenUnder(*dragPoint_) : std::nullopt;
+  if (!screen) screen = liveScreen(dragScreenID_) ? liveScreen(dragScreenID_) : resolveScreen();
+  dragPoint_.reset();
   if (!screen) return;
+  currentScreenID_ = screenID(*screen);
   if (normalizeHiddenDesktopPlacementIfNeeded(screen)) {
     dragScreenID_.reset();
     pet_.refreshInputRegion();
     return;
   }
-  const auto ps = policyScreen(*screen);
-  const QRectF f = pet_.desktopFrame();
-  const QSizeF size = panelSize();
-  const auto in = insets();
-  const QPointF clamped =
-      DesktopPetDockingPolicy::clampedVisibleOrigin(f.topLeft(), size, ps, in, screenFrames());
-  double x = clamped.x(), y = clamped.y();
-  const QRectF& sf = ps.frame;
-  if (std::abs(x + in.left - sf.left()) <= 2) x = sf.left() - in.left;
-  if (std::abs(clamped.x() + size.width() - in.right - sf.right()) <= 2)
-    x = sf.right() - (size.width() - in.right);
-  if (std::abs(y + in.bottom - sf.top()) <= 2) y = sf.top() - in.bottom;
-  const DesktopPetDockEdge edge = DesktopPetDockingPolicy::resolvedDockEdge(
-      {x, y}, size, sf, in, pet_.settings().autoHideAtEdge);
+  const DesktopPetPlacement dropped = DesktopPetDockingPolicy::droppedPlacement(
+      pet_.desktopFrame().topLeft(), panelSize(), policyScreen(*screen), insets(), screenFrames(),
+      pet_.settings().autoHideAtEdge);
+  const bool docks = dropped.dockEdge != DesktopPetDockEdge::None;
   hoverExpanded_ = false;
-  isDesktopHovering_ = false;
+  const DesktopPetHover hover = desktopPetHoverAfterDrop(docks);
+  isDesktopHovering_ = hover.hovering;
   pet_.decorations().cancelEmojiReveal();
-  restingPlacement_ = DesktopPetDockingPolicy::normalizedPlacement(DesktopPetPlacement{x, y, edge},
-                                                                   ps, size, in, screenFrames());
+  restingPlacement_ = dropped;
   restingPlacementScreenID_ = screenID(*screen);
   pet_.refreshBehaviorState();
-  applyRestingPlacement(edge != DesktopPetDockEdge::None,
-                        isSettingsWindowPresenting_ && didDragDuringSettingsPresentation_);
-  suppressHoverExpandUntilExit_ = edge != DesktopPetDockEdge::None;
+  applyRestingPlacement(docks, isSettingsWindowPresenting_ && didDragDuringSettingsPresentation_);
+  suppressHoverExpandUntilExit_ = hover.suppressRevealUntilExit;
   notePlacementChanged(restingPlacementScreenID_);
   dragScreenID_.reset();
   pet_.refreshInputRegion();
@@ -428,10 +450,12 @@ void DesktopPetPlacementControl::returnFromPerch() {
   const std::optional<DesktopPetPlacement> saved = placementBeforePerch_;
   const std::optional<QPointF> savedOrigin = originBeforePerch_;
   screenIDBeforePerch_.reset();
-  const std::optional<DisplayInfo> screen = resolveScreen();
+  // The screen it stood on, while connected, else the first.
+  const std::optional<DisplayInfo> screen =
+      liveScreen(savedID) ? liveScreen(savedID) : resolveScreen();
   if (!screen || !saved || !savedOrigin || savedID != screenID(*screen)) {
-    // Where it was before the perch, normalised for the first screen, else that screen's
-    // stored placement, else the corner.
+    // Where it was before the perch, normalised for the screen, else that screen's stored
+    // placement, else the corner.
     if (screen) showOnScreen(*screen, placementBeforePerch_);
     placementBeforePerch_.reset();
     originBeforePerch_.reset();

@@ -19,7 +19,8 @@ namespace olvu {
 class DesktopPetController;
 class Timer;
 
-// Where the desktop pet stands: its resting placement on the first screen, docking and peeking
+// Where the desktop pet stands: its resting placement on the screen it was dropped on (the first
+// screen until then, and when that screen goes), docking and peeking
 // at an edge, hover and dragging, the slide between two places, the way back after a perch,
 // recovery after the screens change, containment of a hidden pet, and the freezes of the
 // settings window and of screenshots. Olvu's screen space (origin bottom left, y up). GUI thread.
@@ -57,7 +58,8 @@ public:
   void handleDragEnd();
 
   // The screens changed: unless a docked pet sits on unchanged screens, five checks over
-  // 2.5 s bring a lost or misplaced pet back to its placement on the first screen.
+  // 2.5 s bring a lost or misplaced pet back to its placement on its screen (the first
+  // screen when its own is gone).
   void handleScreensChanged();
   // A wake: the same five checks whatever the screens say.
   void scheduleScreenRecoveryChecks();
@@ -94,8 +96,10 @@ public:
   // Back to the desktop, where the pet was before it perched when that is still possible.
   void returnFromPerch();
   QSizeF panelSize() const;
-  // The first screen, where the pet settles.
+  // The first screen, where the pet settles by default.
   std::optional<DisplayInfo> resolveScreen() const;
+  // The screen the pet stands on: its placement's while connected, else the first.
+  std::optional<DisplayInfo> placementScreen() const;
 
   static constexpr std::chrono::milliseconds kHoverRedockDelay{350};
   static constexpr std::chrono::milliseconds kMoveAnimation{160};
@@ -116,6 +120,7 @@ private:
   void rememberActualHiddenDesktopFrameIfNeeded();
   static std::optional<QString> screenID(const DisplayInfo& display);
   std::optional<DisplayInfo> liveScreen(const std::optional<QString>& id) const;
+  std::optional<DisplayInfo> screenUnder(QPointF point) const;
   DesktopPetDockingPolicy::Screen policyScreen(const DisplayInfo& display) const;
   QList<QRectF> screenFrames() const;
   DesktopPetDockingPolicy::VisibleInsets insets() const;
@@ -133,6 +138,8 @@ private:
   bool isDragging_ = false;
   QPointF dragOffset_;
   std::optional<QString> dragScreenID_;
+  // The pointer's last place in the drag (Olvu's space): the drop lands on its screen.
+  std::optional<QPointF> dragPoint_;
   std::unique_ptr<Timer> redockTimer_;
   // The slide.
   QPointF moveFrom_, moveTo_;

@@ -50,7 +50,7 @@ DesktopPetPlacementControl::expectedDesktopFrame(const DisplayInfo& screen) cons
 void DesktopPetPlacementControl::recoverFromUnavailableScreenIfNeeded(bool isLastInSchedule) {
   if (!pet_.settings().enabled || pet_.perch().isAttached() || isDragging_ || screenshotSnapshot_)
     return;
-  const std::optional<DisplayInfo> target = resolveScreen();
+  const std::optional<DisplayInfo> target = placementScreen();
   if (!target) return;
   const std::optional<QString> targetID = screenID(*target);
   QSet<QString> live;
@@ -71,7 +71,7 @@ void DesktopPetPlacementControl::recoverFromUnavailableScreenIfNeeded(bool isLas
 }
 
 void DesktopPetPlacementControl::rehomeToActiveScreen() {
-  const std::optional<DisplayInfo> target = resolveScreen();
+  const std::optional<DisplayInfo> target = placementScreen();
   if (!target) return;
   const std::optional<QString> targetID = screenID(*target);
   const std::optional<QRectF> expected = expectedDesktopFrame(*target);
@@ -163,8 +163,8 @@ DesktopPetPlacementControl::containedHiddenPlacement() const {
       hiddenSideVisibleLength(DesktopPetDockEdge::Left, frame.size(), in),
       hiddenSideVisibleLength(DesktopPetDockEdge::Right, frame.size(), in),
       hiddenSideVisibleLength(DesktopPetDockEdge::Bottom, frame.size(), in)};
-  // The first screen, where the pet always settles.
-  const std::optional<DisplayInfo> preferred = resolveScreen();
+  // The screen the pet stands on.
+  const std::optional<DisplayInfo> preferred = placementScreen();
   return DesktopPetScreenContainmentPolicy::normalizedHiddenPlacement(
       frame, restingPlacement_->dockEdge, in, screenFrames(), lengths,
       preferred ? std::optional<QRectF>(preferred->frame) : std::nullopt);
@@ -184,7 +184,7 @@ bool DesktopPetPlacementControl::normalizeHiddenDesktopPlacementIfNeeded(
       screen = d;
       break;
     }
-  if (!screen) screen = fallback ? fallback : resolveScreen();
+  if (!screen) screen = fallback ? fallback : placementScreen();
   const std::optional<QString> id = screen ? screenID(*screen) : std::nullopt;
   const QRectF frame = pet_.desktopFrame();
   if (!DesktopPetScreenRecoveryPolicy::shouldRealignDesktopPet(

@@ -13,7 +13,8 @@ namespace olvu {
 // pointer. At rest, with the pointer away from everything that watches it, the next read can
 // wait as long as the fastest hand needs to bring the pointer there, so the eyes still turn
 // on the first frame the pointer is near. Near and still, with the eyes settled on it, every
-// other frame: the eyes start after a pointer that starts moving one frame later at most.
+// other frame: the eyes start after a pointer that starts moving one frame later at most
+// (where the desktop tells of motion, a still pointer is not read at all until it moves).
 namespace DesktopPetPointerPolling {
 constexpr std::chrono::milliseconds kFrame{16};
 constexpr std::chrono::milliseconds kStill{33};

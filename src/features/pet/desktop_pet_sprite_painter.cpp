@@ -1,6 +1,7 @@
 #include "features/pet/desktop_pet_sprite_painter.h"
 
 #include "features/pet/decorations/desktop_pet_emoji_overlay.h"
+#include "features/pet/desktop_pet_docking_policy.h"
 #include "features/pet/desktop_pet_geometry.h"
 #include "model/hex_color.h"
 
@@ -34,7 +35,7 @@ void applyPeekTransform(QPainter& painter, DesktopPetDockEdge edge, const QRectF
   };
   switch (edge) {
   case DesktopPetDockEdge::Bottom:
-    painter.translate(0, 0.18 * h);
+    painter.translate(0, DesktopPetDockingPolicy::kBottomPeekDrop * h);
     break;
   case DesktopPetDockEdge::Right:
     right();

@@ -107,7 +107,7 @@ bool DesktopPetViewModel::drawsTheSameAs(const DesktopPetViewModel& o) const {
          decorations == o.decorations && floatingEmoji == o.floatingEmoji &&
          (!floatingEmoji || floatingEmojiElapsed == o.floatingEmojiElapsed) &&
          entrance == o.entrance && (!entrance || entranceElapsed == o.entranceElapsed) &&
-         temporaryHide == o.temporaryHide;
+         withoutCompositor == o.withoutCompositor && temporaryHide == o.temporaryHide;
 }
 
 void setUpDesktopPetWindow(QWidget& window, const QString& title) {
@@ -249,6 +249,15 @@ QRegion paintedRegion(const QImage& image) {
   return region;
 }
 
+void clearFaintPixels(QImage& image) {
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) return;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) < 128) line[x] = 0;
+  }
+}
+
 QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint) {
   // One scratch image for the thread (the GUI thread): an animated silhouette is read every
   // frame, and a window-sized allocation per frame would cost more than the read.
@@ -361,6 +370,7 @@ void DesktopPetWindow::drawFrame() {
   frame_.fill(Qt::transparent);
   const QSize window = size();
   paintOnOneThread(frame_, [&](QPainter& painter) { paintView(painter, view, window); });
+  if (view.entrance && view.withoutCompositor) clearFaintPixels(frame_);
   if (!DesktopPetFrameCache::keeps(view)) return;
   frameRegion_ = olvu::paintedRegion(frame_);
   framePicture_ = frames_->keep(view, frame_, *frameRegion_);
@@ -517,12 +527,16 @@ void DesktopPetWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
+  const quint64 time = eventTime(*event, clock_);
+  // One press reaches a widget once, as a press or (the second of a quick pair) as a double
+  // click; one that came both ways is taken once.
+  if (lastPressTime_ == time && event->timestamp() != 0) return;
+  lastPressTime_ = time;
   pendingClick_->stop();
   dragStarted_ = false;
   draggedInSequence_ = false;
   // A double click is judged by the events' own times against the desktop's interval, so a
   // busy machine that hands them over late still sees one.
-  const quint64 time = eventTime(*event, clock_);
   if (firstPressTime_ && isSecondPress(*firstPressTime_, time, doubleClickInterval())) {
     firstPressTime_.reset();
     suppressClickOnRelease_ = true;
@@ -535,9 +549,10 @@ void DesktopPetWindow::mousePressEvent(QMouseEvent* event) {
   pressPoint_ = event->globalPosition();
 }
 
-// The second press already made the double click (see the press).
+// Qt hands a widget the second press of a quick pair only as this event (no press before it):
+// it is that press, judged as every press is.
 void DesktopPetWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-  event->accept();
+  mousePressEvent(event);
 }
 
 void DesktopPetWindow::enterEvent(QEnterEvent*) {

@@ -35,6 +35,9 @@ void setUpDesktopPetWindow(QWidget& window, const QString& title);
 QRegion paintedRegion(QSize size, const std::function<void(QPainter&)>& paint);
 // The pixels of `image` that are not fully transparent, as a region.
 QRegion paintedRegion(const QImage& image);
+// Clears the pixels of a premultiplied `image` less than half opaque: without a compositor
+// they would show dark instead of faint.
+void clearFaintPixels(QImage& image);
 // Without a compositing manager a window cannot be translucent: its shape follows the
 // painted pixels instead (`shape` keeps the last one set, so an unchanged one is not set
 // again). With one, no shape.
@@ -63,6 +66,9 @@ struct DesktopPetViewModel {
   // While a portal plays it is drawn in place of everything else (the hide wins).
   std::optional<DesktopPetEntranceAnimationVisual> entrance;
   double entranceElapsed = 0;
+  // No compositor blends the window over what lies below: a pixel in its shape shows its
+  // colour as it is, so a faint one (the entrance's fading glow) would show dark.
+  bool withoutCompositor = false;
   std::optional<DesktopPetTemporaryHideAnimationVisual> temporaryHide;
 
   // Whether the two draw the same pixels: the times count only where something drawn moves
@@ -167,6 +173,8 @@ private:
   std::optional<QPointF> pressPoint_;
   // The press that may begin a double click, in the window system's time.
   std::optional<quint64> firstPressTime_;
+  // The last press taken, in the window system's time.
+  std::optional<quint64> lastPressTime_;
   std::optional<QRegion> shape_;
   // The frame last drawn (for the shape, until the next paint or change, or for a paint).
   QImage frame_;

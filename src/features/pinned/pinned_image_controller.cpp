@@ -137,8 +137,10 @@ void PinnedImageController::openImageWindow(const QImage& display, const QSize& 
   actions.onPaste = [self, full, pngData] {
     if (self) self->pastePinnedImage(full, pngData);
   };
-  actions.onDownload = [self, full, payload] {
-    if (self) self->downloadPinnedImage(full, payload);
+  // The folder dialog opens over the window that asked: a window kept above others would
+  // cover one of its own.
+  actions.onDownload = [self, full, payload, asking = QPointer<QWidget>(window.get())] {
+    if (self) self->downloadPinnedImage(full, payload, asking);
   };
   actions.onCollapse = [self, id] {
     if (self) self->collapseWindow(id);
@@ -269,7 +271,8 @@ void PinnedImageController::pastePinnedImage(const QImage& image, const QByteArr
 }
 
 void PinnedImageController::downloadPinnedImage(const QImage& image,
-                                                const PinnedImageDownloadPayload& payload) {
+                                                const PinnedImageDownloadPayload& payload,
+                                                QWidget* asking) {
   if (refusedWhileLocked()) return;
   QByteArray bytes = payload.data;
   if (bytes.isEmpty()) bytes = RasterImageEncoding::pngData(image).value_or(QByteArray());
@@ -278,7 +281,7 @@ void PinnedImageController::downloadPinnedImage(const QImage& image,
     return;
   }
   const std::optional<QString> folder =
-      host_.chooseDownloadFolder ? host_.chooseDownloadFolder() : std::nullopt;
+      host_.chooseDownloadFolder ? host_.chooseDownloadFolder(asking) : std::nullopt;
   if (!folder || folder->isEmpty()) return;
   const QString name =
       PinnedImageDownloadPlanner::suggestedFilename(payload.suggestedFilename, host_.clock.now());

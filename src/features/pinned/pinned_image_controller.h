@@ -41,8 +41,9 @@ struct PinnedImageControllerHost {
   std::function<std::optional<RunningApplication>()> frontmostApplication;
   QString ownBundleId;
   std::function<void()> beep;
-  // The download folder dialog (starting in the user's Downloads); none when cancelled.
-  std::function<std::optional<QString>()> chooseDownloadFolder;
+  // The download folder dialog (starting in the user's Downloads) over the pinned window that
+  // asked (none: on its own); none when cancelled.
+  std::function<std::optional<QString>(QWidget* asking)> chooseDownloadFolder;
   std::function<QString(const QString&)> localized;
   // The app lock: while armed, paste and download are refused with its toast.
   std::function<bool()> isLocked;
@@ -86,7 +87,8 @@ public:
 
   // The steps the image views reach (public for tests).
   void pastePinnedImage(const QImage& image, const QByteArray& pngData);
-  void downloadPinnedImage(const QImage& image, const PinnedImageDownloadPayload& payload);
+  void downloadPinnedImage(const QImage& image, const PinnedImageDownloadPayload& payload,
+                           QWidget* asking = nullptr);
   // The display copy: the picture resampled once to `displaySize` at `scale`.
   static QImage downsampledDisplayImage(const QImage& image, const QSizeF& displaySize,
                                         double scale);

@@ -18,10 +18,12 @@ QString localized(const QString& key) {
   return AppLocalization::currentString(key);
 }
 
-// The folder a pinned picture is saved into, asked each time, starting in Downloads.
-std::optional<QString> chooseDownloadFolder() {
+// The folder a pinned picture is saved into, asked each time, starting in Downloads; a dialog
+// of the pinned window that asked, so the window manager keeps it (and the boxes it opens)
+// over that window, which stays above others.
+std::optional<QString> chooseDownloadFolder(QWidget* asking) {
   QFileDialog dialog(
-      nullptr, localized(QStringLiteral("选择下载目录")),
+      asking, localized(QStringLiteral("选择下载目录")),
       fileDialogStartFolder(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

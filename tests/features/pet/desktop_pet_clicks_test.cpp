@@ -34,9 +34,10 @@ protected:
     event.setTimestamp(serverTime);
     QCoreApplication::sendEvent(window.get(), &event);
   }
-  // A press and its release 60 ms later (server time), handed over at once.
-  void click(quint64 serverTime) {
-    send(QEvent::MouseButtonPress, serverTime);
+  // A press and its release 60 ms later (server time), handed over at once. Qt hands a widget
+  // the second press of a quick pair as a double click instead of a press.
+  void click(quint64 serverTime, QEvent::Type press = QEvent::MouseButtonPress) {
+    send(press, serverTime);
     send(QEvent::MouseButtonRelease, serverTime + 60);
   }
 
@@ -50,7 +51,8 @@ protected:
 
 // Two clicks whose presses lie within the desktop's double-click interval (by the events'
 // own times) are one double click and no single click, however late the second is handed
-// over; further apart they are two single clicks.
+// over and whether it comes as a press or as Qt's double click; further apart they are two
+// single clicks.
 TEST_F(DesktopPetClicksTest, DoubleClicksAreJudgedByTheEventTimesAndTheDesktopInterval) {
   const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
   ASSERT_GT(interval, 150);
@@ -67,17 +69,30 @@ TEST_F(DesktopPetClicksTest, DoubleClicksAreJudgedByTheEventTimesAndTheDesktopIn
       {interval + 40, interval + 30, 2, 0},
   };
   quint64 time = 10'000;
-  for (const Row& row : rows) {
-    clicks = doubleClicks = 0;
-    clock.advance(5000ms);
-    time += 5000;
-    click(time);
-    clock.advance(std::chrono::milliseconds(row.deliveredAfterMs));
-    click(time + quint64(row.pressGap));
-    clock.advance(2000ms);
-    EXPECT_EQ(clicks, row.expectedClicks) << row.pressGap << " ms apart";
-    EXPECT_EQ(doubleClicks, row.expectedDoubleClicks) << row.pressGap << " ms apart";
-  }
+  for (const QEvent::Type second : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick})
+    for (const Row& row : rows) {
+      clicks = doubleClicks = 0;
+      clock.advance(5000ms);
+      time += 5000;
+      click(time);
+      clock.advance(std::chrono::milliseconds(row.deliveredAfterMs));
+      click(time + quint64(row.pressGap), second);
+      clock.advance(2000ms);
+      EXPECT_EQ(clicks, row.expectedClicks) << row.pressGap << " ms apart, " << second;
+      EXPECT_EQ(doubleClicks, row.expectedDoubleClicks) << row.pressGap << " ms apart, " << second;
+    }
+}
+
+// A second press that reaches the widget both as a press and as a double click (one X event)
+// is one double click, and its release starts no single click.
+TEST_F(DesktopPetClicksTest, OnePressHandedOverTwiceIsTakenOnce) {
+  click(10'000);
+  send(QEvent::MouseButtonPress, 10'150);
+  send(QEvent::MouseButtonDblClick, 10'150);
+  send(QEvent::MouseButtonRelease, 10'210);
+  clock.advance(2000ms);
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(clicks, 0);
 }
 
 // A pointer that is 120 px away by the first motion the pet hears: the drag holds the pet by

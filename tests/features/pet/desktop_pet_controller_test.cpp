@@ -243,6 +243,99 @@ TEST_F(DesktopPetControllerTest, ADropNearTheLeftEdgeDocksPeeksAndRevealsOnHover
   EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
 }
 
+// Dropped at the bottom edge, the pet slides down out from under the pointer, which moves on
+// before the pet looks at it again: the first entry over its sliver brings it out.
+TEST_F(DesktopPetControllerTest, TheFirstEntryAfterADockingDropBringsThePetOut) {
+  screens.setDisplays({display(7, {0, 0, 1440, 900}, {0, 0, 1440, 900})});
+  clock.advance(3000ms);
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  const QSizeF size(120, 120);
+  const auto insets = DesktopPetDockingPolicy::VisibleInsets::of(size, 4);
+  const QRectF qt = pet.desktopWindow()->geometry();
+  const QPointF grab = qt.center();
+  pet.placement().handleDragBegin(grab);
+  // The body 1 point above the bottom edge (Qt space, y down).
+  const QPointF drop(700, 900 - (1 - insets.bottom + 120) + (grab.y() - qt.top()));
+  windows.pointer = drop;
+  pet.placement().handleDragChange(drop);
+  pet.placement().handleDragEnd();
+  ASSERT_EQ(pet.placement().restingPlacement()->dockEdge, DesktopPetDockEdge::Bottom);
+  windows.pointer = QPointF(700, 600);
+  clock.advance(300ms);
+  const double shown =
+      DesktopPetDockingPolicy::hiddenSideVisibleLength(DesktopPetDockEdge::Bottom, size, insets);
+  EXPECT_NEAR(pet.desktopFrame().bottom(), shown, 1); // y up: the panel's top edge
+  EXPECT_FALSE(pet.placement().isRevealed());
+  windows.pointer = QPointF(pet.desktopWindow()->geometry().center().x(), 898);
+  clock.advance(100ms);
+  EXPECT_TRUE(pet.placement().isRevealed());
+}
+
+// A new scale resizes a pet hidden at an edge into its hidden place for the new size, with the
+// settings window open (where the scale is changed) or not; one entry then brings it out.
+TEST_F(DesktopPetControllerTest, AHiddenPetStaysHiddenAcrossAScaleChange) {
+  for (const bool settingsOpen : {false, true}) {
+    SCOPED_TRACE(settingsOpen);
+    stored.insert(QStringLiteral("7"), {0, 300, DesktopPetDockEdge::Left});
+    pet.applySettings(on());
+    clock.advance(2300ms); // out of its entrance portal
+    windows.pointer = QPointF(700, 400);
+    clock.advance(100ms);
+    if (settingsOpen) pet.placement().beginSettingsWindowPresentation();
+    DesktopPetSettings bigger = on();
+    bigger.scale = 6;
+    pet.applySettings(bigger);
+    const QSizeF size(180, 180);
+    const double shown = DesktopPetDockingPolicy::hiddenSideVisibleLength(
+        DesktopPetDockEdge::Left, size, DesktopPetDockingPolicy::VisibleInsets::of(size, 6));
+    EXPECT_NEAR(pet.desktopFrame().right(), shown, 1);
+    if (settingsOpen) pet.placement().endSettingsWindowPresentation();
+    clock.advance(300ms);
+    EXPECT_NEAR(pet.desktopFrame().right(), shown, 1);
+    EXPECT_EQ(pet.behaviorState(), State::HiddenPeek);
+    windows.pointer = QPointF(shown - 40, pet.desktopWindow()->geometry().center().y());
+    clock.advance(100ms);
+    EXPECT_TRUE(pet.placement().isRevealed());
+    DesktopPetSettings off = on();
+    off.enabled = false;
+    pet.applySettings(off);
+  }
+}
+
+// With a second screen to the right, the pet goes with the pointer onto it and rests where it
+// was dropped there, on that screen, also after the panel took it and gave it back.
+TEST_F(DesktopPetControllerTest, ThePetCanBeDroppedOnASecondScreen) {
+  DisplayInfo right = display(8, {1440, 0, 1920, 1080}, {1440, 0, 1920, 1080});
+  right.isPrimary = false;
+  screens.setDisplays({display(7, {0, 0, 1440, 900}, {0, 70, 1440, 805}), right});
+  clock.advance(3000ms);
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  const QRectF qt = pet.desktopWindow()->geometry();
+  pet.placement().handleDragBegin(qt.center());
+  // Qt's space puts the top of the taller right screen 180 above the primary's.
+  for (const QPointF at : {QPointF(1430, 500), QPointF(1500, 500), QPointF(2400, 400)}) {
+    windows.pointer = at;
+    pet.placement().handleDragChange(at);
+  }
+  pet.placement().handleDragEnd();
+  ASSERT_TRUE(pet.placement().restingPlacement());
+  EXPECT_EQ(pet.placement().restingPlacement()->dockEdge, DesktopPetDockEdge::None);
+  EXPECT_EQ(pet.placement().restingPlacementScreenID(), QStringLiteral("8"));
+  EXPECT_EQ(stored.value(QStringLiteral("8")).dockEdge, DesktopPetDockEdge::None);
+  const QPointF placed = origin();
+  EXPECT_GT(placed.x(), 1440);
+  clock.advance(1000ms);
+  EXPECT_EQ(origin(), placed);
+  // Hidden and shown again (as around the panel): back where it was dropped.
+  DesktopPetSettings off = on();
+  off.enabled = false;
+  pet.applySettings(off);
+  pet.applySettings(on());
+  EXPECT_EQ(origin(), placed);
+}
+
 TEST_F(DesktopPetControllerTest, ClicksPasteOnlyWhenTheSettingIsOn) {
   pet.applySettings(on());
   clock.advance(2300ms); // out of its entrance portal
@@ -630,33 +723,46 @@ TEST_F(DesktopPetControllerTest, APointerRestingOverThePetIsReadOnlyWhenItMoves)
   EXPECT_GE(windows.pointerReads, 5);
 }
 
-// A still pointer far from the pet is not read again until it moves (motion anywhere is told
-// without its position); its first move brings the reads back and the eyes follow. The follow
-// dot giving back its own wait for motion leaves the pet's.
+// A still pointer, far from the pet or near it with the eyes settled on it, is not read again
+// until it moves (motion anywhere is told without its position); its first move brings the
+// reads back and the eyes follow. The follow dot giving back its own wait for motion leaves
+// the pet's.
 TEST_F(DesktopPetControllerTest, AStillFarPointerIsReadAgainOnlyWhenItMoves) {
   FakeGlobalPointerMonitor motion;
   pet.liveliness().setKeyboardSource(&motion);
   pet.applySettings(on());
   windows.pointer = QPointF(20, 20);
   clock.advance(2300ms); // out of its entrance portal
-  clock.advance(1000ms); // the eyes settled
-  windows.pointerReads = 0;
-  clock.advance(10s);
-  EXPECT_LE(windows.pointerReads, 1); // instead of 5 a second
-  EXPECT_TRUE(motion.isMotionReportingActive());
+  // About 200 points from the pet, where its eyes follow the pointer.
+  const QPointF nearby = QRectF(pet.desktopWindow()->geometry()).center() + QPointF(-200, -60);
+  for (const QPointF rest : {QPointF(20, 20), nearby}) {
+    SCOPED_TRACE(rest.x());
+    windows.pointer = rest;
+    motion.movePointer();
+    clock.advance(1000ms); // the eyes settled
+    windows.pointerReads = 0;
+    clock.advance(10s);
+    EXPECT_LE(windows.pointerReads, 1); // instead of 5 (far) or 30 (near) a second
+    EXPECT_TRUE(motion.isMotionReportingActive());
+  }
   // The dot waits for motion too, then gives its wait back.
   ASSERT_TRUE(motion.holdMotionReporting());
   motion.releaseMotionReporting();
   EXPECT_TRUE(motion.isMotionReportingActive());
 
+  // A hand moving for 0.2 s: read on every frame, the eyes after it; once it rests and the
+  // eyes settle, the reads wait for motion again.
   const QSizeF settled = pet.liveliness().gazeOffset();
-  windows.pointer = QRectF(pet.desktopWindow()->geometry()).center() + QPointF(0, -150);
-  motion.movePointer();
-  EXPECT_FALSE(motion.isMotionReportingActive());
   windows.pointerReads = 0;
-  clock.advance(500ms);
+  for (int ms = 0; ms < 200; ++ms) {
+    windows.pointer += QPointF(1, -0.4);
+    motion.movePointer();
+    clock.advance(1ms);
+  }
   EXPECT_GE(windows.pointerReads, 10);
   EXPECT_NE(pet.liveliness().gazeOffset(), settled);
+  clock.advance(1000ms);
+  EXPECT_TRUE(motion.isMotionReportingActive());
 }
 
 } // namespace

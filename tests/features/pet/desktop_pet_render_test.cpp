@@ -57,11 +57,13 @@ struct EntranceWindow {
   ManualClock clock;
   double elapsed;
   DesktopPetAppearance appearance;
+  bool withoutCompositor = false;
   DesktopPetWindow window{clock,
                           [this] {
                             DesktopPetViewModel view;
                             view.sprite.pixelSize = 8;
                             view.sprite.appearance = appearance;
+                            view.withoutCompositor = withoutCompositor;
                             view.entranceElapsed = elapsed;
                             view.entrance =
                                 DesktopPetEntranceAnimationVisual::resolved(elapsed, {});
@@ -218,6 +220,53 @@ TEST(DesktopPetRenderTest, LeftAndRightPeeksAreMirrorImages) {
             render(pet(QStringLiteral("FF0000"))).pixelColor(60, 40));
   EXPECT_EQ(render(pet(QStringLiteral("FF0000"))).pixelColor(60, 35).alpha(), 255);
   EXPECT_EQ(bottom.pixelColor(60, 35).alpha(), 0);
+}
+
+// Without a compositor the shape of an entrance frame holds only pixels at least half opaque:
+// the fading glow's faint pixels would show as a dark disc around the pet. The pet itself
+// stays in the shape.
+TEST(DesktopPetRenderTest, WithoutACompositorTheEntranceShowsNoFaintPixels) {
+  for (const double at : {0.3, 1.0, 1.9, 2.2}) {
+    SCOPED_TRACE(at);
+    EntranceWindow portal(at);
+    portal.withoutCompositor = true;
+    portal.window.refreshShape(false);
+    const QRegion shape = portal.window.mask();
+    const QImage painted = rendered(portal.window);
+    int faint = 0;
+    for (const QRect& rect : shape)
+      for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+          if (painted.pixelColor(x, y).alpha() < 128) ++faint;
+    EXPECT_EQ(faint, 0);
+    if (at >= 1.9) {
+      EXPECT_TRUE(shape.contains(QPoint(120, 150))); // the body
+    }
+  }
+}
+
+// Hidden at the bottom edge, the pet keeps the top 3 points of its body as it is drawn while
+// peeking (lowered) above the edge, at every scale: the rows left on screen show the body.
+TEST(DesktopPetRenderTest, APetHiddenAtTheBottomEdgeShowsTheTopOfItsBody) {
+  for (const double scale : {2.0, 4.0, 6.0}) {
+    DesktopPetSpritePainter sprite = pet();
+    sprite.pixelSize = scale;
+    sprite.peekEdge = DesktopPetDockEdge::Bottom;
+    const QSizeF panel = DesktopPetGeometry::panelSize(sprite.frame, scale);
+    const auto insets = DesktopPetDockingPolicy::VisibleInsets::of(panel, scale);
+    const double shown =
+        DesktopPetDockingPolicy::hiddenSideVisibleLength(DesktopPetDockEdge::Bottom, panel, insets);
+    QImage image(panel.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    sprite.paint(painter);
+    painter.end();
+    int bodyRows = 0;
+    for (int y = 0; y < int(shown); ++y)
+      if (image.pixelColor(image.width() / 2, y).alpha() == 255) ++bodyRows;
+    EXPECT_GE(bodyRows, 2) << "scale " << scale;
+    EXPECT_LE(bodyRows, 3) << "scale " << scale;
+  }
 }
 
 TEST(DesktopPetRenderTest, TheMenuShowsTheToolRowsAndTheHideSubmenu) {

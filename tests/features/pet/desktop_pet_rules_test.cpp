@@ -104,12 +104,61 @@ TEST(DesktopPetDockingPolicyTest, DockedPlacementsSnapEightPointsInsideAndHideBu
   const double side = hiddenSideVisibleLength(Edge::Left, kPanel, kInsets);
   EXPECT_DOUBLE_EQ(side, 0.95 * (120 - 2 * kInsets.left) + kInsets.left);
   EXPECT_DOUBLE_EQ(hiddenOrigin(*left, kPanel, kScreen, kInsets, frames).x(), side - 120);
-  // A bottom-docked pet shows only the top 3 points of its body.
+  // A bottom-docked pet shows only the top 3 points of its body, drawn lowered while it peeks.
   const QPointF hiddenBottom = hiddenOrigin(*bottom, kPanel, kScreen, kInsets, frames);
-  EXPECT_DOUBLE_EQ(hiddenBottom.y() + 120 - kInsets.top, 3);
-  EXPECT_DOUBLE_EQ(hiddenSideVisibleLength(Edge::Bottom, kPanel, kInsets), 3 + kInsets.bottom);
+  const double drop = kBottomPeekDrop * (120 - kInsets.top - kInsets.bottom);
+  EXPECT_NEAR(hiddenBottom.y() + 120 - kInsets.top - drop, 3, 1e-9);
+  EXPECT_DOUBLE_EQ(hiddenSideVisibleLength(Edge::Bottom, kPanel, kInsets), 3 + kInsets.top + drop);
   // A tiny panel never shows more than itself.
   EXPECT_DOUBLE_EQ(hiddenSideVisibleLength(Edge::Right, QSizeF(10, 10), {30, 30, 0, 0}), 10);
+}
+
+// Two screens side by side (y up): a drop rests on the screen under the drop point, snaps and
+// docks at that screen's outer edges, never at the edge the two share.
+TEST(DesktopPetDockingPolicyTest, ADropRestsOnTheScreenUnderItAndDocksOnlyAtOuterEdges) {
+  const QRectF left(0, 0, 1440, 900), right(1440, 0, 1920, 1080);
+  const QList<QRectF> frames{left, right};
+  const Screen screens[] = {{left, {0, 70, 1440, 805}}, {right, right}};
+  struct Row {
+    QPointF pointer; // where the button went up
+    QPointF origin;  // the panel's origin then
+    int screen;      // expected screen
+    Edge edge;       // expected edge
+    double restingX; // expected placement x (the revealed origin)
+  };
+  const double h = kInsets.left, w = kPanel.width();
+  const Row rows[] = {
+      // The middle of the right screen: floating there.
+      {{2400, 500}, {2340, 440}, 1, Edge::None, 2340},
+      // The right screen's right edge (outer): docked, 8 points inside.
+      {{3340, 500}, {3360 - (w - h) + 1, 440}, 1, Edge::Right, 3360 - (w - h) - 8},
+      // Its left edge is shared with the left screen: snapped onto it, not docked.
+      {{1450, 500}, {1440 - h + 1, 440}, 1, Edge::None, 1440 - h},
+      // The left screen's right edge is shared too; its left edge is outer.
+      {{1430, 500}, {1440 - (w - h) - 1, 440}, 0, Edge::None, 1440 - (w - h)},
+      {{20, 500}, {-h + 1, 440}, 0, Edge::Left, -h + 8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pointer.x());
+    const std::optional<int> index = screenIndexUnder(row.pointer, frames);
+    ASSERT_EQ(index, row.screen);
+    const DesktopPetPlacement placement =
+        droppedPlacement(row.origin, kPanel, screens[*index], kInsets, frames, true);
+    EXPECT_EQ(placement.dockEdge, row.edge);
+    EXPECT_DOUBLE_EQ(placement.x, row.restingX);
+  }
+  // Between or beyond the screens: the nearest one.
+  EXPECT_EQ(screenIndexUnder({5000, 500}, frames), 1);
+  EXPECT_EQ(screenIndexUnder({-30, 950}, frames), 0);
+  EXPECT_EQ(screenIndexUnder({0, 0}, {}), std::nullopt);
+}
+
+// A drop that docks counts the pointer as over the pet with its reveal held, so the first
+// check finding the pointer elsewhere lets the next entry bring it out.
+TEST(DesktopPetHoverTest, ADropLeavesTheHoverToThePointersNextCheck) {
+  EXPECT_EQ(desktopPetHoverAfterDrop(true),
+            (DesktopPetHover{.hovering = true, .suppressRevealUntilExit = true}));
+  EXPECT_EQ(desktopPetHoverAfterDrop(false), DesktopPetHover{});
 }
 
 TEST(DesktopPetDockingPolicyTest, TheBodyStaysOffEdgesSharedWithAnotherScreen) {

@@ -73,9 +73,10 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   QtScreens screens;
   X11PanelWindowSystem windows;
   DesktopPetController pet(screens, windows, Clock::system());
-  int clicks = 0;
+  int clicks = 0, doubleClicks = 0;
   DesktopPetController::Hooks hooks;
   hooks.onPrimaryClick = [&] { ++clicks; };
+  hooks.onDoubleClick = [&] { ++doubleClicks; };
   pet.setHooks(std::move(hooks));
 
   const QRectF work = screens.displays().value(0).visibleFrame;
@@ -116,6 +117,13 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   runTool("xdotool", {"click", "1"});
   ASSERT_TRUE(waitUntil([&] { return clicks == 1; }, std::chrono::seconds(3)));
   EXPECT_EQ(activeWindow(), xterm);
+  // Two clicks 150 ms apart: one double click, and the first of them pastes nothing.
+  pause(std::chrono::milliseconds(600));
+  runTool("xdotool", {"click", "--repeat", "2", "--delay", "150", "1"});
+  EXPECT_TRUE(waitUntil([&] { return doubleClicks == 1; }, std::chrono::seconds(3)));
+  pause(std::chrono::milliseconds(700));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(doubleClicks, 1);
 
   // The transparent margin: the window below takes the press.
   pointerTo(geometry.topLeft() + QPoint(3, 3));
@@ -165,6 +173,44 @@ TEST(DesktopPetX11Test, ThePetSitsAboveTakesClicksOnItsBodyOnlyAndDocks) {
   terminal.waitForFinished(5000);
 }
 
+// The client windows from bottom to top, as the window manager stacks them.
+QList<quint32> stacking() {
+  const QString line = runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  QList<quint32> ids;
+  const qsizetype hash = line.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QString& part : line.mid(hash + 1).split(',', Qt::SkipEmptyParts))
+    ids.append(part.trimmed().toUInt(nullptr, 16));
+  return ids;
+}
+
+// A window kept above others (as a pinned window is) stays over the pet when the pet comes
+// back from hidden, as after each hide of the QuickPaste panel.
+TEST(DesktopPetX11Test, WindowsKeptAboveStayOverThePetWhenItComesBack) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  ShownPet shown;
+  ASSERT_TRUE(shown.show());
+  QWidget* petWindow = shown.pet.desktopWindow();
+  QWidget pin(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  pin.setGeometry(petWindow->geometry().adjusted(30, 30, 30, 30));
+  (void)pin.winId();
+  shown.windows.prepareFloatingPanel(pin.windowHandle(), true);
+  pin.show();
+  ASSERT_TRUE(waitUntil([&] { return pin.isVisible(); }));
+  const quint32 petID = quint32(petWindow->winId()), pinID = quint32(pin.winId());
+  auto pinIsOver = [&] {
+    const QList<quint32> ids = stacking();
+    return ids.contains(petID) && ids.indexOf(pinID) > ids.indexOf(petID);
+  };
+  ASSERT_TRUE(waitUntil(pinIsOver, std::chrono::seconds(3)));
+  DesktopPetSettings off;
+  shown.pet.applySettings(off);
+  ASSERT_TRUE(waitUntil([&] { return !petWindow->isVisible(); }));
+  ASSERT_TRUE(shown.show());
+  pause(std::chrono::milliseconds(500));
+  EXPECT_TRUE(pinIsOver());
+}
+
 // Typing in another application, heard through the raw key stream: letters count, a
 // Control chord does not.
 TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
@@ -196,17 +242,6 @@ TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
   EXPECT_EQ(activeWindow(), xterm);
   terminal.kill();
   terminal.waitForFinished(5000);
-}
-
-// The client windows from bottom to top, as the window manager stacks them.
-QList<quint32> stacking() {
-  const QString line = runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-  QList<quint32> ids;
-  const qsizetype hash = line.indexOf('#');
-  if (hash < 0) return ids;
-  for (const QString& part : line.mid(hash + 1).split(',', Qt::SkipEmptyParts))
-    ids.append(part.trimmed().toUInt(nullptr, 16));
-  return ids;
 }
 
 // The screen made smaller under a pet standing near its lower right corner: the pet is

@@ -53,7 +53,10 @@ struct ControllerFixture : ::testing::Test {
     h.frontmostApplication = [this] { return frontmost; };
     h.ownBundleId = QStringLiteral("olvu");
     h.beep = [this] { ++beeps; };
-    h.chooseDownloadFolder = [this] { return folder; };
+    h.chooseDownloadFolder = [this](QWidget* asking) {
+      askedFrom.append(asking);
+      return folder;
+    };
     h.showLockedToast = [this] { ++lockedToasts; };
     return h;
   }
@@ -72,6 +75,7 @@ struct ControllerFixture : ::testing::Test {
   QList<std::optional<RunningApplication>> pastedInto;
   QList<int> ownWrites;
   int beeps = 0;
+  QList<QWidget*> askedFrom;
   int lockedToasts = 0;
 };
 
@@ -118,6 +122,23 @@ TEST_F(ControllerFixture, TwoPinsAreTwoWindowsAndClosingOneKeepsTheOther) {
   EXPECT_NE(controller.windows().front(), first.data());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
+}
+
+// The download button asks for the folder over its own pinned window: the window manager
+// keeps a window's dialog over it, while one of its own would open under it.
+TEST_F(ControllerFixture, TheDownloadFolderIsAskedOverThePinnedWindow) {
+  test::TempDir dir;
+  folder = dir.path();
+  PinnedImageController controller(host());
+  controller.pin(solid(100, 50, Qt::blue), {100, 50}, {}, std::nullopt, std::nullopt, std::nullopt);
+  PinnedWindow& window = only(controller);
+  auto* view = qobject_cast<PinnedImageView*>(window.content());
+  ASSERT_TRUE(view);
+  clock.advance(milliseconds(400));
+  const QPoint download = view->controlRect(PinnedImageView::Control::Download).center().toPoint();
+  QTest::mouseClick(view, Qt::LeftButton, {}, download);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(askedFrom, QList<QWidget*>{&window});
 }
 
 TEST_F(ControllerFixture, PastingWritesPngReportsTheWriteAndPastesIntoTheTarget) {
