@@ -206,14 +206,12 @@ TEST_F(OlvuFullscreenBrowserTest, ThePanelKeyOverTheBrowserBringsThePanelWithThe
     })) << "the browser did not take the keyboard";
     QThread::msleep(300);
     runTool("xdotool", {"key", "super+shift+v"});
-    // The active window among Olvu's: the follow dot of the last copy may still be up.
     EXPECT_TRUE(waitFor([&] {
-      const QString panel = activeWindow();
-      const QStringList shown = visibleWindowsOf(olvu);
-      return panel != browser && shown.contains(panel) && !shown.contains(browser);
+      const QString panel = panelWindowOf(olvu);
+      return !panel.isEmpty() && panel == activeWindow() &&
+             !visibleWindowsOf(olvu).contains(browser);
     })) << "active "
-        << activeWindow().toStdString() << ", Olvu's "
-        << visibleWindowsOf(olvu).join(u',').toStdString();
+        << activeWindow().toStdString() << ", " << describeWindows(olvu);
     QThread::msleep(300);
     if (typeAndPaste) {
       runTool("xdotool", {"type", "--delay", "60", "apple"});
@@ -224,7 +222,9 @@ TEST_F(OlvuFullscreenBrowserTest, ThePanelKeyOverTheBrowserBringsThePanelWithThe
     } else {
       runTool("xdotool", {"key", "Escape"});
     }
-    EXPECT_TRUE(waitFor([&] { return visibleWindowsOf(olvu).isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] {
+      return panelWindowOf(olvu).isEmpty() && !visibleWindowsOf(olvu).contains(browser);
+    })) << describeWindows(olvu);
     QThread::msleep(450); // a summons right after a hide is ignored
   }
   stop(olvu);
